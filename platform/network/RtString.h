@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// Texts of the runtime are byte strings.
+using CRtString = std::string;
