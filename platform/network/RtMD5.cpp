@@ -1,0 +1,98 @@
+#include "platform/network/RtMD5.h"
+
+#include <cstring>
+
+namespace {
+// Per-round shift amounts and the sine-derived constants of the algorithm.
+const uint32_t kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                             5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+const uint32_t kSine[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+uint32_t RotateLeft(uint32_t value, uint32_t bits) { return value << bits | value >> (32 - bits); }
+
+void Transform(uint32_t state[4], const unsigned char block[64]) {
+  uint32_t words[16];
+  for (int i = 0; i < 16; ++i) {
+    words[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
+               uint32_t(block[4 * i + 3]) << 24;
+  }
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  for (int i = 0; i < 64; ++i) {
+    uint32_t f;
+    int word;
+    if (i < 16) {
+      f = (b & c) | (~b & d);
+      word = i;
+    } else if (i < 32) {
+      f = (d & b) | (~d & c);
+      word = (5 * i + 1) % 16;
+    } else if (i < 48) {
+      f = b ^ c ^ d;
+      word = (3 * i + 5) % 16;
+    } else {
+      f = c ^ (b | ~d);
+      word = (7 * i) % 16;
+    }
+    uint32_t next = d;
+    d = c;
+    c = b;
+    b = b + RotateLeft(a + f + kSine[i] + words[word], kShift[i]);
+    a = next;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+}
+}  // namespace
+
+void RtMD5Init(RtMD5Context* context) {
+  std::memset(context, 0, sizeof(*context));
+  context->state[0] = 0x67452301;
+  context->state[1] = 0xefcdab89;
+  context->state[2] = 0x98badcfe;
+  context->state[3] = 0x10325476;
+}
+
+void RtMD5Update(RtMD5Context* context, const unsigned char* data, size_t length) {
+  if (length == 0) return;
+  size_t used = (context->count[0] >> 3) & 63;
+  uint64_t bits = (uint64_t(context->count[1]) << 32 | context->count[0]) + uint64_t(length) * 8;
+  context->count[0] = uint32_t(bits);
+  context->count[1] = uint32_t(bits >> 32);
+  size_t at = 0;
+  if (used + length >= 64) {
+    at = 64 - used;
+    std::memcpy(context->buffer + used, data, at);
+    Transform(context->state, context->buffer);
+    for (; at + 64 <= length; at += 64) Transform(context->state, data + at);
+    used = 0;
+  }
+  std::memcpy(context->buffer + used, data + at, length - at);
+}
+
+void RtMD5Final(RtMD5Context* context) {
+  unsigned char length[8];
+  for (int i = 0; i < 4; ++i) {
+    length[i] = static_cast<unsigned char>(context->count[0] >> (8 * i));
+    length[4 + i] = static_cast<unsigned char>(context->count[1] >> (8 * i));
+  }
+  static const unsigned char kPadding[64] = {0x80};
+  size_t used = (context->count[0] >> 3) & 63;
+  size_t padding = used < 56 ? 56 - used : 120 - used;
+  RtMD5Update(context, kPadding, padding);
+  RtMD5Update(context, length, 8);
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) context->digest[4 * i + j] = static_cast<unsigned char>(context->state[i] >> (8 * j));
+  }
+}
