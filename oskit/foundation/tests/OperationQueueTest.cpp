@@ -32,8 +32,15 @@ TEST(OperationQueueTest, NeverRunsMoreThanTheMaximumAtOnce)
             --running;
         });
     }
-    for (int i = 0; i < operations; ++i) {
-        started.wait();  // the first three start at once; each later one after a gate opens
+    for (int i = 0; i < 3; ++i) {
+        started.wait();  // the first three start at once
+    }
+    EXPECT_EQ(running, 3);
+    for (int i = 3; i < operations; ++i) {
+        gate.signal();   // each finished one lets the next start
+        started.wait();
+    }
+    for (int i = 0; i < 3; ++i) {
         gate.signal();
     }
     uploads.waitUntilAllOperationsAreFinished();
