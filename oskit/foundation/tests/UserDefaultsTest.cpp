@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "TemporaryFolder.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/ConsoleCapture.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/UserDefaults.h"
+
+using namespace oskit;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::filesystem::path file = folder.path / "Preferences" / "standard.json";
+};
+
+TEST_F(UserDefaultsTest, AbsentDiffersFromEmptyAndRemovalMakesAbsentAgain)
+{
+    UserDefaults defaults(std::nullopt);
+    EXPECT_EQ(defaults.stringForKey("zuldomain"), std::nullopt);
+    defaults.setString("zuldomain", "");
+    EXPECT_EQ(defaults.stringForKey("zuldomain"), "");
+    defaults.setObject("pinned", Json::Value(Json::arrayValue));
+    ASSERT_TRUE(defaults.arrayForKey("pinned"));
+    EXPECT_TRUE(defaults.arrayForKey("pinned")->empty());
+
+    defaults.removeObjectForKey("zuldomain");
+    defaults.setObject("pinned", Json::Value());  // null removes
+    EXPECT_EQ(defaults.objectForKey("zuldomain"), std::nullopt);
+    EXPECT_EQ(defaults.arrayForKey("pinned"), std::nullopt);
+    EXPECT_EQ(defaults.integerForKey("zulserver_port"), 0);
+    EXPECT_FALSE(defaults.boolForKey("zulfingercheck"));
+}
+
+TEST_F(UserDefaultsTest, TypedReadsConvertBetweenTextsNumbersAndFlags)
+{
+    UserDefaults defaults(std::nullopt);
+    defaults.setString("port", " 6661x");
+    defaults.setInteger("count", 7);
+    defaults.setDouble("ratio", 2.5);
+    defaults.setBool("on", true);
+    defaults.setString("yes", "YES");
+    Json::Value drafts(Json::objectValue);
+    drafts["u1"] = "hello";
+    defaults.setObject("drafts", drafts);
+
+    EXPECT_EQ(defaults.integerForKey("port"), 6661);
+    EXPECT_EQ(defaults.stringForKey("count"), "7");
+    EXPECT_EQ(defaults.integerForKey("ratio"), 2);
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey("ratio"), 2.5);
+    EXPECT_EQ(defaults.integerForKey("on"), 1);
+    EXPECT_TRUE(defaults.boolForKey("yes"));
+    EXPECT_TRUE(defaults.boolForKey("count"));
+    EXPECT_EQ(defaults.stringForKey("on"), std::nullopt);      // a flag is not a text
+    EXPECT_EQ(defaults.stringForKey("drafts"), std::nullopt);
+    EXPECT_EQ(defaults.arrayForKey("drafts"), std::nullopt);   // a dictionary is not a list
+    EXPECT_EQ((*defaults.dictionaryForKey("drafts"))["u1"].asString(), "hello");
+    EXPECT_EQ(defaults.integerForKey("drafts"), 0);
+}
+
+TEST_F(UserDefaultsTest, SynchronizeWritesWhatAFreshStoreReadsBack)
+{
+    {
+        UserDefaults defaults(file);
+        defaults.setString("zulusername", "张三");
+        defaults.setInteger("big", 9'007'199'254'740'993);
+        Json::Value list(Json::arrayValue);
+        list.append("a");
+        list.append(2);
+        defaults.setObject("list", list);
+        EXPECT_FALSE(FileManager::exists(file));  // nothing is written before synchronize
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    UserDefaults reread(file);
+    EXPECT_EQ(reread.stringForKey("zulusername"), "张三");
+    EXPECT_EQ(reread.integerForKey("big"), 9'007'199'254'740'993);
+    EXPECT_EQ((*reread.arrayForKey("list"))[1].asInt(), 2);
+    EXPECT_EQ(FileManager::readFile(file)->find('\n'), std::string::npos);  // compact
+}
+
+TEST_F(UserDefaultsTest, DamagedFileStartsAnEmptyStoreAndSaysSo)
+{
+    ASSERT_TRUE(FileManager::createFolder(file.parent_path()));
+    ASSERT_TRUE(FileManager::writeAtomically(file, "{\"half\": "));
+    ConsoleCapture console;
+    UserDefaults defaults(file);
+    EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+    EXPECT_EQ(console.messages().size(), 1u);
+}
+
+TEST_F(UserDefaultsTest, StandardStoreLivesUnderTheAppHomeAndCanBeReplacedForTests)
+{
+    AppFolders::setRoot(folder.path);
+    auto standard = UserDefaults::standard();
+    EXPECT_EQ(UserDefaults::standard(), standard);
+    standard->setInteger("launches", 1);
+    ASSERT_TRUE(standard->synchronize());
+    EXPECT_TRUE(FileManager::exists(AppFolders::preferences() / "standard.json"));
+
+    UserDefaults::setStandard(UserDefaults::inMemory());
+    EXPECT_EQ(UserDefaults::standard()->objectForKey("launches"), std::nullopt);
+    EXPECT_TRUE(UserDefaults::standard()->synchronize());
+    UserDefaults::setStandard(nullptr);
+    EXPECT_EQ(UserDefaults::standard()->integerForKey("launches"), 1);  // read back from its file
+}
+
+}  // namespace
