@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// AES-256 in ECB mode with zero padding, keyed by an already encoded key text: its bytes (at most
+// 32; inner zero bytes kept) zero filled to 32. Shared by the fixed-key and the caller-key ciphers,
+// which differ only in how they encode the key text.
+class XJAES256Cipher {
+public:
+    using Bytes = std::string;  // raw bytes
+
+    // Absent when the encoded key is longer than 32 bytes.
+    static std::optional<Bytes> encrypt(std::string_view plain, std::string_view encodedKey);
+    // Absent as above, or when the data is not a whole number of blocks.
+    static std::optional<Bytes> decrypt(std::string_view sealed, std::string_view encodedKey);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The zero padding both body ciphers use: 1 to 16 zero bytes are always added, so a plain length
+// that is a multiple of the block gains a whole block; deciphered data loses every trailing zero.
+// Plain data that itself ends in zero bytes therefore loses them: peers rely on this form.
+class XJZeroPadding {
+public:
+    static constexpr size_t BLOCK_SIZE = 16;
+
+    static std::string pad(std::string_view data);
+    static void strip(std::string& data);
+};

@@ -1,0 +1,112 @@
+#include "IMSDK/utilites/XJUtil.h"
+#include "ToolOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class XJUtilFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "xjutil-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string write(const std::string& name, const std::string& content) {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    fs::path folder_;
+};
+
+TEST(XJUtil, NewGuidIsAnUpperCaseVersion4Uuid) {
+    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    const std::string first = XJUtil::newGuid();
+    const std::string second = XJUtil::newGuid();
+    EXPECT_TRUE(std::regex_match(first, form)) << first;
+    EXPECT_TRUE(std::regex_match(second, form)) << second;
+    EXPECT_NE(first, second);
+}
+
+TEST_F(XJUtilFiles, Md5MatchesMd5sumAcrossPieceBoundaries) {
+    for (size_t size : {0u, 1u, 8191u, 8192u, 8193u, 100000u}) {
+        std::string content(size, '\0');
+        for (size_t i = 0; i < size; ++i) {
+            content[i] = static_cast<char>((i * 131 + 7) % 251);
+        }
+        const std::string path = write("file" + std::to_string(size), content);
+        const std::string expected = toolOutput("md5sum '" + path + "'").substr(0, 32);
+        ASSERT_EQ(expected.size(), 32u);
+        EXPECT_EQ(XJUtil::getFileMD5AtPath(path), expected) << size;
+        std::string upper = expected;
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(XJUtil::getFileMd5(path), upper) << size;
+    }
+}
+
+TEST_F(XJUtilFiles, UnreadableFileHasNoMd5) {
+    const std::string missing = (folder_ / "missing").string();
+    EXPECT_EQ(XJUtil::getFileMD5AtPath(missing), "ERROR GETTING FILE MD5");
+    EXPECT_EQ(XJUtil::getFileMd5(missing), std::nullopt);
+    EXPECT_EQ(XJUtil::getFileMd5(folder_.string()), std::nullopt);
+}
+
+TEST_F(XJUtilFiles, AutoRenamePicksTheFirstFreeName) {
+    const std::string wanted = write("a.txt", "old content");
+    const std::string sameMd5 = XJUtil::getFileMD5AtPath(wanted);
+    const std::string otherMd5 = "0123456789abcdef0123456789abcdef";
+
+    EXPECT_EQ(XJUtil::autoRename_andMd5(wanted, sameMd5), wanted);
+    std::string upper = sameMd5;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    EXPECT_EQ(XJUtil::autoRename_andMd5(wanted, upper), wanted);
+
+    EXPECT_EQ(XJUtil::autoRename_andMd5(wanted, otherMd5), (folder_ / "a(1).txt").string());
+    write("a(1).txt", "x");
+    EXPECT_EQ(XJUtil::autoRename_andMd5(wanted, otherMd5), (folder_ / "a(2).txt").string());
+
+    const std::string bare = write("README", "x");
+    EXPECT_EQ(XJUtil::autoRename_andMd5(bare, otherMd5), (folder_ / "README(1)").string());
+    const std::string hidden = write(".profile", "x");
+    EXPECT_EQ(XJUtil::autoRename_andMd5(hidden, otherMd5), (folder_ / ".profile(1)").string());
+
+    // A bare file name stays beside itself, not at the root of the file system.
+    fs::current_path(folder_);
+    EXPECT_EQ(XJUtil::autoRename_andMd5("a.txt", otherMd5), "a(2).txt");
+
+    const std::string free = (folder_ / "b.txt").string();
+    EXPECT_EQ(XJUtil::autoRename_andMd5(free, otherMd5), free);
+    EXPECT_EQ(XJUtil::autoRename_andMd5(folder_.string(), otherMd5), folder_.string());
+}
+
+TEST(XJUtil, XmlEscapingRoundTrips) {
+    const std::string plain = "a<b & \"c\" 'd'>";
+    const std::string escaped = XJUtil::EncodeXmlString(plain);
+    EXPECT_EQ(escaped, "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
+    EXPECT_EQ(XJUtil::DecodeXmlString(escaped), plain);
+    EXPECT_EQ(XJUtil::EncodeXmlString("&lt;"), "&amp;lt;");
+    EXPECT_EQ(XJUtil::EncodeXmlString(std::nullopt), "");
+    EXPECT_EQ(XJUtil::DecodeXmlString(std::nullopt), "");
+}
+
+TEST(XJUtil, XmlUnescapingDecodesTwiceEscapedReferencesFully) {
+    // Content from other clients relies on this.
+    EXPECT_EQ(XJUtil::DecodeXmlString("&amp;lt;"), "<");
+    EXPECT_EQ(XJUtil::DecodeXmlString("&#60; &nbsp;"), "&#60; &nbsp;");
+}
+
+}  // namespace
