@@ -2,13 +2,13 @@
 
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/utilites/XJStringTable.h"
+#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
 #include "oskit/foundation/TextCase.h"
 #include "oskit/foundation/TextPieces.h"
 #include "oskit/foundation/Uuid.h"
 
-#include <filesystem>
 #include <unordered_map>
 
 namespace {
@@ -198,10 +198,9 @@ std::optional<std::string> XJUtil::getFileMd5(const std::string& path) {
 }
 
 std::string XJUtil::autoRename_andMd5(const std::string& wantedPath, const std::string& md5) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path wanted(wantedPath);
-    if (!fs::exists(wanted, error) || fs::is_directory(wanted, error)) {
+    using oskit::FileManager;
+    const FileManager::Path wanted(wantedPath);
+    if (!FileManager::exists(wanted) || FileManager::isFolder(wanted)) {
         return wantedPath;
     }
     const auto existingDigest = oskit::Md5::ofFile(wantedPath);
@@ -214,9 +213,13 @@ std::string XJUtil::autoRename_andMd5(const std::string& wantedPath, const std::
         if (!extension.empty()) {
             name += "." + extension;
         }
-        const fs::path candidate = wanted.parent_path() / name;
-        if (!fs::exists(candidate, error)) {
+        const FileManager::Path candidate = wanted.parent_path() / name;
+        if (!FileManager::exists(candidate)) {
             return candidate.string();
         }
     }
+}
+
+bool XJUtil::saveFile_atPath(const std::string& data, const std::string& path) {
+    return oskit::FileManager::writeAtomically(path, data);
 }

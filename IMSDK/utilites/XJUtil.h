@@ -19,6 +19,9 @@ public:
     // Upper-case MD5 of the file; absent when it cannot be read.
     static std::optional<std::string> getFileMd5(const std::string& path);
 
+    // Writes atomically; false when the file could not be written.
+    static bool saveFile_atPath(const std::string& data, const std::string& path);
+
     // Where a download of the given MD5 is to be stored: the wanted path when it is free, a folder
     // or already holds that content; otherwise the first free "name(n).ext" beside it.
     static std::string autoRename_andMd5(const std::string& wantedPath, const std::string& md5);

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 namespace {
 
@@ -29,12 +28,26 @@ protected:
     fs::path folder_;
 };
 
+// 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.
+bool isUpperCaseUuidV4(const std::string& text) {
+    if (text.size() != 36 || text[14] != '4' || std::string("89AB").find(text[19]) == std::string::npos) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hexDigit = std::isdigit(static_cast<unsigned char>(text[i])) || (text[i] >= 'A' && text[i] <= 'F');
+        if (dash ? text[i] != '-' : !hexDigit) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(XJUtil, NewGuidIsAnUpperCaseVersion4Uuid) {
-    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     const std::string first = XJUtil::newGuid();
     const std::string second = XJUtil::newGuid();
-    EXPECT_TRUE(std::regex_match(first, form)) << first;
-    EXPECT_TRUE(std::regex_match(second, form)) << second;
+    EXPECT_TRUE(isUpperCaseUuidV4(first)) << first;
+    EXPECT_TRUE(isUpperCaseUuidV4(second)) << second;
     EXPECT_NE(first, second);
 }
 
@@ -91,6 +104,14 @@ TEST_F(XJUtilFiles, AutoRenamePicksTheFirstFreeName) {
     const std::string free = (folder_ / "b.txt").string();
     EXPECT_EQ(XJUtil::autoRename_andMd5(free, otherMd5), free);
     EXPECT_EQ(XJUtil::autoRename_andMd5(folder_.string(), otherMd5), folder_.string());
+}
+
+TEST_F(XJUtilFiles, SaveFileReportsItsOutcome) {
+    const std::string path = (folder_ / "saved.bin").string();
+    EXPECT_TRUE(XJUtil::saveFile_atPath("\x01\x02\x03", path));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\x01\x02\x03"));
+    EXPECT_FALSE(XJUtil::saveFile_atPath("x", (folder_ / "no-such-folder" / "x").string()));
 }
 
 TEST(XJUtil, XmlEscapingRoundTrips) {
