@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/ConsoleLog.h"
@@ -11,8 +12,12 @@ namespace oskit {
 
 Logger& Logger::shared()
 {
-    // Never destroyed: threads may log while the process exits.
-    static Logger* const logger = new Logger;
+    // Never destroyed: threads may log while the process exits. Queued entries are written at exit.
+    static Logger* const logger = [] {
+        auto* created = new Logger;
+        std::atexit([] { Logger::shared().flush(); });
+        return created;
+    }();
     return *logger;
 }
 

@@ -7,9 +7,9 @@ namespace oskit {
 NotificationRecorder::NotificationRecorder(std::optional<std::string> name, NotificationCenter& center)
     : center_(center)
 {
-    observation_ = center_.addObserver(this, std::move(name), nullptr, [this](const Notification& notification) {
-        std::lock_guard lock(mutex_);
-        recorded_.push_back(notification);
+    observation_ = center_.addObserver(this, std::move(name), nullptr, [store = store_](const Notification& notification) {
+        std::lock_guard lock(store->mutex);
+        store->recorded.push_back(notification);
     });
 }
 
@@ -20,15 +20,15 @@ NotificationRecorder::~NotificationRecorder()
 
 std::vector<Notification> NotificationRecorder::notifications() const
 {
-    std::lock_guard lock(mutex_);
-    return recorded_;
+    std::lock_guard lock(store_->mutex);
+    return store_->recorded;
 }
 
 std::vector<std::string> NotificationRecorder::names() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(store_->mutex);
     std::vector<std::string> names;
-    for (const Notification& notification : recorded_) {
+    for (const Notification& notification : store_->recorded) {
         names.push_back(notification.name);
     }
     return names;
@@ -36,15 +36,15 @@ std::vector<std::string> NotificationRecorder::names() const
 
 std::size_t NotificationRecorder::count(const std::string& name) const
 {
-    std::lock_guard lock(mutex_);
-    return std::count_if(recorded_.begin(), recorded_.end(),
+    std::lock_guard lock(store_->mutex);
+    return std::count_if(store_->recorded.begin(), store_->recorded.end(),
                          [&](const Notification& notification) { return notification.name == name; });
 }
 
 std::optional<Notification> NotificationRecorder::last(const std::string& name) const
 {
-    std::lock_guard lock(mutex_);
-    for (auto it = recorded_.rbegin(); it != recorded_.rend(); ++it) {
+    std::lock_guard lock(store_->mutex);
+    for (auto it = store_->recorded.rbegin(); it != store_->recorded.rend(); ++it) {
         if (it->name == name) {
             return *it;
         }
@@ -54,8 +54,8 @@ std::optional<Notification> NotificationRecorder::last(const std::string& name) 
 
 void NotificationRecorder::clear()
 {
-    std::lock_guard lock(mutex_);
-    recorded_.clear();
+    std::lock_guard lock(store_->mutex);
+    store_->recorded.clear();
 }
 
 }  // namespace oskit

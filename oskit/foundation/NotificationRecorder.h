@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,10 +26,15 @@ public:
     void clear();
 
 private:
+    struct Store {
+        std::mutex mutex;
+        std::vector<Notification> recorded;
+    };
+
     NotificationCenter& center_;
+    // Shared with the observation, which a post on another thread may still be running.
+    std::shared_ptr<Store> store_ = std::make_shared<Store>();
     NotificationCenter::ObserverId observation_;
-    mutable std::mutex mutex_;
-    std::vector<Notification> recorded_;
 };
 
 }  // namespace oskit

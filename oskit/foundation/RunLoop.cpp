@@ -258,10 +258,20 @@ std::size_t RunLoop::runPostedTasks()
         std::lock_guard lock(mutex_);
         batch.swap(posted_);
     }
-    for (Task& task : batch) {
-        task();
+    const std::size_t count = batch.size();
+    while (!batch.empty()) {
+        Task task = std::move(batch.front());
+        batch.pop_front();
+        try {
+            task();
+        } catch (...) {
+            // The task's exception goes to whoever runs the loop; the rest of the batch stays queued.
+            std::lock_guard lock(mutex_);
+            posted_.insert(posted_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+            throw;
+        }
     }
-    return batch.size();
+    return count;
 }
 
 std::size_t RunLoop::runDueTimers()

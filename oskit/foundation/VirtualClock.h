@@ -12,8 +12,10 @@ namespace oskit {
 // Moving the time runs no timers: RunLoop::advanceBy does that, in order.
 class VirtualClock : public Clock {
 public:
-    // Starts at the given wall time (default: 2026-01-01 00:00:00 UTC) with monotonic time 0.
-    explicit VirtualClock(std::int64_t startWallMicros = 1767225600000000);
+    static constexpr std::int64_t defaultStartWallMicros = 1'767'225'600'000'000;  // 2026-01-01 00:00:00 UTC
+
+    // Starts at the given wall time with monotonic time 0.
+    explicit VirtualClock(std::int64_t startWallMicros = defaultStartWallMicros);
 
     std::int64_t wallMicros() const override;
     std::int64_t monotonicMicros() const override;

@@ -78,4 +78,16 @@ TEST_F(LoggerTest, StandardErrorFormShowsLevelFileLineAndFunction)
     EXPECT_EQ(line.substr(line.find(" [")), " [W] XJSocketClient.cpp:42 read: socket:didReadData null");
 }
 
+TEST(LoggerExitTest, QueuedEntriesAreWrittenWhenTheProcessExits)
+{
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 5000; ++i) {
+                OSKIT_LOG_INFO("line %d", i);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), R"(\[I\] LoggingTest\.cpp:[0-9]+ TestBody: line 4999)");
+}
+
 }  // namespace

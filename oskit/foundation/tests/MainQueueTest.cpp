@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,17 @@ TEST_F(MainQueueTest, WorkPostedByWorkRunsAfterWhatWasAlreadyQueued)
     EXPECT_EQ(MainQueue::runUntilIdle(), 4u);
     EXPECT_EQ(events, (std::vector<std::string>{"outer", "second@0", "inner", "inner-delayed@0"}));
     EXPECT_EQ(MainQueue::runUntilIdle(), 0u);
+}
+
+TEST_F(MainQueueTest, ThrowingTaskReachesTheLoopRunnerAndLeavesTheRestQueued)
+{
+    MainQueue::async(record("before"));
+    MainQueue::async([] { throw std::runtime_error("bad task"); });
+    MainQueue::async(record("after"));
+    EXPECT_THROW(MainQueue::runUntilIdle(), std::runtime_error);
+    EXPECT_EQ(events, std::vector<std::string>{"before@0"});
+    MainQueue::runUntilIdle();
+    EXPECT_EQ(events, (std::vector<std::string>{"before@0", "after@0"}));
 }
 
 TEST_F(MainQueueTest, PostsFromManyThreadsRunOnTheMainThreadInEachThreadsOrder)

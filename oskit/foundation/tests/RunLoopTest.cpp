@@ -146,9 +146,13 @@ TEST_F(RunLoopClockTest, RunningLoopWakesWhenAnotherThreadMovesTheVirtualClock)
     EXPECT_TRUE(fired);
 }
 
-TEST_F(RunLoopClockTest, AdvanceByRefusesTheSystemClock)
+TEST(RunLoopTest, AdvanceByRefusesTheSystemClockAndScopeRestoresIt)
 {
-    Clock::install(nullptr);
+    {
+        VirtualClockScope virtualTime;
+        EXPECT_TRUE(Clock::current()->isVirtual());
+    }
+    EXPECT_FALSE(Clock::current()->isVirtual());
     RunLoop loop;
     EXPECT_THROW(loop.advanceBy(1), std::logic_error);
 }

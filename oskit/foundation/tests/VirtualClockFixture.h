@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include "oskit/foundation/VirtualClockScope.h"
 
-#include "oskit/foundation/Clock.h"
-#include "oskit/foundation/VirtualClock.h"
-
-// Installs a virtual clock for the length of a test.
+// Runs each test on a virtual clock.
 class VirtualClockFixture : public ::testing::Test {
 protected:
-    void SetUp() override { oskit::Clock::install(clock); }
-    void TearDown() override { oskit::Clock::install(nullptr); }
-
     std::int64_t nowMillis() const { return clock->monotonicMillis(); }
 
-    std::shared_ptr<oskit::VirtualClock> clock = std::make_shared<oskit::VirtualClock>();
+    oskit::VirtualClockScope virtualTime;
+    std::shared_ptr<oskit::VirtualClock> clock = virtualTime.shared();
 };
