@@ -87,6 +87,15 @@ RunLoop& RunLoop::main()
     return *loop;
 }
 
+RunLoop& RunLoop::current()
+{
+    if (isMainThread()) {
+        return main();
+    }
+    thread_local const std::unique_ptr<RunLoop> threadLoop = std::make_unique<RunLoop>();
+    return *threadLoop;
+}
+
 bool RunLoop::isMainThread()
 {
     return std::this_thread::get_id() == processMainThread;

@@ -35,6 +35,9 @@ public:
     // The loop of the process's main thread (the thread that started the process).
     static RunLoop& main();
     static bool isMainThread();
+    // The calling thread's loop: main() on the main thread, else one made for the thread on first
+    // use, which runs only while that thread runs it.
+    static RunLoop& current();
 
     // Thread-safe. Posted tasks run in the order they were posted.
     void post(Task task);

@@ -110,6 +110,20 @@ TEST_F(RunLoopDescriptorTest, WaitingLoopWakesForDataFromAnotherThread)
     writer.join();
 }
 
+TEST(RunLoopTest, EachThreadHasItsOwnCurrentLoop)
+{
+    EXPECT_EQ(&RunLoop::current(), &RunLoop::main());
+    const RunLoop* workerLoop = nullptr;
+    bool sameOnSecondCall = false;
+    std::thread worker([&] {
+        workerLoop = &RunLoop::current();
+        sameOnSecondCall = workerLoop == &RunLoop::current();
+    });
+    worker.join();
+    EXPECT_NE(workerLoop, &RunLoop::main());
+    EXPECT_TRUE(sameOnSecondCall);
+}
+
 TEST(RunLoopTest, RunReturnsWhenStoppedFromAnotherThreadAndRealTimersFire)
 {
     RunLoop loop;
