@@ -1,0 +1,23 @@
+#pragma once
+
+#include <json/value.h>
+
+#include <optional>
+#include <string_view>
+
+namespace oskit {
+
+// Reads a small XML document (an application card, an announcement body) into a dictionary
+// keyed by the names of the root element's child elements:
+//  - an element with neither attributes nor child elements gives its text ("" when empty;
+//    CDATA counts as text);
+//  - any other element gives a dictionary of its children the same way, its attributes under
+//    "@" + name, and its text under "#text" when it is not just blanks;
+//  - a name that repeats among siblings gives a list of the values in document order.
+// The root's name is not kept. Absent when the text is not a well-formed document.
+class XmlDictionaryReader {
+public:
+    static std::optional<Json::Value> read(std::string_view document);
+};
+
+}  // namespace oskit
