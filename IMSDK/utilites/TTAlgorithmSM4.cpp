@@ -100,9 +100,8 @@ std::optional<std::string> asText(const std::optional<Bytes>& plain) {
     return plain ? oskit::TextEncoding::utf8Text(*plain) : std::nullopt;
 }
 
-std::optional<std::string> refuse(const char* line) {
+void reportUnfitArguments(const char* line) {
     oskit::ConsoleLog::write(line);
-    return std::nullopt;
 }
 
 }  // namespace
@@ -186,7 +185,8 @@ std::optional<Bytes> TTAlgorithmSM4::decryptionDataWithSM4ECBMode(const Bytes& d
 
 std::optional<std::string> TTAlgorithmSM4::encryptionWithSM4Key_iv_encryptionText(const std::string& key, const std::string& iv, const std::string& text) {
     if (!hasSixteenCharacters(key) || !hasSixteenCharacters(iv) || text.empty()) {
-        return refuse(CBC_ENCRYPT_ARGUMENTS_UNFIT);
+        reportUnfitArguments(CBC_ENCRYPT_ARGUMENTS_UNFIT);
+        return std::nullopt;
     }
     const SM4BlockCipher cipher(materialFrom(key));
     return oskit::Base64::encodeWithLineBreaks(cbcEncrypt(cipher, materialFrom(iv), plainTextPart(text)));
@@ -194,7 +194,8 @@ std::optional<std::string> TTAlgorithmSM4::encryptionWithSM4Key_iv_encryptionTex
 
 std::optional<std::string> TTAlgorithmSM4::decryptionWithSM4Key_iv_decryptionText(const std::string& key, const std::string& iv, const std::string& base64Text) {
     if (!hasSixteenCharacters(key) || !hasSixteenCharacters(iv) || base64Text.empty()) {
-        return refuse(CBC_DECRYPT_ARGUMENTS_UNFIT);
+        reportUnfitArguments(CBC_DECRYPT_ARGUMENTS_UNFIT);
+        return std::nullopt;
     }
     const auto sealed = oskit::Base64::decode(base64Text);
     if (!sealed) {
@@ -206,7 +207,8 @@ std::optional<std::string> TTAlgorithmSM4::decryptionWithSM4Key_iv_decryptionTex
 
 std::optional<std::string> TTAlgorithmSM4::encryptionWithSM4Key_encryptionText(const std::string& key, const std::string& text) {
     if (!hasSixteenCharacters(key) || text.empty()) {
-        return refuse(ECB_ENCRYPT_ARGUMENTS_UNFIT);
+        reportUnfitArguments(ECB_ENCRYPT_ARGUMENTS_UNFIT);
+        return std::nullopt;
     }
     const SM4BlockCipher cipher(materialFrom(key));
     return oskit::Base64::encodeWithLineBreaks(ecbEncrypt(cipher, plainTextPart(text)));
@@ -214,7 +216,8 @@ std::optional<std::string> TTAlgorithmSM4::encryptionWithSM4Key_encryptionText(c
 
 std::optional<std::string> TTAlgorithmSM4::decryptionWithSM4Key_decryptionText(const std::string& key, const std::string& base64Text) {
     if (!hasSixteenCharacters(key) || base64Text.empty()) {
-        return refuse(ECB_DECRYPT_ARGUMENTS_UNFIT);
+        reportUnfitArguments(ECB_DECRYPT_ARGUMENTS_UNFIT);
+        return std::nullopt;
     }
     const auto sealed = oskit::Base64::decode(base64Text);
     if (!sealed) {
@@ -227,7 +230,7 @@ std::optional<std::string> TTAlgorithmSM4::decryptionWithSM4Key_decryptionText(c
 std::optional<Bytes> TTAlgorithmSM4::encryptionDataWithSM4Key_encryptionData(const std::string& key, const Bytes& data) {
     const auto latin1Key = oskit::TextEncoding::utf8ToLatin1(key);
     if (!hasSixteenCharacters(key) || !latin1Key || data.empty()) {
-        refuse(ECB_ENCRYPT_ARGUMENTS_UNFIT);
+        reportUnfitArguments(ECB_ENCRYPT_ARGUMENTS_UNFIT);
         return std::nullopt;
     }
     const SM4BlockCipher cipher(materialFrom(*latin1Key));
@@ -237,7 +240,7 @@ std::optional<Bytes> TTAlgorithmSM4::encryptionDataWithSM4Key_encryptionData(con
 std::optional<Bytes> TTAlgorithmSM4::decryptionDataWithSM4Key_decryptionData(const std::string& key, const Bytes& data) {
     const auto latin1Key = oskit::TextEncoding::utf8ToLatin1(key);
     if (!hasSixteenCharacters(key) || !latin1Key || data.empty()) {
-        refuse(ECB_DECRYPT_ARGUMENTS_UNFIT);
+        reportUnfitArguments(ECB_DECRYPT_ARGUMENTS_UNFIT);
         return std::nullopt;
     }
     const SM4BlockCipher cipher(materialFrom(*latin1Key));

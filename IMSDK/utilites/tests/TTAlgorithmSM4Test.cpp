@@ -185,6 +185,21 @@ TEST(TTAlgorithmSM4, KeyMaterialEndsAtTheFirstZeroCharacter) {
     EXPECT_EQ(*sealed, openSslSm4("SM4-ECB", material, {}, plain, true));
 }
 
+TEST(TTAlgorithmSM4, TextFormKeysAreUtf8AndTextsEndAtTheirFirstZeroCharacter) {
+    // 16 characters, 48 UTF-8 bytes: the text form keys with the first 16 bytes; the data form,
+    // which needs Latin-1, refuses the key.
+    const std::string key = "密钥密钥密钥密钥密钥密钥密钥密钥";
+    const auto algorithm = TTAlgorithmSM4::ecbSM4WithKey(key);
+    const auto sealed = algorithm.encryption(std::string("visible\0hidden", 14));
+    ASSERT_TRUE(sealed.has_value());
+    EXPECT_EQ(oskit::Base64::decode(*sealed), openSslSm4("SM4-ECB", key.substr(0, 16), {}, "visible", true));
+    EXPECT_EQ(algorithm.decryption(*sealed), "visible");
+
+    oskit::ConsoleCapture console;
+    EXPECT_FALSE(algorithm.encryptionData("x").has_value());
+    EXPECT_EQ(console.messages(), std::vector<std::string>{"ECB模式 encryptionWithSM4Key方法入参有问题"});
+}
+
 TEST(TTAlgorithmSM4, CipherTextOfPartialBlockIsRefused) {
     const auto algorithm = TTAlgorithmSM4::ecbSM4WithKey("0123456789abcdef");
     EXPECT_FALSE(algorithm.decryptionData(Bytes(15, 'x')).has_value());
