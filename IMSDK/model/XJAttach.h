@@ -28,6 +28,10 @@ public:
     static constexpr int32_t TYPE_APP() { return 10009; }
     static constexpr int32_t TYPE_REPLY() { return 10010; }
 
+    // The full local path of the file: a stored path is relative to the documents folder
+    // unless it already lies in that folder or in the application bundle.
+    std::optional<std::string> getRealPath() const;
+
     XJ_TEXT(msgType, setMsgType)
     XJ_TEXT(msgID, setMsgID)
     XJ_FIELD(int32_t, type, setType)

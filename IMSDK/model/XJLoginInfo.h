@@ -18,6 +18,11 @@ public:
 
     static std::string TAG() { return "XJLoginInfo"; }
 
+    // The user's download and upload folders under the documents folder; each call creates
+    // the folder when it is missing.
+    std::string downloadPath() const;
+    std::string uploadPath() const;
+
     XJ_TEXT(msgCode, setMsgCode)
     XJ_TEXT(account, setAccount)
     XJ_TEXT(password, setPassword)
@@ -74,4 +79,7 @@ public:
     XJ_TEXT(mediaServer, setMediaServer)
     XJ_FIELD(int64_t, fileProtect, setFileProtect)
     XJ_FIELD(int64_t, userAcceptFile, setUserAcceptFile)
+
+private:
+    std::string userFolder(const std::string& folderKey) const;
 };

@@ -2,37 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
-namespace {
-
-// Runs xmllint over the document and answers its output less the final line feed, or absent
-// when it fails.
-std::optional<std::string> xmllint(const std::string& document, const std::string& arguments)
-{
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("xjuser-" + std::to_string(::getpid()) + ".xml");
-    std::ofstream(path) << document;
-    const std::string command = "xmllint " + arguments + " " + path.string() + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-        output.append(buffer.data(), got);
-    const int status = ::pclose(pipe.release());
-    std::filesystem::remove(path);
-    if (status != 0)
-        return std::nullopt;
-    if (!output.empty() && output.back() == '\n')
-        output.pop_back();
-    return output;
-}
-
-} // namespace
+#include "IMSDK/model/tests/XmlLint.h"
 
 TEST(XJUserTest, DetailNamesInWireOrder)
 {
@@ -64,8 +34,8 @@ TEST(XJUserTest, UpdateInfosValueCannotEndItsSectionOrAddItems)
     user.setJob("<b>&amp;</b>");
     const std::string document = user.getUpdateInfos();
 
-    ASSERT_TRUE(xmllint(document, "--noout").has_value()) << document;
-    EXPECT_EQ(xmllint(document, "--xpath 'count(/u/i)'"), "2");
-    EXPECT_EQ(xmllint(document, "--xpath 'string(/u/i[@s1=\"NOTE\"])'"), hostile);
-    EXPECT_EQ(xmllint(document, "--xpath 'string(/u/i[@s1=\"JOB\"])'"), "<b>&amp;</b>");
+    ASSERT_TRUE(XmlLint::isWellFormed(document)) << document;
+    EXPECT_EQ(XmlLint::xpath(document, "count(/u/i)"), "2");
+    EXPECT_EQ(XmlLint::xpath(document, "string(/u/i[@s1=\"NOTE\"])"), hostile);
+    EXPECT_EQ(XmlLint::xpath(document, "string(/u/i[@s1=\"JOB\"])"), "<b>&amp;</b>");
 }
