@@ -1,0 +1,75 @@
+#include "platform/network/RtTimerWrapper.h"
+
+#include "platform/network/RtLog.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+
+CRtTimerWrapper::~CRtTimerWrapper()
+{
+    Cancel();
+}
+
+RtResult CRtTimerWrapper::Schedule(CRtTimerWrapperSink* inSink, const CRtTimeValue& aInterval, uint32_t aCount)
+{
+    RT_ASSERTE(inSink);
+    if (!pThread_) {
+        RT_ASSERTE(!bScheduled_);
+        CRtThread* current = CRtThreadManager::Instance()->GetThreadById(CRtThreadManager::GetThreadSelfId());
+        if (!current || !current->GetTimerQueue()) {
+            RT_LOG_WARN("CRtTimerWrapper::Schedule, timerQueue is null!" << " this=" << static_cast<void*>(this));
+            return RT_ERROR_NULL_POINTER;
+        }
+        pThread_ = current;
+    }
+    if (!CRtThreadManager::IsEqualCurrentThread(pThread_->GetThreadId())) {
+        RT_LOG_ERROR("CRtTimerWrapper::Schedule, thread not match! open threadid="
+                     << pThread_->GetThreadId() << " this=" << static_cast<void*>(this));
+        return RT_ERROR_FAILURE;
+    }
+    if (bScheduled_) {
+        const RtResult rv = Cancel();
+        if (rv != RT_OK) {
+            RT_LOG_WARN("CRtTimerWrapper::Schedule, Cancel() failed! rv=" << rv << " this=" << static_cast<void*>(this));
+            return rv;
+        }
+    }
+    bScheduled_ = true;
+    dwCount_ = aCount;
+    return pThread_->GetTimerQueue()->ScheduleTimer(this, inSink, aInterval, aCount);
+}
+
+RtResult CRtTimerWrapper::Cancel()
+{
+    if (!bScheduled_)
+        return RT_OK;
+    if (pThread_->IsStopped())
+        return RT_ERROR_NOT_AVAILABLE;
+    if (!CRtThreadManager::IsEqualCurrentThread(pThread_->GetThreadId())) {
+        RT_LOG_WARN("CRtTimerWrapper::Cancel, thread not match! open threadid="
+                    << pThread_->GetThreadId() << ", tid=" << CRtThreadManager::GetThreadSelfId()
+                    << " this=" << static_cast<void*>(this));
+        return RT_ERROR_THREAD_NOT_MATCH;
+    }
+    bScheduled_ = false;
+    dwCount_ = 0;
+    IRtTimerQueue* queue = pThread_->GetTimerQueue();
+    return queue ? queue->CancelTimer(this) : RT_ERROR_NOT_INITIALIZED;
+}
+
+RtResult CRtTimerWrapper::UnbindThread()
+{
+    if (bScheduled_ && Cancel() == RT_ERROR_THREAD_NOT_MATCH)
+        return RT_ERROR_THREAD_NOT_MATCH;
+    pThread_ = nullptr;
+    return RT_OK;
+}
+
+void CRtTimerWrapper::OnTimeout(const CRtTimeValue&, void* aToken)
+{
+    RT_ASSERTE(bScheduled_);
+    if (dwCount_ != 0 && --dwCount_ == 0)
+        bScheduled_ = false;
+    auto* pSink = static_cast<CRtTimerWrapperSink*>(aToken);
+    RT_ASSERTE_RETURN_VOID(pSink);
+    pSink->OnTimer(this);
+}
