@@ -1,0 +1,198 @@
+#include "platform/network/RtReactorInterface.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+#include "platform/network/RtThreadTask.h"
+#include "platform/network/RtTimerWrapper.h"
+#include "platform/network/ThreadSwitch.h"
+
+#include "VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+class Probe {
+public:
+    RtResult RecordThread()
+    {
+        m_Tid = pthread_self();
+        ++m_nCalls;
+        return RT_OK;
+    }
+    RtResult Append(int aValue)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Values.push_back(aValue);
+        return RT_OK;
+    }
+    RtResult JoinSelf(CRtThread* aThread) { return aThread->Join(); }
+
+    std::atomic<pthread_t> m_Tid{};
+    std::atomic<int> m_nCalls{0};
+    std::mutex m_Mutex;
+    std::vector<int> m_Values;
+};
+
+}  // namespace
+
+TEST(RtThreadManagerTest, FirstUserBecomesTheMainThreadBesideOneNetworkThread)
+{
+    CRtThreadManager* manager = CRtThreadManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    CRtThread* main = manager->GetMainThread();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(manager->GetCurrentThread(), main);
+    EXPECT_EQ(main->GetThreadType(), CRtThread::TT_MAIN);
+    EXPECT_NE(main->GetTimerQueue(), nullptr);
+
+    std::vector<CRtThread*> network;
+    manager->GetNetworkThreads(network);
+    ASSERT_EQ(network.size(), 1u);
+    EXPECT_EQ(network[0], manager->GetDefaultNetworkThread());
+    EXPECT_EQ(network[0]->GetThreadType(), CRtThread::TT_NETWORK);
+    EXPECT_NE(network[0]->GetReactor(), nullptr);
+    EXPECT_EQ(manager->GetThreadById(network[0]->GetThreadId()), network[0]);
+
+    EXPECT_EQ(manager->Initialize(1, 0), RT_ERROR_ALREADY_INITIALIZED);
+    network.clear();
+    manager->GetNetworkThreads(network);
+    EXPECT_EQ(network.size(), 1u);
+}
+
+TEST(RtThreadManagerTest, EventsPostedToTheNetworkThreadRunThere)
+{
+    CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    Probe probe;
+    EXPECT_EQ(CThreadSwitch::SwitchToThreadSyn(Function::Bind(&probe, &Probe::RecordThread), network->GetThreadId()),
+              RT_OK);
+    EXPECT_TRUE(pthread_equal(probe.m_Tid.load(), network->GetThreadId()));
+}
+
+TEST(RtThreadManagerTest, UserThreadRunsEventsInOrderAndRefusesThemAfterStop)
+{
+    for (bool withTimers : {false, true}) {
+        CRtThread* thread = nullptr;
+        ASSERT_EQ(CRtThreadManager::CreateUserTaskThread(thread, withTimers), RT_OK);
+        EXPECT_EQ(thread->GetThreadType(), CRtThread::TT_USER);
+        EXPECT_EQ(thread->GetTimerQueue() != nullptr, withTimers);
+        Probe probe;
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(CThreadSwitch::SwitchToThreadAsyn(Function::Bind(&probe, &Probe::Append, i), thread->GetThreadId()),
+                      RT_OK);
+        EXPECT_EQ(thread->Stop(), RT_OK);
+        EXPECT_TRUE(thread->IsStopped());
+        EXPECT_EQ(thread->GetEventQueue()->PostEvent(Function::Bind(&probe, &Probe::Append, 99)),
+                  RT_ERROR_NOT_INITIALIZED);
+        EXPECT_EQ(thread->Join(), RT_OK);
+        std::vector<int> expected;
+        for (int i = 0; i < 20; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(probe.m_Values, expected);
+        thread->Destory(RT_OK);
+    }
+}
+
+TEST(RtThreadManagerTest, JoinOnItselfFailsWithoutBlocking)
+{
+    CRtThread* thread = nullptr;
+    ASSERT_EQ(CRtThreadManager::CreateUserTaskThread(thread, false), RT_OK);
+    Probe probe;
+    EXPECT_EQ(CThreadSwitch::SwitchToThreadSyn(Function::Bind(&probe, &Probe::JoinSelf, thread), thread->GetThreadId()),
+              RT_ERROR_FAILURE);
+    thread->Stop();
+    thread->Join();
+    thread->Destory(RT_OK);
+}
+
+TEST(RtThreadManagerTest, WrongThreadTypeIsRefused)
+{
+    class Idle : public CRtThreadTaskWithEventQueueOnly {};
+    auto* thread = new Idle();
+    EXPECT_EQ(thread->Create(3, CRtThread::TF_JOINABLE), RT_ERROR_OUT_OF_MEMORY);
+    EXPECT_EQ(thread->GetThreadType(), CRtThread::TT_UNKNOWN);
+    thread->Destory(RT_OK);
+}
+
+namespace {
+class WatchedThread : public CRtThreadTaskWithEventQueueOnly {
+public:
+    WatchedThread(std::atomic<bool>& aLoopEnded, std::atomic<int>& aDeleted)
+        : m_LoopEnded(aLoopEnded), m_Deleted(aDeleted)
+    {
+    }
+    ~WatchedThread() override { ++m_Deleted; }
+    void OnThreadRun() override
+    {
+        CRtThreadTaskWithEventQueueOnly::OnThreadRun();
+        m_LoopEnded = true;
+    }
+
+private:
+    std::atomic<bool>& m_LoopEnded;
+    std::atomic<int>& m_Deleted;
+};
+}  // namespace
+
+TEST(RtThreadManagerTest, DetachedThreadIsDeletedOnceWhicheverEndsFirst)
+{
+    for (bool destroyFirst : {true, false}) {
+        std::atomic<bool> loopEnded{false};
+        std::atomic<int> deleted{0};
+        auto* thread = new WatchedThread(loopEnded, deleted);
+        ASSERT_EQ(thread->Create(CRtThread::TT_USER, CRtThread::TF_DETACHED), RT_OK);
+        EXPECT_EQ(thread->Join(), RT_ERROR_FAILURE);
+        if (destroyFirst) {
+            thread->Destory(RT_OK);
+            EXPECT_EQ(deleted.load(), 0);
+            thread->Stop();
+        } else {
+            thread->Stop();
+            ASSERT_TRUE(WaitUntil([&] { return loopEnded.load(); }));
+            thread->Destory(RT_OK);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return deleted.load() == 1; }));
+        EXPECT_EQ(deleted.load(), 1);
+    }
+}
+
+namespace {
+class CountingSink : public CRtTimerWrapperSink {
+public:
+    void OnTimer(CRtTimerWrapper*) override { ++m_nFired; }
+    std::atomic<int> m_nFired{0};
+};
+
+class TimerOwner {
+public:
+    RtResult Start(CountingSink* aSink)
+    {
+        return m_Timer.Schedule(aSink, CRtTimeValue(5), 1);
+    }
+    RtResult Stop() { return m_Timer.Cancel(); }
+    RtResult Nothing() { return RT_OK; }
+    CRtTimerWrapper m_Timer;
+};
+}  // namespace
+
+TEST(RtThreadManagerTest, UserThreadFiresItsTimersOnTheTimerClock)
+{
+    VirtualClock clock;
+    CRtThread* thread = nullptr;
+    ASSERT_EQ(CRtThreadManager::CreateUserTaskThread(thread, true), RT_OK);
+    CountingSink sink;
+    TimerOwner owner;
+    const RT_THREAD_ID tid = thread->GetThreadId();
+    ASSERT_EQ(CThreadSwitch::SwitchToThreadSyn(Function::Bind(&owner, &TimerOwner::Start, &sink), tid), RT_OK);
+    clock.Advance(CRtTimeValue(5));
+    // Any event wakes the loop, which then sees the deadline passed on the virtual clock.
+    CThreadSwitch::SwitchToThreadSyn(Function::Bind(&owner, &TimerOwner::Nothing), tid);
+    ASSERT_TRUE(WaitUntil([&] { return sink.m_nFired.load() == 1; }));
+    EXPECT_EQ(CThreadSwitch::SwitchToThreadSyn(Function::Bind(&owner, &TimerOwner::Stop), tid), RT_OK);
+    thread->Stop();
+    thread->Join();
+    thread->Destory(RT_OK);
+}
