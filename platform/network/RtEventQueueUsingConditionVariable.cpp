@@ -57,3 +57,12 @@ void CRtEventQueueUsingConditionVariable::DestoryPendingEventsWithLock()
     for (IRtEvent* event : events)
         event->OnEventDone();
 }
+
+RtResult CRtEventQueueUsingConditionVariable::PostLastEvent(IRtEvent* aEvent)
+{
+    CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
+    const RtResult rv = CRtEventQueueBase::PostEvent(aEvent, 1);
+    MarkStopped();
+    m_Condition.Signal();
+    return rv;
+}

@@ -19,6 +19,9 @@ public:
     RtResult PopOrWaitPendingEvents(EventsType& aEvents, const CRtTimeValue* aTimeout = nullptr,
                                     uint32_t aMaxCount = UINT32_MAX);
     void DestoryPendingEventsWithLock();
+    // Queues the last event and refuses every later one in one step. The owner may delete the
+    // queue as soon as it runs that event, so nothing here touches the queue after unlocking.
+    RtResult PostLastEvent(IRtEvent* aEvent);
 
 private:
     CRtMutexThread m_Mutex;

@@ -6,10 +6,9 @@
 RtResult CRtThreadTaskWithEventQueueOnly::Stop()
 {
     RT_LOG_INFO("CRtThreadTaskWithEventQueueOnly::Stop");
-    const RtResult rv = m_EventQueue.PostEvent(new CRtEventStopT<CRtThreadTaskWithEventQueueOnly>(this), 1);
-    m_EventQueue.MarkStopped();
     SetStopRequested();
-    return rv;
+    // A detached thread deletes itself once the stop event ran: this must be the last touch.
+    return m_EventQueue.PostLastEvent(new CRtEventStopT<CRtThreadTaskWithEventQueueOnly>(this));
 }
 
 void CRtThreadTaskWithEventQueueOnly::OnThreadInit()
