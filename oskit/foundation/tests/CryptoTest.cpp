@@ -51,7 +51,9 @@ TEST(Aes256EcbTest, RefusesWrongKeyLengthsAndPartialBlocks) {
 }
 
 TEST(DigestTest, MatchesSha256sumAndMd5sum) {
-    for (const std::string& bytes : {std::string(), std::string("abc"), RandomBytes::generate(20000)}) {
+    // Sizes around the 8192-byte read of file digests.
+    for (std::size_t size : {0u, 3u, 8191u, 8192u, 8193u, 20000u}) {
+        const std::string bytes = RandomBytes::generate(size);
         TempFile file(bytes);
         std::string sha = ExternalTool::output("sha256sum " + file.path()).substr(0, 64);
         std::string md5 = ExternalTool::output("md5sum " + file.path()).substr(0, 32);

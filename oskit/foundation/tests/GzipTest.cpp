@@ -48,7 +48,8 @@ TEST(GzipTest, DamagedStreamsAreErrors) {
     const std::string packed = Gzip::compress("some content to damage");
     std::string flipped = packed;
     flipped[packed.size() - 6] ^= 0x55;  // inside the CRC
-    for (const std::string& input : {std::string(), std::string("not gzip at all"),
+    const std::string rawDeflate("\x4b\x04\x00", 3);  // "a" without any header
+    for (const std::string& input : {std::string(), std::string("not gzip at all"), rawDeflate,
                                      packed.substr(0, packed.size() / 2), flipped,
                                      packed + "trailing"}) {
         EXPECT_FALSE(Gzip::inflate(input)) << input.size();
