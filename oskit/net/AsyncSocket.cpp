@@ -1,0 +1,372 @@
+#include "oskit/net/AsyncSocket.h"
+
+#include "oskit/foundation/MainQueue.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace oskit {
+
+namespace {
+
+// Bytes read ahead while no read is waiting: enough to notice a closing peer, bounded so that a
+// peer cannot fill our memory.
+constexpr std::size_t kReadAheadLimit = 1 << 20;
+constexpr std::size_t kReceiveChunk = 64 * 1024;
+
+std::int64_t toMillis(double seconds)
+{
+    return static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+}
+
+bool isNumericHost(const std::string& host)
+{
+    unsigned char buffer[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+AsyncSocketError systemError(AsyncSocketError::Kind kind, int error)
+{
+    return {kind, error, std::strerror(error)};
+}
+
+}  // namespace
+
+std::shared_ptr<AsyncSocket> AsyncSocket::create(std::weak_ptr<AsyncSocketDelegate> delegate)
+{
+    static std::once_flag ignoreSigpipe;
+    std::call_once(ignoreSigpipe, [] { std::signal(SIGPIPE, SIG_IGN); });
+    return std::shared_ptr<AsyncSocket>(new AsyncSocket(std::move(delegate)));
+}
+
+AsyncSocket::AsyncSocket(std::weak_ptr<AsyncSocketDelegate> delegate) : delegate_(std::move(delegate)) {}
+
+AsyncSocket::~AsyncSocket()
+{
+    closeDescriptor();
+}
+
+std::vector<SocketAddress> AsyncSocket::lookupHost_port(const std::string& host, std::uint16_t port,
+                                                        std::string* error)
+{
+    return SocketAddress::lookup(host, port, error);
+}
+
+void AsyncSocket::onMainThread(std::function<void()> work)
+{
+    if (MainQueue::isMainThread()) {
+        work();
+    } else {
+        MainQueue::async(std::move(work));
+    }
+}
+
+bool AsyncSocket::connectToHost_onPort_withTimeout(const std::string& host, std::uint16_t port,
+                                                   double timeoutSeconds, std::string* error)
+{
+    if (host.empty()) {
+        if (error) *error = "Invalid host parameter (empty)";
+        return false;
+    }
+    State expected = State::Disconnected;
+    if (!state_.compare_exchange_strong(expected, State::Connecting)) {
+        if (error) *error = "Attempting to connect while connected or connecting";
+        return false;
+    }
+    onMainThread([self = shared_from_this(), host, port, timeoutSeconds] {
+        self->startConnect(host, port, timeoutSeconds);
+    });
+    return true;
+}
+
+void AsyncSocket::startConnect(const std::string& host, std::uint16_t port, double timeoutSeconds)
+{
+    connectionStarted_ = true;
+    delegateWhileConnected_ = delegate();
+    host_ = host;
+    port_ = port;
+    if (timeoutSeconds >= 0) {
+        connectTimer_ = armTimeout(timeoutSeconds, AsyncSocketError::Kind::ConnectTimeout, "Attempt to connect to host timed out");
+    }
+    const std::uint64_t generation = generation_;
+    if (isNumericHost(host)) {
+        std::string failure;
+        auto addresses = SocketAddress::lookup(host, port, &failure);
+        onResolved(generation, std::move(addresses), failure);
+        return;
+    }
+    // Name lookups may block for long; they run aside and come back to the main queue.
+    std::weak_ptr<AsyncSocket> weakSelf = weak_from_this();
+    std::thread([weakSelf, host, port, generation] {
+        std::string failure;
+        auto addresses = SocketAddress::lookup(host, port, &failure);
+        MainQueue::async([weakSelf, generation, addresses = std::move(addresses), failure]() mutable {
+            if (auto self = weakSelf.lock()) self->onResolved(generation, std::move(addresses), failure);
+        });
+    }).detach();
+}
+
+void AsyncSocket::onResolved(std::uint64_t generation, std::vector<SocketAddress> addresses, const std::string& error)
+{
+    if (generation != generation_ || state_ != State::Connecting) return;
+    if (addresses.empty()) {
+        closeWithError(AsyncSocketError{AsyncSocketError::Kind::ResolveFailed, 0, error});
+        return;
+    }
+    addresses_ = std::move(addresses);
+    nextAddress_ = 0;
+    tryNextAddress();
+}
+
+void AsyncSocket::tryNextAddress()
+{
+    while (nextAddress_ < addresses_.size()) {
+        const SocketAddress& address = addresses_[nextAddress_++];
+        fd_ = ::socket(address.raw()->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) {
+            lastConnectError_ = errno;
+            continue;
+        }
+        int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (::connect(fd_, address.raw(), address.length()) == 0) {
+            didConnect();
+            return;
+        }
+        if (errno == EINPROGRESS) {
+            watchedEvents_ = RunLoop::Writable;
+            std::weak_ptr<AsyncSocket> weakSelf = weak_from_this();
+            MainQueue::runLoop().watchDescriptor(fd_, watchedEvents_, [weakSelf](unsigned events) {
+                if (auto self = weakSelf.lock()) self->onDescriptorReady(events);
+            });
+            return;
+        }
+        lastConnectError_ = errno;
+        closeDescriptor();
+    }
+    closeWithError(systemError(AsyncSocketError::Kind::ConnectFailed, lastConnectError_ ? lastConnectError_ : ECONNREFUSED));
+}
+
+void AsyncSocket::onConnectReady()
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    if (error == 0) {
+        didConnect();
+        return;
+    }
+    // This address refused; the next one may answer.
+    lastConnectError_ = error;
+    closeDescriptor();
+    tryNextAddress();
+}
+
+void AsyncSocket::didConnect()
+{
+    if (connectTimer_) {
+        MainQueue::runLoop().cancel(connectTimer_);
+        connectTimer_ = 0;
+    }
+    state_ = State::Connected;
+    const std::uint64_t generation = generation_;
+    if (auto target = delegate()) target->socket_didConnectToHost_port(*this, host_, port_);
+    if (generation != generation_) return;
+    armHeadTimers();
+    sendQueued();
+    if (generation != generation_) return;
+    deliverReads();
+    if (generation != generation_) return;
+    updateWatch();
+}
+
+void AsyncSocket::onDescriptorReady(unsigned events)
+{
+    if (fd_ < 0) return;
+    if (state_ == State::Connecting) {
+        onConnectReady();
+        return;
+    }
+    const std::uint64_t generation = generation_;
+    if (events & (RunLoop::Readable | RunLoop::Hangup | RunLoop::Error)) {
+        receive();
+        if (generation != generation_) return;
+    }
+    if (events & RunLoop::Writable) {
+        sendQueued();
+        if (generation != generation_) return;
+    }
+    updateWatch();
+}
+
+void AsyncSocket::receive()
+{
+    std::uint8_t chunk[kReceiveChunk];
+    for (;;) {
+        ssize_t count = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (count > 0) {
+            inbox_.insert(inbox_.end(), chunk, chunk + count);
+            if (reads_.empty() && inbox_.size() >= kReadAheadLimit) break;
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (count < 0 && errno == EINTR) continue;
+        // The peer closed or the connection failed: hand over what is complete, then report.
+        const int error = count < 0 ? errno : 0;
+        const std::uint64_t generation = generation_;
+        deliverReads();
+        if (generation != generation_) return;
+        closeWithError(error ? systemError(AsyncSocketError::Kind::IoFailed, error)
+                             : AsyncSocketError{AsyncSocketError::Kind::ClosedByPeer, 0, "Socket closed by remote peer"});
+        return;
+    }
+    deliverReads();
+}
+
+void AsyncSocket::deliverReads()
+{
+    const std::uint64_t generation = generation_;
+    while (state_ == State::Connected && !reads_.empty() && inbox_.size() >= reads_.front().length) {
+        PendingRead read = std::move(reads_.front());
+        reads_.pop_front();
+        if (read.timer) MainQueue::runLoop().cancel(read.timer);
+        std::vector<std::uint8_t> data(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(read.length));
+        inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(read.length));
+        armHeadTimers();
+        if (auto target = delegate()) target->socket_didReadData_withTag(*this, data, read.tag);
+        if (generation != generation_) return;
+    }
+}
+
+void AsyncSocket::sendQueued()
+{
+    const std::uint64_t generation = generation_;
+    while (state_ == State::Connected && !writes_.empty()) {
+        PendingWrite& write = writes_.front();
+        const std::size_t remaining = write.data.size() - write.offset;
+        ssize_t sent = remaining ? ::send(fd_, write.data.data() + write.offset, remaining, MSG_NOSIGNAL) : 0;
+        if (sent < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+            closeWithError(systemError(AsyncSocketError::Kind::IoFailed, errno));
+            return;
+        }
+        write.offset += static_cast<std::size_t>(sent);
+        if (write.offset < write.data.size()) return;
+        const std::int64_t tag = write.tag;
+        if (write.timer) MainQueue::runLoop().cancel(write.timer);
+        writes_.pop_front();
+        armHeadTimers();
+        if (auto target = delegate()) target->socket_didWriteDataWithTag(*this, tag);
+        if (generation != generation_) return;
+    }
+}
+
+// A read or write time-out runs from the moment the operation is the next one served.
+void AsyncSocket::armHeadTimers()
+{
+    if (state_ != State::Connected) return;
+    if (!writes_.empty() && !writes_.front().timer && writes_.front().timeoutSeconds >= 0) {
+        writes_.front().timer = armTimeout(writes_.front().timeoutSeconds, AsyncSocketError::Kind::WriteTimeout, "Write operation timed out");
+    }
+    if (!reads_.empty() && !reads_.front().timer && reads_.front().timeoutSeconds >= 0) {
+        reads_.front().timer = armTimeout(reads_.front().timeoutSeconds, AsyncSocketError::Kind::ReadTimeout, "Read operation timed out");
+    }
+}
+
+RunLoop::TimerId AsyncSocket::armTimeout(double seconds, AsyncSocketError::Kind kind, const char* message)
+{
+    std::weak_ptr<AsyncSocket> weakSelf = weak_from_this();
+    const std::uint64_t generation = generation_;
+    return MainQueue::runLoop().schedule(toMillis(seconds), [weakSelf, generation, kind, text = std::string(message)] {
+        auto self = weakSelf.lock();
+        if (!self || self->generation_ != generation) return;
+        self->closeWithError(AsyncSocketError{kind, ETIMEDOUT, text});
+    });
+}
+
+void AsyncSocket::updateWatch()
+{
+    if (fd_ < 0 || state_ != State::Connected) return;
+    unsigned events = 0;
+    if (!reads_.empty() || inbox_.size() < kReadAheadLimit) events |= RunLoop::Readable;
+    if (!writes_.empty()) events |= RunLoop::Writable;
+    if (events == watchedEvents_) return;
+    watchedEvents_ = events;
+    std::weak_ptr<AsyncSocket> weakSelf = weak_from_this();
+    MainQueue::runLoop().watchDescriptor(fd_, events, [weakSelf](unsigned ready) {
+        if (auto self = weakSelf.lock()) self->onDescriptorReady(ready);
+    });
+}
+
+void AsyncSocket::writeData_withTimeout_tag(std::vector<std::uint8_t> data, double timeoutSeconds, std::int64_t tag)
+{
+    onMainThread([self = shared_from_this(), data = std::move(data), timeoutSeconds, tag]() mutable {
+        if (self->state_ == State::Disconnected) return;
+        self->writes_.push_back({std::move(data), 0, timeoutSeconds, tag});
+        if (self->state_ != State::Connected) return;
+        self->armHeadTimers();
+        self->sendQueued();
+        self->updateWatch();
+    });
+}
+
+void AsyncSocket::readDataToLength_withTimeout_tag(std::size_t length, double timeoutSeconds, std::int64_t tag)
+{
+    onMainThread([self = shared_from_this(), length, timeoutSeconds, tag] {
+        if (self->state_ == State::Disconnected) return;
+        self->reads_.push_back({length, timeoutSeconds, tag});
+        if (self->state_ != State::Connected) return;
+        self->armHeadTimers();
+        self->deliverReads();
+        self->updateWatch();
+    });
+}
+
+void AsyncSocket::disconnect()
+{
+    onMainThread([self = shared_from_this()] { self->closeWithError(std::nullopt); });
+}
+
+void AsyncSocket::closeWithError(std::optional<AsyncSocketError> error)
+{
+    if (!connectionStarted_) return;
+    connectionStarted_ = false;
+    ++generation_;
+    closeDescriptor();
+    RunLoop& loop = MainQueue::runLoop();
+    if (connectTimer_) loop.cancel(connectTimer_);
+    connectTimer_ = 0;
+    for (auto& write : writes_) if (write.timer) loop.cancel(write.timer);
+    for (auto& read : reads_) if (read.timer) loop.cancel(read.timer);
+    writes_.clear();
+    reads_.clear();
+    inbox_.clear();
+    addresses_.clear();
+    state_ = State::Disconnected;
+    // Reported on a later turn of the loop, so that a caller of disconnect() hears of it after it returns.
+    auto target = std::move(delegateWhileConnected_);
+    MainQueue::async([self = shared_from_this(), target = std::move(target), error = std::move(error)] {
+        if (target) target->socketDidDisconnect_withError(*self, error);
+    });
+}
+
+void AsyncSocket::closeDescriptor()
+{
+    if (fd_ < 0) return;
+    MainQueue::runLoop().unwatchDescriptor(fd_);
+    ::close(fd_);
+    fd_ = -1;
+    watchedEvents_ = 0;
+}
+
+}  // namespace oskit

@@ -1,0 +1,239 @@
+#include "oskit/net/AsyncSocket.h"
+
+#include "oskit/foundation/Clock.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/VirtualClock.h"
+#include "testing/ScriptedTcpPeer.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using oskit::AsyncSocket;
+using oskit::AsyncSocketError;
+using oskit::MainQueue;
+using testkit::ScriptedTcpPeer;
+
+std::vector<std::uint8_t> bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// Writes down every event as a line, in order.
+class Recorder : public oskit::AsyncSocketDelegate {
+public:
+    void socket_didConnectToHost_port(AsyncSocket&, const std::string& host, std::uint16_t) override
+    {
+        events.push_back("connected " + host);
+    }
+    void socket_didWriteDataWithTag(AsyncSocket&, std::int64_t tag) override
+    {
+        events.push_back("wrote " + std::to_string(tag));
+    }
+    void socket_didReadData_withTag(AsyncSocket&, const std::vector<std::uint8_t>& data, std::int64_t tag) override
+    {
+        events.push_back("read " + std::to_string(tag) + " " + std::string(data.begin(), data.end()));
+    }
+    void socketDidDisconnect_withError(AsyncSocket&, const std::optional<AsyncSocketError>& error) override
+    {
+        disconnected = true;
+        lastError = error;
+        events.push_back("disconnected");
+    }
+
+    std::vector<std::string> events;
+    bool disconnected = false;
+    std::optional<AsyncSocketError> lastError;
+};
+
+class AsyncSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<oskit::VirtualClock>();
+        oskit::Clock::install(clock);
+        socket = AsyncSocket::create(recorder);
+    }
+    void TearDown() override
+    {
+        socket.reset();
+        MainQueue::runUntilIdle();
+        oskit::Clock::install(nullptr);
+    }
+    bool runUntilDisconnected()
+    {
+        return MainQueue::runLoop().runUntil([&] { return recorder->disconnected; }, std::chrono::seconds(5));
+    }
+    bool runUntilEvents(std::size_t count)
+    {
+        return MainQueue::runLoop().runUntil([&] { return recorder->events.size() >= count; }, std::chrono::seconds(5));
+    }
+
+    std::shared_ptr<oskit::VirtualClock> clock;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<AsyncSocket> socket;
+};
+
+TEST_F(AsyncSocketTest, QueuedWritesAndExactReadsRunInOrderAcrossACutFrame)
+{
+    ScriptedTcpPeer peer;
+    peer.readExactly(6).send("HEAD").waitForRelease().send("body!").close();
+    peer.start();
+
+    // Writes queued while the connection is being made go out once it is up.
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    socket->writeData_withTimeout_tag(bytes("abc"), AsyncSocket::NoTimeout, 0);
+    socket->writeData_withTimeout_tag(bytes("def"), AsyncSocket::NoTimeout, 1);
+    socket->readDataToLength_withTimeout_tag(4, AsyncSocket::NoTimeout, 7);
+    socket->readDataToLength_withTimeout_tag(5, AsyncSocket::NoTimeout, 8);
+
+    ASSERT_TRUE(runUntilEvents(4));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"connected 127.0.0.1", "wrote 0", "wrote 1", "read 7 HEAD"}));
+    MainQueue::runUntilIdle();
+    EXPECT_EQ(recorder->events.size(), 4u) << "the second half of the frame has not arrived yet";
+
+    peer.release();
+    ASSERT_TRUE(runUntilDisconnected());
+    EXPECT_EQ(recorder->events[4], "read 8 body!");
+    EXPECT_EQ(recorder->events[5], "disconnected");
+    ASSERT_TRUE(recorder->lastError);
+    EXPECT_EQ(recorder->lastError->kind, AsyncSocketError::Kind::ClosedByPeer);
+    EXPECT_EQ(peer.received(), "abcdef");
+}
+
+TEST_F(AsyncSocketTest, RefusedConnectIsReportedAsDisconnectAndAllowsANewAttempt)
+{
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout("127.0.0.1", ScriptedTcpPeer::unusedPort(), 10));
+    ASSERT_TRUE(runUntilDisconnected());
+    ASSERT_TRUE(recorder->lastError);
+    EXPECT_EQ(recorder->lastError->kind, AsyncSocketError::Kind::ConnectFailed);
+    EXPECT_EQ(recorder->lastError->systemError, ECONNREFUSED);
+    EXPECT_EQ(recorder->events, std::vector<std::string>{"disconnected"});
+
+    ScriptedTcpPeer peer;
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    ASSERT_TRUE(runUntilEvents(2));
+    EXPECT_EQ(recorder->events[1], "connected 127.0.0.1");
+}
+
+TEST_F(AsyncSocketTest, ConnectRefusesToStartWhenBusyOrWithoutHost)
+{
+    ScriptedTcpPeer peer;
+    peer.start();
+    std::string error;
+    EXPECT_FALSE(socket->connectToHost_onPort_withTimeout("", peer.port(), 10, &error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    EXPECT_FALSE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10)) << "still connecting";
+    ASSERT_TRUE(runUntilEvents(1));
+    EXPECT_TRUE(socket->isConnected());
+    EXPECT_FALSE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10)) << "connected";
+}
+
+TEST_F(AsyncSocketTest, OwnDisconnectDropsQueuedWorkAndReportsWithoutError)
+{
+    ScriptedTcpPeer peer;
+    peer.start();  // an empty script: the peer holds the connection open
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    ASSERT_TRUE(runUntilEvents(1));
+    socket->readDataToLength_withTimeout_tag(100, AsyncSocket::NoTimeout, 1);
+    socket->disconnect();
+    EXPECT_FALSE(recorder->disconnected) << "reported on a later turn of the loop";
+    socket->writeData_withTimeout_tag(bytes("late"), AsyncSocket::NoTimeout, 2);
+    ASSERT_TRUE(runUntilDisconnected());
+    MainQueue::runUntilIdle();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"connected 127.0.0.1", "disconnected"}));
+    EXPECT_FALSE(recorder->lastError);
+}
+
+TEST_F(AsyncSocketTest, ReadTimeoutRunsOnTheVirtualClock)
+{
+    ScriptedTcpPeer peer;
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    ASSERT_TRUE(runUntilEvents(1));
+    socket->readDataToLength_withTimeout_tag(16, 15, 0);
+    MainQueue::advanceBy(14999);
+    EXPECT_FALSE(recorder->disconnected);
+    MainQueue::advanceBy(1);
+    MainQueue::runUntilIdle();
+    ASSERT_TRUE(recorder->disconnected);
+    EXPECT_EQ(recorder->lastError->kind, AsyncSocketError::Kind::ReadTimeout);
+}
+
+TEST_F(AsyncSocketTest, ConnectTimeoutRunsOnTheVirtualClock)
+{
+    // A listener whose accept queue is full leaves further connects hanging.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(filler);
+    }
+
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout("127.0.0.1", ntohs(address.sin_port), 10));
+    MainQueue::runUntilIdle();
+    MainQueue::advanceBy(9999);
+    EXPECT_FALSE(recorder->disconnected);
+    MainQueue::advanceBy(1);
+    MainQueue::runUntilIdle();
+    ASSERT_TRUE(recorder->disconnected);
+    EXPECT_EQ(recorder->lastError->kind, AsyncSocketError::Kind::ConnectTimeout);
+    for (int filler : fillers) ::close(filler);
+    ::close(listener);
+}
+
+TEST_F(AsyncSocketTest, WritingToAResetPeerReportsAnErrorInsteadOfKillingTheProcess)
+{
+    ScriptedTcpPeer peer;
+    peer.readExactly(1).reset();
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    socket->writeData_withTimeout_tag(bytes("x"), AsyncSocket::NoTimeout, 0);
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return peer.waitForFinishedConnections(1, 0); },
+                                              std::chrono::seconds(5)));
+    for (int i = 0; i < 20 && !recorder->disconnected; ++i) {
+        socket->writeData_withTimeout_tag(std::vector<std::uint8_t>(65536, 'y'), AsyncSocket::NoTimeout, i + 1);
+        MainQueue::runLoop().runUntil([&] { return recorder->disconnected; }, std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(recorder->disconnected);
+    ASSERT_TRUE(recorder->lastError);
+    EXPECT_TRUE(recorder->lastError->kind == AsyncSocketError::Kind::IoFailed ||
+                recorder->lastError->kind == AsyncSocketError::Kind::ClosedByPeer);
+}
+
+TEST(AsyncSocketLookup, ResolvesNamesAndNumericTexts)
+{
+    std::string error;
+    auto v6 = AsyncSocket::lookupHost_port("::1", 6061, &error);
+    ASSERT_EQ(v6.size(), 1u);
+    EXPECT_TRUE(AsyncSocket::isIPv6Address(v6[0]));
+    EXPECT_EQ(AsyncSocket::hostFromAddress(v6[0]), "::1");
+    EXPECT_EQ(v6[0].port(), 6061);
+
+    auto local = AsyncSocket::lookupHost_port("localhost", 80, &error);
+    EXPECT_FALSE(local.empty());
+
+    auto none = AsyncSocket::lookupHost_port("no-such-host.invalid", 80, &error);
+    EXPECT_TRUE(none.empty());
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
