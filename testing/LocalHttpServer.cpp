@@ -12,6 +12,8 @@ LocalHttpServer::~LocalHttpServer()
 
 void LocalHttpServer::start()
 {
+    // One request per connection, so that stop() never waits on an idle keep-alive connection.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("LocalHttpServer: bind failed");
     thread_ = std::thread([this] { server_.listen_after_bind(); });

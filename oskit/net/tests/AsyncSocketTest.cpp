@@ -109,6 +109,18 @@ TEST_F(AsyncSocketTest, QueuedWritesAndExactReadsRunInOrderAcrossACutFrame)
     EXPECT_EQ(peer.received(), "abcdef");
 }
 
+TEST_F(AsyncSocketTest, PeerClosingMidReadDeliversNothingPartial)
+{
+    ScriptedTcpPeer peer;
+    peer.send("abc").close();
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    socket->readDataToLength_withTimeout_tag(4, AsyncSocket::NoTimeout, 0);
+    ASSERT_TRUE(runUntilDisconnected());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"connected 127.0.0.1", "disconnected"}));
+    EXPECT_EQ(recorder->lastError->kind, AsyncSocketError::Kind::ClosedByPeer);
+}
+
 TEST_F(AsyncSocketTest, RefusedConnectIsReportedAsDisconnectAndAllowsANewAttempt)
 {
     ASSERT_TRUE(socket->connectToHost_onPort_withTimeout("127.0.0.1", ScriptedTcpPeer::unusedPort(), 10));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace oskit {
+
+// The generic-password store of the device: a text per (service, account), kept across launches in
+// a file only the app's user can read, under the app's private Library folder.
+class Keychain {
+public:
+    static std::optional<std::string> passwordForService_account(const std::string& service, const std::string& account);
+    static bool setPassword_forService_account(const std::string& password, const std::string& service,
+                                               const std::string& account);
+    // True when the item is gone afterwards (also when there was none).
+    static bool deletePasswordForService_account(const std::string& service, const std::string& account);
+
+    static std::filesystem::path storePath();  // <Library>/Keychains/keychain.json
+};
+
+}  // namespace oskit
