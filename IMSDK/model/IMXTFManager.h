@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "IMSDK/model/IMXTFApp.h"
+#include "IMSDK/model/IMXTFItem.h"
+#include "IMSDK/model/IMXTFReply.h"
+#include "oskit/foundation/XmlEventListener.h"
+
+// An XTF document: the content items of one message in order, with its writer and reader.
+class IMXTFManager : public IMXTFItem, private oskit::XmlEventListener {
+public:
+    static std::shared_ptr<IMXTFManager> init();
+    // A manager holding whatever items could be read from the document.
+    static std::shared_ptr<IMXTFManager> initWithString(const std::optional<std::string>& document);
+
+    void addItem(std::shared_ptr<IMXTFListEntry> item);
+    // The manager's own list; callers may change it.
+    IMXTFItemList& getItemList() { return itemList_; }
+
+    std::string toXTFXml() const override;
+    // Appends the items read from the document; always answers false.
+    bool fromXTFXml(const std::optional<std::string>& document);
+    // Removes the reply item read last, when the list still holds it; answers true.
+    bool removeReplyXML();
+
+private:
+    void didStartElement(const std::string& name, const oskit::XmlAttributes& attributes) override;
+    void foundCharacters(std::string_view characters) override;
+    void didEndElement(const std::string& name) override;
+    void appendLocation();
+    void appendReply();
+    void setCardField(const std::string& lowerName);
+
+    std::optional<std::string> fileName_;
+    std::optional<std::string> fileSize_;
+    std::optional<std::string> fileHost_;
+    std::optional<std::string> fileType_;
+    std::string commonText_;
+    std::shared_ptr<IMXTFApp> app_;
+    std::optional<std::string> appText_;
+    std::shared_ptr<IMXTFReply> reply_;
+    IMXTFItemList itemList_;
+};
