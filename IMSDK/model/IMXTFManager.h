@@ -19,6 +19,7 @@ public:
     void addItem(std::shared_ptr<IMXTFListEntry> item);
     // The manager's own list; callers may change it.
     IMXTFItemList& getItemList() { return itemList_; }
+    const IMXTFItemList& getItemList() const { return itemList_; }
 
     std::string toXTFXml() const override;
     // Appends the items read from the document; always answers false.
