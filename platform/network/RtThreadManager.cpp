@@ -2,6 +2,7 @@
 
 #include "platform/network/RtCleanUpBase.h"
 #include "platform/network/RtLog.h"
+#include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtReactor.h"
 #include "platform/network/RtReactorSelect.h"
 #include "platform/network/RtThreadReactor.h"
@@ -32,7 +33,7 @@ CRtThreadManager::CRtThreadManager()
 
 CRtThreadManager::~CRtThreadManager()
 {
-    RT_LOG_DEBUG("~CRtThreadManager" << " this=" << static_cast<void*>(this));
+    RT_LOG_DEBUG(CRtMessageBlock::GetBlockStatistics() << " this=" << static_cast<void*>(this));
     Uninitialize();
     if (thr_mgr_.load() == this)
         thr_mgr_.store(nullptr);
