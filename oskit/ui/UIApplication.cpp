@@ -1,0 +1,62 @@
+#include "oskit/ui/UIApplication.h"
+
+#include <algorithm>
+
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UIWindow.h"
+
+namespace oskit::ui {
+
+UIApplication& UIApplication::sharedApplication() {
+  static UIApplication application;
+  return application;
+}
+
+std::vector<UIWindow*> UIApplication::windows() const {
+  std::vector<UIWindow*> sorted = windows_;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](UIWindow* a, UIWindow* b) { return a->windowLevel() < b->windowLevel(); });
+  return sorted;
+}
+
+void UIApplication::windowDidShow(UIWindow* window) {
+  if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+}
+
+void UIApplication::windowDidHide(UIWindow* window) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+  if (keyWindow_ == window) keyWindow_ = nullptr;
+}
+
+bool UIApplication::canOpenURL(const std::string& url) const { return url.find(':') != std::string::npos; }
+
+bool UIApplication::openURL(const std::string& url) {
+  if (!canOpenURL(url)) return false;
+  openedURLs_.push_back(url);
+  return urlHandler_ ? urlHandler_(url) : true;
+}
+
+std::shared_ptr<UIImage> UIApplication::snapshotScreen() const {
+  const UIScreen& screen = UIScreen::mainScreen();
+  auto context = CGContext::createBitmap(screen.bounds().size, screen.scale(), true);
+  if (!context) return nullptr;
+  for (UIWindow* window : windows()) {
+    window->layoutIfNeeded();
+    window->drawHierarchy(*context);
+  }
+  return context->makeImage();
+}
+
+void UIApplication::reset() {
+  windows_.clear();
+  keyWindow_ = nullptr;
+  badge_ = 0;
+  statusBarStyle_ = UIStatusBarStyle::defaultStyle;
+  statusBarHidden_ = false;
+  ignoringEvents_ = 0;
+  openedURLs_.clear();
+  urlHandler_ = nullptr;
+}
+
+}  // namespace oskit::ui

@@ -1,0 +1,37 @@
+#include "oskit/ui/UIControl.h"
+
+namespace oskit::ui {
+
+unsigned UIControl::state() const {
+  unsigned s = UIControlStateNormal;
+  if (highlighted_) s |= UIControlStateHighlighted;
+  if (!enabled_) s |= UIControlStateDisabled;
+  if (selected_) s |= UIControlStateSelected;
+  return s;
+}
+
+void UIControl::addTarget_action_forControlEvents(Action action, unsigned events) {
+  if (action && events) bindings_.push_back({std::move(action), events});
+}
+
+bool UIControl::hasActionsForControlEvents(unsigned events) const {
+  for (const auto& b : bindings_)
+    if (b.events & events) return true;
+  return false;
+}
+
+void UIControl::sendActionsForControlEvents(unsigned events) {
+  auto keep = shared_from_this();  // an action may remove the control
+  for (const auto& b : std::vector<Binding>(bindings_))
+    if (b.events & events) b.action(*this);
+}
+
+bool UIControl::handleTap(CGPoint) {
+  // A disabled control still takes the touch, so nothing behind it reacts.
+  if (!enabled_) return true;
+  sendActionsForControlEvents(UIControlEventTouchDown);
+  sendActionsForControlEvents(UIControlEventTouchUpInside);
+  return true;
+}
+
+}  // namespace oskit::ui

@@ -1,0 +1,93 @@
+#pragma once
+// Base of buttons, switches, sliders and fields: enabled, selected and highlighted state,
+// and actions bound to control events.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "oskit/ui/UIView.h"
+
+namespace oskit::ui {
+
+enum UIControlState : unsigned {
+  UIControlStateNormal = 0,
+  UIControlStateHighlighted = 1 << 0,
+  UIControlStateDisabled = 1 << 1,
+  UIControlStateSelected = 1 << 2,
+};
+
+enum UIControlEvents : unsigned {
+  UIControlEventTouchDown = 1 << 0,
+  UIControlEventTouchUpInside = 1 << 6,
+  UIControlEventValueChanged = 1 << 12,
+  UIControlEventEditingDidBegin = 1 << 16,
+  UIControlEventEditingChanged = 1 << 17,
+  UIControlEventEditingDidEnd = 1 << 18,
+  UIControlEventEditingDidEndOnExit = 1 << 19,
+};
+
+enum class UIControlContentHorizontalAlignment { center, left, right, fill };
+enum class UIControlContentVerticalAlignment { center, top, bottom, fill };
+
+class UIControl : public UIView {
+  OSKIT_CLASS(UIControl, UIView)
+
+ public:
+  using Action = std::function<void(UIControl&)>;
+
+  explicit UIControl(CGRect frame = {}) : UIView(frame) {}
+
+  bool isEnabled() const { return enabled_; }
+  virtual void setEnabled(bool on) { enabled_ = on; }
+  bool isSelected() const { return selected_; }
+  virtual void setSelected(bool on) { selected_ = on; }
+  bool isHighlighted() const { return highlighted_; }
+  virtual void setHighlighted(bool on) { highlighted_ = on; }
+  unsigned state() const;
+  UIControlContentHorizontalAlignment contentHorizontalAlignment() const { return horizontal_; }
+  void setContentHorizontalAlignment(UIControlContentHorizontalAlignment a) { horizontal_ = a; setNeedsLayout(); }
+  UIControlContentVerticalAlignment contentVerticalAlignment() const { return vertical_; }
+  void setContentVerticalAlignment(UIControlContentVerticalAlignment a) { vertical_ = a; setNeedsLayout(); }
+
+  void addTarget_action_forControlEvents(Action action, unsigned events);
+  // Binds a member function of a shared target, held weakly as the platform holds targets.
+  template <class T>
+  void addTarget_action_forControlEvents(const std::shared_ptr<T>& target, void (T::*action)(), unsigned events) {
+    std::weak_ptr<T> weak = target;
+    addTarget_action_forControlEvents(
+        [weak, action](UIControl&) {
+          if (auto t = weak.lock()) ((*t).*action)();
+        },
+        events);
+  }
+  template <class T>
+  void addTarget_action_forControlEvents(const std::shared_ptr<T>& target, void (T::*action)(UIControl&),
+                                         unsigned events) {
+    std::weak_ptr<T> weak = target;
+    addTarget_action_forControlEvents(
+        [weak, action](UIControl& sender) {
+          if (auto t = weak.lock()) ((*t).*action)(sender);
+        },
+        events);
+  }
+  void removeAllTargets() { bindings_.clear(); }
+  bool hasActionsForControlEvents(unsigned events) const;
+  void sendActionsForControlEvents(unsigned events);
+
+  // A tap on an enabled control is a touch-up inside.
+  bool handleTap(CGPoint point) override;
+
+ private:
+  struct Binding {
+    Action action;
+    unsigned events;
+  };
+  std::vector<Binding> bindings_;
+  bool enabled_ = true;
+  bool selected_ = false;
+  bool highlighted_ = false;
+  UIControlContentHorizontalAlignment horizontal_ = UIControlContentHorizontalAlignment::center;
+  UIControlContentVerticalAlignment vertical_ = UIControlContentVerticalAlignment::center;
+};
+
+}  // namespace oskit::ui

@@ -1,0 +1,32 @@
+#pragma once
+// Decoding of PNG, JPEG, WebP and GIF into cairo surfaces, and PNG and JPEG encoding.
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace oskit::ui {
+
+class UIImageCodec {
+ public:
+  using Bytes = std::vector<uint8_t>;
+  struct Decoded {
+    std::vector<cairo_surface_t*> frames;  // the caller owns one reference to each
+    double duration = 0;                   // seconds, for animated pictures
+  };
+
+  // Pictures larger than this many pixels are refused: sizes come from outside.
+  static constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
+
+  static Decoded decode(const Bytes& data);
+  static Bytes encodePNG(cairo_surface_t* surface);
+  static Bytes encodeJPEG(cairo_surface_t* surface, double quality);
+
+ private:
+  static cairo_surface_t* decodePNG(const Bytes& data);
+  static cairo_surface_t* decodeJPEG(const Bytes& data);
+  static cairo_surface_t* decodeWebP(const Bytes& data);
+  static Decoded decodeGIF(const Bytes& data);
+};
+
+}  // namespace oskit::ui

@@ -1,0 +1,21 @@
+#pragma once
+#include "oskit/ui/UIGestureRecognizer.h"
+
+namespace oskit::ui {
+
+class UIPanGestureRecognizer : public UIGestureRecognizer {
+ public:
+  using UIGestureRecognizer::UIGestureRecognizer;
+  UIGestureKind kind() const override { return UIGestureKind::pan; }
+  // Movement since the pan began (or since the last setTranslation), in points.
+  CGPoint translationInView(const UIView*) const { return translation_; }
+  void setTranslation_inView(CGPoint translation, const UIView*) { translation_ = translation; }
+  CGPoint velocityInView(const UIView*) const { return velocity_; }
+  void setVelocity(CGPoint velocity) { velocity_ = velocity; }
+
+ private:
+  CGPoint translation_;
+  CGPoint velocity_;
+};
+
+}  // namespace oskit::ui

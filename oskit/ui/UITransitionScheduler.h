@@ -1,0 +1,21 @@
+#pragma once
+// Runs the end of an animated transition later: at once by default, on the main run loop's
+// clock once the application installs a scheduler, so tests drive transitions with virtual time.
+#include <functional>
+
+namespace oskit::ui {
+
+class UITransitionScheduler {
+ public:
+  using Scheduler = std::function<void(double delaySeconds, std::function<void()> work)>;
+
+  // How long an animated push, pop, present or dismiss takes.
+  static constexpr double kTransitionDuration = 0.35;
+
+  static void install(Scheduler scheduler);
+  static void schedule(double delaySeconds, std::function<void()> work);
+  // Runs at once when not animated, else after the transition's duration.
+  static void finish(bool animated, std::function<void()> work);
+};
+
+}  // namespace oskit::ui
