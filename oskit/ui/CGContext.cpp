@@ -81,7 +81,8 @@ void CGContext::setLineDash(CGFloat phase, const std::vector<CGFloat>& lengths) 
 void CGContext::setShouldAntialias(bool on) { cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
 void CGContext::setBlendMode(CGBlendMode mode) {
   switch (mode) {
-    case CGBlendMode::clear: cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR); break;
+    // Erasing through an opaque source: cairo's clear operator leaves some strokes untouched.
+    case CGBlendMode::clear: cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_OUT); break;
     case CGBlendMode::copy: cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE); break;
     case CGBlendMode::multiply: cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY); break;
     default: cairo_set_operator(cr_, CAIRO_OPERATOR_OVER); break;
@@ -138,6 +139,7 @@ void CGContext::closePath() {
 bool CGContext::isPathEmpty() const { return !cairo_has_current_point(cr_); }
 
 void CGContext::setSource(const UIColor& c) {
+  if (cairo_get_operator(cr_) == CAIRO_OPERATOR_DEST_OUT) return cairo_set_source_rgba(cr_, 0, 0, 0, 1);
   cairo_set_source_rgba(cr_, c.red(), c.green(), c.blue(), c.alpha() * alpha_);
 }
 

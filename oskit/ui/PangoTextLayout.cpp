@@ -131,3 +131,9 @@ void PangoTextLayout::drawInContext(cairo_t* cr, CGPoint origin) const {
 }
 
 }  // namespace oskit::ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its configuration for the life of the process and never frees it; every
+// program that lays out text would otherwise report it as a leak at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -1,16 +1,30 @@
 #include "oskit/ui/UIImage.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/ui/UIImageCodec.h"
 
 namespace oskit::ui {
 
 namespace {
+// Named pictures come from the bundle's resources: "name", then "name@2x.png", "name.png", ".jpg", ".gif".
+std::optional<std::string> findInResources(const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path folder = oskit::AppFolders::resources();
+  for (const char* suffix : {"", "@2x.png", "@3x.png", ".png", ".jpg", ".gif", ".webp"}) {
+    fs::path candidate = folder / (name + suffix);
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error)) return candidate.string();
+  }
+  return std::nullopt;
+}
+
 UIImage::ResourceLocator& resourceLocator() {
-  static UIImage::ResourceLocator locator;
+  static UIImage::ResourceLocator locator = findInResources;
   return locator;
 }
 
@@ -29,7 +43,9 @@ UIImage::UIImage(cairo_surface_t* surface, double scale, UIImageOrientation orie
 
 UIImage::~UIImage() { cairo_surface_destroy(surface_); }
 
-void UIImage::setResourceLocator(ResourceLocator locator) { resourceLocator() = std::move(locator); }
+void UIImage::setResourceLocator(ResourceLocator locator) {
+  resourceLocator() = locator ? std::move(locator) : ResourceLocator(findInResources);
+}
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   if (name.empty() || !resourceLocator()) return nullptr;

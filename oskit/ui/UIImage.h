@@ -30,8 +30,9 @@ class UIImage {
   UIImage(const UIImage&) = delete;
   UIImage& operator=(const UIImage&) = delete;
 
-  // "name", "name.png" and "name@2x.png" style lookups through the resource locator.
+  // A picture of the bundle's resources by name ("name", "name@2x.png", "name.png" ...).
   static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+  // Replaces the lookup in the bundle's resources (nothing brings it back).
   static void setResourceLocator(ResourceLocator locator);
   static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
   // PNG, JPEG, WebP or GIF (every frame); nothing for other or broken data.

@@ -1,19 +1,29 @@
 #include "oskit/ui/UITransitionScheduler.h"
 
+#include <cmath>
+
+#include "oskit/foundation/MainQueue.h"
+
 namespace oskit::ui {
 
 namespace {
+// On the main queue, so transitions end on the oskit clock (virtual in tests).
+void onMainQueue(double delaySeconds, std::function<void()> work) {
+  oskit::MainQueue::asyncAfter(static_cast<std::int64_t>(std::llround(delaySeconds * 1000)), std::move(work));
+}
+
 UITransitionScheduler::Scheduler& current() {
-  static UITransitionScheduler::Scheduler scheduler;
+  static UITransitionScheduler::Scheduler scheduler = onMainQueue;
   return scheduler;
 }
 }  // namespace
 
-void UITransitionScheduler::install(Scheduler scheduler) { current() = std::move(scheduler); }
+void UITransitionScheduler::install(Scheduler scheduler) {
+  current() = scheduler ? std::move(scheduler) : Scheduler(onMainQueue);
+}
 
 void UITransitionScheduler::schedule(double delaySeconds, std::function<void()> work) {
-  if (current()) current()(delaySeconds, std::move(work));
-  else work();
+  current()(delaySeconds, std::move(work));
 }
 
 void UITransitionScheduler::finish(bool animated, std::function<void()> work) {

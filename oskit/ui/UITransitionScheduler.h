@@ -1,6 +1,6 @@
 #pragma once
-// Runs the end of an animated transition later: at once by default, on the main run loop's
-// clock once the application installs a scheduler, so tests drive transitions with virtual time.
+// Runs the end of an animated transition later, on the main queue (so tests drive transitions
+// with the virtual clock); another scheduler can be installed, nothing brings back the main queue.
 #include <functional>
 
 namespace oskit::ui {

@@ -1,0 +1,33 @@
+#include "oskit/ui/UIViewRenderer.h"
+
+#include <fstream>
+
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIScreen.h"
+
+namespace oskit::ui {
+
+std::shared_ptr<UIImage> UIViewRenderer::imageOfView(UIView& view, double scale) {
+  if (scale <= 0) scale = UIScreen::mainScreen().scale();
+  view.layoutIfNeeded();
+  auto context = CGContext::createBitmap(view.bounds().size, scale);
+  if (!context) return nullptr;
+  // Drawn in its own coordinates: undo the view's place in its superview.
+  CGRect f = view.frame();
+  context->translateCTM(-f.origin.x, -f.origin.y);
+  view.drawHierarchy(*context);
+  return context->makeImage();
+}
+
+std::shared_ptr<UIImage> UIViewRenderer::imageOfScreen() { return UIApplication::sharedApplication().snapshotScreen(); }
+
+bool UIViewRenderer::writePNG(const UIImage& image, const std::string& path) {
+  auto bytes = UIImagePNGRepresentation(image);
+  if (bytes.empty()) return false;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace oskit::ui

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "UIKitFixture.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/NSStringDrawing.h"
+#include "oskit/ui/UIGraphics.h"
+#include "oskit/ui/UILabel.h"
+#include "oskit/ui/UINavigationController.h"
+#include "oskit/ui/UITabBarController.h"
+#include "oskit/ui/UITableView.h"
+#include "oskit/ui/UIViewRenderer.h"
+
+using namespace oskit::ui;
+
+namespace {
+const uint32_t kBlue = 0x1B6ACD;
+
+class Contacts : public UIViewController, public UITableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    view()->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
+    table = UITableView::create(view()->bounds(), UITableViewStyle::plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setDataSource(std::static_pointer_cast<Contacts>(shared_from_this()));
+    view()->addSubview(table);
+  }
+  long tableView_numberOfRowsInSection(UITableView&, long) override { return 30; }
+  std::shared_ptr<UITableViewCell> tableView_cellForRowAtIndexPath(UITableView& t, NSIndexPath ip) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("c");
+    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, "c");
+    cell->textLabel()->setText(ip.row % 2 ? "张三 Zhang San" : "Account " + std::to_string(ip.row));
+    return cell;
+  }
+  std::shared_ptr<UITableView> table;
+};
+
+uint32_t rgbAt(const UIImage& image, double x, double y) {
+  return image.colorAtPixel(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale())).rgbHex();
+}
+}  // namespace
+
+class DrawingTest : public UIKitFixture {};
+
+TEST_F(DrawingTest, ScreenWithBarsAndTableHasItsColoursWhereExpected) {
+  auto tabs = std::make_shared<UITabBarController>();
+  auto contacts = std::make_shared<Contacts>();
+  contacts->setTitle("Contacts");
+  auto nav = std::make_shared<UINavigationController>(contacts);
+  nav->navigationBar()->setBarTintColor(UIColor::colorWithDisplayP3Red_green_blue_alpha(27 / 255.0, 106 / 255.0, 205 / 255.0, 1));
+  nav->navigationBar()->setTitleTextAttributes(UIFont::boldSystemFontOfSize(17), UIColor::whiteColor());
+  nav->setTabBarItem(std::make_shared<UITabBarItem>("Contacts", nullptr, 0));
+  nav->tabBarItem()->setBadgeValue("99+");
+  tabs->setViewControllers({nav});
+  window->setRootViewController(tabs);
+
+  auto screen = UIViewRenderer::imageOfScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->pixelWidth(), 750);
+  EXPECT_EQ(screen->pixelHeight(), 1334);
+  EXPECT_EQ(rgbAt(*screen, 5, 10), kBlue);     // bar background under the status bar
+  EXPECT_EQ(rgbAt(*screen, 5, 50), kBlue);     // the bar itself
+  EXPECT_EQ(rgbAt(*screen, 300, 90), 0xFFFFFFu);  // an empty part of the first row
+  EXPECT_EQ(rgbAt(*screen, 5, 640), 0xF7F7F7u);   // tab bar
+  // The title is drawn in white somewhere across the bar's middle.
+  bool whiteTitle = false;
+  for (double x = 150; x < 230 && !whiteTitle; x += 0.5) whiteTitle = rgbAt(*screen, x, 42) == 0xFFFFFFu;
+  EXPECT_TRUE(whiteTitle);
+  // The badge's red pill.
+  CGRect slot = tabs->tabBar()->frameForItemAtIndex(0);
+  EXPECT_EQ(rgbAt(*screen, slot.midX() + 8.5, 667 - 49 + 3 + 9), 0xFF3B30u);
+
+  auto path = std::filesystem::path(testing::TempDir()) / "contacts_screen.png";
+  ASSERT_TRUE(UIViewRenderer::writePNG(*screen, path.string()));
+  auto again = UIImage::imageWithContentsOfFile(path.string());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(rgbAt(*again, 5, 50), kBlue);
+  std::filesystem::remove(path);
+}
+
+TEST_F(DrawingTest, BordersCornersAndClippingShowInThePicture) {
+  auto card = UIView::create(CGRectMake(0, 0, 100, 100));
+  card->setBackgroundColor(UIColor::redColor());
+  card->layer().cornerRadius = 50;
+  card->layer().borderWidth = 4;
+  card->layer().borderColor = UIColor::blueColor();
+  card->setClipsToBounds(true);
+  auto overflow = UIView::create(CGRectMake(50, 50, 100, 100));
+  overflow->setBackgroundColor(UIColor::greenColor());
+  card->addSubview(overflow);
+  auto image = UIViewRenderer::imageOfView(*card, 1);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->colorAtPixel(2, 2).alpha(), 0);  // outside the round corner
+  EXPECT_EQ(image->colorAtPixel(30, 30).rgbHex(), 0xFF0000u);
+  EXPECT_EQ(image->colorAtPixel(70, 70).rgbHex(), 0x00FF00u);  // the child, clipped to the circle
+  EXPECT_EQ(image->colorAtPixel(50, 1).rgbHex(), 0x0000FFu);   // the border on top
+  EXPECT_EQ(image->colorAtPixel(97, 97).alpha(), 0);
+}
+
+TEST_F(DrawingTest, ContextDrawsPathsRotatedAndClearsWithTheClearMode) {
+  UIGraphicsBeginImageContextWithOptions({40, 20}, false, 1);
+  CGContext* context = UIGraphicsGetCurrentContext();
+  ASSERT_NE(context, nullptr);
+  context->setFillColor(UIColor::blackColor());
+  context->fillRect(CGRectMake(0, 0, 40, 20));
+  context->setBlendMode(CGBlendMode::clear);
+  context->setLineWidth(4);
+  context->beginPath();
+  context->moveToPoint(0, 10);
+  context->addLineToPoint(40, 10);
+  context->strokePath();
+  context->setBlendMode(CGBlendMode::normal);
+  context->saveGState();
+  context->translateCTM(5, 5);
+  context->rotateCTM(M_PI / 2);  // x now runs down
+  context->setFillColor(UIColor::redColor());
+  context->fillRect(CGRectMake(10, -2, 4, 2));
+  context->restoreGState();
+  auto image = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->colorAtPixel(20, 10).alpha(), 0);
+  EXPECT_EQ(image->colorAtPixel(20, 2).rgbHex(), 0u);
+  EXPECT_EQ(image->colorAtPixel(6, 17).rgbHex(), 0xFF0000u);
+}
+
+TEST_F(DrawingTest, TextMeasurementUsesRealLatinAndCjkFonts) {
+  UIFont font = UIFont::systemFontOfSize(14);
+  CGSize one = NSStringDrawing::sizeWithFont("Network Settings", font);
+  CGSize two = NSStringDrawing::sizeWithFont("Network Settings Network Settings", font);
+  EXPECT_GT(one.width, 80);
+  EXPECT_LT(one.width, 140);
+  EXPECT_NEAR(two.width, 2 * one.width + NSStringDrawing::sizeWithFont(" ", font).width, 1);
+  EXPECT_NEAR(one.height, font.lineHeight(), 0.01);
+  // CJK characters come from the CJK font: each is about one em wide.
+  CGSize cjk = NSStringDrawing::sizeWithFont("微笑微笑", font);
+  EXPECT_NEAR(cjk.width, 4 * 14, 4);
+  // Wrapped within a width the text takes several lines and never exceeds the width.
+  CGRect box = NSStringDrawing::boundingRectWithSize_options_attributes(
+      "The quick brown fox jumps over the lazy dog again and again", {100, 1000},
+      NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading, font);
+  EXPECT_LE(box.size.width, 100);
+  EXPECT_GT(box.size.height, 3 * one.height);
+  auto label = std::make_shared<UILabel>();
+  label->setText("微笑");
+  label->setFont(font);
+  EXPECT_EQ(label->sizeThatFits({0, 0}).width, std::ceil(NSStringDrawing::sizeWithFont("微笑", font).width));
+}

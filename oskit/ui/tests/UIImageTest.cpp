@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <webp/encode.h>
+
+#include "UIKitFixture.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIGraphics.h"
+#include "oskit/ui/UIImage.h"
+
+using namespace oskit::ui;
+
+namespace {
+// 4 × 2 pixels: left half red, right half blue, top-right pixel half transparent green.
+std::shared_ptr<UIImage> sample() {
+  UIGraphicsBeginImageContextWithOptions({4, 2}, false, 1);
+  CGContext* c = UIGraphicsGetCurrentContext();
+  c->setFillColor(UIColor::redColor());
+  c->fillRect(CGRectMake(0, 0, 2, 2));
+  c->setFillColor(UIColor::blueColor());
+  c->fillRect(CGRectMake(2, 0, 2, 2));
+  c->setBlendMode(CGBlendMode::copy);
+  c->setFillColor(UIColor(0, 1, 0, 0.5));
+  c->fillRect(CGRectMake(3, 0, 1, 1));
+  auto image = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return image;
+}
+}  // namespace
+
+TEST(UIImageTest, PngRoundTripKeepsEveryPixelAndAlpha) {
+  auto image = sample();
+  auto decoded = UIImage::imageWithData(UIImagePNGRepresentation(*image));
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->size(), (CGSize{4, 2}));
+  EXPECT_EQ(decoded->colorAtPixel(0, 1).rgbHex(), 0xFF0000u);
+  EXPECT_EQ(decoded->colorAtPixel(2, 1).rgbHex(), 0x0000FFu);
+  EXPECT_NEAR(decoded->colorAtPixel(3, 0).alpha(), 0.5, 0.01);
+  EXPECT_EQ(decoded->colorAtPixel(3, 0).rgbHex(), 0x00FF00u);
+}
+
+TEST(UIImageTest, JpegAndWebpDecodeToTheirColours) {
+  UIGraphicsBeginImageContextWithOptions({32, 16}, true, 1);
+  UIGraphicsGetCurrentContext()->setFillColor(UIColor::colorWithRGBHex(0x1B6ACD));
+  UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 32, 16));
+  auto blue = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+
+  auto jpeg = UIImageJPEGRepresentation(*blue, 0.9);
+  ASSERT_GT(jpeg.size(), 100u);
+  EXPECT_EQ(jpeg[0], 0xFF);
+  auto fromJpeg = UIImage::imageWithData(jpeg, 2);
+  ASSERT_NE(fromJpeg, nullptr);
+  EXPECT_EQ(fromJpeg->size(), (CGSize{16, 8}));
+  UIColor c = fromJpeg->colorAtPixel(10, 10);
+  EXPECT_NEAR(c.red() * 255, 0x1B, 4);
+  EXPECT_NEAR(c.green() * 255, 0x6A, 4);
+  EXPECT_NEAR(c.blue() * 255, 0xCD, 4);
+
+  uint8_t rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0};
+  uint8_t* out = nullptr;
+  size_t size = WebPEncodeLosslessRGBA(rgba, 2, 2, 8, &out);
+  ASSERT_GT(size, 0u);
+  auto fromWebp = UIImage::imageWithData(std::vector<uint8_t>(out, out + size));
+  WebPFree(out);
+  ASSERT_NE(fromWebp, nullptr);
+  EXPECT_EQ(fromWebp->colorAtPixel(1, 0).rgbHex(), 0x00FF00u);
+  EXPECT_EQ(fromWebp->colorAtPixel(0, 1).rgbHex(), 0x0000FFu);
+  EXPECT_EQ(fromWebp->colorAtPixel(1, 1).alpha(), 0);
+}
+
+TEST(UIImageTest, BrokenOrUnknownDataGivesNoPicture) {
+  auto png = UIImagePNGRepresentation(*sample());
+  png.resize(png.size() / 2);
+  EXPECT_EQ(UIImage::imageWithData(png), nullptr);
+  EXPECT_EQ(UIImage::imageWithData({'G', 'I', 'F', '8', '9', 'a'}), nullptr);
+  EXPECT_EQ(UIImage::imageWithData({1, 2, 3}), nullptr);
+  // A header claiming a huge picture is refused before anything is allocated.
+  std::vector<uint8_t> huge = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                               0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0};
+  EXPECT_EQ(UIImage::imageWithData(huge), nullptr);
+}
+
+TEST(UIImageTest, OrientationTurnsThePictureWhenDrawn) {
+  auto image = sample();
+  // "right": the stored picture is shown turned a quarter clockwise, so it stands 2 wide and 4 high.
+  auto turned = UIImage::imageWithCGImage(image->CGImage(), 1, UIImageOrientation::right);
+  EXPECT_EQ(turned->size(), (CGSize{2, 4}));
+  UIGraphicsBeginImageContextWithOptions(turned->size(), false, 1);
+  UIGraphicsGetCurrentContext()->drawImage_inRect(*turned, CGRectMake(0, 0, 2, 4));
+  auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  // The stored left column (red) becomes the top row, the right column the bottom row, and the
+  // stored top-right pixel (green) the bottom-right one.
+  EXPECT_EQ(drawn->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);
+  EXPECT_EQ(drawn->colorAtPixel(0, 3).rgbHex(), 0x0000FFu);
+  EXPECT_EQ(drawn->colorAtPixel(1, 3).rgbHex(), 0x00FF00u);
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "UIKitFixture.h"
+#include "oskit/ui/UIButton.h"
+#include "oskit/ui/UILabel.h"
+#include "oskit/ui/UITapGestureRecognizer.h"
+#include "oskit/ui/UITestDriver.h"
+
+using namespace oskit::ui;
+
+class UIViewTest : public UIKitFixture {};
+
+TEST_F(UIViewTest, ConvertsPointsThroughOffsetsBoundsAndTransforms) {
+  auto outer = UIView::create(CGRectMake(10, 20, 200, 200));
+  auto inner = UIView::create(CGRectMake(30, 40, 50, 50));
+  outer->addSubview(inner);
+  window->addSubview(outer);
+  EXPECT_EQ(inner->convertPoint_toView({1, 2}, window.get()), (CGPoint{41, 62}));
+  EXPECT_EQ(window->convertPoint_toView({41, 62}, inner.get()), (CGPoint{1, 2}));
+
+  outer->setBounds(CGRectMake(0, 100, 200, 200));  // content scrolled up by 100
+  EXPECT_EQ(inner->convertPoint_toView({0, 0}, window.get()), (CGPoint{40, -40}));
+
+  outer->setBounds(CGRectMake(0, 0, 200, 200));
+  inner->setTransform(CGAffineTransform::makeScale(2, 2));  // about its centre (55, 65)
+  CGPoint p = inner->convertPoint_toView({0, 0}, outer.get());
+  EXPECT_DOUBLE_EQ(p.x, 5);
+  EXPECT_DOUBLE_EQ(p.y, 15);
+}
+
+TEST_F(UIViewTest, HitTestSkipsHiddenTransparentAndNonInteractiveViews) {
+  auto back = UIView::create(CGRectMake(0, 0, 100, 100));
+  auto front = UIView::create(CGRectMake(0, 0, 100, 100));
+  window->addSubview(back);
+  window->addSubview(front);
+  EXPECT_EQ(window->hitTest({50, 50}), front.get());
+  front->setHidden(true);
+  EXPECT_EQ(window->hitTest({50, 50}), back.get());
+  front->setHidden(false);
+  front->setAlpha(0);
+  EXPECT_EQ(window->hitTest({50, 50}), back.get());
+  front->setAlpha(1);
+  front->setUserInteractionEnabled(false);
+  EXPECT_EQ(window->hitTest({50, 50}), back.get());
+  EXPECT_EQ(window->hitTest({150, 150}), window.get());
+}
+
+TEST_F(UIViewTest, TreeKeepsOrderAndFindsTags) {
+  auto parent = UIView::create();
+  auto a = UIView::create(), b = UIView::create(), c = UIView::create();
+  a->setTag(1);
+  b->setTag(2);
+  c->setTag(3);
+  parent->addSubview(a);
+  parent->addSubview(b);
+  parent->insertSubview_belowSubview(c, a.get());
+  ASSERT_EQ(parent->subviews().size(), 3u);
+  EXPECT_EQ(parent->subviews()[0], c);
+  parent->bringSubviewToFront(c.get());
+  EXPECT_EQ(parent->subviews().back(), c);
+  EXPECT_EQ(parent->viewWithTag(2), b);
+  parent->addSubview(a);  // moving to the front, not a second copy
+  EXPECT_EQ(parent->subviews().size(), 3u);
+  EXPECT_EQ(parent->subviews().back(), a);
+  b->removeFromSuperview();
+  EXPECT_EQ(b->superview(), nullptr);
+  EXPECT_EQ(parent->viewWithTag(2), nullptr);
+}
+
+TEST_F(UIViewTest, AutoresizingFollowsTheSuperviewsSize) {
+  auto parent = UIView::create(CGRectMake(0, 0, 100, 100));
+  auto child = UIView::create(CGRectMake(10, 10, 80, 20));
+  child->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
+  parent->addSubview(child);
+  parent->setFrame(CGRectMake(0, 0, 200, 150));
+  EXPECT_EQ(child->frame(), CGRectMake(10, 60, 180, 20));
+}
+
+TEST_F(UIViewTest, ButtonTapRunsItsActionUnlessDisabled) {
+  auto button = UIButton::buttonWithType(UIButtonType::custom);
+  button->setFrame(CGRectMake(20, 20, 100, 40));
+  button->setTitle_forState("Login", UIControlStateNormal);
+  button->setTitle_forState("Selected", UIControlStateSelected);
+  window->addSubview(button);
+  int taps = 0;
+  button->addTarget_action_forControlEvents([&](UIControl&) { ++taps; }, UIControlEventTouchUpInside);
+
+  ASSERT_TRUE(UITestDriver::tapText("Login"));
+  EXPECT_EQ(taps, 1);
+  button->setEnabled(false);
+  UITestDriver::tap(*button);
+  EXPECT_EQ(taps, 1);
+  button->setEnabled(true);
+  button->setSelected(true);
+  EXPECT_EQ(button->currentTitle(), "Selected");
+  // A state without its own title falls back to the normal one.
+  button->setSelected(false);
+  EXPECT_EQ(button->currentTitle(), "Login");
+}
+
+TEST_F(UIViewTest, TapRecognizerTakesTheTapBeforeTheControlBelow) {
+  auto container = UIView::create(CGRectMake(0, 0, 200, 200));
+  auto label = std::make_shared<UILabel>(CGRectMake(10, 10, 100, 30));
+  label->setText("Hello");
+  container->addSubview(label);
+  window->addSubview(container);
+  int recognized = 0;
+  CGPoint where;
+  auto tap = std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer& r) {
+    ++recognized;
+    where = r.locationInView(container.get());
+  });
+  container->addGestureRecognizer(tap);
+  ASSERT_TRUE(UITestDriver::tapText("Hello"));
+  EXPECT_EQ(recognized, 1);
+  EXPECT_EQ(where, (CGPoint{60, 25}));
+  tap->setEnabled(false);
+  UITestDriver::tapText("Hello");
+  EXPECT_EQ(recognized, 1);
+}
