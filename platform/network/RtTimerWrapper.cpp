@@ -42,9 +42,12 @@ RtResult CRtTimerWrapper::Cancel()
 {
     if (!bScheduled_)
         return RT_OK;
-    if (pThread_->IsStopped())
+    const bool onBoundThread = CRtThreadManager::IsEqualCurrentThread(pThread_->GetThreadId());
+    // On its own thread a stopping thread still fires timers until its loop ends, so the entry
+    // must go; from elsewhere the queue may already be gone.
+    if (!onBoundThread && pThread_->IsStopped())
         return RT_ERROR_NOT_AVAILABLE;
-    if (!CRtThreadManager::IsEqualCurrentThread(pThread_->GetThreadId())) {
+    if (!onBoundThread) {
         RT_LOG_WARN("CRtTimerWrapper::Cancel, thread not match! open threadid="
                     << pThread_->GetThreadId() << ", tid=" << CRtThreadManager::GetThreadSelfId()
                     << " this=" << static_cast<void*>(this));

@@ -1,3 +1,4 @@
+#include "platform/network/RescheduleTimerThreadChanged.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/RtTimerQueueBase.h"
@@ -103,4 +104,32 @@ TEST_F(RtTimerWrapperTest, ScheduleFromAnotherThreadThanTheBoundOneIsRefused)
     foreign.join();
     m_Clock.Advance(CRtTimeValue(1));
     EXPECT_EQ(FireDue(), 1);
+}
+
+TEST_F(RtTimerWrapperTest, TimerOfAStoppingThreadIsStillCancelledOnThatThread)
+{
+    RescheduleOnThird sink;
+    {
+        CRtTimerWrapper timer;
+        ASSERT_EQ(timer.Schedule(&sink, CRtTimeValue(1), 0), RT_OK);
+        m_pMain->Stop();  // the main loop would go on firing timers until its stop event runs
+        EXPECT_EQ(timer.Cancel(), RT_OK);
+    }
+    m_Clock.Advance(CRtTimeValue(1));
+    EXPECT_EQ(FireDue(), 0);  // no entry left pointing at the destroyed wrapper
+    EXPECT_EQ(sink.m_nFired, 0);
+}
+
+TEST_F(RtTimerWrapperTest, RescheduleEventSchedulesOnTheThreadThatFiresIt)
+{
+    RescheduleOnThird sink;
+    CRtTimerWrapper timer;
+    CRescheduleTimerThreadChanged withoutTimer(nullptr, &sink, CRtTimeValue(1), 1);
+    EXPECT_EQ(withoutTimer.OnEventFire(), RT_ERROR_INVALID_ARG);
+    CRescheduleTimerThreadChanged reschedule(&timer, &sink, CRtTimeValue(2), 1);
+    EXPECT_EQ(reschedule.OnEventFire(), RT_OK);
+    EXPECT_TRUE(timer.IsScheduled());
+    m_Clock.Advance(CRtTimeValue(2));
+    EXPECT_EQ(FireDue(), 1);
+    EXPECT_EQ(sink.m_nFired, 1);
 }
