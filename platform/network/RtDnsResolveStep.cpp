@@ -1,0 +1,27 @@
+#include "platform/network/RtDnsResolveStep.h"
+
+#include "platform/network/RtAutoPtr.h"
+#include "platform/network/RtDnsManager.h"
+#include "platform/network/RtInetAddr.h"
+#include "platform/network/RtLog.h"
+
+RtResult CRtDnsResolveStep::Start(CRtInetAddr& aPeer, IRtObserver* aObserver) {
+  CRtAutoPtr<CRtDnsRecord> record;
+  RtResult rv = CRtDnsManager::Instance()->AsyncResolve(record, aPeer.GetHostName(), aObserver, false, nullptr);
+  if (rv == RT_ERROR_WOULD_BLOCK) {
+    m_bResolving = true;
+    return rv;
+  }
+  if (rv != RT_OK) return rv;
+  if (m_bResolving) Cancel(aObserver);
+  const std::vector<uint32_t>& addresses = record->begin();
+  if (addresses.empty()) return RT_ERROR_FAILURE;
+  aPeer.SetIpAddr(addresses.front(), true);
+  return RT_OK;
+}
+
+void CRtDnsResolveStep::Cancel(IRtObserver* aObserver) {
+  if (!m_bResolving) return;
+  CRtDnsManager::Instance()->RemoveObserver(aObserver);
+  m_bResolving = false;
+}

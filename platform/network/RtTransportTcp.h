@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/uio.h>
+
+#include "platform/network/RtInetAddr.h"
+#include "platform/network/RtSocketStream.h"
+#include "platform/network/RtTransportBase.h"
+
+class CRtThread;
+
+// The transport over one connected, non-blocking TCP socket, served by the reactor of one network
+// thread. It buffers nothing: a write the socket does not take completely is handed back
+// (RT_ERROR_PARTIAL_DATA) and OnSend follows once the socket is writable again.
+class CRtTransportTcp : public CRtTransportBase {
+ public:
+  explicit CRtTransportTcp(CRtThread* aThread);
+
+  RT_HANDLE GetHandle() const override { return m_SocketTcp.GetHandle(); }
+  int OnInput(RT_HANDLE aFd) override;
+  int OnOutput(RT_HANDLE aFd) override;
+
+  RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
+                    bool aAck = true) override;
+  using IRtTransport::SendData;
+  RtResult SetOption(uint32_t aCommand, void* aArg) override;
+  RtResult GetOption(uint32_t aCommand, void* aArg) override;
+
+  // The creator places the connected socket's handle here.
+  CRtSocketStream& GetPeer() { return m_SocketTcp; }
+  CRtThread* GetBindThread() const { return m_bindThread; }
+
+ protected:
+  ~CRtTransportTcp() override;
+  RtResult Open_i() override;
+  RtResult Close_i(RtResult aReason) override;
+
+ private:
+  RtResult RegisterHandler(IRtEventHandler::MASK aMask);
+  int Recv_i(char* aBuf, uint32_t aLen);
+  RtResult BindThread(class CRtBindThreadInfo* aInfo);
+  bool FetchThreadBuffers();
+
+  CRtThread* m_bindThread;
+  iovec* m_pIovBuffer = nullptr;
+  char* m_pRecvBuffer = nullptr;
+  CRtSocketStream m_SocketTcp;
+  bool m_bWriteBlocked = false;
+  CRtInetAddr m_peerAddr;
+  int32_t m_loadWeight = 0;
+
+  friend class CRtEventOnBindThread;
+};
