@@ -19,7 +19,11 @@ RtResult CRtReactorNotifyPipe::Open(CRtReactorImp* aReactor)
     RT_ASSERTE_RETURN(aReactor, RT_ERROR_INVALID_ARG);
     m_pReactor = aReactor;
 
-    RtResult rv = m_PipeNotify.Open(65535);
+    RtResult rv = RT_OK;
+    {
+        CRtMutexGuardT<CRtMutexThread> guard(m_HandlesMutex);
+        rv = m_PipeNotify.Open(65535);
+    }
     if (rv == RT_OK) {
         const int flags = fcntl(m_PipeNotify.GetReadHandle(), F_GETFL);
         if (flags == -1 || fcntl(m_PipeNotify.GetReadHandle(), F_SETFL, flags | O_NONBLOCK) == -1) {
@@ -45,11 +49,13 @@ RtResult CRtReactorNotifyPipe::Close()
         m_pReactor->RemoveHandler(this, READ_MASK);
         m_pReactor = nullptr;
     }
+    CRtMutexGuardT<CRtMutexThread> guard(m_HandlesMutex);
     return m_PipeNotify.Close();
 }
 
 RtResult CRtReactorNotifyPipe::Notify(IRtEventHandler* aEh, IRtEventHandler::MASK aMask)
 {
+    CRtMutexGuardT<CRtMutexThread> guard(m_HandlesMutex);
     if (m_PipeNotify.GetWriteHandle() == RT_INVALID_HANDLE) {
         RT_LOG_WARN("CRtReactorNotifyPipe::Notify, WriteHandle INVALID.");
         return RT_ERROR_NOT_INITIALIZED;

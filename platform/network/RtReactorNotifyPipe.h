@@ -2,6 +2,7 @@
 // Wakes a reactor from other threads: 16-byte messages naming a descriptor and a mask.
 
 #include "platform/network/RtEventHandler.h"
+#include "platform/network/RtMutex.h"
 #include "platform/network/RtPipe.h"
 
 class CRtReactorImp;
@@ -29,4 +30,7 @@ public:
 private:
     CRtPipe m_PipeNotify;
     CRtReactorImp* m_pReactor = nullptr;
+    // Other threads notify while the loop thread may close: never write to a closed descriptor
+    // (whose number may already belong to another file).
+    CRtMutexThread m_HandlesMutex;
 };
