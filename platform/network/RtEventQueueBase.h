@@ -8,7 +8,6 @@
 #include <atomic>
 #include <deque>
 #include <list>
-#include <optional>
 
 class CRtEventQueueBase : public IRtEventQueue {
 public:

@@ -35,8 +35,6 @@ public:
     RtResult ProcessHandleEvent(RT_HANDLE aFd, IRtEventHandler::MASK aMask, RtResult aReason,
                                 bool aIsNotify) override;
 
-    CRtTimerQueueBase* GetTimerQueueBase() const { return m_pTimerQueue; }
-
 protected:
     virtual RtResult OnHandleRegister(RT_HANDLE aFd, IRtEventHandler::MASK aMask, IRtEventHandler* aEh);
     virtual void OnHandleRemoved(RT_HANDLE aFd);
