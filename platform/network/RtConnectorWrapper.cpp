@@ -3,12 +3,15 @@
 #include <cerrno>
 
 #include "platform/network/RtConnectorTcpT.h"
+#include "platform/network/RtConnectorUdpT.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtLog.h"
+#include "platform/network/RtSocketDgram.h"
 #include "platform/network/RtSocketStream.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/RtTransportTcp.h"
+#include "platform/network/RtTransportUdp.h"
 #include "platform/network/RtUtilities.h"
 
 namespace {
@@ -30,6 +33,9 @@ RtResult CRtConnectorWrapper::Init(uint32_t aType) {
   switch (aType) {
     case RT_CONNECTION_TYPE_TCP:
       m_pConnector = new CRtConnectorTcpT<CRtConnectorWrapper, CRtTransportTcp, CRtSocketStream>(this);
+      return RT_OK;
+    case RT_CONNECTION_TYPE_UDP:
+      m_pConnector = new CRtConnectorUdpT<CRtConnectorWrapper, CRtTransportUdp, CRtSocketDgram>(this);
       return RT_OK;
     default:
       RT_LOG_ERROR("CRtConnectorWrapper::Init, error type=" << aType << " this=" << static_cast<const void*>(this));
