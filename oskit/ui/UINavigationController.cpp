@@ -81,6 +81,7 @@ void UINavigationController::transition(std::vector<std::shared_ptr<UIViewContro
   syncBarItems();
   if (oldTop == newTop) {
     for (auto& c : removed) c->removeFromParentViewController();
+    didRemoveViewControllers(removed);
     return;
   }
 
@@ -104,8 +105,11 @@ void UINavigationController::transition(std::vector<std::shared_ptr<UIViewContro
     if (shown && oldTop) oldTop->endAppearanceTransition();
     if (shown && newTop) newTop->endAppearanceTransition();
     for (auto& c : removed) c->removeFromParentViewController();
-    if (newTop)
+    if (newTop) {
+      keep->didShowViewController(*newTop, animated);
       if (auto d = keep->delegate()) d->navigationController_didShowViewController_animated(*keep, *newTop, animated);
+    }
+    if (!removed.empty()) keep->didRemoveViewControllers(removed);
   });
 }
 

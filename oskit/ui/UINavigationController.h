@@ -48,6 +48,9 @@ class UINavigationController : public UIViewController {
 
  protected:
   std::vector<UIViewController*> appearanceChildren() const override;
+  // After a push or pop has finished: the controller now shown, and those that left the stack.
+  virtual void didShowViewController(UIViewController& controller, bool animated) {}
+  virtual void didRemoveViewControllers(const std::vector<std::shared_ptr<UIViewController>>& removed) {}
 
  private:
   void transition(std::vector<std::shared_ptr<UIViewController>> newStack, bool animated);

@@ -58,6 +58,11 @@ bool UIResponder::sendUISignalAs(const std::string& raisingClass, const std::str
   return deliver(signal, lookup);
 }
 
+bool UIResponder::sendUISignalOnBehalfOf(const UIResponder& raiser, const std::string& name, std::any object) {
+  UISignal signal(this, raiser.className(), name, std::move(object));
+  return deliver(signal, raiser.classChain());
+}
+
 bool UIResponder::deliver(UISignal& signal, const std::vector<std::string>& lookupChain) {
   // Keep every receiver alive while a handler runs: handlers often close boards.
   std::vector<std::shared_ptr<UIResponder>> alive;

@@ -36,6 +36,9 @@ class UIResponder : public std::enable_shared_from_this<UIResponder> {
   bool sendUISignal(const std::string& name, std::any object = {});
   // Raises a signal as if from a class of this object's chain (a base class's signal).
   bool sendUISignalAs(const std::string& raisingClass, const std::string& name, std::any object = {});
+  // Raises from this object a signal named after another object's class, looked up by that
+  // object's class chain (a template's button raising its cell's signals).
+  bool sendUISignalOnBehalfOf(const UIResponder& raiser, const std::string& name, std::any object = {});
   // Handles "signal.<className>.<name>" raised by this object or anything below it.
   void handleUISignal(const std::string& className, const std::string& name, SignalHandler handler);
   void removeUISignalHandler(const std::string& className, const std::string& name);

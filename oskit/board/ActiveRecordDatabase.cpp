@@ -1,0 +1,120 @@
+#include "oskit/board/ActiveRecordDatabase.h"
+
+namespace oskit::board {
+
+namespace {
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+std::string literal(const ActiveRecordValue& value) {
+  struct Visitor {
+    std::string operator()(std::monostate) const { return "NULL"; }
+    std::string operator()(std::int64_t v) const { return std::to_string(v); }
+    std::string operator()(double v) const { return std::to_string(v); }
+    std::string operator()(const std::string& v) const {
+      std::string out = "'";
+      for (char c : v) out += c == '\'' ? std::string("''") : std::string(1, c);
+      return out + "'";
+    }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+const char* typeName(ActiveRecordType type) {
+  switch (type) {
+    case ActiveRecordType::integer: return "INTEGER";
+    case ActiveRecordType::real: return "REAL";
+    default: return "TEXT";
+  }
+}
+
+void bind(sqlite3_stmt* stmt, int index, const ActiveRecordValue& value) {
+  if (auto* i = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(stmt, index, *i);
+  else if (auto* d = std::get_if<double>(&value)) sqlite3_bind_double(stmt, index, *d);
+  else if (auto* s = std::get_if<std::string>(&value))
+    sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+  else sqlite3_bind_null(stmt, index);
+}
+
+ActiveRecordValue columnValue(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
+    case SQLITE_NULL: return std::monostate{};
+    default: {
+      const unsigned char* text = sqlite3_column_text(stmt, column);
+      return std::string(text ? reinterpret_cast<const char*>(text) : "",
+                         static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    }
+  }
+}
+}  // namespace
+
+ActiveRecordDatabase& ActiveRecordDatabase::shared() {
+  static ActiveRecordDatabase database;
+  return database;
+}
+
+ActiveRecordDatabase::~ActiveRecordDatabase() { close(); }
+
+bool ActiveRecordDatabase::open(const std::string& path) {
+  if (db_ && path == path_) return true;
+  close();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return false;
+  }
+  db_ = db;
+  path_ = path;
+  return true;
+}
+
+void ActiveRecordDatabase::close() {
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  path_.clear();
+  knownTables_.clear();
+}
+
+bool ActiveRecordDatabase::ensureTable(const std::string& className, const std::vector<ActiveRecordColumn>& columns) {
+  if (!db_) return false;
+  std::string table = tableName(className);
+  if (knownTables_.count(table)) return true;
+  std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(table) + " (";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const auto& c = columns[i];
+    sql += (i ? ", " : "") + quoted(c.name) + " " + typeName(c.type);
+    if (c.primaryKey) sql += " PRIMARY KEY";
+    if (c.autoIncrement) sql += " AUTOINCREMENT";
+    if (c.unique) sql += " UNIQUE";
+    // Defaults are part of the declaration, written by the program: never outside input.
+    if (!std::holds_alternative<std::monostate>(c.defaultValue)) sql += " DEFAULT " + literal(c.defaultValue);
+  }
+  sql += ")";
+  if (!execute(sql, {})) return false;
+  knownTables_.insert(table);
+  return true;
+}
+
+std::optional<std::vector<ActiveRecordRow>> ActiveRecordDatabase::execute(const std::string& sql,
+                                                                          const std::vector<ActiveRecordValue>& values) {
+  if (!db_) return std::nullopt;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return std::nullopt;
+  for (size_t i = 0; i < values.size(); ++i) bind(stmt, static_cast<int>(i + 1), values[i]);
+  std::vector<ActiveRecordRow> rows;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    ActiveRecordRow row;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) row[sqlite3_column_name(stmt, c)] = columnValue(stmt, c);
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return rows;
+}
+
+std::int64_t ActiveRecordDatabase::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+int ActiveRecordDatabase::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+}  // namespace oskit::board
