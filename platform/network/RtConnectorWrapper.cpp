@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/network/RtConnectorProxyT.h"
 #include "platform/network/RtConnectorTcpT.h"
 #include "platform/network/RtConnectorUdpT.h"
 #include "platform/network/RtInetAddr.h"
@@ -33,6 +34,9 @@ RtResult CRtConnectorWrapper::Init(uint32_t aType) {
   switch (aType) {
     case RT_CONNECTION_TYPE_TCP:
       m_pConnector = new CRtConnectorTcpT<CRtConnectorWrapper, CRtTransportTcp, CRtSocketStream>(this);
+      return RT_OK;
+    case RT_CONNECTION_TYPE_PROXY_TCP:
+      m_pConnector = new CRtConnectorProxyT<CRtConnectorWrapper, CRtTransportTcp, CRtSocketStream>(this);
       return RT_OK;
     case RT_CONNECTION_TYPE_UDP:
       m_pConnector = new CRtConnectorUdpT<CRtConnectorWrapper, CRtTransportUdp, CRtSocketDgram>(this);
