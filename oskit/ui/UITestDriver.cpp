@@ -54,6 +54,10 @@ std::shared_ptr<UIGestureRecognizer> recognizerFor(UIView* hit, UIGestureKind ki
 
 UIView* hitAt(UIView& view, CGPoint pointInView, CGPoint& windowPoint) {
   UIView* root = rootOf(view);
+  // A finger touches a screen that has been laid out; a view the layout replaced is gone.
+  auto keep = std::static_pointer_cast<UIView>(view.shared_from_this());
+  root->layoutIfNeeded();
+  if (rootOf(view) != root) return nullptr;
   windowPoint = view.convertPoint_toView(pointInView, root);
   CGPoint inRoot = root->convertPoint_fromView(windowPoint, root);
   return root->hitTest(inRoot);

@@ -238,8 +238,9 @@ CGRect UIView::convertRect_fromView(CGRect rect, const UIView* view) const {
 
 void UIView::layoutIfNeeded() {
   if (needsLayout_) {
-    needsLayout_ = false;
     layoutSubviews();
+    // Cleared afterwards: subviews the layout itself adds do not call for another pass.
+    needsLayout_ = false;
   }
   for (auto& sub : std::vector<Ptr>(subviews_)) sub->layoutIfNeeded();
 }
