@@ -1,0 +1,10 @@
+#pragma once
+
+class CNDFCmdBase;
+
+class CNDFCmdTarget {
+public:
+    virtual ~CNDFCmdTarget() = default;
+    virtual void OnCmdMessage(CNDFCmdBase* command) {}
+    virtual void HandleCmdMessage(CNDFCmdBase* command) {}
+};
