@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "ndf/trunk/src/NDF/CNDFDocument.h"
+#include "ndf/trunk/src/NdfObj/CNDFBrush.h"
+#include "ndf/trunk/src/NdfObj/CNDFEffect.h"
+#include "ndf/trunk/src/NdfObj/CNDFFillFormat.h"
+#include "ndf/trunk/src/NdfObj/CNDFPen.h"
+#include "ndf/trunk/src/NdfUtil/NDFTempPath.h"
+#include "ndf/trunk/src/tests/NDFTestSupport.h"
+
+namespace {
+
+class CNDFPageTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetNDFTempPath(m_scratch.Path().c_str()); }
+
+    // A page read back from the bytes a page wrote, as the document reads pages.
+    std::unique_ptr<CNDFPage> ReadPage(Bytes bytes)
+    {
+        auto page = std::make_unique<CNDFPage>(&m_document);
+        CNDFMemArchive archive(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        m_readOk = page->SerializeFromArchive(&archive);
+        return page;
+    }
+
+    static Bytes Write(CNDFPage& page)
+    {
+        CNDFMemArchive archive;
+        EXPECT_TRUE(page.SerializeToArchive(&archive));
+        return ArchiveBytes(archive);
+    }
+
+    NDFVirtualClock m_clock;
+    NDFScratchFolder m_scratch;
+    CNDFDocument m_document{false};
+    bool m_readOk = false;
+};
+
+CNDFBrush* Brush(uint8_t kind)
+{
+    auto* brush = new CNDFBrush;
+    brush->GetBrush().byKind = kind;
+    return brush;
+}
+
+}  // namespace
+
+TEST_F(CNDFPageTest, EmptyPageIsItsHeader)
+{
+    CNDFPage page(&m_document);
+    page.GetPageHeader()->SetPageNo(1);
+    const Bytes bytes = Write(page);
+    ASSERT_EQ(bytes.size(), 106u);
+    EXPECT_EQ(GetU16(bytes, 0), 106u);
+    EXPECT_EQ(GetU32(bytes, 2), 0u);
+    EXPECT_EQ(GetU32(bytes, 16), 12240u) << "letter-sized page frame";
+    auto read = ReadPage(bytes);
+    EXPECT_TRUE(m_readOk);
+    EXPECT_TRUE(read->GetGDIObjects().empty());
+    EXPECT_TRUE(read->GetDrawingObjects().empty());
+}
+
+TEST_F(CNDFPageTest, PageNameIsFoundThroughItsOffset)
+{
+    CNDFPage page(&m_document);
+    page.GetPageHeader()->SetPageName({'P', '1'});
+    const Bytes bytes = Write(page);
+    EXPECT_EQ(GetU16(bytes, 0), 110u);
+    EXPECT_EQ(GetU16(bytes, 74), 2u);
+    EXPECT_EQ(GetU16(bytes, 76), 106u);
+    auto read = ReadPage(bytes);
+    EXPECT_TRUE(m_readOk);
+    EXPECT_EQ(read->GetPageHeader()->GetPageName(), (std::vector<NDFWChar>{'P', '1'}));
+}
+
+TEST_F(CNDFPageTest, EqualResourcesAreKeptOnce)
+{
+    CNDFPage page(&m_document);
+    page.GetPageHeader()->SetPageNo(1);
+    EXPECT_EQ(page.AddObject(Brush(4), NDF_KIND_RESOURCE, false), 0x00100001u);
+    EXPECT_EQ(page.AddObject(Brush(4), NDF_KIND_RESOURCE, false), 0x00100001u);
+    EXPECT_EQ(page.AddObject(Brush(3), NDF_KIND_RESOURCE, false), 0x00100002u);
+    EXPECT_EQ(page.GetGDIObjects().size(), 2u);
+
+    auto* identified = new CNDFPen;
+    identified->SetObjectID(0x00100040);
+    EXPECT_EQ(page.AddObject(identified, NDF_KIND_DRAWING, false), 0u);
+    EXPECT_EQ(page.GetObjectByID(0x00100040), identified);
+}
+
+TEST_F(CNDFPageTest, ObjectLookups)
+{
+    NDFLogCapture log;
+    CNDFPage page(&m_document);
+    page.GetPageHeader()->SetPageNo(1);
+    page.AddObject(Brush(4), NDF_KIND_RESOURCE, false);
+    EXPECT_EQ(page.GetObjectByID(0), nullptr);
+    EXPECT_EQ(page.GetObjectByID(0x00200001), nullptr);
+    EXPECT_TRUE(log.Contains("NDF CNDFPage::GetObjectByID.usTableIndex:2 not equal Pageno:1."));
+    EXPECT_NE(page.GetObjectByID(0x00100001), nullptr);
+    EXPECT_EQ(page.GetObjectByID(0x00100099), nullptr);
+}
+
+TEST_F(CNDFPageTest, ReadingFilesByTypeDropsEffectsAndContinuesIds)
+{
+    CNDFPage page(&m_document);
+    page.GetPageHeader()->SetPageNo(1);
+    auto* fill = new CNDFFillFormat;
+    fill->SetFillFormat({NDF_FILL_SOLID, 0, {1, 2, 3, 0}, 0, 0}, {});
+    page.AddObject(fill, NDF_KIND_RESOURCE, false);
+    page.AddObject(new CNDFEffect, NDF_KIND_DRAWING, false);
+    page.AddObject(Brush(4), NDF_KIND_RESOURCE, false);
+    auto read = ReadPage(Write(page));
+    ASSERT_TRUE(m_readOk);
+    EXPECT_EQ(read->GetGDIObjects().size(), 1u);
+    ASSERT_EQ(read->GetDrawingObjects().size(), 1u) << "the effect is read and dropped";
+    EXPECT_EQ(read->GetDrawingObjects().begin()->first, 0x00100001u) << "a fill format is not a GDI object";
+    // New objects of a page read back must not take the ids it holds.
+    EXPECT_EQ(read->AddObject(new CNDFPen, NDF_KIND_DRAWING, false), 0x00100004u);
+}
+
+TEST_F(CNDFPageTest, RecordsLongerThanTheirObjectAreSkippedByTheirSize)
+{
+    CNDFPage page(&m_document);
+    page.GetPageHeader()->SetPageNo(1);
+    page.AddObject(Brush(4), NDF_KIND_RESOURCE, false);
+    page.AddObject(Brush(3), NDF_KIND_RESOURCE, false);
+    Bytes bytes = Write(page);
+    const size_t first = 106;
+    const uint32_t size = GetU32(bytes, first + 1);
+    bytes.insert(bytes.begin() + first + size, {0xEE, 0xEE, 0xEE});  // newer fields
+    bytes[first + 1] = static_cast<uint8_t>(size + 3);
+    bytes[2] = static_cast<uint8_t>(bytes[2] + 3);
+    auto read = ReadPage(bytes);
+    EXPECT_TRUE(m_readOk);
+    EXPECT_EQ(read->GetGDIObjects().size(), 2u);
+}
+
+TEST_F(CNDFPageTest, TemporaryFileNameAndMissingFile)
+{
+    CNDFPage* page = m_document.NewPage(1);
+    EXPECT_EQ(page->GetTempFileName(), m_document.GetTempDir() + "0d_0000000305419896d_1.page");
+
+    NDFLogCapture log;
+    EXPECT_FALSE(page->LoadFromTempPageFile());
+    EXPECT_EQ(log.Count("CNDFPage::LoadFromTempPageFile(). Open temp File Error!"), 1);
+    EXPECT_EQ(NDFVirtualClock::s_sleeps, (std::vector<uint32_t>{1000})) << "one pause of a second, in milliseconds";
+    m_document.FinishPage(1);
+}
+
+TEST_F(CNDFPageTest, TemporaryFileHoldsTheRecordAndLoadsBack)
+{
+    CNDFPage* page = m_document.NewPage(1);
+    m_document.AddObject(Brush(4), NDF_KIND_RESOURCE, false, nullptr);
+    ASSERT_TRUE(m_document.FinishPage(1));
+    const Bytes file = ReadFileBytes(page->GetTempFileName());
+    ASSERT_GT(file.size(), 9u + 106u);
+    EXPECT_EQ(file[0], 4);
+    EXPECT_EQ(GetU32(file, 1), file.size());
+    EXPECT_EQ(GetU32(file, 5), 1u);
+    page->ClearAllObjects();
+    EXPECT_TRUE(page->LoadFromTempPageFile());
+    EXPECT_EQ(page->GetGDIObjects().size(), 1u);
+}
