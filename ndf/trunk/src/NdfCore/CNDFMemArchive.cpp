@@ -54,7 +54,10 @@ bool CNDFMemArchive::Reserve(uint64_t required)
         return true;
     }
     if (m_nSize >= needed) return true;
-    const uint64_t rounded = (required + m_dwGrowthStep - 1) / m_dwGrowthStep * m_dwGrowthStep;
+    // At least doubling keeps a page of many megabytes from being copied once per growth step.
+    uint64_t wanted = std::max<uint64_t>(required, 2ull * m_nSize);
+    if (wanted > UINT32_MAX) wanted = required;
+    const uint64_t rounded = (wanted + m_dwGrowthStep - 1) / m_dwGrowthStep * m_dwGrowthStep;
     return rounded <= UINT32_MAX && SetSize(static_cast<uint32_t>(rounded));
 }
 

@@ -35,7 +35,8 @@ TEST(CNDFArchiveTest, MemoryArchiveGrowsInSteps)
         uint32_t sizeAfterFirst;
         uint32_t sizeAfterSecond;
     };
-    const Case cases[] = {{100, 100, 256, 256}, {300, 5000, 4096, 8192}, {256, 1, 256, 4096}};
+    const Case cases[] = {{100, 100, 256, 256}, {300, 5000, 4096, 8192}, {256, 1, 256, 4096},
+                          {40000, 1000, 40960, 81920}};
     for (const Case& c : cases) {
         CNDFMemArchive archive;
         EXPECT_EQ(archive.GetBufferSize(), 256u);

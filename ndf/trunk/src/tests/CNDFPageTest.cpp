@@ -12,8 +12,6 @@ namespace {
 
 class CNDFPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetNDFTempPath(m_scratch.Path().c_str()); }
-
     // A page read back from the bytes a page wrote, as the document reads pages.
     std::unique_ptr<CNDFPage> ReadPage(Bytes bytes)
     {
@@ -32,6 +30,7 @@ protected:
 
     NDFVirtualClock m_clock;
     NDFScratchFolder m_scratch;
+    bool m_tempPathSet = SetNDFTempPath(m_scratch.Path().c_str());  // before the document makes its folder
     CNDFDocument m_document{false};
     bool m_readOk = false;
 };
