@@ -90,11 +90,13 @@ void UITableViewCell::layoutSubviews() {
   }
   CGFloat width = std::max(0.0, content.size.width - x - kMargin);
   bool hasDetail = detailTextLabel_ && !detailTextLabel_->text().empty();
+  // The detail keeps its whole text up to half the row; the title takes the rest.
+  CGFloat detailWidth = hasDetail ? std::min(width / 2, detailTextLabel_->sizeThatFits({0, 0}).width) : 0;
   if (textLabel_) {
     if (style_ == UITableViewCellStyle::subtitle && hasDetail)
       textLabel_->setFrame({{x, content.size.height / 2 - 20}, {width, 21}});
     else if (style_ == UITableViewCellStyle::value1 && hasDetail)
-      textLabel_->setFrame({{x, 0}, {width / 2, content.size.height}});
+      textLabel_->setFrame({{x, 0}, {width - detailWidth - kMargin, content.size.height}});
     else
       textLabel_->setFrame({{x, 0}, {width, content.size.height}});
   }
@@ -102,7 +104,7 @@ void UITableViewCell::layoutSubviews() {
     if (style_ == UITableViewCellStyle::subtitle)
       detailTextLabel_->setFrame({{x, content.size.height / 2 + 2}, {width, 16}});
     else
-      detailTextLabel_->setFrame({{x + width / 2, 0}, {width / 2, content.size.height}});
+      detailTextLabel_->setFrame({{x + width - detailWidth, 0}, {detailWidth, content.size.height}});
   }
   CGFloat right = b.size.width;
   for (auto it = actionButtons_.rbegin(); it != actionButtons_.rend(); ++it) {
