@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kFileExtension = ".NDF";
 }  // namespace
 
-CNDFDocument::CNDFDocument(bool flag) : m_bFlag(flag)
+CNDFDocument::CNDFDocument(bool flag)
 {
     std::string base;
     BuildPPTempPath(&base, 1);

@@ -18,6 +18,7 @@ class CNDFIDObject;
 // in which the pages that are not worked on wait as files.
 class CNDFDocument : public CNDFDocBase {
 public:
+    // The flag names the temporary folder: "I" (imported) when set, "V" when not.
     explicit CNDFDocument(bool flag);
     ~CNDFDocument() override;
 
@@ -79,5 +80,4 @@ private:
     std::string m_szTempDir;
     std::vector<std::unique_ptr<CNDFSharingObjectTable>> m_sharingTables;
     std::unique_ptr<CNDFSharingObjectTable> m_pObjectTableAvailable;
-    bool m_bFlag;
 };

@@ -51,7 +51,6 @@ private:
     template <class T>
     CNDFArchive& ReadValue(T& value);
 
-    void* m_pReserved = nullptr;  // not used
     bool m_bReadError = false;
     bool m_bWriteError = false;
 };

@@ -21,7 +21,4 @@ public:
     virtual bool SerializeFromArchive(CNDFArchive*) { return true; }
     virtual void ReservedNotifyC(void*) {}
     virtual bool ReservedQueryC(int32_t, int32_t, int32_t) { return false; }
-
-private:
-    uint8_t m_byFlag = 0;  // kept for the layout of derived classes; not used
 };
