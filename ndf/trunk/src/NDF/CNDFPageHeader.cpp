@@ -29,6 +29,9 @@ bool CNDFPageHeader::SerializeToArchive(CNDFArchive* archive)
 {
     NDFPageHeader& h = m_struNDFPageHeader;
     NDFPageTransition& t = h.PageTransition;
+    // The lengths follow the texts held: a stored length without its text (no offset) is not written.
+    h.wNameLength = static_cast<uint16_t>(m_pPageName.size());
+    h.wDescriptionLength = static_cast<uint16_t>(m_pPageDescription.size());
     const int64_t start = archive->Tell();
     NDFFieldWriter writer(archive);
     writer(h.wHeaderLength, h.dwPageSize, h.wPageNo, h.rcPageFrame, h.rcPixelFrame, h.rcThirdFrame, t.byValue1,

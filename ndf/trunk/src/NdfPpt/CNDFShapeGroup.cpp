@@ -6,6 +6,7 @@
 #include "ndf/trunk/src/NDF/CNDFPage.h"
 #include "ndf/trunk/src/NdfCore/CNDFMemArchive.h"
 #include "ndf/trunk/src/NdfCore/NDFFieldIO.h"
+#include "ndf/trunk/src/NdfCore/NDFObjectID.h"
 #include "ndf/trunk/src/NdfCore/NDFTypes.h"
 #include "ndf/trunk/src/NdfPpt/CNDFShape.h"
 #include "ndf/trunk/src/Util/NDFTrace.h"
@@ -93,9 +94,11 @@ bool CNDFShapeGroup::SerializeToArchive(CNDFArchive* archive)
     return true;
 }
 
-// Members are shapes read earlier in the same page that belong to no group yet.
+// Members are shapes read earlier in the same page that belong to no group yet. A page writes its
+// objects in id order, so a page-local member must have a lower id than its group to be read again.
 CNDFShape* CNDFShapeGroup::FindMember(uint32_t id)
 {
+    if (!IsGlobalID(id) && id >= GetObjectID()) return nullptr;
     CNDFPage* page = GetPage();
     if (!page && GetDocument()) page = GetDocument()->GetImportingPage();
     if (!page) return nullptr;

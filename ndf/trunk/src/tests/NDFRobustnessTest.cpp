@@ -147,7 +147,7 @@ protected:
         return ArchiveBytes(archive);
     }
 
-    bool Read(Bytes bytes, size_t* objects = nullptr)
+    bool Read(Bytes bytes, size_t* objects = nullptr, Bytes* written = nullptr)
     {
         CNDFPage page(m_document.get());
         const uint32_t length = static_cast<uint32_t>(bytes.size());
@@ -155,6 +155,11 @@ protected:
         CNDFMemArchive archive(bytes.data(), length, false);
         const bool read = page.SerializeFromArchive(&archive);
         if (objects) *objects = page.GetGDIObjects().size() + page.GetDrawingObjects().size();
+        if (written && read) {
+            CNDFMemArchive out;
+            EXPECT_TRUE(page.SerializeToArchive(&out));
+            *written = ArchiveBytes(out);
+        }
         return read;
     }
 
@@ -162,6 +167,17 @@ protected:
     std::unique_ptr<NDFLogCapture> m_log;
     std::unique_ptr<CNDFDocument> m_document;
 };
+
+std::string DescribeFirstDifference(const Bytes& corrupt)
+{
+    static Bytes original;
+    if (original.empty()) original = corrupt;
+    std::string text;
+    for (size_t i = 0; i < corrupt.size() && i < original.size(); ++i) {
+        if (corrupt[i] != original[i]) text += std::to_string(i) + ":" + std::to_string(corrupt[i]) + " ";
+    }
+    return text;
+}
 
 void SetDataSize(Bytes* page, uint32_t size)
 {
@@ -195,20 +211,32 @@ TEST_F(NDFRobustnessTest, EveryTruncationIsAnError)
 TEST_F(NDFRobustnessTest, CorruptBytesNeverCrashTheReader)
 {
     const Bytes page = RichPage();
+    DescribeFirstDifference(page);
     std::mt19937 random(2026);
+    // Whatever the reader accepts, the page writes again and reads back the same way; under the
+    // sanitizers nothing crashes, leaks or reads outside the data.
+    auto check = [&](const Bytes& corrupt) {
+        Bytes written;
+        size_t objects = 0;
+        if (!Read(corrupt, &objects, &written)) return;
+        Bytes again;
+        size_t objectsAgain = 0;
+        EXPECT_TRUE(Read(written, &objectsAgain, &again)) << DescribeFirstDifference(corrupt);
+        EXPECT_EQ(objectsAgain, objects) << DescribeFirstDifference(corrupt);
+        EXPECT_EQ(again, written) << DescribeFirstDifference(corrupt);
+    };
     for (size_t at = 0; at < page.size(); ++at) {
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x7F}, static_cast<uint8_t>(random())}) {
             Bytes corrupt = page;
             corrupt[at] = value;
-            Read(corrupt);
+            check(corrupt);
         }
     }
     for (int round = 0; round < 300; ++round) {
         Bytes corrupt = page;
         for (int flips = 0; flips < 8; ++flips) corrupt[random() % corrupt.size()] = static_cast<uint8_t>(random());
-        Read(corrupt);
+        check(corrupt);
     }
-    SUCCEED() << "no crash, no leak, no read outside the data under the sanitizers";
 }
 
 TEST_F(NDFRobustnessTest, HostileCountsAreRefusedBeforeAllocating)
@@ -269,6 +297,7 @@ TEST_F(NDFRobustnessTest, GroupsTakeOnlyShapesThatBelongToNoGroup)
     m_document->AddObject(shape, NDF_KIND_SHAPE, false, nullptr);
     m_document->AddObject(pen, NDF_KIND_DRAWING, false, nullptr);
     CNDFShapeGroup writer;
+    writer.SetObjectID(0x00100010);
     writer.SetMemberCount(3);
     auto* penAsShape = new CNDFShapeAutoShape;
     penAsShape->SetObjectID(pen->GetObjectID());

@@ -113,6 +113,7 @@ TEST(NDFShapeTest, GroupBlockAndMembers)
     document.AddObject(a, NDF_KIND_SHAPE, false, nullptr);
     document.AddObject(b, NDF_KIND_SHAPE, false, nullptr);
     CNDFShapeGroup group;
+    group.SetObjectID(0x00100010);  // after its members, as a page files them
     group.SetShapeGroup({0, 3, {}, 0, 0, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {}});
     group.AddShapeItem(new NDFShapeItem{1, 2, a});
     auto* missing = new CNDFShapeAutoBoxedShape;
@@ -137,6 +138,15 @@ TEST(NDFShapeTest, GroupBlockAndMembers)
     EXPECT_EQ(b->GetOwnerGroup(), read.get());
     read.reset();
     EXPECT_EQ(b->GetOwnerGroup(), nullptr) << "members outliving their group do not point at it";
+
+    // A group filed before its members would lose them when the page is written again.
+    record[5] = 0x01;
+    auto early = std::unique_ptr<CNDFShapeGroup>(new CNDFShapeGroup);
+    early->SetPage(page);
+    CNDFMemArchive earlyArchive(record.data(), static_cast<uint32_t>(record.size()), false);
+    a->SetOwnerGroup(nullptr);
+    ASSERT_TRUE(early->SerializeFromArchive(&earlyArchive));
+    EXPECT_EQ(early->GetShapeItemCount(), 0);
     group.DeleteAllShapeItems();
     document.FinishPage(1);
 
