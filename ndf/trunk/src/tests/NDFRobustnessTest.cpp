@@ -168,10 +168,9 @@ protected:
     std::unique_ptr<CNDFDocument> m_document;
 };
 
-std::string DescribeFirstDifference(const Bytes& corrupt)
+// "offset:value" of every byte that differs, to name the corruption behind a failure.
+std::string Corruption(const Bytes& original, const Bytes& corrupt)
 {
-    static Bytes original;
-    if (original.empty()) original = corrupt;
     std::string text;
     for (size_t i = 0; i < corrupt.size() && i < original.size(); ++i) {
         if (corrupt[i] != original[i]) text += std::to_string(i) + ":" + std::to_string(corrupt[i]) + " ";
@@ -211,7 +210,6 @@ TEST_F(NDFRobustnessTest, EveryTruncationIsAnError)
 TEST_F(NDFRobustnessTest, CorruptBytesNeverCrashTheReader)
 {
     const Bytes page = RichPage();
-    DescribeFirstDifference(page);
     std::mt19937 random(2026);
     // Whatever the reader accepts, the page writes again and reads back the same way; under the
     // sanitizers nothing crashes, leaks or reads outside the data.
@@ -221,9 +219,9 @@ TEST_F(NDFRobustnessTest, CorruptBytesNeverCrashTheReader)
         if (!Read(corrupt, &objects, &written)) return;
         Bytes again;
         size_t objectsAgain = 0;
-        EXPECT_TRUE(Read(written, &objectsAgain, &again)) << DescribeFirstDifference(corrupt);
-        EXPECT_EQ(objectsAgain, objects) << DescribeFirstDifference(corrupt);
-        EXPECT_EQ(again, written) << DescribeFirstDifference(corrupt);
+        EXPECT_TRUE(Read(written, &objectsAgain, &again)) << Corruption(page, corrupt);
+        EXPECT_EQ(objectsAgain, objects) << Corruption(page, corrupt);
+        EXPECT_EQ(again, written) << Corruption(page, corrupt);
     };
     for (size_t at = 0; at < page.size(); ++at) {
         for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x7F}, static_cast<uint8_t>(random())}) {
