@@ -247,6 +247,8 @@ void CGContext::drawText_inRect(const NSAttributedString& text, const CGRect& r,
   cairo_set_source_rgba(cr_, s.color.red(), s.color.green(), s.color.blue(), s.color.alpha());
   layout.drawInContext(cr_, r.origin);
   cairo_restore(cr_);
+  for (const auto& placed : layout.placedAttachments())
+    if (placed.image) drawImage_inRect(*placed.image, placed.frame.offsetBy(r.origin.x, r.origin.y));
 }
 
 void CGContext::drawText_atPoint(const std::string& text, CGPoint p, const UIFont& font, const UIColor& color) {

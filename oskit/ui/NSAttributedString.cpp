@@ -8,7 +8,8 @@ namespace oskit::ui {
 
 
 NSAttributedString::NSAttributedString(std::string text, NSTextAttributes attributes) : text_(std::move(text)) {
-  if (attributes.font || attributes.foregroundColor || attributes.backgroundColor || attributes.underline)
+  if (attributes.font || attributes.foregroundColor || attributes.backgroundColor || attributes.underline ||
+      attributes.attachment)
     runs_.push_back({{0, length()}, std::move(attributes)});
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Text with runs of attributes. Ranges count UTF-16 units, as the platform's ranges do.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "oskit/ui/CGGeometry.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIFont.h"
+#include "oskit/ui/UIImage.h"
 
 namespace oskit::ui {
 
@@ -21,7 +24,13 @@ struct NSTextAttributes {
   std::optional<UIColor> foregroundColor;
   std::optional<UIColor> backgroundColor;
   bool underline = false;
+  // A picture drawn in place of the run's one character (U+FFFC), standing on the baseline.
+  std::shared_ptr<UIImage> attachment;
+  CGSize attachmentSize;
 };
+
+// The character that an attachment replaces.
+inline constexpr const char* NSAttachmentCharacter = "\xEF\xBF\xBC";
 
 class NSAttributedString {
  public:

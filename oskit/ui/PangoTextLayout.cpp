@@ -20,7 +20,8 @@ int toPango(double points) { return static_cast<int>(std::lround(points * PANGO_
 
 guint16 to16(double unit) { return static_cast<guint16>(std::lround(unit * 65535)); }
 
-void addRunAttributes(PangoAttrList* list, const NSAttributedString& text) {
+void addRunAttributes(PangoAttrList* list, const NSAttributedString& text,
+                      std::map<size_t, std::shared_ptr<UIImage>>& attachments) {
   for (const auto& run : text.runs()) {
     guint start = static_cast<guint>(text.byteOffsetOfUTF16Index(run.range.location));
     guint end = static_cast<guint>(text.byteOffsetOfUTF16Index(run.range.location + run.range.length));
@@ -41,6 +42,13 @@ void addRunAttributes(PangoAttrList* list, const NSAttributedString& text) {
     if (const auto& c = run.attributes.backgroundColor)
       insert(pango_attr_background_new(to16(c->red()), to16(c->green()), to16(c->blue())));
     if (run.attributes.underline) insert(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (run.attributes.attachment && end > start) {
+      // The picture takes the place of its character: most of it above the baseline.
+      CGSize size = run.attributes.attachmentSize;
+      PangoRectangle box{0, -toPango(size.height * 0.8), toPango(size.width), toPango(size.height)};
+      insert(pango_attr_shape_new(&box, &box));
+      attachments[start] = run.attributes.attachment;
+    }
   }
 }
 }  // namespace
@@ -76,7 +84,7 @@ PangoTextLayout::PangoTextLayout(const NSAttributedString& text, const TextStyle
   pango_font_description_free(desc);
 
   PangoAttrList* attrs = pango_attr_list_new();
-  addRunAttributes(attrs, text);
+  addRunAttributes(attrs, text, attachments_);
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
 
@@ -119,6 +127,29 @@ CGSize PangoTextLayout::size() const {
 }
 
 int PangoTextLayout::lineCount() const { return pango_layout_get_line_count(layout_.get()); }
+
+std::vector<PangoTextLayout::PlacedAttachment> PangoTextLayout::placedAttachments() const {
+  std::vector<PlacedAttachment> placed;
+  if (attachments_.empty()) return placed;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout_.get());
+  do {
+    auto it = attachments_.find(static_cast<size_t>(pango_layout_iter_get_index(iter)));
+    if (it == attachments_.end()) continue;
+    PangoRectangle logical;
+    pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
+    placed.push_back({it->second, {{logical.x / double(PANGO_SCALE), logical.y / double(PANGO_SCALE)},
+                                   {logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)}}});
+  } while (pango_layout_iter_next_cluster(iter));
+  pango_layout_iter_free(iter);
+  return placed;
+}
+
+std::optional<size_t> PangoTextLayout::byteIndexAtPoint(CGPoint point) const {
+  int index = 0, trailing = 0;
+  if (!pango_layout_xy_to_index(layout_.get(), toPango(point.x), toPango(point.y), &index, &trailing))
+    return std::nullopt;
+  return static_cast<size_t>(index);
+}
 
 void PangoTextLayout::drawInContext(cairo_t* cr, CGPoint origin) const {
   PangoLayout* layout = layout_.get();

@@ -4,7 +4,10 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "oskit/ui/CGGeometry.h"
 #include "oskit/ui/NSAttributedString.h"
@@ -30,6 +33,14 @@ class PangoTextLayout {
 
   CGSize size() const;
   int lineCount() const;
+  // Where each attached picture goes, relative to the layout's top-left corner.
+  struct PlacedAttachment {
+    std::shared_ptr<UIImage> image;
+    CGRect frame;
+  };
+  std::vector<PlacedAttachment> placedAttachments() const;
+  // The byte offset of the character under the point, or nothing outside the text.
+  std::optional<size_t> byteIndexAtPoint(CGPoint point) const;
   // Draws with the top-left corner of the layout box at origin.
   void drawInContext(cairo_t* cr, CGPoint origin) const;
 
@@ -38,6 +49,7 @@ class PangoTextLayout {
 
  private:
   std::unique_ptr<PangoLayout, void (*)(void*)> layout_;
+  std::map<size_t, std::shared_ptr<UIImage>> attachments_;  // by byte offset
   CGFloat boxWidth_;
 };
 

@@ -22,6 +22,31 @@ CGPoint UIScrollView::maximumContentOffset() const {
           std::max(-contentInset_.top, contentSize_.height + contentInset_.bottom - size.height)};
 }
 
+void UIScrollView::setContentSize(CGSize size) {
+  contentSize_ = size;
+  placeRefreshControls();
+}
+
+void UIScrollView::setRefreshHeader(std::shared_ptr<UIPullRefreshHeader> header) {
+  if (refreshHeader_) refreshHeader_->removeFromSuperview();
+  refreshHeader_ = std::move(header);
+  if (refreshHeader_) addSubview(refreshHeader_);
+  placeRefreshControls();
+}
+
+void UIScrollView::setRefreshFooter(std::shared_ptr<UIPullRefreshFooter> footer) {
+  if (refreshFooter_) refreshFooter_->removeFromSuperview();
+  refreshFooter_ = std::move(footer);
+  if (refreshFooter_) addSubview(refreshFooter_);
+  placeRefreshControls();
+}
+
+void UIScrollView::placeRefreshControls() {
+  CGFloat w = bounds().size.width;
+  if (refreshHeader_) refreshHeader_->setFrame({{0, -UIPullRefreshHeader::kHeight}, {w, UIPullRefreshHeader::kHeight}});
+  if (refreshFooter_) refreshFooter_->setFrame({{0, contentSize_.height}, {w, UIPullRefreshFooter::kHeight}});
+}
+
 void UIScrollView::dragBy(CGFloat dx, CGFloat dy) {
   if (!scrollEnabled_) return;
   auto keep = shared_from_this();
@@ -29,6 +54,18 @@ void UIScrollView::dragBy(CGFloat dx, CGFloat dy) {
   dragging_ = true;
   if (d) d->scrollViewWillBeginDragging(*this);
   CGPoint max = maximumContentOffset();
+  // A pull past either end reaches the refresh controls; letting go past them starts them.
+  CGFloat wanted = contentOffset().y - dy;
+  if (refreshHeader_ && wanted < -contentInset_.top) {
+    CGFloat pulled = -contentInset_.top - wanted;
+    refreshHeader_->pulledBy(pulled);
+    if (pulled >= UIPullRefreshHeader::kHeight) refreshHeader_->beginRefreshing();
+  }
+  if (refreshFooter_ && contentSize_.height > 0 && wanted > max.y) {
+    CGFloat pulled = wanted - max.y;
+    refreshFooter_->pulledBy(pulled);
+    if (pulled >= UIPullRefreshFooter::kHeight) refreshFooter_->beginRefreshing();
+  }
   CGPoint target{std::clamp(contentOffset().x - dx, -contentInset_.left, max.x),
                  std::clamp(contentOffset().y - dy, -contentInset_.top, max.y)};
   if (pagingEnabled_) {

@@ -2,6 +2,7 @@
 // A view whose bounds origin is the content offset over a content size, with paging and zoom.
 #include <memory>
 
+#include "oskit/ui/UIPullRefreshControl.h"
 #include "oskit/ui/UIView.h"
 
 namespace oskit::ui {
@@ -26,7 +27,7 @@ class UIScrollView : public UIView {
   explicit UIScrollView(CGRect frame = {});
 
   CGSize contentSize() const { return contentSize_; }
-  virtual void setContentSize(CGSize size) { contentSize_ = size; }
+  virtual void setContentSize(CGSize size);
   CGPoint contentOffset() const { return bounds().origin; }
   void setContentOffset(CGPoint offset);
   void setContentOffset_animated(CGPoint offset, bool animated) { setContentOffset(offset); }
@@ -61,6 +62,12 @@ class UIScrollView : public UIView {
   void dragBy(CGFloat dx, CGFloat dy);
   void scrollRectToVisible_animated(CGRect rect, bool animated);
 
+  // Pull-to-refresh controls above the content and below its end.
+  void setRefreshHeader(std::shared_ptr<UIPullRefreshHeader> header);
+  const std::shared_ptr<UIPullRefreshHeader>& refreshHeader() const { return refreshHeader_; }
+  void setRefreshFooter(std::shared_ptr<UIPullRefreshFooter> footer);
+  const std::shared_ptr<UIPullRefreshFooter>& refreshFooter() const { return refreshFooter_; }
+
  protected:
   virtual void didScroll() {}
 
@@ -77,6 +84,10 @@ class UIScrollView : public UIView {
   CGFloat minimumZoomScale_ = 1;
   CGFloat maximumZoomScale_ = 1;
   std::weak_ptr<UIScrollViewDelegate> scrollDelegate_;
+  std::shared_ptr<UIPullRefreshHeader> refreshHeader_;
+  std::shared_ptr<UIPullRefreshFooter> refreshFooter_;
+
+  void placeRefreshControls();
 };
 
 }  // namespace oskit::ui

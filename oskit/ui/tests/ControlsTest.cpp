@@ -155,3 +155,34 @@ TEST_F(ControlsTest, CollectionViewFlowsItemsIntoRowsAndReusesCells) {
   UITestDriver::tap(*view->cellForItemAtIndexPath({0, 55}));
   EXPECT_EQ(grid->selected, std::vector<long>{55});
 }
+
+TEST_F(ControlsTest, PullPastTheEndsRefreshesAndLoadsMore) {
+  auto list = place(std::make_shared<UIScrollView>(CGRectMake(0, 0, 320, 400)));
+  list->setContentSize({320, 1000});
+  int refreshes = 0, loads = 0;
+  list->setRefreshHeader(std::make_shared<UIPullRefreshHeader>([&] { ++refreshes; }));
+  list->setRefreshFooter(std::make_shared<UIPullRefreshFooter>([&] { ++loads; }));
+  EXPECT_EQ(list->refreshFooter()->frame().origin.y, 1000);
+
+  UITestDriver::scroll(*list, 0, 30);  // not far enough
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(list->contentOffset().y, 0);
+  UITestDriver::scroll(*list, 0, 60);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(list->refreshHeader()->isRefreshing());
+  EXPECT_EQ(list->refreshHeader()->stateLabel()->text(), "Loading...");
+  UITestDriver::scroll(*list, 0, 60);  // already refreshing
+  EXPECT_EQ(refreshes, 1);
+  list->refreshHeader()->endRefreshing();
+  EXPECT_EQ(list->refreshHeader()->state(), UIPullRefreshState::idle);
+
+  UITestDriver::scroll(*list, 0, -600);  // the end of the content: 1000 - 400
+  EXPECT_EQ(list->contentOffset().y, 600);
+  EXPECT_EQ(loads, 0);
+  UITestDriver::scroll(*list, 0, -50);
+  EXPECT_EQ(loads, 1);
+  list->refreshFooter()->endRefreshingWithNoMoreData();
+  UITestDriver::scroll(*list, 0, -50);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(list->refreshFooter()->stateLabel()->text(), "No more data");
+}
