@@ -26,6 +26,10 @@ class UIResponder : public std::enable_shared_from_this<UIResponder> {
 
   virtual UIResponder* nextResponder() const { return nullptr; }
 
+  // Edit-menu actions (named like "copyMenuClick"): which the responder offers, and doing one.
+  virtual bool canPerformAction(const std::string& action) const { return false; }
+  virtual void performAction(const std::string& action) {}
+
   virtual bool canBecomeFirstResponder() const { return false; }
   virtual bool becomeFirstResponder();
   virtual bool resignFirstResponder();

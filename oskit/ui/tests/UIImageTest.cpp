@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <gif_lib.h>
 #include <webp/encode.h>
 
 #include "UIKitFixture.h"
@@ -93,4 +94,45 @@ TEST(UIImageTest, OrientationTurnsThePictureWhenDrawn) {
   EXPECT_EQ(drawn->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);
   EXPECT_EQ(drawn->colorAtPixel(0, 3).rgbHex(), 0x0000FFu);
   EXPECT_EQ(drawn->colorAtPixel(1, 3).rgbHex(), 0x00FF00u);
+}
+
+namespace {
+// A two-frame 2 × 1 GIF: red then blue, 20 and 30 hundredths of a second.
+std::vector<uint8_t> twoFrameGif() {
+  std::vector<uint8_t> out;
+  auto writer = [](GifFileType* gif, const GifByteType* data, int length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    bytes->insert(bytes->end(), data, data + length);
+    return length;
+  };
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, writer, &error);
+  GifColorType colors[2] = {{255, 0, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(2, colors);
+  EGifPutScreenDesc(gif, 2, 1, 1, 0, map);
+  for (int frame = 0; frame < 2; ++frame) {
+    GraphicsControlBlock gcb{};
+    gcb.DelayTime = frame == 0 ? 20 : 30;
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType ext[4];
+    size_t len = EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
+    EGifPutImageDesc(gif, 0, 0, 2, 1, false, nullptr);
+    GifPixelType row[2] = {static_cast<GifPixelType>(frame), static_cast<GifPixelType>(frame)};
+    EGifPutLine(gif, row, 2);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  return out;
+}
+}  // namespace
+
+TEST(UIImageTest, GifDecodesEveryFrameWithItsDuration) {
+  auto image = UIImage::imageWithData(twoFrameGif());
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->images().size(), 2u);
+  EXPECT_DOUBLE_EQ(image->duration(), 0.5);
+  EXPECT_EQ(image->images()[0]->colorAtPixel(1, 0).rgbHex(), 0xFF0000u);
+  EXPECT_EQ(image->images()[1]->colorAtPixel(0, 0).rgbHex(), 0x0000FFu);
+  EXPECT_EQ(image->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);  // the picture itself is the first frame
 }
