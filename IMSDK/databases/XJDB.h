@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "IMSDK/databases/XIDbHelper.h"
+#include "IMSDK/databases/XJSqlConnection.h"
+
+// The one connection to the signed-in account's database file. Opening a file brings an older
+// layout up to date: missing columns are probed and added, missing tables and indexes created.
+// The file carries no schema version. Used from the main queue only.
+class XJDB : public XIDbHelper {
+public:
+    static std::string TAG() { return "XJDB"; }
+
+    static XJDB& getInstance();
+
+    // Closes the current connection and opens the file at the path, creating it when missing.
+    // Throws XJException when the path is absent or empty (the current connection then stays).
+    bool setPath(const std::optional<std::string>& path) override;
+    // None before the first setPath; an unopened connection after a failed one.
+    std::shared_ptr<XJSqlConnection> getDb() const { return db_; }
+    bool resetDb() override { return false; }
+
+    static std::string createConfigSQL();
+    static std::string createAPPSQL();
+    static std::string createFriendInvitationSQL();
+    static std::string createCollectSQL();
+    static std::string createAttachSQL();
+    static std::string createDeptSQL();
+    static std::string createDeptIndexSQL();
+    static std::string createGroupMsgSQL();
+    static std::string createGroupSQL();
+    static std::string createMsgSQL();
+    static std::string createRecentSQL();
+    static std::string createRelationSQL();
+    static std::string createRelationIndexSQL();
+    static std::string createUserSQL();
+    static std::string createExtendSQL();
+
+    // The column upgrade of an older file; results are ignored.
+    void alertTable();
+    bool checkNeedUpdateUser();
+    bool checkNeedUpdateUserExtData();
+    bool checkNeedUpdateRelation();
+    bool checkNeedUpdateUserInfo();
+    bool checkNeedUpdateMessage();
+    bool checkNeedUpdateUserSecLevel();
+
+private:
+    XJDB() = default;
+
+    bool columnMissing(const std::string& table, const std::string& column);
+    bool addColumn(const std::string& table, const std::string& column, const std::string& type);
+    bool createTables();
+
+    std::shared_ptr<XJSqlConnection> db_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "IMSDK/databases/XJSqlArg.h"
+#include "IMSDK/databases/XJSqlResultSet.h"
+
+struct sqlite3;
+
+// One connection to a database file. Values always travel as bound arguments; a statement that
+// cannot be prepared, bound or run reports failure by its result and never throws.
+class XJSqlConnection {
+public:
+    explicit XJSqlConnection(std::string path);
+    ~XJSqlConnection();
+    XJSqlConnection(const XJSqlConnection&) = delete;
+    XJSqlConnection& operator=(const XJSqlConnection&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Creates the file when it is missing; false when it cannot be opened.
+    bool open();
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+
+    // Absent when the statement cannot be prepared or its arguments bound.
+    std::optional<XJSqlResultSet> executeQuery(const std::string& sql, const std::vector<XJSqlArg>& args = {});
+    bool executeUpdate(const std::string& sql, const std::vector<XJSqlArg>& args = {});
+    // Several statements as one batch, which stops at its first failing statement.
+    bool executeStatements(const std::string& sql);
+
+    bool beginExclusiveTransaction();
+    bool commit();
+
+    std::string lastErrorMessage() const;
+
+private:
+    struct sqlite3_stmt* prepare(const std::string& sql, const std::vector<XJSqlArg>& args);
+
+    std::string path_;
+    sqlite3* handle_ = nullptr;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3_stmt;
+
+// The rows of one query, read column by column by name (letter case ignored). The statement is
+// released with the set, so a set may outlive the connection's switch to another file.
+class XJSqlResultSet {
+public:
+    explicit XJSqlResultSet(sqlite3_stmt* statement);
+    ~XJSqlResultSet();
+    XJSqlResultSet(XJSqlResultSet&& other) noexcept;
+    XJSqlResultSet& operator=(XJSqlResultSet&&) = delete;
+    XJSqlResultSet(const XJSqlResultSet&) = delete;
+    XJSqlResultSet& operator=(const XJSqlResultSet&) = delete;
+
+    // Moves to the next row; false at the end or when the statement fails while running.
+    bool next();
+
+    bool hasColumn(std::string_view name) const;
+    // Absent for NULL and for a column the query does not give.
+    std::optional<std::string> stringForColumn(std::string_view name) const;
+    // Numbers as the engine converts them: text gives the integer it starts with, else 0.
+    int32_t intForColumn(std::string_view name) const;
+    int64_t longLongIntForColumn(std::string_view name) const;
+    bool boolForColumn(std::string_view name) const;
+
+private:
+    int indexOf(std::string_view name) const;
+
+    sqlite3_stmt* statement_;
+    std::unordered_map<std::string, int> columns_;
+};
