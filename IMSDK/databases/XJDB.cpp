@@ -53,7 +53,8 @@ bool XJDB::createTables()
         createConfigSQL(), createAPPSQL(), createFriendInvitationSQL(), createCollectSQL(),
         createAttachSQL(), createDeptSQL(), createDeptIndexSQL(), createGroupMsgSQL(),
         createGroupSQL(), createMsgSQL(), createRecentSQL(), createRelationSQL(),
-        createRelationIndexSQL(), createUserSQL(), createExtendSQL(),
+        createRelationIndexSQL(), createUserSQL(), createExtendSQL(), createMsgFromIndexSQL(),
+        createMsgToIndexSQL(),
     };
     for (const auto& statement : statements) {
         if (!db_->executeUpdate(statement))
@@ -295,6 +296,18 @@ std::string XJDB::createExtendSQL()
                         {XJProvider::Extend_Col_SENDERID(), " VARCHAR(50),"},
                         {XJProvider::Extend_Col_SENDERNAME(), " VARCHAR(50),"},
                         {XJProvider::Extend_Col_PLATFORM(), " INTEGER"}});
+}
+
+std::string XJDB::createMsgFromIndexSQL()
+{
+    return "CREATE INDEX IF NOT EXISTS idx_msg_from on " + XJProvider::Message_Table_Name() + "(" +
+           XJProvider::Message_Col_FROM() + ")";
+}
+
+std::string XJDB::createMsgToIndexSQL()
+{
+    return "CREATE INDEX IF NOT EXISTS idx_msg_to on " + XJProvider::Message_Table_Name() + "(" +
+           XJProvider::Message_Col_TO() + ")";
 }
 
 bool XJDB::columnMissing(const std::string& table, const std::string& column)

@@ -38,6 +38,10 @@ public:
     static std::string createRelationIndexSQL();
     static std::string createUserSQL();
     static std::string createExtendSQL();
+    // A conversation's page looks messages up by sender and by receiver; without these every
+    // page reads the whole table.
+    static std::string createMsgFromIndexSQL();
+    static std::string createMsgToIndexSQL();
 
     // The column upgrade of an older file; results are ignored.
     void alertTable();

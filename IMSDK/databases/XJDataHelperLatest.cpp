@@ -41,8 +41,11 @@ std::optional<std::shared_ptr<Record>> newest(const std::string& sql, const std:
     auto rows = XJDataAccess::query(sql, args);
     if (!rows)
         return std::nullopt;
-    if (!rows->next())
+    if (!rows->next()) {
+        if (rows->failed())
+            return std::nullopt;
         return std::shared_ptr<Record>();
+    }
     return map(*rows, columns);
 }
 

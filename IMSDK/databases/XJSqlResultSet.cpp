@@ -21,14 +21,18 @@ XJSqlResultSet::~XJSqlResultSet()
 }
 
 XJSqlResultSet::XJSqlResultSet(XJSqlResultSet&& other) noexcept
-    : statement_(other.statement_), columns_(std::move(other.columns_))
+    : statement_(other.statement_), failed_(other.failed_), columns_(std::move(other.columns_))
 {
     other.statement_ = nullptr;
 }
 
 bool XJSqlResultSet::next()
 {
-    return statement_ && sqlite3_step(statement_) == SQLITE_ROW;
+    if (!statement_)
+        return false;
+    const int result = sqlite3_step(statement_);
+    failed_ = result != SQLITE_ROW && result != SQLITE_DONE;
+    return result == SQLITE_ROW;
 }
 
 int XJSqlResultSet::indexOf(std::string_view name) const

@@ -21,6 +21,8 @@ public:
 
     // Moves to the next row; false at the end or when the statement fails while running.
     bool next();
+    // Whether the last move failed rather than reached the end.
+    bool failed() const { return failed_; }
 
     bool hasColumn(std::string_view name) const;
     // Absent for NULL and for a column the query does not give.
@@ -34,5 +36,6 @@ private:
     int indexOf(std::string_view name) const;
 
     sqlite3_stmt* statement_;
+    bool failed_ = false;
     std::unordered_map<std::string, int> columns_;
 };

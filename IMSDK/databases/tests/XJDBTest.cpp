@@ -95,7 +95,7 @@ protected:
             expectedTables += table + "\n";
         }
         EXPECT_EQ(tables(), expectedTables);
-        EXPECT_EQ(indexes(), "idx_dep Depart\nidx_pa Relation\n");
+        EXPECT_EQ(indexes(), "idx_dep Depart\nidx_msg_from Message\nidx_msg_to Message\nidx_pa Relation\n");
     }
 };
 
@@ -129,7 +129,7 @@ TEST_F(XJDBTest, OlderFilesAreUpgradedAndKeepTheirRows)
                                "EXTDATA2 VARCHAR(256)";
         for (const auto& [table, columns] : expected)
             EXPECT_EQ(columnsOf(table), columns) << table;
-        EXPECT_EQ(indexes(), "idx_dep Depart\nidx_pa Relation\n");
+        EXPECT_EQ(indexes(), "idx_dep Depart\nidx_msg_from Message\nidx_msg_to Message\nidx_pa Relation\n");
         const auto lines = consoleLines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), "DEPTID = 1"), lines.end());
 
