@@ -1,0 +1,77 @@
+#include "IMSDK/network/XJEncryptUtil.h"
+
+#include "IMSDK/network/XJIM.h"
+#include "IMSDK/utilites/DES3Util.h"
+#include "IMSDK/utilites/NSDataAES256.h"
+#include "IMSDK/utilites/TTAlgorithmSM4.h"
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "oskit/foundation/TextEncoding.h"
+#include "oskit/foundation/Utf16Text.h"
+
+namespace {
+
+constexpr uint8_t PLAIN = 0;
+constexpr uint8_t AES256 = 1;
+constexpr uint8_t SM4 = 2;
+constexpr size_t TOKEN_CHARACTERS_IN_KEY = 30;
+constexpr size_t SM4_KEY_CHARACTERS = 16;
+
+// A zero byte stands as a blank so that the key never holds U+0000 and keeps all its positions.
+char keyCharacter(uint8_t byte) {
+    return byte == 0 ? ' ' : static_cast<char>(byte);
+}
+
+std::string sm4Key(const std::optional<std::string>& token, const XJCmdHead& head) {
+    return oskit::Utf16Text::prefix(XJEncryptUtil::getRealKey_withXJCmdHead(token, head), SM4_KEY_CHARACTERS);
+}
+
+}  // namespace
+
+std::optional<std::string> XJEncryptUtil::encryptPwd(const std::optional<std::string>& password) {
+    return DES3Util::AES256Encrypt(password);
+}
+
+std::optional<std::string> XJEncryptUtil::decryptPwd(const std::optional<std::string>& base64Text) {
+    return DES3Util::AES256Decrypt(base64Text);
+}
+
+std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(const Bytes& body, XJCmdHead& head) {
+    head.setEncryptType(PLAIN);
+    // File transfer and the login itself always travel plain: the server reads them before any
+    // session key exists.
+    if (head.isFileTranCmd() || head.cmdCode() == XJCmdCode::CMD_LGN()) {
+        return body;
+    }
+    const auto info = XJIM::getInstance().loginInfo();
+    const int64_t mode = info ? info->MsgEncryptType() : 0;
+    const std::optional<std::string> token = info ? info->Msgtoken() : std::nullopt;
+    if (mode == SM4) {
+        head.setEncryptType(SM4);
+        return TTAlgorithmSM4::ecbSM4WithKey(sm4Key(token, head)).encryptionData(body);
+    }
+    if (mode == AES256) {
+        head.setEncryptType(AES256);
+        return NSDataAES256::AES256EncryptWithKey_IM(body, getRealKey_withXJCmdHead(token, head));
+    }
+    return body;
+}
+
+std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::decryptData_withXJCmdHead(const Bytes& data, const XJCmdHead& head) {
+    if (head.encryptType() != SM4 && head.encryptType() != AES256) {
+        return data;
+    }
+    const auto info = XJIM::getInstance().loginInfo();
+    const std::optional<std::string> token = info ? info->Msgtoken() : std::nullopt;
+    if (head.encryptType() == SM4) {
+        return TTAlgorithmSM4::ecbSM4WithKey(sm4Key(token, head)).decryptionData(data);
+    }
+    return NSDataAES256::AES256DecryptWithKey_IM(data, getRealKey_withXJCmdHead(token, head));
+}
+
+std::string XJEncryptUtil::getRealKey_withXJCmdHead(const std::optional<std::string>& token, const XJCmdHead& head) {
+    if (!token) {
+        return DES3Util::fixedKey();
+    }
+    const std::string headCharacters{keyCharacter(head.headLength()), keyCharacter(head.protocolVer())};
+    return oskit::TextEncoding::latin1ToUtf8(headCharacters) + oskit::Utf16Text::prefix(*token, TOKEN_CHARACTERS_IN_KEY);
+}

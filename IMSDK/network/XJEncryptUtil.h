@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "IMSDK/network/XJCmdHead.h"
+
+// The per-command body cipher: plain, AES-256 or SM4 as the session's login reply chose, under a
+// key made for each head from its headLength and protocolVer bytes and the session token.
+class XJEncryptUtil {
+public:
+    using Bytes = std::string;  // raw bytes
+
+    static std::string TAG() { return "XJEncryptUtil"; }
+
+    // The password as commands carry it: fixed-key AES-256 in Base64; none when the cipher fails.
+    static std::optional<std::string> encryptPwd(const std::optional<std::string>& password);
+    static std::optional<std::string> decryptPwd(const std::optional<std::string>& base64Text);
+
+    // The bytes to send, with the head's encryptType set. None when the key cannot be used (a
+    // token outside ISO Latin-1): the body is then not sent at all rather than sent plain.
+    static std::optional<Bytes> encryptData_withXJCmdHead(const Bytes& body, XJCmdHead& head);
+    // Deciphers by the received head's own encryptType; none when the cipher fails.
+    static std::optional<Bytes> decryptData_withXJCmdHead(const Bytes& data, const XJCmdHead& head);
+
+    // The 32-character command key (UTF-8 text of Latin-1 characters); the fixed key without a
+    // token.
+    static std::string getRealKey_withXJCmdHead(const std::optional<std::string>& token, const XJCmdHead& head);
+};
