@@ -192,7 +192,7 @@ std::string XJBaseCommand::packageDataToString() const {
 
 std::string XJBaseCommand::description() const {
     return XJUtil::getCmdName(getCmdCode()) + " " + stringWithHexNumber(getCmdCode()) + "\n" +
-           header_->description().substr(header_->description().find('\n') + 1) + "\n";
+           header_->fieldsText() + "\n";
 }
 
 std::string XJBaseCommand::stringWithHexNumber(int16_t code) {

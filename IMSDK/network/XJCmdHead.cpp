@@ -5,18 +5,12 @@
 #include "IMSDK/utilites/XJUtil.h"
 #include "oskit/foundation/RandomBytes.h"
 
-namespace {
-
-uint8_t randomByte() {
-    return static_cast<uint8_t>(oskit::RandomBytes::generate(1)[0]);
+XJCmdHead::XJCmdHead() : headLength_(static_cast<uint8_t>(XJConst::CMD_HEAD_LENGTH())) {
+    // encryptType gets its real value when the body is enciphered.
+    const std::string random = oskit::RandomBytes::generate(2);
+    protocolVer_ = static_cast<uint8_t>(random[0]);
+    encryptType_ = static_cast<uint8_t>(random[1]);
 }
-
-}  // namespace
-
-XJCmdHead::XJCmdHead()
-    : headLength_(static_cast<uint8_t>(XJConst::CMD_HEAD_LENGTH())),
-      protocolVer_(randomByte()),
-      encryptType_(randomByte()) {}
 
 uint32_t XJCmdHead::BufferLength() {
     return static_cast<uint32_t>(XJConst::CMD_HEAD_LENGTH());
@@ -58,7 +52,11 @@ bool XJCmdHead::isFileTranCmd() const {
 }
 
 std::string XJCmdHead::description() const {
-    std::string text = XJUtil::getCmdName(cmdCode_) + "\n";
+    return XJUtil::getCmdName(cmdCode_) + "\n" + fieldsText();
+}
+
+std::string XJCmdHead::fieldsText() const {
+    std::string text;
     for (int value : {int{cmdLength_}, int{cmdOrder_}, int{headLength_}, int{protocolVer_}, int{cmdCode_},
                       int{cmdStatus_}, int{encryptType_}, int{reserve1_}, int{reserve2_}}) {
         text += std::to_string(value) + " ";

@@ -25,6 +25,8 @@ public:
     // The file-connection commands, whose bodies always travel plain.
     bool isFileTranCmd() const;
     std::string description() const;
+    // The nine fields in wire order, in decimal, blank-separated.
+    std::string fieldsText() const;
 
     int32_t cmdLength() const { return cmdLength_; }
     void setCmdLength(int32_t value) { cmdLength_ = value; }
