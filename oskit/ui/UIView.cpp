@@ -260,7 +260,7 @@ void UIView::drawHierarchy(CGContext& context) const {
   if (group) cairo_push_group(cr);
 
   CGRect box = bounds();
-  CGFloat radius = layer_.cornerRadius;
+  CGFloat radius = layer_->cornerRadius;
   if (backgroundColor_ && backgroundColor_->alpha() > 0) {
     context.setFillColor(*backgroundColor_);
     context.beginPath();
@@ -268,18 +268,26 @@ void UIView::drawHierarchy(CGContext& context) const {
     context.fillPath();
   }
   context.saveGState();
-  if (layer_.masksToBounds) {
+  if (layer_->masksToBounds) {
     context.beginPath();
     context.addRoundedRect(box, radius);
     context.clip();
   }
+  context.saveGState();
+  context.translateCTM(box.origin.x, box.origin.y);
+  layer_->drawContents(context, box.size);
+  context.restoreGState();
   drawRect(context, box);
+  context.saveGState();
+  context.translateCTM(box.origin.x, box.origin.y);
+  layer_->drawSublayers(context);
+  context.restoreGState();
   for (const auto& sub : subviews_) sub->drawHierarchy(context);
   context.restoreGState();
 
-  if (layer_.borderWidth > 0 && layer_.borderColor.alpha() > 0) {
-    CGFloat w = layer_.borderWidth;
-    context.setStrokeColor(layer_.borderColor);
+  if (layer_->borderWidth > 0 && layer_->borderColor.alpha() > 0) {
+    CGFloat w = layer_->borderWidth;
+    context.setStrokeColor(layer_->borderColor);
     context.setLineWidth(w);
     context.beginPath();
     context.addRoundedRect(box.insetBy(w / 2, w / 2), std::max(0.0, radius - w / 2));

@@ -88,10 +88,10 @@ class UIView : public UIResponder {
   virtual void setHidden(bool hidden) { hidden_ = hidden; }
   bool isOpaque() const { return opaque_; }
   void setOpaque(bool opaque) { opaque_ = opaque; }
-  bool clipsToBounds() const { return layer_.masksToBounds; }
-  void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
-  CALayer& layer() { return layer_; }
-  const CALayer& layer() const { return layer_; }
+  bool clipsToBounds() const { return layer_->masksToBounds; }
+  void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+  CALayer& layer() { return *layer_; }
+  const CALayer& layer() const { return *layer_; }
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
   const std::optional<UIColor>& tintColor() const { return tintColor_; }
@@ -180,7 +180,7 @@ class UIView : public UIResponder {
   bool autoresizesSubviews_ = true;
   unsigned autoresizingMask_ = UIViewAutoresizingNone;
   UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;
-  CALayer layer_;
+  std::shared_ptr<CALayer> layer_ = std::make_shared<CALayer>();
   std::string accessibilityLabel_;
   std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
   UIViewController* viewController_ = nullptr;

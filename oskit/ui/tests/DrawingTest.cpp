@@ -149,3 +149,25 @@ TEST_F(DrawingTest, TextMeasurementUsesRealLatinAndCjkFonts) {
   label->setFont(font);
   EXPECT_EQ(label->sizeThatFits({0, 0}).width, std::ceil(NSStringDrawing::sizeWithFont("微笑", font).width));
 }
+
+TEST_F(DrawingTest, LayerContentsAndSublayersDrawBetweenBackgroundAndSubviews) {
+  auto page = UIView::create(CGRectMake(0, 0, 40, 40));
+  page->setBackgroundColor(UIColor::whiteColor());
+  page->layer().contents = UIImage::imageWithColor(UIColor::redColor(), {1, 1});
+  auto annotation = std::make_shared<CALayer>();
+  annotation->frame = CGRectMake(10, 10, 20, 20);
+  annotation->contents = UIImage::imageWithColor(UIColor::blueColor(), {1, 1});
+  annotation->opacity = 1;
+  page->layer().addSublayer(annotation);
+  auto badge = UIView::create(CGRectMake(25, 25, 10, 10));
+  badge->setBackgroundColor(UIColor::greenColor());
+  page->addSubview(badge);
+  auto image = UIViewRenderer::imageOfView(*page, 1);
+  EXPECT_EQ(image->colorAtPixel(5, 5).rgbHex(), 0xFF0000u);    // the contents stretched over the view
+  EXPECT_EQ(image->colorAtPixel(15, 15).rgbHex(), 0x0000FFu);  // the sublayer above them
+  EXPECT_EQ(image->colorAtPixel(28, 28).rgbHex(), 0x00FF00u);  // the subview above both
+  annotation->hidden = true;
+  EXPECT_EQ(UIViewRenderer::imageOfView(*page, 1)->colorAtPixel(15, 15).rgbHex(), 0xFF0000u);
+  annotation->removeFromSuperlayer();
+  EXPECT_TRUE(page->layer().sublayers().empty());
+}

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <webp/encode.h>
 
 #include "UIKitFixture.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UIImage.h"
@@ -135,4 +140,21 @@ TEST(UIImageTest, GifDecodesEveryFrameWithItsDuration) {
   EXPECT_EQ(image->images()[0]->colorAtPixel(1, 0).rgbHex(), 0xFF0000u);
   EXPECT_EQ(image->images()[1]->colorAtPixel(0, 0).rgbHex(), 0x0000FFu);
   EXPECT_EQ(image->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);  // the picture itself is the first frame
+}
+
+TEST(UIImageTest, NamedPicturesComeFromTheBundleWithTheirScale) {
+  auto folder = std::filesystem::path(testing::TempDir()) / ("bundle_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto png = UIImagePNGRepresentation(*UIImage::imageWithColor(UIColor::redColor(), {40, 20}));
+  std::ofstream(folder / "toolbar_btn_back@2x.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  oskit::AppFolders::setResourcesFolder(folder);
+  auto image = UIImage::imageNamed("toolbar_btn_back");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->scale(), 2);
+  EXPECT_EQ(image->size(), (CGSize{20, 10}));
+  EXPECT_EQ(UIImage::imageNamed("no_such_picture"), nullptr);
+  EXPECT_EQ(UIImage::imageNamed(""), nullptr);
+  oskit::AppFolders::setResourcesFolder({});
+  std::filesystem::remove_all(folder);
 }

@@ -151,3 +151,43 @@ TEST_F(UIViewControllerTest, TabBarAsksItsDelegateAndHidesUnderPushedScreens) {
   EXPECT_FALSE(tabs->isTabBarHidden());
   EXPECT_EQ(me->view()->frame().size.height, 667 - 49);
 }
+
+namespace {
+class DarkScreen : public Screen {
+ public:
+  using Screen::Screen;
+  UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyle::lightContent; }
+  bool prefersStatusBarHidden() const override { return true; }
+};
+}  // namespace
+
+TEST_F(UIViewControllerTest, StatusBarFollowsTheTopmostScreenAndActionSheetsListTheirChoices) {
+  auto nav = std::make_shared<UINavigationController>(std::make_shared<Screen>("Root"));
+  window->setRootViewController(nav);
+  nav->pushViewController_animated(std::make_shared<DarkScreen>("Call"), false);
+  nav->setNeedsStatusBarAppearanceUpdate();
+  EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::lightContent);
+  EXPECT_TRUE(UIApplication::sharedApplication().isStatusBarHidden());
+  nav->popViewControllerAnimated(false);
+  nav->setNeedsStatusBarAppearanceUpdate();
+  EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::defaultStyle);
+
+  auto sheet = UIAlertController::alertControllerWithTitle_message_preferredStyle(std::nullopt, std::nullopt,
+                                                                                   UIAlertControllerStyle::actionSheet);
+  std::vector<std::string> chosen;
+  for (const char* title : {"Camera", "Album"})
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(title, UIAlertActionStyle::defaultStyle,
+                                                                   [&](UIAlertAction& a) { chosen.push_back(a.title()); }));
+  sheet->addAction(UIAlertAction::actionWithTitle_style_handler("Cancel", UIAlertActionStyle::cancel));
+  nav->presentViewController_animated_completion(sheet, false);
+  // A sheet sits at the bottom of the screen with Cancel last.
+  auto* cancel = UITestDriver::findViewWithText("Cancel");
+  auto* album = UITestDriver::findViewWithText("Album");
+  ASSERT_NE(cancel, nullptr);
+  ASSERT_NE(album, nullptr);
+  EXPECT_GT(cancel->convertPoint_toView({0, 0}, nullptr).y, album->convertPoint_toView({0, 0}, nullptr).y);
+  EXPECT_GT(cancel->convertPoint_toView({0, 0}, nullptr).y, 667 - 80);
+  UITestDriver::tap(*cancel);
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
