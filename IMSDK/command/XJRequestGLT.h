@@ -1,0 +1,14 @@
+#pragma once
+
+#include <any>
+#include <string>
+
+#include "IMSDK/network/XJRequest.h"
+
+class XJRequestGLT : public XJRequest {
+public:
+    static std::string TAG() { return "XJRequestGLT"; }
+
+    // The parameter object travels as a std::shared_ptr to it.
+    void createCmd(const std::any& param) override;
+};

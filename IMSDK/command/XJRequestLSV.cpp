@@ -1,0 +1,5 @@
+#include "IMSDK/command/XJRequestLSV.h"
+
+void XJRequestLSV::createCmd(const std::any& /*param*/) {
+    setParamString(std::string("0"));
+}

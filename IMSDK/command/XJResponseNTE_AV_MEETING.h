@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "IMSDK/model/XJAVCmd.h"
+#include "IMSDK/model/XJRecordField.h"
+#include "IMSDK/network/ABSResponse.h"
+
+class XJResponseNTE_AV_MEETING : public ABSResponse {
+public:
+    static std::string SUBJECT() { return "subject"; }
+    static std::string EXTDATA() { return "extData"; }
+    static std::string RECEIVEUSERS() { return "receive-users"; }
+
+    void transResponse(const XJBaseCommand& response) override;
+
+    XJ_FIELD(std::shared_ptr<XJAVCmd>, meetCmd, setMeetCmd)
+};

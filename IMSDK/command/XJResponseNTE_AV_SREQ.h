@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "IMSDK/model/XJAVCmd.h"
+#include "IMSDK/model/XJRecordField.h"
+#include "IMSDK/network/ABSResponse.h"
+
+class XJResponseNTE_AV_SREQ : public ABSResponse {
+public:
+    static std::string SUBJECT() { return "subject"; }
+
+    void transResponse(const XJBaseCommand& response) override;
+
+    XJ_FIELD(std::shared_ptr<XJAVCmd>, AVCmd, setAVCmd)
+};

@@ -1,0 +1,18 @@
+#include "IMSDK/command/XJResponseNTE_FPIVR.h"
+
+#include "IMSDK/command/XJCommandText.h"
+
+void XJResponseNTE_FPIVR::transResponse(const XJBaseCommand& response) {
+    if (!isCorrect()) {
+        return;
+    }
+    setNotifyName(response.getParam(0));
+    setInvitedID(response.getParam(1));
+    setUserID(XJCommandText::lowercase(response.getParam(2)));
+    setUserName(response.getParam(3));
+    setOperDate(response.getParam(4));
+    setGroupID(XJCommandText::lowercase(response.getProp(GROUPID())));
+    setInviteGroupID(XJCommandText::lowercase(response.getProp(INVITEGROUPID())));
+    setReplyStatus(XJCommandText::longValue(response.getProp(REPLYSTATUS())));
+    setReason(response.getProp(REASON()));
+}

@@ -1,0 +1,4 @@
+#include "IMSDK/command/XJResponseNTE_GNUA.h"
+
+
+

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "IMSDK/model/XJRecordField.h"
+#include "IMSDK/network/ABSResponse.h"
+#include "IMSDK/network/XJResponse.h"
+
+// The envelope of the group notices: the sub-type name, the group and the received command,
+// from which the group manager builds the notice parser that the sub-type names.
+class XJResponseNTG : public ABSResponse {
+public:
+    // Reads the envelope and keeps the received command.
+    static std::shared_ptr<XJResponseNTG> initWithResponse(const std::shared_ptr<XJResponse>& response);
+
+    void transResponse(const XJBaseCommand& response) override;
+
+    XJ_TEXT(notifyName, setNotifyName)
+    XJ_TEXT(groupID, setGroupID)
+    XJ_TEXT(groupName, setGroupName)
+    XJ_FIELD(std::shared_ptr<XJResponse>, resData, setResData)
+
+};
