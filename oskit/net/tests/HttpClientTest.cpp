@@ -98,16 +98,37 @@ TEST_F(HttpClientTest, ErrorStatusAndNonJsonBodyArriveAsAnAnswer)
     EXPECT_EQ(response.header("Content-Type"), "text/html");
 }
 
+// A route that answers only once the test releases it.
+class HeldRoute {
+public:
+    HeldRoute(testkit::LocalHttpServer& server, const std::string& path)
+    {
+        server.routes().Get(path, [this](const httplib::Request&, httplib::Response& reply) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return done_; });
+            reply.set_content("late", "text/plain");
+        });
+    }
+    ~HeldRoute() { release(); }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool done_ = false;
+};
+
 TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutOnTheVirtualClock)
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool done = false;
-    server.routes().Get("/slow", [&](const httplib::Request&, httplib::Response& reply) {
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return done; });
-        reply.set_content("late", "text/plain");
-    });
+    HeldRoute slow(server, "/slow");
     server.start();
 
     int completions = 0;
@@ -127,11 +148,7 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutOnTheVirtualClock)
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind, HttpError::Kind::TimedOut);
 
-    {
-        std::lock_guard lock(mutex);
-        done = true;
-    }
-    released.notify_all();
+    slow.release();
     server.stop();
     MainQueue::runUntilIdle();
     EXPECT_EQ(completions, 1) << "the late answer is not reported";
@@ -139,14 +156,7 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutOnTheVirtualClock)
 
 TEST_F(HttpClientTest, CancelEndsTheTaskOnce)
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool done = false;
-    server.routes().Get("/hold", [&](const httplib::Request&, httplib::Response& reply) {
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return done; });
-        reply.set_content("x", "text/plain");
-    });
+    HeldRoute hold(server, "/hold");
     server.start();
     int completions = 0;
     HttpResponse outcome;
@@ -162,11 +172,8 @@ TEST_F(HttpClientTest, CancelEndsTheTaskOnce)
     EXPECT_EQ(completions, 1);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind, HttpError::Kind::Cancelled);
-    {
-        std::lock_guard lock(mutex);
-        done = true;
-    }
-    released.notify_all();
+    hold.release();
+    server.stop();
 }
 
 TEST_F(HttpClientTest, MultipartUploadCarriesFieldsAndFiles)
