@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIKeyboard.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIWindow.h"
 
@@ -57,6 +58,7 @@ void UIApplication::reset() {
   ignoringEvents_ = 0;
   openedURLs_.clear();
   urlHandler_ = nullptr;
+  UIKeyboard::reset();
 }
 
 }  // namespace oskit::ui

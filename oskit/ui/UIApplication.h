@@ -42,7 +42,7 @@ class UIApplication {
   // Every visible window drawn in level order, at the screen's size and scale.
   std::shared_ptr<UIImage> snapshotScreen() const;
 
-  // Forgets windows, badge and status bar (between tests).
+  // Forgets windows, badge, status bar and a shown keyboard (between tests).
   void reset();
 
  private:

@@ -9,6 +9,11 @@ UIResponder*& firstResponder() {
   thread_local UIResponder* responder = nullptr;
   return responder;
 }
+
+bool& changingFirstResponder() {
+  thread_local bool changing = false;
+  return changing;
+}
 }  // namespace
 
 UIResponder::~UIResponder() {
@@ -29,7 +34,12 @@ bool UIResponder::isKindOfClass(const std::string& name) const {
 bool UIResponder::becomeFirstResponder() {
   if (!canBecomeFirstResponder()) return false;
   if (firstResponder() == this) return true;
-  if (firstResponder() && !firstResponder()->resignFirstResponder()) return false;
+  if (firstResponder()) {
+    changingFirstResponder() = true;
+    bool resigned = firstResponder()->resignFirstResponder();
+    changingFirstResponder() = false;
+    if (!resigned) return false;
+  }
   firstResponder() = this;
   didBecomeFirstResponder();
   return true;
@@ -44,6 +54,7 @@ bool UIResponder::resignFirstResponder() {
 
 bool UIResponder::isFirstResponder() const { return firstResponder() == this; }
 UIResponder* UIResponder::currentFirstResponder() { return firstResponder(); }
+bool UIResponder::isChangingFirstResponder() { return changingFirstResponder(); }
 
 bool UIResponder::sendUISignal(const std::string& name, std::any object) {
   return sendUISignalAs(className(), name, std::move(object));

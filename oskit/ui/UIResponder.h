@@ -35,6 +35,8 @@ class UIResponder : public std::enable_shared_from_this<UIResponder> {
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
   static UIResponder* currentFirstResponder();
+  // True while the old first responder gives up focus to a new one.
+  static bool isChangingFirstResponder();
 
   // Raises "signal.<this class>.<name>" from this object; true when a receiver handled it.
   bool sendUISignal(const std::string& name, std::any object = {});

@@ -2,6 +2,7 @@
 
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIKeyboard.h"
 
 namespace oskit::ui {
 
@@ -83,6 +84,7 @@ bool UITextField::becomeFirstResponder() {
   auto keep = shared_from_this();
   if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
   if (!UIControl::becomeFirstResponder()) return false;
+  UIKeyboard::textInputDidBeginEditing();
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(UIControlEventEditingDidBegin);
   return true;
@@ -93,6 +95,7 @@ bool UITextField::resignFirstResponder() {
   auto keep = shared_from_this();
   if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
   UIControl::resignFirstResponder();
+  UIKeyboard::textInputDidEndEditing();
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(UIControlEventEditingDidEnd);
   return true;

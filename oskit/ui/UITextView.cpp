@@ -4,6 +4,7 @@
 
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIKeyboard.h"
 
 namespace oskit::ui {
 
@@ -89,6 +90,7 @@ bool UITextView::becomeFirstResponder() {
   auto keep = shared_from_this();
   if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
   if (!UIScrollView::becomeFirstResponder()) return false;
+  UIKeyboard::textInputDidBeginEditing();
   if (auto d = delegate()) d->textViewDidBeginEditing(*this);
   return true;
 }
@@ -98,6 +100,7 @@ bool UITextView::resignFirstResponder() {
   auto keep = shared_from_this();
   if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
   UIScrollView::resignFirstResponder();
+  UIKeyboard::textInputDidEndEditing();
   if (auto d = delegate()) d->textViewDidEndEditing(*this);
   return true;
 }

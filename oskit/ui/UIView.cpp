@@ -1,8 +1,11 @@
 #include "oskit/ui/UIView.h"
 
-#include <algorithm>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIGestureRecognizer.h"
 #include "oskit/ui/UIViewController.h"
@@ -308,6 +311,16 @@ void UIView::animateWithDuration_animations_completion(double, const std::functi
 
 void UIView::animateWithDuration_animations(double duration, const std::function<void()>& animations) {
   animateWithDuration_animations_completion(duration, animations, {});
+}
+
+void UIView::animateWithDuration_delay_animations_completion(double duration, double delay,
+                                                            std::function<void()> animations,
+                                                            std::function<void(bool)> completion) {
+  if (delay <= 0) return animateWithDuration_animations_completion(duration, animations, completion);
+  oskit::MainQueue::asyncAfter(static_cast<std::int64_t>(std::llround(delay * 1000)),
+                        [duration, animations = std::move(animations), completion = std::move(completion)] {
+                          animateWithDuration_animations_completion(duration, animations, completion);
+                        });
 }
 
 UIResponder* UIView::nextResponder() const {

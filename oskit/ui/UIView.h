@@ -142,6 +142,10 @@ class UIView : public UIResponder {
   static void animateWithDuration_animations_completion(double duration, const std::function<void()>& animations,
                                                         const std::function<void(bool)>& completion = {});
   static void animateWithDuration_animations(double duration, const std::function<void()>& animations);
+  // With a delay the end state comes after the delay on the main queue (so on the test clock).
+  static void animateWithDuration_delay_animations_completion(double duration, double delay,
+                                                              std::function<void()> animations,
+                                                              std::function<void(bool)> completion = {});
 
   // Responder chain: the owning view controller, else the superview.
   UIResponder* nextResponder() const override;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "UIKitFixture.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIKeyboard.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITextField.h"
 
@@ -82,4 +84,26 @@ TEST_F(UITextFieldTest, FocusMovesBetweenFields) {
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"begin", "end:"}));
   other->removeFromSuperview();
   EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+}
+
+TEST_F(UITextFieldTest, KeyboardComesUpWithFocusAndStaysWhileFocusMoves) {
+  std::vector<std::pair<std::string, CGRect>> heard;
+  auto& center = oskit::NotificationCenter::defaultCenter();
+  for (const char* name : {UIKeyboard::UIKeyboardWillShowNotification, UIKeyboard::UIKeyboardWillHideNotification})
+    center.addObserver(this, std::string(name), nullptr, [&](const oskit::Notification& n) {
+      heard.emplace_back(n.name, UIKeyboard::endFrameOf(n));
+      EXPECT_DOUBLE_EQ(UIKeyboard::durationOf(n), 0.25);
+    });
+  auto other = std::make_shared<UITextField>(CGRectMake(80, 50, 295, 30));
+  window->addSubview(other);
+  UITestDriver::tap(*field);
+  UITestDriver::tap(*other);
+  other->resignFirstResponder();
+  center.removeObserver(this);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0], std::make_pair(std::string("UIKeyboardWillShowNotification"), CGRectMake(0, 667 - 216, 375, 216)));
+  EXPECT_EQ(heard[1].first, "UIKeyboardWillHideNotification");
+  EXPECT_FALSE(UIKeyboard::isVisible());
+  UIScreen::mainScreen().setSize({375, 812}, 3);
+  EXPECT_EQ(UIKeyboard::frame().size.height, 291);
 }

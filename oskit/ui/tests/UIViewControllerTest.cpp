@@ -2,6 +2,7 @@
 
 #include "UIKitFixture.h"
 #include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UIAlertView.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UITabBarController.h"
 #include "oskit/ui/UITestDriver.h"
@@ -190,4 +191,44 @@ TEST_F(UIViewControllerTest, StatusBarFollowsTheTopmostScreenAndActionSheetsList
   UITestDriver::tap(*cancel);
   EXPECT_TRUE(chosen.empty());
   EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+namespace {
+class ButtonRecorder : public UIAlertViewDelegate {
+ public:
+  std::vector<long> clicked;
+  std::string typed;
+  void alertView_clickedButtonAtIndex(UIAlertView& alert, long index) override {
+    clicked.push_back(index);
+    if (auto field = alert.textFieldAtIndex(0)) typed = field->text();
+  }
+};
+}  // namespace
+
+TEST_F(UIViewControllerTest, AlertViewNumbersItsButtonsFromCancel) {
+  window->setRootViewController(std::make_shared<Screen>("Root"));
+  auto recorder = std::make_shared<ButtonRecorder>();
+  auto alert = std::make_shared<UIAlertView>("Rename", std::nullopt, recorder, "Cancel",
+                                             std::vector<std::string>{"OK"});
+  alert->setAlertViewStyle(UIAlertViewStyle::plainTextInput);
+  alert->show();
+  ASSERT_TRUE(alert->isVisible());
+  UITestDriver::tap(*alert->textFieldAtIndex(0));
+  UITestDriver::typeText("Team");
+  alert.reset();  // the shown alert keeps itself alive
+  ASSERT_TRUE(UITestDriver::tapText("OK"));
+  EXPECT_EQ(recorder->clicked, std::vector<long>{1});
+  EXPECT_EQ(recorder->typed, "Team");
+  EXPECT_EQ(window->topmostViewController()->className(), std::string("UIViewController"));
+}
+
+TEST_F(UIViewControllerTest, DelayedAnimationEndsOnTheClock) {
+  auto view = UIView::create(CGRectMake(0, 0, 10, 10));
+  bool finished = false;
+  UIView::animateWithDuration_delay_animations_completion(
+      0.3, 1.0, [&] { view->setAlpha(0); }, [&](bool done) { finished = done; });
+  EXPECT_EQ(view->alpha(), 1);
+  advance(1000);
+  EXPECT_EQ(view->alpha(), 0);
+  EXPECT_TRUE(finished);
 }
