@@ -1,23 +1,76 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "IMSDK/network/XIConnectListener.h"
 #include "IMSDK/network/XJBaseManager.h"
 
-// The login manager: the session's connection listener; signs in, keeps the session alive and
-// reconnects.
+class XJLoginInfo;
+class XJResponse;
+class XJResponseLGN;
+class XJServerInfo;
+
+// The login manager: the session's connection listener; signs in and out and holds the
+// session's state and login info.
 class XJLoginManager : public XJBaseManager, public XIConnectListener {
 public:
-    using XJBaseManager::XJBaseManager;
+    using Text = std::optional<std::string>;
+
+    explicit XJLoginManager(std::shared_ptr<XIServiceListener> listener = nullptr);
 
     static std::string TAG() { return "XJLoginManager"; }
 
-    // Handles no code yet: answers false for every command.
-    bool process(const std::shared_ptr<XJBaseCommand>& command) override { return false; }
+    // Login and log-out replies; every other command is left to the other managers.
+    bool process(const std::shared_ptr<XJBaseCommand>& command) override;
 
-    // Passed on to the service listener.
     void onConnect(bool connected) override;
     void onLostConnection() override;
+
+    // Signed in and the connection not dropped since.
+    bool isOnline() const { return isLogined_ && !isDroped_; }
+    bool isLogined() const { return isLogined_; }
+    // The session's login info: an empty one until a login is accepted.
+    const std::shared_ptr<XJLoginInfo>& loginInfo() const { return loginInfo_; }
+
+    // Kept for the next login command.
+    void setVerifyCode(const Text& code) { verifyCode_ = code; }
+    void setMsgCode(const Text& code) { msgCode_ = code; }
+
+    void connectServer(const std::shared_ptr<XJServerInfo>& server);
+    void logout();
+    void clientEnterBackground();
+    void clientEnterForeground();
+    void setUserPassword_withNewPwd(const Text& oldPwd, const Text& newPwd);
+    void sendCustomCMD_andParams_andProp_andBody(int16_t cmdCode, const std::vector<std::string>& params,
+                                                 const std::map<std::string, std::string>& props, const Text& body);
+    void sendScanQRCodeWithGuid(const Text& guid);
+    // Answered on a background queue through the service listener.
+    void getSMSCode_andSaasName(const Text& mobile, const Text& saasName);
+    void getMssgageCodeWithMoileNumber_andSaasName_andLoginServer_andServerPort(const Text& mobile,
+                                                                                const Text& saasName,
+                                                                                const Text& loginServer, int64_t port);
+
+private:
+    void send(const std::shared_ptr<XJRequest>& request);
+    void login();
+    void onLoginOK(const std::shared_ptr<XJResponseLGN>& reply);
+    void onLoginFailed(const std::shared_ptr<XJResponseLGN>& reply);
+    void logoutCloseSocket();
+    void closeSocket();
+    void reset();
+
+    std::shared_ptr<XJLoginInfo> loginInfo_;
+    Text verifyCode_;
+    Text msgCode_;
+    bool isLogined_ = false;
+    bool isDroped_ = false;
+    bool isManualClose_ = false;
+    // Custom commands waiting for their reply, by command order.
+    std::set<int32_t> customRequests_;
 };

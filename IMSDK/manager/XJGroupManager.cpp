@@ -1,0 +1,181 @@
+#include "IMSDK/manager/XJGroupManager.h"
+
+#include "IMSDK/command/XJRequestGCT.h"
+#include "IMSDK/command/XJRequestGDT.h"
+#include "IMSDK/command/XJRequestGET.h"
+#include "IMSDK/command/XJRequestGGM.h"
+#include "IMSDK/command/XJRequestGGN.h"
+#include "IMSDK/command/XJRequestGIU.h"
+#include "IMSDK/command/XJRequestGLT.h"
+#include "IMSDK/command/XJRequestGLU.h"
+#include "IMSDK/command/XJRequestGMF.h"
+#include "IMSDK/command/XJRequestGRU.h"
+#include "IMSDK/command/XJRequestGSM.h"
+#include "IMSDK/command/XJRequestGSMF.h"
+#include "IMSDK/command/XJRequestGSMN.h"
+#include "IMSDK/command/XJRequestGSN.h"
+#include "IMSDK/command/XJRequestGST.h"
+#include "IMSDK/command/XJRequestGUO.h"
+#include "IMSDK/command/XJRequestGUT.h"
+#include "IMSDK/model/XJGroup.h"
+#include "IMSDK/model/XJGroupCreator.h"
+#include "IMSDK/model/XJUser.h"
+#include "IMSDK/network/XISendCmd.h"
+#include "oskit/foundation/TextPieces.h"
+
+void XJGroupManager::send(const std::shared_ptr<XJRequest>& request)
+{
+    if (auto sender = processCmd())
+        sender->sendRequest(request);
+}
+
+void XJGroupManager::creatGroup(const std::shared_ptr<XJGroupCreator>& creator)
+{
+    auto params = std::make_shared<XJParamsGCT>();
+    params->setType(std::to_string(creator->getType()));
+    params->setName(creator->getName());
+    params->setDesc(creator->desc());
+    params->setVistace(creator->vistace());
+    params->setTag(creator->tag());
+    params->setUserCount(std::to_string(creator->userCount()));
+    params->setPic(creator->pic());
+    params->setUsers(creator->getUsers());
+    send(XJRequestGCT::initWithParam(params));
+}
+
+void XJGroupManager::getAllGroups()
+{
+    send(XJRequestGLT::init());
+}
+
+void XJGroupManager::getGroupMembers(const Text& groupID)
+{
+    auto params = std::make_shared<XJParamsGLU>();
+    params->setGroupID(groupID);
+    send(XJRequestGLU::initWithParam(params));
+}
+
+void XJGroupManager::addUsersToGroup_withUsers(const std::shared_ptr<XJGroup>& group, const Users& users)
+{
+    auto params = std::make_shared<XJParamsGIU>();
+    params->setGroupID(group->ID());
+    params->setGroupName(group->name());
+    params->setUserList(users);
+    send(XJRequestGIU::initWithParam(params));
+}
+
+void XJGroupManager::removeUsersFromGroup_withUsers(const std::shared_ptr<XJGroup>& group, const Users& users)
+{
+    auto params = std::make_shared<XJParamsGRU>();
+    params->setGroupID(group->ID());
+    params->setGroupName(group->name());
+    params->setUsers(users);
+    send(XJRequestGRU::initWithParam(params));
+}
+
+void XJGroupManager::renameGroup_withNewName(const Text& groupID, const Text& name)
+{
+    auto params = std::make_shared<XJParamsGMF>();
+    params->setGroupID(groupID);
+    params->setNName(name);
+    send(XJRequestGMF::initWithParam(params));
+}
+
+void XJGroupManager::changeOwner_toUser(const Text& groupID, const std::shared_ptr<XJUser>& user)
+{
+    auto params = std::make_shared<XJParamsGUO>();
+    params->setGroupID(groupID);
+    params->setOwID(user->ID());
+    params->setOwName(user->name());
+    params->setOwSSID(user->ssid());
+    send(XJRequestGUO::initWithParam(params));
+}
+
+void XJGroupManager::setGroupNotice_withNotice(const Text& groupID, const Text& notice)
+{
+    auto params = std::make_shared<XJParamsGSN>();
+    params->setGroupID(groupID);
+    params->setNotice(notice);
+    send(XJRequestGSN::initWithParam(params));
+}
+
+void XJGroupManager::getGroupNotice(const Text& groupID)
+{
+    auto params = std::make_shared<XJParamsGGN>();
+    params->setGroupID(groupID);
+    send(XJRequestGGN::initWithParam(params));
+}
+
+void XJGroupManager::exitGroup(const std::shared_ptr<XJGroup>& group)
+{
+    auto params = std::make_shared<XJParamsGET>();
+    params->setGroupID(group->ID());
+    params->setGroupName(group->name());
+    send(XJRequestGET::initWithParam(params));
+}
+
+void XJGroupManager::deleteGroup(const std::shared_ptr<XJGroup>& group)
+{
+    auto params = std::make_shared<XJParamsGDT>();
+    params->setGroupID(group->ID());
+    params->setGroupName(group->name());
+    send(XJRequestGDT::initWithParam(params));
+}
+
+void XJGroupManager::updateGroupPic_withPic(const Text& groupID, const Text& pic)
+{
+    auto params = std::make_shared<XJParamsGUT>();
+    params->setGroupID(groupID);
+    params->setPic(pic);
+    send(XJRequestGUT::initWithParam(params));
+}
+
+void XJGroupManager::getGroupManager(const Text& groupID)
+{
+    auto params = std::make_shared<XJParamsGGM>();
+    params->setGroupID(groupID);
+    send(XJRequestGGM::initWithParam(params));
+}
+
+void XJGroupManager::setGroupManger_isManager_withUsers(const Text& groupID, bool isManager,
+                                                        const std::vector<std::string>& userIDs)
+{
+    auto params = std::make_shared<XJParamsGSM>();
+    params->setGroupID(groupID);
+    params->setBGroupRole(isManager ? "1" : "0");
+    params->setUsers(oskit::TextPieces::join(userIDs, "|"));
+    send(XJRequestGSM::initWithParam(params));
+}
+
+void XJGroupManager::setGroupMemberNick_withMemberID_andNickName(const Text& groupID, const Text& memberID,
+                                                                 const Text& nickName)
+{
+    auto params = std::make_shared<XJParamsGSMN>();
+    params->setGroupID(groupID);
+    params->setMemberID(memberID);
+    params->setNickName(nickName);
+    send(XJRequestGSMN::initWithParam(params));
+}
+
+void XJGroupManager::setGroupMsgHideFlag_hideFlag(const Text& groupID, int64_t hideFlag)
+{
+    auto params = std::make_shared<XJParamsGSMF>();
+    params->setData(groupID.value_or("") + ";" + std::to_string(hideFlag));
+    send(XJRequestGSMF::initWithParam(params));
+}
+
+void XJGroupManager::updateGroupInfo(const std::shared_ptr<XJGroup>& group)
+{
+    auto params = std::make_shared<XJParamsGST>();
+    params->setGroupID(group->ID());
+    params->setGroupName(group->name());
+    params->setPic(group->pic());
+    params->setUserCount(group->userCount());
+    params->setIndex(group->index());
+    params->setDesc(group->desc());
+    params->setNote(group->note());
+    params->setTag(group->tag());
+    params->setFlag(group->flag());
+    params->setViAce(group->visiterAce());
+    send(XJRequestGST::initWithParam(params));
+}
