@@ -27,7 +27,7 @@ void XJFriendManager::getUserList()
     auto params = std::make_shared<XJParamsGUL>();
     params->setNFlag("1");
     params->setSyncID("0");
-    send(XJRequestGUL::initWithParam(params));
+    send(XJRequest::make<XJRequestGUL>(params));
 }
 
 void XJFriendManager::addUser_withUserList(const Text& friendGroupID, const IDList& userIDs)
@@ -35,7 +35,7 @@ void XJFriendManager::addUser_withUserList(const Text& friendGroupID, const IDLi
     auto params = std::make_shared<XJParamsAUR>();
     params->setUserIDs(oskit::TextPieces::join(userIDs, ";"));
     params->setGroupID(friendGroupID);
-    send(XJRequestAUR::initWithParam(params));
+    send(XJRequest::make<XJRequestAUR>(params));
 }
 
 void XJFriendManager::removeUser_withUserIDList(const Text& friendGroupID, const IDList& userIDs)
@@ -43,14 +43,14 @@ void XJFriendManager::removeUser_withUserIDList(const Text& friendGroupID, const
     auto params = std::make_shared<XJParamsRMU>();
     params->setUserIDs(oskit::TextPieces::join(userIDs, ";"));
     params->setGroupID(friendGroupID);
-    send(XJRequestRMU::initWithParam(params));
+    send(XJRequest::make<XJRequestRMU>(params));
 }
 
 void XJFriendManager::createFriendGroup(const Text& name)
 {
     auto params = std::make_shared<XJParamsCGR>();
     params->setGroupName(name);
-    send(XJRequestCGR::initWithParam(params));
+    send(XJRequest::make<XJRequestCGR>(params));
 }
 
 void XJFriendManager::renameFriendGroup_withGroupName(const Text& friendGroupID, const Text& name)
@@ -58,14 +58,14 @@ void XJFriendManager::renameFriendGroup_withGroupName(const Text& friendGroupID,
     auto params = std::make_shared<XJParamsRNG>();
     params->setGroupID(friendGroupID);
     params->setGroupName(name);
-    send(XJRequestRNG::initWithParam(params));
+    send(XJRequest::make<XJRequestRNG>(params));
 }
 
 void XJFriendManager::deleteFriendGroup(const Text& friendGroupID)
 {
     auto params = std::make_shared<XJParamsDLG>();
     params->setGroupID(friendGroupID);
-    send(XJRequestDLG::initWithParam(params));
+    send(XJRequest::make<XJRequestDLG>(params));
 }
 
 void XJFriendManager::moveFriendGroup_ToNewGroup_withUserIDList(const Text& friendGroupID, const Text& newFriendGroupID,
@@ -75,7 +75,7 @@ void XJFriendManager::moveFriendGroup_ToNewGroup_withUserIDList(const Text& frie
     params->setUserIDs(oskit::TextPieces::join(userIDs, ";"));
     params->setGroupID(friendGroupID);
     params->setTheNewGroupID(newFriendGroupID);
-    send(XJRequestMVU::initWithParam(params));
+    send(XJRequest::make<XJRequestMVU>(params));
 }
 
 void XJFriendManager::friendInviteUser_toGroup_andDesc(const std::shared_ptr<XJUser>& user, const Text& friendGroupID,
@@ -87,7 +87,7 @@ void XJFriendManager::friendInviteUser_toGroup_andDesc(const std::shared_ptr<XJU
     params->setInviteUserName(user->name());
     params->setGroupID(friendGroupID);
     params->setDesc(desc);
-    send(XJRequestFIU::initWithParam(params));
+    send(XJRequest::make<XJRequestFIU>(params));
 }
 
 void XJFriendManager::friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree(
@@ -101,7 +101,7 @@ void XJFriendManager::friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree
     params->setInvitedGroupID(friendGroupID);
     params->setReplyStatus(isAgree ? "1" : "0");
     params->setReason(reason);
-    send(XJRequestFAIU::initWithParam(params));
+    send(XJRequest::make<XJRequestFAIU>(params));
 }
 
 void XJFriendManager::friendRemoveInvitedUser_andUser(const Text& friendGroupID, const std::shared_ptr<XJUser>& user)
@@ -110,5 +110,5 @@ void XJFriendManager::friendRemoveInvitedUser_andUser(const Text& friendGroupID,
     params->setInvitedUserID(user->ID());
     params->setInvitedUserName(user->name());
     params->setGroupID(friendGroupID);
-    send(XJRequestFRMU::initWithParam(params));
+    send(XJRequest::make<XJRequestFRMU>(params));
 }

@@ -40,19 +40,19 @@ void XJGroupManager::creatGroup(const std::shared_ptr<XJGroupCreator>& creator)
     params->setUserCount(std::to_string(creator->userCount()));
     params->setPic(creator->pic());
     params->setUsers(creator->getUsers());
-    send(XJRequestGCT::initWithParam(params));
+    send(XJRequest::make<XJRequestGCT>(params));
 }
 
 void XJGroupManager::getAllGroups()
 {
-    send(XJRequestGLT::init());
+    send(XJRequest::make<XJRequestGLT>());
 }
 
 void XJGroupManager::getGroupMembers(const Text& groupID)
 {
     auto params = std::make_shared<XJParamsGLU>();
     params->setGroupID(groupID);
-    send(XJRequestGLU::initWithParam(params));
+    send(XJRequest::make<XJRequestGLU>(params));
 }
 
 void XJGroupManager::addUsersToGroup_withUsers(const std::shared_ptr<XJGroup>& group, const Users& users)
@@ -61,7 +61,7 @@ void XJGroupManager::addUsersToGroup_withUsers(const std::shared_ptr<XJGroup>& g
     params->setGroupID(group->ID());
     params->setGroupName(group->name());
     params->setUserList(users);
-    send(XJRequestGIU::initWithParam(params));
+    send(XJRequest::make<XJRequestGIU>(params));
 }
 
 void XJGroupManager::removeUsersFromGroup_withUsers(const std::shared_ptr<XJGroup>& group, const Users& users)
@@ -70,7 +70,7 @@ void XJGroupManager::removeUsersFromGroup_withUsers(const std::shared_ptr<XJGrou
     params->setGroupID(group->ID());
     params->setGroupName(group->name());
     params->setUsers(users);
-    send(XJRequestGRU::initWithParam(params));
+    send(XJRequest::make<XJRequestGRU>(params));
 }
 
 void XJGroupManager::renameGroup_withNewName(const Text& groupID, const Text& name)
@@ -78,7 +78,7 @@ void XJGroupManager::renameGroup_withNewName(const Text& groupID, const Text& na
     auto params = std::make_shared<XJParamsGMF>();
     params->setGroupID(groupID);
     params->setNName(name);
-    send(XJRequestGMF::initWithParam(params));
+    send(XJRequest::make<XJRequestGMF>(params));
 }
 
 void XJGroupManager::changeOwner_toUser(const Text& groupID, const std::shared_ptr<XJUser>& user)
@@ -88,7 +88,7 @@ void XJGroupManager::changeOwner_toUser(const Text& groupID, const std::shared_p
     params->setOwID(user->ID());
     params->setOwName(user->name());
     params->setOwSSID(user->ssid());
-    send(XJRequestGUO::initWithParam(params));
+    send(XJRequest::make<XJRequestGUO>(params));
 }
 
 void XJGroupManager::setGroupNotice_withNotice(const Text& groupID, const Text& notice)
@@ -96,14 +96,14 @@ void XJGroupManager::setGroupNotice_withNotice(const Text& groupID, const Text& 
     auto params = std::make_shared<XJParamsGSN>();
     params->setGroupID(groupID);
     params->setNotice(notice);
-    send(XJRequestGSN::initWithParam(params));
+    send(XJRequest::make<XJRequestGSN>(params));
 }
 
 void XJGroupManager::getGroupNotice(const Text& groupID)
 {
     auto params = std::make_shared<XJParamsGGN>();
     params->setGroupID(groupID);
-    send(XJRequestGGN::initWithParam(params));
+    send(XJRequest::make<XJRequestGGN>(params));
 }
 
 void XJGroupManager::exitGroup(const std::shared_ptr<XJGroup>& group)
@@ -111,7 +111,7 @@ void XJGroupManager::exitGroup(const std::shared_ptr<XJGroup>& group)
     auto params = std::make_shared<XJParamsGET>();
     params->setGroupID(group->ID());
     params->setGroupName(group->name());
-    send(XJRequestGET::initWithParam(params));
+    send(XJRequest::make<XJRequestGET>(params));
 }
 
 void XJGroupManager::deleteGroup(const std::shared_ptr<XJGroup>& group)
@@ -119,7 +119,7 @@ void XJGroupManager::deleteGroup(const std::shared_ptr<XJGroup>& group)
     auto params = std::make_shared<XJParamsGDT>();
     params->setGroupID(group->ID());
     params->setGroupName(group->name());
-    send(XJRequestGDT::initWithParam(params));
+    send(XJRequest::make<XJRequestGDT>(params));
 }
 
 void XJGroupManager::updateGroupPic_withPic(const Text& groupID, const Text& pic)
@@ -127,14 +127,14 @@ void XJGroupManager::updateGroupPic_withPic(const Text& groupID, const Text& pic
     auto params = std::make_shared<XJParamsGUT>();
     params->setGroupID(groupID);
     params->setPic(pic);
-    send(XJRequestGUT::initWithParam(params));
+    send(XJRequest::make<XJRequestGUT>(params));
 }
 
 void XJGroupManager::getGroupManager(const Text& groupID)
 {
     auto params = std::make_shared<XJParamsGGM>();
     params->setGroupID(groupID);
-    send(XJRequestGGM::initWithParam(params));
+    send(XJRequest::make<XJRequestGGM>(params));
 }
 
 void XJGroupManager::setGroupManger_isManager_withUsers(const Text& groupID, bool isManager,
@@ -144,7 +144,7 @@ void XJGroupManager::setGroupManger_isManager_withUsers(const Text& groupID, boo
     params->setGroupID(groupID);
     params->setBGroupRole(isManager ? "1" : "0");
     params->setUsers(oskit::TextPieces::join(userIDs, "|"));
-    send(XJRequestGSM::initWithParam(params));
+    send(XJRequest::make<XJRequestGSM>(params));
 }
 
 void XJGroupManager::setGroupMemberNick_withMemberID_andNickName(const Text& groupID, const Text& memberID,
@@ -154,14 +154,14 @@ void XJGroupManager::setGroupMemberNick_withMemberID_andNickName(const Text& gro
     params->setGroupID(groupID);
     params->setMemberID(memberID);
     params->setNickName(nickName);
-    send(XJRequestGSMN::initWithParam(params));
+    send(XJRequest::make<XJRequestGSMN>(params));
 }
 
 void XJGroupManager::setGroupMsgHideFlag_hideFlag(const Text& groupID, int64_t hideFlag)
 {
     auto params = std::make_shared<XJParamsGSMF>();
     params->setData(groupID.value_or("") + ";" + std::to_string(hideFlag));
-    send(XJRequestGSMF::initWithParam(params));
+    send(XJRequest::make<XJRequestGSMF>(params));
 }
 
 void XJGroupManager::updateGroupInfo(const std::shared_ptr<XJGroup>& group)
@@ -177,5 +177,5 @@ void XJGroupManager::updateGroupInfo(const std::shared_ptr<XJGroup>& group)
     params->setTag(group->tag());
     params->setFlag(group->flag());
     params->setViAce(group->visiterAce());
-    send(XJRequestGST::initWithParam(params));
+    send(XJRequest::make<XJRequestGST>(params));
 }

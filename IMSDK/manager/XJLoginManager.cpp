@@ -115,7 +115,7 @@ void XJLoginManager::login()
     params->setIBundleID(defaults->stringForKey("IMSDK_appID"));
     params->setClientVer(defaults->stringForKey("IMSDK_clientVer"));
     params->setIDevPush(defaults->integerForKey("IMSDK_pushMode"));
-    send(XJRequestLGN::initWithParam(params));
+    send(XJRequest::make<XJRequestLGN>(params));
 }
 
 // ---- Replies ---------------------------------------------------------------------------------
@@ -130,7 +130,7 @@ bool XJLoginManager::process(const std::shared_ptr<XJBaseCommand>& command)
         }
         switch (response->getCmdCode()) {
         case XJCmdCode::CMD_LGN(): {
-            auto reply = XJResponseLGN::initWithResponse(response);
+            auto reply = ABSResponse::make<XJResponseLGN>(*response);
             if (reply->isCorrect())
                 onLoginOK(reply);
             else
@@ -192,7 +192,7 @@ void XJLoginManager::onLoginFailed(const std::shared_ptr<XJResponseLGN>& reply)
 
 void XJLoginManager::logout()
 {
-    send(XJRequestOUT::initWithParam(std::make_shared<XJParamsOUT>()));
+    send(XJRequest::make<XJRequestOUT>(std::make_shared<XJParamsOUT>()));
     isManualClose_ = true;
     oskit::MainQueue::performAfter(this, LOGOUT_CLOSE, LOGOUT_CLOSE_DELAY_MILLIS, [this] { logoutCloseSocket(); });
 }
@@ -237,7 +237,7 @@ void XJLoginManager::setUserPassword_withNewPwd(const Text& oldPwd, const Text& 
     params->setEnType("2");
     params->setOldPwd(XJEncryptUtil::encryptPwd(oldPwd));
     params->setPwd(XJEncryptUtil::encryptPwd(newPwd));
-    send(XJRequestPWD::initWithParam(params));
+    send(XJRequest::make<XJRequestPWD>(params));
 }
 
 void XJLoginManager::sendCustomCMD_andParams_andProp_andBody(int16_t cmdCode, const std::vector<std::string>& params,
@@ -263,7 +263,7 @@ void XJLoginManager::sendScanQRCodeWithGuid(const Text& guid)
     params->setGuid(guid);
     params->setSassName(loginInfo_->domain());
     params->setPassword(XJEncryptUtil::encryptPwd(loginInfo_->password()));
-    send(XJRequestSLGN::initWithParam(params));
+    send(XJRequest::make<XJRequestSLGN>(params));
 }
 
 // The code requests run on a background queue over a link of their own, so that the screen
@@ -277,10 +277,10 @@ void XJLoginManager::getSMSCode_andSaasName(const Text& mobile, const Text& saas
         auto params = std::make_shared<XJParamsLGSC>();
         params->setMobile(mobile);
         params->setSaasName(saasName);
-        auto response = requestOnOwnLink(server, XJRequestLGSC::initWithParam(params));
+        auto response = requestOnOwnLink(server, XJRequest::make<XJRequestLGSC>(params));
         std::shared_ptr<XJResponseLGSC> reply;
         if (response) {
-            reply = XJResponseLGSC::initWithResponse(response);
+            reply = ABSResponse::make<XJResponseLGSC>(*response);
             if (reply->smsCode() && !reply->smsCode()->empty())
                 reply->setSmsCode(DES3Util::AES256Decrypt(reply->smsCode()));
         } else {
@@ -303,8 +303,8 @@ void XJLoginManager::getMssgageCodeWithMoileNumber_andSaasName_andLoginServer_an
         params->setSaasName(saasName);
         params->setIp(loginServer);
         params->setPort(static_cast<int16_t>(port));
-        auto response = requestOnOwnLink(server, XJRequestMLGN::initWithParam(params));
+        auto response = requestOnOwnLink(server, XJRequest::make<XJRequestMLGN>(params));
         if (response && listener)
-            listener->onGetMsgCode(XJResponseMLGN::initWithResponse(response));
+            listener->onGetMsgCode(ABSResponse::make<XJResponseMLGN>(*response));
     });
 }

@@ -62,7 +62,7 @@ void XJMsgManager::sendMsg(const std::shared_ptr<XJNormalMsg>& msg)
     params->setContentType(msg->contentType());
     params->setContent(msg->body());
     params->setAttachments(msg->attachments());
-    send(XJRequestMSG::initWithParam(params));
+    send(XJRequest::make<XJRequestMSG>(params));
 }
 
 void XJMsgManager::sendGroupMsg(const std::shared_ptr<XJGroupMsg>& msg)
@@ -84,12 +84,12 @@ void XJMsgManager::sendGroupMsg(const std::shared_ptr<XJGroupMsg>& msg)
     params->setSubject(msg->subject());
     params->setMsgType(msg->type());
     params->setContent(msg->body());
-    send(XJRequestGMSG::initWithParam(params));
+    send(XJRequest::make<XJRequestGMSG>(params));
 }
 
 void XJMsgManager::getOfflineMsg()
 {
-    send(XJRequestOLF::initWithParam(std::make_shared<XJParamsOLF>()));
+    send(XJRequest::make<XJRequestOLF>());
 }
 
 void XJMsgManager::setNomalMsgReaded(const std::shared_ptr<XJNormalMsg>& msg)
@@ -101,7 +101,7 @@ void XJMsgManager::setNomalMsgReaded(const std::shared_ptr<XJNormalMsg>& msg)
     params->setSender(msg->fromID());
     params->setSubject(msg->subject());
     params->setMsgType(msg->type());
-    send(XJRequestSMR::initWithParam(params));
+    send(XJRequest::make<XJRequestSMR>(params));
 }
 
 void XJMsgManager::setGMsgReaded(const std::shared_ptr<XJGroupMsg>& msg)
@@ -112,7 +112,7 @@ void XJMsgManager::setGMsgReaded(const std::shared_ptr<XJGroupMsg>& msg)
     params->setSenderID(msg->fromID());
     params->setGroupID(msg->groupID());
     params->setSubject(msg->subject());
-    send(XJRequestGSR::initWithParam(params));
+    send(XJRequest::make<XJRequestGSR>(params));
 }
 
 void XJMsgManager::undoMessage(const std::shared_ptr<XJMessage>& msg)
@@ -128,7 +128,7 @@ void XJMsgManager::undoMessage(const std::shared_ptr<XJMessage>& msg)
     params->setMsgID(msg->id());
     params->setDatapath(msg->dataPath());
     params->setSenddate(msg->date());
-    send(XJRequestUDM::initWithParam(params));
+    send(XJRequest::make<XJRequestUDM>(params));
 }
 
 void XJMsgManager::saveCollectMsg(const std::shared_ptr<XJMessage>& msg)
@@ -145,19 +145,19 @@ void XJMsgManager::saveCollectMsg(const std::shared_ptr<XJMessage>& msg)
     auto content = IMXTFManager::initWithString(msg->body());
     content->removeReplyXML();
     params->setContent(content->toXTFXml());
-    send(XJRequestCMSG::initWithParam(params));
+    send(XJRequest::make<XJRequestCMSG>(params));
 }
 
 void XJMsgManager::getCollectMsg()
 {
-    send(XJRequestGCMSG::initWithParam(std::make_shared<XJParamsGCMSG>()));
+    send(XJRequest::make<XJRequestGCMSG>());
 }
 
 void XJMsgManager::removeCollectMsg(const Text& collectID)
 {
     auto params = std::make_shared<XJParamsRCMSG>();
     params->setCollectID(collectID);
-    send(XJRequestRCMSG::initWithParam(params));
+    send(XJRequest::make<XJRequestRCMSG>(params));
 }
 
 void XJMsgManager::sendAVRequestCmd(const std::shared_ptr<XJAVCmd>& cmd)
@@ -169,7 +169,7 @@ void XJMsgManager::sendAVRequestCmd(const std::shared_ptr<XJAVCmd>& cmd)
     params->setReceivedID(cmd->receivedID());
     params->setSubject(cmd->subject());
     params->setBody(cmd->body());
-    send(XJRequestAV_SREQ::initWithParam(params));
+    send(XJRequest::make<XJRequestAV_SREQ>(params));
 }
 
 void XJMsgManager::sendAVReturnCmd(const std::shared_ptr<XJAVCmd>& cmd)
@@ -184,7 +184,7 @@ void XJMsgManager::sendAVReturnCmd(const std::shared_ptr<XJAVCmd>& cmd)
     params->setSubject(cmd->subject());
     params->setReason(cmd->reason());
     params->setBody(cmd->body());
-    send(XJRequestAV_SRET::initWithParam(params));
+    send(XJRequest::make<XJRequestAV_SRET>(params));
 }
 
 void XJMsgManager::sendAVMeeting(const std::shared_ptr<XJAVCmd>& cmd)
@@ -199,7 +199,7 @@ void XJMsgManager::sendAVMeeting(const std::shared_ptr<XJAVCmd>& cmd)
     params->setSubject(cmd->subject());
     params->setExtData(cmd->extData());
     params->setBody(cmd->body());
-    send(XJRequestAV_MEETING::initWithParam(params));
+    send(XJRequest::make<XJRequestAV_MEETING>(params));
 }
 
 void XJMsgManager::sendAVCMD_withPlatfrom_andBody(const std::shared_ptr<XJUser>& user, const Text& platform,
@@ -210,5 +210,5 @@ void XJMsgManager::sendAVCMD_withPlatfrom_andBody(const std::shared_ptr<XJUser>&
     params->setSsid(user->ssid());
     params->setPlatform(platform);
     params->setBody(body);
-    send(XJRequestAV::initWithParam(params));
+    send(XJRequest::make<XJRequestAV>(params));
 }

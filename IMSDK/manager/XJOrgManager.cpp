@@ -36,14 +36,14 @@ void XJOrgManager::getOrgAllUserInfo(const Text& orgType)
     params->setOrgType(orgType);
     params->setFlag("0");
     params->setSyncid(userSyncID());
-    send(XJRequestGOUI::initWithParam(params));
+    send(XJRequest::make<XJRequestGOUI>(params));
 }
 
 void XJOrgManager::subscribeUser(const std::vector<std::string>& userIDs)
 {
     auto params = std::make_shared<XJParamsSSB>();
     params->setContent(oskit::TextPieces::join(userIDs, ";"));
-    send(XJRequestSSB::initWithParam(params));
+    send(XJRequest::make<XJRequestSSB>(params));
 }
 
 void XJOrgManager::getUserInfo_withParamNames(const Text& userID, const Text& paramNames)
@@ -53,7 +53,7 @@ void XJOrgManager::getUserInfo_withParamNames(const Text& userID, const Text& pa
     params->setValueNames(paramNames);
     params->setFlag("1");
     params->setSyncID("0");
-    send(XJRequestGUI::initWithParam(params));
+    send(XJRequest::make<XJRequestGUI>(params));
 }
 
 void XJOrgManager::setUserInfo(const std::shared_ptr<XJUser>& user)
@@ -61,17 +61,17 @@ void XJOrgManager::setUserInfo(const std::shared_ptr<XJUser>& user)
     auto params = std::make_shared<XJParamsSUI>();
     params->setUserID(user->ID());
     params->setInfos(user->getUpdateInfos());
-    send(XJRequestSUI::initWithParam(params));
+    send(XJRequest::make<XJRequestSUI>(params));
 }
 
 void XJOrgManager::mobileUploadBadge(int64_t badge)
 {
     auto params = std::make_shared<XJParamsMUBI>();
     params->setBadge(badge);
-    send(XJRequestMUBI::initWithParam(params));
+    send(XJRequest::make<XJRequestMUBI>(params));
 }
 
 void XJOrgManager::getAPPList()
 {
-    send(XJRequestGAL::initWithParam(std::make_shared<XJParamsGAL>()));
+    send(XJRequest::make<XJRequestGAL>());
 }

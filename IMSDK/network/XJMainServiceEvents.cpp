@@ -118,14 +118,21 @@ void postOnMainQueue(const std::string& name, std::any object)
     oskit::MainQueue::async([name, object = std::move(object)] { post(name, object); });
 }
 
+// A notification's object: the value itself, or none when it is absent.
 template <class Value>
-std::any objectOrNone(const std::optional<Value>& value)
+std::any objectOf(const Value& value)
+{
+    return value;
+}
+
+template <class Value>
+std::any objectOf(const std::optional<Value>& value)
 {
     return value ? std::any(*value) : std::any();
 }
 
-template <class Pointer>
-std::any recordOrNone(const Pointer& record)
+template <class Record>
+std::any objectOf(const std::shared_ptr<Record>& record)
 {
     return record ? std::any(record) : std::any();
 }
@@ -173,12 +180,12 @@ void XJMainService::onLogoutOk()
 
 void XJMainService::onSetUserPassword(const std::shared_ptr<XJResponsePWD>& reply)
 {
-    post(XJActions::ACTION_SET_USERPASSWORD_DONE(), objectOrNone(reply->errorCode()));
+    post(XJActions::ACTION_SET_USERPASSWORD_DONE(), objectOf(reply->errorCode()));
 }
 
 void XJMainService::onNotifyUserOut(const std::shared_ptr<XJResponseNTE_OUT>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_USEROUT_DONE(), objectOrNone(reply->desc()));
+    post(XJActions::ACTION_NOTIFY_USEROUT_DONE(), objectOf(reply->desc()));
 }
 
 void XJMainService::onNotifyPlatformUpdateUserPwd(const std::shared_ptr<XJResponseNTE_PLATFORM_USERPWD>&)
@@ -222,7 +229,7 @@ void XJMainService::onSendCustomCMDOK(const std::shared_ptr<XJResponse>& reply)
 
 void XJMainService::onReceived(const std::shared_ptr<XJResponseRCM>& reply)
 {
-    post(XJActions::ACTION_MSG_RECEIVED(), recordOrNone(reply->msg()));
+    post(XJActions::ACTION_MSG_RECEIVED(), objectOf(reply->msg()));
 }
 
 void XJMainService::onReceiveAcked(const std::shared_ptr<XJResponseSMR>&)
@@ -232,12 +239,12 @@ void XJMainService::onReceiveAcked(const std::shared_ptr<XJResponseSMR>&)
 
 void XJMainService::onSendOK(const std::shared_ptr<XJResponseMSG>& reply)
 {
-    post(XJActions::ACTION_MSG_SENDOK(), objectOrNone(reply->msgID()));
+    post(XJActions::ACTION_MSG_SENDOK(), objectOf(reply->msgID()));
 }
 
 void XJMainService::onSendFailed(const std::shared_ptr<XJMessage>& msg)
 {
-    post(XJActions::ACTION_MSG_SENDFAILED(), recordOrNone(msg));
+    post(XJActions::ACTION_MSG_SENDFAILED(), objectOf(msg));
 }
 
 void XJMainService::onGetOfflineMsg(const std::shared_ptr<XJResponseOLF>&)
@@ -270,17 +277,17 @@ void XJMainService::onAVSendReturn(const std::shared_ptr<XJResponseAV_SRET>&)
 
 void XJMainService::onNotifyAVSendRequest(const std::shared_ptr<XJResponseNTE_AV_SREQ>& reply)
 {
-    post(XJActions::ACTION_NTE_AV_SENDREQUEST_DONE(), recordOrNone(reply->AVCmd()));
+    post(XJActions::ACTION_NTE_AV_SENDREQUEST_DONE(), objectOf(reply->AVCmd()));
 }
 
 void XJMainService::onNotifyAVSendReturn(const std::shared_ptr<XJResponseNTE_AV_SRET>& reply)
 {
-    post(XJActions::ACTION_NTE_AV_SENDRETURN_DONE(), recordOrNone(reply->AVCmd()));
+    post(XJActions::ACTION_NTE_AV_SENDRETURN_DONE(), objectOf(reply->AVCmd()));
 }
 
 void XJMainService::onNotifyAVPlatformReturn(const std::shared_ptr<XJResponseNTE_AV_PLATFORM_RET>& reply)
 {
-    post(XJActions::ACTION_NTE_AV_PLATFORM_RETURN_DONE(), recordOrNone(reply->AVCmd()));
+    post(XJActions::ACTION_NTE_AV_PLATFORM_RETURN_DONE(), objectOf(reply->AVCmd()));
 }
 
 void XJMainService::onSendAVMeeting(const std::shared_ptr<XJResponseAV_MEETING>&)
@@ -293,7 +300,7 @@ void XJMainService::onNotiftyAVMeeting(const std::shared_ptr<XJResponseNTE_AV_ME
     const auto& cmd = reply->meetCmd();
     const bool broadcast = cmd && cmd->cmdName() == std::optional<std::string>("LiveMeetReq");
     post(broadcast ? XJActions::ACTION_NTE_AV_BRADCAST_DONE() : XJActions::ACTION_NTE_AV_MEETING_DONE(),
-         recordOrNone(cmd));
+         objectOf(cmd));
 }
 
 void XJMainService::onUndoMessage(const std::shared_ptr<XJResponseUDM>& reply)
@@ -306,12 +313,12 @@ void XJMainService::onUndoMessage(const std::shared_ptr<XJResponseUDM>& reply)
 
 void XJMainService::onNotifyUndoMessage(const std::shared_ptr<XJResponseNTE_UDM>& reply)
 {
-    post(XJActions::ACTION_NTE_UNDOMESSAGE_DONE(), objectOrNone(reply->msgID()));
+    post(XJActions::ACTION_NTE_UNDOMESSAGE_DONE(), objectOf(reply->msgID()));
 }
 
 void XJMainService::onSaveCollectMsg(const std::shared_ptr<XJResponseCMSG>& reply)
 {
-    post(XJActions::ACTION_SAVE_COLLECTMSG_DONE(), objectOrNone(reply->collectID()));
+    post(XJActions::ACTION_SAVE_COLLECTMSG_DONE(), objectOf(reply->collectID()));
 }
 
 void XJMainService::onGetCollectMsg(const std::shared_ptr<XJResponseGCMSG>&)
@@ -321,7 +328,7 @@ void XJMainService::onGetCollectMsg(const std::shared_ptr<XJResponseGCMSG>&)
 
 void XJMainService::onRemoveCollectMsg(const std::shared_ptr<XJResponseRCMSG>& reply)
 {
-    post(XJActions::ACTION_REMOVE_COLLECTMSG_DONE(), objectOrNone(reply->collectID()));
+    post(XJActions::ACTION_REMOVE_COLLECTMSG_DONE(), objectOf(reply->collectID()));
 }
 
 void XJMainService::onNotifyPlatformSaveCollectMsg(const std::shared_ptr<XJResponseNTE_PLATFORM_SCMSG>&)
@@ -331,7 +338,7 @@ void XJMainService::onNotifyPlatformSaveCollectMsg(const std::shared_ptr<XJRespo
 
 void XJMainService::onNotifyPlatformRemoveCollectMsg(const std::shared_ptr<XJResponseNTE_PLATFORM_RCMSG>& reply)
 {
-    post(XJActions::ACTION_NTE_PLATFORM_REMOVECOLLECTMSG_DONE(), objectOrNone(reply->collectID()));
+    post(XJActions::ACTION_NTE_PLATFORM_REMOVECOLLECTMSG_DONE(), objectOf(reply->collectID()));
 }
 
 void XJMainService::onSendAVCMD(const std::shared_ptr<XJResponseAV>&)
@@ -375,13 +382,13 @@ void XJMainService::onNotifyUserStatus(const std::shared_ptr<XJResponseNTE_NUSS>
 
 void XJMainService::onGetUserInfo(const std::shared_ptr<XJResponseGUI>& reply)
 {
-    post(XJActions::ACTION_GET_USERINFO_DONE(), recordOrNone(reply->user()));
+    post(XJActions::ACTION_GET_USERINFO_DONE(), objectOf(reply->user()));
 }
 
 void XJMainService::onSetUserInfo(const std::shared_ptr<XJResponseSUI>& reply)
 {
     if (reply->isCorrect()) {
-        post(XJActions::ACTION_SET_USERINFO_DONE(), recordOrNone(reply->user()));
+        post(XJActions::ACTION_SET_USERINFO_DONE(), objectOf(reply->user()));
         return;
     }
     const auto code = static_cast<int64_t>(oskit::NumberText::intValue(reply->errorCode().value_or("")));
@@ -395,7 +402,7 @@ void XJMainService::onMobileUploadBadge(const std::shared_ptr<XJResponseMUBI>&)
 
 void XJMainService::onNotifyPlatformUpdateUserInfo(const std::shared_ptr<XJResponseNTE_PLATFORM_USERINFO>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_UPDATEUSERINFO(), recordOrNone(reply->user()));
+    post(XJActions::ACTION_NOTIFY_UPDATEUSERINFO(), objectOf(reply->user()));
 }
 
 void XJMainService::onNotifyExtendService(const std::shared_ptr<XJResponseNTE_EXTS>&)
@@ -412,32 +419,32 @@ void XJMainService::onGetAPPList(const std::shared_ptr<XJResponseGAL>&)
 
 void XJMainService::onGetAllGroups(const std::shared_ptr<XJResponseGLT>& reply)
 {
-    post(XJActions::ACTION_GET_ALL_GROUPS_DONE(), reply->groupList());
+    post(XJActions::ACTION_GET_ALL_GROUPS_DONE(), objectOf(reply->groupList()));
 }
 
 void XJMainService::onCreateGroup(const std::shared_ptr<XJResponseGCT>& reply)
 {
-    post(XJActions::ACTION_CREATE_GROUP_DONE(), recordOrNone(reply->group()));
+    post(XJActions::ACTION_CREATE_GROUP_DONE(), objectOf(reply->group()));
 }
 
 void XJMainService::onGetGroupInfo(const std::shared_ptr<XJResponseGGI>& reply)
 {
-    post(XJActions::ACTION_GET_GROUPINFO_DONE(), recordOrNone(reply->group()));
+    post(XJActions::ACTION_GET_GROUPINFO_DONE(), objectOf(reply->group()));
 }
 
 void XJMainService::onExitGroup(const std::shared_ptr<XJResponseGET>& reply)
 {
-    post(XJActions::ACTION_EXIT_GROUP_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_EXIT_GROUP_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onRenameGroup(const std::shared_ptr<XJResponseGMF>& reply)
 {
-    post(XJActions::ACTION_RENAME_GROUP_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_RENAME_GROUP_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onDeleteGroup(const std::shared_ptr<XJResponseGDT>& reply)
 {
-    post(XJActions::ACTION_DELETE_GROUP_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_DELETE_GROUP_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onChangeOwner(const std::shared_ptr<XJResponseGUO>& reply)
@@ -450,17 +457,17 @@ void XJMainService::onChangeOwner(const std::shared_ptr<XJResponseGUO>& reply)
 
 void XJMainService::onSetGroupNotice(const std::shared_ptr<XJResponseGSN>& reply)
 {
-    post(XJActions::ACTION_SET_GROUPNOTICE_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_SET_GROUPNOTICE_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onGetGroupNotice(const std::shared_ptr<XJResponseGGN>& reply)
 {
-    post(XJActions::ACTION_GET_GROUPNOTICE_DONE(), recordOrNone(reply->notice()));
+    post(XJActions::ACTION_GET_GROUPNOTICE_DONE(), objectOf(reply->notice()));
 }
 
 void XJMainService::onGetGroupMembers(const std::shared_ptr<XJResponseGLU>& reply)
 {
-    post(XJActions::ACTION_GET_GROUPMEMBERS_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_GET_GROUPMEMBERS_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onAddUsersToGroup(const std::shared_ptr<XJResponseGIU>&)
@@ -475,12 +482,12 @@ void XJMainService::onRemoveUsersFromGroup(const std::shared_ptr<XJResponseGRU>&
 
 void XJMainService::onUpdateGroupPic(const std::shared_ptr<XJResponseGUT>& reply)
 {
-    post(XJActions::ACTION_UPDATE_GROUPPIC_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_UPDATE_GROUPPIC_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onUpdateGroupInfo(const std::shared_ptr<XJResponseGST>& reply)
 {
-    post(XJActions::ACTION_UPDATE_GROUPINFO_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_UPDATE_GROUPINFO_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onGetGroupManager(const std::shared_ptr<XJResponseGGM>& reply)
@@ -502,27 +509,27 @@ void XJMainService::onSetGroupManger(const std::shared_ptr<XJResponseGSM>& reply
 
 void XJMainService::onSetGroupMemberNick(const std::shared_ptr<XJResponseGSMN>& reply)
 {
-    post(XJActions::ACTION_SET_GROUPMEMBERNICK_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_SET_GROUPMEMBERNICK_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onSetGroupMsgHideFlag(const std::shared_ptr<XJResponseGSMF>& reply)
 {
-    post(XJActions::ACTION_SET_GROUPMSGHIDEFLAG_DONE(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_SET_GROUPMSGHIDEFLAG_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onGetGroupMsgHideFlag(const std::shared_ptr<XJResponseGGMF>& reply)
 {
-    post(XJActions::ACTION_GET_GROUPMSGHIDEFLAG_DONE(), reply->groupHideFlagDict());
+    post(XJActions::ACTION_GET_GROUPMSGHIDEFLAG_DONE(), objectOf(reply->groupHideFlagDict()));
 }
 
 void XJMainService::onNotifyPlatformSetGroupMsgFlag(const std::shared_ptr<XJResponseNTE_PLATFORM_GSMF>& reply)
 {
-    post(XJActions::ACTION_NTE_PLATFORM_SETGGROUPMSGFLAG_DONE(), reply->groupHideFlagDict());
+    post(XJActions::ACTION_NTE_PLATFORM_SETGGROUPMSGFLAG_DONE(), objectOf(reply->groupHideFlagDict()));
 }
 
 void XJMainService::onNotifyCreateGroup(const std::shared_ptr<XJResponseNTE_GEGC>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_GROUP_CREATE(), recordOrNone(reply->group()));
+    post(XJActions::ACTION_NOTIFY_GROUP_CREATE(), objectOf(reply->group()));
 }
 
 void XJMainService::onNotifyGroupExistUserAdd(const std::shared_ptr<XJResponseNTE_GEUA>& reply)
@@ -535,7 +542,7 @@ void XJMainService::onNotifyGroupExistUserAdd(const std::shared_ptr<XJResponseNT
 
 void XJMainService::onNotifyGroupUserAdd(const std::shared_ptr<XJResponseNTE_GNUA>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_GROUP_USERADD(), recordOrNone(reply->group()));
+    post(XJActions::ACTION_NOTIFY_GROUP_USERADD(), objectOf(reply->group()));
 }
 
 void XJMainService::onNotifyGroupRemoveExistUser(const std::shared_ptr<XJResponseNTE_GERA>& reply)
@@ -548,22 +555,22 @@ void XJMainService::onNotifyGroupRemoveExistUser(const std::shared_ptr<XJRespons
 
 void XJMainService::onNotifyGroupRemoveUser(const std::shared_ptr<XJResponseNTE_GNRA>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_GROUP_REMOVEUSER(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_NOTIFY_GROUP_REMOVEUSER(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onNotifyGroupPropertyModify(const std::shared_ptr<XJResponseNTE_GEGM>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_GROUP_PROPERTYMODIFY(), recordOrNone(reply->group()));
+    post(XJActions::ACTION_NOTIFY_GROUP_PROPERTYMODIFY(), objectOf(reply->group()));
 }
 
 void XJMainService::onNotifyGroupTransfer(const std::shared_ptr<XJResponseNTE_GEGT>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_GROUP_TRANSFER(), recordOrNone(reply->group()));
+    post(XJActions::ACTION_NOTIFY_GROUP_TRANSFER(), objectOf(reply->group()));
 }
 
 void XJMainService::onNotifyGroupDismiss(const std::shared_ptr<XJResponseNTE_GEGF>& reply)
 {
-    post(XJActions::ACTION_NOTIFY_GROUP_DISMISS(), objectOrNone(reply->groupID()));
+    post(XJActions::ACTION_NOTIFY_GROUP_DISMISS(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onNotifyGroupSetManager(const std::shared_ptr<XJResponseNTE_GNRO>& reply)
@@ -589,7 +596,7 @@ void XJMainService::onNotifyGroupNickNameEdit(const std::shared_ptr<XJResponseNT
 
 void XJMainService::onGMsgReceived(const std::shared_ptr<XJResponseGRM>& reply)
 {
-    post(XJActions::ACTION_GMSG_RECEIVED(), recordOrNone(reply->msg()));
+    post(XJActions::ACTION_GMSG_RECEIVED(), objectOf(reply->msg()));
 }
 
 void XJMainService::onGMsgReceiveAcked(const std::shared_ptr<XJResponseGSR>&)
@@ -606,7 +613,7 @@ void XJMainService::onNotifyPlatformOpenGMsg(const std::shared_ptr<XJResponseNTE
 
 void XJMainService::onGetUserList(const std::shared_ptr<XJResponseGUL>& reply)
 {
-    post(XJActions::ACTION_GET_USERLIST_DONE(), reply->relationList());
+    post(XJActions::ACTION_GET_USERLIST_DONE(), objectOf(reply->relationList()));
 }
 
 void XJMainService::onAddUser(const std::shared_ptr<XJResponseAUR>&)
@@ -621,7 +628,7 @@ void XJMainService::onRemoveUser(const std::shared_ptr<XJResponseRMU>&)
 
 void XJMainService::onCreateFriendGroup(const std::shared_ptr<XJResponseCGR>& reply)
 {
-    post(XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), recordOrNone(reply->friendGroup()));
+    post(XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), objectOf(reply->friendGroup()));
 }
 
 void XJMainService::onRenameFriendGroup(const std::shared_ptr<XJResponseRNG>&)

@@ -31,8 +31,10 @@ void receive(const std::string& from, const std::string& type, int64_t status, c
     msg.setComingType(XJMessage::MSGCOMING_IN());
     msg.setDate(nextDate());
     msg.setSubject("about " + from);
-    if (!appcode.empty())
+    if (!appcode.empty()) {  // an application notice names its application in its body
         msg.setAppcode(appcode);
+        msg.setBody("<app_data><app_code>" + appcode + "</app_code></app_data>");
+    }
     XJDataHelper::insertNormalMsg(msg);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "IMSDK/model/XJAVCmd.h"
+#include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJFriendInvitation.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupMsg.h"

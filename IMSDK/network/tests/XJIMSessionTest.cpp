@@ -115,3 +115,17 @@ TEST_F(FacadeSessionTest, LogOutEndsTheSessionAndForgetsTheLoginInfo)
     EXPECT_FALSE(im().isOnline());
     EXPECT_EQ(im().getAllGroups(), XJIM::ERR_USER_OFFLINE());
 }
+
+TEST_F(FacadeSessionTest, ACodeRequestThatFindsNoServerReportsItsFailure)
+{
+    // The code goes to the login server of the last attempt, here a port where nobody listens.
+    im().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode("corp", "127.0.0.1", 1, "ann", "pw", "");
+    EXPECT_EQ(im().getSMSCode_andSaasName("13800000000", "corp"), XJIM::NO_ERR());
+    // The link's wait runs on the virtual clock: move it on while the main loop works.
+    ASSERT_TRUE(pumpUntil([&] {
+        clock.clock().advanceMillis(1000);
+        return posted.count(XJActions::ACTION_GET_SMSCODE_DONE()) > 0;
+    }));
+    auto dict = std::any_cast<std::map<std::string, std::any>>(posted.last(XJActions::ACTION_GET_SMSCODE_DONE())->object);
+    EXPECT_EQ(std::any_cast<std::string>(dict.at("IMSDK_ERRORCODE")), "-2");
+}

@@ -134,7 +134,7 @@ TEST_F(ServiceEventTest, ARefusedUserChangeIsReportedAsItsNumber)
 {
     auto refusal = reply(XJCmdCode::CMD_SUI(), 1);
     refusal->setParamString("12");
-    service().onSetUserInfo(XJResponseSUI::initWithResponse(refusal));
+    service().onSetUserInfo(ABSResponse::make<XJResponseSUI>(*refusal));
     EXPECT_EQ(std::any_cast<int64_t>(posted.last(XJActions::ACTION_SET_USERINFO_DONE())->object), 12);
 }
 
