@@ -94,5 +94,5 @@ std::string XJCmdUtil::getSSIDsByUserArray(const Users& users) {
 }
 
 std::string XJCmdUtil::getNamesByUserArray(const Users& users) {
-    return joinedField(users, [](const XJUser& user) { return user.name(); });
+    return joinedField(users, [](const XJUser& user) -> std::optional<std::string> { return listSafeName(user.name()); });
 }

@@ -38,6 +38,7 @@ public:
     static std::string getUserIDsByUsers(const std::vector<std::string>& userIDs);
     static std::string getUserIDsByUserArray(const Users& users);
     static std::string getSSIDsByUserArray(const Users& users);
+    // Names lose ";" and "|" here too, so that a name cannot add an entry to the list.
     static std::string getNamesByUserArray(const Users& users);
 
 private:

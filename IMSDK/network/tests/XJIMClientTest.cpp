@@ -51,8 +51,9 @@ TEST(XJIMClientTest, ConnectionChangesReachTheServiceThroughTheLoginManager) {
     const auto request = TestRequest::make(8, {"ann"});
     client->sendRequest(request);
     EXPECT_EQ(client->getCmdManager()->pendingRequest(request->getCmdOrder()), request);
-    ASSERT_TRUE(server.waitForReceived(1));
-    EXPECT_EQ(server.received()[0].params, std::vector<std::string>{"ann"});
+    // The login manager signs in as soon as the connection is up, so the request comes second.
+    ASSERT_TRUE(server.waitForReceived(2));
+    EXPECT_EQ(server.received()[1].params, std::vector<std::string>{"ann"});
 
     server.closeConnections();
     ASSERT_TRUE(pumpUntil([&] { return service->losses == 1; }));
