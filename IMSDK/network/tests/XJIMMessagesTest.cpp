@@ -13,6 +13,7 @@
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/model/XJServerInfo.h"
+#include "IMSDK/model/tests/XmlLint.h"
 #include "IMSDK/network/tests/FacadeTestSupport.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/Utf16Text.h"
@@ -78,6 +79,7 @@ TEST_F(MessageBuilderTest, ATextFavouriteReadsBackAsItsTextWhateverItHolds)
     favourite->setContent("1 < 2 & </Text><Image/>");
     favourite->setContentType("Text/Xtf");
     auto text = im().createNormalMsgByCollect_andMessageType_withUser(favourite, 0, user("u2", "Bo"));
+    EXPECT_TRUE(XmlLint::isWellFormed(*text->body())) << *text->body();
     EXPECT_EQ(onlyText(text->body()), "1 < 2 & </Text><Image/>");
     EXPECT_EQ(text->subject(), "1 < 2 & </Text><Image/>");
 

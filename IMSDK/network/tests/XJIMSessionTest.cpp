@@ -129,3 +129,46 @@ TEST_F(FacadeSessionTest, ACodeRequestThatFindsNoServerReportsItsFailure)
     auto dict = std::any_cast<std::map<std::string, std::any>>(posted.last(XJActions::ACTION_GET_SMSCODE_DONE())->object);
     EXPECT_EQ(std::any_cast<std::string>(dict.at("IMSDK_ERRORCODE")), "-2");
 }
+
+TEST_F(FacadeSessionTest, AnUnansweredLoginFailsAfterTheRequestTimeOut)
+{
+    server.silentOn(XJCmdCode::CMD_LGN());
+    server.start();
+    ASSERT_EQ(login(), XJIM::NO_ERR());
+    ASSERT_TRUE(pumpUntil([&] { return !server.receivedWithCode(XJCmdCode::CMD_LGN()).empty(); }));
+    oskit::MainQueue::advanceBy(14000);
+    EXPECT_EQ(posted.count(XJActions::ACTION_LOGIN_FAILED()), 0u);
+    ASSERT_TRUE(pumpUntil([&] {
+        oskit::MainQueue::advanceBy(1000);
+        return posted.count(XJActions::ACTION_LOGIN_FAILED()) > 0;
+    }));
+    auto dict = std::any_cast<std::map<std::string, std::any>>(posted.last(XJActions::ACTION_LOGIN_FAILED())->object);
+    EXPECT_EQ(std::any_cast<std::string>(dict.at("IMSDK_ERRORCODE")), "-1");
+    EXPECT_FALSE(im().isLogined());
+}
+
+TEST_F(FacadeSessionTest, ACustomCommandsReplyComesBackWithItsParts)
+{
+    MessagingFrame answer;
+    answer.params = {"first", "second"};
+    answer.props = {{"key", "value"}};
+    answer.content = "body text";
+    server.replyTo(5000, answer);
+    ASSERT_TRUE(signIn());
+
+    EXPECT_EQ(im().sendCustomCMD_andParams_andProp_andBody(5000, {"p"}, {{"k", "v"}}, "hello"), XJIM::NO_ERR());
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_SENDCUSTOMCMD_DONE()) > 0; }));
+    auto dict =
+        std::any_cast<std::map<std::string, std::any>>(posted.last(XJActions::ACTION_SENDCUSTOMCMD_DONE())->object);
+    EXPECT_EQ(std::any_cast<int64_t>(dict.at("IMSDK_CMDCODE")), 5000);
+    EXPECT_EQ(std::any_cast<std::vector<std::string>>(dict.at("IMSDK_CMDPARAMS")),
+              (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(std::any_cast<std::string>(dict.at("IMSDK_CMDBODY")), "body text");
+    EXPECT_FALSE(dict.count("IMSDK_ERRORCODE"));
+
+    const auto sent = server.receivedWithCode(5000);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].params, std::vector<std::string>{"p"});
+    EXPECT_EQ(sent[0].props.at("k"), "v");
+    EXPECT_EQ(sent[0].content, "hello");
+}
