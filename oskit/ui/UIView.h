@@ -130,6 +130,7 @@ class UIView : public UIResponder {
   virtual void layoutSubviews() {}
   virtual CGSize sizeThatFits(CGSize size) const { return frame_.size; }
   void sizeToFit();
+  // Views are drawn whenever a picture is taken, so there is nothing to mark.
   void setNeedsDisplay() {}
 
   // Drawing

@@ -123,8 +123,8 @@ UINavigationController* UIViewController::navigationController() const {
 }
 
 UITabBarController* UIViewController::tabBarController() const {
-  for (const UIViewController* p = this; p; p = p->parent_)
-    if (auto* tab = dynamic_cast<UITabBarController*>(const_cast<UIViewController*>(p)); tab && p != this) return tab;
+  for (UIViewController* p = parent_; p; p = p->parent_)
+    if (auto* tab = dynamic_cast<UITabBarController*>(p)) return tab;
   return nullptr;
 }
 
