@@ -144,20 +144,20 @@ std::shared_ptr<ViewTemplate> ViewTemplate::named(const std::string& folder, con
   return nullptr;
 }
 
-Json::Value ViewTemplate::attributesOf(const Json::Value& spec) const {
+Json::Value ViewTemplate::attributesOf(const Json::Value& entry) const {
   Json::Value merged(Json::objectValue);
-  if (spec["style"].isString()) {
-    const Json::Value& style = document_["styles"][spec["style"].asString()];
+  if (entry["style"].isString()) {
+    const Json::Value& style = document_["styles"][entry["style"].asString()];
     if (style.isObject())
       for (const auto& key : style.getMemberNames()) merged[key] = style[key];
   }
-  for (const auto& key : spec.getMemberNames()) merged[key] = spec[key];
+  for (const auto& key : entry.getMemberNames()) merged[key] = entry[key];
   return merged;
 }
 
-void ViewTemplate::build(const Json::Value& spec, ui::UIView& parent, ui::UIView& host, NamedViews& named) const {
-  if (!spec.isObject()) return;
-  Json::Value a = attributesOf(spec);
+void ViewTemplate::build(const Json::Value& entry, ui::UIView& parent, ui::UIView& host, NamedViews& named) const {
+  if (!entry.isObject()) return;
+  Json::Value a = attributesOf(entry);
   auto view = ViewClassRegistry::shared().create(a["class"].isString() ? a["class"].asString() : "UIView");
   if (!view) return;
   applyCommon(*view, a);
@@ -186,7 +186,7 @@ ViewTemplate::NamedViews ViewTemplate::buildInto(ui::UIView& host) const {
   if (size.isArray() && size.size() == 2 && size[0].isNumeric() && size[1].isNumeric())
     design.size = {size[0].asDouble(), size[1].asDouble()};
   host.setFrame(design);
-  for (const auto& spec : document_["views"]) build(spec, host, host, named);
+  for (const auto& entry : document_["views"]) build(entry, host, host, named);
   host.setFrame(present);
   return named;
 }

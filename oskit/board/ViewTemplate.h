@@ -39,8 +39,8 @@ class ViewTemplate {
 
  private:
   explicit ViewTemplate(Json::Value document) : document_(std::move(document)) {}
-  void build(const Json::Value& spec, ui::UIView& parent, ui::UIView& host, NamedViews& named) const;
-  Json::Value attributesOf(const Json::Value& spec) const;
+  void build(const Json::Value& entry, ui::UIView& parent, ui::UIView& host, NamedViews& named) const;
+  Json::Value attributesOf(const Json::Value& entry) const;
 
   Json::Value document_;
 };

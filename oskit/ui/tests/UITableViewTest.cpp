@@ -112,3 +112,18 @@ TEST_F(UITableViewTest, SwipeShowsRowActionsAndTheirButtonRunsTheHandler) {
   EXPECT_EQ(UITestDriver::findViewWithText("Delete"), nullptr);
   EXPECT_TRUE(rows->selected.empty());
 }
+
+TEST(UITableViewHookTest, EveryTableGetsTheAppsDefaults) {
+  UITableView::setInitializationHook([](UITableView& t) {
+    t.setEstimatedRowHeight(0);
+    t.setEstimatedSectionHeaderHeight(0);
+    t.setEstimatedSectionFooterHeight(0);
+  });
+  auto table = UITableView::create(CGRectMake(0, 0, 320, 480), UITableViewStyle::grouped);
+  EXPECT_EQ(table->estimatedRowHeight(), 0);
+  EXPECT_EQ(table->estimatedSectionHeaderHeight(), 0);
+  EXPECT_EQ(table->estimatedSectionFooterHeight(), 0);
+  UITableView::setInitializationHook(nullptr);
+  EXPECT_EQ(UITableView::create(CGRectMake(0, 0, 320, 480), UITableViewStyle::plain)->estimatedRowHeight(),
+            UITableViewAutomaticDimension);
+}

@@ -118,3 +118,22 @@ TEST_F(UIViewTest, TapRecognizerTakesTheTapBeforeTheControlBelow) {
   UITestDriver::tapText("Hello");
   EXPECT_EQ(recognized, 1);
 }
+
+TEST_F(UIViewTest, WindowsStackByLevelAndTheKeyWindowIsTheLastMadeKey) {
+  auto overlay = std::make_shared<UIWindow>();
+  overlay->setWindowLevel(UIWindowLevelAlert);
+  overlay->setBackgroundColor(UIColor::redColor());
+  overlay->setHidden(false);
+  window->setBackgroundColor(UIColor::blueColor());
+  auto later = std::make_shared<UIWindow>();
+  later->makeKeyAndVisible();
+  auto windows = UIApplication::sharedApplication().windows();
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(windows.back(), overlay.get());
+  EXPECT_TRUE(later->isKeyWindow());
+  EXPECT_FALSE(window->isKeyWindow());
+  // The alert-level window covers the others in a picture of the screen.
+  EXPECT_EQ(UIApplication::sharedApplication().snapshotScreen()->colorAtPixel(10, 10).rgbHex(), 0xFF0000u);
+  overlay->setHidden(true);
+  EXPECT_EQ(UIApplication::sharedApplication().snapshotScreen()->colorAtPixel(10, 10).rgbHex(), 0x0000FFu);
+}
