@@ -303,6 +303,13 @@ void UIView::drawHierarchy(CGContext& context) const {
   context.restoreGState();
 }
 
+void UIView::renderInContext(CGContext& context) const {
+  context.saveGState();
+  context.translateCTM(-frame_.origin.x, -frame_.origin.y);
+  drawHierarchy(context);
+  context.restoreGState();
+}
+
 void UIView::animateWithDuration_animations_completion(double, const std::function<void()>& animations,
                                                        const std::function<void(bool)>& completion) {
   if (animations) animations();

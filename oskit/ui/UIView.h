@@ -138,6 +138,9 @@ class UIView : public UIResponder {
   virtual void drawRect(CGContext& context, CGRect rect) const {}
   // This view and its subviews, in the superview's coordinates.
   void drawHierarchy(CGContext& context) const;
+  // This view and its subviews with the view's own top-left corner at the context's origin (what
+  // a picture of the view shows).
+  void renderInContext(CGContext& context) const;
 
   // Animations apply their end state at once and report completion as finished.
   static void animateWithDuration_animations_completion(double duration, const std::function<void()>& animations,

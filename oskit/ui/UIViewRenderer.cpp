@@ -13,10 +13,7 @@ std::shared_ptr<UIImage> UIViewRenderer::imageOfView(UIView& view, double scale)
   view.layoutIfNeeded();
   auto context = CGContext::createBitmap(view.bounds().size, scale);
   if (!context) return nullptr;
-  // Drawn in its own coordinates: undo the view's place in its superview.
-  CGRect f = view.frame();
-  context->translateCTM(-f.origin.x, -f.origin.y);
-  view.drawHierarchy(*context);
+  view.renderInContext(*context);
   return context->makeImage();
 }
 

@@ -171,3 +171,37 @@ TEST_F(DrawingTest, LayerContentsAndSublayersDrawBetweenBackgroundAndSubviews) {
   annotation->removeFromSuperlayer();
   EXPECT_TRUE(page->layer().sublayers().empty());
 }
+
+TEST_F(DrawingTest, InitialsDiscDrawnIntoAnImageContextIsRoundWithCentredText) {
+  // What the avatar helpers do: fill a square, draw the initial, clip a circle round it.
+  UIGraphicsBeginImageContextWithOptions({36, 36}, false, 0);
+  CGContext* square = UIGraphicsGetCurrentContext();
+  square->setFillColor(UIColor::colorWithRGBHex(0x5E97F6));
+  square->fillRect(CGRectMake(0, 0, 36, 36));
+  UIFont font = UIFont::systemFontOfSize(16);
+  CGSize text = NSStringDrawing::sizeWithFont("张", font);
+  square->drawText_atPoint("张", {18 - text.width / 2, 18 - text.height / 2}, font, UIColor::whiteColor());
+  auto filled = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  UIGraphicsBeginImageContextWithOptions({36, 36}, false, 0);
+  CGContext* round = UIGraphicsGetCurrentContext();
+  round->beginPath();
+  round->addEllipseInRect(CGRectMake(0, 0, 36, 36));
+  round->clip();
+  round->drawImage_inRect(*filled, CGRectMake(0, 0, 36, 36));
+  auto disc = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+
+  EXPECT_EQ(disc->scale(), 2);
+  EXPECT_EQ(disc->size(), (CGSize{36, 36}));
+  EXPECT_EQ(disc->colorAtPixel(1, 1).alpha(), 0);
+  EXPECT_EQ(disc->colorAtPixel(10, 36).rgbHex(), 0x5E97F6u);
+  // White strokes of the character lie around the centre, balanced left and right.
+  int left = 0, right = 0;
+  for (int y = 20; y < 52; ++y)
+    for (int x = 20; x < 52; ++x)
+      if (disc->colorAtPixel(x, y).rgbHex() == 0xFFFFFFu) (x < 36 ? left : right)++;
+  EXPECT_GT(left, 10);
+  EXPECT_GT(right, 10);
+  EXPECT_LT(std::abs(left - right), (left + right) / 2);
+}
