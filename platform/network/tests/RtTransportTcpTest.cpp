@@ -9,6 +9,8 @@
 #include "LoopbackPeer.h"
 #include "RuntimeThreads.h"
 #include "platform/network/RtAcceptorTcp.h"
+#include "platform/network/RtBindThreadInfo.h"
+#include "platform/network/RtNetworkThreadManager.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtThreadManager.h"
@@ -233,5 +235,28 @@ TEST_F(RtTransportTcpTest, AcceptorRefusesASecondListenAndABusyPort) {
     EXPECT_EQ(RT_OK, busy->StartListen(&m_recorder, CRtInetAddr("127.0.0.1", 0)));
     busy->StopListen(RT_OK);
     busy->ReleaseReference();
+  });
+}
+
+TEST_F(RtTransportTcpTest, BindingToItsOwnThreadOnlyCountsTheLoadAndClosingGivesItBack) {
+  LoopbackPeer peer;
+  IRtTransport* transport = AcceptFrom(peer);
+  ASSERT_NE(nullptr, transport);
+  RunOn(m_network, [&] {
+    CRtThreadInfo* info = CRtNetworkThreadManager::Instance()->GetThreadInfo(m_network->GetThreadId());
+    ASSERT_NE(nullptr, info);
+    int64_t before = info->GetLoad();
+    CRtBindThreadInfo bind(m_network, 3);
+    EXPECT_EQ(RT_OK, transport->SetOption(RT_OPT_BIND_THREAD, &bind));
+    EXPECT_EQ(before + 1, info->GetLoad());
+    uint64_t asserts = RtGetAssertFailedCount();
+    EXPECT_EQ(RT_OK, transport->SetOption(RT_OPT_BIND_THREAD, &bind));  // already counted here
+    EXPECT_EQ(asserts + 1, RtGetAssertFailedCount());
+    EXPECT_EQ(before + 1, info->GetLoad());
+    RT_THREAD_ID bound{};
+    EXPECT_EQ(RT_OK, transport->GetOption(RT_OPT_BIND_THREAD, &bound));
+    EXPECT_TRUE(pthread_equal(m_network->GetThreadId(), bound));
+    transport->Disconnect(RT_OK);
+    EXPECT_EQ(before, info->GetLoad());
   });
 }
