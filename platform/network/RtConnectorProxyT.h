@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/network/RtAutoPtr.h"
+#include "platform/network/RtConnectorHttpProxyT.h"
 #include "platform/network/RtConnectorInternal.h"
 #include "platform/network/RtConnectorSocksProxyT.h"
 #include "platform/network/RtHttpProxyInfo.h"
@@ -24,7 +25,7 @@ template <class UpperType, class TrptType, class SockType>
 class CRtConnectorProxyT : public IRtConnectorInternal, public IRtObserver {
  public:
   explicit CRtConnectorProxyT(UpperType* aUpper)
-      : m_pUpper(aUpper), m_SocksConnector(this), m_pProxyManager(CRtHttpProxyManager::Instance()) {}
+      : m_pUpper(aUpper), m_HttpConnector(this), m_SocksConnector(this), m_pProxyManager(CRtHttpProxyManager::Instance()) {}
   ~CRtConnectorProxyT() override { CancelConnect(); }
 
   int Connect(const CRtInetAddr& aAddr, CRtInetAddr* = nullptr) override {
@@ -53,9 +54,9 @@ class CRtConnectorProxyT : public IRtConnectorInternal, public IRtObserver {
         if (m_SocksConnector.Connect(m_addrPeer) == 0) return 0;
         m_SocksConnector.CancelConnect();
       } else {
-        // The HTTP CONNECT tunnel rides on the connection layer's HTTP client channel.
-        RT_LOG_WARN("CRtConnectorProxyT::Connect, no HTTP client channel for proxy "
-                    << m_pProxyInfo->GetHostName() << " this=" << static_cast<const void*>(this));
+        m_HttpConnector.SetProxyInfo(m_pProxyInfo.Get());
+        if (m_HttpConnector.Connect(m_addrPeer) == 0) return 0;
+        m_HttpConnector.CancelConnect();
       }
     }
     if (rv == 2) {
@@ -69,6 +70,7 @@ class CRtConnectorProxyT : public IRtConnectorInternal, public IRtObserver {
 
   int CancelConnect() override {
     m_pProxyInfo = nullptr;
+    m_HttpConnector.CancelConnect();
     m_SocksConnector.CancelConnect();
     m_pProxyManager->RemoveObserver(this);
     return 0;
@@ -125,6 +127,7 @@ class CRtConnectorProxyT : public IRtConnectorInternal, public IRtObserver {
 
   CRtThread* m_pThread = nullptr;
   UpperType* m_pUpper;
+  CRtConnectorHttpProxyT<CRtConnectorProxyT, TrptType, SockType> m_HttpConnector;
   CRtConnectorSocksProxyT<CRtConnectorProxyT, TrptType, SockType> m_SocksConnector;
   CRtAutoPtr<CRtHttpProxyInfo> m_pProxyInfo;
   CRtInetAddr m_addrPeer;

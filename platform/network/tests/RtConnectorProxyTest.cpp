@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
@@ -18,28 +20,16 @@
 #include "platform/network/RtThreadManager.h"
 
 namespace {
-// A SOCKS server from Debian on loopback, started for one test.
-class Danted {
+uint16_t FreePort() {
+  LoopbackPeer probe;
+  return probe.Listen();
+}
+
+// A proxy server from Debian on loopback, started for one test with a configuration file.
+class ProxyServer {
  public:
-  explicit Danted(const std::string& aDir) {
-    m_port = FreePort();
-    std::string config = aDir + "/danted.conf";
-    std::ofstream(config) << "logoutput: stderr\n"
-                          << "internal: 127.0.0.1 port = " << m_port << "\n"
-                          << "external: 127.0.0.1\n"
-                          << "clientmethod: none\nsocksmethod: none\n"
-                          << "user.privileged: root\nuser.unprivileged: nobody\n"
-                          << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-                          << "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n";
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      int devnull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devnull, 2);
-      ::execl("/usr/sbin/danted", "danted", "-f", config.c_str(), "-N", "1", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~Danted() {
+  ProxyServer() : m_port(FreePort()) {}
+  ~ProxyServer() {
     if (m_pid > 0) {
       ::kill(m_pid, SIGTERM);
       ::waitpid(m_pid, nullptr, 0);
@@ -57,13 +47,53 @@ class Danted {
   }
   uint16_t Port() const { return m_port; }
 
- private:
-  static uint16_t FreePort() {
-    LoopbackPeer probe;
-    return probe.Listen();
+ protected:
+  void Start(const char* aProgram, std::vector<std::string> aArguments) {
+    m_pid = ::fork();
+    if (m_pid != 0) return;
+    int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    std::vector<char*> argv;
+    for (std::string& argument : aArguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(aProgram, argv.data());
+    ::_exit(127);
   }
+
+ private:
   pid_t m_pid = -1;
-  uint16_t m_port = 0;
+  uint16_t m_port;
+};
+
+// SOCKS4 and SOCKS5 without authentication.
+class Danted : public ProxyServer {
+ public:
+  explicit Danted(const std::string& aDir) {
+    std::string config = aDir + "/danted.conf";
+    std::ofstream(config) << "logoutput: stderr\n"
+                          << "internal: 127.0.0.1 port = " << Port() << "\n"
+                          << "external: 127.0.0.1\n"
+                          << "clientmethod: none\nsocksmethod: none\n"
+                          << "user.privileged: root\nuser.unprivileged: nobody\n"
+                          << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
+                          << "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n";
+    Start("/usr/sbin/danted", {"danted", "-f", config, "-N", "1"});
+  }
+};
+
+// HTTP CONNECT to the one allowed port, optionally behind Basic authentication.
+class Tinyproxy : public ProxyServer {
+ public:
+  Tinyproxy(const std::string& aDir, uint16_t aConnectPort, const std::string& aUserAndPassword = "") {
+    std::string config = aDir + "/tinyproxy.conf";
+    std::ofstream file(config);
+    file << "Port " << Port() << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
+         << "ConnectPort " << aConnectPort << "\n";
+    if (!aUserAndPassword.empty()) file << "BasicAuth " << aUserAndPassword << "\n";
+    file.close();
+    Start("/usr/bin/tinyproxy", {"tinyproxy", "-d", "-c", config});
+  }
 };
 
 class Recorder : public IRtAcceptorConnectorSink, public IRtTransportSink {
@@ -112,6 +142,7 @@ class RtConnectorProxyTest : public testing::Test {
         m_sink.m_transport->ReleaseReference();
       }
     });
+    EXPECT_EQ(0u, RtGetAssertFailedCount());  // failures are reported, never asserted
   }
 
   void UseProxy(uint16_t aPort, CRtHttpProxyInfo::PROXY_TYPE aType, const char* aUser = "", const char* aPassword = "") {
@@ -175,6 +206,16 @@ class ScriptedProxy {
     std::string bytes(aCount, '\0');
     ssize_t n = ::recv(m_fd, bytes.data(), aCount, MSG_WAITALL);
     return n < 0 ? std::string() : bytes.substr(0, static_cast<size_t>(n));
+  }
+  // Reads up to and with the end text; what came before a close when it never comes.
+  std::string ReadUntil(const std::string& aEnd) {
+    std::string bytes;
+    char byte;
+    while (bytes.size() < 65536 && ::recv(m_fd, &byte, 1, 0) == 1) {
+      bytes += byte;
+      if (bytes.ends_with(aEnd)) break;
+    }
+    return bytes;
   }
   void Write(const std::string& aBytes) { ::send(m_fd, aBytes.data(), aBytes.size(), MSG_NOSIGNAL); }
   ~ScriptedProxy() {
@@ -260,4 +301,94 @@ TEST_F(RtConnectorProxyTest, ProxyThatFailsAtOnceIsTriedOnlyOnce) {
   Connect(CRtInetAddr("localhost", m_destinationPort));  // no IPv4 address to name: fails at once
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
   EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_ERROR, m_sink.m_reason);
+}
+
+TEST_F(RtConnectorProxyTest, HttpConnectTunnelThroughTinyproxy) {
+  Tinyproxy proxy(m_box.Dir(), m_destinationPort);
+  ASSERT_TRUE(proxy.WaitReady());
+  UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+  Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+  ExpectTunnelCarriesData();
+}
+
+TEST_F(RtConnectorProxyTest, HttpConnectAnswersBasicChallengeOfTinyproxy) {
+  Tinyproxy proxy(m_box.Dir(), m_destinationPort, "user secret");
+  ASSERT_TRUE(proxy.WaitReady());
+  UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY, "user", "secret");
+  Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+  ExpectTunnelCarriesData();
+}
+
+TEST_F(RtConnectorProxyTest, HttpProxyFailuresAreReported) {
+  const uint16_t closedPort = FreePort();
+  struct Case {
+    const char* what;
+    bool proxyRuns;
+    uint16_t allowedPort;
+    uint16_t destinationPort;
+    const char* auth;  // the proxy's user and password
+    const char* user;
+    const char* password;
+    RtResult expected;
+  } cases[] = {
+      {"port refused by the proxy (403)", true, closedPort, m_destinationPort, "", "", "", RT_ERROR_FAILURE},
+      {"destination unreachable (500)", true, closedPort, closedPort, "", "", "", RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE},
+      {"wrong password", true, m_destinationPort, m_destinationPort, "user secret", "user", "wrong", RT_ERROR_FAILURE},
+      {"challenge without credentials", true, m_destinationPort, m_destinationPort, "user secret", "", "", RT_ERROR_FAILURE},
+      {"proxy unreachable", false, 0, m_destinationPort, "", "", "", RT_ERROR_NETWORK_SOCKET_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<Tinyproxy> proxy;
+    uint16_t proxyPort = closedPort;
+    if (c.proxyRuns) {
+      proxy = std::make_unique<Tinyproxy>(m_box.Dir(), c.allowedPort, c.auth);
+      ASSERT_TRUE(proxy->WaitReady());
+      proxyPort = proxy->Port();
+    }
+    UseProxy(proxyPort, CRtHttpProxyInfo::HTTP_PROXY, c.user, c.password);
+    m_sink.m_results = 0;
+    Connect(CRtInetAddr("127.0.0.1", c.destinationPort));
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
+    EXPECT_EQ(c.expected, m_sink.m_reason);
+    EXPECT_EQ(nullptr, m_sink.m_transport);
+  }
+}
+
+TEST_F(RtConnectorProxyTest, HttpConnectRequestAndReplySplitAcrossSegments) {
+  ScriptedProxy proxy;
+  UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+  Connect(CRtInetAddr("127.0.0.1", 443));
+  ASSERT_TRUE(proxy.Accept());
+  EXPECT_EQ("CONNECT 127.0.0.1:443 HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n"
+            "User-Agent: corvelink httpclient\r\nProxy-Connection: keep-alive\r\n\r\n",
+            proxy.ReadUntil("\r\n\r\n"));
+  proxy.Write("HTTP/1.1 200 Connection established\r\n");
+  RunOn(m_network, [] {});
+  EXPECT_EQ(0, m_sink.m_results);  // the head is not complete yet
+  proxy.Write("\r\n");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
+  ASSERT_EQ(RT_OK, m_sink.m_reason);
+  RunOn(m_network, [&] {
+    CRtInetAddr peer;
+    m_sink.m_transport->GetOption(RT_OPT_TRANSPORT_PEER_ADDR, &peer);
+    EXPECT_EQ(443, peer.GetPort());
+    CRtMessageBlock data(6, "to far", CRtMessageBlock::DONT_DELETE, 6);
+    EXPECT_EQ(RT_OK, m_sink.m_transport->SendData(data));
+  });
+  EXPECT_EQ("to far", proxy.Read(6));  // the tunnel is the proxy's socket
+}
+
+TEST_F(RtConnectorProxyTest, EndlessReplyHeadFailsTheConnect) {
+  ScriptedProxy proxy;
+  UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+  Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+  ASSERT_TRUE(proxy.Accept());
+  proxy.ReadUntil("\r\n\r\n");
+  std::string head = "HTTP/1.1 200 Connection established\r\n";
+  while (head.size() <= 64 * 1024) head += "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+  proxy.Write(head);
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
+  EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_reason);
+  EXPECT_EQ(nullptr, m_sink.m_transport);
 }
