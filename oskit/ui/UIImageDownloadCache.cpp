@@ -1,8 +1,11 @@
 #include "oskit/ui/UIImageDownloadCache.h"
 
 #include "oskit/foundation/MainQueue.h"
+#include "oskit/ui/UIImageHttpFetcher.h"
 
 namespace oskit::ui {
+
+UIImageDownloadCache::UIImageDownloadCache() : fetcher_(UIImageHttpFetcher::fetcher()) {}
 
 UIImageDownloadCache& UIImageDownloadCache::shared() {
   static UIImageDownloadCache cache;

@@ -2,7 +2,8 @@
 // Loads pictures by address into image views and buttons: the placeholder shows at once, the
 // picture replaces it when it arrives (on the main queue), and a view given a new address
 // forgets the old one. Pictures are kept in memory by address. The fetching itself is handed
-// to a fetcher that the network layer installs; without one only the placeholder shows.
+// to a fetcher: HTTP by default; a test may install its own, and without one only the
+// placeholder shows.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@ class UIImageDownloadCache {
   // Fetches the address and calls back once, on any thread, with the bytes or nothing.
   using Fetcher = std::function<void(const std::string& url, std::function<void(std::optional<Bytes>)> done)>;
 
+  UIImageDownloadCache();  // fetches over HTTP
   static UIImageDownloadCache& shared();
   void setFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
 
