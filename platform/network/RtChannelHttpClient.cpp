@@ -4,6 +4,7 @@
 
 
 #include "platform/network/RtBase64.h"
+#include "platform/network/RtHttpDigestAuth.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
@@ -12,15 +13,19 @@
 namespace {
 constexpr const char* kProxyAuthorization = "Proxy-Authorization";
 
+bool IsScheme(const CRtString& aChallenge, const char* aScheme) {
+  CRtString scheme = aChallenge.substr(0, aChallenge.find(' '));
+  return strcasecmp(scheme.c_str(), aScheme) == 0;
+}
+
 // The first challenge line of a scheme we can answer; empty when there is none.
-CRtString BasicChallenge(const CRtString& aChallenges) {
+CRtString SupportedChallenge(const CRtString& aChallenges) {
   size_t start = 0;
   while (start <= aChallenges.size()) {
     size_t end = aChallenges.find('\n', start);
     if (end == CRtString::npos) end = aChallenges.size();
     CRtString line = aChallenges.substr(start, end - start);
-    CRtString scheme = line.substr(0, line.find(' '));
-    if (strcasecmp(scheme.c_str(), "Basic") == 0) return line;
+    if (IsScheme(line, "Basic") || IsScheme(line, "Digest")) return line;
     start = end + 1;
   }
   return CRtString();
@@ -231,20 +236,27 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
     --m_nAuthTimes;
   }
   CRtString challenges = m_ResponseHeader.GetHeader("Proxy-Authenticate");
-  CRtString challenge = BasicChallenge(challenges);
+  CRtString challenge = SupportedChallenge(challenges);
   if (challenge.empty()) {
     RT_LOG_ERROR("CRtChannelHttpClient::ProcessAuthorization, unknown strChallengeAll="
                  << challenges << " this=" << static_cast<const void*>(this));
     return RT_ERROR_NOT_FOUND;
   }
-  m_pProxyInfo->SetAuthorization("Basic");
+  bool basic = IsScheme(challenge, "Basic");
+  // Basic may be answered before the next challenge; a Digest answer needs the proxy's nonce.
+  if (basic) m_pProxyInfo->SetAuthorization("Basic");
   if (m_pProxyInfo->GetUserName().empty()) {
     // Nobody here can be asked for a user name and password.
     RT_LOG_WARN("CRtChannelHttpClient::ProcessAuthorization, need input user name and password."
                 << " this=" << static_cast<const void*>(this));
     return RT_ERROR_FAILURE;
   }
-  SetRequestHeader(kProxyAuthorization, BasicCredentials(m_pProxyInfo->GetUserName(), m_pProxyInfo->GetPassword()));
+  CRtString credentials =
+      basic ? BasicCredentials(m_pProxyInfo->GetUserName(), m_pProxyInfo->GetPassword())
+            : CRtHttpDigestAuth().GenerateCredentials(m_strMethod, m_strTarget, challenge, m_pProxyInfo->GetUserName(),
+                                                      m_pProxyInfo->GetPassword());
+  if (credentials.empty()) return RT_ERROR_FAILURE;
+  SetRequestHeader(kProxyAuthorization, credentials);
   m_bCredentialsSent = true;
   // Proxies commonly close after a challenge; a fresh connection carries the answer, and the
   // sink hears OnConnect again and sends its request again.

@@ -1,8 +1,8 @@
 #pragma once
 // An HTTP/1.1 client channel over one TCP connection, direct or through an HTTP proxy. So far it
 // speaks the one request the proxy connector needs: CONNECT, whose reply head it reads (bounded)
-// and whose proxy challenges it answers with Basic credentials from the proxy's record. After a
-// 200 the caller takes the connection away with TransferTransport and uses it as a tunnel.
+// and whose proxy challenges it answers with Basic or Digest credentials from the proxy's record.
+// After a 200 the caller takes the connection away with TransferTransport and uses it as a tunnel.
 
 #include <utility>
 #include <vector>

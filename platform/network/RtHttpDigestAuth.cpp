@@ -1,0 +1,140 @@
+#include "platform/network/RtHttpDigestAuth.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <random>
+
+#include "platform/network/RtLog.h"
+#include "platform/network/RtMD5.h"
+
+namespace {
+void Digest(const CRtString& aText, unsigned char aOut[16]) {
+  RtMD5Context context;
+  RtMD5Init(&context);
+  RtMD5Update(&context, reinterpret_cast<const unsigned char*>(aText.data()), aText.size());
+  RtMD5Final(&context);
+  for (int i = 0; i < 16; ++i) aOut[i] = context.digest[i];
+}
+
+CRtString Hex(const unsigned char aBytes[16]) {
+  static const char kDigits[] = "0123456789abcdef";
+  CRtString text;
+  for (int i = 0; i < 16; ++i) {
+    text += kDigits[aBytes[i] >> 4];
+    text += kDigits[aBytes[i] & 0x0f];
+  }
+  return text;
+}
+
+CRtString HexDigest(const CRtString& aText) {
+  unsigned char bytes[16];
+  Digest(aText, bytes);
+  return Hex(bytes);
+}
+
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+}  // namespace
+
+bool CRtHttpDigestAuth::ParseChallenge(const CRtString& aChallenge) {
+  m_nAlgorithm = ALGORITHM_MD5;
+  m_nQop = 0;
+  size_t at = 7;  // "Digest "
+  const size_t end = aChallenge.size();
+  while (true) {
+    while (at < end && (aChallenge[at] == ',' || IsSpace(aChallenge[at]))) ++at;
+    if (at >= end) return true;
+    size_t nameStart = at;
+    while (at < end && !IsSpace(aChallenge[at]) && aChallenge[at] != '=') ++at;
+    CRtString name = aChallenge.substr(nameStart, at - nameStart);
+    while (at < end && (IsSpace(aChallenge[at]) || aChallenge[at] == '=')) ++at;
+    if (at >= end) return false;
+    CRtString value;
+    if (aChallenge[at] == '"') {
+      size_t close = aChallenge.find('"', at + 1);
+      if (close == CRtString::npos) return false;
+      value = aChallenge.substr(at + 1, close - at - 1);
+      at = close + 1;
+    } else {
+      size_t valueStart = at;
+      while (at < end && !IsSpace(aChallenge[at]) && aChallenge[at] != ',') ++at;
+      value = aChallenge.substr(valueStart, at - valueStart);
+    }
+    if (strcasecmp(name.c_str(), "qop") == 0) {
+      size_t tokenStart = 0;
+      while (tokenStart < value.size()) {
+        size_t tokenEnd = value.find_first_of(" \t,", tokenStart);
+        if (tokenEnd == CRtString::npos) tokenEnd = value.size();
+        CRtString token = value.substr(tokenStart, tokenEnd - tokenStart);
+        if (strcasecmp(token.c_str(), "auth") == 0) m_nQop |= QOP_AUTH;
+        if (strcasecmp(token.c_str(), "auth-int") == 0) m_nQop |= QOP_AUTH_INT;
+        tokenStart = tokenEnd + 1;
+      }
+    } else if (strcasecmp(name.c_str(), "realm") == 0) {
+      m_strRealm += value;
+    } else if (strcasecmp(name.c_str(), "nonce") == 0) {
+      m_strNonce += value;
+    } else if (strcasecmp(name.c_str(), "opaque") == 0) {
+      m_strOpaque += value;
+    } else if (strcasecmp(name.c_str(), "algorithm") == 0) {
+      m_nAlgorithm = ALGORITHM_NAMED;
+      if (strcasecmp(value.c_str(), "MD5-sess") == 0) m_nAlgorithm |= ALGORITHM_MD5_SESS;
+      if (strcasecmp(value.c_str(), "MD5") == 0) m_nAlgorithm |= ALGORITHM_MD5;
+    }
+  }
+}
+
+CRtString CRtHttpDigestAuth::NewClientNonce() const {
+  if (!m_strFixedCnonce.empty()) return m_strFixedCnonce;
+  std::random_device random;
+  std::uniform_int_distribution<uint32_t> draw(0, 0x7fffffff);
+  CRtString cnonce;
+  for (int i = 0; i < 16; ++i) cnonce += "0123456789abcdef"[static_cast<uint64_t>(draw(random)) * 15 / 0x80000000u];
+  return cnonce;
+}
+
+CRtString CRtHttpDigestAuth::GenerateCredentials(const CRtString& aMethod, const CRtString& aUri,
+                                                 const CRtString& aChallenge, const CRtString& aUserName,
+                                                 const CRtString& aPassword) {
+  RT_LOG_DEBUG("CRtHttpDigestAuth::do_GenerateCredentials, Username=" << aUserName
+                                                                      << " this=" << static_cast<const void*>(this));
+  if (aUserName.empty() || aMethod.empty() || strncasecmp(aChallenge.c_str(), "Digest", 6) != 0) return CRtString();
+  if (!ParseChallenge(aChallenge)) {
+    RT_LOG_ERROR("CRtHttpDigestAuth::::do_GenerateCredentials, ParseChallenge() failed! this="
+                 << static_cast<const void*>(this));
+    return CRtString();
+  }
+  m_nQop &= ~QOP_AUTH_INT;  // only "auth" is answered
+  if (!(m_nAlgorithm & (ALGORITHM_MD5 | ALGORITHM_MD5_SESS))) {
+    RT_LOG_ERROR("CRtHttpDigestAuth::::do_GenerateCredentials, unsupported algorithm requested by Digest authentication"
+                 << " this=" << static_cast<const void*>(this));
+    return CRtString();
+  }
+  char nc[9];
+  std::snprintf(nc, sizeof(nc), "%08x", ++m_nNonceCount);
+  CRtString cnonce = NewClientNonce();
+
+  CRtString ha1 = HexDigest(aUserName + ":" + m_strRealm + ":" + aPassword);
+  if (!(m_nAlgorithm & ALGORITHM_MD5)) {
+    unsigned char raw[16];
+    Digest(aUserName + ":" + m_strRealm + ":" + aPassword, raw);
+    ha1 = HexDigest(CRtString(reinterpret_cast<const char*>(raw), 16) + ":" + m_strNonce + ":" + cnonce);
+  }
+  CRtString ha2 = HexDigest(aMethod + ":" + aUri);
+  bool qop = (m_nQop & QOP_AUTH) != 0;
+  CRtString response = qop ? HexDigest(ha1 + ":" + m_strNonce + ":" + nc + ":" + cnonce + ":auth:" + ha2)
+                           : HexDigest(ha1 + ":" + m_strNonce + ":" + ha2);
+
+  CRtString credentials;
+  credentials.reserve(256);
+  credentials += "Digest username=\"" + aUserName + "\", realm=\"" + m_strRealm + "\", nonce=\"" + m_strNonce +
+                 "\", uri=\"" + aUri + "\"";
+  if (m_nAlgorithm & ALGORITHM_NAMED) {
+    credentials += CRtString(", algorithm=") + (m_nAlgorithm & ALGORITHM_MD5_SESS ? "MD5-sess" : "MD5");
+  }
+  credentials += ", response=\"" + response + "\"";
+  if (!m_strOpaque.empty()) credentials += ", opaque=\"" + m_strOpaque + "\"";
+  if (qop) credentials += CRtString(", qop=auth, nc=") + nc + ", cnonce=\"" + cnonce + "\"";
+  return credentials;
+}
