@@ -1,5 +1,6 @@
 #include "IMSDK/manager/XJLoginManager.h"
 
+#include "IMSDK/command/XJRequestCCL.h"
 #include "IMSDK/command/XJRequestLGN.h"
 #include "IMSDK/command/XJRequestLGSC.h"
 #include "IMSDK/command/XJRequestMLGN.h"
@@ -22,12 +23,16 @@
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/Timer.h"
 #include "oskit/foundation/UserDefaults.h"
 
 namespace {
 
 constexpr int64_t LOGOUT_CLOSE_DELAY_MILLIS = 1000;
 const char* const LOGOUT_CLOSE = "logoutCloseSocket";
+const char* const RECONNECT = "reConnect";
+constexpr int64_t RECONNECT_DELAY_MILLIS = 15000;
+constexpr int64_t KEEP_ALIVE_INTERVAL_MILLIS = 20000;
 
 // One request and its reply over a connection of its own; none when either fails.
 std::shared_ptr<XJResponse> requestOnOwnLink(const std::shared_ptr<XJServerInfo>& server,
@@ -46,6 +51,11 @@ std::shared_ptr<XJResponse> requestOnOwnLink(const std::shared_ptr<XJServerInfo>
 XJLoginManager::XJLoginManager(std::shared_ptr<XIServiceListener> listener)
     : XJBaseManager(std::move(listener)), loginInfo_(std::make_shared<XJLoginInfo>())
 {
+}
+
+XJLoginManager::~XJLoginManager()
+{
+    oskit::MainQueue::cancelAllPerforms(this);
 }
 
 void XJLoginManager::send(const std::shared_ptr<XJRequest>& request)
@@ -84,14 +94,24 @@ void XJLoginManager::onConnect(bool connected)
 
 void XJLoginManager::onLostConnection()
 {
-    if (isLogined_)
+    if (isLogined_) {
         isDroped_ = true;
+        if (!isManualClose_)
+            oskit::MainQueue::performAfter(this, RECONNECT, RECONNECT_DELAY_MILLIS, [this] { reConnect(); });
+    }
     if (isManualClose_) {
         isManualClose_ = false;
         return;
     }
     if (serviceListener())
         serviceListener()->onLostConnection();
+}
+
+void XJLoginManager::reConnect()
+{
+    closeSocket();
+    connectServer(
+        XJServerInfo::initWithIP_andPort(loginInfo_->loginServer(), static_cast<uint16_t>(loginInfo_->loginPort())));
 }
 
 void XJLoginManager::login()
@@ -172,6 +192,7 @@ void XJLoginManager::onLoginOK(const std::shared_ptr<XJResponseLGN>& reply)
     auto defaults = oskit::UserDefaults::standard();
     defaults->setString("IMSDK_DBNAME", dbName);
     defaults->synchronize();
+    startKeepAlive();
 
     if (serviceListener())
         serviceListener()->onLoginOK(reply);
@@ -180,6 +201,7 @@ void XJLoginManager::onLoginOK(const std::shared_ptr<XJResponseLGN>& reply)
 void XJLoginManager::onLoginFailed(const std::shared_ptr<XJResponseLGN>& reply)
 {
     isLogined_ = false;
+    stopKeepAlive();
     if (processCmd()) {
         isManualClose_ = true;
         closeSocket();
@@ -207,6 +229,8 @@ void XJLoginManager::logoutCloseSocket()
 
 void XJLoginManager::reset()
 {
+    stopKeepAlive();
+    oskit::MainQueue::cancelPerform(this, RECONNECT);
     loginInfo_ = std::make_shared<XJLoginInfo>();
     isLogined_ = false;
     isDroped_ = false;
@@ -214,6 +238,8 @@ void XJLoginManager::reset()
 
 void XJLoginManager::clientEnterBackground()
 {
+    stopKeepAlive();
+    oskit::MainQueue::cancelPerform(this, RECONNECT);
     isLogined_ = false;
     isDroped_ = true;
     isManualClose_ = true;
@@ -227,6 +253,25 @@ void XJLoginManager::clientEnterForeground()
     closeSocket();
     connectServer(
         XJServerInfo::initWithIP_andPort(loginInfo_->loginServer(), static_cast<uint16_t>(loginInfo_->loginPort())));
+}
+
+// ---- Keep-alive -----------------------------------------------------------------------------
+
+void XJLoginManager::startKeepAlive()
+{
+    keepAlive_ = oskit::Timer::scheduled(KEEP_ALIVE_INTERVAL_MILLIS, true, [this] { sendKeepAlive(); });
+}
+
+void XJLoginManager::stopKeepAlive()
+{
+    keepAlive_.reset();
+}
+
+// Nothing to keep alive while the connection is down; the reconnection signs in again.
+void XJLoginManager::sendKeepAlive()
+{
+    if (isOnline())
+        send(XJRequest::make<XJRequestCCL>(std::any()));
 }
 
 // ---- Other requests --------------------------------------------------------------------------

@@ -11,6 +11,10 @@
 #include "IMSDK/network/XIConnectListener.h"
 #include "IMSDK/network/XJBaseManager.h"
 
+namespace oskit {
+class Timer;
+}
+
 class XJLoginInfo;
 class XJResponse;
 class XJResponseLGN;
@@ -23,6 +27,7 @@ public:
     using Text = std::optional<std::string>;
 
     explicit XJLoginManager(std::shared_ptr<XIServiceListener> listener = nullptr);
+    ~XJLoginManager() override;
 
     static std::string TAG() { return "XJLoginManager"; }
 
@@ -43,6 +48,9 @@ public:
     void setMsgCode(const Text& code) { msgCode_ = code; }
 
     void connectServer(const std::shared_ptr<XJServerInfo>& server);
+    // Closes the login connection and connects again to the session's server, so that each
+    // reconnection uses a new socket client.
+    void reConnect();
     void logout();
     void clientEnterBackground();
     void clientEnterForeground();
@@ -64,6 +72,9 @@ private:
     void logoutCloseSocket();
     void closeSocket();
     void reset();
+    void startKeepAlive();
+    void stopKeepAlive();
+    void sendKeepAlive();
 
     std::shared_ptr<XJLoginInfo> loginInfo_;
     Text verifyCode_;
@@ -73,4 +84,5 @@ private:
     bool isManualClose_ = false;
     // Custom commands waiting for their reply, by command order.
     std::set<int32_t> customRequests_;
+    std::unique_ptr<oskit::Timer> keepAlive_;
 };

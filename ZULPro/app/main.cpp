@@ -1,21 +1,66 @@
-// The client's main job for now: bring up the platform foundation, count this launch in the
-// settings, and turn the main run loop over a few timer beats and notifications.
+// The client's main job: sign in to the company messaging server named in the settings, or, when
+// none is set, to a loopback messaging server started here; report the outcome; sign out.
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/network/XJActions.h"
+#include "IMSDK/network/XJIM.h"
+#include "IMSDK/utilites/XJLog.h"
 #include "oskit/foundation/AppFolders.h"
-#include "oskit/foundation/Clock.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/RunLoop.h"
-#include "oskit/foundation/Timer.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "testing/messaging/LoopbackCompanyServer.h"
 
 namespace {
 
 const char* const launchCountKey = "zullaunch_count";
-const char* const heartbeatName = "com.zulpro.app.heartbeat";
-constexpr int heartbeats = 3;
-constexpr int heartbeatMillis = 100;
+constexpr auto signInBound = std::chrono::seconds(20);
+
+struct Company {
+    std::string domain;
+    std::string host;
+    uint16_t port;
+    std::string account;
+    std::string password;
+};
+
+// The saved company server, when one is set.
+bool savedCompany(Company& company)
+{
+    auto defaults = oskit::UserDefaults::standard();
+    auto host = defaults->stringForKey("zulserver_ip");
+    if (!host || host->empty()) {
+        return false;
+    }
+    company.host = *host;
+    company.port = static_cast<uint16_t>(oskit::NumberText::intValue(defaults->stringForKey("zulserver_port").value_or("6661")));
+    company.domain = defaults->stringForKey("zuldomain").value_or("");
+    company.account = defaults->stringForKey("zulusername").value_or("");
+    company.password = defaults->stringForKey("zulpassword").value_or("");
+    return true;
+}
+
+// Runs the main loop until one of the notifications is posted or the bound has passed; the name
+// that came, or empty.
+std::string awaitOneOf(std::initializer_list<std::string> names)
+{
+    std::string heard;
+    auto& center = oskit::NotificationCenter::defaultCenter();
+    std::vector<oskit::NotificationCenter::ObserverId> observations;
+    for (const auto& name : names) {
+        observations.push_back(center.addObserver(name, [&heard](const oskit::Notification& n) { heard = n.name; }));
+    }
+    oskit::RunLoop::main().runUntil([&] { return !heard.empty(); }, signInBound);
+    for (auto id : observations) {
+        center.removeObserver(id);
+    }
+    return heard;
+}
 
 }  // namespace
 
@@ -30,31 +75,43 @@ int main()
     auto defaults = UserDefaults::standard();
     const std::int64_t launches = defaults->integerForKey(launchCountKey) + 1;
     defaults->setInteger(launchCountKey, launches);
-    if (!defaults->synchronize()) {
-        std::fprintf(stderr, "cannot write the settings under %s\n", AppFolders::preferences().c_str());
+    defaults->synchronize();
+    // As at the end of the app's start-up: the messaging layer's debug log goes quiet.
+    XJLog::LOG_DEBUG(false);
+    std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launches), AppFolders::home().c_str());
+
+    std::unique_ptr<testkit::LoopbackCompanyServer> loopback;
+    Company company;
+    if (!savedCompany(company)) {
+        loopback = std::make_unique<testkit::LoopbackCompanyServer>();
+        loopback->start();
+        company = {testkit::LoopbackCompanyServer::DOMAIN, loopback->host(), loopback->port(), "demo", "demo"};
+        std::printf("no company server set: using the loopback messaging server\n");
+    }
+    std::printf("signing in to %s:%u as %s@%s\n", company.host.c_str(), company.port, company.account.c_str(),
+                company.domain.c_str());
+
+    XJIM& im = XJIM::getInstance();
+    const int64_t started = im.loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
+        company.domain, company.host, company.port, company.account, company.password, "");
+    if (started != XJIM::NO_ERR()) {
+        std::printf("sign-in refused: result %lld\n", static_cast<long long>(started));
         return 1;
     }
+    const std::string outcome = awaitOneOf(
+        {XJActions::ACTION_LOGIN_OK(), XJActions::ACTION_LOGIN_FAILED(), XJActions::ACTION_CONNECT_FAILED()});
+    if (outcome != XJActions::ACTION_LOGIN_OK()) {
+        std::printf("sign-in failed: %s\n", outcome.empty() ? "no answer" : outcome.c_str());
+        im.exit();
+        return 1;
+    }
+    auto info = im.loginInfo();
+    std::printf("signed in: user %s (%s), server id %s\n", info->userID().value_or("").c_str(),
+                info->userName().value_or("").c_str(), info->SSID().value_or("").c_str());
 
-    int heard = 0;
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    const auto observation = center.addObserver(heartbeatName, [&heard](const Notification&) { ++heard; });
-    int beats = 0;
-    const std::int64_t started = Clock::current()->monotonicMillis();
-    auto heartbeat = Timer::scheduled(heartbeatMillis, true, [&] {
-        center.post(heartbeatName, ++beats);
-        if (beats == heartbeats) {
-            RunLoop::main().stop();
-        }
-    });
-    RunLoop::main().run();
-    heartbeat->invalidate();
-    center.removeObserver(observation);
-    const std::int64_t elapsed = Clock::current()->monotonicMillis() - started;
-
-    std::printf("ZULPro client\n");
-    std::printf("home: %s\n", AppFolders::home().c_str());
-    std::printf("launch number %lld\n", static_cast<long long>(launches));
-    std::printf("main run loop: %d timer beats, %d notifications heard, %lld ms\n", beats, heard,
-                static_cast<long long>(elapsed));
-    return 0;
+    im.logout();
+    const bool signedOut = awaitOneOf({XJActions::ACTION_LOGOUT_OK_DONE()}) == XJActions::ACTION_LOGOUT_OK_DONE();
+    std::printf("%s\n", signedOut ? "signed out" : "sign-out not confirmed");
+    im.exit();
+    return signedOut ? 0 : 1;
 }

@@ -106,6 +106,52 @@ TEST_F(FacadeSessionTest, OnlineRequestsReachTheServer)
     EXPECT_EQ(server.receivedWithCode(XJCmdCode::CMD_GLT()).size(), 1u);
 }
 
+TEST_F(FacadeSessionTest, AnOnlineSessionSendsAKeepAliveEvery20Seconds)
+{
+    ASSERT_TRUE(signIn());
+    oskit::MainQueue::advanceBy(19999);
+    EXPECT_TRUE(server.receivedWithCode(XJCmdCode::CMD_CCL()).empty());
+    oskit::MainQueue::advanceBy(1);
+    ASSERT_TRUE(pumpUntil([&] { return server.receivedWithCode(XJCmdCode::CMD_CCL()).size() == 1; }));
+    oskit::MainQueue::advanceBy(20000);
+    ASSERT_TRUE(pumpUntil([&] { return server.receivedWithCode(XJCmdCode::CMD_CCL()).size() == 2; }));
+    EXPECT_EQ(server.receivedWithCode(XJCmdCode::CMD_CCL()).back().params, std::vector<std::string>{"\n"});
+}
+
+TEST_F(FacadeSessionTest, ALostConnectionIsSignedInAgain15SecondsLater)
+{
+    ASSERT_TRUE(signIn());
+    server.closeConnections();
+    ASSERT_TRUE(pumpUntil([&] { return !im().isOnline(); }));
+    EXPECT_TRUE(im().isLogined()) << "a lost connection keeps the session while it reconnects";
+
+    oskit::MainQueue::advanceBy(14999);
+    EXPECT_EQ(server.acceptedConnections(), 1);
+    oskit::MainQueue::advanceBy(1);
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) == 2; }));
+    EXPECT_EQ(server.acceptedConnections(), 2);
+    EXPECT_TRUE(im().isOnline());
+    const auto logins = server.receivedWithCode(XJCmdCode::CMD_LGN());
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[1].params.at(0), "ann");
+    EXPECT_EQ(logins[1].params.at(1), "corp");
+}
+
+TEST_F(FacadeSessionTest, AServerThatStaysDownIsTriedAgainEvery15Seconds)
+{
+    ASSERT_TRUE(signIn());
+    server.closeOn(XJCmdCode::CMD_LGN());  // the next sign-ins are cut off
+    server.closeConnections();
+    ASSERT_TRUE(pumpUntil([&] { return !im().isOnline(); }));
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        oskit::MainQueue::advanceBy(15000);
+        ASSERT_TRUE(pumpUntil([&] { return server.receivedWithCode(XJCmdCode::CMD_LGN()).size() == static_cast<size_t>(attempt); }));
+        ASSERT_TRUE(pumpUntil([&] { return server.openConnections() == 0; }));
+        oskit::MainQueue::runUntilIdle();
+    }
+    EXPECT_FALSE(im().isOnline());
+}
+
 TEST_F(FacadeSessionTest, LogOutEndsTheSessionAndForgetsTheLoginInfo)
 {
     ASSERT_TRUE(signIn());
