@@ -112,7 +112,7 @@ void XJSocketClient::socket_didWriteDataWithTag(oskit::AsyncSocket&, std::int64_
     if (request->getCmdCode() == XJCmdCode::CMD_RCM()) {
         OSKIT_LOG_INFO("socket:didWriteData:\n%s", request->description().c_str());
     }
-    XJLog::i_andInfo(__PRETTY_FUNCTION__, request->description());
+    XJLog::i_andInfo("-[XJSocketClient socket:didWriteDataWithTag:]", request->description());
     if (auto listener = eventListener_.lock()) {
         listener->onCmdSendOK(request);
     }
@@ -166,7 +166,7 @@ void XJSocketClient::handOn(const std::shared_ptr<XJCmdHead>& head, const std::s
     try {
         auto reply = std::make_shared<XJResponse>(head);
         reply->parseBodyBuffer_atOffset(XJDataBuffer(*plain), 0);
-        XJLog::i_andInfo(__PRETTY_FUNCTION__, reply->description());
+        XJLog::i_andInfo("-[XJSocketClient socket:didReadData:withTag:]", reply->description());
         if (reply->getCmdCode() == XJCmdCode::CMD_RCM()) {
             OSKIT_LOG_INFO("socket:didReadData:\n%s\n", reply->description().c_str());
         }

@@ -5,6 +5,7 @@
 #include "IMSDK/network/XJSocketManager.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "oskit/foundation/ConsoleCapture.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "testing/messaging/MessagingServer.h"
 
@@ -275,6 +276,26 @@ TEST_F(SessionTest, LoginAnswerDropsTheOtherWaitingLogins) {
     ASSERT_TRUE(pumpUntil([&] { return answered->status() == XJRequest::CMD_RESPOSED(); }));
     EXPECT_FALSE(cmdManager->pendingRequest(stale->getCmdOrder()));
     EXPECT_TRUE(cmdManager->pendingRequest(other->getCmdOrder()));
+}
+
+TEST_F(SessionTest, LogLinesNameCommandsWithoutTheirPasswordsTokensOrTexts) {
+    constexpr int16_t RCM = 602;
+    server.replyTo(LGN, frame({"u1"}, {{"msgtoken", "token-secret"}}));
+    server.replyTo(RCM, frame({"m1"}, {{"subject", "subject-secret"}}, "content-secret"));
+    oskit::ConsoleCapture console;
+    oskit::LogCapture logs;
+    connect();
+    send(LGN, {"ann", "password-secret"});
+    const auto request = send(RCM, {"m1"});
+    ASSERT_TRUE(pumpUntil([&] { return request->status() == XJRequest::CMD_RESPOSED(); }));
+    std::vector<std::string> lines = console.messages();
+    const auto levelled = logs.messages();
+    lines.insert(lines.end(), levelled.begin(), levelled.end());
+    ASSERT_FALSE(levelled.empty());  // the received RCM is logged, by name
+    ASSERT_FALSE(console.messages().empty());
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    }
 }
 
 TEST_F(SessionTest, ConnectWhileOpenAnswersConnectedOnTheOpenConnection) {
