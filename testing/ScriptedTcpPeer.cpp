@@ -1,5 +1,7 @@
 #include "testing/ScriptedTcpPeer.h"
 
+#include "testing/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,36 +20,6 @@ namespace testkit {
 
 namespace {
 
-int listenOnLoopback(ScriptedTcpPeer::Family family, std::uint16_t& port)
-{
-    const bool v6 = family == ScriptedTcpPeer::Family::IPv6;
-    int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_storage address{};
-    socklen_t length;
-    if (v6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&address);
-        a->sin6_family = AF_INET6;
-        a->sin6_addr = in6addr_loopback;
-        length = sizeof *a;
-    } else {
-        auto* a = reinterpret_cast<sockaddr_in*>(&address);
-        a->sin_family = AF_INET;
-        a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        length = sizeof *a;
-    }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0) {
-        ::close(fd);
-        throw std::runtime_error("bind or listen failed");
-    }
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
-                    : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    return fd;
-}
-
 // Waits until `fd` is readable or the wake-up pipe fires; false when woken to stop.
 bool waitReadable(int fd, int wakeup)
 {
@@ -62,7 +34,7 @@ bool waitReadable(int fd, int wakeup)
 
 ScriptedTcpPeer::ScriptedTcpPeer(Family family) : family_(family)
 {
-    listener_ = listenOnLoopback(family, port_);
+    listener_ = LoopbackListener::open(family == Family::IPv6, port_);
     if (::pipe2(wakeup_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
@@ -164,7 +136,7 @@ int ScriptedTcpPeer::acceptedConnections() const
 std::uint16_t ScriptedTcpPeer::unusedPort()
 {
     std::uint16_t port = 0;
-    int fd = listenOnLoopback(Family::IPv4, port);
+    int fd = LoopbackListener::open(false, port);
     ::close(fd);  // nothing listens there any more; the kernel does not hand it out again at once
     return port;
 }

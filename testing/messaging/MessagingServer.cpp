@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "IMSDK/utilites/DES3Util.h"
+#include "testing/LoopbackListener.h"
 
 namespace testkit {
 
@@ -20,35 +21,6 @@ namespace {
 
 // Large enough for any test; a head announcing more is a broken stream.
 constexpr int32_t MAX_FRAME = 64 * 1024 * 1024;
-
-int listenOnLoopback(MessagingServer::Family family, uint16_t& port) {
-    const bool v6 = family == MessagingServer::Family::IPv6;
-    const int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_storage address{};
-    socklen_t length;
-    if (v6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&address);
-        a->sin6_family = AF_INET6;
-        a->sin6_addr = in6addr_loopback;
-        length = sizeof *a;
-    } else {
-        auto* a = reinterpret_cast<sockaddr_in*>(&address);
-        a->sin_family = AF_INET;
-        a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        length = sizeof *a;
-    }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0) {
-        ::close(fd);
-        throw std::runtime_error("bind or listen failed");
-    }
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(v6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
-                    : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    return fd;
-}
 
 uint8_t randomNonZeroByte() {
     static std::mt19937 generator{std::random_device{}()};
@@ -58,7 +30,7 @@ uint8_t randomNonZeroByte() {
 }  // namespace
 
 MessagingServer::MessagingServer(Family family) : family_(family), fixedKey_(DES3Util::fixedKey()) {
-    listener_ = listenOnLoopback(family, port_);
+    listener_ = LoopbackListener::open(family == Family::IPv6, port_);
     if (::pipe2(wakeup_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
