@@ -282,6 +282,9 @@ void CRtReactorSelect::ReportSlowDispatch(const CRtTimeValue& aStart, RT_HANDLE 
 
 RtResult CRtReactorSelect::Close()
 {
+    // While the handlers are still registered, so that a deleted transport leaves the reactor as usual.
+    if (m_pTimerQueue)
+        m_pTimerQueue->FireDueTimersAtLoopEnd();
     m_Notify.Close();
     delete m_pTimerQueue;
     m_pTimerQueue = nullptr;

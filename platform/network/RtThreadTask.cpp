@@ -45,6 +45,11 @@ void CRtThreadTask::OnThreadRun()
         if (m_EventQueue.PopOrWaitPendingEvents(events, timeout, kEventsPerTurn) == RT_OK)
             m_EventQueue.ProcessEvents(events);
     }
+    m_pTimerQueue->FireDueTimersAtLoopEnd();
+    // Nothing runs the timers any more: a release by a discarded event must not schedule a deletion
+    // that never comes.
+    delete m_pTimerQueue;
+    m_pTimerQueue = nullptr;
     m_EventQueue.DestoryPendingEventsWithLock();
     RT_LOG_INFO("CRtThreadTask::OnThreadRun, End." << " this=" << static_cast<void*>(this));
 }

@@ -90,3 +90,16 @@ int CRtTimerQueueBase::CheckExpire(CRtTimeValue* aRemainTime)
         ++fired;
     }
 }
+
+void CRtTimerQueueBase::FireDueTimersAtLoopEnd()
+{
+    // A deletion may release another object whose deletion is deferred in turn; the bound keeps a
+    // timer that reschedules itself at once from holding the thread for ever.
+    constexpr int kMaxRounds = 16;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        CRtTimeValue remaining;
+        CheckExpire(&remaining);
+        if (remaining > CRtTimeValue::s_tvZero)
+            return;
+    }
+}

@@ -31,6 +31,10 @@ public:
     // (s_tvMax without one; negative when already overdue). Returns the number fired.
     int CheckExpire(CRtTimeValue* aRemainTime = nullptr);
 
+    // Called by the owning thread as its loop ends: fires what is due, again while firing made more
+    // due, so that deferred deletions scheduled in the loop's last turn still happen.
+    void FireDueTimersAtLoopEnd();
+
 protected:
     // List primitives, always called with m_Mutex held.
     virtual int PushNode_l(const CNode& aNode) = 0;

@@ -26,6 +26,11 @@ RtResult CRtTimerWrapper::Schedule(CRtTimerWrapperSink* inSink, const CRtTimeVal
                      << pThread_->GetThreadId() << " this=" << static_cast<void*>(this));
         return RT_ERROR_FAILURE;
     }
+    IRtTimerQueue* queue = pThread_->GetTimerQueue();
+    if (!queue) {
+        RT_LOG_WARN("CRtTimerWrapper::Schedule, the thread's loop has ended." << " this=" << static_cast<void*>(this));
+        return RT_ERROR_NULL_POINTER;
+    }
     if (bScheduled_) {
         const RtResult rv = Cancel();
         if (rv != RT_OK) {
@@ -35,7 +40,7 @@ RtResult CRtTimerWrapper::Schedule(CRtTimerWrapperSink* inSink, const CRtTimeVal
     }
     bScheduled_ = true;
     dwCount_ = aCount;
-    return pThread_->GetTimerQueue()->ScheduleTimer(this, inSink, aInterval, aCount);
+    return queue->ScheduleTimer(this, inSink, aInterval, aCount);
 }
 
 RtResult CRtTimerWrapper::Cancel()

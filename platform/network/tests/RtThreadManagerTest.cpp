@@ -1,4 +1,7 @@
+#include "platform/network/RtEventQueue.h"
+#include "platform/network/RtReactor.h"
 #include "platform/network/RtReactorInterface.h"
+#include "platform/network/RtReferenceControl.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/RtThreadTask.h"
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -194,5 +199,74 @@ TEST(RtThreadManagerTest, UserThreadFiresItsTimersOnTheTimerClock)
     EXPECT_EQ(CThreadSwitch::SwitchToThreadSyn(Function::Bind(&owner, &TimerOwner::Stop), tid), RT_OK);
     thread->Stop();
     thread->Join();
+    thread->Destory(RT_OK);
+}
+
+namespace {
+class DeferredDeleted : public CRtReferenceControlTimerDeleteT<CRtMutexThread> {
+public:
+    explicit DeferredDeleted(std::atomic<int>& aDeleted) : m_Deleted(aDeleted) {}
+    ~DeferredDeleted() override { ++m_Deleted; }
+
+private:
+    std::atomic<int>& m_Deleted;
+};
+
+class CallEvent : public IRtEvent {
+public:
+    explicit CallEvent(std::function<void()> aCall) : m_Call(std::move(aCall)) {}
+    RtResult OnEventFire() override
+    {
+        m_Call();
+        return RT_OK;
+    }
+
+private:
+    std::function<void()> m_Call;
+};
+}  // namespace
+
+TEST(RtThreadManagerTest, UserThreadStillDeletesWhatItsLastTurnReleased)
+{
+    CRtThread* thread = nullptr;
+    ASSERT_EQ(CRtThreadManager::CreateUserTaskThread(thread), RT_OK);
+    std::atomic<int> deleted{0};
+    auto* object = new DeferredDeleted(deleted);
+    object->AddReference();
+    std::promise<void> inside;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    IRtEventQueue* queue = thread->GetEventQueue();
+    ASSERT_EQ(queue->PostEvent(new CallEvent([&inside, opened] {
+        inside.set_value();
+        opened.wait();
+    })),
+              RT_OK);
+    inside.get_future().wait();
+    // Queued while the thread is held, the release and the stop are taken in one turn of the loop.
+    ASSERT_EQ(queue->PostEvent(new CallEvent([object] { object->ReleaseReference(); })), RT_OK);
+    EXPECT_EQ(thread->Stop(), RT_OK);
+    gate.set_value();
+    ASSERT_EQ(thread->Join(), RT_OK);
+    EXPECT_EQ(deleted.load(), 1);
+    thread->Destory(RT_OK);
+}
+
+TEST(RtThreadManagerTest, NetworkThreadStillDeletesWhatItsLastTurnReleased)
+{
+    CRtThread* thread = nullptr;
+    ASSERT_EQ(CRtThreadManager::CreateReactorThread(
+                  CRtThread::TT_NETWORK, new CRtReactor(CRtThreadManager::CreateNetworkReactor(1)), thread),
+              RT_OK);
+    std::atomic<int> deleted{0};
+    auto* object = new DeferredDeleted(deleted);
+    object->AddReference();
+    ASSERT_EQ(thread->GetEventQueue()->PostEvent(new CallEvent([object, thread] {
+        object->ReleaseReference();
+        thread->Stop();  // the loop ends right after this turn
+    })),
+              RT_OK);
+    ASSERT_EQ(thread->Join(), RT_OK);
+    EXPECT_EQ(deleted.load(), 1);
     thread->Destory(RT_OK);
 }
