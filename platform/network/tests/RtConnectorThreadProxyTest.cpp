@@ -72,7 +72,7 @@ class RtConnectorThreadProxyTest : public testing::Test {
       aProxy->CancelConnect();
       aProxy->ReleaseReference();
     });
-    RunOn(m_network, [] {});
+    RunDeferredDeletions({m_user, m_network});
   }
 
   LogSandbox m_box;

@@ -79,6 +79,12 @@ class RtTransportThreadProxyTest : public testing::Test {
     m_lower->AddReference();
   }
   void TearDown() override {
+    // The proxy holds the lower transport until its deferred deletion has run.
+    for (int round = 0; round < 100 && m_lower->GetReference() > 1; ++round) {
+      RunOn(m_user, [] {});
+      RunOn(m_network, [] {});
+    }
+    EXPECT_EQ(1u, m_lower->GetReference());
     RunOn(m_network, [this] { m_lower->ReleaseReference(); });
   }
 

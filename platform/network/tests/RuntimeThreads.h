@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 #include "platform/network/RtEventQueue.h"
 #include "platform/network/RtThread.h"
@@ -20,4 +21,15 @@ inline void RunOn(CRtThread* aThread, std::function<void()> aWork) {
     std::function<void()> m_work;
   };
   aThread->GetEventQueue()->SendEvent(new LambdaEvent(std::move(aWork)));
+}
+
+// Runs the deletions the threads deferred, so that none is left to the shutdown of the process.
+// A release defers the deletion to a zero-delay timer of its thread; a proxy's deletion then travels
+// to the network thread, where the lower transport's deletion is deferred once more. A barrier posted
+// after the previous one finished runs in a new turn of the loop, which first fires the due timers:
+// three rounds over the threads let that whole chain run.
+inline void RunDeferredDeletions(std::initializer_list<CRtThread*> aThreads) {
+  for (int round = 0; round < 3; ++round) {
+    for (CRtThread* thread : aThreads) RunOn(thread, [] {});
+  }
 }
