@@ -256,6 +256,8 @@ private:
     void sendStoredMessage(const std::shared_ptr<XJMessage>& msg);
     std::shared_ptr<XJGroupMsg> sendPreparedGroupMessage(const std::shared_ptr<XJGroupMsg>& msg);
     void copyAttachesTo(const Text& sourceID, const XJMessage& target);
+    bool storeOutgoing(const std::shared_ptr<XJMessage>& msg);
+    void forwardStored(const std::shared_ptr<XJMessage>& msg, const Text& sourceID);
     std::string fileHost() const;
 
     mutable std::mutex loginInfoMutex_;

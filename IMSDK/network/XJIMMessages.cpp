@@ -127,6 +127,52 @@ bool isGroupMessage(const XJMessage& msg)
     return dynamic_cast<const XJGroupMsg*>(&msg) != nullptr;
 }
 
+void setTextContent(XJMessage& msg, const XJIM::Text& text)
+{
+    msg.setBody(xtfOf(IMXTFText::init(text)));
+    msg.setContent(text);
+    msg.setContentType(XJMessage::CONTENT_TYPE_XTF());
+    msg.setSubject(cutSubject(text));
+}
+
+void setLocationContent(XJMessage& msg, float latitude, float longitude, const XJIM::Text& address,
+                        const XJIM::Text& placeName)
+{
+    auto item = IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(latitude, longitude,
+                                                                                             address, placeName);
+    msg.setBody(xtfOf(item));
+    msg.setContent(item->content());
+    msg.setContentType(XJMessage::CONTENT_TYPE_XTF());
+    msg.setSubject(localized("[Location message]"));
+}
+
+void setFavouriteContent(XJMessage& msg, const XJColloect* favourite, int64_t messageType)
+{
+    if (!favourite)
+        return;
+    msg.setBody(favouriteBody(*favourite, messageType));
+    msg.setContent(favourite->content());
+    msg.setContentType(favourite->contentType());
+    msg.setSubject(favouriteSubject(*favourite, messageType));
+}
+
+struct InlineAttach {
+    XJIM::Text content;
+    int64_t type;
+};
+
+// The attach row a text, mention or topic item is stored as; none for any other item.
+std::optional<InlineAttach> inlineAttachOf(const std::shared_ptr<IMXTFListEntry>& entry)
+{
+    if (auto text = std::dynamic_pointer_cast<IMXTFText>(entry))
+        return InlineAttach{text->content(), XJAttach::TYPE_TEXT()};
+    if (auto at = std::dynamic_pointer_cast<IMXTFAT>(entry))
+        return InlineAttach{at->content(), XJAttach::TYPE_AT()};
+    if (auto sharp = std::dynamic_pointer_cast<IMXTFSharp>(entry))
+        return InlineAttach{sharp->content(), XJAttach::TYPE_SHARP()};
+    return std::nullopt;
+}
+
 } // namespace
 
 void XJIM::fillOutgoing(XJMessage& msg) const
@@ -151,10 +197,7 @@ std::shared_ptr<XJNormalMsg> XJIM::createNormalMsg_withUser(const Text& text, co
         return nullptr;
     auto msg = newNormalMsg(*user);
     fillOutgoing(*msg);
-    msg->setBody(xtfOf(IMXTFText::init(text)));
-    msg->setContent(text);
-    msg->setContentType(XJMessage::CONTENT_TYPE_XTF());
-    msg->setSubject(cutSubject(text));
+    setTextContent(*msg, text);
     return msg;
 }
 
@@ -164,10 +207,7 @@ std::shared_ptr<XJGroupMsg> XJIM::createGroupMsg_withGroup(const Text& text, con
         return nullptr;
     auto msg = newGroupMsg(*group);
     fillOutgoing(*msg);
-    msg->setBody(xtfOf(IMXTFText::init(text)));
-    msg->setContent(text);
-    msg->setContentType(XJMessage::CONTENT_TYPE_XTF());
-    msg->setSubject(cutSubject(text));
+    setTextContent(*msg, text);
     return msg;
 }
 
@@ -196,12 +236,7 @@ std::shared_ptr<XJNormalMsg> XJIM::createLocationMsgWithLatitude_andLongitude_an
         return nullptr;
     auto msg = newNormalMsg(*user);
     fillOutgoing(*msg);
-    auto item = IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(latitude, longitude,
-                                                                                             address, placeName);
-    msg->setBody(xtfOf(item));
-    msg->setContent(item->content());
-    msg->setContentType(XJMessage::CONTENT_TYPE_XTF());
-    msg->setSubject(localized("[Location message]"));
+    setLocationContent(*msg, latitude, longitude, address, placeName);
     return msg;
 }
 
@@ -213,12 +248,7 @@ XJIM::createGroupLocationMsgWithLatitude_andLongitude_andLocationInfo_andLocatio
         return nullptr;
     auto msg = newGroupMsg(*group);
     fillOutgoing(*msg);
-    auto item = IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(latitude, longitude,
-                                                                                             address, placeName);
-    msg->setBody(xtfOf(item));
-    msg->setContent(item->content());
-    msg->setContentType(XJMessage::CONTENT_TYPE_XTF());
-    msg->setSubject(localized("[Location message]"));
+    setLocationContent(*msg, latitude, longitude, address, placeName);
     return msg;
 }
 
@@ -252,12 +282,7 @@ XJIM::createNormalMsgByCollect_andMessageType_withUser(const std::shared_ptr<XJC
         return nullptr;
     auto msg = newNormalMsg(*user);
     fillOutgoing(*msg);
-    if (favourite) {
-        msg->setBody(favouriteBody(*favourite, messageType));
-        msg->setContent(favourite->content());
-        msg->setContentType(favourite->contentType());
-        msg->setSubject(favouriteSubject(*favourite, messageType));
-    }
+    setFavouriteContent(*msg, favourite.get(), messageType);
     return msg;
 }
 
@@ -269,12 +294,7 @@ XJIM::createNormalGroupMsgByCollect_andMessageType_withGroup(const std::shared_p
         return nullptr;
     auto msg = newGroupMsg(*group);
     fillOutgoing(*msg);
-    if (favourite) {
-        msg->setBody(favouriteBody(*favourite, messageType));
-        msg->setContent(favourite->content());
-        msg->setContentType(favourite->contentType());
-        msg->setSubject(favouriteSubject(*favourite, messageType));
-    }
+    setFavouriteContent(*msg, favourite.get(), messageType);
     return msg;
 }
 
@@ -369,14 +389,9 @@ void XJIM::saveMsgAttaches_withHelper(const std::shared_ptr<XJMessage>& message,
 {
     if (!helper)
         return;
-    for (const auto& entry : helper->getXtfItems().value_or(IMXTFItemList{})) {
-        if (auto text = std::dynamic_pointer_cast<IMXTFText>(entry))
-            saveAttach_withContent_andAttachType(message, text->content(), XJAttach::TYPE_TEXT());
-        else if (auto at = std::dynamic_pointer_cast<IMXTFAT>(entry))
-            saveAttach_withContent_andAttachType(message, at->content(), XJAttach::TYPE_AT());
-        else if (auto sharp = std::dynamic_pointer_cast<IMXTFSharp>(entry))
-            saveAttach_withContent_andAttachType(message, sharp->content(), XJAttach::TYPE_SHARP());
-    }
+    for (const auto& entry : helper->getXtfItems().value_or(IMXTFItemList{}))
+        if (auto row = inlineAttachOf(entry))
+            saveAttach_withContent_andAttachType(message, row->content, row->type);
 }
 
 void XJIM::saveGroupReplyAttach_withContent(const std::shared_ptr<XJMessage>& message,
@@ -385,12 +400,8 @@ void XJIM::saveGroupReplyAttach_withContent(const std::shared_ptr<XJMessage>& me
     if (!manager)
         return;
     for (const auto& entry : manager->getItemList()) {
-        if (auto text = std::dynamic_pointer_cast<IMXTFText>(entry))
-            saveAttach_withContent_andAttachType(message, text->content(), XJAttach::TYPE_TEXT());
-        else if (auto at = std::dynamic_pointer_cast<IMXTFAT>(entry))
-            saveAttach_withContent_andAttachType(message, at->content(), XJAttach::TYPE_AT());
-        else if (auto sharp = std::dynamic_pointer_cast<IMXTFSharp>(entry))
-            saveAttach_withContent_andAttachType(message, sharp->content(), XJAttach::TYPE_SHARP());
+        if (auto row = inlineAttachOf(entry))
+            saveAttach_withContent_andAttachType(message, row->content, row->type);
         else if (auto reply = std::dynamic_pointer_cast<IMXTFReply>(entry))
             saveAttach_withContent_andAttachType(message, reply->content(), XJAttach::TYPE_REPLY());
     }
@@ -425,16 +436,35 @@ bool markUnsendable(XJMessage& msg)
 
 } // namespace
 
+// Stores a new outgoing message, failed already when offline; false, and nothing stored, when
+// it has no sender.
+bool XJIM::storeOutgoing(const std::shared_ptr<XJMessage>& msg)
+{
+    if (markUnsendable(*msg))
+        return false;
+    if (!isOnline())
+        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
+    saveMessage(msg);
+    return true;
+}
+
+// Stores and sends a forwarded message with copies of its source's attach rows.
+void XJIM::forwardStored(const std::shared_ptr<XJMessage>& msg, const Text& sourceID)
+{
+    if (markUnsendable(*msg))
+        return;
+    copyAttachesTo(sourceID, *msg);
+    saveMessage(msg);
+    sendStoredMessage(msg);
+}
+
 std::shared_ptr<XJNormalMsg> XJIM::sendNomalMessage_to(const Text& text, const std::shared_ptr<XJUser>& user)
 {
     if (Call::isEmpty(text) || !user)
         return nullptr;
     auto msg = createNormalMsg_withUser(text, user);
-    if (markUnsendable(*msg))
+    if (!storeOutgoing(msg))
         return msg;
-    if (!isOnline())
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-    saveMessage(msg);
     sendStoredMessage(msg);
     return msg;
 }
@@ -446,11 +476,8 @@ std::shared_ptr<XJNormalMsg> XJIM::sendSignMessage_to(const Text& text, const st
     auto msg = createNormalMsg_withUser(text, user);
     msg->setFlag(SIGN_FLAG);
     msg->setSubject(localized("[Sign messages]"));
-    if (markUnsendable(*msg))
+    if (!storeOutgoing(msg))
         return msg;
-    if (!isOnline())
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-    saveMessage(msg);
     sendStoredMessage(msg);
     msg->setExtData("1");
     XJDataHelper::setSignMessageReadByMessage(msg->id());
@@ -462,11 +489,8 @@ std::shared_ptr<XJGroupMsg> XJIM::sendGroupMessage_toGroup(const Text& text, con
     if (Call::isEmpty(text) || !group)
         return nullptr;
     auto msg = createGroupMsg_withGroup(text, group);
-    if (markUnsendable(*msg))
+    if (!storeOutgoing(msg))
         return msg;
-    if (!isOnline())
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-    saveMessage(msg);
     sendStoredMessage(msg);
     return msg;
 }
@@ -478,11 +502,8 @@ std::shared_ptr<XJNormalMsg> XJIM::sendLocationMessageWithLatitude_andLongitude_
         return nullptr;
     auto msg = createLocationMsgWithLatitude_andLongitude_andLocationInfo_LocationName_withUser(
         latitude, longitude, address, placeName, user);
-    if (markUnsendable(*msg))
+    if (!storeOutgoing(msg))
         return msg;
-    if (!isOnline())
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-    saveMessage(msg);
     saveNormalAttach_withContent_andAttachType(msg, msg->content(), XJAttach::TYPE_LOCATION());
     sendStoredMessage(msg);
     return msg;
@@ -495,11 +516,8 @@ std::shared_ptr<XJGroupMsg> XJIM::sendGroupLocationMessageWithLatitude_andLongit
         return nullptr;
     auto msg = createGroupLocationMsgWithLatitude_andLongitude_andLocationInfo_andLocationName_withGroup(
         latitude, longitude, address, placeName, group);
-    if (markUnsendable(*msg))
+    if (!storeOutgoing(msg))
         return msg;
-    if (!isOnline())
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-    saveMessage(msg);
     saveGroupNormalAttach_withContent_andAttachType(msg, msg->content(), XJAttach::TYPE_LOCATION());
     sendStoredMessage(msg);
     return msg;
@@ -529,11 +547,8 @@ XJIM::sendGroupMessageForFun_withContent_toGroup(const std::shared_ptr<XJAtSharp
     if (helper->isEmpty())
         return sendGroupMessage_toGroup(text, group);
     auto msg = createGroupMsg_withContent_withGroup(helper, text, group);
-    if (markUnsendable(*msg))
+    if (!storeOutgoing(msg))
         return msg;
-    if (!isOnline())
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-    saveMessage(msg);
     saveMsgAttaches_withHelper(msg, helper);
     return sendPreparedGroupMessage(msg);
 }
@@ -549,11 +564,8 @@ std::shared_ptr<XJGroupMsg> XJIM::sendGroupReplyMessage_forFun_replyMsgID_replyU
     auto msg = createGroupReplyMsg_replyMsgID_replyUserName_withGroup(built, replyMsgID, replyUserName, group);
     if (!msg)
         return nullptr;
-    if (markUnsendable(*msg))
+    if (!storeOutgoing(msg))
         return msg;
-    if (!isOnline())
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-    saveMessage(msg);
     saveGroupReplyAttach_withContent(msg, IMXTFManager::initWithString(msg->body()));
     return sendPreparedGroupMessage(msg);
 }
@@ -576,11 +588,7 @@ std::shared_ptr<XJNormalMsg> XJIM::tranMessage_toUser(const std::shared_ptr<XJMe
     if (!source || !user || !isOnline())
         return nullptr;
     auto msg = createNormalMsgByMessage_withUser(source, user);
-    if (markUnsendable(*msg))
-        return msg;
-    copyAttachesTo(source->id(), *msg);
-    saveMessage(msg);
-    sendStoredMessage(msg);
+    forwardStored(msg, source->id());
     return msg;
 }
 
@@ -590,11 +598,7 @@ std::shared_ptr<XJGroupMsg> XJIM::tranMessage_toGroup(const std::shared_ptr<XJMe
     if (!source || !group || !isOnline())
         return nullptr;
     auto msg = createGroupMsgByMessage_withGroup(source, group);
-    if (markUnsendable(*msg))
-        return msg;
-    copyAttachesTo(source->id(), *msg);
-    saveMessage(msg);
-    sendStoredMessage(msg);
+    forwardStored(msg, source->id());
     return msg;
 }
 
@@ -605,11 +609,7 @@ XJIM::tranCollectMessage_andMessageType_toUser(const std::shared_ptr<XJColloect>
     if (!favourite || !user || !isOnline())
         return nullptr;
     auto msg = createNormalMsgByCollect_andMessageType_withUser(favourite, messageType, user);
-    if (markUnsendable(*msg))
-        return msg;
-    copyAttachesTo(favourite->ID(), *msg);
-    saveMessage(msg);
-    sendStoredMessage(msg);
+    forwardStored(msg, favourite->ID());
     return msg;
 }
 
@@ -620,11 +620,7 @@ XJIM::tranCollectMessage_andMessageType_toGroup(const std::shared_ptr<XJColloect
     if (!favourite || !group || !isOnline())
         return nullptr;
     auto msg = createNormalGroupMsgByCollect_andMessageType_withGroup(favourite, messageType, group);
-    if (markUnsendable(*msg))
-        return msg;
-    copyAttachesTo(favourite->ID(), *msg);
-    saveMessage(msg);
-    sendStoredMessage(msg);
+    forwardStored(msg, favourite->ID());
     return msg;
 }
 
