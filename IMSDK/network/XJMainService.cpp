@@ -24,13 +24,36 @@ const std::shared_ptr<XJIMClient>& client()
     return XJIMClient::getInstance();
 }
 
-std::string callName(uint64_t type, const char* audio, const char* video, const std::string& fallback)
+// Hands a request on to a manager; without one it is dropped. Either way the request is
+// accepted: the outcome arrives later as a notification. The manager is held by a copy so that
+// a request which replaces it in the client still finishes on a live object.
+template <typename Manager, typename Method, typename... Args>
+int64_t forwardTo(std::shared_ptr<Manager> manager, Method method, Args&&... args)
+{
+    if (manager)
+        ((*manager).*method)(std::forward<Args>(args)...);
+    return XJIM::NO_ERR();
+}
+
+// Audio (0) and video (1) calls are named for their kind; any other type keeps its name.
+void nameCall(XJAVCmd& cmd, uint64_t type, const char* audio, const char* video)
 {
     if (type == 0)
-        return audio;
-    if (type == 1)
-        return video;
-    return fallback;
+        cmd.setCmdName(audio);
+    else if (type == 1)
+        cmd.setCmdName(video);
+}
+
+std::shared_ptr<XJAVCmd> callCommandTo(const XJUser& user, const XJMainService::Text& cmdGuid,
+                                       const XJMainService::Text& subject, const XJMainService::Text& body)
+{
+    auto cmd = std::make_shared<XJAVCmd>();
+    cmd->setCmdGuid(cmdGuid);
+    cmd->setReceivedID(user.ID());
+    cmd->setSsid(user.ssid());
+    cmd->setSubject(subject);
+    cmd->setBody(body);
+    return cmd;
 }
 
 } // namespace
@@ -94,45 +117,34 @@ int64_t XJMainService::getMssgageCodeWithMoileNumber_andSaasName_andLoginServer_
 
 int64_t XJMainService::logout()
 {
-    if (auto login = client()->getLoginManager())
-        login->logout();
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getLoginManager(), &XJLoginManager::logout);
 }
 
 int64_t XJMainService::clientEnterBackground()
 {
-    if (auto login = client()->getLoginManager())
-        login->clientEnterBackground();
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getLoginManager(), &XJLoginManager::clientEnterBackground);
 }
 
 int64_t XJMainService::clientEnterForeground()
 {
-    if (auto login = client()->getLoginManager())
-        login->clientEnterForeground();
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getLoginManager(), &XJLoginManager::clientEnterForeground);
 }
 
 int64_t XJMainService::editUserPassword_withNewPwd(const Text& oldPwd, const Text& newPwd)
 {
-    if (auto login = client()->getLoginManager())
-        login->setUserPassword_withNewPwd(oldPwd, newPwd);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getLoginManager(), &XJLoginManager::setUserPassword_withNewPwd, oldPwd, newPwd);
 }
 
 int64_t XJMainService::sendCustomCMD_andParams_andProp_andBody(int16_t cmdCode, const IDList& params,
                                                                const PropMap& props, const Text& body)
 {
-    if (auto login = client()->getLoginManager())
-        login->sendCustomCMD_andParams_andProp_andBody(cmdCode, params, props, body);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getLoginManager(), &XJLoginManager::sendCustomCMD_andParams_andProp_andBody,
+                     cmdCode, params, props, body);
 }
 
 int64_t XJMainService::sendScanQRCodeWithGuid(const Text& guid)
 {
-    if (auto login = client()->getLoginManager())
-        login->sendScanQRCodeWithGuid(guid);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getLoginManager(), &XJLoginManager::sendScanQRCodeWithGuid, guid);
 }
 
 bool XJMainService::isOnline() const
@@ -179,37 +191,27 @@ int64_t XJMainService::getOrgAllUserInfo(const Text& orgType)
 
 int64_t XJMainService::subscribeUser(const IDList& userIDs)
 {
-    if (auto org = client()->getOrgManager())
-        org->subscribeUser(userIDs);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getOrgManager(), &XJOrgManager::subscribeUser, userIDs);
 }
 
 int64_t XJMainService::getUserInfo_withParamNames(const Text& userID, const Text& paramNames)
 {
-    if (auto org = client()->getOrgManager())
-        org->getUserInfo_withParamNames(userID, paramNames);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getOrgManager(), &XJOrgManager::getUserInfo_withParamNames, userID, paramNames);
 }
 
 int64_t XJMainService::setUserInfo(const std::shared_ptr<XJUser>& user)
 {
-    if (auto org = client()->getOrgManager())
-        org->setUserInfo(user);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getOrgManager(), &XJOrgManager::setUserInfo, user);
 }
 
 int64_t XJMainService::mobileUploadBadge(int64_t badge)
 {
-    if (auto org = client()->getOrgManager())
-        org->mobileUploadBadge(badge);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getOrgManager(), &XJOrgManager::mobileUploadBadge, badge);
 }
 
 int64_t XJMainService::getAPPList()
 {
-    if (auto org = client()->getOrgManager())
-        org->getAPPList();
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getOrgManager(), &XJOrgManager::getAPPList);
 }
 
 // ---- Messages --------------------------------------------------------------------------------
@@ -227,9 +229,7 @@ int64_t XJMainService::sendMessage(const Text& msgID)
     auto msg = XJDataHelper::getNormalMsgByID(msgID);
     if (!msg || !isSentBySignedInUser(*msg))
         return XJIM::ERR_PARAM_ILLEGAL();
-    if (auto manager = client()->getMsgManager())
-        manager->sendMsg(msg);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::sendMsg, msg);
 }
 
 int64_t XJMainService::sendGroupMessage(const Text& msgID)
@@ -237,58 +237,42 @@ int64_t XJMainService::sendGroupMessage(const Text& msgID)
     auto msg = XJDataHelper::getGMsgByID(msgID);
     if (!msg || !isSentBySignedInUser(*msg))
         return XJIM::ERR_PARAM_ILLEGAL();
-    if (auto manager = client()->getMsgManager())
-        manager->sendGroupMsg(msg);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::sendGroupMsg, msg);
 }
 
 int64_t XJMainService::getOfflineMsg()
 {
-    if (auto manager = client()->getMsgManager())
-        manager->getOfflineMsg();
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::getOfflineMsg);
 }
 
 int64_t XJMainService::setNomalMsgReaded(const std::shared_ptr<XJNormalMsg>& msg)
 {
-    if (auto manager = client()->getMsgManager())
-        manager->setNomalMsgReaded(msg);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::setNomalMsgReaded, msg);
 }
 
 int64_t XJMainService::setGMsgReaded(const std::shared_ptr<XJGroupMsg>& msg)
 {
-    if (auto manager = client()->getMsgManager())
-        manager->setGMsgReaded(msg);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::setGMsgReaded, msg);
 }
 
 int64_t XJMainService::undoMessage(const std::shared_ptr<XJMessage>& msg)
 {
-    if (auto manager = client()->getMsgManager())
-        manager->undoMessage(msg);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::undoMessage, msg);
 }
 
 int64_t XJMainService::saveCollectMsg(const std::shared_ptr<XJMessage>& msg)
 {
-    if (auto manager = client()->getMsgManager())
-        manager->saveCollectMsg(msg);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::saveCollectMsg, msg);
 }
 
 int64_t XJMainService::getCollectMsg()
 {
-    if (auto manager = client()->getMsgManager())
-        manager->getCollectMsg();
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::getCollectMsg);
 }
 
 int64_t XJMainService::removeCollectMsg(const Text& collectID)
 {
-    if (auto manager = client()->getMsgManager())
-        manager->removeCollectMsg(collectID);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::removeCollectMsg, collectID);
 }
 
 // ---- Groups ----------------------------------------------------------------------------------
@@ -320,9 +304,7 @@ int64_t XJMainService::createDiscussionWithUserList(const IDList& userIDs)
 
 int64_t XJMainService::getGroupMembers(const Text& groupID)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->getGroupMembers(groupID);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::getGroupMembers, groupID);
 }
 
 int64_t XJMainService::inviteGroupMembers_withUserList(const Text& groupID, const IDList& userIDs)
@@ -348,16 +330,12 @@ int64_t XJMainService::deleteGroupMembers_withUserList(const Text& groupID, cons
 
 int64_t XJMainService::renameGroup_withNewName(const Text& groupID, const Text& name)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->renameGroup_withNewName(groupID, name);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::renameGroup_withNewName, groupID, name);
 }
 
 int64_t XJMainService::changeGroupOwner_withUser(const Text& groupID, const std::shared_ptr<XJUser>& user)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->changeOwner_toUser(groupID, user);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::changeOwner_toUser, groupID, user);
 }
 
 int64_t XJMainService::getAllGroups()
@@ -370,16 +348,12 @@ int64_t XJMainService::getAllGroups()
 
 int64_t XJMainService::setGroupNotice_withNotice(const Text& groupID, const Text& notice)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->setGroupNotice_withNotice(groupID, notice);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::setGroupNotice_withNotice, groupID, notice);
 }
 
 int64_t XJMainService::getGroupNotice(const Text& groupID)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->getGroupNotice(groupID);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::getGroupNotice, groupID);
 }
 
 int64_t XJMainService::exitGroup(const Text& groupID)
@@ -387,9 +361,7 @@ int64_t XJMainService::exitGroup(const Text& groupID)
     auto group = XJDataHelper::getGroupByID(groupID);
     if (!group)
         return XJIM::ERR_PARAM_ILLEGAL();
-    if (auto manager = client()->getGroupmanager())
-        manager->exitGroup(group);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::exitGroup, group);
 }
 
 int64_t XJMainService::deleteGroup(const Text& groupID)
@@ -397,129 +369,103 @@ int64_t XJMainService::deleteGroup(const Text& groupID)
     auto group = XJDataHelper::getGroupByID(groupID);
     if (!group)
         return XJIM::ERR_PARAM_ILLEGAL();
-    if (auto manager = client()->getGroupmanager())
-        manager->deleteGroup(group);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::deleteGroup, group);
 }
 
 int64_t XJMainService::updateGroupPic_withPic(const Text& groupID, const Text& pic)
 {
     if (!XJDataHelper::getGroupByID(groupID))
         return XJIM::ERR_PARAM_ILLEGAL();
-    if (auto manager = client()->getGroupmanager())
-        manager->updateGroupPic_withPic(groupID, pic);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::updateGroupPic_withPic, groupID, pic);
 }
 
 int64_t XJMainService::getGroupManager(const Text& groupID)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->getGroupManager(groupID);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::getGroupManager, groupID);
 }
 
 int64_t XJMainService::setGroupManger_isManager_withUsers(const Text& groupID, bool isManager, const IDList& userIDs)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->setGroupManger_isManager_withUsers(groupID, isManager, userIDs);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::setGroupManger_isManager_withUsers,
+                     groupID, isManager, userIDs);
 }
 
 int64_t XJMainService::setGroupMemberNick_withMemberID_andNickName(const Text& groupID, const Text& memberID,
                                                                    const Text& nickName)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->setGroupMemberNick_withMemberID_andNickName(groupID, memberID, nickName);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::setGroupMemberNick_withMemberID_andNickName,
+                     groupID, memberID, nickName);
 }
 
 int64_t XJMainService::setGroupMsgHideFlag_hideFlag(const Text& groupID, int64_t hideFlag)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->setGroupMsgHideFlag_hideFlag(groupID, hideFlag);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::setGroupMsgHideFlag_hideFlag, groupID, hideFlag);
 }
 
 int64_t XJMainService::updateGroupInfo(const std::shared_ptr<XJGroup>& group)
 {
-    if (auto manager = client()->getGroupmanager())
-        manager->updateGroupInfo(group);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getGroupmanager(), &XJGroupManager::updateGroupInfo, group);
 }
 
 // ---- Friends ---------------------------------------------------------------------------------
 
 int64_t XJMainService::getUserList()
 {
-    if (auto manager = client()->getFriendManager())
-        manager->getUserList();
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::getUserList);
 }
 
 int64_t XJMainService::addUser_withUserIDList(const Text& friendGroupID, const IDList& userIDs)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->addUser_withUserList(friendGroupID, userIDs);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::addUser_withUserList, friendGroupID, userIDs);
 }
 
 int64_t XJMainService::removeUser_withUserIDList(const Text& friendGroupID, const IDList& userIDs)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->removeUser_withUserIDList(friendGroupID, userIDs);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::removeUser_withUserIDList, friendGroupID, userIDs);
 }
 
 int64_t XJMainService::createFriendGroup(const Text& name)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->createFriendGroup(name);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::createFriendGroup, name);
 }
 
 int64_t XJMainService::renameFriendGroup_withGroupName(const Text& friendGroupID, const Text& name)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->renameFriendGroup_withGroupName(friendGroupID, name);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::renameFriendGroup_withGroupName,
+                     friendGroupID, name);
 }
 
 int64_t XJMainService::deleteFriendGroup(const Text& friendGroupID)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->deleteFriendGroup(friendGroupID);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::deleteFriendGroup, friendGroupID);
 }
 
 int64_t XJMainService::moveFriendGroup_ToNewGroup_withUserIDList(const Text& friendGroupID,
                                                                  const Text& newFriendGroupID, const IDList& userIDs)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->moveFriendGroup_ToNewGroup_withUserIDList(friendGroupID, newFriendGroupID, userIDs);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::moveFriendGroup_ToNewGroup_withUserIDList,
+                     friendGroupID, newFriendGroupID, userIDs);
 }
 
 int64_t XJMainService::friendInviteUser_toGroup_andDesc(const std::shared_ptr<XJUser>& user, const Text& friendGroupID,
                                                         const Text& desc)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->friendInviteUser_toGroup_andDesc(user, friendGroupID, desc);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::friendInviteUser_toGroup_andDesc,
+                     user, friendGroupID, desc);
 }
 
 int64_t XJMainService::friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree(
     const std::shared_ptr<XJFriendInvitation>& invitation, const Text& friendGroupID, const Text& reason, bool isAgree)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree(invitation, friendGroupID, reason, isAgree);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(),
+                     &XJFriendManager::friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree,
+                     invitation, friendGroupID, reason, isAgree);
 }
 
 int64_t XJMainService::friendRemoveInvitedUser_andUser(const Text& friendGroupID, const std::shared_ptr<XJUser>& user)
 {
-    if (auto manager = client()->getFriendManager())
-        manager->friendRemoveInvitedUser_andUser(friendGroupID, user);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getFriendManager(), &XJFriendManager::friendRemoveInvitedUser_andUser,
+                     friendGroupID, user);
 }
 
 // ---- Calls and meetings ----------------------------------------------------------------------
@@ -528,16 +474,9 @@ std::shared_ptr<XJAVCmd> XJMainService::startAVChat_andSubject_andType_andBody(c
                                                                                const Text& subject, uint64_t type,
                                                                                const Text& body)
 {
-    auto cmd = std::make_shared<XJAVCmd>();
-    if (type <= 1)
-        cmd->setCmdName(callName(type, "AudioReq", "VideoReq", ""));
-    cmd->setCmdGuid(XJUtil::newGuid());
-    cmd->setReceivedID(user->ID());
-    cmd->setSsid(user->ssid());
-    cmd->setSubject(subject);
-    cmd->setBody(body);
-    if (auto manager = client()->getMsgManager())
-        manager->sendAVRequestCmd(cmd);
+    auto cmd = callCommandTo(*user, XJUtil::newGuid(), subject, body);
+    nameCall(*cmd, type, "AudioReq", "VideoReq");
+    forwardTo(client()->getMsgManager(), &XJMsgManager::sendAVRequestCmd, cmd);
     return cmd;
 }
 
@@ -545,44 +484,30 @@ int64_t XJMainService::stopAVChat_withCmdGuid_andSubject_andType_andBody(const s
                                                                          const Text& cmdGuid, const Text& subject,
                                                                          uint64_t type, const Text& body)
 {
-    auto cmd = std::make_shared<XJAVCmd>();
-    if (type <= 1)
-        cmd->setCmdName(callName(type, "AudioEnd", "VideoEnd", ""));
-    cmd->setCmdGuid(cmdGuid);
-    cmd->setReceivedID(user->ID());
-    cmd->setSsid(user->ssid());
-    cmd->setSubject(subject);
-    cmd->setBody(body);
-    if (auto manager = client()->getMsgManager())
-        manager->sendAVRequestCmd(cmd);
-    return XJIM::NO_ERR();
+    auto cmd = callCommandTo(*user, cmdGuid, subject, body);
+    nameCall(*cmd, type, "AudioEnd", "VideoEnd");
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::sendAVRequestCmd, cmd);
 }
 
 int64_t XJMainService::acceptAVChat_andSubject_andReason_andType(const std::shared_ptr<XJAVCmd>& cmd,
                                                                  const Text& subject, const Text& /*reason*/,
                                                                  uint64_t type)
 {
-    if (type <= 1)
-        cmd->setCmdName(callName(type, "AudioReq", "VideoReq", ""));
+    nameCall(*cmd, type, "AudioReq", "VideoReq");
     cmd->setReturnCode(1);
     cmd->setSubject(subject);
-    if (auto manager = client()->getMsgManager())
-        manager->sendAVReturnCmd(cmd);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::sendAVReturnCmd, cmd);
 }
 
 int64_t XJMainService::rejectAVChat_andSubject_andReason_andType_isBusy(const std::shared_ptr<XJAVCmd>& cmd,
                                                                         const Text& subject, const Text& reason,
                                                                         uint64_t type, bool isBusy)
 {
-    if (type <= 1)
-        cmd->setCmdName(callName(type, "AudioReq", "VideoReq", ""));
+    nameCall(*cmd, type, "AudioReq", "VideoReq");
     cmd->setReturnCode(isBusy ? 2 : 0);
     cmd->setSubject(subject);
     cmd->setReason(reason);
-    if (auto manager = client()->getMsgManager())
-        manager->sendAVReturnCmd(cmd);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::sendAVReturnCmd, cmd);
 }
 
 std::shared_ptr<XJAVCmd> XJMainService::startAVMeeting_andSubject_andMeetingDate_andDeviceType_andBody_andCmdName(
@@ -603,8 +528,7 @@ std::shared_ptr<XJAVCmd> XJMainService::startAVMeeting_andSubject_andMeetingDate
     for (size_t i = 0; i < users.size(); ++i)
         deviceTypes += i == 0 ? "3" : ";3";
     cmd->setDeviceType(deviceTypes);
-    if (auto manager = client()->getMsgManager())
-        manager->sendAVMeeting(cmd);
+    forwardTo(client()->getMsgManager(), &XJMsgManager::sendAVMeeting, cmd);
     // The local meeting record keeps when it was made; the invitation does not carry it.
     cmd->setOperDate(std::to_string(oskit::Clock::current()->wallMicros()));
     return cmd;
@@ -613,7 +537,5 @@ std::shared_ptr<XJAVCmd> XJMainService::startAVMeeting_andSubject_andMeetingDate
 int64_t XJMainService::sendAVCMD_withPlatfrom_andBody(const std::shared_ptr<XJUser>& user, const Text& platform,
                                                       const Text& body)
 {
-    if (auto manager = client()->getMsgManager())
-        manager->sendAVCMD_withPlatfrom_andBody(user, platform, body);
-    return XJIM::NO_ERR();
+    return forwardTo(client()->getMsgManager(), &XJMsgManager::sendAVCMD_withPlatfrom_andBody, user, platform, body);
 }
