@@ -43,29 +43,26 @@ size_t XJCmdManager::pendingCount() const {
 }
 
 void XJCmdManager::onCmdSendOK(const std::shared_ptr<XJRequest>& request) {
-    if (!request) {
-        XJLog::warningWithTag_andInfo(TAG(), "onCmdSendOK param request is nil");
-        return;
-    }
-    const auto entry = pendingRequest(request->getCmdOrder());
-    if (!entry) {
-        XJLog::warningWithTag_andInfo(TAG(), "onCmdSendOK, request is not in requestmap");
-        return;
-    }
-    entry->setStatus(XJRequest::CMD_SENDOK());
+    setPendingStatus(request, XJRequest::CMD_SENDOK(), "onCmdSendOK");
 }
 
 void XJCmdManager::onCmdSendFailed(const std::shared_ptr<XJRequest>& request) {
+    setPendingStatus(request, XJRequest::CMD_SENDFAILED(), "onCmdSendFailed");
+}
+
+// Only a request still waiting for its answer takes the status.
+void XJCmdManager::setPendingStatus(const std::shared_ptr<XJRequest>& request, int64_t status,
+                                    const std::string& event) {
     if (!request) {
-        XJLog::warningWithTag_andInfo(TAG(), "onCmdSendFailed param request is nil");
+        XJLog::warningWithTag_andInfo(TAG(), event + " param request is nil");
         return;
     }
     const auto entry = pendingRequest(request->getCmdOrder());
     if (!entry) {
-        XJLog::warningWithTag_andInfo(TAG(), "onCmdSendFailed, request is not in requestmap");
+        XJLog::warningWithTag_andInfo(TAG(), event + ", request is not in requestmap");
         return;
     }
-    entry->setStatus(XJRequest::CMD_SENDFAILED());
+    entry->setStatus(status);
 }
 
 bool XJCmdManager::process(const std::shared_ptr<XJBaseCommand>& command) {

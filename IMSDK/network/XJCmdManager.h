@@ -43,6 +43,8 @@ private:
     // Every manager gets the command, even when one before it fails; answers false when one did.
     bool handOnToManagers(const std::shared_ptr<XJBaseCommand>& command);
     void forgetOtherLogins(int32_t answeredOrder);
+    // Logs and skips a report on a missing request or one no longer waited for.
+    void setPendingStatus(const std::shared_ptr<XJRequest>& request, int64_t status, const std::string& event);
 
     mutable std::recursive_mutex lock_;
     std::map<int32_t, std::shared_ptr<XJRequest>> requestMap_;

@@ -58,12 +58,9 @@ protected:
 
     static std::shared_ptr<XJUser> storeUser(const std::string& userID, const std::string& name)
     {
-        auto user = std::make_shared<XJUser>();
-        user->setID(userID);
-        user->setName(name);
-        user->setSsid("S1");
-        XJDataHelper::addUser(*user);
-        return user;
+        auto record = user(userID, name);
+        XJDataHelper::addUser(*record);
+        return record;
     }
 
     static std::shared_ptr<XJUser> user(const std::string& userID, const std::string& name)
