@@ -20,15 +20,6 @@ using namespace commandtest;
 
 namespace {
 
-struct RequestCase {
-    const char* family;
-    std::function<std::shared_ptr<XJBaseCommand>()> build;
-    int16_t code;
-    const char* body;
-};
-
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
-
 const RequestCase kRequests[] = {
     {"AV_SREQ with an empty body still names its content type",
      [] {
@@ -95,10 +86,7 @@ const RequestCase kRequests[] = {
 class CallRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(CallRequestTest, WritesTheWireBody) {
-    const RequestCase& c = GetParam();
-    std::shared_ptr<XJBaseCommand> request = c.build();
-    EXPECT_EQ(request->getCmdCode(), c.code);
-    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+    expectWritesItsBody(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CallRequestTest, ::testing::ValuesIn(kRequests), CaseName());
@@ -113,7 +101,7 @@ std::string describe(const std::shared_ptr<XJAVCmd>& c) {
            F("recv", c->receivedID()) + F("body", c->body());
 }
 
-struct NoticeCase {
+struct CallNoticeCase {
     const char* family;
     const char* body;
     int8_t status;
@@ -121,9 +109,9 @@ struct NoticeCase {
     const char* fields;
 };
 
-void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.family; }
+void PrintTo(const CallNoticeCase& c, std::ostream* os) { *os << c.family; }
 
-const NoticeCase kNotices[] = {
+const CallNoticeCase kNotices[] = {
     {"NTE_AV_SREQ", "VideoReq G1 s1 U1 Ann 4 17656\nsubject:call\ncontent-length:3\n\nm;p\n", 0,
      [](auto r) { return parse<XJResponseNTE_AV_SREQ>(r)->AVCmd(); },
      "name=VideoReq guid=G1 ssid=s1 send=u1 sendName=Ann platform=4 oper=17656 ret=0 subject=call reason=- ext=- "
@@ -154,10 +142,10 @@ const NoticeCase kNotices[] = {
      [](auto r) { return parse<XJResponseNTE_AV_MEETING>(r)->meetCmd(); }, "none"},
 };
 
-class CallNoticeTest : public ::testing::TestWithParam<NoticeCase> {};
+class CallNoticeTest : public ::testing::TestWithParam<CallNoticeCase> {};
 
 TEST_P(CallNoticeTest, ReadsTheCommand) {
-    const NoticeCase& c = GetParam();
+    const CallNoticeCase& c = GetParam();
     EXPECT_EQ(describe(c.read(receive(c.body, 0, c.status))), c.fields);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <gtest/gtest.h>
+
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/network/XJCmdHead.h"
 #include "IMSDK/network/XJIM.h"
@@ -83,6 +85,34 @@ std::string F(std::string_view name, const std::optional<std::vector<std::string
         joined += (i ? "," : "") + (*values)[i];
     }
     return std::string(name) + "=" + joined + " ";
+}
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.family; }
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.family; }
+
+void expectWritesItsBody(const RequestCase& c) {
+    std::shared_ptr<XJBaseCommand> request = c.build();
+    EXPECT_EQ(request->getCmdCode(), c.code);
+    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+}
+
+void expectReadsItsFields(const ReplyCase& c) {
+    EXPECT_EQ(c.read(receive(c.body, 0, c.status)), c.fields);
+}
+
+std::string withContent(const std::string& head, const std::string& document) {
+    return head + "content-length:" + std::to_string(document.size()) + "\n\n" + document + "\n";
+}
+
+std::string users(const std::vector<std::shared_ptr<XJUser>>& list) {
+    std::string text;
+    for (const auto& u : list) {
+        text += F("id", u->ID()) + F("name", u->name()) + F("ssid", u->ssid()) + "| ";
+    }
+    return text;
 }
 
 }  // namespace commandtest

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "IMSDK/model/XJUser.h"
 #include "IMSDK/network/ABSResponse.h"
 #include "IMSDK/network/XJBaseCommand.h"
 #include "IMSDK/network/XJRequest.h"
@@ -50,5 +53,49 @@ void signIn(const std::optional<std::string>& userID, const std::optional<std::s
 std::string F(std::string_view name, const std::optional<std::string>& value);
 std::string F(std::string_view name, int64_t value);
 std::string F(std::string_view name, const std::optional<std::vector<std::string>>& values);
+
+// One row of a golden request table: the request a family builds, its command code and the
+// body it must write.
+struct RequestCase {
+    const char* family;
+    std::function<std::shared_ptr<XJBaseCommand>()> build;
+    int16_t code;
+    std::string body;
+};
+
+// One row of a golden reply table: a received body and head status, and the fields its parser
+// must read, as described by `read`.
+struct ReplyCase {
+    const char* family;
+    std::string body;
+    int8_t status;
+    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
+    const char* fields;
+};
+
+// One row of a golden notice table: the notice body (its sub-type first) and the fields read
+// from the command the envelope hands over.
+struct NoticeCase {
+    const char* family;
+    const char* body;
+    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
+    const char* fields;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os);
+void PrintTo(const ReplyCase& c, std::ostream* os);
+void PrintTo(const NoticeCase& c, std::ostream* os);
+
+// Checks that the built request carries the row's command code and writes the row's body.
+void expectWritesItsBody(const RequestCase& c);
+
+// Checks that the row's body, received with the row's status, reads as the row's fields.
+void expectReadsItsFields(const ReplyCase& c);
+
+// A head followed by a content-length prop and the document as the command's content.
+std::string withContent(const std::string& head, const std::string& document);
+
+// "id=… name=… ssid=… | " for each user, in list order.
+std::string users(const std::vector<std::shared_ptr<XJUser>>& list);
 
 }  // namespace commandtest

@@ -1,4 +1,3 @@
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,15 +17,6 @@
 using namespace commandtest;
 
 namespace {
-
-struct RequestCase {
-    const char* family;
-    std::function<std::shared_ptr<XJBaseCommand>()> build;
-    int16_t code;
-    std::string body;
-};
-
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
 
 const RequestCase kRequests[] = {
     {"FUP of an empty file",
@@ -98,10 +88,7 @@ const RequestCase kRequests[] = {
 class FileRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(FileRequestTest, WritesTheWireBody) {
-    const RequestCase& c = GetParam();
-    std::shared_ptr<XJBaseCommand> request = c.build();
-    EXPECT_EQ(request->getCmdCode(), c.code);
-    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+    expectWritesItsBody(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FileRequestTest, ::testing::ValuesIn(kRequests), CaseName());

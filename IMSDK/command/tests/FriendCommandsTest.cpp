@@ -1,4 +1,3 @@
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,15 +32,6 @@
 using namespace commandtest;
 
 namespace {
-
-struct RequestCase {
-    const char* family;
-    std::function<std::shared_ptr<XJBaseCommand>()> build;
-    int16_t code;
-    const char* body;
-};
-
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
 
 const RequestCase kRequests[] = {
     {"GUL",
@@ -144,31 +134,10 @@ const RequestCase kRequests[] = {
 class FriendRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(FriendRequestTest, WritesTheWireBody) {
-    const RequestCase& c = GetParam();
-    std::shared_ptr<XJBaseCommand> request = c.build();
-    EXPECT_EQ(request->getCmdCode(), c.code);
-    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+    expectWritesItsBody(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FriendRequestTest, ::testing::ValuesIn(kRequests), CaseName());
-
-struct ReplyCase {
-    const char* family;
-    const char* body;
-    int8_t status;
-    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
-    const char* fields;
-};
-
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.family; }
-
-std::string users(const std::vector<std::shared_ptr<XJUser>>& list) {
-    std::string text;
-    for (const auto& u : list) {
-        text += F("id", u->ID()) + F("name", u->name()) + F("ssid", u->ssid()) + "| ";
-    }
-    return text;
-}
 
 const ReplyCase kReplies[] = {
     {"AUR", "U1;;U2;\nnoexistid:x\ngroupid:F1\n\n", 0,
@@ -234,8 +203,7 @@ const ReplyCase kReplies[] = {
 class FriendReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(FriendReplyTest, ReadsTheFields) {
-    const ReplyCase& c = GetParam();
-    EXPECT_EQ(c.read(receive(c.body, 0, c.status)), c.fields);
+    expectReadsItsFields(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FriendReplyTest, ::testing::ValuesIn(kReplies), CaseName());
@@ -256,10 +224,6 @@ std::string friendList(const std::shared_ptr<XJResponse>& reply) {
     return text;
 }
 
-std::string withContent(const std::string& head, const std::string& document) {
-    return head + "content-length:" + std::to_string(document.size()) + "\n\n" + document + "\n";
-}
-
 TEST(FriendListTest, DefaultGroupHeadsTheList) {
     const struct {
         const char* document;
@@ -277,15 +241,6 @@ TEST(FriendListTest, DefaultGroupHeadsTheList) {
     }
     EXPECT_EQ(friendList(receive("1 0\n\n", 500)), "none");
 }
-
-struct NoticeCase {
-    const char* family;
-    const char* body;
-    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
-    const char* fields;
-};
-
-void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.family; }
 
 const NoticeCase kNotices[] = {
     {"AUI", "AUI U1;U2 Ann;Bob\ngroupID:F1\n\n",

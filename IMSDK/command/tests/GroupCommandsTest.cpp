@@ -1,4 +1,3 @@
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,15 +38,6 @@ std::shared_ptr<XJUser> user(const std::string& id, const std::string& name, con
     u->setSsid(ssid);
     return u;
 }
-
-struct RequestCase {
-    const char* family;
-    std::function<std::shared_ptr<XJBaseCommand>()> build;
-    int16_t code;
-    const char* body;
-};
-
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
 
 const RequestCase kRequests[] = {
     {"GLT", [] { return XJRequest::make<XJRequestGLT>(); }, 400, "\n\n"},
@@ -207,23 +197,10 @@ const RequestCase kRequests[] = {
 class GroupRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(GroupRequestTest, WritesTheWireBody) {
-    const RequestCase& c = GetParam();
-    std::shared_ptr<XJBaseCommand> request = c.build();
-    EXPECT_EQ(request->getCmdCode(), c.code);
-    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+    expectWritesItsBody(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, GroupRequestTest, ::testing::ValuesIn(kRequests), CaseName());
-
-struct ReplyCase {
-    const char* family;
-    std::string body;
-    int8_t status;
-    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
-    const char* fields;
-};
-
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.family; }
 
 std::string group(const std::shared_ptr<XJGroup>& g) {
     if (!g) {
@@ -244,10 +221,6 @@ std::string flags(const std::optional<std::map<std::string, int64_t>>& map) {
         text += id + "=" + std::to_string(flag) + " ";
     }
     return text;
-}
-
-std::string withContent(const std::string& head, const std::string& document) {
-    return head + "content-length:" + std::to_string(document.size()) + "\n\n" + document + "\n";
 }
 
 const ReplyCase kReplies[] = {
@@ -375,8 +348,7 @@ const ReplyCase kReplies[] = {
 class GroupReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(GroupReplyTest, ReadsTheFields) {
-    const ReplyCase& c = GetParam();
-    EXPECT_EQ(c.read(receive(c.body, 0, c.status)), c.fields);
+    expectReadsItsFields(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, GroupReplyTest, ::testing::ValuesIn(kReplies), CaseName());

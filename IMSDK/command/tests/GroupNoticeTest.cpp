@@ -1,4 +1,3 @@
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,23 +26,6 @@ std::string group(const std::shared_ptr<XJGroup>& g) {
            F("members", g->memberCount()) + F("type", g->type()) + F("desc", g->desc()) + F("pic", g->pic()) +
            F("note", g->note()) + F("flag", g->flag());
 }
-
-std::string users(const std::vector<std::shared_ptr<XJUser>>& list) {
-    std::string text;
-    for (const auto& u : list) {
-        text += F("id", u->ID()) + F("name", u->name()) + F("ssid", u->ssid()) + "| ";
-    }
-    return text;
-}
-
-struct NoticeCase {
-    const char* family;
-    const char* body;
-    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
-    const char* fields;
-};
-
-void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.family; }
 
 const NoticeCase kNotices[] = {
     {"EGC", "EGC G1 Team d1 U9 S9 Zed x 500 20\ntype:1\ndesc:D\npic:p\nnote:n\nflag:3\n\n",

@@ -1,4 +1,3 @@
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,15 +21,6 @@
 using namespace commandtest;
 
 namespace {
-
-struct RequestCase {
-    const char* family;
-    std::function<std::shared_ptr<XJBaseCommand>()> build;
-    int16_t code;
-    const char* body;
-};
-
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
 
 std::shared_ptr<XJParamsLGN> loginParams() {
     auto params = std::make_shared<XJParamsLGN>();
@@ -134,23 +124,10 @@ const RequestCase kRequests[] = {
 class LoginRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(LoginRequestTest, WritesTheWireBody) {
-    const RequestCase& c = GetParam();
-    std::shared_ptr<XJBaseCommand> request = c.build();
-    EXPECT_EQ(request->getCmdCode(), c.code);
-    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+    expectWritesItsBody(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, LoginRequestTest, ::testing::ValuesIn(kRequests), CaseName());
-
-struct ReplyCase {
-    const char* family;
-    const char* body;
-    int8_t status;
-    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
-    const char* fields;
-};
-
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.family; }
 
 const ReplyCase kReplies[] = {
     {"LGSC", "corp 13800 CODE\n\n", 0,
@@ -191,8 +168,7 @@ const ReplyCase kReplies[] = {
 class LoginReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(LoginReplyTest, ReadsTheFields) {
-    const ReplyCase& c = GetParam();
-    EXPECT_EQ(c.read(receive(c.body, 0, c.status)), c.fields);
+    expectReadsItsFields(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, LoginReplyTest, ::testing::ValuesIn(kReplies), CaseName());

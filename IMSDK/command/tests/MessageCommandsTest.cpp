@@ -1,4 +1,3 @@
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,15 +29,6 @@
 using namespace commandtest;
 
 namespace {
-
-struct RequestCase {
-    const char* family;
-    std::function<std::shared_ptr<XJBaseCommand>()> build;
-    int16_t code;
-    const char* body;
-};
-
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
 
 const RequestCase kRequests[] = {
     {"MSG",
@@ -173,10 +163,7 @@ const RequestCase kRequests[] = {
 class MessageRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(MessageRequestTest, WritesTheWireBody) {
-    const RequestCase& c = GetParam();
-    std::shared_ptr<XJBaseCommand> request = c.build();
-    EXPECT_EQ(request->getCmdCode(), c.code);
-    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+    expectWritesItsBody(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MessageRequestTest, ::testing::ValuesIn(kRequests), CaseName());
@@ -192,16 +179,6 @@ TEST(MessageRequestKeepTest, MessageRequestsKeepTheirParameters) {
     auto grm = std::make_shared<XJParamsGRM>();
     EXPECT_EQ(XJRequest::make<XJRequestGRM>(grm)->params(), grm);
 }
-
-struct ReplyCase {
-    const char* family;
-    const char* body;
-    int8_t status;
-    std::function<std::string(const std::shared_ptr<XJResponse>&)> read;
-    const char* fields;
-};
-
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.family; }
 
 std::string msgNte(const std::shared_ptr<XJResponse>& r) {
     auto n = parse<XJResponseNTE_MSG>(r)->msgNte();
@@ -335,8 +312,7 @@ const ReplyCase kReplies[] = {
 class MessageReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(MessageReplyTest, ReadsTheFields) {
-    const ReplyCase& c = GetParam();
-    EXPECT_EQ(c.read(receive(c.body, 0, c.status)), c.fields);
+    expectReadsItsFields(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MessageReplyTest, ::testing::ValuesIn(kReplies), CaseName());

@@ -1,4 +1,3 @@
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,15 +27,6 @@
 using namespace commandtest;
 
 namespace {
-
-struct RequestCase {
-    const char* family;
-    std::function<std::shared_ptr<XJBaseCommand>()> build;
-    int16_t code;
-    const char* body;
-};
-
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.family; }
 
 const RequestCase kRequests[] = {
     {"GAO with units",
@@ -126,17 +116,10 @@ const RequestCase kRequests[] = {
 class OrganisationRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(OrganisationRequestTest, WritesTheWireBody) {
-    const RequestCase& c = GetParam();
-    std::shared_ptr<XJBaseCommand> request = c.build();
-    EXPECT_EQ(request->getCmdCode(), c.code);
-    EXPECT_EQ(bodyOf(*request), normalized(c.body));
+    expectWritesItsBody(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, OrganisationRequestTest, ::testing::ValuesIn(kRequests), CaseName());
-
-std::string withContent(const std::string& head, const std::string& document) {
-    return head + "content-length:" + std::to_string(document.size()) + "\n\n" + document + "\n";
-}
 
 std::string users(const std::optional<std::vector<std::shared_ptr<XJUser>>>& list) {
     if (!list) {

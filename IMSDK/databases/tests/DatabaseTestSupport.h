@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,3 +95,20 @@ protected:
     std::string dbPath_;
     oskit::ConsoleCapture console_;
 };
+
+using Ids = std::vector<std::string>;
+
+// The keys of the records in list order, "?" for a record without one. Messages spell their key
+// id(), directory records ID().
+template <class Record>
+Ids idsOf(const std::vector<std::shared_ptr<Record>>& records)
+{
+    Ids ids;
+    for (const auto& record : records) {
+        if constexpr (requires { record->ID(); })
+            ids.push_back(record->ID().value_or("?"));
+        else
+            ids.push_back(record->id().value_or("?"));
+    }
+    return ids;
+}

@@ -2,8 +2,6 @@
 
 namespace {
 
-using Ids = std::vector<std::string>;
-
 XJUser user(const std::string& id, const std::string& name, int64_t index = 0)
 {
     XJUser user;
@@ -32,15 +30,6 @@ XJOrganize unit(const std::string& id, const std::optional<std::string>& parent,
     org.setParantID(parent);
     org.setIndex(index);
     return org;
-}
-
-template <class Record>
-Ids idsOf(const std::vector<std::shared_ptr<Record>>& records)
-{
-    Ids ids;
-    for (const auto& record : records)
-        ids.push_back(record->ID().value_or("?"));
-    return ids;
 }
 
 Ids sorted(Ids ids)

@@ -2,8 +2,6 @@
 
 namespace {
 
-using Ids = std::vector<std::string>;
-
 XJGroup group(const std::string& id, const std::string& name, int64_t type, const std::optional<std::string>& created)
 {
     XJGroup group;
@@ -27,15 +25,6 @@ XJRelation member(const std::string& userID, const std::string& parentID, const 
     relation.setIndex(12);
     relation.setExtData("1");
     return relation;
-}
-
-template <class Record>
-Ids idsOf(const std::vector<std::shared_ptr<Record>>& records)
-{
-    Ids ids;
-    for (const auto& record : records)
-        ids.push_back(record->ID().value_or("?"));
-    return ids;
 }
 
 class GroupStoreTest : public DatabaseTest {

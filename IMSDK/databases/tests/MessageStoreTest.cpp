@@ -3,8 +3,6 @@
 
 namespace {
 
-using Ids = std::vector<std::string>;
-
 XJNormalMsg normalMsg(const std::string& id, const std::string& from, const std::string& to, const std::string& date,
                       const std::string& type = "0", int64_t status = 4, int64_t comingType = 0)
 {
@@ -44,15 +42,6 @@ XJAttach attachOf(const std::string& msgID, const std::string& msgType = "0")
     attach.setMsgType(msgType);
     attach.setType(XJAttach::TYPE_FILE());
     return attach;
-}
-
-template <class Msg>
-Ids idsOf(const std::vector<std::shared_ptr<Msg>>& msgs)
-{
-    Ids ids;
-    for (const auto& msg : msgs)
-        ids.push_back(msg->id().value_or("?"));
-    return ids;
 }
 
 // Dates of the same width, so that text order is time order.

@@ -2,8 +2,6 @@
 
 namespace {
 
-using Ids = std::vector<std::string>;
-
 XJAttach attach(const std::string& id, const std::string& msgID, const std::string& msgType, int32_t type,
                 const std::optional<std::string>& path = std::nullopt)
 {
@@ -43,15 +41,6 @@ XJGroupMsg groupChat(const std::string& id, const std::string& group, const std:
     msg.setType("11");
     msg.setSubject(subject);
     return msg;
-}
-
-template <class Msg>
-Ids msgIds(const std::vector<std::shared_ptr<Msg>>& msgs)
-{
-    Ids ids;
-    for (const auto& msg : msgs)
-        ids.push_back(msg->id().value_or("?"));
-    return ids;
 }
 
 class NoticeAndFileStoreTest : public DatabaseTest {};
@@ -187,7 +176,7 @@ TEST_F(NoticeAndFileStoreTest, FileListFindsTheMessagesOfItsFiles)
     EXPECT_EQ(fileIds, (Ids{"f1", "f2", "s1", "d1", "x1"}));
 
     // Each message once, one-to-one first; a group id listed as one-to-one is not looked up there.
-    EXPECT_EQ(msgIds(XJDataHelper::getMessageByAttachList(files)), (Ids{"m1", "g1"}));
+    EXPECT_EQ(idsOf(XJDataHelper::getMessageByAttachList(files)), (Ids{"m1", "g1"}));
     EXPECT_TRUE(XJDataHelper::getMessageByAttachList({}).empty());
     const auto msgs = XJDataHelper::getMessageByAttachList({files[3]});
     ASSERT_EQ(msgs.size(), 1u);
@@ -218,15 +207,15 @@ TEST_F(NoticeAndFileStoreTest, KeywordSearchOverSubjects)
 
     XJUser bob;
     bob.setID("bob");
-    EXPECT_EQ(msgIds(XJDataHelper::getNormalMsgByKeyword_andUser("budget", bob)), (Ids{"b", "a"}));
-    EXPECT_EQ(msgIds(XJDataHelper::getGroupMsgByKeyword_andGroupID("budget", "team")), (Ids{"g2", "g1"}));
+    EXPECT_EQ(idsOf(XJDataHelper::getNormalMsgByKeyword_andUser("budget", bob)), (Ids{"b", "a"}));
+    EXPECT_EQ(idsOf(XJDataHelper::getGroupMsgByKeyword_andGroupID("budget", "team")), (Ids{"g2", "g1"}));
 
     // A quote is searched as text; "%" and "_" stay wildcards; only ASCII letters ignore case.
     XJUser carol;
     carol.setID("carol");
-    EXPECT_EQ(msgIds(XJDataHelper::getNormalMsgByKeyword_andUser("it's", carol)), Ids{"c"});
-    EXPECT_EQ(msgIds(XJDataHelper::getNormalMsgByKeyword_andUser("' or '1'='1", carol)), Ids{});
-    EXPECT_EQ(msgIds(XJDataHelper::getNormalMsgByKeyword_andUser("5_%", carol)), Ids{"c"});
-    EXPECT_EQ(msgIds(XJDataHelper::getNormalMsgByKeyword_andUser("über", carol)), Ids{});
-    EXPECT_EQ(msgIds(XJDataHelper::getGroupMsgByKeyword_andGroupID("it's", "ops")), Ids{"g3"});
+    EXPECT_EQ(idsOf(XJDataHelper::getNormalMsgByKeyword_andUser("it's", carol)), Ids{"c"});
+    EXPECT_EQ(idsOf(XJDataHelper::getNormalMsgByKeyword_andUser("' or '1'='1", carol)), Ids{});
+    EXPECT_EQ(idsOf(XJDataHelper::getNormalMsgByKeyword_andUser("5_%", carol)), Ids{"c"});
+    EXPECT_EQ(idsOf(XJDataHelper::getNormalMsgByKeyword_andUser("über", carol)), Ids{});
+    EXPECT_EQ(idsOf(XJDataHelper::getGroupMsgByKeyword_andGroupID("it's", "ops")), Ids{"g3"});
 }
