@@ -24,12 +24,6 @@ void XJResponseMVU::transResponse(const XJBaseCommand& response) {
         return;
     }
     setUserIDList(XJCommandText::lowercaseIDs(response.getParam(0), ";"));
-    setGroupID(XJCommandText::lowercase(response.getProp(GROUPID())));
-    setTheNewGroupID(XJCommandText::lowercase(response.getProp(THENEWGROUPID())));
-    if (XJCommandText::isEmpty(theNewGroupID())) {
-        setTheNewGroupID(XJResponseGUL::DEFAULT_GROUP_ID());
-    }
-    if (XJCommandText::isEmpty(groupID())) {
-        setGroupID(XJResponseGUL::DEFAULT_GROUP_ID());
-    }
+    setGroupID(XJResponseGUL::friendGroupID(response.getProp(GROUPID())));
+    setTheNewGroupID(XJResponseGUL::friendGroupID(response.getProp(THENEWGROUPID())));
 }

@@ -56,12 +56,16 @@ void XJResponseGUL::appendFriend(const oskit::XmlAttributes& attributes) {
     if (!relationList_) {
         return;
     }
-    std::optional<std::string> groupID = XJCommandText::lowercase(attributes.value("s3"));
     auto relation = std::make_shared<XJRelation>();
-    relation->setParentID(XJCommandText::isEmpty(groupID) ? DEFAULT_GROUP_ID() : *groupID);
+    relation->setParentID(friendGroupID(attributes.value("s3")));
     relation->setType(XJRelation::TYPE_FRIENDGROUP());
     relation->setUserID(XJCommandText::lowercase(attributes.value("s1")));
     relation->setSsid(std::string());
     relation->setExtData(attributes.value("s4"));
     relationList_->push_back(relation);
+}
+
+std::string XJResponseGUL::friendGroupID(const std::optional<std::string>& received) {
+    std::optional<std::string> groupID = XJCommandText::lowercase(received);
+    return XJCommandText::isEmpty(groupID) ? DEFAULT_GROUP_ID() : *groupID;
 }

@@ -21,6 +21,8 @@ public:
 
     // Local id and name of the built-in friend group; commands carry it as an empty id.
     static std::string DEFAULT_GROUP_ID() { return "default"; }
+    // The friend group a command names, lower-cased; an absent or empty id is the default group.
+    static std::string friendGroupID(const std::optional<std::string>& received);
 
 
     void parseXml_withEnc(const std::optional<std::string>& data, const std::optional<std::string>& encoding);

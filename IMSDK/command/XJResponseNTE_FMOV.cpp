@@ -18,12 +18,6 @@ void XJResponseNTE_FMOV::transResponse(const XJBaseCommand& response) {
         users.push_back(user);
     }
     setUserList(std::move(users));
-    setGroupID(XJCommandText::lowercase(response.getProp(GROUPID())));
-    setTheNewGroupID(XJCommandText::lowercase(response.getProp(THENEWGROUPID())));
-    if (XJCommandText::isEmpty(theNewGroupID())) {
-        setTheNewGroupID(XJResponseGUL::DEFAULT_GROUP_ID());
-    }
-    if (XJCommandText::isEmpty(groupID())) {
-        setGroupID(XJResponseGUL::DEFAULT_GROUP_ID());
-    }
+    setGroupID(XJResponseGUL::friendGroupID(response.getProp(GROUPID())));
+    setTheNewGroupID(XJResponseGUL::friendGroupID(response.getProp(THENEWGROUPID())));
 }
