@@ -50,9 +50,10 @@ private:
     std::thread thread_;
 };
 
-// Moves virtual time a second at a time while the callbacks run, until the worker is done.
-bool driveClockUntil(const Worker& worker) {
-    for (int second = 0; second < 120 && !worker.done(); ++second) {
+// Moves virtual time a second at a time while the callbacks run, until the worker is done. The
+// clock does not wait for the worker: under load it moves on while the worker catches up.
+bool driveClockUntil(const Worker& worker, int maxSeconds = 120) {
+    for (int second = 0; second < maxSeconds && !worker.done(); ++second) {
         oskit::MainQueue::runLoop().runUntil([&] { return worker.done(); }, std::chrono::milliseconds(10));
         if (!worker.done()) oskit::MainQueue::advanceBy(1000);
     }
@@ -219,7 +220,9 @@ TEST(FileLinkFlowTest, TwentyBlocksRunAheadThenTheWriterWaitsAtMostThirtySeconds
             waited = oskit::Clock::current()->monotonicMillis() - start;
             link.closeSocketEx();
         });
-        ASSERT_TRUE(driveClockUntil(worker));
+        // Four blocks wait their thirty seconds one after the other, each starting wherever the clock
+        // has got to by the time the worker reaches it.
+        ASSERT_TRUE(driveClockUntil(worker, 4 * XJSocketClientEx::FLOW_WAIT_MILLIS / 1000 + 180));
     }
     ASSERT_EQ(answers.size(), 24u);
     EXPECT_EQ(std::count(answers.begin(), answers.begin() + 20, 1), 20);
