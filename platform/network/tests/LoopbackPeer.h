@@ -1,10 +1,12 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -47,6 +49,13 @@ class LoopbackPeer {
   bool Connect(uint16_t aPort) {
     sockaddr_in address = Loopback(aPort);
     return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  }
+  // Sends the connection request and returns at once: a listener with a full queue drops it, and a
+  // blocking connect would then wait for the system's retries.
+  bool StartConnect(uint16_t aPort) {
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    sockaddr_in address = Loopback(aPort);
+    return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 || errno == EINPROGRESS;
   }
   // Listens on a port the system picks; returns it.
   uint16_t Listen(int aBacklog = 16) {

@@ -105,8 +105,9 @@ TEST_F(RtDetectionConnectorTest, SequentialModeStartsTheNextTargetOneSecondLater
   LoopbackPeer silent;
   uint16_t silentPort = silent.Listen(0);
   LoopbackPeer filler1, filler2;
-  filler1.Connect(silentPort);
-  filler2.Connect(silentPort);
+  ASSERT_TRUE(filler1.Connect(silentPort));  // the queue takes this one and is full
+  // In case the first is not counted yet; once it is, this one goes unanswered.
+  ASSERT_TRUE(filler2.StartConnect(silentPort));
   RunOn(m_user, [&] {
     m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", silentPort));
     m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", m_port));
