@@ -193,9 +193,7 @@ int64_t XJIM::getEntireOrg()
 
 int64_t XJIM::getOrgAllUserInfo()
 {
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->getOrgAllUserInfo("0"); });
+    return Call::request(true, isOnline(), [&] { return service_->getOrgAllUserInfo("0"); });
 }
 
 int64_t XJIM::subscribeUser(const UserList& users)
@@ -211,35 +209,26 @@ int64_t XJIM::subscribeUser(const UserList& users)
 
 int64_t XJIM::getUserInfo(const Text& userID)
 {
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->getUserInfo_withParamNames(userID, XJUser::DETAILNAMES()); });
+    return Call::request(true, isOnline(),
+                         [&] { return service_->getUserInfo_withParamNames(userID, XJUser::DETAILNAMES()); });
 }
 
 int64_t XJIM::setUserInfo(const std::shared_ptr<XJUser>& user)
 {
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->setUserInfo(user); });
+    return Call::request(true, isOnline(), [&] { return service_->setUserInfo(user); });
 }
 
 int64_t XJIM::mobileUploadBadge(int64_t badge)
 {
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->mobileUploadBadge(badge); });
+    return Call::request(true, isOnline(), [&] { return service_->mobileUploadBadge(badge); });
 }
 
 int64_t XJIM::getAPPList()
 {
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->getAPPList(); });
+    return Call::request(true, isOnline(), [&] { return service_->getAPPList(); });
 }
 
 int64_t XJIM::getAllGroups()
 {
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->getAllGroups(); });
+    return Call::request(true, isOnline(), [&] { return service_->getAllGroups(); });
 }

@@ -635,18 +635,12 @@ int64_t XJIM::sendNomalMessage(const Text& msgID)
 
 int64_t XJIM::sendGroupMessage(const Text& msgID)
 {
-    if (Call::isEmpty(msgID))
-        return ERR_PARAM_ILLEGAL();
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->sendGroupMessage(msgID); });
+    return Call::request(!Call::isEmpty(msgID), isOnline(), [&] { return service_->sendGroupMessage(msgID); });
 }
 
 int64_t XJIM::getOfflineMsg()
 {
-    if (!isOnline())
-        return ERR_USER_OFFLINE();
-    return Call::caught([&] { return service_->getOfflineMsg(); });
+    return Call::request(true, isOnline(), [&] { return service_->getOfflineMsg(); });
 }
 
 int32_t XJIM::convertToInt(const Text& text)
