@@ -1,25 +1,10 @@
 #pragma once
 
-#include <vector>
+#include "ndf/trunk/src/NdfCore/NDFTypes.h"
+#include "ndf/trunk/src/NdfObj/CNDFMediaObject.h"
 
-#include "ndf/trunk/src/NdfCore/CNDFIDObject.h"
-
-// Opaque media bytes with the small values in front of them.
-class CNDFSound : public CNDFIDObject {
+// A sound clip.
+class CNDFSound : public CNDFMediaObject {
 public:
-    CNDFSound();
-    uint32_t GetSerializeSize() override { return kHeaderSize + 12; }
-    bool SerializeToArchive(CNDFArchive* archive) override;
-    bool SerializeFromArchive(CNDFArchive* archive) override;
-    bool Compare(CNDFIDObject* pObject) override;
-
-    void SetMedia(uint8_t kind, uint32_t value, const std::vector<uint8_t>& data);
-    uint8_t GetKind() const { return m_byKind; }
-    uint32_t GetValue() const { return m_dwValue; }
-    const std::vector<uint8_t>& GetData() const { return m_pSoundData; }
-
-private:
-    uint8_t m_byKind = 0;
-    uint32_t m_dwValue = 0;  // the sound value
-    std::vector<uint8_t> m_pSoundData;
+    CNDFSound() : CNDFMediaObject(NDF_OBJ_SOUND, true) {}
 };
