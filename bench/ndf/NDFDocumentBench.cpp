@@ -18,15 +18,44 @@
 #include "ndf/trunk/src/NdfPpt/CNDFShapeGroup.h"
 #include "ndf/trunk/src/NdfUtil/NDFTempPath.h"
 #include "ndf/trunk/src/Util/NDFFileUtil.h"
+#include "ndf/trunk/src/Util/NDFTime.h"
 
 namespace {
 
 constexpr int kPages = 200;
 
+// The library's clocks with its pauses counted, never waited out: a benchmark measures work, and
+// a pause only means that a page file was missing.
+class NoWaitClock {
+public:
+    NoWaitClock()
+    {
+        NDFTimeSource source = NDFSystemTimeSource();
+        source.sleepMilliseconds = [](uint32_t) { ++s_pauses; };
+        NDFSetTimeSource(&source);
+    }
+    ~NoWaitClock() { NDFSetTimeSource(nullptr); }
+    NoWaitClock(const NoWaitClock&) = delete;
+    NoWaitClock& operator=(const NoWaitClock&) = delete;
+
+    static int s_pauses;
+};
+int NoWaitClock::s_pauses = 0;
+
 std::string ScratchFolder()
 {
     char pattern[] = "/tmp/ndf_bench_XXXXXX";
-    return mkdtemp(pattern) ? pattern : "/tmp";
+    return mkdtemp(pattern) ? pattern : "";
+}
+
+bool ReadEveryPage(CNDFDocument& document)
+{
+    for (int pageNo = 1; pageNo <= kPages; ++pageNo) {
+        if (!document.ChangeToPage(pageNo)) return false;
+        const CNDFPage* page = document.GetWorkingPageForReading();
+        if (!page || !page->IsInMemory() || page->GetDrawingObjects().empty()) return false;
+    }
+    return true;
 }
 
 void FillPage(CNDFDocument& document, CNDFPage* page, int pageNo)
@@ -65,8 +94,12 @@ void FillPage(CNDFDocument& document, CNDFPage* page, int pageNo)
 
 void BM_WriteAndReadDocumentOf200Pages(benchmark::State& state)
 {
+    const NoWaitClock clock;
     const std::string folder = ScratchFolder();
-    SetNDFTempPath(folder.c_str());
+    if (folder.empty() || !SetNDFTempPath(folder.c_str())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
     for (auto _ : state) {
         CNDFDocument document(false);
         for (int pageNo = 1; pageNo <= kPages; ++pageNo) {
@@ -75,8 +108,11 @@ void BM_WriteAndReadDocumentOf200Pages(benchmark::State& state)
             document.FinishPage(static_cast<uint16_t>(pageNo));
             document.SetWorkingPageForReading(page);
         }
-        benchmark::DoNotOptimize(document.FileSaveAs((folder + "/bench.NDF").c_str()));
-        for (int pageNo = 1; pageNo <= kPages; ++pageNo) benchmark::DoNotOptimize(document.ChangeToPage(pageNo));
+        if (!document.FileSaveAs((folder + "/bench.NDF").c_str()) || !ReadEveryPage(document)) {
+            state.SkipWithError(NoWaitClock::s_pauses ? "a page file was missing"
+                                                      : "a page was not saved or not read back");
+            break;
+        }
     }
     NDFRemoveDirectory(folder.c_str(), nullptr);
 }

@@ -65,7 +65,12 @@ bool SetNDFTempPath(const char* path)
         }
         printf("Folder\"%s\" created sucessfully.\n", path);
     }
-    s_tempPath = std::string(path).substr(0, kMaxBuiltPath);
+    const std::string chosen = std::string(path).substr(0, kMaxBuiltPath);
+    if (chosen != s_tempPath) {
+        // Paths built below the previous folder must not outlive it: that folder may be gone.
+        for (std::string& cached : s_pathCache) cached.clear();
+        s_tempPath = chosen;
+    }
     return true;
 }
 

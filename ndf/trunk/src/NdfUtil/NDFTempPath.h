@@ -4,6 +4,7 @@
 
 // The library's temporary folder and the "PPTemp" folders below it. Kinds: 0 the PPTemp folder
 // itself, 1 one folder per conversion named after the cache stamp, 2 kind 1 plus a further level.
+// Another folder than the current one forgets the paths built below the current one.
 bool SetNDFTempPath(const char* path);
 const std::string& GetNDFTempPath();
 void ResetPPTempPathCache();

@@ -76,3 +76,5 @@ void NDFSleepMilliseconds(uint32_t milliseconds) { s_source.sleepMilliseconds(mi
 int64_t NDFGetSecondsSince1970() { return s_source.secondsSince1970(); }
 
 void NDFSetTimeSource(const NDFTimeSource* source) { s_source = source ? *source : kSystemSource; }
+
+const NDFTimeSource& NDFSystemTimeSource() { return kSystemSource; }

@@ -29,4 +29,6 @@ struct NDFTimeSource {
 };
 // Null restores the system's clocks.
 void NDFSetTimeSource(const NDFTimeSource* source);
+// The system's clocks, for a source that replaces only some of them.
+const NDFTimeSource& NDFSystemTimeSource();
 int64_t NDFGetSecondsSince1970();

@@ -2,11 +2,17 @@
 
 #include <unistd.h>
 
+#include <map>
+
 #include "ndf/trunk/src/NDF/CNDFCmdBase.h"
 #include "ndf/trunk/src/NDF/CNDFDocument.h"
 #include "ndf/trunk/src/NdfCore/NDFTypes.h"
 #include "ndf/trunk/src/NdfObj/CNDFBrush.h"
+#include "ndf/trunk/src/NdfObj/CNDFPath.h"
 #include "ndf/trunk/src/NdfObj/CNDFPen.h"
+#include "ndf/trunk/src/NdfPpt/CNDFShapeAutoShape.h"
+#include "ndf/trunk/src/NdfPpt/CNDFShapeGeneral.h"
+#include "ndf/trunk/src/NdfPpt/CNDFShapeGroup.h"
 #include "ndf/trunk/src/NdfUtil/NDFTempPath.h"
 #include "ndf/trunk/src/Util/NDFFileUtil.h"
 #include "ndf/trunk/src/tests/NDFTestSupport.h"
@@ -32,6 +38,70 @@ protected:
         pen->SetObjectID(id);
         pen->SetPen({style, 0, {}, 0}, {});
         return pen;
+    }
+
+    // Pages of resources, drawing objects, shapes and a group, each unloaded as the next one is built.
+    static void BuildPages(CNDFDocument& document, uint16_t pages)
+    {
+        for (uint16_t pageNo = 1; pageNo <= pages; ++pageNo) {
+            CNDFPage* page = document.NewPage(pageNo);
+            document.AddObject(Pen(0, static_cast<uint8_t>(pageNo)), NDF_KIND_RESOURCE, false, nullptr);
+            auto* path = new CNDFPath;
+            path->SetControlPoints({{0, 0, 1}, {pageNo, 7, 2}});
+            auto* general = new CNDFShapeGeneral;
+            general->AddDrawingObject(path);
+            document.AddObject(general, NDF_KIND_SHAPE, false, nullptr);
+            auto* box = new CNDFShapeAutoShape;
+            box->SetAutoShape(5, {pageNo, 2});
+            document.AddObject(box, NDF_KIND_SHAPE, false, nullptr);
+            auto* group = new CNDFShapeGroup;
+            group->AddShapeItem(new NDFShapeItem{1, 1, box});
+            group->SetMemberCount(1);
+            document.AddObject(group, NDF_KIND_GROUP, false, page);
+            ASSERT_TRUE(document.FinishPage(pageNo));
+            document.SetWorkingPageForReading(page);
+        }
+    }
+
+    // The bodies of the page records of a saved document file, by page number.
+    static std::map<uint32_t, Bytes> PageBodies(const Bytes& file)
+    {
+        std::map<uint32_t, Bytes> bodies;
+        for (size_t at = 0; at + CNDFRecord::kHeaderSize <= file.size();) {
+            const uint32_t length = GetU32(file, at + 1);
+            if (length < CNDFRecord::kHeaderSize || length > file.size() - at) break;
+            const auto record = file.begin() + static_cast<std::ptrdiff_t>(at);
+            if (file[at] == NDF_RECORD_PAGE) {
+                bodies[GetU32(file, at + 5)] = Bytes(record + CNDFRecord::kHeaderSize, record + length);
+            }
+            at += length;
+        }
+        return bodies;
+    }
+
+    // Saves the document and opens its pages again, each from its temporary file: every page must
+    // come back as the very bytes the saved file holds for it.
+    static void ExpectPagesReadBackWholeAfterSave(CNDFDocument& document, const std::string& path)
+    {
+        constexpr uint16_t kPages = 3;
+        BuildPages(document, kPages);
+        ASSERT_TRUE(document.FileSaveAs(path.c_str()));
+        const std::map<uint32_t, Bytes> saved = PageBodies(ReadFileBytes(path));
+        ASSERT_EQ(saved.size(), kPages);
+        NDFLogCapture log;
+        for (uint32_t pageNo : {2, 1, 3, 1}) {
+            ASSERT_TRUE(document.ChangeToPage(pageNo));
+            CNDFPage* page = document.GetWorkingPageForReading();
+            ASSERT_EQ(page->GetPageNo(), pageNo);
+            EXPECT_TRUE(page->IsInMemory()) << pageNo;
+            EXPECT_EQ(page->GetGDIObjects().size(), 1u) << pageNo;
+            EXPECT_EQ(page->GetDrawingObjects().size(), 3u) << pageNo;
+            CNDFMemArchive reread;
+            ASSERT_TRUE(page->SerializeToArchive(&reread));
+            EXPECT_EQ(ArchiveBytes(reread), saved.at(pageNo)) << pageNo;
+        }
+        EXPECT_FALSE(log.Contains("Open temp File Error!"));
+        EXPECT_TRUE(NDFVirtualClock::s_sleeps.empty()) << "no page file was missing";
     }
 
     NDFVirtualClock m_clock;
@@ -119,6 +189,23 @@ TEST_F(CNDFDocumentTest, PagesUnloadedForAnotherPageComeBackFromTheirFiles)
     ASSERT_TRUE(document.ChangeToPage(1));
     EXPECT_EQ(first->GetGDIObjects().size(), 1u);
     EXPECT_EQ(document.GetWorkingPageForReading(), first);
+}
+
+TEST_F(CNDFDocumentTest, PagesReadBackWholeAfterTheDocumentIsSaved)
+{
+    CNDFDocument document(false);
+    ExpectPagesReadBackWholeAfterSave(document, m_scratch.File("pages.NDF"));
+}
+
+TEST_F(CNDFDocumentTest, DocumentsMoveToANewTemporaryFolderWhenTheOldOneIsGone)
+{
+    { CNDFDocument before(false); }
+    NDFRemoveDirectory(m_scratch.Path().c_str(), nullptr);
+    NDFScratchFolder next;
+    ASSERT_TRUE(SetNDFTempPath(next.Path().c_str()));
+    CNDFDocument document(false);
+    EXPECT_EQ(document.GetTempDir(), next.Path() + "/PPTemp/00/V_12345678/");
+    ExpectPagesReadBackWholeAfterSave(document, next.File("pages.NDF"));
 }
 
 TEST_F(CNDFDocumentTest, ShareObjectsKeepTheLaterOfTwoEqualIdsInIdOrder)

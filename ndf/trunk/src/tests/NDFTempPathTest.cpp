@@ -28,6 +28,16 @@ TEST(NDFTempPathTest, PathKindsFollowTheCacheStamp)
     NDFVirtualClock::s_seconds = 0x5F3A1B2D;
     ASSERT_TRUE(BuildPPTempPath(&path, 1));
     EXPECT_EQ(path, root + "PPTemp/05f3a1b2c/") << "cached until the next reset";
+    ASSERT_TRUE(SetNDFTempPath(root.c_str()));
+    ASSERT_TRUE(BuildPPTempPath(&path, 1));
+    EXPECT_EQ(path, root + "PPTemp/05f3a1b2c/") << "the same folder again keeps the cache";
+    const std::string other = scratch.Path() + "/y/";
+    ASSERT_TRUE(SetNDFTempPath(other.c_str()));
+    ASSERT_TRUE(BuildPPTempPath(&path, 1));
+    EXPECT_EQ(path, other + "PPTemp/05f3a1b2c/") << "another folder is built afresh, with the same stamp";
+    ASSERT_TRUE(BuildPPTempPath(&path, 2));
+    EXPECT_EQ(path, other + "PPTemp/05f3a1b2c/0/");
+    ASSERT_TRUE(SetNDFTempPath(root.c_str()));
     ResetPPTempPathCache();
     ASSERT_TRUE(BuildPPTempPath(&path, 1));
     EXPECT_EQ(path, root + "PPTemp/05f3a1b2d/");
