@@ -2,100 +2,130 @@
 
 #include <strings.h>
 
-
-#include "platform/network/RtBase64.h"
-#include "platform/network/RtHttpDigestAuth.h"
+#include "platform/network/RtEventQueue.h"
+#include "platform/network/RtHttpProxyManager.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
 #include "platform/network/RtTimeValue.h"
 
 namespace {
-constexpr const char* kProxyAuthorization = "Proxy-Authorization";
+using A = CRtHttpAtomList;
 
-bool IsScheme(const CRtString& aChallenge, const char* aScheme) {
-  CRtString scheme = aChallenge.substr(0, aChallenge.find(' '));
-  return strcasecmp(scheme.c_str(), aScheme) == 0;
-}
-
-// The first challenge line of a scheme we can answer; empty when there is none.
-CRtString SupportedChallenge(const CRtString& aChallenges) {
-  size_t start = 0;
-  while (start <= aChallenges.size()) {
-    size_t end = aChallenges.find('\n', start);
-    if (end == CRtString::npos) end = aChallenges.size();
-    CRtString line = aChallenges.substr(start, end - start);
-    if (IsScheme(line, "Basic") || IsScheme(line, "Digest")) return line;
-    start = end + 1;
+// Re-opens a channel on its thread after the current event.
+class CRtEventHttpClientAsyncOpen : public IRtEvent {
+ public:
+  explicit CRtEventHttpClientAsyncOpen(CRtChannelHttpClient* aChannel) : m_pChannel(aChannel) {}
+  RtResult OnEventFire() override {
+    RT_LOG_DEBUG("CRtEventHttpClientAsyncOpen::OnEventFire, httpClient="
+                 << static_cast<const void*>(m_pChannel.Get()) << " this=" << static_cast<const void*>(this));
+    return m_pChannel->Reopen();
   }
-  return CRtString();
-}
 
-CRtString BasicCredentials(const CRtString& aUserName, const CRtString& aPassword) {
-  CRtString pair = aUserName + ":" + aPassword;
-  CRtString encoded;
-  RtBase64Encode(reinterpret_cast<const unsigned char*>(pair.data()), pair.size(), encoded);
-  return "Basic " + encoded;
-}
+ private:
+  CRtAutoPtr<CRtChannelHttpClient> m_pChannel;
+};
+
+CRtString SchemeOf(const CRtString& aChallenge) { return aChallenge.substr(0, aChallenge.find(' ')); }
 }  // namespace
 
-CRtChannelHttpClient::CRtChannelHttpClient(CRtHttpUrl* aUrl, CRtHttpProxyInfo* aProxy)
-    : m_pProxyInfo(aProxy), m_pUrl(aUrl) {
+CRtChannelHttpClient::CRtChannelHttpClient(CRtHttpUrl* aURL, CRtHttpProxyInfo* aPi)
+    : CRtChannelHttpBase(static_cast<IRtChannelHttpClient*>(this)),
+      m_pProxyInfo(aPi),
+      m_pUrl(aURL),
+      m_ParserResponse(m_ResponseHeader, this) {
   RT_ASSERTE(m_pUrl.Get());
   RT_LOG_DEBUG("CRtChannelHttpClient::CRtChannelHttpClient, aURL=" << (m_pUrl.Get() ? m_pUrl->GetUrlText() : "")
-                                                                   << " aPi=" << static_cast<const void*>(aProxy)
+                                                                   << " aPi=" << static_cast<const void*>(aPi)
                                                                    << " this=" << static_cast<const void*>(this));
-  if (m_pUrl.Get()) SetRequestHeader("Host", m_pUrl->GetHostPort(false));
-  SetRequestHeader("Accept", "*/*");
-  SetRequestHeader("User-Agent", "corvelink httpclient");
+  m_RequestHeader.SetVersion(11);
+  SetRequestMethod_i(A::Get);
+  if (m_pUrl.Get()) m_RequestHeader.SetHeader(A::Host, m_pUrl->GetHostPort(false));
+  m_RequestHeader.SetHeader(A::Accept, "*/*");
+  m_RequestHeader.SetHeader(A::User_Agent, "corvelink httpclient");
 }
 
-CRtChannelHttpClient::~CRtChannelHttpClient() { DropConnection(); }
+CRtChannelHttpClient::~CRtChannelHttpClient() {
+  m_strPostData.clear();
+  Disconnect_i(RT_OK);
+}
 
 RtResult CRtChannelHttpClient::OpenWithSink(IRtTransportSink*) {
   RT_ASSERTE(!"CRtChannelHttpClient::OpenWithSink");
   return RT_ERROR_OUT_OF_MEMORY;
 }
 
+RtResult CRtChannelHttpClient::SetRequestMethod_i(CRtHttpAtom aMethod) {
+  CRtString target;
+  if (aMethod == A::Connect) {
+    target = m_pUrl->GetHostPort(true);
+  } else if (m_pProxyInfo.Get()) {
+    target = m_pUrl->GetUrlText();
+  } else {
+    target = m_pUrl->GetPath();
+  }
+  m_RequestHeader.SetPath(target.substr(0, target.find('#')));
+  return m_RequestHeader.SetMethod(aMethod) ? RT_OK : RT_ERROR_FAILURE;
+}
+
 RtResult CRtChannelHttpClient::AsyncOpen(IRtChannelSink* aSink) {
+  RT_ASSERTE(!m_bIsAuthing);
   RT_ASSERTE_RETURN(aSink, RT_ERROR_INVALID_ARG);
   RT_ASSERTE_RETURN(m_pUrl.Get(), RT_ERROR_NOT_INITIALIZED);
   if (aSink != m_pChannelSink) {
-    RT_ASSERTE(!m_pChannelSink);
+    RT_ASSERTE(!m_pSink);
+    m_pSink = aSink;
     m_pChannelSink = aSink;
-    // A scheme the proxy asked for before is answered without waiting for its challenge.
-    if (m_pProxyInfo.Get() && strcasecmp(m_pProxyInfo->GetAuthorization().c_str(), "Basic") == 0 &&
-        !m_pProxyInfo->GetUserName().empty()) {
-      SetRequestHeader(kProxyAuthorization,
-                       BasicCredentials(m_pProxyInfo->GetUserName(), m_pProxyInfo->GetPassword()));
-      m_bCredentialsSent = true;
+    // A scheme a destination asked to be remembered (Basic) is answered before its challenge,
+    // from that destination's own record only.
+    for (bool www : {false, true}) {
+      m_bWwwAuth = www;
+      CRtHttpProxyInfo* record = AuthRecord();
+      if (record && !record->GetAuthorization().empty() && !record->GetUserName().empty()) {
+        SetAuthorizationHeader_i(record->GetAuthorization());
+        m_pAuthenticator = nullptr;
+      }
     }
   }
-  if (m_pProxyInfo.Get()) {
-    SetRequestHeader("Proxy-Connection", "keep-alive");
-    RemoveRequestHeader("Connection");
-  } else {
-    SetRequestHeader("Connection", "keep-alive");
-    RemoveRequestHeader("Proxy-Connection");
-  }
-  return Connect_i();
+  return Reopen();
 }
 
-RtResult CRtChannelHttpClient::Connect_i() {
-  RT_ASSERTE(!m_pConnector.Get());
-  DropConnection();
-  CRtInetAddr address = m_pProxyInfo.Get()
-                            ? CRtInetAddr(m_pProxyInfo->GetHostName().c_str(), m_pProxyInfo->GetPort())
-                            : CRtInetAddr(m_pUrl->GetHostName().c_str(), m_pUrl->GetPort());
-  // A plain TCP connection on this thread: a tunnel's socket is handed on as it is.
-  m_pConnector = new CRtConnectorWrapper;
-  RtResult rv = m_pConnector->Init(RT_CONNECTION_TYPE_TCP);
-  if (rv != RT_OK) {
-    m_pConnector = nullptr;
-    return rv;
+RtResult CRtChannelHttpClient::Reopen() {
+  RT_ASSERTE_RETURN(m_pChannelSink, RT_ERROR_NOT_INITIALIZED);
+  m_pSink = m_pChannelSink;
+  CRtInetAddr address;
+  if (m_pProxyInfo.Get()) {
+    m_RequestHeader.SetHeader(A::Proxy_Connection, "keep-alive");
+    m_RequestHeader.SetHeader(A::Connection, "");
+    address.Set(m_pProxyInfo->GetHostName().c_str(), m_pProxyInfo->GetPort());
+  } else {
+    m_RequestHeader.SetHeader(A::Connection, "keep-alive");
+    m_RequestHeader.SetHeader(A::Proxy_Connection, "");
+    address.Set(m_pUrl->GetHost().c_str(), m_pUrl->GetPort());
   }
+  m_bSendHead = true;
+  return Connect_i(address);
+}
+
+RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
+  if (m_pConnector.Get()) {
+    m_pConnector->CancelConnect();
+    m_pConnector = nullptr;
+  }
+  if (m_pTransport.Get()) {
+    m_pTransport->Disconnect(RT_OK);
+    m_pTransport = nullptr;
+  }
+  // A plain TCP connection on this thread: a tunnel's socket is handed on as it is.
+  uint32_t type = m_pUrl->GetScheme() == A::Https && m_RequestHeader.GetMethod() != A::Connect ? 4 : 1;
+  CRtAutoPtr<CRtConnectorWrapper> connector(new CRtConnectorWrapper);
+  RtResult rv = connector->Init(type);
+  if (rv != RT_OK) return rv;
+  m_pConnector = connector;
   CRtTimeValue timeout(60, 0);
-  m_pConnector->AsycConnect(this, address, &timeout);
+  m_pConnector->AsycConnect(this, aAddr, &timeout);
   return RT_OK;
 }
 
@@ -116,118 +146,108 @@ void CRtChannelHttpClient::OnConnectIndication(RtResult aReason, IRtTransport* a
   m_pChannelSink->OnConnect(reason, this);
 }
 
-RtResult CRtChannelHttpClient::SetRequestMethod(const CRtString& aMethod) {
-  // Only the tunnel request is spoken so far: replies with bodies are not read.
-  if (strcasecmp(aMethod.c_str(), "Connect") != 0) return RT_ERROR_NOT_FOUND;
-  RT_ASSERTE_RETURN(m_pUrl.Get(), RT_ERROR_NOT_INITIALIZED);
-  m_strMethod = "CONNECT";
-  m_strTarget = m_pUrl->GetHostPort(true);
-  return RT_OK;
-}
-
-RtResult CRtChannelHttpClient::GetResponseStatus(int& aStatus) {
-  aStatus = m_ResponseHeader.GetStatus();
-  return aStatus == -1 ? RT_ERROR_FAILURE : RT_OK;
-}
-
-void CRtChannelHttpClient::SetRequestHeader(const CRtString& aName, const CRtString& aValue) {
-  for (auto& field : m_RequestHeader) {
-    if (strcasecmp(field.first.c_str(), aName.c_str()) == 0) {
-      field.second = aValue;
-      return;
-    }
-  }
-  m_RequestHeader.emplace_back(aName, aValue);
-}
-
-void CRtChannelHttpClient::RemoveRequestHeader(const CRtString& aName) {
-  std::erase_if(m_RequestHeader, [&](const auto& field) { return strcasecmp(field.first.c_str(), aName.c_str()) == 0; });
-}
-
-CRtString CRtChannelHttpClient::RequestHead() const {
-  CRtString head = m_strMethod + " " + m_strTarget + " HTTP/1.1\r\n";
-  for (const auto& [name, value] : m_RequestHeader) head += name + ": " + value + "\r\n";
-  return head + "\r\n";
-}
-
 RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  if (m_strMethod.empty()) return RT_ERROR_NOT_IMPLEMENTED;
-  RT_ASSERTE_RETURN(aData.GetChainedLength() == 0, RT_ERROR_INVALID_ARG);
-  m_strReceived.clear();
-  m_ResponseHeader.Clear();
-  m_bResponseDelivered = false;
-  CRtString head = RequestHead();
-  CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
-                        static_cast<uint32_t>(head.size()));
-  RtResult rv = m_pTransport->SendData(block);
-  if (rv != RT_OK) {
-    RT_LOG_ERROR("CRtChannelHttpClient::SendPrivateData, it's impossible that sending first packet failed!"
-                 << " this=" << static_cast<const void*>(this));
-    return rv;
-  }
-  if (aDestroy) aData.DestroyChained();
-  return RT_OK;
+  if (m_bSendHead) m_ParserResponse.SetRequestMethod(m_RequestHeader.GetMethod());
+  return SendWithHead(aData, aDestroy, "CRtChannelHttpClient");
 }
 
-void CRtChannelHttpClient::OnReceive(CRtMessageBlock& aData, IRtTransport*) {
-  if (m_bResponseDelivered) return;  // the body of a refusal: its head has been reported
-  CRtAutoPtr<CRtChannelHttpClient> self(this);
-  m_strReceived += aData.FlattenChained();
-  size_t headEnd = m_strReceived.find("\r\n\r\n");
-  if (headEnd == CRtString::npos) {
-    if (m_strReceived.size() > kMaxResponseHeadLength) {
-      RT_LOG_WARN("CRtChannelHttpClient::OnReceive, response head too long. len="
-                  << static_cast<uint32_t>(m_strReceived.size()) << " this=" << static_cast<const void*>(this));
-      Close(RT_ERROR_FAILURE);
-    }
-    return;
+void CRtChannelHttpClient::OnSendingMessage(CRtMessageBlock& aData) {
+  if (aData.GetChainedLength() == 0) return;
+  CRtHttpAtom method = m_RequestHeader.GetMethod();
+  RT_ASSERTE(method != A::Get && method != A::Head && method != A::Connect);
+  // Kept to send the request again after an authorization round.
+  if (m_strPostData.empty()) m_strPostData = aData.FlattenChained();
+}
+
+RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
+  if (m_bResetParser) {
+    m_bResetParser = false;
+    m_ParserResponse.Reset();
   }
-  headEnd += 4;
-  if (headEnd > kMaxResponseHeadLength + 4 || !m_ResponseHeader.Parse(m_strReceived.substr(0, headEnd))) {
-    RT_LOG_WARN("CRtChannelHttpClient::OnReceive, malformed response head. this=" << static_cast<const void*>(this));
-    Close(RT_ERROR_FAILURE);
-    return;
-  }
+  if (m_ParserResponse.IsFinished()) return RT_OK;
+  RtResult rv = m_ParserResponse.Parse(aData);
+  if (rv != RT_OK) return rv;
+  return HandleResponse();
+}
+
+RtResult CRtChannelHttpClient::HandleResponse() {
   int status = m_ResponseHeader.GetStatus();
-  if (status == 407) {
-    RtResult rv = ProcessAuthorization();
-    if (rv != RT_OK) {
-      if (m_pProxyInfo.Get()) {
-        m_pProxyInfo->SetUserName("");
-        m_pProxyInfo->SetPassword("");
-      }
-      Close(rv);
+  // A 407 on a direct connection names no proxy of ours: it is delivered like any response.
+  if (status == 401 || (status == 407 && m_pProxyInfo.Get())) {
+    if (status == 401) {
+      RT_LOG_DEBUG("CRtChannelHttpClient::ParserHttpProtocol_t, status=" << status
+                                                                         << " this=" << static_cast<const void*>(this));
     }
-    return;
+    m_bWwwAuth = status == 401;
+    return AuthorizationAttempt();
   }
   if (status != 200) {
+    if (status == 501 || status == 502 || status == 503 || status == 505) m_nAuthTimes = 0;
     RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t status=" << status << " text="
                                                                      << m_ResponseHeader.GetStatusText()
                                                                      << " this=" << static_cast<const void*>(this));
   }
-  CRtString body = m_strReceived.substr(headEnd);
-  if (status == 200 && m_strMethod == "CONNECT" && !body.empty()) {
-    // The tunnel's socket is handed on as it is; what was read already cannot go with it.
-    RT_LOG_WARN("CRtChannelHttpClient::OnReceive, bytes behind the tunnel's response head. len="
-                << static_cast<uint32_t>(body.size()) << " this=" << static_cast<const void*>(this));
+  CRtMessageBlock* body = nullptr;
+  RtResult rv = m_ParserResponse.GetContent(body);
+  if (rv != RT_OK) return rv;
+  CRtMessageBlock empty(0u);
+  RT_ASSERTE_RETURN(m_pSink, RT_OK);
+  CRtAutoPtr<CRtChannelHttpClient> self(this);
+  m_pSink->OnReceive(body ? *body : empty, this);
+  if (body) body->DestroyChained();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::AuthorizationAttempt() {
+  CRtAutoPtr<CRtChannelHttpClient> self(this);
+  RT_ASSERTE(!m_bIsAuthing);
+  m_bIsAuthing = true;
+  RtResult rv = ProcessAuthorization();
+  m_bIsAuthing = false;
+  if (!m_pSink) {
+    RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t, channel is closed when dialog."
+                << " this=" << static_cast<const void*>(this));
+    return RT_ERROR_PARTIAL_DATA;
   }
-  m_strReceived.clear();
-  m_bResponseDelivered = true;
-  CRtMessageBlock block(static_cast<uint32_t>(body.size()), body.data(), CRtMessageBlock::DONT_DELETE,
-                        static_cast<uint32_t>(body.size()));
-  RT_ASSERTE_RETURN_VOID(m_pChannelSink);
-  m_pChannelSink->OnReceive(block, this);
+  if (rv == RT_OK) {
+    rv = DoAuthorizationOpen_i();
+    return rv == RT_OK ? RT_ERROR_PARTIAL_DATA : rv;
+  }
+  if (rv == RT_ERROR_WOULD_BLOCK) {
+    m_bIsAuthing = true;
+    return RT_ERROR_PARTIAL_DATA;
+  }
+  if (AuthRecord()) {
+    AuthRecord()->SetUserName("");
+    AuthRecord()->SetPassword("");
+  }
+  return rv;
+}
+
+CRtHttpAtom CRtChannelHttpClient::AuthorizationField() const {
+  return m_bWwwAuth ? A::Authorization : A::Proxy_Authorization;
+}
+
+void CRtChannelHttpClient::ForgetCredentials() {
+  AuthRecord()->SetUserName("");
+  AuthRecord()->SetPassword("");
+  m_pAuthenticator = nullptr;
+  m_RequestHeader.SetHeader(AuthorizationField(), "");
 }
 
 RtResult CRtChannelHttpClient::ProcessAuthorization() {
-  RT_ASSERTE_RETURN(m_pProxyInfo.Get(), RT_ERROR_FAILURE);
-  if (m_bCredentialsSent) {
-    // The one set of credentials we had was refused.
-    m_bCredentialsSent = false;
-    m_pProxyInfo->SetUserName("");
-    m_pProxyInfo->SetPassword("");
-    RemoveRequestHeader(kProxyAuthorization);
+  if (m_bWwwAuth && !m_pServerInfo.Get()) {
+    // The server's credentials get a record of their own; the proxy record stays the proxy's.
+    m_pServerInfo = new CRtHttpProxyInfo;
+    m_pServerInfo->Init(m_pUrl->GetHost(), m_pUrl->GetPort(), CRtHttpProxyInfo::HTTP_PROXY);
+  }
+  CRtHttpProxyInfo* record = AuthRecord();
+  CRtString sent;
+  bool answered = m_RequestHeader.GetHeader(AuthorizationField(), sent);
+  if (answered || (m_pAuthenticator.Get() && m_pAuthenticator->HaveAuthenticateComplete())) {
+    // Another challenge: the credentials we sent were refused.
+    ForgetCredentials();
     if (m_nAuthTimes <= 0) {
       RT_LOG_WARN("CRtChannelHttpClient::ProcessAuthorization, exceed auth times."
                   << " this=" << static_cast<const void*>(this));
@@ -235,61 +255,91 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
     }
     --m_nAuthTimes;
   }
-  CRtString challenges = m_ResponseHeader.GetHeader("Proxy-Authenticate");
-  CRtString challenge = SupportedChallenge(challenges);
-  if (challenge.empty()) {
-    RT_LOG_ERROR("CRtChannelHttpClient::ProcessAuthorization, unknown strChallengeAll="
-                 << challenges << " this=" << static_cast<const void*>(this));
-    return RT_ERROR_NOT_FOUND;
+  CRtString challenges;
+  m_ResponseHeader.GetHeader(m_bWwwAuth ? A::WWW_Authenticate : A::Proxy_Authenticate, challenges);
+  CRtString challenge;
+  if (m_pAuthenticator.Get()) {
+    challenge = challenges;
+  } else {
+    size_t start = 0;
+    while (start <= challenges.size() && !m_pAuthenticator.Get()) {
+      size_t end = std::min(challenges.find('\n', start), challenges.size());
+      challenge = challenges.substr(start, end - start);
+      m_pAuthenticator = IRtHttpAuthenticator::GetAuthenticatorFromScheme(SchemeOf(challenge));
+      start = end + 1;
+    }
+    if (!m_pAuthenticator.Get()) {
+      RT_LOG_ERROR("CRtChannelHttpClient::ProcessAuthorization, unknown strChallengeAll="
+                   << challenges << " this=" << static_cast<const void*>(this));
+      return RT_ERROR_NOT_FOUND;
+    }
+    if (m_pAuthenticator->ShouldSaveScheme()) record->SetAuthorization(m_pAuthenticator->GetScheme());
+    m_strAuthScheme = m_pAuthenticator->GetScheme();
   }
-  bool basic = IsScheme(challenge, "Basic");
-  // Basic may be answered before the next challenge; a Digest answer needs the proxy's nonce.
-  if (basic) m_pProxyInfo->SetAuthorization("Basic");
-  if (m_pProxyInfo->GetUserName().empty()) {
-    // Nobody here can be asked for a user name and password.
+  RtResult rv = RT_OK;
+  if (record->GetUserName().empty()) {
     RT_LOG_WARN("CRtChannelHttpClient::ProcessAuthorization, need input user name and password."
                 << " this=" << static_cast<const void*>(this));
-    return RT_ERROR_FAILURE;
+    switch (CRtHttpProxyManager::Instance()->GetAuthInfoFromDialog(challenge, record, this)) {
+      case 1:
+        break;
+      case 2:
+        m_nAuthTimes = 0;
+        rv = RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE;
+        break;
+      case 5:
+        rv = RT_ERROR_WOULD_BLOCK;
+        break;
+      default:
+        rv = RT_ERROR_FAILURE;
+        break;
+    }
   }
+  if (rv == RT_OK) rv = SetAuthorizationHeader_i(challenge);
+  if (rv != RT_OK && rv != RT_ERROR_WOULD_BLOCK) m_pAuthenticator = nullptr;
+  RT_LOG_DEBUG("CRtChannelHttpClient::ProcessAuthorization() rv = " << rv
+                                                                    << " this=" << static_cast<const void*>(this));
+  return rv;
+}
+
+RtResult CRtChannelHttpClient::SetAuthorizationHeader_i(const CRtString& aChallenge) {
+  CRtHttpProxyInfo* record = AuthRecord();
+  RT_ASSERTE_RETURN(record, RT_ERROR_FAILURE);
+  if (!m_pAuthenticator.Get()) m_pAuthenticator = IRtHttpAuthenticator::GetAuthenticatorFromScheme(SchemeOf(aChallenge));
+  if (!m_pAuthenticator.Get()) return RT_ERROR_NOT_FOUND;
   CRtString credentials =
-      basic ? BasicCredentials(m_pProxyInfo->GetUserName(), m_pProxyInfo->GetPassword())
-            : CRtHttpDigestAuth().GenerateCredentials(m_strMethod, m_strTarget, challenge, m_pProxyInfo->GetUserName(),
-                                                      m_pProxyInfo->GetPassword());
+      m_pAuthenticator->GenerateCredentials(this, aChallenge, record->GetUserName(), record->GetPassword());
   if (credentials.empty()) return RT_ERROR_FAILURE;
-  SetRequestHeader(kProxyAuthorization, credentials);
-  m_bCredentialsSent = true;
-  // Proxies commonly close after a challenge; a fresh connection carries the answer, and the
-  // sink hears OnConnect again and sends its request again.
-  RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i() this=" << static_cast<const void*>(this));
-  DropConnection();
-  return Connect_i();
-}
-
-void CRtChannelHttpClient::OnSend(IRtTransport*) {}
-
-void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId) {
-  RT_LOG_WARN("CRtChannelHttpClient::OnDisconnect, rv=" << aReason << " trpt=" << static_cast<const void*>(aTrptId)
-                                                        << " this=" << static_cast<const void*>(this));
-  m_pTransport = nullptr;  // it has closed and forgotten us
-  CRtAutoPtr<CRtChannelHttpClient> self(this);
-  IRtChannelSink* sink = m_pChannelSink;
-  Disconnect(aReason);
-  if (sink) sink->OnDisconnect(aReason, this);
-}
-
-void CRtChannelHttpClient::Close(RtResult aReason) {
-  IRtChannelSink* sink = m_pChannelSink;
-  Disconnect(aReason);
-  if (sink) sink->OnDisconnect(aReason, this);
-}
-
-RtResult CRtChannelHttpClient::Disconnect(RtResult) {
-  DropConnection();
-  m_pChannelSink = nullptr;
+  m_RequestHeader.SetHeader(AuthorizationField(), credentials);
   return RT_OK;
 }
 
-void CRtChannelHttpClient::DropConnection() {
+bool CRtChannelHttpClient::ResponseKeepsConnection() const {
+  // A peer that announced its close takes the next request on a new connection.
+  CRtString connection;
+  if (m_ResponseHeader.GetHeader(A::Connection, connection) || m_ResponseHeader.GetHeader(A::Proxy_Connection, connection))
+    return strcasecmp(connection.c_str(), "close") != 0;
+  return m_ResponseHeader.GetVersion() != 10;
+}
+
+RtResult CRtChannelHttpClient::DoAuthorizationOpen_i() {
+  RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i()" << " this=" << static_cast<const void*>(this));
+  m_bResetParser = false;
+  m_ParserResponse.Reset();
+  m_bSendHead = true;
+  bool alive = false;
+  if (m_pTransport.Get()) m_pTransport->GetOption(RT_OPT_TRANSPORT_IS_ALIVE, &alive);
+  if (alive && ResponseKeepsConnection()) {
+    CRtMessageBlock data(static_cast<uint32_t>(m_strPostData.size()), m_strPostData.data(),
+                         CRtMessageBlock::DONT_DELETE, static_cast<uint32_t>(m_strPostData.size()));
+    RtResult rv = SendData(data);
+    RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i() Send Data rv = "
+                 << rv << " this=" << static_cast<const void*>(this));
+    return rv;
+  }
+  RT_LOG_WARN("CRtChannelHttpClient::DoAuthorizationOpen_i, trpt not alive! trpt="
+              << static_cast<const void*>(m_pTransport.Get()) << " connector="
+              << static_cast<const void*>(m_pConnector.Get()) << " this=" << static_cast<const void*>(this));
   if (m_pConnector.Get()) {
     m_pConnector->CancelConnect();
     m_pConnector = nullptr;
@@ -298,6 +348,120 @@ void CRtChannelHttpClient::DropConnection() {
     m_pTransport->Disconnect(RT_OK);
     m_pTransport = nullptr;
   }
+  return CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(
+      new CRtEventHttpClientAsyncOpen(this));
+}
+
+void CRtChannelHttpClient::OnObserve(const char* aTopic, void* aData) {
+  if (strcmp(aTopic, "AuthInfoGetter") != 0) return;
+  RT_ASSERTE(m_bIsAuthing);
+  m_bIsAuthing = false;
+  RT_ASSERTE_RETURN_VOID(aData);
+  const auto* answer = static_cast<const CRtHttpAuthInfoAnswer*>(aData);
+  // The password never goes to the log.
+  RT_LOG_DEBUG("CRtChannelHttpClient::OnObserve, m_Result=" << answer->result << " UserName=" << answer->userName
+                                                            << " this=" << static_cast<const void*>(this));
+  CRtAutoPtr<CRtChannelHttpClient> self(this);
+  RtResult rv = RT_ERROR_FAILURE;
+  if (answer->result == 1) {
+    m_pAuthenticator = nullptr;
+    if (AuthRecord()) {
+      AuthRecord()->SetUserName(answer->userName);
+      AuthRecord()->SetPassword(answer->password);
+      SetAuthorizationHeader_i(m_strAuthScheme);
+    }
+    rv = DoAuthorizationOpen_i();
+  }
+  if (rv != RT_OK) CloseAndReport(rv);
+}
+
+void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId) {
+  RT_LOG_WARN("CRtChannelHttpClient::OnDisconnect, rv=" << aReason << " trpt=" << static_cast<const void*>(aTrptId)
+                                                        << " m_bIsAuthing=" << m_bIsAuthing
+                                                        << " this=" << static_cast<const void*>(this));
+  CRtAutoPtr<CRtChannelHttpClient> self(this);
+  if (m_bIsAuthing) {
+    RT_LOG_WARN("CRtChannelHttpClient::OnDisconnect, dialog auth, don't callback OnDisconnect()."
+                << " this=" << static_cast<const void*>(this));
+    if (m_pConnector.Get()) {
+      m_pConnector->CancelConnect();
+      m_pConnector = nullptr;
+    }
+    if (m_pTransport.Get()) {
+      m_pTransport->Disconnect(RT_OK);
+      m_pTransport = nullptr;
+    }
+    return;
+  }
+  // A response without length and without chunks ends with the connection.
+  if (!m_bResetParser && m_ParserResponse.IsReadingToClose() && m_ParserResponse.FinishAtClose() == RT_OK) {
+    RtResult rv = HandleResponse();
+    if (rv == RT_ERROR_PARTIAL_DATA) return;  // an authorization round re-opens
+    if (rv != RT_OK) aReason = rv;
+    if (!m_pTransport.Get()) return;  // the sink closed the channel
+  }
+  CRtChannelHttpBase::OnDisconnect(aReason, aTrptId);
+}
+
+RtResult CRtChannelHttpClient::Disconnect(RtResult aReason) {
+  m_strPostData.clear();
+  return Disconnect_i(aReason);
+}
+
+RtResult CRtChannelHttpClient::Disconnect_i(RtResult aReason) {
+  if (m_pConnector.Get()) {
+    m_pConnector->CancelConnect();
+    m_pConnector = nullptr;
+  }
+  m_pChannelSink = nullptr;
+  return CRtChannelHttpBase::Disconnect_i(aReason);
+}
+
+RtResult CRtChannelHttpClient::GetUrl(CRtHttpUrl*& aUrl) {
+  if (!m_pUrl.Get()) return RT_ERROR_NOT_INITIALIZED;
+  aUrl = m_pUrl.Get();
+  aUrl->AddReference();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::SetRequestHeader(const CRtString& aName, const CRtString& aValue) {
+  CRtHttpAtom atom = aName.find_first_not_of(' ') == CRtString::npos ? nullptr : A::Instance()->Lookup(aName, true);
+  RT_ASSERTE_RETURN(atom, RT_ERROR_NOT_FOUND);
+  m_RequestHeader.SetHeader(atom, aValue);
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::SetRequestMethod(const CRtString& aMethod) {
+  CRtHttpAtom atom = aMethod.find_first_not_of(' ') == CRtString::npos ? nullptr : A::Instance()->Lookup(aMethod, false);
+  if (!atom) return RT_ERROR_NOT_FOUND;
+  return SetRequestMethod_i(atom);
+}
+
+RtResult CRtChannelHttpClient::SetPath(const CRtString& aPath) {
+  RT_ASSERTE_RETURN(!aPath.empty(), RT_ERROR_NOT_FOUND);
+  m_RequestHeader.SetPath(aPath);
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::GetRequestMethod(CRtString& aMethod) {
+  if (!m_RequestHeader.GetMethod()) return RT_ERROR_FAILURE;
+  aMethod = m_RequestHeader.GetMethod();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::GetRequestTarget(CRtString& aTarget) {
+  aTarget = m_RequestHeader.GetPath();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::GetResponseStatus(int& aStatus) {
+  aStatus = m_ResponseHeader.GetStatus();
+  return aStatus == -1 ? RT_ERROR_FAILURE : RT_OK;
+}
+
+RtResult CRtChannelHttpClient::GetResponseHeader(const CRtString& aName, CRtString& aValue) {
+  RT_ASSERTE_RETURN(aName.find_first_not_of(' ') != CRtString::npos, RT_ERROR_NOT_FOUND);
+  return m_ResponseHeader.GetHeader(aName, aValue) ? RT_OK : RT_ERROR_FAILURE;
 }
 
 RtResult CRtChannelHttpClient::TransferTransport(IRtTransport*& aTransport) {
@@ -310,17 +474,24 @@ RtResult CRtChannelHttpClient::TransferTransport(IRtTransport*& aTransport) {
 }
 
 RtResult CRtChannelHttpClient::SetOption(uint32_t aCommand, void* aArg) {
-  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  return m_pTransport->SetOption(aCommand, aArg);
+  if (aCommand == RT_OPT_HTTP_IGNORE_CONTENT_LENGTH) {
+    RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+    m_ParserResponse.SetIgnoreContentLength(*static_cast<bool*>(aArg));
+    return RT_OK;
+  }
+  return CRtChannelHttpBase::SetOption(aCommand, aArg);
 }
 
 RtResult CRtChannelHttpClient::GetOption(uint32_t aCommand, void* aArg) {
   if (aCommand == RT_OPT_TRANSPORT_TYPE) {
     RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
-    // CTYPE_HTTPS or CTYPE_HTTP
-    *static_cast<uint32_t*>(aArg) = m_pUrl.Get() && m_pUrl->GetScheme() == "https" ? 192 : 48;
+    *static_cast<uint32_t*>(aArg) = m_pUrl->GetScheme() == A::Https ? CTYPE_HTTPS : CTYPE_HTTP;
     return RT_OK;
   }
-  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  return m_pTransport->GetOption(aCommand, aArg);
+  if (aCommand == RT_OPT_HTTP_IGNORE_CONTENT_LENGTH) {
+    RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+    *static_cast<bool*>(aArg) = m_ParserResponse.GetIgnoreContentLength();
+    return RT_OK;
+  }
+  return CRtChannelHttpBase::GetOption(aCommand, aArg);
 }

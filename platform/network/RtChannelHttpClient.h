@@ -1,41 +1,47 @@
 #pragma once
-// An HTTP/1.1 client channel over one TCP connection, direct or through an HTTP proxy. So far it
-// speaks the one request the proxy connector needs: CONNECT, whose reply head it reads (bounded)
-// and whose proxy challenges it answers with Basic or Digest credentials from the proxy's record.
-// After a 200 the caller takes the connection away with TransferTransport and uses it as a tunnel.
-
-#include <utility>
-#include <vector>
+// An HTTP/1.1 client channel over one TCP connection, direct or through an HTTP proxy: requests
+// of any method with or without body, responses by Content-Length, chunked or up to the close,
+// kept-alive connections, and answers to server (401) and proxy (407) challenges with Basic or
+// Digest credentials. Credentials are kept per destination: the proxy's record holds the
+// proxy's, a record of the URL's server holds the server's, and neither goes to the other.
+// After a CONNECT answered 200 the caller takes the connection away with TransferTransport.
 
 #include "platform/network/RtAcceptorConnectorInterface.h"
 #include "platform/network/RtAutoPtr.h"
-#include "platform/network/RtChannelInterface.h"
+#include "platform/network/RtChannelHttpBase.h"
 #include "platform/network/RtConnectorWrapper.h"
+#include "platform/network/RtHttpAuthenticator.h"
+#include "platform/network/RtHttpParserT.h"
 #include "platform/network/RtHttpProxyInfo.h"
-#include "platform/network/RtHttpResponseHead.h"
 #include "platform/network/RtHttpUrl.h"
+#include "platform/network/RtObserver.h"
 #include "platform/network/RtReferenceControl.h"
 
 class CRtInetAddr;
 
-class CRtChannelHttpClient : public IRtChannelHttpClient,
-                             public IRtAcceptorConnectorSink,
-                             public IRtTransportSink,
-                             public CRtReferenceControlTimerDeleteT<CRtMutexNullSingleThread> {
- public:
-  // A reply head longer than this is refused: a peer cannot make the channel hold more.
-  static constexpr size_t kMaxResponseHeadLength = 16 * 1024;
+// What the credential dialog hands to OnObserve with the topic "AuthInfoGetter".
+struct CRtHttpAuthInfoAnswer {
+  int result;
+  CRtString userName;
+  CRtString password;
+};
 
-  // aProxy may be null for a direct connection to the URL's server.
-  CRtChannelHttpClient(CRtHttpUrl* aUrl, CRtHttpProxyInfo* aProxy);
+class CRtChannelHttpClient : public IRtChannelHttpClient,
+                             public CRtChannelHttpBase,
+                             public CRtReferenceControlTimerDeleteT<CRtMutexNullSingleThread>,
+                             public IRtAcceptorConnectorSink,
+                             public IRtObserver {
+ public:
+  // aPi may be null for a direct connection to the URL's server.
+  CRtChannelHttpClient(CRtHttpUrl* aURL, CRtHttpProxyInfo* aPi);
 
   uint32_t AddReference() override { return CRtReferenceControlTimerDeleteT::AddReference(); }
   uint32_t ReleaseReference() override { return CRtReferenceControlTimerDeleteT::ReleaseReference(); }
 
   // IRtTransport
   RtResult OpenWithSink(IRtTransportSink* aSink) override;
-  IRtTransportSink* GetSink() override { return m_pChannelSink; }
-  // An empty block writes the request head; the request carries no body.
+  IRtTransportSink* GetSink() override { return m_pSink; }
+  // Writes the request head and the data as its body (none when empty).
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
                     bool aAck = true) override;
   using IRtTransport::SendData;
@@ -45,43 +51,61 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
 
   // IRtChannel, IRtChannelHttpClient
   RtResult AsyncOpen(IRtChannelSink* aSink) override;
+  RtResult GetUrl(CRtHttpUrl*& aUrl) override;
+  RtResult SetRequestHeader(const CRtString& aName, const CRtString& aValue) override;
   RtResult SetRequestMethod(const CRtString& aMethod) override;
+  RtResult SetPath(const CRtString& aPath) override;
+  RtResult GetRequestMethod(CRtString& aMethod) override;
+  RtResult GetRequestTarget(CRtString& aTarget) override;
   RtResult GetResponseStatus(int& aStatus) override;
+  RtResult GetResponseHeader(const CRtString& aName, CRtString& aValue) override;
 
   // Hands the connection over with one reference; the channel no longer touches it.
   RtResult TransferTransport(IRtTransport*& aTransport);
 
-  // The connector's and the connection's reports.
   void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aRequestId) override;
-  void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override;
-  void OnSend(IRtTransport* aTrptId) override;
   void OnDisconnect(RtResult aReason, IRtTransport* aTrptId) override;
+  void OnObserve(const char* aTopic, void* aData = nullptr) override;
+
+  RtResult ParserHttpProtocol_t(CRtMessageBlock& aData) override;
+  RtResult Disconnect_i(RtResult aReason) override;
+
+  // Re-opens the channel (after an authorization round found the connection closed).
+  RtResult Reopen();
 
  protected:
   ~CRtChannelHttpClient() override;
 
+  CRtHttpHeaderArray& OutgoingHead() override { return m_RequestHeader; }
+  CRtString FlattenOutgoingHead() override { return m_RequestHeader.Flatten(); }
+  void OnSendingMessage(CRtMessageBlock& aData) override;
+
  private:
-  RtResult Connect_i();
-  void SetRequestHeader(const CRtString& aName, const CRtString& aValue);
-  void RemoveRequestHeader(const CRtString& aName);
-  CRtString RequestHead() const;
-  // 0 when the challenge was answered and the request goes out again, else the failure.
+  RtResult SetRequestMethod_i(CRtHttpAtom aMethod);
+  RtResult Connect_i(const CRtInetAddr& aAddr);
+  // The response is complete: challenges are answered, anything else goes to the sink.
+  RtResult HandleResponse();
+  RtResult AuthorizationAttempt();
   RtResult ProcessAuthorization();
-  void DropConnection();
-  void Close(RtResult aReason);
+  RtResult SetAuthorizationHeader_i(const CRtString& aChallenge);
+  RtResult DoAuthorizationOpen_i();
+  // The record whose credentials answer the current challenge: the proxy's or the server's.
+  CRtHttpProxyInfo* AuthRecord() const { return m_bWwwAuth ? m_pServerInfo.Get() : m_pProxyInfo.Get(); }
+  CRtHttpAtom AuthorizationField() const;
+  void ForgetCredentials();
+  bool ResponseKeepsConnection() const;
 
   CRtAutoPtr<CRtHttpProxyInfo> m_pProxyInfo;
+  // Credentials of the URL's server, made at its first challenge; never the proxy record.
+  CRtAutoPtr<CRtHttpProxyInfo> m_pServerInfo;
   CRtAutoPtr<CRtHttpUrl> m_pUrl;
   CRtAutoPtr<CRtConnectorWrapper> m_pConnector;
-  CRtAutoPtr<IRtTransport> m_pTransport;
+  CRtHttpParserT<CRtHttpResponseHead, CRtChannelHttpClient> m_ParserResponse;
   IRtChannelSink* m_pChannelSink = nullptr;
-  CRtString m_strMethod;
-  CRtString m_strTarget;
-  std::vector<std::pair<CRtString, CRtString>> m_RequestHeader;
-  CRtString m_strReceived;
-  CRtHttpResponseHead m_ResponseHeader;
-  bool m_bResponseDelivered = false;
-  // Credentials went out with the last request; another challenge means they were refused.
-  bool m_bCredentialsSent = false;
+  CRtAutoPtr<IRtHttpAuthenticator> m_pAuthenticator;
   int32_t m_nAuthTimes = 3;
+  bool m_bIsAuthing = false;
+  CRtString m_strPostData;
+  CRtString m_strAuthScheme;
+  bool m_bWwwAuth = false;
 };

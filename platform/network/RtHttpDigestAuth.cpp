@@ -4,8 +4,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <random>
+#include <sys/random.h>
 
+#include "platform/network/RtChannelInterface.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMD5.h"
 
@@ -85,18 +86,32 @@ bool CRtHttpDigestAuth::ParseChallenge(const CRtString& aChallenge) {
   }
 }
 
-CRtString CRtHttpDigestAuth::NewClientNonce() const {
-  if (!m_strFixedCnonce.empty()) return m_strFixedCnonce;
-  std::random_device random;
-  std::uniform_int_distribution<uint32_t> draw(0, 0x7fffffff);
+CRtString CRtHttpDigestAuth::NewClientNonce() {
+  unsigned char bytes[8] = {};
+  size_t filled = 0;
+  while (filled < sizeof(bytes)) {
+    ssize_t n = ::getrandom(bytes + filled, sizeof(bytes) - filled, 0);
+    if (n > 0) filled += static_cast<size_t>(n);
+  }
   CRtString cnonce;
-  for (int i = 0; i < 16; ++i) cnonce += "0123456789abcdef"[static_cast<uint64_t>(draw(random)) * 15 / 0x80000000u];
+  for (unsigned char byte : bytes) {
+    cnonce += "0123456789abcdef"[byte >> 4];
+    cnonce += "0123456789abcdef"[byte & 0x0f];
+  }
   return cnonce;
 }
 
-CRtString CRtHttpDigestAuth::GenerateCredentials(const CRtString& aMethod, const CRtString& aUri,
-                                                 const CRtString& aChallenge, const CRtString& aUserName,
-                                                 const CRtString& aPassword) {
+CRtString CRtHttpDigestAuth::do_GenerateCredentials(IRtChannelHttpClient* aChannel, const CRtString& aChallenge,
+                                                    const CRtString& aUserName, const CRtString& aPassword) {
+  RT_ASSERTE_RETURN(aChannel, CRtString());
+  CRtString method;
+  CRtString target;
+  if (aChannel->GetRequestMethod(method) != RT_OK || aChannel->GetRequestTarget(target) != RT_OK) return CRtString();
+  return Answer(method, target, aChallenge, aUserName, aPassword);
+}
+
+CRtString CRtHttpDigestAuth::Answer(const CRtString& aMethod, const CRtString& aUri, const CRtString& aChallenge,
+                                    const CRtString& aUserName, const CRtString& aPassword) {
   RT_LOG_DEBUG("CRtHttpDigestAuth::do_GenerateCredentials, Username=" << aUserName
                                                                       << " this=" << static_cast<const void*>(this));
   if (aUserName.empty() || aMethod.empty() || strncasecmp(aChallenge.c_str(), "Digest", 6) != 0) return CRtString();
@@ -113,7 +128,7 @@ CRtString CRtHttpDigestAuth::GenerateCredentials(const CRtString& aMethod, const
   }
   char nc[9];
   std::snprintf(nc, sizeof(nc), "%08x", ++m_nNonceCount);
-  CRtString cnonce = NewClientNonce();
+  CRtString cnonce = m_strFixedCnonce.empty() ? NewClientNonce() : m_strFixedCnonce;
 
   CRtString ha1 = HexDigest(aUserName + ":" + m_strRealm + ":" + aPassword);
   if (!(m_nAlgorithm & ALGORITHM_MD5)) {

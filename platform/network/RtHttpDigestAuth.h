@@ -1,24 +1,34 @@
 #pragma once
-// Answers one HTTP Digest challenge (MD5 or MD5-sess, quality of protection "auth").
+// Answers an HTTP Digest challenge (RFC 2617: MD5 or MD5-sess, quality of protection "auth").
 
 #include <cstdint>
 
-#include "platform/network/RtString.h"
+#include "platform/network/RtHttpAuthenticator.h"
 
-class CRtHttpDigestAuth {
+class CRtHttpDigestAuth : public CRtHttpAuthSteps {
  public:
-  // The "Digest ..." credentials for the request; empty when the challenge cannot be answered.
-  CRtString GenerateCredentials(const CRtString& aMethod, const CRtString& aUri, const CRtString& aChallenge,
-                                const CRtString& aUserName, const CRtString& aPassword);
-  // Fixes the client nonce of the answers; a fresh random one is made for each answer otherwise.
+  bool ShouldSaveScheme() override { return false; }
+  CRtString GetScheme() override { return "Digest"; }
+
+  // The "Digest ..." credentials for a request of that method and target; empty when the
+  // challenge cannot be answered.
+  CRtString Answer(const CRtString& aMethod, const CRtString& aUri, const CRtString& aChallenge,
+                   const CRtString& aUserName, const CRtString& aPassword);
+  // Fixes the client nonce (the protocol's examples); a fresh random one is made otherwise.
   void SetClientNonce(const CRtString& aCnonce) { m_strFixedCnonce = aCnonce; }
+  // 16 hexadecimal digits from the system's random source.
+  static CRtString NewClientNonce();
+
+ protected:
+  // The method and the request target come from the channel.
+  CRtString do_GenerateCredentials(IRtChannelHttpClient* aChannel, const CRtString& aChallenge,
+                                   const CRtString& aUserName, const CRtString& aPassword) override;
 
  private:
   enum { ALGORITHM_NAMED = 1, ALGORITHM_MD5 = 2, ALGORITHM_MD5_SESS = 4 };
   enum { QOP_AUTH = 1, QOP_AUTH_INT = 2 };
 
   bool ParseChallenge(const CRtString& aChallenge);
-  CRtString NewClientNonce() const;
 
   int m_nAlgorithm = ALGORITHM_MD5;
   int m_nQop = 0;

@@ -2,64 +2,82 @@
 
 #include <strings.h>
 
-namespace {
-CRtString Trim(const CRtString& aText) {
-  size_t first = aText.find_first_not_of(" \t");
-  if (first == CRtString::npos) return CRtString();
-  size_t last = aText.find_last_not_of(" \t");
-  return aText.substr(first, last - first + 1);
+#include <cstdlib>
+
+#include "platform/network/RtLog.h"
+
+bool CRtHttpResponseHead::ParseFirstLine_t(const CRtString& aLine) {
+  if (strncasecmp(aLine.c_str(), "HTTP", 4) != 0) {
+    RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, no HTTP ahead. aLine=" << aLine << " this="
+                                                                                << static_cast<const void*>(this));
+    return false;
+  }
+  size_t statusStart = 5;
+  if (aLine.size() > 4 && aLine[4] == '/') {
+    CRtString version = aLine.substr(5, 3);
+    if (version == "1.0") {
+      m_nVersion = 10;
+    } else if (version == "1.1") {
+      m_nVersion = 11;
+    } else {
+      RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, unknow HTTP version. aLine="
+                   << aLine.substr(5) << " this=" << static_cast<const void*>(this));
+      return false;
+    }
+    statusStart = 9;
+  } else {
+    m_nVersion = 10;
+  }
+  int32_t status = aLine.size() > statusStart ? std::atoi(aLine.c_str() + statusStart) : 0;
+  if (status < 100 || status > 999) {
+    RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, bad status. aLine=" << aLine << " this="
+                                                                             << static_cast<const void*>(this));
+    return false;
+  }
+  m_nStatus = status;
+  size_t space = aLine.find(' ', statusStart);
+  m_strStatusText = space == CRtString::npos ? CRtString("OK") : aLine.substr(space + 1);
+  return true;
 }
-}  // namespace
+
+int32_t CRtHttpResponseHead::GetContentLength() const {
+  if (m_nStatus == 204 || m_nStatus == 205 || m_nStatus == 304) return 0;
+  return CRtHttpHeaderArray::GetContentLength();
+}
+
+CRtString CRtHttpResponseHead::Flatten() const {
+  CRtString text;
+  text.reserve(256);
+  text += "HTTP/";
+  if (m_nVersion == 10) {
+    text += "1.0 ";
+  } else if (m_nVersion == 11) {
+    text += "1.1 ";
+  } else {
+    RT_ASSERTE(false);
+  }
+  text += std::to_string(m_nStatus);
+  text += ' ';
+  text += m_strStatusText;
+  text += "\r\n";
+  FlattenHeaders(text);
+  return text;
+}
 
 void CRtHttpResponseHead::Clear() {
+  CRtHttpHeaderArray::Clear();
+  m_nVersion = 0;
   m_nStatus = -1;
   m_strStatusText.clear();
-  m_fields.clear();
 }
 
 bool CRtHttpResponseHead::Parse(const CRtString& aHead) {
   Clear();
-  size_t lineStart = 0;
-  bool first = true;
-  while (lineStart < aHead.size()) {
-    size_t lineEnd = aHead.find('\n', lineStart);
-    if (lineEnd == CRtString::npos) return false;
-    CRtString line = aHead.substr(lineStart, lineEnd - lineStart);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lineStart = lineEnd + 1;
-    if (line.empty()) return !first;
-    if (first) {
-      if (!ParseStatusLine(line)) return false;
-      first = false;
-      continue;
-    }
-    size_t colon = line.find(':');
-    if (colon == 0 || colon == CRtString::npos || line[0] == ' ' || line[0] == '\t') return false;
-    m_fields.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+  size_t start = 0;
+  while (!HaveAllHeaders()) {
+    size_t end = aHead.find('\n', start);
+    if (end == CRtString::npos || !ParseLine(aHead.substr(start, end + 1 - start))) return false;
+    start = end + 1;
   }
-  return false;  // no empty line: the head is not complete
-}
-
-bool CRtHttpResponseHead::ParseStatusLine(const CRtString& aLine) {
-  // "HTTP/1.1 407 Proxy Authentication Required"
-  if (aLine.compare(0, 7, "HTTP/1.") != 0 || aLine.size() < 12 || aLine[8] != ' ') return false;
-  int status = 0;
-  for (size_t i = 9; i < 12; ++i) {
-    if (aLine[i] < '0' || aLine[i] > '9') return false;
-    status = status * 10 + (aLine[i] - '0');
-  }
-  if (aLine.size() > 12 && aLine[12] != ' ') return false;
-  m_nStatus = status;
-  m_strStatusText = aLine.size() > 13 ? aLine.substr(13) : CRtString();
   return true;
-}
-
-CRtString CRtHttpResponseHead::GetHeader(const CRtString& aName) const {
-  CRtString values;
-  for (const auto& [name, value] : m_fields) {
-    if (strcasecmp(name.c_str(), aName.c_str()) != 0) continue;
-    if (!values.empty()) values += '\n';
-    values += value;
-  }
-  return values;
 }

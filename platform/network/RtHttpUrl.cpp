@@ -1,67 +1,91 @@
 #include "platform/network/RtHttpUrl.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
+#include <strings.h>
 
-namespace {
-CRtString Lower(CRtString aText) {
-  std::transform(aText.begin(), aText.end(), aText.begin(), [](unsigned char c) { return std::tolower(c); });
-  return aText;
-}
+#include <cstdlib>
 
-bool ReadPort(const CRtString& aText, uint16_t& aPort) {
-  unsigned value = 0;
-  auto [end, error] = std::from_chars(aText.data(), aText.data() + aText.size(), value);
-  if (aText.empty() || error != std::errc() || end != aText.data() + aText.size()) return false;
-  if (value == 0 || value > 65535) return false;
-  aPort = static_cast<uint16_t>(value);
-  return true;
-}
-}  // namespace
+#include "platform/network/RtHttpAtomList.h"
 
 bool CRtHttpUrl::Init(const CRtString& aText) {
-  size_t schemeEnd = aText.find("://");
-  if (schemeEnd == CRtString::npos) return false;
-  CRtString scheme = Lower(aText.substr(0, schemeEnd));
-  if (scheme != "http" && scheme != "https") return false;
-  size_t authorityStart = schemeEnd + 3;
-  size_t authorityEnd = aText.find_first_of("/?#", authorityStart);
-  if (authorityEnd == CRtString::npos) authorityEnd = aText.size();
-  CRtString authority = aText.substr(authorityStart, authorityEnd - authorityStart);
-  if (authority.find('@') != CRtString::npos) return false;  // no user information in our URLs
-
-  CRtString host;
-  CRtString portText;
-  if (!authority.empty() && authority[0] == '[') {
-    size_t close = authority.find(']');
-    if (close == CRtString::npos) return false;
-    host = authority.substr(1, close - 1);
-    CRtString rest = authority.substr(close + 1);
-    if (!rest.empty()) {
-      if (rest[0] != ':') return false;
-      portText = rest.substr(1);
+  size_t start = aText.find_first_not_of(' ');
+  if (start == CRtString::npos) return false;
+  CRtString rest;
+  for (CRtHttpAtom scheme : {CRtHttpAtomList::Http, CRtHttpAtomList::Https, CRtHttpAtomList::File}) {
+    CRtString prefix = CRtString(scheme) + "://";
+    if (strncasecmp(aText.c_str() + start, prefix.c_str(), prefix.size()) == 0) {
+      m_strScheme = scheme;
+      rest = aText.substr(start + prefix.size());
+      break;
     }
-  } else {
-    size_t colon = authority.find(':');
-    host = authority.substr(0, colon);
-    if (colon != CRtString::npos) portText = authority.substr(colon + 1);
+  }
+  if (m_strScheme.empty()) return false;
+  m_strUrlText.clear();
+  size_t pathStart = rest.find('/');
+  if (m_strScheme == CRtHttpAtomList::File) {
+    m_strHost.clear();
+    SetPath(pathStart == CRtString::npos ? rest : rest.substr(pathStart));
+    return !rest.empty();
+  }
+  // "?" and "#" also end the authority, so that a query cannot be read as a port or a host.
+  size_t authorityEnd = rest.find_first_of("/?#");
+  CRtString authority = rest.substr(0, authorityEnd);
+  // User information is refused: credentials never travel in our URLs.
+  if (authority.find('@') != CRtString::npos || !SetHostPort(authority)) return false;
+  CRtString path = authorityEnd == CRtString::npos ? CRtString() : rest.substr(authorityEnd);
+  SetPath(path.empty() || path[0] == '/' ? path : "/" + path);
+  return true;
+}
+
+bool CRtHttpUrl::SetHostPort(const CRtString& aText) {
+  if (aText.empty()) return false;
+  CRtString host = aText;
+  CRtString port;
+  if (aText[0] == '[') {  // an IPv6 literal
+    size_t close = aText.find(']');
+    if (close == CRtString::npos) return false;
+    host = aText.substr(1, close - 1);
+    CRtString after = aText.substr(close + 1);
+    if (!after.empty() && after[0] != ':') return false;
+    if (!after.empty()) port = after.substr(1);
+  } else if (size_t colon = aText.find(':'); colon != CRtString::npos) {
+    host = aText.substr(0, colon);
+    port = aText.substr(colon + 1);
   }
   if (host.empty()) return false;
-
-  uint16_t port = scheme == "https" ? 443 : 80;
-  if (!portText.empty() && !ReadPort(portText, port)) return false;
-  m_strUrl = aText;
-  m_strScheme = scheme;
   m_strHost = host;
-  m_wPort = port;
-  m_strPath = authorityEnd < aText.size() ? aText.substr(authorityEnd) : "/";
-  if (m_strPath[0] != '/') m_strPath.insert(0, "/");
+  m_strUrlText.clear();
+  SetPort(static_cast<uint16_t>(std::atol(port.c_str()) & 0xFFFF));
   return true;
+}
+
+void CRtHttpUrl::SetPath(const CRtString& aPath) {
+  m_strPath = aPath.empty() ? CRtString("/") : aPath;
+  m_strUrlText.clear();
+}
+
+void CRtHttpUrl::SetPort(uint16_t aPort) {
+  m_wPort = aPort != 0 ? aPort : GetDefaultPort();
+  m_strUrlText.clear();
+}
+
+uint16_t CRtHttpUrl::GetDefaultPort() const {
+  if (m_strScheme == CRtHttpAtomList::Http) return 80;
+  if (m_strScheme == CRtHttpAtomList::Https) return 443;
+  return 0;
 }
 
 CRtString CRtHttpUrl::GetHostPort(bool aForcePort) const {
   CRtString text = m_strHost.find(':') != CRtString::npos ? "[" + m_strHost + "]" : m_strHost;
-  if (aForcePort || m_wPort != DefaultPort()) text += ":" + std::to_string(m_wPort);
+  if (aForcePort || m_wPort != GetDefaultPort()) text += ":" + std::to_string(m_wPort);
   return text;
+}
+
+CRtString CRtHttpUrl::GetUrlText() {
+  if (m_strUrlText.empty()) {
+    m_strUrlText.reserve(64);
+    m_strUrlText = m_strScheme + "://" + GetHostPort(false);
+    if (m_strPath.empty() || m_strPath[0] != '/') m_strUrlText += '/';
+    m_strUrlText += m_strPath;
+  }
+  return m_strUrlText;
 }

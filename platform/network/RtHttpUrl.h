@@ -1,5 +1,5 @@
 #pragma once
-// An absolute "http" or "https" URL, split into the parts a channel needs to reach it.
+// A parsed "http", "https" or "file" URL: scheme, host, port and path (with query and fragment).
 
 #include <cstdint>
 
@@ -8,25 +8,30 @@
 
 class CRtHttpUrl : public CRtReferenceControlT<CRtMutexThread> {
  public:
-  // False when the text is no absolute http or https URL with a host and a valid port.
+  // False when the text is no URL of the three schemes with a host (none for "file").
   bool Init(const CRtString& aText);
+  // "host" or "host:port"; a missing, zero or unreadable port is the scheme's default. False
+  // without a host.
+  bool SetHostPort(const CRtString& aText);
+  // An empty path is "/".
+  void SetPath(const CRtString& aPath);
+  void SetPort(uint16_t aPort);
 
-  const CRtString& GetScheme() const { return m_strScheme; }
+  CRtString GetScheme() const { return m_strScheme; }
   // The host as written, without the brackets of an IPv6 literal.
-  const CRtString& GetHostName() const { return m_strHost; }
+  CRtString GetHost() const { return m_strHost; }
   uint16_t GetPort() const { return m_wPort; }
-  // The path with query and fragment; "/" when the URL has none.
-  const CRtString& GetPath() const { return m_strPath; }
-  const CRtString& GetUrlText() const { return m_strUrl; }
-  // "host:port", or only the host when the port is the scheme's default and not forced.
+  CRtString GetPath() const { return m_strPath; }
+  // 80 for "http", 443 for "https", else 0.
+  uint16_t GetDefaultPort() const;
+  // The host, and ":" and the port when forced or not the default.
   CRtString GetHostPort(bool aForcePort) const;
+  CRtString GetUrlText();
 
  private:
-  uint16_t DefaultPort() const { return m_strScheme == "https" ? 443 : 80; }
-
-  CRtString m_strUrl;
+  CRtString m_strUrlText;
   CRtString m_strScheme;
+  CRtString m_strPath;
   CRtString m_strHost;
   uint16_t m_wPort = 0;
-  CRtString m_strPath;
 };

@@ -25,9 +25,11 @@ TEST(RtChannelManagerTest, CreateUrlSplitsOrRefusesTheText) {
       {"ftp://host", RT_ERROR_FAILURE, "", 0, "", "", ""},
       {"host:80", RT_ERROR_FAILURE, "", 0, "", "", ""},
       {"http://:80", RT_ERROR_FAILURE, "", 0, "", "", ""},
-      {"http://host:0", RT_ERROR_FAILURE, "", 0, "", "", ""},
-      {"http://host:65536", RT_ERROR_FAILURE, "", 0, "", "", ""},
-      {"http://host:8x", RT_ERROR_FAILURE, "", 0, "", "", ""},
+      {"http://host:0", RT_OK, "host", 80, "/", "host", "host:80"},        // no port: the default
+      {"http://host:65617", RT_OK, "host", 81, "/", "host:81", "host:81"},  // modulo 65536
+      {"http://host:8x", RT_OK, "host", 8, "/", "host:8", "host:8"},
+      {"  file:///etc/x", RT_OK, "", 0, "/etc/x", "", ":0"},
+      {"http://", RT_ERROR_FAILURE, "", 0, "", "", ""},
       {"http://[::1", RT_ERROR_FAILURE, "", 0, "", "", ""},
       {"http://user@host", RT_ERROR_FAILURE, "", 0, "", "", ""},
   };
@@ -39,7 +41,7 @@ TEST(RtChannelManagerTest, CreateUrlSplitsOrRefusesTheText) {
       EXPECT_EQ(nullptr, url.Get());
       continue;
     }
-    EXPECT_EQ(c.host, url->GetHostName());
+    EXPECT_EQ(c.host, url->GetHost());
     EXPECT_EQ(c.port, url->GetPort());
     EXPECT_EQ(c.path, url->GetPath());
     EXPECT_EQ(c.hostPort, url->GetHostPort(false));

@@ -354,8 +354,11 @@ TEST_F(RtConnectorProxyTest, HttpProxyFailuresAreReported) {
   } cases[] = {
       {"port refused by the proxy (403)", true, closedPort, m_destinationPort, "", "", "", RT_ERROR_FAILURE},
       {"destination unreachable (500)", true, closedPort, closedPort, "", "", "", RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE},
-      {"wrong password", true, m_destinationPort, m_destinationPort, "user secret", "user", "wrong", RT_ERROR_FAILURE},
-      {"challenge without credentials", true, m_destinationPort, m_destinationPort, "user secret", "", "", RT_ERROR_FAILURE},
+      // Refused or missing credentials ask the application, which has no answer for this proxy.
+      {"wrong password", true, m_destinationPort, m_destinationPort, "user secret", "user", "wrong",
+       RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE},
+      {"challenge without credentials", true, m_destinationPort, m_destinationPort, "user secret", "", "",
+       RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE},
       {"proxy unreachable", false, 0, m_destinationPort, "", "", "", RT_ERROR_NETWORK_SOCKET_ERROR},
   };
   for (const Case& c : cases) {
@@ -420,7 +423,7 @@ TEST_F(RtConnectorProxyTest, HttpConnectAnswersDigestChallengeOfSquid) {
   UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY, "user", "wrong");
   Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
-  EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_reason);
+  EXPECT_EQ(RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE, m_sink.m_reason);
 
   UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY, "user", "secret");
   m_sink.m_results = 0;

@@ -29,7 +29,7 @@ TEST(RtHttpDigestAuthTest, AnswersTheRfcExample) {
   EXPECT_EQ("Digest username=\"Mufasa\", realm=\"testrealm@host.com\", nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", "
             "uri=\"/dir/index.html\", response=\"6629fae49393a05397450978507c4ef1\", "
             "opaque=\"5ccc069c403ebaf9f0171e9517f40e41\", qop=auth, nc=00000001, cnonce=\"0a4f113b\"",
-            digest.GenerateCredentials("GET", "/dir/index.html", kRfcChallenge, "Mufasa", "Circle Of Life"));
+            digest.Answer("GET", "/dir/index.html", kRfcChallenge, "Mufasa", "Circle Of Life"));
 }
 
 TEST(RtHttpDigestAuthTest, SessionAlgorithmAndPlainAnswerAgreeWithPython) {
@@ -38,12 +38,12 @@ TEST(RtHttpDigestAuthTest, SessionAlgorithmAndPlainAnswerAgreeWithPython) {
   EXPECT_EQ("Digest username=\"Mufasa\", realm=\"zul\", nonce=\"abc123\", uri=\"h:443\", algorithm=MD5-sess, "
             "response=\"" + PythonResponse("sess", true, "h:443") + "\", qop=auth, nc=00000001, "
             "cnonce=\"0123456789abcdef\"",
-            sess.GenerateCredentials("CONNECT", "h:443", "Digest realm=\"zul\", nonce=\"abc123\", "
+            sess.Answer("CONNECT", "h:443", "Digest realm=\"zul\", nonce=\"abc123\", "
                                      "algorithm=MD5-sess, qop=\"auth auth-int\"", "Mufasa", "Circle Of Life"));
   CRtHttpDigestAuth plain;
   EXPECT_EQ("Digest username=\"Mufasa\", realm=\"zul\", nonce=\"abc123\", uri=\"h:443\", response=\"" +
                 PythonResponse("md5", false, "h:443") + "\"",
-            plain.GenerateCredentials("CONNECT", "h:443", "Digest realm=zul,nonce=abc123", "Mufasa",
+            plain.Answer("CONNECT", "h:443", "Digest realm=zul,nonce=abc123", "Mufasa",
                                       "Circle Of Life"));
 }
 
@@ -60,6 +60,6 @@ TEST(RtHttpDigestAuthTest, UnanswerableChallengesGiveNoCredentials) {
   };
   for (const Case& c : cases) {
     CRtHttpDigestAuth digest;
-    EXPECT_EQ("", digest.GenerateCredentials("CONNECT", "h:443", c.challenge, c.user, "p")) << c.challenge;
+    EXPECT_EQ("", digest.Answer("CONNECT", "h:443", c.challenge, c.user, "p")) << c.challenge;
   }
 }

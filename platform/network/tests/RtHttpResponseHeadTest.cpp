@@ -10,8 +10,10 @@ TEST(RtHttpResponseHeadTest, ReadsStatusAndFields) {
                          "Connection: close\r\n\r\n"));
   EXPECT_EQ(407, head.GetStatus());
   EXPECT_EQ("Proxy Authentication Required", head.GetStatusText());
-  EXPECT_EQ("Foo realm=\"x\"\nBasic realm=\"Proxy\"", head.GetHeader("Proxy-Authenticate"));
-  EXPECT_EQ("", head.GetHeader("Content-Length"));
+  CRtString challenges;
+  ASSERT_TRUE(head.GetHeader("Proxy-Authenticate", challenges));
+  EXPECT_EQ("Foo realm=\"x\"\nBasic realm=\"Proxy\"", challenges);
+  EXPECT_FALSE(head.GetHeader("Content-Length", challenges));
 }
 
 TEST(RtHttpResponseHeadTest, RefusesMalformedHeads) {
@@ -21,8 +23,7 @@ TEST(RtHttpResponseHeadTest, RefusesMalformedHeads) {
       "HTTP/2 200 OK\r\n\r\n",                 // not HTTP/1.x
       "HTTP/1.1 2x0 OK\r\n\r\n",               // status not three digits
       "HTTP/1.1 2000 OK\r\n\r\n",
-      "HTTP/1.1 200 OK\r\nno colon\r\n\r\n",
-      "HTTP/1.1 200 OK\r\n folded: x\r\n\r\n",
+      "HTTP/1.1 200 OK\nX: y\r\n\r\n",         // a bare line feed
   };
   for (const char* text : heads) {
     CRtHttpResponseHead head;

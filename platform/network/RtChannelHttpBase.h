@@ -1,0 +1,61 @@
+#pragma once
+// What the HTTP client and server channels share: the two heads, the transport and its
+// callbacks, the hand-over of received data to the channel's parser, the send path with its
+// backlog, and the options both answer.
+
+#include "platform/network/RtAutoPtr.h"
+#include "platform/network/RtChannelInterface.h"
+#include "platform/network/RtHttpRequestHead.h"
+#include "platform/network/RtHttpResponseHead.h"
+
+class CRtThread;
+
+class CRtChannelHttpBase : public IRtTransportSink {
+ public:
+  // aTransportId is the channel as its sink knows it.
+  explicit CRtChannelHttpBase(IRtTransport* aTransportId);
+  ~CRtChannelHttpBase() override;
+
+  void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override;
+  void OnSend(IRtTransport* aTrptId) override;
+  void OnDisconnect(RtResult aReason, IRtTransport* aTrptId) override;
+
+  // The parser completed a message; the parser is reset before the next received data.
+  virtual void OnParseFinished() { m_bResetParser = true; }
+  // 0 when a message was completed and handled, 10013 for more data, else the reason to close.
+  virtual RtResult ParserHttpProtocol_t(CRtMessageBlock& aData) = 0;
+  virtual RtResult Disconnect_i(RtResult aReason);
+
+ protected:
+  // Hands one chain to the transport or to the backlog: 0, 10013 (backlog full) or 10002.
+  RtResult SendData_i(CRtMessageBlock& aData);
+  // The send path: the outgoing head in front of the data unless a head-once send wrote it.
+  RtResult SendWithHead(CRtMessageBlock& aData, bool aDestroy, const char* aChannelName);
+  RtResult SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData);
+  RtResult SetOption(uint32_t aCommand, void* aArg);
+  RtResult GetOption(uint32_t aCommand, void* aArg);
+
+  // The head this channel writes, and its text.
+  virtual CRtHttpHeaderArray& OutgoingHead() = 0;
+  virtual CRtString FlattenOutgoingHead() = 0;
+  // A client checks and keeps a request body before it goes out.
+  virtual void OnSendingMessage(CRtMessageBlock& aData) {}
+  // A server parses the bytes after a request as the next request; a client passes them on.
+  virtual bool ParsesPipelinedMessages() const { return false; }
+  // Tells the sink that the channel closed, after closing it.
+  void CloseAndReport(RtResult aReason);
+
+  CRtHttpRequestHead m_RequestHeader;
+  CRtHttpResponseHead m_ResponseHeader;
+  IRtTransport* m_pTransportId;
+  IRtTransportSink* m_pSink = nullptr;
+  CRtAutoPtr<IRtTransport> m_pTransport;
+  bool m_bSendHead = true;
+  CRtMessageBlock* m_pMbSendBuf = nullptr;
+  int32_t m_dwMaxBufLen = 0x100000;
+  bool m_bNoContentLength = false;
+  CRtThread* m_pThreadUser = nullptr;
+  bool m_bHeadOnce = false;
+  bool m_bResetParser = false;
+  bool m_bSendBlocked = false;
+};

@@ -1,0 +1,151 @@
+#include "platform/network/RtChannelHttpServer.h"
+
+#include "platform/network/RtHttpUploadFileInfo.h"
+#include "platform/network/RtLog.h"
+#include "platform/network/RtMessageBlock.h"
+
+using A = CRtHttpAtomList;
+
+CRtChannelHttpServer::CRtChannelHttpServer(IRtTransport* aTransport)
+    : CRtChannelHttpBase(static_cast<IRtChannelHttpServer*>(this)), m_ParserRequest(m_RequestHeader, this) {
+  RT_ASSERTE(aTransport);
+  m_pTransport = aTransport;
+  m_ParserRequest.SetMaxBodyLength(static_cast<uint32_t>(m_RequestHeader.GetMaxContentLength()));
+}
+
+CRtChannelHttpServer::~CRtChannelHttpServer() {
+  if (m_pMbPending) m_pMbPending->DestroyChained();
+  Disconnect_i(RT_OK);
+}
+
+RtResult CRtChannelHttpServer::OpenWithSink(IRtTransportSink* aSink) {
+  m_pSink = aSink;
+  if (m_bOpened) return RT_OK;
+  m_bOpened = true;
+  SetResponseStatus(200, "OK");
+  m_ResponseHeader.SetVersion(11);
+  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
+  return m_pTransport->OpenWithSink(this);
+}
+
+RtResult CRtChannelHttpServer::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
+  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
+  return SendWithHead(aData, aDestroy, "CRtChannelHttpServer");
+}
+
+RtResult CRtChannelHttpServer::ParserHttpProtocol_t(CRtMessageBlock& aData) {
+  if (m_bResetParser) {
+    m_bResetParser = false;
+    m_ParserRequest.Reset();
+  }
+  if (m_ParserRequest.IsFinished()) return RT_OK;
+  RtResult rv = m_ParserRequest.Parse(aData);
+  if (rv != RT_OK) return rv;
+  CRtMessageBlock* body = nullptr;
+  rv = m_ParserRequest.GetContent(body);
+  if (rv != RT_OK) return rv;
+  CRtMessageBlock empty(0u);
+  if (m_pSink) {
+    CRtAutoPtr<CRtChannelHttpServer> self(this);
+    m_pSink->OnReceive(body ? *body : empty, this);
+  } else {
+    // Nobody serves this connection: the client hears so instead of waiting.
+    SetResponseStatus(501, "Not Implemented");
+    SendData(empty);
+  }
+  if (body) body->DestroyChained();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpServer::SetOption(uint32_t aCommand, void* aArg) {
+  switch (aCommand) {
+    case RT_OPT_HTTP_IGNORE_CONTENT_LENGTH:
+      RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+      m_ParserRequest.SetIgnoreContentLength(*static_cast<bool*>(aArg));
+      return RT_OK;
+    case RT_OPT_HTTP_MAX_CONTENT_LENGTH:
+      RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+      m_ResponseHeader.SetMaxContentLength(*static_cast<int32_t*>(aArg));
+      return RT_OK;
+    default:
+      return CRtChannelHttpBase::SetOption(aCommand, aArg);
+  }
+}
+
+RtResult CRtChannelHttpServer::GetOption(uint32_t aCommand, void* aArg) {
+  switch (aCommand) {
+    case RT_OPT_HTTP_IGNORE_CONTENT_LENGTH:
+      RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+      *static_cast<bool*>(aArg) = m_ParserRequest.GetIgnoreContentLength();
+      return RT_OK;
+    case RT_OPT_HTTP_MAX_CONTENT_LENGTH:
+      RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+      *static_cast<int32_t*>(aArg) = m_ResponseHeader.GetMaxContentLength();
+      return RT_OK;
+    default:
+      return CRtChannelHttpBase::GetOption(aCommand, aArg);
+  }
+}
+
+RtResult CRtChannelHttpServer::Disconnect(RtResult aReason) { return Disconnect_i(aReason); }
+
+RtResult CRtChannelHttpServer::SetResponseHeader(const CRtString& aName, const CRtString& aValue) {
+  CRtHttpAtom atom = aName.find_first_not_of(' ') == CRtString::npos ? nullptr : A::Instance()->Lookup(aName, true);
+  RT_ASSERTE_RETURN(atom, RT_ERROR_NOT_FOUND);
+  m_ResponseHeader.SetHeader(atom, aValue);
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpServer::SetResponseStatus(int32_t aStatus, const CRtString& aText) {
+  m_ResponseHeader.SetStatus(aStatus);
+  m_ResponseHeader.SetStatusText(aText);
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpServer::GetRequestMethod(CRtString& aMethod) {
+  if (m_RequestHeader.GetMethodText().empty()) return RT_ERROR_FAILURE;
+  aMethod = m_RequestHeader.GetMethodText();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpServer::GetRequestHeader(const CRtString& aName, CRtString& aValue) {
+  RT_ASSERTE_RETURN(aName.find_first_not_of(' ') != CRtString::npos, RT_ERROR_NOT_FOUND);
+  return m_RequestHeader.GetHeader(aName, aValue) ? RT_OK : RT_ERROR_FAILURE;
+}
+
+RtResult CRtChannelHttpServer::GetRequestPath(CRtString& aPath) {
+  if (m_RequestHeader.GetPath().empty()) return RT_ERROR_FAILURE;
+  aPath = m_RequestHeader.GetPath();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpServer::GetUploadFileInfo(CRtMessageBlock& aData, const CRtString& aName,
+                                                 CRtString& aFileName, CRtString& aContent) {
+  CRtString contentType;
+  m_RequestHeader.GetHeader(A::Content_Type, contentType);
+  RtResult rv = CRtHttpUploadFileInfo::Find(contentType, aData.FlattenChained(), aName, aFileName, aContent);
+  if (rv != RT_OK) RT_LOG_WARN("CRtChannelHttpServer::GetUploadFileInfo, failed. this=" << static_cast<const void*>(this));
+  return rv;
+}
+
+RtResult CRtChannelHttpServer::AppendResponseData(CRtMessageBlock& aData) {
+  if (aData.GetChainedLength() == 0) return RT_OK;
+  CRtMessageBlock* copy = aData.DuplicateChained();
+  if (m_pMbPending) {
+    m_pMbPending->Append(copy);
+  } else {
+    m_pMbPending = copy;
+  }
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpServer::SendResponse() {
+  if (!m_pMbPending) {
+    CRtMessageBlock empty(0u);
+    return SendData(empty);
+  }
+  RtResult rv = SendData(*m_pMbPending);
+  m_pMbPending->DestroyChained();
+  m_pMbPending = nullptr;
+  return rv;
+}

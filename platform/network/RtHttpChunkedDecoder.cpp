@@ -1,0 +1,121 @@
+#include "platform/network/RtHttpChunkedDecoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/network/RtLog.h"
+#include "platform/network/RtUtilities.h"
+
+CRtHttpChunkedDecoder::CRtHttpChunkedDecoder(uint32_t aMaxBody) : m_dwMaxBody(aMaxBody) { m_strLine.reserve(64); }
+
+bool CRtHttpChunkedDecoder::TakeLine(const char*& aAt, const char* aEnd, size_t aMax, bool& aTooLong) {
+  const char* lineFeed = static_cast<const char*>(std::memchr(aAt, '\n', static_cast<size_t>(aEnd - aAt)));
+  const char* stop = lineFeed ? lineFeed : aEnd;
+  m_strLine.append(aAt, static_cast<size_t>(stop - aAt));
+  aAt = lineFeed ? lineFeed + 1 : aEnd;
+  aTooLong = m_strLine.size() > aMax;
+  if (!lineFeed) return false;
+  if (!m_strLine.empty() && m_strLine.back() == '\r') m_strLine.pop_back();
+  TrimLeft(m_strLine);
+  return true;
+}
+
+bool CRtHttpChunkedDecoder::OnSizeLine() {
+  CRtString size = m_strLine.substr(0, m_strLine.find(';'));
+  size.erase(size.find_last_not_of(" \t") + 1);
+  size_t significant = std::min(size.find_first_not_of('0'), size.size() - (size.empty() ? 0 : 1));
+  // Hexadecimal digits only, at most eight that count: sscanf would take a sign and wrap around.
+  if (size.empty() || size.find_first_not_of("0123456789abcdefABCDEF") != CRtString::npos ||
+      size.size() - significant > 8) {
+    RT_LOG_ERROR("CRtHttpChunkedDecoder::HandleChunkedContent, sscanf() failed! str=" << m_strLine);
+    return false;
+  }
+  uint32_t length = static_cast<uint32_t>(std::strtoul(size.c_str(), nullptr, 16));
+  if (m_ddwDecoded + length > m_dwMaxBody) {
+    RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, body too long. chunk=" << length
+                                                                                     << " max=" << m_dwMaxBody);
+    return false;
+  }
+  m_ddwDecoded += length;
+  m_dwRemaining = length;
+  m_state = length > 0 ? CHUNK_DATA : CHUNK_TRAILER;
+  m_bCrSeen = false;
+  return true;
+}
+
+bool CRtHttpChunkedDecoder::OnTrailerLine() {
+  if (m_strLine.empty()) {
+    m_state = CHUNK_DONE;
+    return true;
+  }
+  if (++m_nTrailerLines > CRtHttpHeaderArray::kMaxHeaderLines) {
+    RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, too many trailer lines.");
+    return false;
+  }
+  bool rv = m_Trailers.ParseHeaderLine(m_strLine);
+  RT_ASSERTE(rv);
+  return true;
+}
+
+bool CRtHttpChunkedDecoder::TakeChunkEnd(const char*& aAt, const char* aEnd) {
+  if (!m_bCrSeen) {
+    if (*aAt != '\r') {
+      RT_LOG_ERROR("CRtHttpChunkedDecoder::HandleChunkedContent,*aBuf != '\\r', aBuf="
+                   << CRtString(aAt, static_cast<size_t>(std::min<std::ptrdiff_t>(aEnd - aAt, 64))));
+      return false;
+    }
+    m_bCrSeen = true;
+    if (++aAt == aEnd) return true;
+  }
+  if (*aAt != '\n') {
+    RT_LOG_ERROR("CRtHttpChunkedDecoder::HandleChunkedContent,*aBuf != '\\n', aBuf="
+                 << CRtString(aAt, static_cast<size_t>(std::min<std::ptrdiff_t>(aEnd - aAt, 64))));
+    return false;
+  }
+  ++aAt;
+  m_state = CHUNK_SIZE;
+  return true;
+}
+
+bool CRtHttpChunkedDecoder::HandleChunkedContent(const char* aBuf, uint32_t aLen, CRtString& aContent,
+                                                 uint32_t& aConsumed) {
+  RT_ASSERTE_RETURN(aBuf || aLen == 0, false);
+  const char* at = aBuf;
+  const char* end = aBuf + aLen;
+  while (at < end && m_state != CHUNK_DONE) {
+    bool tooLong = false;
+    switch (m_state) {
+      case CHUNK_SIZE:
+      case CHUNK_TRAILER: {
+        size_t max = m_state == CHUNK_SIZE ? kMaxSizeLine : CRtHttpHeaderArray::kMaxLineLength;
+        bool complete = TakeLine(at, end, max, tooLong);
+        if (tooLong) {
+          RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, line too long. len="
+                      << static_cast<uint32_t>(m_strLine.size()));
+          return false;
+        }
+        if (!complete) break;
+        bool ok = m_state == CHUNK_SIZE ? OnSizeLine() : OnTrailerLine();
+        m_strLine.clear();
+        if (!ok) return false;
+        break;
+      }
+      case CHUNK_DATA:
+        if (m_dwRemaining > 0) {
+          uint32_t take = std::min<uint32_t>(m_dwRemaining, static_cast<uint32_t>(end - at));
+          aContent.append(at, take);
+          at += take;
+          m_dwRemaining -= take;
+        } else if (!TakeChunkEnd(at, end)) {
+          return false;
+        }
+        break;
+      default:
+        RT_ASSERTE(false);
+        return false;
+    }
+  }
+  aConsumed = static_cast<uint32_t>(at - aBuf);
+  return true;
+}

@@ -1,0 +1,180 @@
+#include "platform/network/RtHttpHeaderArray.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "platform/network/RtLog.h"
+#include "platform/network/RtUtilities.h"
+
+namespace {
+using A = CRtHttpAtomList;
+
+CRtString Trimmed(const CRtString& aText) {
+  CRtString text = aText;
+  TrimLeft(text);
+  TrimRight(text);
+  return text.find_first_not_of(' ') == CRtString::npos ? CRtString() : text;
+}
+
+bool IsSingleValued(CRtHttpAtom aAtom) {
+  for (CRtHttpAtom single : {A::Accept_Charset, A::Content_Type, A::Content_Length, A::User_Agent, A::Referer,
+                             A::Host, A::Authorization, A::Proxy_Authorization, A::If_Modified_Since,
+                             A::If_Unmodified_Since, A::From, A::Location, A::Max_Forwards}) {
+    if (single == aAtom) return true;
+  }
+  return false;
+}
+
+// Challenges and cookies stay one per line; the channel reads them line by line.
+const char* Joiner(CRtHttpAtom aAtom) {
+  return aAtom == A::Set_Cookie || aAtom == A::WWW_Authenticate || aAtom == A::Proxy_Authenticate ? "\n" : ", ";
+}
+
+size_t FindSeparator(const CRtString& aLine) {
+  for (char separator : {':', ' ', '\t', '='}) {
+    size_t at = aLine.find(separator);
+    if (at != CRtString::npos) return at;
+  }
+  return CRtString::npos;
+}
+}  // namespace
+
+CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(CRtHttpAtom aAtom) {
+  for (Field& field : m_Headers) {
+    if (field.atom == aAtom || (!field.atom && strcasecmp(field.name.c_str(), aAtom) == 0)) return &field;
+  }
+  return nullptr;
+}
+
+const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(const CRtString& aName) const {
+  for (const Field& field : m_Headers) {
+    if (strcasecmp(field.Name(), aName.c_str()) == 0) return &field;
+  }
+  return nullptr;
+}
+
+void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, const CRtString& aName, CRtString aValue) {
+  Field* field = aAtom ? Find(aAtom) : const_cast<Field*>(Find(aName));
+  if (aValue.empty()) {
+    if (field) m_Headers.erase(m_Headers.begin() + (field - m_Headers.data()));
+    return;
+  }
+  if (!field) {
+    m_Headers.push_back(Field{aAtom, aAtom ? CRtString() : aName, std::move(aValue)});
+    return;
+  }
+  if (IsSingleValued(aAtom)) {
+    if (aAtom == A::Content_Length && field->value != aValue) m_bContentLengthConflict = true;
+    field->value = std::move(aValue);
+    return;
+  }
+  field->value += Joiner(aAtom);
+  field->value += aValue;
+}
+
+bool CRtHttpHeaderArray::SetHeader(CRtHttpAtom aAtom, const CRtString& aValue) {
+  RT_ASSERTE_RETURN(aAtom, true);
+  SetField(aAtom, CRtString(), Trimmed(aValue));
+  return true;
+}
+
+bool CRtHttpHeaderArray::GetHeader(CRtHttpAtom aAtom, CRtString& aValue) const {
+  if (!aAtom) return false;
+  return GetHeader(CRtString(aAtom), aValue);
+}
+
+bool CRtHttpHeaderArray::GetHeader(const CRtString& aName, CRtString& aValue) const {
+  const Field* field = Find(Trimmed(aName));
+  if (!field) return false;
+  aValue = field->value;
+  return true;
+}
+
+bool CRtHttpHeaderArray::ParseHeaderLine(const CRtString& aLine) {
+  size_t separator = FindSeparator(aLine);
+  if (separator == CRtString::npos || separator == 0) return true;
+  CRtString name = Trimmed(aLine.substr(0, separator));
+  if (name.empty()) return true;
+  SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(separator + 1)));
+  return true;
+}
+
+bool CRtHttpHeaderArray::ParseLine(const CRtString& aLine) {
+  if (m_bHaveAllHeaders) {
+    RT_ASSERTE(!m_bHaveAllHeaders);
+    return true;
+  }
+  if (aLine.size() < 2 || aLine.compare(aLine.size() - 2, 2, "\r\n") != 0) {
+    RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, not a line. aLine=" << aLine << " this="
+                                                                     << static_cast<const void*>(this));
+    return false;
+  }
+  if (aLine.size() > kMaxLineLength || ++m_nLines > kMaxHeaderLines + 1) {
+    RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, head too long. line=" << static_cast<uint32_t>(aLine.size())
+                                                                      << " lines=" << m_nLines
+                                                                      << " this=" << static_cast<const void*>(this));
+    return false;
+  }
+  CRtString line = aLine.substr(0, aLine.size() - 2);
+  if (!line.empty()) {
+    if (m_bHaveFirstLine) return ParseHeaderLine(line);
+    if (!ParseFirstLine_t(line)) return false;
+    m_bHaveFirstLine = true;
+    return true;
+  }
+  if (!m_bHaveFirstLine) {
+    RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, no first line!" << " this=" << static_cast<const void*>(this));
+    return false;
+  }
+  if (!CheckReceivedContentLength()) return false;
+  if (m_bCheckContentLength && GetContentLength() > m_nMaxContentLength) {
+    RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, content too long! length="
+                << GetContentLength() << " max=" << m_nMaxContentLength << " this=" << static_cast<const void*>(this));
+    return false;
+  }
+  m_bHaveAllHeaders = true;
+  return true;
+}
+
+bool CRtHttpHeaderArray::CheckReceivedContentLength() const {
+  CRtString value;
+  if (!GetHeader(A::Content_Length, value)) return true;
+  // Digits only, and small enough for the signed 32-bit length: a negative, signed or
+  // non-numeric value would otherwise turn into a huge unsigned body length.
+  bool valid = !m_bContentLengthConflict && !value.empty() && value.size() <= 10 &&
+               value.find_first_not_of("0123456789") == CRtString::npos && std::atoll(value.c_str()) <= INT32_MAX;
+  if (!valid) {
+    RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, invalid Content-Length=" << value
+                                                                         << " this=" << static_cast<const void*>(this));
+  }
+  return valid;
+}
+
+int32_t CRtHttpHeaderArray::GetContentLength() const {
+  CRtString value;
+  if (!GetHeader(A::Content_Length, value)) return -1;
+  return std::atoi(value.c_str());
+}
+
+void CRtHttpHeaderArray::FlattenHeaders(CRtString& aText) const {
+  for (const Field& field : m_Headers) {
+    aText += field.Name();
+    aText += ": ";
+    aText += field.value;
+    aText += "\r\n";
+  }
+}
+
+void CRtHttpHeaderArray::Clear() {
+  m_Headers.clear();
+  m_bHaveAllHeaders = false;
+  m_bHaveFirstLine = false;
+  m_nLines = 0;
+  m_bContentLengthConflict = false;
+}
+
+bool CRtHttpHeaderArray::ParseFirstLine_t(const CRtString&) {
+  RT_ASSERTE(!"CRtHttpHeaderArray::ParseFirstLine_t");
+  return false;
+}

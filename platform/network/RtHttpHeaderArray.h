@@ -1,0 +1,67 @@
+#pragma once
+// The head of one HTTP/1.x message: its header fields in the order they were first set, fed line
+// by line by the head parser or set by a channel and written out. The request and response heads
+// add their first line.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/network/RtHttpAtomList.h"
+#include "platform/network/RtString.h"
+
+class CRtHttpHeaderArray {
+ public:
+  // Bounds of a received head: a peer cannot make a channel hold more.
+  static constexpr size_t kMaxLineLength = 8192;
+  static constexpr int kMaxHeaderLines = 100;
+
+  CRtHttpHeaderArray() = default;
+  virtual ~CRtHttpHeaderArray() = default;
+
+  // Sets, joins or (with an empty value) removes the field; always true.
+  bool SetHeader(CRtHttpAtom aAtom, const CRtString& aValue);
+  bool GetHeader(CRtHttpAtom aAtom, CRtString& aValue) const;
+  // By name, also for names that are no token (received fields of unknown names).
+  bool GetHeader(const CRtString& aName, CRtString& aValue) const;
+  // One "name: value" line without its line end; a line without separator is ignored. Unknown
+  // names are kept as text and do not become tokens.
+  bool ParseHeaderLine(const CRtString& aLine);
+  // One line of a head with its CR LF; false for a malformed line or a refused head.
+  bool ParseLine(const CRtString& aLine);
+  bool HaveAllHeaders() const { return m_bHaveAllHeaders; }
+  bool HaveFirstLine() const { return m_bHaveFirstLine; }
+  // The Content-Length value; -1 when absent. Received values are checked at the end of the head.
+  virtual int32_t GetContentLength() const;
+  void FlattenHeaders(CRtString& aText) const;
+  virtual void Clear();
+
+  void SetCheckContentLength(bool aCheck) { m_bCheckContentLength = aCheck; }
+  void SetMaxContentLength(int32_t aMax) { m_nMaxContentLength = aMax; }
+  int32_t GetMaxContentLength() const { return m_nMaxContentLength; }
+
+ protected:
+  // The first line without its CR LF.
+  virtual bool ParseFirstLine_t(const CRtString& aLine);
+
+ private:
+  struct Field {
+    CRtHttpAtom atom;  // null for a received name that is no token
+    CRtString name;    // the name as received when there is no token
+    CRtString value;
+    const char* Name() const { return atom ? atom : name.c_str(); }
+  };
+
+  Field* Find(CRtHttpAtom aAtom);
+  const Field* Find(const CRtString& aName) const;
+  void SetField(CRtHttpAtom aAtom, const CRtString& aName, CRtString aValue);
+  bool CheckReceivedContentLength() const;
+
+  bool m_bHaveAllHeaders = false;
+  bool m_bHaveFirstLine = false;
+  bool m_bCheckContentLength = false;
+  int32_t m_nMaxContentLength = 0x200000;
+  std::vector<Field> m_Headers;
+  int m_nLines = 0;
+  // Two Content-Length fields with different values: the body's end would be ambiguous.
+  bool m_bContentLengthConflict = false;
+};

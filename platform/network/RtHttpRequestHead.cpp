@@ -1,0 +1,66 @@
+#include "platform/network/RtHttpRequestHead.h"
+
+#include <strings.h>
+
+#include "platform/network/RtLog.h"
+
+bool CRtHttpRequestHead::SetMethod(CRtHttpAtom aMethod) {
+  if (!CRtHttpAtomList::IsMethod(aMethod)) return false;
+  m_pMethod = aMethod;
+  m_strMethod = aMethod;
+  return true;
+}
+
+bool CRtHttpRequestHead::ParseFirstLine_t(const CRtString& aLine) {
+  size_t firstSpace = aLine.find(' ');
+  size_t secondSpace = firstSpace == CRtString::npos ? CRtString::npos : aLine.find(' ', firstSpace + 1);
+  if (firstSpace == 0 || secondSpace == CRtString::npos || secondSpace == firstSpace + 1) {
+    RT_LOG_ERROR("CRtHttpRequestHead::ParseFirstLine_t, unknow method. aLine=" << aLine << " this="
+                                                                               << static_cast<const void*>(this));
+    return false;
+  }
+  // A received method that is no built-in one is kept as text: peers do not add tokens.
+  m_strMethod = aLine.substr(0, firstSpace);
+  m_pMethod = CRtHttpAtomList::Instance()->Lookup(m_strMethod, false);
+  if (!CRtHttpAtomList::IsMethod(m_pMethod)) m_pMethod = nullptr;
+  if (m_pMethod == CRtHttpAtomList::Post) SetCheckContentLength(true);
+  m_strPath = aLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+  CRtString version = aLine.substr(secondSpace + 1);
+  if (strcasecmp(version.c_str(), "HTTP/1.1") == 0) {
+    m_nVersion = 11;
+  } else if (strcasecmp(version.c_str(), "HTTP/1.0") == 0) {
+    m_nVersion = 10;
+  } else {
+    RT_LOG_ERROR("CRtHttpRequestHead::ParseFirstLine_t, unknow HTTP version. aLine=" << aLine << " this="
+                                                                                     << static_cast<const void*>(this));
+    return false;
+  }
+  return true;
+}
+
+CRtString CRtHttpRequestHead::Flatten() const {
+  CRtString text;
+  text.reserve(256);
+  text += m_strMethod;
+  text += ' ';
+  text += m_strPath;
+  text += " HTTP/";
+  if (m_nVersion == 10) {
+    text += "1.0";
+  } else if (m_nVersion == 11) {
+    text += "1.1";
+  } else {
+    RT_ASSERTE(false);
+  }
+  text += "\r\n";
+  FlattenHeaders(text);
+  return text;
+}
+
+void CRtHttpRequestHead::Clear() {
+  CRtHttpHeaderArray::Clear();
+  m_pMethod = nullptr;
+  m_strMethod.clear();
+  m_nVersion = 0;
+  m_strPath.clear();
+}

@@ -1,0 +1,140 @@
+#include "platform/network/RtHttpHeaderArray.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/network/RtHttpRequestHead.h"
+#include "platform/network/RtHttpResponseHead.h"
+
+using A = CRtHttpAtomList;
+
+TEST(RtHttpHeaderArrayTest, TokensIgnoreCaseAndSpacesAndReceivedNamesAddNone) {
+  for (const char* name : {"Content-Length", "content-length", "  CONTENT-LENGTH "})
+    EXPECT_EQ(static_cast<CRtHttpAtom>(A::Content_Length), A::Instance()->Lookup(name, false)) << name;
+  EXPECT_EQ(nullptr, A::Instance()->Lookup("X-Zul-Unknown", false));
+  CRtHttpAtom added = A::Instance()->Lookup("X-Zul-Added", true);
+  ASSERT_NE(nullptr, added);
+  EXPECT_EQ(added, A::Instance()->Lookup("x-zul-ADDED", false));
+  EXPECT_STREQ("X-Zul-Added", added);
+  EXPECT_EQ(nullptr, A::Instance()->Lookup("PATCH", false));  // unknown methods are not added either
+
+  // A peer's field names stay text: the table does not grow with what peers send.
+  CRtHttpRequestHead head;
+  ASSERT_TRUE(head.ParseLine("GET / HTTP/1.1\r\n"));
+  ASSERT_TRUE(head.ParseLine("X-Zul-From-Peer: 1\r\n"));
+  ASSERT_TRUE(head.ParseLine("X-Zul-From-Peer: 2\r\n"));
+  EXPECT_EQ(nullptr, A::Instance()->Lookup("X-Zul-From-Peer", false));
+  CRtString value;
+  ASSERT_TRUE(head.GetHeader("x-zul-from-peer", value));
+  EXPECT_EQ("1, 2", value);
+}
+
+TEST(RtHttpHeaderArrayTest, MergeRulesAndOrder) {
+  CRtHttpHeaderArray head;
+  head.SetHeader(A::Host, "a");
+  head.SetHeader(A::Host, " b ");
+  head.SetHeader(A::Accept, "x");
+  head.SetHeader(A::Accept, "y");
+  head.SetHeader(A::WWW_Authenticate, "Basic realm=1");
+  head.SetHeader(A::WWW_Authenticate, "Digest realm=2");
+  head.SetHeader(A::Cookie, "c");
+  head.SetHeader(A::Cookie, "");
+  head.SetHeader(A::Cookie, "d");
+  CRtString text;
+  head.FlattenHeaders(text);
+  EXPECT_EQ("Host: b\r\nAccept: x, y\r\nWWW-Authenticate: Basic realm=1\nDigest realm=2\r\nCookie: d\r\n", text);
+  EXPECT_TRUE(head.ParseHeaderLine("Pragma no-cache"));  // no colon: the space separates
+  EXPECT_TRUE(head.ParseHeaderLine(":ignored"));
+  CRtString value;
+  EXPECT_TRUE(head.GetHeader(A::Pragma, value));
+  EXPECT_EQ("no-cache", value);
+}
+
+TEST(RtHttpHeaderArrayTest, RequestAndStatusLines) {
+  struct Case {
+    const char* line;
+    bool ok;
+    CRtHttpAtom method;
+    int version;
+  } requests[] = {
+      {"GET /a?b HTTP/1.1\r\n", true, A::Get, 11},
+      {"get /a?b http/1.0\r\n", true, A::Get, 10},
+      {"PATCH /a HTTP/1.1\r\n", true, nullptr, 11},  // served as text, no token
+      {"GET /a HTTP/2.0\r\n", false, nullptr, 0},
+      {"GET\r\n", false, nullptr, 0},
+      {"GET  HTTP/1.1\r\n", false, nullptr, 0},
+      {"\r\n", false, nullptr, 0},
+      {"GET / HTTP/1.1\n", false, nullptr, 0},
+  };
+  for (const Case& c : requests) {
+    CRtHttpRequestHead head;
+    EXPECT_EQ(c.ok, head.ParseLine(c.line)) << c.line;
+    if (!c.ok) continue;
+    EXPECT_EQ(c.method, head.GetMethod()) << c.line;
+    EXPECT_EQ(c.version, head.GetVersion());
+  }
+  struct Status {
+    const char* line;
+    bool ok;
+    int version;
+    int status;
+    const char* text;
+  } statuses[] = {
+      {"HTTP/1.1 404 Not Found\r\n", true, 11, 404, "Not Found"},
+      {"HTTP/1.0 200\r\n", true, 10, 200, "OK"},
+      {"HTTP 301 Moved\r\n", true, 10, 301, "Moved"},
+      {"HTTP/1.2 200 OK\r\n", false, 0, 0, ""},
+      {"ICY 200 OK\r\n", false, 0, 0, ""},
+      {"HTTP/1.1 abc\r\n", false, 0, 0, ""},
+  };
+  for (const Status& c : statuses) {
+    CRtHttpResponseHead head;
+    EXPECT_EQ(c.ok, head.ParseLine(c.line)) << c.line;
+    if (!c.ok) continue;
+    EXPECT_EQ(c.version, head.GetVersion());
+    EXPECT_EQ(c.status, head.GetStatus());
+    EXPECT_EQ(c.text, head.GetStatusText());
+  }
+}
+
+TEST(RtHttpHeaderArrayTest, ContentLengthIsCheckedAtTheEndOfTheHead) {
+  struct Case {
+    const char* head;
+    bool ok;
+  } cases[] = {
+      {"POST / HTTP/1.1\r\nContent-Length: 2097152\r\n\r\n", true},
+      {"POST / HTTP/1.1\r\nContent-Length: 2097153\r\n\r\n", false},  // above the POST limit
+      {"POST / HTTP/1.1\r\n\r\n", true},
+      {"PUT / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", false},
+      {"PUT / HTTP/1.1\r\nContent-Length: +5\r\n\r\n", false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 4294967297\r\n\r\n", false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    CRtHttpRequestHead head;
+    CRtString text = c.head;
+    bool ok = true;
+    for (size_t start = 0; ok && start < text.size();) {
+      size_t end = text.find('\n', start) + 1;
+      ok = head.ParseLine(text.substr(start, end - start));
+      start = end;
+    }
+    EXPECT_EQ(c.ok, ok && head.HaveAllHeaders()) << c.head;
+  }
+  CRtHttpResponseHead noBody;
+  ASSERT_TRUE(noBody.Parse("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n"));
+  EXPECT_EQ(0, noBody.GetContentLength());
+}
+
+TEST(RtHttpHeaderArrayTest, HeadLinesAndTheirNumberAreBounded) {
+  CRtHttpResponseHead head;
+  ASSERT_TRUE(head.ParseLine("HTTP/1.1 200 OK\r\n"));
+  EXPECT_FALSE(head.ParseLine("X: " + CRtString(CRtHttpHeaderArray::kMaxLineLength, 'a') + "\r\n"));
+  CRtHttpResponseHead many;
+  ASSERT_TRUE(many.ParseLine("HTTP/1.1 200 OK\r\n"));
+  bool ok = true;
+  for (int i = 0; i < CRtHttpHeaderArray::kMaxHeaderLines && ok; ++i) ok = many.ParseLine("X: 1\r\n");
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(many.ParseLine("X: 1\r\n"));
+}

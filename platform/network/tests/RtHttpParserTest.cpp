@@ -1,0 +1,155 @@
+#include "platform/network/RtHttpParserT.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/network/RtHttpRequestHead.h"
+
+namespace {
+struct Owner {
+  void OnParseFinished() { ++finished; }
+  int finished = 0;
+};
+
+// One parsed message: its result, its body, and what was left behind it.
+struct Outcome {
+  RtResult result = RT_ERROR_PARTIAL_DATA;
+  CRtString body;
+  CRtString rest;
+  bool operator==(const Outcome&) const = default;
+};
+
+// Feeds the bytes in pieces cut at the given offsets, as a channel would receive them.
+template <class Head>
+Outcome Feed(const CRtString& aBytes, const std::vector<size_t>& aCuts, CRtHttpAtom aMethod = nullptr) {
+  Head head;
+  Owner owner;
+  CRtHttpParserT<Head, Owner> parser(head, &owner);
+  parser.SetRequestMethod(aMethod);
+  Outcome outcome;
+  size_t start = 0;
+  std::vector<size_t> cuts = aCuts;
+  cuts.push_back(aBytes.size());
+  for (size_t cut : cuts) {
+    CRtString piece = aBytes.substr(start, cut - start);
+    start = cut;
+    if (outcome.result == RT_OK) {
+      outcome.rest += piece;
+      continue;
+    }
+    CRtMessageBlock block(static_cast<uint32_t>(piece.size()), piece.data(), CRtMessageBlock::DONT_DELETE,
+                          static_cast<uint32_t>(piece.size()));
+    outcome.result = parser.Parse(block);
+    if (outcome.result != RT_OK && outcome.result != RT_ERROR_PARTIAL_DATA) return outcome;
+    if (outcome.result == RT_OK) outcome.rest += block.FlattenChained();
+  }
+  if (outcome.result == RT_OK) {
+    EXPECT_EQ(1, owner.finished);
+    CRtMessageBlock* body = nullptr;
+    EXPECT_EQ(RT_OK, parser.GetContent(body));
+    if (body) {
+      outcome.body = body->FlattenChained();
+      body->DestroyChained();
+    }
+  }
+  return outcome;
+}
+
+const char* kChunkedReply =
+    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+    "5;name=value\r\nhello\r\n1A\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\nX-Trailer: t\r\n\r\nNEXT";
+}  // namespace
+
+// However the stream is split between reads, the reply is the same: the final CR LF of a
+// chunked body or the CR and LF of a head line may arrive apart.
+TEST(RtHttpParserTest, SegmentationNeverChangesTheResult) {
+  const char* replies[] = {
+      kChunkedReply,
+      "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-A: b\r\n\r\n0123456789NEXT",
+      "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nNEXT",
+  };
+  for (const char* reply : replies) {
+    SCOPED_TRACE(reply);
+    CRtString bytes = reply;
+    Outcome whole = Feed<CRtHttpResponseHead>(bytes, {});
+    ASSERT_EQ(RT_OK, whole.result);
+    EXPECT_EQ("NEXT", whole.rest);
+    for (size_t cut = 1; cut < bytes.size(); ++cut) EXPECT_EQ(whole, Feed<CRtHttpResponseHead>(bytes, {cut})) << cut;
+    std::vector<size_t> everyByte;
+    for (size_t cut = 1; cut < bytes.size(); ++cut) everyByte.push_back(cut);
+    EXPECT_EQ(whole, Feed<CRtHttpResponseHead>(bytes, everyByte));
+  }
+  EXPECT_EQ("helloabcdefghijklmnopqrstuvwxyz", Feed<CRtHttpResponseHead>(kChunkedReply, {}).body);
+}
+
+TEST(RtHttpParserTest, BodyEndsByLengthByChunksByCloseOrNotAtAll) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    CRtHttpAtom method;
+    RtResult result;
+    const char* body;
+  } cases[] = {
+      {"reply without length runs to the close", "HTTP/1.1 200 OK\r\n\r\nabc", nullptr, RT_ERROR_PARTIAL_DATA, ""},
+      {"reply to HEAD has no body", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n", CRtHttpAtomList::Head, RT_OK, ""},
+      {"tunnel reply has no body", "HTTP/1.1 200 OK\r\n\r\n", CRtHttpAtomList::Connect, RT_OK, ""},
+      {"refused tunnel reply has one", "HTTP/1.1 403 No\r\nContent-Length: 2\r\n\r\nno", CRtHttpAtomList::Connect,
+       RT_OK, "no"},
+      {"304 has none", "HTTP/1.1 304 Not Modified\r\n\r\n", nullptr, RT_OK, ""},
+      {"bare line feed", "HTTP/1.1 200 OK\nX: y\r\n\r\n", nullptr, RT_ERROR_FAILURE, ""},
+      {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", nullptr, RT_ERROR_FAILURE, ""},
+      {"chunk size without digits", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", nullptr,
+       RT_ERROR_FAILURE, ""},
+      {"chunk size with a sign", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-1\r\n", nullptr,
+       RT_ERROR_FAILURE, ""},
+      {"chunk data not followed by CR LF", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\naXY", nullptr,
+       RT_ERROR_FAILURE, ""},
+      {"chunk above the body bound", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFF\r\n", nullptr,
+       RT_ERROR_FAILURE, ""},
+      {"length above the body bound", "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n", nullptr,
+       RT_ERROR_FAILURE, ""},
+      {"endless chunk-size line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000", nullptr,
+       RT_ERROR_PARTIAL_DATA, ""},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = Feed<CRtHttpResponseHead>(c.bytes, {}, c.method);
+    EXPECT_EQ(c.result, outcome.result) << c.what;
+    EXPECT_EQ(c.body, outcome.body) << c.what;
+  }
+  CRtString endless = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                      CRtString(CRtHttpChunkedDecoder::kMaxSizeLine + 1, '0');
+  EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpResponseHead>(endless, {}).result);
+  CRtString longHead = "HTTP/1.1 200 OK\r\nX: " + CRtString(CRtHttpHeaderArray::kMaxLineLength, 'a');
+  EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpResponseHead>(longHead, {100, 5000}).result);
+}
+
+TEST(RtHttpParserTest, CloseEndsABodyWithoutLength) {
+  CRtHttpResponseHead head;
+  Owner owner;
+  CRtHttpParserT<CRtHttpResponseHead, Owner> parser(head, &owner);
+  for (const char* piece : {"HTTP/1.0 200 OK\r\n\r\nfirst ", "second"}) {
+    CRtMessageBlock block(static_cast<uint32_t>(strlen(piece)), piece, CRtMessageBlock::DONT_DELETE,
+                          static_cast<uint32_t>(strlen(piece)));
+    EXPECT_EQ(RT_ERROR_PARTIAL_DATA, parser.Parse(block));
+  }
+  ASSERT_TRUE(parser.IsReadingToClose());
+  ASSERT_EQ(RT_OK, parser.FinishAtClose());
+  CRtMessageBlock* body = nullptr;
+  ASSERT_EQ(RT_OK, parser.GetContent(body));
+  ASSERT_NE(nullptr, body);
+  EXPECT_EQ("first second", body->FlattenChained());
+  body->DestroyChained();
+}
+
+// A request without length has no body: the pipelined request behind it stays unread.
+TEST(RtHttpParserTest, RequestsWithoutLengthLeaveThePipelinedOneAlone) {
+  CRtString second = "GET /b HTTP/1.1\r\n\r\n";
+  Outcome first = Feed<CRtHttpRequestHead>("GET /a HTTP/1.1\r\nHost: h\r\n\r\n" + second, {});
+  EXPECT_EQ(RT_OK, first.result);
+  EXPECT_EQ("", first.body);
+  EXPECT_EQ(second, first.rest);
+  Outcome post = Feed<CRtHttpRequestHead>("POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc" + second, {40});
+  EXPECT_EQ("abc", post.body);
+  EXPECT_EQ(second, post.rest);
+}
