@@ -15,57 +15,14 @@
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
+#include "ServerProcess.h"
 #include "RuntimeThreads.h"
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtHttpProxyManager.h"
 #include "platform/network/RtThreadManager.h"
 
 namespace {
-uint16_t FreePort() {
-  LoopbackPeer probe;
-  return probe.Listen();
-}
-
-// A proxy server from Debian on loopback, started for one test with a configuration file.
-class ProxyServer {
- public:
-  ProxyServer() : m_port(FreePort()) {}
-  ~ProxyServer() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-  }
-  // Polls, with a bound, until the server accepts connections.
-  bool WaitReady() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      LoopbackPeer probe;
-      if (probe.Connect(m_port)) return true;
-      pollfd none{-1, 0, 0};
-      ::poll(&none, 0, 50);
-    }
-    return false;
-  }
-  uint16_t Port() const { return m_port; }
-
- protected:
-  void Start(const char* aProgram, std::vector<std::string> aArguments) {
-    m_pid = ::fork();
-    if (m_pid != 0) return;
-    int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
-    ::dup2(devnull, 2);
-    std::vector<char*> argv;
-    for (std::string& argument : aArguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(aProgram, argv.data());
-    ::_exit(127);
-  }
-
- private:
-  pid_t m_pid = -1;
-  uint16_t m_port;
-};
+using ProxyServer = ServerProcess;
 
 // SOCKS4 and SOCKS5 without authentication.
 class Danted : public ProxyServer {

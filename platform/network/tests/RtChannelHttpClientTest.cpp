@@ -1,0 +1,407 @@
+#include "platform/network/RtChannelHttpClient.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "LogTestSupport.h"
+#include "LoopbackPeer.h"
+#include "RuntimeThreads.h"
+#include "ServerProcess.h"
+#include "ToolRunner.h"
+#include "platform/network/RtChannelManager.h"
+#include "platform/network/RtHttpAuthInfoGetterByUpperLayer.h"
+#include "platform/network/RtHttpBasicAuth.h"
+#include "platform/network/RtHttpProxyManager.h"
+#include "platform/network/RtMessageBlock.h"
+#include "platform/network/RtThreadManager.h"
+
+namespace {
+// nginx on loopback: static files, a chunked file (server-side includes drop the length), the
+// connection's serial number, 204 and 304, and a folder behind Basic authentication.
+class Nginx : public ServerProcess {
+ public:
+  explicit Nginx(const std::string& aDir) {
+    ::chmod(aDir.c_str(), 0755);
+    std::string root = aDir + "/www";
+    ::mkdir(root.c_str(), 0755);
+    ::mkdir((root + "/private").c_str(), 0755);
+    std::ofstream(root + "/plain.txt") << "plain body\n";
+    std::ofstream(root + "/chunked.txt") << std::string(5000, 'c') << "\n";
+    std::ofstream(root + "/private/secret.txt") << "let in\n";
+    std::ofstream(aDir + "/htpasswd") << "user:{PLAIN}pw-4711\n";
+    std::string config = aDir + "/nginx.conf";
+    std::ofstream(config) << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << aDir << "/nginx.pid;\n"
+                          << "error_log " << aDir << "/nginx-error.log;\nevents { worker_connections 64; }\n"
+                          << "http {\n access_log off;\n client_body_temp_path " << aDir << ";\n"
+                          << " proxy_temp_path " << aDir << ";\n fastcgi_temp_path " << aDir << ";\n"
+                          << " uwsgi_temp_path " << aDir << ";\n scgi_temp_path " << aDir << ";\n"
+                          << " server {\n  listen 127.0.0.1:" << Port() << ";\n  root " << root << ";\n"
+                          << "  location = /chunked.txt { ssi on; ssi_types text/plain; }\n"
+                          << "  location = /conn { return 200 \"$connection\"; }\n"
+                          << "  location = /nocontent { return 204; }\n"
+                          << "  location = /notmodified { return 304; }\n"
+                          << "  location /private/ { auth_basic \"zul\"; auth_basic_user_file " << aDir
+                          << "/htpasswd; }\n }\n}\n";
+    Start("/usr/sbin/nginx", {"nginx", "-c", config, "-p", aDir});
+  }
+};
+
+// Plays one HTTP server per connection from a script of pieces written with pauses between
+// them, so that each piece reaches the client in a read of its own.
+class PiecewiseServer : public ServerProcess {
+ public:
+  PiecewiseServer(const std::string& aDir, const std::vector<std::vector<std::string>>& aReplies) {
+    std::string script = aDir + "/piecewise.py";
+    std::ofstream file(script);
+    file << "import socket, sys, time\n"
+            "replies = " << PythonList(aReplies) << "\n"
+            "server = socket.socket(); server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+            "server.bind(('127.0.0.1', int(sys.argv[1]))); server.listen(8)\n"
+            "probe, _ = server.accept(); probe.close()\n"
+            "for pieces in replies:\n"
+            "    conn, _ = server.accept()\n"
+            "    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)\n"
+            "    request = b''\n"
+            "    while b'\\r\\n\\r\\n' not in request: request += conn.recv(4096)\n"
+            "    for piece in pieces:\n"
+            "        conn.sendall(piece.encode('latin-1')); time.sleep(0.001)\n"
+            "    conn.close()\n";
+    file.close();
+    Start("/usr/bin/env", {"env", "python3", script, std::to_string(Port())});
+  }
+
+ private:
+  static std::string PythonList(const std::vector<std::vector<std::string>>& aReplies) {
+    std::string text = "[";
+    for (const auto& pieces : aReplies) {
+      text += "[";
+      for (const std::string& piece : pieces) {
+        text += "'";
+        for (char c : piece) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof(escaped), "\\x%02x", static_cast<unsigned char>(c));
+          text += escaped;
+        }
+        text += "',";
+      }
+      text += "],";
+    }
+    return text + "]";
+  }
+};
+
+// The pieces of a reply: every byte alone, or cut between each CR and its line feed.
+std::vector<std::string> ByteByByte(const std::string& aReply) {
+  std::vector<std::string> pieces;
+  for (char c : aReply) pieces.emplace_back(1, c);
+  return pieces;
+}
+std::vector<std::string> CutAtCrLf(const std::string& aReply) {
+  std::vector<std::string> pieces(1);
+  for (char c : aReply) {
+    if (c == '\n') pieces.emplace_back();
+    pieces.back() += c;
+  }
+  return pieces;
+}
+
+struct Response {
+  int status = -1;
+  std::string body;
+  std::string transferEncoding;
+};
+
+class ClientSink : public IRtChannelSink {
+ public:
+  void OnConnect(RtResult aReason, IRtChannel*) override {
+    m_signal.Notify([&] { m_connects.push_back(aReason); });
+    if (aReason == RT_OK) Send();
+  }
+  void OnReceive(CRtMessageBlock& aData, IRtTransport*) override {
+    Response response;
+    m_channel->GetResponseStatus(response.status);
+    m_channel->GetResponseHeader("Transfer-Encoding", response.transferEncoding);
+    response.body = aData.FlattenChained();
+    m_signal.Notify([&] { m_responses.push_back(response); });
+    if (m_nextPath.empty()) return;
+    m_channel->SetPath(m_nextPath);
+    m_nextPath.clear();
+    Send();
+  }
+  void OnSend(IRtTransport*) override {}
+  void OnDisconnect(RtResult aReason, IRtTransport*) override {
+    m_signal.Notify([&] { m_disconnect = aReason; });
+  }
+  void Send() {
+    CRtMessageBlock body(static_cast<uint32_t>(m_body.size()), m_body.data(), CRtMessageBlock::DONT_DELETE,
+                         static_cast<uint32_t>(m_body.size()));
+    m_channel->SendData(body);
+  }
+
+  Signal m_signal;
+  CRtChannelHttpClient* m_channel = nullptr;
+  std::string m_body;
+  std::string m_nextPath;  // asked for on the same connection after the first response
+  std::vector<RtResult> m_connects;
+  std::vector<Response> m_responses;
+  RtResult m_disconnect = -1;
+};
+
+class RtChannelHttpClientTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->ClearAuthInfo();
+  }
+  void TearDown() override {
+    RunOn(m_network, [this] {
+      if (m_channel) {
+        m_channel->Disconnect(RT_OK);
+        m_channel->ReleaseReference();
+      }
+    });
+    RunDeferredDeletions({m_network});
+    EXPECT_EQ(0u, RtGetAssertFailedCount());
+  }
+
+  // Opens a channel for the URL on the network thread; the sink sends when connected.
+  void Open(const std::string& aUrl, const char* aMethod = "GET", const std::string& aBody = "",
+            CRtHttpProxyInfo* aProxy = nullptr) {
+    RunOn(m_network, [&] {
+      CRtAutoPtr<CRtHttpUrl> url;
+      ASSERT_EQ(RT_OK, CRtChannelManager::Instance()->CreateUrl(url, aUrl));
+      m_channel = new CRtChannelHttpClient(url.Get(), aProxy);
+      m_channel->AddReference();
+      ASSERT_EQ(RT_OK, m_channel->SetRequestMethod(aMethod));
+      m_sink.m_channel = m_channel;
+      m_sink.m_body = aBody;
+      ASSERT_EQ(RT_OK, m_channel->AsyncOpen(&m_sink));
+    });
+  }
+  bool WaitResponses(size_t aCount) {
+    return m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= aCount; });
+  }
+  bool WaitDisconnect() {
+    return m_sink.m_signal.WaitFor([&] { return m_sink.m_disconnect != -1; });
+  }
+  void Close() {
+    RunOn(m_network, [this] {
+      m_channel->Disconnect(RT_OK);
+      m_channel->ReleaseReference();
+      m_channel = nullptr;
+    });
+    m_sink.m_connects.clear();
+    m_sink.m_responses.clear();
+    m_sink.m_disconnect = -1;
+  }
+
+  LogSandbox m_box;
+  CRtThread* m_network = nullptr;
+  CRtChannelHttpClient* m_channel = nullptr;
+  ClientSink m_sink;
+};
+}  // namespace
+
+TEST_F(RtChannelHttpClientTest, NginxPlainChunkedAndBodiless) {
+  Nginx nginx(m_box.Dir());
+  ASSERT_TRUE(nginx.WaitReady());
+  std::string base = "http://127.0.0.1:" + std::to_string(nginx.Port());
+  struct Case {
+    const char* path;
+    const char* method;
+    int status;
+    std::string body;
+    const char* coding;
+  } cases[] = {
+      {"/plain.txt", "GET", 200, "plain body\n", ""},
+      {"/chunked.txt", "GET", 200, std::string(5000, 'c') + "\n", "chunked"},
+      {"/plain.txt", "HEAD", 200, "", ""},
+      {"/nocontent", "GET", 204, "", ""},
+      {"/notmodified", "GET", 304, "", ""},
+      {"/missing", "GET", 404, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Open(base + c.path, c.method);
+    ASSERT_TRUE(WaitResponses(1));
+    EXPECT_EQ(c.status, m_sink.m_responses[0].status);
+    if (c.status != 404) EXPECT_EQ(c.body, m_sink.m_responses[0].body);
+    EXPECT_EQ(c.coding, m_sink.m_responses[0].transferEncoding);
+    Close();
+  }
+}
+
+TEST_F(RtChannelHttpClientTest, NginxKeepsTheConnectionForTheNextRequest) {
+  Nginx nginx(m_box.Dir());
+  ASSERT_TRUE(nginx.WaitReady());
+  m_sink.m_nextPath = "/conn";
+  Open("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/conn");
+  ASSERT_TRUE(WaitResponses(2));
+  EXPECT_FALSE(m_sink.m_responses[0].body.empty());
+  EXPECT_EQ(m_sink.m_responses[0].body, m_sink.m_responses[1].body);  // one connection served both
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+}
+
+TEST_F(RtChannelHttpClientTest, NginxBasicChallengeIsAnsweredForItsOwnHostOnly) {
+  Nginx nginx(m_box.Dir());
+  ASSERT_TRUE(nginx.WaitReady());
+  std::string url = "http://127.0.0.1:" + std::to_string(nginx.Port()) + "/private/secret.txt";
+  // Credentials for another server are not offered to this one.
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:1", "user", "pw-4711");
+  Open(url);
+  ASSERT_TRUE(WaitDisconnect());
+  EXPECT_EQ(RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE, m_sink.m_disconnect);  // nobody answered the dialog
+  EXPECT_TRUE(m_sink.m_responses.empty());
+  Close();
+
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(nginx.Port()), "user",
+                                                             "pw-4711");
+  Open(url);
+  ASSERT_TRUE(WaitResponses(1));
+  EXPECT_EQ(200, m_sink.m_responses[0].status);
+  EXPECT_EQ("let in\n", m_sink.m_responses[0].body);
+  // The password went out, but never into the log.
+  std::string logs;
+  for (const std::string& name : ListFolder(m_box.LogDir())) logs += ReadWholeFile(m_box.LogDir() + "/" + name);
+  EXPECT_NE(std::string::npos, logs.find("Username=user"));
+  EXPECT_EQ(std::string::npos, logs.find("pw-4711"));
+}
+
+// A reply written byte by byte, or cut at every CR|LF and before the final CR LF of the chunks,
+// is the same reply; a reply without length ends with the connection.
+TEST_F(RtChannelHttpClientTest, RepliesSplitAnywhereArriveWhole) {
+  const std::string chunked =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n5\r\npedia\r\n0\r\n";
+  const std::string chunkedEnd = "\r\n";
+  const std::string sized = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nWikipedia";
+  const std::string toClose = "HTTP/1.0 200 OK\r\n\r\nWiki";
+  std::vector<std::string> atCrLf = CutAtCrLf(chunked);
+  atCrLf.push_back("\r");
+  atCrLf.push_back("\n");
+  std::vector<std::string> finalApart = {chunked, chunkedEnd};
+  PiecewiseServer server(m_box.Dir(), {ByteByByte(chunked + chunkedEnd), atCrLf, finalApart, ByteByByte(sized),
+                                       {toClose, "pedia"}});
+  ASSERT_TRUE(server.WaitReady());
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+    ASSERT_TRUE(WaitResponses(1));
+    EXPECT_EQ(200, m_sink.m_responses[0].status);
+    EXPECT_EQ("Wikipedia", m_sink.m_responses[0].body);
+    Close();
+  }
+}
+
+TEST_F(RtChannelHttpClientTest, CppHttplibServerGetPostAndChunks) {
+  httplib::Server server;
+  server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+  server.Get("/stream", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+      for (int i = 0; i < 50; ++i) sink.write("0123456789", 10);
+      sink.done();
+      return true;
+    });
+  });
+  server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.method + ":" + req.body, "text/plain");
+  });
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  // The socket listens from the bind on: requests wait in its queue until the loop runs.
+  std::string base = "http://127.0.0.1:" + std::to_string(port);
+  std::string stream;
+  for (int i = 0; i < 50; ++i) stream += "0123456789";
+  struct Case {
+    const char* path;
+    const char* method;
+    std::string body;
+    std::string expected;
+  } cases[] = {
+      {"/hello", "GET", "", "hi"},
+      {"/stream", "GET", "", stream},
+      {"/echo", "POST", "payload", "POST:payload"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Open(base + c.path, c.method, c.body);
+    ASSERT_TRUE(WaitResponses(1));
+    EXPECT_EQ(200, m_sink.m_responses[0].status);
+    EXPECT_EQ(c.expected, m_sink.m_responses[0].body);
+    Close();
+  }
+  server.stop();
+  serving.join();
+}
+
+// A direct server's challenge is answered from the server's own record: the request goes again
+// to the server (not as if it were a proxy), and another server's channel gets nothing.
+TEST_F(RtChannelHttpClientTest, ServerCredentialsStayWithTheirServer) {
+  LoopbackPeer origin;
+  uint16_t port = origin.Listen();
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(port), "user", "secret");
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a#frag");
+  auto readRequest = [](int aFd) {
+    std::string request;
+    char byte;
+    while (::recv(aFd, &byte, 1, 0) == 1) {
+      request += byte;
+      if (request.ends_with("\r\n\r\n")) break;
+    }
+    return request;
+  };
+  int first = ::accept(origin.Fd(), nullptr, nullptr);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ("GET /a HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                "\r\nAccept: */*\r\nUser-Agent: corvelink httpclient\r\nConnection: keep-alive\r\n\r\n",
+            readRequest(first));
+  std::string challenge =
+      "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  ::send(first, challenge.data(), challenge.size(), MSG_NOSIGNAL);
+  ::close(first);
+  // The server closed: the channel connects to the server again, not to a proxy record.
+  int second = ::accept(origin.Fd(), nullptr, nullptr);
+  ASSERT_GE(second, 0);
+  std::string again = readRequest(second);
+  EXPECT_NE(std::string::npos, again.find("GET /a HTTP/1.1\r\n"));
+  EXPECT_NE(std::string::npos, again.find("Authorization: " + CRtHttpBasicAuth::Credentials("user", "secret")));
+  EXPECT_NE(std::string::npos, again.find("Connection: keep-alive"));
+  EXPECT_EQ(std::string::npos, again.find("Proxy-"));
+  std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  ::send(second, ok.data(), ok.size(), MSG_NOSIGNAL);
+  ASSERT_TRUE(WaitResponses(1));
+  EXPECT_EQ("ok", m_sink.m_responses[0].body);
+  EXPECT_EQ(2u, m_sink.m_connects.size());
+  ::close(second);
+  Close();
+
+  // A proxy record that remembers Basic answers in advance to that proxy only.
+  LoopbackPeer proxy;
+  uint16_t proxyPort = proxy.Listen();
+  CRtAutoPtr<CRtHttpProxyInfo> record(new CRtHttpProxyInfo);
+  record->Init("127.0.0.1", proxyPort, CRtHttpProxyInfo::HTTP_PROXY);
+  record->SetUserName("puser");
+  record->SetPassword("ppass");
+  record->SetAuthorization("Basic");
+  Open("http://127.0.0.1:" + std::to_string(port) + "/b", "GET", "", record.Get());
+  int viaProxy = ::accept(proxy.Fd(), nullptr, nullptr);
+  ASSERT_GE(viaProxy, 0);
+  std::string proxied = readRequest(viaProxy);
+  EXPECT_NE(std::string::npos, proxied.find("GET http://127.0.0.1:" + std::to_string(port) + "/b HTTP/1.1\r\n"));
+  EXPECT_NE(std::string::npos, proxied.find("Proxy-Authorization: " + CRtHttpBasicAuth::Credentials("puser", "ppass")));
+  EXPECT_EQ(std::string::npos, proxied.find("\r\nAuthorization:"));
+  ::close(viaProxy);
+  ASSERT_TRUE(WaitDisconnect());
+  Close();
+
+  Open("http://127.0.0.1:" + std::to_string(port) + "/c");
+  int direct = ::accept(origin.Fd(), nullptr, nullptr);
+  ASSERT_GE(direct, 0);
+  EXPECT_EQ(std::string::npos, readRequest(direct).find("uthorization"));
+  ::close(direct);
+  ASSERT_TRUE(WaitDisconnect());
+}
