@@ -72,7 +72,7 @@ class PiecewiseServer : public ServerProcess {
             "        conn.sendall(piece.encode('latin-1')); time.sleep(0.001)\n"
             "    conn.close()\n";
     file.close();
-    Start("/usr/bin/env", {"env", "python3", script, std::to_string(Port())});
+    Start("/usr/bin/python3", {"python3", script, std::to_string(Port())});
   }
 
  private:
