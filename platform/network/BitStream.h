@@ -40,6 +40,12 @@ class BitStream {
     return ReadCompressed(reinterpret_cast<unsigned char*>(&value), sizeof(T) * 8, !std::is_signed_v<T>);
   }
 
+  // Empties the stream and keeps its memory for the next writes.
+  void Reset() {
+    m_nUsedBits = 0;
+    m_nReadPos = 0;
+  }
+
   // Makes room for that many more bits; false when memory could not be had.
   bool ReserveBits(int bits);
 

@@ -16,11 +16,13 @@ class CRtPairInetAddr {
            m_dwLocalIP == aRight.m_dwLocalIP && m_wLocalPort == aRight.m_wLocalPort;
   }
 
+  // The XOR of the four fields, folded with arithmetic shifts.
   struct Hash {
     size_t operator()(const CRtPairInetAddr& aKey) const {
-      uint64_t peer = uint64_t(aKey.m_dwPeerIP) << 16 | aKey.m_wPeerPort;
-      uint64_t local = uint64_t(aKey.m_dwLocalIP) << 16 | aKey.m_wLocalPort;
-      return static_cast<size_t>(peer * 0x9E3779B97F4A7C15ull ^ local);
+      int32_t h = static_cast<int32_t>(aKey.m_dwPeerIP ^ aKey.m_wPeerPort ^ aKey.m_dwLocalIP ^ aKey.m_wLocalPort);
+      h ^= h >> 16;
+      h ^= h >> 8;
+      return static_cast<uint32_t>(h);
     }
   };
 

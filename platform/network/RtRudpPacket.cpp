@@ -3,23 +3,27 @@
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
 
-RtRudpPacket::~RtRudpPacket()
-{
-    if (m_pData) {
-        RT_LOG_DEBUG("RtRudpPacket::~RtRudpPacket, data not null! len=" << m_pData->GetChainedLength()
-                                                                        << " this=" << static_cast<void*>(this));
-        m_pData->DestroyChained();
-    }
+RtRudpPacket::~RtRudpPacket() {
+  if (data) {
+    RT_LOG_DEBUG("RtRudpPacket::~RtRudpPacket, data not null! len=" << data->GetChainedLength()
+                                                                    << " this=" << static_cast<void*>(this));
+    data->DestroyChained();
+  }
 }
 
-void RtRudpPacket::Reset()
-{
-    m_dwPacketNumber = 0;
-    m_dwState = 2;
-    m_dwSendCount = 0;
-    m_dwResendCount = 0;
-    if (m_pData) {
-        m_pData->DestroyChained();
-        m_pData = nullptr;
-    }
+void RtRudpPacket::Reset() {
+  if (data) data->DestroyChained();
+  data = nullptr;
+  packetNo = 0;
+  priority = 2;
+  reliability = 0;
+  channelID = 0;
+  orderingID = 0;
+  splitPacketID = 0;
+  splitPacketIndex = 0;
+  splitPacketCount = 0;
+  creationTime = 0;
+  sendTime = 0;
+  resendsLeft = 0;
+  pduType = 0;
 }

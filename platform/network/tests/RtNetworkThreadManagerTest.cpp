@@ -91,7 +91,7 @@ TEST(RtNetworkThreadManagerTest, EachNetworkThreadHasItsOwnBuffersAndPreloadedPo
         preloaded.insert(packets->Get());
     RtRudpPacket* extra = packets->Get();
     EXPECT_EQ(preloaded.count(extra), 0u);
-    EXPECT_EQ(extra->m_dwState, 2u);
+    EXPECT_EQ(extra->priority, 2u);
     for (RtRudpPacket* packet : preloaded)
         packets->Put(packet);
     packets->Put(extra);
@@ -124,12 +124,12 @@ TEST(RtMemoryPoolTest, CapacityDoublesAndRecordsAreReusedLastInFirstOut)
 TEST(RtMemoryPoolTest, ResetReleasesAHeldMessageBlock)
 {
     RtRudpPacket packet;
-    packet.m_dwPacketNumber = 9;
-    packet.m_dwState = 7;
+    packet.packetNo = 9;
+    packet.priority = 7;
     CRtMessageBlock block(16);
-    packet.m_pData = block.DuplicateChained();
+    packet.data = block.DuplicateChained();
     packet.Reset();  // LeakSanitizer reports a block that was not released
-    EXPECT_EQ(packet.m_pData, nullptr);
-    EXPECT_EQ(packet.m_dwPacketNumber, 0u);
-    EXPECT_EQ(packet.m_dwState, 2u);
+    EXPECT_EQ(packet.data, nullptr);
+    EXPECT_EQ(packet.packetNo, 0u);
+    EXPECT_EQ(packet.priority, 2u);
 }

@@ -1,0 +1,172 @@
+#pragma once
+// What the reliable-UDP tests share: a lower transport that keeps what is sent, a sink that
+// records what a connection reports, and a writer of hand-made datagrams.
+
+#include <string>
+#include <vector>
+
+#include "platform/network/BitStream.h"
+#include "platform/network/RtAcceptorConnectorInterface.h"
+#include "platform/network/RtInetAddr.h"
+#include "platform/network/RtMessageBlock.h"
+#include "platform/network/RtRudpAckRanges.h"
+#include "platform/network/RtRudpPacket.h"
+#include "platform/network/RtRudpPacketCodec.h"
+#include "platform/network/RtTransportInterface.h"
+
+// A UDP transport of the test's own: keeps every datagram sent, answers the address options.
+class CapturingTransport : public IRtTransport {
+ public:
+  CapturingTransport(uint16_t aLocalPort, uint16_t aPeerPort)
+      : m_local("127.0.0.1", aLocalPort), m_peer("127.0.0.1", aPeerPort) {}
+  uint32_t AddReference() override { return ++m_references; }
+  uint32_t ReleaseReference() override { return --m_references; }
+  RtResult OpenWithSink(IRtTransportSink* aSink) override {
+    m_sink = aSink;
+    return RT_OK;
+  }
+  IRtTransportSink* GetSink() override { return m_sink; }
+  RtResult SendData(CRtMessageBlock& aData, bool, bool, int, bool) override {
+    m_sent.push_back(aData.FlattenChained());
+    return RT_OK;
+  }
+  RtResult SetOption(uint32_t, void*) override { return RT_ERROR_NOT_IMPLEMENTED; }
+  RtResult GetOption(uint32_t aCommand, void* aArg) override {
+    if (aCommand == RT_OPT_TRANSPORT_LOCAL_ADDR) *static_cast<CRtInetAddr*>(aArg) = m_local;
+    else if (aCommand == RT_OPT_TRANSPORT_PEER_ADDR) *static_cast<CRtInetAddr*>(aArg) = m_peer;
+    else return RT_ERROR_NOT_IMPLEMENTED;
+    return RT_OK;
+  }
+  RtResult Disconnect(RtResult) override {
+    ++m_disconnects;
+    return RT_OK;
+  }
+
+  // Hands a datagram to the sink as the UDP endpoint would.
+  void Deliver(const std::string& aDatagram) {
+    CRtMessageBlock block(static_cast<uint32_t>(aDatagram.size()), aDatagram.data(), CRtMessageBlock::DONT_DELETE,
+                          static_cast<uint32_t>(aDatagram.size()));
+    if (m_sink) m_sink->OnReceive(block, this);
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> sent;
+    sent.swap(m_sent);
+    return sent;
+  }
+
+  CRtInetAddr m_local;
+  CRtInetAddr m_peer;
+  IRtTransportSink* m_sink = nullptr;
+  std::vector<std::string> m_sent;
+  uint32_t m_references = 1;
+  int m_disconnects = 0;
+};
+
+// Records what a connection tells its connector or acceptor and its user; keeps one reference
+// on the connection it was given.
+class RecordingSink : public IRtAcceptorConnectorSink, public IRtTransportSink {
+ public:
+  ~RecordingSink() override { Drop(); }
+  void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId*) override {
+    m_reasons.push_back(aReason);
+    if (aTrpt) {
+      m_connection = aTrpt;
+      aTrpt->AddReference();
+      aTrpt->OpenWithSink(this);
+    }
+  }
+  void OnReceive(CRtMessageBlock& aData, IRtTransport*) override {
+    m_messages.push_back(aData.FlattenChained());
+    m_bytes += m_messages.back();
+  }
+  void OnSend(IRtTransport*) override { ++m_sendable; }
+  void OnDisconnect(RtResult aReason, IRtTransport*) override { m_disconnects.push_back(aReason); }
+  void Drop() {
+    if (m_connection) m_connection->ReleaseReference();
+    m_connection = nullptr;
+  }
+
+  std::vector<RtResult> m_reasons;
+  IRtTransport* m_connection = nullptr;
+  std::vector<std::string> m_messages;
+  std::string m_bytes;
+  int m_sendable = 0;
+  std::vector<RtResult> m_disconnects;
+};
+
+// One internal packet of a hand-made datagram.
+struct PacketSpec {
+  uint8_t type = RUDP_PDU_DATA;
+  uint32_t reliability = RUDP_RELIABLE;
+  uint16_t number = 0;
+  uint8_t channel = 0;
+  uint16_t order = 0;
+  uint16_t splitId = 0;
+  uint16_t splitIndex = 0;
+  uint16_t splitCount = 0;
+  std::string payload;
+};
+
+inline std::string MakeDatagram(const std::vector<PacketSpec>& aPackets,
+                                const std::vector<CRtRudpAckRanges::Range>& aAcks = {}) {
+  BitStream stream(1500);
+  if (aAcks.empty()) {
+    stream.WriteZeroBit();
+  } else {
+    CRtRudpAckRanges ranges;
+    for (const auto& range : aAcks)
+      for (uint32_t n = range.minIndex; n <= range.maxIndex; ++n) ranges.Insert(static_cast<uint16_t>(n));
+    stream.WriteOneBit();
+    ranges.WriteAndRemove(stream, 100000);
+  }
+  for (const PacketSpec& spec : aPackets) {
+    RtRudpPacket packet;
+    packet.pduType = spec.type;
+    packet.reliability = spec.reliability;
+    packet.packetNo = spec.number;
+    packet.channelID = spec.channel;
+    packet.orderingID = spec.order;
+    packet.splitPacketID = spec.splitId;
+    packet.splitPacketIndex = spec.splitIndex;
+    packet.splitPacketCount = spec.splitCount;
+    CRtMessageBlock block(static_cast<uint32_t>(spec.payload.size()), spec.payload.data(),
+                          CRtMessageBlock::DONT_DELETE, static_cast<uint32_t>(spec.payload.size()));
+    if (!spec.payload.empty()) packet.data = block.DuplicateChained();
+    CRtRudpPacketCodec::Write(stream, packet);
+    if (packet.data) packet.data->DestroyChained();
+    packet.data = nullptr;
+  }
+  return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetNumberOfBytesUsed()));
+}
+
+// The packets of a datagram, in order, with the acknowledged ranges.
+struct ParsedDatagram {
+  bool valid = true;
+  std::vector<CRtRudpAckRanges::Range> acks;
+  std::vector<PacketSpec> packets;
+};
+
+inline ParsedDatagram ParseDatagram(const std::string& aDatagram) {
+  ParsedDatagram parsed;
+  BitStream stream(reinterpret_cast<const unsigned char*>(aDatagram.data()), static_cast<unsigned>(aDatagram.size()),
+                   false);
+  bool hasAcks = false;
+  parsed.valid = stream.ReadBit(hasAcks) && (!hasAcks || CRtRudpAckRanges::Read(stream, parsed.acks));
+  while (parsed.valid && stream.GetNumberOfUnreadBits() >= 8) {
+    RtRudpPacket packet;
+    const char* field = "";
+    bool lengthRead = false;
+    uint32_t length = 0;
+    if (!CRtRudpPacketCodec::Read(stream, packet, field, lengthRead, length)) {
+      parsed.valid = false;
+      break;
+    }
+    PacketSpec spec{packet.pduType,          packet.reliability,       packet.packetNo,
+                    packet.channelID,        packet.orderingID,        packet.splitPacketID,
+                    packet.splitPacketIndex, packet.splitPacketCount,  packet.data ? packet.data->FlattenChained() : ""};
+    parsed.packets.push_back(spec);
+    if (packet.data) packet.data->DestroyChained();
+    packet.data = nullptr;
+  }
+  return parsed;
+}
