@@ -101,7 +101,11 @@ RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy,
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   RtResult rv;
   if (m_bSendHead) {
-    if (!m_bNoContentLength) SetContentLength(OutgoingHead(), aData);
+    if (m_bNoContentLength) {
+      OutgoingHead().SetHeader(CRtHttpAtomList::Content_Length, "");  // none left from an earlier send
+    } else {
+      SetContentLength(OutgoingHead(), aData);
+    }
     CRtString head = FlattenOutgoingHead() + "\r\n";
     CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
                           static_cast<uint32_t>(head.size()));

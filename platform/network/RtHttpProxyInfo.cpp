@@ -18,7 +18,7 @@ RtResult CRtHttpProxyInfo::Init(const CRtString& aHost, uint16_t aPort, PROXY_TY
     CRtString host = aHost;
     TrimLeft(host);
     TrimRight(host);
-    m_strHost = host;
+    m_strHost = host.find_first_not_of(' ') == CRtString::npos ? CRtString() : host;
     if (m_strHost.empty())
         return RT_ERROR_INVALID_ARG;
     m_nProxyType = aType;

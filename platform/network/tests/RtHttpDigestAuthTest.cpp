@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ToolRunner.h"
 
 namespace {
@@ -62,4 +64,33 @@ TEST(RtHttpDigestAuthTest, UnanswerableChallengesGiveNoCredentials) {
     CRtHttpDigestAuth digest;
     EXPECT_EQ("", digest.Answer("CONNECT", "h:443", c.challenge, c.user, "p")) << c.challenge;
   }
+}
+
+TEST(RtHttpDigestAuthTest, AnswersTheMd5ExampleOfRfc7616) {
+  CRtHttpDigestAuth digest;
+  digest.SetClientNonce("f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ");
+  EXPECT_EQ("Digest username=\"Mufasa\", realm=\"http-auth@example.org\", "
+            "nonce=\"7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v\", uri=\"/dir/index.html\", algorithm=MD5, "
+            "response=\"8ca523f5e9506fed4657c9700eebdbec\", opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\", "
+            "qop=auth, nc=00000001, cnonce=\"f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ\"",
+            digest.Answer("GET", "/dir/index.html",
+                          "Digest realm=\"http-auth@example.org\", qop=\"auth, auth-int\", algorithm=MD5, "
+                          "nonce=\"7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v\", "
+                          "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"",
+                          "Mufasa", "Circle of Life"));
+}
+
+// Client nonces come from the system's random source: every hexadecimal digit occurs, and no
+// two of them repeat.
+TEST(RtHttpDigestAuthTest, ClientNoncesAreRandom) {
+  std::set<std::string> seen;
+  std::string digits;
+  for (int i = 0; i < 200; ++i) {
+    std::string cnonce = CRtHttpDigestAuth::NewClientNonce();
+    ASSERT_EQ(16u, cnonce.size());
+    EXPECT_EQ(std::string::npos, cnonce.find_first_not_of("0123456789abcdef"));
+    EXPECT_TRUE(seen.insert(cnonce).second);
+    digits += cnonce;
+  }
+  for (char digit : std::string("0123456789abcdef")) EXPECT_NE(std::string::npos, digits.find(digit)) << digit;
 }

@@ -1,0 +1,131 @@
+#include "platform/network/RtChannelHttpBase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LogTestSupport.h"
+#include "LoopbackPeer.h"
+#include "RuntimeThreads.h"
+#include "ServerProcess.h"
+#include "platform/network/RtChannelHttpServer.h"
+#include "platform/network/RtChannelHttpServerAcceptor.h"
+#include "platform/network/RtChannelManager.h"
+#include "platform/network/RtInetAddr.h"
+#include "platform/network/RtMessageBlock.h"
+#include "platform/network/RtThreadManager.h"
+
+namespace {
+// Opens each new server channel with a sink that runs the test's answer to every request.
+class ScriptedServer : public IRtChannelServerSink, public IRtTransportSink {
+ public:
+  void OnServerCreation(IRtChannelHttpServer* aServer) override {
+    m_server = aServer;
+    aServer->AddReference();
+    aServer->OpenWithSink(m_bServes ? this : nullptr);
+  }
+  void OnReceive(CRtMessageBlock&, IRtTransport*) override { m_answer(m_server); }
+  void OnSend(IRtTransport*) override {}
+  void OnDisconnect(RtResult, IRtTransport*) override {}
+
+  std::function<void(IRtChannelHttpServer*)> m_answer;
+  IRtChannelHttpServer* m_server = nullptr;
+  bool m_bServes = true;
+};
+
+void Send(IRtChannelHttpServer* aServer, const std::string& aText) {
+  CRtMessageBlock data(static_cast<uint32_t>(aText.size()), aText.data(), CRtMessageBlock::DONT_DELETE,
+                       static_cast<uint32_t>(aText.size()));
+  aServer->SendData(data);
+}
+
+class RtChannelHttpBaseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    m_port = FreePort();
+    RunOn(m_network, [this] {
+      ASSERT_EQ(RT_OK, CRtChannelManager::Instance()->CreateChannelHttpServerAcceptor(m_acceptor));
+      ASSERT_EQ(RT_OK, m_acceptor->StartListen(&m_script, CRtInetAddr("127.0.0.1", m_port)));
+    });
+    ASSERT_TRUE(m_client.Connect(m_port));
+  }
+  void TearDown() override {
+    RunOn(m_network, [this] {
+      m_acceptor->StopListen(RT_OK);
+      m_acceptor = nullptr;
+      if (m_script.m_server) {
+        m_script.m_server->Disconnect(RT_OK);
+        m_script.m_server->ReleaseReference();
+      }
+    });
+    RunDeferredDeletions({m_network});
+  }
+
+  LogSandbox m_box;
+  CRtThread* m_network = nullptr;
+  uint16_t m_port = 0;
+  CRtAutoPtr<CRtChannelHttpServerAcceptor> m_acceptor;
+  ScriptedServer m_script;
+  LoopbackPeer m_client;
+};
+}  // namespace
+
+TEST_F(RtChannelHttpBaseTest, HeadOnceNoContentLengthAndTheOptionsBothChannelsShare) {
+  m_script.m_answer = [](IRtChannelHttpServer* aServer) {
+    uint32_t type = 0;
+    EXPECT_EQ(RT_OK, aServer->GetOption(RT_OPT_TRANSPORT_TYPE, &type));
+    EXPECT_EQ(CTYPE_HTTP, type);
+    bool on = true;
+    aServer->SetOption(RT_OPT_HTTP_HEAD_ONCE, &on);
+    aServer->SetResponseHeader("X-Kind", "stream");
+    Send(aServer, "ab");
+    Send(aServer, "cd");  // no head: the same body goes on
+    on = false;
+    aServer->SetOption(RT_OPT_HTTP_HEAD_ONCE, &on);
+    on = true;
+    aServer->SetOption(RT_OPT_HTTP_NO_CONTENT_LENGTH, &on);
+    aServer->SetResponseStatus(202, "Accepted");
+    Send(aServer, "e");
+    EXPECT_EQ(RT_OK, aServer->SendResponse());  // nothing appended: a head alone
+    aServer->Disconnect(RT_OK);
+    int32_t max = 0;
+    EXPECT_EQ(RT_ERROR_NULL_POINTER, aServer->GetOption(999, &max));  // no transport left
+  };
+  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\n\r\n"));
+  std::string expected =
+      "HTTP/1.1 200 OK\r\nX-Kind: stream\r\nContent-Length: 2\r\n\r\nabcd"
+      "HTTP/1.1 202 Accepted\r\nX-Kind: stream\r\n\r\ne"
+      "HTTP/1.1 202 Accepted\r\nX-Kind: stream\r\n\r\n";
+  EXPECT_EQ(expected, m_client.Receive(expected.size() + 100));
+}
+
+// A transport that takes nothing more: sends wait in the backlog up to its bound, then the sink
+// is told to wait, and hears OnSend once when the backlog has drained.
+TEST_F(RtChannelHttpBaseTest, BacklogKeepsOrderAndBoundsSends) {
+  Signal signal;
+  int refused = 0;
+  std::string chunk(256 * 1024, 'x');
+  m_script.m_answer = [&](IRtChannelHttpServer* aServer) {
+    bool on = true;
+    aServer->SetOption(RT_OPT_HTTP_HEAD_ONCE, &on);
+    for (int i = 0; i < 64 && refused == 0; ++i) {
+      CRtMessageBlock data(static_cast<uint32_t>(chunk.size()), chunk.data(), CRtMessageBlock::DONT_DELETE,
+                           static_cast<uint32_t>(chunk.size()));
+      if (aServer->SendData(data) == RT_ERROR_PARTIAL_DATA) signal.Notify([&] { ++refused; });
+    }
+  };
+  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(signal.WaitFor([&] { return refused > 0; }));
+  EXPECT_EQ(1, refused);
+  std::string head = m_client.Receive(60);
+  EXPECT_EQ(0u, head.find("HTTP/1.1 200 OK\r\nContent-Length: 262144\r\n\r\nxxx"));
+}
+
+// Nobody serves the channel: the client gets 501 rather than silence.
+TEST_F(RtChannelHttpBaseTest, UnservedRequestIsAnswered) {
+  m_script.m_bServes = false;
+  ASSERT_TRUE(m_client.SendAll("DELETE /x HTTP/1.1\r\n\r\n"));
+  std::string expected = "HTTP/1.1 501 Not Implemented\r\n\r\n";
+  EXPECT_EQ(expected, m_client.Receive(expected.size()));
+}
