@@ -21,6 +21,7 @@
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJConst.h"
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/Timer.h"
@@ -187,7 +188,9 @@ void XJLoginManager::onLoginOK(const std::shared_ptr<XJResponseLGN>& reply)
     isLogined_ = true;
     isDroped_ = false;
 
-    const std::string dbName = info->userName().value_or("") + "@" + info->SSID().value_or("") + ".db";
+    // Both parts come from the server: the database stays one file inside Documents.
+    const std::string dbName = oskit::FileManager::plainName(info->userName().value_or("")) + "@" +
+                               oskit::FileManager::plainName(info->SSID().value_or("")) + ".db";
     XJDataHelper::setDbName((oskit::AppFolders::documents() / dbName).string());
     auto defaults = oskit::UserDefaults::standard();
     defaults->setString("IMSDK_DBNAME", dbName);

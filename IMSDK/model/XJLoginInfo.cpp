@@ -7,20 +7,6 @@
 
 namespace {
 
-// The user name comes from the server's login reply: it may name one folder, never a way out
-// of the documents folder.
-std::string folderNameOf(const std::optional<std::string>& userName)
-{
-    std::string name = userName.value_or("");
-    for (char& c : name) {
-        if (c == '/' || c == '\0')
-            c = '_';
-    }
-    if (name == "." || name == "..")
-        name.assign(name.size(), '_');
-    return name;
-}
-
 std::string createdFolder(const std::string& path)
 {
     if (!oskit::FileManager::createFolder(path))
@@ -40,8 +26,11 @@ std::string XJLoginInfo::uploadPath() const
     return userFolder("Uploads");
 }
 
+// The user name comes from the server's login reply: it may name one folder, never a way out
+// of the documents folder.
 std::string XJLoginInfo::userFolder(const std::string& folderKey) const
 {
-    return createdFolder(oskit::AppFolders::documents().string() + "/" + folderNameOf(userName()) +
-                         "/" + oskit::Localization::localizedString(folderKey));
+    return createdFolder(oskit::AppFolders::documents().string() + "/" +
+                         oskit::FileManager::plainName(userName().value_or("")) + "/" +
+                         oskit::Localization::localizedString(folderKey));
 }

@@ -6,6 +6,7 @@
 #include "IMSDK/network/XJFacadeCall.h"
 #include "IMSDK/network/XJMainService.h"
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/UserDefaults.h"
 
@@ -64,7 +65,9 @@ void XJIM::openLastDatabase()
     const auto name = oskit::UserDefaults::standard()->stringForKey("IMSDK_DBNAME");
     if (!name || name->empty())
         return;
-    XJDataHelper::setDbName((oskit::AppFolders::documents() / *name).string());
+    // The settings file may have been written by an older client from a server's answer.
+    if (const auto path = oskit::FileManager::childPath(oskit::AppFolders::documents(), *name))
+        XJDataHelper::setDbName(path->string());
 }
 
 // ---- Push registration -----------------------------------------------------------------------

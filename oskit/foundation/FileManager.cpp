@@ -163,4 +163,13 @@ std::optional<FileManager::Path> FileManager::childPath(const Path& folder, std:
     return folder / Path(std::string(name));
 }
 
+std::string FileManager::plainName(std::string_view text)
+{
+    std::string name(text);
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
+    if (name == "." || name == "..")
+        name.assign(name.size(), '_');
+    return name;
+}
+
 }  // namespace oskit

@@ -33,6 +33,9 @@ public:
     // name is one plain component, so that it cannot lead out of the folder ("", ".", "..", a "/"
     // or a NUL are refused).
     static std::optional<Path> childPath(const Path& folder, std::string_view name);
+    // A text that came from outside made fit to name one file or folder: a "/" or a NUL becomes
+    // "_", and "." or ".." become as many "_". An empty text stays empty.
+    static std::string plainName(std::string_view text);
 };
 
 }  // namespace oskit

@@ -1,5 +1,6 @@
 #include "oskit/foundation/XmlEventReader.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -259,8 +260,14 @@ bool XmlEventReader::pushChunk(const char* data, std::size_t size, bool last) {
     if (error_) {
         return false;
     }
-    xmlParseChunk(context_, data, static_cast<int>(size), last ? 1 : 0);
+    const int code = xmlParseChunk(context_, data, static_cast<int>(size), last ? 1 : 0);
     rethrowListenerException();
+    // The library halts on some faults without reporting them, bytes that cannot be converted
+    // from the declared encoding among them: a halted reader has not read the document whole.
+    if (!error_ && context_->disableSAX != 0) {
+        fail("line " + std::to_string(xmlSAX2GetLineNumber(context_)) + ": reading stopped (error " +
+             std::to_string(code) + ")");
+    }
     return !error_;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,20 @@ TEST_F(OrganisationNoticeTest, MalformedDocumentLeavesTheStoredOrganisationAsItW
     // No transaction was left open: the next notice is stored.
     notice("0", "<org><ao><o s1=\"root\" s2=\"d5\" s3=\"E\" s4=\"1\"/></ao></org>");
     EXPECT_EQ(departs(), "d1,root,Sales Team,2\nd5,root,E,1\n");
+}
+
+// The XML library halts at a byte it cannot convert from the declared encoding; the sections
+// read before it are not kept.
+TEST_F(OrganisationNoticeTest, DocumentCutByAnUnconvertibleByteLeavesTheStoredOrganisationAsItWas) {
+    notice("1", kTwoUsers);
+    const std::string before = departs() + users() + relations();
+    const std::pair<std::string, std::string> cases[] = {{"UTF-7", "\x06"}, {"GBK", "\xFF\xFF"}};
+    for (const auto& [encoding, badBytes] : cases) {
+        notice("0", "<?xml version=\"1.0\" encoding=\"" + encoding +
+                        "\"?><org><ao><o s1=\"root\" s2=\"d9\" s3=\"New\" s4=\"1\"><u s1=\"u9\" s2=\"Zed\"/></o></ao>"
+                        "<ao>" + badBytes + "</ao></org>");
+        EXPECT_EQ(departs() + users() + relations(), before) << encoding;
+    }
 }
 
 TEST_F(OrganisationNoticeTest, ZippedDocumentIsInflated) {

@@ -105,4 +105,25 @@ TEST(FileManagerChildPathTest, OnlyAPlainNameStaysInItsFolder)
     }
 }
 
+TEST(FileManagerPlainNameTest, AnyTextBecomesOnePlainComponent)
+{
+    struct Case {
+        std::string text;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"Ann Li", "Ann Li"},       {"..x", "..x"},           {"../../x", ".._.._x"},
+        {"/tmp/evil", "_tmp_evil"}, {"/../../../y", "_.._.._.._y"}, {".", "_"},
+        {"..", "__"},               {"...", "..."},           {std::string("a\0b", 3), "a_b"},
+        {"\x01\n\x7F", "\x01\n\x7F"}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileManager::plainName(c.text), c.name) << c.text;
+        if (!c.name.empty()) {
+            EXPECT_TRUE(FileManager::childPath("/home/u/Documents", FileManager::plainName(c.text))) << c.text;
+        }
+    }
+}
+
 }  // namespace
+

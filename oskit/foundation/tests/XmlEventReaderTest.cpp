@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -126,12 +127,34 @@ TEST(XmlEventReaderTest, StopsAtTheFirstErrorKeepingEarlierEvents) {
     EXPECT_FALSE(stopped.feed("<more/>"));
 }
 
+// The library halts on a byte it cannot convert from the declared encoding without reporting
+// an error of its own.
+TEST(XmlEventReaderTest, AByteThatCannotBeConvertedStopsTheReadingAsAnError) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-7\"?><a>";
+    for (const std::string& tail : {std::string("\x06"), std::string("\x06</a>"), std::string("text\x06</a>")}) {
+        EventRecorder recorder;
+        XmlEventReader reader(recorder);
+        EXPECT_FALSE(reader.parse(head + tail)) << tail;
+        EXPECT_TRUE(reader.error()) << tail;
+        EXPECT_TRUE(std::find(recorder.events.begin(), recorder.events.end(), "end") == recorder.events.end()) << tail;
+
+        EventRecorder fed;
+        XmlEventReader pieces(fed);
+        const bool accepted = pieces.feed(head) && pieces.feed(tail) && pieces.finish();
+        EXPECT_FALSE(accepted) << tail;
+        EXPECT_TRUE(pieces.error()) << tail;
+        EXPECT_TRUE(std::find(fed.events.begin(), fed.events.end(), "end") == fed.events.end()) << tail;
+    }
+}
+
 TEST(XmlEventReaderTest, AgreesWithXmllintOnWellFormedness) {
     const std::vector<std::string> documents = {
         "<a/>", "<a>x &amp; y</a>", "<a><![CDATA[<&>]]></a>", "<?xml version=\"1.0\"?><a b=\"c\"/>",
         "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", "", "plain text", "<a>", "<a></b>",
         "<a>x & y</a>", "<a>x < y</a>", "<a/><b/>", "<a b=\"1\" b=\"2\"/>", "<a>&nbsp;</a>",
-        "<a>\xFF</a>", "<a>&#0;</a>", "<a x=1/>"};
+        "<a>\xFF</a>", "<a>&#0;</a>", "<a x=1/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-7\"?><a>\x06</a>",
+        "<?xml version=\"1.0\" encoding=\"GBK\"?><a>x\xFF\xFF</a>"};
     for (const std::string& document : documents) {
         TempFile file(document);
         bool xmllintAccepts = true;
