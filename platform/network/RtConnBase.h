@@ -13,6 +13,9 @@
 #include "platform/network/RtTimerWrapper.h"
 #include "platform/network/RtTransportInterface.h"
 
+// Refused in the current state (sending while not open, a thread move before the handshake).
+inline constexpr RtResult RT_ERROR_INVALID_STATE = 10015;
+
 // Reasons with which connections end or refuse; they travel on the wire in handshakes.
 inline constexpr RtResult RT_ERROR_NETWORK_CONNECTION_RESET = 20002;   // nothing to resume, or reset received
 inline constexpr RtResult RT_ERROR_NETWORK_PEER_CLOSED = 20003;        // the peer closed in order
