@@ -132,7 +132,7 @@ void CRtRudpConnClient::OnSyncEcho() {
 }
 
 CRtMessageBlock* CRtRudpConnClient::BuildConnectRequest() const {
-  BitStream body(int(rudp_handshake::kConnectRequestLength));
+  BitStream body{static_cast<int>(rudp_handshake::kConnectRequestLength)};
   body.WriteBits(&rudp_handshake::kVersion, 8);
   const uint32_t magic = rudp_handshake::kMagic;
   body.WriteBits(reinterpret_cast<const unsigned char*>(&magic), 32);  // low byte first
