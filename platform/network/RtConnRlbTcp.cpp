@@ -29,6 +29,12 @@ bool CRtConnRlbTcp::IsOnBindThread() const {
   return m_bindThread && CRtThreadManager::IsEqualCurrentThread(m_bindThread->GetThreadId());
 }
 
+const char* CRtConnRlbTcp::ConnTypeTag(uint32_t aType) {
+  if (aType == CRtConnectionManager::CTYPE_PACKAGE_TCP) return "[Package-TCP]";
+  if (aType == CRtConnectionManager::CTYPE_RELIABLE_TCP) return "[Reliable-TCP]";
+  return "Unknown";
+}
+
 void CRtConnRlbTcp::Reset(RtResult aReason) {
   SetStatus(CS_UNCONNECTED);
   m_timer.Cancel();

@@ -38,11 +38,7 @@ class CRtConnRlbTcp : public CRtConnBase {
   void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override;
   void OnSend(IRtTransport* aTrptId) override;
 
-  uint32_t GetConnType() const { return m_connType; }
-  uint16_t GetChannel() const { return m_channel; }
-  uint32_t GetTicket() const { return m_ticket; }
   CRtThread* GetBindThread() const { return m_bindThread; }
-  const CRtConnRlbTcpSendBuffer& GetSendBuffer() const { return m_sendBuffer; }
 
  protected:
   ~CRtConnRlbTcp() override;
@@ -68,6 +64,8 @@ class CRtConnRlbTcp : public CRtConnBase {
   void ResumeBlockedSender();
   void ApplyIdleTimeout(uint16_t aSeconds);
   bool IsOnBindThread() const;
+  // How the handshake log lines name the connection type.
+  static const char* ConnTypeTag(uint32_t aType);
   RtResult BindThread(void* aArg);
   // On the new thread after a move: restart the timers and the output.
   RtResult OnBoundToThread();

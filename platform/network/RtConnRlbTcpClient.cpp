@@ -13,11 +13,6 @@ const CRtTimeValue kReconnectDelay(0, 100000);
 constexpr uint32_t kPoorRtt = 150;
 constexpr uint32_t kVeryPoorRtt = 1000;
 
-const char* ConnTypeTag(uint32_t aType) {
-  if (aType == CRtConnectionManager::CTYPE_PACKAGE_TCP) return "[Package-TCP]";
-  if (aType == CRtConnectionManager::CTYPE_RELIABLE_TCP) return "[Reliable-TCP]";
-  return "Unknown";
-}
 }  // namespace
 
 CRtConnRlbTcpClient::CRtConnRlbTcpClient(uint32_t aConnType, CRtThread* aBindThread)

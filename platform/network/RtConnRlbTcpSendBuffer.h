@@ -34,7 +34,6 @@ class CRtConnRlbTcpSendBuffer : public CRtTimerWrapperSink {
   void SetSpeedLimit(uint32_t aBytesPerSecond);
   bool IsPendingEmpty() const { return m_pending.empty(); }
   bool HasEncodedData() const { return m_encodedData != nullptr; }
-  size_t GetRetainedCount() const { return m_retained.size(); }
 
   // Takes over aData.
   void AddData(CRtMessageBlock* aData, uint32_t aLength, bool aLast);

@@ -14,12 +14,6 @@
 #include "platform/network/RtThread.h"
 
 namespace {
-const char* ConnTypeTag(uint32_t aType) {
-  if (aType == CRtConnectionManager::CTYPE_PACKAGE_TCP) return "[Package-TCP]";
-  if (aType == CRtConnectionManager::CTYPE_RELIABLE_TCP) return "[Reliable-TCP]";
-  return "Unknown";
-}
-
 // The ticket is all a returning client proves itself with, so it must not be guessable from
 // the client's address or from other tickets. 0 means "no ticket" on the wire.
 uint32_t NewTicket() {
