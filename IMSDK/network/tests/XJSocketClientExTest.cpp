@@ -2,6 +2,7 @@
 // callbacks and moves the virtual clock.
 #include "IMSDK/network/XJSocketExManager.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
+#include "oskit/foundation/VirtualClock.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "testing/messaging/MessagingServer.h"
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -50,12 +52,18 @@ private:
     std::thread thread_;
 };
 
-// Moves virtual time a second at a time while the callbacks run, until the worker is done. The
-// clock does not wait for the worker: under load it moves on while the worker catches up.
+// Moves virtual time a second at a time while the callbacks run, until the worker is done. Time
+// moves only while the worker sits in a timed wait on the clock, so a worker slowed down by a
+// loaded machine never finds its time-outs spent before it got there.
 bool driveClockUntil(const Worker& worker, int maxSeconds = 120) {
-    for (int second = 0; second < maxSeconds && !worker.done(); ++second) {
+    auto* clock = dynamic_cast<oskit::VirtualClock*>(oskit::Clock::current().get());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int second = 0; second < maxSeconds && !worker.done() && std::chrono::steady_clock::now() < giveUp;) {
         oskit::MainQueue::runLoop().runUntil([&] { return worker.done(); }, std::chrono::milliseconds(10));
-        if (!worker.done()) oskit::MainQueue::advanceBy(1000);
+        if (!worker.done() && clock->subscriberCount() > 0) {
+            oskit::MainQueue::advanceBy(1000);
+            ++second;
+        }
     }
     return worker.done();
 }
