@@ -83,8 +83,14 @@ class CConnAcceptorSinkT : public IRtAcceptorConnectorSink, public CRtReferenceC
   void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aRequestId) override {
     RT_ASSERTE(RT_SUCCEEDED(aReason));
     if (!m_acceptor || !aTrpt) return;
-    CRtAutoPtr<T> server(new T(m_acceptor->GetType(), m_acceptor->GetNetworkThread()));
-    server->SetAcceptor(m_acceptor.Get());
+    CRtAutoPtr<T> server;
+    if constexpr (requires(uint32_t aType, CRtThread* aThread) { new T(aType, aThread); }) {
+      server = new T(m_acceptor->GetType(), m_acceptor->GetNetworkThread());
+      server->SetAcceptor(m_acceptor.Get());
+    } else {
+      server = new T;
+      server->SetAcceptor(m_acceptor->GetSink(), m_acceptor.Get());
+    }
     server->OnConnectIndication(aReason, aTrpt, aRequestId);
   }
 

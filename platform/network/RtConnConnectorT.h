@@ -34,8 +34,15 @@ class CConnConnectorT : public IRtConnector, public CRtReferenceControlT<CRtMute
     RT_ASSERTE(m_networkThread->GetThreadType() == CRtThread::TT_NETWORK);
     m_sink = aSink;
     m_addr = aAddrPeer;
-    m_connection = new T(m_type, m_networkThread);
-    m_connection->SetConnector(this);
+    // Reliable-TCP clients take the type and thread and report through this connector;
+    // reliable-UDP clients are told the sink and the connector id.
+    if constexpr (requires(uint32_t aType, CRtThread* aThread) { new T(aType, aThread); }) {
+      m_connection = new T(m_type, m_networkThread);
+      m_connection->SetConnector(this);
+    } else {
+      m_connection = new T;
+      m_connection->SetConnector(m_sink, this);
+    }
     return m_lowerConnector->AsycConnect(m_connection.Get(), aAddrPeer, aTimeout, aAddrLocal);
   }
 

@@ -89,6 +89,12 @@ class ServerListT {
   };
 
   static void NotifyGone(T* aServer) {
+    // Only families that resume by channel are ever listed.
+    if constexpr (requires(T* aListed) { aListed->GetLowerTransport(); }) {
+      NotifyOnOwnThread(aServer);
+    }
+  }
+  static void NotifyOnOwnThread(T* aServer) {
     CRtThread* thread = aServer->GetBindThread();
     if (!thread || CRtThreadManager::IsEqualCurrentThread(thread->GetThreadId())) {
       aServer->OnDisconnect(RT_ERROR_NETWORK_PEER_CLOSED, aServer->GetLowerTransport());

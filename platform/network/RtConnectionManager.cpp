@@ -13,6 +13,8 @@
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtNetworkThreadManager.h"
+#include "platform/network/RtRudpConnClient.h"
+#include "platform/network/RtRudpConnServer.h"
 #include "platform/network/RtTransportInterface.h"
 
 CRtConnectionManager::CRtConnectionManager() {
@@ -116,6 +118,9 @@ RtResult CRtConnectionManager::CreateConnConnector(uint32_t aType, IRtConnector*
   if (IsReliableTcp(aType)) {
     aConnector = new CConnConnectorT<CRtConnRlbTcpClient>(base, aType, 0);
     aConnector->AddReference();
+  } else if (IsReliableUdp(aType)) {
+    aConnector = new CConnConnectorT<CRtRudpConnClient>(base, aType, 1);
+    aConnector->AddReference();
   } else {
     RT_LOG_ERROR("CRtConnectionManager::CreateConnConnector, invalid type=" << aType);
     rv = RT_ERROR_INVALID_ARG;
@@ -132,6 +137,12 @@ RtResult CRtConnectionManager::CreateConnAcceptor(uint32_t aType, int32_t aWeigh
     auto* sink = new CConnAcceptorSinkT<CRtConnRlbTcpServer>;
     CRtAutoPtr<CConnAcceptorSinkT<CRtConnRlbTcpServer>> holdSink(sink);
     aAcceptor = new CConnAcceptorT<CRtConnRlbTcpServer>(base, sink, aType, aWeight);
+    aAcceptor->AddReference();
+  } else if (IsReliableUdp(aType)) {
+    static_cast<CRtAcceptorUdp*>(base)->SetRudpMode(true);
+    auto* sink = new CConnAcceptorSinkT<CRtRudpConnServer>;
+    CRtAutoPtr<CConnAcceptorSinkT<CRtRudpConnServer>> holdSink(sink);
+    aAcceptor = new CConnAcceptorT<CRtRudpConnServer>(base, sink, aType, aWeight);
     aAcceptor->AddReference();
   } else {
     RT_LOG_ERROR("CRtConnectionManager::CreateConnAcceptor, invalid type=" << aType);

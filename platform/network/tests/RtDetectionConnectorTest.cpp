@@ -145,7 +145,7 @@ TEST(RtConnectionManager, ProxyThenDirectTypeFallsBackToTheDirectConnection) {
   ResultRecorder sink;
   IRtConnector* connector = nullptr;
   RunOn(user, [&] {
-    EXPECT_EQ(RT_ERROR_INVALID_ARG, CRtConnectionManager::Instance()->CreateConnectionClient(0x120002, connector));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, CRtConnectionManager::Instance()->CreateConnectionClient(0x120001, connector));
     ASSERT_EQ(RT_OK, CRtConnectionManager::Instance()->CreateConnectionClient(RT_CONNECTION_TYPE_DETECTION, connector));
     connector->AsycConnect(&sink, CRtInetAddr("127.0.0.1", port));
   });
