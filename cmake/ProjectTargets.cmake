@@ -25,7 +25,8 @@ endfunction()
 
 # zul_tests(<library target> [DEPS <more>...])
 #   One GoogleTest executable from tests/*.cpp; every test case is its own CTest entry and so
-#   runs in a process of its own (libraries with process-wide state rely on that).
+#   runs in a process of its own (libraries with process-wide state rely on that). Its main
+#   (zul_test_main, testing/home) gives each process a fresh home and working folder.
 function(zul_tests target)
   if(NOT ZUL_BUILD_TESTS)
     return()
@@ -36,7 +37,7 @@ function(zul_tests target)
     return()
   endif()
   add_executable(${target}_tests ${test_sources})
-  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} zul_test_main)
   target_compile_definitions(${target}_tests PRIVATE
     ZUL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZUL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
   gtest_discover_tests(${target}_tests

@@ -1,18 +1,18 @@
-// The client's main job: sign in to the company messaging server named in the settings, or, when
-// none is set, to a loopback messaging server started here; report the outcome; sign out.
+#include "ZULPro/app/MainJob.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <string>
+#include <vector>
 
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/network/XJActions.h"
 #include "IMSDK/network/XJIM.h"
 #include "IMSDK/utilites/XJLog.h"
-#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/NotificationCenter.h"
-#include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/RunLoop.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "testing/messaging/LoopbackCompanyServer.h"
 
@@ -20,30 +20,6 @@ namespace {
 
 const char* const launchCountKey = "zullaunch_count";
 constexpr auto signInBound = std::chrono::seconds(20);
-
-struct Company {
-    std::string domain;
-    std::string host;
-    uint16_t port;
-    std::string account;
-    std::string password;
-};
-
-// The saved company server, when one is set.
-bool savedCompany(Company& company)
-{
-    auto defaults = oskit::UserDefaults::standard();
-    auto host = defaults->stringForKey("zulserver_ip");
-    if (!host || host->empty()) {
-        return false;
-    }
-    company.host = *host;
-    company.port = static_cast<uint16_t>(oskit::NumberText::intValue(defaults->stringForKey("zulserver_port").value_or("6661")));
-    company.domain = defaults->stringForKey("zuldomain").value_or("");
-    company.account = defaults->stringForKey("zulusername").value_or("");
-    company.password = defaults->stringForKey("zulpassword").value_or("");
-    return true;
-}
 
 // Runs the main loop until one of the notifications is posted or the bound has passed; the name
 // that came, or empty.
@@ -64,7 +40,32 @@ std::string awaitOneOf(std::initializer_list<std::string> names)
 
 }  // namespace
 
-int main()
+// The saved company server, when one is set.
+bool MainJob::savedCompany(Company& company)
+{
+    auto defaults = oskit::UserDefaults::standard();
+    auto host = defaults->stringForKey("zulserver_ip");
+    if (!host || host->empty()) {
+        return false;
+    }
+    company.host = *host;
+    company.port = static_cast<uint16_t>(oskit::NumberText::intValue(defaults->stringForKey("zulserver_port").value_or("6661")));
+    company.domain = defaults->stringForKey("zuldomain").value_or("");
+    company.account = defaults->stringForKey("zulusername").value_or("");
+    company.password = defaults->stringForKey("zulpassword").value_or("");
+    return true;
+}
+
+int64_t MainJob::countLaunch()
+{
+    auto defaults = oskit::UserDefaults::standard();
+    const std::int64_t launches = defaults->integerForKey(launchCountKey) + 1;
+    defaults->setInteger(launchCountKey, launches);
+    defaults->synchronize();
+    return launches;
+}
+
+int MainJob::run()
 {
     using namespace oskit;
 
@@ -72,10 +73,7 @@ int main()
         std::fprintf(stderr, "cannot create the app folders under %s\n", AppFolders::home().c_str());
         return 1;
     }
-    auto defaults = UserDefaults::standard();
-    const std::int64_t launches = defaults->integerForKey(launchCountKey) + 1;
-    defaults->setInteger(launchCountKey, launches);
-    defaults->synchronize();
+    const int64_t launches = countLaunch();
     // As at the end of the app's start-up: the messaging layer's debug log goes quiet.
     XJLog::LOG_DEBUG(false);
     std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launches), AppFolders::home().c_str());
