@@ -93,8 +93,10 @@ TEST_P(ServerNamedAccountTest, TheDatabaseIsOneFileInDocuments)
     EXPECT_EQ(oskit::UserDefaults::standard()->stringForKey("IMSDK_DBNAME"), names.storedName);
     EXPECT_TRUE(fs::is_regular_file(oskit::AppFolders::documents() / names.storedName));
     EXPECT_EQ(newFilesOutsideHome(before), std::vector<fs::path>{});
-    if (absoluteTarget.is_absolute() && !targetExisted)
-        EXPECT_FALSE(fs::exists(absoluteTarget)) << absoluteTarget;
+    if (absoluteTarget.is_absolute() && !targetExisted && fs::exists(absoluteTarget)) {
+        ADD_FAILURE() << "created " << absoluteTarget;
+        fs::remove(absoluteTarget);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
