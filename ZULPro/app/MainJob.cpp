@@ -3,14 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/network/XJActions.h"
 #include "IMSDK/network/XJIM.h"
 #include "IMSDK/utilites/XJLog.h"
-#include "oskit/foundation/NotificationCenter.h"
-#include "oskit/foundation/RunLoop.h"
+#include "ZULPro/app/FirstNotification.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -20,23 +18,6 @@ namespace {
 
 const char* const launchCountKey = "zullaunch_count";
 constexpr auto signInBound = std::chrono::seconds(20);
-
-// Runs the main loop until one of the notifications is posted or the bound has passed; the name
-// that came, or empty.
-std::string awaitOneOf(std::initializer_list<std::string> names)
-{
-    std::string heard;
-    auto& center = oskit::NotificationCenter::defaultCenter();
-    std::vector<oskit::NotificationCenter::ObserverId> observations;
-    for (const auto& name : names) {
-        observations.push_back(center.addObserver(name, [&heard](const oskit::Notification& n) { heard = n.name; }));
-    }
-    oskit::RunLoop::main().runUntil([&] { return !heard.empty(); }, signInBound);
-    for (auto id : observations) {
-        center.removeObserver(id);
-    }
-    return heard;
-}
 
 }  // namespace
 
@@ -96,8 +77,8 @@ int MainJob::run()
         std::printf("sign-in refused: result %lld\n", static_cast<long long>(started));
         return 1;
     }
-    const std::string outcome = awaitOneOf(
-        {XJActions::ACTION_LOGIN_OK(), XJActions::ACTION_LOGIN_FAILED(), XJActions::ACTION_CONNECT_FAILED()});
+    const std::string outcome = FirstNotification::await(
+        {XJActions::ACTION_LOGIN_OK(), XJActions::ACTION_LOGIN_FAILED(), XJActions::ACTION_CONNECT_FAILED()}, signInBound);
     if (outcome != XJActions::ACTION_LOGIN_OK()) {
         std::printf("sign-in failed: %s\n", outcome.empty() ? "no answer" : outcome.c_str());
         im.exit();
@@ -108,7 +89,8 @@ int MainJob::run()
                 info->userName().value_or("").c_str(), info->SSID().value_or("").c_str());
 
     im.logout();
-    const bool signedOut = awaitOneOf({XJActions::ACTION_LOGOUT_OK_DONE()}) == XJActions::ACTION_LOGOUT_OK_DONE();
+    const bool signedOut =
+        FirstNotification::await({XJActions::ACTION_LOGOUT_OK_DONE()}, signInBound) == XJActions::ACTION_LOGOUT_OK_DONE();
     std::printf("%s\n", signedOut ? "signed out" : "sign-out not confirmed");
     im.exit();
     return signedOut ? 0 : 1;

@@ -4,9 +4,7 @@
 
 namespace testkit {
 
-namespace {
-
-MessagingFrame acceptedLogin()
+MessagingFrame LoopbackCompanyServer::acceptedLogin()
 {
     MessagingFrame reply;
     reply.cmdStatus = 0;
@@ -15,8 +13,6 @@ MessagingFrame acceptedLogin()
                     "0", "0"};
     return reply;
 }
-
-}  // namespace
 
 LoopbackCompanyServer::LoopbackCompanyServer()
 {

@@ -16,6 +16,9 @@ public:
 
     LoopbackCompanyServer();
 
+    // The reply that accepts the demo user's sign-in.
+    static MessagingFrame acceptedLogin();
+
     void start() { server_.start(); }
     std::string host() const { return server_.host(); }
     uint16_t port() const { return server_.port(); }

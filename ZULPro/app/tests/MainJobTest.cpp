@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "testing/messaging/LoopbackCompanyServer.h"
+#include "testing/messaging/MessagingServer.h"
 
 // The main job as a user launches it: the executable, in this test process's home.
 namespace {
@@ -62,6 +66,37 @@ TEST(MainJobTest, SignsInAndOutOnAFreshHomeAndAgainOnTheHomeItLeft)
     const Launch second = launchMainJob();
     EXPECT_THAT(second.output, HasSubstr("launch 2"));
     expectSignedInAndOut(second);
+}
+
+TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
+{
+    testkit::MessagingServer server;
+    server.silentOn(XJCmdCode::CMD_LGN());
+    server.start();
+    auto defaults = oskit::UserDefaults::standard();
+    defaults->setString("zulserver_ip", server.host());
+    defaults->setString("zulserver_port", std::to_string(server.port()));
+    defaults->setString("zuldomain", testkit::LoopbackCompanyServer::DOMAIN);
+    defaults->setString("zulusername", "demo");
+    defaults->setString("zulpassword", "demo");
+    ASSERT_TRUE(defaults->synchronize());
+
+    // The accepted sign-in and the close go out together.
+    std::thread replyAndClose([&server] {
+        if (!server.waitForReceived(1, 20000)) {
+            return;
+        }
+        testkit::MessagingFrame reply = testkit::LoopbackCompanyServer::acceptedLogin();
+        reply.cmdCode = XJCmdCode::CMD_LGN();
+        reply.cmdOrder = server.received().front().cmdOrder;
+        server.pushFrame(reply);
+        server.closeConnections();
+    });
+    const Launch launch = launchMainJob();
+    replyAndClose.join();
+
+    EXPECT_THAT(launch.output, Not(HasSubstr("sign-in failed")));
+    expectSignedInAndOut(launch);
 }
 
 }  // namespace

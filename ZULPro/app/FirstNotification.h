@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+#include <initializer_list>
+#include <string>
+
+// Waits on the main run loop for the outcome of something the client started.
+class FirstNotification {
+public:
+    // Runs the main loop until one of the named notifications is posted or the real-time bound
+    // has passed; the name of the first one posted, or empty. Several can be posted in one turn
+    // of the loop (a sign-in reply and the close right behind it): the first is the outcome.
+    static std::string await(std::initializer_list<std::string> names, std::chrono::milliseconds bound);
+};
