@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/network/RtLog.h"
-#include "platform/network/RtUtilities.h"
 
 namespace {
 using A = CRtHttpAtomList;
@@ -36,29 +35,38 @@ CRtHttpAtomList* CRtHttpAtomList::Instance() {
 
 CRtHttpAtomList::CRtHttpAtomList() {
   RT_LOG_DEBUG("CRtHttpAtomList::CRtHttpAtomList" << " this=" << static_cast<const void*>(this));
-  m_atoms.insert(std::begin(kHeaderNames), std::end(kHeaderNames));
-  m_atoms.insert(std::begin(kMethods), std::end(kMethods));
+  for (CRtHttpAtom atom : kHeaderNames) m_builtIn[std::strlen(atom)].push_back(atom);
+  for (CRtHttpAtom atom : kMethods) m_builtIn[std::strlen(atom)].push_back(atom);
+}
+
+CRtHttpAtom CRtHttpAtomList::FindBuiltIn(std::string_view aName) const {
+  if (aName.size() > kLongestBuiltIn) return nullptr;
+  for (CRtHttpAtom atom : m_builtIn[aName.size()]) {
+    if (strncasecmp(atom, aName.data(), aName.size()) == 0) return atom;
+  }
+  return nullptr;
 }
 
 CRtHttpAtomList::~CRtHttpAtomList() {
   for (char* text : m_added) delete[] text;
 }
 
-CRtHttpAtom CRtHttpAtomList::Lookup(const CRtString& aName, bool aAdd) {
-  CRtString name = aName;
-  TrimLeft(name);
-  TrimRight(name);
-  if (name.find_first_not_of(' ') == CRtString::npos) name.clear();  // the helpers keep spaces only
+CRtHttpAtom CRtHttpAtomList::Lookup(std::string_view aName, bool aAdd) {
+  size_t first = aName.find_first_not_of(' ');
+  std::string_view name = first == std::string_view::npos ? std::string_view() : aName.substr(first);
+  name = name.substr(0, name.find_last_not_of(' ') + 1);
   RT_ASSERTE_RETURN(!name.empty(), nullptr);
+  if (CRtHttpAtom atom = FindBuiltIn(name)) return atom;
+  CRtString text(name);
   CRtMutexGuardT<CRtMutexThread> guard(m_mutex);
-  auto found = m_atoms.find(name.c_str());
+  auto found = m_atoms.find(text.c_str());
   if (found != m_atoms.end()) return *found;
   if (!aAdd) return nullptr;
-  char* text = new char[name.size() + 1];
-  std::memcpy(text, name.c_str(), name.size() + 1);
-  m_added.push_back(text);
-  m_atoms.insert(text);
-  return text;
+  char* copy = new char[text.size() + 1];
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  m_added.push_back(copy);
+  m_atoms.insert(copy);
+  return copy;
 }
 
 bool CRtHttpAtomList::IsMethod(CRtHttpAtom aAtom) {

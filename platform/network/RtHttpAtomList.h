@@ -4,6 +4,7 @@
 // looked up without adding, so a peer cannot make the table grow.
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/network/RtMutex.h"
@@ -17,7 +18,7 @@ class CRtHttpAtomList {
 
   // The token of the name (spaces around it ignored, case ignored); a new token when the name is
   // unknown and aAdd is set, else null.
-  CRtHttpAtom Lookup(const CRtString& aName, bool aAdd);
+  CRtHttpAtom Lookup(std::string_view aName, bool aAdd);
   // True for the ten built-in methods.
   static bool IsMethod(CRtHttpAtom aAtom);
 
@@ -111,8 +112,14 @@ class CRtHttpAtomList {
   };
 
   CRtHttpAtomList();
+  // The built-in tokens by the length of their text; never changed after construction, so
+  // they are found without the lock.
+  static constexpr size_t kLongestBuiltIn = 32;
+  CRtHttpAtom FindBuiltIn(std::string_view aName) const;
 
+  std::vector<CRtHttpAtom> m_builtIn[kLongestBuiltIn + 1];
   CRtMutexThread m_mutex;
+  // Tokens added at run time.
   std::set<CRtHttpAtom, CaseLess> m_atoms;
   // Texts of the tokens added at run time, freed with the table.
   std::vector<char*> m_added;

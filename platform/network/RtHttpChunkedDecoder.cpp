@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/network/RtLog.h"
 #include "platform/network/RtUtilities.h"
@@ -22,23 +23,31 @@ bool CRtHttpChunkedDecoder::TakeLine(const char*& aAt, const char* aEnd, size_t 
 }
 
 bool CRtHttpChunkedDecoder::OnSizeLine() {
-  CRtString size = m_strLine.substr(0, m_strLine.find(';'));
-  size.erase(size.find_last_not_of(" \t") + 1);
-  size_t significant = std::min(size.find_first_not_of('0'), size.size() - (size.empty() ? 0 : 1));
-  // Hexadecimal digits only, at most eight that count: sscanf would take a sign and wrap around.
-  if (size.empty() || size.find_first_not_of("0123456789abcdefABCDEF") != CRtString::npos ||
-      size.size() - significant > 8) {
+  std::string_view size(m_strLine);
+  size = size.substr(0, size.find(';'));  // chunk extensions are dropped
+  size = size.substr(0, size.find_last_not_of(" \t") + 1);
+  // Hexadecimal digits only, at most eight that count: a sign or more digits would wrap around.
+  uint64_t length = 0;
+  bool valid = !size.empty();
+  for (char c : size) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0 || length > 0xFFFFFFF) {
+      valid = false;
+      break;
+    }
+    length = length * 16 + static_cast<uint64_t>(digit);
+  }
+  if (!valid) {
     RT_LOG_ERROR("CRtHttpChunkedDecoder::HandleChunkedContent, sscanf() failed! str=" << m_strLine);
     return false;
   }
-  uint32_t length = static_cast<uint32_t>(std::strtoul(size.c_str(), nullptr, 16));
   if (m_ddwDecoded + length > m_dwMaxBody) {
-    RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, body too long. chunk=" << length
+    RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, body too long. chunk=" << static_cast<uint32_t>(length)
                                                                                      << " max=" << m_dwMaxBody);
     return false;
   }
   m_ddwDecoded += length;
-  m_dwRemaining = length;
+  m_dwRemaining = static_cast<uint32_t>(length);
   m_state = length > 0 ? CHUNK_DATA : CHUNK_TRAILER;
   m_bCrSeen = false;
   return true;

@@ -5,16 +5,15 @@
 #include <cstdlib>
 
 #include "platform/network/RtLog.h"
-#include "platform/network/RtUtilities.h"
 
 namespace {
 using A = CRtHttpAtomList;
 
-CRtString Trimmed(const CRtString& aText) {
-  CRtString text = aText;
-  TrimLeft(text);
-  TrimRight(text);
-  return text.find_first_not_of(' ') == CRtString::npos ? CRtString() : text;
+// Without the spaces around it (spaces only, as the helpers of the runtime trim).
+std::string_view Trimmed(std::string_view aText) {
+  size_t first = aText.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string_view();
+  return aText.substr(first, aText.find_last_not_of(' ') + 1 - first);
 }
 
 bool IsSingleValued(CRtHttpAtom aAtom) {
@@ -31,12 +30,16 @@ const char* Joiner(CRtHttpAtom aAtom) {
   return aAtom == A::Set_Cookie || aAtom == A::WWW_Authenticate || aAtom == A::Proxy_Authenticate ? "\n" : ", ";
 }
 
-size_t FindSeparator(const CRtString& aLine) {
+size_t FindSeparator(std::string_view aLine) {
   for (char separator : {':', ' ', '\t', '='}) {
     size_t at = aLine.find(separator);
-    if (at != CRtString::npos) return at;
+    if (at != std::string_view::npos) return at;
   }
-  return CRtString::npos;
+  return std::string_view::npos;
+}
+
+bool SameName(const char* aName, std::string_view aOther) {
+  return strncasecmp(aName, aOther.data(), aOther.size()) == 0 && aName[aOther.size()] == '\0';
 }
 }  // namespace
 
@@ -47,26 +50,26 @@ CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(CRtHttpAtom aAtom) {
   return nullptr;
 }
 
-const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(const CRtString& aName) const {
+const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(std::string_view aName) const {
   for (const Field& field : m_Headers) {
-    if (strcasecmp(field.Name(), aName.c_str()) == 0) return &field;
+    if (SameName(field.Name(), aName)) return &field;
   }
   return nullptr;
 }
 
-void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, const CRtString& aName, CRtString aValue) {
+void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue) {
   Field* field = aAtom ? Find(aAtom) : const_cast<Field*>(Find(aName));
   if (aValue.empty()) {
     if (field) m_Headers.erase(m_Headers.begin() + (field - m_Headers.data()));
     return;
   }
   if (!field) {
-    m_Headers.push_back(Field{aAtom, aAtom ? CRtString() : aName, std::move(aValue)});
+    m_Headers.push_back(Field{aAtom, aAtom ? CRtString() : CRtString(aName), CRtString(aValue)});
     return;
   }
   if (IsSingleValued(aAtom)) {
     if (aAtom == A::Content_Length && field->value != aValue) m_bContentLengthConflict = true;
-    field->value = std::move(aValue);
+    field->value.assign(aValue);
     return;
   }
   field->value += Joiner(aAtom);
@@ -75,7 +78,7 @@ void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, const CRtString& aName, CRt
 
 bool CRtHttpHeaderArray::SetHeader(CRtHttpAtom aAtom, const CRtString& aValue) {
   RT_ASSERTE_RETURN(aAtom, true);
-  SetField(aAtom, CRtString(), Trimmed(aValue));
+  SetField(aAtom, std::string_view(), Trimmed(aValue));
   return true;
 }
 
@@ -91,22 +94,22 @@ bool CRtHttpHeaderArray::GetHeader(const CRtString& aName, CRtString& aValue) co
   return true;
 }
 
-bool CRtHttpHeaderArray::ParseHeaderLine(const CRtString& aLine) {
+bool CRtHttpHeaderArray::ParseHeaderLine(std::string_view aLine) {
   size_t separator = FindSeparator(aLine);
-  if (separator == CRtString::npos || separator == 0) return true;
-  CRtString name = Trimmed(aLine.substr(0, separator));
+  if (separator == std::string_view::npos || separator == 0) return true;
+  std::string_view name = Trimmed(aLine.substr(0, separator));
   if (name.empty()) return true;
   SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(separator + 1)));
   return true;
 }
 
-bool CRtHttpHeaderArray::ParseLine(const CRtString& aLine) {
+bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
   if (m_bHaveAllHeaders) {
     RT_ASSERTE(!m_bHaveAllHeaders);
     return true;
   }
   if (aLine.size() < 2 || aLine.compare(aLine.size() - 2, 2, "\r\n") != 0) {
-    RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, not a line. aLine=" << aLine << " this="
+    RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, not a line. aLine=" << CRtString(aLine) << " this="
                                                                      << static_cast<const void*>(this));
     return false;
   }
@@ -116,7 +119,7 @@ bool CRtHttpHeaderArray::ParseLine(const CRtString& aLine) {
                                                                       << " this=" << static_cast<const void*>(this));
     return false;
   }
-  CRtString line = aLine.substr(0, aLine.size() - 2);
+  std::string_view line = aLine.substr(0, aLine.size() - 2);
   if (!line.empty()) {
     if (m_bHaveFirstLine) return ParseHeaderLine(line);
     if (!ParseFirstLine_t(line)) return false;
@@ -174,7 +177,7 @@ void CRtHttpHeaderArray::Clear() {
   m_bContentLengthConflict = false;
 }
 
-bool CRtHttpHeaderArray::ParseFirstLine_t(const CRtString&) {
+bool CRtHttpHeaderArray::ParseFirstLine_t(std::string_view) {
   RT_ASSERTE(!"CRtHttpHeaderArray::ParseFirstLine_t");
   return false;
 }

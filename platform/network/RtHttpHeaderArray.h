@@ -4,6 +4,7 @@
 // add their first line.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/network/RtHttpAtomList.h"
@@ -25,9 +26,9 @@ class CRtHttpHeaderArray {
   bool GetHeader(const CRtString& aName, CRtString& aValue) const;
   // One "name: value" line without its line end; a line without separator is ignored. Unknown
   // names are kept as text and do not become tokens.
-  bool ParseHeaderLine(const CRtString& aLine);
+  bool ParseHeaderLine(std::string_view aLine);
   // One line of a head with its CR LF; false for a malformed line or a refused head.
-  bool ParseLine(const CRtString& aLine);
+  bool ParseLine(std::string_view aLine);
   bool HaveAllHeaders() const { return m_bHaveAllHeaders; }
   bool HaveFirstLine() const { return m_bHaveFirstLine; }
   // The Content-Length value; -1 when absent. Received values are checked at the end of the head.
@@ -41,7 +42,7 @@ class CRtHttpHeaderArray {
 
  protected:
   // The first line without its CR LF.
-  virtual bool ParseFirstLine_t(const CRtString& aLine);
+  virtual bool ParseFirstLine_t(std::string_view aLine);
 
  private:
   struct Field {
@@ -52,8 +53,8 @@ class CRtHttpHeaderArray {
   };
 
   Field* Find(CRtHttpAtom aAtom);
-  const Field* Find(const CRtString& aName) const;
-  void SetField(CRtHttpAtom aAtom, const CRtString& aName, CRtString aValue);
+  const Field* Find(std::string_view aName) const;
+  void SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue);
   bool CheckReceivedContentLength() const;
 
   bool m_bHaveAllHeaders = false;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/network/RtDefines.h"
@@ -84,6 +85,13 @@ class CRtHttpParserT {
         uint32_t length = block->GetTopLevelLength();
         const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', length));
         uint32_t take = lineFeed ? static_cast<uint32_t>(lineFeed - at + 1) : length;
+        if (lineFeed && m_strLine.empty()) {
+          // A whole line within the read is parsed where it lies.
+          RtResult rv = ParseLine(std::string_view(at, take));
+          block->AdvanceTopLevelReadPtr(take);
+          if (rv != RT_OK) return rv;
+          continue;
+        }
         if (m_strLine.size() + take > CRtHttpHeaderArray::kMaxLineLength) {
           RT_LOG_WARN("CRtHttpParserT::ParseHead, line too long. this=" << static_cast<const void*>(this));
           return RT_ERROR_FAILURE;
@@ -92,15 +100,25 @@ class CRtHttpParserT {
         m_strLine.append(at, take);
         block->AdvanceTopLevelReadPtr(take);
         if (!lineFeed) break;
-        if (m_strLine.size() < 2 || m_strLine[m_strLine.size() - 2] != '\r') {
-          RT_LOG_ERROR("CRtHttpParserT::ParseHead, not \"\\r\\n\"!" << " this=" << static_cast<const void*>(this));
-          return RT_ERROR_FAILURE;
-        }
-        if (!m_Header.ParseLine(m_strLine)) return RT_ERROR_FAILURE;
+        RtResult rv = ParseLine(m_strLine);
         m_strLine.clear();
+        if (rv != RT_OK) return rv;
       }
     }
     return RT_OK;
+  }
+
+  // One line with its line feed, which a CR must precede.
+  RtResult ParseLine(std::string_view aLine) {
+    if (aLine.size() > CRtHttpHeaderArray::kMaxLineLength) {
+      RT_LOG_WARN("CRtHttpParserT::ParseHead, line too long. this=" << static_cast<const void*>(this));
+      return RT_ERROR_FAILURE;
+    }
+    if (aLine.size() < 2 || aLine[aLine.size() - 2] != '\r') {
+      RT_LOG_ERROR("CRtHttpParserT::ParseHead, not \"\\r\\n\"!" << " this=" << static_cast<const void*>(this));
+      return RT_ERROR_FAILURE;
+    }
+    return m_Header.ParseLine(aLine) ? RT_OK : RT_ERROR_FAILURE;
   }
 
   bool HasNoBody() const {

@@ -11,11 +11,11 @@ bool CRtHttpRequestHead::SetMethod(CRtHttpAtom aMethod) {
   return true;
 }
 
-bool CRtHttpRequestHead::ParseFirstLine_t(const CRtString& aLine) {
+bool CRtHttpRequestHead::ParseFirstLine_t(std::string_view aLine) {
   size_t firstSpace = aLine.find(' ');
-  size_t secondSpace = firstSpace == CRtString::npos ? CRtString::npos : aLine.find(' ', firstSpace + 1);
-  if (firstSpace == 0 || secondSpace == CRtString::npos || secondSpace == firstSpace + 1) {
-    RT_LOG_ERROR("CRtHttpRequestHead::ParseFirstLine_t, unknow method. aLine=" << aLine << " this="
+  size_t secondSpace = firstSpace == std::string_view::npos ? std::string_view::npos : aLine.find(' ', firstSpace + 1);
+  if (firstSpace == 0 || secondSpace == std::string_view::npos || secondSpace == firstSpace + 1) {
+    RT_LOG_ERROR("CRtHttpRequestHead::ParseFirstLine_t, unknow method. aLine=" << CRtString(aLine) << " this="
                                                                                << static_cast<const void*>(this));
     return false;
   }
@@ -25,13 +25,13 @@ bool CRtHttpRequestHead::ParseFirstLine_t(const CRtString& aLine) {
   if (!CRtHttpAtomList::IsMethod(m_pMethod)) m_pMethod = nullptr;
   if (m_pMethod == CRtHttpAtomList::Post) SetCheckContentLength(true);
   m_strPath = aLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-  CRtString version = aLine.substr(secondSpace + 1);
-  if (strcasecmp(version.c_str(), "HTTP/1.1") == 0) {
+  std::string_view version = aLine.substr(secondSpace + 1);
+  if (version.size() == 8 && strncasecmp(version.data(), "HTTP/1.1", 8) == 0) {
     m_nVersion = 11;
-  } else if (strcasecmp(version.c_str(), "HTTP/1.0") == 0) {
+  } else if (version.size() == 8 && strncasecmp(version.data(), "HTTP/1.0", 8) == 0) {
     m_nVersion = 10;
   } else {
-    RT_LOG_ERROR("CRtHttpRequestHead::ParseFirstLine_t, unknow HTTP version. aLine=" << aLine << " this="
+    RT_LOG_ERROR("CRtHttpRequestHead::ParseFirstLine_t, unknow HTTP version. aLine=" << CRtString(aLine) << " this="
                                                                                      << static_cast<const void*>(this));
     return false;
   }

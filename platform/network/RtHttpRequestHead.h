@@ -20,7 +20,7 @@ class CRtHttpRequestHead : public CRtHttpHeaderArray {
   void Clear() override;
 
  protected:
-  bool ParseFirstLine_t(const CRtString& aLine) override;
+  bool ParseFirstLine_t(std::string_view aLine) override;
 
  private:
   CRtHttpAtom m_pMethod = nullptr;

@@ -6,37 +6,37 @@
 
 #include "platform/network/RtLog.h"
 
-bool CRtHttpResponseHead::ParseFirstLine_t(const CRtString& aLine) {
-  if (strncasecmp(aLine.c_str(), "HTTP", 4) != 0) {
-    RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, no HTTP ahead. aLine=" << aLine << " this="
+bool CRtHttpResponseHead::ParseFirstLine_t(std::string_view aLine) {
+  if (aLine.size() < 4 || strncasecmp(aLine.data(), "HTTP", 4) != 0) {
+    RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, no HTTP ahead. aLine=" << CRtString(aLine) << " this="
                                                                                 << static_cast<const void*>(this));
     return false;
   }
   size_t statusStart = 5;
   if (aLine.size() > 4 && aLine[4] == '/') {
-    CRtString version = aLine.substr(5, 3);
+    std::string_view version = aLine.substr(5, 3);
     if (version == "1.0") {
       m_nVersion = 10;
     } else if (version == "1.1") {
       m_nVersion = 11;
     } else {
       RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, unknow HTTP version. aLine="
-                   << aLine.substr(5) << " this=" << static_cast<const void*>(this));
+                   << CRtString(aLine.substr(5)) << " this=" << static_cast<const void*>(this));
       return false;
     }
     statusStart = 9;
   } else {
     m_nVersion = 10;
   }
-  int32_t status = aLine.size() > statusStart ? std::atoi(aLine.c_str() + statusStart) : 0;
+  int32_t status = aLine.size() > statusStart ? std::atoi(CRtString(aLine.substr(statusStart, 8)).c_str()) : 0;
   if (status < 100 || status > 999) {
-    RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, bad status. aLine=" << aLine << " this="
+    RT_LOG_ERROR("CRtHttpResponseHead::ParseFirstLine_t, bad status. aLine=" << CRtString(aLine) << " this="
                                                                              << static_cast<const void*>(this));
     return false;
   }
   m_nStatus = status;
   size_t space = aLine.find(' ', statusStart);
-  m_strStatusText = space == CRtString::npos ? CRtString("OK") : aLine.substr(space + 1);
+  m_strStatusText = space == std::string_view::npos ? CRtString("OK") : CRtString(aLine.substr(space + 1));
   return true;
 }
 

@@ -22,7 +22,7 @@ class CRtHttpResponseHead : public CRtHttpHeaderArray {
   bool Parse(const CRtString& aHead);
 
  protected:
-  bool ParseFirstLine_t(const CRtString& aLine) override;
+  bool ParseFirstLine_t(std::string_view aLine) override;
 
  private:
   int32_t m_nVersion = 0;
