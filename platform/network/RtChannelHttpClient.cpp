@@ -109,7 +109,7 @@ RtResult CRtChannelHttpClient::Reopen() {
   return Connect_i(address);
 }
 
-RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
+void CRtChannelHttpClient::DropConnection() {
   if (m_pConnector.Get()) {
     m_pConnector->CancelConnect();
     m_pConnector = nullptr;
@@ -118,6 +118,10 @@ RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
     m_pTransport->Disconnect(RT_OK);
     m_pTransport = nullptr;
   }
+}
+
+RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
+  DropConnection();
   // A plain TCP connection on this thread: a tunnel's socket is handed on as it is.
   uint32_t type = m_pUrl->GetScheme() == A::Https && m_RequestHeader.GetMethod() != A::Connect ? 4 : 1;
   CRtAutoPtr<CRtConnectorWrapper> connector(new CRtConnectorWrapper);
@@ -340,14 +344,7 @@ RtResult CRtChannelHttpClient::DoAuthorizationOpen_i() {
   RT_LOG_WARN("CRtChannelHttpClient::DoAuthorizationOpen_i, trpt not alive! trpt="
               << static_cast<const void*>(m_pTransport.Get()) << " connector="
               << static_cast<const void*>(m_pConnector.Get()) << " this=" << static_cast<const void*>(this));
-  if (m_pConnector.Get()) {
-    m_pConnector->CancelConnect();
-    m_pConnector = nullptr;
-  }
-  if (m_pTransport.Get()) {
-    m_pTransport->Disconnect(RT_OK);
-    m_pTransport = nullptr;
-  }
+  DropConnection();
   return CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(
       new CRtEventHttpClientAsyncOpen(this));
 }
@@ -383,14 +380,7 @@ void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId)
   if (m_bIsAuthing) {
     RT_LOG_WARN("CRtChannelHttpClient::OnDisconnect, dialog auth, don't callback OnDisconnect()."
                 << " this=" << static_cast<const void*>(this));
-    if (m_pConnector.Get()) {
-      m_pConnector->CancelConnect();
-      m_pConnector = nullptr;
-    }
-    if (m_pTransport.Get()) {
-      m_pTransport->Disconnect(RT_OK);
-      m_pTransport = nullptr;
-    }
+    DropConnection();
     return;
   }
   // A response without length and without chunks ends with the connection.

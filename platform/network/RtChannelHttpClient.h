@@ -83,6 +83,8 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
  private:
   RtResult SetRequestMethod_i(CRtHttpAtom aMethod);
   RtResult Connect_i(const CRtInetAddr& aAddr);
+  // Cancels the connector and closes the transport, without telling the sink.
+  void DropConnection();
   // The response is complete: challenges are answered, anything else goes to the sink.
   RtResult HandleResponse();
   RtResult AuthorizationAttempt();

@@ -1,8 +1,7 @@
 #include "platform/network/RtChannelHttpServerAcceptor.h"
 
-#include "platform/network/RtAcceptorTcp.h"
-#include "platform/network/RtAcceptorThreadProxy.h"
 #include "platform/network/RtChannelHttpServer.h"
+#include "platform/network/RtConnectionManager.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtTransportInterface.h"
 
@@ -14,9 +13,13 @@ RtResult CRtChannelHttpServerAcceptor::StartListen(IRtChannelServerSink* aSink, 
   RT_ASSERTE(!m_pSink);
   m_pSink = aSink;
   // A plain TCP acceptor on a network thread whose connections reach this thread.
-  IRtAcceptor* lower = new CRtAcceptorTcp;
-  m_pAcceptorTcp = new CRtAcceptorThreadProxy(RT_CONNECTION_TYPE_TCP, 0, 0, lower);
-  RtResult rv = m_pAcceptorTcp->StartListen(this, aAddr);
+  IRtAcceptor* acceptor = nullptr;
+  RtResult rv = CRtConnectionManager::Instance()->CreateConnectionServer(RT_CONNECTION_TYPE_TCP, acceptor, 0, 0);
+  if (rv == RT_OK) {
+    m_pAcceptorTcp = acceptor;
+    acceptor->ReleaseReference();  // the member holds it now
+    rv = m_pAcceptorTcp->StartListen(this, aAddr);
+  }
   if (rv != RT_OK) StopListen(rv);
   return rv;
 }

@@ -41,6 +41,7 @@ CRtHttpAtomList::CRtHttpAtomList() {
 
 CRtHttpAtom CRtHttpAtomList::FindBuiltIn(std::string_view aName) const {
   if (aName.size() > kLongestBuiltIn) return nullptr;
+  // The lengths are equal, so a NUL in the name is a difference, never an early end.
   for (CRtHttpAtom atom : m_builtIn[aName.size()]) {
     if (strncasecmp(atom, aName.data(), aName.size()) == 0) return atom;
   }

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/network/RtLog.h"
@@ -38,21 +39,27 @@ size_t FindSeparator(std::string_view aLine) {
   return std::string_view::npos;
 }
 
-bool SameName(const char* aName, std::string_view aOther) {
-  return strncasecmp(aName, aOther.data(), aOther.size()) == 0 && aName[aOther.size()] == '\0';
+// Names may hold any byte a peer sent, NUL included.
+bool SameName(std::string_view aName, std::string_view aOther) {
+  if (aName.size() != aOther.size()) return false;
+  for (size_t i = 0; i < aName.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(aName[i])) != std::tolower(static_cast<unsigned char>(aOther[i])))
+      return false;
+  }
+  return true;
 }
 }  // namespace
 
 CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(CRtHttpAtom aAtom) {
   for (Field& field : m_Headers) {
-    if (field.atom == aAtom || (!field.atom && strcasecmp(field.name.c_str(), aAtom) == 0)) return &field;
+    if (field.atom == aAtom || (!field.atom && SameName(field.name, aAtom))) return &field;
   }
   return nullptr;
 }
 
 const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(std::string_view aName) const {
   for (const Field& field : m_Headers) {
-    if (SameName(field.Name(), aName)) return &field;
+    if (SameName(field.atom ? std::string_view(field.atom) : std::string_view(field.name), aName)) return &field;
   }
   return nullptr;
 }

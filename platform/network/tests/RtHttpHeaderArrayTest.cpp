@@ -138,3 +138,17 @@ TEST(RtHttpHeaderArrayTest, HeadLinesAndTheirNumberAreBounded) {
   EXPECT_TRUE(ok);
   EXPECT_FALSE(many.ParseLine("X: 1\r\n"));
 }
+
+// A peer's names may hold any byte: a NUL in a name neither ends it early nor matches a
+// shorter name (the fuzzer's finding).
+TEST(RtHttpHeaderArrayTest, NamesWithNulBytesAreTheirWholeText) {
+  CRtHttpResponseHead head;
+  ASSERT_TRUE(head.ParseLine("HTTP/1.1 200 OK\r\n"));
+  ASSERT_TRUE(head.ParseLine(std::string("X\0long: 1\r\n", 11)));
+  ASSERT_TRUE(head.ParseLine(std::string("X\0: 2\r\n", 7)));
+  ASSERT_TRUE(head.ParseLine(std::string("Host\0: 3\r\n", 10)));
+  CRtString value;
+  ASSERT_TRUE(head.GetHeader(std::string("X\0", 2), value));
+  EXPECT_EQ("2", value);
+  EXPECT_FALSE(head.GetHeader(CRtHttpAtomList::Host, value));
+}
