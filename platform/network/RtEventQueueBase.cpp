@@ -2,6 +2,7 @@
 
 #include "platform/network/RtEventSync.h"
 #include "platform/network/RtLog.h"
+#include "platform/network/RtMonotonicClock.h"
 #include "platform/network/RtThreadManager.h"
 
 const CRtTimeValue CRtEventQueueBase::s_tvReportInterval(int64_t(0), int64_t(100000));
@@ -83,14 +84,15 @@ RtResult CRtEventQueueBase::PopEvents(EventsType& aEvents, uint32_t aMaxCount, u
 RtResult CRtEventQueueBase::ProcessOneEvent(IRtEvent* aEvent)
 {
     RT_ASSERTE_RETURN(aEvent, RT_ERROR_INVALID_ARG);
-    const CRtTimeValue start = CRtTimeValue::GetTimeOfDay();
+    const CRtTimeValue start = CRtMonotonicClock::Now();
     aEvent->OnEventFire();
     aEvent->OnEventDone();
-    const CRtTimeValue spent = CRtTimeValue::GetTimeOfDay() - start;
+    const CRtTimeValue spent = CRtMonotonicClock::Now() - start;
+    // Other threads post meanwhile: the queue's size is read through the subclass's lock.
     if (spent > s_tvReportInterval)
         RT_LOG_ERROR("CRtEventQueueBase::ProcessOneEvent, report, sec="
                      << spent.GetSec() << " usec=" << spent.GetUsec() << " aEvent=" << static_cast<void*>(aEvent)
-                     << " m_dwSize=" << m_dwSize);
+                     << " pending=" << GetPendingSize());
     return RT_OK;
 }
 

@@ -282,18 +282,17 @@ void CRtReactorSelect::ReportSlowDispatch(const CRtTimeValue& aStart, RT_HANDLE 
 
 RtResult CRtReactorSelect::Close()
 {
-    // While the handlers are still registered, so that a deleted transport leaves the reactor as usual.
-    if (m_pTimerQueue)
-        m_pTimerQueue->FireDueTimersAtLoopEnd();
-    m_Notify.Close();
-    delete m_pTimerQueue;
-    m_pTimerQueue = nullptr;
-    m_EhRepository.Close();
-    // Nothing runs the queue any more: refuse later posts instead of keeping them for ever.
+    // Nothing runs the queue any more: later posts are refused. The events still queued are dropped
+    // while the timer queue and the handlers are still there, so that what they release is deleted
+    // and leaves the reactor as usual; the timer queue stays for whoever still holds it.
     MarkStopped();
-    RT_LOG_DEBUG("CRtReactorSelect::Close after m_EhRepository.Close" << " this=" << static_cast<void*>(this));
     DestoryPendingEventsWithLock();
     RT_LOG_DEBUG("CRtReactorSelect::Close after DestoryPendingEvents" << " this=" << static_cast<void*>(this));
+    if (m_pTimerQueue)
+        m_pTimerQueue->CloseAtLoopEnd();
+    m_Notify.Close();
+    m_EhRepository.Close();
+    RT_LOG_DEBUG("CRtReactorSelect::Close after m_EhRepository.Close" << " this=" << static_cast<void*>(this));
     return RT_OK;
 }
 

@@ -268,13 +268,24 @@ RtResult CRtThreadManager::JoinAllThreads()
     return RT_OK;
 }
 
+void CRtThreadManager::StopAndJoin(const std::map<RT_THREAD_ID, CRtThread*>& aThreads)
+{
+    for (const auto& entry : aThreads)
+        entry.second->Stop();
+    for (const auto& entry : aThreads)
+        entry.second->Join(500);
+}
+
 void CRtThreadManager::Uninitialize()
 {
     if (!m_bInitialized.load())
         return;
     CRtCleanUpBase::CleanupAll();
-    if (StopAllThreads() != RT_OK || JoinAllThreads() != RT_OK)
-        return;
+    RT_ASSERTE_RETURN_VOID(MainThread_ && IsThreadEqual(MainThread_->GetThreadId(), GetThreadSelfId()));
+    // User threads end first: what their last turns release (a proxy whose deletion travels to its
+    // network thread, say) still finds the network threads running.
+    StopAndJoin(CopyTable(m_UserThreads));
+    StopAndJoin(CopyTable(m_NetworkThreads));
     for (const auto& entry : CopyTable(m_UserThreads))
         entry.second->Destory(RT_OK);
     for (const auto& entry : CopyTable(m_NetworkThreads))

@@ -51,6 +51,7 @@ private:
     RtResult SpawnNetworkThread_i(uint16_t aCount);
     static void DestroyAtExit();
     std::map<RT_THREAD_ID, CRtThread*> CopyTable(const std::map<RT_THREAD_ID, CRtThread*>& aTable);
+    static void StopAndJoin(const std::map<RT_THREAD_ID, CRtThread*>& aThreads);
 
     std::atomic<bool> m_bInitialized{false};
     CRtMutexThreadRecursive m_SingletonMutex;

@@ -45,12 +45,10 @@ void CRtThreadTask::OnThreadRun()
         if (m_EventQueue.PopOrWaitPendingEvents(events, timeout, kEventsPerTurn) == RT_OK)
             m_EventQueue.ProcessEvents(events);
     }
-    m_pTimerQueue->FireDueTimersAtLoopEnd();
-    // Nothing runs the timers any more: a release by a discarded event must not schedule a deletion
-    // that never comes.
-    delete m_pTimerQueue;
-    m_pTimerQueue = nullptr;
+    // What the dropped events release is deleted by the last timers. The timer queue then refuses
+    // new timers but stays until this object goes: other threads may still hold it.
     m_EventQueue.DestoryPendingEventsWithLock();
+    m_pTimerQueue->CloseAtLoopEnd();
     RT_LOG_INFO("CRtThreadTask::OnThreadRun, End." << " this=" << static_cast<void*>(this));
 }
 

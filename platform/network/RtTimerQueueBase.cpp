@@ -22,6 +22,8 @@ RtResult CRtTimerQueueBase::ScheduleTimer(IRtTimerHandler* aEh, void* aToken, co
     int pushed = 0;
     {
         CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
+        if (m_bClosed)
+            return RT_ERROR_NOT_INITIALIZED;
         CRtTimeValue earliest;
         // The owner's wait must shrink when the new timer is due before everything else.
         becameEarliest = GetEarliestTime_l(earliest) != 0 || node.m_tvExpired < earliest;
@@ -39,6 +41,8 @@ RtResult CRtTimerQueueBase::CancelTimer(IRtTimerHandler* aEh)
 {
     RT_ASSERTE_RETURN(aEh, RT_ERROR_INVALID_ARG);
     CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
+    if (m_bClosed)
+        return RT_ERROR_NOT_INITIALIZED;
     return EraseNode_l(aEh) == 0 ? RT_OK : RT_ERROR_NOT_FOUND;
 }
 
@@ -91,7 +95,14 @@ int CRtTimerQueueBase::CheckExpire(CRtTimeValue* aRemainTime)
     }
 }
 
-void CRtTimerQueueBase::FireDueTimersAtLoopEnd()
+void CRtTimerQueueBase::CloseAtLoopEnd()
+{
+    FireDueTimers();
+    CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
+    m_bClosed = true;
+}
+
+void CRtTimerQueueBase::FireDueTimers()
 {
     // A deletion may release another object whose deletion is deferred in turn; the bound keeps a
     // timer that reschedules itself at once from holding the thread for ever.

@@ -32,8 +32,10 @@ public:
     int CheckExpire(CRtTimeValue* aRemainTime = nullptr);
 
     // Called by the owning thread as its loop ends: fires what is due, again while firing made more
-    // due, so that deferred deletions scheduled in the loop's last turn still happen.
-    void FireDueTimersAtLoopEnd();
+    // due, so that deferred deletions scheduled in the loop's last turn still happen; then refuses
+    // every later schedule and cancel (10002). The queue itself stays until its thread object goes:
+    // other threads may still hold it.
+    void CloseAtLoopEnd();
 
 protected:
     // List primitives, always called with m_Mutex held.
@@ -46,6 +48,9 @@ protected:
     CRtMutexThread m_Mutex;
 
 private:
+    void FireDueTimers();
+
+    bool m_bClosed = false;  // guarded by m_Mutex
     CRtTimeValue m_tvLastCheck;
     IRtObserver* m_pObserver;
 };

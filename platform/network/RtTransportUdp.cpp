@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/network/RtBindThreadInfo.h"
 #include "platform/network/RtLog.h"
@@ -33,9 +34,12 @@ CRtTransportUdp::~CRtTransportUdp() {
 RT_HANDLE CRtTransportUdp::GetHandle() const { return m_endpoint ? m_endpoint->GetHandle() : RT_INVALID_HANDLE; }
 
 RtResult CRtTransportUdp::Close_i(RtResult) {
-  if (!m_endpoint) return RT_OK;
-  CRtUdpEndpoint* endpoint = m_endpoint;
-  m_endpoint = nullptr;
+  CRtUdpEndpoint* endpoint = nullptr;
+  {
+    CRtMutexGuardT<CRtMutexThread> guard(m_endpointMutex);
+    std::swap(endpoint, m_endpoint);
+  }
+  if (!endpoint) return RT_OK;
   if (m_isLoadAdded) {
     m_isLoadAdded = false;
     CRtNetworkThreadManager::Instance()->DecreaseThreadLoad(endpoint->GetNetworkThread()->GetThreadId(),
@@ -51,10 +55,16 @@ void CRtTransportUdp::DetachFromEndpoint() {
     CRtNetworkThreadManager::Instance()->DecreaseThreadLoad(m_endpoint->GetNetworkThread()->GetThreadId(),
                                                              kConnectionTypeUdp, true);
   }
+  CRtMutexGuardT<CRtMutexThread> guard(m_endpointMutex);
   m_endpoint = nullptr;
 }
 
 RtResult CRtTransportUdp::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
+  CRtMutexGuardT<CRtMutexThread> guard(m_endpointMutex);
+  return SendOnEndpoint_l(aData, aDestroy);
+}
+
+RtResult CRtTransportUdp::SendOnEndpoint_l(CRtMessageBlock& aData, bool aDestroy) {
   if (!m_endpoint || m_endpoint->GetHandle() == RT_INVALID_HANDLE) {
     RT_LOG_WARN("CRtTransportUdp::SendData, socket is invalid. endpoint=" << static_cast<const void*>(m_endpoint)
                                                                           << " this=" << static_cast<const void*>(this));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/network/RtInetAddr.h"
+#include "platform/network/RtMutex.h"
 #include "platform/network/RtTransportBase.h"
 
 class CRtUdpEndpoint;
@@ -30,7 +31,11 @@ class CRtTransportUdp : public CRtTransportBase {
 
  private:
   RtResult BindThread(class CRtBindThreadInfo* aInfo);
+  RtResult SendOnEndpoint_l(CRtMessageBlock& aData, bool aDestroy);
 
+  // The network thread clears the endpoint while the user's thread may be sending through it: the
+  // lock keeps the endpoint, and its socket, in place for the length of one send.
+  CRtMutexThread m_endpointMutex;
   CRtUdpEndpoint* m_endpoint;
   CRtInetAddr m_addrPeer;
   bool m_bAccepted;

@@ -106,9 +106,10 @@ RtResult CRtUdpEndpoint::StopListen() {
   for (auto& entry : m_transports) {
     if (entry.second.Get() && entry.second->IsAccepted()) accepted.push_back(entry.second);
   }
+  // Still listening while they go, so that their removal leaves closing the endpoint to this call.
+  for (auto& transport : accepted) transport->Disconnect(RT_OK);
   m_pAcceptor = nullptr;
   m_pSink = nullptr;
-  for (auto& transport : accepted) transport->Disconnect(RT_OK);
   if (m_transports.empty()) {
     RT_LOG_DEBUG("CRtUdpEndpoint::StopListen, trpt empty." << " this=" << static_cast<const void*>(this));
     Close();
@@ -151,14 +152,15 @@ void CRtUdpEndpoint::RemoveTransport(const CRtInetAddr& aPeer) {
 void CRtUdpEndpoint::Close() {
   m_pAcceptor = nullptr;
   m_pSink = nullptr;
-  if (GetHandle() != RT_INVALID_HANDLE) {
-    m_networkThread->GetReactor()->RemoveHandler(this, ALL_EVENTS_MASK);
-    m_Socket.Close();
-  }
+  // The transports let go first: one may be sending on the socket from its user's thread.
   auto transports = std::move(m_transports);
   m_transports.clear();
   for (auto& entry : transports) {
     if (entry.second.Get()) entry.second->DetachFromEndpoint();
+  }
+  if (GetHandle() != RT_INVALID_HANDLE) {
+    m_networkThread->GetReactor()->RemoveHandler(this, ALL_EVENTS_MASK);
+    m_Socket.Close();
   }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/network/RtEventQueueUsingMutex.h"
 #include "platform/network/RtThreadManager.h"
 
+#include "LogTestSupport.h"
 #include "VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,49 @@ TEST(RtEventQueueTest, TimedPopWithoutEventsTimesOutEmpty)
     const CRtTimeValue shortWait(int64_t(0), int64_t(1000));
     EXPECT_EQ(queue.PopOrWaitPendingEvents(events, &shortWait, 5), RT_ERROR_NOT_FOUND);
     EXPECT_TRUE(events.empty());
+}
+
+namespace {
+// Runs slowly on the virtual clock while another thread posts to the same queue.
+class PostWhileRunningEvent : public IRtEvent {
+public:
+    PostWhileRunningEvent(CRtEventQueueBase& aQueue, Journal& aJournal, VirtualClock& aClock, std::thread& aPoster)
+        : m_Queue(aQueue), m_Journal(aJournal), m_Clock(aClock), m_Poster(aPoster)
+    {
+    }
+    RtResult OnEventFire() override
+    {
+        // Relaxed on purpose: nothing orders a real poster's post before the owner's next step either.
+        std::atomic<bool> posted{false};
+        m_Poster = std::thread([this, &posted] {
+            m_Queue.PostEvent(new RecordingEvent(m_Journal, 1));
+            posted.store(true, std::memory_order_relaxed);
+        });
+        while (!posted.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        m_Clock.Advance(CRtTimeValue(1.0));  // long enough to be reported
+        return RT_OK;
+    }
+
+private:
+    CRtEventQueueBase& m_Queue;
+    Journal& m_Journal;
+    VirtualClock& m_Clock;
+    std::thread& m_Poster;
+};
+}  // namespace
+
+TEST(RtEventQueueTest, ReportOfASlowEventReadsThePendingCountUnderTheLock)
+{
+    LogSandbox box;
+    VirtualClock clock;
+    Journal journal;
+    CRtEventQueueUsingMutex queue;
+    std::thread poster;
+    ASSERT_EQ(queue.PostEvent(new PostWhileRunningEvent(queue, journal, clock, poster)), RT_OK);
+    CRtEventQueueBase::EventsType events;
+    ASSERT_EQ(queue.PopEventsWithLock(events, UINT32_MAX, nullptr), RT_OK);
+    queue.ProcessEvents(events);  // the slow event is reported, with the count the poster changed
+    poster.join();
+    EXPECT_EQ(queue.GetPendingSize(), 1u);
 }

@@ -1,3 +1,4 @@
+#include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtEventQueue.h"
 #include "platform/network/RtReactor.h"
 #include "platform/network/RtReactorInterface.h"
@@ -268,5 +269,59 @@ TEST(RtThreadManagerTest, NetworkThreadStillDeletesWhatItsLastTurnReleased)
               RT_OK);
     ASSERT_EQ(thread->Join(), RT_OK);
     EXPECT_EQ(deleted.load(), 1);
+    thread->Destory(RT_OK);
+}
+
+namespace {
+// Holds a reference for as long as it exists, fired or dropped, as a proxy's deletion event does.
+class HoldingEvent : public IRtEvent {
+public:
+    explicit HoldingEvent(DeferredDeleted* aObject) : m_Object(aObject) {}
+    RtResult OnEventFire() override { return RT_OK; }
+
+private:
+    CRtAutoPtr<DeferredDeleted> m_Object;
+};
+
+class IdleTimer : public IRtTimerHandler {
+public:
+    void OnTimeout(const CRtTimeValue&, void*) override {}
+};
+}  // namespace
+
+TEST(RtThreadManagerTest, NetworkThreadDeletesWhatAnEventDroppedAtItsEndReleased)
+{
+    CRtThread* thread = nullptr;
+    ASSERT_EQ(CRtThreadManager::CreateReactorThread(
+                  CRtThread::TT_NETWORK, new CRtReactor(CRtThreadManager::CreateNetworkReactor(1)), thread),
+              RT_OK);
+    std::atomic<int> deleted{0};
+    auto* object = new DeferredDeleted(deleted);
+    object->AddReference();
+    ASSERT_EQ(thread->GetEventQueue()->PostEvent(new CallEvent([object, thread] {
+        thread->Stop();
+        // Queued behind the stop, this event is dropped unfired as the loop ends, and only then
+        // lets go of the last reference.
+        thread->GetEventQueue()->PostEvent(new HoldingEvent(object));
+        object->ReleaseReference();
+    })),
+              RT_OK);
+    ASSERT_EQ(thread->Join(), RT_OK);
+    EXPECT_EQ(deleted.load(), 1);
+    thread->Destory(RT_OK);
+}
+
+TEST(RtThreadManagerTest, TimerQueueOfAnEndedUserThreadStaysForThoseWhoHoldIt)
+{
+    CRtThread* thread = nullptr;
+    ASSERT_EQ(CRtThreadManager::CreateUserTaskThread(thread), RT_OK);
+    IRtTimerQueue* queue = thread->GetTimerQueue();  // as another thread may hold it
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(thread->Stop(), RT_OK);
+    ASSERT_EQ(thread->Join(), RT_OK);
+    IdleTimer timer;
+    EXPECT_EQ(queue->ScheduleTimer(&timer, nullptr, CRtTimeValue(1.0), 1), RT_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(queue->CancelTimer(&timer), RT_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(thread->GetTimerQueue(), queue);
     thread->Destory(RT_OK);
 }

@@ -12,6 +12,7 @@
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
 #include "RuntimeThreads.h"
+#include "VirtualClock.h"
 #include "platform/network/RtAcceptorUdp.h"
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtInetAddr.h"
@@ -170,12 +171,45 @@ TEST_F(RtTransportUdpTest, StopListenDisconnectsOnlyAcceptedTransports) {
   client.SendTo(m_port, "in");
   ASSERT_TRUE(m_recorder.m_signal.WaitFor([&] { return m_recorder.m_transports.size() == 1; }));
   RunOn(m_network, [&] {
+    const uint64_t asserts = RtGetAssertFailedCount();
+    // The last accepted transport's removal must not close and remove the endpoint a second time.
     m_acceptor->StopListen(RT_OK);
+    EXPECT_EQ(asserts, RtGetAssertFailedCount());
     uint32_t type = 0;
     EXPECT_EQ(RT_ERROR_NETWORK_UDP_LEFT_ENDPOINT, m_recorder.m_transports[0]->GetOption(RT_OPT_TRANSPORT_TYPE, &type));
     CRtMessageBlock data(1, "x", CRtMessageBlock::DONT_DELETE, 1);
     EXPECT_EQ(RT_ERROR_NOT_INITIALIZED, m_recorder.m_transports[0]->SendData(data));
   });
+}
+
+TEST_F(RtTransportUdpTest, UsersThreadSendsWhileTheNetworkThreadDisconnects) {
+  UdpPeer server;
+  CRtConnectorWrapper* connector = nullptr;
+  RunOn(m_network, [&] {
+    connector = new CRtConnectorWrapper;
+    connector->AddReference();
+    connector->Init(RT_CONNECTION_TYPE_UDP);
+    connector->AsycConnect(&m_recorder, CRtInetAddr("127.0.0.1", server.Port()));
+  });
+  ASSERT_TRUE(m_recorder.m_signal.WaitFor([&] { return m_recorder.m_reasons.size() == 1; }));
+  ASSERT_EQ(RT_OK, m_recorder.m_reasons[0]);
+  IRtTransport* transport = m_recorder.m_transports[0];
+  // A plain UDP transport is sent on from its user's thread (here the test's) through its proxy,
+  // while the network thread may end the transport and, with it, the endpoint.
+  class DisconnectEvent : public IRtEvent {
+   public:
+    explicit DisconnectEvent(IRtTransport* aTransport) : m_transport(aTransport) {}
+    RtResult OnEventFire() override { return m_transport->Disconnect(RT_OK); }
+
+   private:
+    IRtTransport* m_transport;
+  };
+  ASSERT_EQ(RT_OK, m_network->GetEventQueue()->PostEvent(new DisconnectEvent(transport)));
+  EXPECT_TRUE(WaitUntil([&] {
+    CRtMessageBlock data(1, "x", CRtMessageBlock::DONT_DELETE, 1);
+    return transport->SendData(data) == RT_ERROR_NOT_INITIALIZED;
+  }));
+  RunOn(m_network, [&] { connector->ReleaseReference(); });
 }
 
 TEST_F(RtTransportUdpTest, ConnectorGetsATransportOnTheNextTimerPassAndRefusesASecondToTheSamePeer) {
