@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -158,29 +159,24 @@ namespace {
 // Runs slowly on the virtual clock while another thread posts to the same queue.
 class PostWhileRunningEvent : public IRtEvent {
 public:
-    PostWhileRunningEvent(CRtEventQueueBase& aQueue, Journal& aJournal, VirtualClock& aClock, std::thread& aPoster)
-        : m_Queue(aQueue), m_Journal(aJournal), m_Clock(aClock), m_Poster(aPoster)
+    PostWhileRunningEvent(std::function<void()> aPost, std::atomic<bool>& aPosted, VirtualClock& aClock)
+        : m_Post(std::move(aPost)), m_Posted(aPosted), m_Clock(aClock)
     {
     }
     RtResult OnEventFire() override
     {
+        m_Post();
         // Relaxed on purpose: nothing orders a real poster's post before the owner's next step either.
-        std::atomic<bool> posted{false};
-        m_Poster = std::thread([this, &posted] {
-            m_Queue.PostEvent(new RecordingEvent(m_Journal, 1));
-            posted.store(true, std::memory_order_relaxed);
-        });
-        while (!posted.load(std::memory_order_relaxed))
+        while (!m_Posted.load(std::memory_order_relaxed))
             std::this_thread::yield();
         m_Clock.Advance(CRtTimeValue(1.0));  // long enough to be reported
         return RT_OK;
     }
 
 private:
-    CRtEventQueueBase& m_Queue;
-    Journal& m_Journal;
+    std::function<void()> m_Post;
+    std::atomic<bool>& m_Posted;
     VirtualClock& m_Clock;
-    std::thread& m_Poster;
 };
 }  // namespace
 
@@ -190,8 +186,15 @@ TEST(RtEventQueueTest, ReportOfASlowEventReadsThePendingCountUnderTheLock)
     VirtualClock clock;
     Journal journal;
     CRtEventQueueUsingMutex queue;
+    std::atomic<bool> posted{false};
     std::thread poster;
-    ASSERT_EQ(queue.PostEvent(new PostWhileRunningEvent(queue, journal, clock, poster)), RT_OK);
+    auto startPoster = [&] {
+        poster = std::thread([&] {
+            queue.PostEvent(new RecordingEvent(journal, 1));
+            posted.store(true, std::memory_order_relaxed);
+        });
+    };
+    ASSERT_EQ(queue.PostEvent(new PostWhileRunningEvent(startPoster, posted, clock)), RT_OK);
     CRtEventQueueBase::EventsType events;
     ASSERT_EQ(queue.PopEventsWithLock(events, UINT32_MAX, nullptr), RT_OK);
     queue.ProcessEvents(events);  // the slow event is reported, with the count the poster changed
