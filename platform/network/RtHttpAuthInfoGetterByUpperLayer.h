@@ -3,6 +3,7 @@
 // keeps an answer per destination ("host:port"): an answer is handed out only for the
 // destination it was given for, never to another server's or proxy's challenge.
 
+#include <atomic>
 #include <map>
 
 #include "platform/network/RtEventThread.h"
@@ -53,5 +54,5 @@ class CRtHttpAuthInfoGetterByUpperLayer : public IRtHttpAuthInfoGetter {
   std::map<CRtString, Answer> m_answers;
   IRtObserver* m_pObserver = nullptr;
   CRtEventThread m_WaitEvent{false, false};
-  bool m_bWaiting = false;
+  std::atomic<bool> m_bWaiting{false};  // read by CancelGetAuthInfo on another thread
 };
