@@ -1,8 +1,10 @@
 #include "IMSDK/network/XJBaseCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "IMSDK/network/XJEncryptUtil.h"
+#include "IMSDK/utilites/XJException.h"
 #include "IMSDK/utilites/XJStringTable.h"
 #include "IMSDK/utilites/XJStringUtil.h"
 #include "IMSDK/utilites/XJUtil.h"
@@ -51,13 +53,13 @@ void XJBaseCommand::setProp_withInt(const std::string& key, int64_t value) {
     propDict_[lowerKey(key)] = std::to_string(value);
 }
 
-void XJBaseCommand::setProp(const std::string& line) {
+void XJBaseCommand::setProp(std::string_view line) {
     const size_t split = line.find(XJStringTable::CMD_SPLIT_PROP());
-    if (split == std::string::npos) {
+    if (split == std::string_view::npos) {
         return;
     }
-    const auto value = XJStringUtil::DeCodeString(line.substr(split + 1));
-    propDict_[lowerKey(line.substr(0, split))] = value.value_or(std::string());
+    auto value = XJStringUtil::DeCodeString(std::string(line.substr(split + 1)));
+    propDict_[lowerKey(std::string(line.substr(0, split)))] = std::move(value).value_or(std::string());
 }
 
 std::optional<std::string> XJBaseCommand::getProp(const std::string& key) const {
@@ -134,45 +136,85 @@ void XJBaseCommand::parseData(const XJDataBuffer& buffer) {
 }
 
 void XJBaseCommand::parseBodyBuffer_atOffset(const XJDataBuffer& buffer, uint32_t offset) {
-    const char lineEnd = XJStringTable::CMD_SPLIT_LINE();
-    const std::string paramsLine = buffer.readStringWithTerminator_AtOffset(lineEnd, offset).value_or(std::string());
-    size_t start = 0;
-    while (true) {
-        const size_t blank = paramsLine.find(' ', start);
-        std::string piece = paramsLine.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
-        std::erase(piece, lineEnd);
-        paramArray_.push_back(std::move(piece));
-        if (blank == std::string::npos) {
-            break;
-        }
-        start = blank + 1;
+    const std::string_view body = buffer.toBytes();
+    if (offset == body.size()) {
+        buffer.readStringWithTerminator_AtOffset(XJStringTable::CMD_SPLIT_LINE(), offset);  // throws: no params line
     }
+    parseParamsLine(nextLine(body, offset));
 
-    std::vector<std::string> propLines;
-    while (offset < buffer.getBufferLength()) {
-        const auto line = buffer.readStringWithTerminator_AtOffset(lineEnd, offset);
-        if (!line) {
-            continue;  // not UTF-8: dropped like any other malformed line
+    std::vector<std::string_view> propLines;
+    while (offset < body.size()) {
+        const std::string_view line = nextLine(body, offset);
+        if (!oskit::TextEncoding::isValidUtf8(line)) {
+            continue;  // dropped like any other malformed line
         }
-        if (*line == XJStringTable::CMD_SPLIT_LINE_EX()) {
+        if (line == XJStringTable::CMD_SPLIT_LINE_EX()) {
             break;
         }
-        if (line->size() > 1 && line->back() == lineEnd) {
-            propLines.push_back(line->substr(0, line->size() - 1));
+        if (line.size() > 1 && line.back() == XJStringTable::CMD_SPLIT_LINE()) {
+            propLines.push_back(withinBounds(line.substr(0, line.size() - 1), "prop line"));
+            if (propLines.size() > MAX_PROPS) {
+                throw XJException::Reason("more than " + std::to_string(MAX_PROPS) + " props");
+            }
         }
     }
     if (propLines.empty()) {
         return;
     }
-    for (const auto& line : propLines) {
+    for (const auto line : propLines) {
         setProp(line);
     }
-    if (offset < buffer.getBufferLength()) {
+    if (offset < body.size()) {
         const int64_t length = getPropToInt(XJStringTable::CMD_PROP_CONTENT_LENGTH());
-        if (length > 0 && uint64_t(offset) + uint64_t(length) <= buffer.getBufferLength()) {
-            content_ = buffer.readStringBegin_End(offset, static_cast<uint32_t>(offset + length));
+        if (length > 0 && uint64_t(offset) + uint64_t(length) <= body.size()) {
+            content_ = std::string(body.substr(offset, static_cast<size_t>(length)));
         }
     }
+}
+
+// The bytes from the offset up to and including the next line feed, or to the end; the offset
+// moves past them.
+std::string_view XJBaseCommand::nextLine(std::string_view body, uint32_t& offset) {
+    if (offset >= body.size()) {
+        return {};
+    }
+    const size_t found = body.find(XJStringTable::CMD_SPLIT_LINE(), offset);
+    const size_t end = found == std::string_view::npos ? body.size() : found + 1;
+    const std::string_view line = body.substr(offset, end - offset);
+    offset = static_cast<uint32_t>(end);
+    return line;
+}
+
+// Split at every blank, still escaped; a line that is not UTF-8 counts as empty. The count is
+// checked before anything is stored, so a line of millions of params costs nothing.
+void XJBaseCommand::parseParamsLine(std::string_view line) {
+    if (!oskit::TextEncoding::isValidUtf8(line)) {
+        line = {};
+    }
+    if (!line.empty() && line.back() == XJStringTable::CMD_SPLIT_LINE()) {
+        line.remove_suffix(1);
+    }
+    const size_t count = size_t(std::count(line.begin(), line.end(), ' ')) + 1;
+    if (count > MAX_PARAMS) {
+        throw XJException::Reason(std::to_string(count) + " params, more than " + std::to_string(MAX_PARAMS));
+    }
+    paramArray_.reserve(count);
+    for (size_t start = 0;;) {
+        const size_t blank = line.find(' ', start);
+        paramArray_.emplace_back(withinBounds(line.substr(start, blank == std::string_view::npos ? blank : blank - start), "param"));
+        if (blank == std::string_view::npos) {
+            break;
+        }
+        start = blank + 1;
+    }
+}
+
+std::string_view XJBaseCommand::withinBounds(std::string_view field, const char* what) {
+    if (field.size() > MAX_FIELD_LENGTH) {
+        throw XJException::Reason(std::string(what) + " of " + std::to_string(field.size()) + " bytes, more than " +
+                                  std::to_string(MAX_FIELD_LENGTH));
+    }
+    return field;
 }
 
 std::string XJBaseCommand::packageDataToString() const {

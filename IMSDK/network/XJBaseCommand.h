@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "IMSDK/model/XJCheckData.h"
@@ -14,8 +15,15 @@
 // One protocol command: the head, the params line, the prop lines and the content block.
 // An outgoing command holds its params and prop values escaped; a received one holds its params
 // as received and its prop values unescaped.
+//
+// A received body is bounded: real commands carry a few dozen params and props, each well under
+// the bound, while the content (an organisation, a list of messages) may take the whole frame.
 class XJBaseCommand : public XJCheckData {
 public:
+    static constexpr size_t MAX_PARAMS = 1024;
+    static constexpr size_t MAX_PROPS = 1024;
+    static constexpr size_t MAX_FIELD_LENGTH = 1024 * 1024;  // one param, or one prop line
+
     using Bytes = std::string;  // raw bytes
     using PropDict = std::map<std::string, std::string>;
 
@@ -42,7 +50,7 @@ public:
     void setProp_withString(const std::string& key, const std::optional<std::string>& value);
     void setProp_withInt(const std::string& key, int64_t value);
     // One received prop line without its line feed: "key:value", split at the first ":".
-    void setProp(const std::string& line);
+    void setProp(std::string_view line);
     std::optional<std::string> getProp(const std::string& key) const;
     int64_t getPropToInt(const std::string& key) const;
     int64_t getPropToLong(const std::string& key) const;
@@ -58,7 +66,7 @@ public:
     XJDataBuffer toBuffer();
     // A buffer holding a whole plain frame.
     void parseData(const XJDataBuffer& buffer);
-    // Splits a plain body; throws XJException for a body of zero bytes.
+    // Splits a plain body; throws XJException for a body of zero bytes and for one over the bounds.
     void parseBodyBuffer_atOffset(const XJDataBuffer& buffer, uint32_t offset);
 
     std::string packageDataToString() const;
@@ -69,6 +77,9 @@ public:
 
 private:
     Bytes bodyBytes() const;
+    static std::string_view nextLine(std::string_view body, uint32_t& offset);
+    void parseParamsLine(std::string_view line);
+    static std::string_view withinBounds(std::string_view field, const char* what);
 
     std::vector<std::string> paramArray_;
     PropDict propDict_;

@@ -56,7 +56,7 @@ std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(con
     return body;
 }
 
-std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::decryptData_withXJCmdHead(const Bytes& data, const XJCmdHead& head) {
+std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::decryptData_withXJCmdHead(Bytes data, const XJCmdHead& head) {
     if (head.encryptType() != SM4 && head.encryptType() != AES256) {
         return data;
     }

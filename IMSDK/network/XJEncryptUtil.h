@@ -20,8 +20,9 @@ public:
     // The bytes to send, with the head's encryptType set. None when the key cannot be used (a
     // token outside ISO Latin-1): the body is then not sent at all rather than sent plain.
     static std::optional<Bytes> encryptData_withXJCmdHead(const Bytes& body, XJCmdHead& head);
-    // Deciphers by the received head's own encryptType; none when the cipher fails.
-    static std::optional<Bytes> decryptData_withXJCmdHead(const Bytes& data, const XJCmdHead& head);
+    // Deciphers by the received head's own encryptType; none when the cipher fails. A plain body
+    // is handed back as it came, without a copy.
+    static std::optional<Bytes> decryptData_withXJCmdHead(Bytes data, const XJCmdHead& head);
 
     // The 32-character command key (UTF-8 text of Latin-1 characters); the fixed key without a
     // token.

@@ -127,20 +127,26 @@ void XJSocketClient::socket_didReadData_withTag(oskit::AsyncSocket&, const std::
     }
 }
 
+std::optional<std::size_t> XJSocketClient::bodyLengthOf(const XJCmdHead& head) {
+    const int64_t bodyLength = int64_t{head.cmdLength()} - XJCmdHead::BufferLength();
+    // Every body holds at least its final line end, and nothing sane is larger than the cap.
+    if (bodyLength <= 0 || head.cmdLength() > MAX_CMD_LENGTH) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(bodyLength);
+}
+
 void XJSocketClient::didReadHead(const std::vector<std::uint8_t>& data) {
     auto head = XJCmdHead::init();
     head->parseBuffer(XJDataBuffer(XJDataBuffer::Bytes(data.begin(), data.end())));
-    const int64_t bodyLength = int64_t{head->cmdLength()} - XJCmdHead::BufferLength();
-    if (bodyLength <= 0 || head->cmdLength() > MAX_CMD_LENGTH) {
-        // Every body holds at least its final line end, and nothing sane is that large: the
-        // stream cannot be trusted any further.
+    const auto bodyLength = bodyLengthOf(*head);
+    if (!bodyLength) {
         XJLog::errorWithTag_andInfo(TAG(), "bad cmdLength " + std::to_string(head->cmdLength()) + ", closing");
-        stop();
+        stop();  // the stream cannot be trusted any further
         return;
     }
     readTagResponseDict_[readTag_] = head;
-    socket_->readDataToLength_withTimeout_tag(static_cast<std::size_t>(bodyLength), oskit::AsyncSocket::NoTimeout,
-                                              BodyResponseTag());
+    socket_->readDataToLength_withTimeout_tag(*bodyLength, oskit::AsyncSocket::NoTimeout, BodyResponseTag());
 }
 
 void XJSocketClient::didReadBody(const std::vector<std::uint8_t>& data) {
@@ -149,27 +155,42 @@ void XJSocketClient::didReadBody(const std::vector<std::uint8_t>& data) {
         const auto head = found->second;
         readTagResponseDict_.erase(found);
         ++readTag_;
-        handOn(head, std::string(data.begin(), data.end()));
+        handOn(readCommand(head, std::string(data.begin(), data.end())));
     }
     if (isAutoRead_) {
         read();
     }
 }
 
-void XJSocketClient::handOn(const std::shared_ptr<XJCmdHead>& head, const std::string& body) {
-    const auto plain = XJEncryptUtil::decryptData_withXJCmdHead(body, *head);
+// The body is handed along, never copied: a frame costs a small multiple of its size.
+std::shared_ptr<XJResponse> XJSocketClient::readCommand(const std::shared_ptr<XJCmdHead>& head, std::string body) {
+    auto plain = XJEncryptUtil::decryptData_withXJCmdHead(std::move(body), *head);
     if (!plain) {
         OSKIT_LOG_INFO("socket:didReadData null");
+        return nullptr;
+    }
+    auto reply = std::make_shared<XJResponse>(head);
+    try {
+        reply->parseBodyBuffer_atOffset(XJDataBuffer(std::move(*plain)), 0);
+    } catch (const std::exception& exception) {
+        XJLog::errorWithTag_andInfo(TAG(), std::string("command dropped: ") + exception.what());
+        return nullptr;
+    }
+    if (XJLog::LOG_DEBUG()) {  // the description is made only for a log that writes it
+        XJLog::i_andInfo("-[XJSocketClient socket:didReadData:withTag:]", reply->description());
+    }
+    if (reply->getCmdCode() == XJCmdCode::CMD_RCM()) {
+        OSKIT_LOG_INFO("socket:didReadData:\n%s\n", reply->description().c_str());
+    }
+    return reply;
+}
+
+void XJSocketClient::handOn(const std::shared_ptr<XJResponse>& reply) {
+    if (!reply) {
         return;
     }
-    // A command that cannot be split, or whose handling fails, is dropped; the loop goes on.
+    // A command whose handling fails is dropped; the loop goes on.
     try {
-        auto reply = std::make_shared<XJResponse>(head);
-        reply->parseBodyBuffer_atOffset(XJDataBuffer(*plain), 0);
-        XJLog::i_andInfo("-[XJSocketClient socket:didReadData:withTag:]", reply->description());
-        if (reply->getCmdCode() == XJCmdCode::CMD_RCM()) {
-            OSKIT_LOG_INFO("socket:didReadData:\n%s\n", reply->description().c_str());
-        }
         if (auto consumer = cmdResponse_.lock()) {
             consumer->process(reply);
         }

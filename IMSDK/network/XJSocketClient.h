@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "IMSDK/network/XIEventListener.h"
 #include "IMSDK/network/XJCmdHead.h"
 #include "IMSDK/network/XJRequest.h"
+#include "IMSDK/network/XJResponse.h"
 #include "oskit/net/AsyncSocket.h"
 
 // One TCP connection carrying commands: each request one tagged write, and the read loop that
@@ -42,6 +44,13 @@ public:
     void sendRequest(const std::shared_ptr<XJRequest>& request);
     // Asks for the next head.
     void read();
+
+    // The frame reader. The body length a received head announces; none when the stream cannot
+    // be trusted past this head.
+    static std::optional<std::size_t> bodyLengthOf(const XJCmdHead& head);
+    // The command a received head and body make; none, after a log line, when the body cannot be
+    // deciphered, split, or is over the bounds of a command.
+    static std::shared_ptr<XJResponse> readCommand(const std::shared_ptr<XJCmdHead>& head, std::string body);
     void stop();
 
     bool isAutoRead() const { return isAutoRead_; }
@@ -59,7 +68,7 @@ private:
 
     void didReadHead(const std::vector<std::uint8_t>& data);
     void didReadBody(const std::vector<std::uint8_t>& data);
-    void handOn(const std::shared_ptr<XJCmdHead>& head, const std::string& body);
+    void handOn(const std::shared_ptr<XJResponse>& reply);
     void reportConnectRefused();
 
     std::shared_ptr<oskit::AsyncSocket> socket_;

@@ -9,9 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 #include <mutex>
 #include <thread>
 
@@ -211,12 +213,15 @@ void AsyncSocket::onDescriptorReady(unsigned events)
 
 void AsyncSocket::receive()
 {
-    std::uint8_t chunk[kReceiveChunk];
+    compactInbox();
     for (;;) {
-        ssize_t count = ::recv(fd_, chunk, sizeof chunk, 0);
+        const std::size_t wanted = receiveTarget();
+        if (inboxEnd_ >= wanted) break;  // the rest waits in the system until these bytes are served
+        if (inbox_.size() < wanted) inbox_.resize(wanted);
+        const std::size_t room = std::min(kReceiveChunk, wanted - inboxEnd_);
+        const ssize_t count = ::recv(fd_, inbox_.data() + inboxEnd_, room, 0);
         if (count > 0) {
-            inbox_.insert(inbox_.end(), chunk, chunk + count);
-            if (reads_.empty() && inbox_.size() >= kReadAheadLimit) break;
+            inboxEnd_ += static_cast<std::size_t>(count);
             continue;
         }
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -233,15 +238,50 @@ void AsyncSocket::receive()
     deliverReads();
 }
 
+// The read-ahead, or exactly the waiting read when it asks for more: that read then takes the
+// buffer itself instead of a copy.
+std::size_t AsyncSocket::receiveTarget() const
+{
+    return reads_.empty() ? kReadAheadLimit : std::max(reads_.front().length, kReadAheadLimit);
+}
+
+// The bytes not yet handed out move to the front of the buffer.
+void AsyncSocket::compactInbox()
+{
+    if (inboxStart_ == 0) return;
+    std::copy(inbox_.begin() + static_cast<std::ptrdiff_t>(inboxStart_),
+              inbox_.begin() + static_cast<std::ptrdiff_t>(inboxEnd_), inbox_.begin());
+    inboxEnd_ -= inboxStart_;
+    inboxStart_ = 0;
+}
+
+std::vector<std::uint8_t> AsyncSocket::takeFromInbox(std::size_t length)
+{
+    if (inboxStart_ == 0 && inboxEnd_ == length && inbox_.size() == length && length > kReadAheadLimit) {
+        inboxEnd_ = 0;
+        return std::exchange(inbox_, {});
+    }
+    const auto begin = inbox_.begin() + static_cast<std::ptrdiff_t>(inboxStart_);
+    std::vector<std::uint8_t> data(begin, begin + static_cast<std::ptrdiff_t>(length));
+    inboxStart_ += length;
+    if (inboxStart_ == inboxEnd_) inboxStart_ = inboxEnd_ = 0;
+    return data;
+}
+
 void AsyncSocket::deliverReads()
 {
+    if (delivering_) return;  // a read asked for inside a callback: the loop below serves it
+    delivering_ = true;
+    struct Delivering {
+        bool& flag;
+        ~Delivering() { flag = false; }
+    } delivering{delivering_};
     const std::uint64_t generation = generation_;
-    while (state_ == State::Connected && !reads_.empty() && inbox_.size() >= reads_.front().length) {
+    while (state_ == State::Connected && !reads_.empty() && inboxEnd_ - inboxStart_ >= reads_.front().length) {
         PendingRead read = std::move(reads_.front());
         reads_.pop_front();
         if (read.timer) MainQueue::runLoop().cancel(read.timer);
-        std::vector<std::uint8_t> data(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(read.length));
-        inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(read.length));
+        const std::vector<std::uint8_t> data = takeFromInbox(read.length);
         armHeadTimers();
         if (auto target = delegate()) target->socket_didReadData_withTag(*this, data, read.tag);
         if (generation != generation_) return;
@@ -250,6 +290,12 @@ void AsyncSocket::deliverReads()
 
 void AsyncSocket::sendQueued()
 {
+    if (sending_) return;  // a write queued inside a callback: the loop below sends it
+    sending_ = true;
+    struct Sending {
+        bool& flag;
+        ~Sending() { flag = false; }
+    } sending{sending_};
     const std::uint64_t generation = generation_;
     while (state_ == State::Connected && !writes_.empty()) {
         PendingWrite& write = writes_.front();
@@ -298,7 +344,7 @@ void AsyncSocket::updateWatch()
 {
     if (fd_ < 0 || state_ != State::Connected) return;
     unsigned events = 0;
-    if (!reads_.empty() || inbox_.size() < kReadAheadLimit) events |= RunLoop::Readable;
+    if (inboxEnd_ - inboxStart_ < receiveTarget()) events |= RunLoop::Readable;
     if (!writes_.empty()) events |= RunLoop::Writable;
     if (events == watchedEvents_) return;
     watchedEvents_ = events;
@@ -350,7 +396,8 @@ void AsyncSocket::closeWithError(std::optional<AsyncSocketError> error)
     for (auto& read : reads_) if (read.timer) loop.cancel(read.timer);
     writes_.clear();
     reads_.clear();
-    inbox_.clear();
+    inbox_ = {};
+    inboxStart_ = inboxEnd_ = 0;
     addresses_.clear();
     state_ = State::Disconnected;
     // Reported on a later turn of the loop, so that a caller of disconnect() hears of it after it returns.

@@ -21,6 +21,11 @@ namespace oskit {
 //
 // While a connection is started the socket keeps its delegate alive, until the disconnect report
 // has been delivered.
+//
+// Reads that the bytes already received can serve are delivered one after the other by one loop:
+// a read asked for inside a read or write callback joins that loop instead of starting another,
+// so a burst of any length costs no stack. The bytes held are bounded: about a megabyte read
+// ahead, or exactly what the waiting read asks for when that is more.
 class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
 public:
     static constexpr double NoTimeout = -1;
@@ -74,6 +79,9 @@ private:
     void didConnect();
     void onDescriptorReady(unsigned events);
     void receive();
+    std::size_t receiveTarget() const;
+    void compactInbox();
+    std::vector<std::uint8_t> takeFromInbox(std::size_t length);
     void deliverReads();
     void sendQueued();
     void armHeadTimers();
@@ -97,7 +105,11 @@ private:
     RunLoop::TimerId connectTimer_ = 0;
     std::deque<PendingWrite> writes_;
     std::deque<PendingRead> reads_;
-    std::vector<std::uint8_t> inbox_;
+    std::vector<std::uint8_t> inbox_;  // bytes received lie in [inboxStart_, inboxEnd_)
+    std::size_t inboxStart_ = 0;
+    std::size_t inboxEnd_ = 0;
+    bool delivering_ = false;     // a deliverReads loop is running further up the stack
+    bool sending_ = false;        // a sendQueued loop is running further up the stack
     unsigned watchedEvents_ = 0;
 };
 

@@ -75,16 +75,20 @@ std::string MessagingFrame::encode(const std::optional<std::string>& token, cons
     if (!body) {
         return {};
     }
-    std::string frame;
-    putBigEndian(frame, HEAD_LENGTH + body->size(), 4);
-    putBigEndian(frame, static_cast<uint32_t>(cmdOrder), 4);
-    putBigEndian(frame, HEAD_LENGTH, 1);
-    putBigEndian(frame, protocolVer, 1);
-    putBigEndian(frame, static_cast<uint16_t>(cmdCode), 2);
-    putBigEndian(frame, cmdStatus, 1);
-    putBigEndian(frame, encryptType, 1);
-    putBigEndian(frame, 0, 2);
-    return frame + *body;
+    return head(static_cast<int32_t>(HEAD_LENGTH + body->size())) + *body;
+}
+
+std::string MessagingFrame::head(int32_t cmdLength) const {
+    std::string bytes;
+    putBigEndian(bytes, static_cast<uint32_t>(cmdLength), 4);
+    putBigEndian(bytes, static_cast<uint32_t>(cmdOrder), 4);
+    putBigEndian(bytes, HEAD_LENGTH, 1);
+    putBigEndian(bytes, protocolVer, 1);
+    putBigEndian(bytes, static_cast<uint16_t>(cmdCode), 2);
+    putBigEndian(bytes, cmdStatus, 1);
+    putBigEndian(bytes, encryptType, 1);
+    putBigEndian(bytes, 0, 2);
+    return bytes;
 }
 
 int32_t MessagingFrame::cmdLengthOf(const std::string& head) {

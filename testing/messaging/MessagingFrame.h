@@ -27,6 +27,8 @@ struct MessagingFrame {
     // the fixed key). Empty when the key cannot be used.
     std::string encode(const std::optional<std::string>& token, const std::string& fixedKey) const;
 
+    // The 16 head bytes of this frame, announcing the given cmdLength.
+    std::string head(int32_t cmdLength) const;
     // Head fields from the first 16 bytes.
     static MessagingFrame decodeHead(const std::string& head);
     // The announced cmdLength of a head.

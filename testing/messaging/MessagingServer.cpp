@@ -77,6 +77,11 @@ void MessagingServer::closeOn(int16_t code) {
     reactions_[code] = {Reaction::Close, {}};
 }
 
+void MessagingServer::answerWith(int16_t code, Answer answer, Ending ending) {
+    std::lock_guard lock(mutex_);
+    reactions_[code] = {Reaction::Scripted, {}, std::move(answer), ending};
+}
+
 void MessagingServer::start() {
     thread_ = std::thread([this] { serve(); });
 }
@@ -149,22 +154,33 @@ bool MessagingServer::handleFrames(Connection& connection) {
             received_.push_back(frame);
             changed_.notify_all();
         }
-        react(connection.fd, frame);
+        if (!react(connection.fd, frame)) return false;
     }
     return true;
 }
 
-void MessagingServer::react(int fd, const MessagingFrame& request) {
+bool MessagingServer::react(int fd, const MessagingFrame& request) {
     Reaction reaction;
     {
         std::lock_guard lock(mutex_);
         const auto found = reactions_.find(request.cmdCode);
-        if (found == reactions_.end()) return;
+        if (found == reactions_.end()) return true;
         reaction = found->second;
     }
     if (reaction.kind == Reaction::Close) {
         ::shutdown(fd, SHUT_RDWR);
-        return;
+        return true;
+    }
+    if (reaction.kind == Reaction::Scripted) {
+        sendTo(fd, reaction.answer(request));
+        if (reaction.ending == Ending::Close) ::shutdown(fd, SHUT_RDWR);
+        if (reaction.ending == Ending::Reset) {
+            // Closed with a zero linger time, the connection ends with a reset.
+            const linger abort{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            return false;
+        }
+        return true;
     }
     if (reaction.kind == Reaction::Reply) {
         MessagingFrame reply = reaction.reply;
@@ -172,6 +188,7 @@ void MessagingServer::react(int fd, const MessagingFrame& request) {
         if (reply.cmdCode == 0) reply.cmdCode = request.cmdCode;
         sendTo(fd, encoded(std::move(reply)));
     }
+    return true;
 }
 
 std::string MessagingServer::encoded(MessagingFrame frame) const {

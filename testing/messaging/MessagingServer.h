@@ -23,10 +23,17 @@ class MessagingServer {
 public:
     enum class Family { IPv4, IPv6 };
 
+    // What follows a scripted answer: the connection stays open, is closed, or is reset.
+    enum class Ending { Open, Close, Reset };
+    // The bytes a scripted answer sends for a request: frames, cut frames or any other bytes.
+    using Answer = std::function<std::string(const MessagingFrame& request)>;
+
     // How the server reacts to a command of some code.
     struct Reaction {
-        enum Kind { Reply, Silent, Close } kind = Silent;
+        enum Kind { Reply, Silent, Close, Scripted } kind = Silent;
         MessagingFrame reply;  // its cmdOrder is the request's; its code the request's when 0
+        Answer answer;
+        Ending ending = Ending::Open;
     };
 
     explicit MessagingServer(Family family = Family::IPv4);
@@ -44,6 +51,7 @@ public:
     void replyTo(int16_t code, MessagingFrame reply);
     void silentOn(int16_t code);
     void closeOn(int16_t code);
+    void answerWith(int16_t code, Answer answer, Ending ending = Ending::Open);
 
     void start();
     std::string host() const;
@@ -73,7 +81,8 @@ private:
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
     bool handleFrames(Connection& connection);
-    void react(int fd, const MessagingFrame& request);
+    // False when the connection is to be closed.
+    bool react(int fd, const MessagingFrame& request);
     void sendTo(int fd, const std::string& bytes);
     std::string encoded(MessagingFrame frame) const;
     void closeConnection(int fd);

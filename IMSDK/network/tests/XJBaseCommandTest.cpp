@@ -116,6 +116,52 @@ TEST(XJBaseCommandTest, ZeroByteBodyCannotBeSplit) {
     EXPECT_THROW(received(""), XJException);
 }
 
+std::string repeated(const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+std::string propLines(size_t count) {
+    std::string lines;
+    for (size_t i = 0; i < count; ++i) lines += "k" + std::to_string(i) + ":v\n";
+    return lines;
+}
+
+TEST(XJBaseCommandTest, CommandsUpToTheBoundsAreReadAndLargerOnesRefused) {
+    constexpr size_t params = XJBaseCommand::MAX_PARAMS;
+    constexpr size_t props = XJBaseCommand::MAX_PROPS;
+    constexpr size_t field = XJBaseCommand::MAX_FIELD_LENGTH;
+    struct Case {
+        std::string name;
+        std::string body;
+        bool read;
+    };
+    const Case cases[] = {
+        {"most params", repeated("a ", params - 1) + "a\n\n", true},
+        {"one param too many", repeated("a ", params) + "a\n\n", false},
+        {"millions of params", repeated("a ", 3'000'000) + "\n\n", false},
+        {"largest param", std::string(field, 'p') + "\n\n", true},
+        {"param too large", std::string(field + 1, 'p') + "\n\n", false},
+        {"largest prop line", "p\n" + std::string(field - 2, 'k') + ":v\n\n", true},
+        {"prop line too large", "p\nk:" + std::string(field, 'v') + "\n\n", false},
+        {"most props", "p\n" + propLines(props) + "\n", true},
+        {"one prop too many", "p\n" + propLines(props + 1) + "\n", false},
+        {"malformed lines are not props", "p\n" + repeated("\xff\n", props + 1) + "k:v\n\n", true},
+        {"content as large as the body allows", "p\ncontent-length:" + std::to_string(4 * field) + "\n\n" +
+                                                     std::string(4 * field, 'c') + "\n", true},
+    };
+    for (const auto& c : cases) {
+        if (c.read) {
+            EXPECT_NO_THROW(received(c.body)) << c.name;
+        } else {
+            EXPECT_THROW(received(c.body), XJException) << c.name;
+        }
+    }
+    EXPECT_EQ(received(repeated("a ", params - 1) + "z\n\n")->getParam(params - 1), "z");
+    EXPECT_EQ(received("p\n" + propLines(props) + "\n")->getPropDict().size(), props);
+}
+
 TEST(XJBaseCommandTest, PropNumbersReadTheirLeadingInteger) {
     const auto command = received("p\na:12x\nb:-3\nc:x\n\n");
     EXPECT_EQ(command->getPropToInt("a"), 12);

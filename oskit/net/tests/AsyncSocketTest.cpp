@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +121,68 @@ TEST_F(AsyncSocketTest, PeerClosingMidReadDeliversNothingPartial)
     ASSERT_TRUE(runUntilDisconnected());
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"connected 127.0.0.1", "disconnected"}));
     EXPECT_EQ(recorder->lastError->kind, AsyncSocketError::Kind::ClosedByPeer);
+}
+
+// Asks for the next record inside each read callback, as a framed reader does, and notes how deep
+// in the stack each record arrives and what it holds.
+class ChainedReader : public oskit::AsyncSocketDelegate {
+public:
+    void socket_didReadData_withTag(AsyncSocket& socket, const std::vector<std::uint8_t>& data, std::int64_t) override
+    {
+        const auto depth = reinterpret_cast<std::intptr_t>(__builtin_frame_address(0));
+        lowest = std::min(lowest, depth);
+        highest = std::max(highest, depth);
+        records.emplace_back(data.begin(), data.end());
+        if (records.size() < wanted) socket.readDataToLength_withTimeout_tag(recordLength, AsyncSocket::NoTimeout, 0);
+    }
+    void socketDidDisconnect_withError(AsyncSocket&, const std::optional<AsyncSocketError>&) override { disconnected = true; }
+
+    std::size_t recordLength = 4;
+    std::size_t wanted = 0;
+    std::vector<std::string> records;
+    std::intptr_t lowest = INTPTR_MAX;
+    std::intptr_t highest = 0;
+    bool disconnected = false;
+};
+
+TEST_F(AsyncSocketTest, ReadsAskedForInsideACallbackAreServedByOneLoopNotByRecursion)
+{
+    constexpr std::size_t records = 50'000;
+    std::string burst;
+    for (std::size_t i = 0; i < records; ++i) burst += std::string(3, static_cast<char>('a' + i % 26)) + "|";
+    ScriptedTcpPeer peer;
+    peer.send(burst).close();
+    peer.start();
+    auto reader = std::make_shared<ChainedReader>();
+    reader->wanted = records;
+    auto chained = AsyncSocket::create(reader);
+    ASSERT_TRUE(chained->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    chained->readDataToLength_withTimeout_tag(4, AsyncSocket::NoTimeout, 0);
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->disconnected; }, std::chrono::seconds(5)));
+    ASSERT_EQ(reader->records.size(), records);
+    EXPECT_EQ(reader->records[27], "bbb|");
+    EXPECT_EQ(reader->records.back(), std::string(3, static_cast<char>('a' + (records - 1) % 26)) + "|");
+    EXPECT_LT(reader->highest - reader->lowest, 16 * 1024);
+}
+
+TEST_F(AsyncSocketTest, AReadLargerThanTheReadAheadIsDeliveredWhole)
+{
+    std::string large(5 << 20, 'x');
+    large.back() = 'y';
+    ScriptedTcpPeer peer;
+    peer.send("head" + large + "tail").close();
+    peer.start();
+    auto reader = std::make_shared<ChainedReader>();
+    reader->wanted = 3;
+    auto chained = AsyncSocket::create(reader);
+    ASSERT_TRUE(chained->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    chained->readDataToLength_withTimeout_tag(4, AsyncSocket::NoTimeout, 0);
+    chained->readDataToLength_withTimeout_tag(large.size(), AsyncSocket::NoTimeout, 0);
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->disconnected; }, std::chrono::seconds(5)));
+    ASSERT_EQ(reader->records.size(), 3u);
+    EXPECT_EQ(reader->records[0], "head");
+    EXPECT_EQ(reader->records[1], large);
+    EXPECT_EQ(reader->records[2], "tail");
 }
 
 TEST_F(AsyncSocketTest, RefusedConnectIsReportedAsDisconnectAndAllowsANewAttempt)
