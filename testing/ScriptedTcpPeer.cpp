@@ -1,6 +1,6 @@
 #include "testing/ScriptedTcpPeer.h"
 
-#include "testing/LoopbackListener.h"
+#include "servers/LoopbackListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "IMSDK/filetransfer/XJBlockData.h"
+#include "IMSDK/model/XJBlockData.h"
 #include "IMSDK/model/XJRecordField.h"
 #include "IMSDK/network/ABSResponse.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "IMSDK/filetransfer/XJFileInfo.h"
+#include "IMSDK/model/XJFileInfo.h"
 #include "IMSDK/model/XJRecordField.h"
 #include "IMSDK/network/ABSResponse.h"
 

@@ -1,7 +1,7 @@
 #include "IMSDK/command/XJResponseGRM.h"
 
 #include "IMSDK/command/XJCommandText.h"
-#include "IMSDK/command/XJSignedInUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/model/XJMessage.h"
 
 void XJResponseGRM::transResponse(const XJBaseCommand& response) {

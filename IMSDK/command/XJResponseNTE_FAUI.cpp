@@ -1,7 +1,7 @@
 #include "IMSDK/command/XJResponseNTE_FAUI.h"
 
 #include "IMSDK/command/XJCommandText.h"
-#include "IMSDK/command/XJSignedInUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
 
 void XJResponseNTE_FAUI::transResponse(const XJBaseCommand& response) {
     if (!isCorrect()) {

@@ -2,7 +2,7 @@
 
 #include "IMSDK/command/XJCommandText.h"
 #include "IMSDK/command/XJResponseGUL.h"
-#include "IMSDK/command/XJSignedInUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
 
 void XJResponseNTE_FMOV::transResponse(const XJBaseCommand& response) {
     if (!isCorrect()) {

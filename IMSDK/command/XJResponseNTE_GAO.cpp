@@ -1,7 +1,7 @@
 #include "IMSDK/command/XJResponseNTE_GAO.h"
 
 #include "IMSDK/command/XJCommandText.h"
-#include "IMSDK/command/XJSignedInUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/databases/XJDB.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/network/XJCmdUtil.h"

@@ -1,7 +1,7 @@
 #include "IMSDK/command/XJResponseRCM.h"
 
 #include "IMSDK/command/XJCommandText.h"
-#include "IMSDK/command/XJSignedInUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/model/XJMessage.h"
 #include "oskit/foundation/TextCase.h"
 #include "oskit/foundation/XmlDictionaryReader.h"

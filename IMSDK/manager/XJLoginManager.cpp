@@ -13,7 +13,7 @@
 #include "IMSDK/model/XJServerInfo.h"
 #include "IMSDK/network/XISendCmd.h"
 #include "IMSDK/network/XJEncryptUtil.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/network/XJRequest.h"
 #include "IMSDK/network/XJResponse.h"
 #include "IMSDK/network/XJSocketExManager.h"
@@ -184,7 +184,7 @@ void XJLoginManager::onLoginOK(const std::shared_ptr<XJResponseLGN>& reply)
     info->setDomain(loginInfo_->domain());
     info->setPassword(loginInfo_->password());
     loginInfo_ = info;
-    XJIM::getInstance().setLoginInfo(info);
+    XJSignedInUser::setLoginInfo(info);
     isLogined_ = true;
     isDroped_ = false;
 

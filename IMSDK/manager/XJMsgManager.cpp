@@ -21,7 +21,6 @@
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/network/XIServiceListener.h"
-#include "IMSDK/network/XJIMClient.h"
 #include "oskit/foundation/TextPieces.h"
 
 void XJMsgManager::send(const std::shared_ptr<XJRequest>& request)
@@ -32,7 +31,7 @@ void XJMsgManager::send(const std::shared_ptr<XJRequest>& request)
 
 bool XJMsgManager::isOnline() const
 {
-    const auto& login = XJIMClient::getInstance()->getLoginManager();
+    const auto login = loginManager_.lock();
     return login && login->isOnline();
 }
 

@@ -7,6 +7,7 @@
 #include "IMSDK/network/XJBaseManager.h"
 
 class XJAVCmd;
+class XJLoginManager;
 class XJGroupMsg;
 class XJMessage;
 class XJNormalMsg;
@@ -38,7 +39,12 @@ public:
     void sendAVMeeting(const std::shared_ptr<XJAVCmd>& cmd);
     void sendAVCMD_withPlatfrom_andBody(const std::shared_ptr<XJUser>& user, const Text& platform, const Text& body);
 
+    // The login manager whose session state decides whether a message can go out now.
+    void setLoginManager(std::weak_ptr<XJLoginManager> loginManager) { loginManager_ = std::move(loginManager); }
+
 private:
     void send(const std::shared_ptr<XJRequest>& request);
     bool isOnline() const;
+
+    std::weak_ptr<XJLoginManager> loginManager_;
 };

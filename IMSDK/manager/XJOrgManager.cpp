@@ -8,7 +8,7 @@
 #include "IMSDK/command/XJRequestSUI.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/network/XISendCmd.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "oskit/foundation/TextPieces.h"
 #include "oskit/foundation/UserDefaults.h"
 
@@ -22,7 +22,7 @@ void XJOrgManager::getEntireOrg() {}
 
 std::string XJOrgManager::userSyncID() const
 {
-    auto info = XJIM::getInstance().loginInfo();
+    auto info = XJSignedInUser::loginInfo();
     if (!info)
         return "0";
     const std::string key = "imsdk_orgUsersyncId_" + info->userID().value_or("") + "_" + info->SSID().value_or("");

@@ -1,6 +1,6 @@
 #include "IMSDK/network/XJEncryptUtil.h"
 
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/NSDataAES256.h"
 #include "IMSDK/utilites/TTAlgorithmSM4.h"
@@ -42,7 +42,7 @@ std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(con
     if (head.isFileTranCmd() || head.cmdCode() == XJCmdCode::CMD_LGN()) {
         return body;
     }
-    const auto info = XJIM::getInstance().loginInfo();
+    const auto info = XJSignedInUser::loginInfo();
     const int64_t mode = info ? info->MsgEncryptType() : 0;
     const std::optional<std::string> token = info ? info->Msgtoken() : std::nullopt;
     if (mode == SM4) {
@@ -60,7 +60,7 @@ std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::decryptData_withXJCmdHead(Byt
     if (head.encryptType() != SM4 && head.encryptType() != AES256) {
         return data;
     }
-    const auto info = XJIM::getInstance().loginInfo();
+    const auto info = XJSignedInUser::loginInfo();
     const std::optional<std::string> token = info ? info->Msgtoken() : std::nullopt;
     if (head.encryptType() == SM4) {
         return TTAlgorithmSM4::ecbSM4WithKey(sm4Key(token, head)).decryptionData(data);

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "IMSDK/model/XJLoginInfo.h"
-#include "IMSDK/network/XJActions.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/app/FirstNotification.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/UserDefaults.h"
-#include "testing/messaging/LoopbackCompanyServer.h"
+#include "servers/messaging/LoopbackCompanyServer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "IMSDK/command/XJResponseNTE_GAO.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/service/XJIM.h"
 #include "IMSDK/network/XJResponse.h"
 #include "IMSDK/utilites/XJDataBuffer.h"
 #include "oskit/foundation/Gzip.h"

@@ -2,7 +2,7 @@
 // beside raw AES-256-ECB from OpenSSL on the same number of bytes.
 #include "IMSDK/network/XJBaseCommand.h"
 #include "IMSDK/network/XJEncryptUtil.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/service/XJIM.h"
 #include "IMSDK/network/XJResponse.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/messaging/MessagingServer.h"
+#include "servers/messaging/MessagingServer.h"
 
 namespace testkit {
 

@@ -7,7 +7,7 @@
 
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/network/XJCmdHead.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/utilites/XJDataBuffer.h"
 
 namespace commandtest {
@@ -51,13 +51,13 @@ std::string normalized(std::string_view body) {
 
 void signIn(const std::optional<std::string>& userID, const std::optional<std::string>& ssid) {
     if (!userID) {
-        XJIM::getInstance().setLoginInfo(nullptr);
+        XJSignedInUser::setLoginInfo(nullptr);
         return;
     }
     auto info = std::make_shared<XJLoginInfo>();
     info->setUserID(userID);
     info->setSSID(ssid);
-    XJIM::getInstance().setLoginInfo(info);
+    XJSignedInUser::setLoginInfo(info);
 }
 
 std::string testName(std::string_view description) {

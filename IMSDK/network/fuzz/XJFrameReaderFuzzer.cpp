@@ -7,7 +7,7 @@
 
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/network/XJEncryptUtil.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/network/XJSocketClient.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "oskit/foundation/Logger.h"
@@ -18,7 +18,7 @@ void useSession(int64_t cipher, bool withToken) {
     auto info = std::make_shared<XJLoginInfo>();
     info->setMsgEncryptType(cipher);
     if (withToken) info->setMsgtoken(std::string("fuzz-token-0123456789abcdefghij "));
-    XJIM::getInstance().setLoginInfo(info);
+    XJSignedInUser::setLoginInfo(info);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "IMSDK/network/ABSResponse.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/network/XJRequest.h"
 #include "IMSDK/network/XJResponse.h"
 #include "IMSDK/utilites/XJException.h"
@@ -26,7 +26,7 @@ std::string bodyOf(XJBaseCommand& command) {
 
 class PlainSession : public ::testing::Test {
 protected:
-    void SetUp() override { XJIM::getInstance().setLoginInfo(nullptr); }
+    void SetUp() override { XJSignedInUser::setLoginInfo(nullptr); }
 };
 
 TEST_F(PlainSession, KeepAliveFrameIsTheTwentyOneBytesOfTheProtocol) {

@@ -1,7 +1,7 @@
 #include "IMSDK/network/XJEncryptUtil.h"
 
 #include "IMSDK/network/XJBaseCommand.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/utilites/DES3Util.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ void useSession(int64_t mode, std::optional<std::string> token) {
     auto info = std::make_shared<XJLoginInfo>();
     info->setMsgEncryptType(mode);
     info->setMsgtoken(std::move(token));
-    XJIM::getInstance().setLoginInfo(info);
+    XJSignedInUser::setLoginInfo(info);
 }
 
 XJCmdHead headWith(int16_t code, uint8_t protocolVer) {
@@ -102,7 +102,7 @@ TEST(XJEncryptUtilTest, LoginFileTransferAndUnknownModesTravelPlain) {
         EXPECT_EQ(XJEncryptUtil::encryptData_withXJCmdHead(body, head), body) << mode << " " << code;
         EXPECT_EQ(head.encryptType(), 0);
     }
-    XJIM::getInstance().setLoginInfo(nullptr);
+    XJSignedInUser::setLoginInfo(nullptr);
     XJCmdHead head = headWith(601, 7);
     EXPECT_EQ(XJEncryptUtil::encryptData_withXJCmdHead(body, head), body);
 }

@@ -1,13 +1,13 @@
 // The session end to end: socket manager, client and command manager against the loopback
 // messaging server over real sockets, time moved by the virtual clock.
 #include "IMSDK/network/XJCmdManager.h"
-#include "IMSDK/network/XJIM.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/network/XJSocketManager.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "oskit/foundation/ConsoleCapture.h"
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/VirtualClockScope.h"
-#include "testing/messaging/MessagingServer.h"
+#include "servers/messaging/MessagingServer.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ std::string rawHead(int32_t cmdLength, int16_t code, uint8_t encryptType = 0) {
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        XJIM::getInstance().setLoginInfo(nullptr);
+        XJSignedInUser::setLoginInfo(nullptr);
         server.replyTo(LGN, frame({"u1", "ssid"}));
         server.start();
         cmdManager->addResponse(login);
@@ -78,7 +78,7 @@ protected:
         auto info = std::make_shared<XJLoginInfo>();
         info->setMsgEncryptType(mode);
         info->setMsgtoken(token);
-        XJIM::getInstance().setLoginInfo(info);
+        XJSignedInUser::setLoginInfo(info);
         server.setToken(token);
         server.setSendEncryptType(static_cast<uint8_t>(mode));
     }

@@ -4,7 +4,7 @@
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "oskit/foundation/VirtualClock.h"
 #include "oskit/foundation/VirtualClockScope.h"
-#include "testing/messaging/MessagingServer.h"
+#include "servers/messaging/MessagingServer.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

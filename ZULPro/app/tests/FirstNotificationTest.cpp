@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "IMSDK/network/XJActions.h"
+#include "IMSDK/service/XJActions.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RunLoop.h"
 

@@ -11,8 +11,8 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/UserDefaults.h"
-#include "testing/messaging/LoopbackCompanyServer.h"
-#include "testing/messaging/MessagingServer.h"
+#include "servers/messaging/LoopbackCompanyServer.h"
+#include "servers/messaging/MessagingServer.h"
 
 // The main job as a user launches it: the executable, in this test process's home.
 namespace {

@@ -1,0 +1,269 @@
+#include "servers/messaging/MessagingServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <stdexcept>
+
+#include "IMSDK/utilites/DES3Util.h"
+#include "servers/LoopbackListener.h"
+
+namespace testkit {
+
+namespace {
+
+// Large enough for any test; a head announcing more is a broken stream.
+constexpr int32_t MAX_FRAME = 64 * 1024 * 1024;
+
+uint8_t randomNonZeroByte() {
+    static std::mt19937 generator{std::random_device{}()};
+    return static_cast<uint8_t>(1 + generator() % 255);
+}
+
+}  // namespace
+
+MessagingServer::MessagingServer(Family family) : family_(family), fixedKey_(DES3Util::fixedKey()) {
+    listener_ = LoopbackListener::open(family == Family::IPv6, port_);
+    if (::pipe2(wakeup_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+MessagingServer::~MessagingServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (::write(wakeup_[1], "x", 1) < 0) { /* the thread also sees stopping_ */ }
+    if (thread_.joinable()) thread_.join();
+    for (const auto& [fd, connection] : connections_) ::close(fd);
+    ::close(listener_);
+    ::close(wakeup_[0]);
+    ::close(wakeup_[1]);
+}
+
+void MessagingServer::setFixedKey(std::string key) {
+    std::lock_guard lock(mutex_);
+    fixedKey_ = std::move(key);
+}
+
+void MessagingServer::setToken(std::optional<std::string> token) {
+    std::lock_guard lock(mutex_);
+    token_ = std::move(token);
+}
+
+void MessagingServer::setSendEncryptType(uint8_t type) {
+    std::lock_guard lock(mutex_);
+    sendEncryptType_ = type;
+}
+
+void MessagingServer::replyTo(int16_t code, MessagingFrame reply) {
+    std::lock_guard lock(mutex_);
+    reactions_[code] = {Reaction::Reply, std::move(reply)};
+}
+
+void MessagingServer::silentOn(int16_t code) {
+    std::lock_guard lock(mutex_);
+    reactions_[code] = {Reaction::Silent, {}};
+}
+
+void MessagingServer::closeOn(int16_t code) {
+    std::lock_guard lock(mutex_);
+    reactions_[code] = {Reaction::Close, {}};
+}
+
+void MessagingServer::answerWith(int16_t code, Answer answer, Ending ending) {
+    std::lock_guard lock(mutex_);
+    reactions_[code] = {Reaction::Scripted, {}, std::move(answer), ending};
+}
+
+void MessagingServer::start() {
+    thread_ = std::thread([this] { serve(); });
+}
+
+std::string MessagingServer::host() const {
+    return family_ == Family::IPv6 ? "::1" : "127.0.0.1";
+}
+
+void MessagingServer::serve() {
+    while (true) {
+        std::vector<pollfd> fds{{listener_, POLLIN, 0}, {wakeup_[0], POLLIN, 0}};
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            for (const auto& [fd, connection] : connections_) fds.push_back({fd, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            if (::read(wakeup_[0], drain, sizeof drain) < 0) { /* nothing to drain */ }
+        }
+        if (fds[0].revents & POLLIN) acceptOne();
+        for (std::size_t i = 2; i < fds.size(); ++i) {
+            if (!fds[i].revents) continue;
+            std::unique_lock lock(mutex_);
+            const auto found = connections_.find(fds[i].fd);
+            if (found == connections_.end()) continue;
+            Connection& connection = found->second;
+            lock.unlock();
+            if (!readFrom(connection) || !handleFrames(connection)) closeConnection(fds[i].fd);
+        }
+    }
+}
+
+void MessagingServer::acceptOne() {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    std::lock_guard lock(mutex_);
+    connections_[fd] = Connection{fd, {}};
+    ++accepted_;
+    changed_.notify_all();
+}
+
+bool MessagingServer::readFrom(Connection& connection) {
+    char chunk[65536];
+    const ssize_t count = ::recv(connection.fd, chunk, sizeof chunk, 0);
+    if (count <= 0) return false;
+    connection.inbox.append(chunk, static_cast<std::size_t>(count));
+    return true;
+}
+
+bool MessagingServer::handleFrames(Connection& connection) {
+    while (connection.inbox.size() >= MessagingFrame::HEAD_LENGTH) {
+        const int32_t length = MessagingFrame::cmdLengthOf(connection.inbox);
+        if (length <= static_cast<int32_t>(MessagingFrame::HEAD_LENGTH) || length > MAX_FRAME) return false;
+        if (connection.inbox.size() < static_cast<std::size_t>(length)) return true;
+        MessagingFrame frame = MessagingFrame::decodeHead(connection.inbox);
+        const std::string body = connection.inbox.substr(MessagingFrame::HEAD_LENGTH, length - MessagingFrame::HEAD_LENGTH);
+        connection.inbox.erase(0, length);
+        std::optional<std::string> token;
+        std::string fixedKey;
+        {
+            std::lock_guard lock(mutex_);
+            token = token_;
+            fixedKey = fixedKey_;
+        }
+        if (!frame.decodeBody(body, token, fixedKey)) continue;  // undecipherable: ignored
+        {
+            std::lock_guard lock(mutex_);
+            received_.push_back(frame);
+            changed_.notify_all();
+        }
+        if (!react(connection.fd, frame)) return false;
+    }
+    return true;
+}
+
+bool MessagingServer::react(int fd, const MessagingFrame& request) {
+    Reaction reaction;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = reactions_.find(request.cmdCode);
+        if (found == reactions_.end()) return true;
+        reaction = found->second;
+    }
+    if (reaction.kind == Reaction::Close) {
+        ::shutdown(fd, SHUT_RDWR);
+        return true;
+    }
+    if (reaction.kind == Reaction::Scripted) {
+        sendTo(fd, reaction.answer(request));
+        if (reaction.ending == Ending::Close) ::shutdown(fd, SHUT_RDWR);
+        if (reaction.ending == Ending::Reset) {
+            // Closed with a zero linger time, the connection ends with a reset.
+            const linger abort{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            return false;
+        }
+        return true;
+    }
+    if (reaction.kind == Reaction::Reply) {
+        MessagingFrame reply = reaction.reply;
+        reply.cmdOrder = request.cmdOrder;
+        if (reply.cmdCode == 0) reply.cmdCode = request.cmdCode;
+        sendTo(fd, encoded(std::move(reply)));
+    }
+    return true;
+}
+
+std::string MessagingServer::encoded(MessagingFrame frame) const {
+    std::lock_guard lock(mutex_);
+    if (frame.protocolVer == 0) frame.protocolVer = randomNonZeroByte();
+    frame.encryptType = sendEncryptType_;
+    return frame.encode(token_, fixedKey_);
+}
+
+void MessagingServer::sendTo(int fd, const std::string& bytes) {
+    std::lock_guard lock(writeMutex_);
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t count = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0) return;
+        sent += static_cast<std::size_t>(count);
+    }
+}
+
+void MessagingServer::pushFrame(MessagingFrame frame) {
+    pushRaw(encoded(std::move(frame)));
+}
+
+void MessagingServer::pushRaw(const std::string& bytes) {
+    std::vector<int> fds;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [fd, connection] : connections_) fds.push_back(fd);
+    }
+    for (const int fd : fds) sendTo(fd, bytes);
+}
+
+void MessagingServer::closeConnections() {
+    std::lock_guard lock(mutex_);
+    // The serving thread sees the end of each stream and forgets the connection.
+    for (const auto& [fd, connection] : connections_) ::shutdown(fd, SHUT_RDWR);
+}
+
+void MessagingServer::closeConnection(int fd) {
+    std::lock_guard lock(mutex_);
+    connections_.erase(fd);
+    ::close(fd);
+    changed_.notify_all();
+}
+
+std::vector<MessagingFrame> MessagingServer::received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+std::vector<MessagingFrame> MessagingServer::receivedWithCode(int16_t code) const {
+    std::vector<MessagingFrame> matching;
+    for (const auto& frame : received()) {
+        if (frame.cmdCode == code) matching.push_back(frame);
+    }
+    return matching;
+}
+
+int MessagingServer::acceptedConnections() const {
+    std::lock_guard lock(mutex_);
+    return accepted_;
+}
+
+int MessagingServer::openConnections() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(connections_.size());
+}
+
+bool MessagingServer::waitForReceived(std::size_t count, int boundMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return received_.size() >= count; });
+}
+
+bool MessagingServer::waitForConnections(int accepted, int boundMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return accepted_ >= accepted; });
+}
+
+}  // namespace testkit
