@@ -328,12 +328,14 @@ bool CRtChannelHttpClient::ResponseKeepsConnection() const {
 
 RtResult CRtChannelHttpClient::DoAuthorizationOpen_i() {
   RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i()" << " this=" << static_cast<const void*>(this));
+  // Read before the reset: it clears the response head that says whether the peer closes.
+  const bool keeps = ResponseKeepsConnection();
   m_bResetParser = false;
   m_ParserResponse.Reset();
   m_bSendHead = true;
   bool alive = false;
   if (m_pTransport.Get()) m_pTransport->GetOption(RT_OPT_TRANSPORT_IS_ALIVE, &alive);
-  if (alive && ResponseKeepsConnection()) {
+  if (alive && keeps) {
     CRtMessageBlock data(static_cast<uint32_t>(m_strPostData.size()), m_strPostData.data(),
                          CRtMessageBlock::DONT_DELETE, static_cast<uint32_t>(m_strPostData.size()));
     RtResult rv = SendData(data);

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,6 +57,11 @@ class LoopbackPeer {
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     sockaddr_in address = Loopback(aPort);
     return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 || errno == EINPROGRESS;
+  }
+  // Waits, with a bound, for bytes to read or, on a listener, for a connection to accept.
+  bool IsReadable(int aMilliseconds) const {
+    pollfd ready{m_fd, POLLIN, 0};
+    return ::poll(&ready, 1, aMilliseconds) == 1;
   }
   // Listens on a port the system picks; returns it.
   uint16_t Listen(int aBacklog = 16) {

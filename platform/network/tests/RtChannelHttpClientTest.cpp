@@ -362,10 +362,12 @@ TEST_F(RtChannelHttpClientTest, ServerCredentialsStayWithTheirServer) {
   std::string challenge =
       "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   ::send(first, challenge.data(), challenge.size(), MSG_NOSIGNAL);
-  ::close(first);
-  // The server closed: the channel connects to the server again, not to a proxy record.
+  // The server announced its close: the channel connects to the server again (not to a proxy
+  // record), even while the closing connection still looks alive.
+  ASSERT_TRUE(origin.IsReadable(10000));
   int second = ::accept(origin.Fd(), nullptr, nullptr);
   ASSERT_GE(second, 0);
+  ::close(first);
   std::string again = readRequest(second);
   EXPECT_NE(std::string::npos, again.find("GET /a HTTP/1.1\r\n"));
   EXPECT_NE(std::string::npos, again.find("Authorization: " + CRtHttpBasicAuth::Credentials("user", "secret")));

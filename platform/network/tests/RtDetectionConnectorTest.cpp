@@ -1,7 +1,6 @@
 #include "platform/network/RtDetectionConnector.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <vector>
 
@@ -31,11 +30,6 @@ class ResultRecorder : public IRtAcceptorConnectorSink {
 uint16_t ClosedPort() {
   LoopbackPeer probe;
   return probe.Listen();
-}
-
-bool HasPendingConnection(const LoopbackPeer& aListener, int aMilliseconds) {
-  pollfd ready{aListener.Fd(), POLLIN, 0};
-  return ::poll(&ready, 1, aMilliseconds) == 1;
 }
 
 class RtDetectionConnectorTest : public testing::Test {
@@ -114,13 +108,13 @@ TEST_F(RtDetectionConnectorTest, SequentialModeStartsTheNextTargetOneSecondLater
     m_detection->StartDetectionConnect(&m_sink, nullptr, 1);
   });
   RunOn(m_network, [] {});
-  EXPECT_FALSE(HasPendingConnection(m_server, 0));  // the second target waits for its second
+  EXPECT_FALSE(m_server.IsReadable(0));  // the second target waits for its second
   EXPECT_TRUE(m_sink.m_reasons.empty());
   clock.Advance(CRtTimeValue(1.0));
   RunOn(m_user, [] {});  // a turn of the user thread's loop fires the due timer
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return !m_sink.m_reasons.empty(); }));
   EXPECT_EQ(RT_OK, m_sink.m_reasons[0]);
-  EXPECT_TRUE(HasPendingConnection(m_server, 0));
+  EXPECT_TRUE(m_server.IsReadable(0));
 }
 
 TEST_F(RtDetectionConnectorTest, CancelBeforeAnyResultSilencesTheSink) {
