@@ -8,8 +8,10 @@
 
 CRtSignalStop* CRtSignalStop::Instance()
 {
-    static CRtSignalStop s_instance;
-    return &s_instance;
+    // Never destroyed: the network thread's queue or the main thread's timers may still hold it
+    // while the process runs its exit handlers, which end those threads only after the statics.
+    static CRtSignalStop* const s_instance = new CRtSignalStop;
+    return s_instance;
 }
 
 RtResult CRtSignalStop::Launch(int aSig, const CRtTimeValue* aDelay)
