@@ -280,12 +280,14 @@ void CRtThreadManager::Uninitialize()
 {
     if (!m_bInitialized.load())
         return;
-    CRtCleanUpBase::CleanupAll();
     RT_ASSERTE_RETURN_VOID(MainThread_ && IsThreadEqual(MainThread_->GetThreadId(), GetThreadSelfId()));
     // User threads end first: what their last turns release (a proxy whose deletion travels to its
     // network thread, say) still finds the network threads running.
     StopAndJoin(CopyTable(m_UserThreads));
     StopAndJoin(CopyTable(m_NetworkThreads));
+    // The singletons go once no thread runs: a deletion still on its way (a proxy connector
+    // leaving the proxy manager's observers) finds them.
+    CRtCleanUpBase::CleanupAll();
     for (const auto& entry : CopyTable(m_UserThreads))
         entry.second->Destory(RT_OK);
     for (const auto& entry : CopyTable(m_NetworkThreads))

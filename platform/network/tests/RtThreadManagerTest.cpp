@@ -1,4 +1,8 @@
 #include "platform/network/RtAutoPtr.h"
+#include "platform/network/RtCleanUpBase.h"
+#include "platform/network/RtAcceptorConnectorInterface.h"
+#include "platform/network/RtConnectionManager.h"
+#include "platform/network/RtTransportInterface.h"
 #include "platform/network/RtEventQueue.h"
 #include "platform/network/RtReactor.h"
 #include "platform/network/RtReactorInterface.h"
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -324,4 +329,53 @@ TEST(RtThreadManagerTest, TimerQueueOfAnEndedUserThreadStaysForThoseWhoHoldIt)
     EXPECT_EQ(queue->CancelTimer(&timer), RT_ERROR_NOT_INITIALIZED);
     EXPECT_EQ(thread->GetTimerQueue(), queue);
     thread->Destory(RT_OK);
+}
+
+namespace {
+std::atomic<bool> s_singletonsGone{false};
+
+// Made before the singletons a test uses, so the teardown destroys it after them.
+class SingletonsGoneMarker : public CRtCleanUpBase {
+    void DoCleanUp() override
+    {
+        s_singletonsGone.store(true);
+        delete this;
+    }
+};
+
+// Lets go of a connector on the network thread only once the teardown has begun.
+class ReleaseDuringTeardown : public IRtEvent {
+public:
+    ReleaseDuringTeardown(CRtThread* aNetwork, IRtConnector* aConnector) : m_network(aNetwork), m_connector(aConnector)
+    {
+    }
+    RtResult OnEventFire() override
+    {
+        WaitUntil([this] { return s_singletonsGone.load() || m_network->IsStopped(); });
+        m_connector->ReleaseReference();
+        return RT_OK;
+    }
+
+private:
+    CRtThread* m_network;
+    IRtConnector* m_connector;
+};
+
+void ExitWhileTheNetworkThreadHoldsAProxyConnector()
+{
+    CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    new SingletonsGoneMarker;
+    IRtConnector* connector = nullptr;
+    CRtConnectionManager::Instance()->CreateConnectionClient(RT_CONNECTION_TYPE_PROXY_TCP, connector);
+    network->GetEventQueue()->PostEvent(new ReleaseDuringTeardown(network, connector));
+    std::exit(0);
+}
+}  // namespace
+
+// A deletion still on its way to the network thread when the process exits (a proxy connector,
+// which leaves the proxy manager's observers) finds the singletons it uses.
+TEST(RtThreadManagerTest, DeletionRunningAtExitFindsTheSingletons)
+{
+    testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(ExitWhileTheNetworkThreadHoldsAProxyConnector(), testing::ExitedWithCode(0), "");
 }
