@@ -32,7 +32,7 @@ const std::string kConnectRequest = Bytes({1, 0x78, 0x56, 0x34, 0x12, 127, 0, 0,
 using Filter = std::function<bool(bool aUp, const std::string& aDatagram)>;
 
 bool CarriesData(const std::string& aDatagram) {
-  for (const PacketSpec& packet : ParseDatagram(aDatagram).packets)
+  for (const PacketFields& packet : ParseDatagram(aDatagram).packets)
     if (packet.type == RUDP_PDU_DATA) return true;
   return false;
 }
@@ -124,7 +124,7 @@ class RtRudpConnTest : public testing::Test {
     ASSERT_EQ(m_serverSink.m_reasons, std::vector<RtResult>{RT_OK});
     RunOn(m_network, [this] { m_serverLink.Take(); });
   }
-  void ToServer(const std::vector<PacketSpec>& aPackets) {
+  void ToServer(const std::vector<PacketFields>& aPackets) {
     RunOn(m_network, [&] { m_serverLink.Deliver(MakeDatagram(aPackets)); });
   }
   void ToClient(const std::string& aDatagram) {

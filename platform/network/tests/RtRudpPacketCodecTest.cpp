@@ -54,7 +54,7 @@ TEST(RtRudpPacketCodec, SizesAtTheDefaultMtu) {
 }
 
 TEST(RtRudpPacketCodec, EveryReliabilityAndSplitShapeReadsBackAsWritten) {
-  const std::vector<PacketSpec> packets = {
+  const std::vector<PacketFields> packets = {
       {RUDP_PDU_DATA, RUDP_UNRELIABLE, 0, 0, 0, 0, 0, 0, "plain"},
       {RUDP_PDU_DATA, RUDP_UNRELIABLE_SEQ, 0, 31, 65535, 0, 0, 0, "seq"},
       {RUDP_PDU_DATA, RUDP_RELIABLE, 65535, 0, 0, 0, 0, 0, std::string(300, 'r')},
@@ -69,8 +69,8 @@ TEST(RtRudpPacketCodec, EveryReliabilityAndSplitShapeReadsBackAsWritten) {
   EXPECT_EQ(parsed.acks[1].maxIndex, 9);
   ASSERT_EQ(parsed.packets.size(), packets.size());
   for (size_t i = 0; i < packets.size(); ++i) {
-    const PacketSpec& want = packets[i];
-    const PacketSpec& got = parsed.packets[i];
+    const PacketFields& want = packets[i];
+    const PacketFields& got = parsed.packets[i];
     EXPECT_EQ(got.type, want.type) << i;
     EXPECT_EQ(got.reliability, want.reliability) << i;
     EXPECT_EQ(got.payload, want.payload) << i;

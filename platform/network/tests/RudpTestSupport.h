@@ -95,7 +95,7 @@ class RecordingSink : public IRtAcceptorConnectorSink, public IRtTransportSink {
 };
 
 // One internal packet of a hand-made datagram.
-struct PacketSpec {
+struct PacketFields {
   uint8_t type = RUDP_PDU_DATA;
   uint32_t reliability = RUDP_RELIABLE;
   uint16_t number = 0;
@@ -107,7 +107,7 @@ struct PacketSpec {
   std::string payload;
 };
 
-inline std::string MakeDatagram(const std::vector<PacketSpec>& aPackets,
+inline std::string MakeDatagram(const std::vector<PacketFields>& aPackets,
                                 const std::vector<CRtRudpAckRanges::Range>& aAcks = {}) {
   BitStream stream(1500);
   if (aAcks.empty()) {
@@ -119,19 +119,19 @@ inline std::string MakeDatagram(const std::vector<PacketSpec>& aPackets,
     stream.WriteOneBit();
     ranges.WriteAndRemove(stream, 100000);
   }
-  for (const PacketSpec& spec : aPackets) {
+  for (const PacketFields& fields : aPackets) {
     RtRudpPacket packet;
-    packet.pduType = spec.type;
-    packet.reliability = spec.reliability;
-    packet.packetNo = spec.number;
-    packet.channelID = spec.channel;
-    packet.orderingID = spec.order;
-    packet.splitPacketID = spec.splitId;
-    packet.splitPacketIndex = spec.splitIndex;
-    packet.splitPacketCount = spec.splitCount;
-    CRtMessageBlock block(static_cast<uint32_t>(spec.payload.size()), spec.payload.data(),
-                          CRtMessageBlock::DONT_DELETE, static_cast<uint32_t>(spec.payload.size()));
-    if (!spec.payload.empty()) packet.data = block.DuplicateChained();
+    packet.pduType = fields.type;
+    packet.reliability = fields.reliability;
+    packet.packetNo = fields.number;
+    packet.channelID = fields.channel;
+    packet.orderingID = fields.order;
+    packet.splitPacketID = fields.splitId;
+    packet.splitPacketIndex = fields.splitIndex;
+    packet.splitPacketCount = fields.splitCount;
+    CRtMessageBlock block(static_cast<uint32_t>(fields.payload.size()), fields.payload.data(),
+                          CRtMessageBlock::DONT_DELETE, static_cast<uint32_t>(fields.payload.size()));
+    if (!fields.payload.empty()) packet.data = block.DuplicateChained();
     CRtRudpPacketCodec::Write(stream, packet);
     if (packet.data) packet.data->DestroyChained();
     packet.data = nullptr;
@@ -143,7 +143,7 @@ inline std::string MakeDatagram(const std::vector<PacketSpec>& aPackets,
 struct ParsedDatagram {
   bool valid = true;
   std::vector<CRtRudpAckRanges::Range> acks;
-  std::vector<PacketSpec> packets;
+  std::vector<PacketFields> packets;
 };
 
 inline ParsedDatagram ParseDatagram(const std::string& aDatagram) {
@@ -161,10 +161,10 @@ inline ParsedDatagram ParseDatagram(const std::string& aDatagram) {
       parsed.valid = false;
       break;
     }
-    PacketSpec spec{packet.pduType,          packet.reliability,       packet.packetNo,
+    PacketFields fields{packet.pduType,          packet.reliability,       packet.packetNo,
                     packet.channelID,        packet.orderingID,        packet.splitPacketID,
                     packet.splitPacketIndex, packet.splitPacketCount,  packet.data ? packet.data->FlattenChained() : ""};
-    parsed.packets.push_back(spec);
+    parsed.packets.push_back(fields);
     if (packet.data) packet.data->DestroyChained();
     packet.data = nullptr;
   }
