@@ -13,6 +13,8 @@
 #include "VirtualClock.h"
 #include "platform/network/RtAcceptorUdp.h"
 #include "platform/network/RtConnectorWrapper.h"
+#include "platform/network/RtNetworkThreadManager.h"
+#include "platform/network/RtRudpFlowControl.h"
 #include "platform/network/RtRudpConnClient.h"
 #include "platform/network/RtRudpConnServer.h"
 #include "platform/network/RtThread.h"
@@ -158,6 +160,14 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
   if (path.loss > 0) EXPECT_GT(relay.GetCounters().dropped, 0u);
 
   ASSERT_TRUE(WaitUntil([&] { return onNetwork([&] { return client->IsClosed(); }); }));
+  // The flow control lets a closed connection go on its next tick; the test ends after that.
+  CRtMemoryPoolT<RtRudpPacket>* pool = nullptr;
+  CRtRudpFlowControl* flowControl = nullptr;
+  RunOn(network, [&] {
+    CRtNetworkThreadManager::Instance()->GetRudpResources(network->GetThreadId(), pool, flowControl);
+  });
+  ASSERT_NE(flowControl, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return onNetwork([&] { return flowControl->GetConnCount() == 0; }); }));
   RunOn(network, [&] {
     serverUser.Drop();
     acceptor->StopListen(RT_OK);
