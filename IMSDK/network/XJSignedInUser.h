@@ -16,4 +16,11 @@ public:
 
     static std::optional<std::string> userID();
     static std::optional<std::string> SSID();
+
+    // The file server every attachment is sent to and fetched from: the first one the login
+    // reply named, or among them the first on the login server's own address; an empty address
+    // falls back to the login server's, a port of 0 to the default file port.
+    static std::shared_ptr<XJServerInfo> fileServer();
+    // That server as "address:port", the host an attachment records.
+    static std::string fileHost();
 };

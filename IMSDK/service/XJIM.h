@@ -257,7 +257,6 @@ private:
     void copyAttachesTo(const Text& sourceID, const XJMessage& target);
     bool storeOutgoing(const std::shared_ptr<XJMessage>& msg);
     void forwardStored(const std::shared_ptr<XJMessage>& msg, const Text& sourceID);
-    std::string fileHost() const;
 
     std::shared_ptr<XJUser> mySelf_;
     std::shared_ptr<XJMainService> service_;

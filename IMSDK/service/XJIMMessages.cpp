@@ -18,8 +18,8 @@
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJNormalMsg.h"
-#include "IMSDK/model/XJServerInfo.h"
 #include "IMSDK/model/XJUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/service/XJFacadeCall.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/service/XJMainService.h"
@@ -312,19 +312,6 @@ XJIM::createGroupReplyMsg_replyMsgID_replyUserName_withGroup(const std::shared_p
     return message;
 }
 
-// Where the file will be fetched from: the file server the login reply named, else the login
-// server on the default file port.
-std::string XJIM::fileHost() const
-{
-    auto info = loginInfo();
-    if (!info)
-        return ":" + std::to_string(XJServerInfo::DEFAULTPORT_FILE());
-    for (const auto& server : info->fileServerArray())
-        if (server && server->ip() && !server->ip()->empty())
-            return *server->ip() + ":" + std::to_string(server->port());
-    return info->loginServer().value_or("") + ":" + std::to_string(XJServerInfo::DEFAULTPORT_FILE());
-}
-
 std::shared_ptr<XJAttach> XJIM::createAttach_withPath_andType(const std::shared_ptr<XJMessage>& message,
                                                               const Text& path, int64_t type)
 {
@@ -338,7 +325,7 @@ std::shared_ptr<XJAttach> XJIM::createAttach_withPath_andType(const std::shared_
     auto attach = attachRow(*message, name, type, message->id());
     attach->setSize(*size);
     attach->setPath(path);
-    attach->setFsHost(fileHost());
+    attach->setFsHost(XJSignedInUser::fileHost());
     attach->setStatus(5);
 
     const std::string id = message->id().value_or("");
