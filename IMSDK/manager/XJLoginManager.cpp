@@ -1,5 +1,6 @@
 #include "IMSDK/manager/XJLoginManager.h"
 
+#include "IMSDK/command/XJCommandText.h"
 #include "IMSDK/command/XJRequestCCL.h"
 #include "IMSDK/command/XJRequestLGN.h"
 #include "IMSDK/command/XJRequestLGSC.h"
@@ -8,6 +9,9 @@
 #include "IMSDK/command/XJRequestPWD.h"
 #include "IMSDK/command/XJRequestSLGN.h"
 #include "IMSDK/command/XJResponseLGN.h"
+#include "IMSDK/command/XJResponseNTE_OUT.h"
+#include "IMSDK/command/XJResponseNTE_PLATFORM_USERPWD.h"
+#include "IMSDK/manager/XJOrgManager.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJServerInfo.h"
@@ -20,9 +24,13 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJConst.h"
+#include "IMSDK/utilites/XJLog.h"
+#include "oskit/net/AsyncSocket.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/GlobalQueue.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/TextPieces.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/Timer.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -34,6 +42,33 @@ const char* const LOGOUT_CLOSE = "logoutCloseSocket";
 const char* const RECONNECT = "reConnect";
 constexpr int64_t RECONNECT_DELAY_MILLIS = 15000;
 constexpr int64_t KEEP_ALIVE_INTERVAL_MILLIS = 20000;
+constexpr int64_t FIRST_FETCH_DELAY_MILLIS = 100;
+constexpr int64_t SECOND_FETCH_DELAY_MILLIS = 500;
+// Platforms of a sign-in elsewhere that end this session: the two phone platforms.
+constexpr int64_t PLATFORM_IOS = 4;
+constexpr int64_t PLATFORM_ANDROID = 5;
+
+// A server-map value that may come as a number or as its text.
+int64_t integerOf(const Json::Value& value)
+{
+    if (value.isIntegral())
+        return value.asInt64();
+    if (value.isDouble())
+        return static_cast<int64_t>(value.asDouble());
+    if (value.isString())
+        return XJCommandText::intValue(value.asString());
+    return 0;
+}
+
+std::optional<std::string> textOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object[key];
+    if (value.isString())
+        return value.asString();
+    if (value.isNumeric() || value.isBool())
+        return value.asString();
+    return std::nullopt;
+}
 
 // One request and its reply over a connection of its own; none when either fails.
 std::shared_ptr<XJResponse> requestOnOwnLink(const std::shared_ptr<XJServerInfo>& server,
@@ -162,43 +197,177 @@ bool XJLoginManager::process(const std::shared_ptr<XJBaseCommand>& command)
             oskit::MainQueue::cancelPerform(this, LOGOUT_CLOSE);
             logoutCloseSocket();
             return true;
+        case XJCmdCode::CMD_PWD():
+            if (serviceListener())
+                serviceListener()->onSetUserPassword(ABSResponse::make<XJResponsePWD>(*response));
+            return true;
+        case XJCmdCode::CMD_NTE_OUT():
+            onNotifyUserOut(ABSResponse::make<XJResponseNTE_OUT>(*response));
+            return true;
+        case XJCmdCode::CMD_NTE_PLATFORM_USERPWD():
+            if (serviceListener())
+                serviceListener()->onNotifyPlatformUpdateUserPwd(
+                    ABSResponse::make<XJResponseNTE_PLATFORM_USERPWD>(*response));
+            return true;
         default: return false;
         }
     }
-    if (auto request = std::dynamic_pointer_cast<XJRequest>(command)) {
-        if (request->getCmdCode() != XJCmdCode::CMD_LGN())
-            return false;
+    if (auto request = std::dynamic_pointer_cast<XJRequest>(command))
+        return processTimedOut(*request);
+    return false;
+}
+
+bool XJLoginManager::processTimedOut(const XJRequest& request)
+{
+    // A custom command without an answer is not waited for any longer.
+    customRequests_.erase(request.getCmdOrder());
+    switch (request.getCmdCode()) {
+    case XJCmdCode::CMD_LGN(): {
         auto reply = std::make_shared<XJResponseLGN>();
         reply->setErrorCode("-1"); // no answer in time
         onLoginFailed(reply);
         return true;
     }
-    return false;
+    case XJCmdCode::CMD_CCL():
+    case XJCmdCode::CMD_SCL(): return true;
+    default: return false;
+    }
 }
 
 void XJLoginManager::onLoginOK(const std::shared_ptr<XJResponseLGN>& reply)
 {
+    XJLog::i_andInfo("-[XJLoginManager onLoginOK:]", "login okay");
     auto info = reply->loginInfo() ? reply->loginInfo() : std::make_shared<XJLoginInfo>();
     info->setLoginPort(loginInfo_->loginPort());
     info->setLoginServer(loginInfo_->loginServer());
     info->setDomain(loginInfo_->domain());
     info->setPassword(loginInfo_->password());
+    applyServerMap(*info);
     loginInfo_ = info;
     XJSignedInUser::setLoginInfo(info);
     isLogined_ = true;
     isDroped_ = false;
 
-    // Both parts come from the server: the database stays one file inside Documents.
-    const std::string dbName = oskit::FileManager::plainName(info->userName().value_or("")) + "@" +
-                               oskit::FileManager::plainName(info->SSID().value_or("")) + ".db";
-    XJDataHelper::setDbName((oskit::AppFolders::documents() / dbName).string());
-    auto defaults = oskit::UserDefaults::standard();
-    defaults->setString("IMSDK_DBNAME", dbName);
-    defaults->synchronize();
-    startKeepAlive();
+    openAccountDatabase(*info);
+    if (!keepAlive_)
+        startKeepAlive();
 
     if (serviceListener())
         serviceListener()->onLoginOK(reply);
+    getServerData();
+}
+
+std::optional<std::string> XJLoginManager::getIPWithHostName(const std::string& host)
+{
+    if (host.empty())
+        return std::nullopt;
+    std::string error;
+    const auto addresses = oskit::AsyncSocket::lookupHost_port(host, 0, &error);
+    std::optional<std::string> ipv6;
+    for (const auto& address : addresses) {
+        if (!oskit::AsyncSocket::isIPv6Address(address))
+            return oskit::AsyncSocket::hostFromAddress(address);
+        if (!ipv6)
+            ipv6 = oskit::AsyncSocket::hostFromAddress(address);
+    }
+    return ipv6;
+}
+
+// Every entry naming the server of this session applies, a later one over an earlier one.
+void XJLoginManager::applyServerMap(XJLoginInfo& info) const
+{
+    const auto& mapText = info.serverMapInfo();
+    if (!mapText || mapText->empty())
+        return;
+    const auto map = oskit::JsonText::parse(*mapText);
+    if (!map || !map->isArray())
+        return;
+    const std::string connectedTo = loginInfo_->loginServer().value_or("");
+    for (const auto& entry : *map) {
+        if (!entry.isObject())
+            continue;
+        const auto loginServer = textOf(entry, "login_server");
+        if (!loginServer || connectedTo.empty())
+            continue;
+        if (*loginServer != connectedTo && getIPWithHostName(*loginServer) != connectedTo)
+            continue;
+        info.setServerNetType(integerOf(entry["server_type"]));
+        if (auto web = textOf(entry, "web_server"))
+            info.setWebserver(web);
+        if (auto file = textOf(entry, "file_server")) {
+            const auto parts = oskit::TextPieces::split(*file, ":");
+            if (parts.size() == 2)
+                info.setFileServerArray({XJServerInfo::initWithIP_andPort(
+                    parts[0], static_cast<uint64_t>(std::max<int64_t>(0, XJCommandText::intValue(parts[1]))))});
+        }
+        if (auto media = textOf(entry, "media_server")) {
+            const auto parts = oskit::TextPieces::split(*media, ";");
+            if (parts.size() >= 4)
+                info.setMediaServer(parts[3]);
+            if (parts.size() >= 3) {
+                info.setVideo_tq_key(parts[1]);
+                info.setVideo_tq_pwd(parts[2]);
+            }
+        }
+        if (auto media = textOf(entry, "zorv_media_server"))
+            info.setMediaServer(media);
+    }
+}
+
+// The account's database is named after the user and the company. A database of an older
+// client, named after the user alone, is taken over; its organisation is then synced whole.
+void XJLoginManager::openAccountDatabase(const XJLoginInfo& info)
+{
+    // Both parts come from the server: the database stays one file inside Documents.
+    const std::string userName = oskit::FileManager::plainName(info.userName().value_or(""));
+    const std::string dbName = userName + "@" + oskit::FileManager::plainName(info.SSID().value_or("")) + ".db";
+    const auto documents = oskit::AppFolders::documents();
+    const auto dbPath = documents / dbName;
+    const auto olderPath = documents / (userName + ".db");
+    auto defaults = oskit::UserDefaults::standard();
+    if (!userName.empty() && oskit::FileManager::exists(olderPath)) {
+        if (!oskit::FileManager::exists(dbPath) && oskit::FileManager::moveItem(olderPath, dbPath)) {
+            XJOrgManager::removeSyncIDs(info.userID(), info.SSID());
+            defaults->synchronize();
+        } else {
+            XJLog::d_andInfo("-[XJLoginManager onLoginOK:]", "moveFileError");
+        }
+    }
+    XJDataHelper::setDbName(dbPath.string());
+    XJLog::d_andInfo("-[XJLoginManager onLoginOK:]", dbPath.string());
+    defaults->setString("IMSDK_DBNAME", dbName);
+    defaults->synchronize();
+}
+
+// The session's data, asked for once the screens have had the login: the organisation, the
+// groups and the applications first, the friends and the messages kept offline a little later.
+void XJLoginManager::getServerData()
+{
+    std::weak_ptr<XIFacadeRequests> facade = facadeRequests();
+    oskit::MainQueue::asyncAfter(FIRST_FETCH_DELAY_MILLIS, [facade] {
+        if (auto requests = facade.lock()) {
+            requests->getEntireOrg();
+            requests->getAllGroups();
+            requests->getAPPList();
+        }
+    });
+    oskit::MainQueue::asyncAfter(SECOND_FETCH_DELAY_MILLIS, [facade] {
+        if (auto requests = facade.lock()) {
+            requests->getUserList();
+            requests->getOfflineMsg();
+        }
+    });
+}
+
+void XJLoginManager::onNotifyUserOut(const std::shared_ptr<XJResponseNTE_OUT>& notice)
+{
+    // A sign-in on a desktop or the web leaves this session alone.
+    if (notice->platform() != PLATFORM_IOS && notice->platform() != PLATFORM_ANDROID)
+        return;
+    closeSocket();
+    reset();
+    if (serviceListener())
+        serviceListener()->onNotifyUserOut(notice);
 }
 
 void XJLoginManager::onLoginFailed(const std::shared_ptr<XJResponseLGN>& reply)
@@ -273,8 +442,12 @@ void XJLoginManager::stopKeepAlive()
 // Nothing to keep alive while the connection is down; the reconnection signs in again.
 void XJLoginManager::sendKeepAlive()
 {
-    if (isOnline())
-        send(XJRequest::make<XJRequestCCL>(std::any()));
+    XJLog::i_andInfo("-[XJLoginManager doCCL]", "doing the ccl");
+    if (!isOnline()) {
+        XJLog::w_andInfo("-[XJLoginManager doCCL]", "offline while doing the ccl");
+        return;
+    }
+    send(XJRequest::make<XJRequestCCL>(std::any()));
 }
 
 // ---- Other requests --------------------------------------------------------------------------

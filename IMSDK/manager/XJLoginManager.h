@@ -18,6 +18,7 @@ class Timer;
 class XJLoginInfo;
 class XJResponse;
 class XJResponseLGN;
+class XJResponseNTE_OUT;
 class XJServerInfo;
 
 // The login manager: the session's connection listener; signs in and out and holds the
@@ -31,7 +32,12 @@ public:
 
     static std::string TAG() { return "XJLoginManager"; }
 
-    // Login and log-out replies; every other command is left to the other managers.
+    // The address of a host name, IPv4 first, else IPv6; an address text is its own. None when
+    // the name does not resolve. Blocks while it looks the name up.
+    static std::optional<std::string> getIPWithHostName(const std::string& host);
+
+    // Login, log-out, password and custom-command replies and the account notices; every other
+    // command is left to the other managers.
     bool process(const std::shared_ptr<XJBaseCommand>& command) override;
 
     void onConnect(bool connected) override;
@@ -69,6 +75,12 @@ private:
     void login();
     void onLoginOK(const std::shared_ptr<XJResponseLGN>& reply);
     void onLoginFailed(const std::shared_ptr<XJResponseLGN>& reply);
+    // The servers of the entries naming the server this session is connected to.
+    void applyServerMap(XJLoginInfo& info) const;
+    void openAccountDatabase(const XJLoginInfo& info);
+    void getServerData();
+    void onNotifyUserOut(const std::shared_ptr<XJResponseNTE_OUT>& notice);
+    bool processTimedOut(const XJRequest& request);
     void logoutCloseSocket();
     void closeSocket();
     void reset();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "IMSDK/network/XICmdProcess.h"
+#include "IMSDK/network/XIFacadeRequests.h"
 #include "IMSDK/network/XIServiceListener.h"
 #include "IMSDK/network/XISendCmd.h"
 
@@ -19,6 +20,9 @@ public:
     void initWithListener(std::shared_ptr<XIServiceListener> listener) { serviceListener_ = std::move(listener); }
     void setProcessCmd(std::weak_ptr<XISendCmd> sender) { processCmd_ = std::move(sender); }
     std::shared_ptr<XISendCmd> processCmd() const { return processCmd_.lock(); }
+    // The facade, reached through the client, which owns the managers: held weakly as well.
+    void setFacadeRequests(std::weak_ptr<XIFacadeRequests> facade) { facade_ = std::move(facade); }
+    std::shared_ptr<XIFacadeRequests> facadeRequests() const { return facade_.lock(); }
     const std::shared_ptr<XIServiceListener>& serviceListener() const { return serviceListener_; }
     void setServiceListener(std::shared_ptr<XIServiceListener> listener) { serviceListener_ = std::move(listener); }
 
@@ -27,5 +31,6 @@ public:
 
 private:
     std::weak_ptr<XISendCmd> processCmd_;
+    std::weak_ptr<XIFacadeRequests> facade_;
     std::shared_ptr<XIServiceListener> serviceListener_;
 };

@@ -5,6 +5,7 @@
 #include "IMSDK/manager/XJLoginManager.h"
 #include "IMSDK/manager/XJMsgManager.h"
 #include "IMSDK/manager/XJOrgManager.h"
+#include "IMSDK/service/XJIM.h"
 
 const std::shared_ptr<XJIMClient>& XJIMClient::getInstance() {
     static const auto* instance = new std::shared_ptr<XJIMClient>(std::make_shared<XJIMClient>());
@@ -24,6 +25,7 @@ void XJIMClient::setListener(const std::shared_ptr<XIServiceListener>& listener)
     for (XJBaseManager* manager : std::initializer_list<XJBaseManager*>{
              loginManager_.get(), msgManager_.get(), orgManager_.get(), groupManager_.get(), friendManager_.get()}) {
         manager->setProcessCmd(weak_from_this());
+        manager->setFacadeRequests(weak_from_this());
     }
 
     cmdManager_ = std::make_shared<XJCmdManager>(listener);
@@ -59,4 +61,28 @@ void XJIMClient::closeSocket() {
     if (network_) {
         network_->close();
     }
+}
+
+void XJIMClient::getEntireOrg() {
+    XJIM::getInstance().getEntireOrg();
+}
+
+void XJIMClient::getOrgAllUserInfo() {
+    XJIM::getInstance().getOrgAllUserInfo();
+}
+
+void XJIMClient::getAllGroups() {
+    XJIM::getInstance().getAllGroups();
+}
+
+void XJIMClient::getAPPList() {
+    XJIM::getInstance().getAPPList();
+}
+
+void XJIMClient::getUserList() {
+    XJIM::getInstance().getUserList();
+}
+
+void XJIMClient::getOfflineMsg() {
+    XJIM::getInstance().getOfflineMsg();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "IMSDK/network/XICmdProcess.h"
+#include "IMSDK/network/XIFacadeRequests.h"
 #include "IMSDK/network/XIServiceListener.h"
 #include "IMSDK/network/XISendCmd.h"
 #include "IMSDK/network/XJCmdManager.h"
@@ -17,7 +18,7 @@ class XJFriendManager;
 
 // The messaging client: owns the domain managers, the command manager and the connection, wires
 // them once, and sends, connects and closes on the managers' behalf.
-class XJIMClient : public XISendCmd, public std::enable_shared_from_this<XJIMClient> {
+class XJIMClient : public XISendCmd, public XIFacadeRequests, public std::enable_shared_from_this<XJIMClient> {
 public:
     static const std::shared_ptr<XJIMClient>& getInstance();
     static std::string TAG() { return "XJIMClient"; }
@@ -38,6 +39,14 @@ public:
     // Enters the request in the table first, so that the write outcome always finds it.
     void sendRequest(const std::shared_ptr<XJRequest>& request) override;
     void closeSocket() override;
+
+    // The managers' own requests, passed to the facade.
+    void getEntireOrg() override;
+    void getOrgAllUserInfo() override;
+    void getAllGroups() override;
+    void getAPPList() override;
+    void getUserList() override;
+    void getOfflineMsg() override;
 
 private:
     std::shared_ptr<XJCmdManager> cmdManager_;

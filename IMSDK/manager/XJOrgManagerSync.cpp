@@ -1,0 +1,303 @@
+// The organisation sync of the organisation manager: the whole tree or its changes from the
+// company web server, and the command road when the web server cannot serve them.
+
+#include "IMSDK/command/XJCommandText.h"
+#include "IMSDK/command/XJRequestGAO.h"
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/manager/XJHTTPManager.h"
+#include "IMSDK/manager/XJOrgManager.h"
+#include "IMSDK/model/XJOrganize.h"
+#include "IMSDK/model/XJRelation.h"
+#include "IMSDK/model/XJUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
+#include "IMSDK/utilites/XJLog.h"
+#include "oskit/net/HttpResponse.h"
+
+namespace {
+
+constexpr long HTTP_NOT_FOUND = 404;
+constexpr int64_t ERROR_NO_CHANGES = 1;
+
+// "order_id" and "error_code" come as numbers or numeric texts; missing or null reads as 0.
+int64_t integerOf(const Json::Value& value)
+{
+    if (value.isIntegral())
+        return value.asInt64();
+    if (value.isDouble())
+        return static_cast<int64_t>(value.asDouble());
+    if (value.isString())
+        return XJCommandText::longValue(value.asString());
+    return 0;
+}
+
+std::optional<std::string> textOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object[key];
+    if (value.isString())
+        return value.asString();
+    if (value.isNumeric() || value.isBool())
+        return value.asString();
+    return std::nullopt;
+}
+
+std::optional<std::string> idOf(const Json::Value& object, const char* key)
+{
+    return XJCommandText::lowercase(textOf(object, key));
+}
+
+int64_t errorCodeOf(const Json::Value& reply)
+{
+    return reply.isObject() ? integerOf(reply["error_code"]) : 0;
+}
+
+const Json::Value& listOf(const Json::Value& object, const char* key)
+{
+    static const Json::Value empty(Json::arrayValue);
+    const Json::Value& value = object.isObject() ? object[key] : empty;
+    return value.isArray() ? value : empty;
+}
+
+XJRelation orgRelation(const XJUser& user, const std::optional<std::string>& unitID)
+{
+    XJRelation relation;
+    relation.setParentID(unitID);
+    relation.setType(XJRelation::TYPE_ORG());
+    relation.setUserID(user.ID());
+    relation.setIndex(user.index());
+    return relation;
+}
+
+// Form fields of the sync posts: the user, and the session's digest so that the web server can
+// tell who asks for the directory.
+Json::Value syncForm()
+{
+    Json::Value form(Json::objectValue);
+    auto info = XJSignedInUser::loginInfo();
+    form["uid"] = info ? info->userID().value_or("") : "";
+    if (info && info->authen() && !info->authen()->empty())
+        form["authen"] = *info->authen();
+    return form;
+}
+
+std::optional<std::string> webServer()
+{
+    auto info = XJSignedInUser::loginInfo();
+    if (!info || XJCommandText::isEmpty(info->webserver()))
+        return std::nullopt;
+    return info->webserver();
+}
+
+// The manager's completions run on it only while it lives.
+template <class Step>
+auto onManager(const std::shared_ptr<XJOrgManager>& manager, Step step)
+{
+    return [weak = std::weak_ptr<XJOrgManager>(manager), step](auto&&... args) {
+        if (auto self = weak.lock())
+            step(*self, args...);
+    };
+}
+
+} // namespace
+
+void XJOrgManager::getEntireOrg()
+{
+    const auto stored = orgSyncID(signedInUserID(), signedInSSID());
+    if (stored && !stored->empty())
+        syncOrg_HTTP(*stored);
+    else
+        getEntireOrg_HTTP();
+}
+
+void XJOrgManager::getEntireOrg_HTTP()
+{
+    const auto base = webServer();
+    isUpdatingOrg_ = true;
+    XJHTTPManager::manager().POST_parameters_success_failure(
+        base ? std::optional<std::string>(*base + "/imapp/depts") : std::nullopt, syncForm(),
+        onManager(shared_from_this(),
+                  [](XJOrgManager& self, const oskit::HttpResponse& response, const Json::Value& reply) {
+                      if (canNotAccessed_responseObject(response, reply)) {
+                          self.getEntireOrg_Old();
+                          return;
+                      }
+                      self.parseEntireOrgResponse(reply);
+                      self.isUpdatingOrg_ = false;
+                  }),
+        onManager(shared_from_this(), [](XJOrgManager& self, const oskit::HttpResponse&, const std::string& error) {
+            XJLog::warningWithTag_andInfo(TAG(), "organisation over HTTP failed: " + error);
+            self.getEntireOrg_Old();
+        }));
+}
+
+void XJOrgManager::syncOrg_HTTP(const std::string& syncID)
+{
+    const auto base = webServer();
+    Json::Value form = syncForm();
+    form["cur_sync_id"] = syncID;
+    XJHTTPManager::manager().POST_parameters_success_failure(
+        base ? std::optional<std::string>(*base + "/api/dept/op_record") : std::nullopt, form,
+        onManager(shared_from_this(),
+                  [](XJOrgManager& self, const oskit::HttpResponse& response, const Json::Value& reply) {
+                      if (errorCodeOf(reply) == ERROR_NO_CHANGES) {
+                          self.getEntireOrg_HTTP();
+                      } else if (canNotAccessed_responseObject(response, reply)) {
+                          self.getEntireOrg_Old();
+                      } else {
+                          self.parseDeptOpsResponse(reply);
+                          self.isUpdatingOrg_ = false;
+                      }
+                  }),
+        onManager(shared_from_this(), [](XJOrgManager& self, const oskit::HttpResponse&, const std::string& error) {
+            XJLog::warningWithTag_andInfo(TAG(), "organisation changes over HTTP failed: " + error);
+            self.isUpdatingOrg_ = false;
+            self.getEntireOrg_Old();
+        }));
+}
+
+bool XJOrgManager::canNotAccessed_responseObject(const oskit::HttpResponse& response, const Json::Value& reply)
+{
+    return response.statusCode == HTTP_NOT_FOUND || errorCodeOf(reply) != 0;
+}
+
+void XJOrgManager::storeOrgSyncID(const Json::Value& reply)
+{
+    if (auto syncID = textOf(reply, "sync_id"))
+        setOrgSyncID(signedInUserID(), signedInSSID(), syncID);
+}
+
+// The stored tree is replaced only by a reply that holds one, and in one transaction, so that a
+// broken reply or an interrupted write never leaves the directory empty.
+void XJOrgManager::parseEntireOrgResponse(const Json::Value& reply)
+{
+    const Json::Value& data = reply.isObject() ? reply["data"] : Json::Value::nullSingleton();
+    if (data.isArray()) {
+        if (XJDataHelper::beginTransaction()) {
+            XJDataHelper::clearOrganizeTable();
+            XJDataHelper::clearRelationTable();
+            XJDataHelper::clearUserTable();
+            for (const auto& dept : data)
+                if (dept.isObject())
+                    parseDeptsInfos_parentID(dept, "");
+            if (XJDataHelper::commit())
+                storeOrgSyncID(reply);
+        } else {
+            XJLog::warningWithTag_andInfo(TAG(), "the organisation is not stored: no transaction");
+        }
+    } else {
+        XJLog::warningWithTag_andInfo(TAG(), "organisation reply without data: the stored one stays");
+    }
+    _onGetEntireOrg();
+}
+
+void XJOrgManager::parseDeptsInfos_parentID(const Json::Value& dept, const std::string& parentID)
+{
+    std::string unitID;
+    {
+        XJOrganize unit;
+        unit.setParantID(parentID);
+        unit.setID(idOf(dept, "dept_id"));
+        unit.setName(textOf(dept, "name"));
+        unit.setIndex(integerOf(dept["order_id"]));
+        XJDataHelper::insertOrganize(unit);
+        unitID = unit.ID().value_or("");
+    }
+    for (const auto& member : listOf(dept, "users")) {
+        if (!member.isObject())
+            continue;
+        XJUser user;
+        user.setID(idOf(member, "userid"));
+        user.setName(textOf(member, "name"));
+        user.setIndex(integerOf(member["order_id"]));
+        user.setDeptID(unitID);
+        user.setSsid(signedInSSID());
+        XJDataHelper::addUser(user);
+        XJDataHelper::insertRelation(orgRelation(user, unitID));
+    }
+    for (const auto& child : listOf(dept, "sub_dept"))
+        if (child.isObject())
+            parseDeptsInfos_parentID(child, unitID);
+}
+
+void XJOrgManager::parseDeptOpsResponse(const Json::Value& reply)
+{
+    if (reply.isObject()) {
+        storeOrgSyncID(reply);
+        parseDeptOps(reply["data"]);
+    }
+    _onGetEntireOrg();
+}
+
+void XJOrgManager::parseDeptOps(const Json::Value& data)
+{
+    if (!data.isObject())
+        return;
+    const bool inTransaction = XJDataHelper::beginTransaction();
+    for (const auto& operation : listOf(data, "dept_op")) {
+        if (!operation.isObject())
+            continue;
+        XJOrganize unit;
+        unit.setID(idOf(operation, "dept_id"));
+        unit.setParantID(idOf(operation, "parent_id"));
+        unit.setName(textOf(operation, "name"));
+        unit.setIndex(integerOf(operation["order_id"]));
+        const auto method = XJCommandText::lowercase(textOf(operation, "method")).value_or("");
+        if (method == "add") {
+            XJDataHelper::insertOrganize(unit);
+        } else if (method == "update") {
+            XJDataHelper::updateOrganize(unit);
+        } else if (method == "remove") {
+            XJDataHelper::delOrg(unit);
+            XJDataHelper::deleteRelByOrgID(unit.ID());
+        }
+    }
+    for (const auto& operation : listOf(data, "user_dept_op")) {
+        if (!operation.isObject())
+            continue;
+        XJUser user;
+        user.setID(idOf(operation, "user_id"));
+        user.setName(textOf(operation, "name"));
+        user.setIndex(integerOf(operation["order_id"]));
+        user.setDeptID(idOf(operation, "dept_id"));
+        user.setSsid(signedInSSID());
+        const XJRelation relation = orgRelation(user, user.deptID());
+        const auto method = XJCommandText::lowercase(textOf(operation, "method")).value_or("");
+        if (method == "add") {
+            XJDataHelper::addUser(user);
+            XJDataHelper::insertRelation(relation);
+        } else if (method == "update") {
+            XJDataHelper::modUser(user);
+            XJDataHelper::updateRelation(relation);
+        } else if (method == "remove") {
+            XJDataHelper::deleteRelation(relation);
+        }
+    }
+    if (inTransaction)
+        XJDataHelper::commit();
+}
+
+void XJOrgManager::_onGetEntireOrg()
+{
+    if (serviceListener())
+        serviceListener()->onGetEntireOrg(nullptr);
+    askForUsersLater();
+    isUpdatingOrg_ = false;
+}
+
+void XJOrgManager::getEntireOrg_Old()
+{
+    auto params = std::make_shared<XJParamsGAO>();
+    params->setNFlag("0");
+    params->setSyncID("0");
+    if (const auto stored = orgSyncID(signedInUserID(), signedInSSID())) {
+        std::string units;
+        for (const auto& unit : XJDataHelper::getAllOrg())
+            if (unit)
+                units += unit->ID().value_or("") + ";";
+        if (!units.empty())
+            units.pop_back();
+        params->setContent(units);
+        params->setSyncID(stored->empty() ? "0" : *stored);
+    }
+    isUpdatingOrg_ = true;
+    send(XJRequest::make<XJRequestGAO>(params));
+}
