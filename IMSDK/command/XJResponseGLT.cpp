@@ -7,18 +7,24 @@ void XJResponseGLT::transResponse(const XJBaseCommand& response) {
     if (!isCorrect()) {
         return;
     }
-    setGroupList(GroupList::value_type{});
-    if (!XJCommandText::isEmpty(response.getContentData())) {
-        XJCmdUtil::parseCmdContent_withProtocol(response, *this);
+    if (XJCommandText::isEmpty(response.getContentData())) {
+        setGroupList(GroupList::value_type{});
+        return;
     }
+    XJCmdUtil::parseCmdContent_withProtocol(response, *this);
 }
 
+// A document that cannot be unpacked or read whole gives no list, so that no one takes a part
+// of the list for all of it.
 void XJResponseGLT::parseXml_withEnc(const std::optional<std::string>& data, const std::optional<std::string>&) {
-    readXml(data, TAG());
+    if (!readXml(data, TAG())) {
+        setGroupList(std::nullopt);
+    }
 }
 
 void XJResponseGLT::didStartDocument() {
     text_.clear();
+    setGroupList(GroupList::value_type{});
 }
 
 void XJResponseGLT::didStartElement(const std::string& name, const oskit::XmlAttributes& attributes) {

@@ -13,8 +13,11 @@ void XJResponseGLU::transResponse(const XJBaseCommand& response) {
     }
 }
 
+// A document that cannot be read whole gives no list: a part of it is not the group's members.
 void XJResponseGLU::parseXml_withEnc(const std::optional<std::string>& data, const std::optional<std::string>&) {
-    readXml(data, TAG());
+    if (!readXml(data, TAG())) {
+        setRelationList(std::nullopt);
+    }
 }
 
 void XJResponseGLU::didStartDocument() {

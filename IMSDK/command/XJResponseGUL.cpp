@@ -15,8 +15,12 @@ void XJResponseGUL::transResponse(const XJBaseCommand& response) {
     }
 }
 
+// A document that cannot be read whole gives no lists: a part of them is not the friend book.
 void XJResponseGUL::parseXml_withEnc(const std::optional<std::string>& data, const std::optional<std::string>&) {
-    readXml(data, TAG());
+    if (!readXml(data, TAG())) {
+        setGroupList(std::nullopt);
+        setRelationList(std::nullopt);
+    }
 }
 
 void XJResponseGUL::didStartElement(const std::string& name, const oskit::XmlAttributes& attributes) {

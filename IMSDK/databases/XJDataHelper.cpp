@@ -54,6 +54,22 @@ bool XJDataHelper::commit()
     return db && db->commit();
 }
 
+bool XJDataHelper::rollback()
+{
+    const auto db = XJDataAccess::connection();
+    return db && db->rollback();
+}
+
+bool XJDataHelper::runInTransaction(const std::function<bool()>& steps)
+{
+    if (!beginTransaction())
+        return false;
+    if (steps() && commit())
+        return true;
+    rollback();
+    return false;
+}
+
 bool XJDataHelper::migrateOrgWithSQLPath(const Text& path)
 {
     static const char* tag = "+[XJDataHelper migrateOrgWithSQLPath:]";

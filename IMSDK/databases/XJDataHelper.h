@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,12 @@ public:
     static bool setDbName(const Text& path);
     static bool beginTransaction();
     static bool commit();
+    // Undoes the open transaction, for a replacement that must not stay half done.
+    static bool rollback();
+    // Runs the steps in one transaction, committed when they answer true and rolled back when
+    // they answer false or the commit fails; steps that cannot get a transaction do not run.
+    // True when committed.
+    static bool runInTransaction(const std::function<bool()>& steps);
     // Runs a SQL file shipped with the app (in its resources folder) in one transaction; any
     // other path is refused.
     static bool migrateOrgWithSQLPath(const Text& path);
@@ -169,7 +176,7 @@ public:
     static void addOrg(const XJOrganize& org);
     static void modOrg(const XJOrganize& org);
     static void delOrg(const XJOrganize& org);
-    static void addRel(const XJRelation& relation);
+    static bool addRel(const XJRelation& relation);
     static void modRel(const XJRelation& relation);
     static void delRel(const XJRelation& relation);
     static void clearOrganizeTable();
@@ -177,12 +184,12 @@ public:
     static void clearUserTable();
     static void insertOrganize(const XJOrganize& org);
     static void updateOrganize(const XJOrganize& org);
-    static void insertRelation(const XJRelation& relation);
+    static bool insertRelation(const XJRelation& relation);
     static void updateRelation(const XJRelation& relation);
     static void deleteRelation(const XJRelation& relation);
 
     // Groups and their member rows.
-    static void insertGroup(const XJGroup& group);
+    static bool insertGroup(const XJGroup& group);
     static List<XJGroup> getGroups();
     static List<XJGroup> getGroupsByType(int64_t type);
     static List<XJGroup> getFriendGroups();
@@ -193,7 +200,7 @@ public:
     static void updateGroup_count(const Text& groupID, int64_t count);
     static void deleteGroup(const Text& groupID);
     void delegeGroup(const Text& groupID);
-    static void clearGroups();
+    static bool clearGroups();
     static void deleteRelByGroupId(const Text& groupID);
     static void deleteRelByOrgID(const Text& orgID);
     static std::shared_ptr<XJRelation> getGroupMemberRelationByGroupID_withUserID(const Text& groupID,
@@ -201,8 +208,8 @@ public:
     static std::vector<std::string> getMissedUsersByGroupId(const Text& groupID);
 
     // Friend groups, friends and friend invitations.
-    static void deleteFriendGroup();
-    static void deleteFriendGroupRelation();
+    static bool deleteFriendGroup();
+    static bool deleteFriendGroupRelation();
     static void deleteFriendRelation(const XJRelation& relation);
     static List<XJRelation> getFriendGroupRelations();
     static List<XJRelation> getFriendGroupRelationsByGroupId(const Text& groupID);

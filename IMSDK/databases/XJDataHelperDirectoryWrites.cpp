@@ -111,9 +111,9 @@ void XJDataHelper::delOrg(const XJOrganize& org)
                          {org.ID()});
 }
 
-void XJDataHelper::addRel(const XJRelation& relation)
+bool XJDataHelper::addRel(const XJRelation& relation)
 {
-    XJDataAccess::update("+[XJDataHelper addRel:]",
+    return XJDataAccess::update("+[XJDataHelper addRel:]",
                          F::format("insert into %@(%@, %@, %@, %@, %@, %@, %@, %@) values(?, ?, ?, ?, ?, ?, ?, ?)",
                                    {P::Relation_Table_Name(), P::Relation_Col_PARENTID(), P::Relation_Col_SAASID(),
                                     P::Relation_Col_TYPE(), P::Relation_Col_USERID(), P::Relation_Col_Index(),
@@ -169,9 +169,9 @@ void XJDataHelper::updateOrganize(const XJOrganize& org)
     modOrg(org);
 }
 
-void XJDataHelper::insertRelation(const XJRelation& relation)
+bool XJDataHelper::insertRelation(const XJRelation& relation)
 {
-    addRel(relation);
+    return addRel(relation);
 }
 
 void XJDataHelper::updateRelation(const XJRelation& relation)

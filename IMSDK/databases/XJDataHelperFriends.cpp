@@ -27,16 +27,16 @@ std::string selectFriendRows()
 
 } // namespace
 
-void XJDataHelper::deleteFriendGroup()
+bool XJDataHelper::deleteFriendGroup()
 {
-    XJDataAccess::update("+[XJDataHelper deleteFriendGroup]",
+    return XJDataAccess::update("+[XJDataHelper deleteFriendGroup]",
                          F::format("delete from %@ where %@=", {P::Groups_Table_Name(), P::Groups_Col_TYPE()}) +
                              std::to_string(XJGroup::TYPE_FRIEND()) + " ");
 }
 
-void XJDataHelper::deleteFriendGroupRelation()
+bool XJDataHelper::deleteFriendGroupRelation()
 {
-    XJDataAccess::update("+[XJDataHelper deleteFriendGroupRelation]",
+    return XJDataAccess::update("+[XJDataHelper deleteFriendGroupRelation]",
                          F::format("delete from %@ where %@==? ", {P::Relation_Table_Name(), P::Relation_Col_TYPE()}),
                          {XJRelation::TYPE_FRIENDGROUP()});
 }

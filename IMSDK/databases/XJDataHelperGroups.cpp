@@ -40,7 +40,7 @@ void deleteGroupRow(const char* tag, const std::string& format, const std::optio
 
 } // namespace
 
-void XJDataHelper::insertGroup(const XJGroup& group)
+bool XJDataHelper::insertGroup(const XJGroup& group)
 {
     const auto sql = F::format(
         "insert into %@(%@, %@, %@ ,%@,%@,%@,%@,%@,%@,%@,%@,%@,%@,%@,%@,%@) "
@@ -49,7 +49,7 @@ void XJDataHelper::insertGroup(const XJGroup& group)
          P::Groups_Col_TYPE(), P::Groups_Col_OWNERID(), P::Groups_Col_OWNERNAME(), P::Groups_Col_PIC(),
          P::Groups_Col_USERCOUNT(), P::Groups_Col_MEMBERCOUNT(), P::Groups_Col_FLAG(), P::Groups_Col_VISITERACE(),
          P::Groups_Col_CREATEDATE(), P::Groups_Col_NOTE(), P::Groups_Col_DESC(), P::Groups_Col_TAG()});
-    XJDataAccess::update("+[XJDataHelper insertGroup:]", sql,
+    return XJDataAccess::update("+[XJDataHelper insertGroup:]", sql,
                          {group.ID(), group.name(), group.ssid(), group.index(), group.type(), group.ownerID(),
                           group.ownerName(), group.pic(), group.userCount(), group.memberCount(), group.flag(),
                           group.visiterAce(), group.createDate(), group.note(), group.desc(), group.tag()});
@@ -132,10 +132,10 @@ void XJDataHelper::delegeGroup(const Text& groupID)
     deleteGroupRow("-[XJDataHelper delegeGroup:]", "delete from %@ where %@ = ?", groupID);
 }
 
-void XJDataHelper::clearGroups()
+bool XJDataHelper::clearGroups()
 {
     // Friend groups are replaced by the friend list of their own.
-    XJDataAccess::update("+[XJDataHelper clearGroups]",
+    return XJDataAccess::update("+[XJDataHelper clearGroups]",
                          F::format("delete from %@ where %@ != ", {P::Groups_Table_Name(), P::Groups_Col_TYPE()}) +
                              std::to_string(XJGroup::TYPE_FRIEND()));
 }

@@ -103,6 +103,11 @@ bool XJSqlConnection::commit()
     return executeUpdate("commit transaction");
 }
 
+bool XJSqlConnection::rollback()
+{
+    return executeUpdate("rollback transaction");
+}
+
 std::string XJSqlConnection::lastErrorMessage() const
 {
     return handle_ ? sqlite3_errmsg(handle_) : "not open";

@@ -34,6 +34,7 @@ public:
 
     bool beginExclusiveTransaction();
     bool commit();
+    bool rollback();
 
     std::string lastErrorMessage() const;
 

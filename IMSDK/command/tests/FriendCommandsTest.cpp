@@ -240,6 +240,8 @@ TEST(FriendListTest, DefaultGroupHeadsTheList) {
         EXPECT_EQ(friendList(receive(withContent("1 0\n", c.document), 500)), c.list) << c.document;
     }
     EXPECT_EQ(friendList(receive("1 0\n\n", 500)), "none");
+    EXPECT_EQ(friendList(receive(withContent("1 0\n", "<l><g s1=\"f1\"/><u s1=\"u1\"></l>"), 500)), "none")
+        << "a cut document is no list";
 }
 
 const NoticeCase kNotices[] = {

@@ -343,6 +343,8 @@ const ReplyCase kReplies[] = {
      "parent=g7 type=2 user=u1 ssid=S index=3 role=1 nick=Boss | parent=g7 type=2 user=u2 ssid=- index=0 role=- nick=- | "},
     {"GLU without content", "G7\n\n", 0,
      [](auto r) { return std::string(parse<XJResponseGLU>(r)->relationList() ? "list" : "none"); }, "none"},
+    {"GLU with a cut document", withContent("G7\n", "<l><u s1=\"u1\"/><u s1=\"u2\""), 0,
+     [](auto r) { return std::string(parse<XJResponseGLU>(r)->relationList() ? "list" : "none"); }, "none"},
 };
 
 class GroupReplyTest : public ::testing::TestWithParam<ReplyCase> {};
@@ -377,6 +379,9 @@ TEST(GroupListTest, ReadsGroupsWithTheirTexts) {
               "ownerName=- ace=0 | ");
     EXPECT_EQ(groupList(receive("\n\n", 400)), "");
     EXPECT_EQ(groupList(receive("1\n\n", 400, 1)), "none");
+    EXPECT_EQ(groupList(receive(withContent("\n", "<r><g s1=\"g1\"/><g s1=\"g2\"></r>"), 400)), "none")
+        << "a cut document is no list";
+    EXPECT_EQ(groupList(receive(withContent("\ndatazip:1\n", "not gzip"), 400)), "none");
 }
 
 }  // namespace

@@ -211,3 +211,29 @@ TEST_F(GroupStoreTest, InvitationsOnePerUserAndServer)
     EXPECT_EQ(idsOf(XJDataHelper::getFriendInvitations()), Ids{"i2"});
     EXPECT_EQ(failuresLogged(), 0);
 }
+
+TEST_F(GroupStoreTest, AReplacementIsKeptWholeOrNotAtAll)
+{
+    addGroups();
+    const auto replaceBy = [](const std::string& id, bool keep) {
+        return XJDataHelper::runInTransaction([&] {
+            EXPECT_TRUE(XJDataHelper::clearGroups());
+            EXPECT_TRUE(XJDataHelper::insertGroup(group(id, "New", 0, "3")));
+            EXPECT_FALSE(XJDataHelper::insertGroup(group(id, "Twice", 0, "3")));
+            return keep;
+        });
+    };
+    EXPECT_FALSE(replaceBy("g9", false));
+    EXPECT_EQ(sqlite("select _ID from Group_ order by _ID;"), "f1\ng1\ng2\nt1\n");
+    EXPECT_FALSE(XJDataHelper::rollback()) << "no transaction is left open";
+
+    EXPECT_TRUE(replaceBy("g8", true));
+    EXPECT_EQ(sqlite("select _ID from Group_ order by _ID;"), "f1\ng8\n");
+
+    // Steps that cannot have a transaction of their own do not run.
+    ASSERT_TRUE(XJDataHelper::beginTransaction());
+    bool ran = false;
+    EXPECT_FALSE(XJDataHelper::runInTransaction([&] { return ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(XJDataHelper::commit());
+}
