@@ -39,6 +39,8 @@ MessagingServer::~MessagingServer() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    // A send blocked on a client that no longer reads returns, so the thread can end.
+    closeConnections();
     if (::write(wakeup_[1], "x", 1) < 0) { /* the thread also sees stopping_ */ }
     if (thread_.joinable()) thread_.join();
     for (const auto& [fd, connection] : connections_) ::close(fd);

@@ -62,9 +62,10 @@ public:
 };
 
 // Runs the main loop until the condition holds, bounded in real time (sockets are real). The
-// condition may turn true on another thread, so the loop runs in short slices.
+// condition may turn true on another thread, so the loop runs in short slices. The bound is loose
+// enough for a run under ThreadSanitizer on a loaded machine; a condition that holds ends it at once.
 inline bool pumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         oskit::MainQueue::runLoop().runUntil(done, std::chrono::milliseconds(10));

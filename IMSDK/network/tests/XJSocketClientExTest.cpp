@@ -57,7 +57,7 @@ private:
 // loaded machine never finds its time-outs spent before it got there.
 bool driveClockUntil(const Worker& worker, int maxSeconds = 120) {
     auto* clock = dynamic_cast<oskit::VirtualClock*>(oskit::Clock::current().get());
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     for (int second = 0; second < maxSeconds && !worker.done() && std::chrono::steady_clock::now() < giveUp;) {
         oskit::MainQueue::runLoop().runUntil([&] { return worker.done(); }, std::chrono::milliseconds(10));
         if (!worker.done() && clock->subscriberCount() > 0) {

@@ -18,11 +18,11 @@
 // Waits, with a bound, for a condition that another thread makes true and announces.
 class Signal {
  public:
+  // Notifies under the lock: a waiter that wakes may end its test and destroy the signal, which
+  // it can do only once the notifier has let go of the lock.
   void Notify(const std::function<void()>& aChange) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      aChange();
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    aChange();
     m_condition.notify_all();
   }
   bool WaitFor(const std::function<bool()>& aCondition, int aSeconds = 20) {

@@ -123,8 +123,16 @@ TEST_F(RtChannelHttpBaseTest, BacklogKeepsOrderAndBoundsSends) {
 }
 
 // Nobody serves the channel: the client gets 501 rather than silence.
-TEST_F(RtChannelHttpBaseTest, UnservedRequestIsAnswered) {
-  m_script.m_bServes = false;
+class RtChannelHttpUnservedTest : public RtChannelHttpBaseTest {
+ protected:
+  // Decided before the client connects: the network thread reads it when the channel is created.
+  void SetUp() override {
+    m_script.m_bServes = false;
+    RtChannelHttpBaseTest::SetUp();
+  }
+};
+
+TEST_F(RtChannelHttpUnservedTest, UnservedRequestIsAnswered) {
   ASSERT_TRUE(m_client.SendAll("DELETE /x HTTP/1.1\r\n\r\n"));
   std::string expected = "HTTP/1.1 501 Not Implemented\r\n\r\n";
   EXPECT_EQ(expected, m_client.Receive(expected.size()));

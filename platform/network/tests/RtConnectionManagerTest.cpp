@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "LogTestSupport.h"
 #include "RlbTcpTestSupport.h"
 #include "RuntimeThreads.h"
@@ -82,12 +84,16 @@ TEST(RtConnectionManagerTest, ReliableTcpAndReliableUdpConnectAndCarryMessages) 
       data->DestroyChained();
     });
     // Reliable UDP sends on its 30 ms tick.
-    for (int tick = 0; tick < 100 && server.m_receivedBytes == 0; ++tick) {
+    auto received = [&] { return server.m_receivedBytes != 0; };
+    for (int tick = 0; tick < 100 && !server.m_signal.WaitFor(received, 0); ++tick) {
       clock.Advance(CRtTimeValue(0, 30000));
       RunOn(network, [] {});
       RunOn(network, [] {});
     }
-    EXPECT_EQ(std::vector<std::string>{"over " + std::to_string(family.type)}, server.m_messages);
+    {
+      std::lock_guard<std::mutex> lock(server.m_signal.Mutex());
+      EXPECT_EQ(std::vector<std::string>{"over " + std::to_string(family.type)}, server.m_messages);
+    }
     RunOn(network, [&] {
       client.ReleaseAll();
       server.ReleaseAll();
