@@ -91,6 +91,10 @@ void XJLoginManager::connectServer(const std::shared_ptr<XJServerInfo>& server)
 {
     if (!server || ((!server->ip() || server->ip()->empty()) && server->port() == 0))
         return;
+    // The session keeps the address it reached; a name that does not resolve is left to the
+    // socket, which reports the failed connection.
+    if (auto address = getIPWithHostName(server->ip().value_or("")))
+        server->setIp(address);
     if (serviceListener())
         serviceListener()->onConnecting();
     if (auto sender = processCmd())
