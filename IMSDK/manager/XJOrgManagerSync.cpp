@@ -80,6 +80,8 @@ auto onManager(const std::shared_ptr<XJOrgManager>& manager, Step step)
 
 void XJOrgManager::getEntireOrg()
 {
+    if (isPosting_)
+        return;
     const auto stored = orgSyncID(signedInUserID(), signedInSSID());
     if (stored && !stored->empty())
         syncOrg_HTTP(*stored);
@@ -91,10 +93,12 @@ void XJOrgManager::getEntireOrg_HTTP()
 {
     const auto base = webServer();
     isUpdatingOrg_ = true;
+    isPosting_ = true;
     XJHTTPManager::manager().POST_parameters_success_failure(
         base ? std::optional<std::string>(*base + "/imapp/depts") : std::nullopt, syncForm(),
         onManager(shared_from_this(),
                   [](XJOrgManager& self, const oskit::HttpResponse& response, const Json::Value& reply) {
+                      self.isPosting_ = false;
                       if (canNotAccessed_responseObject(response, reply)) {
                           self.getEntireOrg_Old();
                           return;
@@ -103,6 +107,7 @@ void XJOrgManager::getEntireOrg_HTTP()
                       self.isUpdatingOrg_ = false;
                   }),
         onManager(shared_from_this(), [](XJOrgManager& self, const oskit::HttpResponse&, const std::string& error) {
+            self.isPosting_ = false;
             XJLog::warningWithTag_andInfo(TAG(), "organisation over HTTP failed: " + error);
             self.getEntireOrg_Old();
         }));
@@ -113,10 +118,12 @@ void XJOrgManager::syncOrg_HTTP(const std::string& syncID)
     const auto base = webServer();
     Json::Value form = syncForm();
     form["cur_sync_id"] = syncID;
+    isPosting_ = true;
     XJHTTPManager::manager().POST_parameters_success_failure(
         base ? std::optional<std::string>(*base + "/api/dept/op_record") : std::nullopt, form,
         onManager(shared_from_this(),
                   [](XJOrgManager& self, const oskit::HttpResponse& response, const Json::Value& reply) {
+                      self.isPosting_ = false;
                       if (errorCodeOf(reply) == ERROR_NO_CHANGES) {
                           self.getEntireOrg_HTTP();
                       } else if (canNotAccessed_responseObject(response, reply)) {
@@ -127,6 +134,7 @@ void XJOrgManager::syncOrg_HTTP(const std::string& syncID)
                       }
                   }),
         onManager(shared_from_this(), [](XJOrgManager& self, const oskit::HttpResponse&, const std::string& error) {
+            self.isPosting_ = false;
             XJLog::warningWithTag_andInfo(TAG(), "organisation changes over HTTP failed: " + error);
             self.isUpdatingOrg_ = false;
             self.getEntireOrg_Old();

@@ -147,6 +147,26 @@ TEST_F(OrgManagerTest, TheWholeTreeIsStoredAndTheUsersAskedForAfterIt)
     EXPECT_EQ(facade->orgUsers, 1);
 }
 
+TEST_F(OrgManagerTest, ASecondRequestWhileOneIsPostedJoinsIt)
+{
+    int posts = 0;
+    server.routes().Post(WHOLE_TREE, [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        ++posts;
+        res.set_content(R"({"data":[]})", "application/json");
+    });
+    startServer();
+    org->getEntireOrg();
+    org->getEntireOrg();
+    ASSERT_TRUE(sessiontest::pumpUntil([&] { return listener->entireOrg > 0; }));
+    oskit::MainQueue::runUntilIdle();
+    EXPECT_EQ(listener->entireOrg, 1);
+
+    sync(); // once it has ended, a new request posts again
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(posts, 2);
+}
+
 // A reply without a tree was once taken for an empty organisation.
 TEST_F(OrgManagerTest, AReplyWithoutATreeKeepsTheStoredOne)
 {
