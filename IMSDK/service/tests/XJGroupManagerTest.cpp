@@ -246,6 +246,14 @@ TEST_F(GroupManagerTest, OwnerAndPropertyChangesUpdateTheStoredGroup)
     ASSERT_TRUE(waitFor(XJActions::ACTION_CHANGE_GROUPOWNER_DONE()));
     EXPECT_EQ(sqlite("select OWNERID, OWNERNAME from Group_;"), "u4|Di\n");
 
+    // A new picture or new details are followed by the group's details.
+    server.replyTo(Code::CMD_GUT(), frame({"G1"}));
+    server.replyTo(Code::CMD_GST(), frame({"G1"}));
+    ASSERT_EQ(im().updateGroupPic_withPic("g1", "/p.png"), XJIM::NO_ERR());
+    ASSERT_EQ(im().updateGroupInfo(XJDataHelper::getGroupByID("g1")), XJIM::NO_ERR());
+    ASSERT_TRUE(waitForSent(Code::CMD_GGI(), 2));
+    EXPECT_EQ(sent(Code::CMD_GGI())[1].params, std::vector<std::string>{"g1"});
+
     push(Code::CMD_NTE_GROUP(), frame({"EGM", "G1", "Sales EU", "d1"}, {{"status", "1"}, {"desc", "new"}}));
     push(Code::CMD_NTE_GROUP(), frame({"EGT", "G1", "Sales EU", "U5", "S2", "Fay"}));
     ASSERT_TRUE(waitFor(XJActions::ACTION_NOTIFY_GROUP_TRANSFER()));
