@@ -162,7 +162,7 @@ IFMBlock* CMemFileCache::CreateBlock(uint32_t aSize) {
 
 IFMBlock* CMemFileCache::CreateBlock_w(uint32_t aSize) {
   RT_ASSERTE_RETURN(aSize, nullptr);
-  RT_ASSERTE_RETURN(aSize < cmax_block_data_len, nullptr);
+  RT_ASSERTE_RETURN(aSize <= cmax_block_data_len, nullptr);
   if (m_freeIds.empty()) {
     RT_LOG_ERROR("[FileCache]" << "CMemFileCache::CreateBlock, AllocID failed. ret=" << RT_ERROR_FAILURE
                                << " this=" << static_cast<void*>(this));

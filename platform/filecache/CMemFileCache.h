@@ -31,7 +31,7 @@ class CMemFileCache {
   // Releases every block, removes every cache file and stops the worker.
   void UnInitialize();
 
-  // A new block of 1 .. 16777215 bytes held by the cache's table, or null; any thread.
+  // A new block of 1 .. 16777216 bytes held by the cache's table, or null; any thread.
   IFMBlock* CreateBlock(uint32_t aSize);
   IFMBlock* GetBlock(uint32_t aId);
   void ReleaseBlock(uint32_t aId);

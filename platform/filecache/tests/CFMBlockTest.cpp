@@ -35,8 +35,9 @@ TEST_F(CFMBlockTest, PiecesCompleteTheValue) {
 
 TEST_F(CFMBlockTest, SizesOutsideTheLimitsAreRefused) {
   EXPECT_EQ(nullptr, m_cache.CreateBlock(0));
-  EXPECT_EQ(nullptr, m_cache.CreateBlock(16777216));
-  EXPECT_NE(nullptr, m_cache.CreateBlock(16777215));
+  // The largest shared document is 16 MiB, and a block takes it whole.
+  EXPECT_EQ(nullptr, m_cache.CreateBlock(16777217));
+  EXPECT_NE(nullptr, m_cache.CreateBlock(16777216));
 }
 
 class CFMBlockBudgetTest : public CacheFixture {

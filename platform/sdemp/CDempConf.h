@@ -1,0 +1,130 @@
+#pragma once
+// One conference as the data exchange sees it: its data tree, its outgoing stream channels,
+// its peer links and its session. The conference client derives from it and supplies joining,
+// leaving, the application callbacks and the handling of each kind of PDU.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/network/RtAutoPtr.h"
+#include "platform/network/RtLog.h"
+#include "platform/network/RtReferenceControl.h"
+#include "platform/network/RtTimerWrapper.h"
+#include "platform/sdemp/CDempOutgoingStreamChannelMgr.h"
+#include "platform/sdemp/CDempTreeForConf.h"
+#include "platform/sdemp/ISdempRecorder.h"
+#include "platform/sdemp/SdempDefines.h"
+#include "platform/sdemp/SdempData.h"
+#include "platform/smpn/ISmpnSession.h"
+
+class CDempPeer;
+class CMemFileCache;
+class CSdempPdu;
+class CSdempPduModifyRequest;
+class CSdempPduSetBufferSize;
+class CSdempPduDataSubscribe;
+
+class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessionSink, public CRtTimerWrapperSink {
+ public:
+  struct BufferSizeRecord {
+    uint64_t peer;
+    uint32_t buffer_type;
+    std::string path;
+    uint32_t max;
+  };
+  using PeerMap = std::map<uint64_t, CRtAutoPtr<CDempPeer>>;
+
+  // The session, when given, gets this conference as its sink. The block cache keeps the
+  // content of shared documents; without one documents cannot be held.
+  CDempConf(const std::string& aConfId, ISmpnSession* aSession, CMemFileCache* aCache);
+  ~CDempConf() override;
+
+  // Checks an update of the local application: 0 when it may be applied.
+  static int CheckParam(CDempConf* aConf, SdempData& aUpdate);
+
+  virtual void Close() = 0;
+  virtual void OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) = 0;
+  virtual void AddToNotifyList(int aMsgType, int aResult, const SdempDataList& aList);
+  virtual void OnBufferFull(const std::string& aPath) = 0;
+  virtual void OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) = 0;
+  virtual CDempPeer* GetPeer(uint64_t aHandle);
+  virtual void HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) = 0;
+  virtual void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) = 0;
+  virtual void OnTimer();
+  virtual const std::string& GetMyUid();
+  virtual uint64_t GetUid() { return m_userId; }
+  virtual void OnStreamCreated(SdempData* aUpdate, uint64_t aRequestorId);
+  virtual void OnStreamDestroyed(const std::string& aPath, uint8_t aPriority);
+  virtual int DumpHook(std::string& aText) { return 0; }
+  virtual void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) = 0;
+  virtual void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) = 0;
+  // A peer asked for a document this side does not hold completely; the request waits on the node.
+  virtual void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) {
+    RtLogAssertFailed(__FILE__, __LINE__, "false");
+  }
+
+  void OnTimer(CRtTimerWrapper* aId) override { OnTimer(); }
+
+  CDempPeer* GetResOwnerPeer(const std::string& aPath);
+  void RemovePeer(uint64_t aHandle);
+  void SendUpdates(CDempPeer* aPeer, const SdempDataList& aList);
+  void OnTimeSyncComplete(CDempPeer* aPeer);
+  void HandleRequestPdu(CDempPeer* aPeer, int aKind, CSdempPduModifyRequest& aPdu);
+  void ReportUpdatesToApp(const SdempDataList& aList);
+  void MergeVedioData(SdempData* aUpdate);
+  uint32_t CombineValue(const std::string& aPath, uint32_t aMode);
+
+  bool SetBufferSizeRecord(uint64_t aPeer, uint32_t aBufferType, const std::string& aPath, uint32_t aMax);
+  void OnSetBufferSize(uint64_t aPeer, CSdempPduSetBufferSize& aPdu);
+  void RemoveBufferSizeRecords(const std::string& aPath);
+  void RemovePeerBufferSizeRecords(uint64_t aPeer);
+
+  void HandleDocSharePdu(CDempPeer* aPeer, SdempData* aUpdate);
+  bool IsDocShareComplete(const std::string& aPath);
+  void ProcessDocShareList1(CDempPeer* aTarget, SdempData* aUpdate, bool& aSend);
+  void ProcessDocShareList2(CDempPeer* aTarget, SdempData* aUpdate, bool& aSend);
+
+  void DumpNodeSize(std::string& aText);
+  void DumpTree(std::string& aText);
+
+  uint8_t GetState() const { return m_state; }
+  void SetState(uint8_t aState) { m_state = aState; }
+  const std::string& GetConfId() const { return m_confId; }
+  CDempTreeForConf& GetTree() { return m_tree; }
+  CDempOutgoingStreamChannelMgr& GetOutgoingChannels() { return m_outgoing; }
+  PeerMap& GetPeers() { return m_peer_mgr; }
+  const std::vector<BufferSizeRecord>& GetBufferSizeRecords() const { return m_bufferSizes; }
+  CMemFileCache* GetBlockCache() const { return m_cache; }
+  void SetRecorder(ISdempRecorder* aRecorder);
+  ISdempRecorder* GetRecorder() const { return m_recorder.Get(); }
+  size_t GetPendingFrameCount() const { return m_pendingFrames.size(); }
+
+ protected:
+  struct PendingFrame {
+    SdempDataPtr pUpdate;
+    uint32_t seq;
+    uint16_t total_cnt;
+    uint16_t next_expect_idx;
+  };
+  void DropPendingFrames(uint8_t aDataType, const std::string& aPath, const std::string& aUid, bool aPrefix);
+  void ProcessDocShareList(CDempPeer* aTarget, SdempData* aUpdate, bool& aSend, bool aLocal);
+
+  uint8_t m_state = SDEMP_CONF_STATE_INIT;
+  std::string m_confId;
+  uint32_t m_siteId = 0;
+  uint64_t m_userId = 0;
+  PeerMap m_peer_mgr;
+  CDempOutgoingStreamChannelMgr m_outgoing;
+  CDempTreeForConf m_tree;
+  std::string m_text;
+  std::vector<BufferSizeRecord> m_bufferSizes;
+  CRtAutoPtr<ISmpnSession> m_session;
+  CRtAutoPtr<ISdempRecorder> m_recorder;
+  uint32_t m_created = 0;
+  CRtTimerWrapper m_timer;
+  std::list<PendingFrame> m_pendingFrames;
+  CMemFileCache* m_cache;
+};

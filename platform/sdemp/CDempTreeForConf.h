@@ -1,0 +1,60 @@
+#pragma once
+// One replica of a conference's data tree: applies lists of updates, decides what to forward,
+// report and send back, announces itself and removes what a departed peer owned.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/network/RtMemoryPool.h"
+#include "platform/sdemp/CDempPathIndex.h"
+#include "platform/sdemp/CDempResourceForConf.h"
+#include "platform/sdemp/SdempData.h"
+
+class CDempConf;
+class IDempTreeSink;
+
+class CDempTreeForConf {
+ public:
+  CDempTreeForConf();
+  ~CDempTreeForConf();
+  CDempTreeForConf(const CDempTreeForConf&) = delete;
+  CDempTreeForConf& operator=(const CDempTreeForConf&) = delete;
+
+  // Creates the root folder "/".
+  void Init(IDempTreeSink* aSink);
+
+  bool HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestorId, bool bUplink, bool bPeerRequest,
+                           const SdempDataList& aList, SdempDataList& aForward, SdempDataList& aNotify,
+                           SdempDataList& aSendback, SdempDataList* aDocRequests);
+  uint32_t AddToRequestPdu(SdempDataList& aList, bool aSkipTouched, uint64_t aRequestorId, bool aWithDocuments);
+  void OnPeerLeft(uint64_t aPeer, SdempDataList& aList);
+  void ClearTouched();
+  void SetLocalIn(uint16_t aIn);
+  void Dump(std::string& aText);
+
+  CDempResourceForConf* Find(const std::string& aPath) const { return m_index.Find(aPath); }
+  CDempResourceForConf* GetRoot() const { return m_root; }
+  uint32_t GetNodeCount() const { return m_root ? m_root->GetNodeCount() : 0; }
+
+  // For the nodes.
+  CDempPathIndex<CDempResourceForConf>& Index() { return m_index; }
+  CDempResourceForConf* TakeNode() { return m_pool.Get(); }
+  void GiveBack(CDempResourceForConf* aNode) { m_pool.Put(aNode); }
+  // Removes a node that an update made and that did not become real.
+  void Drop(CDempResourceForConf* aNode);
+  void AdjustNodeCount(int aDelta);
+  CDempConf* GetConf() const { return m_conf; }
+
+ private:
+  bool IsOwnOwnedNodeReturned(CDempConf* aConf, SdempData* aUpdate, SdempDataList& aSendback);
+  bool SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, bool bUplink, CDempResourceForConf* aNode,
+                       SdempData* aUpdate);
+  bool IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
+                        SdempDataList& aSendback);
+  void SendBackConflict(CDempResourceForConf* aNode, SdempData* aUpdate, SdempDataList& aSendback);
+
+  CRtMemoryPoolT<CDempResourceForConf> m_pool;
+  CDempPathIndex<CDempResourceForConf> m_index;
+  CDempResourceForConf* m_root = nullptr;
+  CDempConf* m_conf = nullptr;
+};

@@ -1,0 +1,178 @@
+#include "platform/sdemp/CDempTreeForConf.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sdemp/CDempPeer.h"
+#include "platform/sdemp/CSdempPduTimeSync.h"
+#include "platform/sdemp/SdempUid.h"
+#include "platform/sdemp/tests/FakeSessionPeer.h"
+#include "platform/sdemp/tests/SdempTestSupport.h"
+#include "platform/network/RtThreadManager.h"
+#include "testing/conference/DempTestClient.h"
+
+namespace {
+
+class CDempTreeForConfTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CRtThreadManager::Instance(); }
+  // Applies updates as if they came from the peer (0: the local application).
+  int Apply(const SdempDataList& aList, uint64_t aRequestor = 0, bool aUplink = false, bool* aOk = nullptr) {
+    m_forward.clear();
+    m_notify.clear();
+    m_sendback.clear();
+    const bool ok = m_conf->GetTree().HandleUpdateRequest(m_conf.Get(), aRequestor, aUplink, false, aList, m_forward,
+                                                          m_notify, m_sendback, nullptr);
+    if (aOk) *aOk = ok;
+    return static_cast<int>(m_forward.size());
+  }
+  CDempTreeForConf& Tree() { return m_conf->GetTree(); }
+
+  CRtAutoPtr<testkit::DempTestClient> m_conf{new testkit::DempTestClient("1-1", 5, nullptr)};
+  SdempDataList m_forward, m_notify, m_sendback;
+};
+
+TEST_F(CDempTreeForConfTest, CreatesParentsAndBoundsFolderNames) {
+  EXPECT_EQ(1, Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/a/b/c", "x")}));
+  EXPECT_EQ(3u, Tree().GetNodeCount());
+  EXPECT_EQ(SDEMP_DATA_TYPE_FOLDER, Tree().Find("/a/b")->GetDataType());
+  EXPECT_EQ(0, Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/" + std::string(101, 'n') + "/x")}));
+  EXPECT_EQ(1, Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/" + std::string(100, 'n') + "/x")}));
+  EXPECT_EQ(0, Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/a/b/c/d", "x")}));  // c is no folder
+  EXPECT_EQ(1, Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/a")}));
+  EXPECT_EQ(2u, Tree().GetNodeCount());
+  EXPECT_EQ(nullptr, Tree().Find("/a/b/c"));
+}
+
+TEST_F(CDempTreeForConfTest, BinaryModifiesFollowOffsetAndLength) {
+  struct Case {
+    uint32_t offset, length;
+    std::string block, after;
+    bool accepted;
+  } cases[] = {
+      {2, 0xFFFFFFFF, "WXYZ", "abWXYZ", true},  {2, 0xFFFFFFFF, "WX", "abWX", true},
+      {2, 2, "WX", "abWXef", true},             {0, 0xFFFFFFFF, "new", "new", true},
+      {0xFFFFFFFF, 0xFFFFFFFF, "gh", "abcdefgh", true}, {4, 3, "xyz", "abcdef", false},
+      {0, 0, "x", "abcdef", false},             {6, 0xFFFFFFFF, "x", "abcdef", false},
+  };
+  for (const Case& c : cases) {
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, "/v")});
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/v", "abcdef")});
+    SdempDataPtr modify = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/v", c.block);
+    modify->param_dw = c.offset;
+    modify->param_dw2 = c.length;
+    EXPECT_EQ(c.accepted ? 1 : 0, Apply({modify})) << c.offset << "/" << c.length;
+    EXPECT_EQ(c.after, Bytes(Tree().Find("/v")->GetBinaryValue())) << c.offset << "/" << c.length;
+  }
+}
+
+TEST_F(CDempTreeForConfTest, FolderConflictsAndOwnedCreatesAreSentBack) {
+  FakeSessionPeer session;
+  m_conf->GetPeers()[9] = new CDempPeer(m_conf.Get(), false, 9, &session, 10240);
+  SdempDataPtr folder = MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/f");
+  folder->param_dw = 7;
+  Apply({folder});
+  SdempDataPtr same = MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/f");
+  same->param_dw = 7;
+  EXPECT_EQ(0, Apply({same}, 9));
+  EXPECT_TRUE(m_sendback.empty());
+  SdempDataPtr other = MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/f");
+  other->param_dw = 8;
+  bool ok = true;
+  Apply({other}, 9, false, &ok);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(1u, m_sendback.size());
+  EXPECT_EQ(SDEMP_ACTION_MODIFY, m_sendback[0]->action);
+  EXPECT_EQ(7u, m_sendback[0]->param_dw);
+
+  // Two owners of one path: the smaller uid keeps it and the other hears a destroy.
+  SdempDataPtr mine = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/o", "1");
+  mine->attrib = SDEMP_ATTRIB_OWNED;
+  mine->uid = "AA";
+  Apply({mine}, 0, true);
+  SdempDataPtr theirs = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/o", "2");
+  theirs->attrib = SDEMP_ATTRIB_OWNED;
+  theirs->uid = "BB";
+  Apply({theirs}, 9, true);
+  EXPECT_EQ("AA", Tree().Find("/o")->GetOwnerUid());
+  ASSERT_EQ(1u, m_sendback.size());
+  EXPECT_EQ(SDEMP_ACTION_MODIFY, m_sendback[0]->action);  // a binary create is answered with this side's value
+  m_conf->GetPeers().clear();
+}
+
+TEST_F(CDempTreeForConfTest, MinMaxCombinesOwnAndReportedValues) {
+  SdempDataPtr create = MakeUpdate(SDEMP_DATA_TYPE_MINMAX, SDEMP_ACTION_CREATE, "/m");
+  create->param_dw2 = 1;
+  create->attrib = SDEMP_ATTRIB_OWNED;
+  Apply({create});
+  SdempDataPtr report = MakeUpdate(SDEMP_DATA_TYPE_MINMAX, SDEMP_ACTION_REPORT, "/m");
+  report->param_dw3 = 7;
+  Apply({report});
+  EXPECT_EQ(7u, Tree().Find("/m")->GetParamDw3());
+  report->param_dw3 = 5;
+  Apply({report});
+  EXPECT_EQ(5u, Tree().Find("/m")->GetParamDw3());
+}
+
+TEST_F(CDempTreeForConfTest, RootCannotBeDestroyedOrChangedByAnybody) {
+  Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/keep", "x")});
+  for (uint64_t requestor : {0ull, 9ull}) {
+    for (bool uplink : {false, true}) {
+      bool ok = true;
+      EXPECT_EQ(0, Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/")}, requestor, uplink, &ok));
+      EXPECT_FALSE(ok);
+      EXPECT_NE(nullptr, Tree().Find("/keep"));
+      EXPECT_EQ(1u, Tree().GetNodeCount());
+    }
+  }
+}
+
+TEST_F(CDempTreeForConfTest, DownlinkPeerActsOnlyForItsOwnUser) {
+  // The server side: a client peer whose time sync named user 7.
+  FakeSessionPeer session;
+  CRtAutoPtr<CDempPeer> peer(new CDempPeer(m_conf.Get(), false, 3, &session, 10240));
+  m_conf->GetPeers()[3] = peer;
+  peer->SetState(SDEMP_PEER_STATE_HAND_SHAKING);
+  Deliver(*peer, CSdempPduTimeSyncRequest(1, 7));
+  char seven[3] = {}, eight[3] = {};
+  EncodeUid(7, seven, 3);
+  EncodeUid(8, eight, 3);
+  SdempDataPtr own = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/o/7", "x");
+  own->attrib = SDEMP_ATTRIB_OWNED;
+  own->uid = seven;
+  EXPECT_EQ(1, Apply({own}, 3));
+  // Creating, modifying or destroying in another user's name is refused.
+  SdempDataPtr forged = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/o/8", "x");
+  forged->attrib = SDEMP_ATTRIB_OWNED;
+  forged->uid = eight;
+  EXPECT_EQ(0, Apply({forged}, 3));
+  EXPECT_EQ(nullptr, Tree().Find("/o/8"));
+  SdempDataPtr mine = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/o/local", "x");
+  mine->attrib = SDEMP_ATTRIB_OWNED;
+  mine->uid = eight;
+  Apply({mine});
+  SdempDataPtr destroy = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, "/o/local");
+  destroy->attrib = SDEMP_ATTRIB_OWNED;
+  destroy->uid = eight;
+  EXPECT_EQ(0, Apply({destroy}, 3));
+  EXPECT_NE(nullptr, Tree().Find("/o/local"));
+  // Leaving releases what the peer owned and keeps what it shared.
+  Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/shared", "x")}, 3);
+  SdempDataList destroyed;
+  Tree().OnPeerLeft(3, destroyed);
+  ASSERT_EQ(1u, destroyed.size());
+  EXPECT_EQ("/o/7", destroyed[0]->path);
+  EXPECT_EQ(nullptr, Tree().Find("/o/7"));
+  ASSERT_NE(nullptr, Tree().Find("/shared"));
+  EXPECT_EQ(0u, Tree().Find("/shared")->GetRequestorId());
+  m_conf->GetPeers().clear();
+}
+
+TEST_F(CDempTreeForConfTest, PageTextGrowsWithTheTree) {
+  for (int i = 0; i < 50; ++i) Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/d/" + std::string(200, 'p') + std::to_string(i), "x")});
+  std::string page;
+  m_conf->DumpTree(page);
+  EXPECT_NE(std::string::npos, page.find("Total size of whole tree=51<br><br>"));
+  EXPECT_GT(page.size(), 50u * 200u);
+}
+
+}  // namespace

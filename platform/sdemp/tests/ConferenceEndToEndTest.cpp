@@ -1,0 +1,333 @@
+// Peers join one conference of the loopback data-exchange server over real sockets (reliable
+// UDP and reliable TCP, directly and through the lossy relay) and share its tree.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "platform/filecache/CMemFileCache.h"
+#include "platform/network/RtConnectionManager.h"
+#include "platform/network/RtInetAddr.h"
+#include "platform/network/RtNetworkThreadManager.h"
+#include "platform/network/RtRudpFlowControl.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/network/tests/VirtualClock.h"
+#include "platform/sdemp/CSdempPduPath.h"
+#include "platform/sdemp/CSdempRecorder.h"
+#include "platform/sdemp/tests/RecordFileReader.h"
+#include "platform/sdemp/tests/SdempTestSupport.h"
+#include "servers/conference/DempConferenceServer.h"
+#include "testing/LossyRelay.h"
+#include "testing/conference/DempTestClient.h"
+
+namespace {
+
+constexpr uint64_t kServerHandle = ~0ULL;
+
+// One client: its conference and the connection it joins by.
+class Participant : public IRtAcceptorConnectorSink {
+ public:
+  Participant(uint64_t aUserId, CMemFileCache* aCache) : m_client(new testkit::DempTestClient("7-1", aUserId, aCache)) {}
+
+  void Connect(uint32_t aType, uint16_t aPort) {
+    ASSERT_EQ(RT_OK, CRtConnectionManager::Instance()->CreateConnectionClient(aType, m_connector));
+    m_connector->AsycConnect(this, CRtInetAddr("127.0.0.1", aPort));
+  }
+  void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId*) override {
+    if (aReason != RT_OK || !aTrpt) return;
+    m_link = new DempPeerLink(aTrpt);
+    m_client->AttachServer(m_link.Get(), kServerHandle);
+  }
+  void Leave() {
+    if (m_link) m_link->Disconnect(RT_OK);
+    m_client->GetPeers().clear();
+  }
+  void Release() {
+    Leave();
+    if (m_connector) {
+      m_connector->CancelConnect();
+      m_connector->ReleaseReference();
+      m_connector = nullptr;
+    }
+    m_link = nullptr;
+    m_client = nullptr;
+  }
+  // The values of modifies and creates reported for the path, in order.
+  std::vector<std::string> Values(const std::string& aPath) const {
+    std::vector<std::string> values;
+    for (const auto& n : m_client->m_notifications)
+      if (n.update && n.update->path == aPath && n.update->action != SDEMP_ACTION_DESTROY) values.push_back(Bytes(n.update->param_bs));
+    return values;
+  }
+  bool Saw(const std::string& aPath, uint8_t aAction) const {
+    for (const auto& n : m_client->m_notifications)
+      if (n.update && n.update->path == aPath && n.update->action == aAction) return true;
+    return false;
+  }
+
+  CRtAutoPtr<testkit::DempTestClient> m_client;
+  CRtAutoPtr<DempPeerLink> m_link;
+  IRtConnector* m_connector = nullptr;
+};
+
+class ConferenceEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 64, 64, false));
+  }
+  void TearDown() override {
+    // Clients leave first and the server sees them go, so that every close is acknowledged.
+    RunOn(m_network, [&] {
+      for (auto& p : m_people) p->Release();
+    });
+    if (m_server) Pump([&] { return m_server->GetConf().GetClientCount() == 0; });
+    RunOn(m_network, [&] {
+      if (m_server) m_server->Stop();
+      m_server.reset();
+    });
+    m_people.clear();
+    // Closed reliable-UDP connections go on the flow control's ticks.
+    CRtMemoryPoolT<RtRudpPacket>* pool = nullptr;
+    CRtRudpFlowControl* flowControl = nullptr;
+    CRtNetworkThreadManager::Instance()->GetRudpResources(m_network->GetThreadId(), pool, flowControl);
+    Pump([&] { return !flowControl || flowControl->GetConnCount() == 0; });
+    RunDeferredDeletions({m_network});
+    m_relay.reset();
+    m_cache.UnInitialize();
+  }
+
+  // Lets the network thread work until the condition holds: on the virtual clock in reliable-UDP
+  // ticks, or, behind the relay whose delays are real, on the real clock with a bound.
+  bool Pump(const std::function<bool()>& aCondition, int aRounds = 3000) {
+    auto check = [&] {
+      bool done = false;
+      RunOn(m_network, [&] { done = aCondition(); });
+      return done;
+    };
+    if (!m_clock) return WaitUntil(check, std::chrono::seconds(30));
+    for (int round = 0; round < aRounds; ++round) {
+      if (check()) return true;
+      m_clock->Advance(CRtTimeValue(0, 30000));
+      RunOn(m_network, [] {});
+    }
+    return false;
+  }
+
+  void Join(uint32_t aType, bool aThroughRelay, int aCount = 3) {
+    RunOn(m_network, [&] {
+      m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
+      m_port = m_server->Start(aType);
+    });
+    ASSERT_NE(0, m_port);
+    uint16_t port = m_port;
+    if (aThroughRelay) {
+      m_clock.reset();
+      m_relay = std::make_unique<testkit::LossyRelay>(20);
+      testkit::LossyRelay::Impairments impairments;
+      if (CRtConnectionManager::IsReliableUdp(aType)) {
+        impairments.lossRate = 0.05;
+        impairments.duplicateRate = 0.02;
+        impairments.reorderRate = 0.05;
+      }
+      impairments.delayMs = 1;
+      m_relay->SetImpairments(impairments);
+      port = m_relay->Start(CRtConnectionManager::IsReliableUdp(aType) ? testkit::LossyRelay::Protocol::kUdp
+                                                                       : testkit::LossyRelay::Protocol::kTcp,
+                            "127.0.0.1", m_port);
+      ASSERT_NE(0, port);
+    }
+    for (int i = 0; i < aCount; ++i) m_people.push_back(std::make_unique<Participant>(101 + i, &m_cache));
+    RunOn(m_network, [&] {
+      for (auto& p : m_people) p->Connect(aType, port);
+    });
+    ASSERT_TRUE(Pump([&] {
+      for (auto& p : m_people)
+        if (!p->m_client->IsJoined()) return false;
+      return true;
+    }));
+  }
+
+  int Modify(Participant& aWho, const SdempDataList& aUpdates) {
+    int ret = -1;
+    RunOn(m_network, [&] { ret = aWho.m_client->Modify(aUpdates); });
+    return ret;
+  }
+
+  // aLeave: the third peer leaves at the end, taking its owned resources with it.
+  void ShareTree(bool aLeave = true);
+  void ShareDocument(uint32_t aType);
+
+  std::optional<VirtualClock> m_clock{std::in_place};
+  CRtThread* m_network = nullptr;
+  CMemFileCache m_cache;
+  std::unique_ptr<DempConferenceServer> m_server;
+  std::unique_ptr<testkit::LossyRelay> m_relay;
+  std::vector<std::unique_ptr<Participant>> m_people;
+  uint16_t m_port = 0;
+};
+
+void ConferenceEndToEndTest::ShareTree(bool aLeave) {
+  Participant& a = *m_people[0];
+  Participant& b = *m_people[1];
+  Participant& c = *m_people[2];
+  // Shared and owned resources, then a run of modifies every peer must see in order.
+  ASSERT_EQ(RT_OK, Modify(a, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/shared/value", "v1")}));
+  SdempDataPtr owned = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/owned/c", "mine");
+  owned->attrib = SDEMP_ATTRIB_OWNED;
+  ASSERT_EQ(RT_OK, Modify(c, {owned}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/shared/value", SDEMP_ACTION_CREATE) && a.Saw("/owned/c", SDEMP_ACTION_CREATE); }));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    SdempDataPtr modify = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/shared/value", "v" + std::to_string(i + 2));
+    modify->param_dw2 = 0xFFFFFFFF;
+    ASSERT_EQ(RT_OK, Modify(a, {modify}));
+    expected.push_back(modify->param_bs->FlattenChained());
+  }
+  ASSERT_TRUE(Pump([&] { return b.Values("/shared/value").size() == 21 && c.Values("/shared/value").size() == 21; }));
+  for (Participant* other : {&b, &c}) {
+    std::vector<std::string> seen = other->Values("/shared/value");
+    EXPECT_EQ(std::vector<std::string>(seen.begin() + 1, seen.end()), expected);
+  }
+  // Everybody holds the last value.
+  for (auto& p : m_people) {
+    RunOn(m_network, [&] {
+      CDempResourceForConf* node = p->m_client->GetTree().Find("/shared/value");
+      ASSERT_TRUE(node);
+      EXPECT_EQ("v21", Bytes(node->GetBinaryValue()));
+    });
+  }
+
+  // A stream reaches only the peer that subscribed to it.
+  SdempDataPtr stream = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/video/a", "desc");
+  stream->attrib = 0x12;
+  stream->priority = 5;
+  ASSERT_EQ(RT_OK, Modify(a, {stream}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/video/a", SDEMP_ACTION_CREATE) && c.Saw("/video/a", SDEMP_ACTION_CREATE); }));
+  RunOn(m_network, [&] {
+    CSdempPduDataSubscribe subscribe(0, "/video/a");
+    b.m_client->GetServerPeer()->SendPdu(subscribe);
+  });
+  ASSERT_TRUE(Pump([&] {
+    CDempPeer* toB = nullptr;
+    for (auto& [h, peer] : m_server->GetConf().GetPeers())
+      if (peer->GetPeerUid() == 102) toB = peer.Get();
+    // The server turned the stream on at its sender too.
+    return toB && !toB->IsPathTurnedOff("/video/a") && !a.m_client->GetServerPeer()->IsPathTurnedOff("/video/a");
+  }));
+  SdempDataPtr frame = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, "/video/a", "keyframe");
+  frame->param_dw = 1;
+  frame->priority = 5;
+  ASSERT_EQ(RT_OK, Modify(a, {frame}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/video/a", SDEMP_ACTION_MODIFY); }));
+  EXPECT_FALSE(c.Saw("/video/a", SDEMP_ACTION_MODIFY));
+
+  // A destroy reaches everybody; a peer that leaves takes its owned resources with it.
+  ASSERT_EQ(RT_OK, Modify(b, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, "/shared/value")}));
+  ASSERT_TRUE(Pump([&] { return a.Saw("/shared/value", SDEMP_ACTION_DESTROY) && c.Saw("/shared/value", SDEMP_ACTION_DESTROY); }));
+  if (!aLeave) return;
+  RunOn(m_network, [&] { c.Leave(); });
+  ASSERT_TRUE(Pump([&] { return a.Saw("/owned/c", SDEMP_ACTION_DESTROY) && b.Saw("/owned/c", SDEMP_ACTION_DESTROY); }));
+  RunOn(m_network, [&] {
+    EXPECT_EQ(nullptr, a.m_client->GetTree().Find("/owned/c"));
+    EXPECT_EQ(nullptr, m_server->GetConf().GetTree().Find("/owned/c"));
+  });
+}
+
+TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableUdp) {
+  Join(CRtConnectionManager::CTYPE_RUDP, false);
+  ShareTree();
+}
+
+TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableTcp) {
+  Join(CRtConnectionManager::CTYPE_RELIABLE_TCP, false);
+  ShareTree();
+}
+
+TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableUdpThroughALossyRelay) {
+  Join(CRtConnectionManager::CTYPE_RUDP, true);
+  // On the real clock a leaving reliable-UDP peer lingers for its last acknowledgement: leaving is
+  // shown on the other paths.
+  ShareTree(false);
+}
+
+TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableTcpThroughARelay) {
+  Join(CRtConnectionManager::CTYPE_RELIABLE_TCP, true);
+  ShareTree();
+}
+
+void ConferenceEndToEndTest::ShareDocument(uint32_t aType) {
+  Join(aType, false, 2);
+  Participant& a = *m_people[0];
+  Participant& b = *m_people[1];
+  std::string content(16 * 1024 * 1024, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 2654435761u) >> 13);
+  SdempDataPtr create = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_CREATE, "/DS/doc", content);
+  create->param_dw = static_cast<uint32_t>(content.size());
+  create->attrib = SDEMP_ATTRIB_OWNED;
+  ASSERT_EQ(RT_OK, Modify(a, {create}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/DS/doc", SDEMP_ACTION_CREATE); }));
+  SdempDataPtr request = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST, "/DS/doc");
+  request->attrib = SDEMP_ATTRIB_OWNED;
+  ASSERT_EQ(RT_OK, Modify(b, {request}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/DS/doc", SDEMP_ACTION_DOC_SHARE_COMPLETE); }, 20000));
+  int complete = 0;
+  for (const auto& n : b.m_client->m_notifications) {
+    if (!n.update || n.update->action != SDEMP_ACTION_DOC_SHARE_COMPLETE) continue;
+    ++complete;
+    EXPECT_TRUE(Bytes(n.update->param_bs) == content);
+  }
+  EXPECT_EQ(1, complete);
+}
+
+TEST_F(ConferenceEndToEndTest, SixteenMegabyteDocumentArrivesWholeOverReliableTcp) {
+  ShareDocument(CRtConnectionManager::CTYPE_RELIABLE_TCP);
+}
+
+TEST_F(ConferenceEndToEndTest, SixteenMegabyteDocumentArrivesWholeOverReliableUdp) {
+  ShareDocument(CRtConnectionManager::CTYPE_RUDP);
+}
+
+TEST_F(ConferenceEndToEndTest, RecorderFileReadsBackToTheUpdates) {
+  Join(CRtConnectionManager::CTYPE_RELIABLE_TCP, false, 2);
+  Participant& a = *m_people[0];
+  Participant& b = *m_people[1];
+  const std::string file = std::string(std::getenv("HOME")) + "/meeting.tbrx";
+  RunOn(m_network, [&] {
+    CRtAutoPtr<ISdempRecorder> recorder(CreateSdempRecorder());
+    recorder->ReleaseReference();
+    ASSERT_EQ(RT_OK, recorder->SetRecord(true, file));
+    b.m_client->SetRecorder(recorder.Get());
+  });
+  SdempDataList sent;
+  for (int i = 0; i < 5; ++i) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/r/" + std::to_string(i), std::string(i + 1, 'x'));
+    ASSERT_EQ(RT_OK, Modify(a, {update}));
+    sent.push_back(update);
+  }
+  ASSERT_TRUE(Pump([&] { return b.Saw("/r/4", SDEMP_ACTION_CREATE); }));
+  RunOn(m_network, [&] {
+    EXPECT_EQ(RT_OK, b.m_client->GetRecorder()->SetRecord(false, std::string()));
+    b.m_client->SetRecorder(nullptr);
+  });
+  std::vector<RecordFileReader::Frame> frames;
+  ASSERT_TRUE(RecordFileReader::Read(file, frames));
+  std::vector<sdemp_data> seen;
+  std::vector<RecordFileReader::Record> records;
+  for (const auto& frame : frames)
+    for (const auto& record : frame.records) records.push_back(record);
+  ASSERT_EQ(sent.size(), records.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i]->path, records[i].path);
+    EXPECT_EQ(sent[i]->param_bs->FlattenChained(), records[i].block);
+    EXPECT_EQ(SDEMP_ACTION_CREATE, records[i].action);
+    EXPECT_EQ(std::string(a.m_client->GetMyUid()), records[i].uid);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "servers/conference/DempServerConf.h"
+
+#include "platform/network/RtLog.h"
+#include "platform/sdemp/CSdempPduModifyRequest.h"
+#include "platform/sdemp/CSdempPduPath.h"
+
+DempServerConf::DempServerConf(const std::string& aConfId, CMemFileCache* aCache) : CDempConf(aConfId, nullptr, aCache) {
+  m_tree.Init(nullptr);
+  m_state = SDEMP_CONF_STATE_JOINED;
+}
+
+CDempPeer* DempServerConf::AddClient(ISmpnPeer* aPeer) {
+  const uint64_t handle = m_nextHandle++;
+  CRtAutoPtr<CDempPeer> peer(new CDempPeer(this, false, handle, aPeer, 10240));
+  peer->SetState(SDEMP_PEER_STATE_HAND_SHAKING);
+  m_peer_mgr[handle] = peer;
+  return peer.Get();
+}
+
+uint64_t DempServerConf::HandleOf(CDempPeer* aPeer) const { return aPeer->GetHandle(); }
+
+void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
+  for (const SdempDataPtr& update : aUpdates) {
+    for (auto& [handle, peer] : m_peer_mgr) {
+      if (peer.Get() == aFrom || peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
+      bool send = true;
+      if (update->data_type == SDEMP_DATA_TYPE_DOC_SHARE) ProcessDocShareList1(peer.Get(), update.Get(), send);
+      if (send) peer->UpdateRequest(update.Get());
+    }
+  }
+}
+
+void DempServerConf::HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) {
+  const uint64_t handle = HandleOf(aPeer);
+  SdempDataList forward, notify, sendback;
+  m_tree.HandleUpdateRequest(this, handle, false, true, aPdu.updates, forward, notify, sendback, nullptr);
+  // The client hears the whole tree in answer, then the link opens.
+  OnTimeSyncComplete(aPeer);
+  aPeer->SetState(SDEMP_PEER_STATE_OPEN);
+  SendUpdates(aPeer, sendback);
+  Relay(aPeer, forward);
+}
+
+void DempServerConf::HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) {
+  SdempDataList forward, notify, sendback;
+  m_tree.HandleUpdateRequest(this, HandleOf(aPeer), false, false, SdempDataList{aUpdate}, forward, notify, sendback,
+                             nullptr);
+  SendUpdates(aPeer, sendback);
+  Relay(aPeer, forward);
+}
+
+void DempServerConf::HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) {
+  if (CDempPeer* owner = GetResOwnerPeer(aUpdate->path)) {
+    if (owner != aPeer) owner->UpdateRequest(aUpdate);
+  }
+}
+
+void DempServerConf::OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) {
+  // The request waits on the node; the content is fetched from the client that owns it.
+  CDempPeer* owner = GetResOwnerPeer(aUpdate->path);
+  if (owner && owner != aPeer) owner->UpdateRequest(aUpdate);
+}
+
+void DempServerConf::OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) {
+  CRtAutoPtr<CDempPeer> keep(aPeer);
+  const uint64_t handle = HandleOf(aPeer);
+  RT_LOG_INFO("DempServerConf::OnPeerDisconnected, handle=" << handle << ", reason=" << aReason);
+  SdempDataList destroyed;
+  m_tree.OnPeerLeft(handle, destroyed);
+  RemovePeerBufferSizeRecords(aPeer->GetPeerUid());
+  RemovePeer(handle);
+  Relay(aPeer, destroyed);
+}
+
+void DempServerConf::OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) {
+  // A client that wants a stream has it turned on at the client that sends it.
+  if (aPdu.turn_off || !m_tree.Find(aPdu.path)) return;
+  CDempPeer* owner = GetResOwnerPeer(aPdu.path);
+  if (!owner || owner == aPeer) return;
+  CSdempPduDataSubscribe turnOn(0, aPdu.path);
+  owner->SendPdu(turnOn);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The data-exchange side of the loopback conference server: one conference whose peers are the
+// clients that join it (uplink off). It answers their time sync and announcements, relays each
+// accepted update to the other clients, passes document requests to the document's owner and
+// releases what a departing client owned.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sdemp/CDempConf.h"
+#include "platform/sdemp/CDempPeer.h"
+
+class DempServerConf : public CDempConf {
+ public:
+  DempServerConf(const std::string& aConfId, CMemFileCache* aCache);
+
+  // A client that joined through the session peer; the handle names it in the tree.
+  CDempPeer* AddClient(ISmpnPeer* aPeer);
+  size_t GetClientCount() const { return m_peer_mgr.size(); }
+
+  void Close() override {}
+  void OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) override;
+  void AddToNotifyList(int, int, const SdempDataList&) override {}
+  void OnBufferFull(const std::string& aPath) override {}
+  void OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) override;
+  void HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) override;
+  void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) override {}
+  void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
+  void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
+  void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) override;
+  void OnSessionJoin(int, uint32_t) override {}
+  void OnSessionLeft(int) override {}
+  void OnPeerJoin(uint64_t, bool, ISmpnPeer*, const std::string&, uint32_t) override {}
+
+ private:
+  uint64_t HandleOf(CDempPeer* aPeer) const;
+  void Relay(CDempPeer* aFrom, const SdempDataList& aUpdates);
+
+  uint64_t m_nextHandle = 1;
+};
