@@ -9,7 +9,7 @@
 
 namespace testkit {
 
-int LoopbackListener::open(bool ipv6, std::uint16_t& port)
+int LoopbackListener::open(bool ipv6, std::uint16_t& port, std::uint16_t wanted)
 {
     const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("socket failed");
@@ -21,11 +21,13 @@ int LoopbackListener::open(bool ipv6, std::uint16_t& port)
         auto* a = reinterpret_cast<sockaddr_in6*>(&address);
         a->sin6_family = AF_INET6;
         a->sin6_addr = in6addr_loopback;
+        a->sin6_port = htons(wanted);
         length = sizeof *a;
     } else {
         auto* a = reinterpret_cast<sockaddr_in*>(&address);
         a->sin_family = AF_INET;
         a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a->sin_port = htons(wanted);
         length = sizeof *a;
     }
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0) {

@@ -1,24 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// The client's main job: sign in to the company messaging server named in the settings, or, when
-// none is set, to a loopback messaging server started here; report the outcome; sign out.
+#include "ZULPro/app/ClientSession.h"
+#include "ZULPro/app/MainJobOptions.h"
+
+// The client's main job: sign in to the company messaging server named in the settings (or on
+// the command line, which saves it there), sync the organisation, read what waits, sign out. When
+// no company server is set, it starts the loopback company and shows two of its accounts at
+// work: one sends a text and a file, the other, in a process of its own, reads them.
 class MainJob {
 public:
-    // The process's exit status: 0 when signed in and out again.
-    int run();
+    // The process's exit status: 0 when every step succeeded.
+    int run(int argc, const char* const argv[]);
 
 private:
-    struct Company {
-        std::string domain;
-        std::string host;
-        uint16_t port = 0;
-        std::string account;
-        std::string password;
-    };
+    int runLoopback(const MainJobOptions& options);
+    int runCompany(const ClientSession::Company& company);
+    // The second demo account, run as this program pointed at the loopback company.
+    int runPeerProcess(const std::string& account, const std::string& host, uint16_t port, const std::string& domain,
+                       const std::string& password);
 
-    static bool savedCompany(Company& company);
+    static bool savedCompany(ClientSession::Company& company);
+    static void saveCompany(const MainJobOptions& options);
+    static std::optional<std::string> passwordFor(const std::string& account, const std::string& domain);
+    static void savePassword(const std::string& account, const std::string& password);
     static int64_t countLaunch();
 };

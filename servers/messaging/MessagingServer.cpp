@@ -19,7 +19,7 @@ namespace testkit {
 
 namespace {
 
-// Large enough for any test; a head announcing more is a broken stream.
+// Large enough for any command; a head announcing more is a broken stream.
 constexpr int32_t MAX_FRAME = 64 * 1024 * 1024;
 
 uint8_t randomNonZeroByte() {
@@ -29,8 +29,8 @@ uint8_t randomNonZeroByte() {
 
 }  // namespace
 
-MessagingServer::MessagingServer(Family family) : family_(family), fixedKey_(DES3Util::fixedKey()) {
-    listener_ = LoopbackListener::open(family == Family::IPv6, port_);
+MessagingServer::MessagingServer(Family family, uint16_t port) : family_(family), fixedKey_(DES3Util::fixedKey()) {
+    listener_ = LoopbackListener::open(family == Family::IPv6, port_, port);
     if (::pipe2(wakeup_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
@@ -52,6 +52,11 @@ MessagingServer::~MessagingServer() {
 void MessagingServer::setFixedKey(std::string key) {
     std::lock_guard lock(mutex_);
     fixedKey_ = std::move(key);
+}
+
+std::string MessagingServer::fixedKey() const {
+    std::lock_guard lock(mutex_);
+    return fixedKey_;
 }
 
 void MessagingServer::setToken(std::optional<std::string> token) {
@@ -122,7 +127,7 @@ void MessagingServer::acceptOne() {
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     std::lock_guard lock(mutex_);
-    connections_[fd] = Connection{fd, {}};
+    connections_[fd] = Connection{fd, ++lastConnectionId_, {}};
     ++accepted_;
     changed_.notify_all();
 }
@@ -143,11 +148,10 @@ bool MessagingServer::handleFrames(Connection& connection) {
         MessagingFrame frame = MessagingFrame::decodeHead(connection.inbox);
         const std::string body = connection.inbox.substr(MessagingFrame::HEAD_LENGTH, length - MessagingFrame::HEAD_LENGTH);
         connection.inbox.erase(0, length);
-        std::optional<std::string> token;
+        const std::optional<std::string> token = tokenOf(connection.fd);
         std::string fixedKey;
         {
             std::lock_guard lock(mutex_);
-            token = token_;
             fixedKey = fixedKey_;
         }
         if (!frame.decodeBody(body, token, fixedKey)) continue;  // undecipherable: ignored
@@ -156,18 +160,34 @@ bool MessagingServer::handleFrames(Connection& connection) {
             received_.push_back(frame);
             changed_.notify_all();
         }
-        if (!react(connection.fd, frame)) return false;
+        if (!react(connection, frame)) return false;
     }
     return true;
 }
 
-bool MessagingServer::react(int fd, const MessagingFrame& request) {
+std::optional<std::string> MessagingServer::tokenOf(int fd) const {
+    std::lock_guard lock(mutex_);
+    const auto found = connections_.find(fd);
+    if (found != connections_.end() && found->second.keyed) return found->second.token;
+    return token_;
+}
+
+bool MessagingServer::react(const Connection& connection, const MessagingFrame& request) {
+    const int fd = connection.fd;
     Reaction reaction;
+    bool scripted = false;
     {
         std::lock_guard lock(mutex_);
         const auto found = reactions_.find(request.cmdCode);
-        if (found == reactions_.end()) return true;
-        reaction = found->second;
+        if (found != reactions_.end()) {
+            reaction = found->second;
+            scripted = true;
+        }
+    }
+    if (!scripted) {
+        // The handler answers on this thread, outside the lock.
+        if (handler_) handler_(connection.id, request);
+        return true;
     }
     if (reaction.kind == Reaction::Close) {
         ::shutdown(fd, SHUT_RDWR);
@@ -229,10 +249,55 @@ void MessagingServer::closeConnections() {
 }
 
 void MessagingServer::closeConnection(int fd) {
+    int id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = connections_.find(fd);
+        if (found != connections_.end()) id = found->second.id;
+        connections_.erase(fd);
+        ::close(fd);
+        changed_.notify_all();
+    }
+    if (closed_ && id != 0) closed_(id);
+}
+
+void MessagingServer::setConnectionKey(int connectionId, std::optional<std::string> token, uint8_t encryptType) {
     std::lock_guard lock(mutex_);
-    connections_.erase(fd);
-    ::close(fd);
-    changed_.notify_all();
+    for (auto& [fd, connection] : connections_) {
+        if (connection.id != connectionId) continue;
+        connection.keyed = true;
+        connection.token = std::move(token);
+        connection.encryptType = encryptType;
+        return;
+    }
+}
+
+bool MessagingServer::sendFrameTo(int connectionId, MessagingFrame frame) {
+    std::string bytes;
+    int fd = -1;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [candidate, connection] : connections_) {
+            if (connection.id != connectionId) continue;
+            fd = candidate;
+            if (frame.protocolVer == 0) frame.protocolVer = randomNonZeroByte();
+            const bool keyed = connection.keyed;
+            frame.encryptType = keyed ? connection.encryptType : sendEncryptType_;
+            bytes = frame.encode(keyed ? connection.token : token_, fixedKey_);
+            break;
+        }
+    }
+    if (fd < 0 || bytes.empty()) return false;
+    sendTo(fd, bytes);
+    return true;
+}
+
+void MessagingServer::closeConnectionById(int connectionId) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [fd, connection] : connections_) {
+        // The serving thread sees the end of the stream and forgets the connection.
+        if (connection.id == connectionId) ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 std::vector<MessagingFrame> MessagingServer::received() const {

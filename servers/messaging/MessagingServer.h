@@ -15,10 +15,11 @@
 
 namespace testkit {
 
-// A messaging server on loopback for end-to-end tests: it reads the client's frames (plain,
-// AES-256 or SM4), records them, and answers as it is scripted: a reply to a code, silence, or a
-// close. Tests push notices and raw bytes at any time. It serves any number of connections, on a
-// thread of its own.
+// A messaging server on loopback: it reads the client's frames (plain, AES-256 or SM4), records
+// them, and answers as it is scripted: a reply to a code, silence, or a close; a frame of a code
+// without a script goes to the handler, when one is set, which answers per connection (the
+// company server's sessions). Tests push notices and raw bytes at any time. It serves any number
+// of connections, on a thread of its own.
 class MessagingServer {
 public:
     enum class Family { IPv4, IPv6 };
@@ -36,7 +37,8 @@ public:
         Ending ending = Ending::Open;
     };
 
-    explicit MessagingServer(Family family = Family::IPv4);
+    // Listens at the given port, or a free one when it is 0.
+    explicit MessagingServer(Family family = Family::IPv4, uint16_t port = 0);
     ~MessagingServer();
     MessagingServer(const MessagingServer&) = delete;
     MessagingServer& operator=(const MessagingServer&) = delete;
@@ -44,10 +46,24 @@ public:
     // Settings of the session: the fixed key (default: the client's setting), the session token
     // that keys the bodies (none: the fixed key), and how the server enciphers what it sends.
     void setFixedKey(std::string key);
+    std::string fixedKey() const;
     void setToken(std::optional<std::string> token);
     void setSendEncryptType(uint8_t type);
 
-    // Scripts. A code without a script is received silently.
+    // Receives, on the serving thread, every frame whose code has no script, with the id of its
+    // connection; and the id of every connection that ends. Set both before start().
+    using Handler = std::function<void(int connectionId, const MessagingFrame& request)>;
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
+    void setClosedHandler(std::function<void(int connectionId)> closed) { closed_ = std::move(closed); }
+    // The session of one connection: the token that keys what it sends and receives from now on,
+    // and how its frames are enciphered (the defaults are the settings above).
+    void setConnectionKey(int connectionId, std::optional<std::string> token, uint8_t encryptType);
+    // Sends a frame on one connection under its key; false when the connection is gone.
+    bool sendFrameTo(int connectionId, MessagingFrame frame);
+    // Ends one connection; the closed handler hears of it.
+    void closeConnectionById(int connectionId);
+
+    // Scripts. A code without a script goes to the handler, or is received silently.
     void replyTo(int16_t code, MessagingFrame reply);
     void silentOn(int16_t code);
     void closeOn(int16_t code);
@@ -73,7 +89,11 @@ public:
 private:
     struct Connection {
         int fd;
+        int id;
         std::string inbox;
+        bool keyed = false;  // the session's own key below, not the server's
+        std::optional<std::string> token;
+        uint8_t encryptType = 0;
     };
 
     void serve();
@@ -82,10 +102,12 @@ private:
     bool readFrom(Connection& connection);
     bool handleFrames(Connection& connection);
     // False when the connection is to be closed.
-    bool react(int fd, const MessagingFrame& request);
+    bool react(const Connection& connection, const MessagingFrame& request);
     void sendTo(int fd, const std::string& bytes);
     std::string encoded(MessagingFrame frame) const;
     void closeConnection(int fd);
+    // The token that keys a connection's frames.
+    std::optional<std::string> tokenOf(int fd) const;
 
     Family family_;
     int listener_ = -1;
@@ -102,6 +124,9 @@ private:
     std::map<int, Connection> connections_;
     std::vector<MessagingFrame> received_;
     int accepted_ = 0;
+    int lastConnectionId_ = 0;
+    Handler handler_;
+    std::function<void(int)> closed_;
     bool stopping_ = false;
     std::mutex writeMutex_;
 };

@@ -11,7 +11,8 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/UserDefaults.h"
-#include "servers/messaging/LoopbackCompanyServer.h"
+#include "oskit/security/Keychain.h"
+#include "servers/LoopbackCompany.h"
 #include "servers/messaging/MessagingServer.h"
 
 // The main job as a user launches it: the executable, in this test process's home.
@@ -25,10 +26,12 @@ struct Launch {
     std::string output;  // standard output and error
 };
 
-Launch launchMainJob()
+// Runs the main job with the arguments and environment assignments given, as a shell would.
+Launch launchMainJob(const std::string& arguments = "", const std::string& environment = "")
 {
     Launch launch;
-    FILE* pipe = ::popen("'" ZUL_MAIN_JOB "' 2>&1", "r");
+    const std::string command = environment + " '" ZUL_MAIN_JOB "' " + arguments + " </dev/null 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return launch;
     }
@@ -41,31 +44,101 @@ Launch launchMainJob()
     return launch;
 }
 
-void expectSignedInAndOut(const Launch& launch)
+// The settings as the launches left them on disk.
+std::shared_ptr<oskit::UserDefaults> savedSettings()
 {
-    EXPECT_EQ(launch.status, 0) << launch.output;
-    EXPECT_THAT(launch.output, HasSubstr("signed in: user 10001 (Demo User)"));
-    EXPECT_THAT(launch.output, HasSubstr("signed out"));
+    oskit::UserDefaults::setStandard(nullptr);
+    return oskit::UserDefaults::standard();
+}
+
+void expectClean(const Launch& launch)
+{
     EXPECT_THAT(launch.output, Not(HasSubstr("Sanitizer")));
     EXPECT_THAT(launch.output, Not(HasSubstr("runtime error")));
 }
 
-TEST(MainJobTest, SignsInAndOutOnAFreshHomeAndAgainOnTheHomeItLeft)
+void expectSignedInAndOut(const Launch& launch, const std::string& user)
+{
+    EXPECT_EQ(launch.status, 0) << launch.output;
+    EXPECT_THAT(launch.output, HasSubstr("signed in: user " + user));
+    EXPECT_THAT(launch.output, HasSubstr("signed out"));
+    expectClean(launch);
+}
+
+TEST(MainJobTest, RunsTheLoopbackDemoOnAFreshHomeAndAgainOnTheHomeItLeft)
 {
     ASSERT_FALSE(std::filesystem::exists(oskit::AppFolders::preferences()));
 
     const Launch first = launchMainJob();
     EXPECT_THAT(first.output, HasSubstr("launch 1, home " + oskit::AppFolders::home().string()));
-    EXPECT_THAT(first.output, HasSubstr("using the loopback messaging server"));
-    expectSignedInAndOut(first);
+    EXPECT_THAT(first.output, HasSubstr("using the loopback company"));
+    expectSignedInAndOut(first, "10001 (Alice Archer)");
+    // The other side, in a process and home of its own.
+    EXPECT_THAT(first.output, HasSubstr("[bob] signed in: user 10002 (Bob Baker)"));
+    EXPECT_THAT(first.output, HasSubstr("[bob] signed out"));
     // The account the second launch reopens before it signs in.
-    const auto saved = oskit::UserDefaults::standard()->stringForKey("IMSDK_DBNAME");
+    const auto saved = savedSettings()->stringForKey("IMSDK_DBNAME");
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(std::filesystem::is_regular_file(oskit::AppFolders::documents() / *saved)) << *saved;
+    // The demo leaves no company server behind.
+    EXPECT_FALSE(savedSettings()->stringForKey("zulserver_ip").has_value());
 
     const Launch second = launchMainJob();
     EXPECT_THAT(second.output, HasSubstr("launch 2"));
-    expectSignedInAndOut(second);
+    expectSignedInAndOut(second, "10001");
+}
+
+TEST(MainJobTest, NamesTheCompanyOnTheCommandLineAndKeepsItForTheNextLaunch)
+{
+    LoopbackCompany company;
+    std::string error;
+    ASSERT_TRUE(company.start(error)) << error;
+    const std::string server = "127.0.0.1:" + std::to_string(company.port());
+
+    const Launch first = launchMainJob("--server " + server + " --domain loopback --account carol", "ZUL_PASSWORD=demo");
+    expectSignedInAndOut(first, "10003 (Carol Chen)");
+    EXPECT_THAT(first.output, Not(HasSubstr("using the loopback company")));
+    auto defaults = savedSettings();
+    EXPECT_EQ(defaults->stringForKey("zulserver_ip"), "127.0.0.1");
+    EXPECT_EQ(defaults->stringForKey("zulserver_port"), std::to_string(company.port()));
+    EXPECT_EQ(defaults->stringForKey("zuldomain"), "loopback");
+    EXPECT_EQ(defaults->stringForKey("zulusername"), "carol");
+    // The password is no setting; the keychain keeps it for the next launch.
+    EXPECT_FALSE(defaults->stringForKey("zulpassword").has_value());
+    EXPECT_EQ(oskit::Keychain::passwordForService_account("zulpassword", "carol"), "demo");
+
+    const Launch second = launchMainJob();
+    expectSignedInAndOut(second, "10003");
+
+    const Launch refused = launchMainJob("--account bob", "ZUL_PASSWORD=wrong");
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_THAT(refused.output, HasSubstr("sign-in failed"));
+    EXPECT_FALSE(oskit::Keychain::passwordForService_account("zulpassword", "bob").has_value());
+    expectClean(refused);
+
+    // Back to the loopback demo.
+    const Launch back = launchMainJob("--loopback");
+    EXPECT_THAT(back.output, HasSubstr("using the loopback company"));
+    EXPECT_EQ(back.status, 0) << back.output;
+}
+
+TEST(MainJobTest, PrintsItsUsageAndRefusesWhatItDoesNotUnderstand)
+{
+    const Launch help = launchMainJob("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.output, HasSubstr("usage: "));
+    EXPECT_THAT(help.output, HasSubstr("--server HOST:PORT"));
+    EXPECT_THAT(help.output, HasSubstr("ZUL_PASSWORD"));
+
+    const char* refused[] = {"--password demo", "--password=demo", "--server nohost", "--server host:0",
+                             "--server host:99999", "--domain", "--frobnicate", "--loopback --server a:1"};
+    for (const char* arguments : refused) {
+        const Launch launch = launchMainJob(arguments);
+        EXPECT_EQ(launch.status, 2) << arguments << "\n" << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr("usage: ")) << arguments;
+    }
+    // Nothing was saved by a refused command line.
+    EXPECT_FALSE(savedSettings()->stringForKey("zulserver_ip").has_value());
 }
 
 TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
@@ -73,30 +146,26 @@ TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
     testkit::MessagingServer server;
     server.silentOn(XJCmdCode::CMD_LGN());
     server.start();
-    auto defaults = oskit::UserDefaults::standard();
-    defaults->setString("zulserver_ip", server.host());
-    defaults->setString("zulserver_port", std::to_string(server.port()));
-    defaults->setString("zuldomain", testkit::LoopbackCompanyServer::DOMAIN);
-    defaults->setString("zulusername", "demo");
-    defaults->setString("zulpassword", "demo");
-    ASSERT_TRUE(defaults->synchronize());
 
     // The accepted sign-in and the close go out together.
     std::thread replyAndClose([&server] {
         if (!server.waitForReceived(1, 20000)) {
             return;
         }
-        testkit::MessagingFrame reply = testkit::LoopbackCompanyServer::acceptedLogin();
+        testkit::MessagingFrame reply;
+        reply.params = {"10001", "LOOPBACK", "demo", "Demo User", "", "loopback", "0", "0"};
         reply.cmdCode = XJCmdCode::CMD_LGN();
         reply.cmdOrder = server.received().front().cmdOrder;
         server.pushFrame(reply);
         server.closeConnections();
     });
-    const Launch launch = launchMainJob();
+    const Launch launch = launchMainJob("--server " + server.host() + ":" + std::to_string(server.port()) +
+                                            " --domain loopback --account demo",
+                                        "ZUL_PASSWORD=demo");
     replyAndClose.join();
 
     EXPECT_THAT(launch.output, Not(HasSubstr("sign-in failed")));
-    expectSignedInAndOut(launch);
+    expectSignedInAndOut(launch, "10001 (Demo User)");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One sign-in of the client, step by step, each step printed as it happens.
+class ClientSession {
+public:
+    struct Company {
+        std::string domain;
+        std::string host;
+        uint16_t port = 0;
+        std::string account;
+        std::string password;
+    };
+
+    // False when the sign-in was refused or not answered.
+    bool signIn(const Company& company);
+    // True when the sign-out was confirmed.
+    bool signOut();
+    // Ends the messaging layer (after the last sign-out of the process).
+    static void end();
+};

@@ -1,0 +1,207 @@
+#include "servers/company/CompanyDirectory.h"
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/Sha256.h"
+#include "oskit/foundation/TextCase.h"
+
+namespace {
+
+std::string lowered(const Json::Value& value) {
+    return oskit::TextCase::lowercase(value.isString() ? value.asString() : std::string());
+}
+
+std::string text(const Json::Value& object, const char* key) {
+    const Json::Value& value = object[key];
+    return value.isString() ? value.asString() : std::string();
+}
+
+int integer(const Json::Value& object, const char* key) {
+    const Json::Value& value = object[key];
+    return value.isInt() ? value.asInt() : 0;
+}
+
+std::string digestOf(const std::string& password) {
+    return oskit::HexText::lowercase(oskit::Sha256::digest(password));
+}
+
+bool readPort(const Json::Value& ports, const char* key, uint16_t& port, std::string& error) {
+    const Json::Value& value = ports[key];
+    if (value.isNull()) return true;
+    if (!value.isInt() || value.asInt() < 0 || value.asInt() > 65535) {
+        error = std::string("port \"") + key + "\" is not a port number";
+        return false;
+    }
+    port = static_cast<uint16_t>(value.asInt());
+    return true;
+}
+
+bool readUsers(const Json::Value& users, CompanyDirectory& company, std::string& error) {
+    std::set<std::string> ids, accounts;
+    for (const auto& entry : users) {
+        CompanyDirectory::User user;
+        user.id = lowered(entry["id"]);
+        user.account = text(entry, "account");
+        user.name = text(entry, "name");
+        user.unit = lowered(entry["unit"]);
+        user.order = integer(entry, "order");
+        user.mobile = text(entry, "mobile");
+        user.email = text(entry, "email");
+        user.job = text(entry, "job");
+        if (entry["password_sha256"].isString()) {
+            user.passwordSha256 = lowered(entry["password_sha256"]);
+        } else if (entry["password"].isString()) {
+            user.passwordSha256 = digestOf(entry["password"].asString());
+        }
+        if (user.id.empty() || user.account.empty() || user.passwordSha256.empty()) {
+            error = "a user needs \"id\", \"account\" and \"password\" or \"password_sha256\"";
+            return false;
+        }
+        if (!ids.insert(user.id).second || !accounts.insert(oskit::TextCase::lowercase(user.account)).second) {
+            error = "user \"" + user.id + "\" or account \"" + user.account + "\" appears twice";
+            return false;
+        }
+        company.users.push_back(std::move(user));
+    }
+    return true;
+}
+
+bool readGroups(const Json::Value& groups, CompanyDirectory& company, std::string& error) {
+    for (const auto& entry : groups) {
+        CompanyDirectory::Group group;
+        group.id = lowered(entry["id"]);
+        group.name = text(entry, "name");
+        group.owner = lowered(entry["owner"]);
+        for (const auto& member : entry["members"]) group.members.push_back(lowered(member));
+        if (!group.owner.empty() && std::find(group.members.begin(), group.members.end(), group.owner) == group.members.end()) {
+            group.members.insert(group.members.begin(), group.owner);
+        }
+        if (group.id.empty()) {
+            error = "a group needs an \"id\"";
+            return false;
+        }
+        for (const auto& member : group.members) {
+            if (company.userById(member) == nullptr) {
+                error = "group \"" + group.id + "\" names an unknown user \"" + member + "\"";
+                return false;
+            }
+        }
+        company.groups.push_back(std::move(group));
+    }
+    return true;
+}
+
+void readFriends(const Json::Value& books, CompanyDirectory& company) {
+    for (const auto& entry : books) {
+        CompanyDirectory::FriendBook book;
+        book.user = lowered(entry["user"]);
+        for (const auto& group : entry["groups"]) book.groups.push_back({lowered(group["id"]), text(group, "name")});
+        for (const auto& buddy : entry["friends"]) book.friends.push_back({lowered(buddy["id"]), lowered(buddy["group"])});
+        company.friendBooks.push_back(std::move(book));
+    }
+}
+
+}  // namespace
+
+CompanyDirectory CompanyDirectory::builtIn() {
+    CompanyDirectory company;
+    company.units = {{"d100", "Head Office", "", 1}, {"d110", "Engineering", "d100", 1}, {"d120", "Sales", "d100", 2}};
+    const std::string demo = digestOf("demo");
+    company.users = {
+        {"10001", "alice", demo, "Alice Archer", "d110", 1, "13800000001", "alice@loopback.test", "Engineer"},
+        {"10002", "bob", demo, "Bob Baker", "d110", 2, "13800000002", "bob@loopback.test", "Engineer"},
+        {"10003", "carol", demo, "Carol Chen", "d120", 1, "13800000003", "carol@loopback.test", "Sales lead"},
+    };
+    company.groups = {{"g200", "Loopback Team", "10001", {"10001", "10002", "10003"}}};
+    company.friendBooks = {
+        {"10001", {{"f300", "Colleagues"}}, {{"10002", "f300"}, {"10003", ""}}},
+        {"10002", {}, {{"10001", ""}}},
+    };
+    return company;
+}
+
+std::optional<CompanyDirectory> CompanyDirectory::fromJson(const std::string& json, std::string& error) {
+    const auto parsed = oskit::JsonText::parse(json);
+    if (!parsed || !parsed->isObject()) {
+        error = "the company file is not a JSON object";
+        return std::nullopt;
+    }
+    const Json::Value& root = *parsed;
+    CompanyDirectory company;
+    if (root["domain"].isString()) company.domain = root["domain"].asString();
+    if (root["server_id"].isString()) company.serverId = root["server_id"].asString();
+    const Json::Value& ports = root["ports"];
+    if (!readPort(ports, "messaging", company.ports.messaging, error) || !readPort(ports, "web", company.ports.web, error) ||
+        !readPort(ports, "file", company.ports.file, error)) {
+        return std::nullopt;
+    }
+    for (const auto& entry : root["units"]) {
+        company.units.push_back({lowered(entry["id"]), text(entry, "name"), lowered(entry["parent"]), integer(entry, "order")});
+    }
+    if (!readUsers(root["users"], company, error) || !readGroups(root["groups"], company, error)) return std::nullopt;
+    readFriends(root["friends"], company);
+    if (company.users.empty()) {
+        error = "the company has no users";
+        return std::nullopt;
+    }
+    return company;
+}
+
+std::optional<CompanyDirectory> CompanyDirectory::fromFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    return fromJson(content.str(), error);
+}
+
+const CompanyDirectory::User* CompanyDirectory::userById(const std::string& id) const {
+    const std::string key = oskit::TextCase::lowercase(id);
+    for (const auto& user : users) {
+        if (user.id == key) return &user;
+    }
+    return nullptr;
+}
+
+const CompanyDirectory::User* CompanyDirectory::userByAccount(const std::string& account) const {
+    for (const auto& user : users) {
+        if (oskit::TextCase::equalsIgnoringAsciiCase(user.account, account)) return &user;
+    }
+    return nullptr;
+}
+
+const CompanyDirectory::Group* CompanyDirectory::groupById(const std::string& id) const {
+    const std::string key = oskit::TextCase::lowercase(id);
+    for (const auto& group : groups) {
+        if (group.id == key) return &group;
+    }
+    return nullptr;
+}
+
+const CompanyDirectory::FriendBook* CompanyDirectory::friendBookOf(const std::string& user) const {
+    for (const auto& book : friendBooks) {
+        if (book.user == user) return &book;
+    }
+    return nullptr;
+}
+
+const CompanyDirectory::Unit* CompanyDirectory::unitById(const std::string& id) const {
+    for (const auto& unit : units) {
+        if (unit.id == id) return &unit;
+    }
+    return nullptr;
+}
+
+bool CompanyDirectory::passwordMatches(const User& user, const std::string& password) {
+    return digestOf(password) == user.passwordSha256;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The scripted company the loopback servers hold: its code and server id, the ports to listen on,
+// the organisation (units and users, who are also the accounts), groups and friends. Read from a
+// small JSON file, or the built-in default. Ids are kept lower-cased, as the client stores them.
+struct CompanyDirectory {
+    struct Unit {
+        std::string id;
+        std::string name;
+        std::string parent;  // empty for a top-level unit
+        int order = 0;
+    };
+    struct User {
+        std::string id;
+        std::string account;
+        std::string passwordSha256;  // lower-case hex digest of the password
+        std::string name;
+        std::string unit;
+        int order = 0;
+        std::string mobile;
+        std::string email;
+        std::string job;
+    };
+    struct Group {
+        std::string id;
+        std::string name;
+        std::string owner;
+        std::vector<std::string> members;  // the owner among them
+    };
+    struct FriendGroup {
+        std::string id;  // empty: the default friend group
+        std::string name;
+    };
+    struct Friend {
+        std::string id;
+        std::string group;  // empty: the default friend group
+    };
+    struct FriendBook {
+        std::string user;
+        std::vector<FriendGroup> groups;
+        std::vector<Friend> friends;
+    };
+    struct Ports {
+        uint16_t messaging = 0;  // 0: a free port
+        uint16_t web = 0;
+        uint16_t file = 0;
+    };
+
+    std::string domain = "loopback";
+    std::string serverId = "LOOPBACK";
+    Ports ports;
+    std::vector<Unit> units;
+    std::vector<User> users;
+    std::vector<Group> groups;
+    std::vector<FriendBook> friendBooks;
+
+    // The demo company: one unit with a sub-unit, the users alice (10001), bob (10002) and carol
+    // (10003), each with the password "demo", a group of the three and alice's and bob's friends.
+    static CompanyDirectory builtIn();
+    // Reads a company file; none, with the reason in `error`, when it is not a valid one.
+    static std::optional<CompanyDirectory> fromJson(const std::string& text, std::string& error);
+    static std::optional<CompanyDirectory> fromFile(const std::string& path, std::string& error);
+
+    const User* userById(const std::string& id) const;
+    const User* userByAccount(const std::string& account) const;
+    const Group* groupById(const std::string& id) const;
+    const FriendBook* friendBookOf(const std::string& user) const;
+    const Unit* unitById(const std::string& id) const;
+    // The password check of a sign-in.
+    static bool passwordMatches(const User& user, const std::string& password);
+};

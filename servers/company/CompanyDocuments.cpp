@@ -1,0 +1,108 @@
+#include "servers/company/CompanyDocuments.h"
+
+#include <algorithm>
+
+#include "servers/company/XmlElement.h"
+
+std::string CompanyDocuments::members() const {
+    XmlElement list("l");
+    for (const auto& user : company_.users) {
+        list.child(XmlElement("u")
+                       .attribute("s1", user.id)
+                       .attribute("s2", user.name)
+                       .attribute("s3", user.account)
+                       .attribute("s4", user.order)
+                       .attribute("s8", user.mobile)
+                       .attribute("s10", user.email)
+                       .attribute("s11", user.job)
+                       .attribute("s19", user.unit));
+    }
+    return list.str();
+}
+
+void CompanyDocuments::addUnitTree(XmlElement& parent, const std::string& unitId) const {
+    for (const auto& unit : company_.units) {
+        if (unit.parent != unitId) continue;
+        XmlElement element("o");
+        element.attribute("s1", unit.parent).attribute("s2", unit.id).attribute("s3", unit.name).attribute("s4", unit.order);
+        for (const auto& user : company_.users) {
+            if (user.unit == unit.id) {
+                element.child(XmlElement("u").attribute("s1", user.id).attribute("s2", user.name).attribute("s3", user.order));
+            }
+        }
+        addUnitTree(element, unit.id);
+        parent.child(std::move(element));
+    }
+}
+
+std::string CompanyDocuments::organisation() const {
+    XmlElement section("ao");
+    addUnitTree(section, "");
+    return XmlElement("org").child(std::move(section)).str();
+}
+
+std::string CompanyDocuments::groupsOf(const std::string& user) const {
+    XmlElement list("gl");
+    int index = 0;
+    for (const auto& group : company_.groups) {
+        if (std::find(group.members.begin(), group.members.end(), user) == group.members.end()) continue;
+        const auto* owner = company_.userById(group.owner);
+        list.child(XmlElement("g")
+                       .attribute("s1", group.id)
+                       .attribute("s2", group.name)
+                       .attribute("s4", group.owner)
+                       .attribute("s5", company_.serverId)
+                       .attribute("s6", owner ? owner->name : std::string())
+                       .attribute("n3", 0)
+                       .attribute("n10", 1000)
+                       .attribute("n13", index++)
+                       .attribute("n18", static_cast<long long>(group.members.size())));
+    }
+    return list.str();
+}
+
+std::string CompanyDocuments::membersOf(const CompanyDirectory::Group& group) const {
+    XmlElement list("l");
+    int index = 0;
+    for (const auto& member : group.members) {
+        // Role 1 marks the owner.
+        list.child(XmlElement("u")
+                       .attribute("s1", member)
+                       .attribute("s2", company_.serverId)
+                       .attribute("n5", index++)
+                       .attribute("n4", member == group.owner ? 1 : 0));
+    }
+    return list.str();
+}
+
+std::string CompanyDocuments::friendsOf(const std::string& user) const {
+    XmlElement list("l");
+    if (const auto* book = company_.friendBookOf(user)) {
+        for (const auto& group : book->groups) {
+            list.child(XmlElement("g").attribute("s1", group.id).attribute("s2", group.name).attribute("s3", "2026-01-01 00:00:00"));
+        }
+        for (const auto& buddy : book->friends) {
+            list.child(XmlElement("u").attribute("s1", buddy.id).attribute("s3", buddy.group));
+        }
+    }
+    return list.str();
+}
+
+std::string CompanyDocuments::applications() {
+    return XmlElement("l").str();
+}
+
+std::string CompanyDocuments::favourites(const std::vector<Favourite>& list) {
+    XmlElement body("body");
+    for (const auto& favourite : list) {
+        body.child(XmlElement("m")
+                       .attribute("s1", favourite.id)
+                       .attribute("s2", favourite.senderId)
+                       .attribute("s3", favourite.senderName)
+                       .attribute("s4", favourite.contentType)
+                       .attribute("s5", favourite.createDate)
+                       .attribute("s6", favourite.source)
+                       .child(XmlElement("d").text(favourite.content)));
+    }
+    return body.str();
+}

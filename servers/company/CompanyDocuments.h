@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "servers/company/CompanyDirectory.h"
+
+// The XML documents of the company server's replies and notices, built from its directory.
+class CompanyDocuments {
+public:
+    struct Favourite {
+        std::string id;
+        std::string senderId;
+        std::string senderName;
+        std::string contentType;
+        std::string createDate;
+        std::string source;
+        std::string content;
+    };
+
+    explicit CompanyDocuments(const CompanyDirectory& company) : company_(company) {}
+
+    // Every user's details (member notice).
+    std::string members() const;
+    // The whole organisation as one adding section (organisation notice).
+    std::string organisation() const;
+    // The groups `user` belongs to (group list reply).
+    std::string groupsOf(const std::string& user) const;
+    // The members of a group (member list reply).
+    std::string membersOf(const CompanyDirectory::Group& group) const;
+    // `user`'s friend groups and friends (friend list reply).
+    std::string friendsOf(const std::string& user) const;
+    // The company's applications: none.
+    static std::string applications();
+    static std::string favourites(const std::vector<Favourite>& list);
+
+private:
+    void addUnitTree(class XmlElement& parent, const std::string& unitId) const;
+
+    const CompanyDirectory& company_;
+};

@@ -1,0 +1,67 @@
+// The company messaging server's directory road: organisation, members, groups, friends and
+// applications, all from the company's directory.
+#include <algorithm>
+
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "servers/company/CompanyMessagingServer.h"
+
+namespace {
+
+// The directory never changes while the server runs: one sync id serves every request.
+const char* const SYNC_ID = "1";
+
+}  // namespace
+
+bool CompanyMessagingServer::dispatchDirectory(int connection, const std::string& user, const MessagingFrame& request) {
+    const int16_t code = request.cmdCode;
+    if (code == XJCmdCode::CMD_GOUI()) {
+        organisationUsers(connection, request);
+    } else if (code == XJCmdCode::CMD_GAO()) {
+        organisationTree(connection, request);
+    } else if (code == XJCmdCode::CMD_GLT()) {
+        groupList(connection, user, request);
+    } else if (code == XJCmdCode::CMD_GLU()) {
+        groupMembers(connection, user, request);
+    } else if (code == XJCmdCode::CMD_GUL()) {
+        friendList(connection, user, request);
+    } else if (code == XJCmdCode::CMD_GAL()) {
+        applicationList(connection, request);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CompanyMessagingServer::organisationUsers(int connection, const MessagingFrame& request) {
+    // The reply is not read: the users come in the member notice behind it.
+    const std::string orgType = param(request, 0);
+    reply(connection, request, {orgType, "1", SYNC_ID});
+    queue(connection, notice(XJCmdCode::CMD_NTE_GOUI(), {orgType, "1", SYNC_ID}, {}, documents_.members()));
+}
+
+void CompanyMessagingServer::organisationTree(int connection, const MessagingFrame& request) {
+    // Likewise: the whole organisation follows in the organisation notice.
+    reply(connection, request, {"1", SYNC_ID});
+    queue(connection, notice(XJCmdCode::CMD_NTE_GAO(), {"1", SYNC_ID}, {}, documents_.organisation()));
+}
+
+void CompanyMessagingServer::groupList(int connection, const std::string& user, const MessagingFrame& request) {
+    reply(connection, request, {}, {}, documents_.groupsOf(user));
+}
+
+void CompanyMessagingServer::groupMembers(int connection, const std::string& user, const MessagingFrame& request) {
+    const auto* group = company_.groupById(param(request, 0));
+    if (group == nullptr || std::find(group->members.begin(), group->members.end(), user) == group->members.end()) {
+        refuse(connection, request, group == nullptr ? ERR_NOT_FOUND : ERR_REFUSED);
+        return;
+    }
+    reply(connection, request, {group->id}, {}, documents_.membersOf(*group));
+}
+
+void CompanyMessagingServer::friendList(int connection, const std::string& user, const MessagingFrame& request) {
+    reply(connection, request, {"1", SYNC_ID}, {}, documents_.friendsOf(user));
+}
+
+void CompanyMessagingServer::applicationList(int connection, const MessagingFrame& request) {
+    reply(connection, request, {}, {}, CompanyDocuments::applications());
+}

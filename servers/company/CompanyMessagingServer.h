@@ -1,0 +1,158 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "servers/company/CompanyDirectory.h"
+#include "servers/company/CompanyDocuments.h"
+#include "servers/messaging/MessagingServer.h"
+
+// The company's messaging server: signs in the directory's accounts (several at once, each
+// connection with a session key of its own), answers the organisation, group, friend and
+// favourites requests from the directory, and relays one-to-one and group messages, read
+// receipts and recalls between the accounts. A notice that needs an acknowledgement stays in
+// the receiver's outbox until the receiver acknowledges it, and the outbox is pushed again at
+// the receiver's next offline fetch; so a receiver that was offline, or lost its connection
+// before it acknowledged, gets every message.
+class CompanyMessagingServer {
+public:
+    using MessagingFrame = testkit::MessagingFrame;
+    using MessagingServer = testkit::MessagingServer;
+
+    // Error codes of refused requests.
+    static constexpr const char* ERR_SIGN_IN = "208";    // unknown company, account or password
+    static constexpr const char* ERR_REFUSED = "403";    // not signed in, or not allowed
+    static constexpr const char* ERR_NOT_FOUND = "404";  // no such message, group or favourite
+    static constexpr const char* ERR_UNSUPPORTED = "501";
+
+    explicit CompanyMessagingServer(const CompanyDirectory& company, uint16_t port = 0);
+
+    // What the sign-in reply announces: the web server's base address and the file server.
+    void setAnnouncedServers(std::string webServer, std::string fileHost, uint16_t filePort);
+    void start() { transport_.start(); }
+    std::string host() const { return transport_.host(); }
+    uint16_t port() const { return transport_.port(); }
+    // The connections underneath, for tests that cut them.
+    MessagingServer& transport() { return transport_; }
+
+    // Stores a text message from one user to another as if the sender had sent it, and delivers
+    // it; its id. For tests and benchmarks that need traffic without a second client.
+    std::string postMessage(const std::string& from, const std::string& to, const std::string& text);
+    // Notices waiting in a user's outbox for an acknowledgement or an offline fetch.
+    std::size_t pendingFor(const std::string& user) const;
+    // Bounded waits (real time) on what the server saw.
+    bool waitForPendingAtMost(const std::string& user, std::size_t count, int boundMs) const;
+    bool waitForSignedIn(const std::string& user, int sessions, int boundMs) const;
+    int signedInSessions(const std::string& user) const;
+
+private:
+    struct Session {
+        std::string user;  // empty until signed in
+        int platform = 0;
+    };
+    struct Message {
+        std::string id;
+        std::string sender;
+        std::string date;
+        std::string groupId;  // empty for a one-to-one message
+        std::vector<std::string> receivers;
+        std::string receiverNames;  // as the sender gave them
+        std::map<std::string, std::string> props;
+        std::string content;
+    };
+    struct Delivery {
+        std::string ack;  // empty: delivered once, not acknowledged
+        std::string messageId;
+        MessagingFrame notice;
+    };
+
+    void handle(int connection, const MessagingFrame& request);
+    void closed(int connection);
+    bool dispatchSession(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchMessages(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchDirectory(int connection, const std::string& user, const MessagingFrame& request);
+
+    // Sessions and sign-in.
+    void signIn(int connection, const MessagingFrame& request);
+    void signOut(int connection, const MessagingFrame& request);
+    MessagingFrame signInReply(const CompanyDirectory::User& user, const std::string& token) const;
+    void forceOutOtherSessions(int connection, const std::string& user, int platform);
+
+    // One-to-one and group messages, receipts, recalls, favourites.
+    void sendMessage(int connection, const std::string& user, const MessagingFrame& request);
+    void sendGroupMessage(int connection, const std::string& user, const MessagingFrame& request);
+    void fetchMessage(int connection, const std::string& user, const MessagingFrame& request);
+    void fetchGroupMessage(int connection, const std::string& user, const MessagingFrame& request);
+    void readReceipt(int connection, const std::string& user, const MessagingFrame& request);
+    void groupReadReceipt(int connection, const std::string& user, const MessagingFrame& request);
+    void recall(int connection, const std::string& user, const MessagingFrame& request);
+    void saveFavourite(int connection, const std::string& user, const MessagingFrame& request);
+    void listFavourites(int connection, const std::string& user, const MessagingFrame& request);
+    void removeFavourite(int connection, const std::string& user, const MessagingFrame& request);
+    void offlineFetch(int connection, const std::string& user, const MessagingFrame& request);
+    void acknowledge(const std::string& user, const std::string& ack);
+    std::string store(Message message);
+    void deliverMessage(const Message& message, const std::string& receiver);
+    void deliverGroupMessage(const Message& message, const std::string& receiver);
+
+    // Organisation, groups, friends and applications.
+    void organisationUsers(int connection, const MessagingFrame& request);
+    void organisationTree(int connection, const MessagingFrame& request);
+    void groupList(int connection, const std::string& user, const MessagingFrame& request);
+    void groupMembers(int connection, const std::string& user, const MessagingFrame& request);
+    void friendList(int connection, const std::string& user, const MessagingFrame& request);
+    void applicationList(int connection, const MessagingFrame& request);
+
+    // Delivery: to every signed-in session of a user; kept in the outbox when it needs an
+    // acknowledgement or the user is offline.
+    void deliver(const std::string& user, Delivery delivery);
+    void sendToUser(const std::string& user, const MessagingFrame& frame, int exceptConnection = 0);
+    std::vector<int> sessionsOf(const std::string& user) const;
+    std::string nextAck();
+    // Frames (and a new session key) are queued while the state is locked and sent after, in
+    // order, by flush().
+    struct Outgoing {
+        int connection;
+        MessagingFrame frame;
+        std::optional<std::string> sessionToken;  // set: key the connection with it instead
+    };
+    void queue(int connection, MessagingFrame frame);
+    void flush();
+    void reply(int connection, const MessagingFrame& request, std::vector<std::string> params,
+               std::map<std::string, std::string> props = {}, std::string content = {});
+    void refuse(int connection, const MessagingFrame& request, const std::string& code);
+    static MessagingFrame notice(int16_t code, std::vector<std::string> params, std::map<std::string, std::string> props = {},
+                                 std::string content = {});
+    static std::string now();
+    static std::string prop(const MessagingFrame& frame, const std::string& key) { return valueOf(frame.props, key); }
+    static std::string valueOf(const std::map<std::string, std::string>& props, const std::string& key);
+    static std::string param(const MessagingFrame& frame, std::size_t index);
+    std::string nameOf(const std::string& user) const;
+
+    const CompanyDirectory& company_;
+    CompanyDocuments documents_;
+    std::string webServer_;
+    std::string fileHost_;
+    uint16_t filePort_ = 0;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::map<int, Session> sessions_;
+    std::map<std::string, Message> messages_;
+    std::map<std::string, std::deque<Delivery>> outboxes_;
+    std::map<std::string, std::vector<CompanyDocuments::Favourite>> favourites_;
+    std::vector<Outgoing> outgoing_;
+    std::mutex sendMutex_;
+    long long lastAck_ = 0;
+    long long lastFavourite_ = 0;
+    long long lastPosted_ = 0;
+    // Last, so that its thread ends before the state it calls into goes.
+    MessagingServer transport_;
+};

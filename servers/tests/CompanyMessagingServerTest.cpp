@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "servers/company/CompanyDirectory.h"
+#include "servers/company/CompanyMessagingServer.h"
+#include "servers/tests/CompanyPeer.h"
+
+// The company messaging server over real sockets, driven by a bare protocol client.
+namespace {
+
+using testing::HasSubstr;
+using testkit::MessagingFrame;
+
+class CompanyMessagingServerTest : public testing::Test {
+protected:
+    void SetUp() override { server.start(); }
+
+    std::unique_ptr<CompanyPeer> signedIn(const std::string& account) {
+        auto peer = std::make_unique<CompanyPeer>(server.host(), server.port());
+        const MessagingFrame reply = peer->signIn(account, "demo");
+        EXPECT_EQ(reply.cmdStatus, 0) << account;
+        return peer;
+    }
+
+    static MessagingFrame text(const std::string& to, const std::string& id, const std::string& body) {
+        return CompanyPeer::frame(XJCmdCode::CMD_MSG(), {to + "@LOOPBACK", "Receiver"},
+                                  {{"MsgID", id}, {"Subject", body}, {"MsgType", "0"}, {"MsgFlag", "0"},
+                                   {"Content-Type", "Text/Text"}},
+                                  body);
+    }
+
+    // Fetches the message a new-message notice names and acknowledges it, as a client does.
+    static MessagingFrame fetchAndAcknowledge(CompanyPeer& peer, const MessagingFrame& notice) {
+        auto fetched = peer.ask(CompanyPeer::frame(XJCmdCode::CMD_RCM(), {notice.params.at(0), "0", notice.params.at(4)}));
+        EXPECT_TRUE(fetched.has_value());
+        peer.send(CompanyPeer::frame(XJCmdCode::CMD_ACK(), {notice.props.at("ack"), notice.props.at("ackparam")}));
+        return fetched.value_or(MessagingFrame{});
+    }
+
+    CompanyDirectory company = CompanyDirectory::builtIn();
+    CompanyMessagingServer server{company};
+};
+
+TEST_F(CompanyMessagingServerTest, SignInChecksCompanyAccountAndPassword)
+{
+    struct Case {
+        const char* account;
+        const char* password;
+        const char* domain;
+        bool accepted;
+    } cases[] = {
+        {"alice", "demo", "loopback", true},
+        {"ALICE", "demo", "LOOPBACK", true},
+        {"alice", "wrong", "loopback", false},
+        {"mallory", "demo", "loopback", false},
+        {"alice", "demo", "elsewhere", false},
+        {"alice", "", "loopback", false},
+    };
+    for (const auto& c : cases) {
+        CompanyPeer peer(server.host(), server.port());
+        const MessagingFrame reply = peer.signIn(c.account, c.password, c.domain);
+        EXPECT_EQ(reply.cmdStatus == 0, c.accepted) << c.account << "/" << c.password << "@" << c.domain;
+        if (c.accepted) {
+            EXPECT_EQ(reply.params.at(0), "10001");
+            EXPECT_EQ(reply.params.at(1), company.serverId);
+            EXPECT_EQ(reply.props.at("msgencrypt"), "1");
+            // What follows travels under the session's token; the server must read it.
+            EXPECT_TRUE(peer.ask(CompanyPeer::frame(XJCmdCode::CMD_OLF(), {})).has_value());
+        } else {
+            EXPECT_EQ(reply.params.at(0), CompanyMessagingServer::ERR_SIGN_IN);
+        }
+    }
+}
+
+TEST_F(CompanyMessagingServerTest, RequestsBeforeSignInAreRefused)
+{
+    CompanyPeer peer(server.host(), server.port());
+    const auto reply = peer.ask(text("10002", "m1", "hello"));
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->cmdStatus, 1);
+    EXPECT_EQ(reply->params.at(0), CompanyMessagingServer::ERR_REFUSED);
+}
+
+TEST_F(CompanyMessagingServerTest, RelaysAMessageAndKeepsItUntilAcknowledged)
+{
+    auto alice = signedIn("alice");
+    auto bob = signedIn("bob");
+
+    const auto sent = alice->ask(text("10002", "m-1", "hello bob"));
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->cmdStatus, 0);
+    EXPECT_EQ(sent->params.at(0), "m-1");
+
+    const auto notice = bob->next(XJCmdCode::CMD_NTE_MSG());
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->params.at(1), "10001");
+    EXPECT_EQ(server.pendingFor("10002"), 1u);
+
+    const MessagingFrame fetched = fetchAndAcknowledge(*bob, *notice);
+    EXPECT_EQ(fetched.content, "hello bob");
+    EXPECT_EQ(fetched.props.at("receive-users"), "10002;Bob Baker");
+    EXPECT_EQ(fetched.props.at("content-type"), "Text/Text");
+    EXPECT_TRUE(server.waitForPendingAtMost("10002", 0, 5000));
+
+    // Only the sender and the receivers fetch a message.
+    auto carol = signedIn("carol");
+    const auto stolen = carol->ask(CompanyPeer::frame(XJCmdCode::CMD_RCM(), {"m-1", "0", ""}));
+    ASSERT_TRUE(stolen.has_value());
+    EXPECT_EQ(stolen->cmdStatus, 1);
+}
+
+TEST_F(CompanyMessagingServerTest, AnOfflineReceiverGetsItsMessagesAtTheNextFetchUntilItAcknowledges)
+{
+    server.postMessage("10001", "10002", "while you were away");
+    {
+        // Fetched, but the connection ends before the acknowledgement.
+        auto bob = signedIn("bob");
+        const auto count = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_OLF(), {}));
+        ASSERT_TRUE(count.has_value());
+        EXPECT_EQ(count->params.at(0), "1");
+        ASSERT_TRUE(bob->next(XJCmdCode::CMD_NTE_MSG()).has_value());
+    }
+    auto bob = signedIn("bob");
+    bob->ask(CompanyPeer::frame(XJCmdCode::CMD_OLF(), {}));
+    const auto again = bob->next(XJCmdCode::CMD_NTE_MSG());
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(fetchAndAcknowledge(*bob, *again).content, "while you were away");
+    EXPECT_TRUE(server.waitForPendingAtMost("10002", 0, 5000));
+}
+
+TEST_F(CompanyMessagingServerTest, GroupMessagesReachTheOtherMembersOnly)
+{
+    auto alice = signedIn("alice");
+    auto bob = signedIn("bob");
+    const auto sent = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GMSG(), {"G200"},
+                                                    {{"MsgID", "gm-1"}, {"Subject", "hi team"}, {"Content-Type", "Text/Text"}},
+                                                    "hi team"));
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->cmdStatus, 0);
+
+    const auto notice = bob->next(XJCmdCode::CMD_NTE_GMSG());
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->params.at(0), "g200");
+    EXPECT_EQ(notice->params.at(2), "gm-1");
+    const auto fetched = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_GRM(), {"g200", "gm-1", notice->params.at(6)}));
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(fetched->content, "hi team");
+    EXPECT_EQ(fetched->props.at("senderid"), "10001");
+    bob->send(CompanyPeer::frame(XJCmdCode::CMD_GACK(), {"g200", notice->props.at("ack"), notice->props.at("ackparam")}));
+    EXPECT_TRUE(server.waitForPendingAtMost("10002", 0, 5000));
+    // Carol was offline: hers waits; alice, the sender, gets none.
+    EXPECT_EQ(server.pendingFor("10003"), 1u);
+    EXPECT_FALSE(alice->next(XJCmdCode::CMD_NTE_GMSG(), 100).has_value());
+}
+
+TEST_F(CompanyMessagingServerTest, ReadReceiptTellsTheSender)
+{
+    auto alice = signedIn("alice");
+    auto bob = signedIn("bob");
+    alice->ask(text("10002", "m-2", "read me"));
+    fetchAndAcknowledge(*bob, *bob->next(XJCmdCode::CMD_NTE_MSG()));
+
+    const auto receipt = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_SMR(), {"m-2", "0", ""}, {{"SenderID", "10001"}}));
+    ASSERT_TRUE(receipt.has_value());
+    EXPECT_EQ(receipt->params.at(1), "OK");
+    const auto opened = alice->next(XJCmdCode::CMD_NTE_OPM());
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->params.at(0), "m-2");
+    EXPECT_EQ(opened->params.at(1), "10002");
+}
+
+TEST_F(CompanyMessagingServerTest, OnlyTheSenderRecallsAndTheReceiverIsTold)
+{
+    auto alice = signedIn("alice");
+    auto bob = signedIn("bob");
+    alice->ask(text("10002", "m-3", "oops"));
+    fetchAndAcknowledge(*bob, *bob->next(XJCmdCode::CMD_NTE_MSG()));
+
+    const auto refused = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_UDM(), {}, {{"msgID", "m-3"}}));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->cmdStatus, 1);
+
+    const auto recalled = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_UDM(), {}, {{"msgID", "m-3"}, {"senddate", "x"}}));
+    ASSERT_TRUE(recalled.has_value());
+    EXPECT_EQ(recalled->cmdStatus, 0);
+    EXPECT_EQ(recalled->params.at(0), "0");
+    const auto notice = bob->next(XJCmdCode::CMD_NTE_UDM());
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->params.at(1), "10001");
+    EXPECT_EQ(notice->props.at("msgid"), "m-3");
+}
+
+TEST_F(CompanyMessagingServerTest, AMessageRecalledBeforeItWasFetchedNeverReachesTheReceiver)
+{
+    auto alice = signedIn("alice");
+    alice->ask(text("10002", "m-4", "never mind"));
+    alice->ask(CompanyPeer::frame(XJCmdCode::CMD_UDM(), {}, {{"msgID", "m-4"}}));
+    EXPECT_EQ(server.pendingFor("10002"), 0u);
+}
+
+TEST_F(CompanyMessagingServerTest, FavouritesAreKeptPerUserAndSyncedToTheOtherDevices)
+{
+    auto phone = signedIn("alice");
+    CompanyPeer desktop(server.host(), server.port());
+    ASSERT_EQ(desktop.signIn("alice", "demo", "loopback", "1").cmdStatus, 0);
+
+    const auto saved = phone->ask(CompanyPeer::frame(XJCmdCode::CMD_CMSG(), {"10002", "Bob Baker", "Bob Baker"},
+                                                     {{"content-type", "Text/Text"}}, "a <keeper> & more"));
+    ASSERT_TRUE(saved.has_value());
+    const std::string id = saved->params.at(0);
+    const auto synced = desktop.next(XJCmdCode::CMD_NTE_PLATFORM_SCMSG());
+    ASSERT_TRUE(synced.has_value());
+    EXPECT_EQ(synced->params.at(0), id);
+
+    const auto list = phone->ask(CompanyPeer::frame(XJCmdCode::CMD_GCMSG(), {}));
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(list->content, HasSubstr("s1=\"" + id + "\""));
+    EXPECT_THAT(list->content, HasSubstr("<d>a &lt;keeper&gt; &amp; more</d>"));
+
+    auto bob = signedIn("bob");
+    const auto bobs = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_GCMSG(), {}));
+    EXPECT_EQ(bobs->content, "<body/>");
+    EXPECT_EQ(bob->ask(CompanyPeer::frame(XJCmdCode::CMD_RCMSG(), {id}))->cmdStatus, 1);
+    EXPECT_EQ(phone->ask(CompanyPeer::frame(XJCmdCode::CMD_RCMSG(), {id}))->cmdStatus, 0);
+    EXPECT_TRUE(desktop.next(XJCmdCode::CMD_NTE_PLATFORM_RCMSG()).has_value());
+}
+
+TEST_F(CompanyMessagingServerTest, ASecondMobileSignInSendsTheFirstAway)
+{
+    auto first = signedIn("alice");
+    auto second = signedIn("alice");
+    const auto out = first->next(XJCmdCode::CMD_NTE_OUT());
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->params.at(0), "4");
+    EXPECT_EQ(server.signedInSessions("10001"), 1);
+}
+
+TEST_F(CompanyMessagingServerTest, DirectoryRepliesCarryTheScriptedOrganisation)
+{
+    auto alice = signedIn("alice");
+    const auto groups = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GLT(), {}));
+    EXPECT_THAT(groups->content, HasSubstr("<g s1=\"g200\" s2=\"Loopback Team\""));
+    const auto members = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GLU(), {"g200"}));
+    EXPECT_EQ(members->params.at(0), "g200");
+    EXPECT_THAT(members->content, HasSubstr("s1=\"10003\""));
+    const auto friends = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GUL(), {"1"}, {{"SyncID", "0"}}));
+    EXPECT_THAT(friends->content, HasSubstr("<g s1=\"f300\" s2=\"Colleagues\""));
+    EXPECT_THAT(friends->content, HasSubstr("<u s1=\"10002\" s3=\"f300\"/>"));
+
+    alice->send(CompanyPeer::frame(XJCmdCode::CMD_GOUI(), {"0", "0"}, {{"syncid", "0"}}));
+    const auto users = alice->next(XJCmdCode::CMD_NTE_GOUI());
+    ASSERT_TRUE(users.has_value());
+    EXPECT_EQ(users->params.at(1), "1");
+    EXPECT_THAT(users->content, HasSubstr("s1=\"10002\" s2=\"Bob Baker\" s3=\"bob\""));
+
+    // Unknown commands are refused, not left unanswered.
+    const auto unknown = alice->ask(CompanyPeer::frame(999, {}));
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_EQ(unknown->cmdStatus, 1);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "servers/web/CompanyWebServer.h"
+
+#include <json/json.h>
+
+#include <chrono>
+#include <functional>
+
+#include "oskit/foundation/JsonText.h"
+
+namespace {
+
+// The directory does not change while the server runs: one sync id stands for it.
+const char* const SYNC_ID = "1";
+const char* const JSON_TYPE = "application/json";
+
+Json::Value errorReply(int code, const std::string& message) {
+    Json::Value reply(Json::objectValue);
+    reply["error_code"] = code;
+    reply["message"] = message;
+    return reply;
+}
+
+// A field of a form post's body.
+std::string formField(const httplib::Request& request, const std::string& name) {
+    httplib::Params fields;
+    httplib::detail::parse_query_text(request.body, fields);
+    const auto found = fields.find(name);
+    return found == fields.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(company) {
+    server_.Post("/imapp/depts", [this](const httplib::Request& request, httplib::Response& response) {
+        answerWholeTree(request, response);
+    });
+    server_.Post("/api/dept/op_record", [this](const httplib::Request& request, httplib::Response& response) {
+        answerChanges(request, response);
+    });
+}
+
+CompanyWebServer::~CompanyWebServer() {
+    stop();
+}
+
+bool CompanyWebServer::start(uint16_t port) {
+    if (port == 0) {
+        const int bound = server_.bind_to_any_port("127.0.0.1");
+        if (bound <= 0) return false;
+        port_ = static_cast<uint16_t>(bound);
+    } else {
+        if (!server_.bind_to_port("127.0.0.1", port)) return false;
+        port_ = port;
+    }
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // Bounded wait for the serving loop.
+    for (int tries = 0; tries < 5000 && !server_.is_running(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return server_.is_running();
+}
+
+void CompanyWebServer::stop() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string CompanyWebServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+bool CompanyWebServer::acceptForm(const httplib::Request& request, httplib::Response& response) const {
+    if (request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0) {
+        response.status = 415;
+        response.set_content(oskit::JsonText::write(errorReply(415, "a form post is expected")), JSON_TYPE);
+        return false;
+    }
+    // The directory is the company's: only its own users read it.
+    if (company_.userById(formField(request, "uid")) == nullptr) {
+        response.status = 403;
+        response.set_content(oskit::JsonText::write(errorReply(403, "unknown user")), JSON_TYPE);
+        return false;
+    }
+    return true;
+}
+
+std::string CompanyWebServer::wholeTree() const {
+    // Units nest under their parents; users under their units.
+    std::function<Json::Value(const std::string&)> unitsUnder = [&](const std::string& parent) {
+        Json::Value list(Json::arrayValue);
+        for (const auto& unit : company_.units) {
+            if (unit.parent != parent) continue;
+            Json::Value dept(Json::objectValue);
+            dept["dept_id"] = unit.id;
+            dept["name"] = unit.name;
+            dept["order_id"] = unit.order;
+            dept["users"] = Json::Value(Json::arrayValue);
+            for (const auto& user : company_.users) {
+                if (user.unit != unit.id) continue;
+                Json::Value member(Json::objectValue);
+                member["userid"] = user.id;
+                member["name"] = user.name;
+                member["order_id"] = user.order;
+                dept["users"].append(member);
+            }
+            dept["sub_dept"] = unitsUnder(unit.id);
+            list.append(dept);
+        }
+        return list;
+    };
+    Json::Value reply(Json::objectValue);
+    reply["error_code"] = 0;
+    reply["sync_id"] = SYNC_ID;
+    reply["data"] = unitsUnder("");
+    return oskit::JsonText::write(reply);
+}
+
+void CompanyWebServer::answerWholeTree(const httplib::Request& request, httplib::Response& response) const {
+    if (!acceptForm(request, response)) return;
+    response.set_content(wholeTree(), JSON_TYPE);
+}
+
+void CompanyWebServer::answerChanges(const httplib::Request& request, httplib::Response& response) const {
+    if (!acceptForm(request, response)) return;
+    if (formField(request, "cur_sync_id") != SYNC_ID) {
+        // Changes since an unknown point cannot be given: the client takes the whole tree.
+        response.set_content(oskit::JsonText::write(errorReply(1, "sync id unknown")), JSON_TYPE);
+        return;
+    }
+    Json::Value reply(Json::objectValue);
+    reply["error_code"] = 0;
+    reply["sync_id"] = SYNC_ID;
+    reply["data"]["dept_op"] = Json::Value(Json::arrayValue);
+    reply["data"]["user_dept_op"] = Json::Value(Json::arrayValue);
+    response.set_content(oskit::JsonText::write(reply), JSON_TYPE);
+}

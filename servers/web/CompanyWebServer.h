@@ -1,0 +1,42 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "servers/company/CompanyDirectory.h"
+
+// The company's web server on loopback: answers the organisation sync, the whole tree at
+// "/imapp/depts" and the changes at "/api/dept/op_record", both form posts naming a user of the
+// company, with the JSON the client reads. It serves on a thread of its own.
+class CompanyWebServer {
+public:
+    explicit CompanyWebServer(const CompanyDirectory& company);
+    ~CompanyWebServer();
+    CompanyWebServer(const CompanyWebServer&) = delete;
+    CompanyWebServer& operator=(const CompanyWebServer&) = delete;
+
+    // Binds 127.0.0.1 at the port, or a free one when it is 0, and serves; false when it cannot
+    // bind. Returns once the server accepts requests.
+    bool start(uint16_t port = 0);
+    void stop();
+
+    uint16_t port() const { return port_; }
+    std::string baseUrl() const;
+
+    // The JSON documents served, for tests that compare.
+    std::string wholeTree() const;
+
+private:
+    // Checks a form post: its content type and a "uid" of the company. Sets the refusal when not.
+    bool acceptForm(const httplib::Request& request, httplib::Response& response) const;
+    void answerWholeTree(const httplib::Request& request, httplib::Response& response) const;
+    void answerChanges(const httplib::Request& request, httplib::Response& response) const;
+
+    const CompanyDirectory& company_;
+    httplib::Server server_;
+    std::thread thread_;
+    uint16_t port_ = 0;
+};
