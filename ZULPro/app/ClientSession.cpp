@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr auto signInBound = std::chrono::seconds(20);
+constexpr auto syncBound = std::chrono::seconds(20);
 
 }  // namespace
 
@@ -33,6 +35,23 @@ bool ClientSession::signIn(const Company& company) {
     auto info = im.loginInfo();
     std::printf("signed in: user %s (%s), server id %s\n", info->userID().value_or("").c_str(),
                 info->userName().value_or("").c_str(), info->SSID().value_or("").c_str());
+    return true;
+}
+
+bool ClientSession::awaitOrganisation() {
+    std::printf("syncing the organisation\n");
+    if (!XJIM::getInstance().isOnline()) {
+        std::printf("organisation: not online\n");
+        return false;
+    }
+    const std::string outcome =
+        FirstNotification::await({XJActions::ACITON_GET_ENTIRE_ORG_DONE(), XJActions::ACTION_CONNECT_FAILED()}, syncBound);
+    if (outcome != XJActions::ACITON_GET_ENTIRE_ORG_DONE()) {
+        std::printf("organisation: %s\n", outcome.empty() ? "no answer" : "connection lost");
+        return false;
+    }
+    std::printf("organisation: %zu units, %zu users stored\n", XJDataHelper::getAllOrg().size(),
+                XJDataHelper::getAllUsers().size());
     return true;
 }
 

@@ -16,6 +16,9 @@ public:
 
     // False when the sign-in was refused or not answered.
     bool signIn(const Company& company);
+    // Waits for the organisation sync that follows a sign-in and reports what was stored; false
+    // when none came.
+    bool awaitOrganisation();
     // True when the sign-out was confirmed.
     bool signOut();
     // Ends the messaging layer (after the last sign-out of the process).

@@ -143,6 +143,8 @@ int MainJob::runCompany(const ClientSession::Company& company) {
         return 1;
     }
     savePassword(company.account, company.password);
+    // A company server may serve no organisation: that ends nothing.
+    session.awaitOrganisation();
     const bool signedOut = session.signOut();
     ClientSession::end();
     return signedOut ? 0 : 1;
@@ -183,12 +185,13 @@ int MainJob::runLoopback(const MainJobOptions& options) {
         ClientSession::end();
         return 1;
     }
+    const bool synced = session.awaitOrganisation();
     const bool signedOut = session.signOut();
     ClientSession::end();
 
     std::printf("%s reads on the other side\n", receiver.account.c_str());
     const int peer = runPeerProcess(receiver.account, loopback.host(), loopback.port(), loopback.directory().domain, password);
-    return signedOut && peer == 0 ? 0 : 1;
+    return synced && signedOut && peer == 0 ? 0 : 1;
 }
 
 int MainJob::runPeerProcess(const std::string& account, const std::string& host, uint16_t port, const std::string& domain,

@@ -4,12 +4,13 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyMessagingServer.h"
-#include "servers/tests/CompanyPeer.h"
+#include "testing/messaging/CompanyPeer.h"
 
 // The company messaging server over real sockets, driven by a bare protocol client.
 namespace {
 
 using testing::HasSubstr;
+using testkit::CompanyPeer;
 using testkit::MessagingFrame;
 
 class CompanyMessagingServerTest : public testing::Test {

@@ -76,6 +76,9 @@ TEST(MainJobTest, RunsTheLoopbackDemoOnAFreshHomeAndAgainOnTheHomeItLeft)
     // The other side, in a process and home of its own.
     EXPECT_THAT(first.output, HasSubstr("[bob] signed in: user 10002 (Bob Baker)"));
     EXPECT_THAT(first.output, HasSubstr("[bob] signed out"));
+    // Both sides synced the scripted organisation over HTTP.
+    EXPECT_THAT(first.output, HasSubstr("\norganisation: 3 units, 3 users stored"));
+    EXPECT_THAT(first.output, HasSubstr("[bob] organisation: 3 units, 3 users stored"));
     // The account the second launch reopens before it signs in.
     const auto saved = savedSettings()->stringForKey("IMSDK_DBNAME");
     ASSERT_TRUE(saved.has_value());

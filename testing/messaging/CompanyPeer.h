@@ -6,7 +6,9 @@
 
 #include "servers/messaging/MessagingFrame.h"
 
-// A bare protocol client of the company server for its tests: it signs in over a real socket,
+namespace testkit {
+
+// A bare protocol client of the loopback company for tests: it signs in over a real socket,
 // sends frames under the session key and reads what comes back, each read bounded in time.
 class CompanyPeer {
 public:
@@ -16,19 +18,19 @@ public:
     CompanyPeer& operator=(const CompanyPeer&) = delete;
 
     // Sends a sign-in and reads its reply; the session key is taken from an accepted one.
-    testkit::MessagingFrame signIn(const std::string& account, const std::string& password,
+    MessagingFrame signIn(const std::string& account, const std::string& password,
                                    const std::string& domain = "loopback", const std::string& platform = "4");
     // Sends a request; its cmdOrder.
-    int32_t send(testkit::MessagingFrame frame);
+    int32_t send(MessagingFrame frame);
     // The next frame of the code (frames of other codes read meanwhile are kept for later), or none
     // within the bound.
-    std::optional<testkit::MessagingFrame> next(int16_t code, int boundMs = 5000);
+    std::optional<MessagingFrame> next(int16_t code, int boundMs = 5000);
     // A request and its reply.
-    std::optional<testkit::MessagingFrame> ask(testkit::MessagingFrame frame, int boundMs = 5000);
+    std::optional<MessagingFrame> ask(MessagingFrame frame, int boundMs = 5000);
     // True when the server closed the connection within the bound.
     bool closedByServer(int boundMs = 5000);
 
-    static testkit::MessagingFrame frame(int16_t code, std::vector<std::string> params,
+    static MessagingFrame frame(int16_t code, std::vector<std::string> params,
                                          std::map<std::string, std::string> props = {}, std::string content = {});
 
 private:
@@ -36,8 +38,10 @@ private:
 
     int fd_ = -1;
     std::string inbox_;
-    std::vector<testkit::MessagingFrame> kept_;
+    std::vector<MessagingFrame> kept_;
     std::optional<std::string> token_;
     uint8_t encryptType_ = 0;
     int32_t lastOrder_ = 0;
 };
+
+}  // namespace testkit

@@ -1,4 +1,4 @@
-#include "servers/tests/CompanyPeer.h"
+#include "testing/messaging/CompanyPeer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 
-using testkit::MessagingFrame;
+namespace testkit {
 
 CompanyPeer::CompanyPeer(const std::string& host, uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -119,3 +119,5 @@ bool CompanyPeer::closedByServer(int boundMs) {
     pollfd ready{fd_, POLLIN, 0};
     return ::poll(&ready, 1, boundMs) > 0 && ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
 }
+
+}  // namespace testkit
