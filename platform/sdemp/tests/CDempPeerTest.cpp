@@ -123,4 +123,15 @@ TEST_F(CDempPeerTest, DocumentQueueHonoursDeletedPathsAndUrgency) {
   EXPECT_EQ((std::vector<std::string>{"/DS/3", "/DS/10"}), left);
 }
 
+TEST_F(CDempPeerTest, OnceASecondStepRunsOnTheMonotonicClock) {
+  Open();
+  Deliver(*m_peer, CSdempPduReduceBufferSize(5, 0));
+  m_peer->OnTimer();
+  EXPECT_EQ(0u, m_peer->GetLastSecondReduced());
+  m_clock.Advance(CRtTimeValue(1, 1000));
+  m_peer->OnTimer();
+  EXPECT_EQ(5u, m_peer->GetLastSecondReduced());
+  EXPECT_GT(m_peer->GetLastSecondReceived(), 0u);
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/filecache/CMemFileCache.h"
 #include "platform/sdemp/CDempPeer.h"
 #include "platform/sdemp/CSdempPduTimeSync.h"
 #include "platform/sdemp/SdempUid.h"
@@ -165,6 +168,31 @@ TEST_F(CDempTreeForConfTest, DownlinkPeerActsOnlyForItsOwnUser) {
   ASSERT_NE(nullptr, Tree().Find("/shared"));
   EXPECT_EQ(0u, Tree().Find("/shared")->GetRequestorId());
   m_conf->GetPeers().clear();
+}
+
+TEST_F(CDempTreeForConfTest, DocumentContentIsTakenOnlyFromItsOwner) {
+  CMemFileCache cache;
+  ASSERT_EQ(RT_OK, cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 8, 16, false));
+  CRtAutoPtr<testkit::DempTestClient> server(new testkit::DempTestClient("1-1", 1, &cache));
+  FakeSessionPeer sessions[2];
+  CDempPeer* owner = new CDempPeer(server.Get(), false, 3, &sessions[0], 10240);
+  CDempPeer* other = new CDempPeer(server.Get(), false, 4, &sessions[1], 10240);
+  server->GetPeers()[3] = owner;
+  server->GetPeers()[4] = other;
+  SdempDataPtr create = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_CREATE, "/DS/d");
+  create->param_dw = 4;
+  SdempDataList forward, notify, sendback;
+  server->GetTree().HandleUpdateRequest(server.Get(), 3, false, false, {create}, forward, notify, sendback, nullptr);
+  ASSERT_EQ(1u, forward.size());
+  SdempDataPtr forged = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_DOC_SHARE_DATA, "/DS/d", "evil");
+  server->HandleDocSharePdu(other, forged.Get());
+  EXPECT_FALSE(server->IsDocShareComplete("/DS/d"));
+  SdempDataPtr real = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_DOC_SHARE_DATA, "/DS/d", "good");
+  server->HandleDocSharePdu(owner, real.Get());
+  EXPECT_TRUE(server->IsDocShareComplete("/DS/d"));
+  server->GetPeers().clear();
+  server = nullptr;
+  cache.UnInitialize();
 }
 
 TEST_F(CDempTreeForConfTest, PageTextGrowsWithTheTree) {
