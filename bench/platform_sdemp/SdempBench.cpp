@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "platform/filecache/CMemFileCache.h"
@@ -16,7 +17,14 @@
 
 namespace {
 
-// Two session peers joined back to back: what one sends, the other's sink receives at once.
+// Two session peers joined back to back: what one sends waits on the wire until it is drained,
+// as a transport would deliver it later on its thread.
+class DirectLink;
+struct Wire {
+  std::deque<std::pair<DirectLink*, std::string>> messages;
+  void Drain();
+};
+
 class DirectLink : public ISmpnPeer {
  public:
   uint32_t AddReference() override { return ++m_count; }
@@ -24,20 +32,28 @@ class DirectLink : public ISmpnPeer {
   void SendMessage(CRtMessageBlock&) override {}
   void SetSink(ISmpnPeerSink* aSink) override { m_sink = aSink; }
   int SendData(CRtMessageBlock& aData, int) override {
-    if (m_other && m_other->m_sink) {
-      CRtMessageBlock* copy = aData.DuplicateChained();
-      m_other->m_sink->OnPeerData(*copy);
-      copy->DestroyChained();
-    }
+    if (m_other) m_wire->messages.emplace_back(m_other, aData.FlattenChained());
     return 0;
   }
   void Disconnect(int) override {}
   int SetOption(uint32_t, void*) override { return 0; }
 
   DirectLink* m_other = nullptr;
+  Wire* m_wire = nullptr;
   ISmpnPeerSink* m_sink = nullptr;
   uint32_t m_count = 1;
 };
+
+void Wire::Drain() {
+  while (!messages.empty()) {
+    auto [to, bytes] = std::move(messages.front());
+    messages.pop_front();
+    if (!to->m_sink) continue;
+    CRtMessageBlock block(static_cast<uint32_t>(bytes.size()));
+    block.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    to->m_sink->OnPeerData(block);
+  }
+}
 
 CRtMessageBlock* Block(size_t aSize) {
   std::string bytes(aSize, 'b');
@@ -63,14 +79,17 @@ struct Conference {
       clients[i] = new testkit::DempTestClient("1-1", 100 + i, nullptr);
       toServer[i].m_other = &fromClient[i];
       fromClient[i].m_other = &toServer[i];
+      toServer[i].m_wire = fromClient[i].m_wire = &wire;
       server->AddClient(&fromClient[i]);
       clients[i]->AttachServer(&toServer[i], ~0ULL);
+      wire.Drain();
     }
   }
   ~Conference() {
     for (auto& client : clients) client->GetPeers().clear();
     server->GetPeers().clear();
   }
+  Wire wire;
   DirectLink toServer[2], fromClient[2];
   CRtAutoPtr<DempServerConf> server{new DempServerConf("1-1", nullptr)};
   CRtAutoPtr<testkit::DempTestClient> clients[2];
@@ -81,12 +100,15 @@ void BM_ModifyReachesTheOtherClient(benchmark::State& state) {
   testkit::DempTestClient& a = *conference.clients[0];
   testkit::DempTestClient& b = *conference.clients[1];
   a.Modify({Update(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/value", 1)});
+  conference.wire.Drain();
+  b.m_notifications.clear();
   const size_t size = static_cast<size_t>(state.range(0));
   for (auto _ : state) {
     SdempDataPtr modify = Update(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/value", size);
     modify->param_dw2 = 0xFFFFFFFF;
     const size_t before = b.m_notifications.size();
     a.Modify({modify});
+    conference.wire.Drain();
     if (b.m_notifications.size() != before + 1) state.SkipWithError("the modify did not arrive");
     b.m_notifications.clear();
   }
@@ -122,12 +144,19 @@ BENCHMARK(BM_JoinAnnouncementOfALargeTree);
 
 void BM_MemoryAfterCreateDestroyCycles(benchmark::State& state) {
   for (auto _ : state) {
+    // The tree alone: a client without a peer keeps its updates for the peer to come.
     CRtAutoPtr<testkit::DempTestClient> client(new testkit::DempTestClient("1-1", 1, nullptr));
     testkit::AllocationCounter counter;
     for (int i = 0; i < state.range(0); ++i) {
       const std::string path = "/c/" + std::to_string(i);
-      client->Modify({Update(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, path, 8)});
-      client->Modify({Update(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, path)});
+      SdempDataList forward, notify, sendback;
+      client->GetTree().HandleUpdateRequest(client.Get(), 0, false, false,
+                                            {Update(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, path, 8)}, forward,
+                                            notify, sendback, nullptr);
+      forward.clear();
+      client->GetTree().HandleUpdateRequest(client.Get(), 0, false, false,
+                                            {Update(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, path)}, forward,
+                                            notify, sendback, nullptr);
     }
     state.counters["held_bytes"] = static_cast<double>(counter.heldBytes());
     state.counters["peak_bytes"] = static_cast<double>(counter.peakBytes());

@@ -25,11 +25,24 @@ int CSdempPduModifyRequest::Encode(CRtMessageBlock& aBlock) {
   if (updates.size() > 0xFFFF) return RT_ERROR_FAILURE;
   SdempStream os(aBlock);
   os << m_type << time_stamp << static_cast<uint16_t>(updates.size());
+  // Each chain is linked behind the one before it, so linking stays linear in the number of updates.
+  CRtMessageBlock* first = nullptr;
+  CRtMessageBlock* last = nullptr;
+  int ret = RT_OK;
   for (const SdempDataPtr& update : updates) {
     CRtMessageBlock* chain = nullptr;
-    if (!update->Serialize(chain, m_outgoing)) return RT_ERROR_FAILURE;
-    aBlock.Append(chain);
+    if (!update->Serialize(chain, m_outgoing)) {
+      ret = RT_ERROR_FAILURE;
+      break;
+    }
+    if (last)
+      last->Append(chain);
+    else
+      first = chain;
+    last = chain;
   }
+  if (first) aBlock.Append(first);
+  if (ret != RT_OK) return ret;
   return os.IsGood() ? RT_OK : RT_ERROR_FAILURE;
 }
 
