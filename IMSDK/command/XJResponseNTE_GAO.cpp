@@ -50,6 +50,7 @@ void XJResponseNTE_GAO::parseXml_withEnc(const std::optional<std::string>& data,
     userList_.clear();
     relList_.clear();
     unitIndex_.clear();
+    openSections_.clear();
 }
 
 std::optional<XJResponseNTE_GAO::Operation> XJResponseNTE_GAO::sectionOf(const std::string& name) {
@@ -85,6 +86,9 @@ void XJResponseNTE_GAO::didStartElement(const std::string& name, const oskit::Xm
 
 void XJResponseNTE_GAO::didEndElement(const std::string& name) {
     if (std::optional<Operation> section = sectionOf(name)) {
+        if (!openSections_.empty()) {
+            openSections_.pop_back();
+        }
         writeSection(*section);
     } else if (isElement(name, "o")) {
         if (!unitStack_.empty()) {
@@ -98,6 +102,7 @@ void XJResponseNTE_GAO::didEndElement(const std::string& name) {
 void XJResponseNTE_GAO::startSection(Operation operation) {
     operation_ = operation;
     inSection_ = true;
+    openSections_.push_back(operation);
     orgList_.clear();
     userList_.clear();
     relList_.clear();
@@ -156,29 +161,53 @@ void XJResponseNTE_GAO::endUser() {
     relation->setUserID(currentUser_->ID());
     relation->setIndex(currentUser_->index());
     relList_.push_back(relation);
+    // Well-formed, the document closes the innermost open section next, which writes them so.
+    if (relList_.size() >= MEMBERS_PER_BATCH && !openSections_.empty()) {
+        writeMembers(openSections_.back());
+    }
 }
 
-void XJResponseNTE_GAO::writeSection(Operation operation) {
+// Users and memberships go to the store in batches as they are read, inside the notice's one
+// transaction, so that a whole organisation is never held in memory. Units wait for the end of
+// their section: a unit named again later in it may still move.
+void XJResponseNTE_GAO::writeMembers(Operation operation) {
     switch (operation) {
     case Operation::Add:
-        for (const auto& unit : orgList_) {
-            XJDataHelper::insertOrganize(*unit);
-        }
         for (const auto& user : userList_) {
             XJDataHelper::addUser(*user);
         }
         for (const auto& relation : relList_) {
             XJDataHelper::insertRelation(*relation);
         }
-        orgList_.clear();
-        userList_.clear();
-        relList_.clear();
         break;
     case Operation::RemoveMembers:
         for (const auto& relation : relList_) {
             XJDataHelper::deleteRelation(*relation);
         }
-        relList_.clear();
+        break;
+    case Operation::UpdateMembers:
+        for (const auto& relation : relList_) {
+            XJDataHelper::updateRelation(*relation);
+        }
+        break;
+    case Operation::UpdateUnits:
+    case Operation::DeleteUnits:
+        break;  // their members are not stored
+    }
+    userList_.clear();
+    relList_.clear();
+}
+
+void XJResponseNTE_GAO::writeSection(Operation operation) {
+    writeMembers(operation);
+    switch (operation) {
+    case Operation::Add:
+        for (const auto& unit : orgList_) {
+            XJDataHelper::insertOrganize(*unit);
+        }
+        orgList_.clear();
+        break;
+    case Operation::RemoveMembers:
         break;
     case Operation::UpdateUnits:
         for (const auto& unit : orgList_) {
@@ -194,10 +223,6 @@ void XJResponseNTE_GAO::writeSection(Operation operation) {
         orgList_.clear();
         break;
     case Operation::UpdateMembers:
-        for (const auto& relation : relList_) {
-            XJDataHelper::updateRelation(*relation);
-        }
-        relList_.clear();
         break;
     }
 }

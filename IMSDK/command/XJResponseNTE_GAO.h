@@ -34,6 +34,7 @@ public:
 
 private:
     enum class Operation { UpdateMembers = 0, Add = 1, RemoveMembers = 2, UpdateUnits = 3, DeleteUnits = 4 };
+    static constexpr size_t MEMBERS_PER_BATCH = 1000;
 
     void didStartElement(const std::string& name, const oskit::XmlAttributes& attributes) override;
     void didEndElement(const std::string& name) override;
@@ -43,12 +44,14 @@ private:
     void startUnit(const oskit::XmlAttributes& attributes);
     void startUser(const oskit::XmlAttributes& attributes);
     void endUser();
+    void writeMembers(Operation operation);
     void writeSection(Operation operation);
 
     bool fullOrganisation_ = false;
     std::optional<std::string> userSSID_;
     bool inSection_ = false;
     Operation operation_ = Operation::UpdateMembers;
+    std::vector<Operation> openSections_;
     std::vector<std::shared_ptr<XJOrganize>> unitStack_;
     std::vector<std::shared_ptr<XJOrganize>> orgList_;
     std::vector<std::shared_ptr<XJUser>> userList_;

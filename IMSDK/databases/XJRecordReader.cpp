@@ -27,10 +27,10 @@ std::shared_ptr<Record> read(const Readers<Record>& readers, const XJSqlResultSe
 template <class Record>
 std::shared_ptr<Record> readAll(const Readers<Record>& readers, const XJSqlResultSet& row)
 {
-    XJRecordReader::Columns columns;
-    for (const auto& entry : readers)
-        columns.push_back(entry.first);
-    return read(readers, row, columns);
+    auto record = std::make_shared<Record>();
+    for (const auto& [column, reader] : readers)
+        reader(*record, row);
+    return record;
 }
 
 // Shorthands for one field read from one column.

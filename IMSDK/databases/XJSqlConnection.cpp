@@ -2,21 +2,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-bool bind(sqlite3_stmt* statement, int position, const XJSqlArg& arg)
-{
-    const auto& value = arg.value();
-    if (const auto* number = std::get_if<int64_t>(&value))
-        return sqlite3_bind_int64(statement, position, *number) == SQLITE_OK;
-    if (const auto* text = std::get_if<std::string>(&value))
-        return sqlite3_bind_text(statement, position, text->data(), static_cast<int>(text->size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
-    return sqlite3_bind_null(statement, position) == SQLITE_OK;
-}
-
-} // namespace
-
 XJSqlConnection::XJSqlConnection(std::string path) : path_(std::move(path)) {}
 
 XJSqlConnection::~XJSqlConnection()
@@ -41,48 +26,39 @@ bool XJSqlConnection::open()
 void XJSqlConnection::close()
 {
     // Result sets still held finalize their statements later; the engine closes the file then.
+    statements_.clear();
     if (handle_)
         sqlite3_close_v2(handle_);
     handle_ = nullptr;
 }
 
-sqlite3_stmt* XJSqlConnection::prepare(const std::string& sql, const std::vector<XJSqlArg>& args)
+std::shared_ptr<XJSqlStatement> XJSqlConnection::prepare(const std::string& sql, const std::vector<XJSqlArg>& args)
 {
     if (!handle_)
         return nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK ||
-        !statement) {
-        sqlite3_finalize(statement);
+    auto statement = statements_.acquire(handle_, sql);
+    if (!statement || !statement->bind(args))
         return nullptr;
-    }
-    bool bound = sqlite3_bind_parameter_count(statement) == static_cast<int>(args.size());
-    for (size_t index = 0; bound && index < args.size(); ++index)
-        bound = bind(statement, static_cast<int>(index) + 1, args[index]);
-    if (!bound) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
     return statement;
 }
 
 std::optional<XJSqlResultSet> XJSqlConnection::executeQuery(const std::string& sql, const std::vector<XJSqlArg>& args)
 {
-    sqlite3_stmt* statement = prepare(sql, args);
+    auto statement = prepare(sql, args);
     if (!statement)
         return std::nullopt;
-    return XJSqlResultSet(statement);
+    return XJSqlResultSet(std::move(statement));
 }
 
 bool XJSqlConnection::executeUpdate(const std::string& sql, const std::vector<XJSqlArg>& args)
 {
-    sqlite3_stmt* statement = prepare(sql, args);
+    const auto statement = prepare(sql, args);
     if (!statement)
         return false;
-    int result = sqlite3_step(statement);
+    int result = sqlite3_step(statement->handle());
     while (result == SQLITE_ROW)
-        result = sqlite3_step(statement);
-    sqlite3_finalize(statement);
+        result = sqlite3_step(statement->handle());
+    statement->reset();
     return result == SQLITE_DONE;
 }
 

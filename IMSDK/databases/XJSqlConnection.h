@@ -7,13 +7,19 @@
 
 #include "IMSDK/databases/XJSqlArg.h"
 #include "IMSDK/databases/XJSqlResultSet.h"
+#include "IMSDK/databases/XJSqlStatementCache.h"
 
 struct sqlite3;
 
 // One connection to a database file. Values always travel as bound arguments; a statement that
-// cannot be prepared, bound or run reports failure by its result and never throws.
+// cannot be prepared, bound or run reports failure by its result and never throws. The connection
+// keeps the statements it has prepared, up to statementCacheCapacity, until it closes.
 class XJSqlConnection {
 public:
+    // Enough for every statement the store runs in one sitting; id lists of varying length come
+    // and go.
+    static constexpr size_t statementCacheCapacity = 128;
+
     explicit XJSqlConnection(std::string path);
     ~XJSqlConnection();
     XJSqlConnection(const XJSqlConnection&) = delete;
@@ -37,10 +43,12 @@ public:
     bool rollback();
 
     std::string lastErrorMessage() const;
+    size_t cachedStatementCount() const { return statements_.size(); }
 
 private:
-    struct sqlite3_stmt* prepare(const std::string& sql, const std::vector<XJSqlArg>& args);
+    std::shared_ptr<XJSqlStatement> prepare(const std::string& sql, const std::vector<XJSqlArg>& args);
 
     std::string path_;
     sqlite3* handle_ = nullptr;
+    XJSqlStatementCache statements_{statementCacheCapacity};
 };

@@ -2,43 +2,31 @@
 
 #include <sqlite3.h>
 
-#include "oskit/foundation/TextCase.h"
-
-XJSqlResultSet::XJSqlResultSet(sqlite3_stmt* statement) : statement_(statement)
-{
-    const int count = sqlite3_column_count(statement_);
-    for (int index = 0; index < count; ++index) {
-        const char* name = sqlite3_column_name(statement_, index);
-        if (name)
-            columns_[oskit::TextCase::asciiLowercase(name)] = index;
-    }
-}
+XJSqlResultSet::XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement) : statement_(std::move(statement)) {}
 
 XJSqlResultSet::~XJSqlResultSet()
 {
     if (statement_)
-        sqlite3_finalize(statement_);
+        statement_->reset();
 }
 
 XJSqlResultSet::XJSqlResultSet(XJSqlResultSet&& other) noexcept
-    : statement_(other.statement_), failed_(other.failed_), columns_(std::move(other.columns_))
+    : statement_(std::move(other.statement_)), failed_(other.failed_)
 {
-    other.statement_ = nullptr;
 }
 
 bool XJSqlResultSet::next()
 {
     if (!statement_)
         return false;
-    const int result = sqlite3_step(statement_);
+    const int result = sqlite3_step(statement_->handle());
     failed_ = result != SQLITE_ROW && result != SQLITE_DONE;
     return result == SQLITE_ROW;
 }
 
 int XJSqlResultSet::indexOf(std::string_view name) const
 {
-    const auto found = columns_.find(oskit::TextCase::asciiLowercase(name));
-    return found == columns_.end() ? -1 : found->second;
+    return statement_ ? statement_->columnIndex(name) : -1;
 }
 
 bool XJSqlResultSet::hasColumn(std::string_view name) const
@@ -49,24 +37,25 @@ bool XJSqlResultSet::hasColumn(std::string_view name) const
 std::optional<std::string> XJSqlResultSet::stringForColumn(std::string_view name) const
 {
     const int index = indexOf(name);
-    if (index < 0 || sqlite3_column_type(statement_, index) == SQLITE_NULL)
+    if (index < 0)
         return std::nullopt;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    // No text for NULL.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_->handle(), index));
     if (!text)
         return std::nullopt;
-    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_, index)));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement_->handle(), index)));
 }
 
 int32_t XJSqlResultSet::intForColumn(std::string_view name) const
 {
     const int index = indexOf(name);
-    return index < 0 ? 0 : sqlite3_column_int(statement_, index);
+    return index < 0 ? 0 : sqlite3_column_int(statement_->handle(), index);
 }
 
 int64_t XJSqlResultSet::longLongIntForColumn(std::string_view name) const
 {
     const int index = indexOf(name);
-    return index < 0 ? 0 : sqlite3_column_int64(statement_, index);
+    return index < 0 ? 0 : sqlite3_column_int64(statement_->handle(), index);
 }
 
 bool XJSqlResultSet::boolForColumn(std::string_view name) const

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
-struct sqlite3_stmt;
+#include "IMSDK/databases/XJSqlStatement.h"
 
 // The rows of one query, read column by column by name (letter case ignored). The statement is
-// released with the set, so a set may outlive the connection's switch to another file.
+// rewound when the set ends and held until then, so a set may outlive the connection's switch to
+// another file.
 class XJSqlResultSet {
 public:
-    explicit XJSqlResultSet(sqlite3_stmt* statement);
+    explicit XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement);
     ~XJSqlResultSet();
     XJSqlResultSet(XJSqlResultSet&& other) noexcept;
     XJSqlResultSet& operator=(XJSqlResultSet&&) = delete;
@@ -35,7 +36,6 @@ public:
 private:
     int indexOf(std::string_view name) const;
 
-    sqlite3_stmt* statement_;
+    std::shared_ptr<XJSqlStatement> statement_;
     bool failed_ = false;
-    std::unordered_map<std::string, int> columns_;
 };

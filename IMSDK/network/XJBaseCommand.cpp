@@ -8,6 +8,7 @@
 #include "IMSDK/utilites/XJStringTable.h"
 #include "IMSDK/utilites/XJStringUtil.h"
 #include "IMSDK/utilites/XJUtil.h"
+#include "IMSDK/utilites/XJZeroPadding.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/TextCase.h"
 #include "oskit/foundation/TextEncoding.h"
@@ -99,7 +100,20 @@ std::optional<std::string> XJBaseCommand::getContent() const {
 
 XJBaseCommand::Bytes XJBaseCommand::bodyBytes() const {
     const std::string lineEnd = XJStringTable::CMD_SPLIT_LINE_EX();
+    // Sized once, with room for the cipher's padding, so that the body is enciphered where it
+    // stands.
+    size_t length = 2 * lineEnd.size() + XJZeroPadding::BLOCK_SIZE;
+    for (const auto& param : paramArray_) {
+        length += param.size() + 1;
+    }
+    for (const auto& [key, value] : propDict_) {
+        length += key.size() + value.size() + 1 + lineEnd.size();
+    }
+    if (content_) {
+        length += lineEnd.size() + content_->size();
+    }
     Bytes body;
+    body.reserve(length);
     for (size_t i = 0; i < paramArray_.size(); ++i) {
         if (i > 0) {
             body += XJStringTable::CMD_SPLIT_PARAM();
@@ -124,6 +138,7 @@ XJDataBuffer XJBaseCommand::toBuffer() {
     }
     header_->setCmdLength(static_cast<int32_t>(XJCmdHead::BufferLength() + sent->size()));
     XJDataBuffer frame = header_->toBuffer();
+    frame.buffer().reserve(XJCmdHead::BufferLength() + sent->size());
     frame.writeData(*sent);
     return frame;
 }

@@ -2,8 +2,8 @@
 
 #include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/utilites/DES3Util.h"
-#include "IMSDK/utilites/NSDataAES256.h"
 #include "IMSDK/utilites/TTAlgorithmSM4.h"
+#include "IMSDK/utilites/XJAES256Cipher.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "oskit/foundation/TextEncoding.h"
 #include "oskit/foundation/Utf16Text.h"
@@ -25,6 +25,29 @@ std::string sm4Key(const std::optional<std::string>& token, const XJCmdHead& hea
     return oskit::Utf16Text::prefix(XJEncryptUtil::getRealKey_withXJCmdHead(token, head), SM4_KEY_CHARACTERS);
 }
 
+// The AES key bytes (ISO Latin-1) of the last head and token seen on this thread: every frame of a
+// session has the same key, so it is encoded once rather than per frame. None when the key text
+// has characters outside Latin-1.
+const std::optional<std::string>& aesKeyBytes(const std::optional<std::string>& token, const XJCmdHead& head) {
+    struct Cached {
+        bool filled = false;
+        std::optional<std::string> token;
+        uint8_t headLength = 0;
+        uint8_t protocolVer = 0;
+        std::optional<std::string> keyBytes;
+    };
+    thread_local Cached cached;
+    if (!cached.filled || cached.token != token || cached.headLength != head.headLength() ||
+        cached.protocolVer != head.protocolVer()) {
+        cached.keyBytes = oskit::TextEncoding::utf8ToLatin1(XJEncryptUtil::getRealKey_withXJCmdHead(token, head));
+        cached.token = token;
+        cached.headLength = head.headLength();
+        cached.protocolVer = head.protocolVer();
+        cached.filled = true;
+    }
+    return cached.keyBytes;
+}
+
 }  // namespace
 
 std::optional<std::string> XJEncryptUtil::encryptPwd(const std::optional<std::string>& password) {
@@ -35,7 +58,7 @@ std::optional<std::string> XJEncryptUtil::decryptPwd(const std::optional<std::st
     return DES3Util::AES256Decrypt(base64Text);
 }
 
-std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(const Bytes& body, XJCmdHead& head) {
+std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(Bytes body, XJCmdHead& head) {
     head.setEncryptType(PLAIN);
     // File transfer and the login itself always travel plain: the server reads them before any
     // session key exists.
@@ -51,7 +74,11 @@ std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(con
     }
     if (mode == AES256) {
         head.setEncryptType(AES256);
-        return NSDataAES256::AES256EncryptWithKey_IM(body, getRealKey_withXJCmdHead(token, head));
+        const auto& key = aesKeyBytes(token, head);
+        if (!key || !XJAES256Cipher::encryptInPlace(body, *key)) {
+            return std::nullopt;
+        }
+        return body;
     }
     return body;
 }
@@ -65,7 +92,8 @@ std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::decryptData_withXJCmdHead(Byt
     if (head.encryptType() == SM4) {
         return TTAlgorithmSM4::ecbSM4WithKey(sm4Key(token, head)).decryptionData(data);
     }
-    return NSDataAES256::AES256DecryptWithKey_IM(data, getRealKey_withXJCmdHead(token, head));
+    const auto& key = aesKeyBytes(token, head);
+    return key ? XJAES256Cipher::decrypt(data, *key) : std::nullopt;
 }
 
 std::string XJEncryptUtil::getRealKey_withXJCmdHead(const std::optional<std::string>& token, const XJCmdHead& head) {

@@ -18,8 +18,9 @@ public:
     static std::optional<std::string> decryptPwd(const std::optional<std::string>& base64Text);
 
     // The bytes to send, with the head's encryptType set. None when the key cannot be used (a
-    // token outside ISO Latin-1): the body is then not sent at all rather than sent plain.
-    static std::optional<Bytes> encryptData_withXJCmdHead(const Bytes& body, XJCmdHead& head);
+    // token outside ISO Latin-1): the body is then not sent at all rather than sent plain. A body
+    // handed over by move is enciphered in its own bytes.
+    static std::optional<Bytes> encryptData_withXJCmdHead(Bytes body, XJCmdHead& head);
     // Deciphers by the received head's own encryptType; none when the cipher fails. A plain body
     // is handed back as it came, without a copy.
     static std::optional<Bytes> decryptData_withXJCmdHead(Bytes data, const XJCmdHead& head);

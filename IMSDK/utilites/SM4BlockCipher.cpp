@@ -39,9 +39,31 @@ uint32_t substitute(uint32_t word) {
            (uint32_t{SBOX[(word >> 8) & 0xff]} << 8) | uint32_t{SBOX[word & 0xff]};
 }
 
-uint32_t roundTransform(uint32_t word) {
-    const uint32_t b = substitute(word);
+constexpr uint32_t linearStep(uint32_t b) {
     return b ^ std::rotl(b, 2) ^ std::rotl(b, 10) ^ std::rotl(b, 18) ^ std::rotl(b, 24);
+}
+
+// The round's S-box and linear step folded into one table per byte position: the linear step
+// distributes over XOR, so the round transform is four lookups XORed together.
+struct RoundTables {
+    uint32_t byPosition[4][256];
+};
+
+constexpr RoundTables makeRoundTables() {
+    RoundTables tables{};
+    for (int value = 0; value < 256; ++value) {
+        for (int position = 0; position < 4; ++position) {
+            tables.byPosition[position][value] = linearStep(uint32_t{SBOX[value]} << (24 - 8 * position));
+        }
+    }
+    return tables;
+}
+
+constexpr RoundTables ROUND_TABLES = makeRoundTables();
+
+inline uint32_t roundTransform(uint32_t word) {
+    const auto& t = ROUND_TABLES.byPosition;
+    return t[0][word >> 24] ^ t[1][(word >> 16) & 0xff] ^ t[2][(word >> 8) & 0xff] ^ t[3][word & 0xff];
 }
 
 uint32_t keyTransform(uint32_t word) {
@@ -79,28 +101,55 @@ SM4BlockCipher::SM4BlockCipher(const Key& key) {
 }
 
 void SM4BlockCipher::encryptBlock(const uint8_t* in, uint8_t* out) const {
-    crypt(roundKeys_, false, in, out);
+    cryptBlocks(roundKeys_, false, in, out, 1);
 }
 
 void SM4BlockCipher::decryptBlock(const uint8_t* in, uint8_t* out) const {
-    crypt(roundKeys_, true, in, out);
+    cryptBlocks(roundKeys_, true, in, out, 1);
 }
 
-void SM4BlockCipher::crypt(const RoundKeys& roundKeys, bool reverse, const uint8_t* in, uint8_t* out) {
-    uint32_t x[4];
-    for (int i = 0; i < 4; ++i) {
-        x[i] = loadBigEndian(in + 4 * i);
+void SM4BlockCipher::encryptBlocks(const uint8_t* in, uint8_t* out, size_t count) const {
+    cryptBlocks(roundKeys_, false, in, out, count);
+}
+
+void SM4BlockCipher::decryptBlocks(const uint8_t* in, uint8_t* out, size_t count) const {
+    cryptBlocks(roundKeys_, true, in, out, count);
+}
+
+// Rounds of LANES independent blocks interleaved: each round's lookups depend on the one before,
+// so one block alone leaves the processor waiting on its loads.
+template <size_t LANES>
+void SM4BlockCipher::cryptLanes(const RoundKeys& roundKeys, bool reverse, const uint8_t* in, uint8_t* out) {
+    uint32_t x[LANES][4];
+    for (size_t lane = 0; lane < LANES; ++lane) {
+        for (int i = 0; i < 4; ++i) {
+            x[lane][i] = loadBigEndian(in + lane * BLOCK_SIZE + 4 * i);
+        }
     }
-    for (int i = 0; i < 32; ++i) {
-        const uint32_t roundKey = roundKeys[reverse ? 31 - i : i];
-        const uint32_t next = x[0] ^ roundTransform(x[1] ^ x[2] ^ x[3] ^ roundKey);
-        x[0] = x[1];
-        x[1] = x[2];
-        x[2] = x[3];
-        x[3] = next;
+    for (int round = 0; round < 32; ++round) {
+        const uint32_t roundKey = roundKeys[reverse ? 31 - round : round];
+        const int next = round % 4;  // the word this round replaces, rotating instead of shifting
+        for (size_t lane = 0; lane < LANES; ++lane) {
+            uint32_t* w = x[lane];
+            w[next] ^= roundTransform(w[(next + 1) % 4] ^ w[(next + 2) % 4] ^ w[(next + 3) % 4] ^ roundKey);
+        }
     }
-    // The output is the last four words in reverse order.
-    for (int i = 0; i < 4; ++i) {
-        storeBigEndian(x[3 - i], out + 4 * i);
+    // The output is the last four words in reverse order; after 32 rounds word i sits at i.
+    for (size_t lane = 0; lane < LANES; ++lane) {
+        for (int i = 0; i < 4; ++i) {
+            storeBigEndian(x[lane][3 - i], out + lane * BLOCK_SIZE + 4 * i);
+        }
+    }
+}
+
+void SM4BlockCipher::cryptBlocks(const RoundKeys& roundKeys, bool reverse, const uint8_t* in, uint8_t* out,
+                                 size_t count) {
+    constexpr size_t LANES = 4;
+    size_t done = 0;
+    for (; done + LANES <= count; done += LANES) {
+        cryptLanes<LANES>(roundKeys, reverse, in + done * BLOCK_SIZE, out + done * BLOCK_SIZE);
+    }
+    for (; done < count; ++done) {
+        cryptLanes<1>(roundKeys, reverse, in + done * BLOCK_SIZE, out + done * BLOCK_SIZE);
     }
 }

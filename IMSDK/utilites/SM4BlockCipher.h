@@ -14,11 +14,16 @@ public:
 
     void encryptBlock(const uint8_t* in, uint8_t* out) const;
     void decryptBlock(const uint8_t* in, uint8_t* out) const;
+    // Whole blocks in a row, as in ECB; in and out may be the same bytes.
+    void encryptBlocks(const uint8_t* in, uint8_t* out, size_t count) const;
+    void decryptBlocks(const uint8_t* in, uint8_t* out, size_t count) const;
 
 private:
     using RoundKeys = std::array<uint32_t, 32>;
 
-    static void crypt(const RoundKeys& roundKeys, bool reverse, const uint8_t* in, uint8_t* out);
+    static void cryptBlocks(const RoundKeys& roundKeys, bool reverse, const uint8_t* in, uint8_t* out, size_t count);
+    template <size_t LANES>
+    static void cryptLanes(const RoundKeys& roundKeys, bool reverse, const uint8_t* in, uint8_t* out);
 
     RoundKeys roundKeys_{};
 };

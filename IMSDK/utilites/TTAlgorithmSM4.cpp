@@ -42,9 +42,7 @@ const uint8_t* blockAt(const Bytes& bytes, size_t offset) {
 
 Bytes ecbEncrypt(const SM4BlockCipher& cipher, std::string_view plain) {
     Bytes blocks = XJZeroPadding::pad(plain);
-    for (size_t at = 0; at < blocks.size(); at += BLOCK) {
-        cipher.encryptBlock(blockAt(blocks, at), blockAt(blocks, at));
-    }
+    cipher.encryptBlocks(blockAt(blocks, 0), blockAt(blocks, 0), blocks.size() / BLOCK);
     return blocks;
 }
 
@@ -52,9 +50,7 @@ std::optional<Bytes> ecbDecrypt(const SM4BlockCipher& cipher, Bytes blocks) {
     if (blocks.size() % BLOCK != 0) {
         return std::nullopt;
     }
-    for (size_t at = 0; at < blocks.size(); at += BLOCK) {
-        cipher.decryptBlock(blockAt(blocks, at), blockAt(blocks, at));
-    }
+    cipher.decryptBlocks(blockAt(blocks, 0), blockAt(blocks, 0), blocks.size() / BLOCK);
     XJZeroPadding::strip(blocks);
     return blocks;
 }

@@ -3,25 +3,45 @@
 #include "IMSDK/utilites/XJZeroPadding.h"
 #include "oskit/foundation/Aes256Ecb.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-std::optional<std::string> keyFrom(std::string_view encodedKey) {
+using Key = std::array<char, oskit::Aes256Ecb::kKeyLength>;
+
+std::optional<Key> keyFrom(std::string_view encodedKey) {
     if (encodedKey.size() > oskit::Aes256Ecb::kKeyLength) {
         return std::nullopt;
     }
-    std::string key(encodedKey);
-    key.resize(oskit::Aes256Ecb::kKeyLength, '\0');
+    Key key{};
+    std::copy(encodedKey.begin(), encodedKey.end(), key.begin());
     return key;
+}
+
+std::string_view bytesOf(const Key& key) {
+    return {key.data(), key.size()};
 }
 
 }  // namespace
 
 std::optional<XJAES256Cipher::Bytes> XJAES256Cipher::encrypt(std::string_view plain, std::string_view encodedKey) {
-    const auto key = keyFrom(encodedKey);
-    if (!key) {
+    Bytes blocks;
+    blocks.reserve(XJZeroPadding::paddedLength(plain.size()));
+    blocks.assign(plain);
+    if (!encryptInPlace(blocks, encodedKey)) {
         return std::nullopt;
     }
-    return oskit::Aes256Ecb::encrypt(*key, XJZeroPadding::pad(plain));
+    return blocks;
+}
+
+bool XJAES256Cipher::encryptInPlace(Bytes& data, std::string_view encodedKey) {
+    const auto key = keyFrom(encodedKey);
+    if (!key) {
+        return false;
+    }
+    data.resize(XJZeroPadding::paddedLength(data.size()), '\0');
+    return oskit::Aes256Ecb::encryptInPlace(bytesOf(*key), data);
 }
 
 std::optional<XJAES256Cipher::Bytes> XJAES256Cipher::decrypt(std::string_view sealed, std::string_view encodedKey) {
@@ -29,9 +49,10 @@ std::optional<XJAES256Cipher::Bytes> XJAES256Cipher::decrypt(std::string_view se
     if (!key) {
         return std::nullopt;
     }
-    auto plain = oskit::Aes256Ecb::decrypt(*key, sealed);
-    if (plain) {
-        XJZeroPadding::strip(*plain);
+    Bytes plain(sealed);
+    if (!oskit::Aes256Ecb::decryptInPlace(bytesOf(*key), plain)) {
+        return std::nullopt;
     }
+    XJZeroPadding::strip(plain);
     return plain;
 }

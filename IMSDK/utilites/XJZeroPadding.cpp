@@ -1,8 +1,9 @@
 #include "IMSDK/utilites/XJZeroPadding.h"
 
 std::string XJZeroPadding::pad(std::string_view data) {
-    std::string padded(data);
-    padded.append(BLOCK_SIZE - data.size() % BLOCK_SIZE, '\0');
+    // Sized once: growing a copy by append would allocate twice the length.
+    std::string padded(paddedLength(data.size()), '\0');
+    data.copy(padded.data(), data.size());
     return padded;
 }
 

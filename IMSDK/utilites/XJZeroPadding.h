@@ -11,6 +11,7 @@ class XJZeroPadding {
 public:
     static constexpr size_t BLOCK_SIZE = 16;
 
+    static constexpr size_t paddedLength(size_t length) { return length + BLOCK_SIZE - length % BLOCK_SIZE; }
     static std::string pad(std::string_view data);
     static void strip(std::string& data);
 };

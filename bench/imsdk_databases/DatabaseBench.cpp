@@ -1,13 +1,19 @@
-// The account store at the sizes of a long-used account, on a temporary file database.
+// The account store at the sizes of a long-used account, on a temporary file database, beside
+// the same SQL run straight through the sqlite3 API on the same file.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "IMSDK/databases/XJDB.h"
 #include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJMessage.h"
+#include "SideBySide.h"
 #include "oskit/foundation/AppFolders.h"
 
 namespace {
@@ -23,8 +29,11 @@ public:
         root_ = pattern;
         oskit::AppFolders::setRoot(root_);
         oskit::AppFolders::createStandardFolders();
-        XJDataHelper::setDbName((oskit::AppFolders::documents() / "bench@ss1.db").string());
+        path_ = (oskit::AppFolders::documents() / "bench@ss1.db").string();
+        use();
     }
+    TemporaryAccount(const TemporaryAccount&) = delete;
+    TemporaryAccount& operator=(const TemporaryAccount&) = delete;
     ~TemporaryAccount()
     {
         oskit::AppFolders::setRoot({});
@@ -41,9 +50,78 @@ public:
         XJDataHelper::commit();
     }
 
+    const std::string& path() const { return path_; }
+    // Makes this the signed-in account's file again.
+    void use() const { XJDataHelper::setDbName(path_); }
+
 private:
     std::filesystem::path root_;
+    std::string path_;
 };
+
+// The reference side: a connection of its own to the account file, with statements prepared by
+// hand.
+class RawDatabase {
+public:
+    explicit RawDatabase(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~RawDatabase() { sqlite3_close_v2(handle_); }
+
+    sqlite3_stmt* prepare(const std::string& sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
+            std::abort();
+        return statement;
+    }
+
+    void execute(const char* sql) const
+    {
+        if (sqlite3_exec(handle_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+
+    // Prepares, binds the texts and numbers, reads every column of every row as text, finalizes.
+    size_t readAll(const std::string& sql, const std::vector<XJSqlArg>& args) const
+    {
+        sqlite3_stmt* statement = prepare(sql);
+        bind(statement, args);
+        size_t rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                if (text)
+                    benchmark::DoNotOptimize(std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))));
+            }
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    static void bind(sqlite3_stmt* statement, const std::vector<XJSqlArg>& args)
+    {
+        sqlite3_reset(statement);
+        for (size_t index = 0; index < args.size(); ++index) {
+            const int position = static_cast<int>(index) + 1;
+            const auto& value = args[index].value();
+            if (const auto* number = std::get_if<int64_t>(&value))
+                sqlite3_bind_int64(statement, position, *number);
+            else if (const auto* text = std::get_if<std::string>(&value))
+                sqlite3_bind_text(statement, position, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(statement, position);
+        }
+    }
+
+private:
+    sqlite3* handle_ = nullptr;
+};
+
+using Measure = SideBySide::Measure;
 
 std::string date(int64_t n)
 {
@@ -80,17 +158,76 @@ void BM_InsertOneToOneMessages(benchmark::State& state)
 }
 BENCHMARK(BM_InsertOneToOneMessages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What insertNormalMsg runs for each message (the message row, the conversation row read, then
+// written), with the three statements prepared once and rebound.
+void BM_InsertOneToOneMessagesRaw(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TemporaryAccount account;
+        RawDatabase raw(account.path());
+        state.ResumeTiming();
+        sqlite3_stmt* message = raw.prepare(
+            "insert into Message(_ID, _TO, _FROM, DATE, TYPE, TONAME, STATUS, SUBJECT, CONTENT, BODY, SENDERNAME, "
+            "CONTENTTYPE, SOURCEMSGID, SSID, ISOPEN, FLAG, EXTTYPE, OPENDATE, DATAPATH, EXTDATA, ATTACHMENTS, "
+            "COMINGTYPE, APPCODE) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sqlite3_stmt* recentRow = raw.prepare("select ID, NAME, TYPE, DATE, CONTENT from Recent where ID = ?");
+        sqlite3_stmt* recentWrite =
+            raw.prepare("insert OR replace into Recent(ID, TYPE, NAME, DATE, CONTENT) values(?, ?, ?, ?, ?)");
+        raw.execute("begin exclusive transaction");
+        for (int64_t n = 0; n < 100000; ++n) {
+            const std::string id = "msg-" + std::to_string(n);
+            const std::string from = partner(n % 1000);
+            const std::string when = date(n);
+            const std::string subject = "hello " + std::to_string(n);
+            RawDatabase::bind(message, {id, "me", from, when, "0", nullptr, int64_t{4}, subject,
+                                        "<XTF><text>hello</text></XTF>", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, int64_t{0}, nullptr});
+            sqlite3_step(message);
+            RawDatabase::bind(recentRow, {from});
+            bool newer = true;
+            if (sqlite3_step(recentRow) == SQLITE_ROW)
+                newer = sqlite3_column_int64(recentRow, 3) <= std::stoll(when);
+            sqlite3_reset(recentRow);
+            if (newer) {
+                RawDatabase::bind(recentWrite, {from, "0", nullptr, when, subject});
+                sqlite3_step(recentWrite);
+            }
+        }
+        raw.execute("commit transaction");
+        sqlite3_finalize(message);
+        sqlite3_finalize(recentRow);
+        sqlite3_finalize(recentWrite);
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_InsertOneToOneMessagesRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const bool insertRatio = SideBySide::compare("100,000 one-to-one messages stored (insertNormalMsg), speed of the same statements prepared once",
+                                             "BM_InsertOneToOneMessages/iterations:1",
+                                             "BM_InsertOneToOneMessagesRaw/iterations:1", Measure::speedOfReference, 0.7);
+
+// One account of 1,000,000 one-to-one messages, made once for both sides.
+const TemporaryAccount& millionMessages()
+{
+    static const auto account = [] {
+        auto made = std::make_unique<TemporaryAccount>();
+        TemporaryAccount::fill("insert into Message(_ID, _FROM, _TO, DATE, TYPE, STATUS, SUBJECT, COMINGTYPE) "
+                               "values(?, ?, ?, ?, ?, ?, ?, ?)",
+                               1000000, [](int64_t n) -> std::vector<XJSqlArg> {
+                                   const bool incoming = n % 2 == 0;
+                                   return {"msg-" + std::to_string(n), incoming ? partner(n % 1000) : "me",
+                                           incoming ? "me" : partner(n % 1000), date(n), int64_t{0}, int64_t{5},
+                                           "subject " + std::to_string(n), int64_t{incoming ? 0 : 1}};
+                               });
+        return made;
+    }();
+    return *account;
+}
+
 void BM_MessagePageAtOneMillionRows(benchmark::State& state)
 {
-    TemporaryAccount account;
-    TemporaryAccount::fill("insert into Message(_ID, _FROM, _TO, DATE, TYPE, STATUS, SUBJECT, COMINGTYPE) "
-                           "values(?, ?, ?, ?, ?, ?, ?, ?)",
-                           1000000, [](int64_t n) -> std::vector<XJSqlArg> {
-                               const bool incoming = n % 2 == 0;
-                               return {"msg-" + std::to_string(n), incoming ? partner(n % 1000) : "me",
-                                       incoming ? "me" : partner(n % 1000), date(n), int64_t{0}, int64_t{5},
-                                       "subject " + std::to_string(n), int64_t{incoming ? 0 : 1}};
-                           });
+    millionMessages().use();
     int64_t page = 0;
     for (auto _ : state) {
         const auto msgs =
@@ -101,29 +238,64 @@ void BM_MessagePageAtOneMillionRows(benchmark::State& state)
 }
 BENCHMARK(BM_MessagePageAtOneMillionRows)->Unit(benchmark::kMillisecond);
 
+void BM_MessagePageAtOneMillionRowsRaw(benchmark::State& state)
+{
+    const RawDatabase raw(millionMessages().path());
+    int64_t page = 0;
+    for (auto _ : state) {
+        const std::string user = partner(page++ % 1000);
+        const size_t rows = raw.readAll(
+            "select _ID,_TO,_FROM,DATE,TYPE,TONAME,STATUS,SUBJECT,CONTENT,SENDERNAME,CONTENTTYPE,SSID,ISOPEN,FLAG,"
+            "EXTTYPE,OPENDATE,DATAPATH,EXTDATA,ATTACHMENTS,BODY,COMINGTYPE from Message where (_FROM == ? or _TO == ?) "
+            "and (TYPE = ? or TYPE = ? ) order by DATE desc limit ? offset ?",
+            {user, user, XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_CUSTOM(), int64_t{20}, int64_t{0}});
+        if (rows != 20)
+            state.SkipWithError("short page");
+    }
+}
+BENCHMARK(BM_MessagePageAtOneMillionRowsRaw)->Unit(benchmark::kMillisecond);
+
+const bool pageRatio = SideBySide::compare("chat page at 1,000,000 messages, time of the same SQL through sqlite3",
+                                           "BM_MessagePageAtOneMillionRows", "BM_MessagePageAtOneMillionRowsRaw",
+                                           Measure::timeOfReference, 1.1);
+
+// One account of 5,000 conversations over users and groups with their messages, made once.
+const TemporaryAccount& fiveThousandConversations()
+{
+    static const auto account = [] {
+        auto made = std::make_unique<TemporaryAccount>();
+        TemporaryAccount::fill("insert into Recent(ID, TYPE, NAME, DATE, CONTENT) values(?, ?, ?, ?, ?)", 5000,
+                               [](int64_t n) -> std::vector<XJSqlArg> {
+                                   const bool group = n % 5 == 0;
+                                   return {group ? "group" + std::to_string(n) : partner(n), group ? "11" : "0",
+                                           "Name " + std::to_string(n), date(n), "last words"};
+                               });
+        TemporaryAccount::fill("insert into User(ID, NAME) values(?, ?)", 5000, [](int64_t n) -> std::vector<XJSqlArg> {
+            return {partner(n), "Name " + std::to_string(n)};
+        });
+        TemporaryAccount::fill("insert into Group_(_ID, NAME, TYPE) values(?, ?, 0)", 1000,
+                               [](int64_t n) -> std::vector<XJSqlArg> {
+                                   return {"group" + std::to_string(n * 5), "Group " + std::to_string(n)};
+                               });
+        TemporaryAccount::fill(
+            "insert into Message(_ID, _FROM, _TO, DATE, TYPE, STATUS, COMINGTYPE) values(?, ?, 'me', ?, 0, ?, 0)",
+            100000, [](int64_t n) -> std::vector<XJSqlArg> {
+                return {"msg-" + std::to_string(n), partner(n % 5000), date(n), int64_t{n % 3 ? 5 : 4}};
+            });
+        TemporaryAccount::fill("insert into GroupMSG(ID, FROMID, GROUPID, DATE, TYPE, STATUS, COMINGTYPE) "
+                               "values(?, 'x', ?, ?, 11, ?, 0)",
+                               100000, [](int64_t n) -> std::vector<XJSqlArg> {
+                                   return {"gmsg-" + std::to_string(n), "group" + std::to_string((n % 1000) * 5),
+                                           date(n), int64_t{n % 3 ? 5 : 4}};
+                               });
+        return made;
+    }();
+    return *account;
+}
+
 void BM_RecentListWithUnreadCounts(benchmark::State& state)
 {
-    TemporaryAccount account;
-    TemporaryAccount::fill("insert into Recent(ID, TYPE, NAME, DATE, CONTENT) values(?, ?, ?, ?, ?)", 5000,
-                           [](int64_t n) -> std::vector<XJSqlArg> {
-                               const bool group = n % 5 == 0;
-                               return {group ? "group" + std::to_string(n) : partner(n), group ? "11" : "0",
-                                       "Name " + std::to_string(n), date(n), "last words"};
-                           });
-    TemporaryAccount::fill("insert into User(ID, NAME) values(?, ?)", 5000,
-                           [](int64_t n) -> std::vector<XJSqlArg> { return {partner(n), "Name " + std::to_string(n)}; });
-    TemporaryAccount::fill("insert into Group_(_ID, NAME, TYPE) values(?, ?, 0)", 1000, [](int64_t n) -> std::vector<XJSqlArg> {
-        return {"group" + std::to_string(n * 5), "Group " + std::to_string(n)};
-    });
-    TemporaryAccount::fill("insert into Message(_ID, _FROM, _TO, DATE, TYPE, STATUS, COMINGTYPE) values(?, ?, 'me', ?, 0, ?, 0)",
-                           100000, [](int64_t n) -> std::vector<XJSqlArg> {
-                               return {"msg-" + std::to_string(n), partner(n % 5000), date(n), int64_t{n % 3 ? 5 : 4}};
-                           });
-    TemporaryAccount::fill("insert into GroupMSG(ID, FROMID, GROUPID, DATE, TYPE, STATUS, COMINGTYPE) values(?, 'x', ?, ?, 11, ?, 0)",
-                           100000, [](int64_t n) -> std::vector<XJSqlArg> {
-                               return {"gmsg-" + std::to_string(n), "group" + std::to_string((n % 1000) * 5), date(n),
-                                       int64_t{n % 3 ? 5 : 4}};
-                           });
+    fiveThousandConversations().use();
     for (auto _ : state) {
         benchmark::DoNotOptimize(XJDataHelper::getRecents());
         benchmark::DoNotOptimize(XJDataHelper::getRecentsUserInfos());
@@ -133,6 +305,32 @@ void BM_RecentListWithUnreadCounts(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecentListWithUnreadCounts)->Unit(benchmark::kMillisecond);
+
+void BM_RecentListWithUnreadCountsRaw(benchmark::State& state)
+{
+    const RawDatabase raw(fiveThousandConversations().path());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(raw.readAll("select ID, NAME, TYPE, DATE, CONTENT from Recent order by DATE desc", {}));
+        benchmark::DoNotOptimize(raw.readAll("SELECT User.* FROM User inner join Recent on User.id = Recent.id and "
+                                             "(Recent.type == ? or Recent.type == ?)",
+                                             {XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_MSEND()}));
+        benchmark::DoNotOptimize(raw.readAll(
+            "SELECT Group_.* FROM Group_ inner join Recent on Group_._id = Recent.id and Recent.type == ?",
+            {XJMessage::MSGTYPE_GROUP()}));
+        benchmark::DoNotOptimize(
+            raw.readAll("SELECT  count(*) as count,_FROM FROM Message where STATUS = ? and COMINGTYPE = 0 and TYPE = ? "
+                        "GROUP BY _FROM",
+                        {XJMessage::MSG_STATUS_RECEIVED(), XJMessage::MSGTYPE_MSG()}));
+        benchmark::DoNotOptimize(raw.readAll(
+            "SELECT  count(*) as count,GROUPID FROM GroupMSG where STATUS == ? and COMINGTYPE == 0 GROUP BY GROUPID",
+            {XJMessage::MSG_STATUS_RECEIVED()}));
+    }
+}
+BENCHMARK(BM_RecentListWithUnreadCountsRaw)->Unit(benchmark::kMillisecond);
+
+const bool listRatio = SideBySide::compare("conversation list at 5,000 conversations, time of the same SQL through sqlite3",
+                                           "BM_RecentListWithUnreadCounts", "BM_RecentListWithUnreadCountsRaw",
+                                           Measure::timeOfReference, 1.1);
 
 void BM_ContactSearch(benchmark::State& state)
 {

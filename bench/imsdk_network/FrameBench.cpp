@@ -1,9 +1,11 @@
 // Command frames built and enciphered, and received and deciphered, for command-sized bodies,
 // beside raw AES-256-ECB from OpenSSL on the same number of bytes.
+#include "SideBySide.h"
+
 #include "IMSDK/network/XJBaseCommand.h"
 #include "IMSDK/network/XJEncryptUtil.h"
-#include "IMSDK/service/XJIM.h"
 #include "IMSDK/network/XJResponse.h"
+#include "IMSDK/network/XJSignedInUser.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -19,7 +21,7 @@ void useSession(int64_t mode) {
     auto info = std::make_shared<XJLoginInfo>();
     info->setMsgEncryptType(mode);
     info->setMsgtoken(TOKEN);
-    XJIM::getInstance().setLoginInfo(info);
+    XJSignedInUser::setLoginInfo(info);
 }
 
 // A message-like command whose whole plain body is close to the wanted size.
@@ -96,3 +98,11 @@ BENCHMARK_CAPTURE(ReceiveAndDecipher, plain, 0)->Arg(200)->Arg(4096);
 BENCHMARK_CAPTURE(ReceiveAndDecipher, aes256, 1)->Arg(200)->Arg(4096);
 BENCHMARK_CAPTURE(ReceiveAndDecipher, sm4, 2)->Arg(200)->Arg(4096);
 BENCHMARK(RawAes256Ecb)->Arg(200)->Arg(4096);
+
+namespace {
+
+const bool aesFrame = SideBySide::compare("command frame built and enciphered (AES-256), 4 KiB body, speed of raw EVP",
+                                          "BuildAndEncipher/aes256/4096", "RawAes256Ecb/4096",
+                                          SideBySide::Measure::speedOfReference, 0.6);
+
+}  // namespace

@@ -1,4 +1,6 @@
 // Body ciphers over command-sized bodies, beside OpenSSL on the same bytes and keys.
+#include "SideBySide.h"
+
 #include "IMSDK/utilites/NSDataAES256.h"
 #include "IMSDK/utilites/TTAlgorithmSM4.h"
 
@@ -93,3 +95,16 @@ BENCHMARK(OpenSslSM4Encrypt)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(AES256Encrypt)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(AES256Decrypt)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(OpenSslAES256Encrypt)->Arg(1024)->Arg(64 * 1024);
+
+namespace {
+
+using Measure = SideBySide::Measure;
+
+const bool sm4Small = SideBySide::compare("SM4-ECB encrypt 1 KiB (TTAlgorithmSM4), speed of OpenSSL EVP", "SM4Encrypt/1024",
+                                          "OpenSslSM4Encrypt/1024", Measure::speedOfReference, 1.0);
+const bool sm4Large = SideBySide::compare("SM4-ECB encrypt 64 KiB (TTAlgorithmSM4), speed of OpenSSL EVP",
+                                          "SM4Encrypt/65536", "OpenSslSM4Encrypt/65536", Measure::speedOfReference, 1.0);
+const bool aesLarge = SideBySide::compare("NSDataAES256 encrypt 64 KiB, speed of OpenSSL EVP", "AES256Encrypt/65536",
+                                          "OpenSslAES256Encrypt/65536", Measure::speedOfReference, 0.8);
+
+}  // namespace

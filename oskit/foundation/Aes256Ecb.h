@@ -17,6 +17,10 @@ public:
     // Absent when the key is not 32 bytes or the data is not a whole number of blocks.
     static std::optional<std::string> encrypt(std::string_view key, std::string_view data);
     static std::optional<std::string> decrypt(std::string_view key, std::string_view data);
+    // The same over bytes the caller already holds; false (bytes unspecified) where the above
+    // answer none.
+    static bool encryptInPlace(std::string_view key, std::string& blocks);
+    static bool decryptInPlace(std::string_view key, std::string& blocks);
 };
 
 }  // namespace oskit

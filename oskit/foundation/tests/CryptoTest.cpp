@@ -38,6 +38,11 @@ TEST(Aes256EcbTest, MatchesOpensslOverSeveralBlocks) {
         ASSERT_TRUE(cipher);
         EXPECT_EQ(*cipher, expected) << size;
         EXPECT_EQ(Aes256Ecb::decrypt(key, expected), plain) << size;
+        std::string inPlace = plain;
+        ASSERT_TRUE(Aes256Ecb::encryptInPlace(key, inPlace));
+        EXPECT_EQ(inPlace, expected) << size;
+        ASSERT_TRUE(Aes256Ecb::decryptInPlace(key, inPlace));
+        EXPECT_EQ(inPlace, plain) << size;
     }
 }
 
@@ -48,6 +53,13 @@ TEST(Aes256EcbTest, RefusesWrongKeyLengthsAndPartialBlocks) {
     EXPECT_FALSE(Aes256Ecb::decrypt(key, std::string(17, 'x')));
     EXPECT_FALSE(Aes256Ecb::encrypt(std::string(31, 'k'), std::string(16, 'x')));
     EXPECT_FALSE(Aes256Ecb::decrypt(std::string(33, 'k'), std::string(16, 'x')));
+    std::string partial(17, 'x');
+    EXPECT_FALSE(Aes256Ecb::encryptInPlace(key, partial));
+    // The thread's cipher is still sound after a refusal.
+    EXPECT_EQ(HexText::lowercase(Aes256Ecb::encrypt(hexBytes("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"),
+                                                    hexBytes("00112233445566778899aabbccddeeff"))
+                                     .value()),
+              "8ea2b7ca516745bfeafc49904b496089");
 }
 
 TEST(DigestTest, MatchesSha256sumAndMd5sum) {

@@ -1,0 +1,111 @@
+#include "IMSDK/databases/XJSqlConnection.h"
+
+#include "DatabaseTestSupport.h"
+
+namespace {
+
+// A connection of its own on a scratch file; the sqlite3 tool changes the file beside it.
+class XJSqlConnectionTest : public DatabaseTest {
+protected:
+    bool opensDatabaseInSetUp() const override { return false; }
+
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        connection_ = std::make_unique<XJSqlConnection>((root_ / "scratch.db").string());
+        ASSERT_TRUE(connection_->open());
+    }
+
+    std::string tool(const std::string& sql) const { return sqlite(sql, connection_->path()); }
+
+    // Every row of the query, columns by name, "|" between them and NULL as "-".
+    std::string rows(const std::string& sql, const std::vector<std::string>& columns,
+                     const std::vector<XJSqlArg>& args = {})
+    {
+        auto set = connection_->executeQuery(sql, args);
+        if (!set)
+            return "no statement";
+        std::string text;
+        while (set->next()) {
+            for (size_t index = 0; index < columns.size(); ++index)
+                text += (index ? "|" : "") + set->stringForColumn(columns[index]).value_or("-");
+            text += "\n";
+        }
+        return set->failed() ? text + "failed" : text;
+    }
+
+    std::unique_ptr<XJSqlConnection> connection_;
+};
+
+TEST_F(XJSqlConnectionTest, ReusedQuerySeesColumnsOfAChangedSchema)
+{
+    ASSERT_TRUE(connection_->executeStatements("create table T(a text); insert into T values('1');"));
+    const std::string select = "select * from T";
+    EXPECT_EQ(rows(select, {"A", "b"}), "1|-\n");
+
+    // Changed from outside, and then dropped and made again with other columns from inside.
+    EXPECT_EQ(tool("alter table T add column B text; update T set B = 'two';"), "");
+    EXPECT_EQ(rows(select, {"a", "B"}), "1|two\n");
+    ASSERT_TRUE(connection_->executeStatements("drop table T; create table T(c text, a text); insert into T values('3', '4');"));
+    EXPECT_EQ(rows(select, {"a", "b", "C"}), "4|-|3\n");
+}
+
+TEST_F(XJSqlConnectionTest, StatementWorksAgainAfterAFailedRun)
+{
+    ASSERT_TRUE(connection_->executeStatements("create table T(id text primary key, n integer not null);"));
+    const std::string insert = "insert into T(id, n) values(?, ?)";
+    EXPECT_TRUE(connection_->executeUpdate(insert, {"x", int64_t{1}}));
+    EXPECT_FALSE(connection_->executeUpdate(insert, {"x", int64_t{2}}));  // repeated key
+    EXPECT_FALSE(connection_->executeUpdate(insert, {"y", nullptr}));  // NULL where none may stand
+    EXPECT_FALSE(connection_->executeUpdate(insert, {"z"}));  // one argument short
+    EXPECT_TRUE(connection_->executeUpdate(insert, {"y", int64_t{3}}));
+    EXPECT_EQ(tool("select id, n from T order by id;"), "x|1\ny|3\n");
+}
+
+TEST_F(XJSqlConnectionTest, SameQueryReadTwiceAtOnceKeepsBothReadings)
+{
+    ASSERT_TRUE(connection_->executeStatements("create table T(n integer); insert into T values(1), (2), (3);"));
+    const std::string select = "select n from T where n >= ? order by n";
+    auto outer = connection_->executeQuery(select, {int64_t{2}});
+    ASSERT_TRUE(outer && outer->next());
+    EXPECT_EQ(rows(select, {"n"}, {int64_t{1}}), "1\n2\n3\n");
+    EXPECT_EQ(outer->intForColumn("N"), 2);
+    ASSERT_TRUE(outer->next());
+    EXPECT_EQ(outer->intForColumn("n"), 3);
+    EXPECT_FALSE(outer->next());
+    EXPECT_EQ(rows(select, {"n"}, {int64_t{3}}), "3\n");
+}
+
+TEST_F(XJSqlConnectionTest, ResultSetLeftHalfReadLetsOthersWriteOnceItEnds)
+{
+    ASSERT_TRUE(connection_->executeStatements("create table T(n integer); insert into T values(1), (2);"));
+    {
+        auto set = connection_->executeQuery("select n from T");
+        ASSERT_TRUE(set && set->next());
+        EXPECT_NE(tool("insert into T values(3);"), "");  // the reading holds the file
+    }
+    EXPECT_EQ(tool("insert into T values(3);"), "");
+    EXPECT_EQ(rows("select n from T", {"n"}), "1\n2\n3\n");
+}
+
+TEST_F(XJSqlConnectionTest, CacheIsBoundedAndDroppedWithTheConnection)
+{
+    ASSERT_TRUE(connection_->executeStatements("create table T(n integer);"));
+    const size_t capacity = XJSqlConnection::statementCacheCapacity;
+    ASSERT_TRUE(connection_->beginExclusiveTransaction());
+    for (size_t n = 0; n < capacity + 10; ++n)
+        ASSERT_TRUE(connection_->executeUpdate("insert into T values(" + std::to_string(n) + ")"));
+    ASSERT_TRUE(connection_->commit());
+    EXPECT_EQ(connection_->cachedStatementCount(), capacity);
+    // The oldest text was let go and is prepared again.
+    EXPECT_TRUE(connection_->executeUpdate("insert into T values(0)"));
+    EXPECT_EQ(tool("select count(*) from T;"), std::to_string(capacity + 11) + "\n");
+
+    auto held = connection_->executeQuery("select count(*) as c from T");
+    connection_->close();
+    EXPECT_EQ(connection_->cachedStatementCount(), 0u);
+    ASSERT_TRUE(held && held->next());
+    EXPECT_EQ(held->longLongIntForColumn("c"), static_cast<int64_t>(capacity + 11));
+}
+
+} // namespace

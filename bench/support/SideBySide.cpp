@@ -1,0 +1,110 @@
+#include "SideBySide.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Pair {
+    std::string label;
+    std::string ours;
+    std::string reference;
+    SideBySide::Measure measure;
+    double goal;
+};
+
+struct Limit {
+    std::string label;
+    std::string benchmark;
+    std::string counter;
+    double scale;
+    double goal;
+};
+
+std::vector<Pair>& pairs() {
+    static std::vector<Pair> registered;
+    return registered;
+}
+
+std::vector<Limit>& limits() {
+    static std::vector<Limit> registered;
+    return registered;
+}
+
+// Keeps the CPU time per iteration and the counters of every plain run while printing as usual.
+// CPU time, because the machines these run on are shared: time spent descheduled is noise.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
+                continue;
+            }
+            secondsPerIteration[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            for (const auto& [name, counter] : run.counters) {
+                counters[run.benchmark_name()][name] = counter.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    std::map<std::string, double> secondsPerIteration;
+    std::map<std::string, std::map<std::string, double>> counters;
+};
+
+void printLine(const std::string& label, double value, const char* relation, double goal) {
+    std::printf("side-by-side\t%s\t%.3f\t%s %.2f\n", label.c_str(), value, relation, goal);
+}
+
+void report(const CollectingReporter& reporter) {
+    for (const Pair& pair : pairs()) {
+        const auto ours = reporter.secondsPerIteration.find(pair.ours);
+        const auto reference = reporter.secondsPerIteration.find(pair.reference);
+        if (ours == reporter.secondsPerIteration.end() || reference == reporter.secondsPerIteration.end() ||
+            ours->second <= 0 || reference->second <= 0) {
+            continue;  // filtered out, or failed
+        }
+        if (pair.measure == SideBySide::Measure::speedOfReference) {
+            printLine(pair.label, reference->second / ours->second, ">=", pair.goal);
+        } else {
+            printLine(pair.label, ours->second / reference->second, "<=", pair.goal);
+        }
+    }
+    for (const Limit& limit : limits()) {
+        const auto run = reporter.counters.find(limit.benchmark);
+        if (run == reporter.counters.end() || !run->second.count(limit.counter)) {
+            continue;
+        }
+        printLine(limit.label, run->second.at(limit.counter) / limit.scale, "<", limit.goal);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+bool SideBySide::compare(const std::string& label, const std::string& ours, const std::string& reference,
+                         Measure measure, double goal) {
+    pairs().push_back({label, ours, reference, measure, goal});
+    return true;
+}
+
+bool SideBySide::limit(const std::string& label, const std::string& benchmark, const std::string& counter,
+                       double scale, double goal) {
+    limits().push_back({label, benchmark, counter, scale, goal});
+    return true;
+}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    report(reporter);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// Pairs of benchmarks of one binary, ours and a reference doing the same work, compared after
+// both have run in the same process. The main of a side-by-side binary prints one line per pair:
+//     side-by-side<TAB>label<TAB>value<TAB>goal
+// which scripts/bench collects over several runs.
+class SideBySide {
+public:
+    enum class Measure {
+        speedOfReference,  // reference time / our time: 1.0 is parity, higher is better
+        timeOfReference,   // our time / reference time: 1.0 is parity, lower is better
+    };
+
+    // Registers a pair by full benchmark names (as printed, "Name/4096"); returns true so that it
+    // can initialise a namespace-scope constant.
+    static bool compare(const std::string& label, const std::string& ours, const std::string& reference,
+                        Measure measure, double goal);
+
+    // Registers a counter of one benchmark, divided by scale, that must stay below the goal.
+    static bool limit(const std::string& label, const std::string& benchmark, const std::string& counter,
+                      double scale, double goal);
+};
