@@ -34,7 +34,7 @@ public:
 
 private:
     enum class Operation { UpdateMembers = 0, Add = 1, RemoveMembers = 2, UpdateUnits = 3, DeleteUnits = 4 };
-    static constexpr size_t MEMBERS_PER_BATCH = 1000;
+    static constexpr size_t MEMBERS_PER_BATCH = 64;
 
     void didStartElement(const std::string& name, const oskit::XmlAttributes& attributes) override;
     void didEndElement(const std::string& name) override;

@@ -10,11 +10,11 @@ using F = XJSqlText;
 
 void XJDataHelper::addUser(const XJUser& user)
 {
-    XJDataAccess::update("+[XJDataHelper addUser:]",
-                         F::format("insert into %@(%@, %@ ,%@ ,%@) values(?, ? ,?,?)",
-                                   {P::User_Table_Name(), P::User_Col_ID(), P::User_Col_INDEX(), P::User_Col_NAME(),
-                                    P::User_Col_SAASID()}),
-                         {user.ID(), user.index(), user.name(), user.ssid()});
+    // Formatted once: a whole organisation runs it for every user.
+    static const std::string sql =
+        F::format("insert into %@(%@, %@ ,%@ ,%@) values(?, ? ,?,?)",
+                  {P::User_Table_Name(), P::User_Col_ID(), P::User_Col_INDEX(), P::User_Col_NAME(), P::User_Col_SAASID()});
+    XJDataAccess::update("+[XJDataHelper addUser:]", sql, {user.ID(), user.index(), user.name(), user.ssid()});
 }
 
 void XJDataHelper::modUser(const XJUser& user)
@@ -88,11 +88,11 @@ void XJDataHelper::updateUserStatus_withStatus(const Text& userID, const Text& s
 
 void XJDataHelper::addOrg(const XJOrganize& org)
 {
-    XJDataAccess::update("+[XJDataHelper addOrg:]",
-                         F::format("insert into %@(%@, %@, %@, %@) values(?, ?, ?, ?)",
-                                   {P::Organize_Table_Name(), P::Organize_Col_ID(), P::Organize_Col_PARENTID(),
-                                    P::Organize_Col_NAME(), P::Organize_Col_INDEX()}),
-                         {org.ID(), org.parantID(), org.name(), org.index()});
+    static const std::string sql =
+        F::format("insert into %@(%@, %@, %@, %@) values(?, ?, ?, ?)",
+                  {P::Organize_Table_Name(), P::Organize_Col_ID(), P::Organize_Col_PARENTID(), P::Organize_Col_NAME(),
+                   P::Organize_Col_INDEX()});
+    XJDataAccess::update("+[XJDataHelper addOrg:]", sql, {org.ID(), org.parantID(), org.name(), org.index()});
 }
 
 void XJDataHelper::modOrg(const XJOrganize& org)
@@ -113,11 +113,12 @@ void XJDataHelper::delOrg(const XJOrganize& org)
 
 bool XJDataHelper::addRel(const XJRelation& relation)
 {
-    return XJDataAccess::update("+[XJDataHelper addRel:]",
-                         F::format("insert into %@(%@, %@, %@, %@, %@, %@, %@, %@) values(?, ?, ?, ?, ?, ?, ?, ?)",
-                                   {P::Relation_Table_Name(), P::Relation_Col_PARENTID(), P::Relation_Col_SAASID(),
-                                    P::Relation_Col_TYPE(), P::Relation_Col_USERID(), P::Relation_Col_Index(),
-                                    P::Relation_Col_EXTDATA(), P::Relation_Col_EXTDATA1(), P::Relation_Col_EXTDATA2()}),
+    static const std::string sql =
+        F::format("insert into %@(%@, %@, %@, %@, %@, %@, %@, %@) values(?, ?, ?, ?, ?, ?, ?, ?)",
+                  {P::Relation_Table_Name(), P::Relation_Col_PARENTID(), P::Relation_Col_SAASID(), P::Relation_Col_TYPE(),
+                   P::Relation_Col_USERID(), P::Relation_Col_Index(), P::Relation_Col_EXTDATA(),
+                   P::Relation_Col_EXTDATA1(), P::Relation_Col_EXTDATA2()});
+    return XJDataAccess::update("+[XJDataHelper addRel:]", sql,
                          {relation.parentID(), relation.ssid(), relation.type(), relation.userID(), relation.index(),
                           relation.extData(), relation.extData1(), relation.extData2()});
 }

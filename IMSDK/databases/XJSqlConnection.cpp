@@ -32,19 +32,24 @@ void XJSqlConnection::close()
     handle_ = nullptr;
 }
 
-std::shared_ptr<XJSqlStatement> XJSqlConnection::prepare(const std::string& sql, const std::vector<XJSqlArg>& args)
+std::shared_ptr<XJSqlStatement> XJSqlConnection::prepare(const std::string& sql, const std::vector<XJSqlArg>& args,
+                                                         XJSqlStatement::Texts texts)
 {
     if (!handle_)
         return nullptr;
     auto statement = statements_.acquire(handle_, sql);
-    if (!statement || !statement->bind(args))
+    if (!statement || !statement->bind(args, texts)) {
+        if (statement)
+            statement->reset();
         return nullptr;
+    }
     return statement;
 }
 
 std::optional<XJSqlResultSet> XJSqlConnection::executeQuery(const std::string& sql, const std::vector<XJSqlArg>& args)
 {
-    auto statement = prepare(sql, args);
+    // The rows are read after the arguments are gone.
+    auto statement = prepare(sql, args, XJSqlStatement::Texts::copied);
     if (!statement)
         return std::nullopt;
     return XJSqlResultSet(std::move(statement));
@@ -52,7 +57,8 @@ std::optional<XJSqlResultSet> XJSqlConnection::executeQuery(const std::string& s
 
 bool XJSqlConnection::executeUpdate(const std::string& sql, const std::vector<XJSqlArg>& args)
 {
-    const auto statement = prepare(sql, args);
+    // Run and reset before returning, while the arguments stand.
+    const auto statement = prepare(sql, args, XJSqlStatement::Texts::borrowed);
     if (!statement)
         return false;
     int result = sqlite3_step(statement->handle());

@@ -46,7 +46,8 @@ public:
     size_t cachedStatementCount() const { return statements_.size(); }
 
 private:
-    std::shared_ptr<XJSqlStatement> prepare(const std::string& sql, const std::vector<XJSqlArg>& args);
+    std::shared_ptr<XJSqlStatement> prepare(const std::string& sql, const std::vector<XJSqlArg>& args,
+                                            XJSqlStatement::Texts texts);
 
     std::string path_;
     sqlite3* handle_ = nullptr;

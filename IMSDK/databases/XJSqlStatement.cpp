@@ -12,14 +12,15 @@ char asciiLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool bindOne(sqlite3_stmt* statement, int position, const XJSqlArg& arg)
+bool bindOne(sqlite3_stmt* statement, int position, const XJSqlArg& arg, XJSqlStatement::Texts texts)
 {
     const auto& value = arg.value();
     if (const auto* number = std::get_if<int64_t>(&value))
         return sqlite3_bind_int64(statement, position, *number) == SQLITE_OK;
     if (const auto* text = std::get_if<std::string>(&value))
         return sqlite3_bind_text(statement, position, text->data(), static_cast<int>(text->size()),
-                                 SQLITE_TRANSIENT) == SQLITE_OK;
+                                 texts == XJSqlStatement::Texts::borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT) ==
+               SQLITE_OK;
     return sqlite3_bind_null(statement, position) == SQLITE_OK;
 }
 
@@ -43,13 +44,14 @@ XJSqlStatement::~XJSqlStatement()
     sqlite3_finalize(statement_);
 }
 
-bool XJSqlStatement::bind(const std::vector<XJSqlArg>& args)
+bool XJSqlStatement::bind(const std::vector<XJSqlArg>& args, Texts texts)
 {
-    reset();
+    // Every position is bound anew, so the previous run's bindings need no clearing.
+    sqlite3_reset(statement_);
     if (sqlite3_bind_parameter_count(statement_) != static_cast<int>(args.size()))
         return false;
     for (size_t index = 0; index < args.size(); ++index)
-        if (!bindOne(statement_, static_cast<int>(index) + 1, args[index]))
+        if (!bindOne(statement_, static_cast<int>(index) + 1, args[index], texts))
             return false;
     return true;
 }

@@ -25,9 +25,13 @@ public:
 
     sqlite3_stmt* handle() const { return statement_; }
 
+    // Whether bound texts are copied, or read where they stand: then the arguments must outlive
+    // the run, which reset ends.
+    enum class Texts { copied, borrowed };
+
     // Rewinds the statement and binds the arguments in order; false when their number differs
     // from the statement's or one cannot be bound.
-    bool bind(const std::vector<XJSqlArg>& args);
+    bool bind(const std::vector<XJSqlArg>& args, Texts texts);
     // Ends a run: rewinds and lets go of what the run holds (read locks, bound texts).
     void reset();
 

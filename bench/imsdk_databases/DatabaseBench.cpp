@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -306,24 +308,129 @@ void BM_RecentListWithUnreadCounts(benchmark::State& state)
 }
 BENCHMARK(BM_RecentListWithUnreadCounts)->Unit(benchmark::kMillisecond);
 
+// The text of a column by position; none for NULL.
+std::optional<std::string> textAt(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!text)
+        return std::nullopt;
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Prepares and binds the query, hands each row to the reader, finalizes.
+template <class Reader>
+void eachRow(const RawDatabase& raw, const std::string& sql, const std::vector<XJSqlArg>& args, Reader reader)
+{
+    sqlite3_stmt* statement = raw.prepare(sql);
+    RawDatabase::bind(statement, args);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        reader(statement);
+    sqlite3_finalize(statement);
+}
+
+// The same records the list gives, read by column position.
+std::vector<std::shared_ptr<XJRecent>> rawRecents(const RawDatabase& raw)
+{
+    std::vector<std::shared_ptr<XJRecent>> recents;
+    eachRow(raw, "select ID, NAME, TYPE, DATE, CONTENT from Recent order by DATE desc", {}, [&](sqlite3_stmt* row) {
+        auto recent = std::make_shared<XJRecent>();
+        recent->setID(textAt(row, 0));
+        recent->setName(textAt(row, 1));
+        recent->setType(textAt(row, 2));
+        recent->setDate(textAt(row, 3));
+        recent->setContent(textAt(row, 4));
+        recents.push_back(std::move(recent));
+    });
+    return recents;
+}
+
+std::map<std::string, std::shared_ptr<XJUser>> rawRecentUsers(const RawDatabase& raw)
+{
+    std::map<std::string, std::shared_ptr<XJUser>> users;
+    eachRow(raw, "SELECT User.* FROM User inner join Recent on User.id = Recent.id and (Recent.type == ? or Recent.type == ?)",
+            {XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_MSEND()}, [&](sqlite3_stmt* row) {
+                // The table's first eighteen columns, in their order.
+                auto user = std::make_shared<XJUser>();
+                user->setID(textAt(row, 0));
+                user->setIndex(sqlite3_column_int64(row, 1));
+                user->setSex(textAt(row, 2));
+                user->setPic(textAt(row, 3));
+                user->setJob(textAt(row, 4));
+                user->setName(textAt(row, 5));
+                user->setNote(textAt(row, 6));
+                user->setEmail(textAt(row, 7));
+                user->setStatus(textAt(row, 8));
+                user->setNameSP(textAt(row, 9));
+                user->setMobile(textAt(row, 10));
+                user->setOPhone(textAt(row, 11));
+                user->setSsid(textAt(row, 12));
+                user->setBirthday(textAt(row, 13));
+                user->setNameAllSP(textAt(row, 14));
+                user->setJobNum(textAt(row, 15));
+                user->setRoomNum(textAt(row, 16));
+                user->setShortNum(textAt(row, 17));
+                if (user->ID())
+                    users[*user->ID()] = user;
+            });
+    return users;
+}
+
+std::map<std::string, std::shared_ptr<XJGroup>> rawRecentGroups(const RawDatabase& raw)
+{
+    std::map<std::string, std::shared_ptr<XJGroup>> groups;
+    eachRow(raw, "SELECT Group_.* FROM Group_ inner join Recent on Group_._id = Recent.id and Recent.type == ?",
+            {XJMessage::MSGTYPE_GROUP()}, [&](sqlite3_stmt* row) {
+                auto group = std::make_shared<XJGroup>();
+                group->setID(textAt(row, 0));
+                group->setName(textAt(row, 1));
+                group->setSsid(textAt(row, 2));
+                group->setIndex(sqlite3_column_int(row, 3));
+                group->setType(sqlite3_column_int(row, 4));
+                group->setOwnerID(textAt(row, 5));
+                group->setOwnerName(textAt(row, 6));
+                group->setPic(textAt(row, 7));
+                group->setUserCount(sqlite3_column_int(row, 8));
+                group->setFlag(sqlite3_column_int(row, 10));
+                group->setVisiterAce(sqlite3_column_int(row, 11));
+                group->setCreateDate(textAt(row, 12));
+                group->setNote(textAt(row, 13));
+                group->setDesc(textAt(row, 14));
+                group->setTag(textAt(row, 15));
+                if (group->ID())
+                    groups[*group->ID()] = group;
+            });
+    return groups;
+}
+
+Json::Value rawUnreadCounts(const RawDatabase& raw, const std::string& sql, const std::vector<XJSqlArg>& args,
+                            const char* idKey)
+{
+    Json::Value counts(Json::arrayValue);
+    eachRow(raw, sql, args, [&](sqlite3_stmt* row) {
+        Json::Value entry(Json::objectValue);
+        entry["count"] = textAt(row, 0).value_or("");
+        entry[idKey] = textAt(row, 1).value_or("");
+        counts.append(entry);
+    });
+    return counts;
+}
+
+// The same SQL and the same records, written straight on the sqlite3 API: what the store's own
+// layers (statements, columns by name, record readers) add is the difference.
 void BM_RecentListWithUnreadCountsRaw(benchmark::State& state)
 {
     const RawDatabase raw(fiveThousandConversations().path());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(raw.readAll("select ID, NAME, TYPE, DATE, CONTENT from Recent order by DATE desc", {}));
-        benchmark::DoNotOptimize(raw.readAll("SELECT User.* FROM User inner join Recent on User.id = Recent.id and "
-                                             "(Recent.type == ? or Recent.type == ?)",
-                                             {XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_MSEND()}));
-        benchmark::DoNotOptimize(raw.readAll(
-            "SELECT Group_.* FROM Group_ inner join Recent on Group_._id = Recent.id and Recent.type == ?",
-            {XJMessage::MSGTYPE_GROUP()}));
-        benchmark::DoNotOptimize(
-            raw.readAll("SELECT  count(*) as count,_FROM FROM Message where STATUS = ? and COMINGTYPE = 0 and TYPE = ? "
-                        "GROUP BY _FROM",
-                        {XJMessage::MSG_STATUS_RECEIVED(), XJMessage::MSGTYPE_MSG()}));
-        benchmark::DoNotOptimize(raw.readAll(
-            "SELECT  count(*) as count,GROUPID FROM GroupMSG where STATUS == ? and COMINGTYPE == 0 GROUP BY GROUPID",
-            {XJMessage::MSG_STATUS_RECEIVED()}));
+        benchmark::DoNotOptimize(rawRecents(raw));
+        benchmark::DoNotOptimize(rawRecentUsers(raw));
+        benchmark::DoNotOptimize(rawRecentGroups(raw));
+        benchmark::DoNotOptimize(rawUnreadCounts(raw,
+                                                 "SELECT  count(*) as count,_FROM FROM Message where STATUS = ? and "
+                                                 "COMINGTYPE = 0 and TYPE = ? GROUP BY _FROM",
+                                                 {XJMessage::MSG_STATUS_RECEIVED(), XJMessage::MSGTYPE_MSG()}, "fromID"));
+        benchmark::DoNotOptimize(rawUnreadCounts(
+            raw, "SELECT  count(*) as count,GROUPID FROM GroupMSG where STATUS == ? and COMINGTYPE == 0 GROUP BY GROUPID",
+            {XJMessage::MSG_STATUS_RECEIVED()}, "fromGroupID"));
     }
 }
 BENCHMARK(BM_RecentListWithUnreadCountsRaw)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -38,6 +40,9 @@ std::vector<Limit>& limits() {
 // CPU time, because the machines these run on are shared: time spent descheduled is noise.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that the ratio lines of a redirected run start their lines.
+    CollectingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {

@@ -131,16 +131,16 @@ TEST_F(OrganisationNoticeTest, DocumentCutByAnUnconvertibleByteLeavesTheStoredOr
 // moves, and a document cut after them keeps none of them.
 TEST_F(OrganisationNoticeTest, LargeSectionIsStoredWholeOrNotAtAll) {
     std::string members;
-    for (int n = 0; n < 1200; ++n) {
+    for (int n = 0; n < 200; ++n) {
         members += "<u s1=\"u" + std::to_string(n) + "\" s2=\"N" + std::to_string(n) + "\" s3=\"" + std::to_string(n) + "\"/>";
     }
     const std::string section = "<ao><o s1=\"root\" s2=\"d1\" s3=\"A\" s4=\"1\">" + members +
                                 "</o><o s1=\"moved\" s2=\"d1\"/></ao>";
     notice("1", "<org>" + section + "</org>");
     EXPECT_EQ(departs(), "d1,moved,A,1\n");
-    EXPECT_EQ(query(path_, "SELECT count(*), min(ITEMINDEX + 0), max(ITEMINDEX + 0) FROM User"), "1200,0,1199\n");
-    EXPECT_EQ(query(path_, "SELECT count(*), count(DISTINCT USERID) FROM Relation WHERE PARENTID = 'd1'"), "1200,1200\n");
-    EXPECT_EQ(query(path_, "SELECT ID, NAME FROM User WHERE ID = 'u1199'"), "u1199,n1199\n");
+    EXPECT_EQ(query(path_, "SELECT count(*), min(ITEMINDEX + 0), max(ITEMINDEX + 0) FROM User"), "200,0,199\n");
+    EXPECT_EQ(query(path_, "SELECT count(*), count(DISTINCT USERID) FROM Relation WHERE PARENTID = 'd1'"), "200,200\n");
+    EXPECT_EQ(query(path_, "SELECT ID, NAME FROM User WHERE ID = 'u199'"), "u199,n199\n");
 
     const std::string before = departs() + users() + relations();
     notice("1", "<org>" + section + "<ao><o s1=\"root\" s2=\"d2\">" + members + "</o><o");
