@@ -119,8 +119,8 @@ bool XJDataHelper::addRel(const XJRelation& relation)
                    P::Relation_Col_USERID(), P::Relation_Col_Index(), P::Relation_Col_EXTDATA(),
                    P::Relation_Col_EXTDATA1(), P::Relation_Col_EXTDATA2()});
     return XJDataAccess::update("+[XJDataHelper addRel:]", sql,
-                         {relation.parentID(), relation.ssid(), relation.type(), relation.userID(), relation.index(),
-                          relation.extData(), relation.extData1(), relation.extData2()});
+                                {relation.parentID(), relation.ssid(), relation.type(), relation.userID(),
+                                 relation.index(), relation.extData(), relation.extData1(), relation.extData2()});
 }
 
 void XJDataHelper::modRel(const XJRelation& relation)
