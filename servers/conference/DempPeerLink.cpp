@@ -66,7 +66,8 @@ int DempPeerLink::SetOption(uint32_t aOption, void* aValue) {
 }
 
 void DempPeerLink::OnReceive(CRtMessageBlock& aData, IRtTransport*) {
-  m_received += aData.FlattenChained();
+  for (const CRtMessageBlock* block = &aData; block; block = block->GetNext())
+    m_received.append(block->GetTopLevelReadPtr(), block->GetTopLevelLength());
   CRtAutoPtr<DempPeerLink> self(this);
   size_t at = 0;
   while (m_transport && m_received.size() - at >= kFrameHead) {
