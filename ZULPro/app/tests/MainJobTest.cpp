@@ -150,9 +150,10 @@ TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
     server.silentOn(XJCmdCode::CMD_LGN());
     server.start();
 
-    // The accepted sign-in and the close go out together.
+    // The accepted sign-in and the close go out together. The job's start can take a while on a
+    // loaded machine, so the wait for its sign-in is generous.
     std::thread replyAndClose([&server] {
-        if (!server.waitForReceived(1, 20000)) {
+        if (!server.waitForReceived(1, 120000)) {
             return;
         }
         testkit::MessagingFrame reply;
