@@ -1,10 +1,12 @@
 #include "IMSDK/service/XJIM.h"
 
 #include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/filetransfer/XJFileULManager.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJFacadeCall.h"
+#include "IMSDK/service/XJIMAttachMessenger.h"
 #include "IMSDK/service/XJMainService.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/FileManager.h"
@@ -21,6 +23,7 @@ XJIM& XJIM::getInstance()
 
 XJIM::XJIM() : service_(std::make_shared<XJMainService>())
 {
+    XJFileULManager::getInstance().setMessenger(XJIMAttachMessenger::shared());
     registerBC();
     openLastDatabase();
 }

@@ -1,0 +1,68 @@
+// Folder archives made by zip and by Python's zipfile: unpacked as unzip unpacks them, and
+// refused whole when an entry would land outside the folder.
+#include "IMSDK/filetransfer/XJZipUnpacker.h"
+#include "IMSDK/filetransfer/tests/TransferTestSupport.h"
+
+namespace {
+
+using namespace transfertest;
+
+class ZipTest : public ::testing::Test {
+protected:
+    std::filesystem::path home = oskit::AppFolders::home();
+};
+
+TEST_F(ZipTest, ArchiveOfZipUnpacksAsUnzipDoes) {
+    writeFile(home / "tree/top.txt", "top");
+    writeFile(home / "tree/nested/deeper/leaf.bin", randomBytes(70000, 21));
+    std::filesystem::create_directories(home / "tree/empty");
+    ASSERT_EQ(shell("cd '" + home.string() + "' && zip -qr tree.zip tree"), 0);
+    ASSERT_EQ(shell("unzip -q '" + (home / "tree.zip").string() + "' -d '" + (home / "by-unzip").string() + "'"), 0);
+
+    ASSERT_TRUE(XJZipUnpacker::unpack((home / "tree.zip").string(), (home / "ours").string()));
+    EXPECT_EQ(shell("diff -r '" + (home / "by-unzip").string() + "' '" + (home / "ours").string() + "'"), 0);
+}
+
+TEST_F(ZipTest, ArchiveWithAnEntryLeadingOutIsRefusedBeforeAnythingIsWritten) {
+    const std::vector<std::string> hostile = {"../escape.txt", "/tmp/absolute.txt", "ok/../../escape.txt",
+                                              "..\\\\escape.txt", "C:/escape.txt"};
+    std::string script = "import zipfile\n";
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        script += "with zipfile.ZipFile('" + (home / ("hostile" + std::to_string(i) + ".zip")).string() + "', 'w') as z:\n"
+                  "    z.writestr('first.txt', 'harmless')\n"
+                  "    z.writestr('" + hostile[i] + "', 'escaped')\n";
+    }
+    writeFile(home / "make.py", script);
+    ASSERT_EQ(shell("python3 '" + (home / "make.py").string() + "'"), 0);
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        SCOPED_TRACE(hostile[i]);
+        const auto folder = home / "box" / "folder";
+        EXPECT_FALSE(XJZipUnpacker::unpack((home / ("hostile" + std::to_string(i) + ".zip")).string(), folder.string()));
+        EXPECT_FALSE(std::filesystem::exists(folder / "first.txt"));
+        EXPECT_FALSE(std::filesystem::exists(home / "box" / "escape.txt"));
+        EXPECT_FALSE(std::filesystem::exists(home / "escape.txt"));
+    }
+}
+
+TEST_F(ZipTest, EntryNamesBecomeStepsInsideTheFolder) {
+    EXPECT_EQ(XJZipUnpacker::stepsOf("a/./b\\c.txt"), (std::vector<std::string>{"a", "b", "c.txt"}));
+    EXPECT_EQ(XJZipUnpacker::stepsOf("dir/"), std::vector<std::string>{"dir"});
+    EXPECT_EQ(XJZipUnpacker::stepsOf("..name"), std::vector<std::string>{"..name"});
+    for (const char* refused : {"", "/", "./", "a/..", "\\x"}) {
+        EXPECT_FALSE(XJZipUnpacker::stepsOf(refused)) << refused;
+    }
+}
+
+TEST_F(ZipTest, DamagedArchiveIsReportedAndUnreadableOneRefused) {
+    writeFile(home / "data.txt", randomBytes(20000, 22));
+    ASSERT_EQ(shell("cd '" + home.string() + "' && zip -q damaged.zip data.txt"), 0);
+    std::string bytes = readFile(home / "damaged.zip");
+    bytes[bytes.size() / 2] ^= 0x5A;  // inside the compressed data
+    writeFile(home / "damaged.zip", bytes);
+    EXPECT_FALSE(XJZipUnpacker::unpack((home / "damaged.zip").string(), (home / "out").string()));
+
+    writeFile(home / "not.zip", "not an archive");
+    EXPECT_FALSE(XJZipUnpacker::unpack((home / "not.zip").string(), (home / "out2").string()));
+}
+
+}  // namespace
