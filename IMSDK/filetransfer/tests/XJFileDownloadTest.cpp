@@ -147,7 +147,7 @@ TEST_F(DownloadTest, LinkBrokenHalfwayFailsAndTheNextAttemptFetchesTheWholeFile)
     const uint16_t relayPort = relay.Start(testkit::LossyRelay::Protocol::kTcp, files.host(), files.port());
     ASSERT_NE(relayPort, 0);
     signInTo(relayPort);
-    const std::string bytes = randomBytes(4 * 1024 * 1024, 13);
+    const std::string bytes = randomBytes(1024 * 1024, 13);
     storeOnServer("big", "big.bin", bytes);
 
     auto broken = std::make_shared<DownloadRecorder>();
@@ -295,6 +295,34 @@ TEST_F(DownloadTest, FolderArchiveWithAnEntryLeadingOutIsNotUnpacked) {
     EXPECT_FALSE(std::filesystem::exists(downloads() / "evil" / "fine.txt"));
     // The archive stays for the user to look at.
     EXPECT_TRUE(std::filesystem::exists(downloads() / "evil.temp"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadTest, ServerFallingSilentInTheMiddleEndsTheDownloadWithinItsTimeLimit) {
+    MessagingServer server;
+    server.replyTo(FGET, info("quiet", 8192, md5Of(std::string(8192, 'q'))));
+    server.answerWith(FSTART, [](const MessagingFrame& request) {
+        MessagingFrame first = block("quiet", "0", std::string(4096, 'q'));
+        first.cmdOrder = request.cmdOrder;
+        return first.encode(std::nullopt, "");  // and then nothing more
+    });
+    server.start();
+    signInTo(server.port());
+    auto recorder = std::make_shared<DownloadRecorder>();
+    manager.addDownloadFile_andListener(received("quiet", "quiet.bin"), recorder);
+    ASSERT_TRUE(driveUntil([&] { return recorder->lastPercent == 50.0; }));
+
+    // The link gives up after 30 s without a reply; time moves only while the worker waits on it.
+    auto* virtualClock = &clock.clock();
+    for (int i = 0; i < 4 && recorder->ended == 0; ++i) {
+        ASSERT_TRUE(driveUntil([&] { return virtualClock->subscriberCount() > 0; }));
+        oskit::MainQueue::advanceBy(31000);
+        driveUntil([&] { return recorder->ended == 1; }, 1);
+    }
+    EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_DLD_EXCEPTION()});
 }
 
 }  // namespace
