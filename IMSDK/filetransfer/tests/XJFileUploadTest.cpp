@@ -55,6 +55,7 @@ protected:
         auto job = XJFileUpload::initWithSocketManager_andAttach(network, attach);
         job->setUploadListener(recorder);
         job->setMessenger(messenger);
+        if (pace) job->setPace(pace);
         std::atomic<bool> done{false};
         std::thread worker([&] {
             job->startUpload();
@@ -81,6 +82,7 @@ protected:
     std::shared_ptr<UploadRecorder> recorder = std::make_shared<UploadRecorder>();
     std::shared_ptr<SendRecorder> messenger = std::make_shared<SendRecorder>();
     std::shared_ptr<XJSocketExManager> network;
+    std::shared_ptr<XJUploadPace> pace;
 };
 
 TEST_F(UploadTest, FileReachesTheServerWithTheDigestOfMd5sumAndThenTheMessageIsSent) {
@@ -254,14 +256,15 @@ TEST_F(UploadTest, UploadLimitPausesOneSecondAfterEveryLimitOfBytes) {
     info->setFile_upload_limit(8);  // KiB
     XJSignedInUser::setLoginInfo(info);
     const auto attach = attachOfBytes(randomBytes(10000, 7), "limited-file");
+    pace = std::make_shared<XJUploadPace>();
     const int64_t before = clock.clock().monotonicMicros();
     upload(attach);
     const int64_t spent = clock.clock().monotonicMicros() - before;
 
     EXPECT_EQ(recorder->oks, 1);
-    // Two packets make 8 KiB: the third waits one second.
+    // Two packets make 8 KiB: the third waits one second, and the limit paid leaves the rest.
     EXPECT_GE(spent, 1'000'000);
-    EXPECT_LT(spent, 1'500'000);
+    EXPECT_EQ(pace->fileDataLength(), 10000u - 8192u);
 }
 
 }  // namespace
