@@ -46,6 +46,8 @@ class CConnAcceptorT : public IRtAcceptor, public CRtReferenceControlT<CRtMutexT
   RtResult StopListen(RtResult aReason) override {
     if (m_networkThread) RT_ASSERTE(CRtThreadManager::IsEqualCurrentThread(m_networkThread->GetThreadId()));
     CRtAutoPtr<CConnAcceptorT> hold(this);
+    // A server connection still in its handshake must not report to a sink that may be gone.
+    m_sink = nullptr;
     RtResult rv = m_lowerAcceptor ? m_lowerAcceptor->StopListen(aReason) : RT_OK;
     // The sink's reference back to this acceptor goes with it.
     if (m_acceptorSink) m_acceptorSink->SetAcceptor(nullptr);

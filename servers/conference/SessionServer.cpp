@@ -1,0 +1,133 @@
+#include "servers/conference/SessionServer.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/network/RtMessageBlock.h"
+#include "platform/smpn/SmpnBindAudioPort.h"
+#include "platform/smpn/SmpnClientConnect.h"
+#include "platform/smpn/SmpnClientConnectResponse.h"
+#include "platform/smpn/SmpnSessionData.h"
+
+namespace {
+RtResult SendPdu(IConnection* conn, CSmpnPduBase& pdu) {
+  CRtMessageBlock block(pdu.GetLength());
+  if (RT_FAILED(pdu.Encode(block))) return RT_ERROR_FAILURE;
+  return conn->SendData(block);
+}
+}  // namespace
+
+SessionServer::~SessionServer() { Stop(); }
+
+RtResult SessionServer::Start(uint16_t port) { return m_listener.Start(port); }
+
+void SessionServer::Stop() {
+  m_listener.Stop();
+  DropClients();
+}
+
+void SessionServer::DropClients() {
+  for (auto& conn : m_unbound) conn->Disconnect(RT_OK);
+  m_unbound.clear();
+  for (auto& client : m_clients) {
+    if (client->command.Get()) client->command->Disconnect(RT_OK);
+    if (client->data.Get()) client->data->Disconnect(RT_OK);
+  }
+  m_clients.clear();
+}
+
+void SessionServer::OnConnectionReady(RtResult aResult, IConnection* conn, const CRtInetAddr*) {
+  if (RT_FAILED(aResult) || !conn) return;
+  conn->SetSink(this);
+  m_unbound.emplace_back(conn);
+}
+
+SessionClient* SessionServer::ClientOf(IConnection* conn, int* channel) {
+  for (auto& client : m_clients) {
+    if (client->command.Get() == conn || client->data.Get() == conn) {
+      if (channel) *channel = client->data.Get() == conn ? 1 : 0;
+      return client.get();
+    }
+  }
+  return nullptr;
+}
+
+void SessionServer::OnReceive(CRtMessageBlock& data, IConnection* conn) {
+  CSmpnPduBase* decoded = nullptr;
+  if (RT_FAILED(CSmpnPduBase::DecodePdu(data, decoded))) return;
+  CRtAutoPtr<CSmpnPduBase> pdu(decoded);
+  decoded->ReleaseReference();
+  switch (pdu->GetType()) {
+    case CSmpnClientConnect::kType: Accept(*pdu, conn); break;
+    case CSmpnBindAudioPort::kType: Bind(*pdu, conn); break;
+    case CSmpnSessionData::kType: Relay(*pdu, conn); break;
+    default: break;
+  }
+}
+
+void SessionServer::Accept(CSmpnPduBase& pdu, IConnection* conn) {
+  const auto& connect = static_cast<CSmpnClientConnect&>(pdu);
+  CSmpnClientConnectResponse response;
+  response.m_server_peer_id = kServerPeerId;
+  response.m_result = m_refusal;
+  response.m_server_time = uint32_t(std::time(nullptr));
+  if (m_refusal == 0) {
+    auto client = std::make_unique<SessionClient>();
+    client->sessionId = connect.m_session_id;
+    client->userId = connect.m_user_id;
+    client->command = conn;
+    m_clients.push_back(std::move(client));
+    // The client's own protocol first: its data transport then takes the same road.
+    ServerAddr local;
+    conn->GetOption(IConnection::OPT_LOCAL_ADDR, &local);
+    response.m_data_servers = m_dataServers.empty() ? Addresses() : m_dataServers;
+    std::stable_partition(response.m_data_servers.begin(), response.m_data_servers.end(),
+                          [&](const ServerAddr& addr) { return addr.nType == local.nType; });
+  }
+  SendPdu(conn, response);
+}
+
+void SessionServer::Bind(CSmpnPduBase& pdu, IConnection* conn) {
+  const auto& bind = static_cast<CSmpnBindAudioPort&>(pdu);
+  for (auto& client : m_clients) {
+    if (client->sessionId == bind.m_session_id && client->userId == bind.m_user_id) {
+      client->data = conn;
+      return;
+    }
+  }
+}
+
+void SessionServer::Relay(CSmpnPduBase& pdu, IConnection* conn) {
+  int channel = 0;
+  SessionClient* from = ClientOf(conn, &channel);
+  if (!from) return;
+  CRtMessageBlock* payload = static_cast<CSmpnSessionData&>(pdu).GetPayload();
+  if (m_handler) {
+    m_handler(*from, channel, payload);
+    return;
+  }
+  if (!payload) return;
+  for (auto& client : m_clients)
+    if (client.get() != from && client->sessionId == from->sessionId) Send(*client, channel, *payload);
+}
+
+RtResult SessionServer::Send(SessionClient& to, int channel, CRtMessageBlock& payload) {
+  IConnection* conn = channel == 1 && to.data.Get() ? to.data.Get() : to.command.Get();
+  if (!conn) return RT_ERROR_NOT_FOUND;
+  CSmpnSessionData pdu(&payload);
+  return SendPdu(conn, pdu);
+}
+
+void SessionServer::OnDisconnect(RtResult, IConnection* conn) {
+  auto unbound = std::find_if(m_unbound.begin(), m_unbound.end(), [&](auto& held) { return held.Get() == conn; });
+  if (unbound != m_unbound.end()) m_unbound.erase(unbound);
+  for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+    SessionClient& client = **it;
+    if (client.command.Get() != conn && client.data.Get() != conn) continue;
+    // A client without either transport has left.
+    if (client.command.Get()) client.command->Disconnect(RT_OK);
+    if (client.data.Get()) client.data->Disconnect(RT_OK);
+    m_clients.erase(it);
+    return;
+  }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/connprovider/IConnProvider.h"
+#include "platform/connprovider/IConnection.h"
+#include "platform/network/RtAutoPtr.h"
+#include "servers/conference/ConferenceListener.h"
+
+class CRtMessageBlock;
+class CSmpnPduBase;
+
+// One client of the session server: its session, its user and its two transports.
+struct SessionClient {
+  CRtString sessionId;
+  uint64_t userId = 0;
+  CRtAutoPtr<IConnection> command;
+  CRtAutoPtr<IConnection> data;
+};
+
+// The loopback session server: accepts clients' connects, binds their data transports and relays
+// session data (to a handler when one is set, else to the other clients of the same session on the
+// same channel). Used on one network thread.
+class SessionServer : public IConnProviderSink, public IConnectionSink {
+ public:
+  using DataHandler = std::function<void(SessionClient& from, int channel, CRtMessageBlock* payload)>;
+  static constexpr uint64_t kServerPeerId = 0xFFFF;
+
+  SessionServer() = default;
+  ~SessionServer() override;
+
+  RtResult Start(uint16_t port);
+  void Stop();
+  std::vector<ServerAddr> Addresses() const { return m_listener.Addresses(); }
+
+  // Connects are refused with this result when it is not 0.
+  void SetRefusal(uint32_t result) { m_refusal = result; }
+  // The data servers announced to clients; the server's own addresses when empty.
+  void SetDataServers(const std::vector<ServerAddr>& servers) { m_dataServers = servers; }
+  void SetDataHandler(DataHandler handler) { m_handler = std::move(handler); }
+
+  // Sends session data to a client on channel 0 (command) or 1 (data, the command transport while
+  // the client has none).
+  RtResult Send(SessionClient& to, int channel, CRtMessageBlock& payload);
+  const std::vector<std::unique_ptr<SessionClient>>& Clients() const { return m_clients; }
+  // Closes every client's transports, as a server that goes away.
+  void DropClients();
+
+  void OnConnectionReady(RtResult aResult, IConnection* conn, const CRtInetAddr* peer) override;
+  void OnReceive(CRtMessageBlock& data, IConnection* conn) override;
+  void OnDisconnect(RtResult reason, IConnection* conn) override;
+  void OnSend(IConnection*) override {}
+
+ private:
+  void Accept(CSmpnPduBase& pdu, IConnection* conn);
+  void Bind(CSmpnPduBase& pdu, IConnection* conn);
+  void Relay(CSmpnPduBase& pdu, IConnection* conn);
+  SessionClient* ClientOf(IConnection* conn, int* channel = nullptr);
+
+  ConferenceListener m_listener{this};
+  std::vector<CRtAutoPtr<IConnection>> m_unbound;
+  std::vector<std::unique_ptr<SessionClient>> m_clients;
+  std::vector<ServerAddr> m_dataServers;
+  uint32_t m_refusal = 0;
+  DataHandler m_handler;
+};
