@@ -45,3 +45,19 @@ function(zul_tests target)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
+
+# zul_fuzzers(<library target>)
+#   One libFuzzer executable per fuzz/*Fuzzer.cpp of the folder, linked with the library, for a clang
+#   build with ZUL_BUILD_FUZZERS (the option of platform/network).
+function(zul_fuzzers target)
+  if(NOT ZUL_BUILD_FUZZERS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*Fuzzer.cpp)
+  foreach(source IN LISTS fuzzers)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${target})
+  endforeach()
+endfunction()

@@ -14,6 +14,7 @@
 #include "platform/smpn/SmpnSessionProvider.h"
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/SessionServer.h"
+#include "testing/LossyRelay.h"
 
 namespace {
 // What a session's owner and its peer's user hear, in order, as short texts.
@@ -293,5 +294,44 @@ TEST_F(SmpnNodeTest, LostTransportEndsTheOpenSession) {
     CRtMessageBlock data(1, "x", CRtMessageBlock::DONT_DELETE, 1);
     EXPECT_EQ(RT_ERROR_OUT_OF_MEMORY, recorder.m_peer->SendData(data, 0));
   });
+}
+
+// Through a relay that loses a fifth of the datagrams each way, a session over reliable UDP opens
+// and its data arrives whole and in order on both channels.
+TEST_F(SmpnNodeTest, SessionOverALossyRelay) {
+  testkit::LossyRelay relay(20261214);
+  testkit::LossyRelay::Impairments loss;
+  loss.lossRate = 0.2;
+  relay.SetImpairments(loss);
+  uint16_t serverPort = 0;
+  RunOn(m_network, [&] { serverPort = m_session.Addresses().at(1).nPort; });
+  const uint16_t relayPort = relay.Start(testkit::LossyRelay::Protocol::kUdp, "127.0.0.1", serverPort);
+  ASSERT_NE(0, relayPort);
+  const std::vector<ServerAddr> viaRelay{{"127.0.0.1", relayPort, NET_PROTOCOL_UDP}};
+  std::vector<std::string> received[2];
+  SessionRecorder recorder;
+  RunOn(m_network, [&] {
+    m_session.SetDataServers(viaRelay);
+    m_session.SetDataHandler([&](SessionClient&, int channel, CRtMessageBlock* payload) {
+      received[channel].push_back(payload ? payload->FlattenChained() : "");
+    });
+    EXPECT_EQ(RT_OK, Join(NewNode(recorder), viaRelay, 1));
+  });
+  ASSERT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
+  std::vector<std::string> sent;
+  RunOn(m_network, [&] {
+    for (int i = 0; i < 20; ++i) {
+      sent.push_back("message " + std::to_string(i));
+      CRtMessageBlock block(uint32_t(sent.back().size()), sent.back().data(), CRtMessageBlock::DONT_DELETE,
+                            uint32_t(sent.back().size()));
+      EXPECT_EQ(RT_OK, recorder.m_peer->SendData(block, 0));
+      EXPECT_EQ(RT_OK, recorder.m_peer->SendData(block, 1));
+    }
+  });
+  ASSERT_TRUE(Tick([&] { return received[0].size() == 20 && received[1].size() == 20; }));
+  EXPECT_EQ(sent, received[0]);
+  EXPECT_EQ(sent, received[1]);
+  EXPECT_GT(relay.GetCounters().dropped, 0u);
+  RunOn(m_network, [&] { m_session.SetDataHandler(nullptr); });
 }
 }  // namespace
