@@ -29,11 +29,6 @@ bool ReadSdempText(CRtByteStreamT<CRtMessageBlock>& aStream, const CRtMessageBlo
 }
 
 SdempData::SdempData(const SdempData& aOther, bool aWithBlock) : CRtReferenceControlT<CRtMutexThread>() {
-  CopyFields(aOther);
-  if (aWithBlock) SetBlock(aOther.param_bs);
-}
-
-void SdempData::CopyFields(const SdempData& aOther) {
   path = aOther.path;
   uid = aOther.uid;
   data_type = aOther.data_type;
@@ -44,6 +39,7 @@ void SdempData::CopyFields(const SdempData& aOther) {
   param_dw2 = aOther.param_dw2;
   param_dw3 = aOther.param_dw3;
   in = aOther.in;
+  if (aWithBlock) SetBlock(aOther.param_bs);
 }
 
 SdempData::SdempData(const sdemp_data& aRecord) {
@@ -77,7 +73,16 @@ SdempData::~SdempData() {
 
 SdempData& SdempData::operator=(const SdempData& aOther) {
   if (this == &aOther) return *this;
-  CopyFields(aOther);
+  path = aOther.path;
+  uid = aOther.uid;
+  data_type = aOther.data_type;
+  action = aOther.action;
+  attrib = aOther.attrib;
+  priority = aOther.priority;
+  param_dw = aOther.param_dw;
+  param_dw2 = aOther.param_dw2;
+  param_dw3 = aOther.param_dw3;
+  in = aOther.in;
   SetBlock(aOther.param_bs);
   return *this;
 }

@@ -20,9 +20,11 @@ bool isMobile(int platform) {
     return platform == PLATFORM_IOS || platform == PLATFORM_ANDROID;
 }
 
-// A session token of 32 characters, which the sign-in reply carries sealed under the fixed key.
+// A session token, which the sign-in reply carries sealed under the fixed key. Clients keep a
+// token only when it is shorter than 32 characters and key their bodies with its first 30, so
+// it has exactly 30: how a client pads it then changes nothing.
 std::string newToken() {
-    return oskit::HexText::lowercase(oskit::RandomBytes::generate(16));
+    return oskit::HexText::lowercase(oskit::RandomBytes::generate(15));
 }
 
 }  // namespace
