@@ -2,11 +2,23 @@
 
 #include <stdexcept>
 
-LoopbackCompany::LoopbackCompany(CompanyDirectory company) : company_(std::move(company)), web_(company_) {}
+#include "oskit/foundation/AppFolders.h"
+
+LoopbackCompany::LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder)
+    : company_(std::move(company)), web_(company_), files_(std::move(filesFolder)) {}
+
+LoopbackCompany::LoopbackCompany(CompanyDirectory company)
+    : LoopbackCompany(std::move(company), oskit::AppFolders::caches() / "LoopbackCompanyFiles") {}
 
 bool LoopbackCompany::start(std::string& error) {
     if (!web_.start(company_.ports.web)) {
         error = "the web server cannot listen on port " + std::to_string(company_.ports.web);
+        return false;
+    }
+    try {
+        files_.start();
+    } catch (const std::runtime_error&) {
+        error = "the file server cannot listen";
         return false;
     }
     try {
@@ -15,7 +27,7 @@ bool LoopbackCompany::start(std::string& error) {
         error = "the messaging server cannot listen on port " + std::to_string(company_.ports.messaging);
         return false;
     }
-    messaging_->setAnnouncedServers(web_.baseUrl(), "", 0);
+    messaging_->setAnnouncedServers(web_.baseUrl(), files_.host(), files_.port());
     messaging_->start();
     return true;
 }

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyMessagingServer.h"
+#include "servers/files/FileServer.h"
 #include "servers/web/CompanyWebServer.h"
 
-// The whole loopback company in one process: its messaging server and web server, on the ports
-// of its directory (free ones where they are 0). A user can try the client against it.
+// The whole loopback company in one process: its messaging server, web server and file server,
+// on the ports of its directory (free ones where they are 0; the file server always takes a free
+// one). A user can try the client against it.
 class LoopbackCompany {
 public:
+    // The file server keeps its files in `filesFolder`, by default in the app's caches.
+    LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder);
     explicit LoopbackCompany(CompanyDirectory company = CompanyDirectory::builtIn());
 
     // Starts the servers; false, with the reason in `error`, when one cannot listen.
@@ -19,11 +24,13 @@ public:
     const CompanyDirectory& directory() const { return company_; }
     CompanyMessagingServer& messaging() { return *messaging_; }
     CompanyWebServer& web() { return web_; }
+    testkit::FileServer& files() { return files_; }
     std::string host() const { return messaging_->host(); }
     uint16_t port() const { return messaging_->port(); }
 
 private:
     CompanyDirectory company_;
     CompanyWebServer web_;
+    testkit::FileServer files_;
     std::unique_ptr<CompanyMessagingServer> messaging_;
 };

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyMessagingServer.h"
@@ -66,6 +67,8 @@ TEST_F(CompanyMessagingServerTest, SignInChecksCompanyAccountAndPassword)
             EXPECT_EQ(reply.params.at(0), "10001");
             EXPECT_EQ(reply.params.at(1), company.serverId);
             EXPECT_EQ(reply.props.at("msgencrypt"), "1");
+            // Clients keep only a token shorter than 32 characters and key with its first 30.
+            EXPECT_EQ(DES3Util::AES256Decrypt(reply.props.at("msgtoken")).value_or("").size(), 30u);
             // What follows travels under the session's token; the server must read it.
             EXPECT_TRUE(peer.ask(CompanyPeer::frame(XJCmdCode::CMD_OLF(), {})).has_value());
         } else {
