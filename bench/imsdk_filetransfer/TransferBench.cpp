@@ -2,6 +2,7 @@
 // pacing of 4096-byte packets with their half-millisecond pauses, the download beside curl
 // fetching the same file from a loopback HTTP server. Run on the system clock.
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/filetransfer/XJFileDLManager.h"
@@ -52,8 +54,16 @@ void runMainLoopUntil(const std::atomic<bool>& done) {
     oskit::MainQueue::runLoop().runUntil([&] { return done.load(); }, std::chrono::minutes(10));
 }
 
+class UploadOutcome : public XIFileULDListener {
+public:
+    void onUploadOk(const std::shared_ptr<XJAttach>&) override { ok = true; }
+    std::atomic<bool> ok{false};
+};
+
 double uploadOnce(const std::shared_ptr<XJAttach>& attach) {
     auto upload = XJFileUpload::initWithSocketManager_andAttach(std::make_shared<XJSocketExManager>(), attach);
+    auto outcome = std::make_shared<UploadOutcome>();
+    upload->setUploadListener(outcome);
     std::atomic<bool> done{false};
     const auto start = Clock::now();
     std::thread worker([&] {
@@ -62,7 +72,7 @@ double uploadOnce(const std::shared_ptr<XJAttach>& attach) {
     });
     runMainLoopUntil(done);
     worker.join();
-    return megabytesPerSecond(FILE_BYTES, Clock::now() - start);
+    return outcome->ok ? megabytesPerSecond(FILE_BYTES, Clock::now() - start) : 0;
 }
 
 class Completion : public XIFileDldListener {
@@ -110,7 +120,8 @@ int main() {
     oskit::AppFolders::setRoot(root);
     oskit::AppFolders::createStandardFolders();
     XJDataHelper::setDbName((root / "Documents" / "bench.db").string());
-    const auto source = root / "source.bin";
+    // Attachment paths outside the documents folder are read as relative to it.
+    const auto source = root / "Documents" / "source.bin";
     makeFile(source);
 
     testkit::FileServer files(root / "fileserver");

@@ -29,6 +29,11 @@ bool ReadSdempText(CRtByteStreamT<CRtMessageBlock>& aStream, const CRtMessageBlo
 }
 
 SdempData::SdempData(const SdempData& aOther, bool aWithBlock) : CRtReferenceControlT<CRtMutexThread>() {
+  CopyFields(aOther);
+  if (aWithBlock) SetBlock(aOther.param_bs);
+}
+
+void SdempData::CopyFields(const SdempData& aOther) {
   path = aOther.path;
   uid = aOther.uid;
   data_type = aOther.data_type;
@@ -39,7 +44,6 @@ SdempData::SdempData(const SdempData& aOther, bool aWithBlock) : CRtReferenceCon
   param_dw2 = aOther.param_dw2;
   param_dw3 = aOther.param_dw3;
   in = aOther.in;
-  if (aWithBlock) SetBlock(aOther.param_bs);
 }
 
 SdempData::SdempData(const sdemp_data& aRecord) {
@@ -73,16 +77,7 @@ SdempData::~SdempData() {
 
 SdempData& SdempData::operator=(const SdempData& aOther) {
   if (this == &aOther) return *this;
-  path = aOther.path;
-  uid = aOther.uid;
-  data_type = aOther.data_type;
-  action = aOther.action;
-  attrib = aOther.attrib;
-  priority = aOther.priority;
-  param_dw = aOther.param_dw;
-  param_dw2 = aOther.param_dw2;
-  param_dw3 = aOther.param_dw3;
-  in = aOther.in;
+  CopyFields(aOther);
   SetBlock(aOther.param_bs);
   return *this;
 }

@@ -64,6 +64,8 @@ class SdempData : public CRtReferenceControlT<CRtMutexThread> {
   CRtMessageBlock* param_bs = nullptr;
 
  private:
+  // Every field but the block.
+  void CopyFields(const SdempData& aOther);
   bool IsCompactForm(uint16_t aChannel) const;
   bool ReadFull(CRtByteStreamT<CRtMessageBlock>& aStream, CRtMessageBlock& aSource, uint16_t aFlags,
                 uint16_t& aChannel);
