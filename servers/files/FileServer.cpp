@@ -18,9 +18,9 @@ FileServer::~FileServer() {
     stop();
 }
 
-void FileServer::start() {
+void FileServer::start(uint16_t port) {
     if (listener_ >= 0) return;
-    listener_ = LoopbackListener::open(false, port_);
+    listener_ = LoopbackListener::open(false, port_, port);
     if (::pipe2(wakeup_, O_CLOEXEC) != 0) {
         ::close(listener_);
         listener_ = -1;

@@ -26,8 +26,9 @@ public:
     FileServer(const FileServer&) = delete;
     FileServer& operator=(const FileServer&) = delete;
 
-    // Listens at a free port of 127.0.0.1; throws std::runtime_error when the system refuses.
-    void start();
+    // Listens on 127.0.0.1 at the given port, or at a free one for 0; throws std::runtime_error
+    // when the system refuses.
+    void start(uint16_t port = 0);
     // Closes the listener and every connection, and waits for their threads.
     void stop();
 
