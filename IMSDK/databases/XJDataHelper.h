@@ -67,7 +67,8 @@ public:
     static void deletePublicMsgByAppcode(const Text& appcode);
 
     // One-to-one messages. The insert lower-cases sender and receivers; queries compare ids exactly.
-    static void insertNormalMsg(XJNormalMsg& msg);
+    // It answers whether the message row was written.
+    static bool insertNormalMsg(XJNormalMsg& msg);
     static std::shared_ptr<XJNormalMsg> getNormalMsgByID(const Text& msgID);
     static void updateNormalMsgState_withState_andDate(const Text& msgID, int64_t state, const Text& date);
     static void updateNormalMsgState_withState(const Text& msgID, int64_t state);
@@ -96,8 +97,8 @@ public:
     static void updateAttach(XJAttach& attach);
     static List<XJAttach> getAttachs(const Text& msgID);
 
-    // Group messages.
-    static void insertGMsg(const XJGroupMsg& msg);
+    // Group messages. The insert answers whether the message row was written.
+    static bool insertGMsg(const XJGroupMsg& msg);
     static std::shared_ptr<XJGroupMsg> getGMsgByID(const Text& msgID);
     static void updateGroupMsgState_withState_andDate(const Text& msgID, int64_t state, const Text& date);
     static void updateGroupMsgState_withState(const Text& msgID, int64_t state);

@@ -41,19 +41,19 @@ void updateState(const char* tag, const std::optional<std::string>& msgID, int64
 
 } // namespace
 
-void XJDataHelper::insertGMsg(const XJGroupMsg& msg)
+bool XJDataHelper::insertGMsg(const XJGroupMsg& msg)
 {
     if (!msg.id()) {
         OSKIT_LOG_ERROR("GMSGDB_ERROR:msgID is nil");
-        return;
+        return false;
     }
     if (!msg.fromID()) {
         OSKIT_LOG_ERROR("GMSGDB_ERROR:msgID:%s fromID is nil", msg.id()->c_str());
-        return;
+        return false;
     }
     if (!msg.date() || msg.date()->empty()) {
         OSKIT_LOG_ERROR("GMSGDB_ERROR:msgID:%s date is nil", msg.id()->c_str());
-        return;
+        return false;
     }
     const auto sql = F::format(
         "insert into %@(%@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@ ,%@) "
@@ -72,6 +72,7 @@ void XJDataHelper::insertGMsg(const XJGroupMsg& msg)
     if (!stored)
         OSKIT_LOG_ERROR("GMSGDB_ERROR:msgID:%s sql:%s", msg.id()->c_str(), sql.c_str());
     updateRecentByGroupMsg_needCheckTime(msg, true);
+    return stored;
 }
 
 std::shared_ptr<XJGroupMsg> XJDataHelper::getGMsgByID(const Text& msgID)

@@ -48,10 +48,10 @@ std::string joiner(bool isChatToSelf)
 
 } // namespace
 
-void XJDataHelper::insertNormalMsg(XJNormalMsg& msg)
+bool XJDataHelper::insertNormalMsg(XJNormalMsg& msg)
 {
     if (!msg.id() || !msg.fromID())
-        return;
+        return false;
     const auto sql = F::format(
         "insert into %@(%@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@, %@ ,%@ ,%@) "
         "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? , ?)",
@@ -71,6 +71,7 @@ void XJDataHelper::insertNormalMsg(XJNormalMsg& msg)
     if (!stored)
         OSKIT_LOG_ERROR("MSGDB_ERROR:msgID:%s sql:%s", msg.id()->c_str(), sql.c_str());
     updateRecentByNomalMsg_needCheckTime(msg, true);
+    return stored;
 }
 
 std::shared_ptr<XJNormalMsg> XJDataHelper::getNormalMsgByID(const Text& msgID)

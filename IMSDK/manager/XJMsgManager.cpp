@@ -5,23 +5,40 @@
 #include "IMSDK/command/XJRequestAV_SREQ.h"
 #include "IMSDK/command/XJRequestAV_SRET.h"
 #include "IMSDK/command/XJRequestCMSG.h"
-#include "IMSDK/command/XJRequestGCMSG.h"
 #include "IMSDK/command/XJRequestGMSG.h"
+#include "IMSDK/command/XJRequestGRM.h"
 #include "IMSDK/command/XJRequestGSR.h"
 #include "IMSDK/command/XJRequestMSG.h"
 #include "IMSDK/command/XJRequestOLF.h"
+#include "IMSDK/command/XJRequestRCM.h"
 #include "IMSDK/command/XJRequestRCMSG.h"
 #include "IMSDK/command/XJRequestSMR.h"
 #include "IMSDK/command/XJRequestUDM.h"
+#include "IMSDK/command/XJResponseGCMSG.h"
+#include "IMSDK/command/XJResponseGRM.h"
+#include "IMSDK/command/XJResponseNTE_AV.h"
+#include "IMSDK/command/XJResponseNTE_AV_MEETING.h"
+#include "IMSDK/command/XJResponseNTE_AV_PLATFORM_RET.h"
+#include "IMSDK/command/XJResponseNTE_AV_SREQ.h"
+#include "IMSDK/command/XJResponseNTE_AV_SRET.h"
+#include "IMSDK/command/XJResponseNTE_GMSG.h"
+#include "IMSDK/command/XJResponseNTE_MSG.h"
+#include "IMSDK/command/XJResponseNTE_OPM.h"
+#include "IMSDK/command/XJResponseNTE_PLATFORM_GOPM.h"
+#include "IMSDK/command/XJResponseNTE_PLATFORM_OPM.h"
+#include "IMSDK/command/XJResponseNTE_PLATFORM_RCMSG.h"
+#include "IMSDK/command/XJResponseNTE_PLATFORM_SCMSG.h"
+#include "IMSDK/command/XJResponseNTE_UDM.h"
+#include "IMSDK/command/XJResponseRCM.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/manager/XJLoginManager.h"
-#include "IMSDK/model/IMXTFManager.h"
-#include "IMSDK/model/XJAVCmd.h"
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJNormalMsg.h"
-#include "IMSDK/model/XJUser.h"
-#include "IMSDK/network/XIServiceListener.h"
-#include "oskit/foundation/TextPieces.h"
+#include "IMSDK/network/XJResponse.h"
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "IMSDK/utilites/XJLog.h"
+#include "IMSDK/utilites/XJUtil.h"
+#include "oskit/foundation/Logger.h"
 
 void XJMsgManager::send(const std::shared_ptr<XJRequest>& request)
 {
@@ -35,21 +52,175 @@ bool XJMsgManager::isOnline() const
     return login && login->isOnline();
 }
 
+void XJMsgManager::keepForReply(const std::shared_ptr<XJRequest>& request, std::any context)
+{
+    requestMap_[request->getCmdOrder()] = std::move(context);
+}
+
+// A reply carrying the command order of a request of another kind leaves that request waiting.
+template <class Value>
+std::shared_ptr<Value> XJMsgManager::takeKeptForReply(int32_t cmdOrder)
+{
+    const auto found = requestMap_.find(cmdOrder);
+    if (found == requestMap_.end())
+        return nullptr;
+    const auto* value = std::any_cast<std::shared_ptr<Value>>(&found->second);
+    if (!value)
+        return nullptr;
+    auto kept = *value;
+    requestMap_.erase(found);
+    return kept;
+}
+
+// ---- Routing ---------------------------------------------------------------------------------
+
+bool XJMsgManager::process(const std::shared_ptr<XJBaseCommand>& command)
+{
+    if (auto response = std::dynamic_pointer_cast<XJResponse>(command))
+        return processReply(response);
+    if (auto request = std::dynamic_pointer_cast<XJRequest>(command))
+        return processTimeout(request);
+    return false;
+}
+
+bool XJMsgManager::processReply(const std::shared_ptr<XJResponse>& response)
+{
+    const auto& command = *response;
+    const int32_t order = command.getCmdOrder();
+    switch (command.getCmdCode()) {
+    case XJCmdCode::CMD_MSG(): onMsgReply(command); return true;
+    case XJCmdCode::CMD_GMSG(): onGroupMsgReply(command); return true;
+    case XJCmdCode::CMD_NTE_MSG(): onNomalMsgNte(ABSResponse::make<XJResponseNTE_MSG>(command)); return true;
+    case XJCmdCode::CMD_RCM(): onReceived(ABSResponse::make<XJResponseRCM>(command)); return true;
+    case XJCmdCode::CMD_SMR(): onReceiveAcked(ABSResponse::make<XJResponseSMR>(command)); return true;
+    case XJCmdCode::CMD_GSR(): onGMsgReceiveAcked(ABSResponse::make<XJResponseGSR>(command)); return true;
+    case XJCmdCode::CMD_NTE_GMSG(): onGroupMsgNte(ABSResponse::make<XJResponseNTE_GMSG>(command)); return true;
+    case XJCmdCode::CMD_GRM(): onReceivedGMsg(ABSResponse::make<XJResponseGRM>(command)); return true;
+    case XJCmdCode::CMD_OLF():
+        if (const auto& listener = serviceListener())
+            listener->onGetOfflineMsg(ABSResponse::make<XJResponseOLF>(command));
+        return true;
+    case XJCmdCode::CMD_NTE_OPM(): onNotifyOpenMsg(ABSResponse::make<XJResponseNTE_OPM>(command)); return true;
+    case XJCmdCode::CMD_NTE_PLATFORM_OPM():
+        onNotifyPlatformOpenMsg(ABSResponse::make<XJResponseNTE_PLATFORM_OPM>(command));
+        return true;
+    case XJCmdCode::CMD_NTE_PLATFORM_GOPM():
+        onNotifyPlatformOpenGMsg(ABSResponse::make<XJResponseNTE_PLATFORM_GOPM>(command));
+        return true;
+    case XJCmdCode::CMD_AV_SREQ():
+        if (const auto& listener = serviceListener())
+            listener->onAVSendRequest(ABSResponse::make<XJResponseAV_SREQ>(command));
+        return true;
+    case XJCmdCode::CMD_AV_SRET():
+        if (const auto& listener = serviceListener())
+            listener->onAVSendReturn(ABSResponse::make<XJResponseAV_SRET>(command));
+        return true;
+    case XJCmdCode::CMD_AV_MEETING():
+        if (const auto& listener = serviceListener())
+            listener->onSendAVMeeting(ABSResponse::make<XJResponseAV_MEETING>(command));
+        return true;
+    case XJCmdCode::CMD_NTE_AV_SREQ(): {
+        auto notice = ABSResponse::make<XJResponseNTE_AV_SREQ>(command);
+        acknowledge(notice->ack(), std::nullopt);
+        if (const auto& listener = serviceListener())
+            listener->onNotifyAVSendRequest(notice);
+        return true;
+    }
+    case XJCmdCode::CMD_NTE_AV_SRET(): {
+        auto notice = ABSResponse::make<XJResponseNTE_AV_SRET>(command);
+        acknowledge(notice->ack(), std::nullopt);
+        if (const auto& listener = serviceListener())
+            listener->onNotifyAVSendReturn(notice);
+        return true;
+    }
+    case XJCmdCode::CMD_NTE_AV_PLATFORM_RET(): {
+        auto notice = ABSResponse::make<XJResponseNTE_AV_PLATFORM_RET>(command);
+        acknowledge(notice->ack(), std::nullopt);
+        if (const auto& listener = serviceListener())
+            listener->onNotifyAVPlatformReturn(notice);
+        return true;
+    }
+    case XJCmdCode::CMD_NTE_AV_MEETING():
+        onNotiftyAVMeeting(ABSResponse::make<XJResponseNTE_AV_MEETING>(command));
+        return true;
+    case XJCmdCode::CMD_UDM(): {
+        auto reply = ABSResponse::make<XJResponseUDM>(command);
+        if (const auto params = takeKeptForReply<XJParamsUDM>(order)) {
+            reply->setMsgID(params->msgID());
+            reply->setGroupID(params->groupID());
+        }
+        onUndoMessage(reply);
+        return true;
+    }
+    case XJCmdCode::CMD_NTE_UDM(): onNotifyUndoMessage(ABSResponse::make<XJResponseNTE_UDM>(command)); return true;
+    case XJCmdCode::CMD_CMSG():
+        onSaveCollectMsg_withParams(ABSResponse::make<XJResponseCMSG>(command), takeKeptForReply<XJParamsCMSG>(order));
+        return true;
+    case XJCmdCode::CMD_GCMSG(): onGetCollectMsg(ABSResponse::make<XJResponseGCMSG>(command)); return true;
+    case XJCmdCode::CMD_RCMSG(): {
+        auto reply = ABSResponse::make<XJResponseRCMSG>(command);
+        if (const auto params = takeKeptForReply<XJParamsRCMSG>(order))
+            reply->setCollectID(params->collectID());
+        onRemoveCollectMsg(reply);
+        return true;
+    }
+    case XJCmdCode::CMD_NTE_PLATFORM_SCMSG():
+        onNotifyPlatformSaveCollectMsg(ABSResponse::make<XJResponseNTE_PLATFORM_SCMSG>(command));
+        return true;
+    case XJCmdCode::CMD_NTE_PLATFORM_RCMSG():
+        onNotifyPlatformRemoveCollectMsg(ABSResponse::make<XJResponseNTE_PLATFORM_RCMSG>(command));
+        return true;
+    case XJCmdCode::CMD_AV():
+        if (const auto& listener = serviceListener())
+            listener->onSendAVCMD(ABSResponse::make<XJResponseAV>(command));
+        return true;
+    case XJCmdCode::CMD_NTE_AV():
+        if (const auto& listener = serviceListener())
+            listener->onNotifyAVCMD(ABSResponse::make<XJResponseNTE_AV>(command));
+        return true;
+    default:
+        XJLog::i_andInfo("-[XJMsgManager process:]", XJUtil::getCmdName(command.getHead()->cmdCode()));
+        return false;
+    }
+}
+
+// The request itself carries what its time-out needs; its entry leaves the map either way.
+bool XJMsgManager::processTimeout(const std::shared_ptr<XJRequest>& request)
+{
+    switch (request->getCmdCode()) {
+    case XJCmdCode::CMD_MSG(): {
+        requestMap_.erase(request->getCmdOrder());
+        const auto params = std::static_pointer_cast<XJRequestMSG>(request)->params();
+        onSendFailed(params ? XJDataHelper::getNormalMsgByID(params->msgID()) : nullptr);
+        return true;
+    }
+    case XJCmdCode::CMD_GMSG(): {
+        requestMap_.erase(request->getCmdOrder());
+        const auto params = std::static_pointer_cast<XJRequestGMSG>(request)->params();
+        onSendFailed(params ? XJDataHelper::getGMsgByID(params->msgID()) : nullptr);
+        return true;
+    }
+    case XJCmdCode::CMD_RCM(): onGetMsgFailed(std::static_pointer_cast<XJRequestRCM>(request)); return true;
+    case XJCmdCode::CMD_GRM(): onGetGroupMsgFailed(std::static_pointer_cast<XJRequestGRM>(request)); return true;
+    case XJCmdCode::CMD_SMR():
+        if (const auto& listener = serviceListener())
+            listener->onReceiveAckFailed(request);
+        return true;
+    case XJCmdCode::CMD_UDM():
+    case XJCmdCode::CMD_CMSG():
+    case XJCmdCode::CMD_RCMSG():
+        requestMap_.erase(request->getCmdOrder());
+        return true;
+    default: XJLog::warningWithTag_andInfo(TAG(), "unknown request command on process"); return false;
+    }
+}
+
+// ---- Sending ---------------------------------------------------------------------------------
+
 void XJMsgManager::sendMsg(const std::shared_ptr<XJNormalMsg>& msg)
 {
-    if (!isOnline()) {
-        XJDataHelper::updateNormalMsgState_withState(msg->id(), XJMessage::MSG_STATUS_SENDFAILED());
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-        if (serviceListener())
-            serviceListener()->onSendFailed(msg);
-        return;
-    }
-    // Each receiver travels as "<id>@<server id>".
-    std::vector<std::string> receivers;
-    for (const auto& id : oskit::TextPieces::split(msg->receivers().value_or(""), ";"))
-        receivers.push_back(id + "@" + msg->ssid().value_or(""));
     auto params = std::make_shared<XJParamsMSG>();
-    params->setRecvID(oskit::TextPieces::join(receivers, ";"));
+    params->setRecvID(msg->receivers().value_or("") + "@" + msg->ssid().value_or(""));
     params->setRecvName(msg->recNames());
     params->setSubject(msg->subject());
     params->setMsgID(msg->id());
@@ -57,157 +228,113 @@ void XJMsgManager::sendMsg(const std::shared_ptr<XJNormalMsg>& msg)
     params->setMsgType(msg->type());
     params->setSourceMsgid(msg->sourceMsgID());
     params->setExtData(msg->extData());
-    params->setAttachCount(std::to_string(msg->attachCount()));
-    params->setContentType(msg->contentType());
     params->setContent(msg->body());
     params->setAttachments(msg->attachments());
-    send(XJRequest::make<XJRequestMSG>(params));
+    params->setContentType(msg->contentType());
+    if (isOnline()) {
+        auto request = XJRequest::make<XJRequestMSG>(params);
+        send(request);
+        keepForReply(request, request);
+    } else {
+        onSendFailed(msg);
+    }
+    OSKIT_LOG_INFO("send_MSG:msgID:%s", msg->id().value_or("").c_str());
 }
 
 void XJMsgManager::sendGroupMsg(const std::shared_ptr<XJGroupMsg>& msg)
 {
-    if (!isOnline()) {
-        XJDataHelper::updateGroupMsgState_withState(msg->id(), XJMessage::MSG_STATUS_SENDFAILED());
-        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
-        if (serviceListener())
-            serviceListener()->onSendFailed(msg);
+    auto params = std::make_shared<XJParamsGMSG>();
+    params->setAttachments(msg->attachments());
+    params->setContent(msg->body());
+    params->setContentType(msg->contentType());
+    params->setExtData(msg->extData());
+    params->setGroupID(msg->groupID());
+    params->setMsgFlag(std::to_string(msg->flag()));
+    params->setMsgID(msg->id());
+    params->setSubject(msg->subject());
+    if (isOnline()) {
+        auto request = XJRequest::make<XJRequestGMSG>(params);
+        send(request);
+        keepForReply(request, request);
+    } else {
+        onSendFailed(msg);
+    }
+    OSKIT_LOG_INFO("send_GMSG:msgID:%s", msg->id().value_or("").c_str());
+}
+
+// A reply that finds no waiting request came after its time-out, when the message was reported
+// failed already: it changes nothing. A reply with a non-zero status is a failure whatever its
+// first param says.
+void XJMsgManager::onMsgReply(const XJResponse& response)
+{
+    const auto request = takeKeptForReply<XJRequestMSG>(response.getCmdOrder());
+    if (!request) {
+        XJLog::warningWithTag_andInfo(TAG(), "MSG reply without a waiting request");
         return;
     }
-    auto params = std::make_shared<XJParamsGMSG>();
-    params->setGroupID(msg->groupID());
-    params->setMsgID(msg->id());
-    params->setExtData(msg->extData());
-    params->setMsgFlag(std::to_string(msg->flag()));
-    params->setContentType(msg->contentType());
-    params->setAttachments(msg->attachments());
-    params->setSubject(msg->subject());
-    params->setMsgType(msg->type());
-    params->setContent(msg->body());
-    send(XJRequest::make<XJRequestGMSG>(params));
+    const auto msgID = request->params()->msgID();
+    if (response.getHead()->cmdStatus() != 0) {
+        onSendFailed(XJDataHelper::getNormalMsgByID(msgID));
+        return;
+    }
+    auto reply = ABSResponse::make<XJResponseMSG>(response);
+    if (!reply->msgID())
+        reply->setMsgID(msgID);
+    onSendOK(reply);
 }
 
-void XJMsgManager::getOfflineMsg()
+void XJMsgManager::onGroupMsgReply(const XJResponse& response)
 {
-    send(XJRequest::make<XJRequestOLF>());
+    const auto request = takeKeptForReply<XJRequestGMSG>(response.getCmdOrder());
+    if (!request) {
+        XJLog::warningWithTag_andInfo(TAG(), "GMSG reply without a waiting request");
+        return;
+    }
+    const auto msgID = request->params()->msgID();
+    if (response.getHead()->cmdStatus() != 0) {
+        onSendFailed(XJDataHelper::getGMsgByID(msgID));
+        return;
+    }
+    auto reply = ABSResponse::make<XJResponseMSG>(response);
+    if (!reply->msgID())
+        reply->setMsgID(msgID);
+    onGroupMsgSendOK(reply);
 }
 
-void XJMsgManager::setNomalMsgReaded(const std::shared_ptr<XJNormalMsg>& msg)
+void XJMsgManager::onSendOK(const std::shared_ptr<XJResponseMSG>& reply)
 {
-    auto params = std::make_shared<XJParamsSMR>();
-    params->setMsgID(msg->id());
-    params->setFlag("0");
-    params->setSenderDate(msg->date());
-    params->setSender(msg->fromID());
-    params->setSubject(msg->subject());
-    params->setMsgType(msg->type());
-    send(XJRequest::make<XJRequestSMR>(params));
+    XJDataHelper::updateNormalMsgState_withState_andDate(reply->msgID(), XJMessage::MSG_STATUS_SENDOK(),
+                                                         reply->sendDate());
+    if (auto msg = XJDataHelper::getNormalMsgByID(reply->msgID()))
+        XJDataHelper::updateRecentByNomalMsg_needCheckTime(*msg, false);
+    if (const auto& listener = serviceListener())
+        listener->onSendOK(reply);
+    OSKIT_LOG_INFO("send_MSG_ok:msgID:%s", reply->msgID().value_or("").c_str());
 }
 
-void XJMsgManager::setGMsgReaded(const std::shared_ptr<XJGroupMsg>& msg)
+void XJMsgManager::onGroupMsgSendOK(const std::shared_ptr<XJResponseMSG>& reply)
 {
-    auto params = std::make_shared<XJParamsGSR>();
-    params->setMsgID(msg->id());
-    params->setFlag("0");
-    params->setSenderID(msg->fromID());
-    params->setGroupID(msg->groupID());
-    params->setSubject(msg->subject());
-    send(XJRequest::make<XJRequestGSR>(params));
+    XJDataHelper::updateGroupMsgState_withState_andDate(reply->msgID(), XJMessage::MSG_STATUS_SENDOK(),
+                                                        reply->sendDate());
+    if (auto msg = XJDataHelper::getGMsgByID(reply->msgID()))
+        XJDataHelper::updateRecentByGroupMsg_needCheckTime(*msg, false);
+    if (const auto& listener = serviceListener())
+        listener->onSendOK(reply);
+    OSKIT_LOG_INFO("send_GMSG_ok:msgID:%s", reply->msgID().value_or("").c_str());
 }
 
-void XJMsgManager::undoMessage(const std::shared_ptr<XJMessage>& msg)
+void XJMsgManager::onSendFailed(const std::shared_ptr<XJMessage>& msg)
 {
-    std::vector<std::string> attachIDs;
-    for (const auto& attach : XJDataHelper::getAttachs(msg->id()))
-        if (attach->id())
-            attachIDs.push_back(*attach->id());
-    auto params = std::make_shared<XJParamsUDM>();
-    params->setFguid(oskit::TextPieces::join(attachIDs, ","));
-    if (auto group = std::dynamic_pointer_cast<XJGroupMsg>(msg))
-        params->setGroupID(group->groupID());
-    params->setMsgID(msg->id());
-    params->setDatapath(msg->dataPath());
-    params->setSenddate(msg->date());
-    send(XJRequest::make<XJRequestUDM>(params));
-}
-
-void XJMsgManager::saveCollectMsg(const std::shared_ptr<XJMessage>& msg)
-{
-    auto params = std::make_shared<XJParamsCMSG>();
-    params->setSenderID(msg->fromID());
-    params->setSenderName(msg->fromName());
-    if (auto group = std::dynamic_pointer_cast<XJGroupMsg>(msg))
-        params->setSourceName(group->groupName().value_or("") + "-" + msg->fromName().value_or(""));
-    else
-        params->setSourceName(msg->fromName());
-    params->setContentType(msg->contentType());
-    // A favourite keeps the message itself, not the message it quoted.
-    auto content = IMXTFManager::initWithString(msg->body());
-    content->removeReplyXML();
-    params->setContent(content->toXTFXml());
-    send(XJRequest::make<XJRequestCMSG>(params));
-}
-
-void XJMsgManager::getCollectMsg()
-{
-    send(XJRequest::make<XJRequestGCMSG>());
-}
-
-void XJMsgManager::removeCollectMsg(const Text& collectID)
-{
-    auto params = std::make_shared<XJParamsRCMSG>();
-    params->setCollectID(collectID);
-    send(XJRequest::make<XJRequestRCMSG>(params));
-}
-
-void XJMsgManager::sendAVRequestCmd(const std::shared_ptr<XJAVCmd>& cmd)
-{
-    auto params = std::make_shared<XJParamsAV_SREQ>();
-    params->setCmdName(cmd->cmdName());
-    params->setCmdGuid(cmd->cmdGuid());
-    params->setSsid(cmd->ssid());
-    params->setReceivedID(cmd->receivedID());
-    params->setSubject(cmd->subject());
-    params->setBody(cmd->body());
-    send(XJRequest::make<XJRequestAV_SREQ>(params));
-}
-
-void XJMsgManager::sendAVReturnCmd(const std::shared_ptr<XJAVCmd>& cmd)
-{
-    auto params = std::make_shared<XJParamsAV_SRET>();
-    params->setCmdName(cmd->cmdName());
-    params->setCmdGuid(cmd->cmdGuid());
-    params->setSsid(cmd->ssid());
-    params->setReceivedID(cmd->receivedID());
-    params->setPlatform(cmd->platform());
-    params->setReturnCode(cmd->returnCode());
-    params->setSubject(cmd->subject());
-    params->setReason(cmd->reason());
-    params->setBody(cmd->body());
-    send(XJRequest::make<XJRequestAV_SRET>(params));
-}
-
-void XJMsgManager::sendAVMeeting(const std::shared_ptr<XJAVCmd>& cmd)
-{
-    auto params = std::make_shared<XJParamsAV_MEETING>();
-    params->setCmdName(cmd->cmdName());
-    params->setCmdGuid(cmd->cmdGuid());
-    params->setReceiveIDs(cmd->receivedID());
-    params->setReceiveSsids(cmd->receivedSSIDs());
-    params->setReceiveNames(cmd->receivedNames());
-    params->setDeviceType(cmd->deviceType());
-    params->setSubject(cmd->subject());
-    params->setExtData(cmd->extData());
-    params->setBody(cmd->body());
-    send(XJRequest::make<XJRequestAV_MEETING>(params));
-}
-
-void XJMsgManager::sendAVCMD_withPlatfrom_andBody(const std::shared_ptr<XJUser>& user, const Text& platform,
-                                                  const Text& body)
-{
-    auto params = std::make_shared<XJParamsAV>();
-    params->setUser(user->ID());
-    params->setSsid(user->ssid());
-    params->setPlatform(platform);
-    params->setBody(body);
-    send(XJRequest::make<XJRequestAV>(params));
+    if (msg) {
+        msg->setStatus(XJMessage::MSG_STATUS_SENDFAILED());
+        if (std::dynamic_pointer_cast<XJGroupMsg>(msg)) {
+            XJDataHelper::updateGroupMsgState_withState(msg->id(), XJMessage::MSG_STATUS_SENDFAILED());
+            OSKIT_LOG_INFO("send_GMSG_failed:msgID:%s", msg->id().value_or("").c_str());
+        } else if (std::dynamic_pointer_cast<XJNormalMsg>(msg)) {
+            XJDataHelper::updateNormalMsgState_withState(msg->id(), XJMessage::MSG_STATUS_SENDFAILED());
+            OSKIT_LOG_INFO("send_MSG_failed:msgID:%s", msg->id().value_or("").c_str());
+        }
+    }
+    if (const auto& listener = serviceListener())
+        listener->onSendFailed(msg);
 }

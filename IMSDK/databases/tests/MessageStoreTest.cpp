@@ -306,3 +306,18 @@ TEST_F(MessageStoreTest, GroupDeletesTakeAttachmentsAndEmptyThePreview)
                      "SELECT count(*) FROM Recent;"),
               "0\n0\n0\n2\n");
 }
+
+TEST_F(MessageStoreTest, InsertsSayWhetherTheMessageRowWasWritten)
+{
+    auto msg = normalMsg("m1", "bob", "alice", date(1));
+    EXPECT_TRUE(XJDataHelper::insertNormalMsg(msg));
+    EXPECT_FALSE(XJDataHelper::insertNormalMsg(msg)) << "the id is stored already";
+    msg.setId("m2");
+    msg.setFromID(std::nullopt);
+    EXPECT_FALSE(XJDataHelper::insertNormalMsg(msg));
+
+    auto group = groupMsg("g1", "team", date(2));
+    EXPECT_TRUE(XJDataHelper::insertGMsg(group));
+    EXPECT_FALSE(XJDataHelper::insertGMsg(group));
+    EXPECT_EQ(sqlite("select count(*) from Message; select count(*) from GroupMSG;"), "1\n1\n");
+}

@@ -1,0 +1,131 @@
+// Sending one-to-one and group messages and what their replies, refusals and time-outs leave in
+// the store and tell the screens.
+
+#include "IMSDK/model/XJGroup.h"
+#include "IMSDK/model/XJGroupMsg.h"
+#include "IMSDK/model/XJNormalMsg.h"
+#include "IMSDK/service/tests/MsgManagerTestSupport.h"
+
+namespace {
+
+constexpr const char* SERVER_DATE = "1767225700000000";
+
+class XJMsgManagerSendTest : public MsgManagerTest {
+protected:
+    void SetUp() override
+    {
+        MsgManagerTest::SetUp();
+        loadMySelf("u1", "Ann");
+    }
+
+    // The server confirms every message with its own date, echoing the message id.
+    void confirmEverySend()
+    {
+        for (const int16_t code : {XJCmdCode::CMD_MSG(), XJCmdCode::CMD_GMSG()})
+            answer(code, [](const Frame& request) { return frame(0, {request.props.at("msgid"), SERVER_DATE}); });
+    }
+
+    static std::shared_ptr<XJGroup> team()
+    {
+        auto group = std::make_shared<XJGroup>();
+        group->setID("g1");
+        group->setName("Team");
+        return group;
+    }
+};
+
+} // namespace
+
+TEST_F(XJMsgManagerSendTest, AConfirmedMessageIsStoredAsSentWithTheServersDate)
+{
+    confirmEverySend();
+    auto msg = im().sendNomalMessage_to("hello", user("u2", "Bo"));
+    ASSERT_NE(msg, nullptr);
+    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDOK()));
+
+    const auto frames = sent(XJCmdCode::CMD_MSG());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].params.at(0), "u2@S1");
+    EXPECT_EQ(frames[0].props.at("msgflag"), "0");
+    EXPECT_EQ(frames[0].props.count("attachcount"), 0u);
+    auto stored = XJDataHelper::getNormalMsgByID(msg->id());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->status(), XJMessage::MSG_STATUS_SENDOK());
+    EXPECT_EQ(stored->date(), SERVER_DATE);
+    EXPECT_EQ(std::any_cast<std::string>(posted.last(XJActions::ACTION_MSG_SENDOK())->object), *msg->id());
+    auto row = XJDataHelper::getRecentByID("u2");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->date(), SERVER_DATE);
+    EXPECT_EQ(manager().pendingRequestCount(), 0u);
+}
+
+TEST_F(XJMsgManagerSendTest, AGroupMessageIsConfirmedThroughTheSameEventAndTheGroupStore)
+{
+    confirmEverySend();
+    auto msg = im().sendGroupMessage_toGroup("hi all", team());
+    ASSERT_NE(msg, nullptr);
+    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDOK()));
+    const auto frames = sent(XJCmdCode::CMD_GMSG());
+    EXPECT_EQ(frames.at(0).params.at(0), "g1");
+    EXPECT_EQ(frames.at(0).props.count("msgtype"), 0u);
+    auto stored = XJDataHelper::getGMsgByID(msg->id());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->status(), XJMessage::MSG_STATUS_SENDOK());
+    EXPECT_EQ(stored->date(), SERVER_DATE);
+}
+
+// Whatever the first param of a reply with a non-zero status says, the message failed.
+TEST_F(XJMsgManagerSendTest, AReplyWithANonZeroStatusIsAFailureWhateverItsParams)
+{
+    const std::vector<std::vector<std::string>> refusals = {{"5"}, {"0"}, {"-3"}, {}, {"x"}};
+    for (size_t i = 0; i < refusals.size(); ++i) {
+        const auto params = refusals[i];
+        server.replyTo(XJCmdCode::CMD_MSG(), frame(0, params, {}, {}, 1));
+        auto msg = im().sendNomalMessage_to("try " + std::to_string(i), user("u2", "Bo"));
+        ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED(), i + 1));
+        auto stored = XJDataHelper::getNormalMsgByID(msg->id());
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->status(), XJMessage::MSG_STATUS_SENDFAILED()) << "case " << i;
+        auto reported = std::any_cast<std::shared_ptr<XJMessage>>(posted.last(XJActions::ACTION_MSG_SENDFAILED())->object);
+        EXPECT_EQ(reported->id(), msg->id());
+    }
+    EXPECT_EQ(posted.count(XJActions::ACTION_MSG_SENDOK()), 0u);
+
+    server.replyTo(XJCmdCode::CMD_GMSG(), frame(0, {"7"}, {}, {}, 1));
+    auto group = im().sendGroupMessage_toGroup("refused", team());
+    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED(), refusals.size() + 1));
+    EXPECT_EQ(XJDataHelper::getGMsgByID(group->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
+    EXPECT_EQ(manager().pendingRequestCount(), 0u);
+}
+
+TEST_F(XJMsgManagerSendTest, ATimedOutSendStaysFailedWhenItsReplyComesLate)
+{
+    server.silentOn(XJCmdCode::CMD_MSG());
+    auto msg = im().sendNomalMessage_to("slow", user("u2", "Bo"));
+    const auto request = sent(XJCmdCode::CMD_MSG()).at(0);
+    EXPECT_EQ(manager().pendingRequestCount(), 1u);
+
+    letRequestsTimeOut();
+    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED()));
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
+    EXPECT_EQ(manager().pendingRequestCount(), 0u) << "a timed-out request leaves the map";
+
+    Frame late = frame(XJCmdCode::CMD_MSG(), {*msg->id(), SERVER_DATE});
+    late.cmdOrder = request.cmdOrder;
+    server.pushFrame(late);
+    flush();
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
+    EXPECT_EQ(posted.count(XJActions::ACTION_MSG_SENDOK()), 0u);
+}
+
+TEST_F(XJMsgManagerSendTest, ATimedOutMessageThatIsNoLongerStoredIsReportedWithoutOne)
+{
+    server.silentOn(XJCmdCode::CMD_MSG());
+    auto msg = im().sendNomalMessage_to("gone soon", user("u2", "Bo"));
+    sent(XJCmdCode::CMD_MSG());
+    XJDataHelper::deleteNormalMsgsByIdList({*msg->id()});
+    letRequestsTimeOut();
+    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED()));
+    EXPECT_FALSE(posted.last(XJActions::ACTION_MSG_SENDFAILED())->object.has_value());
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id()), nullptr);
+}
