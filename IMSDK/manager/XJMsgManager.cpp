@@ -72,6 +72,15 @@ std::shared_ptr<Value> XJMsgManager::takeKeptForReply(int32_t cmdOrder)
     return kept;
 }
 
+// The id of the message a send request carried; none without the request.
+template <class Request>
+std::optional<XJMsgManager::Text> XJMsgManager::sentMsgID(const std::shared_ptr<Request>& request)
+{
+    if (!request || !request->params())
+        return std::nullopt;
+    return request->params()->msgID();
+}
+
 // ---- Routing ---------------------------------------------------------------------------------
 
 bool XJMsgManager::process(const std::shared_ptr<XJBaseCommand>& command)
@@ -88,8 +97,8 @@ bool XJMsgManager::processReply(const std::shared_ptr<XJResponse>& response)
     const auto& command = *response;
     const int32_t order = command.getCmdOrder();
     switch (command.getCmdCode()) {
-    case XJCmdCode::CMD_MSG(): onMsgReply(command); return true;
-    case XJCmdCode::CMD_GMSG(): onGroupMsgReply(command); return true;
+    case XJCmdCode::CMD_MSG(): onSendReply(command, false); return true;
+    case XJCmdCode::CMD_GMSG(): onSendReply(command, true); return true;
     case XJCmdCode::CMD_NTE_MSG(): onNomalMsgNte(ABSResponse::make<XJResponseNTE_MSG>(command)); return true;
     case XJCmdCode::CMD_RCM(): onReceived(ABSResponse::make<XJResponseRCM>(command)); return true;
     case XJCmdCode::CMD_SMR(): onReceiveAcked(ABSResponse::make<XJResponseSMR>(command)); return true;
@@ -190,14 +199,14 @@ bool XJMsgManager::processTimeout(const std::shared_ptr<XJRequest>& request)
     switch (request->getCmdCode()) {
     case XJCmdCode::CMD_MSG(): {
         requestMap_.erase(request->getCmdOrder());
-        const auto params = std::static_pointer_cast<XJRequestMSG>(request)->params();
-        onSendFailed(params ? XJDataHelper::getNormalMsgByID(params->msgID()) : nullptr);
+        const auto msgID = sentMsgID(std::static_pointer_cast<XJRequestMSG>(request));
+        onSendFailed(msgID ? storedSentMsg(*msgID, false) : nullptr);
         return true;
     }
     case XJCmdCode::CMD_GMSG(): {
         requestMap_.erase(request->getCmdOrder());
-        const auto params = std::static_pointer_cast<XJRequestGMSG>(request)->params();
-        onSendFailed(params ? XJDataHelper::getGMsgByID(params->msgID()) : nullptr);
+        const auto msgID = sentMsgID(std::static_pointer_cast<XJRequestGMSG>(request));
+        onSendFailed(msgID ? storedSentMsg(*msgID, true) : nullptr);
         return true;
     }
     case XJCmdCode::CMD_RCM(): onGetMsgFailed(std::static_pointer_cast<XJRequestRCM>(request)); return true;
@@ -265,40 +274,33 @@ void XJMsgManager::sendGroupMsg(const std::shared_ptr<XJGroupMsg>& msg)
 // A reply that finds no waiting request came after its time-out, when the message was reported
 // failed already: it changes nothing. A reply with a non-zero status is a failure whatever its
 // first param says.
-void XJMsgManager::onMsgReply(const XJResponse& response)
+void XJMsgManager::onSendReply(const XJResponse& response, bool group)
 {
-    const auto request = takeKeptForReply<XJRequestMSG>(response.getCmdOrder());
-    if (!request) {
-        XJLog::warningWithTag_andInfo(TAG(), "MSG reply without a waiting request");
+    const int32_t order = response.getCmdOrder();
+    const auto msgID = group ? sentMsgID(takeKeptForReply<XJRequestGMSG>(order))
+                             : sentMsgID(takeKeptForReply<XJRequestMSG>(order));
+    if (!msgID) {
+        XJLog::warningWithTag_andInfo(TAG(), "send reply without a waiting request");
         return;
     }
-    const auto msgID = request->params()->msgID();
     if (response.getHead()->cmdStatus() != 0) {
-        onSendFailed(XJDataHelper::getNormalMsgByID(msgID));
+        onSendFailed(storedSentMsg(*msgID, group));
         return;
     }
     auto reply = ABSResponse::make<XJResponseMSG>(response);
     if (!reply->msgID())
-        reply->setMsgID(msgID);
-    onSendOK(reply);
+        reply->setMsgID(*msgID);
+    if (group)
+        onGroupMsgSendOK(reply);
+    else
+        onSendOK(reply);
 }
 
-void XJMsgManager::onGroupMsgReply(const XJResponse& response)
+std::shared_ptr<XJMessage> XJMsgManager::storedSentMsg(const Text& msgID, bool group)
 {
-    const auto request = takeKeptForReply<XJRequestGMSG>(response.getCmdOrder());
-    if (!request) {
-        XJLog::warningWithTag_andInfo(TAG(), "GMSG reply without a waiting request");
-        return;
-    }
-    const auto msgID = request->params()->msgID();
-    if (response.getHead()->cmdStatus() != 0) {
-        onSendFailed(XJDataHelper::getGMsgByID(msgID));
-        return;
-    }
-    auto reply = ABSResponse::make<XJResponseMSG>(response);
-    if (!reply->msgID())
-        reply->setMsgID(msgID);
-    onGroupMsgSendOK(reply);
+    if (group)
+        return XJDataHelper::getGMsgByID(msgID);
+    return XJDataHelper::getNormalMsgByID(msgID);
 }
 
 void XJMsgManager::onSendOK(const std::shared_ptr<XJResponseMSG>& reply)

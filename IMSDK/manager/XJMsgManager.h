@@ -103,8 +103,10 @@ private:
     bool processTimeout(const std::shared_ptr<XJRequest>& request);
 
     // Send results.
-    void onMsgReply(const XJResponse& response);
-    void onGroupMsgReply(const XJResponse& response);
+    void onSendReply(const XJResponse& response, bool group);
+    template <class Request>
+    static std::optional<Text> sentMsgID(const std::shared_ptr<Request>& request);
+    static std::shared_ptr<XJMessage> storedSentMsg(const Text& msgID, bool group);
     void onSendOK(const std::shared_ptr<XJResponseMSG>& reply);
     void onGroupMsgSendOK(const std::shared_ptr<XJResponseMSG>& reply);
     void onSendFailed(const std::shared_ptr<XJMessage>& msg);
@@ -130,6 +132,7 @@ private:
     void acknowledgeGroup(const Text& groupID, const Text& ack, const Text& ackParam);
     void onReceiveAcked(const std::shared_ptr<XJResponseSMR>& reply);
     void onGMsgReceiveAcked(const std::shared_ptr<XJResponseGSR>& reply);
+    void markRead(const Text& msgID, int64_t state, bool group);
     void onNotifyOpenMsg(const std::shared_ptr<XJResponseNTE_OPM>& notice);
     void onNotifyPlatformOpenMsg(const std::shared_ptr<XJResponseNTE_PLATFORM_OPM>& notice);
     void onNotifyPlatformOpenGMsg(const std::shared_ptr<XJResponseNTE_PLATFORM_GOPM>& notice);

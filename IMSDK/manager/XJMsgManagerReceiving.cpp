@@ -292,15 +292,22 @@ void XJMsgManager::onGMsgReceiveAcked(const std::shared_ptr<XJResponseGSR>& repl
 // ---- Read notices ----------------------------------------------------------------------------
 
 // A read mark for a message not stored yet waits for it; one without an id has nothing to mark.
+void XJMsgManager::markRead(const Text& msgID, int64_t state, bool group)
+{
+    if (!hasID(msgID))
+        return;
+    if (group && XJDataHelper::getGMsgByID(msgID))
+        XJDataHelper::updateGroupMsgState_withState(msgID, state);
+    else if (!group && XJDataHelper::getNormalMsgByID(msgID))
+        XJDataHelper::updateNormalMsgState_withState(msgID, state);
+    else
+        msgBeReadedDict_.insert(*msgID);
+}
+
 void XJMsgManager::onNotifyOpenMsg(const std::shared_ptr<XJResponseNTE_OPM>& notice)
 {
     acknowledge(notice->ack(), std::nullopt);
-    if (hasID(notice->msgID())) {
-        if (XJDataHelper::getNormalMsgByID(notice->msgID()))
-            XJDataHelper::updateNormalMsgState_withState(notice->msgID(), XJMessage::MSG_STATUS_SENDACKED());
-        else
-            msgBeReadedDict_.insert(*notice->msgID());
-    }
+    markRead(notice->msgID(), XJMessage::MSG_STATUS_SENDACKED(), false);
     if (const auto& listener = serviceListener())
         listener->onNotifyOpenMsg(notice);
 }
@@ -308,12 +315,7 @@ void XJMsgManager::onNotifyOpenMsg(const std::shared_ptr<XJResponseNTE_OPM>& not
 void XJMsgManager::onNotifyPlatformOpenMsg(const std::shared_ptr<XJResponseNTE_PLATFORM_OPM>& notice)
 {
     acknowledge(notice->ack(), std::nullopt);
-    if (hasID(notice->msgID())) {
-        if (XJDataHelper::getNormalMsgByID(notice->msgID()))
-            XJDataHelper::updateNormalMsgState_withState(notice->msgID(), XJMessage::MSG_STATUS_RECEIVEACKED());
-        else
-            msgBeReadedDict_.insert(*notice->msgID());
-    }
+    markRead(notice->msgID(), XJMessage::MSG_STATUS_RECEIVEACKED(), false);
     if (const auto& listener = serviceListener())
         listener->onNotifyPlatformOpenMsg(notice);
 }
@@ -321,12 +323,7 @@ void XJMsgManager::onNotifyPlatformOpenMsg(const std::shared_ptr<XJResponseNTE_P
 void XJMsgManager::onNotifyPlatformOpenGMsg(const std::shared_ptr<XJResponseNTE_PLATFORM_GOPM>& notice)
 {
     acknowledgeGroup(notice->groupID(), notice->ack(), notice->ackParam());
-    if (hasID(notice->msgID())) {
-        if (XJDataHelper::getGMsgByID(notice->msgID()))
-            XJDataHelper::updateGroupMsgState_withState(notice->msgID(), XJMessage::MSG_STATUS_RECEIVEACKED());
-        else
-            msgBeReadedDict_.insert(*notice->msgID());
-    }
+    markRead(notice->msgID(), XJMessage::MSG_STATUS_RECEIVEACKED(), true);
     if (const auto& listener = serviceListener())
         listener->onNotifyPlatformOpenGMsg(notice);
 }
