@@ -98,11 +98,11 @@ std::optional<std::string> XJBaseCommand::getContent() const {
     return oskit::TextEncoding::utf8Text(*content_);
 }
 
-XJBaseCommand::Bytes XJBaseCommand::bodyBytes() const {
+void XJBaseCommand::appendBody(Bytes& out) const {
     const std::string lineEnd = XJStringTable::CMD_SPLIT_LINE_EX();
     // Sized once, with room for the cipher's padding, so that the body is enciphered where it
     // stands.
-    size_t length = 2 * lineEnd.size() + XJZeroPadding::BLOCK_SIZE;
+    size_t length = out.size() + 2 * lineEnd.size() + XJZeroPadding::BLOCK_SIZE;
     for (const auto& param : paramArray_) {
         length += param.size() + 1;
     }
@@ -112,35 +112,38 @@ XJBaseCommand::Bytes XJBaseCommand::bodyBytes() const {
     if (content_) {
         length += lineEnd.size() + content_->size();
     }
-    Bytes body;
-    body.reserve(length);
+    out.reserve(length);
     for (size_t i = 0; i < paramArray_.size(); ++i) {
         if (i > 0) {
-            body += XJStringTable::CMD_SPLIT_PARAM();
+            out += XJStringTable::CMD_SPLIT_PARAM();
         }
-        body += paramArray_[i];
+        out += paramArray_[i];
     }
-    body += lineEnd;
+    out += lineEnd;
     for (const auto& [key, value] : propDict_) {
-        body += key + XJStringTable::CMD_SPLIT_PROP() + value + lineEnd;
+        out += key;
+        out += XJStringTable::CMD_SPLIT_PROP();
+        out += value;
+        out += lineEnd;
     }
     if (content_ && !content_->empty()) {
-        body += lineEnd + *content_;
+        out += lineEnd;
+        out += *content_;
     }
-    body += lineEnd;
-    return body;
+    out += lineEnd;
 }
 
 XJDataBuffer XJBaseCommand::toBuffer() {
-    const auto sent = XJEncryptUtil::encryptData_withXJCmdHead(bodyBytes(), *header_);
-    if (!sent) {
+    // The head goes in front once the body is enciphered: its length and cipher depend on it.
+    Bytes frame(XJCmdHead::BufferLength(), '\0');
+    appendBody(frame);
+    if (!XJEncryptUtil::encryptData_withXJCmdHead_from(frame, XJCmdHead::BufferLength(), *header_)) {
         return XJDataBuffer();
     }
-    header_->setCmdLength(static_cast<int32_t>(XJCmdHead::BufferLength() + sent->size()));
-    XJDataBuffer frame = header_->toBuffer();
-    frame.buffer().reserve(XJCmdHead::BufferLength() + sent->size());
-    frame.writeData(*sent);
-    return frame;
+    header_->setCmdLength(static_cast<int32_t>(frame.size()));
+    const XJDataBuffer head = header_->toBuffer();
+    frame.replace(0, XJCmdHead::BufferLength(), head.toBytes());
+    return XJDataBuffer(std::move(frame));
 }
 
 void XJBaseCommand::parseData(const XJDataBuffer& buffer) {

@@ -76,7 +76,8 @@ public:
     static std::string stringWithHexNumber(int16_t code);
 
 private:
-    Bytes bodyBytes() const;
+    // The params line, the props and the content, appended to out.
+    void appendBody(Bytes& out) const;
     static std::string_view nextLine(std::string_view body, uint32_t& offset);
     void parseParamsLine(std::string_view line);
     static std::string_view withinBounds(std::string_view field, const char* what);

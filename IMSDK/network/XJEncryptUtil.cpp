@@ -59,28 +59,37 @@ std::optional<std::string> XJEncryptUtil::decryptPwd(const std::optional<std::st
 }
 
 std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(Bytes body, XJCmdHead& head) {
+    if (!encryptData_withXJCmdHead_from(body, 0, head)) {
+        return std::nullopt;
+    }
+    return body;
+}
+
+bool XJEncryptUtil::encryptData_withXJCmdHead_from(Bytes& data, size_t offset, XJCmdHead& head) {
     head.setEncryptType(PLAIN);
     // File transfer and the login itself always travel plain: the server reads them before any
     // session key exists.
     if (head.isFileTranCmd() || head.cmdCode() == XJCmdCode::CMD_LGN()) {
-        return body;
+        return true;
     }
     const auto info = XJSignedInUser::loginInfo();
     const int64_t mode = info ? info->MsgEncryptType() : 0;
     const std::optional<std::string> token = info ? info->Msgtoken() : std::nullopt;
     if (mode == SM4) {
         head.setEncryptType(SM4);
-        return TTAlgorithmSM4::ecbSM4WithKey(sm4Key(token, head)).encryptionData(body);
+        const auto sealed = TTAlgorithmSM4::ecbSM4WithKey(sm4Key(token, head)).encryptionData(data.substr(offset));
+        if (!sealed) {
+            return false;
+        }
+        data.replace(offset, Bytes::npos, *sealed);
+        return true;
     }
     if (mode == AES256) {
         head.setEncryptType(AES256);
         const auto& key = aesKeyBytes(token, head);
-        if (!key || !XJAES256Cipher::encryptInPlace(body, *key)) {
-            return std::nullopt;
-        }
-        return body;
+        return key && XJAES256Cipher::encryptInPlace(data, *key, offset);
     }
-    return body;
+    return true;
 }
 
 std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::decryptData_withXJCmdHead(Bytes data, const XJCmdHead& head) {

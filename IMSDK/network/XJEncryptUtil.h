@@ -21,6 +21,9 @@ public:
     // token outside ISO Latin-1): the body is then not sent at all rather than sent plain. A body
     // handed over by move is enciphered in its own bytes.
     static std::optional<Bytes> encryptData_withXJCmdHead(Bytes body, XJCmdHead& head);
+    // The same for the bytes of data from the offset on, enciphered where they stand; false
+    // where the above gives none (data then unspecified).
+    static bool encryptData_withXJCmdHead_from(Bytes& data, size_t offset, XJCmdHead& head);
     // Deciphers by the received head's own encryptType; none when the cipher fails. A plain body
     // is handed back as it came, without a copy.
     static std::optional<Bytes> decryptData_withXJCmdHead(Bytes data, const XJCmdHead& head);

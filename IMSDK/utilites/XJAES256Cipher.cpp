@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -35,13 +36,13 @@ std::optional<XJAES256Cipher::Bytes> XJAES256Cipher::encrypt(std::string_view pl
     return blocks;
 }
 
-bool XJAES256Cipher::encryptInPlace(Bytes& data, std::string_view encodedKey) {
+bool XJAES256Cipher::encryptInPlace(Bytes& data, std::string_view encodedKey, size_t offset) {
     const auto key = keyFrom(encodedKey);
-    if (!key) {
+    if (!key || offset > data.size()) {
         return false;
     }
-    data.resize(XJZeroPadding::paddedLength(data.size()), '\0');
-    return oskit::Aes256Ecb::encryptInPlace(bytesOf(*key), data);
+    data.resize(offset + XJZeroPadding::paddedLength(data.size() - offset), '\0');
+    return oskit::Aes256Ecb::encryptInPlace(bytesOf(*key), std::span<char>(data).subspan(offset));
 }
 
 std::optional<XJAES256Cipher::Bytes> XJAES256Cipher::decrypt(std::string_view sealed, std::string_view encodedKey) {

@@ -13,9 +13,9 @@ public:
 
     // Absent when the encoded key is longer than 32 bytes.
     static std::optional<Bytes> encrypt(std::string_view plain, std::string_view encodedKey);
-    // The same in the data's own bytes, padded where they stand; false (data unspecified) where
-    // encrypt answers none.
-    static bool encryptInPlace(Bytes& data, std::string_view encodedKey);
+    // The same for the data's bytes from the offset on, padded and enciphered where they stand;
+    // false (data unspecified) where encrypt answers none.
+    static bool encryptInPlace(Bytes& data, std::string_view encodedKey, size_t offset = 0);
     // Absent as above, or when the data is not a whole number of blocks.
     static std::optional<Bytes> decrypt(std::string_view sealed, std::string_view encodedKey);
 };

@@ -42,7 +42,7 @@ bool fits(std::string_view key, std::size_t length) {
     return key.size() == Aes256Ecb::kKeyLength && length % Aes256Ecb::kBlockLength == 0;
 }
 
-bool runInPlace(std::string_view key, std::string& blocks, bool encrypting) {
+bool runInPlace(std::string_view key, std::span<char> blocks, bool encrypting) {
     if (!fits(key, blocks.size())) {
         return false;
     }
@@ -72,11 +72,11 @@ std::optional<std::string> Aes256Ecb::decrypt(std::string_view key, std::string_
     return run(key, data, false);
 }
 
-bool Aes256Ecb::encryptInPlace(std::string_view key, std::string& blocks) {
+bool Aes256Ecb::encryptInPlace(std::string_view key, std::span<char> blocks) {
     return runInPlace(key, blocks, true);
 }
 
-bool Aes256Ecb::decryptInPlace(std::string_view key, std::string& blocks) {
+bool Aes256Ecb::decryptInPlace(std::string_view key, std::span<char> blocks) {
     return runInPlace(key, blocks, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,8 @@ public:
     static std::optional<std::string> decrypt(std::string_view key, std::string_view data);
     // The same over bytes the caller already holds; false (bytes unspecified) where the above
     // answer none.
-    static bool encryptInPlace(std::string_view key, std::string& blocks);
-    static bool decryptInPlace(std::string_view key, std::string& blocks);
+    static bool encryptInPlace(std::string_view key, std::span<char> blocks);
+    static bool decryptInPlace(std::string_view key, std::span<char> blocks);
 };
 
 }  // namespace oskit

@@ -3,6 +3,7 @@
 #include "IMSDK/network/XJBaseCommand.h"
 #include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/utilites/DES3Util.h"
+#include "oskit/foundation/TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -119,6 +120,37 @@ TEST(XJEncryptUtilTest, DecipheringFollowsTheReceivedHeadNotTheSessionMode) {
     EXPECT_EQ(XJEncryptUtil::decryptData_withXJCmdHead("plain", head), "plain");
     head.setEncryptType(1);
     EXPECT_EQ(XJEncryptUtil::decryptData_withXJCmdHead("not sixteen", head), std::nullopt);
+}
+
+// A whole frame is its head then its plain body enciphered as OpenSSL does it, under each cipher
+// and for bodies around the block size; a session key changing between frames is followed.
+TEST(XJEncryptUtilTest, FrameIsTheHeadThenThePlainBodyAsOpenSslEnciphersIt) {
+    const auto frameOf = [](int64_t mode, const std::string& token, size_t contentLength) {
+        useSession(mode, token);
+        XJBaseCommand command;
+        command.setCmdCode(601);
+        command.setParamString(std::string("bob"));
+        command.setContent(std::string(contentLength, 'c'));
+        std::string frame = command.toBuffer().toBytes();
+        return std::make_pair(frame, *command.getHead());
+    };
+    for (const std::string token : {TOKEN, std::string("ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvu")}) {
+        for (size_t contentLength : {0u, 1u, 11u, 12u, 13u, 4000u}) {
+            const std::string plainBody = frameOf(0, token, contentLength).first.substr(16);
+            for (int64_t mode : {1, 2}) {
+                const auto [frame, head] = frameOf(mode, token, contentLength);
+                // The key text's characters are Latin-1 bytes; the head's protocolVer may be above 127.
+                const std::string key =
+                    oskit::TextEncoding::utf8ToLatin1(XJEncryptUtil::getRealKey_withXJCmdHead(token, head)).value();
+                const std::string expected = mode == 1 ? opensslEcb("AES-256-ECB", key, plainBody)
+                                                       : opensslEcb("SM4-ECB", key.substr(0, 16), plainBody);
+                EXPECT_TRUE(frame.substr(16) == expected) << mode << " " << contentLength;
+                EXPECT_EQ(head.cmdLength(), static_cast<int32_t>(frame.size()));
+                EXPECT_EQ(head.encryptType(), mode);
+                EXPECT_TRUE(frame.substr(0, 16) == head.toBuffer().toBytes());
+            }
+        }
+    }
 }
 
 TEST(XJEncryptUtilTest, KeepAliveFrameIsThirtyTwoBytesInEitherMode) {
