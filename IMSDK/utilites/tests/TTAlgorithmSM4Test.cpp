@@ -89,7 +89,7 @@ TEST(SM4BlockCipher, StandardExample) {
 
 TEST(TTAlgorithmSM4, EcbDataMatchesOpenSsl) {
     std::mt19937 random(7);
-    for (size_t length : {1u, 5u, 15u, 16u, 17u, 64u, 1000u}) {
+    for (size_t length : {1u, 5u, 15u, 16u, 17u, 47u, 63u, 64u, 65u, 1000u, 4097u}) {
         const std::string key = randomKeyText(random);
         const Bytes plain = randomBytes(random, length);
 
