@@ -99,7 +99,7 @@ void XJFriendManager::friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree
     params->setUserName(invitation->userName());
     params->setGroupID(invitation->groupID());
     params->setInvitedGroupID(friendGroupID);
-    params->setReplyStatus(isAgree ? "1" : "0");
+    params->setReplyStatus(isAgree ? "0" : "1");
     params->setReason(reason);
     send(XJRequest::make<XJRequestFAIU>(params));
 }

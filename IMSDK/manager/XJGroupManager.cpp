@@ -3,7 +3,9 @@
 #include "IMSDK/command/XJRequestGCT.h"
 #include "IMSDK/command/XJRequestGDT.h"
 #include "IMSDK/command/XJRequestGET.h"
+#include "IMSDK/command/XJRequestGGI.h"
 #include "IMSDK/command/XJRequestGGM.h"
+#include "IMSDK/command/XJRequestGGMF.h"
 #include "IMSDK/command/XJRequestGGN.h"
 #include "IMSDK/command/XJRequestGIU.h"
 #include "IMSDK/command/XJRequestGLT.h"
@@ -21,7 +23,13 @@
 #include "IMSDK/model/XJGroupCreator.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/network/XISendCmd.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/TextPieces.h"
+
+XJGroupManager::~XJGroupManager()
+{
+    oskit::MainQueue::cancelAllPerforms(this);
+}
 
 void XJGroupManager::send(const std::shared_ptr<XJRequest>& request)
 {
@@ -46,6 +54,13 @@ void XJGroupManager::creatGroup(const std::shared_ptr<XJGroupCreator>& creator)
 void XJGroupManager::getAllGroups()
 {
     send(XJRequest::make<XJRequestGLT>());
+}
+
+void XJGroupManager::getGroupInfo(const Text& groupID)
+{
+    auto params = std::make_shared<XJParamsGGI>();
+    params->setGroupID(groupID);
+    send(XJRequest::make<XJRequestGGI>(params));
 }
 
 void XJGroupManager::getGroupMembers(const Text& groupID)
@@ -161,7 +176,20 @@ void XJGroupManager::setGroupMsgHideFlag_hideFlag(const Text& groupID, int64_t h
 {
     auto params = std::make_shared<XJParamsGSMF>();
     params->setData(groupID.value_or("") + ";" + std::to_string(hideFlag));
-    send(XJRequest::make<XJRequestGSMF>(params));
+    auto request = XJRequest::make<XJRequestGSMF>(params);
+    // The reply names neither the group nor the flag: they are found again by the cmdOrder.
+    requestMap_[std::to_string(request->getCmdOrder())] = params;
+    send(request);
+}
+
+void XJGroupManager::getGroupHideFlag(const Groups& groups)
+{
+    std::vector<std::string> groupIDs;
+    for (const auto& group : groups)
+        groupIDs.push_back(group->ID().value_or(""));
+    auto params = std::make_shared<XJParamsGGMF>();
+    params->setData(oskit::TextPieces::join(groupIDs, "|"));
+    send(XJRequest::make<XJRequestGGMF>(params));
 }
 
 void XJGroupManager::updateGroupInfo(const std::shared_ptr<XJGroup>& group)

@@ -11,6 +11,7 @@
 #include "IMSDK/command/XJResponseLGN.h"
 #include "IMSDK/command/XJResponseNTE_OUT.h"
 #include "IMSDK/command/XJResponseNTE_PLATFORM_USERPWD.h"
+#include "IMSDK/manager/XJJsonField.h"
 #include "IMSDK/manager/XJOrgManager.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
@@ -47,28 +48,6 @@ constexpr int64_t SECOND_FETCH_DELAY_MILLIS = 500;
 // Platforms of a sign-in elsewhere that end this session: the two phone platforms.
 constexpr int64_t PLATFORM_IOS = 4;
 constexpr int64_t PLATFORM_ANDROID = 5;
-
-// A server-map value that may come as a number or as its text.
-int64_t integerOf(const Json::Value& value)
-{
-    if (value.isIntegral())
-        return value.asInt64();
-    if (value.isDouble())
-        return static_cast<int64_t>(value.asDouble());
-    if (value.isString())
-        return XJCommandText::intValue(value.asString());
-    return 0;
-}
-
-std::optional<std::string> textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object[key];
-    if (value.isString())
-        return value.asString();
-    if (value.isNumeric() || value.isBool())
-        return value.asString();
-    return std::nullopt;
-}
 
 // One request and its reply over a connection of its own; none when either fails.
 std::shared_ptr<XJResponse> requestOnOwnLink(const std::shared_ptr<XJServerInfo>& server,
@@ -112,6 +91,10 @@ void XJLoginManager::connectServer(const std::shared_ptr<XJServerInfo>& server)
 {
     if (!server || ((!server->ip() || server->ip()->empty()) && server->port() == 0))
         return;
+    // The session keeps the address it reached; a name that does not resolve is left to the
+    // socket, which reports the failed connection.
+    if (auto address = getIPWithHostName(server->ip().value_or("")))
+        server->setIp(address);
     if (serviceListener())
         serviceListener()->onConnecting();
     if (auto sender = processCmd())
@@ -286,21 +269,21 @@ void XJLoginManager::applyServerMap(XJLoginInfo& info) const
     for (const auto& entry : *map) {
         if (!entry.isObject())
             continue;
-        const auto loginServer = textOf(entry, "login_server");
+        const auto loginServer = XJJsonField::textOf(entry, "login_server");
         if (!loginServer || connectedTo.empty())
             continue;
         if (*loginServer != connectedTo && getIPWithHostName(*loginServer) != connectedTo)
             continue;
-        info.setServerNetType(integerOf(entry["server_type"]));
-        if (auto web = textOf(entry, "web_server"))
+        info.setServerNetType(XJJsonField::integerOf(entry["server_type"]));
+        if (auto web = XJJsonField::textOf(entry, "web_server"))
             info.setWebserver(web);
-        if (auto file = textOf(entry, "file_server")) {
+        if (auto file = XJJsonField::textOf(entry, "file_server")) {
             const auto parts = oskit::TextPieces::split(*file, ":");
             if (parts.size() == 2)
                 info.setFileServerArray({XJServerInfo::initWithIP_andPort(
                     parts[0], static_cast<uint64_t>(std::max<int64_t>(0, XJCommandText::intValue(parts[1]))))});
         }
-        if (auto media = textOf(entry, "media_server")) {
+        if (auto media = XJJsonField::textOf(entry, "media_server")) {
             const auto parts = oskit::TextPieces::split(*media, ";");
             if (parts.size() >= 4)
                 info.setMediaServer(parts[3]);
@@ -309,7 +292,7 @@ void XJLoginManager::applyServerMap(XJLoginInfo& info) const
                 info.setVideo_tq_pwd(parts[2]);
             }
         }
-        if (auto media = textOf(entry, "zorv_media_server"))
+        if (auto media = XJJsonField::textOf(entry, "zorv_media_server"))
             info.setMediaServer(media);
     }
 }

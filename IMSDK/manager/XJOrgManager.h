@@ -44,6 +44,7 @@ public:
     bool isUpdatingOrg() const { return isUpdatingOrg_; }
 
     // The changes since the stored sync position, or the whole organisation when none is stored.
+    // A request while a download over HTTP runs joins it.
     void getEntireOrg();
     void getEntireOrg_HTTP();
     void syncOrg_HTTP(const std::string& syncID);
@@ -82,4 +83,6 @@ private:
     Text signedInSSID() const;
 
     bool isUpdatingOrg_ = false;
+    // A sync post is on its way to the web server.
+    bool isPosting_ = false;
 };

@@ -5,6 +5,7 @@
 #include "IMSDK/command/XJRequestGAO.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/manager/XJHTTPManager.h"
+#include "IMSDK/manager/XJJsonField.h"
 #include "IMSDK/manager/XJOrgManager.h"
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJRelation.h"
@@ -18,36 +19,14 @@ namespace {
 constexpr long HTTP_NOT_FOUND = 404;
 constexpr int64_t ERROR_NO_CHANGES = 1;
 
-// "order_id" and "error_code" come as numbers or numeric texts; missing or null reads as 0.
-int64_t integerOf(const Json::Value& value)
-{
-    if (value.isIntegral())
-        return value.asInt64();
-    if (value.isDouble())
-        return static_cast<int64_t>(value.asDouble());
-    if (value.isString())
-        return XJCommandText::longValue(value.asString());
-    return 0;
-}
-
-std::optional<std::string> textOf(const Json::Value& object, const char* key)
-{
-    const Json::Value& value = object[key];
-    if (value.isString())
-        return value.asString();
-    if (value.isNumeric() || value.isBool())
-        return value.asString();
-    return std::nullopt;
-}
-
 std::optional<std::string> idOf(const Json::Value& object, const char* key)
 {
-    return XJCommandText::lowercase(textOf(object, key));
+    return XJCommandText::lowercase(XJJsonField::textOf(object, key));
 }
 
 int64_t errorCodeOf(const Json::Value& reply)
 {
-    return reply.isObject() ? integerOf(reply["error_code"]) : 0;
+    return reply.isObject() ? XJJsonField::integerOf(reply["error_code"]) : 0;
 }
 
 const Json::Value& listOf(const Json::Value& object, const char* key)
@@ -101,6 +80,8 @@ auto onManager(const std::shared_ptr<XJOrgManager>& manager, Step step)
 
 void XJOrgManager::getEntireOrg()
 {
+    if (isPosting_)
+        return;
     const auto stored = orgSyncID(signedInUserID(), signedInSSID());
     if (stored && !stored->empty())
         syncOrg_HTTP(*stored);
@@ -112,10 +93,12 @@ void XJOrgManager::getEntireOrg_HTTP()
 {
     const auto base = webServer();
     isUpdatingOrg_ = true;
+    isPosting_ = true;
     XJHTTPManager::manager().POST_parameters_success_failure(
         base ? std::optional<std::string>(*base + "/imapp/depts") : std::nullopt, syncForm(),
         onManager(shared_from_this(),
                   [](XJOrgManager& self, const oskit::HttpResponse& response, const Json::Value& reply) {
+                      self.isPosting_ = false;
                       if (canNotAccessed_responseObject(response, reply)) {
                           self.getEntireOrg_Old();
                           return;
@@ -124,6 +107,7 @@ void XJOrgManager::getEntireOrg_HTTP()
                       self.isUpdatingOrg_ = false;
                   }),
         onManager(shared_from_this(), [](XJOrgManager& self, const oskit::HttpResponse&, const std::string& error) {
+            self.isPosting_ = false;
             XJLog::warningWithTag_andInfo(TAG(), "organisation over HTTP failed: " + error);
             self.getEntireOrg_Old();
         }));
@@ -134,10 +118,12 @@ void XJOrgManager::syncOrg_HTTP(const std::string& syncID)
     const auto base = webServer();
     Json::Value form = syncForm();
     form["cur_sync_id"] = syncID;
+    isPosting_ = true;
     XJHTTPManager::manager().POST_parameters_success_failure(
         base ? std::optional<std::string>(*base + "/api/dept/op_record") : std::nullopt, form,
         onManager(shared_from_this(),
                   [](XJOrgManager& self, const oskit::HttpResponse& response, const Json::Value& reply) {
+                      self.isPosting_ = false;
                       if (errorCodeOf(reply) == ERROR_NO_CHANGES) {
                           self.getEntireOrg_HTTP();
                       } else if (canNotAccessed_responseObject(response, reply)) {
@@ -148,6 +134,7 @@ void XJOrgManager::syncOrg_HTTP(const std::string& syncID)
                       }
                   }),
         onManager(shared_from_this(), [](XJOrgManager& self, const oskit::HttpResponse&, const std::string& error) {
+            self.isPosting_ = false;
             XJLog::warningWithTag_andInfo(TAG(), "organisation changes over HTTP failed: " + error);
             self.isUpdatingOrg_ = false;
             self.getEntireOrg_Old();
@@ -161,7 +148,7 @@ bool XJOrgManager::canNotAccessed_responseObject(const oskit::HttpResponse& resp
 
 void XJOrgManager::storeOrgSyncID(const Json::Value& reply)
 {
-    if (auto syncID = textOf(reply, "sync_id"))
+    if (auto syncID = XJJsonField::textOf(reply, "sync_id"))
         setOrgSyncID(signedInUserID(), signedInSSID(), syncID);
 }
 
@@ -196,8 +183,8 @@ void XJOrgManager::parseDeptsInfos_parentID(const Json::Value& dept, const std::
         XJOrganize unit;
         unit.setParantID(parentID);
         unit.setID(idOf(dept, "dept_id"));
-        unit.setName(textOf(dept, "name"));
-        unit.setIndex(integerOf(dept["order_id"]));
+        unit.setName(XJJsonField::textOf(dept, "name"));
+        unit.setIndex(XJJsonField::integerOf(dept["order_id"]));
         XJDataHelper::insertOrganize(unit);
         unitID = unit.ID().value_or("");
     }
@@ -206,8 +193,8 @@ void XJOrgManager::parseDeptsInfos_parentID(const Json::Value& dept, const std::
             continue;
         XJUser user;
         user.setID(idOf(member, "userid"));
-        user.setName(textOf(member, "name"));
-        user.setIndex(integerOf(member["order_id"]));
+        user.setName(XJJsonField::textOf(member, "name"));
+        user.setIndex(XJJsonField::integerOf(member["order_id"]));
         user.setDeptID(unitID);
         user.setSsid(signedInSSID());
         XJDataHelper::addUser(user);
@@ -238,9 +225,9 @@ void XJOrgManager::parseDeptOps(const Json::Value& data)
         XJOrganize unit;
         unit.setID(idOf(operation, "dept_id"));
         unit.setParantID(idOf(operation, "parent_id"));
-        unit.setName(textOf(operation, "name"));
-        unit.setIndex(integerOf(operation["order_id"]));
-        const auto method = XJCommandText::lowercase(textOf(operation, "method")).value_or("");
+        unit.setName(XJJsonField::textOf(operation, "name"));
+        unit.setIndex(XJJsonField::integerOf(operation["order_id"]));
+        const auto method = XJCommandText::lowercase(XJJsonField::textOf(operation, "method")).value_or("");
         if (method == "add") {
             XJDataHelper::insertOrganize(unit);
         } else if (method == "update") {
@@ -255,12 +242,12 @@ void XJOrgManager::parseDeptOps(const Json::Value& data)
             continue;
         XJUser user;
         user.setID(idOf(operation, "user_id"));
-        user.setName(textOf(operation, "name"));
-        user.setIndex(integerOf(operation["order_id"]));
+        user.setName(XJJsonField::textOf(operation, "name"));
+        user.setIndex(XJJsonField::integerOf(operation["order_id"]));
         user.setDeptID(idOf(operation, "dept_id"));
         user.setSsid(signedInSSID());
         const XJRelation relation = orgRelation(user, user.deptID());
-        const auto method = XJCommandText::lowercase(textOf(operation, "method")).value_or("");
+        const auto method = XJCommandText::lowercase(XJJsonField::textOf(operation, "method")).value_or("");
         if (method == "add") {
             XJDataHelper::addUser(user);
             XJDataHelper::insertRelation(relation);

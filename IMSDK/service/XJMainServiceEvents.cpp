@@ -514,7 +514,15 @@ void XJMainService::onSetGroupMemberNick(const std::shared_ptr<XJResponseGSMN>& 
 
 void XJMainService::onSetGroupMsgHideFlag(const std::shared_ptr<XJResponseGSMF>& reply)
 {
-    post(XJActions::ACTION_SET_GROUPMSGHIDEFLAG_DONE(), objectOf(reply->groupID()));
+    // The flag that was asked for travels with its confirmation, so that the mute flags take it
+    // rather than guess it; a refusal carries its error code instead.
+    Json::Value userInfo(Json::objectValue);
+    if (reply->isCorrect())
+        userInfo["hideFlag"] = Json::Int64(reply->hideFlag());
+    else
+        userInfo["IMSDK_ERRORCODE"] = reply->errorCode().value_or("");
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_SET_GROUPMSGHIDEFLAG_DONE(),
+                                                    objectOf(reply->groupID()), userInfo);
 }
 
 void XJMainService::onGetGroupMsgHideFlag(const std::shared_ptr<XJResponseGGMF>& reply)

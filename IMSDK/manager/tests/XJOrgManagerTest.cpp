@@ -119,13 +119,18 @@ TEST_F(OrgManagerTest, TheWholeTreeIsStoredAndTheUsersAskedForAfterIt)
     serve(WHOLE_TREE, 200,
           R"({"sync_id":"7","data":[{"dept_id":"D1","name":"Sales","order_id":"2",)"
           R"("users":[{"userid":"Bob","name":"Bob Smith","order_id":3},{"userid":"cy","name":"Cy","order_id":"1"}],)"
-          R"("sub_dept":[{"dept_id":"D2","name":"East","users":null,"order_id":null}]}]})");
+          R"("sub_dept":[{"dept_id":"D2","name":"East","users":null,"order_id":null},)"
+          R"({"dept_id":"D3","name":"Far","order_id":18446744073709551615},)"
+          R"({"dept_id":"D4","name":"Farther","order_id":-1e300}]}]})");
     startServer();
     sync();
 
     EXPECT_EQ(formSentTo(WHOLE_TREE), "uid=u1");
     EXPECT_EQ(names(XJDataHelper::getOrgByParentID("")), "d1:Sales:2 ");
-    EXPECT_EQ(names(XJDataHelper::getOrgByParentID("d1")), "d2:East:0 ");
+    const auto children = XJDataHelper::getOrgByParentID("d1");
+    ASSERT_EQ(children.size(), 3u); // numbers out of any range are read, not thrown on
+    EXPECT_EQ(names({children[0]}), "d2:East:0 ");
+    EXPECT_EQ(children[2]->ID(), "d4");
     const auto members = XJDataHelper::getUsersByParentID("d1");
     EXPECT_EQ(names(members), "bob:Bob Smith cy:Cy ");
     ASSERT_EQ(members.size(), 2u);
@@ -140,6 +145,26 @@ TEST_F(OrgManagerTest, TheWholeTreeIsStoredAndTheUsersAskedForAfterIt)
     EXPECT_EQ(facade->orgUsers, 0);
     oskit::MainQueue::advanceBy(1);
     EXPECT_EQ(facade->orgUsers, 1);
+}
+
+TEST_F(OrgManagerTest, ASecondRequestWhileOneIsPostedJoinsIt)
+{
+    int posts = 0;
+    server.routes().Post(WHOLE_TREE, [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        ++posts;
+        res.set_content(R"({"data":[]})", "application/json");
+    });
+    startServer();
+    org->getEntireOrg();
+    org->getEntireOrg();
+    ASSERT_TRUE(sessiontest::pumpUntil([&] { return listener->entireOrg > 0; }));
+    oskit::MainQueue::runUntilIdle();
+    EXPECT_EQ(listener->entireOrg, 1);
+
+    sync(); // once it has ended, a new request posts again
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(posts, 2);
 }
 
 // A reply without a tree was once taken for an empty organisation.
