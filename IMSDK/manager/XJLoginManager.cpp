@@ -87,9 +87,21 @@ void XJLoginManager::closeSocket()
 
 // ---- Connection ------------------------------------------------------------------------------
 
+// A new sign-in: a close the manager made before it (a log-out without a connection) is no
+// longer awaited, so that the first loss of this session is reported and retried.
 void XJLoginManager::connectServer(const std::shared_ptr<XJServerInfo>& server)
 {
-    if (!server || ((!server->ip() || server->ip()->empty()) && server->port() == 0))
+    isManualClose_ = false;
+    if (!server)
+        return;
+    connectToServer(server);
+    loginInfo_->setLoginServer(server->ip());
+    loginInfo_->setLoginPort(static_cast<int16_t>(server->port()));
+}
+
+void XJLoginManager::connectToServer(const std::shared_ptr<XJServerInfo>& server)
+{
+    if ((!server->ip() || server->ip()->empty()) && server->port() == 0)
         return;
     // The session keeps the address it reached; a name that does not resolve is left to the
     // socket, which reports the failed connection.
@@ -99,8 +111,6 @@ void XJLoginManager::connectServer(const std::shared_ptr<XJServerInfo>& server)
         serviceListener()->onConnecting();
     if (auto sender = processCmd())
         sender->connectServer(server);
-    loginInfo_->setLoginServer(server->ip());
-    loginInfo_->setLoginPort(static_cast<int16_t>(server->port()));
 }
 
 void XJLoginManager::onConnect(bool connected)
@@ -129,7 +139,7 @@ void XJLoginManager::onLostConnection()
 void XJLoginManager::reConnect()
 {
     closeSocket();
-    connectServer(
+    connectToServer(
         XJServerInfo::initWithIP_andPort(loginInfo_->loginServer(), static_cast<uint16_t>(loginInfo_->loginPort())));
 }
 
@@ -405,9 +415,7 @@ void XJLoginManager::clientEnterForeground()
 {
     if (isLogined_ && !isDroped_)
         return;
-    closeSocket();
-    connectServer(
-        XJServerInfo::initWithIP_andPort(loginInfo_->loginServer(), static_cast<uint16_t>(loginInfo_->loginPort())));
+    reConnect();
 }
 
 // ---- Keep-alive -----------------------------------------------------------------------------

@@ -72,6 +72,7 @@ public:
 
 private:
     void send(const std::shared_ptr<XJRequest>& request);
+    void connectToServer(const std::shared_ptr<XJServerInfo>& server);
     void login();
     void onLoginOK(const std::shared_ptr<XJResponseLGN>& reply);
     void onLoginFailed(const std::shared_ptr<XJResponseLGN>& reply);

@@ -180,17 +180,40 @@ TEST_F(LoginManagerTest, TheOrganisationOfTheMapsWebServerIsStoredAfterTheLogin)
     EXPECT_EQ(server.receivedWithCode(XJCmdCode::CMD_GOUI())[0].props.at("syncid"), "0");
 }
 
+// The close awaited by a log-out without a connection once silenced the next session's first
+// loss, which was then never retried.
+TEST_F(LoginManagerTest, ALogOutWithoutAConnectionLeavesTheNextSessionsLossesReported)
+{
+    ASSERT_TRUE(signIn());
+    server.closeConnections();
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_CONNECT_FAILED()) == 1; }));
+    EXPECT_EQ(im().logout(), XJIM::NO_ERR());
+    oskit::MainQueue::advanceBy(1000);
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGOUT_OK_DONE()) == 1; }));
+
+    ASSERT_EQ(im().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode("corp", server.host(), server.port(),
+                                                                              "ann", "secret", ""),
+              XJIM::NO_ERR());
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) == 2; }));
+    server.closeConnections();
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_CONNECT_FAILED()) == 2; }));
+    oskit::MainQueue::advanceBy(15000);
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) == 3; }));
+    EXPECT_EQ(server.acceptedConnections(), 3);
+}
+
 // An unanswered request was once reported as a correct answer with code "0".
 TEST_F(LoginManagerTest, AnUnansweredCodeRequestIsAFailure)
 {
     ASSERT_TRUE(signIn());
     server.silentOn(XJCmdCode::CMD_LGSC());
     EXPECT_EQ(im().getSMSCode_andSaasName("13800000000", "corp"), XJIM::NO_ERR());
+    // The clock stands still until the request has arrived, so the link's connect cannot time out.
+    ASSERT_TRUE(pumpUntil([&] { return received(XJCmdCode::CMD_LGSC()) == 1; }));
     ASSERT_TRUE(pumpUntil([&] {
         clock.clock().advanceMillis(1000);
         return posted.count(XJActions::ACTION_GET_SMSCODE_DONE()) > 0;
     }));
-    EXPECT_EQ(received(XJCmdCode::CMD_LGSC()), 1u);
     auto dict = std::any_cast<std::map<std::string, std::any>>(posted.last(XJActions::ACTION_GET_SMSCODE_DONE())->object);
     EXPECT_EQ(std::any_cast<std::string>(dict.at("IMSDK_ERRORCODE")), "-2");
 }
