@@ -123,6 +123,7 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
     connector->AddReference();
     ASSERT_EQ(connector->Init(RT_CONNECTION_TYPE_UDP), RT_OK);
     client = new CRtRudpConnClient;
+    client->AddReference();  // the test asks it whether it has closed after its user let go
     client->SetConnector(&clientUser, connector);
     connector->AsycConnect(client, CRtInetAddr("127.0.0.1", relayPort));
   });
@@ -173,6 +174,7 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
     acceptor->StopListen(RT_OK);
     acceptor->ReleaseReference();
     connector->ReleaseReference();
+    client->ReleaseReference();
   });
   relay.Stop();
   RunDeferredDeletions({network});
