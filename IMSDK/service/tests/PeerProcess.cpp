@@ -1,0 +1,90 @@
+#include "IMSDK/service/tests/PeerProcess.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+extern char** environ;
+
+PeerProcess::PeerProcess(const std::string& testCase, const std::vector<std::string>& environment) {
+    std::vector<std::string> arguments = {std::filesystem::read_symlink("/proc/self/exe").string(),
+                                          "--gtest_filter=" + testCase};
+    std::vector<std::string> variables = environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+    std::vector<char*> argv, envp;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    int output[2];
+    if (::pipe(output) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    reader_ = std::thread([this, fd = output[0]] { collect(fd); });
+}
+
+PeerProcess::~PeerProcess() {
+    if (finish(0) == -1 && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable()) reader_.join();
+}
+
+void PeerProcess::collect(int fd) {
+    FILE* stream = ::fdopen(fd, "r");
+    char line[8192];
+    while (std::fgets(line, sizeof line, stream) != nullptr) {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(line);
+        changed_.notify_all();
+    }
+    std::fclose(stream);
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+}
+
+bool PeerProcess::hasLine(const std::string& text) const {
+    for (const auto& line : lines_) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool PeerProcess::waitForLine(const std::string& text, int boundMs) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return ended_ || hasLine(text); });
+    return hasLine(text);
+}
+
+int PeerProcess::finish(int boundMs) {
+    if (pid_ <= 0) return -1;
+    {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return ended_; })) return -1;
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string PeerProcess::output() const {
+    std::lock_guard lock(mutex_);
+    std::string all;
+    for (const auto& line : lines_) all += line;
+    return all;
+}
