@@ -125,6 +125,9 @@ TEST_F(EndToEndTest, TwoClientsExchangeOneToOneAndGroupMessages)
     const auto groupText = im().createGroupMsg_withGroup("hi team", group);
     ASSERT_NE(text, nullptr);
     ASSERT_NE(groupText, nullptr);
+    // Sending by id takes what the store holds, as the chat screen stores a message before it sends.
+    im().saveMessage(text);
+    im().saveMessage(groupText);
     auto other = peer("bob", "n:" + text->id().value_or("") + ",g:" + groupText->id().value_or(""));
     ASSERT_TRUE(other->waitForLine("peer signed in")) << other->output();
 
