@@ -155,12 +155,15 @@ bool MessagingServer::handleFrames(Connection& connection) {
             fixedKey = fixedKey_;
         }
         if (!frame.decodeBody(body, token, fixedKey)) continue;  // undecipherable: ignored
+        // Recorded once answered: a test that sees the request and then pushes a frame of its own
+        // knows the answer went out first.
+        const bool open = react(connection, frame);
         {
             std::lock_guard lock(mutex_);
             received_.push_back(frame);
             changed_.notify_all();
         }
-        if (!react(connection, frame)) return false;
+        if (!open) return false;
     }
     return true;
 }

@@ -78,6 +78,7 @@ public:
     void pushRaw(const std::string& bytes);
     void closeConnections();
 
+    // Each request is listed once its answer, if any, has been sent.
     std::vector<MessagingFrame> received() const;
     std::vector<MessagingFrame> receivedWithCode(int16_t code) const;
     int acceptedConnections() const;
