@@ -1,25 +1,26 @@
 #include "ZULPro/app/MainJob.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <memory>
-#include <vector>
 
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJLog.h"
+#include "ZULPro/app/DemoFile.h"
+#include "ZULPro/app/TextAndFileReader.h"
+#include "ZULPro/app/TextAndFileSender.h"
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/Logger.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/security/Keychain.h"
 #include "servers/LoopbackCompany.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,6 +31,11 @@ const char* const loopbackPasswordKey = "zulloopback_password";
 const char* const loopbackPasswordDefault = "demo";
 const char* const keychainService = "zulpassword";
 const char* const passwordVariable = "ZUL_PASSWORD";
+// Set only for the demo's peer: whose text and file it waits for, and the MD5 of the file sent.
+const char* const demoSenderVariable = "ZUL_DEMO_SENDER";
+const char* const demoFileMd5Variable = "ZUL_DEMO_FILE_MD5";
+// Each wait on the peer: its start and sign-in, or its reading and download, on a loaded machine.
+constexpr auto peerBound = std::chrono::seconds(90);
 
 // Reads a line from the terminal without echoing it.
 std::optional<std::string> promptPassword(const std::string& prompt) {
@@ -113,10 +119,12 @@ int MainJob::run(int argc, const char* const argv[]) {
         std::fprintf(stderr, "cannot create the app folders under %s\n", AppFolders::home().c_str());
         return 1;
     }
-    const int64_t launches = countLaunch();
-    // As at the end of the app's start-up: the messaging layer's debug log goes quiet.
+    launch_ = countLaunch();
+    // As at the end of the app's start-up: the messaging layer's debug log goes quiet, and the
+    // log keeps to warnings and errors, so that the job's own lines show its steps.
     XJLog::LOG_DEBUG(false);
-    std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launches), AppFolders::home().c_str());
+    Logger::shared().setLevel(LogLevel::Warning);
+    std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launch_), AppFolders::home().c_str());
 
     saveCompany(*options);
     ClientSession::Company company;
@@ -145,9 +153,18 @@ int MainJob::runCompany(const ClientSession::Company& company) {
     savePassword(company.account, company.password);
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
+    const bool read = readAsDemoPeer();
     const bool signedOut = session.signOut();
     ClientSession::end();
-    return signedOut ? 0 : 1;
+    return read && signedOut ? 0 : 1;
+}
+
+bool MainJob::readAsDemoPeer() {
+    const char* sender = std::getenv(demoSenderVariable);
+    const char* fileMd5 = std::getenv(demoFileMd5Variable);
+    if (sender == nullptr || fileMd5 == nullptr) return true;
+    TextAndFileReader reader(sender, fileMd5);
+    return reader.read();
 }
 
 int MainJob::runLoopback(const MainJobOptions& options) {
@@ -173,73 +190,65 @@ int MainJob::runLoopback(const MainJobOptions& options) {
     }
     std::printf("no company server set: using the loopback company (messaging %s:%u, web %s)\n", loopback.host().c_str(),
                 loopback.port(), loopback.web().baseUrl().c_str());
-    const auto& sender = loopback.directory().users[0];
-    const auto& receiver = loopback.directory().users[1];
     const std::string password =
         oskit::UserDefaults::standard()->stringForKey(loopbackPasswordKey).value_or(loopbackPasswordDefault);
 
     ClientSession session;
-    const ClientSession::Company company{loopback.directory().domain, loopback.host(), loopback.port(), sender.account,
-                                         password};
+    const ClientSession::Company company{loopback.directory().domain, loopback.host(), loopback.port(),
+                                         loopback.directory().users[0].account, password};
     if (!session.signIn(company)) {
         ClientSession::end();
         return 1;
     }
-    const bool synced = session.awaitOrganisation();
+    const bool exchanged = session.awaitOrganisation() && exchangeWithPeer(loopback, password);
     const bool signedOut = session.signOut();
     ClientSession::end();
-
-    std::printf("%s reads on the other side\n", receiver.account.c_str());
-    const int peer = runPeerProcess(receiver.account, loopback.host(), loopback.port(), loopback.directory().domain, password);
-    return synced && signedOut && peer == 0 ? 0 : 1;
+    return exchanged && signedOut ? 0 : 1;
 }
 
-int MainJob::runPeerProcess(const std::string& account, const std::string& host, uint16_t port, const std::string& domain,
-                            const std::string& password) {
+bool MainJob::exchangeWithPeer(const LoopbackCompany& loopback, const std::string& password) {
+    const auto& receiver = loopback.directory().users[1];
+    const auto receiverUser = XJDataHelper::getUserByID(receiver.id);
+    if (!receiverUser) {
+        std::printf("%s is not in the organisation\n", receiver.account.c_str());
+        return false;
+    }
+    // Under Documents, where attachments are kept.
+    const auto file = DemoFile::write(oskit::AppFolders::documents() / "scratch", launch_);
+    if (!file) {
+        std::printf("cannot write the file to send\n");
+        return false;
+    }
+    std::printf("%s signs in on the other side\n", receiver.account.c_str());
+    ChildProcess peer(receiver.account);
+    if (!startPeer(peer, loopback, password, file->md5)) {
+        std::printf("cannot start the %s side\n", receiver.account.c_str());
+        return false;
+    }
+    // Past here a failed step stops the other side, which would wait in vain.
+    if (!peer.awaitLine(TextAndFileReader::LISTENING, peerBound)) {
+        std::printf("%s did not get to listen\n", receiver.account.c_str());
+        return false;
+    }
+    TextAndFileSender sender(receiverUser);
+    const std::string text = "Hello " + receiverUser->name().value_or(receiver.account) + ", here is the file.";
+    if (!sender.sendText(text) || !sender.sendFile(file->path, file->md5)) {
+        std::printf("stopping the %s side\n", receiver.account.c_str());
+        return false;
+    }
+    return peer.finish(peerBound) == 0;
+}
+
+bool MainJob::startPeer(ChildProcess& peer, const LoopbackCompany& loopback, const std::string& password,
+                        const std::string& fileMd5) {
     // The same program, in a home of its own, pointed at the loopback company.
-    const std::string home = (oskit::AppFolders::home() / "loopback" / account).string();
-    const std::string server = host + ":" + std::to_string(port);
+    const auto& receiver = loopback.directory().users[1];
+    const std::string home = (oskit::AppFolders::home() / "loopback" / receiver.account).string();
+    const std::string server = loopback.host() + ":" + std::to_string(loopback.port());
     std::error_code failed;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", failed).string();
-    std::vector<std::string> arguments = {self, "--server", server, "--domain", domain, "--account", account};
-    std::vector<std::string> environment = {"ZUL_HOME=" + home, std::string(passwordVariable) + "=" + password};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable = *entry;
-        if (variable.rfind("ZUL_HOME=", 0) != 0 && variable.rfind(std::string(passwordVariable) + "=", 0) != 0) {
-            environment.push_back(variable);
-        }
-    }
-    std::vector<char*> argv, envp;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (auto& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    int output[2];
-    if (::pipe(output) != 0) return 1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    if (spawned != 0) {
-        ::close(output[0]);
-        std::printf("cannot start the %s side\n", account.c_str());
-        return 1;
-    }
-    // Its lines as they come, marked with the account.
-    FILE* lines = ::fdopen(output[0], "r");
-    char line[4096];
-    while (std::fgets(line, sizeof line, lines) != nullptr) {
-        std::printf("  [%s] %s", account.c_str(), line);
-        std::fflush(stdout);
-    }
-    std::fclose(lines);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return peer.start({self, "--server", server, "--domain", loopback.directory().domain, "--account", receiver.account},
+                      {"ZUL_HOME=" + home, std::string(passwordVariable) + "=" + password,
+                       std::string(demoSenderVariable) + "=" + loopback.directory().users[0].id,
+                       std::string(demoFileMd5Variable) + "=" + fileMd5});
 }

@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "ZULPro/app/ChildProcess.h"
 #include "ZULPro/app/ClientSession.h"
 #include "ZULPro/app/MainJobOptions.h"
+
+class LoopbackCompany;
 
 // The client's main job: sign in to the company messaging server named in the settings (or on
 // the command line, which saves it there), sync the organisation, read what waits, sign out. When
@@ -19,13 +22,19 @@ public:
 private:
     int runLoopback(const MainJobOptions& options);
     int runCompany(const ClientSession::Company& company);
-    // The second demo account, run as this program pointed at the loopback company.
-    int runPeerProcess(const std::string& account, const std::string& host, uint16_t port, const std::string& domain,
-                       const std::string& password);
+    // With the first demo account signed in: the second one, signed in as this program pointed at
+    // the loopback company, reads the text and the file the first sends it.
+    bool exchangeWithPeer(const LoopbackCompany& loopback, const std::string& password);
+    bool startPeer(ChildProcess& peer, const LoopbackCompany& loopback, const std::string& password,
+                   const std::string& fileMd5);
+    // When this process was started as the demo's peer: reads what the first account sends it.
+    static bool readAsDemoPeer();
 
     static bool savedCompany(ClientSession::Company& company);
     static void saveCompany(const MainJobOptions& options);
     static std::optional<std::string> passwordFor(const std::string& account, const std::string& domain);
     static void savePassword(const std::string& account, const std::string& password);
     static int64_t countLaunch();
+
+    int64_t launch_ = 0;
 };

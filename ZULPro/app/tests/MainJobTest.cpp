@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -65,6 +67,54 @@ void expectSignedInAndOut(const Launch& launch, const std::string& user)
     expectClean(launch);
 }
 
+// The text between `before` and the end of its line (or `until`, when given); empty when absent.
+std::string textAfter(const std::string& output, const std::string& before, const std::string& until = "\n")
+{
+    const std::size_t start = output.find(before);
+    if (start == std::string::npos) {
+        return "";
+    }
+    const std::size_t from = start + before.size();
+    return output.substr(from, output.find(until, from) - from);
+}
+
+std::string contentsOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Alice sent bob a text and a file, he read the one and downloaded the other whole, and both
+// signed out: seen in what each side printed and in the files on disk.
+void expectTextAndFileExchanged(const Launch& launch)
+{
+    EXPECT_EQ(launch.status, 0) << launch.output;
+    const std::string text = textAfter(launch.output, "\nsending a text to Bob Baker: ");
+    EXPECT_FALSE(text.empty()) << launch.output;
+    EXPECT_THAT(launch.output, HasSubstr("\ntext sent\n"));
+    EXPECT_THAT(launch.output, HasSubstr("[bob] received a text from Alice Archer: " + text + "\n"));
+
+    const std::string sentMd5 = textAfter(launch.output, "\nsending a file to Bob Baker: demo-file.bin, 327680 bytes, MD5 ");
+    EXPECT_EQ(sentMd5.size(), 32u) << launch.output;
+    // Progress as the file goes: five steps up, five down.
+    for (const char* step : {"20%", "40%", "60%", "80%", "100%"}) {
+        EXPECT_THAT(launch.output, HasSubstr("\nupload " + std::string(step) + "\n"));
+        EXPECT_THAT(launch.output, HasSubstr("[bob] download " + std::string(step) + "\n"));
+    }
+    EXPECT_THAT(launch.output, HasSubstr("\nfile message sent\n"));
+    EXPECT_THAT(launch.output, HasSubstr("[bob] received a file from Alice Archer: demo-file.bin, 327680 bytes"));
+    EXPECT_THAT(launch.output, HasSubstr(", MD5 " + sentMd5 + ": the same as the file sent\n"));
+    const std::string downloaded = textAfter(launch.output, "[bob] file downloaded to ", ", MD5 ");
+    const auto sent = oskit::AppFolders::documents() / "scratch" / "demo-file.bin";
+    EXPECT_TRUE(std::filesystem::is_regular_file(downloaded)) << launch.output;
+    EXPECT_EQ(contentsOf(downloaded), contentsOf(sent));
+    EXPECT_EQ(std::filesystem::file_size(sent), 327680u);
+
+    EXPECT_THAT(launch.output, HasSubstr("[bob] signed out\n"));
+    EXPECT_THAT(launch.output, HasSubstr("\nsigned out\n"));
+    expectClean(launch);
+}
+
 TEST(MainJobTest, RunsTheLoopbackDemoOnAFreshHomeAndAgainOnTheHomeItLeft)
 {
     ASSERT_FALSE(std::filesystem::exists(oskit::AppFolders::preferences()));
@@ -75,10 +125,12 @@ TEST(MainJobTest, RunsTheLoopbackDemoOnAFreshHomeAndAgainOnTheHomeItLeft)
     expectSignedInAndOut(first, "10001 (Alice Archer)");
     // The other side, in a process and home of its own.
     EXPECT_THAT(first.output, HasSubstr("[bob] signed in: user 10002 (Bob Baker)"));
-    EXPECT_THAT(first.output, HasSubstr("[bob] signed out"));
+    const auto bobHome = oskit::AppFolders::home() / "loopback" / "bob";
+    EXPECT_THAT(first.output, HasSubstr("[bob] ZULPro client, launch 1, home " + bobHome.string()));
     // Both sides synced the scripted organisation over HTTP.
     EXPECT_THAT(first.output, HasSubstr("\norganisation: 3 units, 3 users stored"));
     EXPECT_THAT(first.output, HasSubstr("[bob] organisation: 3 units, 3 users stored"));
+    expectTextAndFileExchanged(first);
     // The account the second launch reopens before it signs in.
     const auto saved = savedSettings()->stringForKey("IMSDK_DBNAME");
     ASSERT_TRUE(saved.has_value());
@@ -86,9 +138,36 @@ TEST(MainJobTest, RunsTheLoopbackDemoOnAFreshHomeAndAgainOnTheHomeItLeft)
     // The demo leaves no company server behind.
     EXPECT_FALSE(savedSettings()->stringForKey("zulserver_ip").has_value());
 
+    // Another file, which bob fetches again beside the first.
     const Launch second = launchMainJob();
     EXPECT_THAT(second.output, HasSubstr("launch 2"));
     expectSignedInAndOut(second, "10001");
+    expectTextAndFileExchanged(second);
+    EXPECT_NE(textAfter(second.output, "[bob] file downloaded to ", ", MD5 "),
+              textAfter(first.output, "[bob] file downloaded to ", ", MD5 "));
+}
+
+TEST(MainJobTest, ExitStatusTellsOfAFailedStepAndAliceStillSignsOut)
+{
+    // A file where a folder must be made stops one side or the other.
+    const struct {
+        std::filesystem::path blocked;
+        const char* reported;
+    } cases[] = {
+        {oskit::AppFolders::home() / "Documents" / "scratch", "cannot write the file to send"},
+        {oskit::AppFolders::home() / "loopback" / "bob", "[bob] cannot create the app folders"},
+    };
+    for (const auto& blocked : cases) {
+        std::filesystem::create_directories(blocked.blocked.parent_path());
+        std::ofstream(blocked.blocked) << "not a folder";
+        const Launch launch = launchMainJob();
+        EXPECT_EQ(launch.status, 1) << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr(blocked.reported)) << launch.output;
+        EXPECT_THAT(launch.output, Not(HasSubstr("sending a file")));
+        EXPECT_THAT(launch.output, HasSubstr("\nsigned out\n"));
+        expectClean(launch);
+        std::filesystem::remove(blocked.blocked);
+    }
 }
 
 TEST(MainJobTest, NamesTheCompanyOnTheCommandLineAndKeepsItForTheNextLaunch)

@@ -1,0 +1,130 @@
+#include "ZULPro/app/ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "oskit/foundation/RunLoop.h"
+
+extern char** environ;
+
+namespace {
+
+std::string nameOf(const std::string& variable) {
+    return variable.substr(0, variable.find('='));
+}
+
+// This process's environment under the variables given.
+std::vector<std::string> environmentWith(const std::vector<std::string>& variables) {
+    std::vector<std::string> environment = variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        bool replaced = false;
+        for (const auto& given : variables) replaced = replaced || nameOf(given) == nameOf(variable);
+        if (!replaced) environment.push_back(variable);
+    }
+    return environment;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (auto& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(std::string mark) : mark_(std::move(mark)) {}
+
+ChildProcess::~ChildProcess() {
+    endOutput();
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool ChildProcess::start(const std::vector<std::string>& arguments, const std::vector<std::string>& variables) {
+    std::vector<std::string> argumentTexts = arguments;
+    std::vector<std::string> environment = environmentWith(variables);
+    auto argv = pointersTo(argumentTexts);
+    auto envp = pointersTo(environment);
+
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (spawned != 0) {
+        pid_ = -1;
+        ::close(output[0]);
+        return false;
+    }
+    // Read only when the loop says there is something, so a read never holds up the loop.
+    output_ = output[0];
+    ::fcntl(output_, F_SETFL, ::fcntl(output_, F_GETFL) | O_NONBLOCK);
+    oskit::RunLoop::main().watchDescriptor(output_, oskit::RunLoop::Readable, [this](unsigned) { readOutput(); });
+    return true;
+}
+
+void ChildProcess::readOutput() {
+    char chunk[4096];
+    const ssize_t read = ::read(output_, chunk, sizeof chunk);
+    if (read > 0) {
+        partial_.append(chunk, static_cast<std::size_t>(read));
+        echoWholeLines();
+    } else if (read == 0 || (errno != EINTR && errno != EAGAIN)) {
+        if (!partial_.empty()) partial_ += '\n';
+        echoWholeLines();
+        endOutput();
+    }
+}
+
+void ChildProcess::echoWholeLines() {
+    for (std::size_t end = partial_.find('\n'); end != std::string::npos; end = partial_.find('\n')) {
+        lines_.push_back(partial_.substr(0, end));
+        partial_.erase(0, end + 1);
+        std::printf("  [%s] %s\n", mark_.c_str(), lines_.back().c_str());
+    }
+}
+
+void ChildProcess::endOutput() {
+    if (output_ < 0) return;
+    oskit::RunLoop::main().unwatchDescriptor(output_);
+    ::close(output_);
+    output_ = -1;
+}
+
+bool ChildProcess::hasLine(const std::string& text) const {
+    for (const auto& line : lines_) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool ChildProcess::awaitLine(const std::string& text, std::chrono::milliseconds bound) {
+    oskit::RunLoop::main().runUntil([&] { return output_ < 0 || hasLine(text); }, bound);
+    return hasLine(text);
+}
+
+int ChildProcess::finish(std::chrono::milliseconds bound) {
+    if (pid_ <= 0) return -1;
+    if (!oskit::RunLoop::main().runUntil([&] { return output_ < 0; }, bound)) {
+        std::printf("%s did not end in time\n", mark_.c_str());
+        return -1;  // killed and reaped on destruction
+    }
+    int status = 0;
+    const pid_t reaped = ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return reaped > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
