@@ -1,33 +1,39 @@
 #pragma once
-// The loopback conference's data-exchange server: listens for reliable-UDP or reliable-TCP
-// connections and joins every client to one conference. Used on the thread that started it.
+// The loopback conference's data-exchange server: the session server's clients of one conference
+// are the peers of its conference. Used on the session server's thread.
 
-#include <cstdint>
+#include <map>
 #include <string>
-#include <vector>
 
-#include "platform/network/RtAcceptorConnectorInterface.h"
 #include "platform/network/RtAutoPtr.h"
-#include "servers/conference/DempPeerLink.h"
 #include "servers/conference/DempServerConf.h"
+#include "servers/conference/DempSessionPeer.h"
+#include "servers/conference/SessionServer.h"
 
 class CMemFileCache;
 
-class DempConferenceServer : public IRtAcceptorConnectorSink {
+class DempConferenceServer : public SessionServerSink {
  public:
   DempConferenceServer(const std::string& aConfId, CMemFileCache* aCache);
   ~DempConferenceServer() override;
 
-  // Listens on 127.0.0.1 at the port (0: one the system had free); the port, or 0 on failure.
-  uint16_t Start(uint32_t aConnectionType, uint16_t aPort = 0);
+  // Takes the session data of the server's clients; the clients that join from now on join the
+  // conference.
+  void Attach(SessionServer& aServer);
+  // Lets every client go and leaves the session server.
   void Stop();
 
-  void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aRequestId) override;
+  void OnClientJoin(SessionClient& aClient) override;
+  void OnClientData(SessionClient& aClient, int aChannel, CRtMessageBlock* aPayload) override;
+  void OnClientSend(SessionClient& aClient) override;
+  void OnClientLeave(SessionClient& aClient, RtResult aReason) override;
 
   DempServerConf& GetConf() { return *m_conf; }
 
  private:
+  DempSessionPeer* PeerOf(SessionClient& aClient);
+
   CRtAutoPtr<DempServerConf> m_conf;
-  IRtAcceptor* m_acceptor = nullptr;
-  std::vector<CRtAutoPtr<DempPeerLink>> m_links;
+  SessionServer* m_server = nullptr;
+  std::map<SessionClient*, CRtAutoPtr<DempSessionPeer>> m_peers;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/network/RtConnBase.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/smpn/SmpnBindAudioPort.h"
 #include "platform/smpn/SmpnClientConnect.h"
@@ -29,11 +30,27 @@ void SessionServer::Stop() {
 void SessionServer::DropClients() {
   for (auto& conn : m_unbound) conn->Disconnect(RT_OK);
   m_unbound.clear();
-  for (auto& client : m_clients) {
-    if (client->command.Get()) client->command->Disconnect(RT_OK);
-    if (client->data.Get()) client->data->Disconnect(RT_OK);
+  while (!m_clients.empty()) {
+    std::unique_ptr<SessionClient> gone = Remove(*m_clients.front());
+    if (m_sink) m_sink->OnClientLeave(*gone, RT_OK);
   }
-  m_clients.clear();
+}
+
+std::unique_ptr<SessionClient> SessionServer::Remove(SessionClient& client) {
+  auto found = std::find_if(m_clients.begin(), m_clients.end(), [&](auto& held) { return held.get() == &client; });
+  if (found == m_clients.end()) return nullptr;
+  std::unique_ptr<SessionClient> removed = std::move(*found);
+  m_clients.erase(found);
+  if (removed->command.Get()) removed->command->Disconnect(RT_OK);
+  if (removed->data.Get()) removed->data->Disconnect(RT_OK);
+  return removed;
+}
+
+void SessionServer::Close(SessionClient& client) { Remove(client); }
+
+void SessionServer::Unlist(IConnection* conn) {
+  auto unbound = std::find_if(m_unbound.begin(), m_unbound.end(), [&](auto& held) { return held.Get() == conn; });
+  if (unbound != m_unbound.end()) m_unbound.erase(unbound);
 }
 
 void SessionServer::OnConnectionReady(RtResult aResult, IConnection* conn, const CRtInetAddr*) {
@@ -71,11 +88,14 @@ void SessionServer::Accept(CSmpnPduBase& pdu, IConnection* conn) {
   response.m_server_peer_id = kServerPeerId;
   response.m_result = m_refusal;
   response.m_server_time = uint32_t(std::time(nullptr));
+  SessionClient* joined = nullptr;
   if (m_refusal == 0) {
     auto client = std::make_unique<SessionClient>();
     client->sessionId = connect.m_session_id;
     client->userId = connect.m_user_id;
     client->command = conn;
+    Unlist(conn);
+    joined = client.get();
     m_clients.push_back(std::move(client));
     // The client's own protocol first: its data transport then takes the same road.
     ServerAddr local;
@@ -85,6 +105,7 @@ void SessionServer::Accept(CSmpnPduBase& pdu, IConnection* conn) {
                           [&](const ServerAddr& addr) { return addr.nType == local.nType; });
   }
   SendPdu(conn, response);
+  if (joined && m_sink) m_sink->OnClientJoin(*joined);
 }
 
 void SessionServer::Bind(CSmpnPduBase& pdu, IConnection* conn) {
@@ -92,6 +113,8 @@ void SessionServer::Bind(CSmpnPduBase& pdu, IConnection* conn) {
   for (auto& client : m_clients) {
     if (client->sessionId == bind.m_session_id && client->userId == bind.m_user_id) {
       client->data = conn;
+      Unlist(conn);
+      if (client->uploadLimit) conn->SetOption(RT_OPT_UPLOAD_SPEED_LIMIT, &client->uploadLimit);
       return;
     }
   }
@@ -102,8 +125,8 @@ void SessionServer::Relay(CSmpnPduBase& pdu, IConnection* conn) {
   SessionClient* from = ClientOf(conn, &channel);
   if (!from) return;
   CRtMessageBlock* payload = static_cast<CSmpnSessionData&>(pdu).GetPayload();
-  if (m_handler) {
-    m_handler(*from, channel, payload);
+  if (m_sink) {
+    m_sink->OnClientData(*from, channel, payload);
     return;
   }
   if (!payload) return;
@@ -118,16 +141,21 @@ RtResult SessionServer::Send(SessionClient& to, int channel, CRtMessageBlock& pa
   return SendPdu(conn, pdu);
 }
 
-void SessionServer::OnDisconnect(RtResult, IConnection* conn) {
-  auto unbound = std::find_if(m_unbound.begin(), m_unbound.end(), [&](auto& held) { return held.Get() == conn; });
-  if (unbound != m_unbound.end()) m_unbound.erase(unbound);
-  for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
-    SessionClient& client = **it;
-    if (client.command.Get() != conn && client.data.Get() != conn) continue;
-    // A client without either transport has left.
-    if (client.command.Get()) client.command->Disconnect(RT_OK);
-    if (client.data.Get()) client.data->Disconnect(RT_OK);
-    m_clients.erase(it);
-    return;
-  }
+void SessionServer::SetUploadLimit(SessionClient& to, uint32_t bytesPerSecond) {
+  to.uploadLimit = bytesPerSecond;
+  if (to.data.Get()) to.data->SetOption(RT_OPT_UPLOAD_SPEED_LIMIT, &to.uploadLimit);
+}
+
+void SessionServer::OnSend(IConnection* conn) {
+  SessionClient* client = ClientOf(conn);
+  if (client && m_sink) m_sink->OnClientSend(*client);
+}
+
+void SessionServer::OnDisconnect(RtResult reason, IConnection* conn) {
+  Unlist(conn);
+  // A client without either transport has left.
+  SessionClient* client = ClientOf(conn);
+  if (!client) return;
+  std::unique_ptr<SessionClient> gone = Remove(*client);
+  if (m_sink) m_sink->OnClientLeave(*gone, reason);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "platform/connprovider/IConnection.h"
 #include "platform/network/RtAutoPtr.h"
 #include "servers/conference/ConferenceListener.h"
+#include "servers/conference/SessionServerSink.h"
 
 class CRtMessageBlock;
 class CSmpnPduBase;
@@ -19,14 +19,15 @@ struct SessionClient {
   uint64_t userId = 0;
   CRtAutoPtr<IConnection> command;
   CRtAutoPtr<IConnection> data;
+  // Bytes per second, applied to the data transport once it is bound; 0 for none.
+  uint32_t uploadLimit = 0;
 };
 
 // The loopback session server: accepts clients' connects, binds their data transports and relays
-// session data (to a handler when one is set, else to the other clients of the same session on the
+// session data (to the sink when one is set, else to the other clients of the same session on the
 // same channel). Used on one network thread.
 class SessionServer : public IConnProviderSink, public IConnectionSink {
  public:
-  using DataHandler = std::function<void(SessionClient& from, int channel, CRtMessageBlock* payload)>;
   static constexpr uint64_t kServerPeerId = 0xFFFF;
 
   SessionServer() = default;
@@ -40,30 +41,38 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
   void SetRefusal(uint32_t result) { m_refusal = result; }
   // The data servers announced to clients; the server's own addresses when empty.
   void SetDataServers(const std::vector<ServerAddr>& servers) { m_dataServers = servers; }
-  void SetDataHandler(DataHandler handler) { m_handler = std::move(handler); }
+  void SetSink(SessionServerSink* sink) { m_sink = sink; }
 
   // Sends session data to a client on channel 0 (command) or 1 (data, the command transport while
   // the client has none).
   RtResult Send(SessionClient& to, int channel, CRtMessageBlock& payload);
+  // The limit of what goes to the client on its data transport, in bytes per second.
+  void SetUploadLimit(SessionClient& to, uint32_t bytesPerSecond);
   const std::vector<std::unique_ptr<SessionClient>>& Clients() const { return m_clients; }
+  // Closes the client's transports and forgets it; the sink hears nothing of it.
+  void Close(SessionClient& client);
   // Closes every client's transports, as a server that goes away.
   void DropClients();
 
   void OnConnectionReady(RtResult aResult, IConnection* conn, const CRtInetAddr* peer) override;
   void OnReceive(CRtMessageBlock& data, IConnection* conn) override;
   void OnDisconnect(RtResult reason, IConnection* conn) override;
-  void OnSend(IConnection*) override {}
+  void OnSend(IConnection* conn) override;
 
  private:
   void Accept(CSmpnPduBase& pdu, IConnection* conn);
   void Bind(CSmpnPduBase& pdu, IConnection* conn);
   void Relay(CSmpnPduBase& pdu, IConnection* conn);
   SessionClient* ClientOf(IConnection* conn, int* channel = nullptr);
+  // Takes the client out of the list; its transports are closed when it goes.
+  std::unique_ptr<SessionClient> Remove(SessionClient& client);
+  // Drops a connection from those that are no client's transport yet.
+  void Unlist(IConnection* conn);
 
   ConferenceListener m_listener{this};
   std::vector<CRtAutoPtr<IConnection>> m_unbound;
   std::vector<std::unique_ptr<SessionClient>> m_clients;
   std::vector<ServerAddr> m_dataServers;
   uint32_t m_refusal = 0;
-  DataHandler m_handler;
+  SessionServerSink* m_sink = nullptr;
 };

@@ -24,6 +24,23 @@ CDempPeer* DempTestClient::AttachServer(ISmpnPeer* aPeer, uint64_t aServerHandle
   return peer.Get();
 }
 
+RtResult DempTestClient::JoinSession(ISmpnSession* aSession, const std::vector<ServerAddr>& aAccessServers) {
+  m_session = aSession;
+  m_session->SetSink(this);
+  m_state = SDEMP_CONF_STATE_JOINING;
+  return m_session->Join_session(aAccessServers, 0, "", m_confId, "", m_userId, 0, 0);
+}
+
+void DempTestClient::OnPeerJoin(uint64_t aPeerId, bool isServer, ISmpnPeer* aPeer, const std::string&, uint32_t) {
+  if (isServer) AttachServer(aPeer, aPeerId);
+}
+
+void DempTestClient::LeaveSession() {
+  if (m_session) m_session->Leave(0);
+  m_session = nullptr;
+  m_peer_mgr.clear();
+}
+
 void DempTestClient::Forward(const SdempDataList& aUpdates) {
   for (const SdempDataPtr& update : aUpdates) {
     bool sent = false;

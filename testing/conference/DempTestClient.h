@@ -1,7 +1,7 @@
 #pragma once
 // A conference as its client uses it, for the data exchange's tests: it joins through one
-// server peer, submits the application's updates and keeps what it would report to the
-// application.
+// server peer (its session's, or one it is given), submits the application's updates and keeps
+// what it would report to the application.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,8 @@
 
 #include "platform/sdemp/CDempConf.h"
 #include "platform/sdemp/CDempPeer.h"
+#include "platform/serverpdu/ServerAddr.h"
+#include "platform/smpn/ISmpnSession.h"
 
 namespace testkit {
 
@@ -23,6 +25,11 @@ class DempTestClient : public CDempConf {
 
   // Links to the server through the session peer and starts the handshake.
   CDempPeer* AttachServer(ISmpnPeer* aPeer, uint64_t aServerHandle);
+  // Joins through the session: the access servers name the session server, whose server peer the
+  // client then links to. 0 when the join is under way.
+  RtResult JoinSession(ISmpnSession* aSession, const std::vector<ServerAddr>& aAccessServers);
+  // Leaves the session and lets the server peer go.
+  void LeaveSession();
   // Submits application updates: 0, or the check's or the tree's refusal.
   int Modify(const SdempDataList& aUpdates);
   bool IsJoined() const { return m_state == SDEMP_CONF_STATE_JOINED; }
@@ -32,6 +39,7 @@ class DempTestClient : public CDempConf {
   std::vector<std::string> m_bufferFull;
   std::vector<int> m_disconnects;
   std::vector<uint8_t> m_serverPdus;
+  std::vector<int> m_sessionLeft;
 
   const std::string& GetMyUid() override { return m_myUid; }
   void Close() override {}
@@ -44,13 +52,14 @@ class DempTestClient : public CDempConf {
   void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
   void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
   void OnSessionJoin(int, uint32_t) override {}
-  void OnSessionLeft(int) override {}
-  void OnPeerJoin(uint64_t, bool, ISmpnPeer*, const std::string&, uint32_t) override {}
+  void OnSessionLeft(int aReason) override { m_sessionLeft.push_back(aReason); }
+  void OnPeerJoin(uint64_t aPeerId, bool isServer, ISmpnPeer* aPeer, const std::string&, uint32_t) override;
 
  private:
   void Forward(const SdempDataList& aUpdates);
 
   std::string m_myUid;
+  CRtAutoPtr<ISmpnSession> m_session;
   uint16_t m_joinInstance = 1;
   SdempDataList m_kept;
 };

@@ -1,5 +1,7 @@
-// Peers join one conference of the loopback data-exchange server over real sockets (reliable
-// UDP and reliable TCP, directly and through the lossy relay) and share its tree.
+// Peers join one conference of the loopback conference servers over real sockets: each asks the
+// access server where the conference is, opens its session at the session server (reliable UDP or
+// reliable TCP, directly and through the lossy relay) and shares the data-exchange server's tree
+// over it.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,6 @@
 #include <optional>
 
 #include "platform/filecache/CMemFileCache.h"
-#include "platform/network/RtConnectionManager.h"
-#include "platform/network/RtInetAddr.h"
 #include "platform/network/RtNetworkThreadManager.h"
 #include "platform/network/RtRudpFlowControl.h"
 #include "platform/network/RtThread.h"
@@ -21,40 +21,28 @@
 #include "platform/sdemp/CSdempRecorder.h"
 #include "platform/sdemp/tests/RecordFileReader.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
+#include "platform/smpn/SmpnSessionProvider.h"
+#include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
+#include "servers/conference/SessionServer.h"
 #include "testing/LossyRelay.h"
 #include "testing/conference/DempTestClient.h"
 
 namespace {
 
-constexpr uint64_t kServerHandle = ~0ULL;
-
-// One client: its conference and the connection it joins by.
-class Participant : public IRtAcceptorConnectorSink {
+// One client: its conference, which joins through its own session.
+class Participant {
  public:
   Participant(uint64_t aUserId, CMemFileCache* aCache) : m_client(new testkit::DempTestClient("7-1", aUserId, aCache)) {}
 
-  void Connect(uint32_t aType, uint16_t aPort) {
-    ASSERT_EQ(RT_OK, CRtConnectionManager::Instance()->CreateConnectionClient(aType, m_connector));
-    m_connector->AsycConnect(this, CRtInetAddr("127.0.0.1", aPort));
+  // Call on the network thread, as the rest.
+  void Join(const std::vector<ServerAddr>& aAccessServers) {
+    EXPECT_EQ(RT_OK, m_client->JoinSession(CSmpnSessionProvider::Instance()->CreateSession("7-1"), aAccessServers));
   }
-  void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId*) override {
-    if (aReason != RT_OK || !aTrpt) return;
-    m_link = new DempPeerLink(aTrpt);
-    m_client->AttachServer(m_link.Get(), kServerHandle);
-  }
-  void Leave() {
-    if (m_link) m_link->Disconnect(RT_OK);
-    m_client->GetPeers().clear();
-  }
+  void Leave() { m_client->LeaveSession(); }
   void Release() {
+    if (!m_client) return;
     Leave();
-    if (m_connector) {
-      m_connector->CancelConnect();
-      m_connector->ReleaseReference();
-      m_connector = nullptr;
-    }
-    m_link = nullptr;
     m_client = nullptr;
   }
   // The values of modifies and creates reported for the path, in order.
@@ -71,9 +59,15 @@ class Participant : public IRtAcceptorConnectorSink {
   }
 
   CRtAutoPtr<testkit::DempTestClient> m_client;
-  CRtAutoPtr<DempPeerLink> m_link;
-  IRtConnector* m_connector = nullptr;
 };
+
+// The addresses of one protocol.
+std::vector<ServerAddr> Over(uint8_t aProtocol, const std::vector<ServerAddr>& aAddresses) {
+  std::vector<ServerAddr> chosen;
+  for (const ServerAddr& address : aAddresses)
+    if (address.nType == aProtocol) chosen.push_back(address);
+  return chosen;
+}
 
 class ConferenceEndToEndTest : public ::testing::Test {
  protected:
@@ -82,7 +76,9 @@ class ConferenceEndToEndTest : public ::testing::Test {
     ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 64, 64, false));
   }
   void TearDown() override {
-    // Clients leave first and the server sees them go, so that every close is acknowledged.
+    // Clients leave first and the server sees them go, so that every close is acknowledged: on the
+    // real clock a reliable-UDP close that the relay lost would linger for its dead time.
+    if (m_relay) m_relay->SetImpairments({});
     RunOn(m_network, [&] {
       for (auto& p : m_people) p->Release();
     });
@@ -90,6 +86,8 @@ class ConferenceEndToEndTest : public ::testing::Test {
     RunOn(m_network, [&] {
       if (m_server) m_server->Stop();
       m_server.reset();
+      m_access.Stop();
+      m_session.Stop();
     });
     m_people.clear();
     // Closed reliable-UDP connections go on the flow control's ticks.
@@ -119,38 +117,51 @@ class ConferenceEndToEndTest : public ::testing::Test {
     return false;
   }
 
-  void Join(uint32_t aType, bool aThroughRelay, int aCount = 3) {
+  // The servers start on free ports; each peer asks the access server over the protocol, which
+  // names the session server (or the relay in front of it) as the data server.
+  void Join(uint8_t aProtocol, bool aThroughRelay, int aCount = 3) {
+    std::vector<ServerAddr> access, session;
     RunOn(m_network, [&] {
+      ASSERT_EQ(RT_OK, m_access.Start(0));
+      ASSERT_EQ(RT_OK, m_session.Start(0));
       m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
-      m_port = m_server->Start(aType);
+      m_server->Attach(m_session);
+      access = Over(aProtocol, m_access.Addresses());
+      session = Over(aProtocol, m_session.Addresses());
     });
-    ASSERT_NE(0, m_port);
-    uint16_t port = m_port;
+    ASSERT_EQ(1u, session.size());
     if (aThroughRelay) {
       m_clock.reset();
       m_relay = std::make_unique<testkit::LossyRelay>(20);
       testkit::LossyRelay::Impairments impairments;
-      if (CRtConnectionManager::IsReliableUdp(aType)) {
+      if (aProtocol == NET_PROTOCOL_UDP) {
         impairments.lossRate = 0.05;
         impairments.duplicateRate = 0.02;
         impairments.reorderRate = 0.05;
       }
       impairments.delayMs = 1;
       m_relay->SetImpairments(impairments);
-      port = m_relay->Start(CRtConnectionManager::IsReliableUdp(aType) ? testkit::LossyRelay::Protocol::kUdp
-                                                                       : testkit::LossyRelay::Protocol::kTcp,
-                            "127.0.0.1", m_port);
+      const uint16_t port = m_relay->Start(aProtocol == NET_PROTOCOL_UDP ? testkit::LossyRelay::Protocol::kUdp
+                                                                         : testkit::LossyRelay::Protocol::kTcp,
+                                           "127.0.0.1", session[0].nPort);
       ASSERT_NE(0, port);
+      session[0].nPort = port;
     }
     for (int i = 0; i < aCount; ++i) m_people.push_back(std::make_unique<Participant>(101 + i, &m_cache));
     RunOn(m_network, [&] {
-      for (auto& p : m_people) p->Connect(aType, port);
+      m_access.SetDataServers(session);
+      m_session.SetDataServers(session);
+      for (auto& p : m_people) p->Join(access);
     });
+    // Joined, and each client's data transport bound at the session server.
     ASSERT_TRUE(Pump([&] {
       for (auto& p : m_people)
         if (!p->m_client->IsJoined()) return false;
-      return true;
+      for (auto& client : m_session.Clients())
+        if (!client->data.Get()) return false;
+      return m_session.Clients().size() == size_t(aCount);
     }));
+    RunOn(m_network, [&] { EXPECT_EQ(uint32_t(aCount), m_access.JoinRequests()); });
   }
 
   int Modify(Participant& aWho, const SdempDataList& aUpdates) {
@@ -161,15 +172,16 @@ class ConferenceEndToEndTest : public ::testing::Test {
 
   // aLeave: the third peer leaves at the end, taking its owned resources with it.
   void ShareTree(bool aLeave = true);
-  void ShareDocument(uint32_t aType);
+  void ShareDocument(uint8_t aProtocol);
 
   std::optional<VirtualClock> m_clock{std::in_place};
   CRtThread* m_network = nullptr;
   CMemFileCache m_cache;
+  AccessServer m_access;
+  SessionServer m_session;
   std::unique_ptr<DempConferenceServer> m_server;
   std::unique_ptr<testkit::LossyRelay> m_relay;
   std::vector<std::unique_ptr<Participant>> m_people;
-  uint16_t m_port = 0;
 };
 
 void ConferenceEndToEndTest::ShareTree(bool aLeave) {
@@ -240,29 +252,30 @@ void ConferenceEndToEndTest::ShareTree(bool aLeave) {
 }
 
 TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableUdp) {
-  Join(CRtConnectionManager::CTYPE_RUDP, false);
+  Join(NET_PROTOCOL_UDP, false);
   ShareTree();
 }
 
 TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableTcp) {
-  Join(CRtConnectionManager::CTYPE_RELIABLE_TCP, false);
+  Join(NET_PROTOCOL_TCP, false);
   ShareTree();
 }
 
 TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableUdpThroughALossyRelay) {
-  Join(CRtConnectionManager::CTYPE_RUDP, true);
+  Join(NET_PROTOCOL_UDP, true);
   // On the real clock a leaving reliable-UDP peer lingers for its last acknowledgement: leaving is
   // shown on the other paths.
   ShareTree(false);
+  EXPECT_GT(m_relay->GetCounters().dropped, 0u);
 }
 
 TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableTcpThroughARelay) {
-  Join(CRtConnectionManager::CTYPE_RELIABLE_TCP, true);
+  Join(NET_PROTOCOL_TCP, true);
   ShareTree();
 }
 
-void ConferenceEndToEndTest::ShareDocument(uint32_t aType) {
-  Join(aType, false, 2);
+void ConferenceEndToEndTest::ShareDocument(uint8_t aProtocol) {
+  Join(aProtocol, false, 2);
   Participant& a = *m_people[0];
   Participant& b = *m_people[1];
   std::string content(16 * 1024 * 1024, '\0');
@@ -286,15 +299,15 @@ void ConferenceEndToEndTest::ShareDocument(uint32_t aType) {
 }
 
 TEST_F(ConferenceEndToEndTest, SixteenMegabyteDocumentArrivesWholeOverReliableTcp) {
-  ShareDocument(CRtConnectionManager::CTYPE_RELIABLE_TCP);
+  ShareDocument(NET_PROTOCOL_TCP);
 }
 
 TEST_F(ConferenceEndToEndTest, SixteenMegabyteDocumentArrivesWholeOverReliableUdp) {
-  ShareDocument(CRtConnectionManager::CTYPE_RUDP);
+  ShareDocument(NET_PROTOCOL_UDP);
 }
 
 TEST_F(ConferenceEndToEndTest, RecorderFileReadsBackToTheUpdates) {
-  Join(CRtConnectionManager::CTYPE_RELIABLE_TCP, false, 2);
+  Join(NET_PROTOCOL_TCP, false, 2);
   Participant& a = *m_people[0];
   Participant& b = *m_people[1];
   const std::string file = std::string(std::getenv("HOME")) + "/meeting.tbrx";

@@ -308,13 +308,18 @@ TEST_F(SmpnNodeTest, SessionOverALossyRelay) {
   const uint16_t relayPort = relay.Start(testkit::LossyRelay::Protocol::kUdp, "127.0.0.1", serverPort);
   ASSERT_NE(0, relayPort);
   const std::vector<ServerAddr> viaRelay{{"127.0.0.1", relayPort, NET_PROTOCOL_UDP}};
-  std::vector<std::string> received[2];
+  // What reaches the server, by channel.
+  struct ServerSide : SessionServerSink {
+    void OnClientData(SessionClient&, int channel, CRtMessageBlock* payload) override {
+      received[channel].push_back(payload ? payload->FlattenChained() : "");
+    }
+    std::vector<std::string> received[2];
+  } server;
+  std::vector<std::string>* received = server.received;
   SessionRecorder recorder;
   RunOn(m_network, [&] {
     m_session.SetDataServers(viaRelay);
-    m_session.SetDataHandler([&](SessionClient&, int channel, CRtMessageBlock* payload) {
-      received[channel].push_back(payload ? payload->FlattenChained() : "");
-    });
+    m_session.SetSink(&server);
     EXPECT_EQ(RT_OK, Join(NewNode(recorder), viaRelay, 1));
   });
   ASSERT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
@@ -332,6 +337,6 @@ TEST_F(SmpnNodeTest, SessionOverALossyRelay) {
   EXPECT_EQ(sent, received[0]);
   EXPECT_EQ(sent, received[1]);
   EXPECT_GT(relay.GetCounters().dropped, 0u);
-  RunOn(m_network, [&] { m_session.SetDataHandler(nullptr); });
+  RunOn(m_network, [&] { m_session.SetSink(nullptr); });
 }
 }  // namespace
