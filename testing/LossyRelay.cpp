@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -116,6 +117,12 @@ public:
         m_cutDone.wait(lock, [this] { return !m_cutRequested; });
     }
 
+    void CutTcpAfter(uint64_t aBytes)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cutAfter = aBytes;
+    }
+
     Counters GetCounters() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -137,6 +144,7 @@ private:
         uint64_t streamId = 0;    // TCP: the stream and the side that gets it
         int side = 0;
         bool end = false;         // TCP: the other side ended its stream
+        bool cut = false;         // TCP: the stream is closed once these bytes are out
         std::string bytes;
     };
 
@@ -148,6 +156,8 @@ private:
         bool endPending[2] = {false, false};
         bool writeEnded[2] = {false, false};
         Clock::time_point lastDue[2];    // keeps the bytes of a direction in order
+        uint64_t carried = 0;            // bytes taken in, both directions
+        bool cutPending = false;         // closed once the bytes before the cut are out
     };
 
     void Wake()
@@ -382,10 +392,26 @@ private:
             aStream.readEnded[aSide] = true;
             held.end = true;
         } else {
-            held.bytes.assign(buffer, size_t(n));
+            held.bytes.assign(buffer, PassingBeforeCut(aStream, size_t(n), held.cut));
             Count(&Counters::received);
         }
         Hold(due, std::move(held));
+    }
+
+    // How many of the bytes just read pass; where an armed cut falls among them, `aCut` is set
+    // and the stream reads nothing more.
+    size_t PassingBeforeCut(Stream& aStream, size_t aRead, bool& aCut)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        size_t passing = aRead;
+        aCut = m_cutAfter && aStream.carried + aRead >= *m_cutAfter;
+        if (aCut) {
+            passing = size_t(*m_cutAfter - std::min(*m_cutAfter, aStream.carried));
+            m_cutAfter.reset();
+            aStream.readEnded[0] = aStream.readEnded[1] = true;
+        }
+        aStream.carried += passing;
+        return passing;
     }
 
     void Flush(Stream& aStream, int aSide)
@@ -400,6 +426,10 @@ private:
                 return;
             }
             pending.erase(0, size_t(n));
+        }
+        if (aStream.cutPending && aStream.pending[1 - aSide].empty()) {
+            RemoveStream(aStream.id, false);
+            return;
         }
         if (aStream.endPending[aSide] && !aStream.writeEnded[aSide]) {
             ::shutdown(aStream.fd[aSide], SHUT_WR);
@@ -443,7 +473,9 @@ private:
         else {
             stream.pending[aHeld.side] += aHeld.bytes;
             Count(&Counters::forwarded);
+            Count(aHeld.side == 1 ? &Counters::tcpBytesToTarget : &Counters::tcpBytesToClient, aHeld.bytes.size());
         }
+        stream.cutPending = stream.cutPending || aHeld.cut;
         Flush(stream, aHeld.side);
     }
 
@@ -515,6 +547,7 @@ private:
     Counters m_counters;
     size_t m_streamCount = 0;
     bool m_cutRequested = false;
+    std::optional<uint64_t> m_cutAfter;
     bool m_stop = false;
 };
 
@@ -550,6 +583,12 @@ void LossyRelay::CutTcp()
 {
     if (m_engine)
         m_engine->CutTcp();
+}
+
+void LossyRelay::CutTcpAfter(uint64_t aBytes)
+{
+    if (m_engine)
+        m_engine->CutTcpAfter(aBytes);
 }
 
 void LossyRelay::Stop()

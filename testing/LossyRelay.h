@@ -32,6 +32,8 @@ public:
         uint64_t duplicated = 0;  // extra copies sent
         uint64_t reordered = 0;   // datagrams held back
         uint64_t forwarded = 0;   // datagrams or TCP chunks passed on, copies included
+        uint64_t tcpBytesToTarget = 0;  // stream bytes passed on towards the target
+        uint64_t tcpBytesToClient = 0;  // and towards the clients
     };
 
     explicit LossyRelay(uint64_t aSeed);
@@ -47,6 +49,10 @@ public:
     // Resets every relayed TCP stream on both sides; what was still held back is dropped.
     // Returns once the streams are gone. New connections are relayed as before.
     void CutTcp();
+    // The link breaks halfway, once: the next TCP stream to carry this many bytes (both directions
+    // together) passes exactly that many, each side gets what was meant for it, and the stream
+    // is then closed on both sides. The streams after it pass whole.
+    void CutTcpAfter(uint64_t aBytes);
     void Stop();
 
     Counters GetCounters() const;

@@ -322,4 +322,38 @@ TEST(LossyRelay, TcpCutResetsBothSidesAndLaterConnectionsStillPass)
         ::close(fd);
 }
 
+TEST(LossyRelay, TcpCutAfterBytesPassesExactlyThoseOnceAndCountsWhatPassed)
+{
+    uint16_t targetPort = 0;
+    const int listener = listenTcp(targetPort);
+    LossyRelay relay(13);
+    const uint16_t port = relay.Start(LossyRelay::Protocol::kTcp, "127.0.0.1", targetPort);
+    relay.CutTcpAfter(30000);
+    const int client = connectTcp(port);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(server, 0);
+
+    ::send(client, "hello", 5, MSG_NOSIGNAL);
+    EXPECT_EQ(readTcp(server, 5), "hello");
+    const std::string download(100000, 'd');
+    std::thread writer([&] { ::send(server, download.data(), download.size(), MSG_NOSIGNAL); });
+    int error = -1;
+    // Both directions count: the reply stops after 30000 - 5 bytes and the stream ends.
+    EXPECT_EQ(readTcp(client, download.size(), &error), download.substr(0, 30000 - 5));
+    EXPECT_EQ(error, 0);
+    writer.join();
+    EXPECT_EQ(readTcp(server, 1), "");
+    EXPECT_EQ(relay.GetCounters().tcpBytesToTarget, 5u);
+    EXPECT_EQ(relay.GetCounters().tcpBytesToClient, 30000u - 5);
+
+    // The cut was used up: the next stream passes whole.
+    const int again = connectTcp(port);
+    const int accepted = ::accept(listener, nullptr, nullptr);
+    std::thread secondWriter([&] { ::send(again, download.data(), download.size(), MSG_NOSIGNAL); });
+    EXPECT_EQ(readTcp(accepted, download.size()), download);
+    secondWriter.join();
+    for (int fd : {client, server, again, accepted, listener})
+        ::close(fd);
+}
+
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,63 +14,30 @@
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJNormalMsg.h"
-#include "IMSDK/network/tests/SessionTestSupport.h"
-#include "IMSDK/service/tests/FacadeTestSupport.h"
+#include "IMSDK/service/tests/EndToEndTestSupport.h"
 #include "IMSDK/service/tests/PeerProcess.h"
 #include "IMSDK/utilites/XJCmdCode.h"
-#include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/NotificationRecorder.h"
-#include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
 
 using sessiontest::pumpUntil;
 
 namespace {
 
-const char* const SERVER_VARIABLE = "ZUL_E2E_SERVER";    // host:port of the company, for the peer
-const char* const ACCOUNT_VARIABLE = "ZUL_E2E_ACCOUNT";  // the peer's account
-const char* const EXPECT_VARIABLE = "ZUL_E2E_EXPECT";    // what it waits for: "n:<id>,g:<id>"
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
+const char* const EXPECT_VARIABLE = "ZUL_E2E_EXPECT";  // what the peer waits for: "n:<id>,g:<id>"
 
 }  // namespace
-
-// A client of the loopback company in this process.
-class EndToEndClient : public FacadeTest {
-protected:
-    // Signs in and lets the first data fetch run: organisation, groups, friends, offline messages.
-    bool signIn(const std::string& host, uint16_t port, const std::string& account) {
-        if (im().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode("loopback", host, port, account, "demo", "") !=
-                XJIM::NO_ERR() ||
-            !pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > loggedIn; })) {
-            return false;
-        }
-        ++loggedIn;
-        oskit::MainQueue::advanceBy(1000);
-        return pumpUntil([&] { return posted.count(XJActions::ACITON_GET_ENTIRE_ORG_DONE()) >= loggedIn; });
-    }
-
-    oskit::NotificationRecorder posted;
-    std::size_t loggedIn = 0;
-};
 
 // The second client: signs in as the account named in its environment, waits until every
 // message named there is stored and shown, prints each, and signs out. Skipped unless launched
 // by a test as a peer.
 TEST_F(EndToEndClient, PeerReceives)
 {
-    const std::string server = environment(SERVER_VARIABLE);
-    if (server.empty()) GTEST_SKIP() << "run as a peer only";
-    const std::size_t colon = server.rfind(':');
-    ASSERT_TRUE(signIn(server.substr(0, colon), static_cast<uint16_t>(std::stoi(server.substr(colon + 1))),
-                       environment(ACCOUNT_VARIABLE)));
+    if (!isPeer()) GTEST_SKIP() << "run as a peer only";
+    ASSERT_TRUE(signInAsPeer());
     std::printf("peer signed in\n");
     std::fflush(stdout);
 
-    std::stringstream expected(environment(EXPECT_VARIABLE));
+    std::stringstream expected(endtoend::environment(EXPECT_VARIABLE));
     for (std::string item; std::getline(expected, item, ',');) {
         const bool group = item.rfind("g:", 0) == 0;
         const std::string id = item.substr(2);
@@ -90,23 +56,13 @@ TEST_F(EndToEndClient, PeerReceives)
     std::printf("peer signed out\n");
 }
 
-class EndToEndTest : public EndToEndClient {
+class EndToEndTest : public EndToEndCompanyTest {
 protected:
-    void SetUp() override {
-        EndToEndClient::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-    }
-
     std::unique_ptr<PeerProcess> peer(const std::string& account, const std::string& expect) {
-        return std::make_unique<PeerProcess>(
-            "EndToEndClient.PeerReceives",
-            std::vector<std::string>{std::string(SERVER_VARIABLE) + "=" + company.host() + ":" + std::to_string(company.port()),
-                                     std::string(ACCOUNT_VARIABLE) + "=" + account,
-                                     std::string(EXPECT_VARIABLE) + "=" + expect});
+        auto variables = peerEnvironment(account);
+        variables.push_back(std::string(EXPECT_VARIABLE) + "=" + expect);
+        return std::make_unique<PeerProcess>("EndToEndClient.PeerReceives", variables);
     }
-
-    LoopbackCompany company;
 };
 
 TEST_F(EndToEndTest, TwoClientsExchangeOneToOneAndGroupMessages)
