@@ -14,6 +14,30 @@ std::shared_ptr<oskit::HttpTask> XJHTTPManager::POST_parameters_success_failure(
                                                                                 const Json::Value& parameters,
                                                                                 Success success, Failure failure)
 {
+    return post(url, parameters, failure,
+                [success = std::move(success), failure](const oskit::HttpResponse& response) {
+                    complete(response, success, failure);
+                });
+}
+
+std::shared_ptr<oskit::HttpTask> XJHTTPManager::POST_parameters_bodySuccess_failure(const std::optional<std::string>& url,
+                                                                                    const Json::Value& parameters,
+                                                                                    BodySuccess success, Failure failure)
+{
+    return post(url, parameters, failure,
+                [success = std::move(success), failure](const oskit::HttpResponse& response) {
+                    if (const auto error = failureOf(response)) {
+                        if (failure)
+                            failure(response, *error);
+                    } else if (success) {
+                        success(response);
+                    }
+                });
+}
+
+std::shared_ptr<oskit::HttpTask> XJHTTPManager::post(const std::optional<std::string>& url, const Json::Value& parameters,
+                                                     const Failure& failure, oskit::HttpTask::Completion completion)
+{
     if (!url || url->empty()) {
         if (failure)
             failure(oskit::HttpResponse{}, "url is null");
@@ -21,11 +45,8 @@ std::shared_ptr<oskit::HttpTask> XJHTTPManager::POST_parameters_success_failure(
     }
     oskit::HttpRequest request;
     request.url = *url;
-    return oskit::HttpClient::shared().send(
-        requestBySerializingRequest_withParameters(std::move(request), parameters),
-        [success = std::move(success), failure = std::move(failure)](const oskit::HttpResponse& response) {
-            complete(response, success, failure);
-        });
+    return oskit::HttpClient::shared().send(requestBySerializingRequest_withParameters(std::move(request), parameters),
+                                            std::move(completion));
 }
 
 oskit::HttpRequest XJHTTPManager::requestBySerializingRequest_withParameters(oskit::HttpRequest request,
@@ -67,17 +88,22 @@ std::string XJHTTPManager::mk_urlEncodedString(const std::string& text)
 }
 
 // An error page is no reply, whatever its body: the caller hears of a failure, with the status.
+std::optional<std::string> XJHTTPManager::failureOf(const oskit::HttpResponse& response)
+{
+    if (response.error)
+        return response.error->message.empty() ? std::string("request failed") : response.error->message;
+    if (response.statusCode < 200 || response.statusCode > 299)
+        return "HTTP status " + std::to_string(response.statusCode);
+    if (response.body.empty())
+        return "responseData is null";
+    return std::nullopt;
+}
+
 void XJHTTPManager::complete(const oskit::HttpResponse& response, const Success& success, const Failure& failure)
 {
-    std::optional<std::string> error;
+    std::optional<std::string> error = failureOf(response);
     std::optional<Json::Value> reply;
-    if (response.error)
-        error = response.error->message.empty() ? std::string("request failed") : response.error->message;
-    else if (response.statusCode < 200 || response.statusCode > 299)
-        error = "HTTP status " + std::to_string(response.statusCode);
-    else if (response.body.empty())
-        error = "responseData is null";
-    else if (!(reply = response.json()))
+    if (!error && !(reply = response.json()))
         error = "responseData is not JSON";
     if (error) {
         if (failure)

@@ -29,6 +29,13 @@ public:
                                                                      const Json::Value& parameters, Success success,
                                                                      Failure failure);
 
+    // The same post for a reply too large to hold as one tree: the success hands over the answer
+    // (2xx, with a body) unread, for the caller to read as it goes.
+    using BodySuccess = std::function<void(const oskit::HttpResponse& response)>;
+    std::shared_ptr<oskit::HttpTask> POST_parameters_bodySuccess_failure(const std::optional<std::string>& url,
+                                                                         const Json::Value& parameters,
+                                                                         BodySuccess success, Failure failure);
+
     static oskit::HttpRequest requestBySerializingRequest_withParameters(oskit::HttpRequest request,
                                                                         const Json::Value& parameters);
     // "name=value&..." with names and text values percent-encoded.
@@ -36,5 +43,9 @@ public:
     static std::string mk_urlEncodedString(const std::string& text);
 
 private:
+    std::shared_ptr<oskit::HttpTask> post(const std::optional<std::string>& url, const Json::Value& parameters,
+                                          const Failure& failure, oskit::HttpTask::Completion completion);
+    // Why the answer is no reply (a transport error, a status other than 2xx, no body); absent when it is one.
+    static std::optional<std::string> failureOf(const oskit::HttpResponse& response);
     static void complete(const oskit::HttpResponse& response, const Success& success, const Failure& failure);
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "IMSDK/network/XJBaseManager.h"
@@ -14,6 +15,7 @@ class XJResponse;
 class XJResponseGAL;
 class XJResponseNTE_GAO;
 class XJResponseNTE_GOUI;
+class XJJsonScanner;
 class XJUser;
 
 namespace oskit {
@@ -63,9 +65,13 @@ public:
     // True for an answer of a web server that cannot give the organisation: status 404, or a
     // JSON object whose "error_code" is not 0.
     static bool canNotAccessed_responseObject(const oskit::HttpResponse& response, const Json::Value& reply);
-    // Replaces the stored organisation with the whole tree of the reply.
-    void parseEntireOrgResponse(const Json::Value& reply);
-    void parseDeptsInfos_parentID(const Json::Value& dept, const std::string& parentID);
+    // Replaces the stored organisation with the whole tree of the reply, read where it stands in
+    // the document: a large company's tree would cost many times its text as one parsed tree.
+    // `reply` holds the reply's other members, `tree` its "data". False when a part of the tree
+    // cannot be read: the stored organisation is then left as it was.
+    bool parseEntireOrgResponse(XJJsonScanner& document, const Json::Value& reply,
+                                std::optional<std::string_view> tree);
+    bool parseDeptsInfos_parentID(XJJsonScanner& document, std::string_view dept, const std::string& parentID);
     void parseDeptOpsResponse(const Json::Value& reply);
     void parseDeptOps(const Json::Value& data);
 

@@ -6,6 +6,7 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/manager/XJHTTPManager.h"
 #include "IMSDK/manager/XJJsonField.h"
+#include "IMSDK/manager/XJJsonScanner.h"
 #include "IMSDK/manager/XJOrgManager.h"
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJRelation.h"
@@ -44,6 +45,40 @@ XJRelation orgRelation(const XJUser& user, const std::optional<std::string>& uni
     relation.setUserID(user.ID());
     relation.setIndex(user.index());
     return relation;
+}
+
+// The members of a whole-tree reply that are read as values ("error_code", "sync_id") and where its
+// tree stands; false when the reply is not JSON.
+bool readReplyHead(XJJsonScanner& document, Json::Value& reply, std::optional<std::string_view>& tree)
+{
+    const auto root = document.root();
+    if (!root)
+        return false;
+    reply = Json::Value(XJJsonScanner::isObject(*root) ? Json::objectValue : Json::nullValue);
+    return !reply.isObject() || document.forEachMember(*root, [&](const std::string& key, std::string_view value) {
+        if (key == "data") {
+            tree = value;
+        } else if (key == "error_code" || key == "sync_id") {
+            auto member = XJJsonScanner::read(value);
+            if (!member)
+                return false;
+            reply[key] = std::move(*member);
+        }
+        return true;
+    });
+}
+
+// A member of a unit and its tie to the unit.
+void storeMember(const Json::Value& member, const std::string& unitID, const std::optional<std::string>& ssid)
+{
+    XJUser user;
+    user.setID(idOf(member, "userid"));
+    user.setName(XJJsonField::textOf(member, "name"));
+    user.setIndex(XJJsonField::integerOf(member["order_id"]));
+    user.setDeptID(unitID);
+    user.setSsid(ssid);
+    XJDataHelper::addUser(user);
+    XJDataHelper::insertRelation(orgRelation(user, unitID));
 }
 
 // Form fields of the sync posts: the user, and the session's digest so that the web server can
@@ -94,16 +129,28 @@ void XJOrgManager::getEntireOrg_HTTP()
     const auto base = webServer();
     isUpdatingOrg_ = true;
     isPosting_ = true;
-    XJHTTPManager::manager().POST_parameters_success_failure(
+    XJHTTPManager::manager().POST_parameters_bodySuccess_failure(
         base ? std::optional<std::string>(*base + "/imapp/depts") : std::nullopt, syncForm(),
         onManager(shared_from_this(),
-                  [](XJOrgManager& self, const oskit::HttpResponse& response, const Json::Value& reply) {
+                  [](XJOrgManager& self, const oskit::HttpResponse& response) {
                       self.isPosting_ = false;
+                      XJJsonScanner document(response.body);
+                      Json::Value reply;
+                      std::optional<std::string_view> tree;
+                      if (!readReplyHead(document, reply, tree)) {
+                          XJLog::warningWithTag_andInfo(TAG(), "organisation over HTTP failed: responseData is not JSON");
+                          self.getEntireOrg_Old();
+                          return;
+                      }
                       if (canNotAccessed_responseObject(response, reply)) {
                           self.getEntireOrg_Old();
                           return;
                       }
-                      self.parseEntireOrgResponse(reply);
+                      if (!self.parseEntireOrgResponse(document, reply, tree)) {
+                          XJLog::warningWithTag_andInfo(TAG(), "organisation over HTTP failed: unreadable tree");
+                          self.getEntireOrg_Old();
+                          return;
+                      }
                       self.isUpdatingOrg_ = false;
                   }),
         onManager(shared_from_this(), [](XJOrgManager& self, const oskit::HttpResponse&, const std::string& error) {
@@ -154,55 +201,78 @@ void XJOrgManager::storeOrgSyncID(const Json::Value& reply)
 
 // The stored tree is replaced only by a reply that holds one, and in one transaction, so that a
 // broken reply or an interrupted write never leaves the directory empty.
-void XJOrgManager::parseEntireOrgResponse(const Json::Value& reply)
+bool XJOrgManager::parseEntireOrgResponse(XJJsonScanner& document, const Json::Value& reply,
+                                          std::optional<std::string_view> tree)
 {
-    const Json::Value& data = reply.isObject() ? reply["data"] : Json::Value::nullSingleton();
-    if (data.isArray()) {
-        if (XJDataHelper::beginTransaction()) {
-            XJDataHelper::clearOrganizeTable();
-            XJDataHelper::clearRelationTable();
-            XJDataHelper::clearUserTable();
-            for (const auto& dept : data)
-                if (dept.isObject())
-                    parseDeptsInfos_parentID(dept, "");
-            if (XJDataHelper::commit())
-                storeOrgSyncID(reply);
-        } else {
-            XJLog::warningWithTag_andInfo(TAG(), "the organisation is not stored: no transaction");
-        }
-    } else {
+    if (!tree || !XJJsonScanner::isArray(*tree)) {
         XJLog::warningWithTag_andInfo(TAG(), "organisation reply without data: the stored one stays");
+    } else if (!XJDataHelper::beginTransaction()) {
+        XJLog::warningWithTag_andInfo(TAG(), "the organisation is not stored: no transaction");
+    } else {
+        XJDataHelper::clearOrganizeTable();
+        XJDataHelper::clearRelationTable();
+        XJDataHelper::clearUserTable();
+        const bool read = document.forEachElement(*tree, [&](std::string_view dept) {
+            return !XJJsonScanner::isObject(dept) || parseDeptsInfos_parentID(document, dept, "");
+        });
+        if (!read) {
+            XJDataHelper::rollback();
+            return false;
+        }
+        if (XJDataHelper::commit())
+            storeOrgSyncID(reply);
     }
     _onGetEntireOrg();
+    return true;
 }
 
-void XJOrgManager::parseDeptsInfos_parentID(const Json::Value& dept, const std::string& parentID)
+// The unit's own fields are read first wherever they stand among its members, so that it is
+// stored before its users and its child units.
+bool XJOrgManager::parseDeptsInfos_parentID(XJJsonScanner& document, std::string_view dept, const std::string& parentID)
 {
+    Json::Value fields(Json::objectValue);
+    std::string_view users;
+    std::string_view children;
+    const bool read = document.forEachMember(dept, [&](const std::string& key, std::string_view value) {
+        if (key == "users") {
+            users = value;
+        } else if (key == "sub_dept") {
+            children = value;
+        } else if (key == "dept_id" || key == "name" || key == "order_id") {
+            auto field = XJJsonScanner::read(value);
+            if (!field)
+                return false;
+            fields[key] = std::move(*field);
+        }
+        return true;
+    });
+    if (!read)
+        return false;
     std::string unitID;
     {
         XJOrganize unit;
         unit.setParantID(parentID);
-        unit.setID(idOf(dept, "dept_id"));
-        unit.setName(XJJsonField::textOf(dept, "name"));
-        unit.setIndex(XJJsonField::integerOf(dept["order_id"]));
+        unit.setID(idOf(fields, "dept_id"));
+        unit.setName(XJJsonField::textOf(fields, "name"));
+        unit.setIndex(XJJsonField::integerOf(fields["order_id"]));
         XJDataHelper::insertOrganize(unit);
         unitID = unit.ID().value_or("");
     }
-    for (const auto& member : listOf(dept, "users")) {
-        if (!member.isObject())
-            continue;
-        XJUser user;
-        user.setID(idOf(member, "userid"));
-        user.setName(XJJsonField::textOf(member, "name"));
-        user.setIndex(XJJsonField::integerOf(member["order_id"]));
-        user.setDeptID(unitID);
-        user.setSsid(signedInSSID());
-        XJDataHelper::addUser(user);
-        XJDataHelper::insertRelation(orgRelation(user, unitID));
-    }
-    for (const auto& child : listOf(dept, "sub_dept"))
-        if (child.isObject())
-            parseDeptsInfos_parentID(child, unitID);
+    const auto ssid = signedInSSID();
+    const bool membersRead = !XJJsonScanner::isArray(users) ||
+                             document.forEachElement(users, [&](std::string_view element) {
+                                 if (!XJJsonScanner::isObject(element))
+                                     return true;
+                                 const auto member = XJJsonScanner::read(element);
+                                 if (member)
+                                     storeMember(*member, unitID, ssid);
+                                 return member.has_value();
+                             });
+    return membersRead && (!XJJsonScanner::isArray(children) ||
+                           document.forEachElement(children, [&](std::string_view child) {
+                               return !XJJsonScanner::isObject(child) ||
+                                      parseDeptsInfos_parentID(document, child, unitID);
+                           }));
 }
 
 void XJOrgManager::parseDeptOpsResponse(const Json::Value& reply)

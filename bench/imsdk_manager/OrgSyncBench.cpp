@@ -2,6 +2,7 @@
 // server and written into the account database: time and the process's peak memory.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/network/XIServiceListener.h"
 #include "IMSDK/network/XJSignedInUser.h"
+#include "SideBySide.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "testing/LocalHttpServer.h"
@@ -60,8 +62,13 @@ void BM_WholeOrganisationOverHttpIntoSQLite(benchmark::State& state)
     oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
     const std::string body = wholeTree();
     testkit::LocalHttpServer web;
+    // Served from the one copy, uncompressed, so that the peak is the client's and not the server's
+    // (a compressed body costs the in-process server tens of megabytes and seconds).
     web.routes().Post("/imapp/depts", [&body](const httplib::Request&, httplib::Response& res) {
-        res.set_content(body, "application/json");
+        res.set_content_provider(body.size(), "application/json",
+                                 [&body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+                                 });
     });
     web.start();
     auto info = std::make_shared<XJLoginInfo>();
@@ -90,5 +97,8 @@ void BM_WholeOrganisationOverHttpIntoSQLite(benchmark::State& state)
 }
 
 BENCHMARK(BM_WholeOrganisationOverHttpIntoSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const bool peakLimit = SideBySide::limit("organisation sync over HTTP, 10,000 units and 100,000 users: peak RSS, MB",
+                                         "BM_WholeOrganisationOverHttpIntoSQLite/iterations:3", "peak_RSS_KiB", 1024, 200);
 
 } // namespace

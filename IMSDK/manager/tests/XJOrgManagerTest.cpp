@@ -182,6 +182,69 @@ TEST_F(OrgManagerTest, AReplyWithoutATreeKeepsTheStoredOne)
     EXPECT_EQ(listener->entireOrg, 1);
 }
 
+// The tree is read where it stands in the reply: a unit's own fields may follow its users, and the
+// reply's members may follow its tree.
+TEST_F(OrgManagerTest, TheTreeIsStoredWhateverTheOrderOfItsMembers)
+{
+    serve(WHOLE_TREE, 200,
+          R"({"data":[{"users":[{"order_id":2,"name":"Bob","userid":"BOB"}],"name":"Old",)"
+          R"("sub_dept":[{"name":"East","dept_id":"D2"}],"dept_id":"D1","name":"Sales","order_id":1}],)"
+          R"("sync_id":"7","error_code":0})");
+    startServer();
+    sync();
+
+    EXPECT_EQ(names(XJDataHelper::getOrgByParentID("")), "d1:Sales:1 ");
+    EXPECT_EQ(names(XJDataHelper::getOrgByParentID("d1")), "d2:East:0 ");
+    EXPECT_EQ(names(XJDataHelper::getUsersByParentID("d1")), "bob:Bob ");
+    EXPECT_EQ(XJOrgManager::orgSyncID("u1", "S1"), "7");
+    EXPECT_EQ(listener->entireOrg, 1);
+}
+
+// Fifty units of ten members each, the reply left open after them.
+std::string openTree()
+{
+    std::string tree = R"({"sync_id":"9","data":[)";
+    for (int unit = 0; unit < 50; ++unit) {
+        tree += R"({"dept_id":"N)" + std::to_string(unit) + R"(","users":[)";
+        for (int member = 0; member < 10; ++member)
+            tree += std::string(member ? "," : "") + R"({"userid":"n)" + std::to_string(unit * 10 + member) + R"("})";
+        tree += "]},";
+    }
+    return tree;
+}
+
+struct BrokenTree {
+    const char* name;
+    std::string body;
+};
+
+class BrokenTreeTest : public OrgManagerTest, public ::testing::WithParamInterface<BrokenTree> {};
+
+// A reply found broken or refused only after much of its tree changes nothing.
+TEST_P(BrokenTreeTest, LeavesTheStoredOneAndTakesTheCommandRoad)
+{
+    storeUnit("d1", "");
+    storeMember("bob", "d1");
+    serve(WHOLE_TREE, 200, GetParam().body);
+    startServer();
+    sync();
+
+    EXPECT_EQ(names(XJDataHelper::getOrgByParentID("")), "d1:d1:0 ");
+    EXPECT_EQ(names(XJDataHelper::getUsersByParentID("d1")), "bob:bob ");
+    EXPECT_EQ(names(XJDataHelper::getUsersByParentID("n0")), "");
+    EXPECT_EQ(XJOrgManager::orgSyncID("u1", "S1"), std::nullopt);
+    EXPECT_EQ(sender->withCode(XJCmdCode::CMD_GAO()).size(), 1u);
+    EXPECT_EQ(listener->entireOrg, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BrokenTreeTest,
+    ::testing::Values(BrokenTree{"CutInTheMiddle", openTree().substr(0, openTree().size() * 2 / 3)},
+                      BrokenTree{"ANumberOutOfRangeNearTheEnd",
+                                 openTree() + R"({"dept_id":"late","users":[{"userid":"x","order_id":1e999}]}]})"},
+                      BrokenTree{"RefusedAfterTheTree", openTree() + R"({"dept_id":"last"}],"error_code":1})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct RoadCase {
     const char* name;
     const char* storedSyncID; // nullptr: none stored
