@@ -49,6 +49,7 @@ public:
                 continue;
             }
             secondsPerIteration[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            realSecondsPerIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
             for (const auto& [name, counter] : run.counters) {
                 counters[run.benchmark_name()][name] = counter.value;
             }
@@ -57,6 +58,7 @@ public:
     }
 
     std::map<std::string, double> secondsPerIteration;
+    std::map<std::string, double> realSecondsPerIteration;
     std::map<std::string, std::map<std::string, double>> counters;
 };
 
@@ -66,9 +68,11 @@ void printLine(const std::string& label, double value, const char* relation, dou
 
 void report(const CollectingReporter& reporter) {
     for (const Pair& pair : pairs()) {
-        const auto ours = reporter.secondsPerIteration.find(pair.ours);
-        const auto reference = reporter.secondsPerIteration.find(pair.reference);
-        if (ours == reporter.secondsPerIteration.end() || reference == reporter.secondsPerIteration.end() ||
+        const auto& seconds = pair.measure == SideBySide::Measure::realTimeOfReference ? reporter.realSecondsPerIteration
+                                                                                        : reporter.secondsPerIteration;
+        const auto ours = seconds.find(pair.ours);
+        const auto reference = seconds.find(pair.reference);
+        if (ours == seconds.end() || reference == seconds.end() ||
             ours->second <= 0 || reference->second <= 0) {
             continue;  // filtered out, or failed
         }

@@ -11,6 +11,8 @@ public:
     enum class Measure {
         speedOfReference,  // reference time / our time: 1.0 is parity, higher is better
         timeOfReference,   // our time / reference time: 1.0 is parity, lower is better
+        // our time / reference time in real time, for work that waits on a peer or the disk
+        realTimeOfReference,
     };
 
     // Registers a pair by full benchmark names (as printed, "Name/4096"); returns true so that it
