@@ -1,49 +1,23 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "IMSDK/manager/XJMsgManager.h"
 #include "IMSDK/network/XJCmdManager.h"
-#include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJIMClient.h"
-#include "IMSDK/service/tests/FacadeTestSupport.h"
-#include "IMSDK/utilites/XJCmdCode.h"
-#include "oskit/foundation/NotificationRecorder.h"
-#include "servers/messaging/MessagingServer.h"
+#include "IMSDK/service/tests/ManagerSessionTestSupport.h"
 
-// The facade signed in as "u1" ("Ann") to the loopback messaging server over a real socket, with
-// what the message manager sends recorded by the server and what the service posts recorded here.
-class MsgManagerTest : public FacadeTest {
+// The signed-in session of the manager tests, with the message manager's helpers: frames by code,
+// answers built from each request, time-outs on the virtual clock and a flush of pushed frames.
+class MsgManagerTest : public ManagerSessionTest {
 protected:
-    using Frame = testkit::MessagingFrame;
-    using Props = std::map<std::string, std::string>;
-
-    void SetUp() override
-    {
-        FacadeTest::SetUp();
-        server.replyTo(XJCmdCode::CMD_OUT(), Frame());
-        server.replyTo(XJCmdCode::CMD_LGN(), frame(0, {"u1", "S1", "ann", "Ann", "sess", "srv", "0", "0"}));
-        server.start();
-        ASSERT_EQ(im().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode("corp", server.host(),
-                                                                                   server.port(), "ann", "pw", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-    }
-
     static Frame frame(int16_t code, std::vector<std::string> params, Props props = {}, std::string content = {},
                        uint8_t status = 0)
     {
-        Frame result;
+        Frame result = ManagerSessionTest::frame(std::move(params), std::move(props), std::move(content), status);
         result.cmdCode = code;
-        result.cmdStatus = status;
-        result.params = std::move(params);
-        result.props = std::move(props);
-        result.content = std::move(content);
         return result;
     }
 
@@ -62,13 +36,8 @@ protected:
     // What the client sent with the code, once at least `count` of them arrived.
     std::vector<Frame> sent(int16_t code, size_t count = 1)
     {
-        sessiontest::pumpUntil([&] { return server.receivedWithCode(code).size() >= count; });
-        return server.receivedWithCode(code);
-    }
-
-    bool untilPosted(const std::string& action, size_t count = 1)
-    {
-        return sessiontest::pumpUntil([&] { return posted.count(action) >= count; });
+        waitForSent(code, count);
+        return ManagerSessionTest::sent(code);
     }
 
     // Lets every request waiting now time out on the virtual clock.
@@ -89,7 +58,4 @@ protected:
     }
 
     static XJMsgManager& manager() { return *XJIMClient::getInstance()->getMsgManager(); }
-
-    testkit::MessagingServer server;
-    oskit::NotificationRecorder posted;
 };

@@ -78,7 +78,7 @@ TEST_F(XJMsgManagerRecallTest, ARecalledSentMessageLeavesAndItsReceiversRowShows
 
     server.replyTo(XJCmdCode::CMD_UDM(), frame(0, {"0", "d"}));
     ASSERT_EQ(im().undoMessage(recalled), XJIM::NO_ERR());
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_UNDO_MESSAGE_DONE()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_UNDO_MESSAGE_DONE()));
 
     const auto request = sent(XJCmdCode::CMD_UDM()).at(0);
     EXPECT_EQ(request.props.at("fguid"), "f1,f2,f3");
@@ -97,7 +97,7 @@ TEST_F(XJMsgManagerRecallTest, ARefusedRecallKeepsTheMessageAndIsStillReported)
         const size_t before = posted.count(XJActions::ACTION_UNDO_MESSAGE_DONE());
         server.replyTo(XJCmdCode::CMD_UDM(), frame(0, params, {}, {}, status));
         im().undoMessage(msg);
-        ASSERT_TRUE(untilPosted(XJActions::ACTION_UNDO_MESSAGE_DONE(), before + 1));
+        ASSERT_TRUE(waitFor(XJActions::ACTION_UNDO_MESSAGE_DONE(), before + 1));
         EXPECT_NE(XJDataHelper::getNormalMsgByID("m1"), nullptr);
     }
     EXPECT_EQ(sent(XJCmdCode::CMD_UDM()).at(0).props.count("fguid"), 0u) << "no files, no fguid";
@@ -110,7 +110,7 @@ TEST_F(XJMsgManagerRecallTest, ARecallNoticeRemovesAGroupMessageAndRecomputesOnl
     storeChat("m1", "u2", "u1", 3, "unrelated");
     server.pushFrame(frame(XJCmdCode::CMD_NTE_UDM(), {"S1", "u2", "d"}, {{"msgid", "g-new"}, {"groupid", "G1"}}));
     server.pushFrame(frame(XJCmdCode::CMD_NTE_UDM(), {"S1", "u2", "d"}, {{"groupid", "g1"}}));  // names no message
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_NTE_UNDOMESSAGE_DONE(), 2));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_NTE_UNDOMESSAGE_DONE(), 2));
     EXPECT_EQ(XJDataHelper::getGMsgByID("g-new"), nullptr);
     EXPECT_NE(XJDataHelper::getGMsgByID("g-old"), nullptr);
     EXPECT_EQ(XJDataHelper::getRecentByID("g1")->content(), "earlier");
@@ -125,19 +125,19 @@ TEST_F(XJMsgManagerRecallTest, TheFavouritesListIsReplacedOnlyByAListTheServerGa
     server.replyTo(XJCmdCode::CMD_GCMSG(),
                    frame(0, {}, {}, favouriteList(withFile + "<m s1=\"c2\"><d>&lt;XTF&gt;&lt;Text&gt;hi&lt;/Text&gt;&lt;/XTF&gt;</d></m>")));
     im().getCollectMsg();
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_GET_COLLECTMSG_DONE()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_GET_COLLECTMSG_DONE()));
     ASSERT_EQ(favourites().size(), 2u);
     EXPECT_EQ(favourites()[1], "c2:hi");
     EXPECT_EQ(XJDataHelper::getAttachs("c1").size(), 1u);
 
     server.replyTo(XJCmdCode::CMD_GCMSG(), frame(0, {"12"}, {}, {}, 1));
     im().getCollectMsg();
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_GET_COLLECTMSG_DONE(), 2));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_GET_COLLECTMSG_DONE(), 2));
     EXPECT_EQ(favourites().size(), 2u) << "a refused fetch keeps the list";
 
     server.replyTo(XJCmdCode::CMD_GCMSG(), frame(0, {}, {}, favouriteList(withFile)));
     im().getCollectMsg();
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_GET_COLLECTMSG_DONE(), 3));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_GET_COLLECTMSG_DONE(), 3));
     ASSERT_EQ(favourites().size(), 1u);
     EXPECT_EQ(XJDataHelper::getAttachs("c1").size(), 1u) << "a fetched favourite's rows are written once";
 }
@@ -155,7 +155,7 @@ TEST_F(XJMsgManagerRecallTest, SavingAndRemovingAFavouriteFollowTheServersAnswer
 
     server.replyTo(XJCmdCode::CMD_CMSG(), frame(0, {"c9", "2026-01-01 00:00:00"}));
     im().saveCollectMsg(msg);
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_SAVE_COLLECTMSG_DONE()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_SAVE_COLLECTMSG_DONE()));
     const auto save = sent(XJCmdCode::CMD_CMSG()).at(0);
     EXPECT_EQ(save.params.at(2), "Team-Bo");
     EXPECT_EQ(save.content.find("original"), std::string::npos) << save.content;
@@ -163,16 +163,16 @@ TEST_F(XJMsgManagerRecallTest, SavingAndRemovingAFavouriteFollowTheServersAnswer
 
     server.replyTo(XJCmdCode::CMD_CMSG(), frame(0, {"5"}, {}, {}, 1));
     im().saveCollectMsg(msg);
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_SAVE_COLLECTMSG_DONE(), 2));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_SAVE_COLLECTMSG_DONE(), 2));
     EXPECT_EQ(favourites().size(), 1u) << "a refused save stores nothing";
 
     server.replyTo(XJCmdCode::CMD_RCMSG(), frame(0, {"3"}, {}, {}, 1));
     im().removeCollectMsg("c9");
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_REMOVE_COLLECTMSG_DONE()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_REMOVE_COLLECTMSG_DONE()));
     EXPECT_EQ(favourites().size(), 1u) << "a refused removal keeps the favourite";
     server.replyTo(XJCmdCode::CMD_RCMSG(), frame(0, {"0"}));
     im().removeCollectMsg("c9");
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_REMOVE_COLLECTMSG_DONE(), 2));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_REMOVE_COLLECTMSG_DONE(), 2));
     EXPECT_TRUE(favourites().empty());
     EXPECT_EQ(std::any_cast<std::string>(posted.last(XJActions::ACTION_REMOVE_COLLECTMSG_DONE())->object), "c9");
     EXPECT_EQ(manager().pendingRequestCount(), 0u);
@@ -197,7 +197,7 @@ TEST_F(XJMsgManagerRecallTest, AMeetingInvitationIsAcknowledgedListedAndReported
 {
     server.pushFrame(frame(XJCmdCode::CMD_NTE_AV_MEETING(), {"MeetReq", "guid", "S1", "u2", "Bo", "1", "d1"},
                            {{"ack", "MA"}, {"subject", "Weekly"}}));
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_NTE_AV_MEETING_DONE()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_NTE_AV_MEETING_DONE()));
     const auto acks = sent(XJCmdCode::CMD_ACK());
     EXPECT_EQ(acks.at(0).params.at(0), "MA");
     auto row = XJDataHelper::getRecentByID("avmeeting_id");

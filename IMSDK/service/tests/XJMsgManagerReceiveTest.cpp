@@ -61,7 +61,7 @@ TEST_F(XJMsgManagerReceiveTest, AnAnnouncedMessageIsFetchedStoredAcknowledgedAnd
     fetchReturns("m1", "<XTF><Text>see</Text><File name=\"r\" size=\"3\" fshost=\"h\" type=\"2\">r.pdf;F1</File>"
                        "<at>u1;Ann</at></XTF>");
     announce("m1", "A1", {{"datapath", "dp"}});
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_RECEIVED()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_RECEIVED()));
 
     const auto fetch = sent(XJCmdCode::CMD_RCM()).at(0);
     EXPECT_EQ(fetch.params.at(0), "m1");
@@ -94,7 +94,7 @@ TEST_F(XJMsgManagerReceiveTest, ASecondDeliveryIsAcknowledgedButNeitherStoredNor
 {
     fetchReturns("m1", "<XTF><Text>a</Text><Text>b</Text></XTF>");
     announce("m1", "A1");
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_RECEIVED()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_RECEIVED()));
     announce("m1", "A2");
     sent(XJCmdCode::CMD_RCM(), 2);
     flush();
@@ -128,28 +128,28 @@ TEST_F(XJMsgManagerReceiveTest, ReadMarksFromTheNoticeOrFromAnotherDeviceAreKept
 {
     fetchReturns("m1", "<XTF><Text>x</Text></XTF>");
     announce("m1", "A1", {{"isreaded", "1"}});
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_RECEIVED()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_RECEIVED()));
     EXPECT_EQ(XJDataHelper::getNormalMsgByID("m1")->status(), XJMessage::MSG_STATUS_RECEIVEACKED());
 
     // Read elsewhere before it arrived here.
     server.pushFrame(frame(XJCmdCode::CMD_NTE_PLATFORM_OPM(), {"m2", "1"}, {{"ack", "R2"}}));
     fetchReturns("m2", "<XTF><Text>y</Text></XTF>");
     announce("m2", "A2");
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_RECEIVED(), 2));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_RECEIVED(), 2));
     EXPECT_EQ(XJDataHelper::getNormalMsgByID("m2")->status(), XJMessage::MSG_STATUS_RECEIVEACKED());
     EXPECT_EQ(posted.count(XJActions::ACTION_NOTIFY_PLATFORM_OPENMSG_DONE()), 1u);
 
     // The user's own receipt is applied when the server confirms it, and only then.
     fetchReturns("m3", "<XTF><Text>z</Text></XTF>");
     announce("m3", "A3");
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_RECEIVED(), 3));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_RECEIVED(), 3));
     server.replyTo(XJCmdCode::CMD_SMR(), frame(0, {"m3", "NO"}));
     EXPECT_EQ(im().setNomalMsgReaded(XJDataHelper::getNormalMsgByID("m3")), XJIM::NO_ERR());
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_OPENMSG_DONE()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_OPENMSG_DONE()));
     EXPECT_EQ(XJDataHelper::getNormalMsgByID("m3")->status(), XJMessage::MSG_STATUS_RECEIVED());
     server.replyTo(XJCmdCode::CMD_SMR(), frame(0, {"m3", "OK"}));
     im().setNomalMsgReaded(XJDataHelper::getNormalMsgByID("m3"));
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_OPENMSG_DONE(), 2));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_OPENMSG_DONE(), 2));
     EXPECT_EQ(XJDataHelper::getNormalMsgByID("m3")->status(), XJMessage::MSG_STATUS_RECEIVEACKED());
 }
 
@@ -183,7 +183,7 @@ TEST_F(XJMsgManagerReceiveTest, AGroupMessageIsStoredWithItsGroupAndMentionThenA
                          "<XTF><at>U1;Ann</at><Text>look</Text></XTF>"));
     server.pushFrame(frame(XJCmdCode::CMD_NTE_GMSG(), {"G1", "Team", "gm1", "u2", "S1", "Bo", DATE},
                            {{"ack", "GA"}, {"ackparam", "GP"}}));
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_GMSG_RECEIVED()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_GMSG_RECEIVED()));
     flush();
 
     const auto gacks = server.receivedWithCode(XJCmdCode::CMD_GACK());

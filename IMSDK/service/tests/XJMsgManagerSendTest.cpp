@@ -41,7 +41,7 @@ TEST_F(XJMsgManagerSendTest, AConfirmedMessageIsStoredAsSentWithTheServersDate)
     confirmEverySend();
     auto msg = im().sendNomalMessage_to("hello", user("u2", "Bo"));
     ASSERT_NE(msg, nullptr);
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDOK()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDOK()));
 
     const auto frames = sent(XJCmdCode::CMD_MSG());
     ASSERT_EQ(frames.size(), 1u);
@@ -64,7 +64,7 @@ TEST_F(XJMsgManagerSendTest, AGroupMessageIsConfirmedThroughTheSameEventAndTheGr
     confirmEverySend();
     auto msg = im().sendGroupMessage_toGroup("hi all", team());
     ASSERT_NE(msg, nullptr);
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDOK()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDOK()));
     const auto frames = sent(XJCmdCode::CMD_GMSG());
     EXPECT_EQ(frames.at(0).params.at(0), "g1");
     EXPECT_EQ(frames.at(0).props.count("msgtype"), 0u);
@@ -82,7 +82,7 @@ TEST_F(XJMsgManagerSendTest, AReplyWithANonZeroStatusIsAFailureWhateverItsParams
         const auto params = refusals[i];
         server.replyTo(XJCmdCode::CMD_MSG(), frame(0, params, {}, {}, 1));
         auto msg = im().sendNomalMessage_to("try " + std::to_string(i), user("u2", "Bo"));
-        ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED(), i + 1));
+        ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDFAILED(), i + 1));
         auto stored = XJDataHelper::getNormalMsgByID(msg->id());
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(stored->status(), XJMessage::MSG_STATUS_SENDFAILED()) << "case " << i;
@@ -93,7 +93,7 @@ TEST_F(XJMsgManagerSendTest, AReplyWithANonZeroStatusIsAFailureWhateverItsParams
 
     server.replyTo(XJCmdCode::CMD_GMSG(), frame(0, {"7"}, {}, {}, 1));
     auto group = im().sendGroupMessage_toGroup("refused", team());
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED(), refusals.size() + 1));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDFAILED(), refusals.size() + 1));
     EXPECT_EQ(XJDataHelper::getGMsgByID(group->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
     EXPECT_EQ(manager().pendingRequestCount(), 0u);
 }
@@ -106,7 +106,7 @@ TEST_F(XJMsgManagerSendTest, ATimedOutSendStaysFailedWhenItsReplyComesLate)
     EXPECT_EQ(manager().pendingRequestCount(), 1u);
 
     letRequestsTimeOut();
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDFAILED()));
     EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
     EXPECT_EQ(manager().pendingRequestCount(), 0u) << "a timed-out request leaves the map";
 
@@ -125,7 +125,7 @@ TEST_F(XJMsgManagerSendTest, ATimedOutMessageThatIsNoLongerStoredIsReportedWitho
     sent(XJCmdCode::CMD_MSG());
     XJDataHelper::deleteNormalMsgsByIdList({*msg->id()});
     letRequestsTimeOut();
-    ASSERT_TRUE(untilPosted(XJActions::ACTION_MSG_SENDFAILED()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDFAILED()));
     EXPECT_FALSE(posted.last(XJActions::ACTION_MSG_SENDFAILED())->object.has_value());
     EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id()), nullptr);
 }
