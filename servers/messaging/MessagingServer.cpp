@@ -155,12 +155,15 @@ bool MessagingServer::handleFrames(Connection& connection) {
             fixedKey = fixedKey_;
         }
         if (!frame.decodeBody(body, token, fixedKey)) continue;  // undecipherable: ignored
-        // Recorded once answered: a test that sees the request and then pushes a frame of its own
-        // knows the answer went out first.
-        const bool open = react(connection, frame);
         {
             std::lock_guard lock(mutex_);
             received_.push_back(frame);
+            changed_.notify_all();
+        }
+        const bool open = react(connection, frame);
+        {
+            std::lock_guard lock(mutex_);
+            ++answered_;
             changed_.notify_all();
         }
         if (!open) return false;
@@ -329,6 +332,11 @@ int MessagingServer::openConnections() const {
 bool MessagingServer::waitForReceived(std::size_t count, int boundMs) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return received_.size() >= count; });
+}
+
+bool MessagingServer::waitUntilAnswered(int boundMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return answered_ == received_.size(); });
 }
 
 bool MessagingServer::waitForConnections(int accepted, int boundMs) const {

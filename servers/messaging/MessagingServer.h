@@ -78,7 +78,6 @@ public:
     void pushRaw(const std::string& bytes);
     void closeConnections();
 
-    // Each request is listed once its answer, if any, has been sent.
     std::vector<MessagingFrame> received() const;
     std::vector<MessagingFrame> receivedWithCode(int16_t code) const;
     int acceptedConnections() const;
@@ -86,6 +85,9 @@ public:
     // Bounded waits on the server's progress (real time; the client side is driven by the test).
     bool waitForReceived(std::size_t count, int boundMs = 5000) const;
     bool waitForConnections(int accepted, int boundMs = 5000) const;
+    // Until every request received so far has been answered (or found to need no answer), so
+    // that a frame pushed next reaches the client after those answers.
+    bool waitUntilAnswered(int boundMs = 5000) const;
 
 private:
     struct Connection {
@@ -124,6 +126,7 @@ private:
     std::map<int16_t, Reaction> reactions_;
     std::map<int, Connection> connections_;
     std::vector<MessagingFrame> received_;
+    std::size_t answered_ = 0;
     int accepted_ = 0;
     int lastConnectionId_ = 0;
     Handler handler_;

@@ -52,6 +52,7 @@ protected:
     void flush()
     {
         const size_t before = server.receivedWithCode(XJCmdCode::CMD_ACK()).size();
+        ASSERT_TRUE(server.waitUntilAnswered());
         server.pushFrame(frame(XJCmdCode::CMD_NTE_AV_SRET(), {}, {{"ack", "flush"}}));
         ASSERT_TRUE(sessiontest::pumpUntil(
             [&] { return server.receivedWithCode(XJCmdCode::CMD_ACK()).size() > before; }));
