@@ -31,6 +31,9 @@ std::string formField(const httplib::Request& request, const std::string& name) 
 }  // namespace
 
 CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(company) {
+    // One request per connection: a connection kept open for the next request would hold up
+    // stop() until its keep-alive wait of several seconds runs out.
+    server_.set_keep_alive_max_count(1);
     server_.Post("/imapp/depts", [this](const httplib::Request& request, httplib::Response& response) {
         answerWholeTree(request, response);
     });

@@ -178,6 +178,36 @@ TEST_F(EndToEndFileTest, AnUploadBrokenHalfwayIsResumedFromWhatTheServerHolds)
     EXPECT_EQ(bob->finish(), 0) << bob->output();
 }
 
+TEST_F(EndToEndFileTest, AnUploadWhoseLastAnswerIsLostIsDoneAtTheResendWithoutSendingTheFileAgain)
+{
+    // A first message with the file measures what a whole upload carries.
+    ASSERT_NE(sendFileToBob(), nullptr);
+    ASSERT_TRUE(uploadEnds(1));
+    ASSERT_EQ(uploads->oks, 1);
+    const auto whole = relay.GetCounters();
+    // The same file in a second message: the link breaks one byte before the server's last answer.
+    relay.CutTcpAfter(whole.tcpBytesToTarget + whole.tcpBytesToClient - 1);
+    const auto message = sendFileToBob();
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(uploadEnds(2));
+    EXPECT_EQ(uploads->errors, std::vector<int64_t>{XJFileUpload::ERR_ULD_EXCEPTION()});
+    ASSERT_TRUE(driveUntil([&] { return storedAttachOf(message->id().value_or(""))->status() == 4; }));
+    const auto held = onServer(message);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->complete);
+
+    const uint64_t sentBefore = relay.GetCounters().tcpBytesToTarget;
+    ASSERT_TRUE(XJFileULManager::getInstance().reUploadAttach_withListner(storedAttachOf(message->id().value_or("")),
+                                                                           uploads));
+    ASSERT_TRUE(uploadEnds(3));
+    EXPECT_EQ(uploads->oks, 2);
+    // Only the announcement went out: the server answered that it has the whole file.
+    EXPECT_LT(relay.GetCounters().tcpBytesToTarget - sentBefore, XJFileUpload::PACKET_LENGTH);
+    ASSERT_TRUE(driveUntil([&] { return posted.count(XJActions::ACTION_MSG_SENDOK()) > 1; }));
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID(message->id())->status(), XJMessage::MSG_STATUS_SENDOK());
+    EXPECT_EQ(storedAttachOf(message->id().value_or(""))->status(), 3);
+}
+
 TEST_F(EndToEndFileTest, ADownloadBrokenHalfwayIsFetchedAgainWithTheSameDigest)
 {
     const auto message = sendFileToBob();
