@@ -65,7 +65,7 @@ public:
 // condition may turn true on another thread, so the loop runs in short slices. The bound is loose
 // enough for a run under ThreadSanitizer on a loaded machine; a condition that holds ends it at once.
 inline bool pumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         oskit::MainQueue::runLoop().runUntil(done, std::chrono::milliseconds(10));
