@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/network/RtLog.h"
+#include "platform/smpn/ISmpnDumpSession.h"
 
 CDempOutgoingStreamChannelMgr::CDempOutgoingStreamChannelMgr() {
   for (uint32_t number = 1; number <= kMaxChannels; ++number) m_freeNumbers.push_back(number);
@@ -55,7 +56,8 @@ size_t CDempOutgoingStreamChannelMgr::Dump(std::string& aText) const {
     char numbers[64];
     std::snprintf(numbers, sizeof(numbers), ", %d/%d/%d/%d<br>", update.data_type, update.attrib, update.action,
                   update.priority);
-    aText += "<li>No. " + std::to_string(channel.number) + ", path=" + path + ", uid=" + update.uid + numbers;
+    aText += "<li>No. " + std::to_string(channel.number) + ", path=" + HtmlEscape(path) + ", uid=" + HtmlEscape(update.uid) +
+             numbers;
   }
   aText += "</ul>";
   return aText.size() - before;

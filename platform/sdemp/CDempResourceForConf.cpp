@@ -10,6 +10,7 @@
 #include "platform/sdemp/CDempPeer.h"
 #include "platform/sdemp/CDempTreeForConf.h"
 #include "platform/sdemp/IDempTreeSink.h"
+#include "platform/smpn/ISmpnDumpSession.h"
 #include "platform/sdemp/SdempDefines.h"
 #include "platform/sdemp/SdempUid.h"
 
@@ -515,7 +516,7 @@ void CDempResourceForConf::Dump(std::string& aText, int aDepth) {
     if (node->m_data_type == SDEMP_DATA_TYPE_FOLDER) {
       std::snprintf(line, sizeof(line), " -- %d/%d/%d: (%d children)<br>", 1, node->m_attrib, node->m_priority,
                     static_cast<int>(node->GetChildCount()));
-      aText += node->GetFullPath() + line;
+      aText += HtmlEscape(node->GetFullPath()) + line;
       node->Dump(aText, aDepth + 1);
       aText += "\n<br>";
       continue;
@@ -529,7 +530,7 @@ void CDempResourceForConf::Dump(std::string& aText, int aDepth) {
     std::snprintf(line, sizeof(line), " -- %d/%d/%d: {%llu}, %u,%u,%u, %u", node->m_data_type, node->m_attrib,
                   node->m_priority, owner, node->m_param_dw, node->m_param_dw2, node->m_param_dw3,
                   node->m_binary_value ? node->m_binary_value->GetChainedLength() : 0);
-    aText += node->GetFullPath() + line;
+    aText += HtmlEscape(node->GetFullPath()) + line;
     if (node->m_data_type == SDEMP_DATA_TYPE_DOC_SHARE) {
       std::snprintf(line, sizeof(line), ", write_size=%d",
                     node->pCacheBlock_ ? static_cast<int>(node->pCacheBlock_->GetBlockPos()) : -1);

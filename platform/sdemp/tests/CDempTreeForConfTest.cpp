@@ -195,6 +195,20 @@ TEST_F(CDempTreeForConfTest, DocumentContentIsTakenOnlyFromItsOwner) {
   cache.UnInitialize();
 }
 
+// The tree page shows what participants named (paths, uids) as text, never as markup of the page.
+TEST_F(CDempTreeForConfTest, PageEscapesWhatParticipantsNamed) {
+  SdempDataPtr value = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/<script>x</script>/a&b", "x");
+  SdempDataPtr stream = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/v/\"><img>", "desc");
+  stream->uid = "<'";
+  EXPECT_EQ(2, Apply({value, stream}));
+  std::string page;
+  m_conf->DumpTree(page);
+  for (const char* markup : {"<script>", "</script>", "<img>", "\">", "<'", "a&b"})
+    EXPECT_EQ(std::string::npos, page.find(markup)) << markup;
+  EXPECT_NE(std::string::npos, page.find("/&lt;script&gt;x&lt;/script&gt;/a&amp;b -- "));
+  EXPECT_NE(std::string::npos, page.find("path=/v/&quot;&gt;&lt;img&gt;, uid=&lt;&#39;,"));
+}
+
 TEST_F(CDempTreeForConfTest, PageTextGrowsWithTheTree) {
   for (int i = 0; i < 50; ++i) Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/d/" + std::string(200, 'p') + std::to_string(i), "x")});
   std::string page;
