@@ -170,6 +170,7 @@ TEST_F(SmpnNodeTest, JoinArgumentsAndStates) {
     EXPECT_EQ(RT_ERROR_INVALID_STATE, node->SendData(data, 0));
     uint32_t limit = 100;
     EXPECT_EQ(RT_ERROR_OUT_OF_MEMORY, node->SetOption(CServerPort::OPTION_UPLOAD_LIMIT, &limit));
+    node->Leave(0);  // the join under way must not reach the recorder once it is gone
   });
 }
 
@@ -235,6 +236,7 @@ TEST_F(SmpnNodeTest, JoinThatCannotStartIsRefused) {
     EXPECT_EQ(RT_ERROR_INVALID_ARG, Join(node, {{"127.0.0.1", 1, NET_PROTOCOL_RUDP}}, 1));
     EXPECT_EQ(CSmpnNode::SESSION_CLOSED, node->GetStatus());
     EXPECT_EQ(RT_OK, Join(node, AccessOver(NET_PROTOCOL_TCP)));  // and may join again
+    node->Leave(0);  // the join under way must not reach the recorder once it is gone
   });
 }
 
@@ -271,10 +273,14 @@ TEST_F(SmpnNodeTest, DirectJoinReplacesThePortAndClosesTheOldOne) {
   RunOn(m_network, [&] {
     ASSERT_EQ(1u, m_session.Clients().size());
     const uint64_t before = RtGetAssertFailedCount();
+    recorder.m_dataWritable = false;
     EXPECT_EQ(RT_OK, Join(node, m_session.Addresses(), 1));
     EXPECT_EQ(before + 1, RtGetAssertFailedCount());  // "!m_svr_port"
   });
-  ASSERT_TRUE(Tick([&] { return recorder.m_events.size() == 4 && m_session.Clients().size() == 1; }));
+  // Until the new data transport is up too: the recorder must outlive what the node tells it.
+  ASSERT_TRUE(Tick([&] {
+    return recorder.m_events.size() == 4 && m_session.Clients().size() == 1 && recorder.m_dataWritable;
+  }));
   RunOn(m_network, [&] {
     EXPECT_EQ("join 0;peer 65535 1;join 0;peer 65535 1;", Text(recorder.m_events));
     EXPECT_EQ(CSmpnNode::SESSION_OPEN, node->GetStatus());
