@@ -1,0 +1,158 @@
+#include "ZULPro/common/LoginModel.h"
+
+#include "IMSDK/model/XJLoginInfo.h"
+#include "oskit/board/ActiveRecordDatabase.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/security/Keychain.h"
+
+namespace {
+
+constexpr const char* kUserName = "zulusername";
+constexpr const char* kUserNameReal = "zulusername_real";
+constexpr const char* kPassword = "zulpassword";
+constexpr const char* kUserId = "zuluserid";
+constexpr const char* kSsid = "zulssid";
+constexpr const char* kProfileEdit = "zulprofile_edit";
+constexpr const char* kProfileView = "zulprofile_view";
+constexpr const char* kMsgAce = "zulmsg_ace";
+constexpr const char* kServerIp = "zulserver_ip";
+constexpr const char* kServerPort = "zulserver_port";
+constexpr const char* kDomain = "zuldomain";
+constexpr const char* kWebServer = "zulwebserver";
+constexpr const char* kUserPic = "zuluserpic";
+
+constexpr const char* kDefaultServerPort = "6661";
+
+std::string trimmed(const std::string& text)
+{
+    constexpr const char* blanks = " \t\n\r\v\f";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void setOrRemove(oskit::UserDefaults& defaults, const std::string& key, const std::optional<std::string>& value)
+{
+    if (value) {
+        defaults.setString(key, *value);
+    } else {
+        defaults.removeObjectForKey(key);
+    }
+}
+
+std::filesystem::path databaseFolder()
+{
+    return oskit::AppFolders::documents() / "Database";
+}
+
+}  // namespace
+
+const std::string& LoginModel::passwordKeychainService()
+{
+    static const std::string service = kPassword;
+    return service;
+}
+
+std::shared_ptr<LoginModel> LoginModel::sharedInstance()
+{
+    static const std::shared_ptr<LoginModel> instance = [] {
+        auto model = std::make_shared<LoginModel>();
+        model->initData();
+        model->initDataBasePath();
+        return model;
+    }();
+    return instance;
+}
+
+void LoginModel::initData()
+{
+    const auto defaults = oskit::UserDefaults::standard();
+    userName_ = defaults->stringForKey(kUserName);
+    userNameReal_ = defaults->stringForKey(kUserNameReal);
+    loadPassword();
+    userid_ = defaults->stringForKey(kUserId);
+    ssid_ = defaults->stringForKey(kSsid);
+    profile_edit_ = defaults->integerForKey(kProfileEdit);
+    profile_view_ = defaults->integerForKey(kProfileView);
+    msg_ace_ = defaults->integerForKey(kMsgAce);
+    server_ip_ = defaults->stringForKey(kServerIp).value_or("");
+    server_port_ = defaults->stringForKey(kServerPort).value_or(kDefaultServerPort);
+    domain_ = trimmed(defaults->stringForKey(kDomain).value_or(""));
+    webserver_ = defaults->stringForKey(kWebServer);
+}
+
+// The password is a secret: it lives in the keychain under the account name, never among the
+// settings. A password an older version saved in the clear is moved there on first reading.
+void LoginModel::loadPassword()
+{
+    const auto defaults = oskit::UserDefaults::standard();
+    const std::string account = userName_.value_or("");
+    if (const auto clear = defaults->stringForKey(kPassword)) {
+        if (oskit::Keychain::setPassword_forService_account(*clear, passwordKeychainService(), account)) {
+            defaults->removeObjectForKey(kPassword);
+            defaults->synchronize();
+        }
+    }
+    password_ = oskit::Keychain::passwordForService_account(passwordKeychainService(), account);
+}
+
+void LoginModel::initDataBasePath()
+{
+    oskit::FileManager::createFolder(databaseFolder());
+}
+
+void LoginModel::reloadData()
+{
+    initData();
+}
+
+std::string LoginModel::userLocalDatabasePath() const
+{
+    // Both come from the server's login reply: each may name part of one file, never a folder.
+    const std::string name = oskit::FileManager::plainName(userid_.value_or("")) + "@" +
+                             oskit::FileManager::plainName(ssid_.value_or("")) + ".sqlite";
+    return (databaseFolder() / name).string();
+}
+
+bool LoginModel::openUserLocalDatabase()
+{
+    auto& database = oskit::board::ActiveRecordDatabase::shared();
+    const std::string path = userLocalDatabasePath();
+    if (database.isOpen() && database.path() == path) return true;
+    database.close();
+    return database.open(path);
+}
+
+void LoginModel::saveLoginSettings()
+{
+    const auto defaults = oskit::UserDefaults::standard();
+    const XJLoginInfo empty;
+    const XJLoginInfo& info = loginInfo_ ? *loginInfo_ : empty;
+    setOrRemove(*defaults, kUserPic, info.PIC());
+    defaults->setInteger(kProfileView, info.profile_view());
+    defaults->setInteger(kProfileEdit, info.profile_edit());
+    setOrRemove(*defaults, kSsid, info.SSID());
+    defaults->setInteger(kMsgAce, info.msg_ace());
+    setOrRemove(*defaults, kUserName, userName_);
+    setOrRemove(*defaults, kUserNameReal, info.userName());
+    if (password_) {
+        oskit::Keychain::setPassword_forService_account(*password_, passwordKeychainService(), userName_.value_or(""));
+    }
+    defaults->removeObjectForKey(kPassword);
+    setOrRemove(*defaults, kUserId, info.userID());
+    setOrRemove(*defaults, kWebServer, info.webserver());
+    defaults->synchronize();
+}
+
+void LoginModel::forgetLogin()
+{
+    const auto defaults = oskit::UserDefaults::standard();
+    defaults->removeObjectForKey(kUserId);
+    defaults->removeObjectForKey(kPassword);
+    oskit::Keychain::deletePasswordForService_account(passwordKeychainService(), userName_.value_or(""));
+    userid_.reset();
+    password_.reset();
+    defaults->synchronize();
+}

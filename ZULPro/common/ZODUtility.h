@@ -1,0 +1,76 @@
+#pragma once
+// The app's stateless helpers: dates and relative times, durations, texts of error codes and
+// presence, text measurement, files, avatars, images and view decoration. A date is seconds
+// since 1970 UTC.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <json/value.h>
+
+#include "ZULPro/common/ZODDateComponents.h"
+#include "oskit/ui/CGGeometry.h"
+#include "oskit/ui/UIFont.h"
+
+class ZODUtility {
+public:
+    using Date = double;
+
+    // Dates and times. A parse gives nothing when the text does not match the pattern whole.
+    static std::optional<Date> dateFromString_formart(const std::string& text, const std::string& pattern);
+    static std::optional<Date> utcDateFromString_formart(const std::string& text, const std::string& pattern);
+    // The same calendar time one day before or after, in the device's zone (a day across a change
+    // of summer time lasts 23 or 25 hours).
+    static std::optional<Date> dateFromStringPre_formart(const std::string& text, const std::string& pattern);
+    static std::optional<Date> dateFromStringNext_formart(const std::string& text, const std::string& pattern);
+    static std::string stringFromDate_formart(Date date, const std::string& pattern);
+    static std::string stringFromUTCDate_formart(Date date, const std::string& pattern);
+    static Date getDateTimeFromMilliSeconds(std::int64_t milliseconds);
+    static std::int64_t getDateTimeTOMilliSeconds(Date date);
+    static std::string getDateTimeStringFromMilliSeconds_formart(std::int64_t milliseconds, const std::string& pattern);
+    // The Gregorian components the mask asks for; the others stay ZODDateComponents::undefined.
+    static ZODDateComponents components_fromDate(unsigned unitMask, Date date);
+    static bool isSameDay_date2(Date date1, Date date2);
+    static bool isSameYear_date2(Date date1, Date date2);
+    static std::string timeAgo(Date date);
+    static std::string timeAgoDetail(Date date);
+    static std::string dateWithTimeStampUsString(const std::string& microseconds);
+    static std::string dateDetailWithTimeStampUsString(const std::string& microseconds);
+    static std::string numberToString(std::int64_t number);
+    static std::string dateToString(const ZODDateComponents& components);
+
+    // Durations.
+    static std::string transformToMSWithSeconds(std::int64_t seconds);
+    static std::string transformToHMSWithSeconds(std::int64_t seconds);
+
+    // Texts.
+    static std::string getErrorMsgByCode(std::int64_t code);
+    static std::string getUseStatusDetail(const std::optional<std::string>& status);
+    static oskit::ui::CGSize calculateLabelSizeOfContent_withFont_maxSize(const std::optional<std::string>& content,
+                                                                           const oskit::ui::UIFont& font,
+                                                                           oskit::ui::CGSize maxSize);
+    static bool checkEmailValidationWithAddress(const std::string& address);
+    static std::optional<std::string> currentLanguage();
+    static std::string iphoneType();
+    // Absent for a null pointer and for bytes that are no UTF-8.
+    static std::optional<std::string> stringWithUTF8String(const char* bytes);
+    // Absent for null, an empty list or dictionary and an empty text.
+    static std::optional<Json::Value> objectWithObject(const Json::Value& value);
+
+    // Files. Names given here name one entry each: a "/" cannot lead out of the Documents folder.
+    static std::string getFileMD5AtPath(const std::string& path);
+    static bool imageFile(const std::string& fileName);
+    static bool isFileExistWithPath(const std::string& path);
+    static std::string retrievePathWithFolderName_andFileName(const std::string& folder, const std::string& fileName);
+    static std::string retrievePathWithFolderName_andFileName_andGroupID(const std::string& folder,
+                                                                         const std::string& fileName,
+                                                                         const std::string& groupID);
+    static std::string getPath_andType_andGroupID(const std::string& path, const std::string& typePrefix,
+                                                  const std::string& groupID);
+    static void deleteAllFileInFolder(const std::string& folder);
+    static bool writeDicToPlist_fileName(const Json::Value& dictionary, const std::string& fileName);
+    static std::optional<Json::Value> readDicFromPlist(const std::string& fileName);
+    static void deletePlist(const std::string& fileName);
+    static bool isiphone5();
+};
