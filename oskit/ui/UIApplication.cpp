@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIApplicationDelegate.h"
 #include "oskit/ui/UIKeyboard.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIWindow.h"
@@ -38,6 +40,37 @@ bool UIApplication::openURL(const std::string& url) {
   return urlHandler_ ? urlHandler_(url) : true;
 }
 
+void UIApplication::resignActive() {
+  if (state_ != UIApplicationState::active) return;
+  moveTo(UIApplicationState::inactive, &UIApplicationDelegate::applicationWillResignActive,
+         UIApplicationWillResignActiveNotification);
+}
+
+void UIApplication::enterBackground() {
+  if (state_ != UIApplicationState::inactive) return;
+  moveTo(UIApplicationState::background, &UIApplicationDelegate::applicationDidEnterBackground,
+         UIApplicationDidEnterBackgroundNotification);
+}
+
+void UIApplication::enterForeground() {
+  if (state_ != UIApplicationState::background) return;
+  moveTo(UIApplicationState::inactive, &UIApplicationDelegate::applicationWillEnterForeground,
+         UIApplicationWillEnterForegroundNotification);
+}
+
+void UIApplication::becomeActive() {
+  if (state_ != UIApplicationState::inactive) return;
+  moveTo(UIApplicationState::active, &UIApplicationDelegate::applicationDidBecomeActive,
+         UIApplicationDidBecomeActiveNotification);
+}
+
+void UIApplication::moveTo(UIApplicationState state, void (UIApplicationDelegate::*step)(UIApplication&),
+                           const char* notification) {
+  state_ = state;
+  if (auto d = delegate()) ((*d).*step)(*this);
+  NotificationCenter::defaultCenter().post(notification, this);
+}
+
 std::shared_ptr<UIImage> UIApplication::snapshotScreen() const {
   const UIScreen& screen = UIScreen::mainScreen();
   auto context = CGContext::createBitmap(screen.bounds().size, screen.scale(), true);
@@ -58,6 +91,8 @@ void UIApplication::reset() {
   ignoringEvents_ = 0;
   openedURLs_.clear();
   urlHandler_ = nullptr;
+  delegate_.reset();
+  state_ = UIApplicationState::active;
   UIKeyboard::reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The application: its windows, key window, icon badge, status bar and opened addresses.
+// The application: its windows, key window, icon badge, status bar, opened addresses, and its
+// state with the life-cycle steps it tells its delegate and posts as notifications.
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,12 +10,33 @@ namespace oskit::ui {
 
 class UIWindow;
 class UIImage;
+class UIApplicationDelegate;
 
 enum class UIStatusBarStyle { defaultStyle, lightContent };
+// The platform's numbering: active 0, inactive 1, background 2.
+enum class UIApplicationState { active = 0, inactive = 1, background = 2 };
 
 class UIApplication {
  public:
+  static constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+  static constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+  static constexpr const char* UIApplicationWillEnterForegroundNotification =
+      "UIApplicationWillEnterForegroundNotification";
+  static constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+
   static UIApplication& sharedApplication();
+
+  std::shared_ptr<UIApplicationDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<UIApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // Life cycle, as the system moves the app: each step changes the state, tells the delegate and
+  // then posts its notification (object: this application). A step that does not fit the state
+  // (entering the background while active, becoming active from the background) does nothing.
+  UIApplicationState applicationState() const { return state_; }
+  void resignActive();      // active → inactive
+  void enterBackground();   // inactive → background
+  void enterForeground();   // background → inactive
+  void becomeActive();      // inactive → active
 
   // Windows register themselves when shown; the list is ordered by level, then by showing order.
   std::vector<UIWindow*> windows() const;
@@ -42,10 +64,12 @@ class UIApplication {
   // Every visible window drawn in level order, at the screen's size and scale.
   std::shared_ptr<UIImage> snapshotScreen() const;
 
-  // Forgets windows, badge, status bar and a shown keyboard (between tests).
+  // Forgets windows, badge, status bar, delegate, state and a shown keyboard (between tests).
   void reset();
 
  private:
+  void moveTo(UIApplicationState state, void (UIApplicationDelegate::*step)(UIApplication&), const char* notification);
+
   std::vector<UIWindow*> windows_;
   UIWindow* keyWindow_ = nullptr;
   long badge_ = 0;
@@ -54,6 +78,8 @@ class UIApplication {
   int ignoringEvents_ = 0;
   std::vector<std::string> openedURLs_;
   std::function<bool(const std::string&)> urlHandler_;
+  std::weak_ptr<UIApplicationDelegate> delegate_;
+  UIApplicationState state_ = UIApplicationState::active;
 };
 
 }  // namespace oskit::ui

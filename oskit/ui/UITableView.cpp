@@ -280,6 +280,7 @@ void UITableView::layoutCells() {
         }
         visible_[ip] = cell;
         cell->setSelected_animated(selected_ == ip, false);
+        cell->setEditing_animated(editing_, false);
         if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, ip);
         insertSubview_atIndex(cell, backgroundView_ ? 1 : 0);
       }
@@ -372,7 +373,27 @@ void UITableView::scrollToRowAtIndexPath_atScrollPosition_animated(NSIndexPath i
   layoutCells();
 }
 
+void UITableView::setEditing_animated(bool editing, bool animated) {
+  if (editing == editing_) return;
+  editing_ = editing;
+  hideEditActions();
+  for (const auto& [indexPath, cell] : visible_) cell->setEditing_animated(editing, animated);
+}
+
+bool UITableView::tapEditingControlForRowAtIndexPath(NSIndexPath indexPath) {
+  auto keep = shared_from_this();
+  auto source = dataSource();
+  if (!editing_ || !source || !cellForRowAtIndexPath(indexPath)) return false;
+  if (!source->tableView_canEditRowAtIndexPath(*this, indexPath)) return false;
+  auto d = delegate();
+  auto style = d ? d->tableView_editingStyleForRowAtIndexPath(*this, indexPath) : UITableViewCellEditingStyle::deleteStyle;
+  if (style == UITableViewCellEditingStyle::none) return false;
+  source->tableView_commitEditingStyle_forRowAtIndexPath(*this, style, indexPath);
+  return true;
+}
+
 bool UITableView::showEditActionsForRowAtIndexPath(NSIndexPath indexPath) {
+  if (editing_) return false;  // rows show their editing controls instead of swipe actions
   auto d = delegate();
   auto cell = cellForRowAtIndexPath(indexPath);
   if (!d || !cell) return false;
@@ -423,7 +444,8 @@ bool UITableView::handleTap(CGPoint point) {
     return true;
   }
   auto indexPath = indexPathForRowAtPoint(point);
-  if (!indexPath || !allowsSelection_) return indexPath.has_value();
+  bool selectable = allowsSelection_ && (!editing_ || allowsSelectionDuringEditing_);
+  if (!indexPath || !selectable) return indexPath.has_value();
   auto d = delegate();
   if (d && !d->tableView_shouldHighlightRowAtIndexPath(*this, *indexPath)) return true;
   selectRowAtIndexPath_animated_scrollPosition(*indexPath, false, UITableViewScrollPosition::none);

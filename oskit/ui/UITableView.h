@@ -102,6 +102,17 @@ class UITableView : public UIScrollView {
   void scrollToRowAtIndexPath_atScrollPosition_animated(NSIndexPath indexPath, UITableViewScrollPosition position,
                                                         bool animated);
 
+  // Editing mode: every row shows its editing control and taps select no row (unless allowed);
+  // entering it closes shown row actions.
+  bool isEditing() const { return editing_; }
+  void setEditing(bool editing) { setEditing_animated(editing, false); }
+  void setEditing_animated(bool editing, bool animated);
+  bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+  void setAllowsSelectionDuringEditing(bool on) { allowsSelectionDuringEditing_ = on; }
+  // The editing control of a row was used: the data source commits the row's editing style.
+  // False outside editing mode and for rows that cannot be edited or have no style.
+  bool tapEditingControlForRowAtIndexPath(NSIndexPath indexPath);
+
   // Row actions of a swipe to the left; false when the row has none.
   bool showEditActionsForRowAtIndexPath(NSIndexPath indexPath);
   void hideEditActions();
@@ -141,6 +152,8 @@ class UITableView : public UIScrollView {
   UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyle::singleLine;
   UIColor separatorColor_ = UIColor::colorWithRGBHex(0xC8C7CC);
   bool allowsSelection_ = true;
+  bool editing_ = false;
+  bool allowsSelectionDuringEditing_ = false;
   std::shared_ptr<UIView> headerView_, footerView_, backgroundView_;
 
   bool loaded_ = false;

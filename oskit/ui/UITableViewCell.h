@@ -40,6 +40,9 @@ class UITableViewCell : public UIView {
   virtual void setSelected_animated(bool selected, bool animated) { selected_ = selected; }
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted_animated(bool highlighted, bool animated) { highlighted_ = highlighted; }
+  // Set by the table as it enters and leaves editing mode.
+  bool isEditing() const { return editing_; }
+  virtual void setEditing_animated(bool editing, bool animated) { editing_ = editing; }
   const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
   void setBackgroundView(std::shared_ptr<UIView> view);
   const std::shared_ptr<UIView>& selectedBackgroundView() const { return selectedBackgroundView_; }
@@ -70,6 +73,7 @@ class UITableViewCell : public UIView {
   UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyle::defaultStyle;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool editing_ = false;
   std::shared_ptr<UIView> backgroundView_, selectedBackgroundView_;
   UIEdgeInsets separatorInset_{0, 15, 0, 0};
   std::vector<std::shared_ptr<UIView>> actionButtons_;

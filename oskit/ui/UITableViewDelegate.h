@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "oskit/ui/NSIndexPath.h"
+#include "oskit/ui/UITableViewDataSource.h"
 #include "oskit/ui/UIScrollView.h"
 
 namespace oskit::ui {
@@ -38,6 +39,11 @@ class UITableViewDelegate : public UIScrollViewDelegate {
                                                            NSIndexPath indexPath) {}
   virtual void tableView_didEndDisplayingCell_forRowAtIndexPath(UITableView& tableView, UITableViewCell& cell,
                                                                 NSIndexPath indexPath) {}
+  // What the row's control offers in editing mode (rows the data source lets edit).
+  virtual UITableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(UITableView& tableView,
+                                                                             NSIndexPath indexPath) {
+    return UITableViewCellEditingStyle::deleteStyle;
+  }
   virtual std::vector<std::shared_ptr<UITableViewRowAction>> tableView_editActionsForRowAtIndexPath(
       UITableView& tableView, NSIndexPath indexPath) {
     return {};

@@ -50,6 +50,7 @@ void UITextField::replace(NSRange range, const std::string& replacement) {
   text_ = oskit::Utf16Text::prefix(text_, range.location) + inserted +
           oskit::Utf16Text::suffixFrom(text_, range.location + range.length);
   sendActionsForControlEvents(UIControlEventEditingChanged);
+  sendUISignal(TEXT_CHANGED);
 }
 
 void UITextField::insertText(const std::string& text) {
@@ -70,12 +71,14 @@ void UITextField::pressReturnKey() {
   auto keep = shared_from_this();
   if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return;
   sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
+  sendUISignal(RETURN);
 }
 
 void UITextField::clearText() {
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
   text_.clear();
   sendActionsForControlEvents(UIControlEventEditingChanged);
+  sendUISignal(TEXT_CHANGED);
 }
 
 bool UITextField::becomeFirstResponder() {
@@ -87,17 +90,19 @@ bool UITextField::becomeFirstResponder() {
   UIKeyboard::textInputDidBeginEditing();
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(UIControlEventEditingDidBegin);
+  sendUISignal(ACTIVATED);
   return true;
 }
 
 bool UITextField::resignFirstResponder() {
   if (!isFirstResponder()) return true;
   auto keep = shared_from_this();
-  if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+  if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this) && !isForcingEndEditing()) return false;
   UIControl::resignFirstResponder();
   UIKeyboard::textInputDidEndEditing();
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(UIControlEventEditingDidEnd);
+  sendUISignal(DEACTIVATED);
   return true;
 }
 

@@ -19,6 +19,13 @@ class UITextField : public UIControl {
   OSKIT_CLASS(UITextField, UIControl)
 
  public:
+  // The board framework's signals of a field ("signal.UITextField.<event>"), raised up the
+  // responder chain after the delegate and the control actions have heard of the change.
+  static constexpr const char* ACTIVATED = "ACTIVATED";
+  static constexpr const char* DEACTIVATED = "DEACTIVATED";
+  static constexpr const char* TEXT_CHANGED = "TEXT_CHANGED";
+  static constexpr const char* RETURN = "RETURN";
+
   explicit UITextField(CGRect frame = {});
 
   const std::string& text() const { return text_; }

@@ -98,7 +98,7 @@ bool UITextView::becomeFirstResponder() {
 bool UITextView::resignFirstResponder() {
   if (!isFirstResponder()) return true;
   auto keep = shared_from_this();
-  if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+  if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this) && !isForcingEndEditing()) return false;
   UIScrollView::resignFirstResponder();
   UIKeyboard::textInputDidEndEditing();
   if (auto d = delegate()) d->textViewDidEndEditing(*this);

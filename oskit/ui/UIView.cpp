@@ -111,15 +111,36 @@ void UIView::removeFromSuperview() {
   if (!superview_) return;
   auto keep = std::static_pointer_cast<UIView>(shared_from_this());
   UIWindow* oldWindow = window();
-  if (isFirstResponder() || (UIResponder::currentFirstResponder() &&
-                             dynamic_cast<UIView*>(UIResponder::currentFirstResponder()) &&
-                             static_cast<UIView*>(UIResponder::currentFirstResponder())->isDescendantOfView(this)))
-    UIResponder::currentFirstResponder()->resignFirstResponder();
+  if (UIView* responder = firstResponderWithin()) responder->resignFirstResponder();
   willMoveToSuperview(nullptr);
   detachFromSuperview();
   didMoveToSuperview();
   if (oldWindow) notifyWindowChanged();
 }
+
+UIView* UIView::firstResponderWithin() const {
+  auto* responder = dynamic_cast<UIView*>(UIResponder::currentFirstResponder());
+  return responder && (responder == this || responder->isDescendantOfView(this)) ? responder : nullptr;
+}
+
+namespace {
+bool& forcingEndEditing() {
+  thread_local bool forcing = false;
+  return forcing;
+}
+}  // namespace
+
+bool UIView::endEditing(bool force) {
+  UIView* responder = firstResponderWithin();
+  if (!responder) return true;
+  auto keep = responder->shared_from_this();
+  forcingEndEditing() = force;
+  bool resigned = responder->resignFirstResponder();
+  forcingEndEditing() = false;
+  return resigned;
+}
+
+bool UIView::isForcingEndEditing() { return forcingEndEditing(); }
 
 void UIView::notifyWindowChanged() {
   didMoveToWindow();

@@ -151,6 +151,11 @@ class UIView : public UIResponder {
                                                               std::function<void()> animations,
                                                               std::function<void(bool)> completion = {});
 
+  // Editing: the first responder in this view or below gives up focus; with force its delegate
+  // cannot keep it. True when nothing inside is editing afterwards.
+  bool endEditing(bool force);
+  static bool isForcingEndEditing();
+
   // Responder chain: the owning view controller, else the superview.
   UIResponder* nextResponder() const override;
   UIViewController* owningViewController() const { return viewController_; }
@@ -164,6 +169,7 @@ class UIView : public UIResponder {
   virtual void didMoveToWindow() {}
 
  private:
+  UIView* firstResponderWithin() const;
   void attach(const Ptr& view, size_t index);
   void detachFromSuperview();
   void notifyWindowChanged();

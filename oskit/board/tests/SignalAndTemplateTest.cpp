@@ -5,6 +5,7 @@
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/board/FrameworkName.h"
 #include "oskit/ui/UIButton.h"
+#include "oskit/ui/UITextField.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/tests/UIKitFixture.h"
 
@@ -165,4 +166,30 @@ TEST_F(SignalAndTemplateTest, OneTipAtATimeAndOnlyLoadingTipsStay) {
   board->presentLoadingTips("Saving");
   board->dismissTips();
   EXPECT_EQ(UITipsView::currentInView(*board->view()), nullptr);
+}
+
+TEST_F(SignalAndTemplateTest, TextFieldSignalsReachTheBoardOfTheirField) {
+  auto account = std::make_shared<UITextField>(CGRectMake(80, 7, 295, 30));
+  auto password = std::make_shared<UITextField>(CGRectMake(80, 51, 295, 30));
+  auto table = std::make_shared<UIView>(CGRectMake(0, 20, 375, 88));
+  table->addSubview(account);
+  table->addSubview(password);
+  board->view()->addSubview(table);
+  std::vector<std::string> heard;
+  for (const char* event : {UITextField::ACTIVATED, UITextField::DEACTIVATED, UITextField::TEXT_CHANGED,
+                            UITextField::RETURN})
+    board->handleUISignal("UITextField", event, [&heard, &account](UISignal& s) {
+      auto* field = static_cast<UITextField*>(s.source());
+      heard.push_back(s.fullName() + (field == account.get() ? " account:" : " password:") + field->text());
+    });
+
+  UITestDriver::tap(*account);
+  account->insertText("alice");
+  UITestDriver::tap(*password);  // focus moves: the account field is deactivated first
+  password->pressReturnKey();
+  table->endEditing(true);
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "signal.UITextField.ACTIVATED account:", "signal.UITextField.TEXT_CHANGED account:alice",
+                       "signal.UITextField.DEACTIVATED account:alice", "signal.UITextField.ACTIVATED password:",
+                       "signal.UITextField.RETURN password:", "signal.UITextField.DEACTIVATED password:"}));
 }

@@ -127,3 +127,53 @@ TEST(UITableViewHookTest, EveryTableGetsTheAppsDefaults) {
   EXPECT_EQ(UITableView::create(CGRectMake(0, 0, 320, 480), UITableViewStyle::plain)->estimatedRowHeight(),
             UITableViewAutomaticDimension);
 }
+
+TEST_F(UITableViewTest, EditingModeShowsRowControlsCommitsTheirStyleAndStopsSelection) {
+  class EditableRows : public Rows {
+   public:
+    std::vector<std::pair<UITableViewCellEditingStyle, long>> commits;
+    bool tableView_canEditRowAtIndexPath(UITableView&, NSIndexPath ip) override { return ip.row != 1; }
+    UITableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(UITableView&, NSIndexPath ip) override {
+      return ip.row == 2 ? UITableViewCellEditingStyle::none : UITableViewCellEditingStyle::deleteStyle;
+    }
+    void tableView_commitEditingStyle_forRowAtIndexPath(UITableView&, UITableViewCellEditingStyle style,
+                                                        NSIndexPath ip) override {
+      commits.emplace_back(style, ip.row);
+    }
+  };
+  auto editable = std::make_shared<EditableRows>();
+  editable->sectionRows = {5};
+  table->setDataSource(editable);
+  table->setDelegate(editable);
+  table->reloadData();
+  table->layoutIfNeeded();
+
+  // Outside editing mode the controls do nothing; a swipe's actions close on entering it.
+  EXPECT_FALSE(table->tapEditingControlForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(table->showEditActionsForRowAtIndexPath({0, 3}));
+  table->setEditing_animated(true, true);
+  EXPECT_TRUE(table->isEditing());
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})->actionButtons().empty());
+  for (auto& cell : table->visibleCells()) EXPECT_TRUE(cell->isEditing());
+  EXPECT_FALSE(table->showEditActionsForRowAtIndexPath({0, 3}));
+
+  EXPECT_TRUE(table->tapEditingControlForRowAtIndexPath({0, 0}));
+  EXPECT_FALSE(table->tapEditingControlForRowAtIndexPath({0, 1}));  // cannot be edited
+  EXPECT_FALSE(table->tapEditingControlForRowAtIndexPath({0, 2}));  // no editing style
+  ASSERT_EQ(editable->commits.size(), 1u);
+  EXPECT_EQ(editable->commits[0], std::make_pair(UITableViewCellEditingStyle::deleteStyle, 0L));
+
+  // Rows are not selected while editing, unless the table allows it.
+  UITestDriver::tap(*table->cellForRowAtIndexPath({0, 4}));
+  EXPECT_TRUE(editable->selected.empty());
+  table->setAllowsSelectionDuringEditing(true);
+  UITestDriver::tap(*table->cellForRowAtIndexPath({0, 4}));
+  EXPECT_EQ(editable->selected.size(), 1u);
+
+  // Cells made while editing join it; leaving editing takes every cell out.
+  table->reloadData();
+  table->layoutIfNeeded();
+  for (auto& cell : table->visibleCells()) EXPECT_TRUE(cell->isEditing());
+  table->setEditing(false);
+  for (auto& cell : table->visibleCells()) EXPECT_FALSE(cell->isEditing());
+}

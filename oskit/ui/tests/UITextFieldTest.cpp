@@ -107,3 +107,31 @@ TEST_F(UITextFieldTest, KeyboardComesUpWithFocusAndStaysWhileFocusMoves) {
   UIScreen::mainScreen().setSize({375, 812}, 3);
   EXPECT_EQ(UIKeyboard::frame().size.height, 291);
 }
+
+TEST_F(UITextFieldTest, EndEditingResignsTheFirstResponderInsideTheViewOnly) {
+  auto form = std::make_shared<UIView>(CGRectMake(0, 100, 375, 88));
+  auto account = std::make_shared<UITextField>(CGRectMake(80, 7, 295, 30));
+  form->addSubview(account);
+  window->addSubview(form);
+
+  account->becomeFirstResponder();
+  EXPECT_TRUE(field->endEditing(false));  // a view outside the form: the account keeps focus
+  EXPECT_TRUE(account->isFirstResponder());
+  EXPECT_TRUE(form->endEditing(false));
+  EXPECT_FALSE(account->isFirstResponder());
+  EXPECT_FALSE(UIKeyboard::isVisible());
+
+  // A delegate that keeps its field editing holds out against a plain request, not a forced one.
+  class Stubborn : public UITextFieldDelegate {
+   public:
+    bool textFieldShouldEndEditing(UITextField&) override { return false; }
+  };
+  auto stubborn = std::make_shared<Stubborn>();
+  account->setDelegate(stubborn);
+  account->becomeFirstResponder();
+  EXPECT_FALSE(window->endEditing(false));
+  EXPECT_TRUE(account->isFirstResponder());
+  EXPECT_TRUE(window->endEditing(true));
+  EXPECT_FALSE(account->isFirstResponder());
+  EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+}
