@@ -4,6 +4,8 @@
 // since 1970 UTC.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,7 +13,14 @@
 
 #include "ZULPro/common/ZODDateComponents.h"
 #include "oskit/ui/CGGeometry.h"
+#include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIFont.h"
+#include "oskit/ui/UIImage.h"
+
+namespace oskit::ui {
+class UIView;
+class UIViewController;
+}  // namespace oskit::ui
 
 class ZODUtility {
 public:
@@ -73,4 +82,42 @@ public:
     static std::optional<Json::Value> readDicFromPlist(const std::string& fileName);
     static void deletePlist(const std::string& fileName);
     static bool isiphone5();
+
+    // Avatars: a disc of the person's initials in a colour chosen by the user id.
+    static oskit::ui::UIColor getButtonBackgroundColor_withUserId(const std::optional<std::string>& userId);
+    // Absent for no text; an empty text gives a plain disc.
+    static std::shared_ptr<oskit::ui::UIImage> imageWithInitials_backgroundColor_textColor_font_imageWidth(
+        const std::optional<std::string>& text, const oskit::ui::UIColor& background, const oskit::ui::UIColor& textColor,
+        const oskit::ui::UIFont& font, double width);
+    // The first character of a display name, a character beyond 16 bits kept whole.
+    static std::string initialsOfName(const std::optional<std::string>& name);
+
+    // Solid colours.
+    static std::shared_ptr<oskit::ui::UIImage> imageFromColor_andSize(const oskit::ui::UIColor& color,
+                                                                      oskit::ui::CGSize size);
+    static oskit::ui::UIColor colorWithRGBHex(std::uint32_t hex);
+    // Absent when no hexadecimal digit leads (after blanks and an optional "0x").
+    static std::optional<oskit::ui::UIColor> colorWithHexString(const std::string& text);
+
+    // Pictures.
+    static std::shared_ptr<oskit::ui::UIImage> fixOrientation(const std::shared_ptr<oskit::ui::UIImage>& image);
+    // The upright picture, its longer side at most 320 pixels.
+    static std::shared_ptr<oskit::ui::UIImage> scaleAndRotateImage(const std::shared_ptr<oskit::ui::UIImage>& image);
+    static std::shared_ptr<oskit::ui::UIImage> imageWith2xImage_scaledToSize(const oskit::ui::UIImage& image,
+                                                                             oskit::ui::CGSize size);
+    static std::shared_ptr<oskit::ui::UIImage> imageWithFile_scaledToSize(const std::string& name, oskit::ui::CGSize size);
+
+    // View decoration.
+    // The back button of pushed screens as the controller's only left bar item: the title, or the
+    // localised "Back" when it is absent or empty.
+    static void setTitleBackButton_viewController_action(const std::optional<std::string>& title,
+                                                         oskit::ui::UIViewController& controller,
+                                                         std::function<void()> action);
+    static void createWaterMask(oskit::ui::UIView& view);
+    static void setViewCornerWithRadius_inView(double radius, oskit::ui::UIView& view);
+    static void setViewCornerWithRadius_borderWidth_inView(double radius, double borderWidth, oskit::ui::UIView& view);
+    static void setViewCornerWithRadius_borderWidth_borderColor_inView(double radius, double borderWidth,
+                                                                       const oskit::ui::UIColor& borderColor,
+                                                                       oskit::ui::UIView& view);
+    static void setTitleLab_viewController(const std::string& title, oskit::ui::UIViewController& controller);
 };
