@@ -1,0 +1,38 @@
+#pragma once
+
+#include "oskit/device/AppLifeCycle.h"
+#include "oskit/device/AudioServices.h"
+#include "oskit/device/BackgroundTasks.h"
+#include "oskit/device/CLGeocoder.h"
+#include "oskit/device/CameraAccess.h"
+#include "oskit/device/CrashReporter.h"
+#include "oskit/device/LocalNotifications.h"
+#include "oskit/device/PhotoAlbum.h"
+#include "oskit/device/RemoteNotifications.h"
+#include "oskit/ui/tests/UIKitFixture.h"
+
+// The UI fixture with every device stand-in as a fresh device has it.
+class DeviceFixture : public UIKitFixture {
+ protected:
+  void SetUp() override {
+    UIKitFixture::SetUp();
+    resetDevice();
+  }
+  void TearDown() override {
+    UIKitFixture::TearDown();
+    resetDevice();
+  }
+  static void resetDevice() {
+    using namespace oskit::device;
+    AppLifeCycle::reset();
+    AudioServices::reset();
+    BackgroundTasks::shared().reset();
+    CLGeocoder::reset();
+    CameraAccess::shared().reset();
+    CrashReporter::shared().reset();
+    LocalNotifications::shared().reset();
+    PhotoAlbum::shared().reset();
+    RemoteNotifications::shared().reset();
+  }
+  static void runMainQueue() { oskit::MainQueue::runUntilIdle(); }
+};
