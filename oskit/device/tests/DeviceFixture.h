@@ -9,6 +9,7 @@
 #include "oskit/device/LocalNotifications.h"
 #include "oskit/device/PhotoAlbum.h"
 #include "oskit/device/RemoteNotifications.h"
+#include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/tests/UIKitFixture.h"
 
 // The UI fixture with every device stand-in as a fresh device has it.
@@ -29,6 +30,7 @@ class DeviceFixture : public UIKitFixture {
     BackgroundTasks::shared().reset();
     CLGeocoder::reset();
     CameraAccess::shared().reset();
+    oskit::ui::UIImagePickerController::setCameraAvailable(true);
     CrashReporter::shared().reset();
     LocalNotifications::shared().reset();
     PhotoAlbum::shared().reset();

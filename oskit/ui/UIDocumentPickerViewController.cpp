@@ -1,0 +1,15 @@
+#include "oskit/ui/UIDocumentPickerViewController.h"
+
+namespace oskit::ui {
+
+void UIDocumentPickerViewController::pickDocumentAtURL(const std::string& url) {
+  auto keep = shared_from_this();
+  if (auto d = delegate_.lock()) d->documentPicker_didPickDocumentAtURL(*this, url);
+}
+
+void UIDocumentPickerViewController::cancel() {
+  auto keep = shared_from_this();
+  if (auto d = delegate_.lock()) d->documentPickerWasCancelled(*this);
+}
+
+}  // namespace oskit::ui
