@@ -9,6 +9,7 @@
 #include "oskit/device/LocalNotifications.h"
 #include "oskit/device/PhotoAlbum.h"
 #include "oskit/device/RemoteNotifications.h"
+#include "oskit/device/UIDevice.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/tests/UIKitFixture.h"
 
@@ -35,6 +36,7 @@ class DeviceFixture : public UIKitFixture {
     LocalNotifications::shared().reset();
     PhotoAlbum::shared().reset();
     RemoteNotifications::shared().reset();
+    UIDevice::currentDevice().reset();
   }
   static void runMainQueue() { oskit::MainQueue::runUntilIdle(); }
 };
