@@ -49,6 +49,13 @@ void FileServer::stop() {
     listener_ = -1;
 }
 
+int FileServer::openConnections() const {
+    std::lock_guard lock(connectionsMutex_);
+    int open = 0;
+    for (const auto& connection : connections_) open += connection->done ? 0 : 1;
+    return open;
+}
+
 void FileServer::acceptLoop() {
     pollfd watched[2] = {{listener_, POLLIN, 0}, {wakeup_[0], POLLIN, 0}};
     for (;;) {

@@ -38,6 +38,9 @@ public:
     // The length of the blocks of a download; set before start.
     void setBlockSize(std::size_t bytes) { blockSize_ = bytes == 0 ? DEFAULT_BLOCK_SIZE : bytes; }
     int acceptedConnections() const { return accepted_; }
+    // Connections still being served: a connection the peer broke counts until what it sent
+    // before the break has been taken in.
+    int openConnections() const;
 
 private:
     struct Connection {
@@ -57,7 +60,7 @@ private:
     uint16_t port_ = 0;
     std::thread acceptor_;
     std::atomic<int> accepted_{0};
-    std::mutex connectionsMutex_;
+    mutable std::mutex connectionsMutex_;
     std::list<std::unique_ptr<Connection>> connections_;
     bool stopped_ = false;
 };

@@ -104,7 +104,7 @@ bool FileServerSession::onUpload(const MessagingFrame& request) {
     const std::string guid = prop(request, "fguid");
     const auto size = number(prop(request, "fsize"));
     std::uint64_t offset = 0;
-    const auto start = size ? store_.announce(guid, prop(request, "fname"), *size, prop(request, "fmd5"), offset)
+    const auto start = size ? store_.announce(guid, prop(request, "fname"), *size, prop(request, "fmd5"), offset, upload_)
                             : FileStore::Start::Refused;
     uploadGuid_.reset();
     if (start == FileStore::Start::AlreadyComplete) return send(replyTo(request, FOK));
@@ -122,7 +122,7 @@ bool FileServerSession::onData(const MessagingFrame& request) {
     const auto offset = number(prop(request, "fpointer"));
     const auto length = number(prop(request, "fbytes"));
     const auto result = offset && length && *length == request.content.size()
-                            ? store_.append(*uploadGuid_, *offset, request.content)
+                            ? store_.append(*uploadGuid_, upload_, *offset, request.content)
                             : FileStore::Append::Refused;
     if (result == FileStore::Append::Accepted) return true;
     uploadGuid_.reset();

@@ -47,6 +47,7 @@ private:
     FileStore& store_;
     std::size_t blockSize_;
     std::optional<std::string> uploadGuid_;  // the upload this connection announced and still runs
+    std::uint64_t upload_ = 0;               // and the store's name for that announcement
 };
 
 }  // namespace testkit

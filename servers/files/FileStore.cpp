@@ -83,10 +83,12 @@ std::optional<std::filesystem::path> FileStore::dataPath(const std::string& guid
 }
 
 FileStore::Start FileStore::announce(const std::string& guid, const std::string& name, std::uint64_t size,
-                                     const std::string& md5, std::uint64_t& offset) {
+                                     const std::string& md5, std::uint64_t& offset, std::uint64_t& upload) {
     const auto key = keyOf(guid);
     if (!key) return Start::Refused;
     std::lock_guard lock(mutex_);
+    latestUploads_.erase(*key);
+    upload = ++lastUpload_;
     const std::string wantedMd5 = lower(md5);
     if (const auto known = readFacts(*key)) {
         const bool sameFile = known->size == size && known->md5 == wantedMd5;
@@ -95,6 +97,7 @@ FileStore::Start FileStore::announce(const std::string& guid, const std::string&
         }
         if (sameFile && known->held <= size) {
             offset = known->held;
+            latestUploads_[*key] = upload;
             return Start::FromOffset;
         }
     }
@@ -109,13 +112,18 @@ FileStore::Start FileStore::announce(const std::string& guid, const std::string&
     Facts facts{name, size, wantedMd5, 0, emptyAndRight};
     if (!writeFacts(*key, facts)) return Start::Refused;
     offset = 0;
-    return emptyAndRight ? Start::AlreadyComplete : Start::FromOffset;
+    if (emptyAndRight) return Start::AlreadyComplete;
+    latestUploads_[*key] = upload;
+    return Start::FromOffset;
 }
 
-FileStore::Append FileStore::append(const std::string& guid, std::uint64_t offset, std::string_view bytes) {
+FileStore::Append FileStore::append(const std::string& guid, std::uint64_t upload, std::uint64_t offset,
+                                    std::string_view bytes) {
     const auto key = keyOf(guid);
     if (!key) return Append::Refused;
     std::lock_guard lock(mutex_);
+    const auto latest = latestUploads_.find(*key);
+    if (latest == latestUploads_.end() || latest->second != upload) return Append::Refused;
     auto facts = readFacts(*key);
     if (!facts || facts->complete || offset != facts->held || bytes.size() > facts->size - facts->held) {
         return Append::Refused;
@@ -126,6 +134,7 @@ FileStore::Append FileStore::append(const std::string& guid, std::uint64_t offse
         if (!out.flush()) return Append::Refused;
     }
     if (facts->held + bytes.size() < facts->size) return Append::Accepted;
+    latestUploads_.erase(latest);  // the upload ends here, whole or thrown away
     const auto digest = oskit::Md5::ofFile(pathFor(*key, ".data").string());
     if (!digest || oskit::HexText::lowercase(*digest) != facts->md5) {
         discard(*key);

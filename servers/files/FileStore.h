@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,14 +35,17 @@ public:
     std::optional<std::filesystem::path> dataPath(const std::string& guid) const;
 
     // An upload announced: the same file announced again goes on from what it holds (resume);
-    // another announcement under a guid whose file is complete is refused.
+    // another announcement under a guid whose file is complete is refused. `upload` names this
+    // announcement: only the latest one of a file appends to it, so the blocks of an earlier
+    // connection that still come in after the uploader announced the file again are refused.
     Start announce(const std::string& guid, const std::string& name, std::uint64_t size, const std::string& md5,
-                   std::uint64_t& offset);
-    // Appends a block at the end of what is held; false when the offset is not that end, the
-    // block runs past the announced size or the write fails. A block that completes the file
-    // completes it only when its MD5 is the announced one; otherwise the part is thrown away.
+                   std::uint64_t& offset, std::uint64_t& upload);
+    // Appends a block of the upload at the end of what is held; refused when the upload is no
+    // longer the file's latest, the offset is not that end, the block runs past the announced
+    // size or the write fails. A block that completes the file completes it only when its MD5 is
+    // the announced one; otherwise the part is thrown away.
     enum class Append { Accepted, Completed, Refused };
-    Append append(const std::string& guid, std::uint64_t offset, std::string_view bytes);
+    Append append(const std::string& guid, std::uint64_t upload, std::uint64_t offset, std::string_view bytes);
 
 private:
     std::filesystem::path pathFor(const std::string& key, const char* extension) const;
@@ -51,6 +55,8 @@ private:
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
+    std::map<std::string, std::uint64_t> latestUploads_;  // by key
+    std::uint64_t lastUpload_ = 0;
 };
 
 }  // namespace testkit

@@ -30,9 +30,9 @@ class DownloadTest : public TransferTest {
 protected:
     // A file the server holds, as an upload leaves it.
     void storeOnServer(const std::string& guid, const std::string& name, const std::string& bytes) {
-        uint64_t offset = 0;
-        files.store().announce(guid, name, bytes.size(), md5Of(bytes), offset);
-        if (!bytes.empty()) files.store().append(guid, 0, bytes);
+        uint64_t offset = 0, upload = 0;
+        files.store().announce(guid, name, bytes.size(), md5Of(bytes), offset, upload);
+        if (!bytes.empty()) files.store().append(guid, upload, 0, bytes);
         ASSERT_TRUE(files.store().facts(guid)->complete);
     }
 

@@ -149,6 +149,8 @@ TEST_F(EndToEndFileTest, AnUploadBrokenHalfwayIsResumedFromWhatTheServerHolds)
                                                                      XJFileUpload::ERR_ULD_EXCEPTION())));
     ASSERT_TRUE(driveUntil([&] { return storedAttachOf(message->id().value_or(""))->status() == 4; }));
     EXPECT_EQ(XJDataHelper::getNormalMsgByID(message->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
+    // The server has taken in what reached it before the break.
+    ASSERT_TRUE(driveUntil([&] { return company.files().openConnections() == 0; }));
     const auto broken = onServer(message);
     ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->complete);
