@@ -1,5 +1,7 @@
 #include "ZULPro/common/UIImageScaleImage.h"
 
+#include <algorithm>
+
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIScreen.h"
 
@@ -54,5 +56,21 @@ std::shared_ptr<UIImage> UIImageScaleImage::generatePhotoThumbnailWithSize(const
     const double x = -(source.width - crop.width) / 2 * factor;
     const double y = -(source.height - crop.height) / 2 * factor;
     context->drawImage_inRect(image, {{x, y}, {source.width * factor, source.height * factor}});
+    return context->makeImage();
+}
+
+std::shared_ptr<UIImage> UIImageScaleImage::imageByScalingAndCroppingForSize(const UIImage& image, CGSize size)
+{
+    const CGSize source = image.size();
+    if (source.width <= 0 || source.height <= 0) return nullptr;
+    const auto orientation = image.imageOrientation();
+    const bool uprightOrUpsideDown =
+        orientation == oskit::ui::UIImageOrientation::up || orientation == oskit::ui::UIImageOrientation::down;
+    const CGSize target = uprightOrUpsideDown ? size : CGSize{size.height, size.width};
+    const double factor = std::max(size.width / source.width, size.height / source.height);
+    const CGSize scaled{source.width * factor, source.height * factor};
+    const auto context = CGContext::createBitmap(target, 1, true);
+    if (!context) return nullptr;
+    context->drawImage_inRect(image, {{(target.width - scaled.width) / 2, (target.height - scaled.height) / 2}, scaled});
     return context->makeImage();
 }

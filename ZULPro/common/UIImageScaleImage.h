@@ -18,6 +18,10 @@ public:
     static std::shared_ptr<oskit::ui::UIImage> scaleToSizeUseUIGraphics(const oskit::ui::UIImage& image,
                                                                         oskit::ui::CGSize size);
     // The centre cropped to the size's aspect ratio, drawn into the size at screen scale.
+    // Covers the size (the larger of the two ratios), centred, the overflow cut off, without alpha;
+    // for a picture turned left or right the size's sides are swapped.
+    static std::shared_ptr<oskit::ui::UIImage> imageByScalingAndCroppingForSize(const oskit::ui::UIImage& image,
+                                                                                oskit::ui::CGSize size);
     static std::shared_ptr<oskit::ui::UIImage> generatePhotoThumbnailWithSize(const oskit::ui::UIImage& image,
                                                                               oskit::ui::CGSize size);
 };

@@ -106,6 +106,20 @@ public:
     static std::shared_ptr<oskit::ui::UIImage> imageWith2xImage_scaledToSize(const oskit::ui::UIImage& image,
                                                                              oskit::ui::CGSize size);
     static std::shared_ptr<oskit::ui::UIImage> imageWithFile_scaledToSize(const std::string& name, oskit::ui::CGSize size);
+    // The target (points, at screen scale) filled with the centre of the upright picture.
+    static std::shared_ptr<oskit::ui::UIImage> imageByScalingProportionallyToMinimumSize_targetSize(
+        const std::shared_ptr<oskit::ui::UIImage>& image, oskit::ui::CGSize size);
+    static std::shared_ptr<oskit::ui::UIImage> imageWithImage_scaledToSize(const std::shared_ptr<oskit::ui::UIImage>& image,
+                                                                           oskit::ui::CGSize size);
+    // The upright picture with the text over it inside the rectangle: white, centred.
+    static std::shared_ptr<oskit::ui::UIImage> addImageWithText_text_andRect_andFont(
+        const std::shared_ptr<oskit::ui::UIImage>& image, const std::string& text, oskit::ui::CGRect rect,
+        const oskit::ui::UIFont& font);
+    // A resizable picture in the form the running system version takes.
+    static std::shared_ptr<oskit::ui::UIImage> stretchImage_withLeftCapWidth_topCapHeight_capInsets_resizingMode(
+        const oskit::ui::UIImage& image, int leftCap, int topCap, oskit::ui::UIEdgeInsets insets,
+        oskit::ui::UIImageResizingMode mode);
+    static void vibrateDevice();
 
     // View decoration.
     // The back button of pushed screens as the controller's only left bar item: the title, or the

@@ -6,9 +6,13 @@
 
 #include "ZULPro/common/UIImageRotate.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "oskit/device/AudioServices.h"
+#include "oskit/device/UIDevice.h"
+#include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/Utf8Decoder.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/NSStringDrawing.h"
+#include "oskit/ui/PangoTextLayout.h"
 #include "oskit/ui/UIScreen.h"
 
 using oskit::ui::CGContext;
@@ -133,4 +137,56 @@ std::shared_ptr<UIImage> ZODUtility::imageWithFile_scaledToSize(const std::strin
 {
     const auto image = UIImage::imageNamed(name);
     return image ? imageWith2xImage_scaledToSize(*image, size) : nullptr;
+}
+
+std::shared_ptr<UIImage> ZODUtility::imageByScalingProportionallyToMinimumSize_targetSize(
+    const std::shared_ptr<UIImage>& image, CGSize size)
+{
+    const std::shared_ptr<UIImage> upright = UIImageRotate::fixOrientation(image);
+    if (!upright) return nullptr;
+    const CGSize source = upright->size();
+    if (source.width <= 0 || source.height <= 0) return nullptr;
+    const auto context = CGContext::createBitmap(size, oskit::ui::UIScreen::mainScreen().scale());
+    if (!context) return nullptr;
+    const double factor = std::max(size.width / source.width, size.height / source.height);
+    const CGSize scaled{source.width * factor, source.height * factor};
+    context->drawImage_inRect(*upright, {{(size.width - scaled.width) / 2, (size.height - scaled.height) / 2}, scaled});
+    return context->makeImage();
+}
+
+std::shared_ptr<UIImage> ZODUtility::imageWithImage_scaledToSize(const std::shared_ptr<UIImage>& image, CGSize size)
+{
+    return imageByScalingProportionallyToMinimumSize_targetSize(image, size);
+}
+
+std::shared_ptr<UIImage> ZODUtility::addImageWithText_text_andRect_andFont(const std::shared_ptr<UIImage>& image,
+                                                                           const std::string& text, CGRect rect,
+                                                                           const oskit::ui::UIFont& font)
+{
+    const std::shared_ptr<UIImage> upright = UIImageRotate::fixOrientation(image);
+    if (!upright) return nullptr;
+    const CGSize size = upright->size();
+    const auto context = CGContext::createBitmap(size, upright->scale());
+    if (!context) return nullptr;
+    context->drawImage_inRect(*upright, {{0, 0}, size});
+    oskit::ui::TextStyle style;
+    style.font = font;
+    style.color = UIColor::whiteColor();
+    style.alignment = oskit::ui::NSTextAlignment::center;
+    context->drawText_inRect(oskit::ui::NSAttributedString(text), rect, style);
+    return context->makeImage();
+}
+
+std::shared_ptr<UIImage> ZODUtility::stretchImage_withLeftCapWidth_topCapHeight_capInsets_resizingMode(
+    const UIImage& image, int leftCap, int topCap, oskit::ui::UIEdgeInsets insets, oskit::ui::UIImageResizingMode mode)
+{
+    const int major = oskit::NumberText::intValue(oskit::device::UIDevice::currentDevice().systemVersion());
+    if (major >= 6) return image.resizableImageWithCapInsets_resizingMode(insets, mode);
+    if (major == 5) return image.resizableImageWithCapInsets_resizingMode(insets, oskit::ui::UIImageResizingMode::tile);
+    return image.stretchableImageWithLeftCapWidth_topCapHeight(leftCap, topCap);
+}
+
+void ZODUtility::vibrateDevice()
+{
+    oskit::device::AudioServices::AudioServicesPlaySystemSound(oskit::device::kSystemSoundID_Vibrate);
 }
