@@ -1,11 +1,16 @@
 #include "ZULPro/common/LoginModel.h"
 
 #include "IMSDK/model/XJLoginInfo.h"
+#include "ZULPro/common/WaterMarkView.h"
 #include "oskit/board/ActiveRecordDatabase.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/security/Keychain.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIApplicationDelegate.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UIWindow.h"
 
 namespace {
 
@@ -24,6 +29,24 @@ constexpr const char* kWebServer = "zulwebserver";
 constexpr const char* kUserPic = "zuluserpic";
 
 constexpr const char* kDefaultServerPort = "6661";
+
+// The login info's flag that asks for the watermark.
+constexpr std::int64_t kWaterMarkFlag = 0x200;
+
+// The app delegate's window, else the last of the application's windows that covers the screen.
+oskit::ui::UIWindow* appWindow()
+{
+    oskit::ui::UIApplication& application = oskit::ui::UIApplication::sharedApplication();
+    if (const auto delegate = application.delegate()) {
+        if (oskit::ui::UIWindow* window = delegate->window()) return window;
+    }
+    const oskit::ui::CGRect screen = oskit::ui::UIScreen::mainScreen().bounds();
+    const std::vector<oskit::ui::UIWindow*> windows = application.windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if ((*it)->bounds() == screen) return *it;
+    }
+    return nullptr;
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -106,6 +129,26 @@ void LoginModel::initDataBasePath()
 void LoginModel::reloadData()
 {
     initData();
+    hideWaterMarkView();
+    showWaterMarkView();
+}
+
+void LoginModel::showWaterMarkView()
+{
+    if (wmView_) return;
+    if (!loginInfo_ || (loginInfo_->CFlag() & kWaterMarkFlag) == 0) return;
+    oskit::ui::UIWindow* window = appWindow();
+    if (!window) return;
+    auto view = std::make_shared<WaterMarkView>(oskit::ui::UIScreen::mainScreen().bounds());
+    window->addSubview(view);
+    wmView_ = std::move(view);
+}
+
+void LoginModel::hideWaterMarkView()
+{
+    if (!wmView_) return;
+    wmView_->removeFromSuperview();
+    wmView_.reset();
 }
 
 std::string LoginModel::userLocalDatabasePath() const

@@ -25,7 +25,12 @@ public:
     void initData();
     // Makes sure the folder of the per-user databases exists.
     void initDataBasePath();
+    // Reloads the settings and rebuilds the watermark, so its text follows the newly loaded names.
     void reloadData();
+    // Lays the watermark over the app's window when the login info's switch bit is set and none is
+    // shown yet; before the first login nothing is shown.
+    void showWaterMarkView();
+    void hideWaterMarkView();
     // Opens the app's own database of the signed-in user; keeps it when it is open on that file.
     bool openUserLocalDatabase();
     std::string userLocalDatabasePath() const;

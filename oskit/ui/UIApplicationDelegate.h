@@ -9,10 +9,14 @@
 namespace oskit::ui {
 
 class UIApplication;
+class UIWindow;
 
 class UIApplicationDelegate {
  public:
   virtual ~UIApplicationDelegate() = default;
+
+  // The app's main window, when the app keeps one.
+  virtual UIWindow* window() const { return nullptr; }
 
   virtual void applicationWillResignActive(UIApplication& application) {}
   virtual void applicationDidEnterBackground(UIApplication& application) {}
