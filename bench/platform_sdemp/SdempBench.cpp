@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/filecache/CMemFileCache.h"
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/sdemp/CSdempPduModifyRequest.h"
@@ -167,7 +167,7 @@ BENCHMARK(BM_MemoryAfterCreateDestroyCycles)->Arg(1000000)->Iterations(1)->Unit(
 void BM_TenDocumentsUnderABudget(benchmark::State& state) {
   const std::string folder = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/sdemp-bench-cache";
   for (auto _ : state) {
-    CMemFileCache cache;
+    CMemFileCacheThreadProxy cache;
     cache.Initialize(folder, 32, 64, false);
     testkit::AllocationCounter counter;
     CRtMessageBlock* content = Block(16 * 1024 * 1024);
@@ -184,7 +184,7 @@ void BM_TenDocumentsUnderABudget(benchmark::State& state) {
     }
     content->DestroyChained();
     state.counters["peak_bytes"] = static_cast<double>(counter.peakBytes());
-    state.counters["cache_mem_bytes"] = static_cast<double>(cache.GetMemSize());
+    state.counters["cache_mem_bytes"] = static_cast<double>(cache.GetCache().GetMemSize());
     cache.UnInitialize();
   }
 }

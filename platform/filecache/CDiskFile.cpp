@@ -8,6 +8,14 @@
 #include "platform/filecache/FileCacheResults.h"
 #include "platform/network/RtLog.h"
 
+namespace {
+// Files are made and removed through the cache's folder handle, by their name in it.
+std::string BaseName(const std::string& aPath) {
+  const size_t slash = aPath.rfind('/');
+  return slash == std::string::npos ? aPath : aPath.substr(slash + 1);
+}
+}  // namespace
+
 CDiskFile::CDiskFile(const std::string& strFileName, CMemFileCache* aMgr, uint32_t aFileNumber)
     : m_strFileName(strFileName), m_mgr(aMgr), m_fileNumber(aFileNumber) {
   RT_LOG_DEBUG("[FileCache]" << "CDiskFile::CDiskFile, filename=" << m_strFileName
@@ -29,7 +37,8 @@ RtResult CDiskFile::Open(const std::string& aName) {
     return RT_ERROR_INVALID_ARG;
   }
   m_pFile.Close();
-  if (m_pFile.Open(aName.c_str()) != RT_OK) {
+  const int dirFd = m_mgr ? m_mgr->GetCacheDirFd() : -1;
+  if (m_pFile.Open(dirFd, BaseName(aName).c_str()) != RT_OK) {
     RT_LOG_ERROR("CDiskFile::Open failed. error=" << errno << ", Filename=" << aName
                                                   << " this=" << static_cast<void*>(this));
     RT_ASSERTE(false);
@@ -84,7 +93,8 @@ void CDiskFile::PutFreeUnit(CDiskFileUnit* aUnit) {
 RtResult CDiskFile::RemoveMee() {
   m_pFile.Close();
   if (!m_mgr || !m_mgr->FileExists(m_strFileName)) return RT_OK;
-  const int ret = ::unlink(m_strFileName.c_str());
+  const int dirFd = m_mgr->GetCacheDirFd();
+  const int ret = dirFd >= 0 ? ::unlinkat(dirFd, BaseName(m_strFileName).c_str(), 0) : -1;
   if (ret != 0) {
     RT_LOG_ERROR("[FileCache]" << "CDiskFile::RemoveMee. " << "unlink Failed. Error Ret: " << ret
                                << " Filename=" << m_strFileName << " this=" << static_cast<void*>(this));

@@ -18,8 +18,15 @@ CFMBlock::~CFMBlock() {
   if (m_data) {
     m_data->DestroyChained();
     m_data = nullptr;
-    if (IsWriteOK()) m_mgr->UpdateMemSize(-static_cast<int>(m_totalLen));
+    if (IsWriteOK() && m_mgr) m_mgr->UpdateMemSize(-static_cast<int>(m_totalLen));
   }
+}
+
+void CFMBlock::DetachFromCache(bool aKeepValue) {
+  if (aKeepValue && !m_data && m_written) ReadFromFile(m_totalLen);
+  m_diskBlock = nullptr;
+  m_written = false;
+  m_mgr = nullptr;
 }
 
 bool CFMBlock::CheckStatus() const {
@@ -29,7 +36,7 @@ bool CFMBlock::CheckStatus() const {
 }
 
 void CFMBlock::AssertWorkerThread() const {
-  CRtThread* worker = m_mgr->GetWorkerThd();
+  CRtThread* worker = m_mgr ? m_mgr->GetWorkerThd() : nullptr;
   if (worker && !CRtThreadManager::IsEqualCurrentThread(worker->GetThreadId()))
     RtLogAssertFailed(__FILE__, __LINE__, "CRtThreadManager::IsEqualCurrentThread(m_mgr->GetWorkerThd()->GetThreadId())");
 }
@@ -53,7 +60,7 @@ int CFMBlock::WriteData(uint32_t, CRtMessageBlock* aData) {
     m_data->DestroyChained();
     m_data = whole->DuplicateChained();
     delete whole;
-    m_mgr->UpdateMemSize(static_cast<int>(m_totalLen));
+    if (m_mgr) m_mgr->UpdateMemSize(static_cast<int>(m_totalLen));
   }
   return RT_OK;
 }
@@ -70,6 +77,7 @@ int CFMBlock::ReadData(uint32_t aPos, uint32_t aLen, CRtMessageBlock*& aOut) {
   }
   bool broughtBack = false;
   if (!m_data) {
+    RT_ASSERTE_RETURN(m_mgr, FILECACHE_ERROR_INVALID_STATE);
     using ReadEvent = Function::MemFunctor1<CRtBindAutoPtrWrapper<CFMBlock>, int (CFMBlock::*)(unsigned int), unsigned int>;
     m_mgr->RunInWorker(new ReadEvent(CRtBindAutoPtrWrapper<CFMBlock>(this), &CFMBlock::ReadFromFile, m_totalLen), true);
     RT_ASSERTE_RETURN(m_data, RT_ERROR_FAILURE);
@@ -85,7 +93,7 @@ int CFMBlock::ReadData(uint32_t aPos, uint32_t aLen, CRtMessageBlock*& aOut) {
   // Show exactly aLen bytes: what lies behind them is split off and dropped.
   if (CRtMessageBlock* behind = pData->Disjoint(aLen)) behind->DestroyChained();
   aOut = pData;
-  if (broughtBack) m_mgr->UpdateMemSize(static_cast<int>(m_totalLen));
+  if (broughtBack && m_mgr) m_mgr->UpdateMemSize(static_cast<int>(m_totalLen));
   return RT_OK;
 }
 
@@ -94,7 +102,8 @@ int CFMBlock::ReadFromFile(uint32_t aLength) {
   RT_ASSERTE_RETURN(!m_data, RT_ERROR_OUT_OF_MEMORY);
   auto* block = new CRtMessageBlock(aLength);
   uint32_t count = aLength;
-  const RtResult ret = m_diskBlock->ReadData(block->GetTopLevelWritePtr(), 0, count);
+  const RtResult ret = m_diskBlock ? m_diskBlock->ReadData(block->GetTopLevelWritePtr(), 0, count)
+                                   : FILECACHE_ERROR_INVALID_STATE;
   if (ret != RT_OK) {
     RT_LOG_WARN("CFMBlock::ReadFromFile, ReadData failed. ret=" << ret << ",len=" << aLength
                                                                 << " this=" << static_cast<void*>(this));
@@ -127,6 +136,7 @@ void CFMBlock::SaveToDisk() {
   AssertWorkerThread();
   RT_ASSERTE_RETURN_VOID(m_data);
   RT_ASSERTE_RETURN_VOID(IsWriteOK());
+  RT_ASSERTE_RETURN_VOID(m_mgr && m_diskBlock);
   if (!m_written) {
     // Without a copy on disk the memory is the only copy of the value: keep it.
     if (WriteToFile(m_data) != RT_OK) return;

@@ -36,6 +36,9 @@ class CFMBlock : public IFMBlock, public CRtReferenceControlT<CRtMutexThread> {
   // Frees the memory of a complete value; the value stays in memory when it cannot reach the disk.
   void SaveToDisk();
   bool CheckStatus() const;
+  // The cache is going away: with aKeepValue the value is brought into memory first; the disk
+  // units go back and the block never calls on the cache again.
+  void DetachFromCache(bool aKeepValue);
 
  private:
   void AssertWorkerThread() const;

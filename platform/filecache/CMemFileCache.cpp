@@ -1,146 +1,163 @@
 #include "platform/filecache/CMemFileCache.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
 
 #include "platform/filecache/CFMBlock.h"
 #include "platform/filecache/FileCacheResults.h"
-#include "platform/network/RtFolders.h"
+#include "platform/network/RtFunctor.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 
 namespace {
 
-class WorkEvent : public IRtEvent {
- public:
-  explicit WorkEvent(std::function<void()> aWork) : m_work(std::move(aWork)) {}
-  RtResult OnEventFire() override {
-    m_work();
-    return RT_OK;
-  }
+// The thread that last initialised a cache: folders, timers and teardown belong to it.
+RT_THREAD_ID pUserThd_{};
+bool s_hasUserThd = false;
 
- private:
-  std::function<void()> m_work;
-};
+constexpr uint32_t kFileSizeLimit = 1073741824u;
 
 }  // namespace
 
-CMemFileCache::CMemFileCache() {
+CMemFileCache::CMemFileCache() : m_idCount(kFileSizeLimit / FILE_UNIT_SIZE) {
   RT_LOG_DEBUG("[FileCache]" << "CMemFileCache" << " this=" << static_cast<void*>(this));
   ResetIds();
 }
 
 CMemFileCache::~CMemFileCache() {
-  UnInitialize();
   RT_LOG_DEBUG("[FileCache]" << "~CMemFileCache" << " this=" << static_cast<void*>(this));
+  if (!m_files.empty() || m_cacheDirFd >= 0) Teardown();
+  m_statTimer.Cancel();
 }
 
 void CMemFileCache::ResetIds() {
   m_freeIds.clear();
-  const uint32_t count = 1073741824u / FILE_UNIT_SIZE;
-  for (uint32_t id = 1; id <= count; ++id) m_freeIds.push_back(id);
+  for (uint32_t id = 1; id <= m_idCount; ++id) m_freeIds.push_back(id);
   m_creationList.clear();
 }
 
+void CMemFileCache::AssertOnWorker() const {
+  if (pWorkerThd_ && !CRtThreadManager::IsEqualCurrentThread(pWorkerThd_->GetThreadId()))
+    RtLogAssertFailed(__FILE__, __LINE__, "CRtThreadManager::IsEqualCurrentThread(pWorkerThd_->GetThreadId())");
+}
+
+void CMemFileCache::AssertOnUserThread() const {
+  if (s_hasUserThd && !CRtThreadManager::IsEqualCurrentThread(pUserThd_))
+    RtLogAssertFailed(__FILE__, __LINE__, "CRtThreadManager::IsEqualCurrentThread(pUserThd_)");
+}
+
 RtResult CMemFileCache::Initialize(const std::string& aFolder, uint32_t aMemMB, uint32_t aDiskUnitKB, bool aIsServer) {
-  if (pWorkerThd_) return RT_ERROR_ALREADY_INITIALIZED;
-  RT_LOG_INFO("[FileCache]" << "CMemFileCache::Initialize, dataDir=" << aFolder << ", isServer=" << aIsServer
+  if (CRtThread* current = CRtThreadManager::Instance()->GetCurrentThread()) {
+    pUserThd_ = current->GetThreadId();
+    s_hasUserThd = true;
+  }
+  RT_LOG_INFO("[FileCache]" << "CMemFileCache::Initialize, dataDir=" << aFolder.c_str() << ", isServer=" << aIsServer
                             << ", mem_cache_size=" << aMemMB << "MB" << ", diskUnit=" << aDiskUnitKB << "KB");
   RT_ASSERTE_RETURN(aMemMB, RT_ERROR_INVALID_ARG);
   RT_ASSERTE_RETURN(aDiskUnitKB, RT_ERROR_INVALID_ARG);
+  // Called again without UnInitialize: the earlier files and blocks go first.
+  if (!m_files.empty()) Teardown();
   mem_cache_size_ = static_cast<int64_t>(aMemMB) * 1048576;
   FILE_UNIT_SIZE = aDiskUnitKB * 1024;
   m_isServer = aIsServer;
   SetDataDir(aFolder);
   EnsureDir();
+  ClearDiskCache();
   CreateDiskFile();
-  CRtThread* worker = nullptr;
-  const RtResult ret = CRtThreadManager::CreateUserTaskThread(worker, false);
-  if (ret != RT_OK || !worker) {
-    RT_ASSERTE(!ret);
-    return RT_ERROR_FAILURE;
-  }
-  pWorkerThd_ = worker;
+  const RtResult timer = m_statTimer.Schedule(this, CRtTimeValue(15), 0);
+  if (timer != RT_OK) RT_LOG_WARN("[FileCache]" << "CMemFileCache::Initialize, no statistics timer. ret=" << timer);
   return RT_OK;
 }
 
 void CMemFileCache::UnInitialize() {
-  if (!pWorkerThd_) return;
+  AssertOnUserThread();
   RT_LOG_INFO("[FileCache]" << "CMemFileCache::UnInitialize");
-  OnWorker([this] {
-    m_blocks.clear();
-    for (auto& file : m_files) file->RemoveMee();
-    m_files.clear();
-    m_memSize = 0;
-  });
-  pWorkerThd_->Stop();
-  pWorkerThd_->Join();
-  pWorkerThd_->Destory(0);
-  pWorkerThd_ = nullptr;
-  ResetIds();
+  Teardown();
   RT_LOG_INFO("[FileCache]" << "CMemFileCache::UnInitialize, End. ");
 }
 
-void CMemFileCache::SetDataDir(const std::string& aFolder) {
-  if (!m_dataDir.empty()) return;
-  std::string folder = aFolder;
-  folder.erase(0, folder.find_first_not_of(' '));
-  const size_t last = folder.find_last_not_of(' ');
-  folder.erase(last == std::string::npos ? 0 : last + 1);
-  if (folder.empty()) folder = RtGetTmpDir();
-  if (folder.back() != '/') folder += '/';
-  if (!m_isServer) folder += "confcache/";
-  m_dataDir = folder;
-  m_cacheDir = m_isServer ? folder + "filecache/" : folder;
-  RT_LOG_INFO("[FileCache]" << "CMemFileCache::SetDataDir, data dir=" << m_cacheDir);
-}
-
-bool CMemFileCache::EnsureDir() {
-  // The parents are made as needed; the cache folder itself is private to this user, and one that
-  // is a link or belongs to somebody else is not used.
-  std::string path = m_cacheDir;
-  if (path.size() > 1 && path.back() == '/') path.pop_back();
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string parent = path.substr(0, slash);
-    if (::mkdir(parent.c_str(), 0700) == 0) RT_LOG_INFO("CMemFileCache::CreateDir. mkdir:" << parent);
+void CMemFileCache::Teardown() {
+  // A block somebody still holds takes its value with it; it never reaches the cache again.
+  for (auto& block : m_blocks) {
+    if (block) block->DetachFromCache(block->GetReference() > 1);
   }
-  if (::mkdir(path.c_str(), 0700) == 0) {
-    RT_LOG_INFO("CMemFileCache::CreateDir. mkdir:" << path);
-    return true;
+  m_blocks.clear();
+  for (auto& file : m_files) file->RemoveMee();
+  m_files.clear();
+  m_memSize = 0;
+  ResetIds();
+  if (m_cacheDirFd >= 0) ::close(m_cacheDirFd);
+  m_cacheDirFd = -1;
+  // The timer is bound to the initialising thread, which may be gone before this object is.
+  m_statTimer.UnbindThread();
+}
+
+IFMBlock* CMemFileCache::CreateBlock(uint32_t aSize) {
+  AssertOnWorker();
+  RT_ASSERTE_RETURN(aSize, nullptr);
+  RT_ASSERTE_RETURN(aSize <= cmax_block_data_len, nullptr);
+  if (m_freeIds.empty()) {
+    RT_LOG_ERROR("[FileCache]" << "CMemFileCache::CreateBlock, AllocID failed. ret=" << RT_ERROR_FAILURE
+                               << " this=" << static_cast<void*>(this));
+    return nullptr;
   }
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    RT_LOG_WARN("CMemFileCache::CreateDir. mkdir Error." << " Dir: " << path);
-    return true;
+  const uint32_t blockID = m_freeIds.front();
+  m_freeIds.pop_front();
+  if (blockID >= m_blocks.size()) {
+    m_blocks.resize(blockID + 16);
+    RT_ASSERTE(m_blocks.size() == blockID+16);
   }
-  if ((st.st_mode & 0077) != 0) ::chmod(path.c_str(), 0700);
-  return true;
+  m_blocks[blockID] = new CFMBlock(this, blockID, aSize);
+  m_creationList.push_back(blockID);
+  return m_blocks[blockID].Get();
 }
 
-bool CMemFileCache::FileExists(const std::string& aPath) const {
-  struct stat st {};
-  return ::lstat(aPath.c_str(), &st) == 0;
+IFMBlock* CMemFileCache::GetBlock(uint32_t aId) {
+  AssertOnWorker();
+  return aId < m_blocks.size() ? m_blocks[aId].Get() : nullptr;
 }
 
-void CMemFileCache::CreateDiskFile() {
-  char name[256];
-  std::snprintf(name, sizeof(name), "%s%d.cache%d", m_cacheDir.c_str(), static_cast<int>(::getpid()),
-                static_cast<int>(m_files.size()));
-  m_files.emplace_back(new CDiskFile(name, this, static_cast<uint32_t>(m_files.size())));
-}
-
-void CMemFileCache::OnWorker(std::function<void()> aWork) {
-  if (!pWorkerThd_ || CRtThreadManager::IsEqualCurrentThread(pWorkerThd_->GetThreadId())) {
-    aWork();
+void CMemFileCache::ReleaseBlock(uint32_t aId) {
+  AssertOnWorker();
+  // A second release, or an id never handed out, would put an id into the pool twice.
+  if (aId >= m_blocks.size() || !m_blocks[aId]) {
+    RT_LOG_WARN("[FileCache]" << "CMemFileCache::ReleaseBlock, no such block. blockID=" << aId
+                              << " this=" << static_cast<void*>(this));
     return;
   }
-  const RtResult ret = RunInWorker(new WorkEvent(std::move(aWork)), true);
-  RT_ASSERTE(!ret);
+  m_blocks[aId] = nullptr;
+  m_freeIds.push_front(aId);
+  m_creationList.remove(aId);
+}
+
+int CMemFileCache::UpdateMemSize(int aDelta) {
+  if (pWorkerThd_ && !CRtThreadManager::IsEqualCurrentThread(pWorkerThd_->GetThreadId())) {
+    using Carrier = Function::MemFunctor1<CMemFileCache*, int (CMemFileCache::*)(int), int>;
+    const RtResult ret = RunInWorker(new Carrier(this, &CMemFileCache::UpdateMemSize, aDelta), true);
+    RT_ASSERTE(!ret);
+    return 0;
+  }
+  m_memSize += aDelta;
+  if (m_memSize > mem_cache_size_ && !m_swapping) {
+    m_swapping = true;
+    SwapOutBlocks(m_memSize - mem_cache_size_);
+    m_swapping = false;
+  }
+  return 0;
+}
+
+void CMemFileCache::SwapOutBlocks(int64_t aExcess) {
+  RT_ASSERTE_RETURN_VOID(aExcess > 0);
+  for (uint32_t id : m_creationList) {
+    CFMBlock* block = id < m_blocks.size() ? m_blocks[id].Get() : nullptr;
+    if (block && block->IsInMemory() && block->IsWriteOK()) {
+      block->SaveToDisk();
+      if (!block->IsInMemory()) aExcess -= block->GetTotalLen();
+    }
+    if (aExcess <= 0) break;
+  }
 }
 
 RtResult CMemFileCache::RunInWorker(IRtEvent* aEvent, bool aWait) {
@@ -154,78 +171,10 @@ RtResult CMemFileCache::RunInWorker(IRtEvent* aEvent, bool aWait) {
   return aWait ? queue->SendEvent(aEvent) : queue->PostEvent(aEvent);
 }
 
-IFMBlock* CMemFileCache::CreateBlock(uint32_t aSize) {
-  IFMBlock* block = nullptr;
-  OnWorker([&] { block = CreateBlock_w(aSize); });
-  return block;
-}
-
-IFMBlock* CMemFileCache::CreateBlock_w(uint32_t aSize) {
-  RT_ASSERTE_RETURN(aSize, nullptr);
-  RT_ASSERTE_RETURN(aSize <= cmax_block_data_len, nullptr);
-  if (m_freeIds.empty()) {
-    RT_LOG_ERROR("[FileCache]" << "CMemFileCache::CreateBlock, AllocID failed. ret=" << RT_ERROR_FAILURE
-                               << " this=" << static_cast<void*>(this));
-    return nullptr;
-  }
-  const uint32_t blockID = m_freeIds.front();
-  m_freeIds.pop_front();
-  if (blockID >= m_blocks.size()) m_blocks.resize(blockID + 16);
-  m_blocks[blockID] = new CFMBlock(this, blockID, aSize);
-  m_creationList.push_back(blockID);
-  return m_blocks[blockID].Get();
-}
-
-IFMBlock* CMemFileCache::GetBlock(uint32_t aId) {
-  IFMBlock* block = nullptr;
-  OnWorker([&] {
-    if (aId < m_blocks.size()) block = m_blocks[aId].Get();
-  });
-  return block;
-}
-
-void CMemFileCache::ReleaseBlock(uint32_t aId) {
-  OnWorker([&] { ReleaseBlock_w(aId); });
-}
-
-void CMemFileCache::ReleaseBlock_w(uint32_t aId) {
-  if (aId >= m_blocks.size() || !m_blocks[aId]) return;
-  m_blocks[aId] = nullptr;
-  m_freeIds.push_front(aId);
-  m_creationList.remove(aId);
-}
-
-int CMemFileCache::UpdateMemSize(int aDelta) {
-  int result = 0;
-  OnWorker([&] { result = UpdateMemSize_w(aDelta); });
-  return result;
-}
-
-int CMemFileCache::UpdateMemSize_w(int aDelta) {
-  m_memSize += aDelta;
-  if (m_memSize > mem_cache_size_ && !m_swapping) {
-    m_swapping = true;
-    SwapOutBlocks(m_memSize - mem_cache_size_);
-    m_swapping = false;
-  }
-  return 0;
-}
-
-void CMemFileCache::SwapOutBlocks(int64_t aExcess) {
-  RT_ASSERTE_RETURN_VOID(aExcess > 0);
-  for (uint32_t id : m_creationList) {
-    if (id >= m_blocks.size()) continue;
-    CFMBlock* block = m_blocks[id].Get();
-    if (!block || !block->IsInMemory() || !block->IsWriteOK()) continue;
-    block->SaveToDisk();
-    if (!block->IsInMemory()) aExcess -= block->GetTotalLen();
-    if (aExcess <= 0) break;
-  }
-}
-
 RtResult CMemFileCache::AllocDiskUnit(CDiskFileUnit*& aUnit) {
+  AssertOnWorker();
   for (auto& file : m_files) {
-    if (file->HasFreeUnit() || file->GetAllocatedSize() < 1073741824ULL) return file->GetFreeUnit(aUnit);
+    if (file->HasFreeUnit() || file->GetAllocatedSize() < kFileSizeLimit) return file->GetFreeUnit(aUnit);
   }
   CreateDiskFile();
   RT_ASSERTE(! m_files.back()->IsFileFull());
@@ -235,4 +184,13 @@ RtResult CMemFileCache::AllocDiskUnit(CDiskFileUnit*& aUnit) {
 void CMemFileCache::FreeDiskUnit(CDiskFileUnit* aUnit) {
   if (!aUnit || aUnit->file_number_ >= m_files.size()) return;
   m_files[aUnit->file_number_]->PutFreeUnit(aUnit);
+}
+
+void CMemFileCache::OnTimer(CRtTimerWrapper*) {
+  RT_ASSERTE_RETURN_VOID(mem_cache_size_);
+  char text[128];
+  std::snprintf(text, sizeof(text), "%d/%d KB, %.2f%% ", static_cast<int>(m_memSize / 1024),
+                static_cast<int>(mem_cache_size_ / 1024),
+                static_cast<double>(static_cast<float>(m_memSize) * 100 / static_cast<float>(mem_cache_size_)));
+  RT_LOG_DEBUG("[FileCache]" << "CMemFileCache::OnTimer, " << text);
 }

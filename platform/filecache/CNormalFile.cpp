@@ -1,14 +1,16 @@
 #include "platform/filecache/CNormalFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/network/RtLog.h"
 
-RtResult CNormalFile::Open(const char* aName) {
+RtResult CNormalFile::Open(int aDirFd, const char* aName) {
   RT_ASSERTE_RETURN(NULL == pfile_, RT_ERROR_ALREADY_INITIALIZED);
-  const int fd = ::open(aName, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = ::openat(aDirFd, aName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return RT_ERROR_FAILURE;
+  ::flock(fd, LOCK_EX | LOCK_NB);
   pfile_ = ::fdopen(fd, "wb+");
   if (!pfile_) {
     ::close(fd);

@@ -28,7 +28,7 @@ bool ActionAllowed(uint8_t aType, uint8_t aAction) {
 
 }  // namespace
 
-CDempConf::CDempConf(const std::string& aConfId, ISmpnSession* aSession, CMemFileCache* aCache)
+CDempConf::CDempConf(const std::string& aConfId, ISmpnSession* aSession, IMemFileCache* aCache)
     : m_confId(aConfId), m_session(aSession), m_cache(aCache) {
   RT_LOG_DEBUG("CDempConf, conf_id=" << m_confId << " this=" << static_cast<void*>(this));
   if (m_session) m_session->SetSink(this);

@@ -21,7 +21,7 @@
 #include "platform/smpn/ISmpnSession.h"
 
 class CDempPeer;
-class CMemFileCache;
+class IMemFileCache;
 class CSdempPdu;
 class CSdempPduModifyRequest;
 class CSdempPduSetBufferSize;
@@ -39,7 +39,7 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
 
   // The session, when given, gets this conference as its sink. The block cache keeps the
   // content of shared documents; without one documents cannot be held.
-  CDempConf(const std::string& aConfId, ISmpnSession* aSession, CMemFileCache* aCache);
+  CDempConf(const std::string& aConfId, ISmpnSession* aSession, IMemFileCache* aCache);
   ~CDempConf() override;
 
   // Checks an update of the local application: 0 when it may be applied.
@@ -97,7 +97,7 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   CDempOutgoingStreamChannelMgr& GetOutgoingChannels() { return m_outgoing; }
   PeerMap& GetPeers() { return m_peer_mgr; }
   const std::vector<BufferSizeRecord>& GetBufferSizeRecords() const { return m_bufferSizes; }
-  CMemFileCache* GetBlockCache() const { return m_cache; }
+  IMemFileCache* GetBlockCache() const { return m_cache; }
   void SetRecorder(ISdempRecorder* aRecorder);
   ISdempRecorder* GetRecorder() const { return m_recorder.Get(); }
   size_t GetPendingFrameCount() const { return m_pendingFrames.size(); }
@@ -126,5 +126,5 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   uint32_t m_created = 0;
   CRtTimerWrapper m_timer;
   std::list<PendingFrame> m_pendingFrames;
-  CMemFileCache* m_cache;
+  IMemFileCache* m_cache;
 };

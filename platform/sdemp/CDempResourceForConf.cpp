@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/filecache/CMemFileCache.h"
+#include "platform/filecache/IMemFileCache.h"
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/CDempConf.h"
 #include "platform/sdemp/CDempPeer.h"

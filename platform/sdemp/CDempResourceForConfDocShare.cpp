@@ -1,7 +1,7 @@
 // Document rules of a conference tree node: the content lives in a block of the block cache and
 // is handed out to the peers and the application that ask for it.
 
-#include "platform/filecache/CMemFileCache.h"
+#include "platform/filecache/IMemFileCache.h"
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/CDempConf.h"
 #include "platform/sdemp/CDempPeer.h"
@@ -57,7 +57,7 @@ int CDempResourceForConf::HandleUpdateDocShareRequest(bool bPeerRequest, uint64_
       m_param_dw = aUpdate->param_dw;
       RT_ASSERTE_RETURN(pCacheBlock_== NULL, RESULT_CONFLICT);
       RT_ASSERTE_RETURN(m_param_dw != 0, RESULT_CONFLICT);
-      CMemFileCache* cache = aConf ? aConf->GetBlockCache() : nullptr;
+      IMemFileCache* cache = aConf ? aConf->GetBlockCache() : nullptr;
       if (cache) pCacheBlock_ = cache->CreateBlock(m_param_dw);
       RT_ASSERTE_RETURN(pCacheBlock_, RESULT_CONFLICT);
       if (aRequestorId != 0) return RESULT_CHANGED;

@@ -2,7 +2,7 @@
 
 #include "platform/network/RtLog.h"
 
-DempConferenceServer::DempConferenceServer(const std::string& aConfId, CMemFileCache* aCache)
+DempConferenceServer::DempConferenceServer(const std::string& aConfId, IMemFileCache* aCache)
     : m_conf(new DempServerConf(aConfId, aCache)) {}
 
 DempConferenceServer::~DempConferenceServer() { Stop(); }

@@ -10,11 +10,11 @@
 #include "servers/conference/DempSessionPeer.h"
 #include "servers/conference/SessionServer.h"
 
-class CMemFileCache;
+class IMemFileCache;
 
 class DempConferenceServer : public SessionServerSink {
  public:
-  DempConferenceServer(const std::string& aConfId, CMemFileCache* aCache);
+  DempConferenceServer(const std::string& aConfId, IMemFileCache* aCache);
   ~DempConferenceServer() override;
 
   // Takes the session data of the server's clients; the clients that join from now on join the

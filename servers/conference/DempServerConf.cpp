@@ -4,7 +4,7 @@
 #include "platform/sdemp/CSdempPduModifyRequest.h"
 #include "platform/sdemp/CSdempPduPath.h"
 
-DempServerConf::DempServerConf(const std::string& aConfId, CMemFileCache* aCache) : CDempConf(aConfId, nullptr, aCache) {
+DempServerConf::DempServerConf(const std::string& aConfId, IMemFileCache* aCache) : CDempConf(aConfId, nullptr, aCache) {
   m_tree.Init(nullptr);
   m_state = SDEMP_CONF_STATE_JOINED;
 }

@@ -12,7 +12,7 @@
 
 class DempServerConf : public CDempConf {
  public:
-  DempServerConf(const std::string& aConfId, CMemFileCache* aCache);
+  DempServerConf(const std::string& aConfId, IMemFileCache* aCache);
 
   // A client that joined through the session peer; the handle names it in the tree.
   CDempPeer* AddClient(ISmpnPeer* aPeer);

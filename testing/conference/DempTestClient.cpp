@@ -6,7 +6,7 @@
 
 namespace testkit {
 
-DempTestClient::DempTestClient(const std::string& aConfId, uint64_t aUserId, CMemFileCache* aCache)
+DempTestClient::DempTestClient(const std::string& aConfId, uint64_t aUserId, IMemFileCache* aCache)
     : CDempConf(aConfId, nullptr, aCache) {
   m_userId = aUserId;
   char uid[3] = {};

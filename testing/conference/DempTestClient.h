@@ -21,7 +21,7 @@ class DempTestClient : public CDempConf {
     SdempDataPtr update;
   };
 
-  DempTestClient(const std::string& aConfId, uint64_t aUserId, CMemFileCache* aCache);
+  DempTestClient(const std::string& aConfId, uint64_t aUserId, IMemFileCache* aCache);
 
   // Links to the server through the session peer and starts the handshake.
   CDempPeer* AttachServer(ISmpnPeer* aPeer, uint64_t aServerHandle);

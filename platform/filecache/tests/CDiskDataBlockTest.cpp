@@ -8,26 +8,11 @@
 
 namespace {
 
-class CDiskDataBlockTest : public CacheFixture {
- protected:
-  // Disk units belong to the worker thread: every step runs there.
-  template <class Work>
-  void OnWorker(Work aWork) {
-    struct Event : IRtEvent {
-      explicit Event(Work& w) : work(w) {}
-      RtResult OnEventFire() override {
-        work();
-        return RT_OK;
-      }
-      Work& work;
-    };
-    ASSERT_EQ(RT_OK, m_cache.RunInWorker(new Event(aWork), true));
-  }
-};
+using CDiskDataBlockTest = CacheFixture;
 
 TEST_F(CDiskDataBlockTest, WritesSpanUnitsAndReadBack) {
   OnWorker([&] {
-    CRtAutoPtr<CDiskDataBlock> block(new CDiskDataBlock(&m_cache));
+    CRtAutoPtr<CDiskDataBlock> block(new CDiskDataBlock(&Cache()));
     const std::string bytes = Pattern(20000, 7);
     ASSERT_EQ(RT_OK, block->WriteData(bytes.data(), 0, 20000));
     EXPECT_EQ(2u, block->GetUnitCount());
@@ -64,7 +49,7 @@ TEST_F(CDiskDataBlockTest, UnitCountFollowsTheLastWrite) {
         {0, 40000, RT_OK, 3},
         {0, 100, RT_OK, 1},                    // rewriting gives surplus units back
     };
-    CRtAutoPtr<CDiskDataBlock> block(new CDiskDataBlock(&m_cache));
+    CRtAutoPtr<CDiskDataBlock> block(new CDiskDataBlock(&Cache()));
     for (const Case& c : cases) {
       const std::string bytes = Pattern(c.length, c.offset);
       EXPECT_EQ(c.result, block->WriteData(bytes.data(), c.offset, c.length)) << c.offset << "/" << c.length;
@@ -77,32 +62,32 @@ TEST_F(CDiskDataBlockTest, NewFileHandsOutItsLastUnitFirst) {
   OnWorker([&] {
     CDiskFileUnit* first = nullptr;
     CDiskFileUnit* second = nullptr;
-    ASSERT_EQ(RT_OK, m_cache.AllocDiskUnit(first));
-    ASSERT_EQ(RT_OK, m_cache.AllocDiskUnit(second));
+    ASSERT_EQ(RT_OK, Cache().AllocDiskUnit(first));
+    ASSERT_EQ(RT_OK, Cache().AllocDiskUnit(second));
     EXPECT_EQ(15u * FILE_UNIT_SIZE, first->base_offset_);
     EXPECT_EQ(14u * FILE_UNIT_SIZE, second->base_offset_);
-    m_cache.FreeDiskUnit(second);
+    Cache().FreeDiskUnit(second);
     CDiskFileUnit* again = nullptr;
-    ASSERT_EQ(RT_OK, m_cache.AllocDiskUnit(again));
+    ASSERT_EQ(RT_OK, Cache().AllocDiskUnit(again));
     EXPECT_EQ(second, again);
-    m_cache.FreeDiskUnit(first);
-    m_cache.FreeDiskUnit(again);
+    Cache().FreeDiskUnit(first);
+    Cache().FreeDiskUnit(again);
   });
 }
 
 TEST_F(CDiskDataBlockTest, CacheFilesArePrivateAndRemoved) {
   std::string file;
   OnWorker([&] {
-    CRtAutoPtr<CDiskDataBlock> block(new CDiskDataBlock(&m_cache));
+    CRtAutoPtr<CDiskDataBlock> block(new CDiskDataBlock(&Cache()));
     ASSERT_EQ(RT_OK, block->WriteData("abc", 0, 3));
   });
   struct stat st {};
-  ASSERT_EQ(0, ::stat(m_cache.GetCacheDir().c_str(), &st));
+  ASSERT_EQ(0, ::stat(Cache().GetCacheDir().c_str(), &st));
   EXPECT_EQ(0700u, st.st_mode & 0777);
   ASSERT_EQ(0, ::stat(FirstCacheFile().c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
   const std::string name = FirstCacheFile();
-  m_cache.UnInitialize();
+  m_proxy.UnInitialize();
   EXPECT_NE(0, ::access(name.c_str(), F_OK));
 }
 
@@ -118,7 +103,7 @@ TEST_F(CDiskDataBlockTest, CacheFileNameThatIsALinkIsNotFollowed) {
   ASSERT_EQ(0, ::symlink(victim.c_str(), FirstCacheFile().c_str()));
   OnWorker([&] {
     CDiskFileUnit* unit = nullptr;
-    EXPECT_EQ(RT_ERROR_FAILURE, m_cache.AllocDiskUnit(unit));
+    EXPECT_EQ(RT_ERROR_FAILURE, Cache().AllocDiskUnit(unit));
   });
   FILE* f = ::fopen(victim.c_str(), "r");
   ASSERT_TRUE(f);
@@ -134,12 +119,12 @@ TEST(CMemFileCacheFolderTest, ExistingCacheFolderIsMadePrivate) {
   ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
   ASSERT_EQ(0, ::mkdir((folder + "/confcache").c_str(), 0777));
   ::chmod((folder + "/confcache").c_str(), 0777);
-  CMemFileCache cache;
+  CMemFileCacheThreadProxy cache;
   ASSERT_EQ(RT_OK, cache.Initialize(folder, 8, 16, false));
   struct stat st {};
   ASSERT_EQ(0, ::stat((folder + "/confcache").c_str(), &st));
   EXPECT_EQ(0700u, st.st_mode & 0777);
-  EXPECT_EQ(folder + "/confcache/", cache.GetCacheDir());
+  EXPECT_EQ(folder + "/confcache/", cache.GetCache().GetCacheDir());
   cache.UnInitialize();
 }
 

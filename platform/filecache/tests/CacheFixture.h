@@ -1,5 +1,6 @@
 #pragma once
-// A block cache in the test's own home, with helpers to fill and read blocks.
+// A block cache in the test's own home, with helpers to fill and read blocks and to run work on
+// the cache's worker thread.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "platform/filecache/CFMBlock.h"
-#include "platform/filecache/CMemFileCache.h"
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtThreadManager.h"
 
@@ -17,12 +18,32 @@ class CacheFixture : public ::testing::Test {
   void SetUp() override {
     CRtThreadManager::Instance();
     m_folder = std::string(std::getenv("HOME")) + "/cachehome";
-    ASSERT_EQ(RT_OK, m_cache.Initialize(m_folder, m_memMB, 16, false));
+    ASSERT_EQ(RT_OK, m_proxy.Initialize(m_folder, m_memMB, 16, false));
   }
-  void TearDown() override { m_cache.UnInitialize(); }
+  void TearDown() override { m_proxy.UnInitialize(); }
 
-  std::string FirstCacheFile() const {
-    return m_cache.GetCacheDir() + std::to_string(::getpid()) + ".cache0";
+  CMemFileCache& Cache() { return m_proxy.GetCache(); }
+
+  std::string FirstCacheFile() { return Cache().GetDiskFile(0)->GetFileName(); }
+
+  // Runs the work on the cache's worker thread and waits for it.
+  template <class Work>
+  void OnWorker(Work aWork) {
+    struct Event : IRtEvent {
+      explicit Event(Work& w) : work(w) {}
+      RtResult OnEventFire() override {
+        work();
+        return RT_OK;
+      }
+      Work& work;
+    };
+    ASSERT_EQ(RT_OK, Cache().RunInWorker(new Event(aWork), true));
+  }
+
+  int64_t MemSize() {
+    int64_t size = 0;
+    OnWorker([&] { size = Cache().GetMemSize(); });
+    return size;
   }
 
   static std::string Pattern(size_t length, unsigned seed) {
@@ -46,7 +67,9 @@ class CacheFixture : public ::testing::Test {
     return bytes;
   }
 
+  static bool InMemory(IFMBlock* aBlock) { return static_cast<CFMBlock*>(aBlock)->IsInMemory(); }
+
   uint32_t m_memMB = 32;
   std::string m_folder;
-  CMemFileCache m_cache;
+  CMemFileCacheThreadProxy m_proxy;
 };

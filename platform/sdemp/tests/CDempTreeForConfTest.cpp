@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/filecache/CMemFileCache.h"
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/sdemp/CDempPeer.h"
 #include "platform/sdemp/CSdempPduTimeSync.h"
 #include "platform/sdemp/SdempUid.h"
@@ -171,7 +171,7 @@ TEST_F(CDempTreeForConfTest, DownlinkPeerActsOnlyForItsOwnUser) {
 }
 
 TEST_F(CDempTreeForConfTest, DocumentContentIsTakenOnlyFromItsOwner) {
-  CMemFileCache cache;
+  CMemFileCacheThreadProxy cache;
   ASSERT_EQ(RT_OK, cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 8, 16, false));
   CRtAutoPtr<testkit::DempTestClient> server(new testkit::DempTestClient("1-1", 1, &cache));
   FakeSessionPeer sessions[2];

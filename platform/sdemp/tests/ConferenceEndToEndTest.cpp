@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/filecache/CMemFileCache.h"
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtNetworkThreadManager.h"
 #include "platform/network/RtRudpFlowControl.h"
 #include "platform/network/RtThread.h"
@@ -33,7 +33,7 @@ namespace {
 // One client: its conference, which joins through its own session.
 class Participant {
  public:
-  Participant(uint64_t aUserId, CMemFileCache* aCache) : m_client(new testkit::DempTestClient("7-1", aUserId, aCache)) {}
+  Participant(uint64_t aUserId, IMemFileCache* aCache) : m_client(new testkit::DempTestClient("7-1", aUserId, aCache)) {}
 
   // Call on the network thread, as the rest.
   void Join(const std::vector<ServerAddr>& aAccessServers) {
@@ -176,7 +176,7 @@ class ConferenceEndToEndTest : public ::testing::Test {
 
   std::optional<VirtualClock> m_clock{std::in_place};
   CRtThread* m_network = nullptr;
-  CMemFileCache m_cache;
+  CMemFileCacheThreadProxy m_cache;
   AccessServer m_access;
   SessionServer m_session;
   std::unique_ptr<DempConferenceServer> m_server;
