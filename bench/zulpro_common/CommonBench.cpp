@@ -8,6 +8,8 @@
 #include <unicode/smpdtfmt.h>
 
 #include "SideBySide.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/WaterMarkView.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/VirtualClock.h"
@@ -100,11 +102,35 @@ void BM_InitialsDiscAtScale3(benchmark::State& state)
 }
 BENCHMARK(BM_InitialsDiscAtScale3)->Unit(benchmark::kMicrosecond);
 
+// The watermark laid over the window of the largest phone at scale 3 (once per login of a marked
+// account): its time, the C++ heap it needs at its peak, and the size of its text picture.
+void BM_WaterMarkAtScale3(benchmark::State& state)
+{
+    oskit::ui::UIScreen::mainScreen().setSize({414, 896}, 3);
+    const auto model = LoginModel::sharedInstance();
+    model->setUserName("zhangsan");
+    model->setUserNameReal("Zhang San");
+    WaterMarkView warmUp(oskit::ui::UIScreen::mainScreen().bounds());  // fonts loaded before measuring
+    std::int64_t peak = 0, pictureBytes = 0;
+    for (auto _ : state) {
+        testkit::AllocationCounter counter;
+        const WaterMarkView view(oskit::ui::UIScreen::mainScreen().bounds());
+        const auto& picture = view.imageView()->image();
+        pictureBytes = std::int64_t(picture->pixelWidth()) * picture->pixelHeight() * 4;
+        peak = std::max(peak, counter.peakBytes());
+    }
+    state.counters["picture_bytes"] = static_cast<double>(pictureBytes);
+    state.counters["cxx_peak_bytes"] = static_cast<double>(peak);
+}
+BENCHMARK(BM_WaterMarkAtScale3)->Unit(benchmark::kMillisecond);
+
 const bool timeAgoPair = SideBySide::compare("timeAgo vs one ICU formatter", "BM_TimeAgo", "BM_ReferenceIcuFormat",
                                              SideBySide::Measure::timeOfReference, 2.0);
 const bool formatsPair = SideBySide::compare("date formats vs one ICU formatter", "BM_DateFormats",
                                              "BM_ReferenceIcuFormat", SideBySide::Measure::timeOfReference, 1.5);
 const bool discMemory = SideBySide::limit("initials disc C++ heap peak, KiB", "BM_InitialsDiscAtScale3",
                                           "cxx_peak_bytes", 1024, 16);
+const bool waterMarkMemory = SideBySide::limit("watermark C++ heap peak, KiB", "BM_WaterMarkAtScale3",
+                                               "cxx_peak_bytes", 1024, 16);
 
 }  // namespace
