@@ -25,8 +25,10 @@ std::string baseNameOf(const std::string& name) {
 }  // namespace
 
 XJFileDLManager& XJFileDLManager::getInstance() {
-    static const std::shared_ptr<XJFileDLManager> instance(new XJFileDLManager());
-    return *instance;
+    // Never destroyed: a transfer still running at exit holds the queue, and the queue's last
+    // owner must not be one of its own workers, which cannot join themselves.
+    static const auto* const instance = new std::shared_ptr<XJFileDLManager>(new XJFileDLManager());
+    return **instance;
 }
 
 XJFileDLManager::XJFileDLManager() : stops_(std::make_shared<std::atomic<uint64_t>>(0)) {}

@@ -32,8 +32,10 @@ std::optional<std::string> subjectKeyFor(int64_t type) {
 }  // namespace
 
 XJFileULManager& XJFileULManager::getInstance() {
-    static const std::shared_ptr<XJFileULManager> instance(new XJFileULManager());
-    return *instance;
+    // Never destroyed: a transfer still running at exit holds the queue, and the queue's last
+    // owner must not be one of its own workers, which cannot join themselves.
+    static const auto* const instance = new std::shared_ptr<XJFileULManager>(new XJFileULManager());
+    return **instance;
 }
 
 XJFileULManager::XJFileULManager()

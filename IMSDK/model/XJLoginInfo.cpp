@@ -3,7 +3,6 @@
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/ConsoleLog.h"
 #include "oskit/foundation/FileManager.h"
-#include "oskit/foundation/Localization.h"
 
 namespace {
 
@@ -27,10 +26,10 @@ std::string XJLoginInfo::uploadPath() const
 }
 
 // The user name comes from the server's login reply: it may name one folder, never a way out
-// of the documents folder.
-std::string XJLoginInfo::userFolder(const std::string& folderKey) const
+// of the documents folder. The folder keeps its name in every language, so a change of language
+// does not start an empty one beside the files already there.
+std::string XJLoginInfo::userFolder(const std::string& folderName) const
 {
     return createdFolder(oskit::AppFolders::documents().string() + "/" +
-                         oskit::FileManager::plainName(userName().value_or("")) + "/" +
-                         oskit::Localization::localizedString(folderKey));
+                         oskit::FileManager::plainName(userName().value_or("")) + "/" + folderName);
 }

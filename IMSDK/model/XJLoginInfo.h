@@ -81,5 +81,5 @@ public:
     XJ_FIELD(int64_t, userAcceptFile, setUserAcceptFile)
 
 private:
-    std::string userFolder(const std::string& folderKey) const;
+    std::string userFolder(const std::string& folderName) const;
 };

@@ -7,6 +7,7 @@
 
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/ConsoleCapture.h"
+#include "oskit/foundation/Localization.h"
 #include "oskit/foundation/tests/TemporaryFolder.h"
 
 namespace {
@@ -41,6 +42,26 @@ TEST_F(XJLoginInfoTest, UserFoldersAreMadeUnderTheDocumentsFolder)
     XJLoginInfo anonymous;
     EXPECT_EQ(anonymous.downloadPath(), documents_ + "//Downloads");
     EXPECT_TRUE(std::filesystem::is_directory(documents_ + "/Downloads"));
+}
+
+TEST_F(XJLoginInfoTest, UserFoldersKeepTheirNamesInEveryLanguage)
+{
+    const auto lproj = home_.path / "resources" / "zz.lproj";
+    std::filesystem::create_directories(lproj);
+    std::ofstream(lproj / "Localizable.json") << R"({"Downloads": "Telechargements", "Uploads": "Envois"})";
+    oskit::AppFolders::setResourcesFolder(home_.path / "resources");
+    oskit::Localization::setLanguage("zz");
+    oskit::Localization::reload();
+    ASSERT_EQ(oskit::Localization::localizedString("Downloads"), "Telechargements");
+
+    XJLoginInfo info;
+    info.setUserName("lilei");
+    EXPECT_EQ(info.downloadPath(), documents_ + "/lilei/Downloads");
+    EXPECT_EQ(info.uploadPath(), documents_ + "/lilei/Uploads");
+
+    oskit::Localization::setLanguage("");
+    oskit::Localization::reload();
+    oskit::AppFolders::setResourcesFolder({});
 }
 
 TEST_F(XJLoginInfoTest, ServerGivenUserNameCannotLeaveTheDocumentsFolder)

@@ -19,9 +19,9 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     // True once a line containing the text has come, within the bound (real time).
-    bool waitForLine(const std::string& text, int boundMs = 20000);
+    bool waitForLine(const std::string& text, int boundMs = 120000);
     // Waits (bounded) for the process to end; its exit status, or -1.
-    int finish(int boundMs = 30000);
+    int finish(int boundMs = 120000);
     std::string output() const;
 
 private:

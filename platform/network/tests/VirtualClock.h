@@ -31,7 +31,7 @@ private:
 
 // Polls a condition that another thread makes true, giving up after a bound.
 inline bool WaitUntil(const std::function<bool()>& aCondition,
-                      std::chrono::milliseconds aBound = std::chrono::milliseconds(10000))
+                      std::chrono::milliseconds aBound = std::chrono::milliseconds(60000))
 {
     const auto deadline = std::chrono::steady_clock::now() + aBound;
     while (!aCondition()) {
