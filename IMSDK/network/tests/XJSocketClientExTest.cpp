@@ -166,6 +166,8 @@ TEST_F(FileLinkTest, StreamFeedsTheListenerUntilItIsFinished) {
             link.getResponse_withResponseListener(TestRequest::make(FSTART), listener);
         });
         ASSERT_TRUE(pumpUntil([&] { return server.received().size() == 1; }));
+        // The first block is the answer to the request: the later ones follow it.
+        ASSERT_TRUE(server.waitUntilAnswered());
         server.pushFrame(frame(FDATA, "block-2"));
         server.pushFrame(frame(FDATA, "block-3"));
         ASSERT_TRUE(pumpUntil([&] { return worker.done(); }));
