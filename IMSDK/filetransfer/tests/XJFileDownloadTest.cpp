@@ -1,6 +1,7 @@
 // Downloads over a real socket: from the loopback file server, through a relay whose link is cut
 // halfway, and from a scripted server that lies about offsets, lengths and digests.
 #include "IMSDK/filetransfer/XJFileDLManager.h"
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/filetransfer/XJFileDownload.h"
 #include "IMSDK/filetransfer/tests/TransferTestSupport.h"
 #include "IMSDK/model/XJFileInfo.h"
@@ -15,12 +16,12 @@ using namespace transfertest;
 using testkit::MessagingFrame;
 using testkit::MessagingServer;
 
-constexpr int16_t FDATA = 625;
-constexpr int16_t FGET = 626;
-constexpr int16_t FSTART = 627;
-constexpr int16_t FOK = 628;
-constexpr int16_t FCANCEL = 629;
-constexpr int16_t FINFO = 630;
+constexpr int16_t FDATA = XJCmdCode::CMD_FDATA();
+constexpr int16_t FGET = XJCmdCode::CMD_FGET();
+constexpr int16_t FSTART = XJCmdCode::CMD_FSTART();
+constexpr int16_t FOK = XJCmdCode::CMD_FOK();
+constexpr int16_t FCANCEL = XJCmdCode::CMD_FCANCEL();
+constexpr int16_t FINFO = XJCmdCode::CMD_FINFO();
 
 std::string md5Of(const std::string& bytes) {
     return oskit::HexText::lowercase(oskit::Md5::digest(bytes));

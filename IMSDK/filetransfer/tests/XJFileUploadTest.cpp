@@ -1,6 +1,7 @@
 // One upload over a real socket: to the loopback file server, through a relay whose link is cut
 // halfway, and to a scripted server that answers out of turn.
 #include "IMSDK/filetransfer/XJFileUpload.h"
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/filetransfer/tests/TransferTestSupport.h"
 #include "IMSDK/network/XJSocketExManager.h"
 #include "servers/messaging/MessagingServer.h"
@@ -14,11 +15,11 @@ using namespace transfertest;
 using testkit::MessagingFrame;
 using testkit::MessagingServer;
 
-constexpr int16_t FUPLOAD = 624;
-constexpr int16_t FDATA = 625;
-constexpr int16_t FSTART = 627;
-constexpr int16_t FOK = 628;
-constexpr int16_t FCANCEL = 629;
+constexpr int16_t FUPLOAD = XJCmdCode::CMD_FUPLOAD();
+constexpr int16_t FDATA = XJCmdCode::CMD_FDATA();
+constexpr int16_t FSTART = XJCmdCode::CMD_FSTART();
+constexpr int16_t FOK = XJCmdCode::CMD_FOK();
+constexpr int16_t FCANCEL = XJCmdCode::CMD_FCANCEL();
 
 // Sends the stored message by id; the upload calls it on the main queue.
 class SendRecorder : public XIAttachMessenger {

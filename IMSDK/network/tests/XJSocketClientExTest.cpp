@@ -1,6 +1,7 @@
 // The synchronous file link, driven from a worker thread while the test's main thread runs the
 // callbacks and moves the virtual clock.
 #include "IMSDK/network/XJSocketExManager.h"
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "oskit/foundation/VirtualClock.h"
 #include "oskit/foundation/VirtualClockScope.h"
@@ -21,9 +22,9 @@ using namespace sessiontest;
 using testkit::MessagingFrame;
 using testkit::MessagingServer;
 
-constexpr int16_t FDATA = 625;
-constexpr int16_t FSTART = 627;
-constexpr int16_t FINFO = 630;
+constexpr int16_t FDATA = XJCmdCode::CMD_FDATA();
+constexpr int16_t FSTART = XJCmdCode::CMD_FSTART();
+constexpr int16_t FINFO = XJCmdCode::CMD_FINFO();
 
 MessagingFrame frame(int16_t code, std::string param) {
     MessagingFrame reply;
