@@ -298,7 +298,9 @@ TEST_F(RtConnectorProxyTest, HttpConnectAnswersBasicChallengeOfTinyproxy) {
 }
 
 TEST_F(RtConnectorProxyTest, HttpProxyFailuresAreReported) {
-  const uint16_t closedPort = FreePort();
+  const ClosedPort closed;
+  ASSERT_NE(0, closed.Port());
+  const uint16_t closedPort = closed.Port();
   struct Case {
     const char* what;
     bool proxyRuns;
