@@ -1,0 +1,108 @@
+#pragma once
+// A screen of the Me tab in a test: a 375 × 667 screen at scale 2, a key window, the virtual
+// clock, in-memory settings, an open account store and the signed-in user "u1" of company "S1".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/common/LoginModel.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIImage.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UIViewRenderer.h"
+#include "oskit/ui/UIWindow.h"
+
+class MeScreenFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oskit::AppFolders::createStandardFolders();
+        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
+        oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
+        oskit::ui::UIApplication::sharedApplication().reset();
+        ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
+        auto model = LoginModel::sharedInstance();
+        model->setUserid("u1");
+        model->setSsid("S1");
+        auto info = std::make_shared<XJLoginInfo>();
+        info->setUserID("u1");
+        info->setSSID("S1");
+        info->setUserName("zhangsan");
+        model->setLoginInfo(info);
+        window = std::make_shared<oskit::ui::UIWindow>();
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        stack.reset();
+        oskit::MainQueue::runUntilIdle();
+        oskit::ui::UIApplication::sharedApplication().reset();
+        LoginModel::sharedInstance()->setLoginInfo(nullptr);
+        oskit::UserDefaults::setStandard(nullptr);
+    }
+
+    // The board as the first of a stack in the window, shown.
+    template <class BoardType>
+    std::shared_ptr<BoardType> show(std::shared_ptr<BoardType> board)
+    {
+        stack = oskit::board::BoardStack::stackWithFirstBoard(board);
+        window->setRootViewController(stack);
+        advance(0);
+        return board;
+    }
+
+    // Pushes a board on the stack and lets the push finish.
+    template <class BoardType>
+    std::shared_ptr<BoardType> push(std::shared_ptr<BoardType> board)
+    {
+        EXPECT_TRUE(stack->pushBoard_animated(board, false));
+        advance(0);
+        return board;
+    }
+
+    static std::shared_ptr<XJUser> storeUser(const std::string& id, const std::string& name)
+    {
+        auto user = std::make_shared<XJUser>();
+        user->setID(id);
+        user->setName(name);
+        user->setSsid("S1");
+        XJDataHelper::addUser(*user);
+        return user;
+    }
+
+    void advance(int64_t millis) { oskit::MainQueue::advanceBy(millis); }
+
+    // The screen as it shows now, also written to the test's output folder under the name.
+    std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
+    {
+        auto screen = oskit::ui::UIViewRenderer::imageOfScreen();
+        EXPECT_NE(screen, nullptr);
+        if (screen) {
+            EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
+                *screen, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
+        }
+        return screen;
+    }
+
+    // The colour at a point of the screen picture, in points.
+    static std::uint32_t rgbAt(const oskit::ui::UIImage& screen, double x, double y)
+    {
+        return screen.colorAtPixel(static_cast<int>(x * 2), static_cast<int>(y * 2)).rgbHex();
+    }
+
+    oskit::VirtualClockScope clock;
+    std::shared_ptr<oskit::ui::UIWindow> window;
+    std::shared_ptr<oskit::board::BoardStack> stack;
+};
