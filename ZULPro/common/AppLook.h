@@ -1,0 +1,13 @@
+#pragma once
+// The look every screen of the app shares: the accent blue and the notched phones.
+
+#include "oskit/ui/UIColor.h"
+
+class AppLook {
+public:
+    // #1B6ACD, built in the Display P3 space from system 10 on and in sRGB before.
+    static oskit::ui::UIColor blueColor();
+    // Screens of 375 × 812 and 414 × 896 points, either way round (compared exactly), whose top
+    // insets and bottom bars move.
+    static bool isNotchedScreen();
+};
