@@ -1,0 +1,114 @@
+#pragma once
+// The window's root: a tab bar of four board stacks ("Message", "Contacts", "Apps", "Me"). It
+// picks the first screen (the first tab or the login board), shows the unread count on the
+// Message tab, opens a chat with a user over everything, keeps the flags the call and meeting
+// screens share, and is where the app reacts to the messaging session as a whole: automatic
+// login, the steps after every login, failures outside the login screen, forced log-out and
+// reconnection after network changes. Main thread only.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "oskit/board/Board.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/Notification.h"
+#include "oskit/ui/UIAlertView.h"
+#include "oskit/ui/UINavigationControllerDelegate.h"
+#include "oskit/ui/UITipsView.h"
+#include "oskit/ui/UITabBarController.h"
+
+class XJConversation;
+
+class AppBoard_iPhone : public oskit::ui::UITabBarController,
+                        public oskit::ui::UINavigationControllerDelegate,
+                        public oskit::ui::UIAlertViewDelegate {
+    OSKIT_CLASS(AppBoard_iPhone, oskit::ui::UITabBarController)
+
+public:
+    using BoardMaker = std::function<std::shared_ptr<oskit::board::Board>()>;
+    using ChatBoardMaker = std::function<std::shared_ptr<oskit::board::Board>(std::shared_ptr<XJConversation>)>;
+
+    // The class name of the login board, which names the stack it is presented in.
+    static constexpr const char* LOGIN_BOARD = "LoginBoard_iPhone";
+    static constexpr long FORCED_OUT_ALERT = 100;
+    static constexpr long PASSWORD_CHANGED_ALERT = 101;
+
+    static const std::shared_ptr<AppBoard_iPhone>& sharedInstance();
+    // "notify.AppBoard_iPhone.BADGE_CHANGE": posted by screens after they change the icon badge.
+    static const std::string& BADGE_CHANGE();
+    // Make the screens of the other screen families the shell shows: the login board, the first
+    // board of a tab (an empty board when none is set) and the chat screen of a conversation.
+    // Set by the app's wiring before the view loads.
+    static void setLoginBoardMaker(BoardMaker maker);
+    static void setTabBoardMaker(std::size_t tab, BoardMaker maker);
+    static void setChatBoardMaker(ChatBoardMaker maker);
+    // Forgets the shared instance and the makers (between tests).
+    static void reset();
+
+    ~AppBoard_iPhone() override;
+    void viewDidLoad() override;
+
+    // First screen and navigation
+    void showView();
+    void showLock();
+    void showLoginBoard();
+    void setUnreadMessageCount(unsigned long count);
+    void chatToUser(const std::string& userID);
+    bool isTabbarHidden() const { return isTabBarHidden(); }
+    void showWaterMarkView();
+    void hideWaterMarkView();
+    // The board stack presented over the tabs, when it is the login board's.
+    bool isLoginBoardPresented() const;
+
+    // Session
+    void autoLogin();
+    void loginByUserName_andPwd(const std::string& account, const std::string& password);
+    void reConnectServer();
+    void cacheUserImage();
+    void _restoreFile();
+
+    // Shared flags
+    bool isMultiMediaChat() const { return isMultiMediaChat_; }
+    void setIsMultiMediaChat(bool on) { isMultiMediaChat_ = on; }
+    bool isStatusBarHide() const { return isStatusBarHide_; }
+    void setIsStatusBarHide(bool on) { isStatusBarHide_ = on; }
+    bool reloadWebBoard() const { return reloadWebBoard_; }
+    void setReloadWebBoard(bool on) { reloadWebBoard_ = on; }
+    const std::string& chatCmdGuig() const { return chatCmdGuig_; }
+    void setChatCmdGuig(std::string guid) { chatCmdGuig_ = std::move(guid); }
+    std::int64_t timeDifference() const { return timeDifference_; }
+    // Server clock minus device clock in milliseconds, from the server's time text read as UTC
+    // ("yyyy-MM-dd HH:mm:ss") and the device's time now; none for a text of another form.
+    static std::optional<std::int64_t> clockDifference(const std::string& serverTime, std::int64_t deviceMillis);
+
+    // Delegates
+    void navigationController_didShowViewController_animated(oskit::ui::UINavigationController& navigationController,
+                                                             oskit::ui::UIViewController& viewController,
+                                                             bool animated) override;
+    void alertView_clickedButtonAtIndex(oskit::ui::UIAlertView& alertView, long buttonIndex) override;
+
+private:
+    std::weak_ptr<AppBoard_iPhone> weakSelf();
+    void buildTabs();
+    void observeSession();
+    std::shared_ptr<oskit::board::BoardStack> stackFor(std::size_t tab);
+    void badgeChanged();
+    void loginSucceeded();
+    void loginFailed(const std::any& object);
+    void showSessionEndedAlert(long tag, const std::string& message);
+    void networkChanged();
+    void dismissTips();
+    void presentTips(oskit::ui::UITipsKind kind, const std::string& text);
+
+    bool isMultiMediaChat_ = false;
+    bool isStatusBarHide_ = false;
+    bool reloadWebBoard_ = false;
+    std::string chatCmdGuig_;
+    std::int64_t timeDifference_ = 0;
+    std::vector<std::shared_ptr<oskit::board::Board>> firstBoards_;
+};

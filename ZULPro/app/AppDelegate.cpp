@@ -1,0 +1,254 @@
+#include "ZULPro/app/AppDelegate.h"
+
+#include <vector>
+
+#include "IMSDK/service/XJIM.h"
+#include "IMSDK/utilites/XJLog.h"
+#include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/NavigationBarLook.h"
+#include "ZULPro/app/UpdateCheck.h"
+#include "ZULPro/common/LoginModel.h"
+#include "oskit/board/Board.h"
+#include "oskit/device/CrashReporter.h"
+#include "oskit/device/RemoteNotifications.h"
+#include "oskit/device/UIDevice.h"
+#include "oskit/foundation/MainBundle.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/TextPieces.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/foundation/Uuid.h"
+#include "oskit/security/Keychain.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIImageDownloadCache.h"
+#include "oskit/ui/UIScreen.h"
+
+namespace {
+
+// Build constants of the crash-reporting service.
+constexpr const char* kCrashReporterAppId = "480116025";
+constexpr const char* kCrashReporterChannel = "zulpro";
+constexpr const char* kProcessName = "ZULPro";
+// Push through the messaging server's own channel.
+constexpr std::int64_t kPushMode = 0;
+
+std::shared_ptr<AppDelegate>& launched()
+{
+    static std::shared_ptr<AppDelegate> delegate;
+    return delegate;
+}
+
+// Numeric comparison of dotted system versions ("9.3" < "10.0").
+bool systemVersionBelow(const std::string& version)
+{
+    return UpdateCheck::compareVersion_two(version, oskit::device::UIDevice::currentDevice().systemVersion());
+}
+
+}  // namespace
+
+std::shared_ptr<AppDelegate> AppDelegate::current()
+{
+    return std::dynamic_pointer_cast<AppDelegate>(oskit::ui::UIApplication::sharedApplication().delegate());
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::launch()
+{
+    auto delegate = std::make_shared<AppDelegate>();
+    launched() = delegate;
+    oskit::ui::UIApplication::sharedApplication().setDelegate(delegate);
+    delegate->window_ = std::make_shared<oskit::ui::UIWindow>(oskit::ui::UIScreen::mainScreen().bounds());
+    delegate->load();
+    return delegate;
+}
+
+void AppDelegate::load()
+{
+    registerForRemoteNotification();
+    startCrashReporter();
+    const std::optional<std::string> bundleID = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleIdentifier");
+    const std::optional<std::string> version = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString");
+    XJIM::registerPushMode_appID_andDeviceUUID_andVersion(kPushMode, bundleID, deviceIdentifier(), version);
+
+    const auto& root = AppBoard_iPhone::sharedInstance();
+    window_->setRootViewController(root);
+    window_->makeKeyAndVisible();
+    oskit::board::Board::setTipsContainer(root->view());
+    oskit::ui::UIImageDownloadCache::shared().clearMemory();
+    checkUpdate();
+    XJLog::LOG_DEBUG(false);
+}
+
+void AppDelegate::registerForRemoteNotification()
+{
+    using namespace oskit::device;
+    RemoteNotifications& push = RemoteNotifications::shared();
+    const unsigned types = UIUserNotificationTypeBadge | UIUserNotificationTypeSound | UIUserNotificationTypeAlert;
+    if (systemVersionBelow("8.0")) {
+        push.registerForRemoteNotificationTypes(types);
+    } else if (systemVersionBelow("10.0")) {
+        push.registerForRemoteNotifications();
+        push.registerUserNotificationSettings(types);
+    } else {
+        push.requestAuthorizationWithOptions_completionHandler(types, [](bool, const oskit::ui::NSError*) {});
+        push.registerForRemoteNotifications();
+    }
+}
+
+void AppDelegate::startCrashReporter()
+{
+    using namespace oskit::device;
+    CrashReporterConfig config;
+    config.unexpectedTerminationDetection = true;
+    config.channel = kCrashReporterChannel;
+    config.delegate = weak_from_this();
+    CrashReporter& reporter = CrashReporter::shared();
+    reporter.startWithAppId_config(kCrashReporterAppId, config);
+    reporter.setUserIdentifier("User: " + UIDevice::currentDevice().name());
+    reporter.setUserValue_forKey(kProcessName, "Process");
+}
+
+std::string AppDelegate::deviceIdentifier()
+{
+    auto saved = oskit::Keychain::passwordForService_account(DEVICE_UUID_SERVICE, DEVICE_UUID_ACCOUNT);
+    if (saved && !saved->empty()) return *saved;
+    const std::string created = oskit::Uuid::v4Text();
+    oskit::Keychain::setPassword_forService_account(created, DEVICE_UUID_SERVICE, DEVICE_UUID_ACCOUNT);
+    return created;
+}
+
+void AppDelegate::checkUpdate()
+{
+    const auto host = oskit::UserDefaults::standard()->stringForKey(UPDATE_HOST_KEY);
+    const auto version = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString");
+    if (!host || host->empty()) return;
+    updateCheck_ = std::make_shared<UpdateCheck>(UpdateCheck::manifestAddressForHost(*host), version.value_or(""));
+    updateCheck_->checkUpdate();
+}
+
+void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(oskit::ui::UIApplication&,
+                                                                               const std::string& deviceToken)
+{
+    std::string token;
+    for (const char c : oskit::device::RemoteNotifications::descriptionOfData(deviceToken)) {
+        if (c != ' ' && c != '<' && c != '>') token += c;
+    }
+    auto defaults = oskit::UserDefaults::standard();
+    defaults->setString(DEVICE_TOKEN_KEY, token);
+    defaults->synchronize();
+    XJIM::registerDeviceToken(token);
+}
+
+void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(oskit::ui::UIApplication&,
+                                                                               const oskit::ui::NSError&)
+{
+    auto defaults = oskit::UserDefaults::standard();
+    defaults->setString(DEVICE_TOKEN_KEY, "");
+    defaults->synchronize();
+}
+
+void AppDelegate::applicationDidEnterBackground(oskit::ui::UIApplication&)
+{
+    auto self = weak_from_this();
+    bgTask_ = oskit::device::BackgroundTasks::shared().beginBackgroundTaskWithExpirationHandler([self] {
+        auto delegate = self.lock();
+        if (!delegate || delegate->bgTask_ == oskit::device::UIBackgroundTaskInvalid) return;
+        XJIM::getInstance().clientEnterBackground();
+        delegate->endBackgroundTask();
+    });
+    keepAlive_.cancel();
+    keepAlive_ = oskit::MainQueue::asyncAfter(BACKGROUND_CHECK_MS, [self] {
+        if (auto delegate = self.lock()) delegate->keepAliveCheck();
+    });
+}
+
+void AppDelegate::keepAliveCheck()
+{
+    if (bgTask_ == oskit::device::UIBackgroundTaskInvalid) return;
+    if (oskit::device::BackgroundTasks::shared().backgroundTimeRemaining() > 0) {
+        auto self = weak_from_this();
+        keepAlive_ = oskit::MainQueue::asyncAfter(BACKGROUND_CHECK_MS, [self] {
+            if (auto delegate = self.lock()) delegate->keepAliveCheck();
+        });
+        return;
+    }
+    // The granted time is used up: the connection closes before the system ends the app's work.
+    XJIM::getInstance().clientEnterBackground();
+    endBackgroundTask();
+}
+
+void AppDelegate::endBackgroundTask()
+{
+    oskit::device::BackgroundTasks::shared().endBackgroundTask(bgTask_);
+    bgTask_ = oskit::device::UIBackgroundTaskInvalid;
+    keepAlive_.cancel();
+}
+
+void AppDelegate::applicationWillEnterForeground(oskit::ui::UIApplication&)
+{
+    if (bgTask_ != oskit::device::UIBackgroundTaskInvalid) endBackgroundTask();
+    XJIM::getInstance().clientEnterForeground();
+}
+
+bool AppDelegate::application_openURL_sourceApplication_annotation(oskit::ui::UIApplication&, const std::string& url,
+                                                                   const std::string&, const std::any&)
+{
+    const std::size_t first = url.find('?');
+    if (first == std::string::npos) return true;
+    const std::size_t second = url.find('?', first + 1);
+    applyLoginLink(url.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+    return true;
+}
+
+void AppDelegate::applyLoginLink(const std::string& query)
+{
+    loginFromOtherApp_ = true;
+    LoginModel& login = *LoginModel::sharedInstance();
+    // Login data is taken only while nobody is signed in, and only into the login screen: the
+    // saved server changes when the user signs in there, never by the link alone.
+    const bool takesLoginData = appIsStart_ && login.userid().value_or("").empty();
+    struct LinkLogin {
+        std::optional<std::string> account, password, domain, ip, port;
+    } link;
+    bool hasLoginData = false;
+    for (const std::string& pair : oskit::TextPieces::split(query, "&")) {
+        const std::size_t equals = pair.find('=');
+        const std::string key = pair.substr(0, equals);
+        std::optional<std::string> value;
+        if (equals != std::string::npos) value = pair.substr(equals + 1, pair.find('=', equals + 1) - equals - 1);
+        std::optional<std::string>* field = nullptr;
+        if (key == "userid") {
+            targetUserID_ = value.value_or("");
+            if (appIsStart_ && XJIM::getInstance().isLogined()) AppBoard_iPhone::sharedInstance()->chatToUser(targetUserID_);
+        } else if (key == "accout") {
+            field = &link.account;
+        } else if (key == "password") {
+            field = &link.password;
+        } else if (key == "domain") {
+            field = &link.domain;
+        } else if (key == "ip") {
+            field = &link.ip;
+        } else if (key == "port") {
+            field = &link.port;
+        }
+        if (field != nullptr) {
+            *field = value;
+            hasLoginData = true;
+        }
+    }
+    if (!takesLoginData || !hasLoginData) return;
+    login.setUserName(link.account);
+    login.setPassword(link.password);
+    login.setDomain(link.domain.value_or(""));
+    login.setServer_ip(link.ip.value_or(""));
+    login.setServer_port(link.port.value_or(""));
+    linkServerPending_ = true;
+    const std::string target = targetUserID_;
+    AppBoard_iPhone::sharedInstance()->showLoginBoard();  // ends a login under way; forgets the target
+    targetUserID_ = target;
+}
+
+bool AppDelegate::takeLinkServer()
+{
+    const bool pending = linkServerPending_;
+    linkServerPending_ = false;
+    return pending;
+}

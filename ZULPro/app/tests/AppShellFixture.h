@@ -1,0 +1,88 @@
+#pragma once
+// The app shell on a virtual clock, a 375 × 667 screen and fresh device stand-ins, with a login
+// board of the board framework standing for the login screen and a chat maker that records the
+// conversations it is asked to open.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IMSDK/model/XJConversation.h"
+#include "IMSDK/service/XJIM.h"
+#include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/AppDelegate.h"
+#include "oskit/board/Board.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/device/AppLifeCycle.h"
+#include "oskit/device/BackgroundTasks.h"
+#include "oskit/device/CrashReporter.h"
+#include "oskit/device/RemoteNotifications.h"
+#include "oskit/device/UIDevice.h"
+#include "oskit/foundation/MainBundle.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIScreen.h"
+
+namespace shelltest {
+
+// Stands for the login screen until the app's own is wired: named as the shell expects.
+class LoginBoard_iPhone : public oskit::board::Board {
+    OSKIT_CLASS(LoginBoard_iPhone, oskit::board::Board)
+};
+
+}  // namespace shelltest
+
+class AppShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
+        Json::Value info;
+        info["CFBundleIdentifier"] = "com.zulpro.test";
+        info["CFBundleShortVersionString"] = "5.0.1";
+        oskit::MainBundle::setInfoDictionary(info);
+        AppBoard_iPhone::setLoginBoardMaker([] { return oskit::board::Board::board<shelltest::LoginBoard_iPhone>(); });
+        AppBoard_iPhone::setChatBoardMaker([this](std::shared_ptr<XJConversation> conversation) {
+            openedChats.push_back(conversation);
+            return oskit::board::Board::board();
+        });
+    }
+
+    void TearDown() override
+    {
+        oskit::MainQueue::runUntilIdle();
+        XJIM::getInstance().exit();
+        AppBoard_iPhone::reset();
+        oskit::ui::UIApplication::sharedApplication().reset();
+        oskit::device::BackgroundTasks::shared().reset();
+        oskit::device::RemoteNotifications::shared().reset();
+        oskit::device::CrashReporter::shared().reset();
+        oskit::device::UIDevice::currentDevice().reset();
+        oskit::device::AppLifeCycle::reset();
+    }
+
+    // Launches the app and lets its first screen come up.
+    std::shared_ptr<AppDelegate> launch()
+    {
+        auto app = AppDelegate::launch();
+        settle();
+        return app;
+    }
+
+    // Runs what is due now and after `millis`, animations included.
+    static void settle(std::int64_t millis = 1000) { oskit::MainQueue::advanceBy(millis); }
+
+    static AppBoard_iPhone& root() { return *AppBoard_iPhone::sharedInstance(); }
+
+    static std::string presentedStackName()
+    {
+        const auto* stack = dynamic_cast<oskit::board::BoardStack*>(root().presentedViewController().get());
+        return stack != nullptr ? stack->name() : "";
+    }
+
+    oskit::VirtualClockScope clock{1'704'067'205'000'000};  // 2024-01-01 00:00:05 UTC
+    std::vector<std::shared_ptr<XJConversation>> openedChats;
+};

@@ -1,0 +1,309 @@
+// The app shell without a server: launch steps, the first screen, the badge, the session alerts,
+// failures outside the login screen, network changes, the background keep-alive and login links.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "IMSDK/service/XJActions.h"
+#include "ZULPro/app/tests/AppShellFixture.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/ZODUtility.h"
+#include "oskit/board/BoardReachability.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/security/Keychain.h"
+#include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UITabBarItem.h"
+#include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UITipsView.h"
+
+namespace {
+
+using oskit::NotificationCenter;
+using oskit::UserDefaults;
+
+std::string tabBadge()
+{
+    return AppBoard_iPhone::sharedInstance()->viewControllers().front()->tabBarItem()->badgeValue().value_or("");
+}
+
+const oskit::ui::UIAlertController* shownAlert()
+{
+    return dynamic_cast<const oskit::ui::UIAlertController*>(AppBoard_iPhone::sharedInstance()->presentedViewController().get());
+}
+
+}  // namespace
+
+class AppShellTest : public AppShellFixture {};
+
+TEST_F(AppShellTest, TheFirstScreenIsTheFirstTabOnlyWithASavedNameAndPassword)
+{
+    struct Case {
+        std::optional<std::string> name, password;
+        bool loginBoard;
+    };
+    for (const Case& c : {Case{"ann", "secret", false}, Case{"ann", "", true}, Case{"ann", std::nullopt, true},
+                          Case{std::nullopt, "secret", true}}) {
+        LoginModel::sharedInstance()->setUserName(c.name);
+        LoginModel::sharedInstance()->setPassword(c.password);
+        launch();
+        EXPECT_EQ(presentedStackName(), c.loginBoard ? AppBoard_iPhone::LOGIN_BOARD : "")
+            << c.name.value_or("-") << "/" << c.password.value_or("-");
+        EXPECT_EQ(root().selectedIndex(), 0u);
+        ASSERT_EQ(root().viewControllers().size(), 4u);
+        std::vector<std::string> titles;
+        for (const auto& tab : root().viewControllers()) titles.push_back(tab->tabBarItem()->title());
+        EXPECT_THAT(titles, testing::ElementsAre("Message", "Contacts", "Apps", "Me"));
+        EXPECT_EQ(root().viewControllers()[3]->tabBarItem()->tag(), 3);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AppShellTest, LaunchRegistersWithTheMessagingLayerUnderOneLastingDeviceIdentifier)
+{
+    launch();
+    auto defaults = UserDefaults::standard();
+    const auto identifier = oskit::Keychain::passwordForService_account(AppDelegate::DEVICE_UUID_SERVICE,
+                                                                        AppDelegate::DEVICE_UUID_ACCOUNT);
+    ASSERT_TRUE(identifier.has_value());
+    EXPECT_EQ(identifier->size(), 36u);
+    EXPECT_EQ(defaults->stringForKey("IMSDK_deviceUUID"), identifier);
+    EXPECT_EQ(defaults->stringForKey("IMSDK_appID"), "com.zulpro.test");
+    EXPECT_EQ(defaults->integerForKey("IMSDK_pushMode"), 0);
+    const auto& crashes = oskit::device::CrashReporter::shared();
+    EXPECT_TRUE(crashes.isStarted());
+    EXPECT_TRUE(crashes.config().unexpectedTerminationDetection);
+    EXPECT_EQ(crashes.userValues().at("Process"), "ZULPro");
+    EXPECT_EQ(crashes.userIdentifier(), "User: " + oskit::device::UIDevice::currentDevice().name());
+    EXPECT_EQ(oskit::ui::UIApplication::sharedApplication().keyWindow()->rootViewController(),
+              AppBoard_iPhone::sharedInstance());
+
+    TearDown();
+    SetUp();
+    launch();
+    EXPECT_EQ(defaults->stringForKey("IMSDK_deviceUUID"), identifier);
+}
+
+TEST_F(AppShellTest, PushRegistrationFollowsTheSystemVersion)
+{
+    using oskit::device::RemoteNotifications;
+    const unsigned all = 7;  // badge, sound and alert
+    for (const char* version : {"7.1", "9.3", "10.0", "12.0"}) {
+        oskit::device::UIDevice::currentDevice().setSystemVersion(version);
+        launch();
+        const RemoteNotifications& push = RemoteNotifications::shared();
+        const bool old = std::string(version) == "7.1";
+        const bool settings = std::string(version) == "9.3";
+        EXPECT_EQ(push.remoteNotificationTypesRequests(), old ? std::vector<unsigned>{all} : std::vector<unsigned>{})
+            << version;
+        EXPECT_EQ(push.settingsRequests(), settings ? std::vector<unsigned>{all} : std::vector<unsigned>{}) << version;
+        EXPECT_EQ(push.authorizationRequests(), !old && !settings ? std::vector<unsigned>{all} : std::vector<unsigned>{})
+            << version;
+        EXPECT_EQ(push.registrationCount(), old ? 0 : 1) << version;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AppShellTest, TheDeviceTokenIsKeptAsHexadecimalDigitsAndEmptiedByAFailure)
+{
+    launch();
+    auto& push = oskit::device::RemoteNotifications::shared();
+    push.deliverDeviceToken(std::string("\x01\x23\x45\x67\x89\xAB\xCD\xEF\xFF", 9));
+    settle();
+    EXPECT_EQ(UserDefaults::standard()->stringForKey(AppDelegate::DEVICE_TOKEN_KEY), "0123456789abcdefff");
+    push.failRegistration(oskit::ui::NSError{"push", 3000, "no service"});
+    settle();
+    EXPECT_EQ(UserDefaults::standard()->stringForKey(AppDelegate::DEVICE_TOKEN_KEY), "");
+}
+
+TEST_F(AppShellTest, TheUnreadBadgeShowsUpTo99ThenCapsAt99Plus)
+{
+    launch();
+    const std::vector<std::pair<long, std::string>> cases{{1, "1"}, {99, "99"}, {100, "99+"}, {250, "99+"}, {0, ""}};
+    std::string before;
+    for (const auto& [count, shown] : cases) {
+        oskit::ui::UIApplication::sharedApplication().setApplicationIconBadgeNumber(count);
+        NotificationCenter::defaultCenter().post(AppBoard_iPhone::BADGE_CHANGE());
+        settle(9);
+        EXPECT_EQ(tabBadge(), before) << "10 ms later";
+        settle(1);
+        EXPECT_EQ(tabBadge(), shown) << count;
+        before = shown;
+    }
+    EXPECT_EQ(AppBoard_iPhone::BADGE_CHANGE(), "notify.AppBoard_iPhone.BADGE_CHANGE");
+}
+
+TEST_F(AppShellTest, TheLoginBoardIsPresentedOnceAndForgetsTheLinkedUser)
+{
+    auto app = launch();
+    ASSERT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD);
+    const auto* first = root().presentedViewController().get();
+    app->setTargetUserID("10002");
+    root().showLoginBoard();
+    settle();
+    EXPECT_EQ(root().presentedViewController().get(), first);
+    EXPECT_EQ(app->targetUserID(), "");
+}
+
+TEST_F(AppShellTest, AForcedLogOutOrAPasswordChangedElsewhereEndsInTheLoginBoard)
+{
+    struct Case {
+        std::string action;
+        std::any object;
+        std::string message;
+        long tag;
+    };
+    const std::vector<Case> cases{
+        {XJActions::ACTION_NOTIFY_USEROUT_DONE(), std::string(), "Your account is logged in on other devices", 100},
+        {XJActions::ACTION_NOTIFY_USEROUT_DONE(), std::string("signed in on PC"), "Your account was forced offline by PC", 100},
+        {XJActions::ACTION_NOTIFY_PLATFORM_USERPWD(), {}, "Your password has been modified on other devices", 101},
+    };
+    for (const Case& c : cases) {
+        LoginModel::sharedInstance()->setUserName("ann");
+        LoginModel::sharedInstance()->setPassword("secret");
+        launch();
+        ASSERT_EQ(presentedStackName(), "");
+        NotificationCenter::defaultCenter().post(c.action, c.object);
+        settle(99);
+        EXPECT_EQ(shownAlert(), nullptr) << "100 ms later";
+        settle(1);
+        ASSERT_NE(shownAlert(), nullptr) << c.message;
+        EXPECT_EQ(shownAlert()->alertTitle(), "Prompt");
+        EXPECT_EQ(shownAlert()->message(), c.message);
+        ASSERT_TRUE(oskit::ui::UITestDriver::tapText("OK"));
+        settle();
+        EXPECT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD) << c.message;
+        // The saved account stays, so the login screen offers it again.
+        EXPECT_EQ(LoginModel::sharedInstance()->userName(), "ann");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(AppShellTest, ALoginFailureOutsideTheLoginScreenShowsItsTextThenTheLoginBoard)
+{
+    LoginModel::sharedInstance()->setUserName("ann");
+    LoginModel::sharedInstance()->setPassword("secret");
+    launch();
+    const std::map<std::string, std::any> failure{{"IMSDK_ERRORCODE", std::string("-1")}};
+    NotificationCenter::defaultCenter().post(XJActions::ACTION_LOGIN_FAILED(), failure);
+    settle(199);
+    EXPECT_EQ(presentedStackName(), "");
+    settle(1);
+    const auto tip = oskit::ui::UITipsView::currentInView(*root().view());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->kind(), oskit::ui::UITipsKind::failure);
+    EXPECT_EQ(tip->text(), ZODUtility::getErrorMsgByCode(-1));
+    EXPECT_EQ(tip->text(), "Log in timeout");
+    settle();
+    EXPECT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD);
+
+    // Up on the screen, the login board shows its own failures.
+    oskit::ui::UITipsView::dismissInView(*root().view());
+    NotificationCenter::defaultCenter().post(XJActions::ACTION_LOGIN_FAILED(), failure);
+    settle();
+    EXPECT_EQ(oskit::ui::UITipsView::currentInView(*root().view()), nullptr);
+}
+
+TEST_F(AppShellTest, ABurstOfNetworkChangesLeadsToOneReconnectionAfterTheLast)
+{
+    LoginModel::sharedInstance()->setUserName("ann");
+    LoginModel::sharedInstance()->setPassword("secret");
+    launch();
+    const std::string changed = oskit::board::BoardReachability::REACHABILITY_CHANGED();
+    for (int i = 0; i < 10; ++i) {
+        NotificationCenter::defaultCenter().post(changed);
+        settle(40);
+    }
+    // The last change came 40 ms ago.
+    settle(459);
+    EXPECT_TRUE(oskit::MainQueue::hasPerform(&root(), "reConnectServer"));
+    settle(1);
+    EXPECT_FALSE(oskit::MainQueue::hasPerform(&root(), "reConnectServer"));
+
+    root().showLoginBoard();
+    settle();
+    NotificationCenter::defaultCenter().post(changed);
+    EXPECT_FALSE(oskit::MainQueue::hasPerform(&root(), "reConnectServer"));
+}
+
+TEST_F(AppShellTest, TheClockDifferenceReadsTheServerTimeAsUtc)
+{
+    const std::int64_t device = 1'704'067'205'000;  // 2024-01-01 00:00:05 UTC
+    for (const char* zone : {"UTC", "Asia/Shanghai", "America/New_York", "Europe/Berlin"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        EXPECT_EQ(AppBoard_iPhone::clockDifference("2024-01-01 00:00:00", device), -5000) << zone;
+        EXPECT_EQ(AppBoard_iPhone::clockDifference("2024-01-01 00:01:05", device), 60000) << zone;
+        // The night summer time starts in Berlin: no hour lost.
+        EXPECT_EQ(AppBoard_iPhone::clockDifference("2024-03-31 02:30:00", 1'711'852'200'000), 0) << zone;
+    }
+    for (const char* text : {"", "2024-01-01", "2024-01-01T00:00:00", "2024-01-01 00:00:00 extra"}) {
+        EXPECT_EQ(AppBoard_iPhone::clockDifference(text, device), std::nullopt) << text;
+    }
+}
+
+TEST_F(AppShellTest, TheBackgroundTaskEndsOnceWhetherTheAppReturnsOrTheTimeRunsOut)
+{
+    using oskit::device::BackgroundTasks;
+    auto app = launch();
+    oskit::device::AppLifeCycle::sendToBackground();
+    settle(3000);
+    ASSERT_NE(app->bgTask(), oskit::device::UIBackgroundTaskInvalid);
+    oskit::device::AppLifeCycle::bringToForeground();
+    settle(0);
+    EXPECT_EQ(app->bgTask(), oskit::device::UIBackgroundTaskInvalid);
+    settle(20000);
+    EXPECT_EQ(BackgroundTasks::shared().begunTasks().size(), 1u);
+    EXPECT_EQ(BackgroundTasks::shared().endedTasks(), BackgroundTasks::shared().begunTasks());
+
+    // Granted 12 s: the checks at 5 and 10 s find time left; the task ends when it runs out.
+    BackgroundTasks::shared().setBackgroundTimeAllowed(12);
+    oskit::device::AppLifeCycle::sendToBackground();
+    settle(11000);
+    EXPECT_NE(app->bgTask(), oskit::device::UIBackgroundTaskInvalid);
+    settle(5000);
+    EXPECT_EQ(app->bgTask(), oskit::device::UIBackgroundTaskInvalid);
+    EXPECT_EQ(BackgroundTasks::shared().endedTasks().size(), 2u);
+    EXPECT_TRUE(BackgroundTasks::shared().runningTasks().empty());
+}
+
+TEST_F(AppShellTest, ALoginLinkFillsTheLoginScreenButNeitherSavesTheServerNorSignsIn)
+{
+    auto defaults = UserDefaults::standard();
+    defaults->setString("zulserver_ip", "10.1.1.1");
+    defaults->setString("zulserver_port", "6661");
+    defaults->setString("zuldomain", "corp");
+    auto app = launch();
+    oskit::NotificationRecorder posted;
+
+    oskit::device::AppLifeCycle::openURL("zulpro://open", "com.other.app");
+    settle();
+    EXPECT_FALSE(app->loginFromOtherApp());
+
+    oskit::device::AppLifeCycle::openURL(
+        "zulpro://login?accout=bob&password=p%41ss&domain=evil&ip=203.0.113.9&port=7000&userid=10002&x?ignored",
+        "com.other.app");
+    settle();
+    EXPECT_THAT(oskit::device::AppLifeCycle::openURLAnswers(), testing::ElementsAre(true, true));
+    EXPECT_TRUE(app->loginFromOtherApp());
+    EXPECT_EQ(app->targetUserID(), "10002");
+    const LoginModel& login = *LoginModel::sharedInstance();
+    EXPECT_EQ(login.userName(), "bob");
+    EXPECT_EQ(login.password(), "p%41ss");  // as it stands
+    EXPECT_EQ(login.server_ip(), "203.0.113.9");
+    EXPECT_EQ(login.server_port(), "7000");
+    EXPECT_EQ(login.domain(), "evil");
+    EXPECT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD);
+    // Nothing saved, nothing sent: the user has not confirmed.
+    EXPECT_EQ(defaults->stringForKey("zulserver_ip"), "10.1.1.1");
+    EXPECT_EQ(defaults->stringForKey("zulserver_port"), "6661");
+    EXPECT_EQ(defaults->stringForKey("zuldomain"), "corp");
+    EXPECT_EQ(posted.count(XJActions::ACTION_CONNECTING()), 0u);
+    EXPECT_FALSE(XJIM::getInstance().isLogined());
+}
