@@ -67,9 +67,11 @@ int CDempConf::CheckParam(CDempConf* aConf, SdempData& aUpdate) {
     RT_LOG_ERROR("CDempConf::CheckParam, invalid param, pUpdate->param_bs.len > SDEMP_MAX_PARAM_BS_LEN");
     return SDEMP_ERROR_PARAM_TOO_BIG;
   }
+  // A document's create names its whole size in param_dw and may carry its first bytes.
   if (aUpdate.data_type == SDEMP_DATA_TYPE_DOC_SHARE && aUpdate.action == SDEMP_ACTION_CREATE &&
-      aUpdate.GetBlockLength() > SDEMP_MAX_DOC_SHARE_LEN) {
-    RT_LOG_ERROR("sdemp_conference_client::CheckParam, ds data too big, path=" << aUpdate.path);
+      (aUpdate.param_dw > SDEMP_MAX_DOC_SHARE_LEN || aUpdate.GetBlockLength() > SDEMP_MAX_DOC_SHARE_LEN)) {
+    RT_LOG_ERROR("sdemp_conference_client::CheckParam, ds data too big, path=" << aUpdate.path
+                                                                               << ", size = " << aUpdate.param_dw);
     return SDEMP_ERROR_PARAM_TOO_BIG;
   }
   if (!IsValidDataType(aUpdate.data_type)) {

@@ -65,6 +65,14 @@ void CDempPeer::SetState(uint8_t aState) {
   m_state = aState;
 }
 
+void CDempPeer::Detach() {
+  m_conf = nullptr;
+  if (!m_sessionPeer) return;
+  m_sessionPeer->SetSink(nullptr);
+  m_sessionPeer->ReleaseReference();
+  m_sessionPeer = nullptr;
+}
+
 uint16_t CDempPeer::NowSeconds() { return static_cast<uint16_t>(std::time(nullptr) & 0xFFFF); }
 
 void CDempPeer::StartTimeSync() {

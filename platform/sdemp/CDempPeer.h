@@ -37,6 +37,9 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   uint8_t GetState() const { return m_state; }
   void SetState(uint8_t aState);
   void StartTimeSync();
+  // The conference lets the link go for a newer one on the same session peer: the link no longer
+  // calls the conference and leaves the session peer open.
+  void Detach();
 
   void OnPeerData(CRtMessageBlock& aData) override;
   int OnPeerSend(int aChannel) override;

@@ -106,6 +106,8 @@ int CDempPeer::SendPdu(CSdempPdu& aPdu) {
     return ret;
   }
   m_commandQueue.push_back(block.DuplicateChained());
+  // A PDU that links its payload behind the block leaves that link here; the queue holds its own duplicate.
+  if (CRtMessageBlock* linked = block.Disjoint(block.GetTopLevelLength())) linked->DestroyChained();
   return TrySendData();
 }
 

@@ -1,0 +1,311 @@
+// Joining, rejoining and closing a conference, the session's callbacks and the timers.
+
+#include "platform/sdemp/sdemp_conference_client.h"
+
+#include <cstdlib>
+
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
+#include "platform/network/RtEventQueue.h"
+#include "platform/network/RtLog.h"
+#include "platform/network/RtSingleton.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+#include "platform/sdemp/CDempPeer.h"
+#include "platform/sdemp/CSdempPduServer.h"
+#include "platform/sdemp/ISdempConferenceOwner.h"
+#include "platform/sdemp/SdempUid.h"
+#include "platform/serverpdu/ServerCommon.h"
+#include "platform/smpn/SmpnSessionProvider.h"
+
+namespace {
+
+constexpr int kInvalidArgument = 101;
+constexpr int kRejoinRefused = 10006;
+constexpr uint8_t kServerAddressKind = 2;
+constexpr int kDirectJoinFlag = 1;
+constexpr uint64_t kUserWithoutRejoin = 50000;
+constexpr uint32_t kCloseTimeoutReason = 117;
+constexpr uint32_t kSessionFailureReason = 201;
+
+ISmpnSession* CreateSession(ISmpnSessionProvider* aProvider, const std::string& aKey) {
+  return (aProvider ? aProvider : CSmpnSessionProvider::Instance())->CreateSession(aKey);
+}
+
+IMemFileCache* CacheOrDefault(IMemFileCache* aCache) {
+  return aCache ? aCache : CRtSingletonT<CMemFileCacheThreadProxy>::Instance();
+}
+
+// Deletes a conference on its own thread, where its timers and peers live.
+class DeleteConference : public IRtEvent {
+ public:
+  explicit DeleteConference(CDempConf* aConf) : m_conf(aConf) {}
+  RtResult OnEventFire() override {
+    delete m_conf;
+    m_conf = nullptr;
+    return RT_OK;
+  }
+  // A queue that refused the event has stopped: nothing runs there any more.
+  void OnEventDone() override {
+    delete m_conf;
+    delete this;
+  }
+
+ private:
+  CDempConf* m_conf;
+};
+
+}  // namespace
+
+sdemp_conference_client::sdemp_conference_client(const std::string& aKey, IMemFileCache* aCache,
+                                                 ISmpnSessionProvider* aProvider)
+    : CDempConf(aKey, CreateSession(aProvider, aKey), CacheOrDefault(aCache)),
+      m_handle(static_cast<uint32_t>(GetConfIdFromKey(aKey))),
+      m_threadId(CRtThreadManager::GetThreadSelfId()) {
+  m_tree.Init(nullptr);
+  RT_LOG_DEBUG("[Sdemp]" << "sdemp_conference_client, conf_id=" << m_confId << " this=" << static_cast<void*>(this));
+}
+
+sdemp_conference_client::~sdemp_conference_client() {
+  RT_LOG_DEBUG("[Sdemp]" << "~sdemp_conference_client, conf_id=" << m_confId << " this=" << static_cast<void*>(this));
+  m_state = SDEMP_CONF_STATE_CLOSED;
+  m_notifyOpen = false;
+  {
+    CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
+    m_notifyList.clear();
+    m_audioList.clear();
+    m_callback = nullptr;
+    m_userData = nullptr;
+  }
+  LeaveSession();
+  m_closeTimer.Cancel();
+  m_timer.Cancel();
+}
+
+void sdemp_conference_client::OnReferenceZero() {
+  if (CRtThreadManager::IsEqualCurrentThread(m_threadId)) {
+    delete this;
+    return;
+  }
+  CRtThread* owner = CRtThreadManager::Instance()->GetThreadById(m_threadId);
+  if (!owner || !owner->GetEventQueue()) {
+    delete this;
+    return;
+  }
+  owner->GetEventQueue()->PostEvent(new DeleteConference(this));
+}
+
+void sdemp_conference_client::SetCallback(sdemp_callback aCallback, void* aUserData) {
+  CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
+  m_callback = aCallback;
+  m_userData = aUserData;
+}
+
+void sdemp_conference_client::LeaveSession() {
+  if (!m_session) return;
+  m_session->Leave(0);
+  m_session = nullptr;
+}
+
+bool sdemp_conference_client::ParseServers(const std::string& aServers, ServerAddrList& aList) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = aServers.find(';', start);
+    const std::string piece = aServers.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t colon = piece.find(':');
+    if (colon == std::string::npos) return false;
+    // Leading digits as the port, 0 when there are none; a number beyond a port is refused.
+    const std::string digits = piece.substr(colon + 1, piece.find_first_not_of("0123456789", colon + 1) - colon - 1);
+    const unsigned long port = digits.empty() ? 0 : std::strtoul(digits.substr(0, 6).c_str(), nullptr, 10);
+    if (port > 0xFFFF) return false;
+    std::vector<CRtString> addresses;
+    GetIpWithHostName(piece.substr(0, colon).c_str(), addresses);
+    for (const CRtString& address : addresses)
+      aList.push_back(ServerAddr{address, static_cast<uint16_t>(port), kServerAddressKind});
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+int sdemp_conference_client::Join(const std::string& aServers, uint32_t aSiteId, const std::string& aSiteName,
+                                  uint64_t aUserId, uint64_t aReserved, const std::string& aKey, int aFlag) {
+  if (aServers.empty() || (!(aFlag & kDirectJoinFlag) && aKey.empty())) return kInvalidArgument;
+  // A refused join still (re)starts the conference timer, unless the conference is over.
+  if (m_state != SDEMP_CONF_STATE_CLOSED) m_timer.Schedule(this, CRtTimeValue(0, 100000));
+  // The key is a secret of the conference: only whether there is one is logged.
+  RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::Join, " << "server_ips=" << aServers.c_str()
+                        << ", siteid=" << aSiteId << ", sitename=" << aSiteName.c_str() << ", uid=" << aUserId
+                        << ", key=" << (aKey.empty() ? "(none)" : "(set)") << ", state=" << m_state
+                        << " this=" << static_cast<void*>(this));
+  if (m_state != SDEMP_CONF_STATE_INIT) {
+    RtLogAssertFailed(__FILE__, __LINE__, "m_state == SDEMP_CONF_STATE_INIT");
+    return SDEMP_ERROR_INVALID_STATE;
+  }
+  m_joinedOnce = true;
+  m_siteId = aSiteId;
+  m_siteName = aSiteName;
+  m_userId = aUserId;
+  char uid[3] = {};
+  EncodeUid(static_cast<uint32_t>(aUserId & 0xFFFF), uid, sizeof(uid));
+  m_myUid.assign(uid, 2);
+  m_key = aKey;
+  // Each join names the servers anew, so the list holds those of the latest accepted join only.
+  ServerAddrList servers;
+  if (!ParseServers(aServers, servers)) return kInvalidArgument;
+  m_servers = std::move(servers);
+  if (!m_session) return SDEMP_ERROR_INVALID_STATE;
+  m_state = SDEMP_CONF_STATE_JOINING;
+  const int result = m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, aReserved,
+                                             aFlag);
+  // A session that refused never reports back: the attempt has failed.
+  if (result != RT_OK) m_state = SDEMP_CONF_STATE_INIT;
+  return result;
+}
+
+int sdemp_conference_client::Rejoin() {
+  if (m_state == SDEMP_CONF_STATE_REJOINING) return RT_OK;
+  // A closed conference stays closed: its session and callback are gone.
+  if (m_state == SDEMP_CONF_STATE_CLOSED) return SDEMP_ERROR_INVALID_STATE;
+  RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::Rejoin" << " this=" << static_cast<void*>(this));
+  m_state = SDEMP_CONF_STATE_REJOINING;
+  if (m_userId == kUserWithoutRejoin) {
+    RtLogAssertFailed(__FILE__, __LINE__, "false");
+    EndRejoin(kRejoinRefused);
+    return kRejoinRefused;
+  }
+  const int result = m_session ? m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, 0, 0)
+                               : SDEMP_ERROR_INVALID_STATE;
+  if (result != RT_OK) EndRejoin(result);
+  return result;
+}
+
+void sdemp_conference_client::EndRejoin(int aResult) {
+  // Nothing will report on a rejoin that did not start: the conference ends instead of waiting.
+  RT_LOG_WARN("[Sdemp]" << "sdemp_conference_client::Rejoin failed, ret=" << aResult
+                        << " this=" << static_cast<void*>(this));
+  NotifyMeetingClose(static_cast<uint32_t>(aResult));
+}
+
+int sdemp_conference_client::Close(int aReason) {
+  if (m_state == SDEMP_CONF_STATE_CLOSED) return SDEMP_ERROR_INVALID_STATE;
+  m_state = SDEMP_CONF_STATE_CLOSED;
+  if (aReason <= 0) {
+    m_peer_mgr.clear();
+    LeaveSession();
+    m_timer.Cancel();
+    return RT_OK;
+  }
+  if (CDempPeer* server = GetServerPeer()) {
+    CSdempPduDeleteConf closeMeeting(1, m_confId);
+    server->ClearBuffers(false);
+    server->SendPdu(closeMeeting);
+  } else {
+    RT_LOG_WARN("[Sdemp]" << "sdemp_conference_client::Close, server disconnected, close meeting command won't be sent!"
+                          << " this=" << static_cast<void*>(this));
+  }
+  m_closeTimer.Schedule(this, CRtTimeValue(10, 0), 1);
+  return RT_OK;
+}
+
+int32_t sdemp_conference_client::ServerClockOffset(uint32_t aServerTime, uint64_t aLocalMs) {
+  const auto seconds = static_cast<int64_t>(aLocalMs / 1000);
+  const int64_t roundUp = aLocalMs % 1000 > 500 ? 1 : 0;
+  return static_cast<int32_t>(static_cast<int64_t>(aServerTime) - seconds - roundUp);
+}
+
+void sdemp_conference_client::OnSessionJoin(int aResult, uint32_t aServerTime) {
+  if (aResult != RT_OK) {
+    RtLogAssertFailed(__FILE__, __LINE__, "!result");
+    return;
+  }
+  const CRtTimeValue now = CRtTimeValue::GetTimeOfDay();
+  m_serverClockOffset = ServerClockOffset(aServerTime, static_cast<uint64_t>(now.GetTotalInMsec()));
+}
+
+void sdemp_conference_client::OnSessionLeft(int aReason) {
+  if (m_state == SDEMP_CONF_STATE_CLOSED) return;
+  int type = SDEMP_MSG_TYPE_LEFT;
+  if (m_state != SDEMP_CONF_STATE_JOINED) {
+    m_state = SDEMP_CONF_STATE_INIT;
+    type = SDEMP_MSG_TYPE_JOINED;
+  }
+  RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::OnSessionLeft, reason=" << aReason
+                        << " this=" << static_cast<void*>(this));
+  const bool sessionFailure = (aReason >= 20001 && aReason <= 20026) || aReason == 11000 || aReason == 11001;
+  AddToNotifyList(type, sessionFailure ? static_cast<int>(kSessionFailureReason) : aReason, {});
+}
+
+void sdemp_conference_client::OnPeerJoin(uint64_t aPeerId, bool isServer, ISmpnPeer* aPeer, const std::string&,
+                                         uint32_t) {
+  if (!isServer) {
+    RtLogAssertFailed(__FILE__, __LINE__, "isServer");
+    return;
+  }
+  if (m_state == SDEMP_CONF_STATE_CLOSED) {
+    RT_LOG_WARN("[Sdemp]" << "sdemp_conference_client::OnPeerJoin, conference closed, uid=" << aPeerId
+                          << " this=" << static_cast<void*>(this));
+    return;
+  }
+  // The client has one server. An earlier link is let go without closing the session peer, which
+  // the new link may be using.
+  for (auto& [uid, old] : m_peer_mgr) {
+    RT_LOG_ERROR("[Sdemp]" << "sdemp_conference_client::OnPeerJoin, old server peer found, uid=" << uid
+                           << " this=" << static_cast<void*>(this));
+    old->Detach();
+  }
+  m_peer_mgr.clear();
+  CRtAutoPtr<CDempPeer> peer(new CDempPeer(this, true, aPeerId, aPeer, kDocSendRate));
+  m_peer_mgr[aPeerId] = peer;
+  peer->SetState(SDEMP_PEER_STATE_HAND_SHAKING);
+  peer->StartTimeSync();
+  RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::OnPeerJoin, confid=" << m_confId << ", uid=" << aPeerId
+                        << " this=" << static_cast<void*>(this));
+}
+
+void sdemp_conference_client::OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) {
+  CRtAutoPtr<CDempPeer> keep(aPeer);
+  RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::OnPeerDisconnected" << ", confid=" << m_confId
+                        << ", uid=" << aPeer->GetPeerUid() << ", reason=" << aReason
+                        << " this=" << static_cast<void*>(this));
+  if (static_cast<uint16_t>(aReason) != 0) {
+    const Target target = ConferenceTarget();
+    if (target.callback)
+      target.callback(target.userData, m_handle, SDEMP_MSG_TYPE_PEER_DISCONNECTED, 1, 0, nullptr);
+  }
+  RemovePeerBufferSizeRecords(aPeer->GetPeerUid());
+  SdempDataList removed;
+  m_tree.OnPeerLeft(aPeer->GetHandle(), removed);
+  auto found = m_peer_mgr.find(aPeer->GetHandle());
+  if (found != m_peer_mgr.end() && found->second.Get() == aPeer) m_peer_mgr.erase(found);
+  m_tree.SetLocalIn(++m_dataVersion);
+  for (const SdempDataPtr& update : removed) AddToNotifyList(SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, {update});
+}
+
+void sdemp_conference_client::OnTimer(CRtTimerWrapper* aTimer) {
+  if (aTimer == &m_closeTimer) {
+    NotifyMeetingClose(kCloseTimeoutReason);
+    return;
+  }
+  CDempConf::OnTimer();
+}
+
+void sdemp_conference_client::NotifyMeetingClose(uint32_t aReason) {
+  m_state = SDEMP_CONF_STATE_CLOSED;
+  LeaveSession();
+  m_timer.Cancel();
+  m_closeTimer.Cancel();
+  m_peer_mgr.clear();
+  Target target;
+  {
+    CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
+    m_notifyList.clear();
+    m_audioList.clear();
+    target = Target{m_callback, m_userData};
+    m_callback = nullptr;
+    m_userData = nullptr;
+  }
+  RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::NotifyMeetingClose, reason=" << aReason
+                        << " this=" << static_cast<void*>(this));
+  CRtAutoPtr<sdemp_conference_client> self(this);
+  if (m_owner) m_owner->RemoveConference(m_handle);
+  if (target.callback) target.callback(target.userData, m_handle, SDEMP_MSG_TYPE_LEFT, aReason, 0, nullptr);
+}
