@@ -5,6 +5,7 @@
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
+#include "ZULPro/view/me/NoteSettingBoard_iPhone.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
@@ -16,6 +17,7 @@ using namespace oskit::ui;
 
 namespace {
 constexpr long cardSection = 0;
+constexpr long signatureSection = 1;
 constexpr double cardHeight = 70;
 constexpr long deviceOutDelayMillis = 1000;
 }  // namespace
@@ -98,7 +100,12 @@ CGFloat MyMainBoard_iPhone::tableView_heightForHeaderInSection(UITableView&, lon
 
 CGFloat MyMainBoard_iPhone::tableView_heightForFooterInSection(UITableView&, long) { return 0.01; }
 
-void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndexPath)
+void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndexPath indexPath)
 {
-    // The screens behind the rows join as they are built.
+    // The files and favourites rows open screens of the file and favourites families.
+    if (indexPath.section == signatureSection) {
+        auto editor = Board::board<NoteSettingBoard_iPhone>();
+        editor->setUser(user_);
+        stack()->pushBoard_animated(editor, true);
+    }
 }

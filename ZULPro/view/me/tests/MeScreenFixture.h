@@ -19,6 +19,7 @@
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
 
@@ -83,6 +84,13 @@ protected:
     }
 
     void advance(int64_t millis) { oskit::MainQueue::advanceBy(millis); }
+
+    // Taps the view showing the text once the screen is laid out, as a finger sees it.
+    bool tapText(const std::string& text)
+    {
+        window->layoutIfNeeded();
+        return oskit::ui::UITestDriver::tapText(text);
+    }
 
     // The screen as it shows now, also written to the test's output folder under the name.
     std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
