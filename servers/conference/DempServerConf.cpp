@@ -3,6 +3,7 @@
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/CSdempPduModifyRequest.h"
 #include "platform/sdemp/CSdempPduPath.h"
+#include "platform/sdemp/CSdempPduServer.h"
 
 DempServerConf::DempServerConf(const std::string& aConfId, IMemFileCache* aCache) : CDempConf(aConfId, nullptr, aCache) {
   m_tree.Init(nullptr);
@@ -79,4 +80,35 @@ void DempServerConf::OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& a
   if (!owner || owner == aPeer) return;
   CSdempPduDataSubscribe turnOn(0, aPdu.path);
   owner->SendPdu(turnOn);
+}
+
+bool DempServerConf::KickOut(uint64_t aUserId, uint32_t aReason) {
+  for (auto& [handle, peer] : m_peer_mgr) {
+    if (peer->GetPeerUid() != aUserId || peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
+    RT_LOG_INFO("DempServerConf::KickOut, uid=" << aUserId << ", reason=" << aReason);
+    CSdempPduKickout kickout(aUserId, aReason);
+    peer->SendPdu(kickout);
+    return true;
+  }
+  return false;
+}
+
+void DempServerConf::CloseMeeting(uint32_t aReason) {
+  RT_LOG_INFO("DempServerConf::CloseMeeting, confid=" << m_confId << ", reason=" << aReason);
+  for (auto& [handle, peer] : m_peer_mgr) {
+    if (peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
+    CSdempMeetingClose close(aReason);
+    peer->SendPdu(close);
+  }
+}
+
+void DempServerConf::HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) {
+  if (aPdu.GetType() != SDEMP_PDU_TYPE_DELETE_CONF) return;
+  const auto& request = static_cast<CSdempPduDeleteConf&>(aPdu);
+  // Only a request for this conference ends it; the flag the client sent is the reason given.
+  if (request.conf_id != m_confId) {
+    RT_LOG_ERROR("DempServerConf::HandleServerPdu, delete of another conference refused, uid=" << aPeerUid);
+    return;
+  }
+  CloseMeeting(request.delete_flag);
 }

@@ -17,6 +17,10 @@ class DempServerConf : public CDempConf {
   // A client that joined through the session peer; the handle names it in the tree.
   CDempPeer* AddClient(ISmpnPeer* aPeer);
   size_t GetClientCount() const { return m_peer_mgr.size(); }
+  // Puts the user's client out of the conference; false when no open client has that user id.
+  bool KickOut(uint64_t aUserId, uint32_t aReason);
+  // Ends the meeting for every open client.
+  void CloseMeeting(uint32_t aReason);
 
   void Close() override {}
   void OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) override;
@@ -24,7 +28,8 @@ class DempServerConf : public CDempConf {
   void OnBufferFull(const std::string& aPath) override {}
   void OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) override;
   void HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) override;
-  void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) override {}
+  // A client that deletes the conference closes the meeting for everyone.
+  void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) override;
   void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
   void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
   void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) override;
