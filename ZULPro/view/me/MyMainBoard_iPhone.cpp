@@ -4,6 +4,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/me/NoteSettingBoard_iPhone.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
@@ -103,7 +104,9 @@ CGFloat MyMainBoard_iPhone::tableView_heightForFooterInSection(UITableView&, lon
 void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndexPath indexPath)
 {
     // The files and favourites rows open screens of the file and favourites families.
-    if (indexPath.section == signatureSection) {
+    if (indexPath.section == cardSection) {
+        stack()->pushBoard_animated(Board::board<MyDetailBoard_iPhone>(), true);
+    } else if (indexPath.section == signatureSection) {
         auto editor = Board::board<NoteSettingBoard_iPhone>();
         editor->setUser(user_);
         stack()->pushBoard_animated(editor, true);

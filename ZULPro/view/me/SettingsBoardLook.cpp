@@ -7,10 +7,6 @@
 
 using namespace oskit::ui;
 
-namespace {
-constexpr double barsHeight = 64;
-}
-
 void SettingsBoardLook::applyTo(oskit::board::Board& board, const std::string& titleKey)
 {
     board.view()->setBackgroundColor(UIColor::colorWithRGBHex(backgroundColour));
@@ -20,9 +16,9 @@ void SettingsBoardLook::applyTo(oskit::board::Board& board, const std::string& t
 std::shared_ptr<UITableView> SettingsBoardLook::addTable(oskit::board::Board& board, UITableViewStyle style,
                                                          double rowHeight)
 {
-    const CGRect frame = board.view()->frame();
-    auto table = UITableViewIOS11Extension::initWithFrame_style(
-        CGRectMake(0, 0, frame.size.width, frame.size.height - barsHeight), style);
+    // The board's view already lies below the bars, so the table takes the whole of it.
+    auto table = UITableViewIOS11Extension::initWithFrame_style(board.view()->bounds(), style);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
     table->setBackgroundView(nullptr);
     table->setBackgroundColor(UIColor::clearColor());

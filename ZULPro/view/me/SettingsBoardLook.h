@@ -14,7 +14,7 @@ public:
 
     // Background colour and the localised title.
     static void applyTo(oskit::board::Board& board, const std::string& titleKey);
-    // The table, filling the board less the 64 points of the bars, the board as its data source
+    // The table, filling the board below the navigation bar, the board as its data source
     // and delegate (the board must be both), added to the board's view.
     static std::shared_ptr<oskit::ui::UITableView> addTable(oskit::board::Board& board, oskit::ui::UITableViewStyle style,
                                                             double rowHeight = 44);
