@@ -18,7 +18,6 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NumberText.h"
-#include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIImageHttpFetcher.h"
 
@@ -59,16 +58,6 @@ std::string percentEscaped(const std::string& address)
         }
     }
     return escaped;
-}
-
-// The server of a login link, once the user signed in with it on the login screen.
-void saveServerSettings(const LoginModel& login)
-{
-    auto defaults = oskit::UserDefaults::standard();
-    defaults->setString("zuldomain", login.domain());
-    defaults->setString("zulserver_ip", login.server_ip());
-    defaults->setString("zulserver_port", login.server_port());
-    defaults->synchronize();
 }
 
 }  // namespace
@@ -154,7 +143,6 @@ void AppBoard_iPhone::loginSucceeded()
         timeDifference_ = *difference;
     }
     login.saveLoginSettings();
-    if (auto app = AppDelegate::current(); app && app->takeLinkServer()) saveServerSettings(login);
     login.reloadData();
     oskit::NotificationCenter::defaultCenter().post(chatBoardLoginOk());
     _restoreFile();

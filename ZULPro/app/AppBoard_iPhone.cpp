@@ -10,7 +10,9 @@
 #include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/app/NavigationBarLook.h"
 #include "ZULPro/common/LoginModel.h"
-#include "oskit/board/FrameworkName.h"
+#include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/me/MyMainBoard_iPhone.h"
+#include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
@@ -35,25 +37,15 @@ constexpr std::array<TabEntry, 4> kTabs{{
     {"Apps", "bottom_icon_application"},
     {"Me", "bottom_icon_me"},
 }};
+constexpr std::size_t kMessageTab = 0;
 // Its views are made at start-up, so that its page can load before the tab is opened.
 constexpr std::size_t kAppsTab = 2;
+constexpr std::size_t kMeTab = 3;
 
 std::shared_ptr<AppBoard_iPhone>& instance()
 {
     static std::shared_ptr<AppBoard_iPhone> board;
     return board;
-}
-
-AppBoard_iPhone::BoardMaker& loginBoardMaker()
-{
-    static AppBoard_iPhone::BoardMaker maker;
-    return maker;
-}
-
-std::array<AppBoard_iPhone::BoardMaker, kTabs.size()>& tabBoardMakers()
-{
-    static std::array<AppBoard_iPhone::BoardMaker, kTabs.size()> makers;
-    return makers;
 }
 
 AppBoard_iPhone::ChatBoardMaker& chatBoardMaker()
@@ -78,24 +70,11 @@ std::shared_ptr<BoardStack> styledStack(const std::shared_ptr<Board>& first)
 
 const std::shared_ptr<AppBoard_iPhone>& AppBoard_iPhone::sharedInstance()
 {
-    if (!instance()) instance() = std::make_shared<AppBoard_iPhone>();
+    if (!instance()) {
+        instance() = std::make_shared<AppBoard_iPhone>();
+        AppRootBoard::setShared(instance());
+    }
     return instance();
-}
-
-const std::string& AppBoard_iPhone::BADGE_CHANGE()
-{
-    static const std::string name = oskit::board::FrameworkName::notify(staticClassName(), "BADGE_CHANGE");
-    return name;
-}
-
-void AppBoard_iPhone::setLoginBoardMaker(BoardMaker maker)
-{
-    loginBoardMaker() = std::move(maker);
-}
-
-void AppBoard_iPhone::setTabBoardMaker(std::size_t tab, BoardMaker maker)
-{
-    if (tab < kTabs.size()) tabBoardMakers()[tab] = std::move(maker);
 }
 
 void AppBoard_iPhone::setChatBoardMaker(ChatBoardMaker maker)
@@ -106,8 +85,6 @@ void AppBoard_iPhone::setChatBoardMaker(ChatBoardMaker maker)
 void AppBoard_iPhone::reset()
 {
     instance().reset();
-    loginBoardMaker() = nullptr;
-    tabBoardMakers() = {};
     chatBoardMaker() = nullptr;
     BoardStack::setPushHook(nullptr);
 }
@@ -137,10 +114,14 @@ void AppBoard_iPhone::viewDidLoad()
 
 std::shared_ptr<BoardStack> AppBoard_iPhone::stackFor(std::size_t tab)
 {
-    const BoardMaker& maker = tabBoardMakers()[tab];
-    std::shared_ptr<Board> first = maker ? maker() : nullptr;
-    if (!first) {
-        // The tab's own screen is not part of this build: its stack holds an empty board.
+    std::shared_ptr<Board> first;
+    if (tab == kMessageTab) {
+        first = Board::board<ChatBoard_iPhone>();
+    } else if (tab == kMeTab) {
+        first = Board::board<MyMainBoard_iPhone>();
+    } else {
+        // The contacts and the company's web applications are not part of this build: their
+        // stacks hold an empty board under the tab's title.
         first = Board::board();
         first->setTitle(L(kTabs[tab].title));
     }
@@ -187,21 +168,30 @@ void AppBoard_iPhone::showLock()
 bool AppBoard_iPhone::isLoginBoardPresented() const
 {
     const auto* stack = dynamic_cast<const BoardStack*>(presentedViewController().get());
-    return stack != nullptr && stack->name() == LOGIN_BOARD;
+    return stack != nullptr && stack->name() == LoginBoard_iPhone::staticClassName();
 }
 
 void AppBoard_iPhone::showLoginBoard()
 {
+    presentLoginBoard(nullptr);
+}
+
+void AppBoard_iPhone::presentLoginBoard(std::function<void(LoginBoard_iPhone&)> then)
+{
     XJIM::getInstance().logout();
     if (auto app = AppDelegate::current()) app->setTargetUserID("");
-    if (isLoginBoardPresented()) return;
-    const BoardMaker& maker = loginBoardMaker();
-    auto board = maker ? maker() : nullptr;
-    if (!board) return;
-    auto present = [self = weakSelf(), board] {
+    if (isLoginBoardPresented()) {
+        auto* stack = dynamic_cast<BoardStack*>(presentedViewController().get());
+        if (auto* board = dynamic_cast<LoginBoard_iPhone*>(stack->boards().front().get()); board && then) then(*board);
+        return;
+    }
+    auto board = Board::board<LoginBoard_iPhone>();
+    auto present = [self = weakSelf(), board, then] {
         auto root = self.lock();
         if (!root) return;
-        root->presentViewController_animated_completion(styledStack(board), true);
+        root->presentViewController_animated_completion(styledStack(board), true, [board, then] {
+            if (then) then(*board);
+        });
         root->setNeedsStatusBarAppearanceUpdate();
     };
     // A chat opened over the tabs gives way to the login board.

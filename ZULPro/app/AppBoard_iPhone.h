@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ZULPro/common/AppRootBoard.h"
 #include "oskit/board/Board.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Notification.h"
@@ -22,32 +23,27 @@
 #include "oskit/ui/UITipsView.h"
 #include "oskit/ui/UITabBarController.h"
 
+class LoginBoard_iPhone;
 class XJConversation;
 
 class AppBoard_iPhone : public oskit::ui::UITabBarController,
+                        public AppRootBoard,
                         public oskit::ui::UINavigationControllerDelegate,
                         public oskit::ui::UIAlertViewDelegate {
     OSKIT_CLASS(AppBoard_iPhone, oskit::ui::UITabBarController)
 
 public:
-    using BoardMaker = std::function<std::shared_ptr<oskit::board::Board>()>;
     using ChatBoardMaker = std::function<std::shared_ptr<oskit::board::Board>(std::shared_ptr<XJConversation>)>;
 
-    // The class name of the login board, which names the stack it is presented in.
-    static constexpr const char* LOGIN_BOARD = "LoginBoard_iPhone";
     static constexpr long FORCED_OUT_ALERT = 100;
     static constexpr long PASSWORD_CHANGED_ALERT = 101;
 
+    // Made on first use, and then the screens' root board.
     static const std::shared_ptr<AppBoard_iPhone>& sharedInstance();
-    // "notify.AppBoard_iPhone.BADGE_CHANGE": posted by screens after they change the icon badge.
-    static const std::string& BADGE_CHANGE();
-    // Make the screens of the other screen families the shell shows: the login board, the first
-    // board of a tab (an empty board when none is set) and the chat screen of a conversation.
-    // Set by the app's wiring before the view loads.
-    static void setLoginBoardMaker(BoardMaker maker);
-    static void setTabBoardMaker(std::size_t tab, BoardMaker maker);
+    // Makes the chat screen of a conversation, which the chat screens set when they are built;
+    // until then a chat named by a link or a call opens nothing.
     static void setChatBoardMaker(ChatBoardMaker maker);
-    // Forgets the shared instance and the makers (between tests).
+    // Forgets the shared instance and the chat maker (between tests).
     static void reset();
 
     ~AppBoard_iPhone() override;
@@ -55,8 +51,10 @@ public:
 
     // First screen and navigation
     void showView();
-    void showLock();
-    void showLoginBoard();
+    void showLock() override;
+    void showLoginBoard() override;
+    // The same; then, once the login board is up, hands it to `then`.
+    void presentLoginBoard(std::function<void(LoginBoard_iPhone&)> then);
     void setUnreadMessageCount(unsigned long count);
     void chatToUser(const std::string& userID);
     bool isTabbarHidden() const { return isTabBarHidden(); }
@@ -66,7 +64,7 @@ public:
     bool isLoginBoardPresented() const;
 
     // Session
-    void autoLogin();
+    void autoLogin() override;
     void loginByUserName_andPwd(const std::string& account, const std::string& password);
     void reConnectServer();
     void cacheUserImage();

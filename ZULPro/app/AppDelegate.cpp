@@ -8,6 +8,7 @@
 #include "ZULPro/app/NavigationBarLook.h"
 #include "ZULPro/app/UpdateCheck.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "oskit/board/Board.h"
 #include "oskit/device/CrashReporter.h"
 #include "oskit/device/RemoteNotifications.h"
@@ -205,9 +206,7 @@ void AppDelegate::applyLoginLink(const std::string& query)
     // Login data is taken only while nobody is signed in, and only into the login screen: the
     // saved server changes when the user signs in there, never by the link alone.
     const bool takesLoginData = appIsStart_ && login.userid().value_or("").empty();
-    struct LinkLogin {
-        std::optional<std::string> account, password, domain, ip, port;
-    } link;
+    LoginLink link;
     bool hasLoginData = false;
     for (const std::string& pair : oskit::TextPieces::split(query, "&")) {
         const std::size_t equals = pair.find('=');
@@ -235,20 +234,9 @@ void AppDelegate::applyLoginLink(const std::string& query)
         }
     }
     if (!takesLoginData || !hasLoginData) return;
-    login.setUserName(link.account);
-    login.setPassword(link.password);
-    login.setDomain(link.domain.value_or(""));
-    login.setServer_ip(link.ip.value_or(""));
-    login.setServer_port(link.port.value_or(""));
-    linkServerPending_ = true;
+    // The login board ends a login under way and forgets the linked user, who is kept for the
+    // login the user confirms.
     const std::string target = targetUserID_;
-    AppBoard_iPhone::sharedInstance()->showLoginBoard();  // ends a login under way; forgets the target
+    AppBoard_iPhone::sharedInstance()->presentLoginBoard([link](LoginBoard_iPhone& board) { board.offerLoginLink(link); });
     targetUserID_ = target;
-}
-
-bool AppDelegate::takeLinkServer()
-{
-    const bool pending = linkServerPending_;
-    linkServerPending_ = false;
-    return pending;
 }

@@ -61,8 +61,6 @@ public:
     const std::string& targetUserID() const { return targetUserID_; }
     void setTargetUserID(std::string userID) { targetUserID_ = std::move(userID); }
     oskit::device::UIBackgroundTaskIdentifier bgTask() const { return bgTask_; }
-    // True once after a login whose server came from a link: the login screen's sign-in confirmed it.
-    bool takeLinkServer();
 
 private:
     void startCrashReporter();
@@ -77,6 +75,5 @@ private:
     oskit::DelayedCall keepAlive_;
     bool loginFromOtherApp_ = false;
     bool appIsStart_ = false;
-    bool linkServerPending_ = false;
     std::string targetUserID_;
 };

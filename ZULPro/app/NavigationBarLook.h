@@ -4,12 +4,9 @@
 
 namespace oskit::ui {
 class UINavigationBar;
-class UIColor;
 }  // namespace oskit::ui
 
 class NavigationBarLook {
 public:
-    // Red 27, green 106, blue 205; in the Display P3 space from system version 10 on.
-    static oskit::ui::UIColor brandColor();
     static void apply(oskit::ui::UINavigationBar& bar);
 };

@@ -3,6 +3,7 @@
 // screens live in libraries below the app and cannot name it.
 
 #include <memory>
+#include <string>
 
 class AppRootBoard {
 public:
@@ -12,6 +13,11 @@ public:
     virtual void showLock() = 0;
     // Signs out and presents the login board, unless it is up already.
     virtual void showLoginBoard() = 0;
+    // Signs in with the saved account (the Message tab asks when it opens while signed out).
+    virtual void autoLogin() {}
+
+    // "notify.AppBoard_iPhone.BADGE_CHANGE": screens post it after they change the icon badge.
+    static const std::string& BADGE_CHANGE();
 
     static std::shared_ptr<AppRootBoard> shared();
     static void setShared(std::weak_ptr<AppRootBoard> root);

@@ -1,9 +1,11 @@
 #pragma once
-// The app shell on a virtual clock, a 375 × 667 screen and fresh device stand-ins, with a login
-// board of the board framework standing for the login screen and a chat maker that records the
-// conversations it is asked to open.
+// The app shell on a virtual clock, a 375 × 667 screen and fresh device stand-ins, with a chat
+// maker that records the conversations it is asked to open.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/common/LoginModel.h"
 #include "oskit/board/Board.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/device/AppLifeCycle.h"
@@ -26,15 +29,6 @@
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIScreen.h"
 
-namespace shelltest {
-
-// Stands for the login screen until the app's own is wired: named as the shell expects.
-class LoginBoard_iPhone : public oskit::board::Board {
-    OSKIT_CLASS(LoginBoard_iPhone, oskit::board::Board)
-};
-
-}  // namespace shelltest
-
 class AppShellFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,7 +38,6 @@ protected:
         info["CFBundleIdentifier"] = "com.zulpro.test";
         info["CFBundleShortVersionString"] = "5.0.1";
         oskit::MainBundle::setInfoDictionary(info);
-        AppBoard_iPhone::setLoginBoardMaker([] { return oskit::board::Board::board<shelltest::LoginBoard_iPhone>(); });
         AppBoard_iPhone::setChatBoardMaker([this](std::shared_ptr<XJConversation> conversation) {
             openedChats.push_back(conversation);
             return oskit::board::Board::board();
@@ -53,6 +46,8 @@ protected:
 
     void TearDown() override
     {
+        if (refusingSocket_ >= 0) ::close(refusingSocket_);
+        refusingSocket_ = -1;
         oskit::MainQueue::runUntilIdle();
         XJIM::getInstance().exit();
         AppBoard_iPhone::reset();
@@ -75,7 +70,28 @@ protected:
     // Runs what is due now and after `millis`, animations included.
     static void settle(std::int64_t millis = 1000) { oskit::MainQueue::advanceBy(millis); }
 
+    // A saved account whose server refuses connections at once (a port held bound without
+    // listening), so the automatic login at start gets under way and fails without an answer.
+    void saveAccount()
+    {
+        refusingSocket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(refusingSocket_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::getsockname(refusingSocket_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        LoginModel& login = *LoginModel::sharedInstance();
+        login.setUserName("ann");
+        login.setPassword("secret");
+        login.setDomain("corp");
+        login.setServer_ip("127.0.0.1");
+        login.setServer_port(std::to_string(ntohs(address.sin_port)));
+    }
+
     static AppBoard_iPhone& root() { return *AppBoard_iPhone::sharedInstance(); }
+
+    static constexpr const char* LOGIN_BOARD = "LoginBoard_iPhone";
 
     static std::string presentedStackName()
     {
@@ -85,4 +101,7 @@ protected:
 
     oskit::VirtualClockScope clock{1'704'067'205'000'000};  // 2024-01-01 00:00:05 UTC
     std::vector<std::shared_ptr<XJConversation>> openedChats;
+
+private:
+    int refusingSocket_ = -1;
 };

@@ -10,6 +10,7 @@
 #include "ZULPro/app/tests/AppShellFixture.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "oskit/board/BoardReachability.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -47,10 +48,11 @@ TEST_F(AppShellTest, TheFirstScreenIsTheFirstTabOnlyWithASavedNameAndPassword)
     };
     for (const Case& c : {Case{"ann", "secret", false}, Case{"ann", "", true}, Case{"ann", std::nullopt, true},
                           Case{std::nullopt, "secret", true}}) {
+        saveAccount();
         LoginModel::sharedInstance()->setUserName(c.name);
         LoginModel::sharedInstance()->setPassword(c.password);
         launch();
-        EXPECT_EQ(presentedStackName(), c.loginBoard ? AppBoard_iPhone::LOGIN_BOARD : "")
+        EXPECT_EQ(presentedStackName(), c.loginBoard ? LOGIN_BOARD : "")
             << c.name.value_or("-") << "/" << c.password.value_or("-");
         EXPECT_EQ(root().selectedIndex(), 0u);
         ASSERT_EQ(root().viewControllers().size(), 4u);
@@ -141,7 +143,7 @@ TEST_F(AppShellTest, TheUnreadBadgeShowsUpTo99ThenCapsAt99Plus)
 TEST_F(AppShellTest, TheLoginBoardIsPresentedOnceAndForgetsTheLinkedUser)
 {
     auto app = launch();
-    ASSERT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD);
+    ASSERT_EQ(presentedStackName(), LOGIN_BOARD);
     const auto* first = root().presentedViewController().get();
     app->setTargetUserID("10002");
     root().showLoginBoard();
@@ -164,8 +166,7 @@ TEST_F(AppShellTest, AForcedLogOutOrAPasswordChangedElsewhereEndsInTheLoginBoard
         {XJActions::ACTION_NOTIFY_PLATFORM_USERPWD(), {}, "Your password has been modified on other devices", 101},
     };
     for (const Case& c : cases) {
-        LoginModel::sharedInstance()->setUserName("ann");
-        LoginModel::sharedInstance()->setPassword("secret");
+        saveAccount();
         launch();
         ASSERT_EQ(presentedStackName(), "");
         NotificationCenter::defaultCenter().post(c.action, c.object);
@@ -177,7 +178,7 @@ TEST_F(AppShellTest, AForcedLogOutOrAPasswordChangedElsewhereEndsInTheLoginBoard
         EXPECT_EQ(shownAlert()->message(), c.message);
         ASSERT_TRUE(oskit::ui::UITestDriver::tapText("OK"));
         settle();
-        EXPECT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD) << c.message;
+        EXPECT_EQ(presentedStackName(), LOGIN_BOARD) << c.message;
         // The saved account stays, so the login screen offers it again.
         EXPECT_EQ(LoginModel::sharedInstance()->userName(), "ann");
         TearDown();
@@ -187,8 +188,7 @@ TEST_F(AppShellTest, AForcedLogOutOrAPasswordChangedElsewhereEndsInTheLoginBoard
 
 TEST_F(AppShellTest, ALoginFailureOutsideTheLoginScreenShowsItsTextThenTheLoginBoard)
 {
-    LoginModel::sharedInstance()->setUserName("ann");
-    LoginModel::sharedInstance()->setPassword("secret");
+    saveAccount();
     launch();
     const std::map<std::string, std::any> failure{{"IMSDK_ERRORCODE", std::string("-1")}};
     NotificationCenter::defaultCenter().post(XJActions::ACTION_LOGIN_FAILED(), failure);
@@ -201,19 +201,18 @@ TEST_F(AppShellTest, ALoginFailureOutsideTheLoginScreenShowsItsTextThenTheLoginB
     EXPECT_EQ(tip->text(), ZODUtility::getErrorMsgByCode(-1));
     EXPECT_EQ(tip->text(), "Log in timeout");
     settle();
-    EXPECT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD);
+    EXPECT_EQ(presentedStackName(), LOGIN_BOARD);
 
-    // Up on the screen, the login board shows its own failures.
-    oskit::ui::UITipsView::dismissInView(*root().view());
+    // Up on the screen, the login board shows its own failures and stays.
+    const auto* loginStack = root().presentedViewController().get();
     NotificationCenter::defaultCenter().post(XJActions::ACTION_LOGIN_FAILED(), failure);
     settle();
-    EXPECT_EQ(oskit::ui::UITipsView::currentInView(*root().view()), nullptr);
+    EXPECT_EQ(root().presentedViewController().get(), loginStack);
 }
 
 TEST_F(AppShellTest, ABurstOfNetworkChangesLeadsToOneReconnectionAfterTheLast)
 {
-    LoginModel::sharedInstance()->setUserName("ann");
-    LoginModel::sharedInstance()->setPassword("secret");
+    saveAccount();
     launch();
     const std::string changed = oskit::board::BoardReachability::REACHABILITY_CHANGED();
     for (int i = 0; i < 10; ++i) {
@@ -293,17 +292,21 @@ TEST_F(AppShellTest, ALoginLinkFillsTheLoginScreenButNeitherSavesTheServerNorSig
     EXPECT_THAT(oskit::device::AppLifeCycle::openURLAnswers(), testing::ElementsAre(true, true));
     EXPECT_TRUE(app->loginFromOtherApp());
     EXPECT_EQ(app->targetUserID(), "10002");
-    const LoginModel& login = *LoginModel::sharedInstance();
-    EXPECT_EQ(login.userName(), "bob");
-    EXPECT_EQ(login.password(), "p%41ss");  // as it stands
-    EXPECT_EQ(login.server_ip(), "203.0.113.9");
-    EXPECT_EQ(login.server_port(), "7000");
-    EXPECT_EQ(login.domain(), "evil");
-    EXPECT_EQ(presentedStackName(), AppBoard_iPhone::LOGIN_BOARD);
-    // Nothing saved, nothing sent: the user has not confirmed.
+    ASSERT_EQ(presentedStackName(), LOGIN_BOARD);
+    auto* stack = dynamic_cast<oskit::board::BoardStack*>(root().presentedViewController().get());
+    auto* board = dynamic_cast<LoginBoard_iPhone*>(stack->boards().front().get());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->userNameField()->text(), "bob");
+    EXPECT_EQ(board->passWordField()->text(), "p%41ss");  // as it stands
+    // The board asks the user about the server the link names; nothing is saved or sent before.
+    const auto* question = dynamic_cast<const oskit::ui::UIAlertController*>(
+        oskit::ui::UIApplication::sharedApplication().keyWindow()->topmostViewController());
+    ASSERT_NE(question, nullptr);
+    EXPECT_THAT(question->message().value_or(""), testing::HasSubstr("203.0.113.9"));
     EXPECT_EQ(defaults->stringForKey("zulserver_ip"), "10.1.1.1");
     EXPECT_EQ(defaults->stringForKey("zulserver_port"), "6661");
     EXPECT_EQ(defaults->stringForKey("zuldomain"), "corp");
+    EXPECT_EQ(LoginModel::sharedInstance()->server_ip(), "10.1.1.1");
     EXPECT_EQ(posted.count(XJActions::ACTION_CONNECTING()), 0u);
     EXPECT_FALSE(XJIM::getInstance().isLogined());
 }

@@ -2,7 +2,7 @@
 
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
-#include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/common/AppRootBoard.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/board/FrameworkName.h"
@@ -37,7 +37,9 @@ void ChatBoard_iPhone::onCreateViews()
     setTitleString(oskit::Localization::localizedString("Message"));
     showNavigationBarAnimated(false);
     registNotification();
-    if (!XJIM::getInstance().isLogined()) AppBoard_iPhone::sharedInstance()->autoLogin();
+    if (!XJIM::getInstance().isLogined()) {
+        if (auto root = AppRootBoard::shared()) root->autoLogin();
+    }
 }
 
 void ChatBoard_iPhone::onWillAppear()
@@ -57,7 +59,7 @@ void ChatBoard_iPhone::initData()
     const std::int64_t unread = im.getConversationsUnReadCount();
     oskit::ui::UIApplication::sharedApplication().setApplicationIconBadgeNumber(static_cast<long>(unread));
     im.mobileUploadBadge(unread);  // refused while offline
-    postNotification(AppBoard_iPhone::BADGE_CHANGE());
+    postNotification(AppRootBoard::BADGE_CHANGE());
 }
 
 void ChatBoard_iPhone::reloadView()
