@@ -40,10 +40,16 @@ function(zul_tests target)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} zul_test_main)
   target_compile_definitions(${target}_tests PRIVATE
     ZUL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZUL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  # Each test's own bound; the thread sanitizer runs five to fifteen times slower.
+  if(ZUL_SANITIZE STREQUAL "thread")
+    set(test_timeout 1800)
+  else()
+    set(test_timeout 300)
+  endif()
   gtest_discover_tests(${target}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES TIMEOUT ${test_timeout} ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # zul_fuzzers(<library target>)

@@ -97,7 +97,12 @@ TEST(XJCmdUtilTest, ContentNotMarkedAsZippedIsPassedUnchanged) {
 
 TEST(XJCmdUtilTest, DamagedOrOversizedZipGivesNothing) {
     EXPECT_EQ(XJCmdUtil::getUnzipData(commandWith("1", "not gzip at all")), std::nullopt);
-    const std::string bomb = oskit::Gzip::compress(std::string(oskit::Gzip::kDefaultMaxOutput + 1, '\0'));
+    // Members of 1 MiB of zeros each, one more than the cap holds, so the test never keeps the
+    // whole unpacked text itself.
+    const std::size_t member = 1 << 20;
+    const std::string packedMember = oskit::Gzip::compress(std::string(member, '\0'));
+    std::string bomb;
+    for (std::size_t unpacked = 0; unpacked <= oskit::Gzip::kDefaultMaxOutput; unpacked += member) bomb += packedMember;
     EXPECT_EQ(XJCmdUtil::getUnzipData(commandWith("1", bomb)), std::nullopt);
 }
 

@@ -141,13 +141,16 @@ class RtConnRlbTcpRelayTest : public testing::Test {
     RunOn(m_network, [] {});
     RunOn(m_network, [] {});
   }
-  // After a cut the client reconnects 100 ms later on the protocol's clock.
+  // After a cut the client reconnects 100 ms later on the protocol's clock. The resume is over
+  // once the server's answer has passed the relay: a cut before it ends the session for good.
   bool Resume(LossyRelay& aRelay) {
-    for (int step = 0; step < 20; ++step) {
+    const uint64_t answeredBefore = aRelay.GetCounters().tcpBytesToClient;
+    bool reconnected = false;
+    for (int step = 0; step < 20 && !reconnected; ++step) {
       Tick(CRtTimeValue(0, 100000));
-      if (WaitUntil([&] { return aRelay.GetTcpStreamCount() > 0; }, std::chrono::milliseconds(300))) return true;
+      reconnected = WaitUntil([&] { return aRelay.GetTcpStreamCount() > 0; }, std::chrono::milliseconds(300));
     }
-    return false;
+    return reconnected && WaitUntil([&] { return aRelay.GetCounters().tcpBytesToClient > answeredBefore; });
   }
 
   LogSandbox m_box;
