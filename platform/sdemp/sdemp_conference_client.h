@@ -24,8 +24,6 @@ class ISmpnSessionProvider;
 
 class sdemp_conference_client : public CDempConf {
  public:
-  // The data tree's limits on own updates.
-  static constexpr uint32_t kMaxTopProcessVideoBytes = 8042;
   static constexpr uint32_t kMaxAudioNotifications = 100;
   static constexpr uint32_t kDocSendRate = 10240;
 

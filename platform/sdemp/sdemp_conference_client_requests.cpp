@@ -54,7 +54,7 @@ int sdemp_conference_client::ProcessOwnUpdate(SdempData* aUpdate) {
   if (aUpdate->action == SDEMP_ACTION_DESTROY || aUpdate->data_type == SDEMP_DATA_TYPE_MINMAX) aUpdate->SetBlock(nullptr);
   // Large video goes through the local tree, which splits it; other urgent updates skip the tree.
   const bool largeVideo =
-      aUpdate->data_type == SDEMP_DATA_TYPE_VIDEO && aUpdate->GetBlockLength() > kMaxTopProcessVideoBytes;
+      aUpdate->data_type == SDEMP_DATA_TYPE_VIDEO && aUpdate->GetBlockLength() > SDEMP_MAX_SMALL_PKT_LEN;
   if (!largeVideo && (aUpdate->attrib & SDEMP_ATTRIB_TOP_PROCESS)) {
     if (m_peer_mgr.size() != 1) RtLogAssertFailed(__FILE__, __LINE__, "m_peer_mgr.size()==1");
     if (CDempPeer* server = GetServerPeer()) server->UpdateRequest(aUpdate);

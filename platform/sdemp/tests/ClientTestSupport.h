@@ -31,6 +31,7 @@ class FakeSession : public ISmpnSession {
   }
   void Leave(int) override {
     ++m_leaves;
+    m_leaveThread = std::this_thread::get_id();
     m_sink = nullptr;
   }
 
@@ -39,6 +40,7 @@ class FakeSession : public ISmpnSession {
   std::vector<JoinCall> m_joins;
   RtResult m_result = RT_OK;
   int m_leaves = 0;
+  std::thread::id m_leaveThread;
 };
 
 class FakeSessionProvider : public ISmpnSessionProvider {

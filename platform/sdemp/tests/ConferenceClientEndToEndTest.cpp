@@ -20,6 +20,7 @@
 #include "platform/network/tests/VirtualClock.h"
 #include "platform/sdemp/SdempUid.h"
 #include "platform/sdemp/tests/ClientTestSupport.h"
+#include "platform/sdemp/tests/NetworkPump.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
@@ -111,10 +112,7 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
       m_relayedAccess.Stop();
       m_session.Stop();
     });
-    CRtMemoryPoolT<RtRudpPacket>* pool = nullptr;
-    CRtRudpFlowControl* flowControl = nullptr;
-    CRtNetworkThreadManager::Instance()->GetRudpResources(m_network->GetThreadId(), pool, flowControl);
-    Pump([&] { return !flowControl || flowControl->GetConnCount() == 0; });
+    PumpUntilReliableUdpClosed(m_network, m_clock ? &*m_clock : nullptr);
     RunDeferredDeletions({m_network});
     m_people.clear();
     m_relay.reset();
@@ -132,19 +130,9 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
   // Polls as the application and lets the network thread work until the condition holds: on the
   // virtual clock, or on the real clock with a bound when a relay with real delays is in the way.
   bool Pump(const std::function<bool()>& aCondition, int aRounds = 3000) {
-    auto check = [&] {
+    return PumpNetwork(m_network, m_clock ? &*m_clock : nullptr, aCondition, aRounds, [&] {
       for (auto& p : m_people) p->Poll();
-      bool done = false;
-      OnWorker([&] { done = aCondition(); });
-      return done;
-    };
-    if (!m_clock) return WaitUntil(check, std::chrono::seconds(60));
-    for (int round = 0; round < aRounds; ++round) {
-      if (check()) return true;
-      m_clock->Advance(CRtTimeValue(0, 30000));
-      OnWorker([] {});
-    }
-    return false;
+    });
   }
 
   // The servers on free ports; the data server the access servers name is the session server over

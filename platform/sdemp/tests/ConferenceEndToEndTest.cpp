@@ -19,6 +19,7 @@
 #include "platform/network/tests/VirtualClock.h"
 #include "platform/sdemp/CSdempPduPath.h"
 #include "platform/sdemp/CSdempRecorder.h"
+#include "platform/sdemp/tests/NetworkPump.h"
 #include "platform/sdemp/tests/RecordFileReader.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
 #include "platform/smpn/SmpnSessionProvider.h"
@@ -90,11 +91,7 @@ class ConferenceEndToEndTest : public ::testing::Test {
       m_session.Stop();
     });
     m_people.clear();
-    // Closed reliable-UDP connections go on the flow control's ticks.
-    CRtMemoryPoolT<RtRudpPacket>* pool = nullptr;
-    CRtRudpFlowControl* flowControl = nullptr;
-    CRtNetworkThreadManager::Instance()->GetRudpResources(m_network->GetThreadId(), pool, flowControl);
-    Pump([&] { return !flowControl || flowControl->GetConnCount() == 0; });
+    PumpUntilReliableUdpClosed(m_network, m_clock ? &*m_clock : nullptr);
     RunDeferredDeletions({m_network});
     m_relay.reset();
     m_cache.UnInitialize();
@@ -103,18 +100,7 @@ class ConferenceEndToEndTest : public ::testing::Test {
   // Lets the network thread work until the condition holds: on the virtual clock in reliable-UDP
   // ticks, or, behind the relay whose delays are real, on the real clock with a bound.
   bool Pump(const std::function<bool()>& aCondition, int aRounds = 3000) {
-    auto check = [&] {
-      bool done = false;
-      RunOn(m_network, [&] { done = aCondition(); });
-      return done;
-    };
-    if (!m_clock) return WaitUntil(check, std::chrono::seconds(30));
-    for (int round = 0; round < aRounds; ++round) {
-      if (check()) return true;
-      m_clock->Advance(CRtTimeValue(0, 30000));
-      RunOn(m_network, [] {});
-    }
-    return false;
+    return PumpNetwork(m_network, m_clock ? &*m_clock : nullptr, aCondition, aRounds);
   }
 
   // The servers start on free ports; each peer asks the access server over the protocol, which

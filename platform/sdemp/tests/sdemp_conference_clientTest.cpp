@@ -410,6 +410,40 @@ TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioWaitsAtMostAHundredDeep) {
   EXPECT_EQ(std::vector<int>{3}, m_app.Types());
 }
 
+TEST_F(ClientTest, ACallbackMayCallTheClientAndStopTheDelivery) {
+  JoinAndOpen();
+  // The callback asks how much waits and then takes itself away: no lock is held while it runs,
+  // and what is left of the poll is not delivered.
+  struct Reentrant {
+    sdemp_conference_client* client;
+    std::vector<size_t> waiting;
+    static int32_t Callback(void* aUser, uint32_t, int16_t, uint32_t, uint32_t, void*) {
+      auto* self = static_cast<Reentrant*>(aUser);
+      self->waiting.push_back(self->client->GetNotifyCount(false));
+      self->client->SetCallback(nullptr, nullptr);
+      return 0;
+    }
+  } reentrant{m_client.Get(), {}};
+  OnWorker([&] {
+    m_client->SetCallback(&Reentrant::Callback, &reentrant);
+    m_client->AddToNotifyList(3, 0, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, 1, "/one", "1")});
+    m_client->AddToNotifyList(3, 0, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, 1, "/two", "2")});
+  });
+  Poll();
+  EXPECT_EQ(std::vector<size_t>{0}, reentrant.waiting);
+  EXPECT_EQ(0u, m_client->GetNotifyCount(false));
+}
+
+TEST_F(ClientTest, TheLastReleaseOnTheApplicationsThreadDeletesOnTheWorker) {
+  ASSERT_EQ(RT_OK, Join());
+  CRtAutoPtr<sdemp_conference_client> held = m_client;
+  OnWorker([&] { m_client = nullptr; });
+  held = nullptr;
+  OnWorker([] {});
+  EXPECT_EQ(1, m_provider.m_session.m_leaves);
+  EXPECT_EQ(WorkerThread(), m_provider.m_session.m_leaveThread);
+}
+
 TEST_F(ClientTest, RequestsThatTalkToTheServerWaitForTheJoin) {
   uint32_t value = 0xABCD;
   EXPECT_EQ(102, Worker([&] { return m_client->Modify({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, 1, "/f")}); }));

@@ -1,0 +1,184 @@
+// Conference clients against the loopback conference servers over real sockets and the real
+// clock: the time a client takes to join, and one client's updates fanned out to 3 and to 30
+// others (updates a second, and the time from the modify to the last receiver's callback).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/sdemp_conference_client.h"
+#include "servers/conference/AccessServer.h"
+#include "servers/conference/DempConferenceServer.h"
+#include "servers/conference/SessionServer.h"
+
+namespace {
+
+void RunOnNetwork(std::function<void()> aWork) {
+  RunOn(CRtThreadManager::Instance()->GetDefaultNetworkThread(), std::move(aWork));
+}
+
+// What one client's application heard.
+struct Heard {
+  std::atomic<bool> joined{false};
+  std::atomic<uint64_t> updates{0};
+
+  static int32_t Callback(void* aUser, uint32_t, int16_t aType, uint32_t aValue, uint32_t, void*) {
+    auto* heard = static_cast<Heard*>(aUser);
+    if (aType == SDEMP_MSG_TYPE_JOINED && aValue == 0) heard->joined = true;
+    if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE) ++heard->updates;
+    return 0;
+  }
+};
+
+struct Client {
+  CRtAutoPtr<sdemp_conference_client> conf;
+  Heard heard;
+};
+
+// The access, session and data-exchange servers of one conference on free ports.
+class LoopbackConference {
+ public:
+  explicit LoopbackConference(uint8_t aProtocol) {
+    m_cache.Initialize(std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/bench-cache", 64, 64, false);
+    RunOnNetwork([&] {
+      m_access.Start(0);
+      m_session.Start(0);
+      m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
+      m_server->Attach(m_session);
+      std::vector<ServerAddr> session;
+      for (const ServerAddr& address : m_session.Addresses())
+        if (address.nType == aProtocol) session.push_back(address);
+      m_access.SetDataServers(session);
+      m_session.SetDataServers(session);
+      for (const ServerAddr& address : m_access.Addresses())
+        if (address.nType == NET_PROTOCOL_TCP) m_accessText = address.strIP + ":" + std::to_string(address.nPort);
+    });
+  }
+  ~LoopbackConference() {
+    RunOnNetwork([&] {
+      for (auto& client : m_clients) client->conf->Close(0);
+    });
+    WaitFor([&] { return m_server->GetConf().GetClientCount() == 0; });
+    RunOnNetwork([&] {
+      m_clients.clear();
+      m_server->Stop();
+      m_server.reset();
+      m_access.Stop();
+      m_session.Stop();
+    });
+    m_cache.UnInitialize();
+  }
+
+  Client& Join(uint64_t aUserId) {
+    auto client = std::make_unique<Client>();
+    Client& joined = *client;
+    RunOnNetwork([&] {
+      joined.conf = new sdemp_conference_client("7-1", &m_cache);
+      joined.conf->SetCallback(&Heard::Callback, &joined.heard);
+      joined.conf->Join(m_accessText, 7 << 16, "site", aUserId, 0, "key", 0);
+      m_clients.push_back(std::move(client));
+    });
+    WaitFor([&] { return joined.heard.joined.load(); });
+    return joined;
+  }
+  void Leave(Client& aClient) {
+    RunOnNetwork([&] {
+      aClient.conf->Close(0);
+      std::erase_if(m_clients, [&](const auto& held) { return held.get() == &aClient; });
+    });
+  }
+  // Polls every client as the application does until the condition holds.
+  void WaitFor(const std::function<bool()>& aCondition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!aCondition() && std::chrono::steady_clock::now() < deadline) {
+      std::vector<CRtAutoPtr<sdemp_conference_client>> confs;
+      RunOnNetwork([&] {
+        for (auto& client : m_clients) confs.push_back(client->conf);
+      });
+      for (auto& conf : confs) conf->CheckNotification(0);
+      RunOnNetwork([&] { confs.clear(); });
+    }
+  }
+  int Modify(Client& aClient, const SdempDataList& aUpdates) {
+    int result = -1;
+    RunOnNetwork([&] { result = aClient.conf->Modify(aUpdates); });
+    return result;
+  }
+
+ private:
+  CMemFileCacheThreadProxy m_cache;
+  AccessServer m_access;
+  SessionServer m_session;
+  std::unique_ptr<DempConferenceServer> m_server;
+  std::string m_accessText;
+  std::vector<std::unique_ptr<Client>> m_clients;
+};
+
+SdempDataPtr Change(uint8_t aAction, int aValue) {
+  SdempDataPtr update(new SdempData);
+  update->data_type = SDEMP_DATA_TYPE_BINARY;
+  update->action = aAction;
+  update->path = "/MeetingMgr/value";
+  update->param_dw2 = 0xFFFFFFFF;
+  const std::string bytes = "value " + std::to_string(aValue);
+  CRtMessageBlock block(static_cast<uint32_t>(bytes.size()));
+  block.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  update->param_bs = block.DuplicateChained();
+  return update;
+}
+
+// From the join call to the join message on the application's poll; arg 1 reliable UDP, 2 reliable TCP.
+void BM_ClientJoin(benchmark::State& state) {
+  LoopbackConference conference(static_cast<uint8_t>(state.range(0)));
+  uint64_t user = 100;
+  for (auto _ : state) {
+    Client& client = conference.Join(++user);
+    state.PauseTiming();
+    conference.Leave(client);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ClientJoin)->Arg(NET_PROTOCOL_UDP)->Arg(NET_PROTOCOL_TCP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One modify until every receiver's application was told of it (the time of an iteration is the
+// latency); args: receivers, then 1 reliable UDP or 2 reliable TCP.
+void BM_UpdateFanOut(benchmark::State& state) {
+  LoopbackConference conference(static_cast<uint8_t>(state.range(1)));
+  Client& sender = conference.Join(100);
+  std::vector<Client*> receivers;
+  for (int i = 0; i < state.range(0); ++i) receivers.push_back(&conference.Join(101 + i));
+  conference.Modify(sender, {Change(SDEMP_ACTION_CREATE, 0)});
+  uint64_t expected = 1;
+  auto allTold = [&] {
+    for (Client* receiver : receivers)
+      if (receiver->heard.updates < expected) return false;
+    return true;
+  };
+  conference.WaitFor(allTold);
+  int value = 0;
+  for (auto _ : state) {
+    ++expected;
+    conference.Modify(sender, {Change(SDEMP_ACTION_MODIFY, ++value)});
+    conference.WaitFor(allTold);
+  }
+  state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["notifications_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * receivers.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_UpdateFanOut)
+    ->Args({3, NET_PROTOCOL_UDP})
+    ->Args({30, NET_PROTOCOL_UDP})
+    ->Args({3, NET_PROTOCOL_TCP})
+    ->Args({30, NET_PROTOCOL_TCP})
+    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
