@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int kMeetingClosedByParticipant = 1;
+constexpr const char* kJoinKey = "JoinKey-7f3a9c";
 
 std::string Text(const std::vector<ServerAddr>& aAddresses, uint8_t aProtocol) {
   for (const ServerAddr& address : aAddresses)
@@ -177,7 +178,7 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
       const bool relayed = std::find(aRelayed.begin(), aRelayed.end(), i) != aRelayed.end();
       EXPECT_EQ(RT_OK, Worker([&] {
                   return m_people.back()->client->Join(relayed ? relayedAccess : access, 7 << 16, "site", 101 + i, 0,
-                                                       "key", 0);
+                                                       kJoinKey, 0);
                 }));
     }
     ASSERT_TRUE(Pump([&] {
@@ -254,6 +255,8 @@ TEST_P(ClientsShareTheTree, ChangesAndMessagesReachTheOthersInOrder) {
   EXPECT_EQ("hi", received.bytes);
   EXPECT_EQ(b.userId, received.value2);
   for (const auto& heard : m_people[2]->heard) EXPECT_NE(SDEMP_MSG_TYPE_PEER_MESSAGE, heard.type);
+  // The join key went into no log line.
+  EXPECT_EQ(std::string::npos, WholeLog().find(kJoinKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ClientsShareTheTree, ::testing::Values(NET_PROTOCOL_UDP, NET_PROTOCOL_TCP),

@@ -3,13 +3,8 @@
 
 #include "platform/sdemp/sdemp_conference_client.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "platform/network/RtFolders.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
@@ -28,22 +23,6 @@ namespace {
 
 constexpr uint64_t kServerPeer = 9;
 constexpr uint64_t kUser = 101;
-
-// Everything this process logged.
-std::string WholeLog() {
-  const std::string dir = std::string(RtGetCacheDir()) + "/tblogs";
-  std::string text;
-  if (DIR* folder = ::opendir(dir.c_str())) {
-    while (dirent* entry = ::readdir(folder)) {
-      std::ifstream in(dir + "/" + entry->d_name);
-      std::stringstream content;
-      content << in.rdbuf();
-      text += content.str();
-    }
-    ::closedir(folder);
-  }
-  return text;
-}
 
 class ClientTest : public ::testing::Test {
  protected:
