@@ -12,6 +12,7 @@
 #include "platform/sdemp/CDempPeer.h"
 #include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/CSdempPduModifyRequest.h"
+#include "platform/sdemp/CSdempPduPath.h"
 #include "platform/sdemp/CSdempPduServer.h"
 #include "platform/sdemp/CSdempPduTimeSync.h"
 #include "platform/sdemp/SdempUid.h"
@@ -593,6 +594,24 @@ TEST_F(ClientTest, ServerDataReachesTheApplicationOnePduAtATime) {
   ASSERT_EQ(1u, messages.size());
   EXPECT_EQ(SDEMP_MSG_TYPE_CLIENT_DATA, messages[0].type);
   EXPECT_EQ("data", messages[0].bytes);
+}
+
+TEST_F(ClientTest, AFullBufferIsTheApplicationsConcernOnlyForItsOwnResource) {
+  CDempPeer* peer = JoinAndOpen({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/theirs", "t")});
+  ASSERT_EQ(RT_OK, Worker([&] { return m_client->Modify({MakeUpdate(SDEMP_DATA_TYPE_BINARY, 1, "/mine", "m")}); }));
+  m_link.m_sent[0].clear();
+  OnWorker([&] {
+    Deliver(*peer, CSdempPduBufferFullIndication("/theirs"));
+    Deliver(*peer, CSdempPduBufferFullIndication("/none"));
+    Deliver(*peer, CSdempPduBufferFullIndication("/mine"));
+  });
+  // Another owner's resource is asked for anew, whole; the application hears only of its own.
+  EXPECT_EQ(std::vector<int>{SDEMP_PDU_TYPE_DS_FULL_UPDATE}, m_link.Types(0));
+  Poll();
+  const auto messages = m_app.Take();
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_EQ(SDEMP_MSG_TYPE_CLIENT_BUFFER_FULL, messages[0].type);
+  EXPECT_EQ("/mine", messages[0].path);
 }
 
 TEST_F(ClientTest, ALostServerTakesWhatItOwnedWithIt) {
