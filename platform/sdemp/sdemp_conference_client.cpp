@@ -129,6 +129,8 @@ bool sdemp_conference_client::ParseServers(const std::string& aServers, ServerAd
 int sdemp_conference_client::Join(const std::string& aServers, uint32_t aSiteId, const std::string& aSiteName,
                                   uint64_t aUserId, uint64_t aReserved, const std::string& aKey, int aFlag) {
   if (aServers.empty() || (!(aFlag & kDirectJoinFlag) && aKey.empty())) return kInvalidArgument;
+  // The key goes into the action log's PDU, whose texts carry their length in 15 bits.
+  if (aKey.size() >= SdempData::STRING_LEN_MAX) return kInvalidArgument;
   // A refused join still (re)starts the conference timer, unless the conference is over.
   if (m_state != SDEMP_CONF_STATE_CLOSED) m_timer.Schedule(this, CRtTimeValue(0, 100000));
   // The key is a secret of the conference: only whether there is one is logged.

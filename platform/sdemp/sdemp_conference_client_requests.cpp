@@ -20,6 +20,9 @@ constexpr uint32_t kNoOwner = 0xFFFFFFFFu;
 
 using Guard = CRtMutexGuardT<CRtMutexThreadRecursive>;
 
+// A text of a PDU carries its length in 15 bits.
+bool FitsPdu(const std::string& aText) { return aText.size() < SdempData::STRING_LEN_MAX; }
+
 }  // namespace
 
 int64_t sdemp_conference_client::MessageOwner(const CDempResourceForConf& aNode) {
@@ -285,12 +288,14 @@ void sdemp_conference_client::OnDataSubscribe(CDempPeer*, CSdempPduDataSubscribe
 int sdemp_conference_client::ActionLog(const std::string& aLogType, const std::string& aAction,
                                        const std::string& aActionInfo) {
   if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
+  if (!FitsPdu(aLogType) || !FitsPdu(aAction) || !FitsPdu(aActionInfo)) return kInvalidArgument;
   CSdempPduActionLog pdu(aLogType, m_key, aAction, aActionInfo, static_cast<uint16_t>(m_userId));
   return SendToOnlyPeer(pdu, SDEMP_ERROR_NO_CHANNEL);
 }
 
 int sdemp_conference_client::DbQuery(uint32_t aQueryId, const std::string& aQuery) {
   if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
+  if (!FitsPdu(aQuery)) return kInvalidArgument;
   CSdempPduClientDBQuery pdu(aQueryId, aQuery, m_userId);
   return SendToOnlyPeer(pdu, SDEMP_ERROR_NO_CHANNEL);
 }

@@ -582,6 +582,17 @@ TEST_F(ClientTest, MessagesGoToTheServerToOwnersAndBackToTheApplication) {
   EXPECT_EQ(64000u, messages[1].value2);
 }
 
+TEST_F(ClientTest, TextsTooLongForAPduAreRefused) {
+  const std::string tooLong(SdempData::STRING_LEN_MAX, 'q');
+  EXPECT_EQ(101, Join("127.0.0.1:7000", tooLong));
+  JoinAndOpen();
+  EXPECT_EQ(101, Worker([&] { return m_client->DbQuery(1, tooLong); }));
+  EXPECT_EQ(101, Worker([&] { return m_client->ActionLog("t", tooLong, "i"); }));
+  EXPECT_TRUE(m_link.m_sent[0].empty());
+  EXPECT_EQ(RT_OK, Worker([&] { return m_client->DbQuery(1, tooLong.substr(1)); }));
+  EXPECT_EQ(std::vector<int>{SDEMP_PDU_TYPE_CLIENT_DB_QUERY}, m_link.Types(0));
+}
+
 TEST_F(ClientTest, ServerDataReachesTheApplicationOnePduAtATime) {
   CDempPeer* peer = JoinAndOpen();
   CRtMessageBlock payload(4, "data", CRtMessageBlock::DONT_DELETE, 4);
