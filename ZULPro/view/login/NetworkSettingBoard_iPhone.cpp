@@ -1,9 +1,13 @@
 #include "ZULPro/view/login/NetworkSettingBoard_iPhone.h"
 
+#include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UITableViewIOS11Extension.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "oskit/board/BoardStack.h"
+#include "ZULPro/view/login/HCNewQRCodeBoard_iPhone.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITapGestureRecognizer.h"
@@ -102,10 +106,56 @@ void NetworkSettingBoard_iPhone::reloadTableFooterView()
     footer->setBackgroundColor(UIColor::clearColor());
     std::weak_ptr<NetworkSettingBoard_iPhone> weak =
         std::static_pointer_cast<NetworkSettingBoard_iPhone>(shared_from_this());
-    footer->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer&) {
+    auto tap = std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer&) {
         if (auto board = weak.lock()) board->endFieldEditing();
-    }));
+    });
+    tap->setCancelsTouchesInView(false);  // the scan button under it still gets the tap
+    footer->addGestureRecognizer(tap);
+    footer->addSubview(scanButton());
     tableView_->setTableFooterView(footer);
+}
+
+const std::shared_ptr<UIButton>& NetworkSettingBoard_iPhone::scanButton()
+{
+    if (scanButton_) return scanButton_;
+    const CGFloat width = view()->bounds().size.width;
+    scanButton_ = std::make_shared<UIButton>(CGRectMake((width - 80) / 2, 50, 80, 80));
+    scanButton_->setBackgroundColor(AppLook::blueColor());
+    scanButton_->layer().cornerRadius = 40;
+    scanButton_->setClipsToBounds(true);
+    scanButton_->setTitle_forState(L("Scan"), UIControlStateNormal);
+    scanButton_->addTarget_action_forControlEvents(std::static_pointer_cast<NetworkSettingBoard_iPhone>(shared_from_this()),
+                                                   &NetworkSettingBoard_iPhone::scan, UIControlEventTouchUpInside);
+    return scanButton_;
+}
+
+void NetworkSettingBoard_iPhone::scan()
+{
+    endFieldEditing();
+    auto reader = Board::board<HCNewQRCodeBoard_iPhone>();
+    reader->setDelegate(std::static_pointer_cast<NetworkSettingBoard_iPhone>(shared_from_this()));
+    if (auto* navigation = navigationController()) navigation->pushViewController_animated(reader, true);
+}
+
+void NetworkSettingBoard_iPhone::readerBoard_forText(HCNewQRCodeBoard_iPhone& readerBoard, const std::string& text)
+{
+    if (fillFromScannedText(text)) {
+        if (auto* navigation = readerBoard.navigationController()) navigation->popViewControllerAnimated(true);
+        return;
+    }
+    // The reader stopped when it delivered the text; "OK" sets it scanning again.
+    std::weak_ptr<HCNewQRCodeBoard_iPhone> weakReader =
+        std::static_pointer_cast<HCNewQRCodeBoard_iPhone>(readerBoard.shared_from_this());
+    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(std::nullopt, L("当前二维码无效"),
+                                                                                    UIAlertControllerStyle::alert);
+    alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel,
+                                                                  [weakReader](UIAlertAction&) {
+                                                                      auto reader = weakReader.lock();
+                                                                      if (!reader || !reader->readerView()) return;
+                                                                      reader->readerView()->start();
+                                                                      reader->startScanTimer();
+                                                                  }));
+    readerBoard.presentViewController_animated_completion(alert, true);
 }
 
 void NetworkSettingBoard_iPhone::endFieldEditing()

@@ -1,18 +1,22 @@
 #pragma once
-// Where the member enters the company code, the messaging server's address and its port. "Save"
-// stores them in the saved settings every login reads; leaving with the back control drops the edits.
+// Where the member enters the company code, the messaging server's address and its port, typed or
+// scanned from a QR code. "Save" stores them in the saved settings every login reads; leaving with
+// the back control drops the edits.
 
 #include <memory>
 #include <string>
 
+#include "ZULPro/view/login/HCNewQRCodeBoardDelegate.h"
 #include "oskit/board/Board.h"
+#include "oskit/ui/UIButton.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITextField.h"
 
 class NetworkSettingBoard_iPhone : public oskit::board::Board,
                                    public oskit::ui::UITableViewDataSource,
                                    public oskit::ui::UITableViewDelegate,
-                                   public oskit::ui::UITextFieldDelegate {
+                                   public oskit::ui::UITextFieldDelegate,
+                                   public HCNewQRCodeBoardDelegate {
     OSKIT_CLASS(NetworkSettingBoard_iPhone, oskit::board::Board)
 
 public:
@@ -20,6 +24,9 @@ public:
     void onWillAppear() override;
 
     void saveNetWorkingData();
+    // Opens the QR reader with this board as its delegate.
+    void scan();
+    void readerBoard_forText(HCNewQRCodeBoard_iPhone& readerBoard, const std::string& text) override;
     // A scanned code "company code#server address#port" fills the three fields (nothing is saved
     // yet); false when the text has fewer than three parts.
     bool fillFromScannedText(const std::string& text);
@@ -28,6 +35,7 @@ public:
     const std::shared_ptr<oskit::ui::UITextField>& serveField() const { return serveField_; }
     const std::shared_ptr<oskit::ui::UITextField>& portField() const { return portField_; }
     const std::shared_ptr<oskit::ui::UITableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<oskit::ui::UIButton>& scanButton();
 
     // Table
     long numberOfSectionsInTableView(oskit::ui::UITableView& tableView) override;
@@ -51,4 +59,5 @@ private:
     std::shared_ptr<oskit::ui::UITextField> serveField_;
     std::shared_ptr<oskit::ui::UITextField> portField_;
     std::shared_ptr<oskit::ui::UITableView> tableView_;
+    std::shared_ptr<oskit::ui::UIButton> scanButton_;
 };

@@ -82,6 +82,13 @@ protected:
         return stack;
     }
 
+    // A phone of another size; the key window follows it.
+    void setScreen(oskit::ui::CGSize size)
+    {
+        oskit::ui::UIScreen::mainScreen().setSize(size, 2);
+        window->setFrame(oskit::ui::UIScreen::mainScreen().bounds());
+    }
+
     static void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
     // Runs what is due, past the platform's transition time.
     static void settle() { advance(1000); }
