@@ -180,9 +180,23 @@ void AppBoard_iPhone::presentLoginBoard(std::function<void(LoginBoard_iPhone&)> 
 {
     XJIM::getInstance().logout();
     if (auto app = AppDelegate::current()) app->setTargetUserID("");
+    presentLoginStack(std::move(then));
+}
+
+void AppBoard_iPhone::presentLoginStack(std::function<void(LoginBoard_iPhone&)> then)
+{
     if (isLoginBoardPresented()) {
         auto* stack = dynamic_cast<BoardStack*>(presentedViewController().get());
         if (auto* board = dynamic_cast<LoginBoard_iPhone*>(stack->boards().front().get()); board && then) then(*board);
+        return;
+    }
+    const oskit::ui::UIWindow* window = isViewLoaded() ? view()->window() : nullptr;
+    if (window == nullptr || window->isHidden()) {
+        // Asked while the window is still being put up (the Message tab's automatic login at
+        // launch): presented once it shows.
+        oskit::MainQueue::async([self = weakSelf(), then] {
+            if (auto root = self.lock()) root->presentLoginStack(then);
+        });
         return;
     }
     auto board = Board::board<LoginBoard_iPhone>();

@@ -93,6 +93,7 @@ public:
 private:
     std::weak_ptr<AppBoard_iPhone> weakSelf();
     void buildTabs();
+    void presentLoginStack(std::function<void(LoginBoard_iPhone&)> then);
     void observeSession();
     std::shared_ptr<oskit::board::BoardStack> stackFor(std::size_t tab);
     void badgeChanged();
