@@ -9,6 +9,7 @@
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/network/tests/VirtualClock.h"
+#include "platform/sdemp/CDempOutgoingStreamChannelMgr.h"
 #include "platform/sdemp/CDempPeer.h"
 #include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/CSdempPduModifyRequest.h"
@@ -580,6 +581,28 @@ TEST_F(ClientTest, MessagesGoToTheServerToOwnersAndBackToTheApplication) {
   EXPECT_EQ("z", messages[0].bytes);
   EXPECT_EQ("w", messages[1].bytes);
   EXPECT_EQ(64000u, messages[1].value2);
+}
+
+TEST_F(ClientTest, StreamsOfOthersAreSubscribedUnlessOnDemand) {
+  SdempDataPtr onDemand = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/Video/2");
+  onDemand->attrib = SDEMP_ATTRIB_ON_DEMAND;
+  SdempDataPtr stream = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/Video/1");
+  CDempPeer* peer = JoinAndOpen({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/Video")});
+  // The server names its streams by channel numbers.
+  CDempOutgoingStreamChannelMgr channels;
+  channels.AddStreamChannel(*stream);
+  channels.AddStreamChannel(*onDemand);
+  OnWorker([&] { Deliver(*peer, CSdempPduModifyRequest(0, {stream, onDemand}, &channels)); });
+  // Only the stream that is not on demand is asked for at once.
+  ASSERT_EQ(std::vector<int>{SDEMP_PDU_TYPE_DATA_SUBSCRIBE}, m_link.Types(0));
+  EXPECT_NE(std::string::npos, m_link.m_sent[0][0].find("/Video/1"));
+  // The other is asked for, and let go, when the application wants it.
+  EXPECT_EQ(RT_OK, Worker([&] { return m_client->DataSubscribe("/Video/2", 0); }));
+  EXPECT_EQ(RT_OK, Worker([&] { return m_client->DataSubscribe("/Video/2", 1); }));
+  EXPECT_EQ(101, Worker([&] { return m_client->DataSubscribe("/Video/3", 0); }));
+  ASSERT_EQ(3u, m_link.m_sent[0].size());
+  EXPECT_EQ(0, m_link.m_sent[0][1][1]);
+  EXPECT_EQ(1, m_link.m_sent[0][2][1]);
 }
 
 TEST_F(ClientTest, TextsTooLongForAPduAreRefused) {
