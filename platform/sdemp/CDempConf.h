@@ -93,6 +93,8 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   uint8_t GetState() const { return m_state; }
   void SetState(uint8_t aState) { m_state = aState; }
   const std::string& GetConfId() const { return m_confId; }
+  // Seconds since 1970 when the conference was made.
+  uint32_t GetCreationTime() const { return m_created; }
   CDempTreeForConf& GetTree() { return m_tree; }
   CDempOutgoingStreamChannelMgr& GetOutgoingChannels() { return m_outgoing; }
   PeerMap& GetPeers() { return m_peer_mgr; }

@@ -1,6 +1,7 @@
 #pragma once
 // Codes of the data exchange: data types, actions, attribute bits, states and result codes.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/network/RtDefines.h"
@@ -46,6 +47,8 @@ inline constexpr uint32_t SDEMP_FRAGMENT_HEAD_LEN = 12;
 inline constexpr uint32_t SDEMP_MAX_PARAM_BS_LEN = 0x10000000;
 inline constexpr uint32_t SDEMP_MAX_DOC_SHARE_LEN = 16777216;
 inline constexpr uint32_t SDEMP_MAX_PATH_COUNT = 10000;
+// The longest path (in bytes) a resource can have.
+inline constexpr size_t SDEMP_MAX_PATH_LENGTH = 255;
 inline constexpr uint32_t SDEMP_PRIORITY_COUNT = 6;
 
 // The handle of the server's own peer: every bit set.
@@ -75,6 +78,10 @@ enum : uint8_t {
 
 // Result codes of the data exchange.
 inline constexpr RtResult SDEMP_ERROR_INVALID_STATE = 10015;
+// An argument of the application refused by the sdemp functions or the conference client.
+inline constexpr RtResult SDEMP_ERROR_INVALID_ARGUMENT = 101;
+// The conference is not joined (or the library was shut down).
+inline constexpr RtResult SDEMP_ERROR_NOT_JOINED = 102;
 inline constexpr RtResult SDEMP_ERROR_UPDATE_FAILED = 104;
 inline constexpr RtResult SDEMP_ERROR_ROOT_PATH = 105;
 inline constexpr RtResult SDEMP_ERROR_DATA_TYPE = 106;

@@ -30,10 +30,12 @@ void SessionServer::Stop() {
 void SessionServer::DropClients() {
   for (auto& conn : m_unbound) conn->Disconnect(RT_OK);
   m_unbound.clear();
-  while (!m_clients.empty()) {
-    std::unique_ptr<SessionClient> gone = Remove(*m_clients.front());
-    if (m_sink) m_sink->OnClientLeave(*gone, RT_OK);
-  }
+  while (!m_clients.empty()) Drop(*m_clients.front());
+}
+
+void SessionServer::Drop(SessionClient& client) {
+  std::unique_ptr<SessionClient> gone = Remove(client);
+  if (gone && m_sink) m_sink->OnClientLeave(*gone, RT_OK);
 }
 
 std::unique_ptr<SessionClient> SessionServer::Remove(SessionClient& client) {

@@ -51,6 +51,8 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
   const std::vector<std::unique_ptr<SessionClient>>& Clients() const { return m_clients; }
   // Closes the client's transports and forgets it; the sink hears nothing of it.
   void Close(SessionClient& client);
+  // Closes the client's transports, as a connection that breaks: the sink hears the client leave.
+  void Drop(SessionClient& client);
   // Closes every client's transports, as a server that goes away.
   void DropClients();
 
