@@ -6,8 +6,8 @@
 #include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/common/LoginModel.h"
-#include "ZULPro/common/UITableViewIOS11Extension.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/login/LoginFormLook.h"
 #include "ZULPro/view/login/LoginNotice.h"
 #include "ZULPro/view/login/NetworkSettingBoard_iPhone.h"
 #include "ZULPro/view/login/SMSCodeVerifyBoard_iPhone.h"
@@ -60,15 +60,8 @@ void LoginBoard_iPhone::createTableView()
 {
     const CGRect bounds = view()->bounds();
     const CGFloat topInset = AppLook::isNotchedScreen() ? 40 : 20;
-    tableView_ = UITableViewIOS11Extension::initWithFrame_style(
-        CGRectMake(0, topInset, bounds.size.width, bounds.size.height - topInset), UITableViewStyle::plain);
     auto self = std::static_pointer_cast<LoginBoard_iPhone>(shared_from_this());
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundView(nullptr);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setScrollEnabled(false);
+    tableView_ = LoginFormLook::formTable(CGRectMake(0, topInset, bounds.size.width, bounds.size.height - topInset), self);
     std::weak_ptr<LoginBoard_iPhone> weak = self;
     auto tap = std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer&) {
         if (auto board = weak.lock()) board->hideKeyboard();
@@ -321,12 +314,7 @@ long LoginBoard_iPhone::tableView_numberOfRowsInSection(UITableView&, long)
 std::shared_ptr<UITableViewCell> LoginBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                     NSIndexPath indexPath)
 {
-    static const std::string identifier = "logincell";
-    auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, identifier);
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
-    const auto subviews = cell->contentView()->subviews();
-    for (const auto& subview : subviews) subview->removeFromSuperview();
+    auto cell = LoginFormLook::formCell(tableView, "logincell");
 
     const bool account = indexPath.row == 0;
     auto label = std::make_shared<UILabel>(CGRectMake(10, 0, 80, 44));
@@ -361,16 +349,10 @@ std::shared_ptr<UIView> LoginBoard_iPhone::tableView_viewForHeaderInSection(UITa
 
 std::shared_ptr<UIView> LoginBoard_iPhone::tableView_viewForFooterInSection(UITableView&, long)
 {
-    const CGFloat width = view()->bounds().size.width;
-    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, kFooterHeight));
-    auto button = std::make_shared<UIButton>(CGRectMake(16, 24, width - 32, 37));
-    button->setBackgroundColor(AppLook::blueColor());
-    button->setTitle_forState(L("Login"), UIControlStateNormal);
-    button->layer().cornerRadius = 5;
-    button->addTarget_action_forControlEvents(std::static_pointer_cast<LoginBoard_iPhone>(shared_from_this()),
-                                              &LoginBoard_iPhone::login, UIControlEventTouchUpInside);
-    footer->addSubview(button);
-    return footer;
+    std::weak_ptr<LoginBoard_iPhone> weak = std::static_pointer_cast<LoginBoard_iPhone>(shared_from_this());
+    return LoginFormLook::footerWithButton(view()->bounds().size.width, kFooterHeight, L("Login"), [weak] {
+        if (auto board = weak.lock()) board->login();
+    });
 }
 
 bool LoginBoard_iPhone::tableView_shouldHighlightRowAtIndexPath(UITableView&, NSIndexPath)

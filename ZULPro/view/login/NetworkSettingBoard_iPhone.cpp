@@ -2,11 +2,11 @@
 
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
-#include "ZULPro/common/UITableViewIOS11Extension.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/board/BoardStack.h"
 #include "ZULPro/view/login/HCNewQRCodeBoard_iPhone.h"
+#include "ZULPro/view/login/LoginFormLook.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UITableViewCell.h"
@@ -87,16 +87,9 @@ void NetworkSettingBoard_iPhone::createTextFieldView()
 void NetworkSettingBoard_iPhone::createTableView()
 {
     const CGRect bounds = view()->bounds();
-    tableView_ = UITableViewIOS11Extension::initWithFrame_style(
-        CGRectMake(0, 0, bounds.size.width, bounds.size.height - 64), UITableViewStyle::plain);
-    auto self = std::static_pointer_cast<NetworkSettingBoard_iPhone>(shared_from_this());
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundView(nullptr);
-    tableView_->setBackgroundColor(UIColor::clearColor());
+    tableView_ = LoginFormLook::formTable(CGRectMake(0, 0, bounds.size.width, bounds.size.height - 64),
+                                          std::static_pointer_cast<NetworkSettingBoard_iPhone>(shared_from_this()));
     tableView_->setRowHeight(44);
-    tableView_->setScrollEnabled(false);
     view()->addSubview(tableView_);
 }
 
@@ -214,12 +207,7 @@ long NetworkSettingBoard_iPhone::tableView_numberOfRowsInSection(UITableView&, l
 std::shared_ptr<UITableViewCell> NetworkSettingBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                              NSIndexPath indexPath)
 {
-    static const std::string identifier = "networkcell";
-    auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, identifier);
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
-    const auto subviews = cell->contentView()->subviews();
-    for (const auto& subview : subviews) subview->removeFromSuperview();
+    auto cell = LoginFormLook::formCell(tableView, "networkcell");
 
     struct Row {
         const char* title;

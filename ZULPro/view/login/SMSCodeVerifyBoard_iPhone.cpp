@@ -5,8 +5,8 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
-#include "ZULPro/common/UITableViewIOS11Extension.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/login/LoginFormLook.h"
 #include "ZULPro/view/login/LoginNotice.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/Localization.h"
@@ -89,16 +89,9 @@ void SMSCodeVerifyBoard_iPhone::viewWillAppear(bool animated)
 void SMSCodeVerifyBoard_iPhone::createTableView()
 {
     const CGRect bounds = view()->bounds();
-    tableView_ = UITableViewIOS11Extension::initWithFrame_style(
-        CGRectMake(0, 0, bounds.size.width, bounds.size.height - 64), UITableViewStyle::plain);
-    auto self = std::static_pointer_cast<SMSCodeVerifyBoard_iPhone>(shared_from_this());
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundView(nullptr);
-    tableView_->setBackgroundColor(UIColor::clearColor());
+    tableView_ = LoginFormLook::formTable(CGRectMake(0, 0, bounds.size.width, bounds.size.height - 64),
+                                          std::static_pointer_cast<SMSCodeVerifyBoard_iPhone>(shared_from_this()));
     tableView_->setRowHeight(44);
-    tableView_->setScrollEnabled(false);
     tableView_->setTableFooterView(std::make_shared<UIView>());
     view()->addSubview(tableView_);
 }
@@ -269,14 +262,7 @@ long SMSCodeVerifyBoard_iPhone::tableView_numberOfRowsInSection(UITableView&, lo
 std::shared_ptr<UITableViewCell> SMSCodeVerifyBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                             NSIndexPath indexPath)
 {
-    static const std::string identifier = "passwordcell";
-    auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-    if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, identifier);
-    cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
-    const auto subviews = cell->contentView()->subviews();
-    for (const auto& subview : subviews) {
-        if (subview != cell->textLabel()) subview->removeFromSuperview();
-    }
+    auto cell = LoginFormLook::formCell(tableView, "passwordcell", true);
     cell->textLabel()->setText(titleArray_[static_cast<size_t>(indexPath.row)]);
     if (indexPath.row == 0) {
         cell->contentView()->addSubview(mobileField_);
@@ -299,16 +285,11 @@ CGFloat SMSCodeVerifyBoard_iPhone::tableView_heightForFooterInSection(UITableVie
 
 std::shared_ptr<UIView> SMSCodeVerifyBoard_iPhone::tableView_viewForFooterInSection(UITableView&, long)
 {
-    const CGFloat width = view()->bounds().size.width;
-    auto footer = std::make_shared<UIView>(CGRectMake(0, 0, width, 61));
-    auto button = std::make_shared<UIButton>(CGRectMake(16, 24, width - 32, 37));
-    button->setBackgroundColor(AppLook::blueColor());
-    button->setTitle_forState(L("OK"), UIControlStateNormal);
-    button->layer().cornerRadius = 5;
-    button->addTarget_action_forControlEvents(std::static_pointer_cast<SMSCodeVerifyBoard_iPhone>(shared_from_this()),
-                                              &SMSCodeVerifyBoard_iPhone::okClick, UIControlEventTouchUpInside);
-    footer->addSubview(button);
-    return footer;
+    std::weak_ptr<SMSCodeVerifyBoard_iPhone> weak =
+        std::static_pointer_cast<SMSCodeVerifyBoard_iPhone>(shared_from_this());
+    return LoginFormLook::footerWithButton(view()->bounds().size.width, 61, L("OK"), [weak] {
+        if (auto board = weak.lock()) board->okClick();
+    });
 }
 
 bool SMSCodeVerifyBoard_iPhone::tableView_shouldHighlightRowAtIndexPath(UITableView&, NSIndexPath)

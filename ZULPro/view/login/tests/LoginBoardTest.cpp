@@ -19,15 +19,6 @@ using testkit::MessagingFrame;
 
 namespace {
 
-// The button whose title reads the text (a search by text finds its title label).
-UIButton* buttonWithTitle(const std::string& title)
-{
-    for (UIView* view = UITestDriver::findViewWithText(title); view; view = view->superview()) {
-        if (auto* button = dynamic_cast<UIButton*>(view)) return button;
-    }
-    return nullptr;
-}
-
 // The round picture of the header, 72 points wide.
 UIImageView* headerPicture()
 {

@@ -23,11 +23,22 @@
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/foundation/tests/TemporaryFolder.h"
 #include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIButton.h"
+#include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITipsView.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
 #include "servers/messaging/MessagingServer.h"
+
+// The button whose title reads the text (a search by text finds its title label).
+inline oskit::ui::UIButton* buttonWithTitle(const std::string& title)
+{
+    for (auto* view = oskit::ui::UITestDriver::findViewWithText(title); view; view = view->superview()) {
+        if (auto* button = dynamic_cast<oskit::ui::UIButton*>(view)) return button;
+    }
+    return nullptr;
+}
 
 class RecordingRootBoard : public AppRootBoard {
 public:

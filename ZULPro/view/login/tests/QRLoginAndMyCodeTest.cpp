@@ -23,14 +23,6 @@ using testkit::MessagingFrame;
 
 namespace {
 
-UIButton* buttonWithTitle(const std::string& title)
-{
-    for (UIView* view = UITestDriver::findViewWithText(title); view; view = view->superview()) {
-        if (auto* button = dynamic_cast<UIButton*>(view)) return button;
-    }
-    return nullptr;
-}
-
 class QRLoginTest : public LoginScreensTest {
 protected:
     void show(const std::string& guid)
