@@ -245,6 +245,16 @@ TEST_F(CConferenceCtrlJoinTest, AClosingConferenceStaysReachableUntilItsCloseEnd
   EXPECT_EQ(0u, Count(LogText(), "Secret-Key-1"));
 }
 
+TEST_F(CConferenceCtrlJoinTest, APassiveLibraryDropsAClosingConferenceAtOnce) {
+  ASSERT_EQ(RT_OK, sdemp_shutdown(0));
+  RunOn(m_network, [] { ASSERT_EQ(RT_OK, sdemp_init("", "", 0, 0, 1)); });
+  ASSERT_EQ(5u, Join(5));
+  EXPECT_EQ(RT_OK, sdemp_conf_check_data(5, 0));
+  EXPECT_EQ(RT_OK, sdemp_conf_leave(5, 1));
+  RunOn(m_network, [] {});
+  EXPECT_EQ(RT_ERROR_INVALID_ARG, sdemp_conf_check_path(5, "/a"));
+}
+
 TEST_F(CConferenceCtrlJoinTest, ShutdownDropsEveryConferenceAndTheCacheWorker) {
   ASSERT_EQ(5u, Join(5));
   ASSERT_EQ(RT_OK, sdemp_shutdown(0));

@@ -1,8 +1,8 @@
 // Three participants, each a process of its own that uses the data exchange only through the sdemp
 // functions, meet in one conference of the loopback servers (access, session and data-exchange
 // servers in this process, on the real clock): they join, register, subscribe, modify and message
-// each other; one loses its connection and rejoins; the server puts one out and the meeting is
-// closed; leave and shutdown leave no thread, cache file or memory behind (the participants run
+// each other; one loses its connection, rejoins and leaves; the server puts one out and the last
+// closes the meeting; leave and shutdown leave no thread, cache file or memory behind (the participants run
 // with the leak check and must exit cleanly). Once directly and once through a lossy relay.
 
 #include <gtest/gtest.h>
@@ -241,6 +241,18 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
   ASSERT_TRUE(c.WaitFor("msg 1 0 0 main", beforeRejoin));
   ASSERT_TRUE(c.WaitUntil([](auto& lines) { return Values(lines, "/shared/value").back() == "missed"; }));
 
+  // The third leaves: it hears nothing more, and the others see what it owned go with it.
+  auto removals = [](const std::vector<std::string>& lines) {
+    size_t count = 0;
+    for (const Message& m : Messages(lines)) count += m.path == "/owned/c" && m.action == SDEMP_ACTION_DESTROY;
+    return count;
+  };
+  ASSERT_TRUE(b.WaitUntil([&](auto& lines) { return Values(lines, "/owned/c").size() == 2; })) << Report(b);
+  const size_t removedBefore = removals(b.Lines());
+  EXPECT_EQ(0, c.Command("leave 0"));
+  EXPECT_EQ(RT_ERROR_INVALID_ARG, c.Command("checkpath /shared/value"));
+  ASSERT_TRUE(b.WaitUntil([&](auto& lines) { return removals(lines) == removedBefore + 1; })) << Report(b);
+
   // The server puts the first out: its application hears it at once, on the worker, and may
   // call in from there.
   RunOn(m_network, [&] { EXPECT_TRUE(m_server->GetConf().KickOut(101, 0)); });
@@ -248,12 +260,12 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
   ASSERT_TRUE(a.WaitFor("reentry 2 worker " + std::to_string(RT_ERROR_INVALID_ARG)));
   EXPECT_EQ(RT_ERROR_INVALID_ARG, a.Command("checkpath /shared/value"));
 
-  // The second closes the meeting for everybody still in it.
+  // The second, the last one in, closes the meeting.
   EXPECT_EQ(0, b.Command("leave 1"));
-  for (ParticipantProcess* p : {&b, &c}) {
-    ASSERT_TRUE(p->WaitFor("msg 2 " + std::to_string(kClosedByParticipant) + " 0 worker")) << p->Home();
-    EXPECT_EQ(RT_ERROR_INVALID_ARG, p->Command("checkpath /shared/value"));
-  }
+  ASSERT_TRUE(b.WaitFor("msg 2 " + std::to_string(kClosedByParticipant) + " 0 worker")) << Report(b);
+  EXPECT_EQ(RT_ERROR_INVALID_ARG, b.Command("checkpath /shared/value"));
+  // The one that left hears nothing of it.
+  EXPECT_FALSE(Has(c.Lines(), SDEMP_MSG_TYPE_LEFT, kClosedByParticipant, "worker")) << Report(c);
   if (m_relay) m_relay->SetImpairments({});
 
   // Shut down, each process is back to the threads it started with and holds no cache file; it
