@@ -227,9 +227,14 @@ void LoginBoard_iPhone::showAlert(const std::string& message)
 void LoginBoard_iPhone::offerLoginLink(const LoginLink& link)
 {
     if (!isViewLoaded()) view();
+    fillFromLink(link);
+    confirmLoginLink(link);
+}
+
+void LoginBoard_iPhone::fillFromLink(const LoginLink& link)
+{
     if (link.account) userNameField_->setText(*link.account);
     if (link.password) passWordField_->setText(*link.password);
-    confirmLoginLink(link);
 }
 
 // The link names the server the password would go to: it is shown, and nothing is saved or sent
@@ -237,11 +242,12 @@ void LoginBoard_iPhone::offerLoginLink(const LoginLink& link)
 void LoginBoard_iPhone::confirmLoginLink(const LoginLink& link)
 {
     const auto model = LoginModel::sharedInstance();
-    const std::string domain = link.domain.value_or(model->domain());
-    const std::string ip = link.ip.value_or(model->server_ip());
-    const std::string port = link.port.value_or(model->server_port());
-    const std::string message = L("Sign in through the link to") + "\n" + L("Company Code") + ": " + domain + "\n" +
-                                L("Server IP") + ": " + ip + "\n" + L("Port") + ": " + port;
+    LoginLink target = link;
+    target.domain = link.domain.value_or(model->domain());
+    target.ip = link.ip.value_or(model->server_ip());
+    target.port = link.port.value_or(model->server_port());
+    const std::string message = L("Sign in through the link to") + "\n" + L("Company Code") + ": " + *target.domain +
+                                "\n" + L("Server IP") + ": " + *target.ip + "\n" + L("Port") + ": " + *target.port;
     auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(L("Login link"), message,
                                                                                     UIAlertControllerStyle::alert);
     std::weak_ptr<LoginBoard_iPhone> weak = std::static_pointer_cast<LoginBoard_iPhone>(shared_from_this());
@@ -250,21 +256,26 @@ void LoginBoard_iPhone::confirmLoginLink(const LoginLink& link)
                                                                       if (auto board = weak.lock()) board->refillFields();
                                                                   }));
     alert->addAction(UIAlertAction::actionWithTitle_style_handler(
-        L("Login"), UIAlertActionStyle::defaultStyle, [weak, domain, ip, port](UIAlertAction&) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto model = LoginModel::sharedInstance();
-            model->setDomain(domain);
-            model->setServer_ip(ip);
-            model->setServer_port(port);
-            auto defaults = oskit::UserDefaults::standard();
-            defaults->setString("zuldomain", domain);
-            defaults->setString("zulserver_ip", ip);
-            defaults->setString("zulserver_port", port);
-            defaults->synchronize();
-            board->login();
+        L("Login"), UIAlertActionStyle::defaultStyle, [weak, target](UIAlertAction&) {
+            if (auto board = weak.lock()) board->acceptLoginLink(target);
         }));
     presentViewController_animated_completion(alert, true);
+}
+
+void LoginBoard_iPhone::acceptLoginLink(const LoginLink& link)
+{
+    const auto model = LoginModel::sharedInstance();
+    model->setDomain(*link.domain);
+    model->setServer_ip(*link.ip);
+    model->setServer_port(*link.port);
+    auto defaults = oskit::UserDefaults::standard();
+    defaults->setString("zuldomain", *link.domain);
+    defaults->setString("zulserver_ip", *link.ip);
+    defaults->setString("zulserver_port", *link.port);
+    defaults->synchronize();
+    // The board may have shown the saved account again meanwhile.
+    fillFromLink(link);
+    login();
 }
 
 // ---- Outcome --------------------------------------------------------------------------------

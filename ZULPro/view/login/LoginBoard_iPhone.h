@@ -65,7 +65,9 @@ private:
     void refillFields();
     std::shared_ptr<oskit::ui::UIImage> savedUserPicture() const;
     void showAlert(const std::string& message);
+    void fillFromLink(const LoginLink& link);
     void confirmLoginLink(const LoginLink& link);
+    void acceptLoginLink(const LoginLink& link);
 
     void _loginOK();
     void _loginFailed(const std::any& details);

@@ -337,6 +337,8 @@ TEST_F(LoginBoardTest, ALoginLinkFillsTheBoardAndChangesNothingUntilTheUserConfi
     board->offerLoginLink(link);
     settle();
     ASSERT_TRUE(shownAlert());
+    board->onWillAppear();  // the board shows the saved account again meanwhile
+    EXPECT_EQ(board->userNameField()->text(), "");
     ASSERT_EQ(shownAlert()->actions()[1]->title(), "Login");
     shownAlert()->performAction(shownAlert()->actions()[1]);
     EXPECT_EQ(defaults->stringForKey("zuldomain"), "corp");
