@@ -8,6 +8,7 @@
 #include "ZULPro/app/NavigationBarLook.h"
 #include "ZULPro/app/UpdateCheck.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "oskit/board/Board.h"
 #include "oskit/device/CrashReporter.h"
@@ -63,6 +64,7 @@ std::shared_ptr<AppDelegate> AppDelegate::launch()
 
 void AppDelegate::load()
 {
+    UIViewControllerSwizzling::install();
     registerForRemoteNotification();
     startCrashReporter();
     const std::optional<std::string> bundleID = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleIdentifier");
