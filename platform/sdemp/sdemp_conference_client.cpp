@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kInvalidArgument = 101;
 constexpr int kRejoinRefused = 10006;
 constexpr uint8_t kServerAddressKind = 2;
 constexpr int kDirectJoinFlag = 1;
@@ -128,9 +127,9 @@ bool sdemp_conference_client::ParseServers(const std::string& aServers, ServerAd
 
 int sdemp_conference_client::Join(const std::string& aServers, uint32_t aSiteId, const std::string& aSiteName,
                                   uint64_t aUserId, uint64_t aReserved, const std::string& aKey, int aFlag) {
-  if (aServers.empty() || (!(aFlag & kDirectJoinFlag) && aKey.empty())) return kInvalidArgument;
+  if (aServers.empty() || (!(aFlag & kDirectJoinFlag) && aKey.empty())) return SDEMP_ERROR_INVALID_ARGUMENT;
   // The key goes into the action log's PDU, whose texts carry their length in 15 bits.
-  if (aKey.size() >= SdempData::STRING_LEN_MAX) return kInvalidArgument;
+  if (aKey.size() >= SdempData::STRING_LEN_MAX) return SDEMP_ERROR_INVALID_ARGUMENT;
   // A refused join still (re)starts the conference timer, unless the conference is over.
   if (m_state != SDEMP_CONF_STATE_CLOSED) m_timer.Schedule(this, CRtTimeValue(0, 100000));
   // The key is a secret of the conference: only whether there is one is logged.
@@ -152,7 +151,7 @@ int sdemp_conference_client::Join(const std::string& aServers, uint32_t aSiteId,
   m_key = aKey;
   // Each join names the servers anew, so the list holds those of the latest accepted join only.
   ServerAddrList servers;
-  if (!ParseServers(aServers, servers)) return kInvalidArgument;
+  if (!ParseServers(aServers, servers)) return SDEMP_ERROR_INVALID_ARGUMENT;
   m_servers = std::move(servers);
   if (!m_session) return SDEMP_ERROR_INVALID_STATE;
   m_state = SDEMP_CONF_STATE_JOINING;

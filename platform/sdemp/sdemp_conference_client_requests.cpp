@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kInvalidArgument = 101;
-constexpr int kNotJoined = 102;
 constexpr int kNoPdu = 10008;
 constexpr int kNoSuchPath = 10011;
 constexpr uint32_t kToOwner = 1;
@@ -35,18 +33,19 @@ int sdemp_conference_client::Modify(const SdempDataList& aUpdates) {
   if (!m_joinedOnce) {
     RT_LOG_ERROR("[Sdemp]" << "CDempConf::Modify,  never join before state=" << m_state
                            << " this=" << static_cast<void*>(this));
-    return kNotJoined;
+    return SDEMP_ERROR_NOT_JOINED;
   }
   if (m_state == SDEMP_CONF_STATE_JOINING || m_state == SDEMP_CONF_STATE_CLOSED) {
     RT_LOG_ERROR("[Sdemp]" << "CDempConf::Modify, invalid state=" << m_state << " this=" << static_cast<void*>(this));
-    return kNotJoined;
+    return SDEMP_ERROR_NOT_JOINED;
   }
   if (aUpdates.empty()) {
     RT_LOG_ERROR("[Sdemp]" << "CDempConf::Modify, update_list empty!" << " this=" << static_cast<void*>(this));
-    return kInvalidArgument;
+    return SDEMP_ERROR_INVALID_ARGUMENT;
   }
   int result = RT_OK;
-  for (const SdempDataPtr& update : aUpdates) result = update ? ProcessOwnUpdate(update.Get()) : kInvalidArgument;
+  for (const SdempDataPtr& update : aUpdates)
+    result = update ? ProcessOwnUpdate(update.Get()) : SDEMP_ERROR_INVALID_ARGUMENT;
   return result;
 }
 
@@ -112,7 +111,7 @@ int sdemp_conference_client::SendToPeer(const std::string& aPath, uint32_t aFlag
   if (m_state != SDEMP_CONF_STATE_JOINED) {
     RT_LOG_ERROR("[Sdemp]" << "sdemp_conference_client::SendToPeer, invalid stat=" << m_state
                            << " this=" << static_cast<void*>(this));
-    return kNotJoined;
+    return SDEMP_ERROR_NOT_JOINED;
   }
   if (aFlags & kToServer) {
     const std::string bytes = aMessage ? aMessage->FlattenChained() : std::string();
@@ -125,7 +124,7 @@ int sdemp_conference_client::SendToPeer(const std::string& aPath, uint32_t aFlag
   if (!node) {
     RT_LOG_ERROR("[Sdemp]" << "sdemp_conference_client::SendToPeer, resource not found, path=" << aPath
                            << " this=" << static_cast<void*>(this));
-    return kInvalidArgument;
+    return SDEMP_ERROR_INVALID_ARGUMENT;
   }
   SdempDataPtr update(new SdempData);
   update->data_type = node->GetDataType();
@@ -150,7 +149,7 @@ int sdemp_conference_client::SendToPeer(const std::string& aPath, uint32_t aFlag
   if (owner == -1) {
     RT_LOG_ERROR("[Sdemp]" << "CDempConf::SendToPeer, peer_handle == -1, path=" << aPath
                            << " this=" << static_cast<void*>(this));
-    return kInvalidArgument;
+    return SDEMP_ERROR_INVALID_ARGUMENT;
   }
   if (CDempPeer* peer = GetPeer(static_cast<uint64_t>(owner)))
     peer->UpdateRequest(update.Get());
@@ -164,7 +163,7 @@ int sdemp_conference_client::SendToServer(CSdempClientPdu* aPdu) {
   if (m_state != SDEMP_CONF_STATE_JOINED) {
     RT_LOG_ERROR("[Sdemp]" << "sdemp_conference_client::SendToServer, invalid stat=" << m_state
                            << " this=" << static_cast<void*>(this));
-    return kNotJoined;
+    return SDEMP_ERROR_NOT_JOINED;
   }
   if (!aPdu) {
     RtLogAssertFailed(__FILE__, __LINE__, "pPdu");
@@ -232,11 +231,11 @@ void sdemp_conference_client::SendBufferSize(CDempPeer* aPeer, const BufferSizeR
 }
 
 int sdemp_conference_client::SetBufferSize(uint8_t aPriority, const std::string& aPath, uint32_t aSize) {
-  if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
+  if (m_state != SDEMP_CONF_STATE_JOINED) return SDEMP_ERROR_NOT_JOINED;
   if (aPriority >= SDEMP_PRIORITY_COUNT) {
     RT_LOG_ERROR("[Sdemp]" << "sdemp_conference_client::SetBufferSize, invalid priority=" << aPriority
                            << " this=" << static_cast<void*>(this));
-    return kInvalidArgument;
+    return SDEMP_ERROR_INVALID_ARGUMENT;
   }
   // Asking again for the size in force changes nothing and is no failure.
   if (!SetBufferSizeRecord(m_userId, aPriority, aPath, aSize)) return RT_OK;
@@ -247,19 +246,19 @@ int sdemp_conference_client::SetBufferSize(uint8_t aPriority, const std::string&
 }
 
 int sdemp_conference_client::DataSubscribe(const std::string& aPath, uint8_t aSwitch) {
-  if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
+  if (m_state != SDEMP_CONF_STATE_JOINED) return SDEMP_ERROR_NOT_JOINED;
   CDempResourceForConf* node = m_tree.Find(aPath);
   if (!node) {
     RT_LOG_ERROR("[Sdemp]" << "sdemp_conference_client::DataSubscribe" << aPath << ", "
                            << (aSwitch == 0 ? "turn_on" : "turn_off") << ", resource is not exist!"
                            << " this=" << static_cast<void*>(this));
-    return kInvalidArgument;
+    return SDEMP_ERROR_INVALID_ARGUMENT;
   }
   const int64_t owner = MessageOwner(*node);
   CDempPeer* peer = owner == -1 ? nullptr : GetPeer(static_cast<uint64_t>(owner));
   if (!peer) {
     RtLogAssertFailed(__FILE__, __LINE__, "false");
-    return kInvalidArgument;
+    return SDEMP_ERROR_INVALID_ARGUMENT;
   }
   CSdempPduDataSubscribe subscribe(aSwitch, aPath);
   peer->SendPdu(subscribe);
@@ -287,22 +286,22 @@ void sdemp_conference_client::OnDataSubscribe(CDempPeer*, CSdempPduDataSubscribe
 
 int sdemp_conference_client::ActionLog(const std::string& aLogType, const std::string& aAction,
                                        const std::string& aActionInfo) {
-  if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
-  if (!FitsPdu(aLogType) || !FitsPdu(aAction) || !FitsPdu(aActionInfo)) return kInvalidArgument;
+  if (m_state != SDEMP_CONF_STATE_JOINED) return SDEMP_ERROR_NOT_JOINED;
+  if (!FitsPdu(aLogType) || !FitsPdu(aAction) || !FitsPdu(aActionInfo)) return SDEMP_ERROR_INVALID_ARGUMENT;
   CSdempPduActionLog pdu(aLogType, m_key, aAction, aActionInfo, static_cast<uint16_t>(m_userId));
   return SendToOnlyPeer(pdu, SDEMP_ERROR_NO_CHANNEL);
 }
 
 int sdemp_conference_client::DbQuery(uint32_t aQueryId, const std::string& aQuery) {
-  if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
-  if (!FitsPdu(aQuery)) return kInvalidArgument;
+  if (m_state != SDEMP_CONF_STATE_JOINED) return SDEMP_ERROR_NOT_JOINED;
+  if (!FitsPdu(aQuery)) return SDEMP_ERROR_INVALID_ARGUMENT;
   CSdempPduClientDBQuery pdu(aQueryId, aQuery, m_userId);
   return SendToOnlyPeer(pdu, SDEMP_ERROR_NO_CHANNEL);
 }
 
 int sdemp_conference_client::GetOption(int aOption, uint32_t* aValue) {
-  if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
-  if (!aValue) return kInvalidArgument;
+  if (m_state != SDEMP_CONF_STATE_JOINED) return SDEMP_ERROR_NOT_JOINED;
+  if (!aValue) return SDEMP_ERROR_INVALID_ARGUMENT;
   CDempPeer* server = GetServerPeer();
   switch (aOption) {
     case 4: {
@@ -317,11 +316,11 @@ int sdemp_conference_client::GetOption(int aOption, uint32_t* aValue) {
     default:
       // An option this client does not know is refused, and the caller's value stays as it was.
       RtLogAssertFailed(__FILE__, __LINE__, "0");
-      return kInvalidArgument;
+      return SDEMP_ERROR_INVALID_ARGUMENT;
   }
 }
 
 int sdemp_conference_client::CheckPath(const std::string& aPath) {
-  if (m_state != SDEMP_CONF_STATE_JOINED) return kNotJoined;
+  if (m_state != SDEMP_CONF_STATE_JOINED) return SDEMP_ERROR_NOT_JOINED;
   return m_tree.Find(aPath) ? RT_OK : kNoSuchPath;
 }

@@ -2,20 +2,17 @@
 // Stand-ins around a conference client: a session that records its joins, its provider, the
 // controller's table, an application callback that records what it is told and where, and the log.
 
-#include <dirent.h>
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/network/RtFolders.h"
 #include "platform/sdemp/ISdempConferenceOwner.h"
 #include "platform/sdemp/sdemp_conference_client.h"
 #include "platform/sdemp/sdemp_data.h"
 #include "platform/sdemp/sdemp_types.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
 #include "platform/smpn/ISmpnSession.h"
 
 class FakeSession : public ISmpnSession {
@@ -109,19 +106,3 @@ class CallbackRecord {
   std::mutex m_mutex;
   std::vector<Message> m_messages;
 };
-
-// Everything this process logged.
-inline std::string WholeLog() {
-  const std::string dir = std::string(RtGetCacheDir()) + "/tblogs";
-  std::string text;
-  if (DIR* folder = ::opendir(dir.c_str())) {
-    while (dirent* entry = ::readdir(folder)) {
-      std::ifstream in(dir + "/" + entry->d_name);
-      std::stringstream content;
-      content << in.rdbuf();
-      text += content.str();
-    }
-    ::closedir(folder);
-  }
-  return text;
-}

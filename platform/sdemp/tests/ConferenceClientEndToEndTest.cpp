@@ -256,7 +256,7 @@ TEST_P(ClientsShareTheTree, ChangesAndMessagesReachTheOthersInOrder) {
   EXPECT_EQ(b.userId, received.value2);
   for (const auto& heard : m_people[2]->heard) EXPECT_NE(SDEMP_MSG_TYPE_PEER_MESSAGE, heard.type);
   // The join key went into no log line.
-  EXPECT_EQ(std::string::npos, WholeLog().find(kJoinKey));
+  EXPECT_EQ(std::string::npos, LogText().find(kJoinKey));
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ClientsShareTheTree, ::testing::Values(NET_PROTOCOL_UDP, NET_PROTOCOL_TCP),

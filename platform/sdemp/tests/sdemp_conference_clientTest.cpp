@@ -137,7 +137,7 @@ TEST_F(ClientTest, AJoinTheSessionRefusesFailsAndTheKeyIsNeverLogged) {
   m_provider.m_session.m_result = RT_OK;
   EXPECT_EQ(RT_OK, Join("127.0.0.1:7000", "TopSecretKey42"));
   EXPECT_EQ("TopSecretKey42", m_provider.m_session.m_joins.back().key);
-  const std::string log = WholeLog();
+  const std::string log = LogText();
   EXPECT_NE(std::string::npos, log.find("sdemp_conference_client::Join, server_ips=127.0.0.1:7000"));
   EXPECT_EQ(std::string::npos, log.find("TopSecretKey42"));
 }
