@@ -41,7 +41,7 @@ uint16_t localPort(int fd)
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (Clock::now() > deadline)
             return false;

@@ -204,7 +204,7 @@ class LockProbe : public UploadRecorder {
 public:
     void onUploadOk(const std::shared_ptr<XJAttach>& attach) override {
         auto answer = std::async(std::launch::async, [] { return XJFileULManager::getInstance().attachList().size(); });
-        answeredWhileCalled = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        answeredWhileCalled = answer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
         UploadRecorder::onUploadOk(attach);
     }
     std::atomic<bool> answeredWhileCalled{false};

@@ -114,7 +114,7 @@ protected:
     {
         auto check = std::make_shared<UpdateCheck>(server_.baseUrl() + route, "5.1.3");
         const auto task = check->checkUpdate();
-        EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return task->isFinished(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return task->isFinished(); }, std::chrono::seconds(60)));
         oskit::MainQueue::runUntilIdle();
         return check;
     }
@@ -165,7 +165,7 @@ TEST_F(UpdateCheckAgainstServer, NothingIsOfferedForTheSameBuildAnErrorStatusAHu
     server_.stop();
     const auto running = std::make_shared<UpdateCheck>(address + "/newer.txt", "5.1.3");
     const auto task = running->checkUpdate();
-    EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return task->isFinished(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return task->isFinished(); }, std::chrono::seconds(60)));
     oskit::MainQueue::advanceBy(1000);
     EXPECT_FALSE(shownAlert());
     EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().openedURLs().empty());

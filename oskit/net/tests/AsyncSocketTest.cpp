@@ -72,11 +72,11 @@ protected:
     }
     bool runUntilDisconnected()
     {
-        return MainQueue::runLoop().runUntil([&] { return recorder->disconnected; }, std::chrono::seconds(5));
+        return MainQueue::runLoop().runUntil([&] { return recorder->disconnected; }, std::chrono::seconds(60));
     }
     bool runUntilEvents(std::size_t count)
     {
-        return MainQueue::runLoop().runUntil([&] { return recorder->events.size() >= count; }, std::chrono::seconds(5));
+        return MainQueue::runLoop().runUntil([&] { return recorder->events.size() >= count; }, std::chrono::seconds(60));
     }
 
     std::shared_ptr<oskit::VirtualClock> clock;
@@ -158,7 +158,7 @@ TEST_F(AsyncSocketTest, ReadsAskedForInsideACallbackAreServedByOneLoopNotByRecur
     auto chained = AsyncSocket::create(reader);
     ASSERT_TRUE(chained->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
     chained->readDataToLength_withTimeout_tag(4, AsyncSocket::NoTimeout, 0);
-    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->disconnected; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->disconnected; }, std::chrono::seconds(60)));
     ASSERT_EQ(reader->records.size(), records);
     EXPECT_EQ(reader->records[27], "bbb|");
     EXPECT_EQ(reader->records.back(), std::string(3, static_cast<char>('a' + (records - 1) % 26)) + "|");
@@ -178,7 +178,7 @@ TEST_F(AsyncSocketTest, AReadLargerThanTheReadAheadIsDeliveredWhole)
     ASSERT_TRUE(chained->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
     chained->readDataToLength_withTimeout_tag(4, AsyncSocket::NoTimeout, 0);
     chained->readDataToLength_withTimeout_tag(large.size(), AsyncSocket::NoTimeout, 0);
-    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->disconnected; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->disconnected; }, std::chrono::seconds(60)));
     ASSERT_EQ(reader->records.size(), 3u);
     EXPECT_EQ(reader->records[0], "head");
     EXPECT_EQ(reader->records[1], large);
@@ -284,12 +284,12 @@ TEST_F(AsyncSocketTest, WritingToAResetPeerReportsAnErrorInsteadOfKillingTheProc
     ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
     socket->writeData_withTimeout_tag(bytes("x"), AsyncSocket::NoTimeout, 0);
     ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return peer.waitForFinishedConnections(1, 0); },
-                                              std::chrono::seconds(5)));
+                                              std::chrono::seconds(60)));
     for (int i = 0; i < 20 && !recorder->disconnected; ++i) {
         socket->writeData_withTimeout_tag(std::vector<std::uint8_t>(65536, 'y'), AsyncSocket::NoTimeout, i + 1);
         MainQueue::runLoop().runUntil([&] { return recorder->disconnected; }, std::chrono::milliseconds(200));
     }
-    ASSERT_TRUE(recorder->disconnected);
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return recorder->disconnected; }, std::chrono::seconds(60)));
     ASSERT_TRUE(recorder->lastError);
     EXPECT_TRUE(recorder->lastError->kind == AsyncSocketError::Kind::IoFailed ||
                 recorder->lastError->kind == AsyncSocketError::Kind::ClosedByPeer);

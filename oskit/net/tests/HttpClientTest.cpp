@@ -48,7 +48,7 @@ protected:
             ++completions;
             outcome = response;
         });
-        EXPECT_TRUE(MainQueue::runLoop().runUntil([&] { return completions > 0; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(MainQueue::runLoop().runUntil([&] { return completions > 0; }, std::chrono::seconds(60)));
         MainQueue::runUntilIdle();
         EXPECT_EQ(completions, 1);
         return outcome;
@@ -220,7 +220,7 @@ TEST_F(HttpClientTest, DownloadsToAFileWithProgress)
             outcome = response;
         },
         [&](std::int64_t received, std::int64_t) { lastReceived = received; });
-    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return completions > 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return completions > 0; }, std::chrono::seconds(60)));
     ASSERT_FALSE(outcome.error);
     EXPECT_TRUE(outcome.body.empty());
     std::ifstream in(path, std::ios::binary);

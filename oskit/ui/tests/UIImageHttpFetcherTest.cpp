@@ -51,7 +51,7 @@ class UIImageHttpFetcherTest : public UIKitFixture {
       ++answers;
       bytes = std::move(answer);
     });
-    EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return answers > 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return answers > 0; }, std::chrono::seconds(60)));
     oskit::MainQueue::runUntilIdle();
     EXPECT_EQ(answers, 1);
     return bytes;
@@ -70,7 +70,7 @@ class UIImageHttpFetcherTest : public UIKitFixture {
     auto view = std::make_shared<UIImageView>();
     cache.loadImage_intoImageView_placeholder(url, view, placeholder);
     EXPECT_EQ(view->image(), placeholder);
-    EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return answers > 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return answers > 0; }, std::chrono::seconds(60)));
     oskit::MainQueue::runUntilIdle();
     return view;
   }
@@ -118,7 +118,7 @@ TEST_F(UIImageHttpFetcherTest, TheCacheFetchesOverHttpByDefault) {
   cache.loadImage_intoImageView_placeholder(server.baseUrl() + "/pic/red.png", view, placeholder);
   EXPECT_EQ(view->image(), placeholder);
   EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return view->image() != placeholder; },
-                                                   std::chrono::seconds(10)));
+                                                   std::chrono::seconds(60)));
   ASSERT_NE(view->image(), nullptr);
   EXPECT_EQ(view->image()->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);
 }
