@@ -281,7 +281,9 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
     // The join key went to the session and nowhere else.
     EXPECT_EQ(0u, Count(LogText(p->Home() + "/Library/Caches/tblogs"), kKey)) << p->Home();
   }
-  if (m_relay) EXPECT_GT(m_relay->GetCounters().dropped, 0u);
+  if (m_relay) {
+    EXPECT_GT(m_relay->GetCounters().dropped, 0u);
+  }
 }
 
 TEST_F(SdempEndToEndTest, ThreeParticipantsMeetRejoinAndPartOverReliableTcp) { RunConference(false); }

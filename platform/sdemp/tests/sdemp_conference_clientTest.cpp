@@ -324,7 +324,9 @@ TEST_F(ClientTest, ClosingTheMeetingEndsTenSecondsLaterOrWhenTheServerSays) {
     EXPECT_TRUE(m_app.Take().empty());
     if (c.serverPdu == SDEMP_PDU_TYPE_MEETING_CLOSE) OnWorker([&] { Deliver(*peer, CSdempMeetingClose(5)); });
     if (c.serverPdu == SDEMP_PDU_TYPE_KICKOUT) OnWorker([&] { Deliver(*peer, CSdempPduKickout(kUser, 0)); });
-    if (c.serverPdu) EXPECT_FALSE(Worker([&] { return m_client->IsCloseTimerRunning(); }));
+    if (c.serverPdu) {
+      EXPECT_FALSE(Worker([&] { return m_client->IsCloseTimerRunning(); }));
+    }
     AdvanceSeconds(2);
     const auto messages = m_app.Take();
     ASSERT_EQ(1u, messages.size());
