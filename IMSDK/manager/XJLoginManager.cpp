@@ -190,10 +190,15 @@ bool XJLoginManager::process(const std::shared_ptr<XJBaseCommand>& command)
             oskit::MainQueue::cancelPerform(this, LOGOUT_CLOSE);
             logoutCloseSocket();
             return true;
-        case XJCmdCode::CMD_PWD():
+        case XJCmdCode::CMD_PWD(): {
+            auto reply = ABSResponse::make<XJResponsePWD>(*response);
+            const auto newPassword = newPasswords_.extract(response->getCmdOrder());
+            if (reply->isCorrect() && newPassword && loginInfo_)
+                loginInfo_->setPassword(newPassword.mapped());
             if (serviceListener())
-                serviceListener()->onSetUserPassword(ABSResponse::make<XJResponsePWD>(*response));
+                serviceListener()->onSetUserPassword(reply);
             return true;
+        }
         case XJCmdCode::CMD_NTE_OUT():
             onNotifyUserOut(ABSResponse::make<XJResponseNTE_OUT>(*response));
             return true;
@@ -214,6 +219,7 @@ bool XJLoginManager::processTimedOut(const XJRequest& request)
 {
     // A custom command without an answer is not waited for any longer.
     customRequests_.erase(request.getCmdOrder());
+    newPasswords_.erase(request.getCmdOrder());
     switch (request.getCmdCode()) {
     case XJCmdCode::CMD_LGN(): {
         auto reply = std::make_shared<XJResponseLGN>();
@@ -449,7 +455,9 @@ void XJLoginManager::setUserPassword_withNewPwd(const Text& oldPwd, const Text& 
     params->setEnType("2");
     params->setOldPwd(XJEncryptUtil::encryptPwd(oldPwd));
     params->setPwd(XJEncryptUtil::encryptPwd(newPwd));
-    send(XJRequest::make<XJRequestPWD>(params));
+    auto request = XJRequest::make<XJRequestPWD>(params);
+    newPasswords_[request->getCmdOrder()] = newPwd;
+    send(request);
 }
 
 void XJLoginManager::sendCustomCMD_andParams_andProp_andBody(int16_t cmdCode, const std::vector<std::string>& params,

@@ -97,5 +97,8 @@ private:
     bool isManualClose_ = false;
     // Custom commands waiting for their reply, by command order.
     std::set<int32_t> customRequests_;
+    // The new password of each password change waiting for its reply, by command order: once the
+    // server accepts it, the session signs in again with it.
+    std::map<int32_t, Text> newPasswords_;
     std::unique_ptr<oskit::Timer> keepAlive_;
 };

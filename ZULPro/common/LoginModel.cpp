@@ -189,6 +189,12 @@ void LoginModel::saveLoginSettings()
     defaults->synchronize();
 }
 
+void LoginModel::changePassword(const std::string& password)
+{
+    password_ = password;
+    oskit::Keychain::setPassword_forService_account(password, passwordKeychainService(), userName_.value_or(""));
+}
+
 void LoginModel::forgetLogin()
 {
     const auto defaults = oskit::UserDefaults::standard();

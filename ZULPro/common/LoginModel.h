@@ -40,6 +40,9 @@ public:
     void saveLoginSettings();
     // At log-out: the user id and the password are forgotten, here and in the store.
     void forgetLogin();
+    // After the server accepted a new password: the saved one follows it, so that the next
+    // automatic login signs in with it.
+    void changePassword(const std::string& password);
 
     const std::shared_ptr<XJLoginInfo>& loginInfo() const { return loginInfo_; }
     void setLoginInfo(std::shared_ptr<XJLoginInfo> info) { loginInfo_ = std::move(info); }

@@ -9,6 +9,7 @@
 #include "oskit/foundation/Base64.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/RandomBytes.h"
+#include "oskit/foundation/Sha256.h"
 #include "oskit/foundation/TextCase.h"
 
 namespace {
@@ -73,6 +74,8 @@ bool CompanyMessagingServer::dispatchSession(int connection, const std::string& 
         // Keep-alive: the client reads no answer.
     } else if (code == XJCmdCode::CMD_ACK() || code == XJCmdCode::CMD_GACK()) {
         if (!user.empty()) acknowledge(user, param(request, code == XJCmdCode::CMD_ACK() ? 0 : 1));
+    } else if (code == XJCmdCode::CMD_PWD() && !user.empty()) {
+        changePassword(connection, user, request);
     } else {
         return false;
     }
@@ -87,7 +90,7 @@ void CompanyMessagingServer::signIn(int connection, const MessagingFrame& reques
     const auto password = sealed ? XJAES256Cipher::decrypt(*sealed, transport_.fixedKey()) : std::nullopt;
     const auto* user = company_.userByAccount(account);
     if (!oskit::TextCase::equalsIgnoringAsciiCase(domain, company_.domain) || user == nullptr || !password ||
-        !CompanyDirectory::passwordMatches(*user, *password)) {
+        !passwordAccepted(*user, *password)) {
         refuse(connection, request, ERR_SIGN_IN);
         return;
     }
@@ -133,6 +136,33 @@ void CompanyMessagingServer::forceOutOtherSessions(int connection, const std::st
         queue(other, notice(XJCmdCode::CMD_NTE_OUT(), {std::to_string(platform)}, {{"desc", "signed in on another device"}}));
         session.user.clear();
     }
+}
+
+bool CompanyMessagingServer::passwordAccepted(const CompanyDirectory::User& user, const std::string& password) const {
+    const auto changed = changedPasswordDigests_.find(user.id);
+    if (changed == changedPasswordDigests_.end()) return CompanyDirectory::passwordMatches(user, password);
+    return oskit::HexText::lowercase(oskit::Sha256::digest(password)) == changed->second;
+}
+
+std::optional<std::string> CompanyMessagingServer::sealedPassword(const MessagingFrame& request, const std::string& key) const {
+    const auto sealed = oskit::Base64::decode(prop(request, key));
+    return sealed ? XJAES256Cipher::decrypt(*sealed, transport_.fixedKey()) : std::nullopt;
+}
+
+void CompanyMessagingServer::changePassword(int connection, const std::string& user, const MessagingFrame& request) {
+    const auto* account = company_.userById(user);
+    const auto current = sealedPassword(request, "oldPwd");
+    const auto chosen = sealedPassword(request, "newPwd");
+    if (account == nullptr || !current || !passwordAccepted(*account, *current)) {
+        refuse(connection, request, ERR_SIGN_IN);
+        return;
+    }
+    if (!chosen || chosen->empty()) {
+        refuse(connection, request, ERR_REFUSED);
+        return;
+    }
+    changedPasswordDigests_[user] = oskit::HexText::lowercase(oskit::Sha256::digest(*chosen));
+    reply(connection, request, {param(request, 0)});
 }
 
 void CompanyMessagingServer::signOut(int connection, const MessagingFrame& request) {

@@ -82,6 +82,10 @@ private:
     // Sessions and sign-in.
     void signIn(int connection, const MessagingFrame& request);
     void signOut(int connection, const MessagingFrame& request);
+    // A signed-in user's new password, given with the current one; kept for this server's life.
+    void changePassword(int connection, const std::string& user, const MessagingFrame& request);
+    bool passwordAccepted(const CompanyDirectory::User& user, const std::string& password) const;
+    std::optional<std::string> sealedPassword(const MessagingFrame& request, const std::string& key) const;
     MessagingFrame signInReply(const CompanyDirectory::User& user, const std::string& token) const;
     void forceOutOtherSessions(int connection, const std::string& user, int platform);
 
@@ -148,6 +152,7 @@ private:
     std::map<std::string, Message> messages_;
     std::map<std::string, std::deque<Delivery>> outboxes_;
     std::map<std::string, std::vector<CompanyDocuments::Favourite>> favourites_;
+    std::map<std::string, std::string> changedPasswordDigests_;  // by user id
     std::vector<Outgoing> outgoing_;
     std::mutex sendMutex_;
     long long lastAck_ = 0;
