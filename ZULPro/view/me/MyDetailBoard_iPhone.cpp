@@ -1,5 +1,7 @@
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 
+#include <filesystem>
+
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJOrganize.h"
@@ -7,6 +9,8 @@
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/login/MyQRCodeBoard_iPhone.h"
+#include "ZULPro/view/me/AvatarUpload.h"
 #include "ZULPro/view/me/BirthdayText.h"
 #include "ZULPro/view/me/DatePickerSheet.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
@@ -14,7 +18,16 @@
 #include "ZULPro/view/me/UserInfoSettingBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
+#include "ZULPro/common/ZODUtility.h"
+#include "oskit/device/PhotoAlbum.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/GlobalQueue.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/net/HttpClient.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIGraphics.h"
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIImageView.h"
@@ -30,6 +43,9 @@ constexpr long avatarSection = 0;
 constexpr double avatarRowHeight = 70;
 constexpr double avatarSize = 50;
 constexpr long redrawDelayMillis = 20;
+// The uploaded avatar: a square of this many pixels, as JPEG of this quality.
+constexpr double avatarPixels = 400;
+constexpr double avatarQuality = 0.2;
 // A profile text from the server is shown up to this many characters.
 constexpr std::size_t longestShownText = 256;
 
@@ -209,10 +225,14 @@ void MyDetailBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSInd
         showGenderSheet();
     } else if (title == "Birth") {
         showDataPicker();
+    } else if (title == "My QR Code") {
+        auto code = Board::board<MyQRCodeBoard_iPhone>();
+        code->setUser(user_);
+        stack()->pushBoard_animated(code, true);
     } else if (const auto key = editorKeys().find(title); key != editorKeys().end() && rowOpens(title)) {
         editField(key->second);
     }
-    // The QR code and department rows open screens of the QR and organisation families.
+    // The department row opens the department chooser of the organisation family.
 }
 
 void MyDetailBoard_iPhone::editField(const std::string& key)
@@ -262,4 +282,121 @@ void MyDetailBoard_iPhone::avatarClick()
         presentViewController_animated_completion(alert, true);
         return;
     }
+    auto sheet = UIAlertController::alertControllerWithTitle_message_preferredStyle(std::nullopt, std::nullopt,
+                                                                                    UIAlertControllerStyle::actionSheet);
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(
+        SettingsBoardLook::localized("Camera"), UIAlertActionStyle::defaultStyle, [this](UIAlertAction&) {
+            if (UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceType::camera))
+                presentPicker(UIImagePickerControllerSourceType::camera);
+        }));
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(
+        SettingsBoardLook::localized("Select from album"), UIAlertActionStyle::defaultStyle,
+        [this](UIAlertAction&) { presentPicker(UIImagePickerControllerSourceType::photoLibrary); }));
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(SettingsBoardLook::localized("Cancel"),
+                                                                   UIAlertActionStyle::cancel, nullptr));
+    presentViewController_animated_completion(sheet, true);
+}
+
+void MyDetailBoard_iPhone::presentPicker(UIImagePickerControllerSourceType source)
+{
+    auto picker = std::make_shared<UIImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(false);
+    picker->setPickerDelegate(std::dynamic_pointer_cast<UIImagePickerControllerDelegate>(shared_from_this()));
+    if (source == UIImagePickerControllerSourceType::photoLibrary) {
+        picker->navigationBar()->setBarTintColor(UIColor::colorWithRGBHex(0x1B6ACD));
+        picker->navigationBar()->setTintColor(UIColor::whiteColor());
+    }
+    presentViewController_animated_completion(picker, true, [] { LoginModel::sharedInstance()->hideWaterMarkView(); });
+}
+
+void MyDetailBoard_iPhone::imagePickerControllerDidCancel(UIImagePickerController& picker)
+{
+    picker.dismissViewControllerAnimated_completion(true, [] { LoginModel::sharedInstance()->showWaterMarkView(); });
+}
+
+void MyDetailBoard_iPhone::imagePickerController_didFinishPickingMediaWithInfo(UIImagePickerController& picker,
+                                                                              const UIImagePickerMediaInfo& info)
+{
+    const bool fromCamera = picker.sourceType() == UIImagePickerControllerSourceType::camera;
+    auto picture = info.originalImage;
+    std::weak_ptr<MyDetailBoard_iPhone> weak = std::static_pointer_cast<MyDetailBoard_iPhone>(shared_from_this());
+    picker.dismissViewControllerAnimated_completion(true, [weak, picture, fromCamera] {
+        auto board = weak.lock();
+        if (!board || !picture) return;
+        if (fromCamera) {
+            oskit::device::PhotoAlbum::shared().UIImageWriteToSavedPhotosAlbum(picture, [weak](const NSError* error) {
+                auto saved = weak.lock();
+                if (!error || !saved) return;
+                auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+                    std::nullopt, SettingsBoardLook::localized("Failed to save to system album"), UIAlertControllerStyle::alert);
+                alert->addAction(UIAlertAction::actionWithTitle_style_handler(SettingsBoardLook::localized("OK"),
+                                                                               UIAlertActionStyle::defaultStyle, nullptr));
+                saved->presentViewController_animated_completion(alert, true);
+            });
+        }
+        board->presentCropper(ZODUtility::fixOrientation(picture));
+    });
+}
+
+void MyDetailBoard_iPhone::presentCropper(std::shared_ptr<UIImage> picture)
+{
+    auto cropper = std::make_shared<ImageCropViewController>(
+        std::move(picture), std::dynamic_pointer_cast<ImageCropViewControllerDelegate>(shared_from_this()));
+    presentViewController_animated_completion(cropper, true);
+}
+
+void MyDetailBoard_iPhone::imageCropViewControllerDidCancelCrop(ImageCropViewController& controller)
+{
+    controller.dismissViewControllerAnimated_completion(true, [] { LoginModel::sharedInstance()->showWaterMarkView(); });
+}
+
+void MyDetailBoard_iPhone::imageCropViewController_didCropImage(ImageCropViewController& controller,
+                                                               std::shared_ptr<UIImage> croppedImage)
+{
+    controller.dismissViewControllerAnimated_completion(true, [] { LoginModel::sharedInstance()->showWaterMarkView(); });
+    const std::string fileName = AvatarUpload::fileName(oskit::Clock::current()->wallSeconds());
+    std::weak_ptr<MyDetailBoard_iPhone> weak = std::static_pointer_cast<MyDetailBoard_iPhone>(shared_from_this());
+    // Drawing and encoding take a while: off the main thread, then back to it for the upload.
+    oskit::GlobalQueue::async([weak, croppedImage, fileName] {
+        std::string jpeg;
+        if (auto upright = ZODUtility::fixOrientation(croppedImage)) {
+            UIGraphicsBeginImageContextWithOptions({avatarPixels, avatarPixels}, true, 1);
+            UIGraphicsGetCurrentContext()->drawImage_inRect(*upright, CGRectMake(0, 0, avatarPixels, avatarPixels));
+            const auto square = UIGraphicsGetImageFromCurrentImageContext();
+            UIGraphicsEndImageContext();
+            const auto bytes = UIImageJPEGRepresentation(*square, avatarQuality);
+            jpeg.assign(bytes.begin(), bytes.end());
+        }
+        oskit::MainQueue::async([weak, fileName, jpeg = std::move(jpeg)] {
+            if (auto board = weak.lock()) board->uploadPicture_withImageData(fileName, jpeg);
+        });
+    });
+}
+
+void MyDetailBoard_iPhone::uploadPicture_withImageData(const std::string& fileName, const std::string& jpeg)
+{
+    const auto& info = LoginModel::sharedInstance()->loginInfo();
+    if (!info) return;
+    presentLoadingTips(SettingsBoardLook::localized("Uploading..."));
+    const std::filesystem::path file = oskit::AppFolders::tmp() / fileName;
+    const bool written = !jpeg.empty() && oskit::FileManager::writeAtomically(file.string(), jpeg);
+    std::weak_ptr<MyDetailBoard_iPhone> weak = std::static_pointer_cast<MyDetailBoard_iPhone>(shared_from_this());
+    oskit::HttpClient::shared().send(AvatarUpload::request(*info, fileName, file.string(), written),
+                                     [weak, file](const oskit::HttpResponse& response) {
+                                         std::error_code ignored;
+                                         std::filesystem::remove(file, ignored);
+                                         auto board = weak.lock();
+                                         if (!board) return;
+                                         const auto outcome = AvatarUpload::readReply(response);
+                                         if (!outcome) {
+                                             board->presentFailureTips(SettingsBoardLook::localized("Upload failed"));
+                                         } else if (!outcome->accepted) {
+                                             board->presentFailureTips(outcome->message);
+                                         } else {
+                                             board->user_->setPic(outcome->picturePath);
+                                             board->dismissTips();
+                                             board->saveUser();
+                                         }
+                                     });
 }

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ZULPro/view/me/ImageCropViewController.h"
 #include "oskit/board/Board.h"
+#include "oskit/ui/UIImagePickerController.h"
+#include "oskit/ui/UIImagePickerControllerDelegate.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UITableView.h"
 
@@ -15,7 +18,9 @@ class XJUser;
 
 class MyDetailBoard_iPhone : public oskit::board::Board,
                              public oskit::ui::UITableViewDataSource,
-                             public oskit::ui::UITableViewDelegate {
+                             public oskit::ui::UITableViewDelegate,
+                             public oskit::ui::UIImagePickerControllerDelegate,
+                             public ImageCropViewControllerDelegate {
     OSKIT_CLASS(MyDetailBoard_iPhone, oskit::board::Board)
 
 public:
@@ -35,6 +40,16 @@ public:
     void showGenderSheet();
     void showDataPicker();
     void timeWasSelected_element(double picked);
+    void avatarClick();
+    // Sends the prepared picture to the web server and saves the path it answers in the record.
+    void uploadPicture_withImageData(const std::string& fileName, const std::string& jpeg);
+
+    void imagePickerController_didFinishPickingMediaWithInfo(oskit::ui::UIImagePickerController& picker,
+                                                             const oskit::ui::UIImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(oskit::ui::UIImagePickerController& picker) override;
+    void imageCropViewControllerDidCancelCrop(ImageCropViewController& controller) override;
+    void imageCropViewController_didCropImage(ImageCropViewController& controller,
+                                              std::shared_ptr<oskit::ui::UIImage> croppedImage) override;
 
     const std::shared_ptr<XJUser>& user() const { return user_; }
     const std::string& departMent() const { return departMent_; }
@@ -60,7 +75,8 @@ private:
     void editField(const std::string& key);
     void saveUser();
     void afterDelay(std::function<void(MyDetailBoard_iPhone&)> step);
-    void avatarClick();
+    void presentPicker(oskit::ui::UIImagePickerControllerSourceType source);
+    void presentCropper(std::shared_ptr<oskit::ui::UIImage> picture);
 
     std::vector<std::vector<std::string>> titleArray_;
     std::string departMent_;

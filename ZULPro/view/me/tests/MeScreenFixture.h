@@ -3,7 +3,9 @@
 // clock, in-memory settings, an open account store and the signed-in user "u1" of company "S1".
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -84,6 +86,18 @@ protected:
     }
 
     void advance(int64_t millis) { oskit::MainQueue::advanceBy(millis); }
+
+    // Runs the main loop in real time (for sockets and worker threads) until the condition holds,
+    // at most a minute.
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            oskit::MainQueue::runLoop().runUntil(done, std::chrono::milliseconds(10));
+        }
+        return true;
+    }
 
     // Taps the view showing the text once the screen is laid out, as a finger sees it.
     bool tapText(const std::string& text)

@@ -9,6 +9,7 @@
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/login/MyQRCodeBoard_iPhone.h"
 #include "ZULPro/view/me/BirthdayText.h"
 #include "ZULPro/view/me/DatePickerSheet.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
@@ -209,6 +210,16 @@ TEST_F(MyProfile, GenderIsChosenFromASheetAndSentAsOneOrTwo)
     ASSERT_TRUE(tapText("Cancel"));
     advance(1000);
     EXPECT_EQ(profile->user()->sex(), "1");
+}
+
+TEST_F(MyProfile, TheQrCodeRowOpensTheUsersOwnCode)
+{
+    auto profile = openProfile(0);
+    ASSERT_TRUE(tapText("My QR Code"));
+    advance(1000);
+    auto* code = dynamic_cast<MyQRCodeBoard_iPhone*>(stack->topBoard());
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->user(), profile->user());
 }
 
 TEST_F(MyProfile, WithoutTheAvatarRightTheAvatarOnlyExplains)

@@ -1,9 +1,6 @@
 #pragma once
 // A Me-tab screen of a client signed in to the loopback company over real sockets, as alice
 // (password "demo"), with the session saved as the login outcome saves it.
-#include <chrono>
-#include <functional>
-
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
@@ -38,17 +35,6 @@ protected:
         return XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
                    "loopback", company.host(), company.port(), "alice", password, "") == XJIM::NO_ERR() &&
                pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > before; });
-    }
-
-    // Runs the main loop (real time, for the sockets) until the condition holds, at most a minute.
-    static bool pumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            oskit::MainQueue::runLoop().runUntil(done, std::chrono::milliseconds(10));
-        }
-        return true;
     }
 
     oskit::NotificationRecorder posted;

@@ -1,0 +1,72 @@
+#include "ZULPro/view/me/AvatarUpload.h"
+
+#include "IMSDK/model/XJLoginInfo.h"
+#include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/me/SettingsBoardLook.h"
+#include "oskit/foundation/NumberText.h"
+#include "oskit/foundation/Utf16Text.h"
+
+namespace {
+
+bool hasControlCharacters(const std::string& text)
+{
+    for (const unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+// "err_code" as the server sends it: a number or its text; absent counts as 0.
+std::int64_t errorCodeOf(const Json::Value& reply)
+{
+    const Json::Value& code = reply["err_code"];
+    if (code.isIntegral()) return code.asInt64();
+    if (code.isString()) return oskit::NumberText::intValue(code.asString());
+    return 0;
+}
+
+}  // namespace
+
+oskit::HttpRequest AvatarUpload::request(const XJLoginInfo& info, const std::string& fileName,
+                                         const std::string& filePath, bool hasBytes)
+{
+    oskit::HttpRequest request;
+    request.method = "POST";
+    request.url = info.webserver().value_or("") + "/api/common/upload.html";
+    const auto field = [&](const char* name, const std::optional<std::string>& value) {
+        request.multipart.push_back({name, value.value_or(""), std::nullopt, std::nullopt, std::nullopt});
+    };
+    field("ssid", info.SSID());
+    field("uid", info.userID());
+    field("uname", info.userName());
+    field("app_id", info.appid());
+    field("authen", info.authen());
+    if (hasBytes) request.multipart.push_back({"file", "", filePath, fileName, std::string("image/jpeg")});
+    return request;
+}
+
+std::optional<AvatarUpload::Outcome> AvatarUpload::readReply(const oskit::HttpResponse& response)
+{
+    if (response.error || response.statusCode < 200 || response.statusCode > 299) return std::nullopt;
+    const auto type = response.header("Content-Type");
+    if (!type || type->rfind("application/json", 0) != 0 || response.body.size() > longestReply) return std::nullopt;
+    const auto reply = response.json();
+    if (!reply || !reply->isObject()) return std::nullopt;
+    Outcome outcome;
+    if (errorCodeOf(*reply) != 0) {
+        const Json::Value& message = (*reply)["err_msg"];
+        outcome.message = message.isString() ? oskit::Utf16Text::prefix(message.asString(), longestMessage) : "";
+        return outcome;
+    }
+    const Json::Value& path = (*reply)["data"];
+    if (!path.isString() || path.asString().empty() || path.asString().size() > longestPath ||
+        hasControlCharacters(path.asString()))
+        return std::nullopt;
+    outcome.accepted = true;
+    outcome.picturePath = path.asString();
+    return outcome;
+}
+
+std::string AvatarUpload::fileName(double now)
+{
+    return SettingsBoardLook::localized("Avatar") + "_" + ZODUtility::stringFromDate_formart(now, "yyyyMMddHHmmssSSS") + ".jpg";
+}
