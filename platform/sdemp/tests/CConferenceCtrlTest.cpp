@@ -210,6 +210,36 @@ TEST_F(CConferenceCtrlJoinTest, ARefusedSecondJoinLeavesTheLiveConferenceReachab
   EXPECT_EQ(RT_ERROR_INVALID_ARG, sdemp_conf_check_path(5, "/a"));
 }
 
+// A callback may call every kind of function again while its notification is delivered: direct
+// ones (which deliver again), carried ones (which wait for the worker) and posted ones.
+TEST_F(CConferenceCtrlJoinTest, ACallbackCallsBackInWhileItIsDelivered) {
+  VirtualClock clock;
+  SilentServer server;
+  struct Reentry {
+    std::vector<int32_t> results;
+    static int32_t Callback(void* aSelf, uint32_t aHandle, int16_t aType, uint32_t, uint32_t, void*) {
+      auto& results = static_cast<Reentry*>(aSelf)->results;
+      if (aType != SDEMP_MSG_TYPE_JOINED) return 0;
+      sdemp_check_all_data();
+      results.push_back(sdemp_conf_check_data(aHandle, 0));
+      results.push_back(sdemp_conf_check_path(aHandle, "/a"));
+      results.push_back(sdemp_conf_leave(aHandle, 0));
+      return 0;
+    }
+  } reentry;
+  ASSERT_EQ(5u, sdemp_conf_join(server.List().c_str(), &Reentry::Callback, &reentry, 7u << 16, "site", 5, 101, "",
+                                "key", nullptr));
+  // The session gives up on the silent server; its join message is delivered here.
+  for (int second = 0; second < 120 && reentry.results.empty(); ++second) {
+    clock.Advance(CRtTimeValue(1, 0));
+    RunOn(m_network, [] {});
+    sdemp_check_all_data();
+  }
+  EXPECT_EQ((std::vector<int32_t>{RT_OK, SDEMP_ERROR_NOT_JOINED, RT_OK}), reentry.results);
+  RunOn(m_network, [] {});
+  EXPECT_EQ(RT_ERROR_INVALID_ARG, sdemp_conf_check_path(5, "/a"));
+}
+
 TEST_F(CConferenceCtrlJoinTest, AClosingConferenceStaysReachableUntilItsCloseEnds) {
   VirtualClock clock;
   ASSERT_EQ(5u, Join(5));
