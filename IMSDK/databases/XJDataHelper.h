@@ -90,7 +90,9 @@ public:
     // preview; with isChatToSelf only the messages from the id to itself.
     static void deleteNormalMsgsByUserID_isChatToSelf(const Text& userID, bool isChatToSelf);
     static void deleteNormalMsgsByIdList(const std::vector<std::string>& msgIDs);
-    static void clearAllMsgTable();
+    // Empties the one-to-one, group message and attachment tables, each even when one before
+    // failed; false when any of them was refused.
+    static bool clearAllMsgTable();
 
     // Attachment rows. Paths under the documents folder are stored relative to it.
     static void insertAttach(XJAttach& attach);

@@ -232,9 +232,11 @@ void XJDataHelper::deleteNormalMsgsByIdList(const std::vector<std::string>& msgI
     XJDataAccess::deleteWhereIn(tag, P::Attach_Table_Name(), P::Attach_Col_MSGID(), msgIDs);
 }
 
-void XJDataHelper::clearAllMsgTable()
+bool XJDataHelper::clearAllMsgTable()
 {
     static const char* tag = "+[XJDataHelper clearAllMsgTable]";
+    bool cleared = true;
     for (const auto& table : {P::Message_Table_Name(), P::GroupMSG_Table_Name(), P::Attach_Table_Name()})
-        XJDataAccess::update(tag, F::format("delete from %@", {table}));
+        cleared = XJDataAccess::update(tag, F::format("delete from %@", {table})) && cleared;
+    return cleared;
 }

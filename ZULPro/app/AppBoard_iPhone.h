@@ -76,7 +76,7 @@ public:
     bool isStatusBarHide() const { return isStatusBarHide_; }
     void setIsStatusBarHide(bool on) { isStatusBarHide_ = on; }
     bool reloadWebBoard() const { return reloadWebBoard_; }
-    void setReloadWebBoard(bool on) { reloadWebBoard_ = on; }
+    void setReloadWebBoard(bool on) override { reloadWebBoard_ = on; }
     const std::string& chatCmdGuig() const { return chatCmdGuig_; }
     void setChatCmdGuig(std::string guid) { chatCmdGuig_ = std::move(guid); }
     std::int64_t timeDifference() const { return timeDifference_; }

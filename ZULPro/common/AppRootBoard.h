@@ -15,6 +15,8 @@ public:
     virtual void showLoginBoard() = 0;
     // Signs in with the saved account (the Message tab asks when it opens while signed out).
     virtual void autoLogin() {}
+    // Set by a log-out from the settings: the Apps tab reloads with a new token after the next login.
+    virtual void setReloadWebBoard(bool) {}
 
     // "notify.AppBoard_iPhone.BADGE_CHANGE": screens post it after they change the icon badge.
     static const std::string& BADGE_CHANGE();

@@ -6,6 +6,7 @@
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScrollView.h"
 #include "oskit/ui/UITextField.h"
+#include "oskit/ui/UITextView.h"
 
 namespace oskit::board {
 
@@ -20,6 +21,7 @@ ViewClassRegistry::ViewClassRegistry() {
   registerClass<ui::UIButton>();
   registerClass<ui::UIImageView>();
   registerClass<ui::UITextField>();
+  registerClass<ui::UITextView>();
   registerClass<ui::UIScrollView>();
   registerClass<ui::UIActivityIndicatorView>();
 }

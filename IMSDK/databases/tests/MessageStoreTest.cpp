@@ -301,7 +301,7 @@ TEST_F(MessageStoreTest, GroupDeletesTakeAttachmentsAndEmptyThePreview)
     EXPECT_EQ(sqlite("SELECT ID, NAME, DATE, CONTENT FROM Recent ORDER BY ID;"),
               "other|Team|" + date(4) + "|subject o1\nteam|Team|" + date(3) + "|\n");
 
-    XJDataHelper::clearAllMsgTable();
+    EXPECT_TRUE(XJDataHelper::clearAllMsgTable());
     EXPECT_EQ(sqlite("SELECT count(*) FROM Message; SELECT count(*) FROM GroupMSG; SELECT count(*) FROM Attach;"
                      "SELECT count(*) FROM Recent;"),
               "0\n0\n0\n2\n");

@@ -8,6 +8,7 @@
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/me/NoteSettingBoard_iPhone.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
+#include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/ui/UIImageView.h"
@@ -19,6 +20,7 @@ using namespace oskit::ui;
 namespace {
 constexpr long cardSection = 0;
 constexpr long signatureSection = 1;
+constexpr long settingsSection = 4;
 constexpr double cardHeight = 70;
 constexpr long deviceOutDelayMillis = 1000;
 }  // namespace
@@ -110,5 +112,7 @@ void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndex
         auto editor = Board::board<NoteSettingBoard_iPhone>();
         editor->setUser(user_);
         stack()->pushBoard_animated(editor, true);
+    } else if (indexPath.section == settingsSection) {
+        stack()->pushBoard_animated(Board::board<SystemSettingBoard_iPhone>(), true);
     }
 }
