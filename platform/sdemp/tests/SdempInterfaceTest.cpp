@@ -105,6 +105,10 @@ TEST_F(SdempInterfaceTest, JoinArgumentsAreCheckedBeforeAnythingIsContacted) {
     EXPECT_EQ(before + 1, Count(LogText(), c.log)) << c.log;
   }
   EXPECT_EQ(RT_ERROR_INVALID_ARG, sdemp_conf_check_path(5, "/"));
+  // The client refuses a join without key; its entry goes with it.
+  EXPECT_EQ(0u, sdemp_conf_join("127.0.0.1:1", nullptr, nullptr, 0, "", 5, 9, "", nullptr, nullptr));
+  EXPECT_EQ(1u, Count(LogText(), "sdemp_conf_join failed, ret=101"));
+  EXPECT_EQ(RT_ERROR_INVALID_ARG, sdemp_conf_check_path(5, "/"));
 }
 
 TEST_F(SdempInterfaceTest, TextArgumentsAreBoundedAndUnknownConferencesAnswer10008) {
