@@ -62,6 +62,11 @@ std::shared_ptr<AppDelegate> AppDelegate::launch()
     return delegate;
 }
 
+void AppDelegate::reset()
+{
+    launched().reset();
+}
+
 void AppDelegate::load()
 {
     UIViewControllerSwizzling::install();

@@ -36,6 +36,8 @@ public:
     // What the application does at launch: the delegate is set, the window made over the main
     // screen, then the load step runs.
     static std::shared_ptr<AppDelegate> launch();
+    // Lets the launched delegate and its window go (at the end of a run, between tests).
+    static void reset();
     void load();
     void registerForRemoteNotification();
     void checkUpdate();

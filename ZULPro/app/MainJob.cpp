@@ -13,6 +13,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/app/DemoFile.h"
+#include "ZULPro/app/ScreenTour.h"
 #include "ZULPro/app/TextAndFileReader.h"
 #include "ZULPro/app/TextAndFileSender.h"
 #include "oskit/foundation/AppFolders.h"
@@ -125,6 +126,7 @@ int MainJob::run(int argc, const char* const argv[]) {
     XJLog::LOG_DEBUG(false);
     Logger::shared().setLevel(LogLevel::Warning);
     std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launch_), AppFolders::home().c_str());
+    if (options->screensFolder) return runScreens(*options);
 
     saveCompany(*options);
     ClientSession::Company company;
@@ -167,22 +169,47 @@ bool MainJob::readAsDemoPeer() {
     return reader.read();
 }
 
-int MainJob::runLoopback(const MainJobOptions& options) {
+std::optional<CompanyDirectory> MainJob::companyOf(const MainJobOptions& options) {
     CompanyDirectory directory = CompanyDirectory::builtIn();
     if (options.companyFile) {
         std::string error;
         auto read = CompanyDirectory::fromFile(*options.companyFile, error);
         if (!read) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
+            return std::nullopt;
         }
         directory = std::move(*read);
     }
     if (directory.users.size() < 2) {
         std::fprintf(stderr, "the loopback company needs two accounts\n");
-        return 2;
+        return std::nullopt;
     }
-    LoopbackCompany loopback(std::move(directory));
+    return directory;
+}
+
+int MainJob::runScreens(const MainJobOptions& options) {
+    auto directory = companyOf(options);
+    if (!directory) return 2;
+    const std::string password =
+        oskit::UserDefaults::standard()->stringForKey(loopbackPasswordKey).value_or(loopbackPasswordDefault);
+    // A fresh home each time, so the app starts signed out, on its login board; the settings of
+    // this home (the company server the main job may use) stay as they are.
+    const auto home = oskit::AppFolders::home() / "screens";
+    std::error_code failed;
+    std::filesystem::remove_all(home, failed);
+    oskit::AppFolders::setRoot(home);
+    oskit::UserDefaults::setStandard(nullptr);
+    if (!oskit::AppFolders::createStandardFolders()) {
+        std::fprintf(stderr, "cannot create the app folders under %s\n", home.c_str());
+        return 1;
+    }
+    return ScreenTour(std::filesystem::absolute(*options.screensFolder), std::move(*directory), password).run();
+}
+
+int MainJob::runLoopback(const MainJobOptions& options) {
+    auto directory = companyOf(options);
+    if (!directory) return 2;
+    LoopbackCompany loopback(std::move(*directory));
     std::string error;
     if (!loopback.start(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

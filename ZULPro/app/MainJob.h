@@ -7,6 +7,7 @@
 #include "ZULPro/app/ChildProcess.h"
 #include "ZULPro/app/ClientSession.h"
 #include "ZULPro/app/MainJobOptions.h"
+#include "servers/company/CompanyDirectory.h"
 
 class LoopbackCompany;
 
@@ -21,6 +22,10 @@ public:
 
 private:
     int runLoopback(const MainJobOptions& options);
+    // The app headless on the loopback company, in a home of its own under this one, its screens
+    // written to the folder.
+    int runScreens(const MainJobOptions& options);
+    static std::optional<CompanyDirectory> companyOf(const MainJobOptions& options);
     int runCompany(const ClientSession::Company& company);
     // With the first demo account signed in: the second one, signed in as this program pointed at
     // the loopback company, reads the text and the file the first sends it.

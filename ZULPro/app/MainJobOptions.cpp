@@ -64,6 +64,8 @@ std::optional<MainJobOptions> MainJobOptions::parse(int argc, const char* const 
             if (!value(options.account)) return std::nullopt;
         } else if (argument == "--company") {
             if (!value(options.companyFile)) return std::nullopt;
+        } else if (argument == "--screens") {
+            if (!value(options.screensFolder)) return std::nullopt;
         } else if (argument == "--password" || argument.rfind("--password=", 0) == 0) {
             error = "a password is never taken from the command line: set ZUL_PASSWORD or answer the prompt";
             return std::nullopt;
@@ -76,12 +78,17 @@ std::optional<MainJobOptions> MainJobOptions::parse(int argc, const char* const 
         error = "--loopback and --server exclude each other";
         return std::nullopt;
     }
+    if (options.screensFolder && (options.serverHost || options.domain || options.account)) {
+        error = "--screens runs on the loopback company only";
+        return std::nullopt;
+    }
     return options;
 }
 
 std::string MainJobOptions::usage(const std::string& program) {
     return "usage: " + program +
-           " [--server HOST:PORT] [--domain CODE] [--account NAME] [--loopback] [--company FILE] [--help]\n"
+           " [--server HOST:PORT] [--domain CODE] [--account NAME] [--loopback] [--company FILE]\n"
+           "       [--screens DIR] [--help]\n"
            "\n"
            "Without a company server in the settings, starts the loopback company, signs its demo\n"
            "accounts in, syncs the organisation, sends a text and a file from one to the other and\n"
@@ -92,6 +99,9 @@ std::string MainJobOptions::usage(const std::string& program) {
            "  --account NAME      the account to sign in with; saved in the settings\n"
            "  --loopback          forget the saved company server and use the loopback company\n"
            "  --company FILE      a JSON file of the loopback company's accounts, organisation and ports\n"
+           "  --screens DIR       run the app headless on the loopback company, signing in on its login\n"
+           "                      board and going through its tabs and settings to log out, and write\n"
+           "                      every screen passed through as a PNG in DIR\n"
            "  --help              this text\n"
            "\n"
            "The password is read from the environment variable ZUL_PASSWORD, else from the keychain\n"

@@ -12,6 +12,7 @@ struct MainJobOptions {
     std::optional<std::string> domain;
     std::optional<std::string> account;
     std::optional<std::string> companyFile;  // the loopback company's directory
+    std::optional<std::string> screensFolder;  // run the app headless and write its screens there
     bool loopback = false;                   // forget the saved company server
     bool help = false;
 

@@ -8,6 +8,7 @@
 #include "oskit/ui/UIPanGestureRecognizer.h"
 #include "oskit/ui/UIPinchGestureRecognizer.h"
 #include "oskit/ui/UIScrollView.h"
+#include "oskit/ui/UITabBar.h"
 #include "oskit/ui/UIKeyInput.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITextField.h"
@@ -121,6 +122,12 @@ bool UITestDriver::tapText(const std::string& text) {
 }
 
 bool UITestDriver::tapAtPoint(UIView& window, CGPoint point) { return tapAt(window, point); }
+
+bool UITestDriver::tapTabBarItem(UITabBar& bar, size_t index) {
+  if (index >= bar.items().size()) return false;
+  const CGRect item = bar.frameForItemAtIndex(index);
+  return tapAt(bar, {item.midX(), item.midY()});
+}
 
 bool UITestDriver::typeText(const std::string& text) {
   auto* responder = UIResponder::currentFirstResponder();

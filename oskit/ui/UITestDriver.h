@@ -11,6 +11,8 @@
 
 namespace oskit::ui {
 
+class UITabBar;
+
 class UITestDriver {
  public:
   // Searches run over the visible windows, highest level first, front views first.
@@ -25,6 +27,8 @@ class UITestDriver {
   static bool tap(UIView& view);
   static bool tapText(const std::string& text);
   static bool tapAtPoint(UIView& window, CGPoint point);
+  // A tap on the middle of a tab bar's item, as a finger picks a tab.
+  static bool tapTabBarItem(UITabBar& bar, size_t index);
   // Into the first responder; false when nothing has focus.
   static bool typeText(const std::string& text);
   static bool deleteBackward();

@@ -56,14 +56,7 @@ protected:
         ASSERT_TRUE(UITestDriver::typeText(text));
     }
 
-    static bool tapTab(std::size_t index)
-    {
-        auto& bar = *root().tabBar();
-        const auto item = bar.frameForItemAtIndex(index);
-        const oskit::ui::CGPoint centre{bar.frame().origin.x + item.origin.x + item.size.width / 2,
-                                        bar.frame().origin.y + item.origin.y + item.size.height / 2};
-        return UITestDriver::tapAtPoint(*oskit::ui::UIApplication::sharedApplication().keyWindow(), centre);
-    }
+    static bool tapTab(std::size_t index) { return UITestDriver::tapTabBarItem(*root().tabBar(), index); }
 
     // The badge's red pill on the Message tab, left of its text, on a picture of the screen.
     static bool badgeDrawn(const oskit::ui::UIImage& screen)
@@ -157,6 +150,7 @@ TEST_F(AppEndToEndTest, SignsInFromTheLoginBoardIsSentAwayByAnotherPhoneAndSigns
 
     // A restart: the app comes up on the first tab and signs in by itself with the saved account.
     AppBoard_iPhone::reset();
+    AppDelegate::reset();
     oskit::ui::UIApplication::sharedApplication().reset();
     LoginModel::sharedInstance()->setPassword(std::nullopt);
     LoginModel::sharedInstance()->initData();

@@ -51,6 +51,7 @@ protected:
         oskit::MainQueue::runUntilIdle();
         XJIM::getInstance().exit();
         AppBoard_iPhone::reset();
+        AppDelegate::reset();
         oskit::ui::UIApplication::sharedApplication().reset();
         oskit::device::BackgroundTasks::shared().reset();
         oskit::device::RemoteNotifications::shared().reset();

@@ -1,0 +1,162 @@
+#include "ZULPro/app/ScreenTour.h"
+
+#include <cstdio>
+
+#include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
+#include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/me/AboutBoard_iPhone.h"
+#include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
+#include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UITabBarItem.h"
+#include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UITextField.h"
+#include "servers/LoopbackCompany.h"
+
+namespace {
+
+using oskit::ui::UITestDriver;
+
+// Each step on a loaded machine: a sign-in with its sync, or one screen's transition.
+constexpr std::chrono::seconds kStepBound{60};
+// What the platform's transitions take, so that a screen is written once it stands still.
+constexpr std::chrono::milliseconds kSettleTime{600};
+
+AppBoard_iPhone& root()
+{
+    return *AppBoard_iPhone::sharedInstance();
+}
+
+LoginBoard_iPhone* shownLoginBoard()
+{
+    auto* stack = dynamic_cast<oskit::board::BoardStack*>(root().presentedViewController().get());
+    if (stack == nullptr || stack->boards().empty() || !stack->isVisible()) return nullptr;
+    return dynamic_cast<LoginBoard_iPhone*>(stack->boards().front().get());
+}
+
+oskit::board::BoardStack* selectedStack()
+{
+    return dynamic_cast<oskit::board::BoardStack*>(root().selectedViewController());
+}
+
+template <class BoardType>
+bool onTop()
+{
+    auto* stack = selectedStack();
+    return stack != nullptr && dynamic_cast<BoardType*>(stack->topBoard()) != nullptr && !stack->isTransitioning();
+}
+
+bool typeInto(oskit::ui::UITextField& field, const std::string& text)
+{
+    return UITestDriver::tap(field) && UITestDriver::typeText(text);
+}
+
+}  // namespace
+
+ScreenTour::ScreenTour(std::filesystem::path folder, CompanyDirectory company, std::string password)
+    : screens_(std::move(folder)), company_(std::move(company)), password_(std::move(password))
+{
+}
+
+bool ScreenTour::await(const std::function<bool()>& done, std::chrono::milliseconds bound)
+{
+    return oskit::MainQueue::runLoop().runUntil(done, bound);
+}
+
+bool ScreenTour::step(const std::string& name, const std::function<bool()>& reached)
+{
+    if (!await(reached, kStepBound)) {
+        std::printf("%s: not reached\n", name.c_str());
+        return false;
+    }
+    await([] { return false; }, kSettleTime);
+    const std::size_t before = screens_.written().size();
+    screens_.capture(name);
+    if (screens_.written().size() == before) {
+        std::printf("%s: the screen could not be written\n", name.c_str());
+        return false;
+    }
+    std::printf("%s: %s\n", name.c_str(), screens_.written().back().string().c_str());
+    return true;
+}
+
+int ScreenTour::run()
+{
+    LoopbackCompany company(company_);
+    std::string error;
+    if (!company.start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("loopback company: messaging %s:%u; screens go to %s\n", company.host().c_str(), company.port(),
+                screens_.folder().string().c_str());
+    // As the network settings screen saves them.
+    auto defaults = oskit::UserDefaults::standard();
+    defaults->setString("zuldomain", company.directory().domain);
+    defaults->setString("zulserver_ip", company.host());
+    defaults->setString("zulserver_port", std::to_string(company.port()));
+    defaults->synchronize();
+    // Left while the first account was away, so its badge has something to count.
+    const auto& users = company.directory().users;
+    company.messaging().postMessage(users[1].id, users[0].id, "Welcome back, " + users[0].name);
+
+    AppDelegate::launch();
+    const bool toured = signIn(company) && openTabs() && openSettings() && logOut();
+    XJIM::getInstance().exit();
+    AppBoard_iPhone::reset();
+    AppDelegate::reset();
+    oskit::ui::UIApplication::sharedApplication().reset();
+    std::printf("%zu screens written; %s\n", screens_.written().size(), toured ? "every step passed" : "stopped");
+    return toured ? 0 : 1;
+}
+
+bool ScreenTour::signIn(LoopbackCompany& company)
+{
+    if (!step("login-board", [] { return shownLoginBoard() != nullptr; })) return false;
+    LoginBoard_iPhone& board = *shownLoginBoard();
+    const std::string account = company.directory().users[0].account;
+    if (!typeInto(*board.userNameField(), account) || !typeInto(*board.passWordField(), password_)) return false;
+    if (!step("login-typed", [] { return true; })) return false;
+    oskit::NotificationRecorder synced(XJActions::ACITON_GET_ENTIRE_ORG_DONE());
+    if (!UITestDriver::tapText("Login")) return false;
+    return step("message-tab", [&] {
+        const auto& badge = root().viewControllers().front()->tabBarItem()->badgeValue();
+        return !root().presentedViewController() && synced.count(XJActions::ACITON_GET_ENTIRE_ORG_DONE()) > 0 &&
+               badge.has_value();
+    });
+}
+
+bool ScreenTour::openTabs()
+{
+    const char* const names[] = {"message", "contacts", "apps", "me"};
+    for (std::size_t tab = 1; tab < std::size(names); ++tab) {
+        if (!UITestDriver::tapTabBarItem(*root().tabBar(), tab)) return false;
+        if (!step(std::string(names[tab]) + "-tab", [tab] { return root().selectedIndex() == tab; })) return false;
+    }
+    return true;
+}
+
+bool ScreenTour::openSettings()
+{
+    return UITestDriver::tapText("Settings") && step("settings", onTop<SystemSettingBoard_iPhone>) &&
+           UITestDriver::tapText("About") && step("about", onTop<AboutBoard_iPhone>) &&
+           UITestDriver::tapText("Current version") && step("update-log", onTop<UpdateLogBoard_iPhone>);
+}
+
+bool ScreenTour::logOut()
+{
+    // Back to the settings, as the back button takes the user there.
+    auto* stack = selectedStack();
+    const auto boards = stack->boards();
+    if (boards.size() < 2) return false;
+    stack->popToBoard_animated(boards[1].get(), true);
+    return step("settings-again", onTop<SystemSettingBoard_iPhone>) && UITestDriver::tapText("Log Out") &&
+           step("logged-out", [] { return shownLoginBoard() != nullptr; });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The app run headless on the loopback company, in real time: it starts on its login board, the
+// first demo account is typed in and signed in, the unread badge shows a message the second left
+// while it was away, the tabs are opened one by one, then the settings, About and the update log,
+// and the account logs out. Every screen passed through is written as a PNG, one step a line.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "ZULPro/app/ScreenRecorder.h"
+#include "servers/company/CompanyDirectory.h"
+
+class LoopbackCompany;
+
+class ScreenTour {
+public:
+    ScreenTour(std::filesystem::path folder, CompanyDirectory company, std::string password);
+
+    // The process's exit status: 0 when every step was reached and its screen written.
+    int run();
+
+private:
+    bool signIn(LoopbackCompany& company);
+    bool openTabs();
+    bool openSettings();
+    bool logOut();
+    // Runs the app until `reached` holds (bounded), lets the screen settle and writes it.
+    bool step(const std::string& name, const std::function<bool()>& reached);
+    static bool await(const std::function<bool()>& done, std::chrono::milliseconds bound);
+
+    ScreenRecorder screens_;
+    CompanyDirectory company_;
+    std::string password_;
+};

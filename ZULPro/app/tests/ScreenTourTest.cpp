@@ -1,0 +1,52 @@
+// The main job's headless run of the app: `zulpro --screens DIR`, as a user starts it.
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/ui/UIImage.h"
+
+namespace {
+
+TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
+{
+    const auto folder = std::filesystem::path(testing::TempDir()) / "run-screens";
+    const std::string command = "'" ZUL_MAIN_JOB "' --screens '" + folder.string() + "' </dev/null 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[4096];
+    while (std::size_t read = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, read);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_THAT(output, testing::HasSubstr("every step passed"));
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("Sanitizer")));
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_THAT(names, testing::ElementsAre("01-login-board.png", "02-login-typed.png", "03-message-tab.png",
+                                            "04-contacts-tab.png", "05-apps-tab.png", "06-me-tab.png", "07-settings.png",
+                                            "08-about.png", "09-update-log.png", "10-settings-again.png",
+                                            "11-logged-out.png"));
+    // The unread badge's red pill on the Message tab, right of its icon (375 × 667 points at scale 2).
+    const auto tabs = oskit::ui::UIImage::imageWithContentsOfFile((folder / "03-message-tab.png").string());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->colorAtPixel(111, 1260).rgbHex(), 0xFF3B30u);
+    const auto login = oskit::ui::UIImage::imageWithContentsOfFile((folder / "01-login-board.png").string());
+    ASSERT_NE(login, nullptr);
+    EXPECT_NE(login->colorAtPixel(111, 1260).rgbHex(), 0xFF3B30u) << "no badge before the sign-in";
+
+    // The run kept to a home of its own: the main job's settings name no company server.
+    oskit::UserDefaults::setStandard(nullptr);
+    EXPECT_EQ(oskit::UserDefaults::standard()->stringForKey("zulserver_ip"), std::nullopt);
+}
+
+}  // namespace
