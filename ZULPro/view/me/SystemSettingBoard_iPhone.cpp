@@ -9,6 +9,9 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UserConfig.h"
 #include "ZULPro/view/me/AboutBoard_iPhone.h"
+#include "ZULPro/view/me/FontSettingBoard_iPhone.h"
+#include "ZULPro/view/me/NewMessageSettingBoard_iPhone.h"
+#include "ZULPro/view/me/PasswordEditBoard_iPhone.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/MainQueue.h"
@@ -130,9 +133,15 @@ void SystemSettingBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, 
         const auto& info = LoginModel::sharedInstance()->loginInfo();
         if (info && (info->CFlag() & PASSWORD_CHANGE_DISABLED) != 0) {
             presentFailureTips(L("Password changing is disabled by server Admin"));
+        } else {
+            stack()->pushBoard_animated(Board::board<PasswordEditBoard_iPhone>(), true);
         }
+    } else if (title == "Notifications") {
+        stack()->pushBoard_animated(Board::board<NewMessageSettingBoard_iPhone>(), true);
     } else if (title == "Clear chat history") {
         askToClearHistory();
+    } else if (title == "Text Size") {
+        stack()->pushBoard_animated(Board::board<FontSettingBoard_iPhone>(), true);
     } else if (title == "About") {
         stack()->pushBoard_animated(Board::board<AboutBoard_iPhone>(), true);
     } else if (title == "Log Out") {

@@ -125,13 +125,28 @@ TEST_F(SystemSettingBoardTest, TheSpeakerSwitchIsArchivedAtOnce)
     EXPECT_TRUE(UserConfig::sharedInstance()->earphoneMode());
 }
 
-TEST_F(SystemSettingBoardTest, APasswordChangeDisabledByTheServerShowsOnlyATip)
+TEST_F(SystemSettingBoardTest, RowsOpenTheirScreensUnlessTheServerDisabledThePasswordChange)
 {
     LoginModel::sharedInstance()->loginInfo()->setCFlag(0x2 | 0x200);
     ASSERT_TRUE(tapText("Account security"));
     advance(0);
     EXPECT_EQ(tipText(), "Password changing is disabled by server Admin");
     EXPECT_EQ(stack->boards().size(), 1u);
+
+    // The watermark flag alone leaves it open.
+    LoginModel::sharedInstance()->loginInfo()->setCFlag(0x200);
+    const std::vector<std::pair<std::string, std::string>> rows{{"Account security", "PasswordEditBoard_iPhone"},
+                                                                {"Notifications", "NewMessageSettingBoard_iPhone"},
+                                                                {"Text Size", "FontSettingBoard_iPhone"},
+                                                                {"About", "AboutBoard_iPhone"}};
+    for (const auto& [row, screen] : rows) {
+        ASSERT_TRUE(tapText(row)) << row;
+        advance(1000);
+        ASSERT_EQ(stack->boards().size(), 2u) << row;
+        EXPECT_EQ(stack->topBoard()->className(), screen);
+        stack->popToFirstBoardAnimated(false);
+        advance(1000);
+    }
 }
 
 TEST_F(SystemSettingBoardTest, ClearingTheHistoryAsksFirstAndSaysWhetherTheStoreDidIt)
