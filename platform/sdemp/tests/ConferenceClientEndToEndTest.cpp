@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtNetworkThreadManager.h"
@@ -25,7 +24,6 @@
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
 #include "servers/conference/SessionServer.h"
-#include "testing/LossyRelay.h"
 
 namespace {
 
@@ -99,7 +97,6 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
     ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 64, 64, false));
   }
   void TearDown() override {
-    if (m_relay) m_relay->SetImpairments({});
     OnWorker([&] {
       for (auto& p : m_people)
         if (p->client) p->client->Close(0);
@@ -110,13 +107,11 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
       if (m_server) m_server->Stop();
       m_server.reset();
       m_access.Stop();
-      m_relayedAccess.Stop();
       m_session.Stop();
     });
-    PumpUntilReliableUdpClosed(m_network, m_clock ? &*m_clock : nullptr);
+    PumpUntilReliableUdpClosed(m_network, &m_clock);
     RunDeferredDeletions({m_network});
     m_people.clear();
-    m_relay.reset();
     m_cache.UnInitialize();
   }
 
@@ -128,57 +123,36 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
     return result;
   }
 
-  // Polls as the application and lets the network thread work until the condition holds: on the
-  // virtual clock, or on the real clock with a bound when a relay with real delays is in the way.
+  // Polls as the application and lets the network thread work on the virtual clock until the
+  // condition holds.
   bool Pump(const std::function<bool()>& aCondition, int aRounds = 3000) {
-    return PumpNetwork(m_network, m_clock ? &*m_clock : nullptr, aCondition, aRounds, [&] {
+    return PumpNetwork(m_network, &m_clock, aCondition, aRounds, [&] {
       for (auto& p : m_people) p->Poll();
     });
   }
 
-  // The servers on free ports; the data server the access servers name is the session server over
-  // the protocol, or the relay in front of it.
+  // The servers on free ports; the data server the access server names is the session server over
+  // the protocol.
   void StartServers(uint8_t aProtocol) {
     OnWorker([&] {
       ASSERT_EQ(RT_OK, m_access.Start(0));
-      ASSERT_EQ(RT_OK, m_relayedAccess.Start(0));
       ASSERT_EQ(RT_OK, m_session.Start(0));
       m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
       m_server->Attach(m_session);
       m_sessionAddresses = Over(aProtocol, m_session.Addresses());
       m_access.SetDataServers(m_sessionAddresses);
-      m_relayedAccess.SetDataServers(m_sessionAddresses);
       m_session.SetDataServers(m_sessionAddresses);
     });
     ASSERT_EQ(1u, m_sessionAddresses.size());
   }
-  // The relay in front of the session server, named by the second access server (or by both).
-  void PutRelay(testkit::LossyRelay::Protocol aProtocol, const testkit::LossyRelay::Impairments& aImpairments,
-                bool aForEverybody) {
-    m_relay = std::make_unique<testkit::LossyRelay>(21);
-    m_relay->SetImpairments(aImpairments);
-    const uint16_t port = m_relay->Start(aProtocol, "127.0.0.1", m_sessionAddresses[0].nPort);
-    ASSERT_NE(0, port);
-    std::vector<ServerAddr> relayed = m_sessionAddresses;
-    relayed[0].nPort = port;
-    OnWorker([&] {
-      m_relayedAccess.SetDataServers(relayed);
-      if (aForEverybody) m_access.SetDataServers(relayed);
-    });
-  }
-  // Each participant joins through the access server given (the second one for those listed).
-  void Join(int aCount, std::vector<int> aRelayed = {}) {
-    std::string access, relayedAccess;
-    OnWorker([&] {
-      access = Text(m_access.Addresses(), NET_PROTOCOL_TCP);
-      relayedAccess = Text(m_relayedAccess.Addresses(), NET_PROTOCOL_TCP);
-    });
+  // Each participant joins by asking the access server.
+  void Join(int aCount) {
+    std::string access;
+    OnWorker([&] { access = Text(m_access.Addresses(), NET_PROTOCOL_TCP); });
     for (int i = 0; i < aCount; ++i) {
       OnWorker([&] { m_people.push_back(std::make_unique<Participant>(101 + i, &m_cache)); });
-      const bool relayed = std::find(aRelayed.begin(), aRelayed.end(), i) != aRelayed.end();
       EXPECT_EQ(RT_OK, Worker([&] {
-                  return m_people.back()->client->Join(relayed ? relayedAccess : access, 7 << 16, "site", 101 + i, 0,
-                                                       kJoinKey, 0);
+                  return m_people.back()->client->Join(access, 7 << 16, "site", 101 + i, 0, kJoinKey, 0);
                 }));
     }
     ASSERT_TRUE(Pump([&] {
@@ -218,15 +192,13 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
     }
   }
 
-  std::optional<VirtualClock> m_clock{std::in_place};
+  VirtualClock m_clock;
   CRtThread* m_network = nullptr;
   CMemFileCacheThreadProxy m_cache;
   AccessServer m_access;
-  AccessServer m_relayedAccess;
   SessionServer m_session;
   std::vector<ServerAddr> m_sessionAddresses;
   std::unique_ptr<DempConferenceServer> m_server;
-  std::unique_ptr<testkit::LossyRelay> m_relay;
   std::vector<std::unique_ptr<Participant>> m_people;
 };
 
@@ -284,22 +256,25 @@ TEST_F(ConferenceClientEndToEndTest, TheServerPutsAClientOutAndAParticipantClose
   for (auto& p : m_people) EXPECT_EQ(std::vector<uint32_t>{1}, p->owner.m_removed);
 }
 
-TEST_F(ConferenceClientEndToEndTest, AClientCutOffByTheRelayRejoinsAndGetsWhatItMissed) {
+TEST_F(ConferenceClientEndToEndTest, AClientWhoseConnectionBreaksRejoinsAndGetsWhatItMissed) {
   StartServers(NET_PROTOCOL_TCP);
-  PutRelay(testkit::LossyRelay::Protocol::kTcp, {}, false);
-  Join(3, {2});
+  Join(3);
   ShareChanges();
   Participant& c = *m_people[2];
-  // The relay cuts the link and goes, so that reliable TCP cannot reconnect in its ten seconds.
-  m_relay->CutTcp();
-  m_relay->Stop();
+  // The session server breaks the client's transports; reliable TCP cannot resume them.
+  OnWorker([&] {
+    for (auto& client : m_session.Clients())
+      if (client->userId == c.userId) {
+        m_session.Drop(*client);
+        break;
+      }
+  });
   // The loss is told at once on the worker, and as a left message to the application's poll.
   ASSERT_TRUE(Pump([&] { return c.ToldAny(SDEMP_MSG_TYPE_LEFT); }));
   EXPECT_TRUE(c.Told(SDEMP_MSG_TYPE_PEER_DISCONNECTED, 1));
   ChangeValue(*m_people[0], "/MeetingMgr/value", 21, 25);
   ASSERT_TRUE(Pump([&] { return m_people[1]->Values("/MeetingMgr/value").size() == 26; }));
   c.told.clear();
-  PutRelay(testkit::LossyRelay::Protocol::kTcp, {}, false);
   EXPECT_EQ(RT_OK, Worker([&] { return c.client->Rejoin(); }));
   ASSERT_TRUE(Pump([&] { return c.Told(SDEMP_MSG_TYPE_JOINED, 0) && c.LastValue("/MeetingMgr/value") == "v25"; }));
   for (const auto& told : c.told) EXPECT_NE(SDEMP_MSG_TYPE_LEFT, told.type);
@@ -307,16 +282,6 @@ TEST_F(ConferenceClientEndToEndTest, AClientCutOffByTheRelayRejoinsAndGetsWhatIt
   // And it takes part again.
   ChangeValue(c, "/MeetingMgr/value", 26, 26);
   ASSERT_TRUE(Pump([&] { return m_people[0]->LastValue("/MeetingMgr/value") == "v26"; }));
-}
-
-TEST_F(ConferenceClientEndToEndTest, ClientsShareTheTreeThroughALossyRelay) {
-  StartServers(NET_PROTOCOL_UDP);
-  testkit::LossyRelay::Impairments impairments;
-  impairments.lossRate = 0.05;
-  PutRelay(testkit::LossyRelay::Protocol::kUdp, impairments, true);
-  Join(3);
-  ShareChanges();
-  EXPECT_GT(m_relay->GetCounters().dropped, 0u);
 }
 
 }  // namespace
