@@ -1,8 +1,9 @@
 #pragma once
-// What the editors of the signed-in user's record share: the titled "Save" button on the right of
-// the navigation bar, the save through the messaging facade (a save the facade cannot send, as
-// when offline, is reported instead of waiting for an answer that never comes), and the success
-// step that closes the editor a second after its tip.
+// What the editors of the signed-in user's account share: the titled "Save" button on the right
+// of the navigation bar, the save of the record through the messaging facade (a save the facade
+// cannot send, as when offline, is reported instead of waiting for an answer that never comes),
+// the short delay before a result is handled, and the success step that closes the editor a
+// second after its tip.
 #include <memory>
 
 #include "oskit/board/Board.h"

@@ -17,7 +17,6 @@
 #include "ZULPro/view/me/UserAvatar.h"
 #include "ZULPro/view/me/UserInfoSettingBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
-#include "oskit/board/ForegroundQueue.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "oskit/device/PhotoAlbum.h"
 #include "oskit/foundation/AppFolders.h"
@@ -42,7 +41,6 @@ namespace {
 constexpr long avatarSection = 0;
 constexpr double avatarRowHeight = 70;
 constexpr double avatarSize = 50;
-constexpr long redrawDelayMillis = 20;
 // The uploaded avatar: a square of this many pixels, as JPEG of this quality.
 constexpr double avatarPixels = 400;
 constexpr double avatarQuality = 0.2;
@@ -128,17 +126,7 @@ void MyDetailBoard_iPhone::onSetUserInfo()
 
 void MyDetailBoard_iPhone::afterDelay(std::function<void(MyDetailBoard_iPhone&)> step)
 {
-    std::weak_ptr<MyDetailBoard_iPhone> weak = std::static_pointer_cast<MyDetailBoard_iPhone>(shared_from_this());
-    oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(redrawDelayMillis, [weak, step = std::move(step)] {
-        if (auto board = weak.lock()) step(*board);
-    });
-}
-
-void MyDetailBoard_iPhone::saveUser()
-{
-    // The facade sends nothing offline; saying so beats a change that silently goes nowhere.
-    if (XJIM::getInstance().setUserInfo(user_) != XJIM::NO_ERR())
-        presentFailureTips(SettingsBoardLook::localized("Please check your network"));
+    afterResultDelay([step = std::move(step)](EditorBoard& board) { step(static_cast<MyDetailBoard_iPhone&>(board)); });
 }
 
 bool MyDetailBoard_iPhone::sessionMay(std::int64_t right)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ZULPro/view/me/ImageCropViewController.h"
-#include "oskit/board/Board.h"
+#include "ZULPro/view/me/EditorBoard.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UIImagePickerControllerDelegate.h"
 #include "oskit/ui/UIButton.h"
@@ -16,12 +16,12 @@
 
 class XJUser;
 
-class MyDetailBoard_iPhone : public oskit::board::Board,
+class MyDetailBoard_iPhone : public EditorBoard,
                              public oskit::ui::UITableViewDataSource,
                              public oskit::ui::UITableViewDelegate,
                              public oskit::ui::UIImagePickerControllerDelegate,
                              public ImageCropViewControllerDelegate {
-    OSKIT_CLASS(MyDetailBoard_iPhone, oskit::board::Board)
+    OSKIT_CLASS(MyDetailBoard_iPhone, EditorBoard)
 
 public:
     // Bits of the profile rights mask.
@@ -73,7 +73,7 @@ private:
     std::string valueOfRow(const std::string& title) const;
     bool rowOpens(const std::string& title) const;
     void editField(const std::string& key);
-    void saveUser();
+    void saveUser() { EditorBoard::saveUser(user_); }
     void afterDelay(std::function<void(MyDetailBoard_iPhone&)> step);
     void presentPicker(oskit::ui::UIImagePickerControllerSourceType source);
     void presentCropper(std::shared_ptr<oskit::ui::UIImage> picture);

@@ -5,17 +5,12 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
-#include "oskit/board/BoardStack.h"
-#include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/ui/UIScreen.h"
 
 using namespace oskit::ui;
 
 namespace {
-constexpr long answerDelayMillis = 20;
-constexpr long closeDelayMillis = 1000;
-
 double fieldX()
 {
     const auto language = ZODUtility::currentLanguage();
@@ -34,10 +29,7 @@ void PasswordEditBoard_iPhone::onCreateViews()
     observeNotification(XJActions::ACTION_SET_USERPASSWORD_DONE(), [this](const oskit::Notification& notification) {
         const auto* code = std::any_cast<std::string>(&notification.object);
         const std::int64_t value = code ? oskit::NumberText::intValue(*code) : 0;
-        std::weak_ptr<PasswordEditBoard_iPhone> weak = std::static_pointer_cast<PasswordEditBoard_iPhone>(shared_from_this());
-        oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(answerDelayMillis, [weak, value] {
-            if (auto board = weak.lock()) board->answered(value);
-        });
+        afterResultDelay([value](EditorBoard& board) { static_cast<PasswordEditBoard_iPhone&>(board).answered(value); });
     });
     handleUISignal("UINavigationBar", RIGHT_TOUCHED, [this](UISignal&) { confirm(); });
     showBarButton_title(true, SettingsBoardLook::localized("OK"));
@@ -83,12 +75,7 @@ void PasswordEditBoard_iPhone::answered(std::int64_t code)
     if (code == 0) {
         // The saved password follows the new one, or the next automatic login would fail.
         if (!sentPassword_.empty()) LoginModel::sharedInstance()->changePassword(sentPassword_);
-        presentSuccessTips(SettingsBoardLook::localized("Modify successfully"));
-        std::weak_ptr<PasswordEditBoard_iPhone> weak = std::static_pointer_cast<PasswordEditBoard_iPhone>(shared_from_this());
-        oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(closeDelayMillis, [weak] {
-            auto board = weak.lock();
-            if (board && board->stack() && board->stack()->topBoard() == board.get()) board->stack()->popBoardAnimated(true);
-        });
+        finishSuccessfully();
     } else if (code == wrongPasswordCode) {
         presentFailureTips(SettingsBoardLook::localized("Incorrect current password"));
     } else {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "oskit/board/Board.h"
+#include "ZULPro/view/me/EditorBoard.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITextField.h"
 
-class PasswordEditBoard_iPhone : public oskit::board::Board,
+class PasswordEditBoard_iPhone : public EditorBoard,
                                  public oskit::ui::UITableViewDataSource,
                                  public oskit::ui::UITableViewDelegate {
-    OSKIT_CLASS(PasswordEditBoard_iPhone, oskit::board::Board)
+    OSKIT_CLASS(PasswordEditBoard_iPhone, EditorBoard)
 
 public:
     static constexpr std::size_t passwordLimit = 20;
