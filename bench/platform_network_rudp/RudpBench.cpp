@@ -27,6 +27,7 @@
 #include "platform/network/RtRudpConnServer.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
+#include "platform/network/tests/RuntimeThreads.h"
 #include "testing/LossyRelay.h"
 
 namespace {
@@ -80,21 +81,6 @@ void Report(benchmark::State& aState, const Figures& aFigures) {
 }
 
 // ---- reliable UDP ----------------------------------------------------------------------------
-
-void RunOn(CRtThread* aThread, std::function<void()> aWork) {
-  class Work : public IRtEvent {
-   public:
-    explicit Work(std::function<void()> aWork) : m_work(std::move(aWork)) {}
-    RtResult OnEventFire() override {
-      m_work();
-      return RT_OK;
-    }
-
-   private:
-    std::function<void()> m_work;
-  };
-  aThread->GetEventQueue()->SendEvent(new Work(std::move(aWork)));
-}
 
 // One end's user: echoes (server) or times echoes (client), counts bulk bytes, keeps sending.
 class RudpUser : public IRtAcceptorConnectorSink, public IRtTransportSink {

@@ -30,6 +30,8 @@
 #include "platform/network/RtEventQueue.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/NetworkPump.h"
 #include "platform/sdemp/sdemp.h"
 
 namespace {
@@ -45,22 +47,6 @@ void Say(const std::string& aLine) {
 
 std::string Field(const std::string& aText) { return aText == "-" ? std::string() : aText; }
 std::string Shown(const std::string& aText) { return aText.empty() ? "-" : aText; }
-
-// Runs the work on the network thread and waits for it.
-void OnNetwork(std::function<void()> aWork) {
-  class Work : public IRtEvent {
-   public:
-    explicit Work(std::function<void()> aWork) : m_work(std::move(aWork)) {}
-    RtResult OnEventFire() override {
-      m_work();
-      return RT_OK;
-    }
-
-   private:
-    std::function<void()> m_work;
-  };
-  g_network->GetEventQueue()->SendEvent(new Work(std::move(aWork)));
-}
 
 const char* ThreadName() {
   return CRtThreadManager::IsEqualCurrentThread(g_network->GetThreadId()) ? "worker" : "main";
@@ -124,7 +110,7 @@ bool Run(const std::string& aLine) {
   if (command == "init") {
     int mode = 0;
     in >> mode;
-    OnNetwork([&] { result = sdemp_init("", "", 0, 0, mode); });
+    RunOn(g_network, [&] { result = sdemp_init("", "", 0, 0, mode); });
   } else if (command == "join") {
     std::string servers, key;
     uint32_t site = 0, conf = 0, uid = 0;
@@ -173,8 +159,10 @@ bool Run(const std::string& aLine) {
     result = sdemp_conf_check_path(g_handle, path.c_str());
   } else if (command == "shutdown") {
     result = sdemp_shutdown(0);
-    // What the library's release left for the network thread to finish.
-    for (int round = 0; round < 3; ++round) OnNetwork([] {});
+    // What the library's release left for the network thread to finish: reliable-UDP
+    // connections close on the flow control's ticks, after their shutdown has been sent.
+    PumpUntilReliableUdpClosed(g_network, nullptr);
+    RunDeferredDeletions({g_network});
   } else if (command == "exit") {
     return false;
   } else {
