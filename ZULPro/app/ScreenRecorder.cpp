@@ -12,7 +12,7 @@ std::shared_ptr<oskit::ui::UIImage> ScreenRecorder::capture(const std::string& n
     if (!picture) return nullptr;
     std::error_code failed;
     std::filesystem::create_directories(folder_, failed);
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d-", ++steps_);
     const std::filesystem::path path = folder_ / (number + name + ".png");
     if (oskit::ui::UIViewRenderer::writePNG(*picture, path.string())) written_.push_back(path);
