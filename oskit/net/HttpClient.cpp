@@ -174,6 +174,10 @@ struct HttpClient::Transfer {
         if (!file) return;
         const bool flushed = std::fclose(file) == 0;
         file = nullptr;
+        if (response.statusCode < 200 || response.statusCode >= 300) {
+            std::remove(partialPath.c_str());  // an error page is no copy of the file
+            return;
+        }
         std::error_code error;
         if (flushed) std::filesystem::rename(partialPath, *request.downloadPath, error);
         if (!flushed || error) {
@@ -251,6 +255,15 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, HttpTask::Comple
     return task;
 }
 
+void HttpClient::cancel(std::uint64_t taskId)
+{
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_.push_back(taskId);
+    }
+    wake();
+}
+
 void HttpClient::abandon(std::uint64_t taskId)
 {
     {
@@ -298,17 +311,31 @@ void HttpClient::admitNewTransfers()
 void HttpClient::dropAbandonedTransfers()
 {
     std::vector<std::uint64_t> ids;
+    std::vector<std::uint64_t> cancelled;
     {
         std::lock_guard lock(mutex_);
         ids.swap(abandoned_);
+        cancelled.swap(cancelled_);
     }
+    ids.insert(ids.end(), cancelled.begin(), cancelled.end());
+    std::vector<std::shared_ptr<HttpTask>> cancelledTasks;
     for (auto it = running_.begin(); it != running_.end();) {
-        if (std::find(ids.begin(), ids.end(), it->second->task->id_) != ids.end()) {
-            curl_multi_remove_handle(asMulti(multi_), it->first);
-            it = running_.erase(it);
-        } else {
+        const auto& task = it->second->task;
+        if (std::find(ids.begin(), ids.end(), task->id_) == ids.end()) {
             ++it;
+            continue;
         }
+        if (std::find(cancelled.begin(), cancelled.end(), task->id_) != cancelled.end()) cancelledTasks.push_back(task);
+        curl_multi_remove_handle(asMulti(multi_), it->first);
+        it = running_.erase(it);  // the transfer goes, and with it a partial download
+    }
+    // Reported only now, so that a cancelled download's completion finds its partial file gone.
+    for (auto& task : cancelledTasks) {
+        MainQueue::async([task] {
+            HttpResponse response;
+            response.error = HttpError{HttpError::Kind::Cancelled, "cancelled"};
+            task->finish(std::move(response));
+        });
     }
 }
 

@@ -33,6 +33,7 @@ private:
     struct Transfer;
 
     void abandon(std::uint64_t taskId);  // any thread: stops the transfer without a report
+    void cancel(std::uint64_t taskId);   // any thread: stops the transfer, then reports it cancelled
     void workerMain();
     void admitNewTransfers();
     void dropAbandonedTransfers();
@@ -44,6 +45,7 @@ private:
     std::mutex mutex_;
     std::deque<std::shared_ptr<Transfer>> incoming_;
     std::vector<std::uint64_t> abandoned_;
+    std::vector<std::uint64_t> cancelled_;
     std::uint64_t nextTaskId_ = 1;
     bool stopping_ = false;
     std::unordered_map<void*, std::shared_ptr<Transfer>> running_;  // by easy handle; worker only

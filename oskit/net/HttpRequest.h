@@ -23,7 +23,8 @@ struct HttpRequest {
     std::string body;
     // A non-empty list sends a multipart/form-data body instead of `body`.
     std::vector<HttpFormPart> multipart;
-    // When set, the reply body goes to this file instead of the response.
+    // When set, the reply body goes to this file instead of the response: written beside it and
+    // renamed over it once whole, and only for a 2xx answer (an error page leaves it untouched).
     std::optional<std::string> downloadPath;
     // Measured on the oskit clock; a request without an answer by then ends as timed out.
     double timeoutSeconds = 60;

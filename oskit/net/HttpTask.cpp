@@ -12,11 +12,7 @@ HttpTask::HttpTask(HttpClient& client, std::uint64_t id, Completion completion, 
 
 void HttpTask::cancel()
 {
-    MainQueue::async([self = shared_from_this()] {
-        HttpResponse response;
-        response.error = HttpError{HttpError::Kind::Cancelled, "cancelled"};
-        self->finish(std::move(response));
-    });
+    if (!finished_) client_.cancel(id_);
 }
 
 void HttpTask::finish(HttpResponse response)

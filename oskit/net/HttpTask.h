@@ -21,7 +21,8 @@ public:
 
     HttpTask(HttpClient& client, std::uint64_t id, Completion completion, Progress progress);
 
-    // Any thread. Ends the exchange with a Cancelled error unless it has already finished.
+    // Any thread. Ends the exchange with a Cancelled error unless it has already finished; a
+    // download's partial file is gone by the time the completion runs.
     void cancel();
     bool isFinished() const { return finished_; }
 

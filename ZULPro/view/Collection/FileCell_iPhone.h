@@ -3,7 +3,7 @@
 // in select mode a mark showing whether it is chosen.
 #include <memory>
 
-#include "ZULPro/view/message/FileInfoModel.h"
+#include "ZULPro/view/message/attach/FileInfoModel.h"
 #include "oskit/board/BoardCell.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"

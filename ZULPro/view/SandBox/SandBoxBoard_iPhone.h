@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ZULPro/view/message/FileInfoModel.h"
+#include "ZULPro/view/message/attach/FileInfoModel.h"
 #include "oskit/board/Board.h"
 #include "oskit/ui/UITableView.h"
 

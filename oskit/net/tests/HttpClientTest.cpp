@@ -168,6 +168,7 @@ TEST_F(HttpClientTest, CancelEndsTheTaskOnce)
     });
     task->cancel();
     task->cancel();
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return completions > 0; }, std::chrono::seconds(60)));
     MainQueue::runUntilIdle();
     EXPECT_EQ(completions, 1);
     ASSERT_TRUE(outcome.error);
@@ -228,6 +229,65 @@ TEST_F(HttpClientTest, DownloadsToAFileWithProgress)
     written << in.rdbuf();
     EXPECT_EQ(written.str(), content);
     EXPECT_EQ(lastReceived, static_cast<std::int64_t>(content.size()));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".download"));
+    std::filesystem::remove(path);
+}
+
+TEST_F(HttpClientTest, CancelledDownloadLeavesNoPartAndAnErrorPageKeepsTheOldFile)
+{
+    // Half the body, then the server waits until the test lets it go on.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    server.routes().Get("/half", [&](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content_provider(200000, "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(std::string(100000, 'h').data(), 100000);
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+            return false;
+        });
+    });
+    server.routes().Get("/missing", [](const httplib::Request&, httplib::Response& reply) {
+        reply.status = 404;
+        reply.set_content("<html>not here</html>", "text/html");
+    });
+    server.start();
+    const auto path = std::filesystem::temp_directory_path() / ("cancelled-" + std::to_string(::getpid()));
+    std::ofstream(path) << "older copy";
+
+    std::int64_t received = 0;
+    int completions = 0;
+    HttpResponse outcome;
+    HttpRequest request;
+    request.url = server.baseUrl() + "/half";
+    request.downloadPath = path.string();
+    auto task = client.send(
+        request,
+        [&](const HttpResponse& response) {
+            ++completions;
+            outcome = response;
+        },
+        [&](std::int64_t bytes, std::int64_t) { received = bytes; });
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return received >= 100000; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(std::filesystem::exists(path.string() + ".download"));
+    task->cancel();
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return completions > 0; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".download")) << "gone before the completion ran";
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+
+    request.url = server.baseUrl() + "/missing";
+    const HttpResponse missing = exchange(request);
+    EXPECT_FALSE(missing.error);
+    EXPECT_EQ(missing.statusCode, 404);
+    std::ifstream in(path);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "older copy");
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".download"));
     std::filesystem::remove(path);
 }
