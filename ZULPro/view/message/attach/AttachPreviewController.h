@@ -1,0 +1,44 @@
+#pragma once
+// The least of the file preview screen the attachment screens open (the favourites and files
+// screens own the full one): it shows a picture, the start of a text, or the file's name and
+// size, from a local path or from bytes held in memory. A file on disk is measured before it is
+// read, and one over 8 MiB is never read.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "oskit/ui/UIImageView.h"
+#include "oskit/ui/UILabel.h"
+#include "oskit/ui/UIViewController.h"
+
+class AttachPreviewController : public oskit::ui::UIViewController {
+    OSKIT_CLASS(AttachPreviewController, oskit::ui::UIViewController)
+
+public:
+    static constexpr std::uint64_t kMaxReadBytes = 8 * 1024 * 1024;
+    static constexpr std::size_t kTextShown = 4096;
+
+    void setUrl(std::string path) { url_ = std::move(path); }
+    void setData(std::string bytes) { data_ = std::move(bytes); }
+    void setMIMEType(std::string type) { MIMEType_ = std::move(type); }
+    const std::optional<std::string>& url() const { return url_; }
+    const std::optional<std::string>& data() const { return data_; }
+    const std::string& MIMEType() const { return MIMEType_; }
+
+    void viewDidLoad() override;
+
+    // What the screen shows: the text, or nothing for a picture.
+    const std::shared_ptr<oskit::ui::UILabel>& textLabel() const { return text_; }
+    const std::shared_ptr<oskit::ui::UIImageView>& imageView() const { return image_; }
+
+private:
+    // The bytes to show, read only when the file is small enough.
+    std::optional<std::string> content() const;
+    std::string kindOfContent() const;
+
+    std::optional<std::string> url_;
+    std::optional<std::string> data_;
+    std::string MIMEType_;
+    std::shared_ptr<oskit::ui::UILabel> text_;
+    std::shared_ptr<oskit::ui::UIImageView> image_;
+};

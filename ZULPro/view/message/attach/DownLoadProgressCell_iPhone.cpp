@@ -1,0 +1,60 @@
+#include "ZULPro/view/message/attach/DownLoadProgressCell_iPhone.h"
+
+#include <algorithm>
+
+#include "oskit/board/ViewTemplate.h"
+#include "oskit/foundation/Localization.h"
+#include "oskit/foundation/NumberText.h"
+
+using namespace oskit::ui;
+
+namespace {
+
+const char* const kTemplate = R"({
+  "size": [335, 44],
+  "views": [
+    {"name": "status", "class": "UILabel", "frame": [0, 0, 270, 18], "font": 12, "color": "#8E8E93",
+     "autoresizing": ["flexibleWidth"]},
+    {"name": "total", "class": "UIView", "frame": [0, 26, 270, 6], "background": "#E1E3E8", "cornerRadius": 3,
+     "clips": true, "autoresizing": ["flexibleWidth"],
+     "subviews": [{"name": "current", "class": "UIView", "frame": [0, 0, 0, 6], "background": "#38ADDF"}]},
+    {"name": "cancel", "class": "UIButton", "frame": [280, 7, 55, 30], "font": 14, "color": "#38ADDF",
+     "title": "Cancel", "signal": "cancel", "autoresizing": ["flexibleLeftMargin"]}
+  ]})";
+
+void registerTemplate()
+{
+    static const bool registered = [] {
+        oskit::board::ViewTemplate::registerTemplate(DownLoadProgressCell_iPhone::staticClassName(),
+                                                     oskit::board::ViewTemplate::fromJSON(kTemplate));
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+DownLoadProgressCell_iPhone::DownLoadProgressCell_iPhone(CGRect frame) : BoardCell(frame) { registerTemplate(); }
+
+void DownLoadProgressCell_iPhone::load()
+{
+    cancel_ = viewNamed<UIButton>("cancel");
+    status_ = viewNamed<UILabel>("status");
+    track_ = viewNamed("total");
+    current_ = viewNamed("current");
+    if (cancel_) cancel_->setTitle_forState(oskit::Localization::localizedString("Cancel"), UIControlStateNormal);
+}
+
+void DownLoadProgressCell_iPhone::setFillWidth(const std::string& percentText)
+{
+    fraction_ = std::clamp(oskit::NumberText::doubleValue(percentText) / 100.0, 0.0, 1.0);
+    setNeedsLayout();
+}
+
+void DownLoadProgressCell_iPhone::layoutSubviews()
+{
+    BoardCell::layoutSubviews();
+    if (!track_ || !current_) return;
+    const CGRect track = track_->bounds();
+    current_->setFrame(CGRectMake(0, 0, track.size.width * fraction_, track.size.height));
+}
