@@ -6,7 +6,11 @@
 
 oskit::ui::UIColor AppLook::blueColor()
 {
-    constexpr double red = 27 / 255.0, green = 106 / 255.0, blue = 205 / 255.0;
+    return deviceColor(27 / 255.0, 106 / 255.0, 205 / 255.0);
+}
+
+oskit::ui::UIColor AppLook::deviceColor(double red, double green, double blue)
+{
     if (oskit::NumberText::intValue(oskit::device::UIDevice::currentDevice().systemVersion()) >= 10)
         return oskit::ui::UIColor::colorWithDisplayP3Red_green_blue_alpha(red, green, blue, 1);
     return oskit::ui::UIColor::colorWithRed_green_blue_alpha(red, green, blue, 1);

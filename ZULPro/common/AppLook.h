@@ -7,6 +7,8 @@ class AppLook {
 public:
     // #1B6ACD, built in the Display P3 space from system 10 on and in sRGB before.
     static oskit::ui::UIColor blueColor();
+    // An opaque colour of components 0 to 1, in the space blueColor() uses.
+    static oskit::ui::UIColor deviceColor(double red, double green, double blue);
     // Screens of 375 × 812 and 414 × 896 points, either way round (compared exactly), whose top
     // insets and bottom bars move.
     static bool isNotchedScreen();

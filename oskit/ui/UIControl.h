@@ -18,7 +18,10 @@ enum UIControlState : unsigned {
 
 enum UIControlEvents : unsigned {
   UIControlEventTouchDown = 1 << 0,
+  UIControlEventTouchDragInside = 1 << 2,
+  UIControlEventTouchDragOutside = 1 << 3,
   UIControlEventTouchUpInside = 1 << 6,
+  UIControlEventTouchUpOutside = 1 << 7,
   UIControlEventValueChanged = 1 << 12,
   UIControlEventEditingDidBegin = 1 << 16,
   UIControlEventEditingChanged = 1 << 17,
