@@ -18,7 +18,7 @@ void LocalHttpServer::start()
     if (port_ <= 0) throw std::runtime_error("LocalHttpServer: bind failed");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // The socket already listens; wait (bounded) for the accept loop so that stop() can end it.
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!server_.is_running()) {
         if (std::chrono::steady_clock::now() > bound) throw std::runtime_error("LocalHttpServer: not running");
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

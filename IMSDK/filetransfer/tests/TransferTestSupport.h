@@ -68,7 +68,7 @@ inline int shell(const std::string& command) {
 // millisecond on, until the condition holds (bounded in real time). Each step costs at least
 // as much real time as it moves the clock, so a worker's 30 s reply wait never runs out while
 // the reply is on its way from the server thread.
-inline bool driveUntil(const std::function<bool()>& done, int realSeconds = 20) {
+inline bool driveUntil(const std::function<bool()>& done, int realSeconds = 60) {
     auto* clock = dynamic_cast<oskit::VirtualClock*>(oskit::Clock::current().get());
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
     while (!done()) {

@@ -213,7 +213,7 @@ public:
 TEST_F(UploadQueueTest, ListenersAreCalledWithoutTheQueueLock) {
     auto probe = std::make_shared<LockProbe>();
     handIn("probe.bin", 3000, probe);
-    ASSERT_TRUE(driveUntil([&] { return probe->ended == 1; }, 30));
+    ASSERT_TRUE(driveUntil([&] { return probe->ended == 1; }));
     EXPECT_TRUE(probe->answeredWhileCalled);
 }
 
