@@ -1,5 +1,7 @@
 #include "oskit/ui/UIImageCodec.h"
 
+#include "oskit/ui/GifLayout.h"
+
 #include <cstdio>  // jpeglib.h needs FILE
 
 #include <gif_lib.h>
@@ -173,6 +175,10 @@ cairo_surface_t* UIImageCodec::decodeWebP(const Bytes& data) {
 
 UIImageCodec::Decoded UIImageCodec::decodeGIF(const Bytes& data) {
   Decoded result;
+  // Every frame becomes a canvas of its own and the reader holds each frame's pixels: both are
+  // bounded before anything is decoded.
+  const auto layout = GifLayout::scan(data);
+  if (!layout || layout->decodedPixels() > kMaxPixels || layout->framePixels > kMaxPixels) return result;
   ReadCursor cursor{&data};
   auto reader = [](GifFileType* gif, GifByteType* out, int length) -> int {
     auto* c = static_cast<ReadCursor*>(gif->UserData);

@@ -15,7 +15,8 @@ class UIImageCodec {
     double duration = 0;                   // seconds, for animated pictures
   };
 
-  // Pictures larger than this many pixels are refused: sizes come from outside.
+  // Pictures larger than this many pixels (an animated one: all its frames together) are refused
+  // before decoding: sizes come from outside.
   static constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
 
   static Decoded decode(const Bytes& data);

@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <webp/encode.h>
 
 #include "UIKitFixture.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIGraphics.h"
+#include "oskit/ui/GifLayout.h"
 #include "oskit/ui/UIImage.h"
+#include "oskit/ui/UIImageCodec.h"
 
 using namespace oskit::ui;
 
@@ -102,8 +105,8 @@ TEST(UIImageTest, OrientationTurnsThePictureWhenDrawn) {
 }
 
 namespace {
-// A two-frame 2 × 1 GIF: red then blue, 20 and 30 hundredths of a second.
-std::vector<uint8_t> twoFrameGif() {
+// A GIF of a red and a blue colour over a canvas, its frames written by the given step.
+std::vector<uint8_t> gifOf(int canvasWidth, int canvasHeight, const std::function<void(GifFileType*)>& writeFrames) {
   std::vector<uint8_t> out;
   auto writer = [](GifFileType* gif, const GifByteType* data, int length) {
     auto* bytes = static_cast<std::vector<uint8_t>*>(gif->UserData);
@@ -114,21 +117,39 @@ std::vector<uint8_t> twoFrameGif() {
   GifFileType* gif = EGifOpen(&out, writer, &error);
   GifColorType colors[2] = {{255, 0, 0}, {0, 0, 255}};
   ColorMapObject* map = GifMakeMapObject(2, colors);
-  EGifPutScreenDesc(gif, 2, 1, 1, 0, map);
-  for (int frame = 0; frame < 2; ++frame) {
-    GraphicsControlBlock gcb{};
-    gcb.DelayTime = frame == 0 ? 20 : 30;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType ext[4];
-    size_t len = EGifGCBToExtension(&gcb, ext);
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
-    EGifPutImageDesc(gif, 0, 0, 2, 1, false, nullptr);
-    GifPixelType row[2] = {static_cast<GifPixelType>(frame), static_cast<GifPixelType>(frame)};
-    EGifPutLine(gif, row, 2);
-  }
+  EGifPutScreenDesc(gif, canvasWidth, canvasHeight, 1, 0, map);
+  writeFrames(gif);
   EGifCloseFile(gif, &error);
   GifFreeMapObject(map);
   return out;
+}
+
+// A two-frame 2 × 1 GIF: red then blue, 20 and 30 hundredths of a second.
+std::vector<uint8_t> twoFrameGif() {
+  return gifOf(2, 1, [](GifFileType* gif) {
+    for (int frame = 0; frame < 2; ++frame) {
+      GraphicsControlBlock gcb{};
+      gcb.DelayTime = frame == 0 ? 20 : 30;
+      gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+      GifByteType ext[4];
+      size_t len = EGifGCBToExtension(&gcb, ext);
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
+      EGifPutImageDesc(gif, 0, 0, 2, 1, false, nullptr);
+      GifPixelType row[2] = {static_cast<GifPixelType>(frame), static_cast<GifPixelType>(frame)};
+      EGifPutLine(gif, row, 2);
+    }
+  });
+}
+
+// A GIF of one-pixel frames over a canvas of the given size.
+std::vector<uint8_t> onePixelFramesGif(int canvasWidth, int canvasHeight, int frames) {
+  return gifOf(canvasWidth, canvasHeight, [frames](GifFileType* gif) {
+    for (int frame = 0; frame < frames; ++frame) {
+      EGifPutImageDesc(gif, 0, 0, 1, 1, false, nullptr);
+      GifPixelType pixel = 1;
+      EGifPutLine(gif, &pixel, 1);
+    }
+  });
 }
 }  // namespace
 
@@ -140,6 +161,28 @@ TEST(UIImageTest, GifDecodesEveryFrameWithItsDuration) {
   EXPECT_EQ(image->images()[0]->colorAtPixel(1, 0).rgbHex(), 0xFF0000u);
   EXPECT_EQ(image->images()[1]->colorAtPixel(0, 0).rgbHex(), 0x0000FFu);
   EXPECT_EQ(image->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);  // the picture itself is the first frame
+}
+
+TEST(UIImageTest, GifsWhoseDecodingWouldPassThePixelLimitAreRefusedBeforeDecoding) {
+  // A 4096 x 4096 canvas is within the limit, and three frames of it; five are not.
+  const auto fiveFrames = onePixelFramesGif(4096, 4096, 5);
+  EXPECT_EQ(GifLayout::scan(fiveFrames)->frames, 5);
+  EXPECT_LE(GifLayout::scan(onePixelFramesGif(4096, 4096, 3))->decodedPixels(), UIImageCodec::kMaxPixels);
+  EXPECT_TRUE(UIImageCodec::decode(fiveFrames).frames.empty());
+
+  // A frame claiming 65535 x 65535 pixels inside a one-pixel picture of a few bytes.
+  std::vector<uint8_t> hugeFrame = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
+                                    0, 0, 0, 255, 255, 255,                                // colour table
+                                    0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0,          // the frame
+                                    2, 2, 0x4C, 0x01, 0, 0x3B};
+  EXPECT_TRUE(UIImageCodec::decode(hugeFrame).frames.empty());
+  hugeFrame[24] = hugeFrame[25] = hugeFrame[26] = hugeFrame[27] = 1;  // the same as a 257 x 257 frame
+  EXPECT_FALSE(GifLayout::scan(hugeFrame)->framePixels > UIImageCodec::kMaxPixels);
+
+  // Blocks that run past the data are refused too.
+  const auto whole = twoFrameGif();
+  EXPECT_FALSE(GifLayout::scan(std::vector<uint8_t>(whole.begin(), whole.end() - 6)).has_value());
+  EXPECT_EQ(GifLayout::scan(whole)->frames, 2);
 }
 
 TEST(UIImageTest, NamedPicturesComeFromTheBundleWithTheirScale) {

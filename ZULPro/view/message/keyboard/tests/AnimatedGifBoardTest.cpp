@@ -8,6 +8,7 @@
 #include "ZULPro/view/message/keyboard/AnimatedGifHelper.h"
 #include "ZULPro/view/message/keyboard/ExpressionDetailPopupView.h"
 #include "ZULPro/view/message/keyboard/tests/KeyboardFixture.h"
+#include "oskit/foundation/FileManager.h"
 #include "oskit/ui/UITestDriver.h"
 
 using namespace oskit::ui;
@@ -201,4 +202,22 @@ TEST_F(AnimatedGifBoardTest, AHeldFingerShowsTheBubbleOverTheThumbnailItRestsOn)
 
     press(UIGestureRecognizerState::ended, thumbnail(7));
     EXPECT_TRUE(bubble->isHidden());
+}
+
+TEST_F(AnimatedGifBoardTest, AThumbnailPastThePixelLimitIsRefusedAndLeavesItsButtonBlank)
+{
+    // A few bytes that claim a frame of 65535 x 65535 pixels.
+    const std::string bomb = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0,
+                              '\xFF', '\xFF', '\xFF', '\xFF', 0, 2, 2, 0x4C, 0x01, 0, 0x3B};
+    ASSERT_TRUE(oskit::FileManager::writeAtomically(groupFolder("02_hops") / "pic_01@2x.png", bomb));
+    board->reloadGifImage(1);
+    finishBackgroundWork();
+    ASSERT_EQ(thumbnails().size(), 3u);
+    EXPECT_EQ(thumbnail(1).currentImage(), nullptr);
+    EXPECT_NE(thumbnail(2).currentImage(), nullptr);
+
+    press(UIGestureRecognizerState::began, thumbnail(1));
+    EXPECT_EQ(ExpressionDetailPopupView::shared()->imageView()->image(), nullptr);
+    ASSERT_TRUE(UITestDriver::tap(thumbnail(1)));
+    EXPECT_EQ(chosen->paths, (std::vector<std::string>{(groupFolder("02_hops") / "pic_01.gif").string()}));
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The layout of a GIF read from its block structure without decoding anything: the logical
+// screen and the size of every frame, so that a picture whose decoding would take too much
+// memory is refused before it starts.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace oskit::ui {
+
+struct GifLayout {
+  int64_t canvasWidth = 0;
+  int64_t canvasHeight = 0;
+  int64_t frames = 0;
+  int64_t framePixels = 0;  // the frames' own rectangles, summed
+
+  // Nothing when the blocks are malformed or run past the data; a missing trailer ends the list.
+  static std::optional<GifLayout> scan(const std::vector<uint8_t>& data);
+  // Pixels the decoded picture holds: one canvas per frame.
+  int64_t decodedPixels() const { return frames * canvasWidth * canvasHeight; }
+};
+
+}  // namespace oskit::ui
