@@ -9,6 +9,7 @@
 #include "ZULPro/view/me/NoteSettingBoard_iPhone.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
+#include "ZULPro/view/message/attach/FileTypeViewController.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/ui/UIImageView.h"
@@ -20,6 +21,7 @@ using namespace oskit::ui;
 namespace {
 constexpr long cardSection = 0;
 constexpr long signatureSection = 1;
+constexpr long filesSection = 2;
 constexpr long settingsSection = 4;
 constexpr double cardHeight = 70;
 constexpr long deviceOutDelayMillis = 1000;
@@ -105,13 +107,15 @@ CGFloat MyMainBoard_iPhone::tableView_heightForFooterInSection(UITableView&, lon
 
 void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndexPath indexPath)
 {
-    // The files and favourites rows open screens of the file and favourites families.
+    // The favourites row opens a screen of the favourites family.
     if (indexPath.section == cardSection) {
         stack()->pushBoard_animated(Board::board<MyDetailBoard_iPhone>(), true);
     } else if (indexPath.section == signatureSection) {
         auto editor = Board::board<NoteSettingBoard_iPhone>();
         editor->setUser(user_);
         stack()->pushBoard_animated(editor, true);
+    } else if (indexPath.section == filesSection) {
+        stack()->pushViewController_animated(std::make_shared<FileTypeViewController>(), true);
     } else if (indexPath.section == settingsSection) {
         stack()->pushBoard_animated(Board::board<SystemSettingBoard_iPhone>(), true);
     }

@@ -5,6 +5,7 @@
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
+#include "ZULPro/view/message/attach/FileTypeViewController.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIImageDownloadCache.h"
 #include "oskit/ui/UITableViewCell.h"
@@ -87,6 +88,14 @@ TEST_F(MeTab, EachAppearanceRereadsTheStore)
     stack->popBoardAnimated(false);
     advance(0);
     EXPECT_EQ(card()->sign()->text(), "Back on Monday");
+}
+
+TEST_F(MeTab, MyFilesOpensTheFileSourcePicker)
+{
+    show(board);
+    ASSERT_TRUE(tapText("My files"));
+    advance(500);
+    EXPECT_NE(dynamic_cast<FileTypeViewController*>(stack->topViewController()), nullptr);
 }
 
 TEST_F(MeTab, APictureReplacesTheInitialsOnlyWhenItArrives)

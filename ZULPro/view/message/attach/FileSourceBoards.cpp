@@ -1,0 +1,40 @@
+#include "ZULPro/view/message/attach/FileSourceBoards.h"
+
+#include "IMSDK/model/XJConversation.h"
+#include "oskit/foundation/Localization.h"
+
+namespace {
+
+FileSourceBoards::ChatBoardMaker& chatMaker()
+{
+    static FileSourceBoards::ChatBoardMaker maker;
+    return maker;
+}
+
+FileSourceBoards::BoardMaker& recentFilesMaker()
+{
+    static FileSourceBoards::BoardMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+void FileSourceBoards::setChatBoardMaker(ChatBoardMaker maker) { chatMaker() = std::move(maker); }
+
+void FileSourceBoards::setRecentFilesBoardMaker(BoardMaker maker) { recentFilesMaker() = std::move(maker); }
+
+std::shared_ptr<oskit::board::Board> FileSourceBoards::chatBoard(std::shared_ptr<XJConversation> conversation)
+{
+    if (chatMaker()) return chatMaker()(std::move(conversation));
+    auto board = oskit::board::Board::board();
+    board->setTitleString(conversation ? conversation->name().value_or("") : std::string());
+    return board;
+}
+
+std::shared_ptr<oskit::board::Board> FileSourceBoards::recentFilesBoard()
+{
+    if (recentFilesMaker()) return recentFilesMaker()();
+    auto board = oskit::board::Board::board();
+    board->setTitleString(oskit::Localization::localizedString("Recent files"));
+    return board;
+}
