@@ -1,0 +1,82 @@
+// The file screen against the whole loopback company: alice signs in over real sockets, and the
+// screen fetches a file bob left on the company's file server from the file server her login
+// reply names, shows its progress and opens it.
+#include <gtest/gtest.h>
+
+#include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
+#include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
+#include "ZULPro/view/message/attach/AttachPreviewController.h"
+#include "ZULPro/view/me/tests/MeScreenFixture.h"
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/Md5.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "servers/LoopbackCompany.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AttachEndToEndTest : public MeScreenFixture {
+protected:
+    void TearDown() override
+    {
+        XJIM::getInstance().exit();
+        MeScreenFixture::TearDown();
+    }
+
+    LoopbackCompany company;
+    oskit::NotificationRecorder posted;
+};
+
+TEST_F(AttachEndToEndTest, AFileBobLeftIsFetchedFromTheCompanysFileServerAndOpened)
+{
+    std::string error;
+    ASSERT_TRUE(company.start(error)) << error;
+    std::string bytes(700 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 9));
+    const std::string md5 = oskit::HexText::lowercase(oskit::Md5::digest(bytes));
+    std::uint64_t offset = 0, upload = 0;
+    company.files().store().announce("E2E-FILE-1", "budget.xlsx", bytes.size(), md5, offset, upload);
+    company.files().store().append("E2E-FILE-1", upload, 0, bytes);
+
+    XJIM& im = XJIM::getInstance();
+    ASSERT_EQ(im.loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(company.directory().domain, company.host(),
+                                                                            company.port(), "alice", "demo", ""),
+              XJIM::NO_ERR());
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
+    // As the app does on a login: the session's info is the screens' too.
+    LoginModel::sharedInstance()->setLoginInfo(im.loginInfo());
+
+    auto attach = std::make_shared<XJAttach>();
+    attach->setId("E2E-FILE-1");
+    attach->setMsgID("from-bob-1");
+    attach->setMsgType("0");
+    attach->setName("budget.xlsx");
+    attach->setSize(bytes.size());
+    attach->setType(XJAttach::TYPE_FILE());
+    show(oskit::board::Board::board<oskit::board::Board>());
+    auto board = oskit::board::Board::board<AttachDetailBoard_iPhone>();
+    board->setAttach(attach);
+    push(board);
+    ASSERT_TRUE(tapText("Download(700.00KB)"));
+
+    bool progressShown = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        advance(1);
+        progressShown = progressShown || !board->downLoadBar()->isHidden();
+        return board->downloadTitle() == "Click to view";
+    }));
+    EXPECT_TRUE(progressShown);
+    const std::string copy = attach->getRealPath().value_or("");
+    EXPECT_EQ(oskit::Md5::ofFile(copy).value_or(""), oskit::Md5::digest(bytes));
+    drawScreen("e2e-downloaded");
+    ASSERT_TRUE(tapText("Click to view"));
+    advance(500);
+    auto* preview = dynamic_cast<AttachPreviewController*>(stack->topViewController());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->url(), copy);
+    drawScreen("e2e-preview");
+}
+
+}  // namespace
