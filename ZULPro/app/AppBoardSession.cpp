@@ -10,6 +10,8 @@
 #include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/message/GroupMsgHideFlagManager.h"
+#include "ZULPro/view/message/TopChatModel.h"
 #include "oskit/board/BoardReachability.h"
 #include "oskit/board/FrameworkName.h"
 #include "oskit/foundation/Clock.h"
@@ -144,6 +146,9 @@ void AppBoard_iPhone::loginSucceeded()
     }
     login.saveLoginSettings();
     login.reloadData();
+    TopChatModel::sharedInstance().reloadData();
+    // The mute flags of an earlier account do not hold for this one.
+    GroupMsgHideFlagManager::sharedInstance().setOwnerUserID(login.loginInfo()->userID().value_or(""));
     oskit::NotificationCenter::defaultCenter().post(chatBoardLoginOk());
     _restoreFile();
     cacheUserImage();

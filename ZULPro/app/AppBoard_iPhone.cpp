@@ -13,6 +13,8 @@
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "ZULPro/view/message/GroupMsgHideFlagManager.h"
+#include "ZULPro/view/message/TopChatModel.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
@@ -147,6 +149,8 @@ void AppBoard_iPhone::buildTabs()
         board.setHidesBottomBarWhenPushed(true);
     });
     observeSession();
+    GroupMsgHideFlagManager::sharedInstance().loadData();
+    TopChatModel::sharedInstance().reloadData();
 }
 
 void AppBoard_iPhone::showView()

@@ -71,15 +71,15 @@ public:
     void _restoreFile();
 
     // Shared flags
-    bool isMultiMediaChat() const { return isMultiMediaChat_; }
+    bool isMultiMediaChat() const override { return isMultiMediaChat_; }
     void setIsMultiMediaChat(bool on) { isMultiMediaChat_ = on; }
     bool isStatusBarHide() const { return isStatusBarHide_; }
     void setIsStatusBarHide(bool on) { isStatusBarHide_ = on; }
     bool reloadWebBoard() const { return reloadWebBoard_; }
     void setReloadWebBoard(bool on) override { reloadWebBoard_ = on; }
-    const std::string& chatCmdGuig() const { return chatCmdGuig_; }
+    const std::string& chatCmdGuig() const override { return chatCmdGuig_; }
     void setChatCmdGuig(std::string guid) { chatCmdGuig_ = std::move(guid); }
-    std::int64_t timeDifference() const { return timeDifference_; }
+    std::int64_t timeDifference() const override { return timeDifference_; }
     // Server clock minus device clock in milliseconds, from the server's time text read as UTC
     // ("yyyy-MM-dd HH:mm:ss") and the device's time now; none for a text of another form.
     static std::optional<std::int64_t> clockDifference(const std::string& serverTime, std::int64_t deviceMillis);

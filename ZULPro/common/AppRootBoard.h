@@ -2,6 +2,7 @@
 // What the screens ask of the root tab bar, which registers itself here when it is made: the
 // screens live in libraries below the app and cannot name it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,15 @@ public:
     virtual void autoLogin() {}
     // Set by a log-out from the settings: the Apps tab reloads with a new token after the next login.
     virtual void setReloadWebBoard(bool) {}
+    // Set by the call and meeting screens while a call or meeting is in progress, with its guid.
+    virtual bool isMultiMediaChat() const { return false; }
+    virtual const std::string& chatCmdGuig() const
+    {
+        static const std::string none;
+        return none;
+    }
+    // Server clock minus device clock in milliseconds, taken at the last login.
+    virtual std::int64_t timeDifference() const { return 0; }
 
     // "notify.AppBoard_iPhone.BADGE_CHANGE": screens post it after they change the icon badge.
     static const std::string& BADGE_CHANGE();

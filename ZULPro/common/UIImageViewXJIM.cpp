@@ -26,7 +26,9 @@ bool allowedInURL(unsigned char c)
     return others.find(static_cast<char>(c)) != std::string::npos;
 }
 
-std::string percentEscaped(const std::string& text)
+}  // namespace
+
+std::string UIImageViewXJIM::percentEscaped(const std::string& text)
 {
     std::string escaped;
     for (const unsigned char c : text) {
@@ -40,6 +42,8 @@ std::string percentEscaped(const std::string& text)
     }
     return escaped;
 }
+
+namespace {
 
 void show(const std::shared_ptr<oskit::ui::UIImageView>& view, const std::optional<std::string>& picturePath,
           std::shared_ptr<oskit::ui::UIImage> placeholder)

@@ -21,4 +21,6 @@ public:
     // The picture's address on the signed-in company's web server; absent without a picture path
     // (an empty one too) or without a web server.
     static std::optional<std::string> pictureURL(const std::optional<std::string>& picturePath);
+    // The address with every byte a URL cannot carry as it stands percent-escaped as UTF-8.
+    static std::string percentEscaped(const std::string& address);
 };

@@ -71,7 +71,7 @@ void CompanyMessagingServer::sendMessage(int connection, const std::string& user
     Message message;
     message.id = prop(request, "MsgID");
     message.sender = user;
-    message.date = now();
+    message.date = messageDate();
     message.receivers = receiversOf(param(request, 0));
     message.receiverNames = param(request, 1);
     message.props = request.props;
@@ -99,7 +99,7 @@ std::string CompanyMessagingServer::postMessage(const std::string& from, const s
         Message message;
         message.id = "p" + std::to_string(++lastPosted_);
         message.sender = oskit::TextCase::lowercase(from);
-        message.date = now();
+        message.date = messageDate();
         message.receivers = {oskit::TextCase::lowercase(to)};
         message.receiverNames = nameOf(message.receivers.front());
         message.props = {{"subject", text}, {"msgflag", "0"}, {"msgtype", "0"}, {"content-type", "Text/Text"}};
@@ -158,7 +158,7 @@ void CompanyMessagingServer::sendGroupMessage(int connection, const std::string&
     Message message;
     message.id = prop(request, "MsgID");
     message.sender = user;
-    message.date = now();
+    message.date = messageDate();
     message.groupId = group->id;
     message.receivers = group->members;
     message.props = request.props;

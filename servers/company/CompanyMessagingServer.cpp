@@ -259,11 +259,18 @@ CompanyMessagingServer::MessagingFrame CompanyMessagingServer::notice(int16_t co
 
 std::string CompanyMessagingServer::now() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    // Clients read this text as UTC to take their clock's difference from the server's.
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
     return text;
+}
+
+std::string CompanyMessagingServer::messageDate() {
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return std::to_string(micros.count());
 }
 
 std::string CompanyMessagingServer::valueOf(const std::map<std::string, std::string>& props, const std::string& key) {

@@ -134,7 +134,10 @@ private:
     void refuse(int connection, const MessagingFrame& request, const std::string& code);
     static MessagingFrame notice(int16_t code, std::vector<std::string> params, std::map<std::string, std::string> props = {},
                                  std::string content = {});
+    // The server's time as text, "yyyy-MM-dd HH:mm:ss" in UTC, as the sign-in reply gives it.
     static std::string now();
+    // A message's date: microseconds since 1970 as decimal text, as clients store and order them.
+    static std::string messageDate();
     static std::string prop(const MessagingFrame& frame, const std::string& key) { return valueOf(frame.props, key); }
     static std::string valueOf(const std::map<std::string, std::string>& props, const std::string& key);
     static std::string param(const MessagingFrame& frame, std::size_t index);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "servers/company/CompanyDirectory.h"
@@ -75,6 +78,27 @@ TEST_F(CompanyMessagingServerTest, SignInChecksCompanyAccountAndPassword)
             EXPECT_EQ(reply.params.at(0), CompanyMessagingServer::ERR_SIGN_IN);
         }
     }
+}
+
+TEST_F(CompanyMessagingServerTest, TheSignInGivesTheServerTimeInUtcAndMessagesCarryMicrosecondDates)
+{
+    const auto seconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const auto before = seconds();
+    auto alice = std::make_unique<CompanyPeer>(server.host(), server.port());
+    const MessagingFrame reply = alice->signIn("alice", "demo");
+    std::tm parsed{};
+    ASSERT_NE(::strptime(reply.props.at("stime").c_str(), "%Y-%m-%d %H:%M:%S", &parsed), nullptr);
+    // Read as UTC, the text is the server's now, whatever the zone it runs in.
+    EXPECT_GE(static_cast<long long>(::timegm(&parsed)), before - 1);
+    EXPECT_LE(static_cast<long long>(::timegm(&parsed)), seconds() + 1);
+
+    const auto sent = alice->ask(text("10002", "m-d", "dated"));
+    ASSERT_TRUE(sent.has_value());
+    const long long date = std::stoll(sent->params.at(1));
+    EXPECT_GE(date / 1'000'000, before - 1);
+    EXPECT_LE(date / 1'000'000, seconds() + 1);
 }
 
 TEST_F(CompanyMessagingServerTest, RequestsBeforeSignInAreRefused)

@@ -121,7 +121,11 @@ TEST_F(AppEndToEndTest, SignsInFromTheLoginBoardIsSentAwayByAnotherPhoneAndSigns
     const auto tabs = screens.capture("message-tab");
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(badgeDrawn(*tabs));
-    EXPECT_NE(UITestDriver::findViewWithText("Message"), nullptr);
+    // The list's title shows "Message" once all user information has arrived.
+    EXPECT_TRUE(pumpUntil([&] {
+        settle(100);
+        return UITestDriver::findViewWithText("Message") != nullptr;
+    }));
 
     const std::vector<std::string> names{"message", "contacts", "apps", "me"};
     for (std::size_t tab = 1; tab < names.size(); ++tab) {

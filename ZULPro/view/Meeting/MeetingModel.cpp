@@ -1,0 +1,108 @@
+#include "ZULPro/view/Meeting/MeetingModel.h"
+
+#include "IMSDK/model/XJAVCmd.h"
+
+using oskit::board::ActiveRecordColumn;
+using oskit::board::ActiveRecordRow;
+using oskit::board::ActiveRecordType;
+
+namespace {
+
+// The index-th ";"-separated part of the text, empty when there is none.
+std::string partOf(const std::string& text, std::size_t index)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        const auto separator = text.find(';', start);
+        if (separator == std::string::npos) return {};
+        start = separator + 1;
+    }
+    return text.substr(start, text.find(';', start) - start);
+}
+
+ActiveRecordColumn textColumn(const char* name) { return {name, ActiveRecordType::text, false, false, false, std::string()}; }
+
+ActiveRecordColumn integerColumn(const char* name)
+{
+    return {name, ActiveRecordType::integer, false, false, false, std::int64_t{0}};
+}
+
+}  // namespace
+
+MeetingModel MeetingModel::createModelByAVCmd(const XJAVCmd& cmd)
+{
+    MeetingModel model;
+    const std::string body = cmd.body().value_or("");
+    model.guid = cmd.cmdGuid().value_or("");
+    model.cmdName = cmd.cmdName().value_or("");
+    model.meetingID = partOf(body, 0);
+    model.meetingPwd = partOf(body, 1);
+    model.meetingDate = cmd.extData().value_or("");
+    model.subject = cmd.subject().value_or("");
+    model.receiveUsers = cmd.receivedID().value_or("");
+    model.sendID = cmd.sendID().value_or("");
+    model.sendName = cmd.sendName().value_or("");
+    model.sendSSID = cmd.ssid().value_or("");
+    model.receiveSSIDs = cmd.receivedSSIDs().value_or("");
+    model.platform = cmd.platform();
+    model.operDate = cmd.operDate().value_or("");
+    model.isRead = 0;
+    return model;
+}
+
+std::vector<ActiveRecordColumn> MeetingModel::columns() const
+{
+    return {{"uid", ActiveRecordType::integer, true, true, false, {}},
+            textColumn("guid"),
+            textColumn("cmdName"),
+            textColumn("meetingID"),
+            textColumn("meetingPwd"),
+            textColumn("meetingDate"),
+            textColumn("subject"),
+            textColumn("receiveUsers"),
+            textColumn("sendID"),
+            textColumn("sendName"),
+            textColumn("sendSSID"),
+            textColumn("receiveSSIDs"),
+            integerColumn("platform"),
+            textColumn("operDate"),
+            integerColumn("isRead")};
+}
+
+ActiveRecordRow MeetingModel::toRow() const
+{
+    return {{"uid", uid},
+            {"guid", guid},
+            {"cmdName", cmdName},
+            {"meetingID", meetingID},
+            {"meetingPwd", meetingPwd},
+            {"meetingDate", meetingDate},
+            {"subject", subject},
+            {"receiveUsers", receiveUsers},
+            {"sendID", sendID},
+            {"sendName", sendName},
+            {"sendSSID", sendSSID},
+            {"receiveSSIDs", receiveSSIDs},
+            {"platform", platform},
+            {"operDate", operDate},
+            {"isRead", isRead}};
+}
+
+void MeetingModel::fromRow(const ActiveRecordRow& row)
+{
+    uid = integerOf(row, "uid");
+    guid = textOf(row, "guid");
+    cmdName = textOf(row, "cmdName");
+    meetingID = textOf(row, "meetingID");
+    meetingPwd = textOf(row, "meetingPwd");
+    meetingDate = textOf(row, "meetingDate");
+    subject = textOf(row, "subject");
+    receiveUsers = textOf(row, "receiveUsers");
+    sendID = textOf(row, "sendID");
+    sendName = textOf(row, "sendName");
+    sendSSID = textOf(row, "sendSSID");
+    receiveSSIDs = textOf(row, "receiveSSIDs");
+    platform = integerOf(row, "platform");
+    operDate = textOf(row, "operDate");
+    isRead = integerOf(row, "isRead");
+}

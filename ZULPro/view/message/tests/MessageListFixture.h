@@ -1,0 +1,179 @@
+#pragma once
+// The Message tab's list in a test: a 375 × 667 screen at scale 2, a key window, the virtual
+// clock, in-memory settings, an open account store and the signed-in user "u1" of company "S1",
+// with a root board whose call flags and clock difference the test sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJGroup.h"
+#include "IMSDK/model/XJGroupMsg.h"
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/model/XJNormalMsg.h"
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/common/AppRootBoard.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/device/AudioServices.h"
+#include "oskit/device/LocalNotifications.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIImage.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UIViewRenderer.h"
+#include "oskit/ui/UIWindow.h"
+
+class RecordingRoot : public AppRootBoard {
+public:
+    void showLock() override {}
+    void showLoginBoard() override {}
+    void autoLogin() override { ++autoLogins; }
+    bool isMultiMediaChat() const override { return inCall; }
+    const std::string& chatCmdGuig() const override { return callGuid; }
+    std::int64_t timeDifference() const override { return clockDifference; }
+
+    int autoLogins = 0;
+    bool inCall = false;
+    std::string callGuid;
+    std::int64_t clockDifference = 0;
+};
+
+class MessageListFixture : public ::testing::Test {
+protected:
+    // 2024-01-01 00:00:05 UTC, in microseconds.
+    static constexpr std::int64_t START_MICROS = 1'704'067'205'000'000;
+
+    void SetUp() override
+    {
+        oskit::AppFolders::createStandardFolders();
+        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
+        oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
+        oskit::ui::UIApplication::sharedApplication().reset();
+        oskit::device::AudioServices::reset();
+        oskit::device::LocalNotifications::shared().reset();
+        ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
+        auto model = LoginModel::sharedInstance();
+        model->setUserid("u1");
+        model->setSsid("S1");
+        model->setUserName("zhangsan");
+        auto info = std::make_shared<XJLoginInfo>();
+        info->setUserID("u1");
+        info->setSSID("S1");
+        info->setUserName("zhangsan");
+        info->setWebserver("http://web.example:8080");
+        model->setLoginInfo(info);
+        model->setWebserver("http://web.example:8080");
+        AppRootBoard::setShared(root);
+        window = std::make_shared<oskit::ui::UIWindow>();
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        stack.reset();
+        oskit::MainQueue::runUntilIdle();
+        oskit::ui::UIApplication::sharedApplication().reset();
+        LoginModel::sharedInstance()->setLoginInfo(nullptr);
+        oskit::UserDefaults::setStandard(nullptr);
+    }
+
+    std::shared_ptr<ChatBoard_iPhone> showList()
+    {
+        auto board = oskit::board::Board::board<ChatBoard_iPhone>();
+        stack = oskit::board::BoardStack::stackWithFirstBoard(board);
+        window->setRootViewController(stack);
+        advance(0);
+        window->layoutIfNeeded();
+        return board;
+    }
+
+    void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
+
+    // A received one-to-one message from the user, stored with its conversation row.
+    static std::shared_ptr<XJNormalMsg> storeReceived(const std::string& fromID, const std::string& fromName,
+                                                      std::int64_t dateMicros, const std::string& subject,
+                                                      bool unread = true)
+    {
+        auto user = std::make_shared<XJUser>();
+        user->setID(fromID);
+        user->setName(fromName);
+        user->setSsid("S1");
+        XJDataHelper::addUser(*user);
+        auto msg = std::make_shared<XJNormalMsg>();
+        msg->setId(fromID + "-" + std::to_string(dateMicros));
+        msg->setFromID(fromID);
+        msg->setFromName(fromName);
+        msg->setReceivers("u1");
+        msg->setDate(std::to_string(dateMicros));
+        msg->setSubject(subject);
+        msg->setType(XJMessage::MSGTYPE_MSG());
+        msg->setComingType(XJMessage::MSGCOMING_IN());
+        msg->setStatus(unread ? XJMessage::MSG_STATUS_RECEIVED() : XJMessage::MSG_STATUS_RECEIVEACKED());
+        XJDataHelper::insertNormalMsg(*msg);
+        XJDataHelper::updateRecentByNomalMsg_needCheckTime(*msg, false);
+        return msg;
+    }
+
+    static std::shared_ptr<XJGroup> storeGroup(const std::string& id, const std::string& name, std::int64_t type)
+    {
+        auto group = std::make_shared<XJGroup>();
+        group->setID(id);
+        group->setName(name);
+        group->setType(type);
+        XJDataHelper::insertGroup(*group);
+        return group;
+    }
+
+    static std::shared_ptr<XJGroupMsg> groupMessage(const std::string& groupID, bool atMe)
+    {
+        auto msg = std::make_shared<XJGroupMsg>();
+        msg->setId(groupID + "-m");
+        msg->setGroupID(groupID);
+        msg->setFromID("u7");
+        msg->setFromName("Gus");
+        msg->setSubject("hello all");
+        msg->setComingType(XJMessage::MSGCOMING_IN());
+        msg->setStatus(XJMessage::MSG_STATUS_RECEIVED());
+        msg->setIsAtMe(atMe);
+        return msg;
+    }
+
+    static std::size_t played(oskit::device::SystemSoundID sound)
+    {
+        const auto& sounds = oskit::device::AudioServices::playedSystemSounds();
+        return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), sound));
+    }
+
+    static std::size_t localNotifications()
+    {
+        return oskit::device::LocalNotifications::shared().scheduledLocalNotifications().size();
+    }
+
+    // The screen as it shows now, also written to the test's output folder under the name.
+    std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
+    {
+        window->layoutIfNeeded();
+        auto screen = oskit::ui::UIViewRenderer::imageOfScreen();
+        EXPECT_NE(screen, nullptr);
+        if (screen) {
+            EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
+                *screen, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
+        }
+        return screen;
+    }
+
+    oskit::VirtualClockScope clock{START_MICROS};
+    std::shared_ptr<RecordingRoot> root = std::make_shared<RecordingRoot>();
+    std::shared_ptr<oskit::ui::UIWindow> window;
+    std::shared_ptr<oskit::board::BoardStack> stack;
+};
