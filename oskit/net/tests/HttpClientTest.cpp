@@ -236,14 +236,18 @@ TEST_F(HttpClientTest, DownloadsToAFileWithProgress)
 TEST_F(HttpClientTest, CancelledDownloadLeavesNoPartAndAnErrorPageKeepsTheOldFile)
 {
     // Half the body, then the server waits until the test lets it go on.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    server.routes().Get("/half", [&](const httplib::Request&, httplib::Response& reply) {
-        reply.set_content_provider(200000, "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
+    // Shared with the server's thread, which may still be on its way out after the test's last line.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    server.routes().Get("/half", [gate](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content_provider(200000, "application/octet-stream", [gate](size_t offset, size_t, httplib::DataSink& sink) {
             if (offset == 0) return sink.write(std::string(100000, 'h').data(), 100000);
-            std::unique_lock lock(mutex);
-            released.wait(lock, [&] { return release; });
+            std::unique_lock lock(gate->mutex);
+            gate->released.wait(lock, [&] { return gate->release; });
             return false;
         });
     });
@@ -276,10 +280,10 @@ TEST_F(HttpClientTest, CancelledDownloadLeavesNoPartAndAnErrorPageKeepsTheOldFil
     EXPECT_EQ(outcome.error->kind, HttpError::Kind::Cancelled);
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".download")) << "gone before the completion ran";
     {
-        std::lock_guard lock(mutex);
-        release = true;
+        std::lock_guard lock(gate->mutex);
+        gate->release = true;
     }
-    released.notify_all();
+    gate->released.notify_all();
 
     request.url = server.baseUrl() + "/missing";
     const HttpResponse missing = exchange(request);

@@ -1,6 +1,5 @@
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 
-#include <algorithm>
 
 #include "IMSDK/filetransfer/XJFileDLManager.h"
 #include "IMSDK/model/XJAttach.h"
@@ -14,7 +13,6 @@
 #include "oskit/board/ViewTemplate.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/NumberText.h"
 
 using namespace oskit::ui;
 
@@ -134,16 +132,14 @@ void AttachCell_iPhone::setBarHidden(bool hidden)
 
 void AttachCell_iPhone::setFill(const std::string& percentText)
 {
-    fraction_ = std::clamp(oskit::NumberText::doubleValue(percentText) / 100.0, 0.0, 1.0);
+    fill_.setWidthText(percentText);
     setNeedsLayout();
 }
 
 void AttachCell_iPhone::layoutSubviews()
 {
     BoardCell::layoutSubviews();
-    if (!total_ || !current_) return;
-    const CGRect track = total_->bounds();
-    current_->setFrame(CGRectMake(0, 0, track.size.width * fraction_, track.size.height));
+    fill_.layout(total_, current_);
 }
 
 void AttachCell_iPhone::refresh()

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "IMSDK/filetransfer/XIFileDldListener.h"
+#include "ZULPro/view/message/attach/PercentFill.h"
 #include "oskit/board/BoardCell.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIButton.h"
@@ -65,7 +66,7 @@ public:
     const std::shared_ptr<oskit::ui::UILabel>& note() const { return note_; }
     const std::shared_ptr<oskit::ui::UIView>& total() const { return total_; }
     const std::shared_ptr<oskit::ui::UIView>& current() const { return current_; }
-    double fillFraction() const { return fraction_; }
+    double fillFraction() const { return fill_.fraction(); }
 
     static oskit::ui::UIColor greyColor();
     static oskit::ui::UIColor blueColor();
@@ -92,7 +93,7 @@ private:
     std::shared_ptr<oskit::ui::UILabel> note_;
     std::shared_ptr<oskit::ui::UIView> total_;
     std::shared_ptr<oskit::ui::UIView> current_;
-    double fraction_ = 0;
+    PercentFill fill_;
     bool cellDisabled_ = false;
     bool registered_ = false;
     std::string listenedID_;

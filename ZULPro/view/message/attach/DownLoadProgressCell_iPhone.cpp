@@ -1,10 +1,8 @@
 #include "ZULPro/view/message/attach/DownLoadProgressCell_iPhone.h"
 
-#include <algorithm>
 
 #include "oskit/board/ViewTemplate.h"
 #include "oskit/foundation/Localization.h"
-#include "oskit/foundation/NumberText.h"
 
 using namespace oskit::ui;
 
@@ -47,14 +45,12 @@ void DownLoadProgressCell_iPhone::load()
 
 void DownLoadProgressCell_iPhone::setFillWidth(const std::string& percentText)
 {
-    fraction_ = std::clamp(oskit::NumberText::doubleValue(percentText) / 100.0, 0.0, 1.0);
+    fill_.setWidthText(percentText);
     setNeedsLayout();
 }
 
 void DownLoadProgressCell_iPhone::layoutSubviews()
 {
     BoardCell::layoutSubviews();
-    if (!track_ || !current_) return;
-    const CGRect track = track_->bounds();
-    current_->setFrame(CGRectMake(0, 0, track.size.width * fraction_, track.size.height));
+    fill_.layout(track_, current_);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ZULPro/view/message/attach/PercentFill.h"
 #include "oskit/board/BoardCell.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UILabel.h"
@@ -22,7 +23,7 @@ public:
 
     // The fill's width as a percentage text of the track ("42%").
     void setFillWidth(const std::string& percentText);
-    double fillFraction() const { return fraction_; }
+    double fillFraction() const { return fill_.fraction(); }
 
     const std::shared_ptr<oskit::ui::UIButton>& cancel() const { return cancel_; }
     const std::shared_ptr<oskit::ui::UILabel>& status() const { return status_; }
@@ -34,5 +35,5 @@ private:
     std::shared_ptr<oskit::ui::UILabel> status_;
     std::shared_ptr<oskit::ui::UIView> track_;
     std::shared_ptr<oskit::ui::UIView> current_;
-    double fraction_ = 0;
+    PercentFill fill_;
 };

@@ -325,14 +325,18 @@ TEST_F(AttachDetailBoardTest, TwoGroupFilesOfOneNameEachOpenTheirOwnContent)
 
 TEST_F(AttachDetailBoardTest, CancelledWebDownloadLeavesNoFileBehind)
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    web.routes().Get("/big", [&](const httplib::Request&, httplib::Response& reply) {
-        reply.set_content_provider(400000, "application/octet-stream", [&](size_t offset, size_t, httplib::DataSink& sink) {
+    // Shared with the server's thread, which may still be on its way out after the test's last line.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    web.routes().Get("/big", [gate](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content_provider(400000, "application/octet-stream", [gate](size_t offset, size_t, httplib::DataSink& sink) {
             if (offset == 0) return sink.write(std::string(100000, 'b').data(), 100000);
-            std::unique_lock lock(mutex);
-            released.wait(lock, [&] { return release; });
+            std::unique_lock lock(gate->mutex);
+            gate->released.wait(lock, [&] { return gate->release; });
             return false;
         });
     });
@@ -352,10 +356,10 @@ TEST_F(AttachDetailBoardTest, CancelledWebDownloadLeavesNoFileBehind)
     EXPECT_FALSE(fs::exists(board->webCopyPath()));
     EXPECT_TRUE(fs::is_empty(downloads) || !fs::exists(downloads));
     {
-        std::lock_guard lock(mutex);
-        release = true;
+        std::lock_guard lock(gate->mutex);
+        gate->release = true;
     }
-    released.notify_all();
+    gate->released.notify_all();
 }
 
 TEST_F(AttachDetailBoardTest, LocalFileOpensAtOnce)
