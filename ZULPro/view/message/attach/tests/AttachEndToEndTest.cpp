@@ -1,11 +1,14 @@
 // The file screen against the whole loopback company: alice signs in over real sockets, and the
 // screen fetches a file bob left on the company's file server from the file server her login
-// reply names, shows its progress and opens it.
+// reply names, shows its progress and opens it; she forwards it to carol, and the screen tells
+// her once the server confirmed the message.
 #include <gtest/gtest.h>
 
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "IMSDK/model/XJUser.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
+#include "ZULPro/view/message/attach/AttachForwardPicker.h"
 #include "ZULPro/view/message/attach/AttachPreviewController.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
 #include "oskit/foundation/HexText.h"
@@ -21,6 +24,7 @@ class AttachEndToEndTest : public MeScreenFixture {
 protected:
     void TearDown() override
     {
+        AttachForwardPicker::setMaker(nullptr);
         XJIM::getInstance().exit();
         MeScreenFixture::TearDown();
     }
@@ -29,7 +33,7 @@ protected:
     oskit::NotificationRecorder posted;
 };
 
-TEST_F(AttachEndToEndTest, AFileBobLeftIsFetchedFromTheCompanysFileServerAndOpened)
+TEST_F(AttachEndToEndTest, AFileBobLeftIsFetchedFromTheCompanysFileServerOpenedAndForwarded)
 {
     std::string error;
     ASSERT_TRUE(company.start(error)) << error;
@@ -77,6 +81,33 @@ TEST_F(AttachEndToEndTest, AFileBobLeftIsFetchedFromTheCompanysFileServerAndOpen
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->url(), copy);
     drawScreen("e2e-preview");
+    stack->popViewControllerAnimated(false);
+    advance(500);
+
+    AttachForwardPicker::SureBlock sure;
+    AttachForwardPicker::setMaker([&](AttachForwardPicker::SureBlock block) {
+        sure = std::move(block);
+        return oskit::board::Board::board();
+    });
+    ASSERT_TRUE(tapText("Forward"));
+    advance(500);
+    ASSERT_TRUE(sure);
+    stack->popBoardAnimated(false);
+    advance(500);
+    auto carol = std::make_shared<XJUser>();
+    carol->setID("10003");
+    carol->setName("Carol");
+    sure({carol});
+    advance(500);
+    ASSERT_TRUE(tapText("OK"));
+    ASSERT_TRUE(pumpUntil([&] {
+        advance(1);
+        return posted.count(XJActions::ACTION_MSG_SENDOK()) > 0;
+    }));
+    advance(20);
+    window->layoutIfNeeded();
+    EXPECT_NE(oskit::ui::UITestDriver::findViewWithText("Send successfully"), nullptr);
+    drawScreen("e2e-forwarded");
 }
 
 }  // namespace
