@@ -362,6 +362,26 @@ TEST_F(AttachDetailBoardTest, CancelledWebDownloadLeavesNoFileBehind)
     gate->released.notify_all();
 }
 
+TEST_F(AttachDetailBoardTest, AGroupFilesThumbnailComesFromTheCompanysWebServer)
+{
+    auto dot = UIImage::imageWithColor(UIColor::colorWithRGBHex(0x3366CC), {20, 20});
+    const fs::path png = fs::path(testing::TempDir()) / "thumb.png";
+    ASSERT_TRUE(UIViewRenderer::writePNG(*dot, png.string()));
+    serve("/thumbs/7.png", readFile(png));
+    web.start();
+    LoginModel::sharedInstance()->setWebserver(web.baseUrl());
+
+    FileInfoModel entry = webFile("chart.xlsx", "/pan/7", "x", "");
+    entry.thumb_pic = "[webserver]/thumbs/7.png";
+    openWebFile(entry, true);
+    ASSERT_TRUE(driveUntil([&] { return board->icon()->image() && board->icon()->image()->size().width == 20; }));
+    const auto screen = drawScreen("group-file-thumbnail");
+    ASSERT_NE(screen, nullptr);
+    const CGPoint icon = centreOf(*board->icon());
+    EXPECT_EQ(rgbAt(*screen, icon.x, icon.y), 0x3366CCu) << "the thumbnail in place of the type icon";
+
+}
+
 TEST_F(AttachDetailBoardTest, LocalFileOpensAtOnce)
 {
     const fs::path file = fs::path(downloads) / "local.txt";
