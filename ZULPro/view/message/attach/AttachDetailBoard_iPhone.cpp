@@ -246,7 +246,7 @@ void AttachDetailBoard_iPhone::showFileRecord()
     if (!oskit::FileManager::exists(webCopyPath())) return;
     if (webCopyMatches()) {
         setDownloadTitle(L("Click to view"));
-    } else if (fileInfo_->md5.empty() && isGroupResource_) {
+    } else if (groupCopyUsable()) {
         fileSize_->setText(sizeText(oskit::FileManager::fileSize(webCopyPath()).value_or(0)));
         setDownloadTitle(L("Click to view"));
     }
@@ -262,6 +262,13 @@ bool AttachDetailBoard_iPhone::webCopyMatches() const
     if (fileInfo_->md5.empty()) return false;
     const auto digest = oskit::Md5::ofFile(webCopyPath());
     return digest && oskit::HexText::lowercase(*digest) == oskit::TextCase::asciiLowercase(fileInfo_->md5);
+}
+
+bool AttachDetailBoard_iPhone::groupCopyUsable() const
+{
+    // A group file comes without a digest: its copy is taken when it has the size the list gave.
+    return isGroupResource_ && fileInfo_->md5.empty() &&
+           oskit::FileManager::fileSize(webCopyPath()) == fileInfo_->fileSize;
 }
 
 void AttachDetailBoard_iPhone::tapDownload()
@@ -281,14 +288,9 @@ void AttachDetailBoard_iPhone::openFileRecord()
         previewTheDoc(fileInfo_->filePath);
         return;
     }
-    if (oskit::FileManager::exists(webCopyPath())) {
-        // A group file without a digest is taken when its copy has the size the list gave.
-        const bool groupCopy = isGroupResource_ && fileInfo_->md5.empty() &&
-                               oskit::FileManager::fileSize(webCopyPath()) == fileInfo_->fileSize;
-        if (webCopyMatches() || groupCopy) {
-            previewTheDoc(webCopyPath());
-            return;
-        }
+    if (webCopyMatches() || groupCopyUsable()) {
+        previewTheDoc(webCopyPath());
+        return;
     }
     downloadFromWeb();
 }

@@ -89,6 +89,7 @@ private:
     void showAttachment();
     void showFileRecord();
     bool webCopyMatches() const;
+    bool groupCopyUsable() const;
     void setDownloadTitle(const std::string& title);
     void tapDownload();
     void openAttachment();

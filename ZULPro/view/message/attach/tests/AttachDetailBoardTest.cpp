@@ -321,6 +321,12 @@ TEST_F(AttachDetailBoardTest, TwoGroupFilesOfOneNameEachOpenTheirOwnContent)
     ASSERT_NE(preview(), nullptr);
     EXPECT_EQ(preview()->url(), copies[0]);
     EXPECT_EQ(webRequests, requests);
+    stack->popViewControllerAnimated(false);
+    stack->popBoardAnimated(false);
+    advance(500);
+    // A copy of another size than the list's is no copy of that entry.
+    openWebFile(webFile("../../same name.txt", "/pan/2", "other size", ""), true);
+    EXPECT_EQ(board->downloadTitle(), "Download");
 }
 
 TEST_F(AttachDetailBoardTest, CancelledWebDownloadLeavesNoFileBehind)
