@@ -144,8 +144,9 @@ void SandBoxBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableVi
         selectRow_ = indexPath.row;
         tableView.reloadData();
         setOKEnabled(true);
+    } else if (fileOpener_) {
+        if (auto opened = fileOpener_(file)) stack()->pushBoard_animated(opened, true);
     }
-    // In browse mode a file opens the attachment detail screen of the chat family.
 }
 
 bool SandBoxBoard_iPhone::tableView_canEditRowAtIndexPath(UITableView&, NSIndexPath) { return !isSelectMode_; }

@@ -17,6 +17,8 @@ class SandBoxBoard_iPhone : public oskit::board::Board,
 
 public:
     using SureBlock = std::function<void(const std::string& path)>;
+    // Makes the board a file opens in browse mode (the file screen of the chat family).
+    using FileOpener = std::function<std::shared_ptr<oskit::board::Board>(const FileInfoModel& file)>;
     static constexpr long fileRowTag = 100;
 
     SandBoxBoard_iPhone();
@@ -24,6 +26,7 @@ public:
     void setIsSelectMode(bool on) { isSelectMode_ = on; }
     void setSureBlock(SureBlock block) { sureBlock_ = std::move(block); }
     void setFilePath(std::string path) { filePath_ = std::move(path); }
+    void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
 
     void onCreateViews() override;
     void refresh();
@@ -55,5 +58,6 @@ private:
     long selectRow_ = -1;
     bool isSelectMode_ = false;
     SureBlock sureBlock_;
+    FileOpener fileOpener_;
     std::shared_ptr<oskit::ui::UITableView> tableView_;
 };

@@ -14,13 +14,14 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/NSStringFileSize.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachFileName.h"
 #include "ZULPro/view/message/attach/AttachForwardPicker.h"
 #include "ZULPro/view/message/attach/AttachMIMEType.h"
 #include "ZULPro/view/message/attach/AttachPreviewController.h"
+#include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/attach/FileTypeIcon.h"
 #include "ZULPro/view/message/attach/ProtectedFileCopy.h"
-#include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
 #include "oskit/board/BoardReachability.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
@@ -300,9 +301,7 @@ void AttachDetailBoard_iPhone::openAttachment()
     const std::string copy = attach_->getRealPath().value_or("");
     if (!attach_->path().value_or("").empty()) {
         if (oskit::FileManager::isFolder(copy)) {
-            auto browser = Board::board<SandBoxBoard_iPhone>();
-            browser->setFilePath(copy);
-            stack()->pushBoard_animated(browser, true);
+            stack()->pushBoard_animated(FileSourceBoards::localFilesBoard(copy), true);
             return;
         }
         if (oskit::FileManager::fileSize(copy) == attach_->size()) {

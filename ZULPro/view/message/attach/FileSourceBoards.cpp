@@ -1,6 +1,8 @@
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 
 #include "IMSDK/model/XJConversation.h"
+#include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
+#include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "oskit/foundation/Localization.h"
 
 namespace {
@@ -37,4 +39,16 @@ std::shared_ptr<oskit::board::Board> FileSourceBoards::recentFilesBoard()
     auto board = oskit::board::Board::board();
     board->setTitleString(oskit::Localization::localizedString("Recent files"));
     return board;
+}
+
+std::shared_ptr<SandBoxBoard_iPhone> FileSourceBoards::localFilesBoard(const std::string& folder)
+{
+    auto browser = oskit::board::Board::board<SandBoxBoard_iPhone>();
+    if (!folder.empty()) browser->setFilePath(folder);
+    browser->setFileOpener([](const FileInfoModel& file) {
+        auto detail = oskit::board::Board::board<AttachDetailBoard_iPhone>();
+        detail->setFileInfo(file);
+        return detail;
+    });
+    return browser;
 }

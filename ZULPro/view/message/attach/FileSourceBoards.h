@@ -1,12 +1,15 @@
 #pragma once
-// The boards the file source picker opens that belong to other screen families: the chat screen
-// of a conversation and the list of files received in chats. The app sets the makers it has;
-// until then each is a plain board titled after what it stands for.
+// The boards the file screens open that belong to other screen families: the chat screen of a
+// conversation and the list of files received in chats (the app sets the makers it has; until
+// then each is a plain board titled after what it stands for), and the local files browser,
+// whose files open the file screen.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "oskit/board/Board.h"
 
+class SandBoxBoard_iPhone;
 class XJConversation;
 
 class FileSourceBoards {
@@ -19,4 +22,6 @@ public:
 
     static std::shared_ptr<oskit::board::Board> chatBoard(std::shared_ptr<XJConversation> conversation);
     static std::shared_ptr<oskit::board::Board> recentFilesBoard();
+    // On the account's downloads folder, or on the folder given.
+    static std::shared_ptr<SandBoxBoard_iPhone> localFilesBoard(const std::string& folder = {});
 };

@@ -90,7 +90,7 @@ void FileTypeViewController::tableView_didSelectRowAtIndexPath(UITableView&, NSI
     } else if (indexPath.section == 1 && indexPath.row == 0) {
         push(FileSourceBoards::recentFilesBoard());
     } else if (indexPath.section == 1 && indexPath.row == 1) {
-        push(oskit::board::Board::board<SandBoxBoard_iPhone>());
+        push(FileSourceBoards::localFilesBoard());
     }
 }
 

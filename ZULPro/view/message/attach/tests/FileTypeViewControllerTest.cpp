@@ -1,8 +1,12 @@
 // "My files": two sections leading to a chat with oneself, the received files and the local files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "IMSDK/model/XJConversation.h"
+#include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
+#include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/attach/FileTypeViewController.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
@@ -93,8 +97,23 @@ TEST_F(FileTypeViewControllerTest, EachRowOpensItsPlace)
     stack->popViewControllerAnimated(false);
     advance(500);
 
+    // A file of the local files opens the file screen on it.
+    const auto downloads = ArchiveManager::sharedManager()->absoluteFilePath();
+    std::filesystem::create_directories(downloads);
+    std::ofstream(std::filesystem::path(downloads) / "kept.txt") << "kept locally";
     choose("Local files");
-    EXPECT_NE(dynamic_cast<SandBoxBoard_iPhone*>(stack->topViewController()), nullptr);
+    auto* browser = dynamic_cast<SandBoxBoard_iPhone*>(stack->topViewController());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->fileArray().size(), 1u);
+    browser->tableView_didSelectRowAtIndexPath(*browser->tableView(), {0, 0});
+    advance(500);
+    auto* detail = dynamic_cast<AttachDetailBoard_iPhone*>(stack->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->fileInfo()->filePath, (std::filesystem::path(downloads) / "kept.txt").string());
+    EXPECT_EQ(detail->downloadTitle(), "Click to view");
+    EXPECT_EQ(detail->fileSize()->text(), "12B");
+    stack->popViewControllerAnimated(false);
+    advance(500);
     stack->popViewControllerAnimated(false);
     advance(500);
 
