@@ -1,6 +1,7 @@
 // XJIM: the conversation list and its unread counts, read from the account's database only.
 
 #include <set>
+#include <unordered_map>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJApp.h"
@@ -14,6 +15,15 @@
 
 namespace {
 
+// The count of one entry of an unread-count query.
+int64_t countOf(const Json::Value& entry)
+{
+    const Json::Value& count = entry["count"];
+    if (count.isString())
+        return oskit::NumberText::longLongValue(count.asString());
+    return count.isIntegral() ? count.asInt64() : 0;
+}
+
 int64_t countLookup(const XJIM::Text& id, const Json::Value& counts, const char* key)
 {
     if (!id || !counts.isArray())
@@ -22,15 +32,39 @@ int64_t countLookup(const XJIM::Text& id, const Json::Value& counts, const char*
         if (!entry.isObject())
             continue;
         const Json::Value& value = entry[key];
-        if (value.isString() && value.asString() == *id) {
-            const Json::Value& count = entry["count"];
-            if (count.isString())
-                return oskit::NumberText::longLongValue(count.asString());
-            return count.isIntegral() ? count.asInt64() : 0;
-        }
+        if (value.isString() && value.asString() == *id)
+            return countOf(entry);
     }
     return 0;
 }
+
+// The unread counts of one query by conversation id, looked up once per row: scanning the whole
+// list for every row made a list of a thousand chats take a million comparisons.
+class UnreadCounts {
+public:
+    UnreadCounts(const Json::Value& counts, const char* key)
+    {
+        if (!counts.isArray())
+            return;
+        for (const auto& entry : counts) {
+            if (!entry.isObject() || !entry[key].isString())
+                continue;
+            // The first entry of an id counts, as a scan finds it.
+            byID_.emplace(entry[key].asString(), countOf(entry));
+        }
+    }
+
+    int64_t of(const XJIM::Text& id) const
+    {
+        if (!id)
+            return 0;
+        const auto found = byID_.find(*id);
+        return found == byID_.end() ? 0 : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, int64_t> byID_;
+};
 
 template <class Record>
 std::shared_ptr<Record> find(const std::map<std::string, std::shared_ptr<Record>>& table, const XJIM::Text& id)
@@ -61,8 +95,8 @@ int64_t XJIM::getUnreadGroupMsgCount_withArray(const Text& groupID, const Json::
 XJIM::ConversationList XJIM::getConversations()
 {
     const auto recents = XJDataHelper::getRecents();
-    const auto userCounts = XJDataHelper::getUnReadMessageCount();
-    const auto groupCounts = XJDataHelper::getUnReadGroupMessageCount();
+    const UnreadCounts userCounts(XJDataHelper::getUnReadMessageCount(), "fromID");
+    const UnreadCounts groupCounts(XJDataHelper::getUnReadGroupMessageCount(), "fromGroupID");
     const auto users = XJDataHelper::getRecentsUserInfos();
     const auto groups = XJDataHelper::getRecentsGroupInfos();
     std::map<std::string, std::shared_ptr<XJApp>> apps;
@@ -77,13 +111,13 @@ XJIM::ConversationList XJIM::getConversations()
         auto entry = XJConversation::initWithRecent(*recent);
         entry->setUnreadCount(0);
         if (isType(*recent, XJMessage::MSGTYPE_MSG())) {
-            entry->setUnreadCount(getUnreadMsgCount_withArray(recent->ID(), userCounts));
+            entry->setUnreadCount(userCounts.of(recent->ID()));
             if (auto user = find(users, recent->ID())) {
                 entry->setPic(user->pic());
                 entry->setName(user->name());
             }
         } else if (isType(*recent, XJMessage::MSGTYPE_GROUP())) {
-            entry->setUnreadCount(getUnreadGroupMsgCount_withArray(recent->ID(), groupCounts));
+            entry->setUnreadCount(groupCounts.of(recent->ID()));
             auto group = find(groups, recent->ID());
             if (!group)
                 continue;
@@ -110,8 +144,8 @@ XJIM::ConversationList XJIM::getConversations()
 int64_t XJIM::getConversationsUnReadCount()
 {
     const auto recents = XJDataHelper::getRecents();
-    const auto userCounts = XJDataHelper::getUnReadMessageCount();
-    const auto groupCounts = XJDataHelper::getUnReadGroupMessageCount();
+    const UnreadCounts userCounts(XJDataHelper::getUnReadMessageCount(), "fromID");
+    const UnreadCounts groupCounts(XJDataHelper::getUnReadGroupMessageCount(), "fromGroupID");
     const auto groups = XJDataHelper::getRecentsGroupInfos();
 
     int64_t total = 0;
@@ -119,9 +153,9 @@ int64_t XJIM::getConversationsUnReadCount()
         if (!recent)
             continue;
         if (isType(*recent, XJMessage::MSGTYPE_MSG()))
-            total += getUnreadMsgCount_withArray(recent->ID(), userCounts);
+            total += userCounts.of(recent->ID());
         else if (isType(*recent, XJMessage::MSGTYPE_GROUP()) && find(groups, recent->ID()))
-            total += getUnreadGroupMsgCount_withArray(recent->ID(), groupCounts);
+            total += groupCounts.of(recent->ID());
         else if (isType(*recent, XJMessage::MSGTYPE_MSEND()))
             total += XJDataHelper::getUnReadMassMessageCount();
         else if (isType(*recent, XJMessage::MSGTYPE_FRIENDINVITE()))

@@ -17,6 +17,7 @@
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
@@ -149,6 +150,14 @@ void BM_ConversationListRebuild(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(shown.board->conversationArray().size());
 }
 BENCHMARK(BM_ConversationListRebuild)->Unit(benchmark::kMillisecond);
+
+// The part of a rebuild that reads the store: the rows with their names and unread counts.
+void BM_ConversationsFromTheStore(benchmark::State& state)
+{
+    home();
+    for (auto _ : state) benchmark::DoNotOptimize(XJIM::getInstance().getConversations());
+}
+BENCHMARK(BM_ConversationsFromTheStore)->Unit(benchmark::kMillisecond);
 
 void BM_OfflineBurstOf5000Messages(benchmark::State& state)
 {
