@@ -4,6 +4,9 @@
 
 #include <climits>
 
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/Uuid.h"
+
 namespace oskit::device {
 
 namespace {
@@ -22,6 +25,15 @@ UIDevice& UIDevice::currentDevice() {
 void UIDevice::reset() {
   name_ = hostName();
   systemVersion_ = "12.0";
+  identifierForVendor_ = oskit::Uuid::v4Text();
+  proximityMonitoring_ = false;
+  proximityState_ = false;
+}
+
+void UIDevice::setProximityState(bool near) {
+  if (!proximityMonitoring_ || near == proximityState_) return;
+  proximityState_ = near;
+  oskit::NotificationCenter::defaultCenter().post(UIDeviceProximityStateDidChangeNotification);
 }
 
 }  // namespace oskit::device

@@ -11,10 +11,20 @@ class UIDevice {
 
   const std::string& name() const { return name_; }
   const std::string& systemVersion() const { return systemVersion_; }
+  // This installation's identifier (a UUID text), the same for the life of the process.
+  const std::string& identifierForVendor() const { return identifierForVendor_; }
+  // Proximity sensor: monitoring is switched on by the app, the state is set by a test and
+  // announced as UIDeviceProximityStateDidChangeNotification while monitoring is on.
+  static constexpr const char* UIDeviceProximityStateDidChangeNotification = "UIDeviceProximityStateDidChangeNotification";
+  bool isProximityMonitoringEnabled() const { return proximityMonitoring_; }
+  void setProximityMonitoringEnabled(bool on) { proximityMonitoring_ = on; }
+  bool proximityState() const { return proximityState_; }
 
   // Test side
   void setName(std::string name) { name_ = std::move(name); }
   void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+  void setIdentifierForVendor(std::string identifier) { identifierForVendor_ = std::move(identifier); }
+  void setProximityState(bool near);
   void reset();
 
  private:
@@ -22,6 +32,9 @@ class UIDevice {
 
   std::string name_;
   std::string systemVersion_;
+  std::string identifierForVendor_;
+  bool proximityMonitoring_ = false;
+  bool proximityState_ = false;
 };
 
 }  // namespace oskit::device

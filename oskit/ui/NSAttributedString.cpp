@@ -9,7 +9,7 @@ namespace oskit::ui {
 
 NSAttributedString::NSAttributedString(std::string text, NSTextAttributes attributes) : text_(std::move(text)) {
   if (attributes.font || attributes.foregroundColor || attributes.backgroundColor || attributes.underline ||
-      attributes.attachment)
+      attributes.attachment || attributes.textAttachment)
     runs_.push_back({{0, length()}, std::move(attributes)});
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oskit/ui/CGGeometry.h"
+#include "oskit/ui/NSTextAttachment.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UIImage.h"
@@ -27,6 +28,9 @@ struct NSTextAttributes {
   // A picture drawn in place of the run's one character (U+FFFC), standing on the baseline.
   std::shared_ptr<UIImage> attachment;
   CGSize attachmentSize;
+  // The attachment object of the run's character, kept with the text (the picture to draw is
+  // `attachment` above).
+  std::shared_ptr<NSTextAttachment> textAttachment;
 };
 
 // The character that an attachment replaces.

@@ -1,0 +1,190 @@
+#include "oskit/device/AudioFileCodec.h"
+
+#include <fstream>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace oskit::device {
+
+namespace {
+
+struct FormatInput {
+  AVFormatContext* context = nullptr;
+  ~FormatInput() { avformat_close_input(&context); }
+};
+struct CodecContext {
+  AVCodecContext* context = nullptr;
+  ~CodecContext() { avcodec_free_context(&context); }
+};
+struct Frame {
+  AVFrame* frame = av_frame_alloc();
+  ~Frame() { av_frame_free(&frame); }
+};
+struct Packet {
+  AVPacket* packet = av_packet_alloc();
+  ~Packet() { av_packet_free(&packet); }
+};
+struct Resampler {
+  SwrContext* context = nullptr;
+  ~Resampler() { swr_free(&context); }
+};
+struct FormatOutput {
+  AVFormatContext* context = nullptr;
+  bool opened = false;
+  ~FormatOutput() {
+    if (opened) avio_closep(&context->pb);
+    avformat_free_context(context);
+  }
+};
+
+// Converts one decoded frame (or the resampler's tail for a null frame) and appends it.
+bool appendConverted(SwrContext* resampler, const AVFrame* frame, int outRate, int inRate, std::vector<std::int16_t>& out) {
+  const int inSamples = frame ? frame->nb_samples : 0;
+  const int capacity = static_cast<int>(av_rescale_rnd(swr_get_delay(resampler, inRate) + inSamples, outRate, inRate,
+                                                       AV_ROUND_UP));
+  if (capacity <= 0) return true;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(capacity));
+  auto* target = reinterpret_cast<uint8_t*>(out.data() + at);
+  const int converted = swr_convert(resampler, &target, capacity, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                                    inSamples);
+  if (converted < 0) return false;
+  out.resize(at + static_cast<std::size_t>(converted));
+  return true;
+}
+
+}  // namespace
+
+std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, int sampleRate) {
+  FormatInput input;
+  if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+  if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
+  const AVCodec* decoder = nullptr;
+  const int stream = av_find_best_stream(input.context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (stream < 0 || !decoder) return std::nullopt;
+  CodecContext codec;
+  codec.context = avcodec_alloc_context3(decoder);
+  if (!codec.context || avcodec_parameters_to_context(codec.context, input.context->streams[stream]->codecpar) < 0 ||
+      avcodec_open2(codec.context, decoder, nullptr) < 0)
+    return std::nullopt;
+
+  AudioSamples samples;
+  samples.sampleRate = sampleRate > 0 ? sampleRate : codec.context->sample_rate;
+  Resampler resampler;
+  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+  if (swr_alloc_set_opts2(&resampler.context, &mono, AV_SAMPLE_FMT_S16, samples.sampleRate, &codec.context->ch_layout,
+                          codec.context->sample_fmt, codec.context->sample_rate, 0, nullptr) < 0 ||
+      swr_init(resampler.context) < 0)
+    return std::nullopt;
+
+  Packet packet;
+  Frame frame;
+  auto drain = [&]() {
+    while (avcodec_receive_frame(codec.context, frame.frame) == 0) {
+      if (!appendConverted(resampler.context, frame.frame, samples.sampleRate, codec.context->sample_rate, samples.mono))
+        return false;
+      av_frame_unref(frame.frame);
+    }
+    return true;
+  };
+  while (av_read_frame(input.context, packet.packet) >= 0) {
+    const bool ours = packet.packet->stream_index == stream;
+    if (ours && avcodec_send_packet(codec.context, packet.packet) < 0) {
+      av_packet_unref(packet.packet);
+      return std::nullopt;
+    }
+    av_packet_unref(packet.packet);
+    if (ours && !drain()) return std::nullopt;
+  }
+  avcodec_send_packet(codec.context, nullptr);
+  if (!drain()) return std::nullopt;
+  if (!appendConverted(resampler.context, nullptr, samples.sampleRate, codec.context->sample_rate, samples.mono))
+    return std::nullopt;
+  return samples;
+}
+
+bool AudioFileCodec::encodeAacFile(const AudioSamples& samples, const std::string& path) {
+  if (samples.sampleRate <= 0) return false;
+  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (!encoder) return false;
+  FormatOutput output;
+  if (avformat_alloc_output_context2(&output.context, nullptr, "ipod", path.c_str()) < 0 || !output.context) return false;
+  AVStream* stream = avformat_new_stream(output.context, nullptr);
+  CodecContext codec;
+  codec.context = avcodec_alloc_context3(encoder);
+  if (!stream || !codec.context) return false;
+  codec.context->sample_fmt = AV_SAMPLE_FMT_FLTP;  // the only input the built-in AAC encoder takes
+  codec.context->sample_rate = samples.sampleRate;
+  codec.context->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+  codec.context->bit_rate = 32000;
+  codec.context->time_base = AVRational{1, samples.sampleRate};
+  if (output.context->oformat->flags & AVFMT_GLOBALHEADER) codec.context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (avcodec_open2(codec.context, encoder, nullptr) < 0) return false;
+  if (avcodec_parameters_from_context(stream->codecpar, codec.context) < 0) return false;
+  stream->time_base = codec.context->time_base;
+  if (avio_open(&output.context->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+  output.opened = true;
+  if (avformat_write_header(output.context, nullptr) < 0) return false;
+
+  Packet packet;
+  auto writePackets = [&]() {
+    int result;
+    while ((result = avcodec_receive_packet(codec.context, packet.packet)) == 0) {
+      av_packet_rescale_ts(packet.packet, codec.context->time_base, stream->time_base);
+      packet.packet->stream_index = stream->index;
+      if (av_interleaved_write_frame(output.context, packet.packet) < 0) return false;
+    }
+    return result == AVERROR(EAGAIN) || result == AVERROR_EOF;
+  };
+  const int frameSize = codec.context->frame_size > 0 ? codec.context->frame_size : 1024;
+  Frame frame;
+  std::int64_t pts = 0;
+  for (std::size_t at = 0; at < samples.mono.size(); at += static_cast<std::size_t>(frameSize)) {
+    const int count = static_cast<int>(std::min<std::size_t>(frameSize, samples.mono.size() - at));
+    frame.frame->nb_samples = count;
+    frame.frame->format = codec.context->sample_fmt;
+    frame.frame->sample_rate = codec.context->sample_rate;
+    av_channel_layout_copy(&frame.frame->ch_layout, &codec.context->ch_layout);
+    if (av_frame_get_buffer(frame.frame, 0) < 0) return false;
+    auto* target = reinterpret_cast<float*>(frame.frame->data[0]);
+    for (int i = 0; i < count; ++i) target[i] = samples.mono[at + static_cast<std::size_t>(i)] / 32768.0f;
+    frame.frame->pts = pts;
+    pts += count;
+    const bool sent = avcodec_send_frame(codec.context, frame.frame) >= 0;
+    av_frame_unref(frame.frame);
+    if (!sent || !writePackets()) return false;
+  }
+  if (avcodec_send_frame(codec.context, nullptr) < 0 || !writePackets()) return false;
+  return av_write_trailer(output.context) >= 0;
+}
+
+bool AudioFileCodec::writeWavFile(const AudioSamples& samples, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) return false;
+  auto le32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+  auto le16 = [&](std::uint16_t v) { out.put(static_cast<char>(v & 0xFF)); out.put(static_cast<char>(v >> 8)); };
+  const auto dataBytes = static_cast<std::uint32_t>(samples.mono.size() * 2);
+  out.write("RIFF", 4);
+  le32(36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  le32(16);
+  le16(1);
+  le16(1);
+  le32(static_cast<std::uint32_t>(samples.sampleRate));
+  le32(static_cast<std::uint32_t>(samples.sampleRate * 2));
+  le16(2);
+  le16(16);
+  out.write("data", 4);
+  le32(dataBytes);
+  for (std::int16_t sample : samples.mono) le16(static_cast<std::uint16_t>(sample));
+  return static_cast<bool>(out);
+}
+
+}  // namespace oskit::device

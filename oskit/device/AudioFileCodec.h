@@ -1,0 +1,29 @@
+#pragma once
+// Reading any audio file into mono 16-bit samples, and writing samples as an AAC track in an
+// MPEG-4 file: what the file-backed microphone and loudspeaker stand on (FFmpeg's libraries).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oskit::device {
+
+struct AudioSamples {
+  int sampleRate = 0;
+  std::vector<std::int16_t> mono;
+
+  double duration() const { return sampleRate > 0 ? static_cast<double>(mono.size()) / sampleRate : 0; }
+};
+
+class AudioFileCodec {
+ public:
+  // The file's first audio stream, mixed to one channel at the given rate (its own rate for 0).
+  // Absent when the file cannot be opened or holds no audio.
+  static std::optional<AudioSamples> decodeMono(const std::string& path, int sampleRate = 0);
+  // An ".m4a" file with one AAC channel at the samples' rate; false when it cannot be written.
+  static bool encodeAacFile(const AudioSamples& samples, const std::string& path);
+  // A 16-bit PCM WAV file.
+  static bool writeWavFile(const AudioSamples& samples, const std::string& path);
+};
+
+}  // namespace oskit::device

@@ -1,0 +1,10 @@
+#include "oskit/device/AudioInputDevice.h"
+
+namespace oskit::device {
+
+AudioInputDevice& AudioInputDevice::shared() {
+  static AudioInputDevice device;
+  return device;
+}
+
+}  // namespace oskit::device
