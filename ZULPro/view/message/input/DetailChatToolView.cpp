@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <json/value.h>
 
+#include "ZULPro/common/AppLook.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
@@ -30,13 +31,6 @@ constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 CGRect screenBounds() { return oskit::ui::UIScreen::mainScreen().bounds(); }
-
-bool isNotchedScreen()
-{
-    const auto size = screenBounds().size;
-    const auto is = [&](double w, double h) { return size.width == w && size.height == h; };
-    return is(375, 812) || is(812, 375) || is(414, 896) || is(896, 414);
-}
 
 std::shared_ptr<UIButton> barButton(const std::string& image)
 {
@@ -384,7 +378,7 @@ void DetailChatToolView::KeyboardChangeWithHeight_Duration_forHiden(double heigh
     if (!hiding) {
         if (mAttachmentButton_) mAttachmentButton_->setSelected(false);
         mAttachmentBoardView_->setHidden(true);
-        const double shown = barHeight() + height - (isNotchedScreen() ? kNotchedInset : 0);
+        const double shown = barHeight() + height - (AppLook::isNotchedScreen() ? kNotchedInset : 0);
         report(shown, duration);
         showHeight_ = shown;
         if (emoticonsOpen) {

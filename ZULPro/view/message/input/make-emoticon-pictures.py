@@ -84,7 +84,7 @@ PICTURES = {
     "jttoolbar_speech.png": (13, 36, lambda: rounded(13, 36, (250, 250, 250, 255), (190, 190, 195, 255))),
     "jttoolbar_speech_active.png": (13, 36, lambda: rounded(13, 36, (210, 212, 218, 255), (160, 160, 165, 255))),
     # The recording display: a microphone and eight loudness levels.
-    "icon_speechBox.png": (108, 108, lambda: canvas(108, 108, lambda x, y: (255, 255, 255, 220) if (abs(x - 36) < 12 and 14 < y < 70) or (abs(x - 36) < 2 and 70 <= y < 90) or (20 < x < 52 and 88 <= y < 92) else (0, 0, 0, 0))),
+    "icon_speechBox.png": (108, 108, lambda: canvas(108, 108, lambda x, y: (255, 255, 255, 220) if (abs(x - 24) < 12 and 14 < y < 70) or (abs(x - 24) < 2 and 70 <= y < 90) or (8 < x < 40 and 88 <= y < 92) else (0, 0, 0, 0))),
 }
 for step in range(8):
     PICTURES["recoder%s.png" % (step or "")] = (26, 80, lambda step=step: level(step + 1))

@@ -58,9 +58,15 @@ public:
 
     ElasticTextView& field() const { return *panel.lock()->toolBar()->inputTextView(); }
 
-    void chatToolView_willChangeShowHeight_duration(DetailChatToolView&, double height, double duration) override
+    // Shows the panel's top part, as the chat screen slides it.
+    void chatToolView_willChangeShowHeight_duration(DetailChatToolView& view, double height, double duration) override
     {
         heights.emplace_back(height, duration);
+        if (view.superview()) {
+            auto placed = view.frame();
+            placed.origin.y = view.superview()->bounds().size.height - height;
+            view.setFrame(placed);
+        }
     }
     void chatToolView_attachmentItemPressedAtIndex(DetailChatToolView&, unsigned long index) override
     {
@@ -131,7 +137,7 @@ protected:
     void makePanel(const std::function<void(DetailChatToolView&)>& flags = {})
     {
         const auto size = chatView->bounds().size;
-        panel = DetailChatToolView::initWithFrame({{0, size.height - 49}, {size.width, 100}});
+        panel = DetailChatToolView::initWithFrame({{0, size.height - 48}, {size.width, 100}});
         if (flags) flags(*panel);
         panel->delegate = owner;
         panel->myDelegate = owner;

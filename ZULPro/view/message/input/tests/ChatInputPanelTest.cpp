@@ -48,7 +48,6 @@ TEST_F(ChatInputPanel, GridFollowsTheFlagsAndTheSealedMode)
     ASSERT_NE(video, nullptr);
     ASSERT_TRUE(UITestDriver::tap(*video));
     EXPECT_EQ(owner->attachmentItems, (std::vector<unsigned long>{6}));
-    ASSERT_TRUE(UITestDriver::tap(*panel->mAttachmentButton()));
     ASSERT_TRUE(UITestDriver::tap(*panel->mAttachmentBoardView()->subviews()[0]));  // the sealed switch
     EXPECT_TRUE(panel->mIsSignMode());
     EXPECT_EQ(gridTitles(*panel), (std::vector<std::string>{"Exit sealed messages"}));
@@ -99,8 +98,7 @@ TEST_F(ChatInputPanel, TextGrowsTheBarAndVoiceModeBringsItBack)
     owner->heights.clear();
     const double panelTop = panel->frame().origin.y;
     ASSERT_TRUE(UITestDriver::typeText("one"));
-    field().internalTextView()->insertText("\n");  // a pasted line break: the return key sends
-    field().internalTextView()->insertText("two");
+    field().internalTextView()->insertText("\ntwo");  // pasted: only the return key alone sends
     const double grown = panel->toolBar()->frame().size.height - 48;
     ASSERT_GT(grown, 10);
     EXPECT_EQ(owner->heights.back().second, 0);
@@ -116,6 +114,7 @@ TEST_F(ChatInputPanel, TextGrowsTheBarAndVoiceModeBringsItBack)
     EXPECT_TRUE(field().isFirstResponder());
 
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(UITestDriver::deleteBackward());
+    EXPECT_TRUE(owner->sentTexts.empty());
     EXPECT_EQ(panel->toolBar()->frame().size.height, 48);
     EXPECT_EQ(realText(), "one");
 }

@@ -43,9 +43,11 @@ TEST_F(HoldToTalk, ReleasedAfterFiveSecondsTheClipGoesToTheOwner)
     EXPECT_EQ(hudAlpha(), 1);
     EXPECT_EQ(tip(), "Slide up to cancel");
     press();  // a second finger starts nothing
-    settle(5000);
-    EXPECT_EQ(panel->recoderControl()->mRecordTimeLabel_()->text(), "0:05");
+    settle(2500);
     EXPECT_GT(panel->recoderControl()->shownLevelIndex(), 0u);  // the tone is loud
+    settle(2500);
+    EXPECT_EQ(panel->recoderControl()->mRecordTimeLabel_()->text(), "0:05");
+    EXPECT_EQ(panel->recoderControl()->shownLevelIndex(), 0u);  // and then it is over
     release();
     settle();
     ASSERT_EQ(owner->sentSounds.size(), 1u);
