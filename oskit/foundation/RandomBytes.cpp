@@ -1,9 +1,19 @@
 #include "oskit/foundation/RandomBytes.h"
 
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <climits>
 #include <stdexcept>
+
+namespace {
+
+// Transfer and network workers may still be using OpenSSL when the process exits; its exit-time
+// clean-up would free the locks under them. It is turned off here, at start-up, before anything
+// else initialises the library (the first initialisation decides).
+[[maybe_unused]] const bool kOpenSslOutlivesExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+
+}  // namespace
 
 namespace oskit {
 
