@@ -10,6 +10,7 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
 #include "oskit/board/Board.h"
 #include "oskit/device/CrashReporter.h"
 #include "oskit/device/RemoteNotifications.h"
@@ -70,6 +71,7 @@ void AppDelegate::reset()
 void AppDelegate::load()
 {
     UIViewControllerSwizzling::install();
+    ExpressionChatInputBoard::install();  // the chat input's emoticon board
     registerForRemoteNotification();
     startCrashReporter();
     const std::optional<std::string> bundleID = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleIdentifier");

@@ -11,6 +11,7 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
 #include "oskit/board/BoardReachability.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -88,6 +89,14 @@ TEST_F(AppShellTest, LaunchRegistersWithTheMessagingLayerUnderOneLastingDeviceId
     SetUp();
     launch();
     EXPECT_EQ(defaults->stringForKey("IMSDK_deviceUUID"), identifier);
+}
+
+TEST_F(AppShellTest, ChatInputPanelsGetTheEmoticonKeyboardsAsTheirBoard)
+{
+    EXPECT_EQ(ChatInputEmoticonBoard::make({{0, 0}, {375, 216}}, {}), nullptr);
+    launch();
+    const auto board = ChatInputEmoticonBoard::make({{0, 0}, {375, 216}}, {});
+    EXPECT_NE(std::dynamic_pointer_cast<ExpressionChatInputBoard>(board), nullptr);
 }
 
 TEST_F(AppShellTest, PushRegistrationFollowsTheSystemVersion)
