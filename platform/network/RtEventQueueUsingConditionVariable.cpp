@@ -11,14 +11,15 @@ CRtEventQueueUsingConditionVariable::~CRtEventQueueUsingConditionVariable()
 
 RtResult CRtEventQueueUsingConditionVariable::PostEvent(IRtEvent* aEvent, int aPriority)
 {
+    // Signalled under the lock: once it is released the owner may take the event, end its thread
+    // and destroy this queue, so nothing of the queue may be touched after that.
+    CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
     if (aEvent) {
-        CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
         const RtResult rv = CRtEventQueueBase::PostEvent(aEvent, aPriority);
         if (rv != RT_OK)
             return rv;
     } else {
         // Remembered, so that a wake-up sent while the owner is not waiting yet is not lost.
-        CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
         m_bWakeUpPending = true;
     }
     m_Condition.Signal();
