@@ -33,6 +33,10 @@ std::shared_ptr<UITextField> UIAlertView::textFieldAtIndex(size_t index) const {
 void UIAlertView::show() {
   UIWindow* window = UIApplication::sharedApplication().keyWindow();
   UIViewController* top = window ? window->topmostViewController() : nullptr;
+  // A key window without controllers (a full-screen viewer) leaves the alert to the highest
+  // window that has one.
+  auto windows = UIApplication::sharedApplication().windows();
+  for (auto it = windows.rbegin(); !top && it != windows.rend(); ++it) top = (*it)->topmostViewController();
   if (!top || controller_) return;
   controller_ = UIAlertController::alertControllerWithTitle_message_preferredStyle(title_, message_,
                                                                                    UIAlertControllerStyle::alert);

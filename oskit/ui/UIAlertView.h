@@ -1,6 +1,7 @@
 #pragma once
 // The older alert with a delegate: buttons numbered from the cancel button (0, when there is
-// one) through the other buttons; shown over the key window's topmost controller.
+// one) through the other buttons; shown over the key window's topmost controller, else over the
+// highest window's that has one.
 #include <memory>
 #include <optional>
 #include <string>

@@ -34,4 +34,24 @@ bool UIControl::handleTap(CGPoint) {
   return true;
 }
 
+void UIControl::sendTouchActions(const std::vector<UITouch>& touches, const UIEvent& event, unsigned insideEvents,
+                                 unsigned outsideEvents) {
+  if (!enabled_ || touches.empty()) return;
+  currentEvent_ = event;
+  CGPoint at = touches.front().locationInView(this);
+  sendActionsForControlEvents(pointInside(at) ? insideEvents : outsideEvents);
+}
+
+void UIControl::touchesBegan_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) {
+  sendTouchActions(touches, event, UIControlEventTouchDown, UIControlEventTouchDown);
+}
+
+void UIControl::touchesMoved_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) {
+  sendTouchActions(touches, event, UIControlEventTouchDragInside, UIControlEventTouchDragOutside);
+}
+
+void UIControl::touchesEnded_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) {
+  sendTouchActions(touches, event, UIControlEventTouchUpInside, UIControlEventTouchUpOutside);
+}
+
 }  // namespace oskit::ui

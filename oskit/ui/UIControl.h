@@ -22,6 +22,7 @@ enum UIControlEvents : unsigned {
   UIControlEventTouchDragOutside = 1 << 3,
   UIControlEventTouchUpInside = 1 << 6,
   UIControlEventTouchUpOutside = 1 << 7,
+  UIControlEventAllTouchEvents = 0x0FFF,
   UIControlEventValueChanged = 1 << 12,
   UIControlEventEditingDidBegin = 1 << 16,
   UIControlEventEditingChanged = 1 << 17,
@@ -79,13 +80,24 @@ class UIControl : public UIView {
 
   // A tap on an enabled control is a touch-up inside.
   bool handleTap(CGPoint point) override;
+  // A finger on an enabled control: touch down, drags inside or outside, touch up inside or
+  // outside; the event of the touch is the one last reported (see currentEvent).
+  void touchesBegan_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) override;
+  void touchesMoved_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) override;
+  void touchesEnded_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) override;
+  // The touch event being handled while an action runs.
+  const UIEvent& currentEvent() const { return currentEvent_; }
 
  private:
   struct Binding {
     Action action;
     unsigned events;
   };
+  void sendTouchActions(const std::vector<UITouch>& touches, const UIEvent& event, unsigned insideEvents,
+                        unsigned outsideEvents);
+
   std::vector<Binding> bindings_;
+  UIEvent currentEvent_;
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;

@@ -20,6 +20,18 @@ UIResponder::~UIResponder() {
   if (firstResponder() == this) firstResponder() = nullptr;
 }
 
+void UIResponder::touchesBegan_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) {
+  if (UIResponder* next = nextResponder()) next->touchesBegan_withEvent(touches, event);
+}
+
+void UIResponder::touchesMoved_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) {
+  if (UIResponder* next = nextResponder()) next->touchesMoved_withEvent(touches, event);
+}
+
+void UIResponder::touchesEnded_withEvent(const std::vector<UITouch>& touches, const UIEvent& event) {
+  if (UIResponder* next = nextResponder()) next->touchesEnded_withEvent(touches, event);
+}
+
 std::vector<std::string> UIResponder::classChain() const {
   std::vector<std::string> chain;
   appendClassChain(chain);

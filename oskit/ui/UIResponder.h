@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "oskit/ui/UISignal.h"
+#include "oskit/ui/UITouch.h"
 
 namespace oskit::ui {
 
@@ -25,6 +26,12 @@ class UIResponder : public std::enable_shared_from_this<UIResponder> {
   bool isKindOfClass(const std::string& name) const;
 
   virtual UIResponder* nextResponder() const { return nullptr; }
+
+  // Fingers touching, moving and lifting; a responder that does not handle them passes them on
+  // along the responder chain.
+  virtual void touchesBegan_withEvent(const std::vector<UITouch>& touches, const UIEvent& event);
+  virtual void touchesMoved_withEvent(const std::vector<UITouch>& touches, const UIEvent& event);
+  virtual void touchesEnded_withEvent(const std::vector<UITouch>& touches, const UIEvent& event);
 
   // Edit-menu actions (named like "copyMenuClick"): which the responder offers, and doing one.
   virtual bool canPerformAction(const std::string& action) const { return false; }

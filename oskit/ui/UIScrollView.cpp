@@ -105,4 +105,13 @@ void UIScrollView::setZoomScale(CGFloat scale) {
   d->scrollViewDidZoom(*this);
 }
 
+void UIScrollView::zoomToRect_animated(CGRect rect, bool) {
+  if (rect.size.width <= 0 || rect.size.height <= 0) return;
+  CGSize size = bounds().size;
+  setZoomScale(std::min(size.width / rect.size.width, size.height / rect.size.height));
+  CGPoint max = maximumContentOffset();
+  setContentOffset({std::clamp(rect.origin.x * zoomScale_, 0.0, std::max(0.0, max.x)),
+                    std::clamp(rect.origin.y * zoomScale_, 0.0, std::max(0.0, max.y))});
+}
+
 }  // namespace oskit::ui

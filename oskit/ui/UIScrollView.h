@@ -47,6 +47,9 @@ class UIScrollView : public UIView {
 
   CGFloat zoomScale() const { return zoomScale_; }
   void setZoomScale(CGFloat scale);
+  // Zooms so that the rectangle (in the zoomed view's unzoomed coordinates) fills the bounds as
+  // far as the scale limits allow, and scrolls to it.
+  void zoomToRect_animated(CGRect rect, bool animated);
   CGFloat minimumZoomScale() const { return minimumZoomScale_; }
   void setMinimumZoomScale(CGFloat s) { minimumZoomScale_ = s; }
   CGFloat maximumZoomScale() const { return maximumZoomScale_; }

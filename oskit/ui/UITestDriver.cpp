@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIGestureRecognizer.h"
 #include "oskit/ui/UIPanGestureRecognizer.h"
 #include "oskit/ui/UIPinchGestureRecognizer.h"
 #include "oskit/ui/UIScrollView.h"
+#include "oskit/ui/UITapGestureRecognizer.h"
 #include "oskit/ui/UITabBar.h"
 #include "oskit/ui/UIKeyInput.h"
 #include "oskit/ui/UITableView.h"
@@ -45,12 +47,29 @@ UIView* rootOf(UIView& view) {
   return root;
 }
 
-// Recognisers of the kind on the view and its superviews, nearest first.
-std::shared_ptr<UIGestureRecognizer> recognizerFor(UIView* hit, UIGestureKind kind) {
+int tapsRequired(const UIGestureRecognizer& recognizer) {
+  auto* tap = dynamic_cast<const UITapGestureRecognizer*>(&recognizer);
+  return tap ? tap->numberOfTapsRequired() : 1;
+}
+
+// Recognisers of the kind on the view and its superviews, nearest first; taps by their count.
+std::shared_ptr<UIGestureRecognizer> recognizerFor(UIView* hit, UIGestureKind kind, int taps = 1) {
   for (UIView* v = hit; v; v = v->superview())
     for (auto& r : v->gestureRecognizers())
-      if (r->kind() == kind && r->accepts(hit)) return r;
+      if (r->kind() == kind && r->accepts(hit) && (kind != UIGestureKind::tap || tapsRequired(*r) == taps)) return r;
   return nullptr;
+}
+
+// The finger put down by touchDown, while it is on the screen.
+struct FingerOnScreen {
+  std::shared_ptr<UIView> hit;
+  std::weak_ptr<UIView> reference;
+  CGPoint windowPoint;
+};
+
+std::optional<FingerOnScreen>& finger() {
+  static std::optional<FingerOnScreen> current;
+  return current;
 }
 
 UIView* hitAt(UIView& view, CGPoint pointInView, CGPoint& windowPoint) {
@@ -219,6 +238,53 @@ bool UITestDriver::longPressAtPoint(UIView& view, CGPoint pointInView) {
   recognizer->fire(UIGestureRecognizerState::began, windowPoint);
   recognizer->fire(UIGestureRecognizerState::ended, windowPoint);
   return true;
+}
+
+bool UITestDriver::doubleTapAtPoint(UIView& view, CGPoint pointInView) {
+  CGPoint windowPoint;
+  UIView* hit = hitAt(view, pointInView, windowPoint);
+  if (!hit) return false;
+  auto recognizer = recognizerFor(hit, UIGestureKind::tap, 2);
+  if (!recognizer) return tapAt(view, pointInView) && tapAt(view, pointInView);
+  recognizer->fire(UIGestureRecognizerState::ended, windowPoint);
+  return true;
+}
+
+bool UITestDriver::touchDown(UIView& view, CGPoint pointInView) {
+  CGPoint windowPoint;
+  UIView* hit = hitAt(view, pointInView, windowPoint);
+  if (!hit) return false;
+  finger() = FingerOnScreen{std::static_pointer_cast<UIView>(hit->shared_from_this()),
+                            std::static_pointer_cast<UIView>(view.shared_from_this()), windowPoint};
+  UIEvent event{{UITouch(windowPoint, windowPoint)}};
+  hit->touchesBegan_withEvent(event.touches, event);
+  return true;
+}
+
+bool UITestDriver::touchMove(CGPoint pointInView) {
+  auto reference = finger() ? finger()->reference.lock() : nullptr;
+  if (!reference) return false;
+  CGPoint windowPoint = reference->convertPoint_toView(pointInView, nullptr);
+  UIEvent event{{UITouch(windowPoint, finger()->windowPoint)}};
+  finger()->windowPoint = windowPoint;
+  auto hit = finger()->hit;
+  hit->touchesMoved_withEvent(event.touches, event);
+  return true;
+}
+
+bool UITestDriver::touchUp() {
+  if (!finger()) return false;
+  FingerOnScreen lifted = *finger();
+  finger().reset();
+  UIEvent event{{UITouch(lifted.windowPoint, lifted.windowPoint)}};
+  lifted.hit->touchesEnded_withEvent(event.touches, event);
+  return true;
+}
+
+bool UITestDriver::drawStroke(UIView& view, const std::vector<CGPoint>& pointsInView) {
+  if (pointsInView.empty() || !touchDown(view, pointsInView.front())) return false;
+  for (size_t i = 1; i < pointsInView.size(); ++i) touchMove(pointsInView[i]);
+  return touchUp();
 }
 
 bool UITestDriver::longPress(UIView& view) { return longPressAtPoint(view, centerOf(view)); }

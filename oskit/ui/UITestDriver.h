@@ -38,10 +38,19 @@ class UITestDriver {
   // Swipe recognisers take it first; a table row swiped left shows its actions; a paging
   // scroll view turns one page.
   static bool swipe(UIView& view, UISwipeGestureRecognizerDirection direction);
+  // Two taps in a row: a double-tap recogniser takes them, else they are two taps.
+  static bool doubleTapAtPoint(UIView& view, CGPoint pointInView);
   static bool longPress(UIView& view);
   static bool longPressAtPoint(UIView& view, CGPoint pointInView);
   static bool pinch(UIView& view, CGFloat scale);
   static bool pan(UIView& view, CGFloat dx, CGFloat dy);
+  // One finger: put down on the view at a point (false when nothing is hit), moved to points
+  // given in the same view's coordinates, lifted. The view hit first hears the whole touch.
+  static bool touchDown(UIView& view, CGPoint pointInView);
+  static bool touchMove(CGPoint pointInView);
+  static bool touchUp();
+  // A whole stroke: down at the first point, moved through the others, up at the last.
+  static bool drawStroke(UIView& view, const std::vector<CGPoint>& pointsInView);
 
  private:
   static bool tapAt(UIView& view, CGPoint pointInView);

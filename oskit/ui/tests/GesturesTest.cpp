@@ -6,7 +6,9 @@
 #include "oskit/ui/UIPinchGestureRecognizer.h"
 #include "oskit/ui/UIScrollView.h"
 #include "oskit/ui/UISwipeGestureRecognizer.h"
+#include "oskit/ui/UITapGestureRecognizer.h"
 #include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UIControl.h"
 
 using namespace oskit::ui;
 
@@ -88,4 +90,66 @@ TEST_F(GesturesTest, SwipeMatchesDirectionAndPagesScrollViewsWithoutRecognisers)
   EXPECT_EQ(pages->contentOffset().x, 375);
   UITestDriver::scroll(*pages, -200, 0);  // more than half a page rounds on to the next
   EXPECT_EQ(pages->contentOffset().x, 750);
+}
+
+TEST_F(GesturesTest, ADoubleTapGoesToTheDoubleTapRecogniserAndASingleTapPastIt) {
+  auto doubleTap = std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { seen.push_back("double"); });
+  doubleTap->setNumberOfTapsRequired(2);
+  auto inner = UIView::create(CGRectMake(0, 0, 100, 100));
+  area->addSubview(inner);
+  inner->addGestureRecognizer(doubleTap);
+  area->addGestureRecognizer(
+      std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { seen.push_back("single"); }));
+  ASSERT_TRUE(UITestDriver::tap(*inner));
+  ASSERT_TRUE(UITestDriver::doubleTapAtPoint(*inner, {50, 50}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"single", "double"}));
+}
+
+namespace {
+// Records the touches it hears, in its own coordinates.
+class TouchRecorder : public UIView {
+ public:
+  using UIView::UIView;
+  std::vector<std::string> heard;
+  void touchesBegan_withEvent(const std::vector<UITouch>& t, const UIEvent&) override { note("began", t); }
+  void touchesMoved_withEvent(const std::vector<UITouch>& t, const UIEvent&) override { note("moved", t); }
+  void touchesEnded_withEvent(const std::vector<UITouch>& t, const UIEvent&) override { note("ended", t); }
+
+ private:
+  void note(const std::string& phase, const std::vector<UITouch>& t) {
+    CGPoint p = t.front().locationInView(this), before = t.front().previousLocationInView(this);
+    heard.push_back(phase + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " from " +
+                    std::to_string(int(before.x)) + "," + std::to_string(int(before.y)));
+  }
+};
+}  // namespace
+
+TEST_F(GesturesTest, AFingerIsHeardByTheViewItTouchedAndUpTheChainPastViewsThatIgnoreIt) {
+  auto recorder = std::make_shared<TouchRecorder>(CGRectMake(10, 10, 200, 200));
+  area->addSubview(recorder);
+  auto child = UIView::create(CGRectMake(0, 0, 50, 50));  // handles nothing: the recorder hears it
+  recorder->addSubview(child);
+  ASSERT_TRUE(UITestDriver::drawStroke(*child, {{5, 5}, {20, 30}, {300, 40}}));
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"began 5,5 from 5,5", "moved 20,30 from 5,5",
+                                                       "moved 300,40 from 20,30", "ended 300,40 from 300,40"}));
+  EXPECT_FALSE(UITestDriver::touchMove({1, 1}));  // no finger on the screen
+}
+
+TEST_F(GesturesTest, AControlTellsTouchesAndDragsInsideFromOutside) {
+  auto control = std::make_shared<UIControl>(CGRectMake(0, 0, 100, 100));
+  area->addSubview(control);
+  control->addTarget_action_forControlEvents([&](UIControl&) { seen.push_back("down"); }, UIControlEventTouchDown);
+  control->addTarget_action_forControlEvents([&](UIControl&) { seen.push_back("drag in"); },
+                                             UIControlEventTouchDragInside);
+  control->addTarget_action_forControlEvents([&](UIControl&) { seen.push_back("drag out"); },
+                                             UIControlEventTouchDragOutside);
+  control->addTarget_action_forControlEvents([&](UIControl&) { seen.push_back("up out"); },
+                                             UIControlEventTouchUpOutside);
+  std::vector<double> ys;
+  control->addTarget_action_forControlEvents(
+      [&](UIControl& c) { ys.push_back(c.currentEvent().touches.front().locationInView(&c).y); },
+      UIControlEventAllTouchEvents);
+  ASSERT_TRUE(UITestDriver::drawStroke(*control, {{50, 50}, {50, 20}, {50, -10}}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag in", "drag out", "up out"}));
+  EXPECT_EQ(ys, (std::vector<double>{50, 20, -10, -10}));
 }
