@@ -56,4 +56,21 @@ size_t CLLocationManager::liveManagerCount() {
   return std::count_if(managers().begin(), managers().end(), [](const auto& weak) { return !weak.expired(); });
 }
 
+namespace {
+struct LocationPermission {
+  bool servicesEnabled = true;
+  CLAuthorizationStatus status = CLAuthorizationStatus::authorizedWhenInUse;
+};
+
+LocationPermission& permission() {
+  static LocationPermission current;
+  return current;
+}
+}  // namespace
+
+bool CLLocationManager::locationServicesEnabled() { return permission().servicesEnabled; }
+CLAuthorizationStatus CLLocationManager::authorizationStatus() { return permission().status; }
+void CLLocationManager::setLocationServicesEnabled(bool on) { permission().servicesEnabled = on; }
+void CLLocationManager::setAuthorizationStatus(CLAuthorizationStatus status) { permission().status = status; }
+
 }  // namespace oskit::device

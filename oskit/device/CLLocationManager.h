@@ -9,6 +9,8 @@
 
 namespace oskit::device {
 
+enum class CLAuthorizationStatus { notDetermined, restricted, denied, authorizedAlways, authorizedWhenInUse };
+
 class CLLocationManager : public std::enable_shared_from_this<CLLocationManager> {
  public:
   static std::shared_ptr<CLLocationManager> create();
@@ -22,6 +24,12 @@ class CLLocationManager : public std::enable_shared_from_this<CLLocationManager>
   void stopUpdatingLocation() { updating_ = false; }
   bool isUpdatingLocation() const { return updating_; }
   int authorizationRequestCount() const { return authorizationRequests_; }
+
+  // The device's location service switch and the app's permission; a test sets them.
+  static bool locationServicesEnabled();
+  static CLAuthorizationStatus authorizationStatus();
+  static void setLocationServicesEnabled(bool on);
+  static void setAuthorizationStatus(CLAuthorizationStatus status);
 
   // Test side: the device moved to a position, or locating failed.
   static void deliverLocation(const CLLocation& location);

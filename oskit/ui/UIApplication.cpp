@@ -32,7 +32,10 @@ void UIApplication::windowDidHide(UIWindow* window) {
   if (keyWindow_ == window) keyWindow_ = nullptr;
 }
 
-bool UIApplication::canOpenURL(const std::string& url) const { return url.find(':') != std::string::npos; }
+bool UIApplication::canOpenURL(const std::string& url) const {
+  if (url.find(':') == std::string::npos) return false;
+  return canOpenTest_ ? canOpenTest_(url) : true;
+}
 
 bool UIApplication::openURL(const std::string& url) {
   if (!canOpenURL(url)) return false;
@@ -91,6 +94,7 @@ void UIApplication::reset() {
   ignoringEvents_ = 0;
   openedURLs_.clear();
   urlHandler_ = nullptr;
+  canOpenTest_ = nullptr;
   delegate_.reset();
   state_ = UIApplicationState::active;
   UIKeyboard::reset();

@@ -60,6 +60,9 @@ class UIApplication {
   bool openURL(const std::string& url);
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
   void setURLHandler(std::function<bool(const std::string&)> handler) { urlHandler_ = std::move(handler); }
+  // Which addresses the phone can open (the apps installed for their schemes); without a test
+  // every address with a scheme can be opened.
+  void setCanOpenURLTest(std::function<bool(const std::string&)> test) { canOpenTest_ = std::move(test); }
 
   // Every visible window drawn in level order, at the screen's size and scale.
   std::shared_ptr<UIImage> snapshotScreen() const;
@@ -72,6 +75,7 @@ class UIApplication {
 
   std::vector<UIWindow*> windows_;
   UIWindow* keyWindow_ = nullptr;
+  std::function<bool(const std::string&)> canOpenTest_;
   long badge_ = 0;
   UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::defaultStyle;
   bool statusBarHidden_ = false;
