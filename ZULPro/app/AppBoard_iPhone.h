@@ -74,7 +74,7 @@ public:
     bool isMultiMediaChat() const override { return isMultiMediaChat_; }
     void setIsMultiMediaChat(bool on) { isMultiMediaChat_ = on; }
     bool isStatusBarHide() const { return isStatusBarHide_; }
-    void setIsStatusBarHide(bool on) { isStatusBarHide_ = on; }
+    void setIsStatusBarHide(bool on) override { isStatusBarHide_ = on; }
     bool reloadWebBoard() const { return reloadWebBoard_; }
     void setReloadWebBoard(bool on) override { reloadWebBoard_ = on; }
     const std::string& chatCmdGuig() const override { return chatCmdGuig_; }

@@ -27,6 +27,8 @@ public:
     }
     // Server clock minus device clock in milliseconds, taken at the last login.
     virtual std::int64_t timeDifference() const { return 0; }
+    // Full-screen recorders hide the status bar while they are up.
+    virtual void setIsStatusBarHide(bool) {}
 
     // "notify.AppBoard_iPhone.BADGE_CHANGE": screens post it after they change the icon badge.
     static const std::string& BADGE_CHANGE();

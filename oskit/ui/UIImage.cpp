@@ -63,7 +63,14 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& pat
 std::shared_ptr<UIImage> UIImage::imageWithData(const Bytes& data, double scale) {
   auto decoded = UIImageCodec::decode(data);
   if (decoded.frames.empty()) return nullptr;
-  if (decoded.frames.size() == 1) return std::make_shared<UIImage>(decoded.frames[0], scale);
+  if (decoded.frames.size() == 1) {
+    // EXIF orientations 1 to 8 in their order.
+    static constexpr UIImageOrientation kFromExif[] = {
+        UIImageOrientation::up,          UIImageOrientation::upMirrored,   UIImageOrientation::down,
+        UIImageOrientation::downMirrored, UIImageOrientation::leftMirrored, UIImageOrientation::right,
+        UIImageOrientation::rightMirrored, UIImageOrientation::left};
+    return std::make_shared<UIImage>(decoded.frames[0], scale, kFromExif[decoded.exifOrientation - 1]);
+  }
   std::vector<std::shared_ptr<UIImage>> frames;
   for (cairo_surface_t* frame : decoded.frames) frames.push_back(std::make_shared<UIImage>(frame, scale));
   return animatedImageWithImages_duration(std::move(frames), decoded.duration);

@@ -87,6 +87,7 @@ UIImageCodec::Decoded UIImageCodec::decode(const Bytes& data) {
     single = decodePNG(data);
   } else if (startsWith(data, {0xFF, 0xD8, 0xFF})) {
     single = decodeJPEG(data);
+    result.exifOrientation = jpegExifOrientation(data);
   } else if (startsWith(data, {'R', 'I', 'F', 'F'}) && startsWith(data, {'W', 'E', 'B', 'P'}, 8)) {
     single = decodeWebP(data);
   } else if (startsWith(data, {'G', 'I', 'F', '8'})) {
@@ -94,6 +95,39 @@ UIImageCodec::Decoded UIImageCodec::decode(const Bytes& data) {
   }
   if (single) result.frames.push_back(single);
   return result;
+}
+
+int UIImageCodec::jpegExifOrientation(const Bytes& data) {
+  // Every offset and length comes from the file: each read is checked against the end.
+  auto be16 = [&](size_t at) { return (data[at] << 8) | data[at + 1]; };
+  size_t at = 2;
+  while (at + 4 <= data.size() && data[at] == 0xFF) {
+    int marker = data[at + 1];
+    size_t length = be16(at + 2);
+    if (marker == 0xDA || marker == 0xD9 || length < 2 || at + 2 + length > data.size()) return 1;
+    size_t body = at + 4, end = at + 2 + length;
+    if (marker == 0xE1 && end - body >= 14 && std::memcmp(&data[body], "Exif\0\0", 6) == 0) {
+      size_t tiff = body + 6;
+      bool little = data[tiff] == 'I' && data[tiff + 1] == 'I';
+      if (!little && !(data[tiff] == 'M' && data[tiff + 1] == 'M')) return 1;
+      auto u16 = [&](size_t p) -> uint32_t { return little ? data[p] | (data[p + 1] << 8) : be16(p); };
+      auto u32 = [&](size_t p) -> uint32_t {
+        return little ? u16(p) | (u16(p + 2) << 16) : (u16(p) << 16) | u16(p + 2);
+      };
+      uint64_t ifd = tiff + uint64_t(u32(tiff + 4));
+      if (ifd + 2 > end) return 1;
+      uint32_t entries = u16(ifd);
+      for (uint32_t i = 0; i < entries && ifd + 2 + 12 * (i + 1) <= end; ++i) {
+        size_t entry = ifd + 2 + 12 * i;
+        if (u16(entry) != 0x0112) continue;
+        uint32_t value = u16(entry + 8);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+      }
+      return 1;
+    }
+    at = end;
+  }
+  return 1;
 }
 
 cairo_surface_t* UIImageCodec::decodePNG(const Bytes& data) {

@@ -13,6 +13,7 @@ class UIImageCodec {
   struct Decoded {
     std::vector<cairo_surface_t*> frames;  // the caller owns one reference to each
     double duration = 0;                   // seconds, for animated pictures
+    int exifOrientation = 1;               // how a camera's JPEG is turned, 1 to 8; 1 upright
   };
 
   // Pictures larger than this many pixels (an animated one: all its frames together) are refused
@@ -20,6 +21,8 @@ class UIImageCodec {
   static constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
 
   static Decoded decode(const Bytes& data);
+  // The orientation a JPEG's EXIF block gives (1 to 8), 1 when there is none or it is unreadable.
+  static int jpegExifOrientation(const Bytes& data);
   static Bytes encodePNG(cairo_surface_t* surface);
   static Bytes encodeJPEG(cairo_surface_t* surface, double quality);
 

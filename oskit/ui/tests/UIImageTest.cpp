@@ -2,7 +2,9 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <webp/encode.h>
@@ -10,6 +12,7 @@
 #include "UIKitFixture.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIImageCodec.h"
 #include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/GifLayout.h"
 #include "oskit/ui/UIImage.h"
@@ -200,4 +203,27 @@ TEST(UIImageTest, NamedPicturesComeFromTheBundleWithTheirScale) {
   EXPECT_EQ(UIImage::imageNamed(""), nullptr);
   oskit::AppFolders::setResourcesFolder({});
   std::filesystem::remove_all(folder);
+}
+
+TEST(UIImageTest, AJpegTakesTheOrientationOfItsExifBlock) {
+  if (std::system("command -v exiftool >/dev/null") != 0) GTEST_SKIP() << "exiftool is not installed";
+  auto folder = std::filesystem::path(testing::TempDir());
+  auto jpeg = UIImageJPEGRepresentation(*UIImage::imageWithColor(UIColor::redColor(), {40, 20}), 0.9);
+  auto path = folder / "turned.jpg";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+  EXPECT_EQ(UIImage::imageWithContentsOfFile(path.string())->imageOrientation(), UIImageOrientation::up);
+  ASSERT_EQ(std::system(("exiftool -q -overwrite_original -n -Orientation=6 " + path.string()).c_str()), 0);
+  auto turned = UIImage::imageWithContentsOfFile(path.string());
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->imageOrientation(), UIImageOrientation::right);
+  EXPECT_EQ(turned->size(), (CGSize{20, 40}));
+  std::ifstream in(path, std::ios::binary);
+  UIImage::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(UIImageCodec::jpegExifOrientation(bytes), 6);
+  // Cut inside the EXIF block: nothing is read past the end, and the picture stays upright.
+  for (size_t cut : {size_t(8), size_t(30), size_t(60)}) {
+    UIImage::Bytes truncated(bytes.begin(), bytes.begin() + std::min(cut, bytes.size()));
+    EXPECT_EQ(UIImageCodec::jpegExifOrientation(truncated), 1) << cut;
+  }
 }

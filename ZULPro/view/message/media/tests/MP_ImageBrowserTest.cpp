@@ -6,6 +6,7 @@
 #include "ZULPro/view/message/media/MP_ImageBrowser.h"
 #include "ZULPro/view/message/media/MP_PhotoImageView.h"
 #include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITransitionScheduler.h"
 
@@ -282,4 +283,29 @@ TEST_F(ImageBrowser, ShowDoesNothingWhenTheFirstWindowAlreadyHoldsABrowser)
     inner->removeFromSuperview();
     browser->show();
     EXPECT_DOUBLE_EQ(browser->alpha(), 1);
+}
+
+TEST_F(ImageBrowser, ACameraJpegIsShownTheWayItsExifBlockTurnsIt)
+{
+    if (run("command -v exiftool >/dev/null") != 0) GTEST_SKIP() << "exiftool is not installed";
+    // Red on the left, blue on the right; turned a quarter clockwise, red is on top.
+    UIGraphicsBeginImageContextWithOptions({200, 100}, true, 1);
+    UIGraphicsGetCurrentContext()->setFillColor(UIColor::redColor());
+    UIGraphicsGetCurrentContext()->fillRect({{0, 0}, {100, 100}});
+    UIGraphicsGetCurrentContext()->setFillColor(UIColor::blueColor());
+    UIGraphicsGetCurrentContext()->fillRect({{100, 0}, {100, 100}});
+    auto original = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    writeBytes(documentsFile("camera.jpg"), UIImageJPEGRepresentation(*original, 0.95));
+    ASSERT_EQ(run("exiftool -q -overwrite_original -n -Orientation=6 " + documentsFile("camera.jpg").string()), 0);
+
+    auto browser = openAttachments({documentsFile("camera.jpg")});
+    auto page = currentAttachmentPage(*browser);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->imageView()->frame().size, (CGSize{100, 200}));
+    auto image = drawn(*browser, "browser_exif_rotated.png");
+    CGRect shown = page->imageView()->convertRect_toView(page->imageView()->bounds(), nullptr);
+    auto colourAt = [&](double x, double y) { return image->colorAtPixel(int(x), int(y)); };
+    EXPECT_GT(colourAt(shown.midX(), shown.minY() + 50).red(), 0.8);   // top half red
+    EXPECT_GT(colourAt(shown.midX(), shown.maxY() - 50).blue(), 0.8);  // bottom half blue
 }
