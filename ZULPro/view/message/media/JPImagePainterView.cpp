@@ -1,5 +1,6 @@
 #include "ZULPro/view/message/media/JPImagePainterView.h"
 
+#include "ZULPro/view/message/media/ZoomedContentCentre.h"
 #include "oskit/device/PhotoAlbum.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
@@ -249,12 +250,7 @@ void JPImagePainterView::scrollViewDidZoom(UIScrollView& scrollView)
 
 void JPImagePainterView::centreZoomView()
 {
-    if (!painterZoomView_) return;
-    CGSize boundsSize = myScrollView_->bounds().size;
-    CGSize content = myScrollView_->contentSize();
-    CGFloat offsetX = boundsSize.width > content.width ? (boundsSize.width - content.width) / 2 : 0;
-    CGFloat offsetY = boundsSize.height > content.height ? (boundsSize.height - content.height) / 2 : 0;
-    painterZoomView_->setCenter({content.width / 2 + offsetX, content.height / 2 + offsetY});
+    if (painterZoomView_) painterZoomView_->setCenter(zoomedContentCentre(*myScrollView_));
 }
 
 std::shared_ptr<UIImage> JPImagePainterView::renderedPicture() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ZULPro/view/message/media/ZoomedContentCentre.h"
 #include "oskit/ui/UIImageDownloadCache.h"
 #include "oskit/ui/UILongPressGestureRecognizer.h"
 #include "oskit/ui/UITapGestureRecognizer.h"
@@ -85,12 +86,7 @@ void MP_PhotoImageView::scaleToFillScreen_FromURL(const std::shared_ptr<UIImage>
 
 void MP_PhotoImageView::placeImageInCenter()
 {
-    if (!imageView_) return;
-    CGSize boundsSize = contentScrollView_->bounds().size;
-    CGSize content = contentScrollView_->contentSize();
-    CGFloat offsetX = boundsSize.width > content.width ? (boundsSize.width - content.width) / 2 : 0;
-    CGFloat offsetY = boundsSize.height > content.height ? (boundsSize.height - content.height) / 2 : 0;
-    imageView_->setCenter({content.width / 2 + offsetX, content.height / 2 + offsetY});
+    if (imageView_) imageView_->setCenter(zoomedContentCentre(*contentScrollView_));
 }
 
 CGRect MP_PhotoImageView::zoomRectForScale_withCenter(float scale, CGPoint center) const
