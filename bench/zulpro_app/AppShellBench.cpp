@@ -28,36 +28,13 @@
 #include "servers/LoopbackCompany.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "bench/support/BenchHome.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
 
 enum ClockKind { VIRTUAL_CLOCK = 0, SYSTEM_CLOCK = 1 };
-
-// A home of its own for the whole run, removed at the end.
-class BenchHome {
-public:
-    BenchHome()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "app-shell-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        oskit::AppFolders::setRoot(path_);
-        oskit::AppFolders::createStandardFolders();
-        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
-        XJLog::LOG_DEBUG(false);
-        oskit::Logger::shared().setLevel(oskit::LogLevel::Warning);
-    }
-    ~BenchHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 oskit::board::BoardStack* presentedStack()
 {
@@ -111,7 +88,7 @@ std::unique_ptr<oskit::VirtualClockScope> clockFor(ClockKind kind)
 void BM_StartUpToLoginBoard(benchmark::State& state)
 {
     const auto kind = static_cast<ClockKind>(state.range(0));
-    BenchHome home;
+    BenchHome home("app-shell-bench");
     const auto clock = clockFor(kind);
     double virtualMillis = 0;
     for (auto _ : state) {
@@ -170,7 +147,7 @@ bool awaitTabBar(ClockKind kind)
 void BM_SignInToTabBar(benchmark::State& state)
 {
     const auto kind = static_cast<ClockKind>(state.range(0));
-    BenchHome home;
+    BenchHome home("app-shell-bench");
     const auto clock = clockFor(kind);
     LoopbackCompany company;
     std::string error;

@@ -31,6 +31,7 @@
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIWindow.h"
+#include "bench/support/BenchHome.h"
 
 namespace {
 
@@ -41,18 +42,10 @@ constexpr std::int64_t kStartMicros = 1'704'067'205'000'000;
 
 // A home of its own for the whole run, removed at the end, with a signed-in user and a store of
 // the given size.
-class BenchHome {
+class MessageListHome {
 public:
-    BenchHome()
+    MessageListHome()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "message-list-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-        oskit::AppFolders::setRoot(path_);
-        oskit::AppFolders::createStandardFolders();
-        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
-        XJLog::LOG_DEBUG(false);
-        oskit::Logger::shared().setLevel(oskit::LogLevel::Warning);
         if (!XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string())) std::abort();
         auto model = LoginModel::sharedInstance();
         model->setUserid("u1");
@@ -64,12 +57,6 @@ public:
         TopChatModel::sharedInstance().reloadData();
         for (int i = 0; i < 20; ++i) TopChatModel::sharedInstance().setUserTopChat_withStatus("g" + std::to_string(i * 7), true);
     }
-    ~BenchHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
 private:
     static void fillStore()
     {
@@ -112,7 +99,7 @@ private:
         XJDataHelper::commit();
     }
 
-    std::filesystem::path path_;
+    BenchHome home_{"message-list-bench"};
 };
 
 // The list shown in a window as the Message tab shows it.
@@ -132,9 +119,9 @@ struct ShownList {
     std::shared_ptr<oskit::ui::UIWindow> window;
 };
 
-BenchHome& home()
+MessageListHome& home()
 {
-    static BenchHome shared;
+    static MessageListHome shared;
     return shared;
 }
 
