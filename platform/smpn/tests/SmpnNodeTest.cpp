@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -82,11 +83,16 @@ class SmpnNodeTest : public testing::Test {
 
   // Runs the network thread on the virtual clock (30 ms steps, up to a minute) until the
   // condition, read on that thread, holds.
-  bool Tick(const std::function<bool()>& aCondition, int aSteps = 2000) {
+  // With aRealMsPerStep, the condition is polled for that long in real time before the virtual
+  // clock moves on, so that a peer forwarding in real time (the lossy relay) keeps up with it.
+  bool Tick(const std::function<bool()>& aCondition, int aSteps = 2000, int aRealMsPerStep = 0) {
     for (int step = 0; step < aSteps; ++step) {
-      bool met = false;
-      RunOn(m_network, [&] { met = aCondition(); });
-      if (met) return true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(aRealMsPerStep);
+      do {
+        bool met = false;
+        RunOn(m_network, [&] { met = aCondition(); });
+        if (met) return true;
+      } while (std::chrono::steady_clock::now() < until);
       m_clock.Advance(CRtTimeValue(0, 30000));
     }
     return false;
@@ -328,7 +334,7 @@ TEST_F(SmpnNodeTest, SessionOverALossyRelay) {
     m_session.SetSink(&server);
     EXPECT_EQ(RT_OK, Join(NewNode(recorder), viaRelay, 1));
   });
-  ASSERT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
+  ASSERT_TRUE(Tick([&] { return recorder.m_dataWritable; }, 2000, 5));
   std::vector<std::string> sent;
   RunOn(m_network, [&] {
     for (int i = 0; i < 20; ++i) {
@@ -339,7 +345,7 @@ TEST_F(SmpnNodeTest, SessionOverALossyRelay) {
       EXPECT_EQ(RT_OK, recorder.m_peer->SendData(block, 1));
     }
   });
-  ASSERT_TRUE(Tick([&] { return received[0].size() == 20 && received[1].size() == 20; }));
+  ASSERT_TRUE(Tick([&] { return received[0].size() == 20 && received[1].size() == 20; }, 2000, 5));
   EXPECT_EQ(sent, received[0]);
   EXPECT_EQ(sent, received[1]);
   EXPECT_GT(relay.GetCounters().dropped, 0u);
