@@ -1,24 +1,13 @@
 #include "ZULPro/view/Meeting/MeetingModel.h"
 
 #include "IMSDK/model/XJAVCmd.h"
+#include "oskit/foundation/TextPieces.h"
 
 using oskit::board::ActiveRecordColumn;
 using oskit::board::ActiveRecordRow;
 using oskit::board::ActiveRecordType;
 
 namespace {
-
-// The index-th ";"-separated part of the text, empty when there is none.
-std::string partOf(const std::string& text, std::size_t index)
-{
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-        const auto separator = text.find(';', start);
-        if (separator == std::string::npos) return {};
-        start = separator + 1;
-    }
-    return text.substr(start, text.find(';', start) - start);
-}
 
 ActiveRecordColumn textColumn(const char* name) { return {name, ActiveRecordType::text, false, false, false, std::string()}; }
 
@@ -35,8 +24,9 @@ MeetingModel MeetingModel::createModelByAVCmd(const XJAVCmd& cmd)
     const std::string body = cmd.body().value_or("");
     model.guid = cmd.cmdGuid().value_or("");
     model.cmdName = cmd.cmdName().value_or("");
-    model.meetingID = partOf(body, 0);
-    model.meetingPwd = partOf(body, 1);
+    const auto parts = oskit::TextPieces::split(body, ";");
+    model.meetingID = parts.front();
+    model.meetingPwd = parts.size() > 1 ? parts[1] : std::string();
     model.meetingDate = cmd.extData().value_or("");
     model.subject = cmd.subject().value_or("");
     model.receiveUsers = cmd.receivedID().value_or("");

@@ -4,20 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+#include "oskit/foundation/TextPieces.h"
 
-std::vector<std::string> fields(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (true) {
-        auto end = text.find(';', start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return parts;
-}
+namespace {
 
 std::optional<double> coordinate(const std::string& text, double limit)
 {
@@ -32,7 +21,7 @@ std::optional<double> coordinate(const std::string& text, double limit)
 
 ReceivedLocation ReceivedLocation::fromText(const std::string& text)
 {
-    auto parts = fields(text);
+    const auto parts = oskit::TextPieces::split(text, ";");
     ReceivedLocation location;
     auto field = [&](size_t index) { return index < parts.size() ? parts[index] : std::string(); };
     location.latitude = coordinate(field(0), 90);
