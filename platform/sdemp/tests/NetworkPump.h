@@ -13,9 +13,13 @@
 
 // The condition is checked on the network thread, after aEachRound ran on the caller's. With a
 // virtual clock time goes on in reliable-UDP ticks; without one (a relay with real delays in the
-// way) the real clock runs, with a bound.
+// way) the real clock runs, with a bound. Each tick the condition is polled for a few
+// milliseconds of real time before the virtual clock moves on: the sockets deliver in real time,
+// and on a loaded machine the protocol's timers would otherwise fire before the peer's packets
+// have arrived.
 inline bool PumpNetwork(CRtThread* aNetwork, VirtualClock* aClock, const std::function<bool()>& aCondition,
                         int aRounds = 3000, const std::function<void()>& aEachRound = {}) {
+  constexpr auto kRealTimePerTick = std::chrono::milliseconds(3);
   auto check = [&] {
     if (aEachRound) aEachRound();
     bool done = false;
@@ -24,7 +28,10 @@ inline bool PumpNetwork(CRtThread* aNetwork, VirtualClock* aClock, const std::fu
   };
   if (!aClock) return WaitUntil(check, std::chrono::seconds(60));
   for (int round = 0; round < aRounds; ++round) {
-    if (check()) return true;
+    const auto tickEnds = std::chrono::steady_clock::now() + kRealTimePerTick;
+    do {
+      if (check()) return true;
+    } while (std::chrono::steady_clock::now() < tickEnds);
     aClock->Advance(CRtTimeValue(0, 30000));
     RunOn(aNetwork, [] {});
   }
