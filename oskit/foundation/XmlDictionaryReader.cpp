@@ -16,9 +16,17 @@ bool isBlank(const std::string& text) {
 // Builds the dictionary while the reader walks the document.
 class DictionaryBuilder : public XmlEventListener {
 public:
+    explicit DictionaryBuilder(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+
     Json::Value result() const { return result_; }
+    bool tooDeep() const { return tooDeep_; }
 
     void didStartElement(const std::string& name, const XmlAttributes& attributes) override {
+        // Past the limit nothing is kept: the document is refused as a whole.
+        if (tooDeep_ || open_.size() >= maxDepth_) {
+            tooDeep_ = true;
+            return;
+        }
         Element element{name, Json::Value(Json::objectValue), {}, false};
         for (const auto& [attribute, value] : attributes) {
             element.fields["@" + attribute] = value;
@@ -28,6 +36,7 @@ public:
     }
 
     void didEndElement(const std::string&) override {
+        if (tooDeep_) return;
         Element element = std::move(open_.back());
         open_.pop_back();
         if (open_.empty()) {
@@ -40,7 +49,7 @@ public:
     }
 
     void foundCharacters(std::string_view text) override {
-        if (!open_.empty()) {
+        if (!tooDeep_ && !open_.empty()) {
             open_.back().text.append(text);
         }
     }
@@ -80,16 +89,18 @@ private:
         existing.append(std::move(value));
     }
 
+    std::size_t maxDepth_;
+    bool tooDeep_ = false;
     std::vector<Element> open_;
     Json::Value result_;
 };
 
 }  // namespace
 
-std::optional<Json::Value> XmlDictionaryReader::read(std::string_view document) {
-    DictionaryBuilder builder;
+std::optional<Json::Value> XmlDictionaryReader::read(std::string_view document, std::size_t maxDepth) {
+    DictionaryBuilder builder(maxDepth);
     XmlEventReader reader(builder);
-    if (!reader.parse(document)) {
+    if (!reader.parse(document) || builder.tooDeep()) {
         return std::nullopt;
     }
     return builder.result();

@@ -2,6 +2,8 @@
 
 #include <json/value.h>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -14,10 +16,12 @@ namespace oskit {
 //  - any other element gives a dictionary of its children the same way, its attributes under
 //    "@" + name, and its text under "#text" when it is not just blanks;
 //  - a name that repeats among siblings gives a list of the values in document order.
-// The root's name is not kept. Absent when the text is not a well-formed document.
+// The root's name is not kept. Absent when the text is not a well-formed document, or when its
+// elements nest deeper than `maxDepth` (the root is depth 1).
 class XmlDictionaryReader {
 public:
-    static std::optional<Json::Value> read(std::string_view document);
+    static std::optional<Json::Value> read(std::string_view document,
+                                           std::size_t maxDepth = std::numeric_limits<std::size_t>::max());
 };
 
 }  // namespace oskit

@@ -45,4 +45,12 @@ TEST(XmlDictionaryReaderTest, NonXmlReadsAsAbsent) {
     }
 }
 
+TEST(XmlDictionaryReaderTest, DocumentsNestedPastTheLimitReadAsAbsent) {
+    const std::string threeDeep = "<r><a><b>x</b></a></r>";
+    EXPECT_TRUE(XmlDictionaryReader::read(threeDeep, 3));
+    EXPECT_FALSE(XmlDictionaryReader::read(threeDeep, 2));
+    EXPECT_FALSE(XmlDictionaryReader::read("<r><a/><b><c><d/></c></b></r>", 3)) << "a deep branch after a shallow one";
+    EXPECT_TRUE(XmlDictionaryReader::read(threeDeep)) << "no limit unless asked";
+}
+
 }  // namespace
