@@ -6,12 +6,17 @@
 #include <filesystem>
 
 #include "ZULPro/common/ArchiveManager.h"
+#include "ZULPro/common/UIImageScaleImage.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/AudioFileCodec.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/Clock.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/GlobalQueue.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIAlertView.h"
+#include "oskit/ui/UIScreen.h"
 
 using oskit::device::AVAudioSession;
 
@@ -207,4 +212,56 @@ void MultimediaManager::reset()
     mRecordTimer.reset();
     recoderDelegate_.reset();
     isRecodeSend = false;
+    thumbs_.clear();
+    thumbsInMaking_.clear();
+}
+
+double MultimediaManager::maxBubbleWidth()
+{
+    const double width = oskit::ui::UIScreen::mainScreen().bounds().size.width;
+    return width - 140 >= 235 ? width - 140 : width - 113;
+}
+
+MultimediaManager::Image MultimediaManager::getThumbWithFileID(const std::optional<std::string>& fileID)
+{
+    if (!fileID) return nullptr;
+    const auto found = thumbs_.find(*fileID);
+    return found == thumbs_.end() ? nullptr : found->second;
+}
+
+void MultimediaManager::getThumbWithFileID_andPath(const std::optional<std::string>& fileID, const std::string& path,
+                                                   ThumbDone done)
+{
+    if (auto thumb = getThumbWithFileID(fileID)) return done(thumb);
+    if (!fileID || !oskit::FileManager::exists(path)) return done(nullptr);
+    auto& waiting = thumbsInMaking_[*fileID];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) return;
+    const double side = maxBubbleWidth() * oskit::ui::UIScreen::mainScreen().scale();
+    oskit::GlobalQueue::async([self = shared_from_this(), id = *fileID, path, side] {
+        const auto picture = oskit::ui::UIImage::imageWithContentsOfFile(path);
+        auto thumb = picture ? UIImageScaleImage::compressImageWithPixelSize(picture, {side, side}) : nullptr;
+        oskit::MainQueue::async([self, id, thumb] { self->thumbMade(id, thumb); });
+    });
+}
+
+void MultimediaManager::thumbMade(const std::string& fileID, const Image& thumb)
+{
+    if (thumb) thumbs_[fileID] = thumb;
+    auto waiting = std::move(thumbsInMaking_[fileID]);
+    thumbsInMaking_.erase(fileID);
+    for (auto& done : waiting) done(thumb);
+}
+
+oskit::ui::CGSize MultimediaManager::getThumbSize(const std::optional<std::string>& fileID) const
+{
+    const auto found = fileID ? thumbs_.find(*fileID) : thumbs_.end();
+    if (found == thumbs_.end()) return DEFAULT_THUMB_SIZE;
+    const double factor = found->second->scale() / oskit::ui::UIScreen::mainScreen().scale();
+    const double width = found->second->size().width * factor;
+    const double height = found->second->size().height * factor;
+    if (width >= SMALLEST_THUMB_SIDE && height >= SMALLEST_THUMB_SIDE) return {width, height};
+    const double scaled = width * SMALLEST_THUMB_SIDE / height;
+    if (scaled < SMALLEST_THUMB_SIDE) return {SMALLEST_THUMB_SIDE, SMALLEST_THUMB_SIDE};
+    return {std::min(scaled, maxBubbleWidth()), SMALLEST_THUMB_SIDE};
 }

@@ -27,6 +27,9 @@ public:
     struct Item {
         std::int32_t type;
         std::optional<std::string> name;
+        std::optional<std::string> path = std::nullopt;  // relative to the Documents folder
+        std::int64_t status = 0;
+        std::uint64_t size = 0;
     };
 
 protected:
@@ -66,8 +69,9 @@ protected:
         attach->setMsgID(msgID);
         attach->setType(item.type);
         attach->setName(item.name);
-        attach->setSize(0);
-        attach->setStatus(0);
+        attach->setPath(item.path);
+        attach->setSize(item.size);
+        attach->setStatus(item.status);
         XJDataHelper::insertAttach(*attach);
         return attach;
     }
