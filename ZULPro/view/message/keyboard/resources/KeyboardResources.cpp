@@ -1,41 +1,18 @@
 #include "ZULPro/view/message/keyboard/resources/KeyboardResources.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <numbers>
 
+#include "ZULPro/common/BundlePictures.h"
 #include "ZULPro/view/message/keyboard/resources/GifFileWriter.h"
 #include "oskit/foundation/FileManager.h"
-#include "oskit/ui/CGContext.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Painter = std::function<void(CGContext&)>;
-
-std::shared_ptr<UIImage> paint(CGSize points, double scale, const Painter& painter)
-{
-    auto context = CGContext::createBitmap(points, scale);
-    painter(*context);
-    return context->makeImage();
-}
-
-bool writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.empty()) return false;
-    return oskit::FileManager::createFolder(path.parent_path()) &&
-           oskit::FileManager::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                                      bytes.size()));
-}
-
-bool writePNG(const fs::path& path, CGSize points, double scale, const Painter& painter)
-{
-    const auto picture = paint(points, scale, painter);
-    return picture && writeBytes(path, UIImagePNGRepresentation(*picture));
-}
+constexpr auto& writePNG = BundlePictures::writePNG;
 
 const std::vector<std::uint32_t>& faceColours()
 {
@@ -83,15 +60,9 @@ void drawFace(CGContext& context, CGRect box, int number, std::uint32_t colour)
 void drawDeleteKey(CGContext& context, CGSize size, std::uint32_t colour)
 {
     const double w = size.width, h = size.height;
-    context.setFillColor(UIColor::colorWithRGBHex(colour));
-    context.beginPath();
-    context.moveToPoint(w * 0.1, h * 0.5);
-    context.addLineToPoint(w * 0.35, h * 0.22);
-    context.addLineToPoint(w * 0.9, h * 0.22);
-    context.addLineToPoint(w * 0.9, h * 0.78);
-    context.addLineToPoint(w * 0.35, h * 0.78);
-    context.closePath();
-    context.fillPath();
+    BundlePictures::polygon(context, {{w * 0.1, h * 0.5}, {w * 0.35, h * 0.22}, {w * 0.9, h * 0.22}, {w * 0.9, h * 0.78},
+                                      {w * 0.35, h * 0.78}},
+                            UIColor::colorWithRGBHex(colour));
     context.setStrokeColor(UIColor::whiteColor());
     context.setLineWidth(w * 0.06);
     context.beginPath();
@@ -158,7 +129,7 @@ bool KeyboardResources::writeSmileys(const fs::path& bundle, int count)
     for (int n = 0; n < count; ++n) {
         const std::uint32_t colour = faceColours()[static_cast<size_t>(n) % faceColours().size()];
         if (!writePNG(bundle / numbered("smiley_%d@2x.png", n), {34, 34}, 2,
-                      [&](CGContext& context) { drawFace(context, CGRectMake(2, 2, 30, 30), n, colour); }))
+                      [&](CGContext& context, CGSize) { drawFace(context, CGRectMake(2, 2, 30, 30), n, colour); }))
             return false;
     }
     return true;
@@ -167,7 +138,7 @@ bool KeyboardResources::writeSmileys(const fs::path& bundle, int count)
 bool KeyboardResources::writeKeyPictures(const fs::path& bundle)
 {
     const auto tab = [](std::uint32_t colour) {
-        return [colour](CGContext& context) {
+        return [colour](CGContext& context, CGSize) {
             context.setStrokeColor(UIColor::colorWithRGBHex(colour));
             context.setLineWidth(2);
             context.strokeEllipseInRect(CGRectMake(4, 4, 20, 20));
@@ -183,21 +154,21 @@ bool KeyboardResources::writeKeyPictures(const fs::path& bundle)
     return writePNG(bundle / "defaultEmoji@2x.png", {28, 28}, 2, tab(0x9E9E9E)) &&
            writePNG(bundle / "defaultEmoji@@2x.png", {28, 28}, 2, tab(0x3A7BD5)) &&
            writePNG(bundle / "backFace@2x.png", {34, 34}, 2,
-                    [](CGContext& context) { drawDeleteKey(context, {34, 34}, 0x9E9E9E); }) &&
+                    [](CGContext& context, CGSize size) { drawDeleteKey(context, size, 0x9E9E9E); }) &&
            writePNG(bundle / "backFaceSelect@2x.png", {34, 34}, 2,
-                    [](CGContext& context) { drawDeleteKey(context, {34, 34}, 0x5C4033); });
+                    [](CGContext& context, CGSize size) { drawDeleteKey(context, size, 0x5C4033); });
 }
 
 bool KeyboardResources::writePictureGroup(const fs::path& bundle, const PictureGroup& group, int hue)
 {
     const fs::path folder = bundle / "dynamicexpression" / group.folder;
     const std::uint32_t colour = faceColours()[static_cast<size_t>(hue) % faceColours().size()];
-    bool written = writePNG(folder / "expression@2x.png", {28, 28}, 2, [&](CGContext& context) {
+    bool written = writePNG(folder / "expression@2x.png", {28, 28}, 2, [&](CGContext& context, CGSize) {
         drawFace(context, CGRectMake(2, 2, 24, 24), hue, colour);
     });
     for (int k = 0; written && k < group.pictures; ++k) {
         const auto face = [&](double lift) {
-            return [&, lift](CGContext& context) {
+            return [&, lift](CGContext& context, CGSize) {
                 context.setFillColor(UIColor::whiteColor());
                 context.fillRect(CGRectMake(0, 0, 60, 60));
                 drawFace(context, CGRectMake(8, 8 - lift, 44, 44), k, faceColours()[static_cast<size_t>(k + hue) % 6]);
@@ -206,8 +177,8 @@ bool KeyboardResources::writePictureGroup(const fs::path& bundle, const PictureG
         written = writePNG(folder / numbered("pic_%02d@2x.png", k), {60, 60}, 2, face(0));
         // The animation: the face hops up and comes down again.
         std::vector<std::shared_ptr<UIImage>> frames;
-        for (double lift : {0.0, 4.0, 8.0, 4.0}) frames.push_back(paint({60, 60}, 1, face(lift)));
-        written = written && writeBytes(folder / numbered("pic_%02d.gif", k), GifFileWriter::animation(frames, 12));
+        for (double lift : {0.0, 4.0, 8.0, 4.0}) frames.push_back(BundlePictures::draw({60, 60}, 1, face(lift)));
+        written = written && BundlePictures::writeFile(folder / numbered("pic_%02d.gif", k), GifFileWriter::animation(frames, 12));
     }
     return written;
 }
@@ -215,22 +186,15 @@ bool KeyboardResources::writePictureGroup(const fs::path& bundle, const PictureG
 bool KeyboardResources::writeEmojiKeyboardPictures(const fs::path& bundle)
 {
     return writePNG(bundle / "expressionBg.png", {8, 8}, 1,
-                    [](CGContext& context) {
+                    [](CGContext& context, CGSize) {
                         context.setFillColor(UIColor::colorWithRGBHex(0xF4F5F8));
                         context.fillRect(CGRectMake(0, 0, 8, 8));
                     }) &&
            writePNG(bundle / "emojiDelete.png", {30, 22}, 1,
-                    [](CGContext& context) { drawDeleteKey(context, {30, 22}, 0x333333); }) &&
-           writePNG(bundle / "emoji_touch.png", {82, 111}, 1, [](CGContext& context) {
-               context.setFillColor(UIColor::colorWithRGBHex(0x8CC8F2));
-               context.addRoundedRect(CGRectMake(1, 1, 80, 76), 12);
-               context.fillPath();
-               context.beginPath();
-               context.moveToPoint(26, 76);
-               context.addLineToPoint(56, 76);
-               context.addLineToPoint(51, 110);
-               context.addLineToPoint(31, 110);
-               context.closePath();
-               context.fillPath();
+                    [](CGContext& context, CGSize size) { drawDeleteKey(context, size, 0x333333); }) &&
+           writePNG(bundle / "emoji_touch.png", {82, 111}, 1, [](CGContext& context, CGSize) {
+               const auto bubble = UIColor::colorWithRGBHex(0x8CC8F2);
+               BundlePictures::roundedRect(context, CGRectMake(1, 1, 80, 76), 12, bubble);
+               BundlePictures::polygon(context, {{26, 76}, {56, 76}, {51, 110}, {31, 110}}, bubble);
            });
 }

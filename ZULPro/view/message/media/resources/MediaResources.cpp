@@ -1,44 +1,22 @@
 #include "ZULPro/view/message/media/resources/MediaResources.h"
 
-#include <cmath>
-#include <functional>
-#include <map>
 #include <numbers>
 
-#include "oskit/foundation/FileManager.h"
-#include "oskit/ui/CGContext.h"
+#include "ZULPro/common/BundlePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kScale = 2;
-
-struct Picture {
-    CGSize size;
-    std::function<void(CGContext&, CGSize)> paint;
-};
+using Picture = BundlePictures::Picture;
+constexpr auto& circle = BundlePictures::circle;
+constexpr auto& polyline = BundlePictures::polyline;
 
 UIColor grey(double white, double alpha = 1) { return UIColor::colorWithWhite_alpha(white, alpha); }
 
-void circle(CGContext& c, CGSize s, const UIColor& colour, double inset)
-{
-    c.setFillColor(colour);
-    c.fillEllipseInRect({{inset, inset}, {s.width - 2 * inset, s.height - 2 * inset}});
-}
-
-void polyline(CGContext& c, const std::vector<CGPoint>& points, const UIColor& colour, double width)
-{
-    c.setStrokeColor(colour);
-    c.setLineWidth(width);
-    c.setLineCap(CGLineCap::round);
-    c.setLineJoin(CGLineJoin::round);
-    c.beginPath();
-    c.moveToPoint(points.front().x, points.front().y);
-    for (size_t i = 1; i < points.size(); ++i) c.addLineToPoint(points[i].x, points[i].y);
-    c.strokePath();
-}
+// The whole picture less a margin on every side.
+CGRect inset(CGSize s, double margin) { return {{margin, margin}, {s.width - 2 * margin, s.height - 2 * margin}}; }
 
 // A picture frame with a mountain: the placeholder of a picture still loading.
 void landscape(CGContext& c, CGSize s, const UIColor& ground, const UIColor& line)
@@ -48,17 +26,14 @@ void landscape(CGContext& c, CGSize s, const UIColor& ground, const UIColor& lin
     polyline(c, {{s.width * 0.15, s.height * 0.75}, {s.width * 0.4, s.height * 0.45}, {s.width * 0.55, s.height * 0.6},
                  {s.width * 0.7, s.height * 0.4}, {s.width * 0.85, s.height * 0.75}},
              line, 3);
-    circle(c, {s.width * 0.5, s.height * 0.5}, line, s.width * 0.15);
+    circle(c, inset({s.width * 0.5, s.height * 0.5}, s.width * 0.15), line);
 }
 
 Picture eraser(double white)
 {
-    return {{30, 30}, [white](CGContext& c, CGSize s) {
-                c.setFillColor(grey(white));
-                c.addRoundedRect({{6, 10}, {18, 10}}, 3);
-                c.fillPath();
+    return {{30, 30}, [white](CGContext& c, CGSize) {
+                BundlePictures::roundedRect(c, {{6, 10}, {18, 10}}, 3, grey(white));
                 polyline(c, {{6, 24}, {24, 24}}, grey(white), 2);
-                (void)s;
             }};
 }
 
@@ -76,9 +51,9 @@ Picture saveArrow(double white)
             }};
 }
 
-const std::map<std::string, Picture>& pictures()
+const BundlePictures::Table& pictures()
 {
-    static const std::map<std::string, Picture> all{
+    static const BundlePictures::Table all{
         {"UndownloadImage", {{120, 120}, [](CGContext& c, CGSize s) {
                                  landscape(c, s, grey(0.85), grey(0.6));
                                  polyline(c, {{s.width * 0.2, s.height * 0.2}, {s.width * 0.8, s.height * 0.8}},
@@ -96,8 +71,8 @@ const std::map<std::string, Picture>& pictures()
                                polyline(c, {{22, 8}, {8, 22}}, UIColor::whiteColor(), 2.5);
                            }}},
         {"Location_orgin", {{50, 50}, [](CGContext& c, CGSize s) {
-                                circle(c, s, UIColor::whiteColor(), 2);
-                                circle(c, s, UIColor::colorWithRGBHex(0x1B6ACD), 18);
+                                circle(c, inset(s, 2), UIColor::whiteColor());
+                                circle(c, inset(s, 18), UIColor::colorWithRGBHex(0x1B6ACD));
                                 polyline(c, {{25, 6}, {25, 14}}, UIColor::colorWithRGBHex(0x1B6ACD), 2);
                                 polyline(c, {{25, 36}, {25, 44}}, UIColor::colorWithRGBHex(0x1B6ACD), 2);
                                 polyline(c, {{6, 25}, {14, 25}}, UIColor::colorWithRGBHex(0x1B6ACD), 2);
@@ -117,7 +92,7 @@ const std::map<std::string, Picture>& pictures()
                           polyline(c, {{10, 15}, {20, 25}, {30, 15}}, UIColor::whiteColor(), 3);
                       }}},
         {"re_take", {{65, 65}, [](CGContext& c, CGSize s) {
-                         circle(c, s, grey(1, 0.9), 0);
+                         circle(c, CGRect{{0, 0}, s}, grey(1, 0.9));
                          c.setStrokeColor(grey(0.2));
                          c.setLineWidth(3);
                          c.beginPath();
@@ -126,7 +101,7 @@ const std::map<std::string, Picture>& pictures()
                          polyline(c, {{42, 24}, {46.5, 31}, {39, 33}}, grey(0.2), 3);
                      }}},
         {"complete", {{65, 65}, [](CGContext& c, CGSize s) {
-                          circle(c, s, grey(1, 0.9), 0);
+                          circle(c, CGRect{{0, 0}, s}, grey(1, 0.9));
                           polyline(c, {{20, 33}, {29, 42}, {46, 24}}, UIColor::colorWithRGBHex(0x1BA61A), 4);
                       }}},
     };
@@ -137,23 +112,8 @@ const std::map<std::string, Picture>& pictures()
 
 const std::vector<std::string>& MediaResources::pictureNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> all;
-        for (const auto& [name, picture] : pictures()) all.push_back(name);
-        return all;
-    }();
+    static const std::vector<std::string> names = BundlePictures::namesOf(pictures());
     return names;
 }
 
-bool MediaResources::writeInto(const fs::path& bundle)
-{
-    if (!oskit::FileManager::createFolder(bundle)) return false;
-    for (const auto& [name, picture] : pictures()) {
-        auto context = CGContext::createBitmap(picture.size, kScale);
-        picture.paint(*context, picture.size);
-        auto png = UIImagePNGRepresentation(*context->makeImage());
-        std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-        if (png.empty() || !oskit::FileManager::writeAtomically(bundle / (name + "@2x.png"), bytes)) return false;
-    }
-    return true;
-}
+bool MediaResources::writeInto(const fs::path& bundle) { return BundlePictures::writeInto(bundle, pictures()); }

@@ -1,0 +1,205 @@
+#include "ZULPro/view/message/resources/MessageResources.h"
+
+#include <cstdint>
+#include <numbers>
+
+#include "ZULPro/common/AppLook.h"
+
+using namespace oskit::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Picture = BundlePictures::Picture;
+constexpr auto& circle = BundlePictures::circle;
+constexpr auto& polyline = BundlePictures::polyline;
+constexpr auto& polygon = BundlePictures::polygon;
+constexpr auto& roundedRect = BundlePictures::roundedRect;
+
+// A row's avatar is round and as big as the row's avatar button; the empty list's tip and the
+// login board's user picture are 72 points; the plus menu's icons sit in rows 44 high.
+constexpr CGSize kAvatarSize{50, 50};
+constexpr CGSize kLargeSize{72, 72};
+constexpr CGSize kMenuIconSize{22, 22};
+// The plus menu is dark: its icons are white and their cut-outs take the menu's colour.
+constexpr std::uint32_t kMenuColour = 0x4A4A4A;
+
+// A symbol drawn within a box: ink for the shape, ground for what is cut out of it.
+using Glyph = void (*)(CGContext&, CGRect box, const UIColor& ink, const UIColor& ground);
+
+UIColor hex(std::uint32_t rgb) { return UIColor::colorWithRGBHex(rgb); }
+
+// The point at a fraction of the box's width and height.
+CGPoint at(CGRect box, double x, double y)
+{
+    return {box.origin.x + box.size.width * x, box.origin.y + box.size.height * y};
+}
+
+CGRect part(CGRect box, double x, double y, double width, double height)
+{
+    const CGPoint origin = at(box, x, y);
+    return {origin, {box.size.width * width, box.size.height * height}};
+}
+
+// ---- Symbols ----------------------------------------------------------------------------------
+
+// A head over the shoulders.
+void person(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    circle(c, part(box, 0.28, 0.04, 0.44, 0.44), ink);
+    const CGPoint shoulders = at(box, 0.5, 1);
+    c.setFillColor(ink);
+    c.beginPath();
+    c.addArc(shoulders.x, shoulders.y, box.size.width * 0.44, std::numbers::pi, 2 * std::numbers::pi, false);
+    c.closePath();
+    c.fillPath();
+}
+
+// Two people, one behind the other.
+void twoPeople(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    person(c, part(box, 0.32, 0.02, 0.68, 0.68), ink.colorWithAlphaComponent(0.6), ground);
+    person(c, part(box, 0, 0.22, 0.78, 0.78), ink, ground);
+}
+
+// A person with a plus beside them.
+void personWithPlus(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    person(c, part(box, 0, 0.12, 0.76, 0.88), ink, ground);
+    const double width = box.size.width * 0.1;
+    polyline(c, {at(box, 0.84, 0.18), at(box, 0.84, 0.5)}, ink, width);
+    polyline(c, {at(box, 0.68, 0.34), at(box, 1.0, 0.34)}, ink, width);
+}
+
+// A speech bubble with three dots.
+void bubble(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    roundedRect(c, part(box, 0, 0.05, 1, 0.72), box.size.height * 0.22, ink);
+    polygon(c, {at(box, 0.2, 0.7), at(box, 0.46, 0.7), at(box, 0.16, 0.96)}, ink);
+    for (double x : {0.22, 0.44, 0.66}) circle(c, part(box, x, 0.33, 0.13, 0.13), ground);
+}
+
+// A megaphone calling out.
+void megaphone(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    roundedRect(c, part(box, 0, 0.36, 0.2, 0.3), box.size.width * 0.04, ink);
+    polygon(c, {at(box, 0.18, 0.36), at(box, 0.7, 0.08), at(box, 0.7, 0.94), at(box, 0.18, 0.66)}, ink);
+    polyline(c, {at(box, 0.24, 0.66), at(box, 0.34, 0.92)}, ink, box.size.width * 0.1);
+    const double width = box.size.width * 0.07;
+    polyline(c, {at(box, 0.82, 0.34), at(box, 0.82, 0.68)}, ink, width);
+    polyline(c, {at(box, 0.96, 0.24), at(box, 0.96, 0.78)}, ink, width);
+}
+
+// A video camera.
+void camera(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    roundedRect(c, part(box, 0, 0.2, 0.7, 0.6), box.size.width * 0.1, ink);
+    polygon(c, {at(box, 0.66, 0.5), at(box, 1, 0.24), at(box, 1, 0.76)}, ink);
+    circle(c, part(box, 0.1, 0.3, 0.14, 0.14), ground);
+}
+
+// A screen playing.
+void liveScreen(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    roundedRect(c, part(box, 0, 0.08, 1, 0.7), box.size.width * 0.1, ink);
+    polygon(c, {at(box, 0.4, 0.24), at(box, 0.68, 0.43), at(box, 0.4, 0.62)}, ground);
+    polyline(c, {at(box, 0.3, 0.94), at(box, 0.7, 0.94)}, ink, box.size.width * 0.08);
+}
+
+// A computer screen on its stand.
+void computer(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    roundedRect(c, part(box, 0, 0.06, 1, 0.66), box.size.width * 0.08, ink);
+    roundedRect(c, part(box, 0.1, 0.16, 0.8, 0.46), box.size.width * 0.03, ground);
+    polygon(c, {at(box, 0.42, 0.72), at(box, 0.58, 0.72), at(box, 0.62, 0.9), at(box, 0.38, 0.9)}, ink);
+    polyline(c, {at(box, 0.26, 0.94), at(box, 0.74, 0.94)}, ink, box.size.width * 0.08);
+}
+
+// A page of text.
+void notice(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    roundedRect(c, part(box, 0.1, 0, 0.8, 1), box.size.width * 0.1, ink);
+    const double width = box.size.width * 0.08;
+    for (double y : {0.26, 0.48}) polyline(c, {at(box, 0.28, y), at(box, 0.72, y)}, ground, width);
+    polyline(c, {at(box, 0.28, 0.7), at(box, 0.54, 0.7)}, ground, width);
+}
+
+// The corners of a viewfinder with the scanning line.
+void scanner(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    const double width = box.size.width * 0.09;
+    polyline(c, {at(box, 0.05, 0.32), at(box, 0.05, 0.05), at(box, 0.32, 0.05)}, ink, width);
+    polyline(c, {at(box, 0.68, 0.05), at(box, 0.95, 0.05), at(box, 0.95, 0.32)}, ink, width);
+    polyline(c, {at(box, 0.95, 0.68), at(box, 0.95, 0.95), at(box, 0.68, 0.95)}, ink, width);
+    polyline(c, {at(box, 0.32, 0.95), at(box, 0.05, 0.95), at(box, 0.05, 0.68)}, ink, width);
+    polyline(c, {at(box, 0.2, 0.5), at(box, 0.8, 0.5)}, ink, width);
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------
+
+// A round avatar of one colour with a white symbol.
+Picture avatar(const UIColor& colour, Glyph glyph)
+{
+    return {kAvatarSize, [colour, glyph](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                circle(c, whole, colour);
+                glyph(c, whole.insetBy(size.width * 0.24, size.height * 0.24), UIColor::whiteColor(), colour);
+            }};
+}
+
+Picture menuIcon(Glyph glyph)
+{
+    return {kMenuIconSize, [glyph](CGContext& c, CGSize size) {
+                glyph(c, {{1, 1}, {size.width - 2, size.height - 2}}, UIColor::whiteColor(), hex(kMenuColour));
+            }};
+}
+
+// The empty list's tip: a pale bubble.
+Picture emptyListTip()
+{
+    return {kLargeSize, [](CGContext& c, CGSize size) {
+                bubble(c, CGRect{{0, 0}, size}.insetBy(4, 8), hex(0xD5DAE1), UIColor::whiteColor());
+            }};
+}
+
+// A user without a picture of their own: a grey outline of a person.
+Picture defaultUser()
+{
+    return {kLargeSize, [](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                circle(c, whole, hex(0xC8CDD4));
+                c.saveGState();
+                c.beginPath();
+                c.addEllipseInRect(whole);
+                c.clip();
+                person(c, whole.insetBy(size.width * 0.18, size.height * 0.16).offsetBy(0, size.height * 0.1),
+                       UIColor::whiteColor(), UIColor::whiteColor());
+                c.restoreGState();
+            }};
+}
+
+}  // namespace
+
+const BundlePictures::Table& MessageResources::pictures()
+{
+    static const BundlePictures::Table all{
+        {"chat_group", avatar(AppLook::blueColor(), twoPeople)},
+        {"chat_talk_group", avatar(hex(0x42D662), bubble)},
+        {"chat_mass", avatar(hex(0xFF943E), megaphone)},
+        {"chat_meeting", avatar(hex(0x5E97F6), camera)},
+        {"chat_live", avatar(hex(0xF57452), liveScreen)},
+        {"chat_friend", avatar(hex(0x26B3A8), personWithPlus)},
+        {"chat_pc", avatar(hex(0x8E9BAE), computer)},
+        {"chat_bulletin", avatar(hex(0xF2B134), notice)},
+        {"nomessage_tip", emptyListTip()},
+        {"icon_menu_talk", menuIcon(bubble)},
+        {"icon_menu_group", menuIcon(twoPeople)},
+        {"icon_menu_scan", menuIcon(scanner)},
+        {"icon_menu_pc", menuIcon(computer)},
+        {"icon_menu_friend", menuIcon(personWithPlus)},
+        {"default_user", defaultUser()},
+    };
+    return all;
+}
+
+bool MessageResources::writeInto(const fs::path& bundle) { return BundlePictures::writeInto(bundle, pictures()); }

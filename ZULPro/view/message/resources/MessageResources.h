@@ -1,0 +1,19 @@
+#pragma once
+// Draws the bundle pictures of the Message tab's list: the avatars of the rows that stand for no
+// one person (groups, discussions, mass messages, meetings, live broadcasts, friend invitations,
+// the user's own computer, bulletins), the empty list's tip, the plus menu's icons and the
+// picture of a user who has none. More pictures of the tab join the table.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ZULPro/common/BundlePictures.h"
+
+class MessageResources {
+public:
+    // Every picture by name, with its size in points.
+    static const BundlePictures::Table& pictures();
+    // Every picture as "<name>@2x.png"; false when a file could not be written.
+    static bool writeInto(const std::filesystem::path& bundle);
+};
