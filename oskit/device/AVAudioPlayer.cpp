@@ -23,20 +23,30 @@ std::shared_ptr<AVAudioPlayer> AVAudioPlayer::initWithContentsOfURL(const std::s
 
 bool AVAudioPlayer::play() {
   if (playing_) return true;
+  rounds_ = 0;
+  return playOnce();
+}
+
+bool AVAudioPlayer::playOnce() {
   std::error_code error;
   std::filesystem::create_directories(outputFolder(), error);
   const auto file = outputFolder() / ("played-" + std::to_string(played.size() + 1) + ".wav");
   if (!AudioFileCodec::writeWavFile(samples_, file.string())) return false;
   played.push_back(file.string());
   playing_ = true;
+  ++rounds_;
   std::weak_ptr<AVAudioPlayer> weak = weak_from_this();
   end_ = oskit::MainQueue::asyncAfter(static_cast<std::int64_t>(std::llround(duration() * 1000)), [weak] {
-    auto player = weak.lock();
-    if (!player || !player->playing_) return;
-    player->playing_ = false;
-    if (auto delegate = player->delegate_.lock()) delegate->audioPlayerDidFinishPlaying_successfully(*player, true);
+    if (auto player = weak.lock()) player->endOfRound();
   });
   return true;
+}
+
+void AVAudioPlayer::endOfRound() {
+  if (!playing_) return;
+  if ((numberOfLoops_ < 0 || rounds_ <= numberOfLoops_) && playOnce()) return;
+  playing_ = false;
+  if (auto delegate = delegate_.lock()) delegate->audioPlayerDidFinishPlaying_successfully(*this, true);
 }
 
 void AVAudioPlayer::stop() {

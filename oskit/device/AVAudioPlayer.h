@@ -1,7 +1,7 @@
 #pragma once
 // A player of an audio file through the loudspeaker stand-in: playing writes the decoded sound
-// as a WAV file into the output folder (the "loudspeaker"), and the end is announced once the
-// file's duration has passed on the oskit clock.
+// as a WAV file into the output folder (the "loudspeaker"), once for every repeat, and the end is
+// announced once the file's duration has passed on the oskit clock for the last time.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,6 +33,9 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
   void stop();
   bool isPlaying() const { return playing_; }
   double duration() const { return samples_.duration(); }
+  // Repeats after the first play; a negative count repeats until stopped.
+  void setNumberOfLoops(int loops) { numberOfLoops_ = loops; }
+  int numberOfLoops() const { return numberOfLoops_; }
 
   // Where played sound goes (the home's tmp/played unless set), and what was played.
   static void setOutputFolder(std::optional<std::filesystem::path> folder);
@@ -41,9 +44,14 @@ class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
   static void reset();
 
  private:
+  bool playOnce();
+  void endOfRound();
+
   AudioSamples samples_;
   std::weak_ptr<AVAudioPlayerDelegate> delegate_;
   bool playing_ = false;
+  int numberOfLoops_ = 0;
+  int rounds_ = 0;
   oskit::DelayedCall end_;
 };
 

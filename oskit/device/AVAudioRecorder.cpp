@@ -78,12 +78,13 @@ void AVAudioRecorder::stop() {
   std::copy(input_->mono.begin(), input_->mono.begin() + static_cast<std::ptrdiff_t>(heard), recorded.mono.begin());
   recording_ = false;
   const bool encoded = !AudioInputDevice::shared().failsToEncode && AudioFileCodec::encodeAacFile(recorded, path_);
+  const bool successfully = !AudioInputDevice::shared().finishesUnsuccessfully;
   // The platform tells of the finish on a later turn of the main loop.
-  oskit::MainQueue::async([self = shared_from_this(), encoded] {
+  oskit::MainQueue::async([self = shared_from_this(), encoded, successfully] {
     auto delegate = self->delegate_.lock();
     if (!delegate) return;
     if (encoded) {
-      delegate->audioRecorderDidFinishRecording_successfully(*self, true);
+      delegate->audioRecorderDidFinishRecording_successfully(*self, successfully);
     } else {
       delegate->audioRecorderEncodeErrorDidOccur_error(*self, "The recording could not be encoded");
     }

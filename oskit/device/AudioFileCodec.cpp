@@ -1,5 +1,6 @@
 #include "oskit/device/AudioFileCodec.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -60,6 +61,35 @@ bool appendConverted(SwrContext* resampler, const AVFrame* frame, int outRate, i
   return true;
 }
 
+struct EncodingChoice {
+  AVCodecID codec;
+  const char* container;
+  AVSampleFormat sampleFormat;
+};
+
+EncodingChoice encodingOf(AudioFileFormat format) {
+  switch (format) {
+    case AudioFileFormat::pcmInCaf:
+      return {AV_CODEC_ID_PCM_S16BE, "caf", AV_SAMPLE_FMT_S16};
+    case AudioFileFormat::mp3:
+      return {AV_CODEC_ID_MP3, "mp3", AV_SAMPLE_FMT_FLTP};
+    case AudioFileFormat::aacInMpeg4:
+      break;
+  }
+  // Planar floats are the only input the built-in AAC encoder takes.
+  return {AV_CODEC_ID_AAC, "ipod", AV_SAMPLE_FMT_FLTP};
+}
+
+// One channel of samples into a frame of the encoder's sample format (16-bit or float).
+void fillFrame(AVFrame* frame, const std::int16_t* samples, int count) {
+  if (frame->format == AV_SAMPLE_FMT_S16) {
+    std::copy(samples, samples + count, reinterpret_cast<std::int16_t*>(frame->data[0]));
+    return;
+  }
+  auto* target = reinterpret_cast<float*>(frame->data[0]);
+  for (int i = 0; i < count; ++i) target[i] = samples[i] / 32768.0f;
+}
+
 }  // namespace
 
 std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, int sampleRate) {
@@ -110,17 +140,36 @@ std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, 
   return samples;
 }
 
-bool AudioFileCodec::encodeAacFile(const AudioSamples& samples, const std::string& path) {
+std::optional<double> AudioFileCodec::durationOf(const std::string& path) {
+  {
+    FormatInput input;
+    if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
+    const int index = av_find_best_stream(input.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) return std::nullopt;
+    const AVStream* stream = input.context->streams[index];
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) return stream->duration * av_q2d(stream->time_base);
+    if (input.context->duration != AV_NOPTS_VALUE && input.context->duration > 0)
+      return static_cast<double>(input.context->duration) / AV_TIME_BASE;
+  }
+  const auto samples = decodeMono(path);
+  if (!samples) return std::nullopt;
+  return samples->duration();
+}
+
+bool AudioFileCodec::encodeFile(const AudioSamples& samples, const std::string& path, AudioFileFormat format) {
   if (samples.sampleRate <= 0) return false;
-  const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  const EncodingChoice choice = encodingOf(format);
+  const AVCodec* encoder = avcodec_find_encoder(choice.codec);
   if (!encoder) return false;
   FormatOutput output;
-  if (avformat_alloc_output_context2(&output.context, nullptr, "ipod", path.c_str()) < 0 || !output.context) return false;
+  if (avformat_alloc_output_context2(&output.context, nullptr, choice.container, path.c_str()) < 0 || !output.context)
+    return false;
   AVStream* stream = avformat_new_stream(output.context, nullptr);
   CodecContext codec;
   codec.context = avcodec_alloc_context3(encoder);
   if (!stream || !codec.context) return false;
-  codec.context->sample_fmt = AV_SAMPLE_FMT_FLTP;  // the only input the built-in AAC encoder takes
+  codec.context->sample_fmt = choice.sampleFormat;
   codec.context->sample_rate = samples.sampleRate;
   codec.context->ch_layout = AV_CHANNEL_LAYOUT_MONO;
   codec.context->bit_rate = 32000;
@@ -153,8 +202,7 @@ bool AudioFileCodec::encodeAacFile(const AudioSamples& samples, const std::strin
     frame.frame->sample_rate = codec.context->sample_rate;
     av_channel_layout_copy(&frame.frame->ch_layout, &codec.context->ch_layout);
     if (av_frame_get_buffer(frame.frame, 0) < 0) return false;
-    auto* target = reinterpret_cast<float*>(frame.frame->data[0]);
-    for (int i = 0; i < count; ++i) target[i] = samples.mono[at + static_cast<std::size_t>(i)] / 32768.0f;
+    fillFrame(frame.frame, samples.mono.data() + at, count);
     frame.frame->pts = pts;
     pts += count;
     const bool sent = avcodec_send_frame(codec.context, frame.frame) >= 0;

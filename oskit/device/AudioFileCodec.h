@@ -1,6 +1,7 @@
 #pragma once
 // Reading any audio file into mono 16-bit samples, and writing samples as an AAC track in an
-// MPEG-4 file: what the file-backed microphone and loudspeaker stand on (FFmpeg's libraries).
+// MPEG-4 file (or as PCM in a CAF file, or as MP3): what the file-backed microphone and
+// loudspeaker stand on, and how the app's own sounds are made (FFmpeg's libraries).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,13 +16,26 @@ struct AudioSamples {
   double duration() const { return sampleRate > 0 ? static_cast<double>(mono.size()) / sampleRate : 0; }
 };
 
+enum class AudioFileFormat {
+  aacInMpeg4,  // ".m4a"
+  pcmInCaf,    // ".caf", 16-bit big-endian samples
+  mp3,         // ".mp3"
+};
+
 class AudioFileCodec {
  public:
   // The file's first audio stream, mixed to one channel at the given rate (its own rate for 0).
   // Absent when the file cannot be opened or holds no audio.
   static std::optional<AudioSamples> decodeMono(const std::string& path, int sampleRate = 0);
+  // Seconds of the file's first audio stream as its container gives them, without decoding it
+  // (decoded only when the container gives none); absent when the file holds no audio.
+  static std::optional<double> durationOf(const std::string& path);
   // An ".m4a" file with one AAC channel at the samples' rate; false when it cannot be written.
-  static bool encodeAacFile(const AudioSamples& samples, const std::string& path);
+  static bool encodeAacFile(const AudioSamples& samples, const std::string& path) {
+    return encodeFile(samples, path, AudioFileFormat::aacInMpeg4);
+  }
+  // One channel at the samples' rate in the given format; false when it cannot be written.
+  static bool encodeFile(const AudioSamples& samples, const std::string& path, AudioFileFormat format);
   // A 16-bit PCM WAV file.
   static bool writeWavFile(const AudioSamples& samples, const std::string& path);
 };

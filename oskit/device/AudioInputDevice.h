@@ -15,11 +15,13 @@ class AudioInputDevice {
   const std::optional<std::string>& inputFile() const { return inputFile_; }
 
   // Faults of the next recorders: creation refused with this error text, preparing refused,
-  // recording refused, encoding failed at the stop.
+  // recording refused, encoding failed at the stop, the finish told as unsuccessful (the file
+  // written all the same).
   std::optional<std::string> creationError;
   bool failsToPrepare = false;
   bool refusesToRecord = false;
   bool failsToEncode = false;
+  bool finishesUnsuccessfully = false;
 
   void reset() { *this = AudioInputDevice(); }
 

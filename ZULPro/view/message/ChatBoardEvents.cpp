@@ -17,7 +17,7 @@
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/message/GroupMsgHideFlagManager.h"
 #include "ZULPro/view/message/NetWorkStatusView_iPhone.h"
-#include "ZULPro/view/message/NewMessageAlert.h"
+#include "ZULPro/view/message/voice/MultimediaManager.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/device/LocalNotifications.h"
 #include "oskit/foundation/Clock.h"
@@ -219,8 +219,8 @@ void ChatBoard_iPhone::popToFirstBoard()
 void ChatBoard_iPhone::recivedMsgAction()
 {
     reloadView();
-    NewMessageAlert::messageNotifyBySound();
-    NewMessageAlert::messageNotifyByVibrate();
+    MultimediaManager::sharedManager()->messageNotifyBySound();
+    MultimediaManager::sharedManager()->messageNotifyByVibrate();
 }
 
 void ChatBoard_iPhone::onRecivedMsg(const std::shared_ptr<XJMessage>& message)

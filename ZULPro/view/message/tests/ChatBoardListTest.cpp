@@ -10,7 +10,6 @@
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/view/message/GroupMsgHideFlagManager.h"
 #include "ZULPro/view/message/NetWorkStatusView_iPhone.h"
-#include "ZULPro/view/message/NewMessageAlert.h"
 #include "ZULPro/view/message/TopChatModel.h"
 #include "ZULPro/view/message/tests/MessageListFixture.h"
 #include "oskit/board/ActiveRecordQuery.h"
@@ -35,7 +34,7 @@ protected:
         oskit::NotificationCenter::defaultCenter().post(name, std::move(object));
     }
 
-    static std::size_t sounds() { return played(NewMessageAlert::NEW_MESSAGE_SOUND); }
+    static std::size_t sounds() { return NewMessageChime::heard(); }
     static std::size_t vibrations() { return played(oskit::device::kSystemSoundID_Vibrate); }
 };
 

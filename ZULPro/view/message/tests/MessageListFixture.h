@@ -18,6 +18,7 @@
 #include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "ZULPro/view/message/tests/NewMessageChime.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/device/AudioServices.h"
 #include "oskit/device/LocalNotifications.h"
@@ -59,6 +60,7 @@ protected:
         oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
         oskit::ui::UIApplication::sharedApplication().reset();
         oskit::device::AudioServices::reset();
+        ASSERT_TRUE(NewMessageChime::install());
         oskit::device::LocalNotifications::shared().reset();
         ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
         auto model = LoginModel::sharedInstance();

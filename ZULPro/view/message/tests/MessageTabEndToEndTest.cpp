@@ -16,7 +16,7 @@
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "ZULPro/view/message/GroupMsgHideFlagManager.h"
-#include "ZULPro/view/message/NewMessageAlert.h"
+#include "ZULPro/view/message/tests/NewMessageChime.h"
 #include "oskit/device/AudioServices.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -38,6 +38,7 @@ protected:
     {
         AppShellFixture::SetUp();
         oskit::device::AudioServices::reset();
+        ASSERT_TRUE(NewMessageChime::install());
         std::string error;
         ASSERT_TRUE(company.start(error)) << error;
         auto defaults = oskit::UserDefaults::standard();
@@ -98,11 +99,7 @@ protected:
         return screen.colorAtPixel(static_cast<int>(centre.x * scale), static_cast<int>(centre.y * scale)).rgbHex();
     }
 
-    static std::size_t sounds()
-    {
-        const auto& played = oskit::device::AudioServices::playedSystemSounds();
-        return static_cast<std::size_t>(std::count(played.begin(), played.end(), NewMessageAlert::NEW_MESSAGE_SOUND));
-    }
+    static std::size_t sounds() { return NewMessageChime::heard(); }
 
     LoopbackCompany company;
     oskit::NotificationRecorder posted;

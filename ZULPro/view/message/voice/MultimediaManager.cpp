@@ -6,17 +6,11 @@
 #include <filesystem>
 
 #include "ZULPro/common/ArchiveManager.h"
-#include "ZULPro/common/UIImageScaleImage.h"
+#include "ZULPro/view/message/voice/VoiceAlert.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/AudioFileCodec.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/Clock.h"
-#include "oskit/foundation/FileManager.h"
-#include "oskit/foundation/GlobalQueue.h"
-#include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/Localization.h"
-#include "oskit/ui/UIAlertView.h"
-#include "oskit/ui/UIScreen.h"
 
 using oskit::device::AVAudioSession;
 
@@ -25,15 +19,6 @@ namespace {
 constexpr double kShortestSeconds = 1;
 constexpr double kLongestSentSeconds = 59;
 constexpr float kQuietestLevel = -40;
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
-
-void showAlert(const std::string& title, const std::string& message, const std::string& button)
-{
-    std::make_shared<oskit::ui::UIAlertView>(title, message, std::weak_ptr<oskit::ui::UIAlertViewDelegate>(), button,
-                                             std::vector<std::string>())
-        ->show();
-}
 
 void removeFile(const std::string& path)
 {
@@ -86,12 +71,12 @@ bool MultimediaManager::_initRecorder()
     std::string error;
     auto recorder = oskit::device::AVAudioRecorder::initWithURL_settings(newRecordingPath(), settings, error);
     if (!isRecordAvailable()) {
-        showAlert(L("Error"), L("Voice input is not available"), L("OK"));
+        VoiceAlert::show(VoiceAlert::L("Error"), VoiceAlert::L("Voice input is not available"), VoiceAlert::L("OK"));
         return false;
     }
     auto& session = AVAudioSession::sharedInstance();
     if (!recorder) {
-        showAlert(L("Alert"), error, L("OK"));
+        VoiceAlert::show(VoiceAlert::L("Alert"), error, VoiceAlert::L("OK"));
         session.setCategory(AVAudioSession::AVAudioSessionCategoryPlayAndRecord);
         session.setActive(true);
         return false;
@@ -107,10 +92,10 @@ bool MultimediaManager::_initRecorder()
 
 bool MultimediaManager::startRecord()
 {
-    // Voice playback is stopped here once the player joins this manager.
+    playSoundStop();
     if (!_initRecorder()) return false;
     if (!mAudioRecorder->record()) {
-        showAlert(L("Microphone wrong"), L("Can't capture the voice"), "OK");
+        VoiceAlert::show(VoiceAlert::L("Microphone wrong"), VoiceAlert::L("Can't capture the voice"), "OK");
         stopRecordNeedSend(false);
         // Dropped, so that the next press can try again.
         _finalizeRecorder();
@@ -183,7 +168,7 @@ void MultimediaManager::audioRecorderEncodeErrorDidOccur_error(oskit::device::AV
 {
     auto keep = recorder.shared_from_this();
     AVAudioSession::sharedInstance().setCategory(AVAudioSession::AVAudioSessionCategoryPlayback);
-    showAlert("AVAudioRecorder", error, "OK");
+    VoiceAlert::show("AVAudioRecorder", error, "OK");
     removeFile(recorder.url());
     mRecordTimer.reset();
     _finalizeRecorder();
@@ -192,12 +177,15 @@ void MultimediaManager::audioRecorderEncodeErrorDidOccur_error(oskit::device::AV
 
 void MultimediaManager::_finalizeRecorder() { mAudioRecorder.reset(); }
 
+double MultimediaManager::durationOfURLFile(const std::string& url)
+{
+    return static_cast<float>(oskit::device::AudioFileCodec::durationOf(url).value_or(0));
+}
+
 double MultimediaManager::durationOfFilePath(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return 0;
-    const auto samples = oskit::device::AudioFileCodec::decodeMono(path);
-    return samples ? static_cast<float>(samples->duration()) : 0;
+    return std::filesystem::is_regular_file(path, error) ? durationOfURLFile(path) : 0;
 }
 
 double MultimediaManager::durationOfFile(const std::string& fileName)
@@ -212,56 +200,11 @@ void MultimediaManager::reset()
     mRecordTimer.reset();
     recoderDelegate_.reset();
     isRecodeSend = false;
-    thumbs_.clear();
+    playSoundStop();
+    videoCallingStop();
+    rtcPlayer.reset();
+    playerDelegate_.reset();
+    proximity = false;
+    setCustomObject({});
     thumbsInMaking_.clear();
-}
-
-double MultimediaManager::maxBubbleWidth()
-{
-    const double width = oskit::ui::UIScreen::mainScreen().bounds().size.width;
-    return width - 140 >= 235 ? width - 140 : width - 113;
-}
-
-MultimediaManager::Image MultimediaManager::getThumbWithFileID(const std::optional<std::string>& fileID)
-{
-    if (!fileID) return nullptr;
-    const auto found = thumbs_.find(*fileID);
-    return found == thumbs_.end() ? nullptr : found->second;
-}
-
-void MultimediaManager::getThumbWithFileID_andPath(const std::optional<std::string>& fileID, const std::string& path,
-                                                   ThumbDone done)
-{
-    if (auto thumb = getThumbWithFileID(fileID)) return done(thumb);
-    if (!fileID || !oskit::FileManager::exists(path)) return done(nullptr);
-    auto& waiting = thumbsInMaking_[*fileID];
-    waiting.push_back(std::move(done));
-    if (waiting.size() > 1) return;
-    const double side = maxBubbleWidth() * oskit::ui::UIScreen::mainScreen().scale();
-    oskit::GlobalQueue::async([self = shared_from_this(), id = *fileID, path, side] {
-        const auto picture = oskit::ui::UIImage::imageWithContentsOfFile(path);
-        auto thumb = picture ? UIImageScaleImage::compressImageWithPixelSize(picture, {side, side}) : nullptr;
-        oskit::MainQueue::async([self, id, thumb] { self->thumbMade(id, thumb); });
-    });
-}
-
-void MultimediaManager::thumbMade(const std::string& fileID, const Image& thumb)
-{
-    if (thumb) thumbs_[fileID] = thumb;
-    auto waiting = std::move(thumbsInMaking_[fileID]);
-    thumbsInMaking_.erase(fileID);
-    for (auto& done : waiting) done(thumb);
-}
-
-oskit::ui::CGSize MultimediaManager::getThumbSize(const std::optional<std::string>& fileID) const
-{
-    const auto found = fileID ? thumbs_.find(*fileID) : thumbs_.end();
-    if (found == thumbs_.end()) return DEFAULT_THUMB_SIZE;
-    const double factor = found->second->scale() / oskit::ui::UIScreen::mainScreen().scale();
-    const double width = found->second->size().width * factor;
-    const double height = found->second->size().height * factor;
-    if (width >= SMALLEST_THUMB_SIDE && height >= SMALLEST_THUMB_SIDE) return {width, height};
-    const double scaled = width * SMALLEST_THUMB_SIDE / height;
-    if (scaled < SMALLEST_THUMB_SIDE) return {SMALLEST_THUMB_SIDE, SMALLEST_THUMB_SIDE};
-    return {std::min(scaled, maxBubbleWidth()), SMALLEST_THUMB_SIDE};
 }

@@ -195,6 +195,18 @@ TEST_F(VoiceRecorder, FailedEncodingIsNeverSent)
     EXPECT_EQ(listener->events.back(), "success");
 }
 
+TEST_F(VoiceRecorder, ARecordingThatEndedUnsuccessfullyIsFailedNotSent)
+{
+    AudioInputDevice::shared().finishesUnsuccessfully = true;
+    record(5000, true);
+    EXPECT_EQ(listener->events, (std::vector<std::string>{"start", "stop", "fail"}));
+    EXPECT_EQ(clipsInUploads(), 0u);
+    AudioInputDevice::shared().finishesUnsuccessfully = false;
+    listener->events.clear();
+    record(1500, true);
+    EXPECT_EQ(listener->events.back(), "success");
+}
+
 TEST_F(VoiceRecorder, SilenceIsTheQuietestLevel)
 {
     AudioInputDevice::shared().setInputFile(std::nullopt);
