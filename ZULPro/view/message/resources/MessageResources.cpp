@@ -178,6 +178,47 @@ Picture defaultUser()
             }};
 }
 
+// A chat bubble: a rounded box with a small tail beside the sender's avatar, near the top. The
+// cells stretch it from its middle, so corners and tail keep their shape.
+Picture chatBubble(bool outgoing, const UIColor& fill, const UIColor& edge)
+{
+    return {{40, 36}, [=](CGContext& c, CGSize size) {
+                const double tail = 6;
+                const CGRect box{{outgoing ? 0 : tail, 0}, {size.width - tail, size.height}};
+                roundedRect(c, box, 8, edge);
+                roundedRect(c, box.insetBy(0.5, 0.5), 7.5, fill);
+                const double edgeX = outgoing ? box.maxX() - 1 : box.minX() + 1;
+                const double tipX = outgoing ? size.width : 0;
+                polygon(c, {{edgeX, 10}, {tipX, 14}, {edgeX, 18}}, fill);
+            }};
+}
+
+// The mark of a message that could not be sent: a red disc with a white "!".
+Picture failedMark()
+{
+    return {{16, 16}, [](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                circle(c, whole, hex(0xE64340));
+                polyline(c, {at(whole, 0.5, 0.22), at(whole, 0.5, 0.58)}, UIColor::whiteColor(), size.width * 0.14);
+                circle(c, part(whole, 0.42, 0.7, 0.16, 0.16), UIColor::whiteColor());
+            }};
+}
+
+// The tick of multi-select: an empty ring, or a blue disc with a white check once chosen.
+Picture selectTick(bool chosen)
+{
+    return {{20, 20}, [chosen](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                circle(c, whole, chosen ? AppLook::blueColor() : hex(0xB5BBC4));
+                if (!chosen) {
+                    circle(c, whole.insetBy(1.5, 1.5), UIColor::whiteColor());
+                    return;
+                }
+                polyline(c, {at(whole, 0.27, 0.52), at(whole, 0.44, 0.68), at(whole, 0.74, 0.34)}, UIColor::whiteColor(),
+                         size.width * 0.1);
+            }};
+}
+
 }  // namespace
 
 const BundlePictures::Table& MessageResources::pictures()
@@ -198,6 +239,11 @@ const BundlePictures::Table& MessageResources::pictures()
         {"icon_menu_pc", menuIcon(computer)},
         {"icon_menu_friend", menuIcon(personWithPlus)},
         {"default_user", defaultUser()},
+        {"paopao_out", chatBubble(true, AppLook::blueColor(), AppLook::blueColor())},
+        {"paopao_in", chatBubble(false, UIColor::whiteColor(), hex(0xDDE1E6))},
+        {"msg_failed", failedMark()},
+        {"btn_choose", selectTick(false)},
+        {"btn_choose_hover", selectTick(true)},
     };
     return all;
 }

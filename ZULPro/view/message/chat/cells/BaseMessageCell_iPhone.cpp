@@ -147,6 +147,8 @@ void BaseMessageCell_iPhone::setMessageFrame(const std::shared_ptr<ChatCellFrame
     const auto& model = *messageFrame_->message();
     timeBtn_->setTitle_forState(model.time(), UIControlStateNormal);
     timeBtn_->setFrame(messageFrame_->timeF());
+    // A row without a time label has a zero frame for it, which shows nothing.
+    timeBtn_->setHidden(messageFrame_->timeF().isEmpty());
     showAvatar();
     contentBtn_->setFrame(messageFrame_->contentF());
     showSignBadge();
