@@ -1,5 +1,6 @@
 #include "oskit/ui/UIButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/ui/CGContext.h"
@@ -8,7 +9,29 @@ namespace oskit::ui {
 
 namespace {
 const UIColor kSystemTint = UIColor::colorWithRGBHex(0x007AFF);
+
+// Edge insets of the image or the title move it within the content box rather than shrink it:
+// by the difference of the two opposite insets, halved where the content is centred. Filling
+// content is shrunk by them.
+CGRect offsetByInsets(CGRect frame, UIEdgeInsets insets, UIControlContentHorizontalAlignment horizontal,
+                      UIControlContentVerticalAlignment vertical) {
+  switch (horizontal) {
+    case UIControlContentHorizontalAlignment::left: frame.origin.x += insets.left; break;
+    case UIControlContentHorizontalAlignment::right: frame.origin.x -= insets.right; break;
+    case UIControlContentHorizontalAlignment::fill:
+      frame.origin.x += insets.left;
+      frame.size.width = std::max(0.0, frame.size.width - insets.left - insets.right);
+      break;
+    default: frame.origin.x += (insets.left - insets.right) / 2; break;
+  }
+  switch (vertical) {
+    case UIControlContentVerticalAlignment::top: frame.origin.y += insets.top; break;
+    case UIControlContentVerticalAlignment::bottom: frame.origin.y -= insets.bottom; break;
+    default: frame.origin.y += (insets.top - insets.bottom) / 2; break;
+  }
+  return frame;
 }
+}  // namespace
 
 UIButton::UIButton(CGRect frame)
     : UIControl(frame), titleLabel_(std::make_shared<UILabel>()), imageView_(std::make_shared<UIImageView>()) {
@@ -109,8 +132,10 @@ void UIButton::layoutSubviews() {
   CGRect content = UIEdgeInsetsInsetRect(bounds(), contentInsets_);
   CGSize image = currentImage() ? currentImage()->size() : CGSize{};
   CGSize title = currentTitle().empty() ? CGSize{} : titleLabel_->sizeThatFits({0, 0});
-  // The title never runs past the content box; it is cut with an ellipsis instead.
-  title.width = std::min(title.width, std::max(0.0, content.size.width - image.width));
+  // The title never runs past the content box, moved by its insets; it is cut with an ellipsis
+  // instead.
+  title.width = std::min(title.width, std::max(0.0, content.size.width - image.width - titleInsets_.left -
+                                                       titleInsets_.right));
   CGFloat total = image.width + title.width;
   CGFloat x = content.minX();
   switch (contentHorizontalAlignment()) {
@@ -129,8 +154,8 @@ void UIButton::layoutSubviews() {
   CGRect titleFrame{{x + image.width, vertical(title.height)}, title};
   if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::fill && image.width == 0)
     titleFrame = {{content.minX(), vertical(title.height)}, {content.size.width, title.height}};
-  imageView_->setFrame(UIEdgeInsetsInsetRect(imageFrame, imageInsets_));
-  titleLabel_->setFrame(UIEdgeInsetsInsetRect(titleFrame, titleInsets_));
+  imageView_->setFrame(offsetByInsets(imageFrame, imageInsets_, contentHorizontalAlignment(), contentVerticalAlignment()));
+  titleLabel_->setFrame(offsetByInsets(titleFrame, titleInsets_, contentHorizontalAlignment(), contentVerticalAlignment()));
   imageView_->setHidden(!currentImage());
   titleLabel_->setHidden(currentTitle().empty());
 }

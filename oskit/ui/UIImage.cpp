@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/ui/UIImageCodec.h"
@@ -11,12 +13,28 @@
 namespace oskit::ui {
 
 namespace {
-// Named pictures come from the bundle's resources: "name", then "name@2x.png", "name.png", ".jpg", ".gif".
+// Named pictures come from the bundle's resources.
+// The files a picture name may stand for, the screen's scale first: "a" is "a", "a@2x.png", ...;
+// "a.png" is "a@2x.png", "a@3x.png" or "a.png".
+std::vector<std::string> candidateFiles(const std::string& name) {
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    const std::string extension = name.substr(dot);
+    if (extension == ".png" || extension == ".jpg" || extension == ".gif" || extension == ".webp") {
+      const std::string stem = name.substr(0, dot);
+      return {stem + "@2x" + extension, stem + "@3x" + extension, name};
+    }
+  }
+  std::vector<std::string> files;
+  for (const char* suffix : {"", "@2x.png", "@3x.png", ".png", ".jpg", ".gif", ".webp"}) files.push_back(name + suffix);
+  return files;
+}
+
 std::optional<std::string> findInResources(const std::string& name) {
   namespace fs = std::filesystem;
   fs::path folder = oskit::AppFolders::resources();
-  for (const char* suffix : {"", "@2x.png", "@3x.png", ".png", ".jpg", ".gif", ".webp"}) {
-    fs::path candidate = folder / (name + suffix);
+  for (const auto& file : candidateFiles(name)) {
+    fs::path candidate = folder / file;
     std::error_code error;
     if (fs::is_regular_file(candidate, error)) return candidate.string();
   }

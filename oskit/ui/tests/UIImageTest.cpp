@@ -199,6 +199,11 @@ TEST(UIImageTest, NamedPicturesComeFromTheBundleWithTheirScale) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->scale(), 2);
   EXPECT_EQ(image->size(), (CGSize{20, 10}));
+  // A name given with its extension finds the picture drawn for the screen's scale.
+  auto named = UIImage::imageNamed("toolbar_btn_back.png");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->scale(), 2);
+  EXPECT_EQ(UIImage::imageNamed("toolbar_btn_back.jpg"), nullptr);
   EXPECT_EQ(UIImage::imageNamed("no_such_picture"), nullptr);
   EXPECT_EQ(UIImage::imageNamed(""), nullptr);
   oskit::AppFolders::setResourcesFolder({});

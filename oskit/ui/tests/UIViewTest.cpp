@@ -98,6 +98,37 @@ TEST_F(UIViewTest, ButtonTapRunsItsActionUnlessDisabled) {
   EXPECT_EQ(button->currentTitle(), "Login");
 }
 
+TEST_F(UIViewTest, ButtonEdgeInsetsMoveTheTitleWithoutCuttingIt) {
+  auto button = UIButton::buttonWithType(UIButtonType::custom);
+  button->setTitle_forState("Scan", UIControlStateNormal);
+  button->setFrame(CGRectMake(0, 0, 200, 44));
+  button->layoutIfNeeded();
+  const CGRect plain = button->titleLabel()->frame();
+  struct Case {
+    UIControlContentHorizontalAlignment alignment;
+    UIEdgeInsets insets;
+    CGFloat dx;
+  };
+  for (const Case& c : {Case{UIControlContentHorizontalAlignment::left, {0, 10, 0, 0}, 10},
+                        Case{UIControlContentHorizontalAlignment::center, {0, 10, 0, 0}, 5},
+                        Case{UIControlContentHorizontalAlignment::right, {0, 0, 0, 8}, -8}}) {
+    button->setContentHorizontalAlignment(c.alignment);
+    button->setTitleEdgeInsets({});
+    button->layoutIfNeeded();
+    const CGRect before = button->titleLabel()->frame();
+    button->setTitleEdgeInsets(c.insets);
+    button->layoutIfNeeded();
+    const CGRect after = button->titleLabel()->frame();
+    EXPECT_DOUBLE_EQ(after.origin.x - before.origin.x, c.dx);
+    EXPECT_EQ(after.size, plain.size) << "the title keeps the width of its text";
+  }
+  // Only a button too narrow for its title and insets cuts it.
+  button->setFrame(CGRectMake(0, 0, plain.size.width + 4, 44));
+  button->setTitleEdgeInsets({0, 10, 0, 0});
+  button->layoutIfNeeded();
+  EXPECT_LT(button->titleLabel()->frame().size.width, plain.size.width);
+}
+
 TEST_F(UIViewTest, TapRecognizerTakesTheTapBeforeTheControlBelow) {
   auto container = UIView::create(CGRectMake(0, 0, 200, 200));
   auto label = std::make_shared<UILabel>(CGRectMake(10, 10, 100, 30));
