@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "ZULPro/common/AppLook.h"
+#include "ZULPro/view/message/resources/ChatCellPictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -248,4 +249,7 @@ const BundlePictures::Table& MessageResources::pictures()
     return all;
 }
 
-bool MessageResources::writeInto(const fs::path& bundle) { return BundlePictures::writeInto(bundle, pictures()); }
+bool MessageResources::writeInto(const fs::path& bundle)
+{
+    return BundlePictures::writeInto(bundle, pictures()) && BundlePictures::writeInto(bundle, ChatCellPictures::pictures());
+}

@@ -15,6 +15,7 @@ class MessageResources {
 public:
     // Every picture by name, with its size in points.
     static const BundlePictures::Table& pictures();
-    // Every picture as "<name>@2x.png"; false when a file could not be written.
+    // Every picture, and the chat cells' (ChatCellPictures), as "<name>@2x.png"; false when a file
+    // could not be written.
     static bool writeInto(const std::filesystem::path& bundle);
 };

@@ -99,6 +99,10 @@ public:
     const std::shared_ptr<oskit::ui::UILabel>& confirmLabel() const { return confirmLabel_; }
     const std::shared_ptr<oskit::ui::UIActivityIndicatorView>& indicator() const { return indicator_; }
 
+protected:
+    // Asks the user before an address a sender chose is opened outside the app.
+    void confirmOpening(const std::string& url);
+
 private:
     void buildViews();
     void showAvatar();
@@ -107,7 +111,6 @@ private:
     void showOutgoingState();
     void showFailedMark();
     void showMenu(oskit::ui::CGRect target, oskit::ui::UIMenuControllerArrowDirection arrow);
-    void confirmOpening(const std::string& url);
 
     std::shared_ptr<ChatCellFrame> messageFrame_;
     std::shared_ptr<oskit::ui::UIButton> timeBtn_;
