@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "IMSDK/model/XJConversation.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
@@ -10,6 +11,8 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/message/attach/FileSourceBoards.h"
+#include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
 #include "oskit/board/Board.h"
 #include "oskit/device/CrashReporter.h"
@@ -72,6 +75,7 @@ void AppDelegate::load()
 {
     UIViewControllerSwizzling::install();
     ExpressionChatInputBoard::install();  // the chat input's emoticon board
+    installChatScreen();
     registerForRemoteNotification();
     startCrashReporter();
     const std::optional<std::string> bundleID = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleIdentifier");
@@ -85,6 +89,19 @@ void AppDelegate::load()
     oskit::ui::UIImageDownloadCache::shared().clearMemory();
     checkUpdate();
     XJLog::LOG_DEBUG(false);
+}
+
+void AppDelegate::installChatScreen()
+{
+    const auto chatOn = [](std::shared_ptr<XJConversation> conversation, bool modal) {
+        auto chat = oskit::board::Board::board<ChatDetailBoard_iPhone>();
+        chat->setConversation(std::move(conversation));
+        chat->setPresentModel(modal);
+        return chat;
+    };
+    // A chat named by a link or a call is presented in a stack of its own; the file screens push one.
+    AppBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), true); });
+    FileSourceBoards::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
 }
 
 void AppDelegate::registerForRemoteNotification()

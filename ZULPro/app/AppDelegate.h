@@ -66,6 +66,7 @@ public:
 
 private:
     void startCrashReporter();
+    static void installChatScreen();
     static std::string deviceIdentifier();
     void keepAliveCheck();
     void endBackgroundTask();

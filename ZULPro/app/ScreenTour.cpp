@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "IMSDK/model/XJConversation.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
@@ -10,6 +11,7 @@
 #include "ZULPro/view/me/AboutBoard_iPhone.h"
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
+#include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -108,7 +110,7 @@ int ScreenTour::run()
     company.messaging().postMessage(users[1].id, users[0].id, "Welcome back, " + users[0].name);
 
     AppDelegate::launch();
-    const bool toured = signIn(company) && openTabs() && openSettings() && logOut();
+    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && logOut();
     XJIM::getInstance().exit();
     AppBoard_iPhone::reset();
     AppDelegate::reset();
@@ -131,6 +133,23 @@ bool ScreenTour::signIn(LoopbackCompany& company)
         return !root().presentedViewController() && synced.count(XJActions::ACITON_GET_ENTIRE_ORG_DONE()) > 0 &&
                badge.has_value();
     });
+}
+
+bool ScreenTour::openChat()
+{
+    // The conversation of the message left while away, then back to the list.
+    const auto& sender = company_.users[1];
+    auto* list = selectedStack();
+    if (!UITestDriver::tapText("Welcome back, " + company_.users[0].name)) return false;
+    if (!step("chat", [&] {
+            auto* chat = dynamic_cast<ChatDetailBoard_iPhone*>(list->topBoard());
+            return chat != nullptr && !list->isTransitioning() && chat->conversation()->ID() == sender.id &&
+                   !chat->allMessagesFrame().empty();
+        })) {
+        return false;
+    }
+    list->popToFirstBoardAnimated(true);
+    return await([list] { return list->boards().size() == 1 && !list->isTransitioning(); }, kStepBound);
 }
 
 bool ScreenTour::openTabs()

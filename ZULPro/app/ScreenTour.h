@@ -1,8 +1,8 @@
 #pragma once
 // The app run headless on the loopback company, in real time: it starts on its login board, the
 // first demo account is typed in and signed in, the unread badge shows a message the second left
-// while it was away, the tabs are opened one by one, then the settings, About and the update log,
-// and the account logs out. Every screen passed through is written as a PNG, one step a line.
+// while it was away, the chat of that message is opened, the tabs are opened one by one, then the
+// settings, About and the update log, and the account logs out. Every screen passed through is written as a PNG, one step a line.
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +23,7 @@ public:
 
 private:
     bool signIn(LoopbackCompany& company);
+    bool openChat();
     bool openTabs();
     bool openSettings();
     bool logOut();

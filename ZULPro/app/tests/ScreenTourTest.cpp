@@ -33,9 +33,9 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_THAT(names, testing::ElementsAre("01-login-board.png", "02-login-typed.png", "03-message-tab.png",
-                                            "04-contacts-tab.png", "05-apps-tab.png", "06-me-tab.png", "07-settings.png",
-                                            "08-about.png", "09-update-log.png", "10-settings-again.png",
-                                            "11-logged-out.png"));
+                                            "04-chat.png", "05-contacts-tab.png", "06-apps-tab.png", "07-me-tab.png",
+                                            "08-settings.png", "09-about.png", "10-update-log.png",
+                                            "11-settings-again.png", "12-logged-out.png"));
     // The unread badge's red pill on the Message tab, right of its icon (375 × 667 points at scale 2).
     const auto tabs = oskit::ui::UIImage::imageWithContentsOfFile((folder / "03-message-tab.png").string());
     ASSERT_NE(tabs, nullptr);

@@ -2,7 +2,6 @@
 
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJGroup.h"
-#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJMessage.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "ZULPro/common/LoginModel.h"
@@ -11,13 +10,13 @@
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/view/message/ApplicationCard.h"
 #include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/view/message/chat/ChatDraftStore.h"
 #include "ZULPro/view/message/input/NSStringEmojiReplace.h"
 #include "oskit/board/ActiveRecordQuery.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/board/ViewTemplate.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/TextCase.h"
-#include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/NSAttributedString.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIImageDownloadCache.h"
@@ -98,15 +97,12 @@ void ChatCell_iPhone::load()
 
 std::optional<std::string> ChatCell_iPhone::getDraftContentWithID(const std::string& key)
 {
-    return oskit::UserDefaults::standard()->stringForKey(key);
+    return ChatDraftStore::draftOf(key);
 }
 
 std::string ChatCell_iPhone::draftKeyFor(const std::string& conversationID)
 {
-    const auto& info = LoginModel::sharedInstance()->loginInfo();
-    const std::string userID = info ? info->userID().value_or("") : "";
-    const std::string ssid = info ? info->SSID().value_or("") : "";
-    return conversationID + "_" + userID + "_" + ssid;
+    return ChatDraftStore::keyFor(conversationID);
 }
 
 long ChatCell_iPhone::getUnreadMeetingNum() { return unreadInvitations("MeetReq"); }

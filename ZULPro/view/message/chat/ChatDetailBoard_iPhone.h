@@ -1,26 +1,235 @@
 #pragma once
-// The chat screen of one conversation. What stands of it so far: the conversation it is opened on,
-// whose name is its title, and whether it was presented in a stack of its own; the messages, the
-// input panel and sending are not built yet.
+// The chat screen of one conversation: a one-to-one chat (also the custom kind and the chat with
+// the own account), a group or temporary talk, or a single mass message. One class over several
+// files, by concern:
+//   ChatDetailBoard_iPhone.cpp  opening, loading and paging, rows, read marks, the table
+//   ChatDetailBoardLayout.cpp   the table, the input panel or reply bar, the navigation bar, drafts
+//   ChatDetailBoardEvents.cpp   send results, received messages, receipts, group events, recalls
+//   ChatDetailBoardSending.cpp  composing and sending
+//   ChatDetailBoardActions.cpp  the cells' actions and multi-select
+//   ChatDetailBoardOpening.cpp  opening what a message holds
+// Paging counts stored messages, never rows: `messageArray` holds every stored record of this chat
+// from the oldest loaded one to the newest (sent and received ones appended as they come), so its
+// size is the offset of the next older page whatever tip rows and recalled messages lie between.
+// Main thread only.
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "ZULPro/view/message/input/DetailChatToolViewDelegate.h"
+#include "ZULPro/view/message/input/InputTextAttachCache.h"
 #include "oskit/board/Board.h"
+#include "oskit/foundation/DelayedCall.h"
+#include "oskit/ui/UITableView.h"
+#include "oskit/ui/UITableViewDataSource.h"
+#include "oskit/ui/UITableViewDelegate.h"
 
+class ChatCellFrame;
+class DetailChatToolView;
+class UserStatusView_iPhone;
+class XJAtSharpHelper;
 class XJConversation;
+class XJGroup;
+class XJMessage;
+class XJUser;
+namespace oskit::ui {
+class UIButton;
+}
 
-class ChatDetailBoard_iPhone : public oskit::board::Board {
+class ChatDetailBoard_iPhone : public oskit::board::Board,
+                               public oskit::ui::UITableViewDataSource,
+                               public oskit::ui::UITableViewDelegate,
+                               public DetailChatToolViewDelegate,
+                               public forbidOtherUserEnableDelegate {
     OSKIT_CLASS(ChatDetailBoard_iPhone, oskit::board::Board)
 
 public:
+    using Rows = std::vector<std::shared_ptr<ChatCellFrame>>;
+    using Records = std::vector<std::shared_ptr<XJMessage>>;
+
+    static constexpr std::int64_t PAGE_SIZE = 10;
+    static constexpr std::int64_t DATE_JUMP_LIMIT = 10000;
+    static constexpr double INPUT_PANEL_HEIGHT = 48;
+    static constexpr long TABLE_TAG = 100;
+
+    // "notify.ChatDetailBoard_iPhone.MESSAGE_CLEAR": a chat's stored history was deleted elsewhere.
+    static const std::string& MESSAGE_CLEAR();
+
+    ChatDetailBoard_iPhone();
+    ~ChatDetailBoard_iPhone() override;
+
+    // Set by the opener before the board is shown.
     const std::shared_ptr<XJConversation>& conversation() const { return conversation_; }
     void setConversation(std::shared_ptr<XJConversation> conversation) { conversation_ = std::move(conversation); }
+    const std::string& date() const { return date_; }
+    void setDate(std::string date) { date_ = std::move(date); }
     bool presentModel() const { return presentModel_; }
     void setPresentModel(bool on) { presentModel_ = on; }
 
+    // Board life cycle
     void onCreateViews() override;
+    void onWillAppear() override;
+    void onDidAppear() override;
+    void onWillDisappear() override;
+    void onDeleteViews() override;
+
+    // Loading and rows
+    void initData();
+    void initDataAfter(const std::string& date);
+    void loadMoreData();
+    // The row of a stored record (appended with the record unless `refresh`), or a tip row from a
+    // text (always appended; none is returned for it).
+    std::shared_ptr<ChatCellFrame> addMessage_isRefresh(const std::shared_ptr<XJMessage>& record, bool refresh);
+    std::shared_ptr<ChatCellFrame> addTipRow(const std::string& tip);
+    // The row index of the shown message, or -1.
+    long setMsg_withState(const std::string& messageID, std::int64_t state);
+    // After the store may have deleted these messages (a delete, a recall): the records it no
+    // longer holds leave the paging count; those it kept stay.
+    void forgetUnstoredMessages(const std::vector<std::string>& messageIDs);
+    bool isOneToOneKind() const;
+    bool isGroupKind() const;
+    bool isMassMessage() const;
+    bool isCustomKind() const;
+
+    // Group member cache
+    void getAllGroupMessageUser();
+    bool getGroupUsers();
+    void updateGroupMemberNicks();
+    void getUserState();
+    void updateAllMessageReadStatus();
+
+    // Table
+    void scrollTableToLastRowAnimated_isForceScroll(bool animated, bool force);
+    void reloadTableToBottom();
+    void reloadView();
+    long tableView_numberOfRowsInSection(oskit::ui::UITableView& tableView, long section) override;
+    oskit::ui::CGFloat tableView_heightForRowAtIndexPath(oskit::ui::UITableView& tableView,
+                                                         oskit::ui::NSIndexPath indexPath) override;
+    std::shared_ptr<oskit::ui::UITableViewCell> tableView_cellForRowAtIndexPath(oskit::ui::UITableView& tableView,
+                                                                                oskit::ui::NSIndexPath indexPath) override;
+    void tableView_didSelectRowAtIndexPath(oskit::ui::UITableView& tableView, oskit::ui::NSIndexPath indexPath) override;
+    void tableView_didEndDisplayingCell_forRowAtIndexPath(oskit::ui::UITableView& tableView,
+                                                          oskit::ui::UITableViewCell& cell,
+                                                          oskit::ui::NSIndexPath indexPath) override;
+
+    // Layout and navigation (ChatDetailBoardLayout.cpp)
+    void initView();
+    void setupToolBar();
+    void createBackgroud();
+    void reply();
+    void setupNavigationBar();
+    void goBackToFirstBoard();
+    void rightTouched();
+    void leftTouched();
+    // Back to the normal mode: the navigation bar as before and every row without its tick box.
+    void leaveSelectModel();
+    // Draft store key of this chat: conversation id, user id and company id.
+    std::string draftKey() const;
+
+    // Events (ChatDetailBoardEvents.cpp)
+    void registNotification();
+    void unRegistNotification();
+    void onMsgSendOk(const std::string& messageID);
+    void onMsgSendFailed(const std::shared_ptr<XJMessage>& record);
+    void onRecivedMsg(const std::shared_ptr<XJMessage>& record);
+    void onNotifyOpenMsg(const std::string& receiverID, const std::string& messageID);
+    void onReceicedGroupMsg(const std::shared_ptr<XJMessage>& record);
+    void onGetGroupMembers(const std::string& groupID);
+    void onGetGroupInfo(const std::shared_ptr<XJGroup>& group);
+    void onRevokeMessage(const std::optional<std::int64_t>& errorCode, const std::string& messageID);
+    void onNotifyRevokeMessage(const std::string& messageID);
+    void collectMessageSucceed(bool saved);
+    void appEnterBackground();
+    void applicationBecomeActive();
+    // Forwards waiting for their send result, by new message id.
+    void rememberForward(const std::string& messageID, std::shared_ptr<XJUser> user, std::shared_ptr<XJGroup> group);
+
+    // The user record of that id, or one holding only the id and name.
+    static std::shared_ptr<XJUser> getUserByID_andName(const std::string& userID, const std::string& name);
+
+    // State
+    const Records& messageArray() const { return messageArray_; }
+    const Rows& allMessagesFrame() const { return allMessagesFrame_; }
+    Rows& mutableMessagesFrame() { return allMessagesFrame_; }
+    const std::shared_ptr<XJUser>& chatUser() const { return chatUser_; }
+    const std::shared_ptr<XJGroup>& chatGroup() const { return chatGroup_; }
+    const std::shared_ptr<XJUser>& selfUser() const { return selfUser_; }
+    const std::map<std::string, std::shared_ptr<XJUser>>& groupUserDict() const { return groupUserDict_; }
+    std::map<std::string, std::shared_ptr<XJUser>>& mutableGroupUserDict() { return groupUserDict_; }
+    std::int64_t startNum() const { return startNum_; }
+    bool isChatToSelf() const { return isChatToSelf_; }
+    bool isBackground() const { return isBackground_; }
+    bool isSelectMode() const { return isSelectMode_; }
+    void setIsSelectMode(bool on) { isSelectMode_ = on; }
+    long currentRow() const { return currentRow_; }
+    void setCurrentRow(long row) { currentRow_ = row; }
+    std::shared_ptr<XJAtSharpHelper>& atSharphelper() { return atSharphelper_; }
+    InputTextAttachCache& inputTextCache() { return inputTextCache_; }
+    bool isSaveDraft() const { return isSaveDraft_; }
+    void isSaveDraft(bool on) { isSaveDraft_ = on; }
+    const std::string& draftContent() const { return draftContent_; }
+    void setDraftContent(std::string text) { draftContent_ = std::move(text); }
+    const std::shared_ptr<XJUser>& tranUser() const { return tranUser_; }
+    void setTranUser(std::shared_ptr<XJUser> user) { tranUser_ = std::move(user); }
+    const std::shared_ptr<XJGroup>& tranGroup() const { return tranGroup_; }
+    void setTranGroup(std::shared_ptr<XJGroup> group) { tranGroup_ = std::move(group); }
+    const std::shared_ptr<oskit::ui::UITableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<DetailChatToolView>& mChatToolView() const { return mChatToolView_; }
+    const std::shared_ptr<oskit::ui::UIButton>& replyButton() const { return replyButton_; }
+    const std::shared_ptr<UserStatusView_iPhone>& statusView() const { return statusView_; }
+    bool hasPendingForward(const std::string& messageID) const { return transMessageDict_.count(messageID) > 0; }
 
 private:
-    std::shared_ptr<XJConversation> conversation_;
+    std::weak_ptr<ChatDetailBoard_iPhone> weakSelf();
+    // Builds the row of a record without touching `messageArray`.
+    std::shared_ptr<ChatCellFrame> buildRow(const std::shared_ptr<XJMessage>& record);
+    void loadFirstRecords(const std::string& date);
+    Records loadOlderPage();
+    void showChatUser();
+    void markReadSoon();
+    void scheduleReloadView();
+    long rowOfMessage(const std::string& messageID) const;
+    void reloadRow(long row);
+    void appendReceivedRow(const std::shared_ptr<XJMessage>& record);
+    void addGroupEventTips(const std::string& name, const std::any& object);
+    void leaveAfterGroupEnded(const std::string& message);
+    void onEvent(const std::string& name, std::int64_t delayMs,
+                 std::function<void(ChatDetailBoard_iPhone&, const oskit::Notification&)> step);
+    void restoreDraft();
+
+    Records messageArray_;
+    Rows allMessagesFrame_;
+    std::shared_ptr<XJUser> chatUser_;
+    std::shared_ptr<XJGroup> chatGroup_;
+    std::shared_ptr<XJAtSharpHelper> atSharphelper_;
+    std::string previousTime_;
+    bool isSelectMode_ = false;
+    long currentRow_ = -1;
+    std::map<std::string, std::shared_ptr<XJUser>> groupUserDict_;
+    struct ForwardTarget {
+        std::shared_ptr<XJUser> user;
+        std::shared_ptr<XJGroup> group;
+    };
+    std::map<std::string, ForwardTarget> transMessageDict_;
+    std::int64_t startNum_ = 0;
+    bool isChatToSelf_ = false;
+    std::shared_ptr<XJUser> selfUser_;
+    InputTextAttachCache inputTextCache_;
+    bool isBackground_ = false;
     bool presentModel_ = false;
+    bool isSaveDraft_ = false;
+    std::shared_ptr<oskit::ui::UITableView> tableView_;
+    std::shared_ptr<XJConversation> conversation_;
+    std::string date_;
+    std::shared_ptr<DetailChatToolView> mChatToolView_;
+    std::shared_ptr<oskit::ui::UIButton> replyButton_;
+    std::shared_ptr<XJUser> tranUser_;
+    std::shared_ptr<XJGroup> tranGroup_;
+    std::shared_ptr<UserStatusView_iPhone> statusView_;
+    std::string draftContent_;
+    oskit::DelayedCall pendingReload_;
 };

@@ -1,0 +1,205 @@
+#pragma once
+// The chat screen in a test: a 375 × 667 screen at scale 2, a key window, the virtual clock,
+// in-memory settings, an open account store and the signed-in user "u1" of company "S1", with
+// helpers that store messages and open a chat in a board stack of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJConversation.h"
+#include "IMSDK/model/XJGroup.h"
+#include "IMSDK/model/XJGroupMsg.h"
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/model/XJNormalMsg.h"
+#include "IMSDK/model/XJRelation.h"
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
+#include "ZULPro/view/message/chat/model/ChatCellFrame.h"
+#include "ZULPro/view/message/chat/model/Message.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UIViewRenderer.h"
+#include "oskit/ui/UIWindow.h"
+
+class ChatScreenFixture : public ::testing::Test {
+protected:
+    // 2024-01-01 00:00:05 UTC, in microseconds.
+    static constexpr std::int64_t START_MICROS = 1'704'067'205'000'000;
+    static constexpr std::int64_t MINUTE_MICROS = 60'000'000;
+
+    void SetUp() override
+    {
+        oskit::AppFolders::createStandardFolders();
+        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
+        oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
+        oskit::ui::UIApplication::sharedApplication().reset();
+        ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
+        signInAs("u1", "S1");
+        window = std::make_shared<oskit::ui::UIWindow>();
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        chat.reset();
+        window.reset();
+        stack.reset();
+        oskit::MainQueue::runUntilIdle();
+        oskit::ui::UIApplication::sharedApplication().reset();
+        LoginModel::sharedInstance()->setLoginInfo(nullptr);
+        oskit::UserDefaults::setStandard(nullptr);
+    }
+
+    static void signInAs(const std::string& userID, const std::string& ssid)
+    {
+        auto model = LoginModel::sharedInstance();
+        model->setUserid(userID);
+        model->setSsid(ssid);
+        auto info = std::make_shared<XJLoginInfo>();
+        info->setUserID(userID);
+        info->setSSID(ssid);
+        model->setLoginInfo(info);
+    }
+
+    static std::shared_ptr<XJConversation> conversation(const std::string& id, const std::string& name,
+                                                        const std::string& type)
+    {
+        auto conversation = std::make_shared<XJConversation>();
+        conversation->setID(id);
+        conversation->setName(name);
+        conversation->setType(type);
+        return conversation;
+    }
+
+    static std::shared_ptr<XJUser> storeUser(const std::string& id, const std::string& name)
+    {
+        auto user = std::make_shared<XJUser>();
+        user->setID(id);
+        user->setName(name);
+        user->setSsid("S1");
+        XJDataHelper::addUser(*user);
+        return user;
+    }
+
+    // A stored one-to-one text between the signed-in user and `partner`, `minute` minutes after
+    // the start; outgoing when `fromMe`.
+    static std::shared_ptr<XJNormalMsg> storeText(const std::string& id, const std::string& partner, int minute,
+                                                  bool fromMe = false, std::int64_t status = -1)
+    {
+        const std::string me = LoginModel::sharedInstance()->userid().value_or("");
+        auto msg = std::make_shared<XJNormalMsg>();
+        msg->setId(id);
+        msg->setFromID(fromMe ? me : partner);
+        msg->setFromName(fromMe ? "Me" : partner);
+        msg->setReceivers(fromMe ? partner : me);
+        msg->setDate(std::to_string(START_MICROS + minute * MINUTE_MICROS));
+        msg->setSubject("text " + id);
+        msg->setType(XJMessage::MSGTYPE_MSG());
+        msg->setContentType(XJMessage::CONTENT_TYPE_TEXT());
+        msg->setComingType(fromMe ? XJMessage::MSGCOMING_OUT() : XJMessage::MSGCOMING_IN());
+        msg->setStatus(status >= 0 ? status
+                                   : (fromMe ? XJMessage::MSG_STATUS_SENDOK() : XJMessage::MSG_STATUS_RECEIVEACKED()));
+        XJDataHelper::insertNormalMsg(*msg);
+        return msg;
+    }
+
+    static std::shared_ptr<XJGroupMsg> storeGroupText(const std::string& id, const std::string& groupID,
+                                                      const std::string& fromID, int minute)
+    {
+        auto msg = std::make_shared<XJGroupMsg>();
+        msg->setId(id);
+        msg->setGroupID(groupID);
+        msg->setFromID(fromID);
+        msg->setFromName(fromID);
+        msg->setDate(std::to_string(START_MICROS + minute * MINUTE_MICROS));
+        msg->setSubject("group text " + id);
+        msg->setContentType(XJMessage::CONTENT_TYPE_TEXT());
+        msg->setComingType(XJMessage::MSGCOMING_IN());
+        msg->setStatus(XJMessage::MSG_STATUS_RECEIVEACKED());
+        XJDataHelper::insertGMsg(*msg);
+        return msg;
+    }
+
+    // A stored user who is a member of the group, with a nickname there when one is given.
+    static void storeMember(const std::string& groupID, const std::string& userID, const std::string& name,
+                            std::optional<std::string> nick = std::nullopt)
+    {
+        storeUser(userID, name);
+        XJRelation relation;
+        relation.setType(XJRelation::TYPE_GROUP());
+        relation.setParentID(groupID);
+        relation.setUserID(userID);
+        relation.setExtData1(std::move(nick));
+        XJDataHelper::insertRelation(relation);
+    }
+
+    static std::shared_ptr<XJGroup> storeGroup(const std::string& id, const std::string& name, std::int64_t type = 1)
+    {
+        auto group = std::make_shared<XJGroup>();
+        group->setID(id);
+        group->setName(name);
+        group->setType(type);
+        XJDataHelper::insertGroup(*group);
+        return group;
+    }
+
+    // The chat screen of the conversation, shown in a board stack of its own (pushed over a
+    // first board when `pushed`).
+    std::shared_ptr<ChatDetailBoard_iPhone> open(const std::shared_ptr<XJConversation>& target,
+                                                 const std::string& date = {}, bool pushed = false)
+    {
+        chat = oskit::board::Board::board<ChatDetailBoard_iPhone>();
+        chat->setConversation(target);
+        chat->setDate(date);
+        if (pushed) {
+            stack = oskit::board::BoardStack::stackWithFirstBoard(oskit::board::Board::board());
+            stack->pushBoard_animated(chat, false);
+        } else {
+            stack = oskit::board::BoardStack::stackWithFirstBoard(chat);
+        }
+        window->setRootViewController(stack);
+        advance(0);
+        window->layoutIfNeeded();
+        return chat;
+    }
+
+    void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
+
+    // The message ids of the rows, top to bottom ("tip" for a tip row).
+    std::vector<std::string> rowIDs() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& row : chat->allMessagesFrame()) {
+            ids.push_back(row->isTipRow() ? "tip" : row->message()->msg()->id().value_or(""));
+        }
+        return ids;
+    }
+
+    // The screen as it shows now, also written to the test's output folder under the name.
+    std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
+    {
+        window->layoutIfNeeded();
+        auto screen = oskit::ui::UIViewRenderer::imageOfScreen();
+        EXPECT_NE(screen, nullptr);
+        if (screen) {
+            EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
+                *screen, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
+        }
+        return screen;
+    }
+
+    oskit::VirtualClockScope clock{START_MICROS};
+    std::shared_ptr<oskit::ui::UIWindow> window;
+    std::shared_ptr<oskit::board::BoardStack> stack;
+    std::shared_ptr<ChatDetailBoard_iPhone> chat;
+};
