@@ -1,5 +1,6 @@
 #include "ZULPro/common/BundlePictures.h"
 
+#include <numbers>
 #include <string_view>
 
 #include "oskit/foundation/FileManager.h"
@@ -44,6 +45,17 @@ bool BundlePictures::writeFile(const fs::path& file, const std::vector<std::uint
                file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+CGPoint BundlePictures::at(CGRect box, double x, double y)
+{
+    return {box.origin.x + box.size.width * x, box.origin.y + box.size.height * y};
+}
+
+CGRect BundlePictures::part(CGRect box, double x, double y, double width, double height)
+{
+    const CGPoint origin = at(box, x, y);
+    return {origin, {box.size.width * width, box.size.height * height}};
+}
+
 void BundlePictures::circle(CGContext& context, CGRect box, const UIColor& colour)
 {
     context.setFillColor(colour);
@@ -81,4 +93,28 @@ void BundlePictures::polygon(CGContext& context, const std::vector<CGPoint>& poi
     for (size_t i = 1; i < points.size(); ++i) context.addLineToPoint(points[i].x, points[i].y);
     context.closePath();
     context.fillPath();
+}
+
+void BundlePictures::person(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    circle(c, part(box, 0.28, 0.04, 0.44, 0.44), ink);
+    const CGPoint shoulders = at(box, 0.5, 1);
+    c.setFillColor(ink);
+    c.beginPath();
+    c.addArc(shoulders.x, shoulders.y, box.size.width * 0.44, std::numbers::pi, 2 * std::numbers::pi, false);
+    c.closePath();
+    c.fillPath();
+}
+
+void BundlePictures::twoPeople(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    person(c, part(box, 0.32, 0.02, 0.68, 0.68), ink.colorWithAlphaComponent(0.6), ground);
+    person(c, part(box, 0, 0.22, 0.78, 0.78), ink, ground);
+}
+
+void BundlePictures::bubble(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
+{
+    roundedRect(c, part(box, 0, 0.05, 1, 0.72), box.size.height * 0.22, ink);
+    polygon(c, {at(box, 0.2, 0.7), at(box, 0.46, 0.7), at(box, 0.16, 0.96)}, ink);
+    for (double x : {0.22, 0.44, 0.66}) circle(c, part(box, x, 0.33, 0.13, 0.13), ground);
 }

@@ -21,6 +21,9 @@ public:
         Paint paint;
     };
     using Table = std::map<std::string, Picture>;
+    // A symbol drawn within a box: ink for the shape, ground for what is cut out of it.
+    using Glyph = void (*)(oskit::ui::CGContext&, oskit::ui::CGRect box, const oskit::ui::UIColor& ink,
+                           const oskit::ui::UIColor& ground);
 
     // The scale bundle pictures are drawn at.
     static constexpr double kScale = 2;
@@ -37,6 +40,10 @@ public:
     // Bytes written whole or not at all, the folder made when missing; false for no bytes.
     static bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
+    // The point at a fraction of the box's width and height, and the part of the box there.
+    static oskit::ui::CGPoint at(oskit::ui::CGRect box, double x, double y);
+    static oskit::ui::CGRect part(oskit::ui::CGRect box, double x, double y, double width, double height);
+
     static void circle(oskit::ui::CGContext& context, oskit::ui::CGRect box, const oskit::ui::UIColor& colour);
     // Round caps and joins.
     static void polyline(oskit::ui::CGContext& context, const std::vector<oskit::ui::CGPoint>& points,
@@ -46,4 +53,15 @@ public:
     // A closed shape through the points.
     static void polygon(oskit::ui::CGContext& context, const std::vector<oskit::ui::CGPoint>& points,
                         const oskit::ui::UIColor& colour);
+
+    // Symbols more than one family of pictures draws.
+    // A head over the shoulders.
+    static void person(oskit::ui::CGContext& context, oskit::ui::CGRect box, const oskit::ui::UIColor& ink,
+                       const oskit::ui::UIColor& ground);
+    // Two people, one behind the other.
+    static void twoPeople(oskit::ui::CGContext& context, oskit::ui::CGRect box, const oskit::ui::UIColor& ink,
+                          const oskit::ui::UIColor& ground);
+    // A speech bubble with three dots.
+    static void bubble(oskit::ui::CGContext& context, oskit::ui::CGRect box, const oskit::ui::UIColor& ink,
+                       const oskit::ui::UIColor& ground);
 };

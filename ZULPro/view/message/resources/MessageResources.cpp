@@ -1,7 +1,6 @@
 #include "ZULPro/view/message/resources/MessageResources.h"
 
 #include <cstdint>
-#include <numbers>
 
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/view/message/resources/ChatCellPictures.h"
@@ -12,10 +11,16 @@ namespace fs = std::filesystem;
 namespace {
 
 using Picture = BundlePictures::Picture;
+using Glyph = BundlePictures::Glyph;
+constexpr auto& at = BundlePictures::at;
+constexpr auto& part = BundlePictures::part;
 constexpr auto& circle = BundlePictures::circle;
 constexpr auto& polyline = BundlePictures::polyline;
 constexpr auto& polygon = BundlePictures::polygon;
 constexpr auto& roundedRect = BundlePictures::roundedRect;
+constexpr auto& person = BundlePictures::person;
+constexpr auto& twoPeople = BundlePictures::twoPeople;
+constexpr auto& bubble = BundlePictures::bubble;
 
 // A row's avatar is round and as big as the row's avatar button; the empty list's tip and the
 // login board's user picture are 72 points; the plus menu's icons sit in rows 44 high.
@@ -25,43 +30,9 @@ constexpr CGSize kMenuIconSize{22, 22};
 // The plus menu is dark: its icons are white and their cut-outs take the menu's colour.
 constexpr std::uint32_t kMenuColour = 0x4A4A4A;
 
-// A symbol drawn within a box: ink for the shape, ground for what is cut out of it.
-using Glyph = void (*)(CGContext&, CGRect box, const UIColor& ink, const UIColor& ground);
-
 UIColor hex(std::uint32_t rgb) { return UIColor::colorWithRGBHex(rgb); }
 
-// The point at a fraction of the box's width and height.
-CGPoint at(CGRect box, double x, double y)
-{
-    return {box.origin.x + box.size.width * x, box.origin.y + box.size.height * y};
-}
-
-CGRect part(CGRect box, double x, double y, double width, double height)
-{
-    const CGPoint origin = at(box, x, y);
-    return {origin, {box.size.width * width, box.size.height * height}};
-}
-
 // ---- Symbols ----------------------------------------------------------------------------------
-
-// A head over the shoulders.
-void person(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
-{
-    circle(c, part(box, 0.28, 0.04, 0.44, 0.44), ink);
-    const CGPoint shoulders = at(box, 0.5, 1);
-    c.setFillColor(ink);
-    c.beginPath();
-    c.addArc(shoulders.x, shoulders.y, box.size.width * 0.44, std::numbers::pi, 2 * std::numbers::pi, false);
-    c.closePath();
-    c.fillPath();
-}
-
-// Two people, one behind the other.
-void twoPeople(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
-{
-    person(c, part(box, 0.32, 0.02, 0.68, 0.68), ink.colorWithAlphaComponent(0.6), ground);
-    person(c, part(box, 0, 0.22, 0.78, 0.78), ink, ground);
-}
 
 // A person with a plus beside them.
 void personWithPlus(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
@@ -70,14 +41,6 @@ void personWithPlus(CGContext& c, CGRect box, const UIColor& ink, const UIColor&
     const double width = box.size.width * 0.1;
     polyline(c, {at(box, 0.84, 0.18), at(box, 0.84, 0.5)}, ink, width);
     polyline(c, {at(box, 0.68, 0.34), at(box, 1.0, 0.34)}, ink, width);
-}
-
-// A speech bubble with three dots.
-void bubble(CGContext& c, CGRect box, const UIColor& ink, const UIColor& ground)
-{
-    roundedRect(c, part(box, 0, 0.05, 1, 0.72), box.size.height * 0.22, ink);
-    polygon(c, {at(box, 0.2, 0.7), at(box, 0.46, 0.7), at(box, 0.16, 0.96)}, ink);
-    for (double x : {0.22, 0.44, 0.66}) circle(c, part(box, x, 0.33, 0.13, 0.13), ground);
 }
 
 // A megaphone calling out.

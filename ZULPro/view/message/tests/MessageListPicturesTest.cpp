@@ -4,9 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "IMSDK/model/XJConversation.h"
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "ZULPro/view/message/resources/MessageResources.h"
 #include "ZULPro/view/message/tests/MessageListFixture.h"
@@ -17,50 +16,9 @@
 
 namespace {
 
+using namespace screen_pixels;
 using oskit::ui::CGRect;
 using oskit::ui::UIImage;
-
-bool sameColour(const oskit::ui::UIColor& a, const oskit::ui::UIColor& b)
-{
-    constexpr double tolerance = 2.5 / 255;
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
-}
-
-// How many opaque pixels of the picture the screen shows otherwise than the picture, the picture
-// placed at the rectangle (window points) of a screen drawn at the picture's scale.
-int pixelsDifferingOnScreen(const UIImage& screen, CGRect place, const UIImage& picture)
-{
-    const double scale = picture.scale();
-    int differing = 0;
-    for (int y = 0; y < picture.pixelHeight(); ++y) {
-        for (int x = 0; x < picture.pixelWidth(); ++x) {
-            const auto colour = picture.colorAtPixel(x, y);
-            if (colour.alpha() < 1) continue;
-            const int screenX = static_cast<int>(std::lround(place.origin.x * scale)) + x;
-            const int screenY = static_cast<int>(std::lround(place.origin.y * scale)) + y;
-            differing += sameColour(screen.colorAtPixel(screenX, screenY), colour) ? 0 : 1;
-        }
-    }
-    return differing;
-}
-
-int opaquePixels(const UIImage& picture)
-{
-    int opaque = 0;
-    for (int y = 0; y < picture.pixelHeight(); ++y)
-        for (int x = 0; x < picture.pixelWidth(); ++x) opaque += picture.colorAtPixel(x, y).alpha() == 1 ? 1 : 0;
-    return opaque;
-}
-
-bool samePicture(const UIImage& a, const UIImage& b)
-{
-    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return false;
-    for (int y = 0; y < a.pixelHeight(); ++y)
-        for (int x = 0; x < a.pixelWidth(); ++x)
-            if (!sameColour(a.colorAtPixel(x, y), b.colorAtPixel(x, y))) return false;
-    return true;
-}
 
 TEST(MessageResources, EveryPictureIsDrawnAtTwiceItsSizeAndAFolderThatCannotBeMadeFails)
 {
