@@ -529,9 +529,12 @@ void ChatCellFrame::afterUploadResult(const std::shared_ptr<XJAttach>& uploaded,
     layOutAgainAndTell();
 }
 
+// A download ends the row's upload observation. The row stays the listener of its other items'
+// downloads: the queue keeps one listener per item, and dropping them would lose the results of
+// pictures asked for earlier in the same lay-out.
 void ChatCellFrame::registNotification()
 {
-    unRegistNotification();
+    unRegistUploadNotification();
 }
 
 void ChatCellFrame::unRegistNotification()

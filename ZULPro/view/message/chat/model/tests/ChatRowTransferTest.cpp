@@ -70,6 +70,19 @@ protected:
         return transfertest::driveUntil([&] { return heard->ended.load() > 0; });
     }
 
+    // Runs the main loop and moves the clock a millisecond for every real one waited, so that
+    // workers and the delayed steps on the main thread both go on (bounded in real time).
+    static bool driveUntil(const std::function<bool()>& done)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            oskit::MainQueue::runLoop().runUntil(done, std::chrono::milliseconds(1));
+            if (!done()) oskit::MainQueue::advanceBy(1);
+        }
+        return true;
+    }
+
     testkit::FileServer files{oskit::AppFolders::home() / "fileserver"};
     std::string downloads;
     oskit::NotificationRecorder down{ChatCellFrame::DOWN_OK()};
@@ -93,10 +106,27 @@ TEST_F(ChatRowTransfers, FetchedPictureReachesTheRowOnTheMainThreadAndSizesIt)
     EXPECT_TRUE(transfertest::readFile(*item->getRealPath()) == bytes);
     EXPECT_EQ(down.count(ChatCellFrame::DOWN_OK()), 1u);
 
-    ASSERT_TRUE(transfertest::driveUntil([&] { return down.count(ChatCellFrame::DOWN_OK()) == 2; }));
+    ASSERT_TRUE(driveUntil([&] { return down.count(ChatCellFrame::DOWN_OK()) == 2; }));
     EXPECT_DOUBLE_EQ(row->contentF().size.height, 40 + 4);
     EXPECT_DOUBLE_EQ(row->contentF().size.width, 60 + 10);
     EXPECT_TRUE(XJFileDLManager::getInstance().attachList().empty());
+}
+
+TEST_F(ChatRowTransfers, EveryMissingPictureOfAMixedRowReachesIt)
+{
+    const auto bytes = picture();
+    storeOnServer("mix-a1", "one.png", bytes);
+    storeOnServer("mix-a3", "two.png", bytes);
+    auto model = std::make_shared<Message>();
+    model->setMsg(stored<XJNormalMsg>("mix", {{XJAttach::TYPE_TEXT(), "first"},
+                                              {XJAttach::TYPE_SCREENSHOT(), "one.png", std::nullopt, 0, bytes.size()},
+                                              {XJAttach::TYPE_TEXT(), "second"},
+                                              {XJAttach::TYPE_SCREENSHOT(), "two.png", std::nullopt, 0, bytes.size()}}));
+    auto row = ChatCellFrame::init();
+    row->setMessage(model);
+    const auto& items = model->fileArray();
+    ASSERT_TRUE(driveUntil([&] { return items[1]->status() == 1 && items[3]->status() == 1; }));
+    ASSERT_TRUE(driveUntil([&] { return row->pieces()[1].frame.size.height == 40 && row->pieces()[3].frame.size.height == 40; }));
 }
 
 TEST_F(ChatRowTransfers, FailedPictureIsRememberedOnTheMainThreadAndNotAskedForAgain)
