@@ -1,6 +1,6 @@
 #pragma once
 // The cell of a chat row: a tip row gets the tip cell; a message row the cell of its display
-// kind, reused by the kind's identifier. A kind whose cell is not there shows in the base cell.
+// kind, reused by the kind's identifier; mixed content and unknown kinds get the mixed cell.
 
 #include <cstdint>
 #include <memory>

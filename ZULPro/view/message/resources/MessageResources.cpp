@@ -111,6 +111,23 @@ Picture avatar(const UIColor& colour, Glyph glyph)
             }};
 }
 
+// Three lines, each after a dot.
+void listLines(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    for (double y : {0.2, 0.5, 0.8}) {
+        circle(c, part(box, 0, y - 0.08, 0.16, 0.16), ink);
+        polyline(c, {at(box, 0.3, y), at(box, 1.0, y)}, ink, box.size.height * 0.1);
+    }
+}
+
+// The chat screen's navigation buttons: the symbol in the bar's blue.
+Picture barIcon(Glyph glyph)
+{
+    return {kMenuIconSize, [glyph](CGContext& c, CGSize size) {
+                glyph(c, {{1, 1}, {size.width - 2, size.height - 2}}, AppLook::blueColor(), UIColor::whiteColor());
+            }};
+}
+
 Picture menuIcon(Glyph glyph)
 {
     return {kMenuIconSize, [glyph](CGContext& c, CGSize size) {
@@ -203,6 +220,9 @@ const BundlePictures::Table& MessageResources::pictures()
         {"icon_menu_pc", menuIcon(computer)},
         {"icon_menu_friend", menuIcon(personWithPlus)},
         {"default_user", defaultUser()},
+        {"user_info", barIcon(person)},
+        {"group_info", barIcon(twoPeople)},
+        {"user_list", barIcon(listLines)},
         {"paopao_out", chatBubble(true, AppLook::blueColor(), AppLook::blueColor())},
         {"paopao_in", chatBubble(false, UIColor::whiteColor(), hex(0xDDE1E6))},
         {"msg_failed", failedMark()},

@@ -12,7 +12,7 @@
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
-#include "ZULPro/view/message/chat/cells/BaseMessageCell_iPhone.h"
+#include "ZULPro/view/message/chat/cells/TextChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/TipMessageCell_iPhone.h"
 #include "ZULPro/view/message/chat/tests/ChatScreenFixture.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -59,6 +59,20 @@ protected:
             advance(20);
             return done();
         });
+    }
+
+    // Any pixel as dark as drawn text (black, or the tips' grey) within the area, in points on the
+    // screen's picture.
+    static bool hasInk(const oskit::ui::UIImage& screen, oskit::ui::CGRect area)
+    {
+        const double scale = oskit::ui::UIScreen::mainScreen().scale();
+        for (double y = area.minY(); y < area.maxY(); y += 0.5) {
+            for (double x = area.minX(); x < area.maxX(); x += 0.5) {
+                const auto rgb = screen.colorAtPixel(static_cast<int>(x * scale), static_cast<int>(y * scale)).rgbHex();
+                if (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 3 * 0xB0) return true;
+            }
+        }
+        return false;
     }
 
     // The ids of the messages the client marked read, as the server received them.
@@ -125,11 +139,18 @@ TEST_F(ChatScreenEndToEndTest, ATextArrivesARecallLeavesItsTipAndPagingSeesEvery
         << "read while the chat is open";
     chat->tableView()->layoutIfNeeded();
     auto cell = chat->tableView()->cellForRowAtIndexPath({0, static_cast<long>(chat->allMessagesFrame().size()) - 1});
-    auto* messageCell = dynamic_cast<BaseMessageCell_iPhone*>(cell.get());
-    ASSERT_NE(messageCell, nullptr) << "the newest row is on screen in a message cell";
-    EXPECT_EQ(messageCell->messageFrame(), row);
+    auto* textCell = dynamic_cast<TextChatCell_iPhone*>(cell.get());
+    ASSERT_NE(textCell, nullptr) << "the newest row is on screen in the text cell";
+    EXPECT_EQ(textCell->messageFrame(), row);
+    auto* shownText = UITestDriver::findViewWithTextIn(*cell, "lunch at noon?");
+    ASSERT_NE(shownText, nullptr);
+    // Above the input bar, not under it.
+    const auto textBottom = shownText->convertPoint_toView({0, shownText->bounds().maxY()}, nullptr).y;
+    EXPECT_LE(textBottom, 667 - 48);
+    const auto textArea = shownText->convertRect_toView(shownText->bounds(), nullptr);
     const auto before = drawScreen("chat-with-text");
     ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(hasInk(*before, textArea)) << "the text is drawn where its cell puts it";
     // The input bar's yellow at the very bottom of the screen, under the table (375 × 667 at scale 2).
     EXPECT_EQ(before->colorAtPixel(2, 1330).rgbHex(), 0xFFFF00u);
     EXPECT_NE(before->colorAtPixel(2, 1330 - 2 * 64).rgbHex(), 0xFFFF00u);
@@ -144,7 +165,10 @@ TEST_F(ChatScreenEndToEndTest, ATextArrivesARecallLeavesItsTipAndPagingSeesEvery
     auto tipCell = chat->tableView()->cellForRowAtIndexPath({0, static_cast<long>(chat->allMessagesFrame().size()) - 1});
     ASSERT_NE(tipCell, nullptr);
     ASSERT_NE(dynamic_cast<TipMessageCell_iPhone*>(tipCell.get()), nullptr);
-    EXPECT_NE(UITestDriver::findViewWithTextIn(*tipCell, "Bob Baker recalled a message"), nullptr);
+    auto* tipText = UITestDriver::findViewWithTextIn(*tipCell, "Bob Baker recalled a message");
+    ASSERT_NE(tipText, nullptr);
+    EXPECT_TRUE(hasInk(*after, tipText->convertRect_toView(tipText->bounds(), nullptr)));
+    EXPECT_EQ(UITestDriver::findViewWithText("lunch at noon?"), nullptr);
 
     for (int pull = 0; pull < 11; ++pull) {
         chat->tableView()->refreshHeader()->beginRefreshing();

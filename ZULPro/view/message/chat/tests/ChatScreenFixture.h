@@ -21,6 +21,7 @@
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
 #include "ZULPro/view/message/chat/model/Message.h"
+#include "ZULPro/view/message/resources/MessageResources.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
@@ -44,6 +45,9 @@ protected:
         oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
         oskit::ui::UIApplication::sharedApplication().reset();
         ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
+        const auto bundle = oskit::AppFolders::home() / "TestBundle";
+        ASSERT_TRUE(MessageResources::writeInto(bundle));
+        oskit::AppFolders::setResourcesFolder(bundle);
         signInAs("u1", "S1");
         window = std::make_shared<oskit::ui::UIWindow>();
         window->makeKeyAndVisible();
@@ -104,6 +108,7 @@ protected:
         msg->setReceivers(fromMe ? partner : me);
         msg->setDate(std::to_string(START_MICROS + minute * MINUTE_MICROS));
         msg->setSubject("text " + id);
+        msg->setContent("text " + id);
         msg->setType(XJMessage::MSGTYPE_MSG());
         msg->setContentType(XJMessage::CONTENT_TYPE_TEXT());
         msg->setComingType(fromMe ? XJMessage::MSGCOMING_OUT() : XJMessage::MSGCOMING_IN());
@@ -123,6 +128,7 @@ protected:
         msg->setFromName(fromID);
         msg->setDate(std::to_string(START_MICROS + minute * MINUTE_MICROS));
         msg->setSubject("group text " + id);
+        msg->setContent("group text " + id);
         msg->setContentType(XJMessage::CONTENT_TYPE_TEXT());
         msg->setComingType(XJMessage::MSGCOMING_IN());
         msg->setStatus(XJMessage::MSG_STATUS_RECEIVEACKED());

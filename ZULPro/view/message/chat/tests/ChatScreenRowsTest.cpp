@@ -196,4 +196,41 @@ TEST_F(ChatScreenRowsTest, ClearingTheHistoryElsewhereEmptiesTheOpenChat)
     EXPECT_EQ(ChatDetailBoard_iPhone::MESSAGE_CLEAR(), "notify.ChatDetailBoard_iPhone.MESSAGE_CLEAR");
 }
 
+TEST_F(ChatScreenRowsTest, EachRowGetsTheCellOfItsKind)
+{
+    storeUser("bob", "Bob");
+    storeText("a", "bob", 1);
+    open(conversation("bob", "Bob", "0"));
+    const auto& row = chat->allMessagesFrame().front();
+    struct Case {
+        std::uint64_t showType;
+        const char* identifier;
+        const char* cellClass;
+    } cases[] = {
+        {Message::SHOW_TEXT, "chatTextCell", "TextChatCell_iPhone"},
+        {Message::SHOW_VIDEO, "chatVideoCell", "VideoChatCell_iPhone"},
+        {Message::SHOW_FILE, "chatAttachcell", "AttachChatCell_iPhone"},
+        {Message::SHOW_PICTURE, "chatPicCell", "PictureChatCell_iPhone"},
+        {Message::SHOW_AUDIO_CALL, "chatAVCell", "AVChatCell_iPhone"},
+        {Message::SHOW_VIDEO_CALL, "chatAVCell", "AVChatCell_iPhone"},
+        {Message::SHOW_MIXED, "chatMessagecell", "MessageCell_iPhone"},
+        {Message::SHOW_UNCONFIRMED_SIGN, "chatConfirmCell", "ConfirmChatCell_iPhone"},
+        {Message::SHOW_LOCATION, "chatLocationCell", "LocationChatCell_iPhone"},
+        {Message::SHOW_APP, "chatAppCell", "AppChatCell_iPhone"},
+        {Message::SHOW_CUSTOM, "chatExtAppCell", "ExtAppChatCell_iPhone"},
+        {42, "chatMessagecell", "MessageCell_iPhone"},
+    };
+    for (const auto& c : cases) {
+        row->message()->setShowType(c.showType);
+        auto cell = chat->tableView_cellForRowAtIndexPath(*chat->tableView(), {0, 0});
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->reuseIdentifier(), c.identifier) << c.showType;
+        EXPECT_STREQ(cell->className(), c.cellClass) << c.showType;
+    }
+    chat->addTipRow("Ann joined the group");
+    auto tip = chat->tableView_cellForRowAtIndexPath(*chat->tableView(), {0, 1});
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->reuseIdentifier(), "chatTipcell");
+}
+
 }  // namespace
