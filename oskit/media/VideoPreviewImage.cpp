@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "oskit/ui/UIImageCodec.h"
 
@@ -10,6 +12,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -59,16 +62,29 @@ bool decodeFirstFrame(AVFormatContext* format, int streamIndex, AVCodecContext* 
   return avcodec_receive_frame(codec, frame) >= 0;
 }
 
+struct ImageBuffer {
+  uint8_t* planes[4] = {};
+  int strides[4] = {};
+  ~ImageBuffer() { av_freep(&planes[0]); }
+};
+
+// The scaler writes whole vector blocks: it converts into a padded buffer of its own, whose rows
+// are then copied into the picture.
 cairo_surface_t* toSurface(const AVFrame& frame) {
   Scaler scaler;
   scaler.context = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
                                   frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler.context) return nullptr;
+  ImageBuffer converted;
+  if (av_image_alloc(converted.planes, converted.strides, frame.width, frame.height, AV_PIX_FMT_BGRA, 64) < 0) return nullptr;
+  sws_scale(scaler.context, frame.data, frame.linesize, 0, frame.height, converted.planes, converted.strides);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
   cairo_surface_flush(surface);
-  uint8_t* planes[4] = {cairo_image_surface_get_data(surface), nullptr, nullptr, nullptr};
-  int strides[4] = {cairo_image_surface_get_stride(surface), 0, 0, 0};
-  sws_scale(scaler.context, frame.data, frame.linesize, 0, frame.height, planes, strides);
+  uint8_t* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < frame.height; ++y)
+    std::memcpy(pixels + std::ptrdiff_t(y) * stride, converted.planes[0] + std::ptrdiff_t(y) * converted.strides[0],
+                std::size_t(frame.width) * 4);
   cairo_surface_mark_dirty(surface);
   return surface;
 }

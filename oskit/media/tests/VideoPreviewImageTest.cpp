@@ -18,13 +18,14 @@ using oskit::ui::UIImage;
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-// A 64 x 32 video: red left half, blue right half, its track rotated by the degrees given.
+// A 62 x 32 video (a width the scaler does not write in whole blocks): red left half, blue right
+// half, its track rotated by the degrees given.
 std::string makeVideo(int degrees) {
   const fs::path folder = testing::TempDir();
   const std::string plain = (folder / "plain.mp4").string();
   const std::string rotated = (folder / ("rotated" + std::to_string(degrees) + ".mp4")).string();
   if (!fs::exists(plain) &&
-      !run("ffmpeg -y -f lavfi -i color=red:s=32x32,pad=64:32:0:0:blue -frames:v 1 -c:v libx264 -pix_fmt yuv420p " +
+      !run("ffmpeg -y -f lavfi -i color=red:s=31x32,pad=62:32:0:0:blue -frames:v 1 -c:v libx264 -pix_fmt yuv420p " +
            plain))
     return {};
   if (!run("ffmpeg -y -i " + plain + " -c copy -metadata:s:v:0 rotate=" + std::to_string(degrees) + " " + rotated))
