@@ -22,6 +22,11 @@ class UIImageView : public UIView {
   void setHighlighted(bool on) { highlighted_ = on; }
   const std::vector<std::shared_ptr<UIImage>>& animationImages() const { return animationImages_; }
   void setAnimationImages(std::vector<std::shared_ptr<UIImage>> images) { animationImages_ = std::move(images); }
+  // Seconds for one pass through the frames; repeats, 0 for endless.
+  double animationDuration() const { return animationDuration_; }
+  void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
+  int animationRepeatCount() const { return animationRepeatCount_; }
+  void setAnimationRepeatCount(int count) { animationRepeatCount_ = count; }
   void startAnimating() { animating_ = true; }
   void stopAnimating() { animating_ = false; }
   bool isAnimating() const { return animating_; }
@@ -37,6 +42,8 @@ class UIImageView : public UIView {
   std::vector<std::shared_ptr<UIImage>> animationImages_;
   bool highlighted_ = false;
   bool animating_ = false;
+  double animationDuration_ = 0;
+  int animationRepeatCount_ = 0;
 };
 
 }  // namespace oskit::ui

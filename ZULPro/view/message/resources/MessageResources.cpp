@@ -200,6 +200,31 @@ Picture selectTick(bool chosen)
             }};
 }
 
+// ---- Voice rows -------------------------------------------------------------------------------
+
+// The wave of a voice row: a dot and up to three arcs spreading from it, towards the left on the
+// user's own (blue) bubbles and towards the right on others' (white) ones; frame n of the
+// playing animation shows n arcs.
+Picture voiceWave(bool outgoing, int arcs)
+{
+    return {{20, 20}, [outgoing, arcs](CGContext& c, CGSize size) {
+                const UIColor ink = outgoing ? UIColor::whiteColor() : hex(0x555555);
+                const double cx = outgoing ? size.width * 0.85 : size.width * 0.15;
+                const double cy = size.height / 2;
+                const double dot = size.width * 0.17;
+                circle(c, {{cx - dot, cy - dot}, {2 * dot, 2 * dot}}, ink);
+                const double spread = std::numbers::pi * 5 / 18;
+                const double facing = outgoing ? std::numbers::pi : 0;
+                c.setStrokeColor(ink);
+                c.setLineWidth(size.width * 0.17);
+                for (int n = 1; n <= arcs; ++n) {
+                    c.beginPath();
+                    c.addArc(cx, cy, size.width * (0.3 + 0.25 * (n - 1)), facing - spread, facing + spread, false);
+                    c.strokePath();
+                }
+            }};
+}
+
 }  // namespace
 
 const BundlePictures::Table& MessageResources::pictures()
@@ -228,6 +253,12 @@ const BundlePictures::Table& MessageResources::pictures()
         {"msg_failed", failedMark()},
         {"btn_choose", selectTick(false)},
         {"btn_choose_hover", selectTick(true)},
+        {"sound_out1", voiceWave(true, 1)},
+        {"sound_out2", voiceWave(true, 2)},
+        {"sound_out3", voiceWave(true, 3)},
+        {"sound_in1", voiceWave(false, 1)},
+        {"sound_in2", voiceWave(false, 2)},
+        {"sound_in3", voiceWave(false, 3)},
     };
     return all;
 }

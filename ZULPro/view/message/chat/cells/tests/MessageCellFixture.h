@@ -53,6 +53,8 @@ protected:
         static const std::map<std::string, std::uint32_t> colours = {
             {"paopao_out", 0x1B6ACD}, {"paopao_in", 0xFFFFFE},        {"msg_failed", 0xE02020},
             {"btn_choose", 0xCCCCCC}, {"btn_choose_hover", 0x20A020},
+            {"sound_out1", 0xF0F001}, {"sound_out2", 0xF0F002},  {"sound_out3", 0xF0F003},
+            {"sound_in1", 0x0F0F01},  {"sound_in2", 0x0F0F02},   {"sound_in3", 0x0F0F03},
         };
         return colours;
     }
