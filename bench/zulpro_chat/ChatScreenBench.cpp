@@ -1,7 +1,8 @@
 // The chat screen over a one-to-one chat of 100,000 stored messages (mixed texts with emoticons,
 // every tenth outgoing): opening it until its first page is drawn (goal: under 16 ms of layout
-// for the page, the store's read included), and one page of older messages read and laid out
-// at the offsets 0, 10,000 and 100,000 (the store's OFFSET walk grows with the offset).
+// for the page), and one page of older messages read and laid out at the offsets 0, 10,000 and
+// 99,990 (the last page), with the store's query alone beside it (its OFFSET walk grows with
+// the offset).
 #include <memory>
 #include <string>
 
@@ -131,6 +132,17 @@ void BM_OlderPageAtOffset(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OlderPageAtOffset)->Arg(0)->Arg(10'000)->Arg(kMessages - 10)->Unit(benchmark::kMillisecond);
+
+// The store's part of a page alone: the query at the offset.
+void BM_StorePageAtOffset(benchmark::State& state)
+{
+    home();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(XJDataHelper::getNormalMsgsByUserID_limit_offset_isChatToSelf(
+            std::string(kPartner), ChatDetailBoard_iPhone::PAGE_SIZE, state.range(0), false));
+    }
+}
+BENCHMARK(BM_StorePageAtOffset)->Arg(0)->Arg(10'000)->Arg(kMessages - 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
