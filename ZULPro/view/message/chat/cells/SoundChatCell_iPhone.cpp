@@ -27,6 +27,12 @@ std::optional<std::string> localFileOf(const XJAttach& item)
     return path;
 }
 
+// The id of a chat message's record, if any.
+std::optional<std::string> recordID(const std::shared_ptr<Message>& message)
+{
+    return message && message->msg() ? message->msg()->id() : std::nullopt;
+}
+
 // "<whole seconds, rounded half up>\"": a missing file gives 0.
 std::string lengthText(const XJAttach& item)
 {
@@ -61,6 +67,11 @@ bool SoundChatCell_iPhone::isOutgoing() const
 void SoundChatCell_iPhone::setMessageFrame(const std::shared_ptr<ChatCellFrame>& frame)
 {
     BaseMessageCell_iPhone::setMessageFrame(frame);
+    // A reused cell keeps its wave moving only for the clip that still plays.
+    const auto manager = MultimediaManager::sharedManager();
+    const auto* playing = std::any_cast<std::shared_ptr<Message>>(&manager->customObject());
+    const auto playingID = manager->isPlaying() && playing ? recordID(*playing) : std::nullopt;
+    if (!playingID || !frame || playingID != recordID(frame->message())) stopAnimation();
     if (!frame || !frame->message()) return;
     for (const auto& item : frame->message()->fileArray()) {
         if (!item) continue;
@@ -135,8 +146,7 @@ void SoundChatCell_iPhone::handleNotification_SoundChatCell_iPhone_PLAY_START(co
 {
     const auto* started = std::any_cast<std::shared_ptr<Message>>(&notification.object);
     const auto mine = getCellMsg();
-    const auto startedID = started && *started && (*started)->msg() ? (*started)->msg()->id() : std::nullopt;
-    if (!mine || startedID != mine->id()) stopAnimation();
+    if (!mine || !started || recordID(*started) != mine->id()) stopAnimation();
 }
 
 void SoundChatCell_iPhone::appEnterBackground()

@@ -141,7 +141,7 @@ TEST_F(SoundChatCell, OneClipPlaysAtATimeAndItsRowAnimatesUntilTheEnd)
     EXPECT_FALSE(first->button()->imageView()->isAnimating());
 }
 
-TEST_F(SoundChatCell, AStartOfTheSameMessageKeepsTheAnimationAnyOtherStopsIt)
+TEST_F(SoundChatCell, OnlyTheMessageThatPlaysKeepsItsWaveMoving)
 {
     const auto row = voiceRow("s1", clip("s1.m4a", 1), true);
     const auto other = voiceRow("s2", clip("s2.m4a", 1), true);
@@ -152,6 +152,15 @@ TEST_F(SoundChatCell, AStartOfTheSameMessageKeepsTheAnimationAnyOtherStopsIt)
     EXPECT_FALSE(row->button()->imageView()->isAnimating());
     row->startAnimation();
     oskit::NotificationCenter::defaultCenter().post(SoundChatCell_iPhone::PLAY_START(), std::string("not a message"));
+    EXPECT_FALSE(row->button()->imageView()->isAnimating());
+
+    // A cell reused for another row keeps its wave only for the clip that plays.
+    ASSERT_TRUE(UITestDriver::tap(*row->button()));
+    ASSERT_TRUE(row->button()->imageView()->isAnimating());
+    const auto playingRow = row->messageFrame();
+    row->setMessageFrame(playingRow);
+    EXPECT_TRUE(row->button()->imageView()->isAnimating());
+    row->setMessageFrame(other->messageFrame());
     EXPECT_FALSE(row->button()->imageView()->isAnimating());
 }
 
