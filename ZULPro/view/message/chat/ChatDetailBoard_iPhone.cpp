@@ -402,7 +402,6 @@ void ChatDetailBoard_iPhone::updateAllMessageReadStatus()
 void ChatDetailBoard_iPhone::scrollTableToLastRowAnimated_isForceScroll(bool animated, bool force)
 {
     if (!tableView_ || allMessagesFrame_.empty() || !force) return;
-    tableView_->reloadData();
     tableView_->scrollToRowAtIndexPath_atScrollPosition_animated(
         NSIndexPath::indexPathForRow_inSection(static_cast<long>(allMessagesFrame_.size()) - 1, 0),
         oskit::ui::UITableViewScrollPosition::bottom, animated);
