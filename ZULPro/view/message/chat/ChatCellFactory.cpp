@@ -12,6 +12,7 @@
 #include "ZULPro/view/message/chat/cells/LocationChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/MessageCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/PictureChatCell_iPhone.h"
+#include "ZULPro/view/message/chat/cells/SoundChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/TextChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/TipMessageCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/VideoChatCell_iPhone.h"
@@ -39,8 +40,7 @@ const std::map<std::uint64_t, CellKind>& kinds()
 {
     static const std::map<std::uint64_t, CellKind> table{
         {Message::SHOW_TEXT, kind<TextChatCell_iPhone>("chatTextCell")},
-        // The voice cell is not built yet: a voice row shows in the base cell.
-        {Message::SHOW_VOICE, kind<BaseMessageCell_iPhone>("chatSoundCell")},
+        {Message::SHOW_VOICE, kind<SoundChatCell_iPhone>("chatSoundCell")},
         {Message::SHOW_VIDEO, kind<VideoChatCell_iPhone>("chatVideoCell")},
         {Message::SHOW_FILE, kind<AttachChatCell_iPhone>("chatAttachcell")},
         {Message::SHOW_PICTURE, kind<PictureChatCell_iPhone>("chatPicCell")},

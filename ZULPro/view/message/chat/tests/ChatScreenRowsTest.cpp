@@ -208,6 +208,7 @@ TEST_F(ChatScreenRowsTest, EachRowGetsTheCellOfItsKind)
         const char* cellClass;
     } cases[] = {
         {Message::SHOW_TEXT, "chatTextCell", "TextChatCell_iPhone"},
+        {Message::SHOW_VOICE, "chatSoundCell", "SoundChatCell_iPhone"},
         {Message::SHOW_VIDEO, "chatVideoCell", "VideoChatCell_iPhone"},
         {Message::SHOW_FILE, "chatAttachcell", "AttachChatCell_iPhone"},
         {Message::SHOW_PICTURE, "chatPicCell", "PictureChatCell_iPhone"},
