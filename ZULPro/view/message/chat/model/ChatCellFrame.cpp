@@ -275,8 +275,7 @@ void ChatCellFrame::layOutItems(double top)
         }
         walk.closeRun();
         if (type == XJAttach::TYPE_SCREENSHOT()) {
-            reservePicture(item, walk);
-            walk.pieces.back().itemIndex = i;
+            reservePicture(item, i, walk);
         } else if (type == XJAttach::TYPE_REPLY()) {
             rMsgString_ = replyQuoteOf(*item);
             const double height = std::max(calculateReplyMessage_width(rMsgString_, bubble - 33), 20.0) + 4;
@@ -354,12 +353,12 @@ void ChatCellFrame::layOutSender()
     cellHeight_ += SENDER_NAME_HEIGHT;
 }
 
-void ChatCellFrame::reservePicture(const std::shared_ptr<XJAttach>& item, ItemWalk& walk)
+void ChatCellFrame::reservePicture(const std::shared_ptr<XJAttach>& item, std::size_t index, ItemWalk& walk)
 {
     auto manager = MultimediaManager::sharedManager();
     auto reserve = [&](const std::optional<std::string>& thumbID) {
         const auto size = manager->getThumbSize(thumbID);
-        walk.reserve(Piece::Kind::picture, 0, size.height, size.width);
+        walk.reserve(Piece::Kind::picture, index, size.height, size.width);
         walk.width = std::max(walk.width, size.width + 10);
     };
     const auto path = item->getRealPath();

@@ -118,7 +118,7 @@ private:
     bool hasFailed(const std::optional<std::string>& attachID) const;
     void requestDownload(const std::shared_ptr<XJAttach>& item);
     void requestThumbnail(const std::shared_ptr<XJAttach>& item, const std::string& path);
-    void reservePicture(const std::shared_ptr<XJAttach>& item, ItemWalk& walk);
+    void reservePicture(const std::shared_ptr<XJAttach>& item, std::size_t index, ItemWalk& walk);
     void reserveVoice(const std::shared_ptr<XJAttach>& item);
     void afterUploadResult(const std::shared_ptr<XJAttach>& uploaded, std::int64_t status);
 
