@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "ZULPro/view/message/input/DetailChatToolViewDelegate.h"
+#include "ZULPro/view/message/input/InputMentionTracker.h"
 #include "ZULPro/view/message/input/InputTextAttachCache.h"
+#include "ZULPro/view/message/location/SendLocationMessageDelegate.h"
 #include "oskit/board/Board.h"
 #include "oskit/foundation/DelayedCall.h"
 #include "oskit/ui/UITableView.h"
@@ -29,11 +31,13 @@
 #include "oskit/ui/UITableViewDelegate.h"
 
 class ChatCellFrame;
+class ChatUploadRelay;
 class DetailChatToolView;
 class UserStatusView_iPhone;
 class XJAtSharpHelper;
 class XJConversation;
 class XJGroup;
+class XJMemberItem;
 class XJMessage;
 class XJUser;
 namespace oskit::ui {
@@ -44,7 +48,8 @@ class ChatDetailBoard_iPhone : public oskit::board::Board,
                                public oskit::ui::UITableViewDataSource,
                                public oskit::ui::UITableViewDelegate,
                                public DetailChatToolViewDelegate,
-                               public forbidOtherUserEnableDelegate {
+                               public forbidOtherUserEnableDelegate,
+                               public SendLocationMessageDelegate {
     OSKIT_CLASS(ChatDetailBoard_iPhone, oskit::board::Board)
 
 public:
@@ -148,6 +153,30 @@ public:
     // Forwards waiting for their send result, by new message id.
     void rememberForward(const std::string& messageID, std::shared_ptr<XJUser> user, std::shared_ptr<XJGroup> group);
 
+    // Sending (ChatDetailBoardSending.cpp)
+    void chatToolView_willChangeShowHeight_duration(DetailChatToolView& panel, double height, double duration) override;
+    void chatToolView_didSendText(DetailChatToolView& panel, const std::string& text) override;
+    void chatToolView_didSendSound_fileGuid(DetailChatToolView& panel, const std::string& fileName,
+                                            const std::string& guid) override;
+    void chatToolView_attachmentItemPressedAtIndex(DetailChatToolView& panel, unsigned long index) override;
+    bool chatToolViewEditing_shouldChangeTextInRange_replacementText_isEmoji(DetailChatToolView& panel,
+                                                                             oskit::ui::NSRange range,
+                                                                             const std::string& text, bool isEmoji) override;
+    void chatToolViewEditing_elasticTextViewDidChangeSelection(DetailChatToolView& panel,
+                                                               ElasticTextViewInternal& textView) override;
+    void didSelectAnimatedGif(const std::string& path) override;
+    void forbidOtherOperation() override;
+    void restoredOherOperation() override;
+    void sendLocationMessageWithLatitude_andLongitude_andLoctionInf_andLocName(double latitude, double longitude,
+                                                                              const std::string& locationInfo,
+                                                                              const std::string& locationName) override;
+    void saveDraftWithContent(const std::string& text);
+    void statusBarFrameWillChange();
+    bool isTableViewScrollToEnd() const { return true; }
+    InputMentionTracker& mentionTracker() { return mentionTracker_; }
+    // The user or group a message of this chat goes to; none for the kinds that send nothing.
+    std::shared_ptr<XJMemberItem> sendTarget() const;
+
     // The user record of that id, or one holding only the id and name.
     static std::shared_ptr<XJUser> getUserByID_andName(const std::string& userID, const std::string& name);
 
@@ -200,6 +229,9 @@ private:
     void onEvent(const std::string& name, std::int64_t delayMs,
                  std::function<void(ChatDetailBoard_iPhone&, const oskit::Notification&)> step);
     void restoreDraft();
+    // Sending
+    void appendSentRow(const std::shared_ptr<XJMessage>& record);
+    std::shared_ptr<XJMessage> queueUpload(const std::string& path, std::int32_t type);
 
     Records messageArray_;
     Rows allMessagesFrame_;
@@ -232,4 +264,7 @@ private:
     std::shared_ptr<UserStatusView_iPhone> statusView_;
     std::string draftContent_;
     oskit::DelayedCall pendingReload_;
+    // Sending
+    InputMentionTracker mentionTracker_{std::shared_ptr<InputTextAttachCache>(std::shared_ptr<void>(), &inputTextCache_)};
+    std::shared_ptr<ChatUploadRelay> uploadRelay_;
 };

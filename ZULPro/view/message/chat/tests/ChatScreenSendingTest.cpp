@@ -1,0 +1,312 @@
+// Sending from the chat screen, against the loopback company over real sockets: texts with
+// emoticons, sealed texts, group texts with mentions and replies, places; the draft kept per
+// chat; the attachment grid's refusals; the controls locked while a voice note records; upload
+// reports reaching observers on the main thread only.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "IMSDK/model/XJAttach.h"
+#include "IMSDK/network/tests/SessionTestSupport.h"
+#include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "ZULPro/view/RealtimeVideo/RealtimeVideoViewController.h"
+#include "ZULPro/view/message/attach/AttachCell_iPhone.h"
+#include "ZULPro/view/message/chat/ChatDraftStore.h"
+#include "ZULPro/view/message/chat/ChatUploadRelay.h"
+#include "ZULPro/view/message/chat/tests/ChatScreenFixture.h"
+#include "ZULPro/view/message/input/ChatToolBar.h"
+#include "ZULPro/view/message/input/DetailChatToolView.h"
+#include "ZULPro/view/message/input/ElasticTextView.h"
+#include "ZULPro/view/message/location/LocationViewController.h"
+#include "ZULPro/view/web/WebBoard_iPhone.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/net/Reachability.h"
+#include "oskit/ui/UIBarButtonItem.h"
+#include "oskit/ui/UINavigationBar.h"
+#include "oskit/ui/UINavigationController.h"
+#include "oskit/ui/UINavigationItem.h"
+#include "oskit/ui/UITestDriver.h"
+#include "servers/LoopbackCompany.h"
+
+namespace {
+
+using oskit::ui::UITestDriver;
+using sessiontest::pumpUntil;
+
+constexpr const char* kAlice = "10001";
+constexpr const char* kBob = "10002";
+constexpr const char* kGroup = "g200";
+
+class ChatScreenSendingTest : public ChatScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ChatScreenFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(company.start(error)) << error;
+        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
+                      company.directory().domain, company.host(), company.port(), "alice", "demo", ""),
+                  XJIM::NO_ERR());
+        ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
+        // Messages carry their sender once the organisation is read.
+        ASSERT_TRUE(runUntil([&] { return XJIM::getInstance().mySelf() != nullptr; }));
+        signInAs(kAlice, company.directory().domain);
+        storeUser(kBob, "Bob Baker");
+        storeUser(kAlice, "Alice Archer");
+    }
+
+    void TearDown() override
+    {
+        oskit::Reachability::shared().injectStatus(std::nullopt);
+        XJIM::getInstance().exit();
+        ChatScreenFixture::TearDown();
+    }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        return pumpUntil([&] {
+            advance(20);
+            return done();
+        });
+    }
+
+    // The frames of that command the server received, waited for until there are `count`.
+    std::vector<testkit::MessagingFrame> received(std::int16_t code, std::size_t count)
+    {
+        std::vector<testkit::MessagingFrame> frames;
+        runUntil([&] {
+            frames = company.messaging().transport().receivedWithCode(code);
+            return frames.size() >= count;
+        });
+        return frames;
+    }
+
+    DetailChatToolView& panel() { return *chat->mChatToolView(); }
+    ElasticTextView& field() { return *panel().toolBar()->inputTextView(); }
+    void focus() { ASSERT_TRUE(UITestDriver::tap(*field().internalTextView())); }
+    void tapGridItem(const std::string& label)
+    {
+        if (panel().mAttachmentBoardView()->isHidden()) ASSERT_TRUE(UITestDriver::tap(*panel().mAttachmentButton()));
+        auto* item = UITestDriver::findViewWithAccessibilityLabel(label);
+        ASSERT_NE(item, nullptr) << label;
+        ASSERT_TRUE(UITestDriver::tap(*item));
+    }
+
+    void openGroup()
+    {
+        storeGroup(kGroup, "Loopback Team");
+        storeMember(kGroup, kAlice, "Alice Archer");
+        storeMember(kGroup, kBob, "Bob Baker");
+        open(conversation(kGroup, "Loopback Team", "11"), {}, true);
+    }
+
+    LoopbackCompany company;
+    oskit::NotificationRecorder posted;
+};
+
+TEST_F(ChatScreenSendingTest, OneToOneTextsGoOutTrimmedSealedWhenAskedAndClearTheDraft)
+{
+    open(conversation(kBob, "Bob Baker", "0"), {}, true);
+    const std::string key = ChatDraftStore::keyFor(kBob);
+    EXPECT_EQ(key, std::string(kBob) + "_" + kAlice + "_" + company.directory().domain);
+
+    focus();
+    ASSERT_TRUE(UITestDriver::typeText("  hi /:wx there  "));
+    EXPECT_EQ(ChatDraftStore::draftOf(key), "  hi /:wx there  ") << "every caret move keeps the draft";
+    EXPECT_EQ(chat->draftContent(), "  hi /:wx there  ");
+    ASSERT_TRUE(UITestDriver::pressReturn());
+    EXPECT_EQ(ChatDraftStore::draftOf(key), "");
+    ASSERT_FALSE(chat->allMessagesFrame().empty());
+    const auto row = chat->allMessagesFrame().back();
+    EXPECT_EQ(row->message()->msg()->content(), "hi /:wx there") << "blanks go at either end";
+    EXPECT_EQ(row->message()->type(), 1) << "outgoing";
+    auto frames = received(XJCmdCode::CMD_MSG(), 1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_NE(frames[0].content.find("hi /:wx there"), std::string::npos) << frames[0].content;
+
+    // Blanks only: nothing is sent, the draft is cleared all the same.
+    ChatDraftStore::setDraft(key, "x");
+    const auto rows = chat->allMessagesFrame().size();
+    chat->chatToolView_didSendText(panel(), " \t ");
+    EXPECT_EQ(chat->allMessagesFrame().size(), rows);
+    EXPECT_EQ(ChatDraftStore::draftOf(key), "");
+    // A line break at the end stays.
+    chat->chatToolView_didSendText(panel(), "ok \n");
+    EXPECT_EQ(chat->allMessagesFrame().back()->message()->msg()->content(), "ok \n");
+
+    // The sealed switch makes a sign message of the next text.
+    ASSERT_TRUE(UITestDriver::tap(*panel().mAttachmentButton()));
+    ASSERT_TRUE(UITestDriver::tap(*panel().mAttachmentBoardView()->subviews()[0]));
+    ASSERT_TRUE(panel().mIsSignMode());
+    focus();
+    ASSERT_TRUE(UITestDriver::typeText("sealed"));
+    ASSERT_TRUE(UITestDriver::pressReturn());
+    const auto sealed = chat->allMessagesFrame().back()->message()->msg();
+    EXPECT_EQ(sealed->flag() & Message::SIGN_MESSAGE_FLAG, Message::SIGN_MESSAGE_FLAG);
+    EXPECT_EQ(received(XJCmdCode::CMD_MSG(), 3).size(), 3u);
+}
+
+TEST_F(ChatScreenSendingTest, GroupTextsCarryTheirMentionsAsPiecesOfTheWholeTextAndRepliesQuote)
+{
+    openGroup();
+    focus();
+    ASSERT_TRUE(UITestDriver::typeText("hey @"));
+    ASSERT_TRUE(chat->mentionTracker().insertMention(field(), 4, "Bob Baker", std::string(kBob)));
+    ASSERT_TRUE(UITestDriver::typeText("look /:wx"));
+    // An edit before the mention moves it: the pieces still cover the whole text.
+    field().setSelectedRange({0, 0});
+    ASSERT_TRUE(UITestDriver::typeText("# "));
+    EXPECT_EQ(field().text(), "# hey @Bob Baker look /:wx");
+    ASSERT_TRUE(UITestDriver::pressReturn());
+    EXPECT_EQ(chat->inputTextCache().itemCount(), 0u);
+    EXPECT_EQ(chat->atSharphelper(), nullptr);
+    auto frames = received(XJCmdCode::CMD_GMSG(), 1);
+    ASSERT_EQ(frames.size(), 1u);
+    const std::string& body = frames[0].content;
+    const auto text = body.find("# hey ");
+    const auto at = body.find("<at>10002;Bob Baker</at>");
+    const auto rest = body.find("look /:wx");
+    EXPECT_NE(text, std::string::npos) << body;
+    EXPECT_NE(at, std::string::npos) << body;
+    EXPECT_NE(rest, std::string::npos) << body;
+    EXPECT_TRUE(text < at && at < rest) << body;
+    const auto mentioned = chat->allMessagesFrame().back()->message()->msg();
+    EXPECT_EQ(mentioned->content(), "# hey @Bob Baker look /:wx");
+
+    // A quote makes the next text a reply; the quote is dropped after it.
+    panel().toolBar()->setReplyMsg(mentioned);
+    focus();
+    ASSERT_TRUE(UITestDriver::typeText("agreed"));
+    ASSERT_TRUE(UITestDriver::pressReturn());
+    EXPECT_EQ(panel().toolBar()->replyMsg(), nullptr);
+    frames = received(XJCmdCode::CMD_GMSG(), 2);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[1].content.find(mentioned->id().value_or("?")), std::string::npos) << frames[1].content;
+    EXPECT_NE(frames[1].content.find("agreed"), std::string::npos) << frames[1].content;
+}
+
+TEST_F(ChatScreenSendingTest, PlacesGoToTheChatsTargetAndOtherKindsSendNothing)
+{
+    openGroup();
+    chat->sendLocationMessageWithLatitude_andLongitude_andLoctionInf_andLocName(31.2304567, 121.4737021, "1 Road",
+                                                                                 "Office");
+    auto frames = received(XJCmdCode::CMD_GMSG(), 1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_NE(frames[0].content.find("1 Road"), std::string::npos) << frames[0].content;
+    EXPECT_NE(frames[0].content.find("Office"), std::string::npos) << frames[0].content;
+    EXPECT_EQ(chat->allMessagesFrame().back()->message()->showType(), 9) << "a location row";
+
+    open(conversation("bot", "Bot", "5"), {}, true);
+    chat->sendLocationMessageWithLatitude_andLongitude_andLoctionInf_andLocName(1, 2, "a", "b");
+    chat->chatToolView_didSendText(panel(), "nothing");
+    EXPECT_TRUE(chat->allMessagesFrame().empty());
+    EXPECT_EQ(company.messaging().transport().receivedWithCode(XJCmdCode::CMD_MSG()).size(), 0u);
+}
+
+TEST_F(ChatScreenSendingTest, TheGridRefusesWhatTheAccountMayNotDo)
+{
+    struct Case {
+        const char* type;
+        std::int8_t ace;
+        std::int64_t cflag;
+        bool reachable;
+        unsigned long item;
+        const char* tip;  // none: no refusal
+        bool callShown;
+    } cases[] = {
+        {"0", 1, 0, true, 4, "You have no permission to send files", false},
+        {"0", 4, 0, true, 5, "You have no permission to start a voice call", false},
+        {"0", 0, 0x20, true, 5, "You have no permission to start a voice call", false},
+        {"0", 8, 0, true, 6, "You have no permission to start a video call", false},
+        {"0", 0, 0x40, true, 6, "You have no permission to start a video call", false},
+        {"0", 0, 0, false, 5, "Please check your network", false},
+        {"0", 0, 0, true, 6, nullptr, true},
+        {"11", 0, 0, true, 5, nullptr, false},
+        {"0", 0, 0, true, 9, "Coming soon...", false},
+    };
+    storeGroup(kGroup, "Loopback Team");
+    for (const auto& c : cases) {
+        auto info = LoginModel::sharedInstance()->loginInfo();
+        info->setMsg_ace(c.ace);
+        info->setCFlag(c.cflag);
+        oskit::Reachability::shared().injectStatus(c.reachable ? oskit::Reachability::Status::ReachableViaWiFi
+                                                              : oskit::Reachability::Status::NotReachable);
+        open(conversation(std::string(c.type) == "0" ? kBob : kGroup, "x", c.type), {}, true);
+        chat->chatToolView_attachmentItemPressedAtIndex(panel(), c.item);
+        advance(100);
+        if (c.tip) {
+            EXPECT_NE(UITestDriver::findViewWithText(c.tip), nullptr) << c.tip << " item " << c.item;
+        }
+        auto presented = chat->presentedViewController() ? chat->presentedViewController() : stack->presentedViewController();
+        const bool callShown = dynamic_cast<RealtimeVideoViewController*>(presented.get()) != nullptr;
+        EXPECT_EQ(callShown, c.callShown) << c.type << " item " << c.item;
+        if (presented) presented->dismissViewControllerAnimated_completion(false);
+        advance(3000);
+    }
+}
+
+TEST_F(ChatScreenSendingTest, TheLocationAndVoteItemsOpenTheirBoards)
+{
+    openGroup();
+    chat->chatToolView_attachmentItemPressedAtIndex(panel(), 7);
+    advance(1000);
+    auto* picker = dynamic_cast<LocationViewController*>(stack->topViewController());
+    ASSERT_NE(picker, nullptr);
+    stack->popBoardAnimated(false);
+    advance(1000);
+    chat->chatToolView_attachmentItemPressedAtIndex(panel(), 8);
+    advance(1000);
+    auto* vote = dynamic_cast<WebBoard_iPhone*>(stack->topBoard());
+    ASSERT_NE(vote, nullptr);
+    EXPECT_EQ(vote->url(), "[webserver]/Addin/vote/m_plug_add.html?ssid=[ssid]&uid=[uid]&uname=[uname]&token=[token]&group_id=g200");
+    EXPECT_FALSE(vote->isNeedToken());
+}
+
+TEST_F(ChatScreenSendingTest, ARecordingLocksTheBarsAndTheTableUntilItEnds)
+{
+    open(conversation(kBob, "Bob Baker", "0"), {}, true);
+    auto right = chat->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(right, nullptr);
+    chat->forbidOtherOperation();
+    EXPECT_FALSE(chat->tableView()->isUserInteractionEnabled());
+    EXPECT_FALSE(right->isEnabled());
+    EXPECT_FALSE(chat->navigationController()->navigationBar()->isUserInteractionEnabled());
+    chat->restoredOherOperation();
+    EXPECT_TRUE(chat->tableView()->isUserInteractionEnabled());
+    EXPECT_TRUE(right->isEnabled());
+    EXPECT_TRUE(chat->navigationController()->navigationBar()->isUserInteractionEnabled());
+}
+
+TEST(ChatUploadRelay, ReportsFromTheUploadThreadReachObserversOnTheMainThreadOnly)
+{
+    oskit::MainQueue::runUntilIdle();
+    auto attach = std::make_shared<XJAttach>();
+    std::vector<std::pair<std::string, bool>> heard;
+    auto& center = oskit::NotificationCenter::defaultCenter();
+    int observer = 0;
+    for (const auto& name : {AttachCell_iPhone::UPLOAD_PROGRESS(), AttachCell_iPhone::UPLOAD_FAILED(),
+                             AttachCell_iPhone::UPLOAD_OK()}) {
+        center.addObserver(&observer, std::string(name), nullptr, [&heard, name](const oskit::Notification&) {
+            heard.emplace_back(name, oskit::MainQueue::isMainThread());
+        });
+    }
+    ChatUploadRelay relay;
+    std::thread worker([&] {
+        relay.onUploading_andPercent(attach, 40);
+        relay.onUploadFailed_withError(attach, 7);
+        relay.onUploadOk(attach);
+    });
+    worker.join();
+    EXPECT_TRUE(heard.empty()) << "nothing is posted on the upload's thread";
+    oskit::MainQueue::runUntilIdle();
+    center.removeObserver(&observer);
+    ASSERT_EQ(heard.size(), 3u);
+    for (const auto& [name, onMain] : heard) EXPECT_TRUE(onMain) << name;
+    EXPECT_EQ(heard[0].first, AttachCell_iPhone::UPLOAD_PROGRESS());
+    EXPECT_EQ(heard[2].first, AttachCell_iPhone::UPLOAD_OK());
+}
+
+}  // namespace
