@@ -198,6 +198,7 @@ void ChatDetailBoard_iPhone::leaveSelectModel()
 {
     isSelectMode_ = false;
     setupNavigationBar();
+    dropBottomMenu();
     if (tableView_) tableView_->reloadData();
 }
 

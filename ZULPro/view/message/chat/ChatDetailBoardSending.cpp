@@ -39,6 +39,8 @@ namespace {
 
 std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
+// The screen's view starts below the status and navigation bars, which take these points of a
+// full-screen height.
 constexpr double kBarsHeight = 64;
 
 // Grid items of the attachment panel.
@@ -99,7 +101,7 @@ void ChatDetailBoard_iPhone::chatToolView_willChangeShowHeight_duration(DetailCh
                                                                         double duration)
 {
     if (!tableView_) return;
-    const double y = view()->frame().size.height - kBarsHeight - height;
+    const double y = view()->frame().size.height - height;
     auto panelFrame = panel.frame();
     auto tableFrame = tableView_->frame();
     oskit::ui::UIView::animateWithDuration_animations(duration, [&] {
@@ -108,7 +110,7 @@ void ChatDetailBoard_iPhone::chatToolView_willChangeShowHeight_duration(DetailCh
         const double oldHeight = tableFrame.size.height;
         tableView_->setFrame({tableFrame.origin, {tableFrame.size.width, y}});
         const double contentHeight = tableView_->contentSize().height;
-        const double viewHeight = view()->bounds().size.height;
+        const double viewHeight = view()->bounds().size.height + kBarsHeight;
         double offsetY = 0;
         if (contentHeight < viewHeight - kBarsHeight - INPUT_PANEL_HEIGHT) {
             offsetY = contentHeight + height <= viewHeight ? 0 : contentHeight + height - viewHeight;
@@ -303,7 +305,7 @@ void ChatDetailBoard_iPhone::statusBarFrameWillChange()
 {
     if (!mChatToolView_ || !tableView_) return;
     const auto frame = view()->frame();
-    const double y = frame.size.height - kBarsHeight - mChatToolView_->showHeight();
+    const double y = frame.size.height - mChatToolView_->showHeight();
     tableView_->setFrame({frame.origin, {frame.size.width, y}});
     mChatToolView_->setFrame({{frame.origin.x, y}, {frame.size.width, mChatToolView_->frame().size.height}});
 }

@@ -116,6 +116,7 @@ void ChatDetailBoard_iPhone::onCreateViews()
     initView();
     if (date_.empty()) scrollTableToLastRowAnimated_isForceScroll(true, true);
     registNotification();
+    registActionSignals();
 }
 
 void ChatDetailBoard_iPhone::onDeleteViews()

@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "oskit/ui/UITableViewDataSource.h"
 #include "oskit/ui/UITableViewDelegate.h"
 
+class ChatBottomMenu_iPhone;
 class ChatCellFrame;
 class ChatUploadRelay;
 class DetailChatToolView;
@@ -177,6 +179,20 @@ public:
     // The user or group a message of this chat goes to; none for the kinds that send nothing.
     std::shared_ptr<XJMemberItem> sendTarget() const;
 
+    // Message actions and multi-select (ChatDetailBoardActions.cpp)
+    void registActionSignals();
+    // An @-mention of that member put at the end of the input.
+    void getAtUserWithUserID(const std::string& userID);
+    void enterSelectMode();
+    std::vector<std::string> getSelectMessageIdList() const;
+    // Deletes the stored messages; the rows of those the store no longer holds go.
+    void deleteMessages(const std::vector<std::string>& ids);
+    void confirmForward(const std::string& targetName);
+    void forwardCurrentMessage();
+    void addTransMsgToChatBoard_andUserID(const std::shared_ptr<XJMessage>& record, const std::string& userID);
+    void addTransMsgToChatBoard_andGroupID(const std::shared_ptr<XJMessage>& record, const std::string& groupID);
+    const std::shared_ptr<ChatBottomMenu_iPhone>& bottomMenu() const { return bottomMenu_; }
+
     // The user record of that id, or one holding only the id and name.
     static std::shared_ptr<XJUser> getUserByID_andName(const std::string& userID, const std::string& name);
 
@@ -229,6 +245,15 @@ private:
     void onEvent(const std::string& name, std::int64_t delayMs,
                  std::function<void(ChatDetailBoard_iPhone&, const oskit::Notification&)> step);
     void restoreDraft();
+    // Message actions
+    void resendRow(const std::shared_ptr<ChatCellFrame>& row);
+    void mentionSenderOf(const std::shared_ptr<ChatCellFrame>& row);
+    void showSenderOf(const std::shared_ptr<ChatCellFrame>& row);
+    void askToDelete(std::function<void()> onDelete);
+    void askToDeleteRow(const std::shared_ptr<ChatCellFrame>& row);
+    void collectRow(const std::shared_ptr<ChatCellFrame>& row);
+    void askForForwardTarget(const std::shared_ptr<ChatCellFrame>& row);
+    void dropBottomMenu();
     // Sending
     void appendSentRow(const std::shared_ptr<XJMessage>& record);
     std::shared_ptr<XJMessage> queueUpload(const std::string& path, std::int32_t type);
@@ -267,4 +292,6 @@ private:
     // Sending
     InputMentionTracker mentionTracker_{std::shared_ptr<InputTextAttachCache>(std::shared_ptr<void>(), &inputTextCache_)};
     std::shared_ptr<ChatUploadRelay> uploadRelay_;
+    // Message actions
+    std::shared_ptr<ChatBottomMenu_iPhone> bottomMenu_;
 };

@@ -280,6 +280,29 @@ TEST_F(ChatScreenSendingTest, ARecordingLocksTheBarsAndTheTableUntilItEnds)
     EXPECT_TRUE(chat->navigationController()->navigationBar()->isUserInteractionEnabled());
 }
 
+class ChatScreenPanelTest : public ChatScreenFixture {};
+
+TEST_F(ChatScreenPanelTest, TheTableEndsWhereThePanelBeginsAsItGrowsAndShrinks)
+{
+    storeUser("bob", "Bob");
+    for (int i = 0; i < 8; ++i) storeText("m" + std::to_string(i), "bob", i);
+    open(conversation("bob", "Bob", "0"));
+    auto& panel = *chat->mChatToolView();
+    const double height = chat->view()->frame().size.height;
+    for (double shown : {48.0 + 216.0, 48.0 + 200.0, 48.0}) {
+        chat->chatToolView_willChangeShowHeight_duration(panel, shown, 0.25);
+        advance(500);
+        EXPECT_DOUBLE_EQ(panel.frame().origin.y, height - shown) << shown;
+        EXPECT_DOUBLE_EQ(chat->tableView()->frame().size.height, height - shown) << shown;
+        const auto& table = *chat->tableView();
+        EXPECT_GE(table.contentOffset().y, 0) << shown;
+        if (table.contentSize().height > table.frame().size.height) {
+            // Rows that fill the list keep its bottom in view.
+            EXPECT_NEAR(table.contentOffset().y + table.frame().size.height, table.contentSize().height, 1) << shown;
+        }
+    }
+}
+
 TEST(ChatUploadRelay, ReportsFromTheUploadThreadReachObserversOnTheMainThreadOnly)
 {
     oskit::MainQueue::runUntilIdle();
