@@ -15,13 +15,15 @@ UserStatusView_iPhone::UserStatusView_iPhone(oskit::ui::CGRect frame) : UIView(f
 {
     const double width = frame.size.width;
     nameLabel_ = std::make_shared<oskit::ui::UILabel>(oskit::ui::CGRect{{0, 2}, {width, kNameHeight}});
+    // White on the app's blue navigation bar, as its title.
     nameLabel_->setFont(oskit::ui::UIFont::boldSystemFontOfSize(17));
+    nameLabel_->setTextColor(oskit::ui::UIColor::whiteColor());
     nameLabel_->setTextAlignment(oskit::ui::NSTextAlignment::center);
     addSubview(nameLabel_);
     statusLabel_ = std::make_shared<oskit::ui::UILabel>(
         oskit::ui::CGRect{{0, 2 + kNameHeight}, {width, frame.size.height - kNameHeight - 4}});
     statusLabel_->setFont(oskit::ui::UIFont::systemFontOfSize(11));
-    statusLabel_->setTextColor(oskit::ui::UIColor::colorWithRGBHex(0x999999));
+    statusLabel_->setTextColor(oskit::ui::UIColor::colorWithRGBHex(0xDCE6F5));
     statusLabel_->setTextAlignment(oskit::ui::NSTextAlignment::center);
     addSubview(statusLabel_);
 }

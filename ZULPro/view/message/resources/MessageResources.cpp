@@ -120,11 +120,11 @@ void listLines(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
     }
 }
 
-// The chat screen's navigation buttons: the symbol in the bar's blue.
+// The chat screen's navigation buttons: the symbol in white, as the blue bar's other items.
 Picture barIcon(Glyph glyph)
 {
     return {kMenuIconSize, [glyph](CGContext& c, CGSize size) {
-                glyph(c, {{1, 1}, {size.width - 2, size.height - 2}}, AppLook::blueColor(), UIColor::whiteColor());
+                glyph(c, {{1, 1}, {size.width - 2, size.height - 2}}, UIColor::whiteColor(), AppLook::blueColor());
             }};
 }
 
