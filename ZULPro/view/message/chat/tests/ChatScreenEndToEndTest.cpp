@@ -2,7 +2,9 @@
 // open while bob, from a client of his own, sends a text and then recalls it. The text arrives
 // in its row and is marked read; the recall turns the row into its tip; paging back through the
 // hundred older messages stored before (with recalled ones and tip rows among them) shows each
-// exactly once; the screen is drawn to a picture and checked where a fault would show.
+// exactly once; the screen is drawn to a picture and checked where a fault would show. Read marks
+// go out for what the chat shows, but not for unconfirmed sign messages nor while the app is in
+// the background.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -183,6 +185,32 @@ TEST_F(ChatScreenEndToEndTest, ATextArrivesARecallLeavesItsTipAndPagingSeesEvery
         EXPECT_EQ(seen[id], wasRecalled(i) ? 0 : 1) << id;
     }
     EXPECT_EQ(seen.count(textID), 0u);
+}
+
+TEST_F(ChatScreenEndToEndTest, AMessageArrivingInTheBackgroundIsShownAndMarkedReadOnlyBackInTheForeground)
+{
+    open(conversation(kBob, "Bob Baker", "0"), {}, true);
+    advance(3000);  // the read marks of the opening are done
+    oskit::NotificationCenter::defaultCenter().post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
+    CompanyPeer bob(company.host(), company.port());
+    ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "4").cmdStatus, 0);
+    const auto sent = bob.ask(CompanyPeer::frame(XJCmdCode::CMD_MSG(), {std::string(kAlice) + "@LOOPBACK", "Receiver"},
+                                                 {{"MsgID", "e2e-bg"}, {"Subject", "still there?"}, {"MsgType", "0"},
+                                                  {"MsgFlag", "0"}, {"Content-Type", "Text/Text"}},
+                                                 "still there?"));
+    ASSERT_TRUE(sent && sent->cmdStatus == 0);
+    const std::string id = sent->params.at(0);
+    ASSERT_TRUE(runUntil([&] { return !rowIDs().empty() && rowIDs().back() == id; }));
+    advance(3000);
+    // The server answers a connection's requests in order: once a later request is answered,
+    // a read mark sent before it would have arrived.
+    const auto answered = posted.count(XJActions::ACTION_GET_GROUPMEMBERS_DONE());
+    ASSERT_EQ(XJIM::getInstance().getGroupMembers(std::string("g200")), XJIM::NO_ERR());
+    ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_GET_GROUPMEMBERS_DONE()) > answered; }));
+    EXPECT_EQ(markedRead().count(id), 0u) << "not read while the app is in the background";
+
+    oskit::NotificationCenter::defaultCenter().post(oskit::ui::UIApplication::UIApplicationWillEnterForegroundNotification);
+    ASSERT_TRUE(runUntil([&] { return markedRead().count(id) > 0; }));
 }
 
 }  // namespace
