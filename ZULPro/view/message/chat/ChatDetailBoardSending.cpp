@@ -30,6 +30,7 @@
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/net/Reachability.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UINavigationBar.h"
 #include "oskit/ui/UINavigationController.h"
@@ -226,9 +227,22 @@ void ChatDetailBoard_iPhone::chatToolView_attachmentItemPressedAtIndex(DetailCha
         if (auto* boards = stack()) boards->pushBoard_animated(web, true);
         return;
     }
+    case kFiles: {
+        using oskit::ui::UIAlertAction;
+        auto sheet = oskit::ui::UIAlertController::alertControllerWithTitle_message_preferredStyle(
+            std::nullopt, std::nullopt, oskit::ui::UIAlertControllerStyle::actionSheet);
+        auto self = weakSelf();
+        sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Local files"), oskit::ui::UIAlertActionStyle::defaultStyle,
+                                                                      [self](UIAlertAction&) {
+                                                                          if (auto chat = self.lock()) chat->showSandboxBoard();
+                                                                      }));
+        sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), oskit::ui::UIAlertActionStyle::cancel));
+        presentViewController_animated_completion(sheet, true);
+        return;
+    }
     case kCamera:
     case kPhotos:
-    case kFiles:
+        if (filesRefused()) presentFailureTips(L("You have no permission to send files"));
         return;
     default:
         presentFailureTips(L("Coming soon..."));

@@ -44,6 +44,7 @@ class XJMessage;
 class XJUser;
 namespace oskit::ui {
 class UIButton;
+class UIImage;
 }
 
 class ChatDetailBoard_iPhone : public oskit::board::Board,
@@ -193,6 +194,18 @@ public:
     void addTransMsgToChatBoard_andGroupID(const std::shared_ptr<XJMessage>& record, const std::string& groupID);
     const std::shared_ptr<ChatBottomMenu_iPhone>& bottomMenu() const { return bottomMenu_; }
 
+    // Pictures, videos and files (ChatDetailBoardAttachments.cpp)
+    void showSandboxBoard();
+    void sendLocalFile(const std::string& path);
+    // A copy made for sending: an empty one or a folder is deleted.
+    void sendAttachMessage(const std::string& path);
+    void uploadImage(const std::shared_ptr<oskit::ui::UIImage>& picture);
+    void didFinishRecordingToOutputFilePath(const std::string& path);
+    // Why that file cannot be sent, or none.
+    static std::optional<std::string> refusalOfFile(const std::string& path);
+    // The picture as a JPEG under a name no other upload has; empty when it cannot be written.
+    static std::string writeUploadPicture(const std::shared_ptr<oskit::ui::UIImage>& picture);
+
     // The user record of that id, or one holding only the id and name.
     static std::shared_ptr<XJUser> getUserByID_andName(const std::string& userID, const std::string& name);
 
@@ -254,6 +267,8 @@ private:
     void collectRow(const std::shared_ptr<ChatCellFrame>& row);
     void askForForwardTarget(const std::shared_ptr<ChatCellFrame>& row);
     void dropBottomMenu();
+    // Pictures, videos and files
+    void followUpload(const std::shared_ptr<XJMessage>& record);
     // Sending
     void appendSentRow(const std::shared_ptr<XJMessage>& record);
     std::shared_ptr<XJMessage> queueUpload(const std::string& path, std::int32_t type);

@@ -4,6 +4,8 @@
 // reports reaching observers on the main thread only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "IMSDK/model/XJAttach.h"
@@ -278,6 +280,27 @@ TEST_F(ChatScreenSendingTest, ARecordingLocksTheBarsAndTheTableUntilItEnds)
     EXPECT_TRUE(chat->tableView()->isUserInteractionEnabled());
     EXPECT_TRUE(right->isEnabled());
     EXPECT_TRUE(chat->navigationController()->navigationBar()->isUserInteractionEnabled());
+}
+
+TEST_F(ChatScreenSendingTest, ALocalFileGoesOutAsAFileOrAPictureByItsName)
+{
+    open(conversation(kBob, "Bob Baker", "0"), {}, true);
+    struct Case {
+        const char* name;
+        std::int32_t type;
+        std::uint64_t showType;
+    } cases[] = {{"minutes.pdf", XJAttach::TYPE_FILE(), 3}, {"Shot.PNG", XJAttach::TYPE_SCREENSHOT(), 4}};
+    for (const auto& c : cases) {
+        const auto path = std::filesystem::path(testing::TempDir()) / c.name;
+        { std::ofstream(path) << "not empty"; }
+        const auto rows = chat->allMessagesFrame().size();
+        chat->sendLocalFile(path.string());
+        ASSERT_EQ(chat->allMessagesFrame().size(), rows + 1) << c.name;
+        const auto model = chat->allMessagesFrame().back()->message();
+        EXPECT_EQ(model->showType(), c.showType) << c.name;
+        ASSERT_EQ(model->fileArray().size(), 1u) << c.name;
+        EXPECT_EQ(model->fileArray()[0]->type(), c.type) << c.name;
+    }
 }
 
 class ChatScreenPanelTest : public ChatScreenFixture {};
