@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,10 @@ protected:
         oskit::AppFolders::createStandardFolders();
         oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
         oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-        ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
+        // Each test starts on an empty store, also when several run in one process.
+        const auto store = oskit::AppFolders::documents() / "u1@S1.db";
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(store.string() + suffix);
+        ASSERT_TRUE(XJDataHelper::setDbName(store.string()));
         auto model = LoginModel::sharedInstance();
         model->setUserid("u1");
         model->setSsid("S1");
