@@ -80,8 +80,7 @@ void ChatDetailBoard_iPhone::resendRow(const std::shared_ptr<ChatCellFrame>& row
     if (!model || !model->msg()) return;
     const auto& items = model->fileArray();
     if (items.size() == 1 && items.front() && canBeQueuedAgain(*items.front())) {
-        if (!uploadRelay_) uploadRelay_ = std::make_shared<ChatUploadRelay>();
-        if (XJFileULManager::getInstance().reUploadAttach_withListner(items.front(), uploadRelay_)) {
+        if (XJFileULManager::getInstance().reUploadAttach_withListner(items.front(), uploadListener())) {
             model->msg()->setStatus(XJMessage::MSG_STATUS_DEFAULT());
             row->registUploadNotification();
         }

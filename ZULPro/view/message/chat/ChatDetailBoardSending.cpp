@@ -88,12 +88,25 @@ void ChatDetailBoard_iPhone::appendSentRow(const std::shared_ptr<XJMessage>& rec
     if (record) addMessage_isRefresh(record, false);
 }
 
+const std::shared_ptr<ChatUploadRelay>& ChatDetailBoard_iPhone::uploadListener()
+{
+    if (!uploadRelay_) {
+        auto self = weakSelf();
+        uploadRelay_ = std::make_shared<ChatUploadRelay>([self](const std::string& messageID) {
+            auto chat = self.lock();
+            if (!chat) return;
+            const long row = chat->setMsg_withState(messageID, XJMessage::MSG_STATUS_SENDFAILED());
+            if (row >= 0) chat->reloadRow(row);
+        });
+    }
+    return uploadRelay_;
+}
+
 std::shared_ptr<XJMessage> ChatDetailBoard_iPhone::queueUpload(const std::string& path, std::int32_t type)
 {
     const auto target = sendTarget();
     if (!target) return nullptr;
-    if (!uploadRelay_) uploadRelay_ = std::make_shared<ChatUploadRelay>();
-    auto record = XJFileULManager::getInstance().addUploadFile_andPath_andType_withListner(target, path, type, uploadRelay_);
+    auto record = XJFileULManager::getInstance().addUploadFile_andPath_andType_withListner(target, path, type, uploadListener());
     appendSentRow(record);
     return record;
 }

@@ -179,6 +179,8 @@ public:
     InputMentionTracker& mentionTracker() { return mentionTracker_; }
     // The user or group a message of this chat goes to; none for the kinds that send nothing.
     std::shared_ptr<XJMemberItem> sendTarget() const;
+    // The listener of this screen's uploads (made on first use).
+    const std::shared_ptr<ChatUploadRelay>& uploadListener();
 
     // Message actions and multi-select (ChatDetailBoardActions.cpp)
     void registActionSignals();

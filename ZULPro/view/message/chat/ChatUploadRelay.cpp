@@ -1,5 +1,6 @@
 #include "ZULPro/view/message/chat/ChatUploadRelay.h"
 
+#include "IMSDK/model/XJAttach.h"
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
@@ -24,6 +25,10 @@ void ChatUploadRelay::onUploading_andPercent(const std::shared_ptr<XJAttach>& at
 void ChatUploadRelay::onUploadFailed_withError(const std::shared_ptr<XJAttach>& attach, std::int64_t error)
 {
     postOnMain(AttachCell_iPhone::UPLOAD_FAILED(), AttachCell_iPhone::Report{{"error", error}, {"attach", attach}});
+    if (!onFailed_ || !attach) return;
+    oskit::MainQueue::async([onFailed = onFailed_, messageID = attach->msgID().value_or("")] {
+        oskit::MainQueue::asyncAfter(FAILED_STATE_DELAY_MS, [onFailed, messageID] { onFailed(messageID); });
+    });
 }
 
 void ChatUploadRelay::onUploadOk(const std::shared_ptr<XJAttach>& attach)

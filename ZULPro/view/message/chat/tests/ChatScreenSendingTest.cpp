@@ -326,6 +326,21 @@ TEST_F(ChatScreenPanelTest, TheTableEndsWhereThePanelBeginsAsItGrowsAndShrinks)
     }
 }
 
+TEST_F(ChatScreenPanelTest, AFailedUploadTurnsItsRowSendFailedOnTheMainThread)
+{
+    storeUser("bob", "Bob");
+    storeText("m1", "bob", 1, true, XJMessage::MSG_STATUS_DEFAULT());
+    open(conversation("bob", "Bob", "0"));
+    auto attach = std::make_shared<XJAttach>();
+    attach->setMsgID(std::string("m1"));
+    std::thread worker([&] { chat->uploadListener()->onUploadFailed_withError(attach, 5); });
+    worker.join();
+    const auto& model = chat->allMessagesFrame().back()->message();
+    EXPECT_EQ(model->msg()->status(), XJMessage::MSG_STATUS_DEFAULT()) << "not touched from the upload's thread";
+    advance(10);
+    EXPECT_EQ(model->msg()->status(), XJMessage::MSG_STATUS_SENDFAILED());
+}
+
 TEST(ChatUploadRelay, ReportsFromTheUploadThreadReachObserversOnTheMainThreadOnly)
 {
     oskit::MainQueue::runUntilIdle();
