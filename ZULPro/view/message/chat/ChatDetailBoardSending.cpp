@@ -290,24 +290,18 @@ void ChatDetailBoard_iPhone::chatToolViewEditing_elasticTextViewDidChangeSelecti
     draftContent_ = text;
 }
 
-void ChatDetailBoard_iPhone::forbidOtherOperation()
-{
-    if (auto* navigation = navigationController()) navigation->navigationBar()->setUserInteractionEnabled(false);
-    if (auto item = navigationItem()) {
-        if (auto left = item->leftBarButtonItem()) left->setEnabled(false);
-        if (auto right = item->rightBarButtonItem()) right->setEnabled(false);
-    }
-    if (tableView_) tableView_->setUserInteractionEnabled(false);
-}
+void ChatDetailBoard_iPhone::forbidOtherOperation() { setOtherControlsEnabled(false); }
 
-void ChatDetailBoard_iPhone::restoredOherOperation()
+void ChatDetailBoard_iPhone::restoredOherOperation() { setOtherControlsEnabled(true); }
+
+void ChatDetailBoard_iPhone::setOtherControlsEnabled(bool on)
 {
-    if (auto* navigation = navigationController()) navigation->navigationBar()->setUserInteractionEnabled(true);
+    if (auto* navigation = navigationController()) navigation->navigationBar()->setUserInteractionEnabled(on);
     if (auto item = navigationItem()) {
-        if (auto left = item->leftBarButtonItem()) left->setEnabled(true);
-        if (auto right = item->rightBarButtonItem()) right->setEnabled(true);
+        if (auto left = item->leftBarButtonItem()) left->setEnabled(on);
+        if (auto right = item->rightBarButtonItem()) right->setEnabled(on);
     }
-    if (tableView_) tableView_->setUserInteractionEnabled(true);
+    if (tableView_) tableView_->setUserInteractionEnabled(on);
 }
 
 void ChatDetailBoard_iPhone::sendLocationMessageWithLatitude_andLongitude_andLoctionInf_andLocName(

@@ -272,6 +272,8 @@ private:
     // Pictures, videos and files
     void followUpload(const std::shared_ptr<XJMessage>& record);
     // Sending
+    // The navigation bar, its buttons and the table, switched off while a voice note records.
+    void setOtherControlsEnabled(bool on);
     void appendSentRow(const std::shared_ptr<XJMessage>& record);
     std::shared_ptr<XJMessage> queueUpload(const std::string& path, std::int32_t type);
 
