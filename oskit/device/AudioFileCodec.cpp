@@ -4,6 +4,8 @@
 #include <fstream>
 #include <memory>
 
+#include "oskit/device/FFmpegHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -16,22 +18,11 @@ namespace oskit::device {
 
 namespace {
 
-struct FormatInput {
-  AVFormatContext* context = nullptr;
-  ~FormatInput() { avformat_close_input(&context); }
-};
-struct CodecContext {
-  AVCodecContext* context = nullptr;
-  ~CodecContext() { avcodec_free_context(&context); }
-};
-struct Frame {
-  AVFrame* frame = av_frame_alloc();
-  ~Frame() { av_frame_free(&frame); }
-};
-struct Packet {
-  AVPacket* packet = av_packet_alloc();
-  ~Packet() { av_packet_free(&packet); }
-};
+using ffmpeg::CodecContext;
+using ffmpeg::FormatInput;
+using ffmpeg::Frame;
+using ffmpeg::Packet;
+
 struct Resampler {
   SwrContext* context = nullptr;
   ~Resampler() { swr_free(&context); }

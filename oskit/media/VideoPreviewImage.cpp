@@ -8,6 +8,8 @@
 
 #include "oskit/ui/UIImageCodec.h"
 
+#include "oskit/device/FFmpegHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -20,22 +22,11 @@ namespace oskit::media {
 
 namespace {
 
-struct FormatInput {
-  AVFormatContext* context = nullptr;
-  ~FormatInput() { avformat_close_input(&context); }
-};
-struct CodecContext {
-  AVCodecContext* context = nullptr;
-  ~CodecContext() { avcodec_free_context(&context); }
-};
-struct Frame {
-  AVFrame* frame = av_frame_alloc();
-  ~Frame() { av_frame_free(&frame); }
-};
-struct Packet {
-  AVPacket* packet = av_packet_alloc();
-  ~Packet() { av_packet_free(&packet); }
-};
+using ffmpeg::CodecContext;
+using ffmpeg::FormatInput;
+using ffmpeg::Frame;
+using ffmpeg::Packet;
+
 struct Scaler {
   SwsContext* context = nullptr;
   ~Scaler() { sws_freeContext(context); }
