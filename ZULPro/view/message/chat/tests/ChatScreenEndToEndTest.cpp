@@ -16,7 +16,7 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/message/chat/cells/TextChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/TipMessageCell_iPhone.h"
-#include "ZULPro/view/message/chat/tests/ChatScreenFixture.h"
+#include "ZULPro/view/message/chat/tests/CompanyChatFixture.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITestDriver.h"
@@ -29,40 +29,8 @@ using oskit::ui::UITestDriver;
 using sessiontest::pumpUntil;
 using testkit::CompanyPeer;
 
-constexpr const char* kAlice = "10001";
-constexpr const char* kBob = "10002";
-
-class ChatScreenEndToEndTest : public ChatScreenFixture {
+class ChatScreenEndToEndTest : public CompanyChatFixture {
 protected:
-    void SetUp() override
-    {
-        ChatScreenFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      company.directory().domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        signInAs(kAlice, company.directory().domain);
-        storeUser(kBob, "Bob Baker");
-        storeUser(kAlice, "Alice Archer");
-    }
-
-    void TearDown() override
-    {
-        XJIM::getInstance().exit();
-        ChatScreenFixture::TearDown();
-    }
-
-    // Runs the app, its virtual clock moving, until `done` holds (bounded in real time).
-    bool runUntil(const std::function<bool()>& done)
-    {
-        return pumpUntil([&] {
-            advance(20);
-            return done();
-        });
-    }
-
     // Any pixel as dark as drawn text (black, or the tips' grey) within the area, in points on the
     // screen's picture.
     static bool hasInk(const oskit::ui::UIImage& screen, oskit::ui::CGRect area)
@@ -87,8 +55,6 @@ protected:
         return ids;
     }
 
-    LoopbackCompany company;
-    oskit::NotificationRecorder posted;
 };
 
 TEST_F(ChatScreenEndToEndTest, OpeningMarksReadAllButUnconfirmedSignMessagesCustomChatsToo)

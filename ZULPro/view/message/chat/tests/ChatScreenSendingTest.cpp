@@ -17,7 +17,7 @@
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDraftStore.h"
 #include "ZULPro/view/message/chat/ChatUploadRelay.h"
-#include "ZULPro/view/message/chat/tests/ChatScreenFixture.h"
+#include "ZULPro/view/message/chat/tests/CompanyChatFixture.h"
 #include "ZULPro/view/message/input/ChatToolBar.h"
 #include "ZULPro/view/message/input/DetailChatToolView.h"
 #include "ZULPro/view/message/input/ElasticTextView.h"
@@ -38,43 +38,10 @@ namespace {
 using oskit::ui::UITestDriver;
 using sessiontest::pumpUntil;
 
-constexpr const char* kAlice = "10001";
-constexpr const char* kBob = "10002";
 constexpr const char* kGroup = "g200";
 
-class ChatScreenSendingTest : public ChatScreenFixture {
+class ChatScreenSendingTest : public CompanyChatFixture {
 protected:
-    void SetUp() override
-    {
-        ChatScreenFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      company.directory().domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        // Messages carry their sender once the organisation is read.
-        ASSERT_TRUE(runUntil([&] { return XJIM::getInstance().mySelf() != nullptr; }));
-        signInAs(kAlice, company.directory().domain);
-        storeUser(kBob, "Bob Baker");
-        storeUser(kAlice, "Alice Archer");
-    }
-
-    void TearDown() override
-    {
-        oskit::Reachability::shared().injectStatus(std::nullopt);
-        XJIM::getInstance().exit();
-        ChatScreenFixture::TearDown();
-    }
-
-    bool runUntil(const std::function<bool()>& done)
-    {
-        return pumpUntil([&] {
-            advance(20);
-            return done();
-        });
-    }
-
     // The frames of that command the server received, waited for until there are `count`.
     std::vector<testkit::MessagingFrame> received(std::int16_t code, std::size_t count)
     {
@@ -104,9 +71,6 @@ protected:
         storeMember(kGroup, kBob, "Bob Baker");
         open(conversation(kGroup, "Loopback Team", "11"), {}, true);
     }
-
-    LoopbackCompany company;
-    oskit::NotificationRecorder posted;
 };
 
 TEST_F(ChatScreenSendingTest, OneToOneTextsGoOutTrimmedSealedWhenAskedAndClearTheDraft)
