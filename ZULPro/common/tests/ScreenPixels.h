@@ -1,11 +1,29 @@
 #pragma once
 // Pixel checks of drawn screens and bundle pictures, shared by the screens' picture tests.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIImage.h"
+#include "oskit/ui/UIViewRenderer.h"
 
 namespace screen_pixels {
+
+// The screen as it shows now, also written to the test's output folder as "<name>.png".
+inline std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
+{
+    auto screen = oskit::ui::UIViewRenderer::imageOfScreen();
+    EXPECT_NE(screen, nullptr);
+    if (screen) {
+        EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
+            *screen, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
+    }
+    return screen;
+}
 
 // Equal within the rounding of 8-bit channels.
 inline bool sameColour(const oskit::ui::UIColor& a, const oskit::ui::UIColor& b)

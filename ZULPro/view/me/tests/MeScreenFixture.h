@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJUser.h"
@@ -109,13 +110,7 @@ protected:
     // The screen as it shows now, also written to the test's output folder under the name.
     std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
     {
-        auto screen = oskit::ui::UIViewRenderer::imageOfScreen();
-        EXPECT_NE(screen, nullptr);
-        if (screen) {
-            EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
-                *screen, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
-        }
-        return screen;
+        return screen_pixels::drawScreen(name);
     }
 
     // The colour at a point of the screen picture, in points.

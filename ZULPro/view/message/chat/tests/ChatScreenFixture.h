@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJGroup.h"
@@ -195,13 +196,7 @@ protected:
     std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
     {
         window->layoutIfNeeded();
-        auto screen = oskit::ui::UIViewRenderer::imageOfScreen();
-        EXPECT_NE(screen, nullptr);
-        if (screen) {
-            EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
-                *screen, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
-        }
-        return screen;
+        return screen_pixels::drawScreen(name);
     }
 
     oskit::VirtualClockScope clock{START_MICROS};
