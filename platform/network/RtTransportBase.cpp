@@ -13,13 +13,17 @@ CRtTransportBase::CRtTransportBase() : m_sendTime(RtGetTickCount()), m_recvTime(
 int CRtTransportBase::OnClose(RT_HANDLE aFd, MASK) {
   RT_LOG_DEBUG("CRtTransportBase::OnClose, fd=" << aFd << " sink=" << static_cast<const void*>(m_pSink)
                                                 << " this=" << static_cast<const void*>(this));
+  RT_ASSERTE(m_pSink);
+  CloseAndNotify(RT_ERROR_NETWORK_SOCKET_ERROR);
+  return 0;
+}
+
+void CRtTransportBase::CloseAndNotify(RtResult aReason) {
   Close_i(RT_OK);
   // Forgotten before it is told, so that the sink may release the transport in the callback.
   IRtTransportSink* sink = m_pSink;
   m_pSink = nullptr;
-  RT_ASSERTE(sink);
-  if (sink) sink->OnDisconnect(RT_ERROR_NETWORK_SOCKET_ERROR, this);
-  return 0;
+  if (sink) sink->OnDisconnect(aReason, this);
 }
 
 RtResult CRtTransportBase::OpenWithSink(IRtTransportSink* aSink) {

@@ -26,6 +26,8 @@ class CRtTransportBase : public IRtEventHandler,
   IRtTransportSink* GetSink() override { return m_pSink; }
   RtResult GetOption(uint32_t aCommand, void* aArg) override;
   RtResult Disconnect(RtResult aReason) override;
+  // Closed from below, not by its sink: the sink hears of it with the reason.
+  void CloseAndNotify(RtResult aReason);
 
  protected:
   ~CRtTransportBase() override = default;

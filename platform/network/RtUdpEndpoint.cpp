@@ -107,7 +107,8 @@ RtResult CRtUdpEndpoint::StopListen() {
     if (entry.second.Get() && entry.second->IsAccepted()) accepted.push_back(entry.second);
   }
   // Still listening while they go, so that their removal leaves closing the endpoint to this call.
-  for (auto& transport : accepted) transport->Disconnect(RT_OK);
+  // Their users are told: a connection above one would otherwise go on sending into nothing.
+  for (auto& transport : accepted) transport->CloseAndNotify(RT_ERROR_NETWORK_UDP_LEFT_ENDPOINT);
   m_pAcceptor = nullptr;
   m_pSink = nullptr;
   if (m_transports.empty()) {

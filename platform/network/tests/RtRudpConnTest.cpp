@@ -15,18 +15,8 @@
 
 namespace {
 
-const std::string kSync("\x00\xFF", 2);
 const std::string kReset("\x05\xFF", 2);
 constexpr int64_t kTickMs = 30;
-
-std::string Bytes(std::initializer_list<int> aBytes) {
-  std::string text;
-  for (int byte : aBytes) text += static_cast<char>(byte);
-  return text;
-}
-
-// The connect request of a client at 127.0.0.1:1000.
-const std::string kConnectRequest = Bytes({1, 0x78, 0x56, 0x34, 0x12, 127, 0, 0, 1, 0xE8, 0x03});
 
 // Whether a datagram goes through: to the server (up) or to the client.
 using Filter = std::function<bool(bool aUp, const std::string& aDatagram)>;

@@ -47,20 +47,6 @@ class Uploader : public RecordingSink {
   size_t m_next = 0;
 };
 
-// Makes a server connection for every new peer, as the acceptor of the connection manager does.
-class ServerFactory : public IRtAcceptorConnectorSink {
- public:
-  explicit ServerFactory(Uploader& aUser) : m_user(aUser) {}
-  void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aAcceptor) override {
-    auto* server = new CRtRudpConnServer;
-    server->SetAcceptor(&m_user, aAcceptor);
-    server->OnConnectIndication(aReason, aTrpt, aAcceptor);
-  }
-
- private:
-  Uploader& m_user;
-};
-
 std::vector<std::string> Messages(const std::string& aTag, int aCount) {
   std::vector<std::string> messages;
   for (int i = 0; i < aCount; ++i) messages.push_back(aTag + std::to_string(i) + std::string(size_t(i * 37 % 900), '*'));
@@ -87,7 +73,7 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
   LogSandbox box;
   CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
   Uploader serverUser, clientUser;
-  ServerFactory factory(serverUser);
+  RudpServerFactory factory(serverUser);
   serverUser.m_outgoing = Messages("down", 20);
   clientUser.m_outgoing = Messages("up", 40);
 
@@ -158,7 +144,9 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
     EXPECT_EQ(serverUser.m_messages.size(), clientUser.m_outgoing.size());
     EXPECT_EQ(serverUser.m_disconnects, std::vector<RtResult>{RT_ERROR_NETWORK_PEER_SHUTDOWN});
   });
-  if (path.loss > 0) EXPECT_GT(relay.GetCounters().dropped, 0u);
+  if (path.loss > 0) {
+    EXPECT_GT(relay.GetCounters().dropped, 0u);
+  }
 
   ASSERT_TRUE(WaitUntil([&] { return onNetwork([&] { return client->IsClosed(); }); }));
   // The flow control lets a closed connection go on its next tick; the test ends after that.

@@ -11,6 +11,7 @@
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
+#include "RudpTestSupport.h"
 #include "RuntimeThreads.h"
 #include "VirtualClock.h"
 #include "platform/network/RtAcceptorUdp.h"
@@ -179,6 +180,56 @@ TEST_F(RtTransportUdpTest, StopListenDisconnectsOnlyAcceptedTransports) {
     EXPECT_EQ(RT_ERROR_NETWORK_UDP_LEFT_ENDPOINT, m_recorder.m_transports[0]->GetOption(RT_OPT_TRANSPORT_TYPE, &type));
     CRtMessageBlock data(1, "x", CRtMessageBlock::DONT_DELETE, 1);
     EXPECT_EQ(RT_ERROR_NOT_INITIALIZED, m_recorder.m_transports[0]->SendData(data));
+    // Its user hears that the transport is gone, as it would from a closed socket.
+    EXPECT_EQ(std::vector<RtResult>{RT_ERROR_NETWORK_UDP_LEFT_ENDPOINT}, m_recorder.m_disconnects);
+  });
+}
+
+// A reliable-UDP connection that its user let go while the peer still owed acknowledgements
+// keeps resending; when the listener stops under it, it must end at once, not go on sending
+// into a closed socket until a network thread that may be gone by then gives up on it.
+TEST(RtReliableUdpListenerTest, StoppingTheListenerEndsAConnectionStillOwingThePeerData) {
+  LogSandbox box;
+  VirtualClock clock;
+  CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+  RecordingSink user;
+  RudpServerFactory factory(user);
+  const uint16_t port = FreeUdpPort();
+  CRtAcceptorUdp* acceptor = nullptr;
+  int before = 0;
+  RunOn(network, [&] {
+    before = CRtRudpConnServer::GetCount();
+    acceptor = new CRtAcceptorUdp;
+    acceptor->AddReference();
+    acceptor->SetRudpMode(true);
+    ASSERT_EQ(RT_OK, acceptor->StartListen(&factory, CRtInetAddr("127.0.0.1", port)));
+  });
+  UdpPeer client;  // plays the client's part by hand, then falls silent
+  client.SendTo(port, kSync);
+  ASSERT_EQ(kSync, client.Receive());
+  client.SendTo(port, MakeDatagram({{RUDP_PDU_CONN_REQ, RUDP_RELIABLE, 0, 0, 0, 0, 0, 0, kConnectRequest}}));
+  ASSERT_TRUE(WaitUntil([&] {
+    bool open = false;
+    RunOn(network, [&] { open = user.m_connection != nullptr; });
+    return open;
+  }));
+  RunOn(network, [&] {
+    CRtMessageBlock owed(4, "owed", CRtMessageBlock::DONT_DELETE, 4);
+    EXPECT_EQ(RT_OK, user.m_connection->SendData(owed));
+    user.m_connection->Disconnect(RT_OK);
+    user.Drop();
+    EXPECT_EQ(before + 1, CRtRudpConnServer::GetCount());
+    acceptor->StopListen(RT_OK);
+  });
+  // Well inside the resend limits: the flow control's next ticks let the closed connection go.
+  for (int tick = 0; tick < 5; ++tick) {
+    clock.Advance(CRtTimeValue(0, 30000));
+    RunOn(network, [] {});
+  }
+  RunDeferredDeletions({network});
+  RunOn(network, [&] {
+    EXPECT_EQ(before, CRtRudpConnServer::GetCount());
+    acceptor->ReleaseReference();
   });
 }
 

@@ -2,6 +2,7 @@
 // What the reliable-UDP tests share: a lower transport that keeps what is sent, a sink that
 // records what a connection reports, and a writer of hand-made datagrams.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,19 @@
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtRudpAckRanges.h"
 #include "platform/network/RtRudpPacket.h"
+#include "platform/network/RtRudpConnServer.h"
 #include "platform/network/RtRudpPacketCodec.h"
 #include "platform/network/RtTransportInterface.h"
+
+inline std::string Bytes(std::initializer_list<int> aBytes) {
+  std::string text;
+  for (int byte : aBytes) text += static_cast<char>(byte);
+  return text;
+}
+
+// The client's first datagram, and the connect request of a client at 127.0.0.1:1000.
+inline const std::string kSync("\x00\xFF", 2);
+inline const std::string kConnectRequest = Bytes({1, 0x78, 0x56, 0x34, 0x12, 127, 0, 0, 1, 0xE8, 0x03});
 
 // A UDP transport of the test's own: keeps every datagram sent, answers the address options.
 class CapturingTransport : public IRtTransport {
@@ -92,6 +104,20 @@ class RecordingSink : public IRtAcceptorConnectorSink, public IRtTransportSink {
   std::string m_bytes;
   int m_sendable = 0;
   std::vector<RtResult> m_disconnects;
+};
+
+// Makes a server connection for every new peer, as the acceptor of the connection manager does.
+class RudpServerFactory : public IRtAcceptorConnectorSink {
+ public:
+  explicit RudpServerFactory(RecordingSink& aUser) : m_user(aUser) {}
+  void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aAcceptor) override {
+    auto* server = new CRtRudpConnServer;
+    server->SetAcceptor(&m_user, aAcceptor);
+    server->OnConnectIndication(aReason, aTrpt, aAcceptor);
+  }
+
+ private:
+  RecordingSink& m_user;
 };
 
 // One internal packet of a hand-made datagram.
