@@ -1,21 +1,23 @@
 #include "IMSDK/model/IMXTFLocation.h"
 
 #include <charconv>
+#include <limits>
+#include <system_error>
 
 #include "IMSDK/utilites/XJUtil.h"
 
 namespace {
 
-// Six digits after the point, whatever the process locale.
-std::string sixDecimals(float value)
+// Six digits after the point (about a tenth of a metre), whatever the process locale. The
+// buffer holds the widest double a peer can send: sign, 309 digits, point and decimals.
+std::string sixDecimals(double value)
 {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                std::chars_format::fixed, 6);
-    return std::string(buffer, result.ptr);
+    char buffer[1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + 6 + 8];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
 }
 
-std::string coordinates(float latitude, float longitude)
+std::string coordinates(double latitude, double longitude)
 {
     return sixDecimals(latitude) + ";" + sixDecimals(longitude) + ";";
 }
@@ -24,7 +26,7 @@ std::string coordinates(float latitude, float longitude)
 
 std::shared_ptr<IMXTFLocation>
 IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(
-    float latitude, float longitude, std::optional<std::string> address,
+    double latitude, double longitude, std::optional<std::string> address,
     std::optional<std::string> name)
 {
     auto item = std::make_shared<IMXTFLocation>();

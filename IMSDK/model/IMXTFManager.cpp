@@ -20,10 +20,6 @@ int32_t int32Value(const std::optional<std::string>& text)
     return oskit::NumberText::intValue(text.value_or(""));
 }
 
-float floatValue(const std::string& text)
-{
-    return static_cast<float>(oskit::NumberText::doubleValue(text));
-}
 
 } // namespace
 
@@ -136,7 +132,7 @@ void IMXTFManager::appendLocation()
     if (parts.size() < 4)
         return;
     addItem(IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(
-        floatValue(parts[0]), floatValue(parts[1]), parts[2], parts[3]));
+        oskit::NumberText::doubleValue(parts[0]), oskit::NumberText::doubleValue(parts[1]), parts[2], parts[3]));
 }
 
 void IMXTFManager::appendReply()

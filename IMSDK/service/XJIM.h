@@ -105,11 +105,11 @@ public:
                                                                      const Text& text,
                                                                      const std::shared_ptr<XJGroup>& group);
     std::shared_ptr<XJNormalMsg> createLocationMsgWithLatitude_andLongitude_andLocationInfo_LocationName_withUser(
-        float latitude, float longitude, const Text& address, const Text& placeName,
+        double latitude, double longitude, const Text& address, const Text& placeName,
         const std::shared_ptr<XJUser>& user);
     std::shared_ptr<XJGroupMsg>
     createGroupLocationMsgWithLatitude_andLongitude_andLocationInfo_andLocationName_withGroup(
-        float latitude, float longitude, const Text& address, const Text& placeName,
+        double latitude, double longitude, const Text& address, const Text& placeName,
         const std::shared_ptr<XJGroup>& group);
     std::shared_ptr<XJNormalMsg> createNormalMsgByMessage_withUser(const std::shared_ptr<XJMessage>& source,
                                                                    const std::shared_ptr<XJUser>& user);
@@ -144,10 +144,10 @@ public:
     std::shared_ptr<XJNormalMsg> sendSignMessage_to(const Text& text, const std::shared_ptr<XJUser>& user);
     std::shared_ptr<XJGroupMsg> sendGroupMessage_toGroup(const Text& text, const std::shared_ptr<XJGroup>& group);
     std::shared_ptr<XJNormalMsg> sendLocationMessageWithLatitude_andLongitude_andLocationInfo_andLocationName_to(
-        float latitude, float longitude, const Text& address, const Text& placeName,
+        double latitude, double longitude, const Text& address, const Text& placeName,
         const std::shared_ptr<XJUser>& user);
     std::shared_ptr<XJGroupMsg> sendGroupLocationMessageWithLatitude_andLongitude_andLocationInfo_andLocationName_to(
-        float latitude, float longitude, const Text& address, const Text& placeName,
+        double latitude, double longitude, const Text& address, const Text& placeName,
         const std::shared_ptr<XJGroup>& group);
     std::shared_ptr<XJGroupMsg>
     sendGroupMessageForFun_withContent_toGroup(const std::shared_ptr<XJAtSharpHelper>& helper, const Text& text,

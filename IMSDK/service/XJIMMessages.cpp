@@ -135,7 +135,7 @@ void setTextContent(XJMessage& msg, const XJIM::Text& text)
     msg.setSubject(cutSubject(text));
 }
 
-void setLocationContent(XJMessage& msg, float latitude, float longitude, const XJIM::Text& address,
+void setLocationContent(XJMessage& msg, double latitude, double longitude, const XJIM::Text& address,
                         const XJIM::Text& placeName)
 {
     auto item = IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(latitude, longitude,
@@ -230,7 +230,7 @@ std::shared_ptr<XJGroupMsg> XJIM::createGroupMsg_withContent_withGroup(const std
 }
 
 std::shared_ptr<XJNormalMsg> XJIM::createLocationMsgWithLatitude_andLongitude_andLocationInfo_LocationName_withUser(
-    float latitude, float longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJUser>& user)
+    double latitude, double longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJUser>& user)
 {
     if (!user)
         return nullptr;
@@ -242,7 +242,7 @@ std::shared_ptr<XJNormalMsg> XJIM::createLocationMsgWithLatitude_andLongitude_an
 
 std::shared_ptr<XJGroupMsg>
 XJIM::createGroupLocationMsgWithLatitude_andLongitude_andLocationInfo_andLocationName_withGroup(
-    float latitude, float longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJGroup>& group)
+    double latitude, double longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJGroup>& group)
 {
     if (!group)
         return nullptr;
@@ -483,7 +483,7 @@ std::shared_ptr<XJGroupMsg> XJIM::sendGroupMessage_toGroup(const Text& text, con
 }
 
 std::shared_ptr<XJNormalMsg> XJIM::sendLocationMessageWithLatitude_andLongitude_andLocationInfo_andLocationName_to(
-    float latitude, float longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJUser>& user)
+    double latitude, double longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJUser>& user)
 {
     if (!user)
         return nullptr;
@@ -497,7 +497,7 @@ std::shared_ptr<XJNormalMsg> XJIM::sendLocationMessageWithLatitude_andLongitude_
 }
 
 std::shared_ptr<XJGroupMsg> XJIM::sendGroupLocationMessageWithLatitude_andLongitude_andLocationInfo_andLocationName_to(
-    float latitude, float longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJGroup>& group)
+    double latitude, double longitude, const Text& address, const Text& placeName, const std::shared_ptr<XJGroup>& group)
 {
     if (!group)
         return nullptr;

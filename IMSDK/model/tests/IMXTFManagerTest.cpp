@@ -115,6 +115,38 @@ TEST(IMXTFManagerTest, ItemFormsAsWritten)
     EXPECT_EQ(place->content(), "-1.500000;0.000000;;x");
 }
 
+TEST(IMXTFManagerTest, PlacesKeepTheirMetreThroughWritingAndReading)
+{
+    // Near the date line a 32-bit float moves a longitude by up to 0.85 m: 179.9999924 would go
+    // out as 180.000000, 151.2152967 as 151.215302.
+    struct Case {
+        double latitude, longitude;
+        const char* written;
+    };
+    const Case cases[] = {
+        {-17.7134567, 179.9999924, "-17.713457;179.999992;Road;Pier"},
+        {-33.8567844, 151.2152967, "-33.856784;151.215297;Road;Pier"},
+    };
+    for (const auto& c : cases) {
+        const auto place = IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(
+            c.latitude, c.longitude, "Road", "Pier");
+        EXPECT_EQ(place->content(), c.written);
+        EXPECT_EQ(read("<XTF>" + place->toXTFXml() + "</XTF>"), Items{std::string("L:") + c.written});
+        const auto again = IMXTFManager::initWithString("<XTF>" + place->toXTFXml() + "</XTF>");
+        const auto readPlace = std::dynamic_pointer_cast<IMXTFLocation>(again->getItemList().at(0));
+        ASSERT_NE(readPlace, nullptr);
+        EXPECT_NEAR(readPlace->latitude(), c.latitude, 1e-6);
+        EXPECT_NEAR(readPlace->longitude(), c.longitude, 1e-6);
+    }
+    // A sender's number wider than any place still gives the whole number, not a cut-off text.
+    const auto wide = read("<XTF><Location>1e300;-2;A;B</Location></XTF>");
+    ASSERT_EQ(wide.size(), 1u);
+    const std::string tail = ".000000;-2.000000;A;B";
+    EXPECT_EQ(wide[0].size(), std::string("L:").size() + 301 + tail.size()) << wide[0];
+    EXPECT_EQ(wide[0].rfind("L:1000000000000000", 0), 0u) << wide[0];
+    EXPECT_EQ(wide[0].substr(wide[0].size() - tail.size()), tail);
+}
+
 TEST(IMXTFManagerTest, ReadsBackWhatItWrites)
 {
     auto manager = IMXTFManager::init();
