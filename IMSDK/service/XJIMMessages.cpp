@@ -317,14 +317,17 @@ std::shared_ptr<XJAttach> XJIM::createAttach_withPath_andType(const std::shared_
 {
     if (!message || Call::isEmpty(path))
         return nullptr;
-    const auto size = oskit::FileManager::fileSize(*path);
-    const auto modified = oskit::FileManager::modificationMicros(*path);
-    if (!size || !modified)
-        return nullptr;
     const std::string name = std::filesystem::path(*path).filename().string();
     auto attach = attachRow(*message, name, type, message->id());
-    attach->setSize(*size);
     attach->setPath(path);
+    // The file is measured where the upload will read it: a path outside the documents folder
+    // resolves into it, and such a file would be announced with one size and never be found.
+    const auto readFrom = attach->getRealPath().value_or("");
+    const auto size = oskit::FileManager::fileSize(readFrom);
+    const auto modified = oskit::FileManager::modificationMicros(readFrom);
+    if (!size || !modified)
+        return nullptr;
+    attach->setSize(*size);
     attach->setFsHost(XJSignedInUser::fileHost());
     attach->setStatus(5);
 

@@ -20,8 +20,8 @@
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/service/tests/EndToEndTestSupport.h"
-#include "IMSDK/service/tests/PeerProcess.h"
 #include "testing/LossyRelay.h"
+#include "testing/PeerProcess.h"
 
 using transfertest::driveUntil;
 using transfertest::md5sumOf;

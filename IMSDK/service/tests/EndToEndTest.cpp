@@ -15,8 +15,8 @@
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/service/tests/EndToEndTestSupport.h"
-#include "IMSDK/service/tests/PeerProcess.h"
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "testing/PeerProcess.h"
 #include "testing/messaging/CompanyPeer.h"
 
 using sessiontest::pumpUntil;

@@ -109,7 +109,7 @@ TEST_F(MessageBuilderTest, AForwardedSignMessageBecomesAnOrdinaryOne)
 TEST_F(MessageBuilderTest, AFileAttachmentNamesTheFileServerOfTheLoginReply)
 {
     signInAs("me", "Me");
-    const auto path = (home.path / "report.pdf").string();
+    const auto path = (oskit::AppFolders::documents() / "report.pdf").string();
     std::ofstream(path) << "12345";
     auto msg = im().createNormalMsg_withUser("", user("u2", "Bo"));
 
@@ -127,6 +127,25 @@ TEST_F(MessageBuilderTest, AFileAttachmentNamesTheFileServerOfTheLoginReply)
     im().loginInfo()->setFileServerArray({XJServerInfo::initWithIP_andPort("10.0.0.9", 7000)});
     EXPECT_EQ(im().createAttach_withPath_andType(msg, path, 0)->fsHost(), "10.0.0.9:7000");
     EXPECT_EQ(im().createAttach_withPath_andType(msg, (home.path / "missing").string(), 0), nullptr);
+}
+
+TEST_F(MessageBuilderTest, AFileIsAttachedOnlyWhereItsUploadWillFindIt)
+{
+    signInAs("me", "Me");
+    auto msg = im().createNormalMsg_withUser("", user("u2", "Bo"));
+    // Stored paths are read relative to the documents folder, so a file outside it would be
+    // announced with its size and then read from a path that holds nothing.
+    const auto outside = (home.path / "outside.pdf").string();
+    std::ofstream(outside) << "12345";
+    EXPECT_EQ(im().createAttach_withPath_andType(msg, outside, XJAttach::TYPE_FILE()), nullptr);
+
+    const auto inside = oskit::AppFolders::documents() / "Uploads" / "inside.pdf";
+    std::filesystem::create_directories(inside.parent_path());
+    std::ofstream(inside) << "1234567";
+    const auto attach = im().createAttach_withPath_andType(msg, inside.string(), XJAttach::TYPE_FILE());
+    ASSERT_NE(attach, nullptr);
+    EXPECT_EQ(attach->getRealPath(), inside.string());
+    EXPECT_EQ(attach->size(), 7u);
 }
 
 TEST_F(MessageBuilderTest, ARepliedMessageQuotesFirst)

@@ -255,7 +255,7 @@ TEST_F(ChatScreenSendingTest, ALocalFileGoesOutAsAFileOrAPictureByItsName)
         std::uint64_t showType;
     } cases[] = {{"minutes.pdf", XJAttach::TYPE_FILE(), 3}, {"Shot.PNG", XJAttach::TYPE_SCREENSHOT(), 4}};
     for (const auto& c : cases) {
-        const auto path = std::filesystem::path(testing::TempDir()) / c.name;
+        const auto path = oskit::AppFolders::documents() / c.name;
         { std::ofstream(path) << "not empty"; }
         const auto rows = chat->allMessagesFrame().size();
         chat->sendLocalFile(path.string());

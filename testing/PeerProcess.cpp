@@ -1,4 +1,4 @@
-#include "IMSDK/service/tests/PeerProcess.h"
+#include "testing/PeerProcess.h"
 
 #include <signal.h>
 #include <spawn.h>
