@@ -268,7 +268,9 @@ bool ChatDetailBoard_iPhone::chatToolViewEditing_shouldChangeTextInRange_replace
 {
     const auto& bar = panel.toolBar();
     if (!bar || !bar->inputTextView()) return true;
-    return mentionTracker_.shouldChangeText(*bar->inputTextView(), range, text, isEmoji);
+    const bool allowed = mentionTracker_.shouldChangeText(*bar->inputTextView(), range, text, isEmoji);
+    if (allowed) afterAllowedEdit(range, text, isEmoji);
+    return allowed;
 }
 
 void ChatDetailBoard_iPhone::chatToolViewEditing_elasticTextViewDidChangeSelection(DetailChatToolView& panel,

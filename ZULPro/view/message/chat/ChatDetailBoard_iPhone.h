@@ -208,6 +208,13 @@ public:
     // The picture as a JPEG under a name no other upload has; empty when it cannot be written.
     static std::string writeUploadPicture(const std::shared_ptr<oskit::ui::UIImage>& picture);
 
+    // Pickers of the contacts side (ChatDetailBoardPickers.cpp)
+    // After the input allowed an edit: a typed "@" in a group opens the member picker.
+    void afterAllowedEdit(oskit::ui::NSRange range, const std::string& text, bool isEmoji);
+    void openGroupMemberPicker(std::size_t atPosition);
+    // The picked entry (a user id, or the whole group) as a mention behind the "@" at that place.
+    bool insertPickedMember(DetailChatToolView& panel, std::size_t atPosition, const std::string& entry);
+
     // The user record of that id, or one holding only the id and name.
     static std::shared_ptr<XJUser> getUserByID_andName(const std::string& userID, const std::string& name);
 

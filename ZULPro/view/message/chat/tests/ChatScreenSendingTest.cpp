@@ -4,6 +4,7 @@
 // reports reaching observers on the main thread only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeVideoViewController.h"
+#include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDraftStore.h"
 #include "ZULPro/view/message/chat/ChatUploadRelay.h"
@@ -119,8 +121,21 @@ TEST_F(ChatScreenSendingTest, GroupTextsCarryTheirMentionsAsPiecesOfTheWholeText
 {
     openGroup();
     focus();
-    ASSERT_TRUE(UITestDriver::typeText("hey @"));
-    ASSERT_TRUE(chat->mentionTracker().insertMention(field(), 4, "Bob Baker", std::string(kBob)));
+    ASSERT_TRUE(UITestDriver::typeText("hey "));
+    ASSERT_TRUE(UITestDriver::typeText("@"));
+    // The "@" opens the member picker; Bob is picked there.
+    advance(500);
+    auto* picker = dynamic_cast<GroupMemberListBoard_iPhone*>(stack->topBoard());
+    ASSERT_NE(picker, nullptr);
+    const auto& members = picker->groupMembers();
+    const auto bob = std::find_if(members.begin(), members.end(), [](const auto& user) { return user->ID() == kBob; });
+    ASSERT_NE(bob, members.end());
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tap(*picker->tableView()->cellForRowAtIndexPath({0, bob - members.begin()})));
+    advance(500);
+    ASSERT_EQ(stack->topBoard(), chat.get());
+    EXPECT_EQ(field().text(), "hey @Bob Baker ");
+    focus();
     ASSERT_TRUE(UITestDriver::typeText("look /:wx"));
     // An edit before the mention moves it: the pieces still cover the whole text.
     field().setSelectedRange({0, 0});

@@ -1,0 +1,72 @@
+#include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
+
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/view/me/UserAvatar.h"
+#include "oskit/board/ViewTemplate.h"
+#include "oskit/foundation/Localization.h"
+#include "oskit/ui/UIImage.h"
+
+namespace {
+
+const char* const rowTemplate = R"({
+  "size": [375, 55],
+  "views": [
+    {"name": "icon", "class": "UIButton", "frame": [12, 9.5, 36, 36], "cornerRadius": 18, "clips": true, "font": 15},
+    {"name": "name", "class": "UILabel", "frame": [58, 16, 227, 23], "font": 16, "color": "#1A1A1A",
+     "autoresizing": ["flexibleWidth"]},
+    {"name": "role", "class": "UILabel", "frame": [285, 18, 78, 19], "font": 13, "color": "#8E8E93",
+     "alignment": "right", "autoresizing": ["flexibleLeftMargin"]},
+    {"name": "choose", "class": "UIButton", "frame": [337, 15.5, 24, 24], "image": "btn_choose",
+     "autoresizing": ["flexibleLeftMargin"]}
+  ]})";
+
+void registerRowTemplate()
+{
+    static const bool registered = [] {
+        oskit::board::ViewTemplate::registerTemplate(GroupMemberCell_iPhone::staticClassName(),
+                                                     oskit::board::ViewTemplate::fromJSON(rowTemplate));
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+GroupMemberCell_iPhone::GroupMemberCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerRowTemplate(); }
+
+void GroupMemberCell_iPhone::load()
+{
+    icon_ = viewNamed<oskit::ui::UIButton>("icon");
+    name_ = viewNamed<oskit::ui::UILabel>("name");
+    role_ = viewNamed<oskit::ui::UILabel>("role");
+    choose_ = viewNamed<oskit::ui::UIButton>("choose");
+    icon_->setUserInteractionEnabled(false);
+    choose_->setImage_forState(oskit::ui::UIImage::imageNamed("btn_choose_hover"), oskit::ui::UIControlStateSelected);
+    choose_->setUserInteractionEnabled(false);  // the row takes the tap
+    choose_->setHidden(true);
+}
+
+void GroupMemberCell_iPhone::dataDidChanged()
+{
+    const auto* member = std::any_cast<std::shared_ptr<XJUser>>(&data());
+    if (!member || !*member) return;
+    const XJUser& user = **member;
+    const auto nick = user.extData1().value_or("");
+    name_->setText(nick.empty() ? user.name().value_or("") : nick);
+    UserAvatar::showOnButton(icon_, user, AVATAR_WIDTH);
+    setIsManager(user.extData() == "1");
+}
+
+void GroupMemberCell_iPhone::setCheckShow_isSelected(bool show, bool selected)
+{
+    choose_->setHidden(!show);
+    role_->setHidden(show);
+    if (!show) return;
+    role_->setText("");
+    choose_->setSelected(selected);
+}
+
+void GroupMemberCell_iPhone::setIsManager(bool manager)
+{
+    role_->setText(manager ? oskit::Localization::localizedString("Admin") : "");
+}

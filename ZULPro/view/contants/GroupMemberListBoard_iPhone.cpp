@@ -1,0 +1,323 @@
+#include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
+
+#include <algorithm>
+#include <map>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJGroup.h"
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/model/XJUser.h"
+#include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
+#include "ZULPro/view/contants/ListNameSearch.h"
+#include "ZULPro/view/contants/ListSearchDisplay.h"
+#include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/Localization.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UIBarButtonItem.h"
+#include "oskit/ui/UINavigationItem.h"
+#include "oskit/ui/UIScreen.h"
+
+using namespace oskit::ui;
+
+namespace {
+
+constexpr std::int64_t kEventDelayMs = 200;
+constexpr std::int64_t kCloseDelayMs = 1000;
+const char* const kCellIdentifier = "friendListCell";
+
+std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
+
+std::string signedInUserID()
+{
+    const auto& info = LoginModel::sharedInstance()->loginInfo();
+    return info ? info->userID().value_or("") : "";
+}
+
+bool holds(const std::optional<GroupMemberListBoard_iPhone::Users>& list, const XJUser& member)
+{
+    if (!list) return false;
+    return std::any_of(list->begin(), list->end(), [&](const auto& user) { return user && user->ID() == member.ID(); });
+}
+
+}  // namespace
+
+GroupMemberListBoard_iPhone::~GroupMemberListBoard_iPhone() { oskit::NotificationCenter::defaultCenter().removeObserver(this); }
+
+std::weak_ptr<GroupMemberListBoard_iPhone> GroupMemberListBoard_iPhone::weakSelf()
+{
+    return std::static_pointer_cast<GroupMemberListBoard_iPhone>(shared_from_this());
+}
+
+void GroupMemberListBoard_iPhone::onCreateViews()
+{
+    view()->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
+    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
+    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
+    tableView_->setBackgroundColor(UIColor::clearColor());
+    tableView_->setRowHeight(GroupMemberCell_iPhone::HEIGHT);
+    tableView_->setTableFooterView(std::make_shared<UIView>());
+    auto self = shared_from_this();
+    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
+    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
+    view()->addSubview(tableView_);
+
+    auto weak = weakSelf();
+    searchDisplay_ = ListSearchDisplay::install(
+        *tableView_, GroupMemberCell_iPhone::HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
+        std::dynamic_pointer_cast<UITableViewDelegate>(self),
+        {[weak](const std::string& text) {
+             auto board = weak.lock();
+             if (!board) return;
+             board->searchResults_ = ListNameSearch::search(board->groupMembers_, text, [](const auto& member) {
+                 return member ? member->name().value_or("") : std::string();
+             });
+         },
+         [weak] {
+             if (auto board = weak.lock()) board->tableView_->reloadData();
+         }});
+
+    auto& center = oskit::NotificationCenter::defaultCenter();
+    center.addObserver(this, XJActions::ACTION_DEL_GROUPMEMBERS_DONE(), nullptr, [weak](const oskit::Notification&) {
+        oskit::MainQueue::asyncAfter(kEventDelayMs, [weak] {
+            if (auto board = weak.lock()) board->onDelGroupMembersDone();
+        });
+    });
+    center.addObserver(this, XJActions::ACTION_CHANGE_GROUPOWNER_DONE(), nullptr, [weak](const oskit::Notification& note) {
+        const auto* values = std::any_cast<std::map<std::string, std::any>>(&note.object);
+        auto textOf = [values](const std::string& key) {
+            if (!values) return std::string();
+            const auto found = values->find(key);
+            const auto* text = found == values->end() ? nullptr : std::any_cast<std::string>(&found->second);
+            return text ? *text : std::string();
+        };
+        oskit::MainQueue::asyncAfter(kEventDelayMs, [weak, groupID = textOf("groupID"), ownerID = textOf("ownID")] {
+            if (auto board = weak.lock()) board->onChangeGroupOwner(groupID, ownerID);
+        });
+    });
+    handleUISignal("UINavigationBar", RIGHT_TOUCHED, [weak](UISignal&) {
+        if (auto board = weak.lock()) board->rightTouched();
+    });
+    setupNavigationBar();
+}
+
+void GroupMemberListBoard_iPhone::onWillAppear()
+{
+    initShowGroupMember();
+    if (tableView_) tableView_->reloadData();
+}
+
+void GroupMemberListBoard_iPhone::initShowGroupMember()
+{
+    if (!noShowGroupMembers_) return;
+    std::erase_if(groupMembers_, [&](const auto& member) { return !member || holds(noShowGroupMembers_, *member); });
+}
+
+bool GroupMemberListBoard_iPhone::isManager() const
+{
+    if (!group_) return false;
+    const std::string me = signedInUserID();
+    for (const auto& member : XJDataHelper::getUsersByGroupID(group_->ID())) {
+        if (member && member->ID() == me) return member->extData() == "1";
+    }
+    return false;
+}
+
+bool GroupMemberListBoard_iPhone::isOwner(const XJUser& member) const
+{
+    return group_ && group_->ownerID() && member.ID() == group_->ownerID();
+}
+
+bool GroupMemberListBoard_iPhone::mayNotBeChosen(const XJUser& member) const { return holds(noSelectGroupMembers_, member); }
+
+void GroupMemberListBoard_iPhone::setupNavigationBar()
+{
+    hideBarButton(true);
+    const bool owner = group_ && group_->ownerID() && *group_->ownerID() == signedInUserID();
+    if (owner || isManager()) showBarButton_title(true, L("@All"));
+    if (!isSelectMode_) return;
+    const auto chosen = selectedUserList_.size();
+    showBarButton_title(true, chosen > 0 ? L("OK") + "(" + std::to_string(chosen) + ")" : L("OK"));
+    if (auto button = navigationItem()->rightBarButtonItem()) {
+        button->setEnabled(chosen > 0);
+        navigationItem()->setRightBarButtonItem(button);  // redrawn in its new state
+    }
+}
+
+void GroupMemberListBoard_iPhone::rightTouched()
+{
+    if (isSelectMode_) {
+        if (!selectedUserList_.empty()) askToDelete();
+        return;
+    }
+    selectAllMember();
+}
+
+void GroupMemberListBoard_iPhone::selectAllMember()
+{
+    if (!sureBlock_) return;
+    auto keep = shared_from_this();  // the stack lets go of the board as it pops it
+    sureBlock_({ALL_MEMBERS});
+    if (auto* boards = stack()) boards->popBoardAnimated(true);
+}
+
+void GroupMemberListBoard_iPhone::askToDelete()
+{
+    auto sheet = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+        L("Confirm to delete selected group members"), std::nullopt, UIAlertControllerStyle::actionSheet);
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
+    auto weak = weakSelf();
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Delete"), UIAlertActionStyle::destructive,
+                                                                  [weak](UIAlertAction&) {
+                                                                      auto board = weak.lock();
+                                                                      if (!board || !board->group_) return;
+                                                                      XJIM::getInstance().deleteGroupMembers_withUserList(
+                                                                          board->group_->ID(), board->selectedUserList_);
+                                                                  }));
+    presentViewController_animated_completion(sheet, true);
+}
+
+long GroupMemberListBoard_iPhone::tableView_numberOfRowsInSection(UITableView& tableView, long)
+{
+    const bool results = searchDisplay_ && searchDisplay_->isResultTable(tableView);
+    return static_cast<long>(results ? searchResults_.size() : groupMembers_.size());
+}
+
+std::shared_ptr<UITableViewCell> GroupMemberListBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
+                                                                                           NSIndexPath indexPath)
+{
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell) {
+        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kCellIdentifier);
+        auto row = oskit::board::BoardCell::cell<GroupMemberCell_iPhone>(
+            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, GroupMemberCell_iPhone::HEIGHT});
+        row->setTag(CELL_TAG);
+        cell->contentView()->addSubview(row);
+    }
+    const auto& list = searchDisplay_ && searchDisplay_->isResultTable(tableView) ? searchResults_ : groupMembers_;
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    auto row = std::dynamic_pointer_cast<GroupMemberCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG));
+    if (row && index < list.size() && list[index]) fillRow(*row, list[index]);
+    return cell;
+}
+
+void GroupMemberListBoard_iPhone::fillRow(GroupMemberCell_iPhone& row, const std::shared_ptr<XJUser>& member) const
+{
+    row.setData(member);
+    const bool choosing = isSelectMode_ || isSingleSelectMode_;
+    if (!choosing || mayNotBeChosen(*member)) {
+        row.setCheckShow_isSelected(false, false);
+    } else {
+        const bool chosen = std::find(selectedUserList_.begin(), selectedUserList_.end(), member->ID().value_or("")) !=
+                            selectedUserList_.end();
+        row.setCheckShow_isSelected(true, chosen);
+    }
+    if (group_ && group_->type() != XJGroup::TYPE_TALK() && isOwner(*member)) {
+        row.setCheckShow_isSelected(false, false);
+        row.role()->setText(L("Group owner"));
+    }
+}
+
+void GroupMemberListBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)
+{
+    tableView.deselectRowAtIndexPath_animated(indexPath, true);
+    const auto& list = searchDisplay_ && searchDisplay_->isResultTable(tableView) ? searchResults_ : groupMembers_;
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    if (index >= list.size() || !list[index]) return;
+    const auto member = list[index];
+    if (isSingleSelectMode_) {
+        selectedUserList_.clear();
+        if (!mayNotBeChosen(*member)) toggle(*member);
+        tableView.reloadData();
+        confirmSingleChoice(member);
+    } else if (isSelectMode_) {
+        if (mayNotBeChosen(*member)) return;
+        toggle(*member);
+        tableView.reloadData();
+        setupNavigationBar();
+    } else {
+        showProfile(*member);
+    }
+}
+
+void GroupMemberListBoard_iPhone::toggle(const XJUser& member)
+{
+    const std::string id = member.ID().value_or("");
+    const auto found = std::find(selectedUserList_.begin(), selectedUserList_.end(), id);
+    if (found != selectedUserList_.end()) {
+        selectedUserList_.erase(found);
+    } else {
+        selectedUserList_.push_back(id);
+    }
+}
+
+void GroupMemberListBoard_iPhone::confirmSingleChoice(const std::shared_ptr<XJUser>& member)
+{
+    // A member that may not be chosen leaves nothing to hand over.
+    if (selectedUserList_.empty()) return;
+    if (sureBlock_) {
+        auto keep = shared_from_this();
+        sureBlock_(selectedUserList_);
+        if (auto* boards = stack()) boards->popBoardAnimated(true);
+        return;
+    }
+    auto sheet = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+        L("Confirm to transfer group ownership to") + member->name().value_or(""), std::nullopt,
+        UIAlertControllerStyle::actionSheet);
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
+    auto weak = weakSelf();
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(
+        L("OK"), UIAlertActionStyle::destructive, [weak](UIAlertAction&) {
+            auto board = weak.lock();
+            if (!board || !board->group_ || board->selectedUserList_.empty()) return;
+            XJIM::getInstance().changeGroupOwner_withUser(board->group_->ID(),
+                                                         XJDataHelper::getUserByID(board->selectedUserList_.front()));
+        }));
+    presentViewController_animated_completion(sheet, true);
+}
+
+void GroupMemberListBoard_iPhone::showProfile(const XJUser& member)
+{
+    if (member.ID() == signedInUserID()) {
+        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+            L("You can't chat with yourself"), std::nullopt, UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel));
+        presentViewController_animated_completion(alert, true);
+        return;
+    }
+    auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();
+    profile->setUser(XJDataHelper::getUserByID(member.ID()));
+    if (auto* boards = stack()) boards->pushBoard_animated(profile, true);
+}
+
+void GroupMemberListBoard_iPhone::finishWithSuccess()
+{
+    presentSuccessTips(L("Operation successful"));
+    auto weak = weakSelf();
+    oskit::MainQueue::asyncAfter(kCloseDelayMs, [weak] {
+        if (auto board = weak.lock()) board->actionBack();
+    });
+}
+
+void GroupMemberListBoard_iPhone::actionBack()
+{
+    auto* boards = stack();
+    if (!boards || boards->topBoard() != this) return;
+    auto keep = shared_from_this();
+    boards->popBoardAnimated(true);
+}
+
+void GroupMemberListBoard_iPhone::onDelGroupMembersDone() { finishWithSuccess(); }
+
+void GroupMemberListBoard_iPhone::onChangeGroupOwner(const std::string& groupID, const std::string& ownerID)
+{
+    if (!group_ || group_->ID() != groupID) return;
+    group_->setOwnerID(ownerID);
+    if (const auto stored = XJDataHelper::getGroupByID(groupID)) group_->setOwnerName(stored->ownerName());
+    finishWithSuccess();
+}
