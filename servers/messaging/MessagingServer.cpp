@@ -71,17 +71,20 @@ void MessagingServer::setSendEncryptType(uint8_t type) {
 
 void MessagingServer::replyTo(int16_t code, MessagingFrame reply) {
     std::lock_guard lock(mutex_);
-    reactions_[code] = {Reaction::Reply, std::move(reply)};
+    Reaction& reaction = reactions_[code] = Reaction{};
+    reaction.kind = Reaction::Reply;
+    reaction.reply = std::move(reply);
 }
 
 void MessagingServer::silentOn(int16_t code) {
     std::lock_guard lock(mutex_);
-    reactions_[code] = {Reaction::Silent, {}};
+    reactions_[code] = Reaction{};  // a reaction is silent unless told otherwise
 }
 
 void MessagingServer::closeOn(int16_t code) {
     std::lock_guard lock(mutex_);
-    reactions_[code] = {Reaction::Close, {}};
+    Reaction& reaction = reactions_[code] = Reaction{};
+    reaction.kind = Reaction::Close;
 }
 
 void MessagingServer::answerWith(int16_t code, Answer answer, Ending ending) {
@@ -127,7 +130,9 @@ void MessagingServer::acceptOne() {
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     std::lock_guard lock(mutex_);
-    connections_[fd] = Connection{fd, ++lastConnectionId_, {}};
+    Connection& connection = connections_[fd] = Connection{};
+    connection.fd = fd;
+    connection.id = ++lastConnectionId_;
     ++accepted_;
     changed_.notify_all();
 }

@@ -134,7 +134,7 @@ TEST(XJEncryptUtilTest, FrameIsTheHeadThenThePlainBodyAsOpenSslEnciphersIt) {
         std::string frame = command.toBuffer().toBytes();
         return std::make_pair(frame, *command.getHead());
     };
-    for (const std::string token : {TOKEN, std::string("ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvu")}) {
+    for (const std::string& token : {TOKEN, std::string("ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvu")}) {
         for (size_t contentLength : {0u, 1u, 11u, 12u, 13u, 4000u}) {
             const std::string plainBody = frameOf(0, token, contentLength).first.substr(16);
             for (int64_t mode : {1, 2}) {

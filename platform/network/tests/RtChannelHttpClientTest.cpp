@@ -230,7 +230,9 @@ TEST_F(RtChannelHttpClientTest, NginxPlainChunkedAndBodiless) {
     Open(base + c.path, c.method);
     ASSERT_TRUE(WaitResponses(1));
     EXPECT_EQ(c.status, m_sink.m_responses[0].status);
-    if (c.status != 404) EXPECT_EQ(c.body, m_sink.m_responses[0].body);
+    if (c.status != 404) {
+      EXPECT_EQ(c.body, m_sink.m_responses[0].body);
+    }
     EXPECT_EQ(c.coding, m_sink.m_responses[0].transferEncoding);
     Close();
   }

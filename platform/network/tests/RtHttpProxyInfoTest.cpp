@@ -26,8 +26,9 @@ TEST(RtHttpProxyInfoTest, InitReadsHostPortAndDefaults)
         EXPECT_EQ(info.Init(c.text, c.type), c.result) << c.text;
         EXPECT_EQ(info.GetHostName(), c.host) << c.text;
         EXPECT_EQ(info.GetPort(), c.port) << c.text;
-        if (c.result == RT_OK)
+        if (c.result == RT_OK) {
             EXPECT_EQ(info.GetProxyType(), c.type);
+        }
     }
 }
 

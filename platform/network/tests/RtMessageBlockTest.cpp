@@ -148,7 +148,9 @@ TEST_F(RtMessageBlockTest, DisjointSplitsAtTheGivenOffset) {
     CRtMessageBlock* tail = chain->Disjoint(c.start);
     EXPECT_EQ(c.head, Blocks(chain)) << c.start;
     EXPECT_EQ(c.tail, Blocks(tail)) << c.start;
-    if (c.start == 2) EXPECT_EQ(second, tail);  // duplicates are handed over without a copy
+    if (c.start == 2) {
+      EXPECT_EQ(second, tail);  // duplicates are handed over without a copy
+    }
     if (tail) tail->DestroyChained();
     chain->DestroyChained();
   }

@@ -132,8 +132,9 @@ TEST_F(RtReactorSelectTest, HandlerAnswersDecideTheRegistration)
         EXPECT_EQ(m_Reactor.ProcessHandleEvent(h.GetHandle(), EH::READ_MASK, RT_OK, false), c.dispatch);
         EXPECT_EQ(m_Reactor.RemoveHandler(&h, EH::READ_MASK) != RT_ERROR_NOT_FOUND, c.staysRegistered);
         EXPECT_EQ(h.m_nClose, c.closes);
-        if (c.closes)
+        if (c.closes) {
             EXPECT_EQ(h.m_ClosedMask, EH::READ_MASK | EH::WRITE_MASK);
+        }
         m_Reactor.RemoveHandler(&h, EH::ALL_EVENTS_MASK);
     }
 }

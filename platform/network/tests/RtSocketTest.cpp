@@ -32,8 +32,9 @@ TEST(RtSocketTest, OpenClosesTheHeldDescriptorFirstAndCloseIsIdempotent)
     const ino_t firstInode = InodeOf(first);
     ASSERT_EQ(socket.Open(false), 0);
     EXPECT_NE(InodeOf(socket.GetHandle()), firstInode);
-    if (socket.GetHandle() != first)
+    if (socket.GetHandle() != first) {
         EXPECT_EQ(fcntl(first, F_GETFD), -1);
+    }
     EXPECT_EQ(socket.Close(), 0);
     EXPECT_EQ(socket.GetHandle(), RT_INVALID_HANDLE);
     EXPECT_EQ(socket.Close(), 0);

@@ -24,7 +24,9 @@ protected:
     void caretAt(std::size_t position) { field().setSelectedRange({position, 0}); }
     void tapEmoticonBoardFace(long number)
     {
-        if (!panel->mExpressionButton()->isSelected()) ASSERT_TRUE(UITestDriver::tap(*panel->mExpressionButton()));
+        if (!panel->mExpressionButton()->isSelected()) {
+            ASSERT_TRUE(UITestDriver::tap(*panel->mExpressionButton()));
+        }
         board->tapFace(number);
     }
     void backToKeyboard() { ASSERT_TRUE(UITestDriver::tap(*field().internalTextView())); }

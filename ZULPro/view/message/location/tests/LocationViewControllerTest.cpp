@@ -289,7 +289,9 @@ TEST_F(LocationScreen, AFailedPositionAsksForTheLocationServiceOnlyWhenItIsOffOr
         EXPECT_EQ(titleOf(*screen), "Positioning failed");
         auto tip = UITipsView::currentInView(*screen->view());
         EXPECT_EQ(tip != nullptr, c.tip);
-        if (tip) EXPECT_EQ(tip->text(), "Please open the positioning function in the system Settings");
+        if (tip) {
+            EXPECT_EQ(tip->text(), "Please open the positioning function in the system Settings");
+        }
         screen->getUserLocation();  // without an own position: nothing
         EXPECT_TRUE(MapSearchAPI::reGeocodeRequests().empty());
         navigation->popViewControllerAnimated(false);

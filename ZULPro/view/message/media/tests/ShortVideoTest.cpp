@@ -179,8 +179,9 @@ TEST_F(VideoBoard, AnAcceptedTakeIsHandedOnAsARealVideo)
     advance(400);
     ASSERT_EQ(receiver->paths, (std::vector<std::string>{path}));
     EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
-    if (run("command -v ffprobe >/dev/null") == 0)
+    if (run("command -v ffprobe >/dev/null") == 0) {
         EXPECT_EQ(run("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name '" + path + "' | grep -q h264"), 0);
+    }
 }
 
 TEST_F(VideoBoard, ATakeUnderOneSecondIsRefusedAndNothingIsSent)
