@@ -21,8 +21,19 @@ std::shared_ptr<PhotoPickerController> PhotoPickerController::initWithMaxImagesC
 
 void PhotoPickerController::finishPicking(const std::vector<PHAsset>& assets) {
   auto keep = shared_from_this();
+  if (auto delegate = pickerDelegate()) {
+    delegate->assetsPickerController_didFinishPickingAssets(*this, assets);
+    return;
+  }
   dismissViewControllerAnimated_completion(true);
   if (completion_) completion_(assets);
+}
+
+std::vector<PHAsset> PhotoPickerController::selectedAssets() const {
+  const auto& controllers = viewControllers();
+  if (controllers.empty()) return {};
+  auto grid = std::dynamic_pointer_cast<PhotoPickerGridController>(controllers.front());
+  return grid ? grid->selectedModels() : std::vector<PHAsset>{};
 }
 
 PhotoPickerController* PhotoPickerGridController::picker() const {
@@ -56,10 +67,13 @@ void PhotoPickerGridController::viewWillAppear(bool) { refreshNaviBarButtonsWith
 void PhotoPickerGridController::selectAssetAtIndex(size_t index) {
   const auto& assets = PhotoAlbum::shared().assets();
   if (index >= assets.size()) return;
-  auto* owner = picker();
-  if (owner && selected_.size() >= owner->maxImagesCount()) return;
   for (const auto& chosen : selected_)
     if (chosen.localIdentifier == assets[index].localIdentifier) return;
+  auto* owner = picker();
+  if (auto delegate = owner ? owner->pickerDelegate() : nullptr;
+      delegate && !delegate->assetsPickerController_shouldSelectAsset(*owner, assets[index]))
+    return;
+  if (owner && selected_.size() >= owner->maxImagesCount()) return;
   selected_.push_back(assets[index]);
   markThumbnails();
   refreshNaviBarButtonsWithSelectedAssets(selected_);

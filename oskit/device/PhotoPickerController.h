@@ -2,8 +2,8 @@
 // The system photo picker: a navigation stack whose first screen is the grid of the library's
 // assets. The user selects and deselects photos (up to a maximum); the grid rebuilds its bar
 // buttons whenever it is shown and whenever the selection changes, and "Done" hands the
-// selected assets to the picker's completion. An app adds to the grid by deriving from it and
-// handing the picker a grid factory.
+// selected assets to the picker's completion, or to its delegate, which may also refuse a
+// selection. An app adds to the grid by deriving from it and handing the picker a grid factory.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "oskit/device/PhotoAlbum.h"
+#include "oskit/device/PhotoPickerControllerDelegate.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UINavigationController.h"
 
@@ -65,11 +66,24 @@ class PhotoPickerController : public ui::UINavigationController {
   void setDidFinishPickingPhotos(Completion completion) { completion_ = std::move(completion); }
   void finishPicking(const std::vector<PHAsset>& assets);
 
+  void setPickerDelegate(std::weak_ptr<PhotoPickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<PhotoPickerControllerDelegate> pickerDelegate() const { return delegate_.lock(); }
+  // What the library shows: the fetch predicate's text and the album kinds in their order.
+  const std::string& assetsFetchPredicate() const { return fetchPredicate_; }
+  void setAssetsFetchPredicate(std::string predicate) { fetchPredicate_ = std::move(predicate); }
+  const std::vector<int>& assetCollectionSubtypes() const { return collectionSubtypes_; }
+  void setAssetCollectionSubtypes(std::vector<int> subtypes) { collectionSubtypes_ = std::move(subtypes); }
+  // The grid's selection so far.
+  std::vector<PHAsset> selectedAssets() const;
+
  private:
   size_t maxCount_ = 9;
   std::optional<std::string> doneTitle_;
   bool alwaysEnableDone_ = false;
   Completion completion_;
+  std::weak_ptr<PhotoPickerControllerDelegate> delegate_;
+  std::string fetchPredicate_;
+  std::vector<int> collectionSubtypes_;
 };
 
 }  // namespace oskit::device

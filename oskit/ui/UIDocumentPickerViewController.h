@@ -1,6 +1,6 @@
 #pragma once
 // The system's document picker: the user (a test) picks a file of the given types or cancels;
-// the delegate hears it.
+// the picker closes itself and the delegate hears it.
 #include <memory>
 #include <string>
 #include <vector>

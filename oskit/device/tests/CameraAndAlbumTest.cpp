@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "DeviceFixture.h"
 #include "oskit/device/CameraFrameSource.h"
+#include "oskit/device/PhotoPickerController.h"
 
 using namespace oskit::device;
 using namespace oskit::ui;
@@ -89,4 +91,90 @@ TEST_F(CameraAndAlbumTest, AlbumKeepsPicturesAndBytesAndReportsFailures) {
   EXPECT_EQ(album.savedItems()[0].image->size().width, 4);
   EXPECT_EQ(album.savedItems()[1].data, "GIF89a...");
   EXPECT_EQ(album.savedItems()[1].uniformTypeIdentifier, "com.compuserve.gif");
+}
+
+TEST_F(CameraAndAlbumTest, VideoResourcesAreWrittenOffTheMainThreadAndNeverOverAnExistingFile) {
+  auto& album = PhotoAlbum::shared();
+  const auto video = album.addVideoAsset("video bytes", "clip.mov");
+  const auto live = album.addLivePhotoAsset(solid(3), "paired bytes", std::nullopt);
+  EXPECT_EQ(video.mediaType, PHAssetMediaType::video);
+  EXPECT_EQ(live.mediaType, PHAssetMediaType::image);
+  EXPECT_EQ(live.mediaSubtypes, PHAssetMediaSubtypePhotoLive);
+  const auto resources = album.assetResourcesForAsset(live);
+  ASSERT_EQ(resources.size(), 2u);
+  EXPECT_EQ(resources[1].type, PHAssetResourceType::pairedVideo);
+  EXPECT_EQ(resources[1].originalFilename, std::nullopt);
+  ASSERT_EQ(album.assetResourcesForAsset(video).size(), 1u);
+  EXPECT_EQ(album.assetResourcesForAsset(video)[0].originalFilename, "clip.mov");
+
+  const auto folder = std::filesystem::path(testing::TempDir()) / "resources";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  struct Outcome {
+    long code;
+    bool onMainThread;
+  };
+  std::vector<Outcome> outcomes;
+  auto note = [&](const NSError* error) { outcomes.push_back({error ? error->code : 0, oskit::MainQueue::isMainThread()}); };
+  const auto target = (folder / "out.mov").string();
+  album.setHoldsResourceWrites(true);
+  album.writeDataForAssetResource_toFile_options_completionHandler(album.assetResourcesForAsset(video)[0], target, note);
+  album.writeDataForAssetResource_toFile_options_completionHandler(resources[1], target, note);
+  EXPECT_EQ(album.heldResourceWrites(), 2u);
+  EXPECT_TRUE(outcomes.empty());
+  album.finishHeldResourceWrites();
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].code, 0);
+  EXPECT_EQ(outcomes[1].code, 516) << "a file is at the path already";
+  EXPECT_FALSE(outcomes[0].onMainThread);
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "video bytes");
+
+  std::vector<std::pair<PHAuthorizationStatus, bool>> answers;
+  album.setAuthorizationStatus(PHAuthorizationStatus::denied);
+  album.requestAuthorization([&](PHAuthorizationStatus status) { answers.emplace_back(status, oskit::MainQueue::isMainThread()); });
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].first, PHAuthorizationStatus::denied);
+  EXPECT_FALSE(answers[0].second);
+  EXPECT_EQ(album.authorizationRequests(), 1);
+}
+
+namespace {
+class RefusingPickerClient : public PhotoPickerControllerDelegate {
+ public:
+  size_t allowed = 1;
+  std::vector<std::string> refused;
+  std::vector<PHAsset> picked;
+  bool assetsPickerController_shouldSelectAsset(PhotoPickerController& picker, const PHAsset& asset) override {
+    if (picker.selectedAssets().size() < allowed) return true;
+    refused.push_back(asset.localIdentifier);
+    return false;
+  }
+  void assetsPickerController_didFinishPickingAssets(PhotoPickerController&, const std::vector<PHAsset>& assets) override {
+    picked = assets;
+  }
+};
+}  // namespace
+
+TEST_F(CameraAndAlbumTest, APickerDelegateMayRefuseASelectionAndReceivesThePickedAssets) {
+  auto& album = PhotoAlbum::shared();
+  album.addAsset(solid(3));
+  album.addVideoAsset("bytes", std::nullopt);
+  auto client = std::make_shared<RefusingPickerClient>();
+  auto picker = PhotoPickerController::initWithMaxImagesCount(9);
+  picker->setPickerDelegate(client);
+  bool completionHeard = false;
+  picker->setDidFinishPickingPhotos([&](const std::vector<PHAsset>&) { completionHeard = true; });
+  auto grid = std::dynamic_pointer_cast<PhotoPickerGridController>(picker->viewControllers().front());
+  ASSERT_NE(grid, nullptr);
+  grid->selectAssetAtIndex(1);
+  grid->selectAssetAtIndex(0);
+  EXPECT_EQ(client->refused, (std::vector<std::string>{"asset-1"}));
+  ASSERT_EQ(picker->selectedAssets().size(), 1u);
+  grid->selectAssetAtIndex(1);  // already selected: not asked again
+  EXPECT_EQ(client->refused.size(), 1u);
+  grid->doneButtonClick();
+  ASSERT_EQ(client->picked.size(), 1u);
+  EXPECT_EQ(client->picked[0].mediaType, PHAssetMediaType::video);
+  EXPECT_FALSE(completionHeard);
 }

@@ -15,7 +15,11 @@ int hexValue(char c)
     return -1;
 }
 
-std::string percentDecoded(std::string_view text)
+constexpr const char* kFallbackName = "download";
+
+}  // namespace
+
+std::string AttachFileName::percentDecoded(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -32,10 +36,6 @@ std::string percentDecoded(std::string_view text)
     }
     return out;
 }
-
-constexpr const char* kFallbackName = "download";
-
-}  // namespace
 
 std::optional<std::string> AttachFileName::baseName(std::string_view name)
 {

@@ -13,6 +13,8 @@ public:
     // The last step of the name, whichever separator it uses, after percent-decoding; absent
     // when nothing usable is left ("", ".", "..", a name ending in a separator).
     static std::optional<std::string> baseName(std::string_view name);
+    // The text with every "%" and two hex digits turned into that byte.
+    static std::string percentDecoded(std::string_view text);
     // The extension of the base name without its dot, as "pdf"; empty without one.
     static std::string extensionOf(std::string_view name);
 

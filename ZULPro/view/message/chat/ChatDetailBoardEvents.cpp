@@ -16,6 +16,7 @@
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/input/DetailChatToolView.h"
+#include "ZULPro/view/message/media/JPImagePainterView.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/Localization.h"
@@ -136,6 +137,7 @@ void ChatDetailBoard_iPhone::registNotification()
                              XJActions::ACTION_NOTIFY_GROUP_REMOVEUSER(), XJActions::ACTION_NOTIFY_GROUP_DISMISS()}) {
         onEvent(name, kEventDelayMs, [](Board board, Note note) { board.addGroupEventTips(note.name, note.object); });
     }
+    onEvent(JPImagePainterView::kSendNotification, 0, [](Board board, Note note) { board.sendFinalHandWritingImage(note); });
     auto self = weakSelf();
     oskit::NotificationCenter::defaultCenter().addObserver(this, XJActions::ACTION_LOGIN_OK(), nullptr, [self](Note) {
         oskit::MainQueue::asyncAfter(kLoginDelayMs, [self] {

@@ -201,6 +201,7 @@ void ChatDetailBoard_iPhone::chatToolView_attachmentItemPressedAtIndex(DetailCha
     switch (index) {
     case kShortVideo:
         if (filesRefused()) presentFailureTips(L("You have no permission to send files"));
+        else showShortVideoBoard();
         return;
     case kVoiceCall:
     case kVideoCall: {
@@ -249,13 +250,19 @@ void ChatDetailBoard_iPhone::chatToolView_attachmentItemPressedAtIndex(DetailCha
                                                                       [self](UIAlertAction&) {
                                                                           if (auto chat = self.lock()) chat->showSandboxBoard();
                                                                       }));
+        sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("iCloud Drive"), oskit::ui::UIAlertActionStyle::defaultStyle,
+                                                                      [self](UIAlertAction&) {
+                                                                          if (auto chat = self.lock()) chat->showFileFromICloudDrive();
+                                                                      }));
         sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), oskit::ui::UIAlertActionStyle::cancel));
         presentViewController_animated_completion(sheet, true);
         return;
     }
     case kCamera:
+        showCameraViewController();
+        return;
     case kPhotos:
-        if (filesRefused()) presentFailureTips(L("You have no permission to send files"));
+        showPhotoLibraryViewController();
         return;
     default:
         presentFailureTips(L("Coming soon..."));

@@ -7,6 +7,8 @@
 //   ChatDetailBoardEvents.cpp   send results, received messages, receipts, group events, recalls
 //   ChatDetailBoardSending.cpp  composing and sending
 //   ChatDetailBoardActions.cpp  the cells' actions and multi-select
+//   ChatDetailBoardAttachments.cpp  pictures, videos and files: the camera, the photo library,
+//                               the short-video board, local and cloud files
 //   ChatDetailBoardOpening.cpp  opening what a message holds
 // Paging counts stored messages, never rows: `messageArray` holds every stored record of this chat
 // from the oldest loaded one to the newest (sent and received ones appended as they come), so its
@@ -22,6 +24,10 @@
 #include <vector>
 
 #include "ZULPro/view/message/input/DetailChatToolViewDelegate.h"
+#include "ZULPro/view/message/media/RecordShortVideoDelegate.h"
+#include "oskit/device/PhotoPickerControllerDelegate.h"
+#include "oskit/ui/UIDocumentPickerViewController.h"
+#include "oskit/ui/UIImagePickerControllerDelegate.h"
 #include "ZULPro/view/message/input/InputMentionTracker.h"
 #include "ZULPro/view/message/input/InputTextAttachCache.h"
 #include "ZULPro/view/message/location/SendLocationMessageDelegate.h"
@@ -52,7 +58,11 @@ class ChatDetailBoard_iPhone : public oskit::board::Board,
                                public oskit::ui::UITableViewDelegate,
                                public DetailChatToolViewDelegate,
                                public forbidOtherUserEnableDelegate,
-                               public SendLocationMessageDelegate {
+                               public SendLocationMessageDelegate,
+                               public RecordShortVideoDelegate,
+                               public oskit::ui::UIImagePickerControllerDelegate,
+                               public oskit::device::PhotoPickerControllerDelegate,
+                               public oskit::ui::UIDocumentPickerDelegate {
     OSKIT_CLASS(ChatDetailBoard_iPhone, oskit::board::Board)
 
 public:
@@ -202,7 +212,33 @@ public:
     // A copy made for sending: an empty one or a folder is deleted.
     void sendAttachMessage(const std::string& path);
     void uploadImage(const std::shared_ptr<oskit::ui::UIImage>& picture);
-    void didFinishRecordingToOutputFilePath(const std::string& path);
+    void didFinishRecordingToOutputFilePath(const std::string& path) override;
+    // A file made or copied for sending that cannot go is refused with its tip (and deleted when
+    // it is empty or a folder); false when it may go.
+    bool refuseUnsendableCopy(const std::string& path);
+    void showCameraViewController();
+    void showPhotoLibraryViewController();
+    void showShortVideoBoard();
+    void showFileFromICloudDrive();
+    void imagePickerController_didFinishPickingMediaWithInfo(oskit::ui::UIImagePickerController& picker,
+                                                             const oskit::ui::UIImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(oskit::ui::UIImagePickerController& picker) override;
+    void image_didFinishSavingWithError_contextInfo(const std::shared_ptr<oskit::ui::UIImage>& picture,
+                                                    const oskit::ui::NSError* error);
+    bool assetsPickerController_shouldSelectAsset(oskit::device::PhotoPickerController& picker,
+                                                  const oskit::device::PHAsset& asset) override;
+    void assetsPickerController_didFinishPickingAssets(oskit::device::PhotoPickerController& picker,
+                                                       const std::vector<oskit::device::PHAsset>& assets) override;
+    // Exports a library video into the upload folder under a name no other file has; the
+    // completion hears (path, file name), or nothing for an asset that cannot be exported, on a
+    // thread of the photo library.
+    using VideoExportCompletion =
+        std::function<void(const std::optional<std::string>& path, const std::optional<std::string>& fileName)>;
+    static void getVideoPathFromPHAsset_Complete(const oskit::device::PHAsset& asset, VideoExportCompletion completion);
+    void sendFinalHandWritingImage(const oskit::Notification& note);
+    void documentPicker_didPickDocumentAtURL(oskit::ui::UIDocumentPickerViewController& picker,
+                                             const std::string& url) override;
+    void documentPickerWasCancelled(oskit::ui::UIDocumentPickerViewController& picker) override;
     // Why that file cannot be sent, or none.
     static std::optional<std::string> refusalOfFile(const std::string& path);
     // The picture as a JPEG under a name no other upload has; empty when it cannot be written.

@@ -95,8 +95,10 @@ TEST_F(ChatScreenAttachmentsTest, TheFilesItemOffersLocalFilesWhichTheForbiddenA
     advance(500);
     auto* sheet = dynamic_cast<oskit::ui::UIAlertController*>(stack->presentedViewController().get());
     ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->actions().size(), 2u);
+    ASSERT_EQ(sheet->actions().size(), 3u);
     EXPECT_EQ(sheet->actions()[0]->title(), "Local files");
+    EXPECT_EQ(sheet->actions()[1]->title(), "iCloud Drive");
+    EXPECT_EQ(sheet->actions()[2]->title(), "Cancel");
     sheet->performAction(sheet->actions()[0]);
     advance(1000);
     auto* files = dynamic_cast<SandBoxBoard_iPhone*>(stack->topBoard());
