@@ -1,6 +1,6 @@
 #pragma once
-// The chat screen signed in on the loopback company over real sockets: alice ("10001") with bob
-// ("10002") among her stored users.
+// The chat screen signed in to a company over real sockets; on the loopback company, alice
+// ("10001") with bob ("10002") among her stored users.
 
 #include <functional>
 #include <string>
@@ -13,32 +13,27 @@
 #include "oskit/net/Reachability.h"
 #include "servers/LoopbackCompany.h"
 
-class CompanyChatFixture : public ChatScreenFixture {
+// The chat screen of an account signed in to a company over real sockets.
+class SignedInChatFixture : public ChatScreenFixture {
 protected:
-    static constexpr const char* kAlice = "10001";
-    static constexpr const char* kBob = "10002";
-
-    void SetUp() override
-    {
-        ChatScreenFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      company.directory().domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        // Messages carry their sender once the organisation is read.
-        ASSERT_TRUE(runUntil([&] { return XJIM::getInstance().mySelf() != nullptr; }));
-        signInAs(kAlice, company.directory().domain);
-        storeUser(kBob, "Bob Baker");
-        storeUser(kAlice, "Alice Archer");
-    }
-
     void TearDown() override
     {
         oskit::Reachability::shared().injectStatus(std::nullopt);
         XJIM::getInstance().exit();
         ChatScreenFixture::TearDown();
+    }
+
+    // Signs the account in and waits until its own record is read from the organisation.
+    void signInTo(const std::string& host, uint16_t port, const std::string& domain, const std::string& account,
+                  const std::string& userID)
+    {
+        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(domain, host, port,
+                                                                                                  account, "demo", ""),
+                  XJIM::NO_ERR());
+        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
+        // Messages carry their sender once the organisation is read.
+        ASSERT_TRUE(runUntil([&] { return XJIM::getInstance().mySelf() != nullptr; }));
+        signInAs(userID, domain);
     }
 
     // Runs the app, its virtual clock moving, until `done` holds (bounded in real time).
@@ -50,6 +45,24 @@ protected:
         });
     }
 
-    LoopbackCompany company;
     oskit::NotificationRecorder posted;
+};
+
+class CompanyChatFixture : public SignedInChatFixture {
+protected:
+    static constexpr const char* kAlice = "10001";
+    static constexpr const char* kBob = "10002";
+
+    void SetUp() override
+    {
+        SignedInChatFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(company.start(error)) << error;
+        signInTo(company.host(), company.port(), company.directory().domain, "alice", kAlice);
+        if (HasFatalFailure()) return;
+        storeUser(kBob, "Bob Baker");
+        storeUser(kAlice, "Alice Archer");
+    }
+
+    LoopbackCompany company;
 };
