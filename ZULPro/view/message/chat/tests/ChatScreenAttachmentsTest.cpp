@@ -53,7 +53,9 @@ TEST_F(ChatScreenAttachmentsTest, EmptyFilesFoldersAndFilesAboveTheLimitAreRefus
         LoginModel::sharedInstance()->loginInfo()->setAttach_size_limit(c.limit);
         const auto refusal = ChatDetailBoard_iPhone::refusalOfFile(c.path);
         EXPECT_EQ(refusal.has_value(), c.refusal != nullptr) << c.path << " limit " << c.limit;
-        if (refusal && c.refusal) EXPECT_EQ(*refusal, c.refusal);
+        if (refusal && c.refusal) {
+            EXPECT_EQ(*refusal, c.refusal);
+        }
     }
 }
 

@@ -3,10 +3,10 @@
 // lies, what it refuses, and that no two uploads ever share a source file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 
 #include "IMSDK/model/XJAttach.h"
@@ -42,6 +42,15 @@ public:
     void setIsStatusBarHide(bool on) override { hidden = on; }
     bool hidden = false;
 };
+
+// "Quarterly report_" and a local time of 17 digits before the extension.
+bool stampedCopyName(const std::string& name)
+{
+    const std::string prefix = "Quarterly report_";
+    const std::string stamp = name.substr(std::min(name.size(), prefix.size()), 17);
+    return name.rfind(prefix, 0) == 0 && stamp.size() == 17 &&
+           stamp.find_first_not_of("0123456789") == std::string::npos && name == prefix + stamp + ".pdf";
+}
 
 std::string contentOf(const fs::path& path)
 {
@@ -380,8 +389,8 @@ TEST_F(ChatScreenMediaPickersTest, ACloudDocumentIsCopiedUnderANameOfItsOwnAndSe
         names.push_back(fileOf(items[i]).filename().string());
     }
     EXPECT_EQ(names[0], "Quarterly report.pdf");
-    EXPECT_TRUE(std::regex_match(names[1], std::regex("Quarterly report_[0-9]{17}\\.pdf"))) << names[1];
-    EXPECT_TRUE(std::regex_match(names[2], std::regex("Quarterly report_[0-9]{17}\\.pdf"))) << names[2];
+    EXPECT_TRUE(stampedCopyName(names[1])) << names[1];
+    EXPECT_TRUE(stampedCopyName(names[2])) << names[2];
     EXPECT_NE(names[1], names[2]);
     EXPECT_EQ(names[3], fs::path(names[2]).stem().string() + "_1.pdf") << "a second copy within one millisecond";
 }
