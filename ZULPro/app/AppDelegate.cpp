@@ -11,6 +11,7 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
@@ -102,6 +103,7 @@ void AppDelegate::installChatScreen()
     // A chat named by a link or a call is presented in a stack of its own; the file screens push one.
     AppBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), true); });
     FileSourceBoards::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
+    GroupBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
 }
 
 void AppDelegate::registerForRemoteNotification()

@@ -216,6 +216,10 @@ void ChatDetailBoard_iPhone::askForForwardTarget(const std::shared_ptr<ChatCellF
                 if (auto* boards = board->stack()) boards->pushBoard_animated(picker, true);
             }
         }));
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Groups"), UIAlertActionStyle::defaultStyle,
+                                                                  [self](UIAlertAction&) {
+                                                                      if (auto board = self.lock()) board->pickForwardGroup();
+                                                                  }));
     presentViewController_animated_completion(sheet, true);
 }
 

@@ -1,10 +1,11 @@
 // The chat screen's pickers from the contacts side: the member list a typed "@" opens in a group,
-// whose choice becomes a mention in the input.
+// whose choice becomes a mention in the input, and the group chooser of a forward.
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/input/ChatToolBar.h"
@@ -64,4 +65,19 @@ bool ChatDetailBoard_iPhone::insertPickedMember(DetailChatToolView& panel, std::
     const auto member = XJDataHelper::getUserByID(entry);
     if (!member) return false;
     return mentionTracker_.insertMention(field, atPosition, member->name().value_or(""), entry);
+}
+
+void ChatDetailBoard_iPhone::pickForwardGroup()
+{
+    auto picker = oskit::board::Board::board<GroupBoard_iPhone>();
+    picker->setIsSelectMode(true);
+    auto self = weakSelf();
+    picker->setSelectActionBlock([self](const std::shared_ptr<XJGroup>& group) {
+        auto board = self.lock();
+        if (!board || !group) return;
+        board->setTranUser(nullptr);
+        board->setTranGroup(group);
+        board->confirmForward(group->name().value_or(group->ID().value_or("")));
+    });
+    if (auto* boards = stack()) boards->pushBoard_animated(picker, true);
 }

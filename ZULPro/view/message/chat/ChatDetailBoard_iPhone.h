@@ -250,6 +250,8 @@ public:
     void openGroupMemberPicker(std::size_t atPosition);
     // The picked entry (a user id, or the whole group) as a mention behind the "@" at that place.
     bool insertPickedMember(DetailChatToolView& panel, std::size_t atPosition, const std::string& entry);
+    // The group chooser for a forward; the chosen group is asked about as the target.
+    void pickForwardGroup();
 
     // The user record of that id, or one holding only the id and name.
     static std::shared_ptr<XJUser> getUserByID_andName(const std::string& userID, const std::string& name);
