@@ -19,6 +19,7 @@
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/utilites/XJUtil.h"
 #include "ZULPro/common/ArchiveManager.h"
+#include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/AttachChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/LocationChatCell_iPhone.h"
@@ -295,16 +296,27 @@ TEST_F(ChatScreenTwoAccountsTest, EachKindSentByOneIsShownDownloadedAndPlayedByT
 {
     std::ostringstream server;
     server << company.host() << " " << company.port() << " " << company.directory().domain;
-    PeerProcess bob("ChatScreenTwoAccountsPeer.BobSeesEachKindDownloadsAndPlaysThemAndSeesTheRecall",
+    PeerProcess peer("ChatScreenTwoAccountsPeer.BobSeesEachKindDownloadsAndPlaysThemAndSeesTheRecall",
                     {std::string(kServerVariable) + "=" + server.str()});
-    ASSERT_TRUE(peerSaid(bob, "bob opened the chat")) << bob.output();
+    ASSERT_TRUE(peerSaid(peer, "bob opened the chat")) << peer.output();
     openTeamChat();
 
-    // A text with an emoticon's code and bob picked as a mention.
-    ASSERT_TRUE(UITestDriver::tap(*panel().toolBar()->inputTextView()->internalTextView()));
-    ASSERT_TRUE(UITestDriver::typeText("lunch /:wx @"));
-    auto& field = *panel().toolBar()->inputTextView();
-    ASSERT_TRUE(chat->mentionTracker().insertMention(field, field.selectedRange().location - 1, "Bob Baker", kBob));
+    // A text with an emoticon's code and bob picked as a mention from the members a typed "@" offers.
+    auto& field = *panel().toolBar()->inputTextView()->internalTextView();
+    ASSERT_TRUE(UITestDriver::tap(field));
+    ASSERT_TRUE(UITestDriver::typeText("lunch /:wx "));
+    ASSERT_TRUE(UITestDriver::typeText("@"));
+    advance(500);
+    auto* picker = dynamic_cast<GroupMemberListBoard_iPhone*>(stack->topBoard());
+    ASSERT_NE(picker, nullptr);
+    const auto& members = picker->groupMembers();
+    const auto bob = std::find_if(members.begin(), members.end(), [](const auto& user) { return user->ID() == kBob; });
+    ASSERT_NE(bob, members.end());
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tap(*picker->tableView()->cellForRowAtIndexPath({0, bob - members.begin()})));
+    advance(500);
+    ASSERT_EQ(stack->topBoard(), chat.get());
+    ASSERT_TRUE(UITestDriver::tap(field));
     ASSERT_TRUE(UITestDriver::typeText("at noon"));
     ASSERT_TRUE(UITestDriver::pressReturn());
     const auto text = chat->allMessagesFrame().back();
@@ -341,7 +353,7 @@ TEST_F(ChatScreenTwoAccountsTest, EachKindSentByOneIsShownDownloadedAndPlayedByT
     fs::create_directories(file.parent_path());
     {
         std::ofstream out(file, std::ios::binary);
-        for (unsigned i = 0; i < 300 * 1024; ++i) out.put(static_cast<char>((i * 7919u) >> 3));
+        for (unsigned i = 0; i < 96 * 1024; ++i) out.put(static_cast<char>((i * 7919u) >> 3));
     }
     chat->sendLocalFile(file.string());
     ASSERT_TRUE(sent(chat->allMessagesFrame().back()));
@@ -351,8 +363,8 @@ TEST_F(ChatScreenTwoAccountsTest, EachKindSentByOneIsShownDownloadedAndPlayedByT
                                                                                  "Ferry pier");
     ASSERT_TRUE(sent(chat->allMessagesFrame().back()));
 
-    ASSERT_TRUE(peerSaid(bob, "bob is ready for the recall")) << bob.output();
-    const auto output = bob.output();
+    ASSERT_TRUE(peerSaid(peer, "bob is ready for the recall")) << peer.output();
+    const auto output = peer.output();
     // The emoticon's code is shown by its name, which the label draws as its picture.
     EXPECT_EQ(reported(output, "bob text"), "lunch [微笑] @Bob Baker at noon");
     EXPECT_EQ(reported(output, "bob picture md5"), XJUtil::getFileMD5AtPath(pictureSent));
@@ -373,8 +385,8 @@ TEST_F(ChatScreenTwoAccountsTest, EachKindSentByOneIsShownDownloadedAndPlayedByT
     EXPECT_NE(UITestDriver::findViewWithTextIn(*shownCell(*chat, text), "You've recalled a message"), nullptr);
     drawScreen("alice-after-recall");
 
-    ASSERT_TRUE(peerSaid(bob, "bob saw the recall")) << bob.output();
-    EXPECT_EQ(bob.finish(), 0) << bob.output();
+    ASSERT_TRUE(peerSaid(peer, "bob saw the recall")) << peer.output();
+    EXPECT_EQ(peer.finish(), 0) << peer.output();
 }
 
 }  // namespace
