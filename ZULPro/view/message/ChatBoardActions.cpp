@@ -23,7 +23,7 @@
 #include "ZULPro/view/message/ApplicationCard.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/message/TopChatModel.h"
-#include "ZULPro/view/message/WebAddress.h"
+#include "ZULPro/view/web/WebAddress.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/web/PublicViewController.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
@@ -59,14 +59,6 @@ std::shared_ptr<XJConversation> conversationWith(const std::string& id, const st
 }
 
 const std::shared_ptr<XJLoginInfo>& loginInfo() { return LoginModel::sharedInstance()->loginInfo(); }
-
-// The account's own web server, as the login gave it.
-std::optional<WebAddress> companyWebServer()
-{
-    const auto& info = loginInfo();
-    const std::string server = info ? info->webserver().value_or("") : LoginModel::sharedInstance()->webserver().value_or("");
-    return WebAddress::parse(server);
-}
 
 PublicDetailModel publicAccountOf(const ApplicationCard& card)
 {
@@ -161,7 +153,7 @@ void ChatBoard_iPhone::openApplicationCard(const XJConversation& conversation)
     if (card->url_mobile.empty()) return;
     // The user's access token goes only to the company's own web server.
     const auto page = WebAddress::parse(card->url_mobile);
-    const auto company = companyWebServer();
+    const auto company = WebAddress::companyWebServer();
     web->setIsNeedToken(page && company && page->sameServer(*company));
     web->setUrl(card->url_mobile);
     web->setBarTitle(card->app_name);

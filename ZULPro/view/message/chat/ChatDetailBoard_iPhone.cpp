@@ -117,6 +117,7 @@ void ChatDetailBoard_iPhone::onCreateViews()
     if (date_.empty()) scrollTableToLastRowAnimated_isForceScroll(true, true);
     registNotification();
     registActionSignals();
+    registOpeningSignals();
 }
 
 void ChatDetailBoard_iPhone::onDeleteViews()
@@ -189,29 +190,42 @@ void ChatDetailBoard_iPhone::markReadSoon()
     });
 }
 
-ChatDetailBoard_iPhone::Records ChatDetailBoard_iPhone::loadOlderPage()
+ChatDetailBoard_iPhone::Records ChatDetailBoard_iPhone::loadOlderPage(std::int64_t limit)
 {
     const std::string id = conversation_ ? conversation_->ID().value_or("") : "";
     if (isOneToOneKind()) {
         return oldestFirst(
-            XJDataHelper::getNormalMsgsByUserID_limit_offset_isChatToSelf(id, PAGE_SIZE, startNum_, isChatToSelf_));
+            XJDataHelper::getNormalMsgsByUserID_limit_offset_isChatToSelf(id, limit, startNum_, isChatToSelf_));
     }
-    if (isGroupKind()) return oldestFirst(XJDataHelper::getGroupMsgsByGroupID_limit_offset(id, PAGE_SIZE, startNum_));
+    if (isGroupKind()) return oldestFirst(XJDataHelper::getGroupMsgsByGroupID_limit_offset(id, limit, startNum_));
     return {};
 }
 
-void ChatDetailBoard_iPhone::loadMoreData()
+ChatDetailBoard_iPhone::Rows ChatDetailBoard_iPhone::prependOlderMessages(std::int64_t limit)
 {
     // The offset counts the stored messages held, so tip rows and recalled messages (which have no
     // row) neither skip nor repeat one.
     startNum_ = static_cast<std::int64_t>(messageArray_.size());
-    const auto page = loadOlderPage();
+    const auto page = loadOlderPage(limit);
     Rows rows;
     for (const auto& record : page) {
         if (auto row = buildRow(record)) rows.push_back(row);
     }
     messageArray_.insert(messageArray_.begin(), page.begin(), page.end());
     allMessagesFrame_.insert(allMessagesFrame_.begin(), rows.begin(), rows.end());
+    return rows;
+}
+
+void ChatDetailBoard_iPhone::loadMoreData()
+{
+    prependOlderMessages(PAGE_SIZE);
+    if (!tableView_) return;
+    reloadKeepingPosition();
+    if (const auto& header = tableView_->refreshHeader()) header->endRefreshing();
+}
+
+void ChatDetailBoard_iPhone::reloadKeepingPosition()
+{
     if (!tableView_) return;
     const double heightBefore = tableView_->contentSize().height;
     const double offsetBefore = tableView_->contentOffset().y;
@@ -219,7 +233,6 @@ void ChatDetailBoard_iPhone::loadMoreData()
     const double heightAfter = tableView_->contentSize().height;
     tableView_->setContentOffset({0, offsetBefore + heightAfter - heightBefore});
     tableView_->reloadData();
-    if (const auto& header = tableView_->refreshHeader()) header->endRefreshing();
 }
 
 // ---------------------------------------------------------------------------------------------

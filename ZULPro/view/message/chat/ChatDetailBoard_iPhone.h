@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ZULPro/view/message/attach/AttachTranferDelegate.h"
 #include "ZULPro/view/message/input/DetailChatToolViewDelegate.h"
 #include "ZULPro/view/message/media/RecordShortVideoDelegate.h"
 #include "oskit/device/PhotoPickerControllerDelegate.h"
@@ -41,16 +42,22 @@ class ChatBottomMenu_iPhone;
 class ChatCellFrame;
 class ChatUploadRelay;
 class DetailChatToolView;
+class MP_ImageBrowser;
 class UserStatusView_iPhone;
+class VideoChatCell_iPhone;
 class XJAtSharpHelper;
 class XJConversation;
 class XJGroup;
 class XJMemberItem;
 class XJMessage;
 class XJUser;
+namespace Json {
+class Value;
+}
 namespace oskit::ui {
 class UIButton;
 class UIImage;
+class UISignal;
 }
 
 class ChatDetailBoard_iPhone : public oskit::board::Board,
@@ -62,7 +69,8 @@ class ChatDetailBoard_iPhone : public oskit::board::Board,
                                public RecordShortVideoDelegate,
                                public oskit::ui::UIImagePickerControllerDelegate,
                                public oskit::device::PhotoPickerControllerDelegate,
-                               public oskit::ui::UIDocumentPickerDelegate {
+                               public oskit::ui::UIDocumentPickerDelegate,
+                               public AttachTranferDelegate {
     OSKIT_CLASS(ChatDetailBoard_iPhone, oskit::board::Board)
 
 public:
@@ -202,7 +210,7 @@ public:
     void deleteMessages(const std::vector<std::string>& ids);
     void confirmForward(const std::string& targetName);
     void forwardCurrentMessage();
-    void addTransMsgToChatBoard_andUserID(const std::shared_ptr<XJMessage>& record, const std::string& userID);
+    void addTransMsgToChatBoard_andUserID(const std::shared_ptr<XJMessage>& record, const std::string& userID) override;
     void addTransMsgToChatBoard_andGroupID(const std::shared_ptr<XJMessage>& record, const std::string& groupID);
     const std::shared_ptr<ChatBottomMenu_iPhone>& bottomMenu() const { return bottomMenu_; }
 
@@ -253,6 +261,25 @@ public:
     // The group chooser for a forward; the chosen group is asked about as the target.
     void pickForwardGroup();
 
+    // Opening what a message holds (ChatDetailBoardOpening.cpp)
+    void registOpeningSignals();
+    void handleUISignal_AttachCell_iPhone_mask(oskit::ui::UISignal& signal);
+    void handleUISignal_LocationChatCell_iPhone_SIGNAL_LOCATION_CLICK(oskit::ui::UISignal& signal);
+    void handleUISignal_PictureChatCell_iPhone_SIGNAL_IMAGE_CLICK(oskit::ui::UISignal& signal);
+    void handleUISignal_MessageCell_iPhone_SIGNAL_IMAGE_CLICK(oskit::ui::UISignal& signal);
+    void handleUISignal_MessageCell_iPhone_SIGNAL_REPLY_CLICK(oskit::ui::UISignal& signal);
+    void handleUISignal_VideoChatCell_iPhone_SIGNAL_IMAGE_CLICK(oskit::ui::UISignal& signal);
+    void handleUISignal_ConfirmChatCell_iPhone_SIGNAL_TEXT_CLICK(oskit::ui::UISignal& signal);
+    void handleUISignal_ExtAppChatCell_iPhone_SIGNAL_URLCLICK(oskit::ui::UISignal& signal);
+    // Group chats: older pages are loaded until the quoted message has a row, which is scrolled to.
+    void loadDataForReplyMessage(const std::shared_ptr<XJMessage>& quoted);
+    void showConfirmAlertview(const std::shared_ptr<ChatCellFrame>& row);
+    // The last image browser opened here.
+    const std::shared_ptr<MP_ImageBrowser>& imageBrower() const { return imageBrower_; }
+    static oskit::ui::CGRect imageBrowserFrame();
+    static constexpr std::int64_t REPLY_PAGE_SIZE = 50;
+    static constexpr int REPLY_PASSES = 4;
+
     // The user record of that id, or one holding only the id and name.
     static std::shared_ptr<XJUser> getUserByID_andName(const std::string& userID, const std::string& name);
 
@@ -293,7 +320,12 @@ private:
     // Builds the row of a record without touching `messageArray`.
     std::shared_ptr<ChatCellFrame> buildRow(const std::shared_ptr<XJMessage>& record);
     void loadFirstRecords(const std::string& date);
-    Records loadOlderPage();
+    Records loadOlderPage(std::int64_t limit);
+    // Rows of up to `limit` stored messages older than those held, put in front; the offset is
+    // the number of messages held.
+    Rows prependOlderMessages(std::int64_t limit);
+    // Reloads the table with the same message where it was on screen.
+    void reloadKeepingPosition();
     void showChatUser();
     void markReadSoon();
     void scheduleReloadView();
@@ -314,6 +346,10 @@ private:
     void collectRow(const std::shared_ptr<ChatCellFrame>& row);
     void askForForwardTarget(const std::shared_ptr<ChatCellFrame>& row);
     void dropBottomMenu();
+    // Opening what a message holds
+    void openPictureBrowser(std::shared_ptr<MP_ImageBrowser> browser);
+    void playVideoOf(const std::shared_ptr<ChatCellFrame>& row, VideoChatCell_iPhone* cell);
+    void openCustomCard(const Json::Value& card);
     // Pictures, videos and files
     void followUpload(const std::shared_ptr<XJMessage>& record);
     // Sending
@@ -358,4 +394,6 @@ private:
     std::shared_ptr<ChatUploadRelay> uploadRelay_;
     // Message actions
     std::shared_ptr<ChatBottomMenu_iPhone> bottomMenu_;
+    // Opening what a message holds
+    std::shared_ptr<MP_ImageBrowser> imageBrower_;
 };

@@ -73,6 +73,9 @@ public:
     void handleNotification_AttachCell_iPhone_UPLOAD_OK(const oskit::Notification& notification);
     void handleNotification_AttachCell_iPhone_UPLOAD_FAILED(const oskit::Notification& notification);
 
+    // Fetches the item through the download queue, this record hearing the result; an item
+    // without a path gets the queue's own target first.
+    void requestDownload(const std::shared_ptr<XJAttach>& item);
     // Download results, on the main thread (the download queue's reports are brought here).
     void onDownloadFailed_andError(const std::shared_ptr<XJAttach>& attach, std::int64_t error);
     void onDownloadOk(const std::shared_ptr<XJAttach>& attach);
@@ -116,7 +119,6 @@ private:
     // The row's item that the report names (same id and message id), if any.
     std::shared_ptr<XJAttach> itemMatching(const XJAttach& reported) const;
     bool hasFailed(const std::optional<std::string>& attachID) const;
-    void requestDownload(const std::shared_ptr<XJAttach>& item);
     void requestThumbnail(const std::shared_ptr<XJAttach>& item, const std::string& path);
     void reservePicture(const std::shared_ptr<XJAttach>& item, std::size_t index, ItemWalk& walk);
     void reserveVoice(const std::shared_ptr<XJAttach>& item);

@@ -44,17 +44,6 @@ protected:
         }
         return false;
     }
-
-    // The ids of the messages the client marked read, as the server received them.
-    std::set<std::string> markedRead()
-    {
-        std::set<std::string> ids;
-        for (const auto& frame : company.messaging().transport().receivedWithCode(XJCmdCode::CMD_SMR())) {
-            if (!frame.params.empty()) ids.insert(frame.params.front());
-        }
-        return ids;
-    }
-
 };
 
 TEST_F(ChatScreenEndToEndTest, OpeningMarksReadAllButUnconfirmedSignMessagesCustomChatsToo)

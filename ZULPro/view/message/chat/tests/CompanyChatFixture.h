@@ -3,11 +3,13 @@
 // ("10001") with bob ("10002") among her stored users.
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/message/chat/tests/ChatScreenFixture.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/net/Reachability.h"
@@ -62,6 +64,16 @@ protected:
         if (HasFatalFailure()) return;
         storeUser(kBob, "Bob Baker");
         storeUser(kAlice, "Alice Archer");
+    }
+
+    // The ids of the messages the client marked read, as the server received them.
+    std::set<std::string> markedRead()
+    {
+        std::set<std::string> ids;
+        for (const auto& frame : company.messaging().transport().receivedWithCode(XJCmdCode::CMD_SMR())) {
+            if (!frame.params.empty()) ids.insert(frame.params.front());
+        }
+        return ids;
     }
 
     LoopbackCompany company;

@@ -1,5 +1,6 @@
 #pragma once
-// What the list checks of an address before it opens it: its scheme and its server.
+// What the app checks of an address before it opens it or hands it the user's identity: its
+// scheme and its server.
 
 #include <optional>
 #include <string>
@@ -7,6 +8,8 @@
 struct WebAddress {
     // None unless the text is an http or https address with a host.
     static std::optional<WebAddress> parse(const std::string& text);
+    // The account's own web server, as the login gave it.
+    static std::optional<WebAddress> companyWebServer();
 
     std::string scheme;  // lower case
     std::string host;    // lower case, without user information

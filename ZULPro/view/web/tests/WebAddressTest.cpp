@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ZULPro/view/message/WebAddress.h"
+#include "ZULPro/view/web/WebAddress.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
-#include "ZULPro/view/message/WebAddress.h"
+#include "ZULPro/view/web/WebAddress.h"
 
+#include "IMSDK/model/XJLoginInfo.h"
+#include "ZULPro/common/LoginModel.h"
 #include "oskit/foundation/TextCase.h"
 
 std::optional<WebAddress> WebAddress::parse(const std::string& text)
@@ -27,4 +29,11 @@ std::optional<WebAddress> WebAddress::parse(const std::string& text)
         if (static_cast<unsigned char>(c) <= 0x20) return std::nullopt;
     }
     return address;
+}
+
+std::optional<WebAddress> WebAddress::companyWebServer()
+{
+    const auto model = LoginModel::sharedInstance();
+    const auto& info = model->loginInfo();
+    return parse(info ? info->webserver().value_or("") : model->webserver().value_or(""));
 }
