@@ -47,10 +47,17 @@ protected:
         return chat->allMessagesFrame()[std::size_t(std::find(ids.begin(), ids.end(), id) - ids.begin())];
     }
 
-    // Taps the sealed row and answers the password alert with the text.
+    // Taps the sealed row's prompt and answers the password alert with the text.
     void enter(const std::string& id, const std::string& password)
     {
-        chat->showConfirmAlertview(rowOf(id));
+        const auto ids = rowIDs();
+        const long row = std::find(ids.begin(), ids.end(), id) - ids.begin();
+        chat->tableView()->scrollToRowAtIndexPath_atScrollPosition_animated({0, row}, oskit::ui::UITableViewScrollPosition::middle,
+                                                                          false);
+        chat->tableView()->layoutIfNeeded();
+        auto* prompt = dynamic_cast<ConfirmChatCell_iPhone*>(chat->tableView()->cellForRowAtIndexPath({0, row}).get());
+        ASSERT_NE(prompt, nullptr) << id;
+        prompt->onClick();
         advance(500);
         auto* alert = dynamic_cast<oskit::ui::UIAlertController*>(stack->presentedViewController().get());
         ASSERT_NE(alert, nullptr);
