@@ -233,6 +233,11 @@ TEST_F(ChatScreenOpeningTest, APictureOpensTheBrowserOverEveryPictureOfTheChatOr
     EXPECT_EQ(browser->windowLevel(), oskit::ui::UIWindowLevelAlert);
     EXPECT_TRUE(browser->isKeyWindow());
     EXPECT_EQ(browser->frame(), (oskit::ui::CGRect{{0, 0}, {375, 667}}));
+    // Drawn, the screen shows the tapped (green) picture, not its red neighbours.
+    const auto screen = drawScreen("chat-picture-browser");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 667), UIColor::greenColor()))
+        << screen->colorAtPixel(375, 667).rgbHex();
 
     cellOf<PictureChatCell_iPhone>("p3").onClickImage();
     ASSERT_NE(chat->imageBrower(), browser) << "exactly 8 MiB still opens in the browser";
