@@ -5,6 +5,8 @@
 // show a board above a first board of its own stack.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +118,17 @@ protected:
     }
 
     void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
+
+    // Runs the main queue until `done` holds, for what other threads post (bounded in real time).
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            oskit::MainQueue::runLoop().runUntil(done, std::chrono::milliseconds(10));
+        }
+        return true;
+    }
 
     oskit::board::Board* top() const { return stack->topBoard(); }
 

@@ -12,6 +12,7 @@
 #include "IMSDK/service/XJNotificationDictionary.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/contants/CompanyDetailController.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
 #include "ZULPro/view/message/chat/model/Message.h"
@@ -138,6 +139,8 @@ void ChatDetailBoard_iPhone::registNotification()
         onEvent(name, kEventDelayMs, [](Board board, Note note) { board.addGroupEventTips(note.name, note.object); });
     }
     onEvent(JPImagePainterView::kSendNotification, 0, [](Board board, Note note) { board.sendFinalHandWritingImage(note); });
+    onEvent(CompanyDetailController::SEND_NOTIFICATION, 0,
+            [](Board board, Note note) { board.sendCompanyDetailImage(note.object); });
     auto self = weakSelf();
     oskit::NotificationCenter::defaultCenter().addObserver(this, XJActions::ACTION_LOGIN_OK(), nullptr, [self](Note) {
         oskit::MainQueue::asyncAfter(kLoginDelayMs, [self] {

@@ -1,10 +1,12 @@
 // The chat screen's pickers from the contacts side: the member list a typed "@" opens in a group,
-// whose choice becomes a mention in the input, and the group chooser of a forward.
+// whose choice becomes a mention in the input; the company lookup a typed "#" opens, whose
+// company picture the chat sends; and the group chooser of a forward.
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/contants/CompanyListController.h"
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
@@ -15,6 +17,8 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/ui/UIBarButtonItem.h"
+#include "oskit/ui/UIImage.h"
+#include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UINavigationItem.h"
 
 namespace {
@@ -30,6 +34,8 @@ void ChatDetailBoard_iPhone::afterAllowedEdit(oskit::ui::NSRange range, const st
         oskit::MainQueue::async([self, at = range.location] {
             if (auto board = self.lock()) board->openGroupMemberPicker(at);
         });
+    } else if (text == "#") {
+        openCompanyLookup();
     }
 }
 
@@ -80,4 +86,17 @@ void ChatDetailBoard_iPhone::pickForwardGroup()
         board->confirmForward(group->name().value_or(group->ID().value_or("")));
     });
     if (auto* boards = stack()) boards->pushBoard_animated(picker, true);
+}
+
+void ChatDetailBoard_iPhone::openCompanyLookup()
+{
+    if (auto* navigation = navigationController()) {
+        navigation->pushViewController_animated(std::make_shared<CompanyListController>(), true);
+    }
+}
+
+void ChatDetailBoard_iPhone::sendCompanyDetailImage(const std::any& object)
+{
+    const auto* picture = std::any_cast<std::shared_ptr<oskit::ui::UIImage>>(&object);
+    if (picture && *picture) uploadImage(*picture);
 }

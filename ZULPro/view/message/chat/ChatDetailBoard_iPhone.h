@@ -15,6 +15,7 @@
 // size is the offset of the next older page whatever tip rows and recalled messages lie between.
 // Main thread only.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -260,6 +261,9 @@ public:
     bool insertPickedMember(DetailChatToolView& panel, std::size_t atPosition, const std::string& entry);
     // The group chooser for a forward; the chosen group is asked about as the target.
     void pickForwardGroup();
+    void openCompanyLookup();
+    // A company's registration picture from the lookup goes out as a picture; anything else is ignored.
+    void sendCompanyDetailImage(const std::any& object);
 
     // Opening what a message holds (ChatDetailBoardOpening.cpp)
     void registOpeningSignals();

@@ -1,13 +1,19 @@
-// The pickers the chat screen opens from its input: the group member list on a typed "@".
+// The pickers the chat screen opens from its input: the group member list on a typed "@", the
+// company lookup on a typed "#", whose company picture the chat sends.
 #include <gtest/gtest.h>
 
+#include "ZULPro/view/contants/CompanyDetailController.h"
+#include "ZULPro/view/contants/CompanyListController.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
+#include "IMSDK/network/tests/SessionTestSupport.h"
 #include "ZULPro/view/message/chat/tests/ChatScreenFixture.h"
 #include "ZULPro/view/message/input/ChatToolBar.h"
 #include "ZULPro/view/message/input/DetailChatToolView.h"
 #include "ZULPro/view/message/input/ElasticTextView.h"
 #include "ZULPro/view/message/input/InputAttachItem.h"
+#include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/LocalHttpServer.h"
 
 namespace {
 
@@ -114,6 +120,44 @@ TEST_F(ChatScreenPickersTest, EditsBeforeAMentionKeepItsItemOnItsCharacters)
     EXPECT_EQ(chat->inputTextCache().items()[0]->range, (oskit::ui::NSRange{5, 5}));
     EXPECT_EQ(chat->mentionTracker().takePieces(text),
               (std::vector<Piece>{{false, "@#hi "}, {true, "u2;Bob"}, {false, "ok"}}));
+}
+
+TEST_F(ChatScreenPickersTest, TypedHashOpensTheCompanyLookupAndItsPictureComesBackAsAPictureMessage)
+{
+    testkit::LocalHttpServer service;
+    service.routes().Get("/demo/test/tag.html", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"([{"entname":"Acme Ltd","orgCode":"O-1"}])", "text/html");
+    });
+    service.start();
+    oskit::UserDefaults::standard()->setString(CompanyListController::SERVER_KEY, "127.0.0.1:" + std::to_string(service.port()));
+    storeUser("u2", "Bob");
+    open(conversation("u2", "Bob", "0"), {}, true);
+    focus();
+    ASSERT_TRUE(UITestDriver::typeText("#"));
+    advance(500);
+    EXPECT_EQ(field().text(), "#") << "the \"#\" stays";
+    auto lookup = std::dynamic_pointer_cast<CompanyListController>(stack->viewControllers().back());
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_TRUE(sessiontest::pumpUntil([&] { return !lookup->isLoading(); }));
+    ASSERT_EQ(lookup->companyArray().size(), 1u);
+
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tap(*lookup->tableView()->cellForRowAtIndexPath({0, 0})));
+    advance(500);
+    ASSERT_NE(std::dynamic_pointer_cast<CompanyDetailController>(stack->viewControllers().back()), nullptr);
+    const auto rows = chat->allMessagesFrame().size();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tapText("Send"));
+    advance(500);
+    EXPECT_EQ(stack->topBoard(), chat.get()) << "back in the chat";
+    ASSERT_EQ(chat->allMessagesFrame().size(), rows + 1) << "one picture message";
+    EXPECT_EQ(chat->allMessagesFrame().back()->message()->showType(), 4);
+
+    // Anything but a picture under that name sends nothing.
+    oskit::NotificationCenter::defaultCenter().post(CompanyDetailController::SEND_NOTIFICATION, std::string("not a picture"));
+    advance(500);
+    EXPECT_EQ(chat->allMessagesFrame().size(), rows + 1);
+    service.stop();
 }
 
 }  // namespace
