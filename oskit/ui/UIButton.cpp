@@ -31,6 +31,16 @@ CGRect offsetByInsets(CGRect frame, UIEdgeInsets insets, UIControlContentHorizon
   }
   return frame;
 }
+// The image stays within the content box cut by its own insets, which a cell uses to pin the
+// image to one place: centring the image and a long title together would otherwise push it out
+// of that box. A box narrower or lower than the image does not move it.
+CGRect keptInBox(CGRect frame, CGRect box) {
+  if (frame.size.width <= box.size.width)
+    frame.origin.x = std::clamp(frame.origin.x, box.minX(), box.maxX() - frame.size.width);
+  if (frame.size.height <= box.size.height)
+    frame.origin.y = std::clamp(frame.origin.y, box.minY(), box.maxY() - frame.size.height);
+  return frame;
+}
 }  // namespace
 
 UIButton::UIButton(CGRect frame)
@@ -154,7 +164,8 @@ void UIButton::layoutSubviews() {
   CGRect titleFrame{{x + image.width, vertical(title.height)}, title};
   if (contentHorizontalAlignment() == UIControlContentHorizontalAlignment::fill && image.width == 0)
     titleFrame = {{content.minX(), vertical(title.height)}, {content.size.width, title.height}};
-  imageView_->setFrame(offsetByInsets(imageFrame, imageInsets_, contentHorizontalAlignment(), contentVerticalAlignment()));
+  imageView_->setFrame(keptInBox(offsetByInsets(imageFrame, imageInsets_, contentHorizontalAlignment(), contentVerticalAlignment()),
+                                 UIEdgeInsetsInsetRect(content, imageInsets_)));
   titleLabel_->setFrame(offsetByInsets(titleFrame, titleInsets_, contentHorizontalAlignment(), contentVerticalAlignment()));
   imageView_->setHidden(!currentImage());
   titleLabel_->setHidden(currentTitle().empty());

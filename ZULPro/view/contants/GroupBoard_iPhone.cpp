@@ -75,7 +75,8 @@ void GroupBoard_iPhone::onCreateViews()
             board->searchResults_ = ListNameSearch::search(board->allGroupList_, text, [](const auto& group) {
                 return group ? group->name().value_or("") : std::string();
             });
-        }});
+        },
+        {}});
 
     const auto& info = LoginModel::sharedInstance()->loginInfo();
     const bool mayCreate = !info || (info->msg_ace() & kNoGroupCreation) == 0;

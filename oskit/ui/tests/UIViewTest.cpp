@@ -129,6 +129,35 @@ TEST_F(UIViewTest, ButtonEdgeInsetsMoveTheTitleWithoutCuttingIt) {
   EXPECT_LT(button->titleLabel()->frame().size.width, plain.size.width);
 }
 
+TEST_F(UIViewTest, ButtonImageStaysInTheBoxItsInsetsLeave) {
+  auto button = UIButton::buttonWithType(UIButtonType::custom);
+  button->setImage_forState(UIImage::imageWithColor(UIColor::redColor(), {30, 18}), UIControlStateNormal);
+  button->setTitle_forState("Video call 00:12", UIControlStateNormal);
+  button->setFrame(CGRectMake(0, 0, 200, 44));
+  button->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::center);
+  button->layoutIfNeeded();
+  const CGFloat centred = button->imageView()->frame().minX();
+  struct Case {
+    UIControlContentHorizontalAlignment alignment;
+    UIEdgeInsets insets;
+    CGFloat x;
+  };
+  for (const Case& c : {
+           // Centred with a long title, a box just the image's width pins the image to it.
+           Case{UIControlContentHorizontalAlignment::center, {13, 20, 13, 150}, 20},
+           Case{UIControlContentHorizontalAlignment::left, {13, 10, 13, 160}, 10},
+           // A box wide enough leaves the image where its insets move it.
+           Case{UIControlContentHorizontalAlignment::center, {0, 10, 0, 0}, centred + 5},
+           Case{UIControlContentHorizontalAlignment::center, {0, 40, 0, -40}, centred + 40},
+       }) {
+    button->setContentHorizontalAlignment(c.alignment);
+    button->setImageEdgeInsets(c.insets);
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().minX(), c.x) << c.insets.left << "/" << c.insets.right;
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().midY(), 22);
+  }
+}
+
 TEST_F(UIViewTest, TapRecognizerTakesTheTapBeforeTheControlBelow) {
   auto container = UIView::create(CGRectMake(0, 0, 200, 200));
   auto label = std::make_shared<UILabel>(CGRectMake(10, 10, 100, 30));

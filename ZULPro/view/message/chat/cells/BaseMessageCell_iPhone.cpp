@@ -1,5 +1,6 @@
 #include "ZULPro/view/message/chat/cells/BaseMessageCell_iPhone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,6 +27,7 @@ std::string L(const std::string& key) { return oskit::Localization::localizedStr
 
 constexpr double SELECT_SHIFT = 30;
 constexpr double FAILED_MARK_INSET = 7;
+constexpr double UNREAD_MARK_WIDTH = 43;
 
 UIColor grey() { return UIColor::colorWithRGBHex(BaseMessageCell_iPhone::GREY_TEXT); }
 UIColor stateBackground() { return UIColor::colorWithRGBHex(BaseMessageCell_iPhone::STATE_BACKGROUND); }
@@ -245,9 +247,12 @@ void BaseMessageCell_iPhone::showOutgoingState()
     if (state == XJMessage::MSG_STATUS_SENDFAILED()) {
         showFailedMark();
     } else if (state == XJMessage::MSG_STATUS_SENDOK()) {
-        statusBtn_->setFrame(CGRectMake(mark.minX() - 13, mark.minY(), 43, mark.height()));
         statusBtn_->setTitle_forState(model.isChatToSelf() ? "" : L("Unread"), UIControlStateNormal);
         statusBtn_->setTitleColor_forState(unreadBlue(), UIControlStateNormal);
+        // The word ends where the mark does; a font that draws it wider than the button widens
+        // the button to the left, so the word is never cut.
+        const double width = std::max(UNREAD_MARK_WIDTH, std::ceil(statusBtn_->sizeThatFits({}).width));
+        statusBtn_->setFrame(CGRectMake(mark.maxX() - width, mark.minY(), width, mark.height()));
     } else if (state != XJMessage::MSG_STATUS_SENDACKED() && state != XJMessage::MSG_STATUS_RECEIVEACKED()) {
         statusBtn_->setTitleColor_forState(unreadBlue(), UIControlStateNormal);
         indicator_->startAnimating();

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "IMSDK/model/XJAttach.h"
+#include "ZULPro/view/message/chat/cells/AVChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/BaseMessageCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/LocationChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/PictureChatCell_iPhone.h"
@@ -198,6 +199,15 @@ TEST_F(ChatScreenKindsPictureTest, EveryKindShowsInItsCellWhereItsLayoutRecordPu
         }
         const auto screen = drawScreen(std::string("chat-kinds-") + kind.id);
         ASSERT_NE(screen, nullptr);
+        if (!kind.incoming) {
+            // Every outgoing row here is sent and unread: the whole word left of its bubble.
+            const auto& state = *cell->statusBtn();
+            EXPECT_EQ(state.currentTitle(), "Unread") << kind.id;
+            const auto word = onScreen(*state.titleLabel());
+            EXPECT_GE(word.size.width, state.titleLabel()->sizeThatFits({}).width) << kind.id << ": the word is cut";
+            EXPECT_LE(word.maxX(), bubble.minX()) << kind.id;
+            EXPECT_GT(colouredIn(*screen, word), 20) << kind.id << ": the word is drawn in its blue";
+        }
         if (auto* text = dynamic_cast<TextChatCell_iPhone*>(cell.get())) {
             EXPECT_GT(inkIn(*screen, onScreen(*text->label())), 20) << "the text is drawn";
             EXPECT_GT(colouredIn(*screen, onScreen(*text->label())), 20) << "the emoticon is drawn as its picture";
@@ -209,6 +219,11 @@ TEST_F(ChatScreenKindsPictureTest, EveryKindShowsInItsCellWhereItsLayoutRecordPu
             const auto frame = pixelAt(*screen, area.minX() + 6, area.minY() + 6);
             EXPECT_GT(frame & 0xFF, 0xC0u) << std::hex << frame << ": the video's first frame";
             EXPECT_LT(frame >> 16, 0x40u) << std::hex << frame;
+        } else if (auto* call = dynamic_cast<AVChatCell_iPhone*>(cell.get())) {
+            const auto icon = onScreen(*call->button()->imageView());
+            EXPECT_GE(icon.minX(), bubble.minX()) << kind.id << ": the icon lies inside its bubble, not over the avatar";
+            EXPECT_LE(icon.maxX(), onScreen(*call->button()->titleLabel()).minX()) << kind.id;
+            EXPECT_GT(colouredIn(*screen, icon), 100) << kind.id << ": the icon is drawn";
         } else if (auto* place = dynamic_cast<LocationChatCell_iPhone*>(cell.get())) {
             EXPECT_GT(inkIn(*screen, onScreen(*place->locationName())), 10) << "the place's name is drawn";
         }

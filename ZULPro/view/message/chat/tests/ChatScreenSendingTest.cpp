@@ -60,7 +60,9 @@ protected:
     void focus() { ASSERT_TRUE(UITestDriver::tap(*field().internalTextView())); }
     void tapGridItem(const std::string& label)
     {
-        if (panel().mAttachmentBoardView()->isHidden()) ASSERT_TRUE(UITestDriver::tap(*panel().mAttachmentButton()));
+        if (panel().mAttachmentBoardView()->isHidden()) {
+            ASSERT_TRUE(UITestDriver::tap(*panel().mAttachmentButton()));
+        }
         auto* item = UITestDriver::findViewWithAccessibilityLabel(label);
         ASSERT_NE(item, nullptr) << label;
         ASSERT_TRUE(UITestDriver::tap(*item));

@@ -93,8 +93,18 @@ TEST_F(BaseMessageCell, FailedMarkResendsOnceAndOtherStatesShowTheirMark)
         cell->setMessageFrame(row);
         const auto frame = row->contentF();
         EXPECT_EQ(cell->statusBtn()->currentTitle(), s.mark);
-        EXPECT_DOUBLE_EQ(cell->statusBtn()->frame().size.width, s.width);
-        EXPECT_DOUBLE_EQ(cell->statusBtn()->frame().minX(), frame.minX() - 35 - (s.width - 30));
+        // The mark ends 5 points left of the bubble; a word wider than the mark widens it to
+        // the left and is shown whole.
+        const auto mark = cell->statusBtn()->frame();
+        EXPECT_DOUBLE_EQ(mark.maxX(), frame.minX() - 5);
+        if (s.mark[0] == '\0') {
+            EXPECT_DOUBLE_EQ(mark.size.width, s.width);
+        } else {
+            EXPECT_GE(mark.size.width, s.width);
+            cell->statusBtn()->layoutIfNeeded();
+            EXPECT_GE(cell->statusBtn()->titleLabel()->frame().size.width,
+                      cell->statusBtn()->titleLabel()->sizeThatFits({}).width);
+        }
         EXPECT_FALSE(cell->statusBtn()->imageForState(UIControlStateNormal));
         EXPECT_EQ(cell->indicator()->isAnimating(), s.spinner);
     }

@@ -112,6 +112,10 @@ TEST_F(TextCells, CallRecordShowsItsKindsIconAndSummary)
         EXPECT_EQ(button.imageEdgeInsets(), UIEdgeInsetsMake(c.insets.top, c.insets.left, c.insets.bottom, width - c.insets.right));
         EXPECT_EQ(button.contentHorizontalAlignment(), c.alignment);
         EXPECT_EQ(button.titleEdgeInsets(), UIEdgeInsetsMake(0, 15, 0, 0));
+        // The icon sits at its left inset inside the bubble, whatever the title's length.
+        cell->button()->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(button.imageView()->frame().minX(), c.insets.left) << c.image;
+        EXPECT_LE(button.imageView()->frame().maxX(), button.titleLabel()->frame().minX()) << c.image;
     }
 }
 
