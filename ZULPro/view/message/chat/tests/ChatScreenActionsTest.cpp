@@ -41,22 +41,6 @@ protected:
         return std::find(ids.begin(), ids.end(), id) - ids.begin();
     }
 
-    // Answers the sheet or alert on screen with the action of that title.
-    void answer(const std::string& title)
-    {
-        auto presented = stack->presentedViewController();
-        auto* alert = dynamic_cast<oskit::ui::UIAlertController*>(presented.get());
-        ASSERT_NE(alert, nullptr) << title;
-        for (const auto& action : alert->actions()) {
-            if (action->title() == title) {
-                alert->performAction(action);
-                advance(1000);
-                return;
-            }
-        }
-        FAIL() << "no action " << title;
-    }
-
     static std::string sqlite(const std::string& sql)
     {
         const auto db = (oskit::AppFolders::documents() / "u1@S1.db").string();

@@ -28,6 +28,7 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIViewRenderer.h"
@@ -181,6 +182,21 @@ protected:
     }
 
     void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
+
+    // Answers the sheet or alert on screen with the action of that title.
+    void answer(const std::string& title)
+    {
+        auto* alert = dynamic_cast<oskit::ui::UIAlertController*>(stack->presentedViewController().get());
+        ASSERT_NE(alert, nullptr) << title;
+        for (const auto& action : alert->actions()) {
+            if (action->title() == title) {
+                alert->performAction(action);
+                advance(1000);
+                return;
+            }
+        }
+        FAIL() << "no action " << title;
+    }
 
     // The message ids of the rows, top to bottom ("tip" for a tip row).
     std::vector<std::string> rowIDs() const

@@ -15,22 +15,7 @@ namespace {
 
 using oskit::ui::UITestDriver;
 
-class ChatScreenForwardTest : public CompanyChatFixture {
-protected:
-    void answer(const std::string& title)
-    {
-        auto* alert = dynamic_cast<oskit::ui::UIAlertController*>(stack->presentedViewController().get());
-        ASSERT_NE(alert, nullptr) << title;
-        for (const auto& action : alert->actions()) {
-            if (action->title() == title) {
-                alert->performAction(action);
-                advance(1000);
-                return;
-            }
-        }
-        FAIL() << "no action " << title;
-    }
-};
+using ChatScreenForwardTest = CompanyChatFixture;
 
 TEST_F(ChatScreenForwardTest, AMessageForwardedToAChosenGroupGoesToThatGroup)
 {
