@@ -62,7 +62,7 @@ protected:
 TEST_F(CompanyLookupTest, EachOpeningAsksOnceAndListsTheCompaniesUnfiltered)
 {
     openList();
-    ASSERT_TRUE(waitFor([&] { return list->companyArray().size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return list->companyArray().size() == 2; }));
     EXPECT_EQ(requests.load(), 1);
     EXPECT_EQ(lastKey, "xqe");
     EXPECT_EQ(list->tableView()->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "Beta Co");
@@ -74,7 +74,7 @@ TEST_F(CompanyLookupTest, EachOpeningAsksOnceAndListsTheCompaniesUnfiltered)
 
     stack->popViewControllerAnimated(false);
     openList();
-    ASSERT_TRUE(waitFor([&] { return list->companyArray().size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return list->companyArray().size() == 2; }));
     EXPECT_EQ(requests.load(), 2);
 }
 
@@ -83,7 +83,7 @@ TEST_F(CompanyLookupTest, RepliesOtherThanAnHtmlTypedJsonListChangeNothing)
     // Over the wire: the same list under another content type is not taken.
     contentType = "application/json";
     openList();
-    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !list->isLoading(); }));
     EXPECT_EQ(requests.load(), 1);
     EXPECT_TRUE(list->companyArray().empty());
 
@@ -118,7 +118,7 @@ TEST_F(CompanyLookupTest, RepliesOtherThanAnHtmlTypedJsonListChangeNothing)
 TEST_F(CompanyLookupTest, DetailShowsTheFourRowsAndSendPostsThePictureOfTheWholeTable)
 {
     openList();
-    ASSERT_TRUE(waitFor([&] { return list->companyArray().size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return list->companyArray().size() == 2; }));
     tapRow(*list->tableView(), 1);
     advance(500);
     auto detail = std::dynamic_pointer_cast<CompanyDetailController>(stack->viewControllers().back());

@@ -1,50 +1,34 @@
 #pragma once
-// The contact and group screens in a test: a 375 × 667 screen at scale 2, a key window, the
-// virtual clock, in-memory settings, an open account store, the app's pictures and the
-// signed-in user "u1" of company "S1", with helpers that store users, groups and members and
-// show a board above a first board of its own stack.
+// The contact and group screens in a test: the signed-in screen fixture with the virtual clock
+// and the app's pictures, and helpers that store groups and members and show a board above a
+// first board of its own stack.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
-#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/model/XJUser.h"
-#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/message/resources/MessageResources.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/AppFolders.h"
-#include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UIAlertController.h"
-#include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITestDriver.h"
-#include "oskit/ui/UIWindow.h"
 
-class ContactsBoardFixture : public ::testing::Test {
+class ContactsBoardFixture : public SignedInScreenFixture {
 protected:
     void SetUp() override
     {
-        oskit::AppFolders::createStandardFolders();
-        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
-        oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-        oskit::ui::UIApplication::sharedApplication().reset();
-        ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
+        SignedInScreenFixture::SetUp();
         const auto bundle = oskit::AppFolders::home() / "TestBundle";
         ASSERT_TRUE(MessageResources::writeInto(bundle));
         oskit::AppFolders::setResourcesFolder(bundle);
-        signInAs("u1");
-        window = std::make_shared<oskit::ui::UIWindow>();
-        window->makeKeyAndVisible();
         first = oskit::board::Board::board();
         stack = oskit::board::BoardStack::stackWithFirstBoard(first);
         window->setRootViewController(stack);
@@ -53,35 +37,8 @@ protected:
 
     void TearDown() override
     {
-        window.reset();
-        stack.reset();
         first.reset();
-        oskit::MainQueue::runUntilIdle();
-        oskit::ui::UIApplication::sharedApplication().reset();
-        LoginModel::sharedInstance()->setLoginInfo(nullptr);
-        oskit::UserDefaults::setStandard(nullptr);
-    }
-
-    static void signInAs(const std::string& userID, std::int64_t msgAce = 0)
-    {
-        auto model = LoginModel::sharedInstance();
-        model->setUserid(userID);
-        model->setSsid("S1");
-        auto info = std::make_shared<XJLoginInfo>();
-        info->setUserID(userID);
-        info->setSSID("S1");
-        info->setMsg_ace(msgAce);
-        model->setLoginInfo(info);
-    }
-
-    static std::shared_ptr<XJUser> storeUser(const std::string& id, const std::string& name)
-    {
-        auto user = std::make_shared<XJUser>();
-        user->setID(id);
-        user->setName(name);
-        user->setSsid("S1");
-        XJDataHelper::addUser(*user);
-        return user;
+        SignedInScreenFixture::TearDown();
     }
 
     // A stored member of the group: role "1" for an administrator, a nickname when given.
@@ -115,19 +72,6 @@ protected:
         stack->pushBoard_animated(board, false);
         advance(0);
         window->layoutIfNeeded();
-    }
-
-    void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
-
-    // Runs the main queue until `done` holds, for what other threads post (bounded in real time).
-    static bool waitFor(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            oskit::MainQueue::runLoop().runUntil(done, std::chrono::milliseconds(10));
-        }
-        return true;
     }
 
     oskit::board::Board* top() const { return stack->topBoard(); }
@@ -164,7 +108,5 @@ protected:
     }
 
     oskit::VirtualClockScope clock{1'704'067'205'000'000};
-    std::shared_ptr<oskit::ui::UIWindow> window;
     std::shared_ptr<oskit::board::Board> first;
-    std::shared_ptr<oskit::board::BoardStack> stack;
 };

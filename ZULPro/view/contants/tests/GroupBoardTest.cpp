@@ -166,7 +166,7 @@ TEST_F(GroupBoardTest, ATapOpensTheGroupChatAndCreateFollowsTheRight)
     advance(500);
     EXPECT_NE(dynamic_cast<CreateGroupNameBoard_iPhone*>(top()), nullptr);
 
-    signInAs("u1", 0x20);
+    signInAs("u1", "S1", 0x20);
     openGroups();
     EXPECT_EQ(rightTitle(), "") << "no creating with that right bit";
 }

@@ -1,24 +1,24 @@
 #pragma once
-// The chat screen in a test: a 375 × 667 screen at scale 2, a key window, the virtual clock,
-// in-memory settings, an open account store and the signed-in user "u1" of company "S1", with
-// helpers that store messages and open a chat in a board stack of its own.
+// The chat screen in a test: the signed-in screen fixture with the virtual clock and the app's
+// pictures, and helpers that store messages and open a chat in a board stack of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupMsg.h"
-#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/tests/SignedInScreenFixture.h"
+#include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
 #include "ZULPro/view/message/chat/model/Message.h"
@@ -26,15 +26,12 @@
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UIAlertController.h"
-#include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UIViewRenderer.h"
-#include "oskit/ui/UIWindow.h"
+#include "oskit/ui/UITableView.h"
+#include "oskit/ui/UITestDriver.h"
 
-class ChatScreenFixture : public ::testing::Test {
+class ChatScreenFixture : public SignedInScreenFixture {
 protected:
     // 2024-01-01 00:00:05 UTC, in microseconds.
     static constexpr std::int64_t START_MICROS = 1'704'067'205'000'000;
@@ -42,39 +39,16 @@ protected:
 
     void SetUp() override
     {
-        oskit::AppFolders::createStandardFolders();
-        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
-        oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-        oskit::ui::UIApplication::sharedApplication().reset();
-        ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
+        SignedInScreenFixture::SetUp();
         const auto bundle = oskit::AppFolders::home() / "TestBundle";
         ASSERT_TRUE(MessageResources::writeInto(bundle));
         oskit::AppFolders::setResourcesFolder(bundle);
-        signInAs("u1", "S1");
-        window = std::make_shared<oskit::ui::UIWindow>();
-        window->makeKeyAndVisible();
     }
 
     void TearDown() override
     {
         chat.reset();
-        window.reset();
-        stack.reset();
-        oskit::MainQueue::runUntilIdle();
-        oskit::ui::UIApplication::sharedApplication().reset();
-        LoginModel::sharedInstance()->setLoginInfo(nullptr);
-        oskit::UserDefaults::setStandard(nullptr);
-    }
-
-    static void signInAs(const std::string& userID, const std::string& ssid)
-    {
-        auto model = LoginModel::sharedInstance();
-        model->setUserid(userID);
-        model->setSsid(ssid);
-        auto info = std::make_shared<XJLoginInfo>();
-        info->setUserID(userID);
-        info->setSSID(ssid);
-        model->setLoginInfo(info);
+        SignedInScreenFixture::TearDown();
     }
 
     static std::shared_ptr<XJConversation> conversation(const std::string& id, const std::string& name,
@@ -85,16 +59,6 @@ protected:
         conversation->setName(name);
         conversation->setType(type);
         return conversation;
-    }
-
-    static std::shared_ptr<XJUser> storeUser(const std::string& id, const std::string& name)
-    {
-        auto user = std::make_shared<XJUser>();
-        user->setID(id);
-        user->setName(name);
-        user->setSsid("S1");
-        XJDataHelper::addUser(*user);
-        return user;
     }
 
     // A stored one-to-one text between the signed-in user and `partner`, `minute` minutes after
@@ -181,8 +145,6 @@ protected:
         return chat;
     }
 
-    void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
-
     // Answers the sheet or alert on screen with the action of that title.
     void answer(const std::string& title)
     {
@@ -198,6 +160,23 @@ protected:
         FAIL() << "no action " << title;
     }
 
+    // Picks the member in the picker that a typed "@" opens, as a finger does, back in the chat.
+    void pickMention(const std::string& userID)
+    {
+        advance(500);
+        auto* picker = dynamic_cast<GroupMemberListBoard_iPhone*>(stack->topBoard());
+        ASSERT_NE(picker, nullptr);
+        const auto& members = picker->groupMembers();
+        const auto member = std::find_if(members.begin(), members.end(),
+                                         [&](const auto& user) { return user->ID() == userID; });
+        ASSERT_NE(member, members.end()) << userID;
+        window->layoutIfNeeded();
+        ASSERT_TRUE(oskit::ui::UITestDriver::tap(
+            *picker->tableView()->cellForRowAtIndexPath({0, member - members.begin()})));
+        advance(500);
+        ASSERT_EQ(stack->topBoard(), chat.get());
+    }
+
     // The message ids of the rows, top to bottom ("tip" for a tip row).
     std::vector<std::string> rowIDs() const
     {
@@ -208,15 +187,6 @@ protected:
         return ids;
     }
 
-    // The screen as it shows now, also written to the test's output folder under the name.
-    std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
-    {
-        window->layoutIfNeeded();
-        return screen_pixels::drawScreen(name);
-    }
-
     oskit::VirtualClockScope clock{START_MICROS};
-    std::shared_ptr<oskit::ui::UIWindow> window;
-    std::shared_ptr<oskit::board::BoardStack> stack;
     std::shared_ptr<ChatDetailBoard_iPhone> chat;
 };

@@ -15,7 +15,6 @@
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeVideoViewController.h"
-#include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDraftStore.h"
 #include "ZULPro/view/message/chat/ChatUploadRelay.h"
@@ -126,16 +125,7 @@ TEST_F(ChatScreenSendingTest, GroupTextsCarryTheirMentionsAsPiecesOfTheWholeText
     ASSERT_TRUE(UITestDriver::typeText("hey "));
     ASSERT_TRUE(UITestDriver::typeText("@"));
     // The "@" opens the member picker; Bob is picked there.
-    advance(500);
-    auto* picker = dynamic_cast<GroupMemberListBoard_iPhone*>(stack->topBoard());
-    ASSERT_NE(picker, nullptr);
-    const auto& members = picker->groupMembers();
-    const auto bob = std::find_if(members.begin(), members.end(), [](const auto& user) { return user->ID() == kBob; });
-    ASSERT_NE(bob, members.end());
-    window->layoutIfNeeded();
-    ASSERT_TRUE(UITestDriver::tap(*picker->tableView()->cellForRowAtIndexPath({0, bob - members.begin()})));
-    advance(500);
-    ASSERT_EQ(stack->topBoard(), chat.get());
+    ASSERT_NO_FATAL_FAILURE(pickMention(kBob));
     EXPECT_EQ(field().text(), "hey @Bob Baker ");
     focus();
     ASSERT_TRUE(UITestDriver::typeText("look /:wx"));

@@ -19,7 +19,6 @@
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/utilites/XJUtil.h"
 #include "ZULPro/common/ArchiveManager.h"
-#include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/AttachChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/LocationChatCell_iPhone.h"
@@ -306,16 +305,7 @@ TEST_F(ChatScreenTwoAccountsTest, EachKindSentByOneIsShownDownloadedAndPlayedByT
     ASSERT_TRUE(UITestDriver::tap(field));
     ASSERT_TRUE(UITestDriver::typeText("lunch /:wx "));
     ASSERT_TRUE(UITestDriver::typeText("@"));
-    advance(500);
-    auto* picker = dynamic_cast<GroupMemberListBoard_iPhone*>(stack->topBoard());
-    ASSERT_NE(picker, nullptr);
-    const auto& members = picker->groupMembers();
-    const auto bob = std::find_if(members.begin(), members.end(), [](const auto& user) { return user->ID() == kBob; });
-    ASSERT_NE(bob, members.end());
-    window->layoutIfNeeded();
-    ASSERT_TRUE(UITestDriver::tap(*picker->tableView()->cellForRowAtIndexPath({0, bob - members.begin()})));
-    advance(500);
-    ASSERT_EQ(stack->topBoard(), chat.get());
+    ASSERT_NO_FATAL_FAILURE(pickMention(kBob));
     ASSERT_TRUE(UITestDriver::tap(field));
     ASSERT_TRUE(UITestDriver::typeText("at noon"));
     ASSERT_TRUE(UITestDriver::pressReturn());
