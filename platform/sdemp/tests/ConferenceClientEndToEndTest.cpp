@@ -269,9 +269,9 @@ TEST_F(ConferenceClientEndToEndTest, AClientWhoseConnectionBreaksRejoinsAndGetsW
         break;
       }
   });
-  // The loss is told at once on the worker, and as a left message to the application's poll.
-  ASSERT_TRUE(Pump([&] { return c.ToldAny(SDEMP_MSG_TYPE_LEFT); }));
-  EXPECT_TRUE(c.Told(SDEMP_MSG_TYPE_PEER_DISCONNECTED, 1));
+  // The loss is told on the worker, and as a left message to the application's poll; the poll may
+  // see the session's loss before the worker has told of the server's.
+  ASSERT_TRUE(Pump([&] { return c.ToldAny(SDEMP_MSG_TYPE_LEFT) && c.Told(SDEMP_MSG_TYPE_PEER_DISCONNECTED, 1); }));
   ChangeValue(*m_people[0], "/MeetingMgr/value", 21, 25);
   ASSERT_TRUE(Pump([&] { return m_people[1]->Values("/MeetingMgr/value").size() == 26; }));
   c.told.clear();
