@@ -16,9 +16,6 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJGroupMsg.h"
-#include "IMSDK/model/XJLoginInfo.h"
-#include "IMSDK/network/XJSignedInUser.h"
-#include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
@@ -27,6 +24,7 @@
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIScreen.h"
 #include "bench/support/BenchHome.h"
+#include "bench/zulpro_chat/DemoSignIn.h"
 
 namespace {
 
@@ -39,13 +37,7 @@ public:
     ChatHome()
     {
         oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-        if (!XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string())) std::abort();
-        auto info = std::make_shared<XJLoginInfo>();
-        info->setUserID("u1");
-        info->setSSID("S1");
-        info->setUserName("zhangsan");
-        LoginModel::sharedInstance()->setLoginInfo(info);
-        XJSignedInUser::setLoginInfo(info);
+        signInDemoUser();
         writeMedia();
         XJDataHelper::beginTransaction();
         for (int i = 0; i < kMessages; ++i) storeMessage(i);

@@ -13,10 +13,7 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJAttach.h"
-#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJNormalMsg.h"
-#include "IMSDK/network/XJSignedInUser.h"
-#include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/message/chat/cells/AVChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/AppChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/AttachChatCell_iPhone.h"
@@ -32,6 +29,7 @@
 #include "ZULPro/view/message/media/resources/MediaResources.h"
 #include "ZULPro/view/message/resources/MessageResources.h"
 #include "bench/support/BenchHome.h"
+#include "bench/zulpro_chat/DemoSignIn.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/MainQueue.h"
@@ -85,13 +83,7 @@ public:
         const auto bundle = oskit::AppFolders::home() / "Bundle";
         if (!MessageResources::writeInto(bundle) || !MediaResources::writeInto(bundle)) std::abort();
         oskit::AppFolders::setResourcesFolder(bundle);
-        if (!XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string())) std::abort();
-        auto info = std::make_shared<XJLoginInfo>();
-        info->setUserID("u1");
-        info->setSSID("S1");
-        info->setUserName("zhangsan");
-        LoginModel::sharedInstance()->setLoginInfo(info);
-        XJSignedInUser::setLoginInfo(info);
+        signInDemoUser();
         writeMedia();
         XJDataHelper::beginTransaction();
         for (int i = 0; i < kRows; ++i) store(i);
