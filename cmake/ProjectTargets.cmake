@@ -23,23 +23,30 @@ function(zul_library target)
   endif()
 endfunction()
 
-# zul_tests(<library target> [DEPS <more>...])
+# zul_tests(<library target> [SOURCE_PATHS] [DEPS <more>...])
 #   One GoogleTest executable from tests/*.cpp; every test case is its own CTest entry and so
 #   runs in a process of its own (libraries with process-wide state rely on that). Its main
 #   (zul_test_main, testing/home) gives each process a fresh home and working folder.
+#   SOURCE_PATHS compiles in ZUL_SOURCE_DIR and ZUL_TEST_DIR for tests that read files of the tree.
 function(zul_tests target)
   if(NOT ZUL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SOURCE_PATHS" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT test_sources)
     return()
   endif()
   add_executable(${target}_tests ${test_sources})
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} zul_test_main)
-  target_compile_definitions(${target}_tests PRIVATE
-    ZUL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZUL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  # Only where asked: a path in the flags makes every other clone of the tree miss the compiler cache.
+  if(ARG_SOURCE_PATHS)
+    target_compile_definitions(${target}_tests PRIVATE
+      ZUL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZUL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  endif()
+  # Each test case starts a process of its own: a position-dependent executable spares every start
+  # the relocation of its data, a third of the start of an AddressSanitizer test process.
+  target_link_options(${target}_tests PRIVATE -no-pie)
   # Each test's own bound; the thread sanitizer runs five to fifteen times slower.
   if(ZUL_SANITIZE STREQUAL "thread")
     set(test_timeout 1800)
