@@ -318,9 +318,13 @@ void CRtTransportThreadProxy::OnDisconnect(RtResult aReason, IRtTransport* aTrpt
 RtResult CRtTransportThreadProxy::Disconnect(RtResult aReason) {
   if (stoppedflag_.exchange(true)) return RT_OK;
   m_pSink = nullptr;
-  RT_LOG_DEBUG("CRtTransportThreadProxy::Disconnect, aReason=" << aReason << " trpt="
-                                                               << static_cast<const void*>(m_lowerTransport.Get())
-                                                               << " this=" << static_cast<const void*>(this));
+  {
+    // The network thread may be dropping the lower transport at this moment.
+    CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_mutex);
+    RT_LOG_DEBUG("CRtTransportThreadProxy::Disconnect, aReason=" << aReason << " trpt="
+                                                                 << static_cast<const void*>(m_lowerTransport.Get())
+                                                                 << " this=" << static_cast<const void*>(this));
+  }
   IRtEventQueue* queue = m_networkThread.load()->GetEventQueue();
   auto* event = new CRtEventDisconnect(this, aReason);
   if (!queue) {

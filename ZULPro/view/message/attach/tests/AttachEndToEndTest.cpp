@@ -65,13 +65,14 @@ TEST_F(AttachEndToEndTest, AFileBobLeftIsFetchedFromTheCompanysFileServerOpenedA
     push(board);
     ASSERT_TRUE(tapText("Download(700.00KB)"));
 
-    bool progressShown = false;
     ASSERT_TRUE(pumpUntil([&] {
         advance(1);
-        progressShown = progressShown || !board->downLoadBar()->isHidden();
         return board->downloadTitle() == "Click to view";
     }));
-    EXPECT_TRUE(progressShown);
+    // A fast download can show and hide the bar within one turn; the text it last showed stays.
+    EXPECT_TRUE(board->downLoadBar()->isHidden());
+    EXPECT_TRUE(board->downLoadBar()->status()->text().starts_with("Downloading...("))
+        << board->downLoadBar()->status()->text();
     const std::string copy = attach->getRealPath().value_or("");
     EXPECT_EQ(oskit::Md5::ofFile(copy).value_or(""), oskit::Md5::digest(bytes));
     drawScreen("e2e-downloaded");
