@@ -23,6 +23,34 @@ function(zul_library target)
   endif()
 endfunction()
 
+# zul_test_batches(<target> <sources> <out_var>)
+#   Test sources compile eight to a translation unit, which includes them by their path from the
+#   repository root: the headers they share (the test framework above all) are compiled once a
+#   batch, and a batch reads the same in every clone of the tree, so clones share the compiler
+#   cache. A batch file is rewritten only when its list changes.
+set(ZUL_TEST_BATCH_SIZE 8)
+function(zul_test_batches target sources out_var)
+  set(batches)
+  set(content "")
+  set(count 0)
+  list(LENGTH sources remaining)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR remaining "${remaining} - 1")
+    if(count EQUAL ZUL_TEST_BATCH_SIZE OR remaining EQUAL 0)
+      list(LENGTH batches index)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/test_batches/${target}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
+      list(APPEND batches ${batch})
+      set(content "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${out_var} ${batches} PARENT_SCOPE)
+endfunction()
+
 # zul_tests(<library target> [SOURCE_PATHS] [DEPS <more>...])
 #   One GoogleTest executable from tests/*.cpp; every test case is its own CTest entry and so
 #   runs in a process of its own (libraries with process-wide state rely on that). Its main
@@ -37,7 +65,11 @@ function(zul_tests target)
   if(NOT test_sources)
     return()
   endif()
-  add_executable(${target}_tests ${test_sources})
+  zul_test_batches(${target}_tests "${test_sources}" batches)
+  add_executable(${target}_tests ${batches})
+  # A batch includes its test files, so the compiler takes them for headers and warns of fixtures in
+  # their unnamed namespaces; each file is included by one batch only.
+  target_compile_options(${target}_tests PRIVATE -Wno-subobject-linkage)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} zul_test_main)
   # Only where asked: a path in the flags makes every other clone of the tree miss the compiler cache.
   if(ARG_SOURCE_PATHS)

@@ -20,7 +20,7 @@ using namespace commandtest;
 
 namespace {
 
-const RequestCase kRequests[] = {
+const RequestCase kCallRequests[] = {
     {"AV_SREQ with an empty body still names its content type",
      [] {
          auto p = std::make_shared<XJParamsAV_SREQ>();
@@ -89,7 +89,7 @@ TEST_P(CallRequestTest, WritesTheWireBody) {
     expectWritesItsBody(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, CallRequestTest, ::testing::ValuesIn(kRequests), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, CallRequestTest, ::testing::ValuesIn(kCallRequests), CaseName());
 
 std::string describe(const std::shared_ptr<XJAVCmd>& c) {
     if (!c) {
@@ -111,7 +111,7 @@ struct CallNoticeCase {
 
 void PrintTo(const CallNoticeCase& c, std::ostream* os) { *os << c.family; }
 
-const CallNoticeCase kNotices[] = {
+const CallNoticeCase kCallNotices[] = {
     {"NTE_AV_SREQ", "VideoReq G1 s1 U1 Ann 4 17656\nsubject:call\ncontent-length:3\n\nm;p\n", 0,
      [](auto r) { return parse<XJResponseNTE_AV_SREQ>(r)->AVCmd(); },
      "name=VideoReq guid=G1 ssid=s1 send=u1 sendName=Ann platform=4 oper=17656 ret=0 subject=call reason=- ext=- "
@@ -149,7 +149,7 @@ TEST_P(CallNoticeTest, ReadsTheCommand) {
     EXPECT_EQ(describe(c.read(receive(c.body, 0, c.status))), c.fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, CallNoticeTest, ::testing::ValuesIn(kNotices), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, CallNoticeTest, ::testing::ValuesIn(kCallNotices), CaseName());
 
 TEST(CallReplyTest, RepliesNameTheCommand) {
     auto sreq = parse<XJResponseAV_SREQ>(receive("VideoReq G1 d1\n\n", 607));

@@ -18,7 +18,7 @@ using namespace commandtest;
 
 namespace {
 
-const RequestCase kRequests[] = {
+const RequestCase kFileRequests[] = {
     {"FUP of an empty file",
      [] {
          auto p = std::make_shared<XJParamsFUP>();
@@ -91,7 +91,7 @@ TEST_P(FileRequestTest, WritesTheWireBody) {
     expectWritesItsBody(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FileRequestTest, ::testing::ValuesIn(kRequests), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, FileRequestTest, ::testing::ValuesIn(kFileRequests), CaseName());
 
 TEST(FileParamsTest, BlockIsAvailableOnlyWithData) {
     XJParamsFDD params;

@@ -33,7 +33,7 @@ using namespace commandtest;
 
 namespace {
 
-const RequestCase kRequests[] = {
+const RequestCase kFriendRequests[] = {
     {"GUL",
      [] {
          auto p = std::make_shared<XJParamsGUL>();
@@ -137,9 +137,9 @@ TEST_P(FriendRequestTest, WritesTheWireBody) {
     expectWritesItsBody(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FriendRequestTest, ::testing::ValuesIn(kRequests), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, FriendRequestTest, ::testing::ValuesIn(kFriendRequests), CaseName());
 
-const ReplyCase kReplies[] = {
+const ReplyCase kFriendReplies[] = {
     {"AUR", "U1;;U2;\nnoexistid:x\ngroupid:F1\n\n", 0,
      [](auto r) {
          auto p = parse<XJResponseAUR>(r);
@@ -206,7 +206,7 @@ TEST_P(FriendReplyTest, ReadsTheFields) {
     expectReadsItsFields(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FriendReplyTest, ::testing::ValuesIn(kReplies), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, FriendReplyTest, ::testing::ValuesIn(kFriendReplies), CaseName());
 
 std::string friendList(const std::shared_ptr<XJResponse>& reply) {
     auto list = parse<XJResponseGUL>(reply);
@@ -244,7 +244,7 @@ TEST(FriendListTest, DefaultGroupHeadsTheList) {
         << "a cut document is no list";
 }
 
-const NoticeCase kNotices[] = {
+const NoticeCase kFriendNotices[] = {
     {"AUI", "AUI U1;U2 Ann;Bob\ngroupID:F1\n\n",
      [](auto r) {
          auto p = parse<XJResponseNTE_FAUI>(r);
@@ -329,7 +329,7 @@ TEST_P(FriendNoticeTest, ReadsTheNotice) {
     EXPECT_EQ(c.read(envelope->resData()), c.fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(SubTypes, FriendNoticeTest, ::testing::ValuesIn(kNotices), CaseName());
+INSTANTIATE_TEST_SUITE_P(SubTypes, FriendNoticeTest, ::testing::ValuesIn(kFriendNotices), CaseName());
 
 TEST(FriendEnvelopeTest, FailedNoticeHasNoSubType) {
     auto envelope = XJResponseNTF::initWithResponse(receive("NIVU I-1\n\n", 819, 1));

@@ -39,7 +39,7 @@ std::shared_ptr<XJUser> user(const std::string& id, const std::string& name, con
     return u;
 }
 
-const RequestCase kRequests[] = {
+const RequestCase kGroupRequests[] = {
     {"GLT", [] { return XJRequest::make<XJRequestGLT>(); }, 400, "\n\n"},
     {"GCT of a discussion",
      [] {
@@ -200,7 +200,7 @@ TEST_P(GroupRequestTest, WritesTheWireBody) {
     expectWritesItsBody(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, GroupRequestTest, ::testing::ValuesIn(kRequests), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, GroupRequestTest, ::testing::ValuesIn(kGroupRequests), CaseName());
 
 std::string group(const std::shared_ptr<XJGroup>& g) {
     if (!g) {
@@ -223,7 +223,7 @@ std::string flags(const std::optional<std::map<std::string, int64_t>>& map) {
     return text;
 }
 
-const ReplyCase kReplies[] = {
+const ReplyCase kGroupReplies[] = {
     {"GCT", "2 Talk AB12 d1\n\n", 0, [](auto r) { return group(parse<XJResponseGCT>(r)->group()); },
      "id=ab12 name=Talk type=2 users=0 index=0 date=d1 members=0 desc=- pic=- note=- tag=- flag=0 owner=- ssid=- "
      "ownerName=- ace=0 "},
@@ -353,7 +353,7 @@ TEST_P(GroupReplyTest, ReadsTheFields) {
     expectReadsItsFields(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, GroupReplyTest, ::testing::ValuesIn(kReplies), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, GroupReplyTest, ::testing::ValuesIn(kGroupReplies), CaseName());
 
 std::string groupList(const std::shared_ptr<XJResponse>& reply) {
     auto list = parse<XJResponseGLT>(reply)->groupList();

@@ -20,30 +20,30 @@ using namespace commandtest;
 
 namespace {
 
-std::string group(const std::shared_ptr<XJGroup>& g) {
+std::string noticedGroup(const std::shared_ptr<XJGroup>& g) {
     return F("id", g->ID()) + F("name", g->name()) + F("date", g->createDate()) + F("owner", g->ownerID()) +
            F("ssid", g->ssid()) + F("ownerName", g->ownerName()) + F("users", g->userCount()) +
            F("members", g->memberCount()) + F("type", g->type()) + F("desc", g->desc()) + F("pic", g->pic()) +
            F("note", g->note()) + F("flag", g->flag());
 }
 
-const NoticeCase kNotices[] = {
+const NoticeCase kGroupNotices[] = {
     {"EGC", "EGC G1 Team d1 U9 S9 Zed x 500 20\ntype:1\ndesc:D\npic:p\nnote:n\nflag:3\n\n",
-     [](auto r) { return group(parse<XJResponseNTE_GEGC>(r)->group()); },
+     [](auto r) { return noticedGroup(parse<XJResponseNTE_GEGC>(r)->group()); },
      "id=g1 name=Team date=d1 owner=u9 ssid=S9 ownerName=Zed users=500 members=20 type=1 desc=D pic=p note=n flag=3 "},
     {"EGC with seven params", "EGC G1 Team d1 U9 S9 Zed\n\n",
-     [](auto r) { return group(parse<XJResponseNTE_GEGC>(r)->group()); },
+     [](auto r) { return noticedGroup(parse<XJResponseNTE_GEGC>(r)->group()); },
      "id=g1 name=Team date=d1 owner=u9 ssid=S9 ownerName=Zed users=0 members=0 type=0 desc=- pic=- note=- flag=0 "},
     {"NUA reads like EGC", "NUA G1 Team d1 U9 S9 Zed x 500 20\ntype:2\n\n",
-     [](auto r) { return group(parse<XJResponseNTE_GNUA>(r)->group()); },
+     [](auto r) { return noticedGroup(parse<XJResponseNTE_GNUA>(r)->group()); },
      "id=g1 name=Team date=d1 owner=u9 ssid=S9 ownerName=Zed users=500 members=20 type=2 desc=- pic=- note=- flag=0 "},
     {"EGT ignores props", "EGT G1 Team U2 S2 Bob\ndesc:D\n\n",
-     [](auto r) { return group(parse<XJResponseNTE_GEGT>(r)->group()); },
+     [](auto r) { return noticedGroup(parse<XJResponseNTE_GEGT>(r)->group()); },
      "id=g1 name=Team date=- owner=u2 ssid=S2 ownerName=Bob users=0 members=0 type=0 desc=- pic=- note=- flag=0 "},
     {"EGM", "EGM G1 Team d2\ntype:1\ndesc:D\nflag:1\nstatus:1\n\n",
      [](auto r) {
          auto p = parse<XJResponseNTE_GEGM>(r);
-         return group(p->group()) + F("opera", p->operaDate()) + F("status", p->status());
+         return noticedGroup(p->group()) + F("opera", p->operaDate()) + F("status", p->status());
      },
      "id=g1 name=Team date=- owner=- ssid=- ownerName=- users=0 members=0 type=1 desc=D pic=- note=- flag=1 opera=d2 "
      "status=1 "},
@@ -109,7 +109,7 @@ TEST_P(GroupNoticeTest, ReadsTheNotice) {
     EXPECT_EQ(c.read(envelope->resData()), c.fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(SubTypes, GroupNoticeTest, ::testing::ValuesIn(kNotices), CaseName());
+INSTANTIATE_TEST_SUITE_P(SubTypes, GroupNoticeTest, ::testing::ValuesIn(kGroupNotices), CaseName());
 
 TEST(GroupEnvelopeTest, ReadsSubTypeAndGroup) {
     auto envelope = XJResponseNTG::initWithResponse(receive("EGC G1 Team%20A\n\n", 803));

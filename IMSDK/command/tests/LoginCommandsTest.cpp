@@ -37,7 +37,7 @@ std::shared_ptr<XJParamsLGN> loginParams() {
     return params;
 }
 
-const RequestCase kRequests[] = {
+const RequestCase kLoginRequests[] = {
     {"LGN without device settings",
      [] { return XJRequest::make<XJRequestLGN>(loginParams()); }, 8,
      "u1 corp 4 ENC 2 4096  10\nmacaddr:\nidevpush:0\nsmscode:\nsmslogincode:\n\n"},
@@ -127,9 +127,9 @@ TEST_P(LoginRequestTest, WritesTheWireBody) {
     expectWritesItsBody(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, LoginRequestTest, ::testing::ValuesIn(kRequests), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, LoginRequestTest, ::testing::ValuesIn(kLoginRequests), CaseName());
 
-const ReplyCase kReplies[] = {
+const ReplyCase kLoginReplies[] = {
     {"LGSC", "corp 13800 CODE\n\n", 0,
      [](auto r) {
          auto p = parse<XJResponseLGSC>(r);
@@ -171,7 +171,7 @@ TEST_P(LoginReplyTest, ReadsTheFields) {
     expectReadsItsFields(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, LoginReplyTest, ::testing::ValuesIn(kReplies), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, LoginReplyTest, ::testing::ValuesIn(kLoginReplies), CaseName());
 
 TEST(LoginParamsTest, AvailabilityNamesTheRequiredValues) {
     auto params = loginParams();

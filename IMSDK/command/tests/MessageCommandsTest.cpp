@@ -30,7 +30,7 @@ using namespace commandtest;
 
 namespace {
 
-const RequestCase kRequests[] = {
+const RequestCase kMessageRequests[] = {
     {"MSG",
      [] {
          auto p = std::make_shared<XJParamsMSG>();
@@ -166,7 +166,7 @@ TEST_P(MessageRequestTest, WritesTheWireBody) {
     expectWritesItsBody(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, MessageRequestTest, ::testing::ValuesIn(kRequests), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, MessageRequestTest, ::testing::ValuesIn(kMessageRequests), CaseName());
 
 TEST(MessageRequestKeepTest, MessageRequestsKeepTheirParameters) {
     auto msg = std::make_shared<XJParamsMSG>();
@@ -201,7 +201,7 @@ std::string groupMsgNte(const std::shared_ptr<XJResponse>& r) {
            F("path", n->dataPath()) + F("ack", n->ack()) + F("ackParam", n->ackParam()) + F("read", n->isReaded());
 }
 
-const ReplyCase kReplies[] = {
+const ReplyCase kMessageReplies[] = {
     {"MSG", "M1 2026-12-14%2008:00\n\n", 0,
      [](auto r) {
          auto p = parse<XJResponseMSG>(r);
@@ -315,6 +315,6 @@ TEST_P(MessageReplyTest, ReadsTheFields) {
     expectReadsItsFields(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, MessageReplyTest, ::testing::ValuesIn(kReplies), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, MessageReplyTest, ::testing::ValuesIn(kMessageReplies), CaseName());
 
 }  // namespace

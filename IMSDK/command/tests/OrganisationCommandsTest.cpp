@@ -28,7 +28,7 @@ using namespace commandtest;
 
 namespace {
 
-const RequestCase kRequests[] = {
+const RequestCase kOrganisationRequests[] = {
     {"GAO with units",
      [] {
          auto p = std::make_shared<XJParamsGAO>();
@@ -119,7 +119,7 @@ TEST_P(OrganisationRequestTest, WritesTheWireBody) {
     expectWritesItsBody(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, OrganisationRequestTest, ::testing::ValuesIn(kRequests), CaseName());
+INSTANTIATE_TEST_SUITE_P(Families, OrganisationRequestTest, ::testing::ValuesIn(kOrganisationRequests), CaseName());
 
 std::string users(const std::optional<std::vector<std::shared_ptr<XJUser>>>& list) {
     if (!list) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/filetransfer/XIFileDldListener.h"
 #include "IMSDK/filetransfer/XIFileULDListener.h"
@@ -31,6 +32,15 @@
 #include "servers/files/FileServer.h"
 
 namespace transfertest {
+
+// The file server's command codes.
+inline constexpr int16_t FCANCEL = XJCmdCode::CMD_FCANCEL();
+inline constexpr int16_t FDATA = XJCmdCode::CMD_FDATA();
+inline constexpr int16_t FGET = XJCmdCode::CMD_FGET();
+inline constexpr int16_t FINFO = XJCmdCode::CMD_FINFO();
+inline constexpr int16_t FOK = XJCmdCode::CMD_FOK();
+inline constexpr int16_t FSTART = XJCmdCode::CMD_FSTART();
+inline constexpr int16_t FUPLOAD = XJCmdCode::CMD_FUPLOAD();
 
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

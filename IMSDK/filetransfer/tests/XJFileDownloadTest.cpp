@@ -16,13 +16,6 @@ using namespace transfertest;
 using testkit::MessagingFrame;
 using testkit::MessagingServer;
 
-constexpr int16_t FDATA = XJCmdCode::CMD_FDATA();
-constexpr int16_t FGET = XJCmdCode::CMD_FGET();
-constexpr int16_t FSTART = XJCmdCode::CMD_FSTART();
-constexpr int16_t FOK = XJCmdCode::CMD_FOK();
-constexpr int16_t FCANCEL = XJCmdCode::CMD_FCANCEL();
-constexpr int16_t FINFO = XJCmdCode::CMD_FINFO();
-
 std::string md5Of(const std::string& bytes) {
     return oskit::HexText::lowercase(oskit::Md5::digest(bytes));
 }

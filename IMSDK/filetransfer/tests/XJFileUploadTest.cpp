@@ -15,12 +15,6 @@ using namespace transfertest;
 using testkit::MessagingFrame;
 using testkit::MessagingServer;
 
-constexpr int16_t FUPLOAD = XJCmdCode::CMD_FUPLOAD();
-constexpr int16_t FDATA = XJCmdCode::CMD_FDATA();
-constexpr int16_t FSTART = XJCmdCode::CMD_FSTART();
-constexpr int16_t FOK = XJCmdCode::CMD_FOK();
-constexpr int16_t FCANCEL = XJCmdCode::CMD_FCANCEL();
-
 // Sends the stored message by id; the upload calls it on the main queue.
 class SendRecorder : public XIAttachMessenger {
 public:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LoopbackPeer.h"
+#include "MessageBlockText.h"
 #include "platform/network/RtAcceptorConnectorInterface.h"
 #include "platform/network/RtConnRlbTcpPdu.h"
 #include "platform/network/RtConnRlbTcpPduData.h"
@@ -21,12 +22,6 @@ inline std::string Bytes(const CRtConnRlbTcpPduBase& aPdu) {
   std::string bytes = encoded->FlattenChained();
   encoded->DestroyChained();
   return bytes;
-}
-
-inline CRtMessageBlock* NewChain(const std::string& aText) {
-  CRtMessageBlock block(static_cast<uint32_t>(aText.size()), aText.data(), CRtMessageBlock::DONT_DELETE,
-                        static_cast<uint32_t>(aText.size()));
-  return block.DuplicateChained();
 }
 
 inline std::string DataBytes(uint8_t aType, uint16_t aAck, const std::string& aPayload) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LogTestSupport.h"
+#include "MessageBlockText.h"
 #include "platform/network/RtConnRlbTcpPduData.h"
 #include "platform/network/RtMessageBlock.h"
 
@@ -19,12 +20,6 @@ std::string Hex(const CRtMessageBlock* aChain) {
     text += kDigits[byte & 15];
   }
   return text;
-}
-
-CRtMessageBlock* Chain(const std::string& aText) {
-  CRtMessageBlock block(static_cast<uint32_t>(aText.size()), aText.data(), CRtMessageBlock::DONT_DELETE,
-                        static_cast<uint32_t>(aText.size()));
-  return block.DuplicateChained();
 }
 
 // Consumes the type byte as the parser does, then decodes the rest into aPdu.
@@ -57,7 +52,7 @@ TEST(RtConnRlbTcpPduTest, WorkedExamplesEncodeToTheirBytes) {
   Owned disconnect(CRtConnRlbTcpPduDisconn().EncodeToBlock());
   EXPECT_EQ("43", Hex(disconnect.chain));
 
-  CRtConnRlbTcpPduData data('G', Chain("abc"), 3);
+  CRtConnRlbTcpPduData data('G', NewChain("abc"), 3);
   data.m_wAck = 5;
   Owned encoded(data.EncodeToBlock());
   EXPECT_EQ("47 05 00 03 00 00 00 61 62 63", Hex(encoded.chain));
@@ -101,7 +96,7 @@ TEST(RtConnRlbTcpPduTest, DataHeadersByTypeAndTheHeaderTable) {
     uint32_t header;
   } cases[] = {{'E', 5}, {'F', 7}, {'G', 7}};
   for (const Case& c : cases) {
-    CRtConnRlbTcpPduData data(c.type, Chain("xy"), 2);
+    CRtConnRlbTcpPduData data(c.type, NewChain("xy"), 2);
     data.m_wAck = 65535;
     Owned encoded(data.EncodeToBlock());
     EXPECT_EQ(c.header + 2, encoded.chain->GetChainedLength()) << c.type;

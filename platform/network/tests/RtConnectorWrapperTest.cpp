@@ -73,10 +73,6 @@ class RtConnectorWrapperTest : public testing::Test {
   ConnectRecorder m_sink;
 };
 
-uint16_t ClosedPort() {
-  LoopbackPeer probe;
-  return probe.Listen();  // closed again when the probe goes
-}
 }  // namespace
 
 TEST_F(RtConnectorWrapperTest, ConnectsToAListeningPeerAndHandsOverTheTransport) {
@@ -96,7 +92,8 @@ TEST_F(RtConnectorWrapperTest, ConnectsToAListeningPeerAndHandsOverTheTransport)
 }
 
 TEST_F(RtConnectorWrapperTest, RefusedConnectIsReportedAsAFailure) {
-  EXPECT_FALSE(Connect(CRtInetAddr("127.0.0.1", ClosedPort())));
+  const ClosedPort closed;
+  EXPECT_FALSE(Connect(CRtInetAddr("127.0.0.1", closed.Port())));
   ASSERT_TRUE(m_sink.WaitForResult());
   EXPECT_EQ(RT_ERROR_NETWORK_SOCKET_ERROR, m_sink.m_reason);
   EXPECT_EQ(nullptr, m_sink.m_transport);
@@ -106,7 +103,8 @@ TEST_F(RtConnectorWrapperTest, ImmediateFailureArrivesAfterTheCallReturned) {
   LoopbackPeer busy;
   uint16_t port = busy.Listen();
   CRtInetAddr local("127.0.0.1", port);  // the bind fails: another socket listens there
-  EXPECT_FALSE(Connect(CRtInetAddr("127.0.0.1", ClosedPort()), nullptr, &local));
+  const ClosedPort closed;
+  EXPECT_FALSE(Connect(CRtInetAddr("127.0.0.1", closed.Port()), nullptr, &local));
   ASSERT_TRUE(m_sink.WaitForResult());
   EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_ERROR, m_sink.m_reason);
 }
@@ -129,9 +127,10 @@ TEST_F(RtConnectorWrapperTest, UnknownHostNameIsReportedAsNotResolved) {
 TEST_F(RtConnectorWrapperTest, SecondConnectWhileOneIsUnderWayChangesNothing) {
   LoopbackPeer server;
   uint16_t port = server.Listen();
+  const ClosedPort closed;
   RunOn(m_network, [&] {
     m_connector->AsycConnect(&m_sink, CRtInetAddr("127.0.0.1", port));
-    m_connector->AsycConnect(&m_sink, CRtInetAddr("127.0.0.1", ClosedPort()));
+    m_connector->AsycConnect(&m_sink, CRtInetAddr("127.0.0.1", closed.Port()));
   });
   ASSERT_TRUE(m_sink.WaitForResult());
   EXPECT_EQ(RT_OK, m_sink.m_reason);

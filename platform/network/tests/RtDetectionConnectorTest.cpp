@@ -27,11 +27,6 @@ class ResultRecorder : public IRtAcceptorConnectorSink {
   IRtTransport* m_transport = nullptr;
 };
 
-uint16_t ClosedPort() {
-  LoopbackPeer probe;
-  return probe.Listen();
-}
-
 class RtDetectionConnectorTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -66,8 +61,9 @@ class RtDetectionConnectorTest : public testing::Test {
 }  // namespace
 
 TEST_F(RtDetectionConnectorTest, RefusedTargetDoesNotWinAgainstOneThatConnects) {
+  const ClosedPort closed;
   RunOn(m_user, [&] {
-    EXPECT_EQ(RT_OK, m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", ClosedPort())));
+    EXPECT_EQ(RT_OK, m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", closed.Port())));
     EXPECT_EQ(RT_OK, m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", m_port)));
     m_detection->StartDetectionConnect(&m_sink, nullptr, 0);
   });
@@ -82,9 +78,10 @@ TEST_F(RtDetectionConnectorTest, RefusedTargetDoesNotWinAgainstOneThatConnects) 
 }
 
 TEST_F(RtDetectionConnectorTest, EveryTargetFailingGivesOneResult) {
+  const ClosedPort first, second;
   RunOn(m_user, [&] {
-    m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", ClosedPort()));
-    m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", ClosedPort()));
+    m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", first.Port()));
+    m_detection->AddConnection(RT_CONNECTION_TYPE_TCP, CRtInetAddr("127.0.0.1", second.Port()));
     m_detection->StartDetectionConnect(&m_sink, nullptr, 0);
   });
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return !m_sink.m_reasons.empty(); }));

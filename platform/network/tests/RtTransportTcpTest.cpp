@@ -7,6 +7,7 @@
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
+#include "MessageBlockText.h"
 #include "RuntimeThreads.h"
 #include "platform/network/RtAcceptorTcp.h"
 #include "platform/network/RtBindThreadInfo.h"
@@ -20,12 +21,6 @@ std::string Pattern(size_t aLength) {
   std::string bytes(aLength, '\0');
   for (size_t i = 0; i < aLength; ++i) bytes[i] = static_cast<char>(i % 251);
   return bytes;
-}
-
-CRtMessageBlock* Chain(const std::string& aText) {
-  CRtMessageBlock block(static_cast<uint32_t>(aText.size()), aText.data(), CRtMessageBlock::DONT_DELETE,
-                        static_cast<uint32_t>(aText.size()));
-  return block.DuplicateChained();
 }
 
 // Keeps every accepted transport, opened with the data sink; everything runs on the network thread.
@@ -167,7 +162,7 @@ TEST_F(RtTransportTcpTest, BlockedWriteLeavesExactlyTheRestAndEachPartialAnswerG
   ASSERT_NE(nullptr, transport);
   const std::string payload = Pattern(16 * 1024 * 1024);
   RunOn(m_network, [&] {
-    m_recorder.m_pPending = Chain(payload);
+    m_recorder.m_pPending = NewChain(payload);
     m_recorder.ResendPending(transport);
     ASSERT_EQ(1, m_recorder.m_partials);
     uint32_t rest = m_recorder.m_pPending->GetChainedLength();
@@ -195,7 +190,7 @@ TEST_F(RtTransportTcpTest, LongChainGoesOutInSeveralVectoredWritesOfOneCall) {
     for (int i = 0; i < 1500; ++i) {
       std::string piece = std::to_string(10000 + i);
       expected += piece;
-      CRtMessageBlock* block = Chain(piece);
+      CRtMessageBlock* block = NewChain(piece);
       if (chain) {
         chain->Append(block);
       } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "MessageBlockText.h"
 #include "RuntimeThreads.h"
 #include "platform/network/RtBindThreadInfo.h"
 #include "platform/network/RtMessageBlock.h"
@@ -49,7 +50,7 @@ class FakeLowerTransport : public IRtTransport, public CRtReferenceControlT<CRtM
   std::atomic<pthread_t> m_disconnectThread{};
 };
 
-class RecordingSink : public IRtTransportSink {
+class ProxyUserSink : public IRtTransportSink {
  public:
   void OnReceive(CRtMessageBlock& aData, IRtTransport*) override {
     m_received += aData.FlattenChained();
@@ -63,12 +64,6 @@ class RecordingSink : public IRtTransportSink {
   int m_sends = 0;
   RtResult m_disconnectReason = -1;
 };
-
-CRtMessageBlock* Chain(const std::string& text) {
-  CRtMessageBlock block(static_cast<uint32_t>(text.size()), text.data(), CRtMessageBlock::DONT_DELETE,
-                        static_cast<uint32_t>(text.size()));
-  return block.DuplicateChained();
-}
 
 class RtTransportThreadProxyTest : public testing::Test {
  protected:
@@ -104,7 +99,7 @@ class RtTransportThreadProxyTest : public testing::Test {
   CRtThread* m_network = nullptr;
   CRtThread* m_user = nullptr;
   FakeLowerTransport* m_lower = nullptr;
-  RecordingSink m_sink;
+  ProxyUserSink m_sink;
 };
 }  // namespace
 
@@ -114,7 +109,7 @@ TEST_F(RtTransportThreadProxyTest, SendsFromTheUserThreadQueueOnTheNetworkThread
   RtResult first = -1;
   RtResult second = -1;
   RunOn(m_user, [&] {
-    CRtMessageBlock* data = Chain("hello");
+    CRtMessageBlock* data = NewChain("hello");
     first = proxy->SendData(*data, true, true);
   });
   RunOn(m_network, [] {});  // the send ran there; the lower transport took 3 bytes
@@ -209,8 +204,8 @@ TEST_F(RtTransportThreadProxyTest, LastReleaseOnTheUserThreadDeletesOnTheNetwork
   CRtTransportThreadProxy* proxy = MakeProxy(0);
   m_lower->m_room = 1;
   RunOn(m_user, [&] {
-    proxy->SendData(*Chain("abc"), true, true);
-    CRtMessageBlock* second = Chain("def");
+    proxy->SendData(*NewChain("abc"), true, true);
+    CRtMessageBlock* second = NewChain("def");
     // Queued behind the first, or refused when the first already waits in the buffer.
     if (proxy->SendData(*second, true, true) != RT_OK) second->DestroyChained();
   });

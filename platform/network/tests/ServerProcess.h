@@ -20,33 +20,6 @@ inline uint16_t FreePort() {
   return probe.Listen();
 }
 
-// A loopback port held bound but not listening for the object's life: connects to it are refused,
-// and no other process can start listening there meanwhile (as it could on a port found free).
-class ClosedPort {
- public:
-  ClosedPort() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      m_port = ntohs(address.sin_port);
-    }
-  }
-  ~ClosedPort() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  ClosedPort(const ClosedPort&) = delete;
-  ClosedPort& operator=(const ClosedPort&) = delete;
-
-  uint16_t Port() const { return m_port; }
-
- private:
-  int m_fd;
-  uint16_t m_port = 0;
-};
-
 // A server program from Debian on loopback, started for one test and stopped at its end.
 class ServerProcess {
  public:

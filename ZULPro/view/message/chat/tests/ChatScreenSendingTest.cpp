@@ -39,8 +39,6 @@ namespace {
 using oskit::ui::UITestDriver;
 using sessiontest::pumpUntil;
 
-constexpr const char* kGroup = "g200";
-
 class ChatScreenSendingTest : public CompanyChatFixture {
 protected:
     // The frames of that command the server received, waited for until there are `count`.

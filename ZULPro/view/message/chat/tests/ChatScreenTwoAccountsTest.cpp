@@ -47,7 +47,6 @@ namespace {
 
 using oskit::ui::UITestDriver;
 
-constexpr const char* kGroup = "g200";
 constexpr const char* kServerVariable = "ZUL_CHAT_PEER_SERVER";  // "host port domain" of the company, for bob
 constexpr const char* kAlice = "10001";
 constexpr const char* kBob = "10002";

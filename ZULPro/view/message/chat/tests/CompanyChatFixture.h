@@ -15,6 +15,9 @@
 #include "oskit/net/Reachability.h"
 #include "servers/LoopbackCompany.h"
 
+// The team group of the loopback company's directory.
+inline constexpr const char* kGroup = "g200";
+
 // The chat screen of an account signed in to a company over real sockets.
 class SignedInChatFixture : public ChatScreenFixture {
 protected:

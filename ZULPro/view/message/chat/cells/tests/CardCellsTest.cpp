@@ -6,15 +6,13 @@
 #include "ZULPro/view/message/chat/cells/ExtAppChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/LocationChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/tests/CellKindFixture.h"
+#include "ZULPro/view/message/chat/model/tests/ItemKinds.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UITestDriver.h"
 
 using namespace oskit::ui;
 
 namespace {
-constexpr auto LOCATION = XJAttach::TYPE_LOCATION();
-constexpr auto APP = XJAttach::TYPE_APP();
-constexpr auto CUSTOM = XJAttach::TYPE_CUSTOM();
 }  // namespace
 
 class CardCells : public CellKindFixture {

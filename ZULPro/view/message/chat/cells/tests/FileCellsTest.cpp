@@ -9,15 +9,13 @@
 #include "ZULPro/view/message/chat/cells/VideoChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/VideoPreviewCache.h"
 #include "ZULPro/view/message/chat/cells/tests/CellKindFixture.h"
+#include "ZULPro/view/message/chat/model/tests/ItemKinds.h"
 #include "oskit/ui/UIMenuController.h"
 #include "oskit/ui/UITestDriver.h"
 
 using namespace oskit::ui;
 
 namespace {
-constexpr auto PICTURE = XJAttach::TYPE_SCREENSHOT();
-constexpr auto VIDEO = XJAttach::TYPE_VIDEO();
-constexpr auto FILE_ITEM = XJAttach::TYPE_FILE();
 
 }  // namespace
 

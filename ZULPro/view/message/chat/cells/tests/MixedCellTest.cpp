@@ -5,15 +5,12 @@
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/MessageCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/tests/CellKindFixture.h"
+#include "ZULPro/view/message/chat/model/tests/ItemKinds.h"
 #include "oskit/ui/UITestDriver.h"
 
 using namespace oskit::ui;
 
 namespace {
-constexpr auto TEXT = XJAttach::TYPE_TEXT();
-constexpr auto AT = XJAttach::TYPE_AT();
-constexpr auto PICTURE = XJAttach::TYPE_SCREENSHOT();
-constexpr auto REPLY = XJAttach::TYPE_REPLY();
 
 std::vector<std::shared_ptr<UIView>> rowViews(const UITableViewCell& cell)
 {

@@ -12,16 +12,13 @@
 #include "ZULPro/view/message/chat/cells/TextChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/VideoChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/tests/CellKindFixture.h"
+#include "ZULPro/view/message/chat/model/tests/ItemKinds.h"
 #include "ZULPro/view/message/resources/ChatCellPictures.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIPasteboard.h"
 #include "oskit/ui/UITestDriver.h"
 
 using namespace oskit::ui;
-
-namespace {
-constexpr auto TEXT = XJAttach::TYPE_TEXT();
-}
 
 class TextCells : public CellKindFixture {};
 

@@ -8,6 +8,7 @@
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
 #include "ZULPro/view/message/chat/model/tests/ChatModelFixture.h"
+#include "ZULPro/view/message/chat/model/tests/ItemKinds.h"
 #include "IMSDK/filetransfer/tests/TransferTestSupport.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UIFont.h"
@@ -17,8 +18,6 @@ using oskit::ui::CGRectMake;
 using Kind = ChatCellFrame::Piece::Kind;
 
 namespace {
-
-constexpr auto TEXT = XJAttach::TYPE_TEXT();
 
 void expectRect(const CGRect& actual, const CGRect& expected)
 {

@@ -2,14 +2,12 @@
 
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/chat/model/tests/ChatModelFixture.h"
+#include "ZULPro/view/message/chat/model/tests/ItemKinds.h"
 #include "ZULPro/common/ZODUtility.h"
 
 namespace {
 
 using Items = std::vector<ChatModelFixture::Item>;
-
-constexpr auto TEXT = XJAttach::TYPE_TEXT();
-constexpr auto AT = XJAttach::TYPE_AT();
 
 struct Case {
     const char* what;
