@@ -1,6 +1,7 @@
 #include "IMSDK/filetransfer/XJFileDLManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "IMSDK/filetransfer/XJFileDownload.h"
 #include "IMSDK/filetransfer/XJTransferStopFlag.h"
@@ -28,7 +29,13 @@ XJFileDLManager& XJFileDLManager::getInstance() {
     // Never destroyed: a transfer still running at exit holds the queue, and the queue's last
     // owner must not be one of its own workers, which cannot join themselves.
     static const auto* const instance = new std::shared_ptr<XJFileDLManager>(new XJFileDLManager());
+    static const bool stopsAtExit = std::atexit(&XJFileDLManager::stopAtExit) == 0;
+    (void)stopsAtExit;
     return **instance;
+}
+
+void XJFileDLManager::stopAtExit() {
+    getInstance().stopAllAndWait(EXIT_WAIT);
 }
 
 XJFileDLManager::XJFileDLManager() : stops_(std::make_shared<std::atomic<uint64_t>>(0)) {}
@@ -175,6 +182,16 @@ void XJFileDLManager::stopAll() {
         }
     }
     for (const auto& download : running) download->stopDownload();
+}
+
+bool XJFileDLManager::stopAllAndWait(std::chrono::milliseconds bound) {
+    stopAll();
+    oskit::OperationQueue* queue;
+    {
+        std::lock_guard guard(lock_);
+        queue = queue_.get();
+    }
+    return !queue || queue->waitUntilAllOperationsAreFinished(bound);
 }
 
 std::vector<std::shared_ptr<XJAttach>> XJFileDLManager::attachList() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@ class XJFileDLManager : public XIFileDldListener,
                         public std::enable_shared_from_this<XJFileDLManager> {
 public:
     static constexpr int MAX_CONCURRENT_DOWNLOADS = 3;
+    // How long the process's exit waits for stopped downloads to end.
+    static constexpr std::chrono::seconds EXIT_WAIT{3};
 
     static std::string TAG() { return "XJFileDLManager"; }
     static XJFileDLManager& getInstance();
@@ -43,6 +46,10 @@ public:
     // Stops every download asked for so far and forgets them; holds for those even when new
     // downloads are asked for right after.
     void stopAll();
+    // Stops every download as stopAll does and waits up to the bound for their workers to end;
+    // answers whether they all did. It runs at exit, before the exit handlers registered earlier
+    // (the crypto library's clean-up among them) free what a worker still uses.
+    bool stopAllAndWait(std::chrono::milliseconds bound);
     bool checkFlag() const override { return isStop_; }
 
     void onDownloading_andPercent(const std::shared_ptr<XJAttach>& attach, double percent) override;
@@ -63,6 +70,7 @@ public:
 
 private:
     XJFileDLManager();
+    static void stopAtExit();
 
     void runDownload(const std::shared_ptr<XJAttach>& attach, const std::shared_ptr<XJTransferStopFlag>& flag);
     std::vector<std::shared_ptr<XIFileDldListener>> listenersOf(const std::string& attachID) const;

@@ -1,6 +1,7 @@
 #include "IMSDK/filetransfer/XJFileULManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/filetransfer/XJFileUpload.h"
@@ -35,7 +36,13 @@ XJFileULManager& XJFileULManager::getInstance() {
     // Never destroyed: a transfer still running at exit holds the queue, and the queue's last
     // owner must not be one of its own workers, which cannot join themselves.
     static const auto* const instance = new std::shared_ptr<XJFileULManager>(new XJFileULManager());
+    static const bool stopsAtExit = std::atexit(&XJFileULManager::stopAtExit) == 0;
+    (void)stopsAtExit;
     return **instance;
+}
+
+void XJFileULManager::stopAtExit() {
+    getInstance().stopAllAndWait(EXIT_WAIT);
 }
 
 XJFileULManager::XJFileULManager()
@@ -162,6 +169,19 @@ void XJFileULManager::stopAll() {
     attachList_.clear();
     ULMap_.clear();
     listenerMap_.clear();
+}
+
+bool XJFileULManager::stopAllAndWait(std::chrono::milliseconds bound) {
+    std::vector<std::shared_ptr<XJFileUpload>> running;
+    oskit::OperationQueue* queue;
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& [key, upload] : ULMap_) running.push_back(upload);
+        queue = queue_.get();
+    }
+    stopAll();
+    for (const auto& upload : running) upload->stopUpload();
+    return !queue || queue->waitUntilAllOperationsAreFinished(bound);
 }
 
 std::vector<std::shared_ptr<XJAttach>> XJFileULManager::attachList() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,8 @@ class XJFileULManager : public UploadStopFlag,
                         public std::enable_shared_from_this<XJFileULManager> {
 public:
     static constexpr int MAX_CONCURRENT_UPLOADS = 3;
+    // How long the process's exit waits for stopped uploads to end.
+    static constexpr std::chrono::seconds EXIT_WAIT{3};
 
     static std::string TAG() { return "XJFileULManager"; }
     static XJFileULManager& getInstance();
@@ -54,6 +57,11 @@ public:
     // Stops every upload asked for so far, queued or running, and forgets their listeners; the
     // stop holds for them even when new uploads are asked for right after.
     void stopAll();
+    // Stops every upload as stopAll does, cuts the links of the running ones, and waits up to
+    // the bound for their workers to end; answers whether they all did. It runs at exit, before
+    // the exit handlers registered earlier (the crypto library's clean-up among them) free what a
+    // worker still uses.
+    bool stopAllAndWait(std::chrono::milliseconds bound);
     bool checkFlag() const override { return isStop_; }
 
     uint64_t fileDataLength() const { return pace_->fileDataLength(); }
@@ -71,6 +79,7 @@ public:
 
 private:
     XJFileULManager();
+    static void stopAtExit();
 
     void enqueue(const std::shared_ptr<XJAttach>& attach, std::shared_ptr<XIFileULDListener> listener);
     std::shared_ptr<XIFileULDListener> listenerOf(const std::shared_ptr<XJAttach>& attach);

@@ -158,6 +158,11 @@ void XJSocketClientEx::close() {
     {
         std::lock_guard state(stateMutex_);
         waiting = requestSemaphore_;
+        // A closed link also answers a connect still waiting, as failed.
+        if (connectSemaphore_) {
+            connectStatus_ = false;
+            connectSemaphore_->signal();
+        }
     }
     if (waiting) {
         waiting->signal();
@@ -204,15 +209,7 @@ void XJSocketClientEx::onConnect(bool connected) {
 }
 
 void XJSocketClientEx::onLostConnection() {
-    {
-        // A failed attempt answers the waiting connect at once.
-        std::lock_guard state(stateMutex_);
-        if (connectSemaphore_) {
-            connectStatus_ = false;
-            connectSemaphore_->signal();
-        }
-    }
-    close();
+    close();  // a failed attempt answers the waiting connect at once
 }
 
 void XJSocketClientEx::onCmdSendOK(const std::shared_ptr<XJRequest>& request) {

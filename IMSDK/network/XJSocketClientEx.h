@@ -48,6 +48,7 @@ public:
     std::shared_ptr<XJResponse> getResponse() const;
     // Asks for the next reply.
     void readData();
+    // Cuts the link and releases a request or connect waiting on it.
     void close();
 
     bool process(const std::shared_ptr<XJBaseCommand>& command) override;

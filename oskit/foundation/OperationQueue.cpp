@@ -76,9 +76,23 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
     changed_.wait(lock, [this] { return waiting_.empty() && running_ == 0; });
 }
 
+bool OperationQueue::waitUntilAllOperationsAreFinished(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(mutex_);
+    if (isWorkerThreadLocked()) {
+        return false;
+    }
+    return changed_.wait_for(lock, bound, [this] { return waiting_.empty() && running_ == 0; });
+}
+
 bool OperationQueue::isWorkerThread() const
 {
     std::lock_guard lock(mutex_);
+    return isWorkerThreadLocked();
+}
+
+bool OperationQueue::isWorkerThreadLocked() const
+{
     const auto self = std::this_thread::get_id();
     return std::any_of(workers_.begin(), workers_.end(), [self](const std::thread& t) { return t.get_id() == self; });
 }

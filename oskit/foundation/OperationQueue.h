@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -31,12 +32,16 @@ public:
     std::size_t operationCount() const;  // waiting and running
     std::size_t cancelAllOperations();   // drops the waiting ones; running ones finish. Answers how many were dropped.
     void waitUntilAllOperationsAreFinished();
+    // Waits at most the bound, in real time, and answers whether every operation finished. On one
+    // of the queue's own threads it answers false at once: that thread would wait for itself.
+    bool waitUntilAllOperationsAreFinished(std::chrono::milliseconds bound);
     bool isWorkerThread() const;         // true on one of this queue's threads
 
 private:
     void work();
     void startWorkersIfNeeded();       // with mutex_ held
     bool canStartOperation() const;  // with mutex_ held
+    bool isWorkerThreadLocked() const;  // with mutex_ held
 
     const std::string name_;
     mutable std::mutex mutex_;

@@ -9,8 +9,9 @@
 namespace {
 
 // Transfer and network workers may still be using OpenSSL when the process exits; its exit-time
-// clean-up would free the locks under them. It is turned off here, at start-up, before anything
-// else initialises the library (the first initialisation decides).
+// clean-up would free the locks under them. It is turned off here, at start-up, unless a shared
+// library initialised OpenSSL first (the first initialisation decides); the transfer queues
+// therefore also stop and wait for their workers at exit.
 [[maybe_unused]] const bool kOpenSslOutlivesExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 }  // namespace

@@ -181,6 +181,23 @@ TEST_F(DownloadTest, StoppedWhileWaitingForTheFileInfoEndsAndCanBeAskedForAgain)
     ASSERT_TRUE(driveUntil([&] { return server.openConnections() == 0; }));
 }
 
+// The worker of a download still waiting on its server is stopped and has ended before the
+// exit handlers registered earlier run, the one that writes the queued log lines among them.
+TEST_F(DownloadTest, ExitStopsARunningDownloadAndWaitsForItsWorker) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MessagingServer server;
+            server.silentOn(FGET);
+            server.start();
+            signInTo(server.port());
+            manager.addDownloadFile_andListener(received("at-exit", "x.txt"), std::make_shared<DownloadRecorder>());
+            driveUntil([&] { return server.receivedWithCode(FGET).size() == 1; });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "file info is nil");
+}
+
 MessagingFrame info(const std::string& guid, uint64_t size, const std::string& md5) {
     MessagingFrame reply;
     reply.cmdCode = FINFO;

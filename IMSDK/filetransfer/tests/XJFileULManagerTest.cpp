@@ -8,6 +8,7 @@
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJUser.h"
+#include "servers/messaging/MessagingServer.h"
 
 #include <future>
 
@@ -196,6 +197,22 @@ TEST_F(UploadQueueTest, StopAllHoldsForEveryUploadAskedForBeforeItEvenWhenANewOn
     }));
     EXPECT_EQ(stopped->ended, 0);
     EXPECT_EQ(facade->sent, std::vector<std::string>{*after->id()});
+}
+
+TEST_F(UploadQueueTest, StopAllAndWaitCutsARunningUploadsLinkAndReturnsOnceItsWorkerEnded) {
+    testkit::MessagingServer server;
+    server.silentOn(FUPLOAD);
+    server.start();
+    signInTo(server.port());
+    auto recorder = std::make_shared<UploadRecorder>();
+    handIn("stalled.bin", 9000, recorder);
+    ASSERT_TRUE(driveUntil([&] { return server.receivedWithCode(FUPLOAD).size() == 1; }));
+
+    // The worker waits for the server's answer on the virtual clock, which stands still here.
+    EXPECT_TRUE(queue.stopAllAndWait(std::chrono::seconds(60)));
+    EXPECT_TRUE(queue.attachList().empty());
+    ASSERT_TRUE(driveUntil([&] { return server.openConnections() == 0; }));
+    EXPECT_EQ(recorder->ended, 0);
 }
 
 // A listener that asks the queue for its list from another thread and waits for the answer, as a

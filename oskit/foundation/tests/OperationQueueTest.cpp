@@ -97,6 +97,25 @@ TEST(OperationQueueTest, RaisingTheMaximumStartsWaitingOperations)
     queue.waitUntilAllOperationsAreFinished();
 }
 
+TEST(OperationQueueTest, BoundedWaitAnswersWhetherEveryOperationFinishedAndNeverWaitsOnItself)
+{
+    OperationQueue queue("bounded", 2);
+    Semaphore started;
+    Semaphore gate;
+    std::atomic<bool> answeredOnWorker{true};
+    queue.addOperation([&] {
+        answeredOnWorker = queue.waitUntilAllOperationsAreFinished(std::chrono::hours(1));
+        started.signal();
+        gate.wait();
+    });
+    started.wait();
+    EXPECT_FALSE(answeredOnWorker);
+    EXPECT_FALSE(queue.waitUntilAllOperationsAreFinished(std::chrono::milliseconds(10)));
+    gate.signal();
+    EXPECT_TRUE(queue.waitUntilAllOperationsAreFinished(std::chrono::hours(1)));
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
 TEST(SerialQueueTest, RunsTasksInOrderOneAtATimeAndSyncWaits)
 {
     SerialQueue queue("serial");
