@@ -11,7 +11,11 @@ function(zul_library target)
     list(FILTER sources EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
   if(sources)
-    add_library(${target} STATIC ${sources})
+    set(c_sources ${sources})
+    list(FILTER c_sources INCLUDE REGEX "\\.c$")
+    list(FILTER sources EXCLUDE REGEX "\\.c$")
+    zul_batches(${target} "${sources}" batches)
+    add_library(${target} STATIC ${batches} ${c_sources})
     set(scope PUBLIC)
   else()
     add_library(${target} INTERFACE)  # headers only, or a folder still being filled
@@ -23,13 +27,13 @@ function(zul_library target)
   endif()
 endfunction()
 
-# zul_test_batches(<target> <sources> <out_var>)
-#   Test sources compile eight to a translation unit, which includes them by their path from the
-#   repository root: the headers they share (the test framework above all) are compiled once a
-#   batch, and a batch reads the same in every clone of the tree, so clones share the compiler
-#   cache. A batch file is rewritten only when its list changes.
-set(ZUL_TEST_BATCH_SIZE 8)
-function(zul_test_batches target sources out_var)
+# zul_batches(<target> <sources> <out_var>)
+#   C++ sources compile eight to a translation unit, which includes them by their path from the
+#   repository root: the headers they share (the standard library, the test framework) are compiled
+#   once a batch, and a batch reads the same in every clone of the tree, so clones share the
+#   compiler cache. A batch file is rewritten only when its list changes.
+set(ZUL_BATCH_SIZE 8)
+function(zul_batches target sources out_var)
   set(batches)
   set(content "")
   set(count 0)
@@ -39,10 +43,13 @@ function(zul_test_batches target sources out_var)
     string(APPEND content "#include \"${relative}\"\n")
     math(EXPR count "${count} + 1")
     math(EXPR remaining "${remaining} - 1")
-    if(count EQUAL ZUL_TEST_BATCH_SIZE OR remaining EQUAL 0)
+    if(count EQUAL ZUL_BATCH_SIZE OR remaining EQUAL 0)
       list(LENGTH batches index)
-      set(batch ${CMAKE_CURRENT_BINARY_DIR}/test_batches/${target}_${index}.cpp)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp)
       file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
+      # The compiler takes the included sources for headers and warns of types in their unnamed
+      # namespaces; each source is included by one batch only.
+      set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
       list(APPEND batches ${batch})
       set(content "")
       set(count 0)
@@ -65,11 +72,8 @@ function(zul_tests target)
   if(NOT test_sources)
     return()
   endif()
-  zul_test_batches(${target}_tests "${test_sources}" batches)
+  zul_batches(${target}_tests "${test_sources}" batches)
   add_executable(${target}_tests ${batches})
-  # A batch includes its test files, so the compiler takes them for headers and warns of fixtures in
-  # their unnamed namespaces; each file is included by one batch only.
-  target_compile_options(${target}_tests PRIVATE -Wno-subobject-linkage)
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} zul_test_main)
   # Only where asked: a path in the flags makes every other clone of the tree miss the compiler cache.
   if(ARG_SOURCE_PATHS)

@@ -11,9 +11,6 @@ using F = XJSqlText;
 
 namespace {
 
-// The keyword is bound, so a quote in it stays text; "%" and "_" keep their wildcard meaning.
-const std::string containsKeyword = "like '%%' || ? || '%%'";
-
 std::string selectGroups(const std::string& rest, std::initializer_list<std::string> names)
 {
     return "select " + F::join(XJRecordReader::groupColumns(), ", ") + " from " + P::Groups_Table_Name() +
@@ -88,7 +85,7 @@ std::shared_ptr<XJGroup> XJDataHelper::getGroupByID(const Text& groupID)
 XJDataHelper::List<XJGroup> XJDataHelper::getGroupByKeyword_limit(const Text& keyword, int64_t limit)
 {
     return XJDataAccess::readList<XJGroup>(
-        selectGroups(" where %@ " + containsKeyword + " or %@ " + containsKeyword + " limit ?",
+        selectGroups(" where %@ " + F::containsKeyword + " or %@ " + F::containsKeyword + " limit ?",
                      {P::Groups_Col_NAME(), P::Groups_Col_DESC()}),
         {keyword, keyword, limit}, &readGroup);
 }

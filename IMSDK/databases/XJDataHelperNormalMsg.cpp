@@ -13,13 +13,6 @@ using F = XJSqlText;
 
 namespace {
 
-std::optional<std::string> lowercased(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return oskit::TextCase::lowercase(*text);
-}
-
 // The 21 selected columns, then "from Message".
 std::string selectMessages(const std::string& rest, std::initializer_list<std::string> names)
 {
@@ -64,7 +57,7 @@ bool XJDataHelper::insertNormalMsg(XJNormalMsg& msg)
          P::Message_Col_APPCODE()});
     const bool stored = XJDataAccess::update(
         "+[XJDataHelper insertNormalMsg:]", sql,
-        {msg.id(), lowercased(msg.receivers()), lowercased(msg.fromID()), msg.date(), msg.type(), msg.recNames(),
+        {msg.id(), oskit::TextCase::lowercaseIfPresent(msg.receivers()), oskit::TextCase::lowercaseIfPresent(msg.fromID()), msg.date(), msg.type(), msg.recNames(),
          msg.status(), msg.subject(), msg.content(), msg.body(), msg.fromName(), msg.contentType(),
          msg.sourceMsgID(), msg.ssid(), msg.isOpen(), msg.flag(), msg.msgExtType(), msg.openDate(), msg.dataPath(),
          msg.extData(), msg.attachments(), int64_t{msg.comingType() != 0 ? 1 : 0}, msg.appcode()});

@@ -12,9 +12,6 @@ using Columns = XJRecordReader::Columns;
 
 namespace {
 
-// The keyword is bound, so a quote in it stays text; "%" and "_" keep their wildcard meaning.
-const std::string containsKeyword = "like '%%' || ? || '%%'";
-
 Columns withCommon(Columns before, const Columns& after = {})
 {
     for (const auto& column : XJRecordReader::commonUserColumns())
@@ -139,8 +136,8 @@ XJDataHelper::List<XJUser> XJDataHelper::getUsersByKeyword_limit(const Text& key
     const Columns columns =
         withCommon({P::User_Col_ID()}, {P::User_Col_USERSTATUS(), P::User_Col_DEPTID(), P::User_Col_SECLEVEL()});
     const auto sql = "select " + F::join(columns, ",") +
-                     F::format(" from %@ where %@ " + containsKeyword + " or %@ " + containsKeyword + " or %@ " +
-                                   containsKeyword + " or %@ " + containsKeyword + " limit ?",
+                     F::format(" from %@ where %@ " + F::containsKeyword + " or %@ " + F::containsKeyword + " or %@ " +
+                                   F::containsKeyword + " or %@ " + F::containsKeyword + " limit ?",
                                {P::User_Table_Name(), P::User_Col_NAMESP(), P::User_Col_NAMEALLSP(), P::User_Col_NAME(),
                                 P::User_Col_MOBILE()});
     return readUsers(sql, {keyword, keyword, keyword, keyword, limit}, columns);
@@ -149,8 +146,8 @@ XJDataHelper::List<XJUser> XJDataHelper::getUsersByKeyword_limit(const Text& key
 XJDataHelper::List<XJUser> XJDataHelper::getFriendsByKeyword_limit(const Text& keyword, uint64_t limit)
 {
     const auto sql = F::format("SELECT user.* FROM `user` inner join relation on user.id = relation.userid and "
-                               "relation.type == ? and ( %@ " + containsKeyword + " or %@ " + containsKeyword +
-                                   " or %@ " + containsKeyword + " or %@ " + containsKeyword +
+                               "relation.type == ? and ( %@ " + F::containsKeyword + " or %@ " + F::containsKeyword +
+                                   " or %@ " + F::containsKeyword + " or %@ " + F::containsKeyword +
                                    ") order by user.name limit ?",
                                {P::User_Col_NAMESP(), P::User_Col_NAMEALLSP(), P::User_Col_NAME(), P::User_Col_MOBILE()});
     return readUsers(sql, {XJRelation::TYPE_FRIENDGROUP(), keyword, keyword, keyword, keyword, limit},

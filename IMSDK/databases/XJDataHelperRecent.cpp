@@ -23,11 +23,6 @@ const std::string broadcastKey = "boradcast_id";
 const std::string invitationKey = "friendinvited_id";
 const std::string shake = "::Shake";
 
-Text lowercased(const Text& text)
-{
-    return text ? Text(oskit::TextCase::lowercase(*text)) : std::nullopt;
-}
-
 void writeRow(const char* tag, const Text& key, const Text& type, const Text& name, const Text& date,
               const Text& content)
 {
@@ -118,7 +113,7 @@ void XJDataHelper::updateRecentByNomalMsg_needCheckTime(XJNormalMsg& msg, bool n
     const Text& partner = incoming ? msg.fromID() : msg.receivers();
     const Text& partnerName = incoming ? msg.fromName() : msg.recNames();
     if (!needCheckTime || newerThanRow(partner, msg.date()))
-        writeRow(tag, lowercased(partner), msg.type(), partnerName, msg.date(), msg.subject());
+        writeRow(tag, oskit::TextCase::lowercaseIfPresent(partner), msg.type(), partnerName, msg.date(), msg.subject());
 }
 
 void XJDataHelper::updateRecentByGroupMsg_needCheckTime(const XJGroupMsg& msg, bool needCheckTime)
@@ -150,7 +145,7 @@ void XJDataHelper::createRecentByUser(const XJUser& user)
 {
     if (getRecentByID(user.ID()))
         return;
-    writeRow("+[XJDataHelper createRecentByUser:]", lowercased(user.ID()), XJMessage::MSGTYPE_MSG(), user.name(),
+    writeRow("+[XJDataHelper createRecentByUser:]", oskit::TextCase::lowercaseIfPresent(user.ID()), XJMessage::MSGTYPE_MSG(), user.name(),
              now(), "");
 }
 

@@ -11,9 +11,6 @@ using F = XJSqlText;
 
 namespace {
 
-// The keyword is bound, so a quote in it stays text; "%" and "_" keep their wildcard meaning.
-const std::string containsKeyword = "like '%%' || ? || '%%'";
-
 std::shared_ptr<XJNormalMsg> readNormalMsg(const XJSqlResultSet& row)
 {
     return XJRecordReader::normalMsg(row, XJRecordReader::normalMsgColumns());
@@ -72,7 +69,7 @@ XJDataHelper::List<XJNormalMsg> XJDataHelper::getNormalMsgCountByKeyword_andSelf
         F::format("SELECT *,count(*) as count from( SELECT *,_FROM as newfrom from %@ where _FROM != ? UNION",
                   {P::Message_Table_Name()}) +
         F::format(" SELECT *,_TO as newfrom from %@ where _FROM = ? ) as newtable where newtable.subject " +
-                      containsKeyword + " GROUP BY newtable.newfrom",
+                      F::containsKeyword + " GROUP BY newtable.newfrom",
                   {P::Message_Table_Name()});
     return XJDataAccess::readList<XJNormalMsg>(sql, {selfUser.ID(), selfUser.ID(), keyword}, [](const XJSqlResultSet& row) {
         auto msg = readNormalMsg(row);
@@ -84,7 +81,7 @@ XJDataHelper::List<XJNormalMsg> XJDataHelper::getNormalMsgCountByKeyword_andSelf
 
 XJDataHelper::List<XJGroupMsg> XJDataHelper::getGroupMsgCountByKeyword(const Text& keyword)
 {
-    const auto sql = F::format("select *,count(*) as count from %@ where %@ " + containsKeyword + " group by %@",
+    const auto sql = F::format("select *,count(*) as count from %@ where %@ " + F::containsKeyword + " group by %@",
                                {P::GroupMSG_Table_Name(), P::GroupMSG_Col_SUBJECT(), P::GroupMSG_Col_GROUPID()});
     return XJDataAccess::readList<XJGroupMsg>(sql, {keyword}, [](const XJSqlResultSet& row) {
         auto msg = readGroupMsg(row);
@@ -95,7 +92,7 @@ XJDataHelper::List<XJGroupMsg> XJDataHelper::getGroupMsgCountByKeyword(const Tex
 
 XJDataHelper::List<XJNormalMsg> XJDataHelper::getNormalMsgByKeyword_andUser(const Text& keyword, const XJUser& user)
 {
-    const auto sql = F::format("select * from %@ where (%@ = ? or %@ = ? ) and %@ " + containsKeyword + " order by %@ desc",
+    const auto sql = F::format("select * from %@ where (%@ = ? or %@ = ? ) and %@ " + F::containsKeyword + " order by %@ desc",
                                {P::Message_Table_Name(), P::Message_Col_FROM(), P::Message_Col_TO(),
                                 P::Message_Col_SUBJECT(), P::Message_Col_DATE()});
     return XJDataAccess::readList<XJNormalMsg>(sql, {user.ID(), user.ID(), keyword}, &readNormalMsg);
@@ -103,7 +100,7 @@ XJDataHelper::List<XJNormalMsg> XJDataHelper::getNormalMsgByKeyword_andUser(cons
 
 XJDataHelper::List<XJGroupMsg> XJDataHelper::getGroupMsgByKeyword_andGroupID(const Text& keyword, const Text& groupID)
 {
-    const auto sql = F::format("select * from %@ where %@ = ? and %@ " + containsKeyword + " order by %@ desc",
+    const auto sql = F::format("select * from %@ where %@ = ? and %@ " + F::containsKeyword + " order by %@ desc",
                                {P::GroupMSG_Table_Name(), P::GroupMSG_Col_GROUPID(), P::GroupMSG_Col_SUBJECT(),
                                 P::GroupMSG_Col_DATE()});
     return XJDataAccess::readList<XJGroupMsg>(sql, {groupID, keyword}, &readGroupMsg);

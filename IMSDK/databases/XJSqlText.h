@@ -12,6 +12,9 @@ class XJSqlText {
 public:
     // Well below the engine's limit on "?" marks in one statement.
     static constexpr size_t maxIdsPerStatement = 500;
+    // Holds when the column before it contains the bound keyword; for a format, so "%%" gives "%".
+    // The keyword is bound, so a quote in it stays text; "%" and "_" keep their wildcard meaning.
+    static inline const std::string containsKeyword = "like '%%' || ? || '%%'";
 
     // Fills each "%@" of the format with the next name, in order; "%%" gives "%".
     static std::string format(std::string_view format, std::initializer_list<std::string> names);

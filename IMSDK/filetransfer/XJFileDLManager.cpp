@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "IMSDK/filetransfer/XJFileDownload.h"
+#include "IMSDK/filetransfer/XJTransferKey.h"
 #include "IMSDK/filetransfer/XJTransferStopFlag.h"
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/network/XJSignedInUser.h"
@@ -12,10 +13,6 @@
 #include "oskit/foundation/OperationQueue.h"
 
 namespace {
-
-std::string keyOf(const std::shared_ptr<XJAttach>& attach) {
-    return attach ? attach->id().value_or("") : std::string();
-}
 
 // The last step of a name from a message, whichever separator its sender used.
 std::string baseNameOf(const std::string& name) {
@@ -80,7 +77,7 @@ void XJFileDLManager::addDownloadFile_andListener(const std::shared_ptr<XJAttach
         // The server sends a folder as one zip archive, which lands beside the folder's place.
         attach->setPath(*attach->path() + ".temp");
     }
-    const std::string key = keyOf(attach);
+    const std::string key = transferKeyOf(attach);
     {
         std::lock_guard guard(lock_);
         auto& listeners = listenerMap_[key];
@@ -88,7 +85,7 @@ void XJFileDLManager::addDownloadFile_andListener(const std::shared_ptr<XJAttach
             listeners.push_back(listener);
         }
         const bool queued = std::any_of(attachList_.begin(), attachList_.end(),
-                                        [&](const auto& queuedAttach) { return keyOf(queuedAttach) == key; });
+                                        [&](const auto& queuedAttach) { return transferKeyOf(queuedAttach) == key; });
         if (queued) {
             return;  // the listener follows the download already under way
         }
@@ -110,7 +107,7 @@ void XJFileDLManager::runDownload(const std::shared_ptr<XJAttach>& attach,
     download->setStopFlag(flag);
     {
         std::lock_guard guard(lock_);
-        DLMap_[keyOf(attach)] = download;
+        DLMap_[transferKeyOf(attach)] = download;
     }
     if (!flag->checkFlag()) {
         download->startDownlad();
@@ -123,9 +120,9 @@ void XJFileDLManager::runDownload(const std::shared_ptr<XJAttach>& attach,
     const auto queued = std::find(attachList_.begin(), attachList_.end(), attach);
     if (queued != attachList_.end()) {
         attachList_.erase(queued);
-        listenerMap_.erase(keyOf(attach));
+        listenerMap_.erase(transferKeyOf(attach));
     }
-    const auto running = DLMap_.find(keyOf(attach));
+    const auto running = DLMap_.find(transferKeyOf(attach));
     if (running != DLMap_.end() && running->second == download) {
         DLMap_.erase(running);
     }
@@ -158,7 +155,7 @@ void XJFileDLManager::stopDownload(const std::shared_ptr<XJAttach>& attach) {
     std::shared_ptr<XJFileDownload> download;
     {
         std::lock_guard guard(lock_);
-        const auto running = DLMap_.find(keyOf(attach));
+        const auto running = DLMap_.find(transferKeyOf(attach));
         if (running == DLMap_.end()) {
             return;
         }
@@ -208,8 +205,8 @@ std::vector<std::shared_ptr<XIFileDldListener>> XJFileDLManager::listenersOf(con
 std::vector<std::shared_ptr<XIFileDldListener>> XJFileDLManager::forget(const std::shared_ptr<XJAttach>& attach) {
     std::lock_guard guard(lock_);
     attachList_.erase(std::remove(attachList_.begin(), attachList_.end(), attach), attachList_.end());
-    DLMap_.erase(keyOf(attach));
-    const auto found = listenerMap_.find(keyOf(attach));
+    DLMap_.erase(transferKeyOf(attach));
+    const auto found = listenerMap_.find(transferKeyOf(attach));
     if (found == listenerMap_.end()) {
         return {};
     }
@@ -219,7 +216,7 @@ std::vector<std::shared_ptr<XIFileDldListener>> XJFileDLManager::forget(const st
 }
 
 void XJFileDLManager::onDownloading_andPercent(const std::shared_ptr<XJAttach>& attach, double percent) {
-    for (const auto& listener : listenersOf(keyOf(attach))) listener->onDownloading_andPercent(attach, percent);
+    for (const auto& listener : listenersOf(transferKeyOf(attach))) listener->onDownloading_andPercent(attach, percent);
 }
 
 void XJFileDLManager::onDownloadFailed_andError(const std::shared_ptr<XJAttach>& attach, int64_t error) {

@@ -5,6 +5,7 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/filetransfer/XJFileUpload.h"
+#include "IMSDK/filetransfer/XJTransferKey.h"
 #include "IMSDK/filetransfer/XJTransferStopFlag.h"
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJGroup.h"
@@ -17,10 +18,6 @@
 #include "oskit/foundation/OperationQueue.h"
 
 namespace {
-
-std::string keyOf(const std::shared_ptr<XJAttach>& attach) {
-    return attach ? attach->id().value_or("") : std::string();
-}
 
 std::optional<std::string> subjectKeyFor(int64_t type) {
     if (type == XJAttach::TYPE_VOICE()) return "[Voice]";
@@ -108,7 +105,7 @@ void XJFileULManager::enqueue(const std::shared_ptr<XJAttach>& attach, std::shar
         std::lock_guard guard(lock_);
         attachList_.push_back(attach);
         if (listener) {
-            listenerMap_[keyOf(attach)] = std::move(listener);
+            listenerMap_[transferKeyOf(attach)] = std::move(listener);
         }
     }
     // A new transfer asked for lifts the stop; the ones it caught stay stopped by their own flag.
@@ -134,7 +131,7 @@ void XJFileULManager::runStart(const std::shared_ptr<XJAttach>& attach,
     {
         std::lock_guard guard(lock_);
         upload->setMessenger(messenger_);
-        ULMap_[keyOf(attach)] = upload;
+        ULMap_[transferKeyOf(attach)] = upload;
     }
     if (flag->checkFlag()) {
         // Stopped while it waited: it never connects, and its message is marked failed.
@@ -143,7 +140,7 @@ void XJFileULManager::runStart(const std::shared_ptr<XJAttach>& attach,
         upload->startUpload();
     }
     std::lock_guard guard(lock_);
-    const auto running = ULMap_.find(keyOf(attach));
+    const auto running = ULMap_.find(transferKeyOf(attach));
     if (running != ULMap_.end() && running->second == upload) {
         ULMap_.erase(running);
     }
@@ -153,7 +150,7 @@ void XJFileULManager::stopUpload(const std::shared_ptr<XJAttach>& attach) {
     std::shared_ptr<XJFileUpload> upload;
     {
         std::lock_guard guard(lock_);
-        const auto running = ULMap_.find(keyOf(attach));
+        const auto running = ULMap_.find(transferKeyOf(attach));
         if (running == ULMap_.end()) {
             return;
         }
@@ -191,15 +188,15 @@ std::vector<std::shared_ptr<XJAttach>> XJFileULManager::attachList() const {
 
 std::shared_ptr<XIFileULDListener> XJFileULManager::listenerOf(const std::shared_ptr<XJAttach>& attach) {
     std::lock_guard guard(lock_);
-    const auto found = listenerMap_.find(keyOf(attach));
+    const auto found = listenerMap_.find(transferKeyOf(attach));
     return found == listenerMap_.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<XIFileULDListener> XJFileULManager::forget(const std::shared_ptr<XJAttach>& attach) {
     std::lock_guard guard(lock_);
     attachList_.erase(std::remove(attachList_.begin(), attachList_.end(), attach), attachList_.end());
-    ULMap_.erase(keyOf(attach));
-    const auto found = listenerMap_.find(keyOf(attach));
+    ULMap_.erase(transferKeyOf(attach));
+    const auto found = listenerMap_.find(transferKeyOf(attach));
     if (found == listenerMap_.end()) {
         return nullptr;
     }

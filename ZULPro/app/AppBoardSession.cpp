@@ -23,6 +23,8 @@
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIImageHttpFetcher.h"
 
+using oskit::L;
+
 namespace {
 
 constexpr std::int64_t kLoginSuccessDelayMs = 500;
@@ -31,11 +33,6 @@ constexpr std::int64_t kSessionEndedDelayMs = 100;
 constexpr std::int64_t kReconnectDelayMs = 500;
 constexpr double kUserPictureQuality = 0.2;
 constexpr const char* kServerTimePattern = "yyyy-MM-dd HH:mm:ss";
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 // The conversation list's login notification, which the web pages observe too.
 const std::string& chatBoardLoginOk()

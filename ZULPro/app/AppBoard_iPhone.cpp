@@ -22,6 +22,8 @@
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UITabBarItem.h"
 
+using oskit::L;
+
 using oskit::board::Board;
 using oskit::board::BoardStack;
 
@@ -54,11 +56,6 @@ AppBoard_iPhone::ChatBoardMaker& chatBoardMaker()
 {
     static AppBoard_iPhone::ChatBoardMaker maker;
     return maker;
-}
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
 }
 
 std::shared_ptr<BoardStack> styledStack(const std::shared_ptr<Board>& first)

@@ -12,4 +12,6 @@ public:
     // Screens of 375 × 812 and 414 × 896 points, either way round (compared exactly), whose top
     // insets and bottom bars move.
     static bool isNotchedScreen();
+    // The points a notched screen keeps free at its bottom, below the app's bars.
+    static constexpr double notchedBottomInset = 34;
 };

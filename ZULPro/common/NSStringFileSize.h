@@ -9,4 +9,6 @@ class NSStringFileSize {
 public:
     // Absent from 2^40 bytes on: no unit above gigabytes is shown.
     static std::optional<std::string> getFileSize(std::uint64_t bytes);
+    // The same, empty where it gives none.
+    static std::string sizeText(std::uint64_t bytes) { return getFileSize(bytes).value_or(""); }
 };

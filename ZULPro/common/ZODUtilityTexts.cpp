@@ -15,12 +15,9 @@
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/NSStringDrawing.h"
 
-namespace {
+using oskit::L;
 
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
+namespace {
 
 const std::map<std::string, std::string>& modelNames()
 {

@@ -5,8 +5,6 @@
 namespace oskit::board {
 
 namespace {
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
 bool unsetKey(const ActiveRecordValue& v) {
   if (std::holds_alternative<std::monostate>(v)) return true;
   if (auto* i = std::get_if<std::int64_t>(&v)) return *i == 0;
@@ -34,11 +32,11 @@ bool ActiveRecord::insert() {
   for (const auto& c : columns()) {
     const ActiveRecordValue& v = row[c.name];
     if (key && c.name == key->name && key->autoIncrement && unsetKey(v)) continue;
-    names += (names.empty() ? "" : ", ") + quoted(c.name);
+    names += (names.empty() ? "" : ", ") + ActiveRecordDatabase::quotedName(c.name);
     marks += marks.empty() ? "?" : ", ?";
     values.push_back(v);
   }
-  std::string sql = "INSERT INTO " + quoted(ActiveRecordDatabase::tableName(recordClassName())) + " (" + names +
+  std::string sql = "INSERT INTO " + ActiveRecordDatabase::quotedName(ActiveRecordDatabase::tableName(recordClassName())) + " (" + names +
                     ") VALUES (" + marks + ")";
   if (!db.execute(sql, values)) return false;
   if (key && key->autoIncrement && unsetKey(row[key->name])) {
@@ -56,12 +54,12 @@ bool ActiveRecord::save() {
   std::vector<ActiveRecordValue> values;
   for (const auto& c : columns()) {
     if (c.name == key->name) continue;
-    sets += (sets.empty() ? "" : ", ") + quoted(c.name) + " = ?";
+    sets += (sets.empty() ? "" : ", ") + ActiveRecordDatabase::quotedName(c.name) + " = ?";
     values.push_back(row[c.name]);
   }
   values.push_back(row[key->name]);
-  std::string sql = "UPDATE " + quoted(ActiveRecordDatabase::tableName(recordClassName())) + " SET " + sets +
-                    " WHERE " + quoted(key->name) + " = ?";
+  std::string sql = "UPDATE " + ActiveRecordDatabase::quotedName(ActiveRecordDatabase::tableName(recordClassName())) + " SET " + sets +
+                    " WHERE " + ActiveRecordDatabase::quotedName(key->name) + " = ?";
   auto& db = ActiveRecordDatabase::shared();
   return db.execute(sql, values) && db.changes() > 0;
 }
@@ -69,8 +67,8 @@ bool ActiveRecord::save() {
 bool ActiveRecord::remove() {
   auto key = primaryKey();
   if (!key || !ensureTable()) return false;
-  std::string sql = "DELETE FROM " + quoted(ActiveRecordDatabase::tableName(recordClassName())) + " WHERE " +
-                    quoted(key->name) + " = ?";
+  std::string sql = "DELETE FROM " + ActiveRecordDatabase::quotedName(ActiveRecordDatabase::tableName(recordClassName())) + " WHERE " +
+                    ActiveRecordDatabase::quotedName(key->name) + " = ?";
   auto& db = ActiveRecordDatabase::shared();
   return db.execute(sql, {toRow()[key->name]}) && db.changes() > 0;
 }

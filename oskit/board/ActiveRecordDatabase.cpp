@@ -3,8 +3,6 @@
 namespace oskit::board {
 
 namespace {
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
 std::string literal(const ActiveRecordValue& value) {
   struct Visitor {
     std::string operator()(std::monostate) const { return "NULL"; }
@@ -80,10 +78,10 @@ bool ActiveRecordDatabase::ensureTable(const std::string& className, const std::
   if (!db_) return false;
   std::string table = tableName(className);
   if (knownTables_.count(table)) return true;
-  std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(table) + " (";
+  std::string sql = "CREATE TABLE IF NOT EXISTS " + quotedName(table) + " (";
   for (size_t i = 0; i < columns.size(); ++i) {
     const auto& c = columns[i];
-    sql += (i ? ", " : "") + quoted(c.name) + " " + typeName(c.type);
+    sql += (i ? ", " : "") + quotedName(c.name) + " " + typeName(c.type);
     if (c.primaryKey) sql += " PRIMARY KEY";
     if (c.autoIncrement) sql += " AUTOINCREMENT";
     if (c.unique) sql += " UNIQUE";

@@ -26,6 +26,8 @@ class ActiveRecordDatabase {
 
   // "table_<class>"
   static std::string tableName(const std::string& className) { return "table_" + className; }
+  // A table or column name of the declarations as an SQL identifier.
+  static std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
   bool ensureTable(const std::string& className, const std::vector<ActiveRecordColumn>& columns);
 
   // Runs one statement with bound values; the rows it answers, or nothing on failure.

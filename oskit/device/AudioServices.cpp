@@ -7,7 +7,7 @@
 namespace oskit::device {
 
 namespace {
-std::vector<SystemSoundID>& played() {
+std::vector<SystemSoundID>& playedSounds() {
   static std::vector<SystemSoundID> sounds;
   return sounds;
 }
@@ -19,8 +19,8 @@ std::map<SystemSoundID, std::string>& createdFiles() {
 }
 }  // namespace
 
-void AudioServices::AudioServicesPlaySystemSound(SystemSoundID sound) { played().push_back(sound); }
-const std::vector<SystemSoundID>& AudioServices::playedSystemSounds() { return played(); }
+void AudioServices::AudioServicesPlaySystemSound(SystemSoundID sound) { playedSounds().push_back(sound); }
+const std::vector<SystemSoundID>& AudioServices::playedSystemSounds() { return playedSounds(); }
 bool AudioServices::AudioServicesCreateSystemSoundID(const std::string& path, SystemSoundID& sound) {
   if (!AudioFileCodec::decodeMono(path)) return false;
   sound = kFirstCreatedSound + static_cast<SystemSoundID>(createdFiles().size());
@@ -34,6 +34,6 @@ std::optional<std::string> AudioServices::fileOfSystemSound(SystemSoundID sound)
   return it->second;
 }
 
-void AudioServices::reset() { played().clear(); }
+void AudioServices::reset() { playedSounds().clear(); }
 
 }  // namespace oskit::device

@@ -18,4 +18,10 @@ public:
     static void reload();  // forgets the tables read so far
 };
 
+// The text for a key of the main table, in the short form the screens write it.
+inline std::string L(const std::string& key)
+{
+    return Localization::localizedString(key);
+}
+
 }  // namespace oskit

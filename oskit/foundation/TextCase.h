@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ class TextCase {
 public:
     static std::string lowercase(std::string_view utf8);
     static std::string uppercase(std::string_view utf8);
+    // An absent text stays absent.
+    static std::optional<std::string> lowercaseIfPresent(const std::optional<std::string>& utf8)
+    {
+        return utf8 ? std::optional<std::string>(lowercase(*utf8)) : std::nullopt;
+    }
 
     // Only A-Z change; every other byte stays as it is.
     static std::string asciiLowercase(std::string_view text);

@@ -1,9 +1,14 @@
 #include "oskit/ui/PangoTextLayout.h"
 
+#include <fontconfig/fontconfig.h>
 #include <glib-object.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace oskit::ui {
 
@@ -51,9 +56,20 @@ void addRunAttributes(PangoAttrList* list, const NSAttributedString& text,
     }
   }
 }
+
+// Fontconfig keeps part of its configuration for the life of the process without a pointer to
+// it. Loading it with leak detection paused spares every program that lays out text a leak
+// report, and the leak check the symbolizer it would start to match a suppression.
+bool loadFontConfiguration() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler kept;
+#endif
+  return FcInit() == FcTrue;
+}
 }  // namespace
 
 PangoContext* PangoTextLayout::sharedContext() {
+  static const bool fontsConfigured [[maybe_unused]] = loadFontConfiguration();
   struct Holder {
     PangoFontMap* map = pango_cairo_font_map_new();
     PangoContext* context = pango_font_map_create_context(map);
@@ -162,9 +178,3 @@ void PangoTextLayout::drawInContext(cairo_t* cr, CGPoint origin) const {
 }
 
 }  // namespace oskit::ui
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps its configuration for the life of the process and never frees it; every
-// program that lays out text would otherwise report it as a leak at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t kBufferFullQuietMs = 2000;
 constexpr size_t kMaxQueuedAudio = 45;
-constexpr uint32_t kAccumulateLogBytes = 2000000;
+constexpr uint32_t kResourceLogEveryBytes = 2000000;
 
 // pkt_idx and pkt_cnt of a fragment header, or false when the block is too short for one.
 bool ReadFragmentHead(const SdempData* aUpdate, uint16_t& aCount, uint16_t& aIndex) {
@@ -144,7 +144,7 @@ int CDempResourceForPeer::Add(SdempData* aUpdate) {
   m_tree->OnQueued(length);
   if (peer) peer->OnUpdateQueued();
   if (aUpdate->action == SDEMP_ACTION_DESTROY) ClearChildren();
-  if (m_buffered > kAccumulateLogBytes)
+  if (m_buffered > kResourceLogEveryBytes)
     RT_LOG_WARN("[Sdemp]" << "res buffer accumulate, confid=" << (peer ? peer->GetConfId() : std::string())
                           << ", path=" << GetFullPath() << ", uid=" << aUpdate->uid << ", bufsize=" << m_buffered
                           << " this=" << static_cast<void*>(this));

@@ -4,7 +4,7 @@
 #include "platform/sdemp/CDempPeer.h"
 
 namespace {
-constexpr uint32_t kAccumulateLogBytes = 3000000;
+constexpr uint32_t kTreeLogEveryBytes = 3000000;
 }  // namespace
 
 CDempTreeForPeer::CDempTreeForPeer(CDempPeerNodePool& aPool, CDempPeer* aPeer) : m_pool(aPool), m_peer(aPeer) {
@@ -33,7 +33,7 @@ int CDempTreeForPeer::Add(SdempData* aUpdate) {
   if (!node) node = m_root->CreatePath(aUpdate->path);
   if (!node) return 0;
   const int queued = node->Add(aUpdate);
-  if (queued && m_buffered > kAccumulateLogBytes)
+  if (queued && m_buffered > kTreeLogEveryBytes)
     RT_LOG_WARN("[Sdemp]" << "CDempTreeForPeer::Add, tree buffer accumulate, confid="
                           << (m_peer ? m_peer->GetConfId() : std::string()) << ", peeruid="
                           << (m_peer ? m_peer->GetPeerUid() : 0) << ", priority=" << static_cast<int>(aUpdate->priority)

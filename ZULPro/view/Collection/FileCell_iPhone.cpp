@@ -24,7 +24,7 @@ void FileCell_iPhone::dataDidChanged()
     const auto* file = std::any_cast<FileInfoModel>(&data());
     if (!file) return;
     name_->setText(file->fileName);
-    size_->setText(file->isDirectory ? "" : NSStringFileSize::getFileSize(file->fileSize).value_or(""));
+    size_->setText(file->isDirectory ? "" : NSStringFileSize::sizeText(file->fileSize));
     icon_->setImage(UIImage::imageNamed(file->isDirectory ? "file_folder" : "file_other"));
 }
 

@@ -15,13 +15,14 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewRowAction.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 namespace fs = std::filesystem;
 
 namespace {
 constexpr double rowHeight = 64;
 
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 }  // namespace
 
 SandBoxBoard_iPhone::SandBoxBoard_iPhone() : filePath_(ArchiveManager::sharedManager()->absoluteFilePath()) {}

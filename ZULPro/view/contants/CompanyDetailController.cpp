@@ -14,7 +14,7 @@
 using namespace oskit::ui;
 
 namespace {
-const char* const kCellIdentifier = "cellid";
+const char* const kCompanyDetailCellIdentifier = "cellid";
 }  // namespace
 
 void CompanyDetailController::viewDidLoad()
@@ -24,7 +24,7 @@ void CompanyDetailController::viewDidLoad()
     tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     tableView_->setRowHeight(CompanyDetalCell::HEIGHT);
     tableView_->registerClass_forCellReuseIdentifier(
-        [](const std::string& identifier) { return std::make_shared<CompanyDetalCell>(identifier); }, kCellIdentifier);
+        [](const std::string& identifier) { return std::make_shared<CompanyDetalCell>(identifier); }, kCompanyDetailCellIdentifier);
     tableView_->setDataSource(std::static_pointer_cast<UITableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
     tableView_->setTableFooterView(std::make_shared<UIView>());
@@ -46,7 +46,7 @@ std::optional<std::string> CompanyDetailController::tableView_titleForHeaderInSe
 std::shared_ptr<UITableViewCell> CompanyDetailController::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                        NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier_forIndexPath(kCellIdentifier, indexPath);
+    auto cell = tableView.dequeueReusableCellWithIdentifier_forIndexPath(kCompanyDetailCellIdentifier, indexPath);
     const std::array<std::pair<const char*, const std::string*>, ROW_COUNT> rows{{
         {"企业名称:", &comItem_.entname},
         {"组织机构代码:", &comItem_.orgCode},

@@ -14,7 +14,7 @@ using namespace oskit::ui;
 
 namespace {
 
-const char* const kCellIdentifier = "cellid";
+const char* const kCompanyCellIdentifier = "cellid";
 
 bool isHtmlReply(const oskit::HttpResponse& reply)
 {
@@ -95,9 +95,9 @@ long CompanyListController::tableView_numberOfRowsInSection(UITableView&, long)
 std::shared_ptr<UITableViewCell> CompanyListController::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                      NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCompanyCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kCellIdentifier);
+        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kCompanyCellIdentifier);
         cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
     }
     const auto index = static_cast<std::size_t>(indexPath.row);

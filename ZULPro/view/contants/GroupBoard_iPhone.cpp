@@ -21,6 +21,8 @@
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
@@ -28,9 +30,7 @@ namespace {
 constexpr std::int64_t kReloadDelayMs = 200;
 // Users with this bit of their message rights may not create groups or discussions.
 constexpr std::int64_t kNoGroupCreation = 0x20;
-const char* const kCellIdentifier = "groupTableCell";
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
+const char* const kGroupCellIdentifier = "groupTableCell";
 
 GroupBoard_iPhone::ChatBoardMaker& chatBoardMaker()
 {
@@ -185,9 +185,9 @@ std::shared_ptr<UIView> GroupBoard_iPhone::tableView_viewForHeaderInSection(UITa
 std::shared_ptr<UITableViewCell> GroupBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                  NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kGroupCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kCellIdentifier);
+        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kGroupCellIdentifier);
         auto row = oskit::board::BoardCell::cell<GroupCell_iPhone>(
             CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, GroupCell_iPhone::HEIGHT});
         row->setTag(CELL_TAG);

@@ -12,7 +12,7 @@ using oskit::ui::UIControlStateNormal;
 
 namespace {
 
-const char* const rowTemplate = R"({
+const char* const groupRowTemplate = R"({
   "size": [375, 55],
   "views": [
     {"name": "icon", "class": "UIButton", "frame": [12, 9.5, 36, 36], "cornerRadius": 18, "clips": true},
@@ -24,11 +24,11 @@ const char* const rowTemplate = R"({
      "borderWidth": 1, "borderColor": "#1B6ACD", "cornerRadius": 3, "alignment": "center", "text": "Fixed"}
   ]})";
 
-void registerRowTemplate()
+void registerGroupRowTemplate()
 {
     static const bool registered = [] {
         oskit::board::ViewTemplate::registerTemplate(GroupCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(rowTemplate));
+                                                     oskit::board::ViewTemplate::fromJSON(groupRowTemplate));
         return true;
     }();
     (void)registered;
@@ -36,7 +36,7 @@ void registerRowTemplate()
 
 }  // namespace
 
-GroupCell_iPhone::GroupCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerRowTemplate(); }
+GroupCell_iPhone::GroupCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerGroupRowTemplate(); }
 
 void GroupCell_iPhone::load()
 {

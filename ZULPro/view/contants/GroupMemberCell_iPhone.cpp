@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const rowTemplate = R"({
+const char* const memberRowTemplate = R"({
   "size": [375, 55],
   "views": [
     {"name": "icon", "class": "UIButton", "frame": [12, 9.5, 36, 36], "cornerRadius": 18, "clips": true, "font": 15},
@@ -20,11 +20,11 @@ const char* const rowTemplate = R"({
      "autoresizing": ["flexibleLeftMargin"]}
   ]})";
 
-void registerRowTemplate()
+void registerMemberRowTemplate()
 {
     static const bool registered = [] {
         oskit::board::ViewTemplate::registerTemplate(GroupMemberCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(rowTemplate));
+                                                     oskit::board::ViewTemplate::fromJSON(memberRowTemplate));
         return true;
     }();
     (void)registered;
@@ -32,7 +32,7 @@ void registerRowTemplate()
 
 }  // namespace
 
-GroupMemberCell_iPhone::GroupMemberCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerRowTemplate(); }
+GroupMemberCell_iPhone::GroupMemberCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerMemberRowTemplate(); }
 
 void GroupMemberCell_iPhone::load()
 {

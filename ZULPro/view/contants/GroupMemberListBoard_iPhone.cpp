@@ -22,15 +22,15 @@
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UIScreen.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
 
 constexpr std::int64_t kEventDelayMs = 200;
 constexpr std::int64_t kCloseDelayMs = 1000;
-const char* const kCellIdentifier = "friendListCell";
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
+const char* const kMemberCellIdentifier = "friendListCell";
 
 std::string signedInUserID()
 {
@@ -191,9 +191,9 @@ long GroupMemberListBoard_iPhone::tableView_numberOfRowsInSection(UITableView& t
 std::shared_ptr<UITableViewCell> GroupMemberListBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                            NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kMemberCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kCellIdentifier);
+        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kMemberCellIdentifier);
         auto row = oskit::board::BoardCell::cell<GroupMemberCell_iPhone>(
             CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, GroupMemberCell_iPhone::HEIGHT});
         row->setTag(CELL_TAG);

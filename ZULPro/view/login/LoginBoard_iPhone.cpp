@@ -23,6 +23,8 @@
 #include "oskit/ui/UITapGestureRecognizer.h"
 #include "oskit/ui/UIWindow.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
@@ -33,11 +35,6 @@ constexpr std::int64_t kLoginOkDelayMillis = 500;
 constexpr std::int64_t kLoginFailedDelayMillis = 200;
 constexpr std::int64_t kSmsVerificationCode = 29;
 constexpr size_t kPasswordMaxLength = 20;
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 void refreshRootStatusBar()
 {

@@ -15,18 +15,15 @@
 #include "oskit/ui/UIImageDownloadCache.h"
 #include "oskit/ui/UIScreen.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
 constexpr CGFloat kCardWidth = 280;
 constexpr CGFloat kCardHeight = 383;
-constexpr CGFloat kAvatarSide = 62;
+constexpr CGFloat kCardAvatarSide = 62;
 constexpr CGFloat kCodeSide = 220;
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 // The code's modules drawn as sharp squares at the given size: a module is never smoothed into
 // its neighbours, which a reader would see as grey.
@@ -74,12 +71,12 @@ void MyQRCodeBoard_iPhone::createView()
 
 void MyQRCodeBoard_iPhone::createAvatar()
 {
-    avatarView_ = std::make_shared<UIImageView>(CGRectMake(30, 20, kAvatarSide, kAvatarSide));
-    avatarView_->layer().cornerRadius = kAvatarSide / 2;
+    avatarView_ = std::make_shared<UIImageView>(CGRectMake(30, 20, kCardAvatarSide, kCardAvatarSide));
+    avatarView_->layer().cornerRadius = kCardAvatarSide / 2;
     avatarView_->setClipsToBounds(true);
     auto initials = ZODUtility::imageWithInitials_backgroundColor_textColor_font_imageWidth(
         ZODUtility::initialsOfName(user_->name()), ZODUtility::getButtonBackgroundColor_withUserId(user_->ID()),
-        UIColor::whiteColor(), UIFont::systemFontOfSize(17), kAvatarSide / 2);
+        UIColor::whiteColor(), UIFont::systemFontOfSize(17), kCardAvatarSide / 2);
     if (const auto url = UIImageViewXJIM::pictureURL(user_->pic()))
         UIImageDownloadCache::shared().loadImage_intoImageView_placeholder(*url, avatarView_, initials);
     else

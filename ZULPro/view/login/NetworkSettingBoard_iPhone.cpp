@@ -13,15 +13,12 @@
 #include "oskit/ui/UITapGestureRecognizer.h"
 #include "oskit/ui/UIWindow.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
 constexpr const char* kDefaultPort = "6661";
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 std::vector<std::string> splitAtHash(const std::string& text)
 {

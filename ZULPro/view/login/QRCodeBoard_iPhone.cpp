@@ -12,17 +12,14 @@
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UIScreen.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
 constexpr CGFloat kPictureTop = 60;
 constexpr CGFloat kPictureHeight = 149;
 constexpr CGFloat kNotchedBottomBar = 34;
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 CGFloat screenHeight()
 {

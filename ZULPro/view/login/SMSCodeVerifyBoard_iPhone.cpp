@@ -18,6 +18,8 @@
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITipsView.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
@@ -27,11 +29,6 @@ constexpr std::int64_t kLoginFailedDelayMillis = 200;
 constexpr size_t kFieldMaxLength = 20;
 constexpr size_t kShortestMobile = 7;
 constexpr CGFloat kCodeButtonWidth = 100;
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 // Latin letters and the CJK ideographs U+4E00 to U+9FA5 cannot be part of a phone number.
 bool holdsLettersOrIdeographs(const std::string& text)

@@ -4,6 +4,7 @@
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
 #include "ZULPro/view/me/UserAgreementBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
+#include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainBundle.h"
 #include "oskit/ui/NSAttributedString.h"
 #include "oskit/ui/UIImageView.h"
@@ -11,17 +12,14 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewCell.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
 
 constexpr long kVersionRow = 0;
 constexpr long kAgreementRow = 1;
-
-std::string L(const std::string& key)
-{
-    return SettingsBoardLook::localized(key);
-}
 
 }  // namespace
 

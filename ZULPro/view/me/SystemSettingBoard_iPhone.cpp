@@ -14,6 +14,7 @@
 #include "ZULPro/view/me/PasswordEditBoard_iPhone.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "oskit/board/BoardStack.h"
+#include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIAlertController.h"
@@ -22,6 +23,8 @@
 #include "oskit/ui/UISwitch.h"
 #include "oskit/ui/UITableViewCell.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
@@ -29,11 +32,6 @@ namespace {
 constexpr long kLogOutSection = 5;
 constexpr std::int64_t kLoggedOutDelayMs = 20;
 constexpr std::int64_t kBackToLoginDelayMs = 2000;
-
-std::string L(const std::string& key)
-{
-    return SettingsBoardLook::localized(key);
-}
 
 }  // namespace
 

@@ -40,14 +40,14 @@
 #include "oskit/ui/UITabBarController.h"
 #include "oskit/ui/UITableViewRowAction.h"
 
+using oskit::L;
+
 namespace {
 
 constexpr std::int64_t kCreateGroupDelayMs = 20;
 constexpr double kMenuAnchorWidth = 44;
 constexpr std::int64_t kNoDiscussionRight = 0x20;
 constexpr std::int64_t kFriendsOffered = 0x400;
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 std::shared_ptr<XJConversation> conversationWith(const std::string& id, const std::string& name, const std::string& type)
 {

@@ -29,6 +29,8 @@
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIPopupMenu.h"
 
+using oskit::L;
+
 namespace {
 
 constexpr std::int64_t kReactionDelayMs = 500;
@@ -39,8 +41,6 @@ constexpr std::int64_t kSessionEndedDelayMs = 100;
 constexpr std::int64_t kCallWindowMs = 30000;
 constexpr std::int64_t kLocalNotificationSpacingMs = 1000;
 constexpr const char* kBusyText = "The subscriber you dialed is busy now";
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 std::int64_t nowMillis() { return oskit::Clock::current()->wallMillis(); }
 

@@ -25,6 +25,8 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewCell.h"
 
+using oskit::L;
+
 using oskit::ui::CGRect;
 
 namespace {
@@ -36,8 +38,6 @@ constexpr double kSearchBarHeight = 44;
 constexpr double kEmptyViewHeight = 200;
 constexpr double kEmptyImageSide = 72;
 constexpr double kNotchInset = 34;
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 oskit::ui::CGSize screenSize() { return oskit::ui::UIScreen::mainScreen().bounds().size; }
 

@@ -22,6 +22,8 @@
 #include "oskit/ui/UIImageDownloadCache.h"
 #include "oskit/ui/UIScreen.h"
 
+using oskit::L;
+
 using oskit::ui::UIControlStateNormal;
 
 namespace {
@@ -59,8 +61,6 @@ void registerRowTemplate()
     }();
     (void)registered;
 }
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 std::shared_ptr<XJConversation> conversationOf(const std::any& data)
 {

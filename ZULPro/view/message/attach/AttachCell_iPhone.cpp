@@ -1,6 +1,5 @@
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 
-
 #include "IMSDK/filetransfer/XJFileDLManager.h"
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJLoginInfo.h"
@@ -14,13 +13,15 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
 
-constexpr std::int64_t kReportDelayMillis = 2;
+constexpr std::int64_t kCellReportDelayMillis = 2;
 
-const char* const kTemplate = R"({
+const char* const kAttachCellTemplate = R"({
   "size": [235, 72],
   "views": [
     {"name": "icon", "class": "UIImageView", "frame": [10, 10, 44, 44], "contentMode": "scaleAspectFit"},
@@ -37,19 +38,15 @@ const char* const kTemplate = R"({
     {"name": "mask", "class": "UIButton", "frame": [0, 0, 140, 64], "signal": "mask"}
   ]})";
 
-void registerTemplate()
+void registerAttachCellTemplate()
 {
     static const bool registered = [] {
         oskit::board::ViewTemplate::registerTemplate(AttachCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(kTemplate));
+                                                     oskit::board::ViewTemplate::fromJSON(kAttachCellTemplate));
         return true;
     }();
     (void)registered;
 }
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
-
-std::string sizeText(std::uint64_t bytes) { return NSStringFileSize::getFileSize(bytes).value_or(""); }
 
 const std::string& notificationName(const char* constant)
 {
@@ -78,7 +75,7 @@ UIColor AttachCell_iPhone::greyColor() { return UIColor::colorWithRGBHex(0xA3A3A
 UIColor AttachCell_iPhone::blueColor() { return UIColor::colorWithRGBHex(0x38ADDF); }
 UIColor AttachCell_iPhone::redColor() { return UIColor::colorWithDisplayP3Red_green_blue_alpha(215 / 255.0, 60 / 255.0, 61 / 255.0, 1); }
 
-AttachCell_iPhone::AttachCell_iPhone(CGRect frame) : BoardCell(frame) { registerTemplate(); }
+AttachCell_iPhone::AttachCell_iPhone(CGRect frame) : BoardCell(frame) { registerAttachCellTemplate(); }
 
 AttachCell_iPhone::~AttachCell_iPhone() { oskit::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -151,7 +148,7 @@ void AttachCell_iPhone::refresh()
         return;
     }
     name_->setText(file->name().value_or(""));
-    fileSize_->setText(sizeText(file->size()));
+    fileSize_->setText(NSStringFileSize::sizeText(file->size()));
     icon_->setImage(file->type() == XJAttach::TYPE_FOLDER() ? FileTypeIcon::folderIcon()
                                                             : FileTypeIcon::iconForName(file->name().value_or("")));
     const auto state = file->status();
@@ -250,7 +247,7 @@ void AttachCell_iPhone::onMain(std::function<void(AttachCell_iPhone&)> step)
 {
     std::weak_ptr<AttachCell_iPhone> weak = std::static_pointer_cast<AttachCell_iPhone>(shared_from_this());
     oskit::MainQueue::async([weak, step = std::move(step)] {
-        oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(kReportDelayMillis, [weak, step] {
+        oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(kCellReportDelayMillis, [weak, step] {
             if (auto cell = weak.lock()) step(*cell);
         });
     });
@@ -286,7 +283,7 @@ void AttachCell_iPhone::onDownloadOk(const std::shared_ptr<XJAttach>& attach)
         if (!self.concerns(attach)) return;
         self.setBarHidden(true);
         self.setStatus(self.type_ == 1 ? L("Sent") : L("Downloaded"), false, greyColor());
-        self.fileSize_->setText(sizeText(attach->size()));
+        self.fileSize_->setText(NSStringFileSize::sizeText(attach->size()));
     });
 }
 
@@ -315,5 +312,5 @@ void AttachCell_iPhone::applyUploadOk(const std::shared_ptr<XJAttach>& sent)
     attach()->setStatus(3);
     setBarHidden(true);
     setStatus(L("Sent"), false, greyColor());
-    fileSize_->setText(sizeText(attach()->size()));
+    fileSize_->setText(NSStringFileSize::sizeText(attach()->size()));
 }

@@ -36,19 +36,17 @@
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UINavigationController.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 using oskit::board::ForegroundQueue;
 
 namespace {
 
-constexpr std::int64_t kReportDelayMillis = 2;
+constexpr std::int64_t kBoardReportDelayMillis = 2;
 constexpr std::int64_t kResultDelayMillis = 20;
 // A web download has no answer-time bound of its own beyond this.
 constexpr double kWebDownloadTimeoutSeconds = 3600;
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
-
-std::string sizeText(std::uint64_t bytes) { return NSStringFileSize::getFileSize(bytes).value_or(""); }
 
 // Progress of attachment downloads: one clock for every screen of this kind.
 ProgressThrottle& attachmentThrottle()
@@ -199,7 +197,7 @@ void AttachDetailBoard_iPhone::showAttachment()
 {
     const std::string name = attach_->name().value_or("");
     fileName_->setText(name);
-    fileSize_->setText(sizeText(attach_->size()));
+    fileSize_->setText(NSStringFileSize::sizeText(attach_->size()));
     setTitleString(name);
     icon_->setImage(attach_->type() == XJAttach::TYPE_FOLDER() ? FileTypeIcon::folderIcon()
                                                                : FileTypeIcon::iconForName(name));
@@ -215,7 +213,7 @@ void AttachDetailBoard_iPhone::showAttachment()
         attach_->setPath("");
         setDownloadTitle(L("Re-download"));
     } else {
-        setDownloadTitle(L("Download") + "(" + sizeText(attach_->size()) + ")");
+        setDownloadTitle(L("Download") + "(" + NSStringFileSize::sizeText(attach_->size()) + ")");
         tip_->setText(L("No preview available for this file, please download and view it."));
     }
 }
@@ -238,17 +236,17 @@ void AttachDetailBoard_iPhone::showFileRecord()
         });
     }
     if (!isWebMode_) {
-        fileSize_->setText(sizeText(oskit::FileManager::fileSize(fileInfo_->filePath).value_or(0)));
+        fileSize_->setText(NSStringFileSize::sizeText(oskit::FileManager::fileSize(fileInfo_->filePath).value_or(0)));
         setDownloadTitle(L("Click to view"));
         return;
     }
-    fileSize_->setText(sizeText(fileInfo_->fileSize));
+    fileSize_->setText(NSStringFileSize::sizeText(fileInfo_->fileSize));
     setDownloadTitle(L("Download"));
     if (!oskit::FileManager::exists(webCopyPath())) return;
     if (webCopyMatches()) {
         setDownloadTitle(L("Click to view"));
     } else if (groupCopyUsable()) {
-        fileSize_->setText(sizeText(oskit::FileManager::fileSize(webCopyPath()).value_or(0)));
+        fileSize_->setText(NSStringFileSize::sizeText(oskit::FileManager::fileSize(webCopyPath()).value_or(0)));
         setDownloadTitle(L("Click to view"));
     }
 }
@@ -374,7 +372,7 @@ void AttachDetailBoard_iPhone::showProgress(double fraction, std::uint64_t total
 {
     downLoadBar_->setHidden(false);
     const auto done = static_cast<std::uint64_t>(fraction * static_cast<double>(total));
-    downLoadBar_->status()->setText(L("Downloading...") + "(" + sizeText(done) + "/" + sizeText(total) + ")");
+    downLoadBar_->status()->setText(L("Downloading...") + "(" + NSStringFileSize::sizeText(done) + "/" + NSStringFileSize::sizeText(total) + ")");
     downLoadBar_->setFillWidth(std::to_string(static_cast<long>(fraction * 100)) + "%");
     downLoadBar_->relayout();
 }
@@ -399,7 +397,7 @@ void AttachDetailBoard_iPhone::onDownloading_andPercent(const std::shared_ptr<XJ
 {
     std::weak_ptr<AttachDetailBoard_iPhone> weak = self();
     oskit::MainQueue::async([weak, attach, percent] {
-        ForegroundQueue::enqueueForegroundAfterDelay(kReportDelayMillis, [weak, attach, percent] {
+        ForegroundQueue::enqueueForegroundAfterDelay(kBoardReportDelayMillis, [weak, attach, percent] {
             auto board = weak.lock();
             if (!board || !sameAttachment(attach, board->attach_) || !attachmentThrottle().admit()) return;
             board->showProgress(percent / 100.0, board->attach_->size());
@@ -411,7 +409,7 @@ void AttachDetailBoard_iPhone::onDownloadFailed_andError(const std::shared_ptr<X
 {
     std::weak_ptr<AttachDetailBoard_iPhone> weak = self();
     oskit::MainQueue::async([weak, attach, error] {
-        ForegroundQueue::enqueueForegroundAfterDelay(kReportDelayMillis, [weak, attach, error] {
+        ForegroundQueue::enqueueForegroundAfterDelay(kBoardReportDelayMillis, [weak, attach, error] {
             auto board = weak.lock();
             if (board && sameAttachment(attach, board->attach_)) board->applyDownloadFailure(error);
         });
@@ -422,7 +420,7 @@ void AttachDetailBoard_iPhone::onDownloadOk(const std::shared_ptr<XJAttach>& att
 {
     std::weak_ptr<AttachDetailBoard_iPhone> weak = self();
     oskit::MainQueue::async([weak, attach] {
-        ForegroundQueue::enqueueForegroundAfterDelay(kReportDelayMillis, [weak, attach] {
+        ForegroundQueue::enqueueForegroundAfterDelay(kBoardReportDelayMillis, [weak, attach] {
             auto board = weak.lock();
             if (board && sameAttachment(attach, board->attach_)) board->applyDownloadOk(attach);
         });

@@ -46,7 +46,7 @@ void AttachPreviewController::viewDidLoad()
     } else {
         const auto size = bytes ? std::optional<std::uint64_t>(bytes->size())
                                 : (url_ ? oskit::FileManager::fileSize(*url_) : std::nullopt);
-        text_->setText(title() + "\n" + (size ? NSStringFileSize::getFileSize(*size).value_or("") : std::string()));
+        text_->setText(title() + "\n" + (size ? NSStringFileSize::sizeText(*size) : std::string()));
     }
     view()->addSubview(text_);
 }

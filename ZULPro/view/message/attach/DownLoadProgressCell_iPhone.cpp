@@ -8,7 +8,7 @@ using namespace oskit::ui;
 
 namespace {
 
-const char* const kTemplate = R"({
+const char* const kProgressCellTemplate = R"({
   "size": [335, 44],
   "views": [
     {"name": "status", "class": "UILabel", "frame": [0, 0, 270, 18], "font": 12, "color": "#8E8E93",
@@ -20,11 +20,11 @@ const char* const kTemplate = R"({
      "title": "Cancel", "signal": "cancel", "autoresizing": ["flexibleLeftMargin"]}
   ]})";
 
-void registerTemplate()
+void registerProgressCellTemplate()
 {
     static const bool registered = [] {
         oskit::board::ViewTemplate::registerTemplate(DownLoadProgressCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(kTemplate));
+                                                     oskit::board::ViewTemplate::fromJSON(kProgressCellTemplate));
         return true;
     }();
     (void)registered;
@@ -32,7 +32,7 @@ void registerTemplate()
 
 }  // namespace
 
-DownLoadProgressCell_iPhone::DownLoadProgressCell_iPhone(CGRect frame) : BoardCell(frame) { registerTemplate(); }
+DownLoadProgressCell_iPhone::DownLoadProgressCell_iPhone(CGRect frame) : BoardCell(frame) { registerProgressCellTemplate(); }
 
 void DownLoadProgressCell_iPhone::load()
 {

@@ -13,13 +13,9 @@
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITableViewCell.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
-
-namespace {
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
-
-}  // namespace
 
 void FileTypeViewController::viewDidLoad()
 {

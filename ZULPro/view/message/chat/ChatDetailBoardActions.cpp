@@ -32,9 +32,9 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UISignal.h"
 
-namespace {
+using oskit::L;
 
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
+namespace {
 
 constexpr const char* kCell = "BaseMessageCell_iPhone";
 

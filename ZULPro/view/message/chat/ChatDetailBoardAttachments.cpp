@@ -41,13 +41,13 @@
 #include "oskit/ui/UINavigationBar.h"
 #include "oskit/ui/UIScreen.h"
 
+using oskit::L;
+
 namespace fs = std::filesystem;
 using oskit::device::PHAsset;
 using oskit::device::PhotoAlbum;
 
 namespace {
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 constexpr std::int64_t kResignAfterBoardMs = 500;
 

@@ -27,6 +27,8 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 
+using oskit::L;
+
 namespace {
 
 constexpr std::int64_t kEventDelayMs = 20;
@@ -36,8 +38,6 @@ constexpr std::int64_t kRecallTooLate = 912;
 
 using Dictionary = XJNotificationDictionary::Values;
 using UserArray = std::vector<std::shared_ptr<XJUser>>;
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 std::string signedInUserID() { return LoginModel::sharedInstance()->userid().value_or(""); }
 

@@ -25,13 +25,13 @@
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UIPullRefreshControl.h"
 
+using oskit::L;
+
 namespace {
 
 constexpr std::uint32_t kReplyBarBorderColor = 0xA3A3A3;
 constexpr unsigned kPinnedToBottom =
     oskit::ui::UIViewAutoresizingFlexibleWidth | oskit::ui::UIViewAutoresizingFlexibleTopMargin;
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 bool videoCallsOffered()
 {

@@ -40,12 +40,12 @@
 #include "oskit/ui/UISignal.h"
 #include "oskit/ui/UIWindow.h"
 
+using oskit::L;
+
 using oskit::ui::CGRect;
 using oskit::ui::UISignal;
 
 namespace {
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 template <class Cell>
 Cell* sourceOf(const UISignal& signal)

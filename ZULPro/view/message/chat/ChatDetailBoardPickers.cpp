@@ -21,8 +21,9 @@
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UINavigationItem.h"
 
+using oskit::L;
+
 namespace {
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 }  // namespace
 
 void ChatDetailBoard_iPhone::afterAllowedEdit(oskit::ui::NSRange range, const std::string& text, bool isEmoji)

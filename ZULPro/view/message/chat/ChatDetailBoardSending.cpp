@@ -36,9 +36,9 @@
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UINavigationItem.h"
 
-namespace {
+using oskit::L;
 
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
+namespace {
 
 // The screen's view starts below the status and navigation bars, which take these points of a
 // full-screen height.

@@ -27,6 +27,8 @@
 #include "oskit/ui/UISignal.h"
 #include "oskit/ui/UITableViewCell.h"
 
+using oskit::L;
+
 using oskit::ui::NSIndexPath;
 
 namespace {
@@ -36,8 +38,6 @@ constexpr std::int64_t kBadgeDelayMs = 2000;
 constexpr std::int64_t kReloadDebounceMs = 200;
 constexpr double kStatusViewWidth = 160;
 constexpr double kStatusViewHeight = 44;
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 std::string signedInUserID() { return LoginModel::sharedInstance()->userid().value_or(""); }
 

@@ -5,12 +5,12 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIKeyboard.h"
 
+using oskit::L;
+
 using oskit::ui::CGRect;
 using oskit::ui::UIKeyboard;
 
 namespace {
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 bool isBlank(const std::string& text)
 {

@@ -12,6 +12,8 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITapGestureRecognizer.h"
 
+using oskit::L;
+
 using oskit::ui::CGRect;
 using oskit::ui::UIButton;
 using oskit::ui::UIColor;
@@ -27,8 +29,6 @@ constexpr double kGridButtonSide = 48;
 constexpr double kNotchedInset = 30;
 constexpr std::int64_t kRecordButtonRestMillis = 500;
 constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 CGRect screenBounds() { return oskit::ui::UIScreen::mainScreen().bounds(); }
 

@@ -13,15 +13,15 @@ using oskit::ui::NSRange;
 
 namespace {
 
-struct Emoticon {
+struct EmoticonSpan {
     std::size_t location;  // displayed
     std::size_t length;    // displayed: the attachment's one character
     const std::string* tag;
 };
 
-std::vector<Emoticon> emoticonsOf(const NSAttributedString& text)
+std::vector<EmoticonSpan> emoticonsOf(const NSAttributedString& text)
 {
-    std::vector<Emoticon> found;
+    std::vector<EmoticonSpan> found;
     AttributedTextEditing::forEachAttachment(text, [&](NSRange range, const oskit::ui::NSTextAttachment& attachment) {
         if (const auto* emoji = dynamic_cast<const EmojiTextAttachment*>(&attachment))
             found.push_back({range.location, range.length, &emoji->emojiTag});
@@ -42,13 +42,13 @@ std::size_t extraLength(const std::string& tag)
 
 std::string NSAttributedStringEmojiExtension::getPlainString(const NSAttributedString& text)
 {
-    const std::vector<Emoticon> emoticons = emoticonsOf(text);
+    const std::vector<EmoticonSpan> emoticons = emoticonsOf(text);
     if (emoticons.empty()) return text.string();
     const std::u16string source = oskit::Utf16Text::toUtf16(text.string());
     std::u16string plain;
     plain.reserve(source.size() + emoticons.size() * 4);
     std::size_t copied = 0;  // displayed position
-    for (const Emoticon& emoticon : emoticons) {
+    for (const EmoticonSpan& emoticon : emoticons) {
         if (emoticon.location < copied || emoticon.location >= source.size()) continue;
         plain.append(source, copied, emoticon.location - copied);
         plain += oskit::Utf16Text::toUtf16(*emoticon.tag);
@@ -61,7 +61,7 @@ std::string NSAttributedStringEmojiExtension::getPlainString(const NSAttributedS
 NSRange NSAttributedStringEmojiExtension::getRealRange(const NSAttributedString& text, NSRange range)
 {
     std::size_t extra = 0;
-    for (const Emoticon& emoticon : emoticonsOf(text)) {
+    for (const EmoticonSpan& emoticon : emoticonsOf(text)) {
         if (emoticon.location >= range.location) break;
         extra += extraLength(*emoticon.tag);
     }
@@ -71,7 +71,7 @@ NSRange NSAttributedStringEmojiExtension::getRealRange(const NSAttributedString&
 NSRange NSAttributedStringEmojiExtension::getFakeRange(const NSAttributedString& text, NSRange range)
 {
     std::size_t extra = 0;
-    for (const Emoticon& emoticon : emoticonsOf(text)) {
+    for (const EmoticonSpan& emoticon : emoticonsOf(text)) {
         const std::size_t emoticonExtra = extraLength(*emoticon.tag);
         const std::size_t realEnd = emoticon.location + extra + emoticon.length + emoticonExtra;
         if (realEnd > range.location) {

@@ -6,6 +6,8 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 
+using oskit::L;
+
 using oskit::ui::CGRect;
 using oskit::ui::UIColor;
 
@@ -14,8 +16,6 @@ namespace {
 constexpr std::int64_t kFadeDelayMillis = 500;
 constexpr double kLevelPictureHeight = 61;
 const UIColor kWarningRed = UIColor(0.8, 0, 0, 0.6);
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 std::shared_ptr<oskit::ui::UILabel> label(CGRect frame, double fontSize)
 {

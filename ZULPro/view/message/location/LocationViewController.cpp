@@ -19,6 +19,8 @@
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITipsView.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 using oskit::device::CLAuthorizationStatus;
 using oskit::device::CLLocationManager;
@@ -30,11 +32,6 @@ namespace {
 constexpr const char* kCellIdentifier = "cellid";
 constexpr const char* kSearchPerformName = "searchAllLocationsWithKeyWord";
 constexpr CGFloat kBarsHeight = 64;
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 std::string coordinateText(double value)
 {

@@ -1,5 +1,6 @@
 #include "ZULPro/view/message/media/JPImagePainterView.h"
 
+#include "ZULPro/common/AppLook.h"
 #include "ZULPro/view/message/media/ZoomedContentCentre.h"
 #include "oskit/device/PhotoAlbum.h"
 #include "oskit/foundation/Localization.h"
@@ -18,7 +19,6 @@ constexpr const char* kOrientationNotification = "UIDeviceOrientationDidChangeNo
 constexpr CGFloat kPortraitBarHeight = 64;
 constexpr CGFloat kLandscapeBarHeight = 44;
 constexpr CGFloat kBottomBarHeight = 50;
-constexpr CGFloat kNotchedBottomInset = 34;
 constexpr double kMaximumZoomScale = 4;
 
 CGSize screenSize()
@@ -32,7 +32,7 @@ CGFloat usableScreenHeight()
     CGSize s = screenSize();
     bool notched = (s.width == 375 && s.height == 812) || (s.width == 812 && s.height == 375) ||
                    (s.width == 414 && s.height == 896) || (s.width == 896 && s.height == 414);
-    return notched ? s.height - kNotchedBottomInset : s.height;
+    return notched ? s.height - AppLook::notchedBottomInset : s.height;
 }
 
 std::shared_ptr<UIButton> imageButton(CGRect frame, const std::string& normal, const std::string& other, unsigned state)

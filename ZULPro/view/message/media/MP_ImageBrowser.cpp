@@ -21,7 +21,6 @@ using namespace oskit::ui;
 namespace {
 
 constexpr std::uint32_t kBackgroundColor = 0xF4F5F8;
-constexpr CGFloat kNotchedBottomInset = 34;
 constexpr CGFloat kDotWidth = 16;
 constexpr CGFloat kIndicatorRaise = 60;
 constexpr std::int64_t kWaterMarkFlag = 0x200;
@@ -92,7 +91,7 @@ std::shared_ptr<MP_ImageBrowser> MP_ImageBrowser::sharedInstance()
 CGFloat MP_ImageBrowser::pageHeight() const
 {
     CGFloat height = UIScreen::mainScreen().bounds().size.height;
-    return AppLook::isNotchedScreen() ? height - kNotchedBottomInset : height;
+    return AppLook::isNotchedScreen() ? height - AppLook::notchedBottomInset : height;
 }
 
 void MP_ImageBrowser::buildPictureMode(const std::vector<std::shared_ptr<UIView>>& pages)

@@ -12,7 +12,6 @@ using namespace oskit::ui;
 
 namespace {
 
-constexpr CGFloat kNotchedBottomInset = 34;
 constexpr double kFinishAnimationSeconds = 0.25;
 
 // The first slide up in the life of the process shows the tip; later ones do not.
@@ -31,7 +30,7 @@ double QFShortVideoToolView::designLength(double length, double screenWidth)
 
 std::shared_ptr<QFShortVideoToolView> QFShortVideoToolView::initWithScreenSize(CGSize screen)
 {
-    CGFloat bottom = AppLook::isNotchedScreen() ? screen.height - kNotchedBottomInset : screen.height;
+    CGFloat bottom = AppLook::isNotchedScreen() ? screen.height - AppLook::notchedBottomInset : screen.height;
     double height = designLength(310, screen.width);
     auto strip = std::make_shared<QFShortVideoToolView>(CGRect{{0, bottom - height}, {screen.width, height}});
     strip->build(screen.width);

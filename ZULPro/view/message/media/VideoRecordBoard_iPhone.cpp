@@ -12,6 +12,8 @@
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIScreen.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 using oskit::device::AVAuthorizationStatus;
 using oskit::device::CameraAccess;
@@ -20,11 +22,6 @@ namespace {
 
 constexpr CGSize kOutputSize{320, 568};
 constexpr long kGiveUpAlertTag = 1;
-
-std::string L(const std::string& key)
-{
-    return oskit::Localization::localizedString(key);
-}
 
 double mediaTimeSeconds()
 {

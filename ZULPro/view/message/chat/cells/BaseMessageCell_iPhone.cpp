@@ -19,11 +19,11 @@
 #include "oskit/ui/UILongPressGestureRecognizer.h"
 #include "oskit/ui/UIMenuController.h"
 
+using oskit::L;
+
 using namespace oskit::ui;
 
 namespace {
-
-std::string L(const std::string& key) { return oskit::Localization::localizedString(key); }
 
 constexpr double SELECT_SHIFT = 30;
 constexpr double FAILED_MARK_INSET = 7;
