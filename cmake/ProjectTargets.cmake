@@ -75,6 +75,9 @@ function(zul_tests target)
   zul_batches(${target}_tests "${test_sources}" batches)
   add_executable(${target}_tests ${batches})
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} zul_test_main)
+  # The tests' own code is compiled unoptimised: it runs briefly, while optimising the many bodies
+  # of its assertions took half of the compiler's time on a test batch.
+  target_compile_options(${target}_tests PRIVATE -O0)
   # Only where asked: a path in the flags makes every other clone of the tree miss the compiler cache.
   if(ARG_SOURCE_PATHS)
     target_compile_definitions(${target}_tests PRIVATE

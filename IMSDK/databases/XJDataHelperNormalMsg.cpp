@@ -57,8 +57,9 @@ bool XJDataHelper::insertNormalMsg(XJNormalMsg& msg)
          P::Message_Col_APPCODE()});
     const bool stored = XJDataAccess::update(
         "+[XJDataHelper insertNormalMsg:]", sql,
-        {msg.id(), oskit::TextCase::lowercaseIfPresent(msg.receivers()), oskit::TextCase::lowercaseIfPresent(msg.fromID()), msg.date(), msg.type(), msg.recNames(),
-         msg.status(), msg.subject(), msg.content(), msg.body(), msg.fromName(), msg.contentType(),
+        {msg.id(), oskit::TextCase::lowercaseIfPresent(msg.receivers()),
+         oskit::TextCase::lowercaseIfPresent(msg.fromID()), msg.date(), msg.type(), msg.recNames(), msg.status(),
+         msg.subject(), msg.content(), msg.body(), msg.fromName(), msg.contentType(),
          msg.sourceMsgID(), msg.ssid(), msg.isOpen(), msg.flag(), msg.msgExtType(), msg.openDate(), msg.dataPath(),
          msg.extData(), msg.attachments(), int64_t{msg.comingType() != 0 ? 1 : 0}, msg.appcode()});
     if (!stored)

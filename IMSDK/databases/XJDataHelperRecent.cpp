@@ -145,8 +145,8 @@ void XJDataHelper::createRecentByUser(const XJUser& user)
 {
     if (getRecentByID(user.ID()))
         return;
-    writeRow("+[XJDataHelper createRecentByUser:]", oskit::TextCase::lowercaseIfPresent(user.ID()), XJMessage::MSGTYPE_MSG(), user.name(),
-             now(), "");
+    writeRow("+[XJDataHelper createRecentByUser:]", oskit::TextCase::lowercaseIfPresent(user.ID()),
+             XJMessage::MSGTYPE_MSG(), user.name(), now(), "");
 }
 
 void XJDataHelper::createRecentByGroup(const XJGroup& group)

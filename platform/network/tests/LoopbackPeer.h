@@ -72,6 +72,11 @@ class LoopbackPeer {
     ::listen(m_fd, aBacklog);
     return LocalPort(m_fd);
   }
+  // Listens on the given port; false when it is taken.
+  bool ListenOn(uint16_t aPort) {
+    sockaddr_in address = Loopback(aPort);
+    return ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(m_fd, 16) == 0;
+  }
   bool SendAll(const std::string& aBytes) {
     size_t sent = 0;
     while (sent < aBytes.size()) {

@@ -9,15 +9,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "LoopbackPeer.h"
 
-// A port nobody listens on now.
+// A port nobody listens on now, below the range the system hands out to outgoing connections: a
+// connection made meanwhile, by any process, never takes it before the server binds it.
 inline uint16_t FreePort() {
-  LoopbackPeer probe;
-  return probe.Listen();
+  static std::mt19937 pick(std::random_device{}());
+  std::uniform_int_distribution<int> below(20000, 32000);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto port = static_cast<uint16_t>(below(pick));
+    if (LoopbackPeer().ListenOn(port)) return port;
+  }
+  return 0;
 }
 
 // A server program from Debian on loopback, started for one test and stopped at its end.

@@ -1,38 +1,30 @@
 #pragma once
-// The Message tab's list in a test: a 375 × 667 screen at scale 2, a key window, the virtual
-// clock, in-memory settings, an open account store and the signed-in user "u1" of company "S1",
-// with a root board whose call flags and clock difference the test sets.
+// The Message tab's list in a test: the signed-in screen of the user "u1" ("zhangsan") of company
+// "S1" with a web server, the virtual clock, and a root board whose call flags and clock
+// difference the test sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJNormalMsg.h"
-#include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/message/tests/NewMessageChime.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/device/AudioServices.h"
 #include "oskit/device/LocalNotifications.h"
-#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
-#include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UIImage.h"
-#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIViewRenderer.h"
-#include "oskit/ui/UIWindow.h"
 
 class RecordingRoot : public AppRootBoard {
 public:
@@ -49,45 +41,25 @@ public:
     std::int64_t clockDifference = 0;
 };
 
-class MessageListFixture : public ::testing::Test {
+class MessageListFixture : public SignedInScreenFixture {
 protected:
     // 2024-01-01 00:00:05 UTC, in microseconds.
     static constexpr std::int64_t START_MICROS = 1'704'067'205'000'000;
 
     void SetUp() override
     {
-        oskit::AppFolders::createStandardFolders();
-        oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
-        oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-        oskit::ui::UIApplication::sharedApplication().reset();
+        SignedInScreenFixture::SetUp();
         oskit::device::AudioServices::reset();
         ASSERT_TRUE(NewMessageChime::install());
         oskit::device::LocalNotifications::shared().reset();
-        ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string()));
         auto model = LoginModel::sharedInstance();
-        model->setUserid("u1");
-        model->setSsid("S1");
         model->setUserName("zhangsan");
-        auto info = std::make_shared<XJLoginInfo>();
-        info->setUserID("u1");
-        info->setSSID("S1");
+        model->setWebserver("http://web.example:8080");
+        auto info = std::make_shared<XJLoginInfo>(*model->loginInfo());
         info->setUserName("zhangsan");
         info->setWebserver("http://web.example:8080");
         model->setLoginInfo(info);
-        model->setWebserver("http://web.example:8080");
         AppRootBoard::setShared(root);
-        window = std::make_shared<oskit::ui::UIWindow>();
-        window->makeKeyAndVisible();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        stack.reset();
-        oskit::MainQueue::runUntilIdle();
-        oskit::ui::UIApplication::sharedApplication().reset();
-        LoginModel::sharedInstance()->setLoginInfo(nullptr);
-        oskit::UserDefaults::setStandard(nullptr);
     }
 
     std::shared_ptr<ChatBoard_iPhone> showList()
@@ -100,18 +72,12 @@ protected:
         return board;
     }
 
-    void advance(std::int64_t millis) { oskit::MainQueue::advanceBy(millis); }
-
     // A received one-to-one message from the user, stored with its conversation row.
     static std::shared_ptr<XJNormalMsg> storeReceived(const std::string& fromID, const std::string& fromName,
                                                       std::int64_t dateMicros, const std::string& subject,
                                                       bool unread = true)
     {
-        auto user = std::make_shared<XJUser>();
-        user->setID(fromID);
-        user->setName(fromName);
-        user->setSsid("S1");
-        XJDataHelper::addUser(*user);
+        storeUser(fromID, fromName);
         auto msg = std::make_shared<XJNormalMsg>();
         msg->setId(fromID + "-" + std::to_string(dateMicros));
         msg->setFromID(fromID);
@@ -162,15 +128,6 @@ protected:
         return oskit::device::LocalNotifications::shared().scheduledLocalNotifications().size();
     }
 
-    // The screen as it shows now, also written to the test's output folder under the name.
-    std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
-    {
-        window->layoutIfNeeded();
-        return screen_pixels::drawScreen(name);
-    }
-
     oskit::VirtualClockScope clock{START_MICROS};
     std::shared_ptr<RecordingRoot> root = std::make_shared<RecordingRoot>();
-    std::shared_ptr<oskit::ui::UIWindow> window;
-    std::shared_ptr<oskit::board::BoardStack> stack;
 };
