@@ -9,6 +9,7 @@
 #include "RuntimeThreads.h"
 #include "VirtualClock.h"
 #include "platform/network/RtInetAddr.h"
+#include "platform/network/RtRudpConn.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 
@@ -94,8 +95,14 @@ TEST(RtConnectionManagerTest, ReliableTcpAndReliableUdpConnectAndCarryMessages) 
       std::lock_guard<std::mutex> lock(server.m_signal.Mutex());
       EXPECT_EQ(std::vector<std::string>{"over " + std::to_string(family.type)}, server.m_messages);
     }
+    // A closed reliable-UDP client lingers until what it still owes is acknowledged, or until no
+    // acknowledgement has come for its dead time; time moves past that, so nothing outlives the test.
+    RunOn(network, [&] { client.ReleaseAll(); });
+    for (int tick = 0; tick * 30000 <= CRtRudpConn::kDeadTimeUs + 1000000; ++tick) {
+      clock.Advance(CRtTimeValue(0, 30000));
+      RunOn(network, [] {});
+    }
     RunOn(network, [&] {
-      client.ReleaseAll();
       server.ReleaseAll();
       connector->CancelConnect();
       connector->ReleaseReference();
