@@ -58,8 +58,9 @@ void addRunAttributes(PangoAttrList* list, const NSAttributedString& text,
 }
 
 // Fontconfig keeps part of its configuration for the life of the process without a pointer to
-// it. Loading it with leak detection paused spares every program that lays out text a leak
-// report, and the leak check the symbolizer it would start to match a suppression.
+// it. Loading it with leak detection paused spares the leak check of every program that lays out
+// text the symbolizer it would start to match the suppression below; what fontconfig keeps
+// later, when it reloads its configuration, the suppression still covers.
 bool loadFontConfiguration() {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan::ScopedDisabler kept;
@@ -178,3 +179,7 @@ void PangoTextLayout::drawInContext(cairo_t* cr, CGPoint origin) const {
 }
 
 }  // namespace oskit::ui
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
