@@ -454,6 +454,7 @@ void CRtRudpConn::ReleaseResources() {
     for (RtRudpPacket* packet : waiting) ReleasePacket(packet);
     waiting.clear();
   }
+  m_waitingCost = 0;
   for (RtRudpPacket* packet : m_resendQueue) ReleasePacket(packet);
   m_resendQueue.clear();
   for (auto& queue : m_sendQueues) {

@@ -45,6 +45,11 @@ class CRtRudpConn : public CRtConnBase {
   // so an assembly that saw nothing for longer than that can never complete.
   static constexpr int64_t kReliableAssemblyLimitUs = 20000000;
   static constexpr double kSendBudgetBits = 104857600;
+  // What the packets held for their turn on the ordered channels may cost in memory, each counted
+  // as its payload plus the record around it: far above what a sender's buffer lets it have in
+  // flight, so only a peer that never fills its gaps reaches it, and it is disconnected.
+  static constexpr size_t kMaxWaitingCost = 8 * 1024 * 1024;
+  static constexpr size_t kWaitingPacketOverhead = 256;
 
   // The platform's timer clock in microseconds; tests drive it.
   static int64_t NowUs();
@@ -165,6 +170,9 @@ class CRtRudpConn : public CRtConnBase {
   // The whole packet once its last fragment arrived, else null.
   RtRudpPacket* StoreFragment(RtRudpPacket* aFragment, int64_t aNow);
   void DeliverInOrder(RtRudpPacket* aPacket);
+  // Keeps an ordered packet that arrived ahead of its turn, unless it is stale or a copy.
+  void QueueAheadOfTurn(RtRudpPacket* aPacket);
+  static size_t WaitingCost(const RtRudpPacket& aPacket);
   void HandleReceivedPacket(RtRudpPacket* aPacket);
   void HandleShutdownPdu();
   void NotifySendableAfterAcks();
@@ -183,6 +191,7 @@ class CRtRudpConn : public CRtConnBase {
   uint16_t m_inc = 0;
   std::deque<Request> m_requests;
   std::vector<RtRudpPacket*> m_waiting[kChannels];
+  size_t m_waitingCost = 0;
   CRtRudpAckRanges m_pendingAcks;
   std::map<uint16_t, RtRudpPacket*> m_resendTree;
   std::deque<RtRudpPacket*> m_resendQueue;

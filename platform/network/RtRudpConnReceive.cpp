@@ -2,6 +2,7 @@
 // filtering by packet number, sequencing and ordering per channel, reassembly of split packets
 // and the dispatch of complete packets by type.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -233,18 +234,7 @@ void CRtRudpConn::DeliverInOrder(RtRudpPacket* aPacket) {
   const uint8_t channel = aPacket->channelID;
   uint16_t& expected = m_nextOrderExpected[channel];
   if (aPacket->orderingID != expected) {
-    if (uint16_t(aPacket->orderingID - expected) < 32768) {
-      m_waiting[channel].push_back(aPacket);
-    } else {
-      // Only a copy of something delivered or given up can lie behind: it is dropped rather
-      // than kept where nothing would ever take it out.
-      RT_LOG_ERROR("CRtRudpConn::OnReceive_i, waitingOrderId " << expected << " while getting "
-                                                               << aPacket->orderingID << " waitingPacketId "
-                                                               << m_nextExpectedNo << " and getting "
-                                                               << aPacket->packetNo
-                                                               << " this=" << static_cast<void*>(this));
-      ReleasePacket(aPacket);
-    }
+    QueueAheadOfTurn(aPacket);
     return;
   }
   HandleReceivedPacket(aPacket);
@@ -257,11 +247,48 @@ void CRtRudpConn::DeliverInOrder(RtRudpPacket* aPacket) {
       if (waiting[i]->orderingID != expected) continue;
       RtRudpPacket* next = waiting[i];
       waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+      m_waitingCost -= WaitingCost(*next);
       HandleReceivedPacket(next);
       ++expected;
       found = true;
       break;
     }
+  }
+}
+
+size_t CRtRudpConn::WaitingCost(const RtRudpPacket& aPacket) {
+  return kWaitingPacketOverhead + (aPacket.data ? aPacket.data->GetChainedLength() : 0);
+}
+
+void CRtRudpConn::QueueAheadOfTurn(RtRudpPacket* aPacket) {
+  const uint8_t channel = aPacket->channelID;
+  const uint16_t expected = m_nextOrderExpected[channel];
+  std::vector<RtRudpPacket*>& waiting = m_waiting[channel];
+  if (uint16_t(aPacket->orderingID - expected) >= 32768) {
+    // Only a copy of something delivered or given up can lie behind: it is dropped rather
+    // than kept where nothing would ever take it out.
+    RT_LOG_ERROR("CRtRudpConn::OnReceive_i, waitingOrderId " << expected << " while getting " << aPacket->orderingID
+                                                             << " waitingPacketId " << m_nextExpectedNo
+                                                             << " and getting " << aPacket->packetNo
+                                                             << " this=" << static_cast<void*>(this));
+    ReleasePacket(aPacket);
+    return;
+  }
+  // A second packet with an index already waiting would be left behind once the first is
+  // delivered, and stand in for the genuine one when the index comes round again.
+  const bool held = std::any_of(waiting.begin(), waiting.end(), [&](const RtRudpPacket* aWaiting) {
+    return aWaiting->orderingID == aPacket->orderingID;
+  });
+  if (held) {
+    ReleasePacket(aPacket);
+    return;
+  }
+  m_waitingCost += WaitingCost(*aPacket);
+  waiting.push_back(aPacket);
+  if (m_waitingCost > kMaxWaitingCost) {
+    RT_LOG_WARN("CRtRudpConn::OnReceive_i, too many out-of-order packets held! size=" << m_waitingCost
+                                                                                      << " this=" << static_cast<void*>(this));
+    OnDisconnect(RT_ERROR_NETWORK_INVALID_PDU, m_lowerTransport.Get());
   }
 }
 

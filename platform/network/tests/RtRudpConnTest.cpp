@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "LogTestSupport.h"
@@ -345,6 +346,38 @@ TEST_F(RtRudpConnTest, ReliablePacketsAreDeliveredOnceAndOrderedChannelsWaitForT
   ASSERT_EQ(acks.size(), 1u);
   EXPECT_EQ(acks[0].minIndex, 1);
   EXPECT_EQ(acks[0].maxIndex, 6);
+}
+
+TEST_F(RtRudpConnTest, OrderedChannelHoldsNoCopyOfAWaitingIndexAndNothingBehindItsTurn) {
+  OpenServerByHand();
+  // Two packets of a hostile peer claim index 2: the second would outlive the first and, once
+  // the index came round again 65536 messages later, stand in for the genuine message.
+  ToServer({{RUDP_PDU_DATA, RUDP_RELIABLE_ORDER, 1, 0, 2, 0, 0, 0, "two"},
+            {RUDP_PDU_DATA, RUDP_RELIABLE_ORDER, 2, 0, 2, 0, 0, 0, "impostor"}});
+  EXPECT_EQ(m_server->GetWaitingCount(0), 1u);
+  ToServer({{RUDP_PDU_DATA, RUDP_RELIABLE_ORDER, 3, 0, 0, 0, 0, 0, "zero"},
+            {RUDP_PDU_DATA, RUDP_RELIABLE_ORDER, 4, 0, 1, 0, 0, 0, "one"},
+            {RUDP_PDU_DATA, RUDP_RELIABLE_ORDER, 5, 0, 1, 0, 0, 0, "behind"}});
+  EXPECT_EQ(m_serverSink.m_messages, (std::vector<std::string>{"zero", "one", "two"}));
+  EXPECT_EQ(m_server->GetWaitingCount(0), 0u);
+  EXPECT_FALSE(m_server->IsClosed());
+}
+
+TEST_F(RtRudpConnTest, PeerThatNeverFillsItsOrderingGapIsDisconnectedBeforeItsPacketsPileUp) {
+  OpenServerByHand();
+  const std::string payload(1400, 'p');
+  size_t held = 0;
+  RunOn(m_network, [&] {
+    // Index 0 never comes; every later one waits for it.
+    for (uint16_t n = 1; n < 20000 && !m_server->IsClosed(); ++n) {
+      m_serverLink.Deliver(MakeDatagram({{RUDP_PDU_DATA, RUDP_RELIABLE_ORDER, n, 0, n, 0, 0, 0, payload}}));
+      held = std::max(held, m_server->GetWaitingCount(0));
+    }
+  });
+  EXPECT_TRUE(m_server->IsClosed());
+  EXPECT_EQ(m_serverSink.m_disconnects, std::vector<RtResult>{RT_ERROR_NETWORK_INVALID_PDU});
+  EXPECT_LT(held * payload.size(), CRtRudpConn::kMaxWaitingCost);
+  EXPECT_TRUE(m_serverSink.m_messages.empty());
 }
 
 TEST_F(RtRudpConnTest, SplitPayloadIsDeliveredOnceWhenItsLastFragmentArrives) {
