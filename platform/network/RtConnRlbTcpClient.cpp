@@ -316,17 +316,17 @@ RtResult CRtConnRlbTcpClient::Disconnect(RtResult aReason) {
 }
 
 RtResult CRtConnRlbTcpClient::SetOption(uint32_t aCommand, void* aArg) {
+  if (aCommand == RT_OPT_RTT_TOGGLE) {  // takes no value: callers pass none
+    m_rttDisabled = !m_rttDisabled;
+    RT_LOG_INFO("CRtConnRlbTcpClient::SetOption, rtt " << (m_rttDisabled ? "disabled." : "enabled.")
+                                                       << " this=" << static_cast<const void*>(this));
+    return RT_OK;
+  }
   RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
   if (aCommand == RT_OPT_IDLE_TIMEOUT) {
     // The server adopts the same time-out.
     if (m_status == CS_ESTABLISHED) m_sendBuffer.SendIdleTimeout(*static_cast<uint16_t*>(aArg));
     return CRtConnRlbTcp::SetOption(aCommand, aArg);
-  }
-  if (aCommand == RT_OPT_RTT_TOGGLE) {
-    m_rttDisabled = !m_rttDisabled;
-    RT_LOG_INFO("CRtConnRlbTcpClient::SetOption, rtt " << (m_rttDisabled ? "disabled." : "enabled.")
-                                                       << " this=" << static_cast<const void*>(this));
-    return RT_OK;
   }
   return CRtConnRlbTcp::SetOption(aCommand, aArg);
 }

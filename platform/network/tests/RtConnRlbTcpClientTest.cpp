@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "LogTestSupport.h"
 #include "RlbTcpTestSupport.h"
 #include "RuntimeThreads.h"
@@ -220,4 +222,16 @@ TEST_F(RtConnRlbTcpClientTest, IdleTimeoutFromThePeerBelowTheMinimumKeepsAOneSec
   EXPECT_EQ(Bytes(CRtConnRlbTcpPduAck(0)), sent.substr(0, 3));
   EXPECT_EQ('H', sent[3]);
   EXPECT_TRUE(m_user.m_disconnectReasons.empty());
+}
+
+TEST_F(RtConnRlbTcpClientTest, RoundTripProbesToggleWithoutAValueAndStopUntilToggledAgain) {
+  int fd = Establish();
+  RunOn(m_network, [&] { EXPECT_EQ(RT_OK, m_user.Transport()->SetOption(RT_OPT_RTT_TOGGLE, nullptr)); });
+  Tick(CRtTimeValue(int64_t(1)));
+  Send("x");
+  // The tick's keep-alive, then the message: no probe between them.
+  EXPECT_EQ(Bytes(CRtConnRlbTcpPduAck(0)) + DataBytes('G', 0, "x"), ReadExactly(fd, 3 + 8));
+  RunOn(m_network, [&] { EXPECT_EQ(RT_OK, m_user.Transport()->SetOption(RT_OPT_RTT_TOGGLE, nullptr)); });
+  Tick(CRtTimeValue(int64_t(1)));
+  EXPECT_EQ('H', ReadExactly(fd, 5)[0]);
 }
