@@ -67,6 +67,8 @@ RtResult CRtConnRlbTcp::SendData(CRtMessageBlock& aData, bool, bool aDestroy, in
   const uint32_t length = aData.GetChainedLength();
   if (length == 0) {
     RT_LOG_WARN("CRtConnRlbTcp::SendData, data length should not be 0!" << " this=" << static_cast<const void*>(this));
+    // Accepted, so what was handed over is ours to free.
+    if (aDestroy) aData.DestroyChained();
     return RT_OK;
   }
   if (m_status == CS_UNCONNECTED) return RT_ERROR_NOT_AVAILABLE;

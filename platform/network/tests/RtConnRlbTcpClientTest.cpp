@@ -235,3 +235,19 @@ TEST_F(RtConnRlbTcpClientTest, RoundTripProbesToggleWithoutAValueAndStopUntilTog
   Tick(CRtTimeValue(int64_t(1)));
   EXPECT_EQ('H', ReadExactly(fd, 5)[0]);
 }
+
+TEST_F(RtConnRlbTcpClientTest, EmptyMessageHandedOverIsAcceptedAndFreed) {
+  Establish();
+  auto destroyedBlocks = [] {
+    unsigned constructed = 0;
+    unsigned destroyed = 0;
+    std::sscanf(CRtMessageBlock::GetBlockStatistics().c_str(), " [msgblock c-%u d-%u]", &constructed, &destroyed);
+    return destroyed;
+  };
+  RunOn(m_network, [&] {
+    CRtMessageBlock* empty = NewChain("");
+    const unsigned before = destroyedBlocks();
+    EXPECT_EQ(RT_OK, m_user.Transport()->SendData(*empty, true, true, 2, true));
+    EXPECT_EQ(before + 1, destroyedBlocks());
+  });
+}
