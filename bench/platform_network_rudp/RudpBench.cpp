@@ -1,7 +1,7 @@
 // Reliable UDP through the lossy relay, beside ENet through the same relay: round trip of small
 // echoed messages (average and maximum) and goodput of a bulk upload, at 0 %, 2 % and 10 % loss
 // on a 100 to 124 ms round trip. Each benchmark is one measured run; the figures are counters.
-// Reliable UDP runs with its default 8 KiB send buffer and with 256 KiB.
+// Reliable UDP runs with a 256 KiB send buffer, set through its option as the conference may.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -27,6 +27,7 @@
 #include "platform/network/RtRudpConnServer.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
+#include "SideBySide.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "testing/LossyRelay.h"
 
@@ -279,7 +280,7 @@ Figures MeasureEnet(double aLoss) {
   return figures;
 }
 
-// Second argument: the send buffer in KiB (8 is the connection's default).
+// Second argument: the send buffer in KiB.
 void BM_RudpThroughRelay(benchmark::State& aState) {
   Figures figures;
   for (auto _ : aState) figures = MeasureRudp(double(aState.range(0)) / 100.0, uint32_t(aState.range(1)) * 1024);
@@ -293,9 +294,27 @@ void BM_EnetThroughRelay(benchmark::State& aState) {
 }
 
 BENCHMARK(BM_RudpThroughRelay)
-    ->ArgsProduct({{0, 2, 10}, {8, 256}})
+    ->ArgsProduct({{0, 2, 10}, {256}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_EnetThroughRelay)->Arg(0)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+
+const bool goodputRows[] = {
+    SideBySide::compareCounter("reliable UDP goodput through the relay at 0 % loss, share of ENet's",
+                               "BM_RudpThroughRelay/0/256/iterations:1", "BM_EnetThroughRelay/0/iterations:1",
+                               "goodput_KBps", 1),
+    SideBySide::compareCounter("reliable UDP goodput through the relay at 2 % loss, share of ENet's",
+                               "BM_RudpThroughRelay/2/256/iterations:1", "BM_EnetThroughRelay/2/iterations:1",
+                               "goodput_KBps", 1),
+    SideBySide::compareCounter("reliable UDP goodput through the relay at 10 % loss, share of ENet's",
+                               "BM_RudpThroughRelay/10/256/iterations:1", "BM_EnetThroughRelay/10/iterations:1",
+                               "goodput_KBps", 1),
+};
+const bool roundTripRows[] = {
+    SideBySide::limit("reliable UDP round trip through the relay at 10 % loss, average ms",
+                      "BM_RudpThroughRelay/10/256/iterations:1", "rtt_avg_ms", 1, 140),
+    SideBySide::limit("reliable UDP round trip through the relay at 10 % loss, worst ms",
+                      "BM_RudpThroughRelay/10/256/iterations:1", "rtt_max_ms", 1, 400),
+};
 
 }  // namespace

@@ -3,6 +3,7 @@
 // others (updates a second, and the time from the modify to the last receiver's callback).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
+#include "SideBySide.h"
 #include "platform/sdemp/sdemp_conference_client.h"
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
@@ -140,12 +142,16 @@ SdempDataPtr Change(uint8_t aAction, int aValue) {
 void BM_ClientJoin(benchmark::State& state) {
   LoopbackConference conference(static_cast<uint8_t>(state.range(0)));
   uint64_t user = 100;
+  double totalMs = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     Client& client = conference.Join(++user);
+    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     conference.Leave(client);
     state.ResumeTiming();
   }
+  state.counters["join_ms"] = totalMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ClientJoin)->Arg(NET_PROTOCOL_UDP)->Arg(NET_PROTOCOL_TCP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -165,11 +171,16 @@ void BM_UpdateFanOut(benchmark::State& state) {
   };
   conference.WaitFor(allTold);
   int value = 0;
+  std::vector<double> latenciesMs;
   for (auto _ : state) {
     ++expected;
+    const auto start = std::chrono::steady_clock::now();
     conference.Modify(sender, {Change(SDEMP_ACTION_MODIFY, ++value)});
     conference.WaitFor(allTold);
+    latenciesMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+  std::nth_element(latenciesMs.begin(), latenciesMs.begin() + latenciesMs.size() / 2, latenciesMs.end());
+  state.counters["median_ms"] = latenciesMs.empty() ? 0 : latenciesMs[latenciesMs.size() / 2];
   state.counters["updates_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["notifications_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * receivers.size()), benchmark::Counter::kIsRate);
@@ -180,5 +191,17 @@ BENCHMARK(BM_UpdateFanOut)
     ->Args({3, NET_PROTOCOL_TCP})
     ->Args({30, NET_PROTOCOL_TCP})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A send tick of reliable UDP is 30 ms; a loopback round trip is well under a millisecond.
+const bool joinRow = SideBySide::limit("joining a conference over reliable UDP on loopback, ms",
+                                       "BM_ClientJoin/1/real_time", "join_ms", 1, 50);
+const bool fanOutThree = SideBySide::floor("data-tree updates over reliable UDP to 3 readers, updates a second",
+                                           "BM_UpdateFanOut/3/1/real_time", "updates_per_s", 1, 2000);
+const bool fanOutThirty = SideBySide::floor("data-tree updates over reliable UDP to 30 readers, updates a second",
+                                            "BM_UpdateFanOut/30/1/real_time", "updates_per_s", 1, 500);
+const bool latencyThree = SideBySide::limit("data-tree update over reliable UDP to 3 readers, median ms to the last",
+                                            "BM_UpdateFanOut/3/1/real_time", "median_ms", 1, 31);
+const bool latencyThirty = SideBySide::limit("data-tree update over reliable UDP to 30 readers, median ms to the last",
+                                             "BM_UpdateFanOut/30/1/real_time", "median_ms", 1, 31);
 
 }  // namespace

@@ -24,6 +24,15 @@ struct Limit {
     std::string counter;
     double scale;
     double goal;
+    const char* relation;  // "<" a ceiling, ">=" a floor
+};
+
+struct CounterPair {
+    std::string label;
+    std::string ours;
+    std::string reference;
+    std::string counter;
+    double goal;
 };
 
 std::vector<Pair>& pairs() {
@@ -33,6 +42,11 @@ std::vector<Pair>& pairs() {
 
 std::vector<Limit>& limits() {
     static std::vector<Limit> registered;
+    return registered;
+}
+
+std::vector<CounterPair>& counterPairs() {
+    static std::vector<CounterPair> registered;
     return registered;
 }
 
@@ -87,7 +101,18 @@ void report(const CollectingReporter& reporter) {
         if (run == reporter.counters.end() || !run->second.count(limit.counter)) {
             continue;
         }
-        printLine(limit.label, run->second.at(limit.counter) / limit.scale, "<", limit.goal);
+        printLine(limit.label, run->second.at(limit.counter) / limit.scale, limit.relation, limit.goal);
+    }
+    auto counterOf = [&](const std::string& benchmark, const std::string& counter) {
+        const auto run = reporter.counters.find(benchmark);
+        if (run == reporter.counters.end() || !run->second.count(counter)) return 0.0;
+        return run->second.at(counter);
+    };
+    for (const CounterPair& pair : counterPairs()) {
+        const double ours = counterOf(pair.ours, pair.counter);
+        const double reference = counterOf(pair.reference, pair.counter);
+        if (reference <= 0) continue;  // filtered out, or failed
+        printLine(pair.label, ours / reference, ">=", pair.goal);
     }
     std::fflush(stdout);
 }
@@ -102,7 +127,19 @@ bool SideBySide::compare(const std::string& label, const std::string& ours, cons
 
 bool SideBySide::limit(const std::string& label, const std::string& benchmark, const std::string& counter,
                        double scale, double goal) {
-    limits().push_back({label, benchmark, counter, scale, goal});
+    limits().push_back({label, benchmark, counter, scale, goal, "<"});
+    return true;
+}
+
+bool SideBySide::floor(const std::string& label, const std::string& benchmark, const std::string& counter,
+                       double scale, double goal) {
+    limits().push_back({label, benchmark, counter, scale, goal, ">="});
+    return true;
+}
+
+bool SideBySide::compareCounter(const std::string& label, const std::string& ours, const std::string& reference,
+                                const std::string& counter, double goal) {
+    counterPairs().push_back({label, ours, reference, counter, goal});
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/network/RtRudpConn.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtMonotonicClock.h"
@@ -19,6 +21,11 @@ constexpr int64_t kMaxResendTimeoutUs = 10000000;
 constexpr uint32_t kBufferWarnBytes = 3072;
 constexpr size_t kWaitingWarnCount = 34;
 constexpr uint32_t kPoolKeep = 128;
+constexpr int64_t kMinAdaptiveResendUs = 30000;
+constexpr int64_t kMinResendMarginUs = 10000;
+constexpr int64_t kMinReorderWindowUs = 2000;
+constexpr int64_t kEarlyCopyDelayUs = 10000;
+constexpr uint32_t kThinOutstandingBytes = 2048;
 }  // namespace
 
 int64_t CRtRudpConn::NowUs() {
@@ -77,6 +84,7 @@ RtResult CRtRudpConn::SendBuffered(uint8_t aType, CRtMessageBlock* aData, uint32
                   aChannel >= kChannels ? 0 : aChannel,
                   aResendLimit == -1 ? -1 : aResendLimit + m_inc};
   m_requests.push_back(request);
+  if (m_settings.sendAtOnce) ScheduleSendAt(NowUs());
   return RT_OK;
 }
 
@@ -168,6 +176,8 @@ void CRtRudpConn::CacheEarlyData(CRtMessageBlock*) {
 
 void CRtRudpConn::CloseLowerTransport() {
   m_timer.Cancel();
+  m_sendTimer.Cancel();
+  m_sendTimerDue = 0;
   if (m_lowerTransport.Get()) m_lowerTransport->Disconnect(RT_OK);
   m_sink = nullptr;
 }
@@ -298,7 +308,10 @@ RtResult CRtRudpConn::RunSendCycle(int64_t aNow) {
 
 RtResult CRtRudpConn::UpdateSending(int64_t aNow) {
   m_lastCycleTime = aNow;
-  m_budgetLeft = kSendBudgetBits;
+  if (m_settings.pacingBitsPerMs == 0)
+    m_budgetLeft = kSendBudgetBits;
+  else
+    RefillBudget(aNow);
   if (m_output.GetNumberOfBitsUsed() > 0) {
     const RtResult rv = SendBitStream(static_cast<uint32_t>(m_output.GetNumberOfBytesUsed()), m_output.GetData());
     if (rv != RT_OK) {
@@ -321,13 +334,94 @@ RtResult CRtRudpConn::UpdateSending(int64_t aNow) {
     }
     m_output.Reset();
   }
+  if (m_settings.pacingBitsPerMs != 0) ScheduleRestOfPacedSend(aNow);
   return RT_OK;
+}
+
+void CRtRudpConn::RefillBudget(int64_t aNow) {
+  const double refill = double(m_settings.pacingBitsPerMs) * double(aNow - m_budgetTime) / 1000.0;
+  m_budgetLeft = m_budgetTime == 0 ? BurstBits() : std::min(BurstBits(), m_budgetLeft + std::max(0.0, refill));
+  m_budgetTime = aNow;
+}
+
+double CRtRudpConn::BurstBits() const {
+  return double(RtRudpSendSettings::kBurstDatagrams) * (8.0 * m_mtuSize + kDatagramOverheadBits);
+}
+
+void CRtRudpConn::ScheduleSendAt(int64_t aDue) {
+  if (m_sendTimerDue != 0 && m_sendTimerDue <= aDue) return;
+  const int64_t delay = std::max<int64_t>(0, aDue - NowUs());
+  if (m_sendTimer.Schedule(this, CRtTimeValue(delay / 1000000, delay % 1000000), 1) == RT_OK) m_sendTimerDue = aDue;
+}
+
+void CRtRudpConn::OnSendTimer() {
+  m_sendTimerDue = 0;
+  if (IsClosed()) return;
+  CRtAutoPtr<CRtRudpConn> hold(this);  // the pass may close the connection
+  RunSendCycle(NowUs());
+}
+
+void CRtRudpConn::ScheduleRestOfPacedSend(int64_t aNow) {
+  if (IsClosed()) return;
+  bool waiting = !m_requests.empty();
+  for (const auto& queue : m_sendQueues) waiting = waiting || !queue.empty();
+  if (waiting) {
+    const double missing = 8.0 * m_mtuSize + kDatagramOverheadBits - m_budgetLeft;
+    ScheduleSendAt(aNow + std::max<int64_t>(1000, int64_t(missing * 1000.0 / m_settings.pacingBitsPerMs)));
+  }
+}
+
+bool CRtRudpConn::SendsEarlyCopies() const {
+  return m_settings.adaptiveResend && GetOutstandingBytes() <= kThinOutstandingBytes &&
+         m_resendQueue.size() <= RtRudpSendSettings::kBurstDatagrams;
+}
+
+void CRtRudpConn::WriteEarlyCopies(int64_t aNow) {
+  if (!SendsEarlyCopies()) return;
+  for (RtRudpPacket* packet : m_resendQueue) {
+    if (packet->sendTime == 0 || packet->copied || packet->sendTime + kEarlyCopyDelayUs > aNow) continue;
+    const uint32_t length = packet->data ? packet->data->GetChainedLength() : 0;
+    if (!CRtRudpPacketCodec::Fits(static_cast<uint32_t>(m_output.GetNumberOfBitsUsed()), m_mtuSize,
+                                  packet->reliability, length, packet->splitPacketCount != 0))
+      return;
+    CRtRudpPacketCodec::Write(m_output, *packet);
+    packet->copied = true;
+  }
+}
+
+RtRudpPacket* CRtRudpConn::OldestUnacknowledged() {
+  while (!m_resendQueue.empty() && m_resendQueue.front()->sendTime == 0) {
+    RtRudpPacket* acknowledged = m_resendQueue.front();
+    m_resendQueue.pop_front();
+    ReleasePacket(acknowledged);
+  }
+  return m_resendQueue.empty() ? nullptr : m_resendQueue.front();
+}
+
+bool CRtRudpConn::IsResendDue(const RtRudpPacket& aPacket, int64_t aNow) const {
+  if (aPacket.sendTime + m_resendTimeout < aNow) return true;
+  // A transmission acknowledged although it left well after this one: this one was lost.
+  const int64_t reorderWindow = std::max(kMinReorderWindowUs, m_smoothedRttUs / 4);
+  return m_settings.adaptiveResend && aPacket.sendTime + reorderWindow < m_latestAckedSendTime;
+}
+
+void CRtRudpConn::SampleRoundTrip(int64_t aSampleUs) {
+  if (!m_rttSampled) {
+    m_rttSampled = true;
+    m_smoothedRttUs = aSampleUs;
+    m_rttVariationUs = aSampleUs / 2;
+  } else {
+    m_rttVariationUs += (std::abs(m_smoothedRttUs - aSampleUs) - m_rttVariationUs) / 4;
+    m_smoothedRttUs += (aSampleUs - m_smoothedRttUs) / 8;
+  }
+  m_resendTimeout = std::clamp(m_smoothedRttUs + std::max(4 * m_rttVariationUs, kMinResendMarginUs),
+                               kMinAdaptiveResendUs, kMaxResendTimeoutUs);
 }
 
 void CRtRudpConn::BuildDatagram(int64_t aNow) {
   bool wroteAcks = false;
   if (!m_pendingAcks.IsEmpty()) {
-    if (GetOutstandingBytes() == 0 && m_ackWentOut) {
+    if (!m_settings.sendAtOnce && GetOutstandingBytes() == 0 && m_ackWentOut) {
       m_ackWentOut = false;  // an idle connection acknowledges on every second build
     } else {
       m_output.WriteOneBit();
@@ -337,7 +431,10 @@ void CRtRudpConn::BuildDatagram(int64_t aNow) {
     }
   }
   if (!wroteAcks) m_output.WriteZeroBit();
-  if (WriteDueResends(aNow)) WriteNewPackets(aNow);
+  if (WriteDueResends(aNow)) {
+    WriteEarlyCopies(aNow);
+    WriteNewPackets(aNow);
+  }
   if (!wroteAcks && m_output.GetNumberOfBitsUsed() == 1) m_output.Reset();  // nothing to say
 }
 
@@ -349,7 +446,7 @@ bool CRtRudpConn::WriteDueResends(int64_t aNow) {
       ReleasePacket(packet);
       continue;
     }
-    if (packet->sendTime + m_resendTimeout >= aNow) return true;
+    if (!IsResendDue(*packet, aNow)) return true;
     if (packet->resendsLeft == 0) {
       m_resendQueue.pop_front();
       GiveUp(packet);
@@ -467,6 +564,10 @@ void CRtRudpConn::ReleaseResources() {
 }
 
 void CRtRudpConn::OnTimer(CRtTimerWrapper* aId) {
+  if (aId == &m_sendTimer) {
+    OnSendTimer();
+    return;
+  }
   RT_ASSERTE(aId == &m_timer);
   if (m_status != RUDP_STATE_OPEN) {
     RT_LOG_WARN("CRtRudpConn::OnTimer, connection handshake timeout! state=" << m_status

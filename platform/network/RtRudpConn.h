@@ -1,9 +1,10 @@
 #pragma once
 // A reliable-UDP connection over one lower UDP transport: selectable reliability, sequencing and
 // ordering on 32 channels, split packets, acknowledgements with resends, round-trip estimate,
-// keep-alive and liveness checks. Nothing is sent from SendData: the 30 ms tick of the thread's
-// flow control turns requests into packets and datagrams. The handshake belongs to the client
-// and server classes; the receiving half lives in RtRudpConnReceive.cpp.
+// keep-alive and liveness checks. Nothing is sent from SendData itself: the 30 ms tick of the
+// thread's flow control, or with the default send settings a send pass right after the current
+// event, turns requests into packets and datagrams. The handshake belongs to the client and
+// server classes; the receiving half lives in RtRudpConnReceive.cpp.
 
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,8 @@
 #include "platform/network/RtMemoryPool.h"
 #include "platform/network/RtRudpAckRanges.h"
 #include "platform/network/RtRudpPacket.h"
+#include "platform/network/RtRudpSendSettings.h"
+#include "platform/network/RtTimerWrapper.h"
 
 class CRtRudpFlowControl;
 class CRtThread;
@@ -53,6 +56,8 @@ class CRtRudpConn : public CRtConnBase {
 
   // The platform's timer clock in microseconds; tests drive it.
   static int64_t NowUs();
+
+  void SetSendSettings(const RtRudpSendSettings& aSettings) { m_settings = aSettings; }
 
   // IRtTransport
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
@@ -104,6 +109,7 @@ class CRtRudpConn : public CRtConnBase {
   virtual void HandleConnReqPdu(CRtMessageBlock* aData);
   virtual void HandleConnRespPdu(CRtMessageBlock* aData);
   virtual void CacheEarlyData(CRtMessageBlock* aData);
+  bool IsSendTimer(const CRtTimerWrapper* aId) const { return aId == &m_sendTimer; }
 
   // Binds and opens the lower transport and reads both addresses.
   void BindLowerTransport(IRtTransport* aTransport);
@@ -158,6 +164,23 @@ class CRtRudpConn : public CRtConnBase {
   void FinishClose();
   void CheckLosses();
 
+  // Send passes of their own between ticks (send settings).
+  void ScheduleSendAt(int64_t aDue);
+  void OnSendTimer();
+  // Arms the send timer for when the pacing lets out what is still queued. Resends and early
+  // copies that fall due wait for the tick.
+  void ScheduleRestOfPacedSend(int64_t aNow);
+  void RefillBudget(int64_t aNow);
+  double BurstBits() const;
+  bool IsResendDue(const RtRudpPacket& aPacket, int64_t aNow) const;
+  // While little is in flight, each reliable packet goes a second time shortly after the first,
+  // so that one loss costs milliseconds instead of a round trip and a time-out.
+  bool SendsEarlyCopies() const;
+  void WriteEarlyCopies(int64_t aNow);
+  // The oldest transmission still unacknowledged, once the acknowledged ones before it are gone.
+  RtRudpPacket* OldestUnacknowledged();
+  void SampleRoundTrip(int64_t aSampleUs);
+
   // Receive path.
   bool TakeInAcknowledgements(BitStream& aStream, int64_t aNow);
   void HandleAck(uint16_t aNumber, int64_t aNow, std::vector<int64_t>& aSamples);
@@ -175,6 +198,9 @@ class CRtRudpConn : public CRtConnBase {
   static size_t WaitingCost(const RtRudpPacket& aPacket);
   void HandleReceivedPacket(RtRudpPacket* aPacket);
   void HandleShutdownPdu();
+  void AcknowledgeRecentAgain();
+  // The send pass a datagram just taken in calls for: at once for a resend, shortly for acknowledgements.
+  void ScheduleAnswer(int64_t aNow);
   void NotifySendableAfterAcks();
 
   bool m_selfReferenceHeld = false;
@@ -208,8 +234,17 @@ class CRtRudpConn : public CRtConnBase {
   uint16_t m_nextSplitId = 0;
   std::deque<int64_t> m_receiveWindow;
   uint16_t m_nextExpectedNo = 0;
+  uint32_t m_numbersPassed = 0;  // how far next expected has moved, counted up to a few thousand
   double m_budgetLeft = 0;
   int64_t m_resendTimeout = 240000;  // us
+  RtRudpSendSettings m_settings;
+  CRtTimerWrapper m_sendTimer;
+  int64_t m_sendTimerDue = 0;          // us; 0 when not scheduled
+  int64_t m_budgetTime = 0;            // us; when the pacing budget was last refilled
+  bool m_rttSampled = false;
+  int64_t m_smoothedRttUs = 0;
+  int64_t m_rttVariationUs = 0;
+  int64_t m_latestAckedSendTime = 0;   // us; the latest transmission acknowledged
   bool m_hasLastFiller = false;
   uint8_t m_lastFillerChannel = 0;
   uint16_t m_lastFillerOrder = 0;

@@ -68,6 +68,10 @@ void CRtRudpConnClient::OnTimer(CRtTimerWrapper* aId) {
     OnSyncTimer();
     return;
   }
+  if (IsSendTimer(aId)) {
+    CRtRudpConn::OnTimer(aId);
+    return;
+  }
   const int64_t rtt = GetRoundTripTime();
   if (m_status == RUDP_STATE_OPEN && rtt >= 100 &&
       (rtt > 1000 || std::abs(rtt - m_lastLoggedRtt) > m_lastLoggedRtt / 5)) {

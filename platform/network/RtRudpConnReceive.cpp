@@ -15,6 +15,9 @@ namespace {
 constexpr uint32_t kMaxDumpBytes = 1024;
 constexpr int64_t kMinRoundTripMs = 30;
 constexpr int64_t kMaxRoundTripMs = 1500;
+constexpr int kClosingAcknowledgementCopies = 3;
+constexpr int64_t kAcknowledgementDelayUs = 2000;
+constexpr uint32_t kRecentNumbers = 4096;
 
 CRtString HexDump(const BitStream& aStream) {
   CRtString text;
@@ -35,7 +38,9 @@ void CRtRudpConn::OnReceive_i(CRtMessageBlock& aData) {
                                                                    << " this=" << static_cast<void*>(this));
     return;
   }
-  const int64_t now = m_lastCycleTime;
+  // Sending at once, acknowledgements leave at once too: their round trips are timed to the
+  // microsecond rather than to the last send pass.
+  const int64_t now = m_settings.sendAtOnce ? std::max(NowUs(), m_lastCycleTime) : m_lastCycleTime;
   m_lastReceiveTime = now;
   BitStream stream(reinterpret_cast<const unsigned char*>(aData.GetTopLevelReadPtr()), aData.GetTopLevelLength(),
                    false);
@@ -45,6 +50,17 @@ void CRtRudpConn::OnReceive_i(CRtMessageBlock& aData) {
     RtRudpPacket* packet = CreateInternalPacketFromBitStream(stream, now);
     if (!packet) break;
     TakeInPacket(packet, now);
+  }
+  if (m_settings.sendAtOnce && !IsClosed()) ScheduleAnswer(now);
+}
+
+void CRtRudpConn::ScheduleAnswer(int64_t aNow) {
+  const RtRudpPacket* oldest = OldestUnacknowledged();
+  if (oldest && IsResendDue(*oldest, aNow)) {
+    ScheduleSendAt(aNow);
+  } else if (!m_pendingAcks.IsEmpty()) {
+    // Acknowledgements wait a moment for an answer to ride along or for more to share a datagram.
+    ScheduleSendAt(aNow + kAcknowledgementDelayUs);
   }
 }
 
@@ -102,6 +118,10 @@ void CRtRudpConn::HandleAck(uint16_t aNumber, int64_t aNow, std::vector<int64_t>
     RtRudpPacket* packet = found->second;
     m_resendTree.erase(found);
     const int64_t sample = (aNow - packet->sendTime) / 1000;
+    m_latestAckedSendTime = std::max(m_latestAckedSendTime, packet->sendTime);
+    // A packet sent more than once cannot tell which of its transmissions was answered.
+    if (m_settings.adaptiveResend && packet->creationTime == packet->sendTime && aNow >= packet->sendTime)
+      SampleRoundTrip(aNow - packet->sendTime);
     packet->sendTime = 0;  // the record leaves the resend queue when the sender reaches it
     ReleasePayload(*packet);
     if (sample >= 1 && sample < 3 * m_roundTripTime) aSamples.push_back(sample);
@@ -114,6 +134,7 @@ void CRtRudpConn::UpdateRoundTrip(const std::vector<int64_t>& aSamples) {
   int64_t sum = m_roundTripTime;
   for (int64_t sample : aSamples) sum += sample;
   m_roundTripTime = std::clamp<int64_t>(sum / int64_t(1 + aSamples.size()), kMinRoundTripMs, kMaxRoundTripMs);
+  if (m_settings.adaptiveResend && m_rttSampled) return;  // the time-out follows the samples
   if (m_roundTripTime <= 79)
     m_resendTimeout = m_roundTripTime * 3 * 1000;
   else if (m_roundTripTime < 120)
@@ -160,6 +181,7 @@ bool CRtRudpConn::PassNumberFilter(uint16_t aNumber, int64_t aNow) {
   if (distance == 0) {
     if (!m_receiveWindow.empty()) m_receiveWindow.pop_front();
     ++m_nextExpectedNo;
+    m_numbersPassed = std::min<uint32_t>(m_numbersPassed + 1, kRecentNumbers);
   } else if (distance >= 32768) {
     return false;
   } else if (distance < m_receiveWindow.size()) {
@@ -178,6 +200,7 @@ void CRtRudpConn::SlideWindow(int64_t aNow) {
     if (m_receiveWindow.front() != 0) ++m_recvDropPackets;  // missing for 10 s: given up
     m_receiveWindow.pop_front();
     ++m_nextExpectedNo;
+    m_numbersPassed = std::min<uint32_t>(m_numbersPassed + 1, kRecentNumbers);
   }
 }
 
@@ -327,6 +350,24 @@ void CRtRudpConn::HandleReceivedPacket(RtRudpPacket* aPacket) {
 void CRtRudpConn::HandleShutdownPdu() {
   RT_LOG_INFO("CRtRudpConn::HandleShutdownPdu, state=" << m_status << " this=" << static_cast<void*>(this));
   m_ackWentOut = false;  // the acknowledgement of the shutdown must leave before the close
-  UpdateSending(m_lastCycleTime);
+  if (m_settings.sendAtOnce) {
+    // Acknowledgements that went one datagram each are gone for good with a lost one once this
+    // end has closed, and the peer would keep resending until its no-acknowledgement limit: the
+    // recent numbers are acknowledged again, in copies.
+    for (int copy = 0; copy < kClosingAcknowledgementCopies; ++copy) {
+      AcknowledgeRecentAgain();
+      UpdateSending(m_lastCycleTime);
+    }
+  } else {
+    UpdateSending(m_lastCycleTime);
+  }
   OnDisconnect(RT_ERROR_NETWORK_PEER_SHUTDOWN, m_lowerTransport.Get());
+}
+
+void CRtRudpConn::AcknowledgeRecentAgain() {
+  const uint32_t behind = std::min<uint32_t>(kRecentNumbers, m_numbersPassed);
+  for (uint32_t back = 1; back <= behind; ++back) m_pendingAcks.Insert(uint16_t(m_nextExpectedNo - back));
+  for (size_t ahead = 0; ahead < m_receiveWindow.size(); ++ahead) {
+    if (m_receiveWindow[ahead] == 0) m_pendingAcks.Insert(uint16_t(m_nextExpectedNo + ahead));
+  }
 }

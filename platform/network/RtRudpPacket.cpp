@@ -24,6 +24,7 @@ void RtRudpPacket::Reset() {
   splitPacketCount = 0;
   creationTime = 0;
   sendTime = 0;
+  copied = false;
   resendsLeft = 0;
   pduType = 0;
 }

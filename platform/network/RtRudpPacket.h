@@ -51,4 +51,5 @@ class RtRudpPacket {
   int32_t resendsLeft = 0;   // -1: unlimited
   uint8_t pduType = 0;
   CRtMessageBlock* data = nullptr;  // owned
+  bool copied = false;  // an early copy went after it (never on the wire)
 };

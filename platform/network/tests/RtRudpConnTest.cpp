@@ -48,6 +48,7 @@ class RtRudpConnTest : public testing::Test {
   void MakeServer() {
     RunOn(m_network, [this] {
       m_server = new CRtRudpConnServer;
+      m_server->SetSendSettings(m_settings);
       m_server->AddReference();
       m_server->SetAcceptor(&m_serverSink, nullptr);
       m_server->OnConnectIndication(RT_OK, &m_serverLink, nullptr);
@@ -56,6 +57,7 @@ class RtRudpConnTest : public testing::Test {
   void MakeClient() {
     RunOn(m_network, [this] {
       m_client = new CRtRudpConnClient;
+      m_client->SetSendSettings(m_settings);
       m_client->AddReference();
       m_client->SetConnector(&m_clientSink, nullptr);
       m_client->OnConnectIndication(RT_OK, &m_clientLink, nullptr);
@@ -124,6 +126,8 @@ class RtRudpConnTest : public testing::Test {
 
   VirtualClock m_clock;
   LogSandbox m_box;
+  // Most cases follow the protocol's own timing, tick by tick.
+  RtRudpSendSettings m_settings = RtRudpSendSettings::Classic();
   CRtThread* m_network = nullptr;
   CapturingTransport m_clientLink{1000, 2000};
   CapturingTransport m_serverLink{2000, 1000};
@@ -564,6 +568,42 @@ TEST_F(RtRudpConnTest, DataFlushedAtDisconnectIsDeliveredUnderLossBeforeTheClose
   EXPECT_EQ(m_serverSink.m_disconnects, std::vector<RtResult>{RT_ERROR_NETWORK_PEER_SHUTDOWN});
   EXPECT_TRUE(m_client->IsClosed());
   EXPECT_TRUE(m_clientSink.m_disconnects.empty());  // the user let go: it hears nothing more
+}
+
+TEST_F(RtRudpConnTest, DefaultSettingsSendWithoutWaitingForTheTickAndRepeatALostPacketSoon) {
+  m_settings = RtRudpSendSettings();
+  Connect();
+  RunOn(m_network, [this] {
+    m_clientLink.Take();
+    m_serverLink.Take();
+  });
+  RunOn(m_network, [this] {  // sent while handling one event
+    for (std::string text : {"one", "two"}) {
+      CRtMessageBlock block(static_cast<uint32_t>(text.size()), text.data(), CRtMessageBlock::DONT_DELETE,
+                            static_cast<uint32_t>(text.size()));
+      EXPECT_EQ(m_client->SendData(block), RT_OK);
+    }
+  });
+  RunOn(m_network, [] {});  // the thread is done with the sends: no time passes
+  std::vector<std::string> sent;
+  RunOn(m_network, [&] { sent = m_clientLink.Take(); });
+  ASSERT_EQ(sent.size(), 1u);  // both in one datagram
+  EXPECT_EQ(ParseDatagram(sent[0]).packets.size(), 2u);
+  RunOn(m_network, [&] { m_serverLink.Deliver(sent[0]); });
+  EXPECT_EQ(m_serverSink.m_messages, (std::vector<std::string>{"one", "two"}));
+  Tick(2);
+  RunOn(m_network, [&] { sent = m_serverLink.Take(); });
+  ASSERT_EQ(sent.size(), 1u);  // the acknowledgement, a moment later
+  EXPECT_FALSE(ParseDatagram(sent[0]).acks.empty());
+
+  // While little is in flight a packet goes twice, the copy on the first tick 10 ms after it:
+  // one loss costs no time-out (240 ms in the classic timing).
+  RunOn(m_network, [&] { m_clientLink.Deliver(sent[0]); });
+  Send(m_client, "lost");
+  RunOn(m_network, [] {});
+  RunOn(m_network, [this] { m_clientLink.Take(); });
+  Run(60);
+  EXPECT_EQ(m_serverSink.m_messages, (std::vector<std::string>{"one", "two", "lost"}));
 }
 
 TEST_F(RtRudpConnTest, SilentPeerEndsTheConnectionAsLost) {

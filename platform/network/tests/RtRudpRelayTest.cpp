@@ -1,5 +1,6 @@
 // Reliable UDP end to end over real sockets, through the lossy relay: every byte arrives once
-// and in order, in both directions, and what the client flushes as it disconnects still arrives.
+// and in order, in both directions, and what the client flushes as it disconnects still arrives;
+// also between an end with the default send settings and one with the classic ones.
 
 #include <gtest/gtest.h>
 
@@ -65,15 +66,22 @@ struct Path {
   double loss;
   uint32_t delayMs;
   uint32_t jitterMs;
+  bool classicClient = false;
+  bool classicServer = false;
 };
+
+RtRudpSendSettings SettingsOf(bool aClassic) {
+  return aClassic ? RtRudpSendSettings::Classic() : RtRudpSendSettings();
+}
 
 class RtRudpRelayTest : public testing::TestWithParam<Path> {};
 
 TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
   LogSandbox box;
   CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+  const Path path = GetParam();
   Uploader serverUser, clientUser;
-  RudpServerFactory factory(serverUser);
+  RudpServerFactory factory(serverUser, SettingsOf(path.classicServer));
   serverUser.m_outgoing = Messages("down", 20);
   clientUser.m_outgoing = Messages("up", 40);
 
@@ -91,7 +99,6 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
     ASSERT_EQ(acceptor->StartListen(&factory, CRtInetAddr("127.0.0.1", serverPort)), RT_OK);
   });
 
-  const Path path = GetParam();
   LossyRelay relay(20261214);
   LossyRelay::Impairments impairments;
   impairments.lossRate = path.loss;
@@ -109,6 +116,7 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
     connector->AddReference();
     ASSERT_EQ(connector->Init(RT_CONNECTION_TYPE_UDP), RT_OK);
     client = new CRtRudpConnClient;
+    client->SetSendSettings(SettingsOf(path.classicClient));
     client->AddReference();  // the test asks it whether it has closed after its user let go
     client->SetConnector(&clientUser, connector);
     connector->AsycConnect(client, CRtInetAddr("127.0.0.1", relayPort));
@@ -170,7 +178,9 @@ TEST_P(RtRudpRelayTest, EveryByteArrivesOnceAndInOrderBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, RtRudpRelayTest,
                          testing::Values(Path{"Clean60ms", 0.0, 30, 0}, Path{"TwoPercent90ms", 0.02, 40, 10},
-                                         Path{"TenPercent125ms", 0.10, 50, 12}),
+                                         Path{"TenPercent125ms", 0.10, 50, 12},
+                                         Path{"ClassicClientTenPercent125ms", 0.10, 50, 12, true, false},
+                                         Path{"ClassicServerTenPercent125ms", 0.10, 50, 12, false, true}),
                          [](const testing::TestParamInfo<Path>& aInfo) { return aInfo.param.name; });
 
 }  // namespace

@@ -109,15 +109,18 @@ class RecordingSink : public IRtAcceptorConnectorSink, public IRtTransportSink {
 // Makes a server connection for every new peer, as the acceptor of the connection manager does.
 class RudpServerFactory : public IRtAcceptorConnectorSink {
  public:
-  explicit RudpServerFactory(RecordingSink& aUser) : m_user(aUser) {}
+  explicit RudpServerFactory(RecordingSink& aUser, const RtRudpSendSettings& aSettings = {})
+      : m_user(aUser), m_settings(aSettings) {}
   void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aAcceptor) override {
     auto* server = new CRtRudpConnServer;
+    server->SetSendSettings(m_settings);
     server->SetAcceptor(&m_user, aAcceptor);
     server->OnConnectIndication(aReason, aTrpt, aAcceptor);
   }
 
  private:
   RecordingSink& m_user;
+  RtRudpSendSettings m_settings;
 };
 
 // One internal packet of a hand-made datagram.
