@@ -16,7 +16,7 @@ constexpr uint32_t kMaxDumpBytes = 1024;
 constexpr int64_t kMinRoundTripMs = 30;
 constexpr int64_t kMaxRoundTripMs = 1500;
 constexpr int kClosingAcknowledgementCopies = 3;
-constexpr int64_t kAcknowledgementDelayUs = 2000;
+constexpr int64_t kAcknowledgementDelayUs = 10000;
 constexpr uint32_t kRecentNumbers = 4096;
 
 CRtString HexDump(const BitStream& aStream) {

@@ -591,7 +591,7 @@ TEST_F(RtRudpConnTest, DefaultSettingsSendWithoutWaitingForTheTickAndRepeatALost
   EXPECT_EQ(ParseDatagram(sent[0]).packets.size(), 2u);
   RunOn(m_network, [&] { m_serverLink.Deliver(sent[0]); });
   EXPECT_EQ(m_serverSink.m_messages, (std::vector<std::string>{"one", "two"}));
-  Tick(2);
+  Tick(10);
   RunOn(m_network, [&] { sent = m_serverLink.Take(); });
   ASSERT_EQ(sent.size(), 1u);  // the acknowledgement, a moment later
   EXPECT_FALSE(ParseDatagram(sent[0]).acks.empty());
