@@ -82,6 +82,17 @@ class SmpnNodeTest : public testing::Test {
     return node->Join_session(servers, 3, "site", "1-2", "key", user, 0, flags);
   }
 
+  // A node joined directly to the session server, once both its transports are up.
+  CSmpnNode* OpenDirectly(SessionRecorder& recorder) {
+    CSmpnNode* node = nullptr;
+    RunOn(m_network, [&] {
+      node = NewNode(recorder);
+      EXPECT_EQ(RT_OK, Join(node, m_session.Addresses(), 1));
+    });
+    EXPECT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
+    return node;
+  }
+
   // Runs the network thread on the virtual clock (30 ms steps, up to a minute) until the
   // condition, read on that thread, holds.
   // With aRealMsPerStep, the condition is polled for that long in real time before the virtual
@@ -271,12 +282,8 @@ TEST_F(SmpnNodeTest, DataTransportThatCannotBeEstablishedIsReported) {
 // sees its client go), and the port is freed.
 TEST_F(SmpnNodeTest, DirectJoinReplacesThePortAndClosesTheOldOne) {
   SessionRecorder recorder;
-  CSmpnNode* node = nullptr;
-  RunOn(m_network, [&] {
-    node = NewNode(recorder);
-    EXPECT_EQ(RT_OK, Join(node, m_session.Addresses(), 1));
-  });
-  ASSERT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
+  CSmpnNode* node = OpenDirectly(recorder);
+  ASSERT_TRUE(recorder.m_dataWritable);
   RunOn(m_network, [&] {
     ASSERT_EQ(1u, m_session.Clients().size());
     const uint64_t before = RtGetAssertFailedCount();
@@ -298,12 +305,8 @@ TEST_F(SmpnNodeTest, DirectJoinReplacesThePortAndClosesTheOldOne) {
 // changes nothing: no second data transport, no second join or peer, the session stays open.
 TEST_F(SmpnNodeTest, ConnectResponseOnTheOpenSessionIsIgnored) {
   SessionRecorder recorder;
-  CSmpnNode* node = nullptr;
-  RunOn(m_network, [&] {
-    node = NewNode(recorder);
-    EXPECT_EQ(RT_OK, Join(node, m_session.Addresses(), 1));
-  });
-  ASSERT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
+  CSmpnNode* node = OpenDirectly(recorder);
+  ASSERT_TRUE(recorder.m_dataWritable);
   IConnection* dataTransport = nullptr;
   RunOn(m_network, [&] {
     ASSERT_EQ(1u, m_session.Clients().size());
