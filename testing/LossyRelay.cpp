@@ -123,6 +123,15 @@ public:
         m_cutAfter = aBytes;
     }
 
+    void SetLinkDown(bool aDown)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_linkDown = aDown;
+        }
+        Wake();
+    }
+
     Counters GetCounters() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -176,13 +185,19 @@ private:
                     return;
             }
             HandleCutRequest();
-            ReleaseDue();
+            // A stream stalls while the link is down; datagrams are still taken in, to be lost.
+            const bool stalled = m_protocol == Protocol::kTcp && LinkDown();
+            if (!stalled)
+                ReleaseDue();
             fds.clear();
             fds.push_back({m_wake[0], POLLIN, 0});
-            fds.push_back({m_front, POLLIN, 0});
+            if (!stalled)
+                fds.push_back({m_front, POLLIN, 0});
             for (auto& [fd, client] : m_udpClientOfBack)
                 fds.push_back({fd, POLLIN, 0});
             for (auto& [id, stream] : m_streams) {
+                if (stalled)
+                    break;
                 for (int side = 0; side < 2; ++side) {
                     short events = stream.readEnded[side] ? 0 : POLLIN;
                     if (!stream.pending[side].empty())
@@ -190,7 +205,7 @@ private:
                     fds.push_back({stream.fd[side], events, 0});
                 }
             }
-            if (::poll(fds.data(), fds.size(), PollTimeout()) < 0 && errno != EINTR)
+            if (::poll(fds.data(), fds.size(), stalled ? -1 : PollTimeout()) < 0 && errno != EINTR)
                 return;
             for (const pollfd& entry : fds) {
                 if (entry.revents == 0)
@@ -228,6 +243,12 @@ private:
         return m_impairments;
     }
 
+    bool LinkDown() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_linkDown;
+    }
+
     void Count(uint64_t Counters::*aField, uint64_t aBy = 1)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -248,7 +269,7 @@ private:
         const double lossDraw = unit(rng), duplicateDraw = unit(rng), reorderDraw = unit(rng), jitterDraw = unit(rng);
         const Impairments impairments = CurrentImpairments();
         Count(&Counters::received);
-        if (lossDraw < impairments.lossRate) {
+        if (lossDraw < impairments.lossRate || LinkDown()) {
             Count(&Counters::dropped);
             return;
         }
@@ -548,6 +569,7 @@ private:
     size_t m_streamCount = 0;
     bool m_cutRequested = false;
     std::optional<uint64_t> m_cutAfter;
+    bool m_linkDown = false;
     bool m_stop = false;
 };
 
@@ -566,6 +588,7 @@ uint16_t LossyRelay::Start(Protocol aProtocol, const std::string& aTargetIp, uin
         return 0;
     auto engine = std::make_unique<Engine>(aProtocol, m_seed, target);
     engine->SetImpairments(m_impairments);
+    engine->SetLinkDown(m_linkDown);
     const uint16_t port = engine->Open();
     if (port != 0)
         m_engine = std::move(engine);
@@ -589,6 +612,20 @@ void LossyRelay::CutTcpAfter(uint64_t aBytes)
 {
     if (m_engine)
         m_engine->CutTcpAfter(aBytes);
+}
+
+void LossyRelay::Cut()
+{
+    m_linkDown = true;
+    if (m_engine)
+        m_engine->SetLinkDown(true);
+}
+
+void LossyRelay::Heal()
+{
+    m_linkDown = false;
+    if (m_engine)
+        m_engine->SetLinkDown(false);
 }
 
 void LossyRelay::Stop()

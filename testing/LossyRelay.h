@@ -53,6 +53,12 @@ public:
     // together) passes exactly that many, each side gets what was meant for it, and the stream
     // is then closed on both sides. The streams after it pass whole.
     void CutTcpAfter(uint64_t aBytes);
+    // The link goes down both ways without either side hearing of it (nothing is closed): every
+    // datagram is lost, and TCP streams carry nothing and take no new connection, their bytes
+    // waiting as in a network that holds them. Heal brings the link back: streams go on where they
+    // stood, datagrams pass again.
+    void Cut();
+    void Heal();
     void Stop();
 
     Counters GetCounters() const;
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     uint64_t m_seed;
     Impairments m_impairments;
+    bool m_linkDown = false;
 };
 
 }  // namespace testkit

@@ -1,6 +1,6 @@
 #include "oskit/foundation/Clock.h"
 
-#include <atomic>
+#include <mutex>
 
 #include "oskit/foundation/SystemClock.h"
 
@@ -14,10 +14,18 @@ std::shared_ptr<Clock> systemClock()
     return clock;
 }
 
-std::atomic<std::shared_ptr<Clock>>& installedClock()
+// The installed clock, behind a plain mutex: what the clock's readers and its installer share
+// stays visible to the thread sanitizer (the standard atomic shared pointer guards its pointer
+// with a lock bit of its own, which it cannot follow).
+struct InstalledClock {
+    std::mutex mutex;
+    std::shared_ptr<Clock> clock = systemClock();
+};
+
+InstalledClock& installedClock()
 {
-    static std::atomic<std::shared_ptr<Clock>> clock{systemClock()};
-    return clock;
+    static InstalledClock installed;
+    return installed;
 }
 
 std::int64_t floorDivide(std::int64_t value, std::int64_t divisor)
@@ -45,12 +53,20 @@ std::int64_t Clock::monotonicMillis() const
 
 std::shared_ptr<Clock> Clock::current()
 {
-    return installedClock().load();
+    InstalledClock& installed = installedClock();
+    std::lock_guard<std::mutex> lock(installed.mutex);
+    return installed.clock;
 }
 
 void Clock::install(std::shared_ptr<Clock> clock)
 {
-    installedClock().store(clock ? std::move(clock) : systemClock());
+    std::shared_ptr<Clock> replaced = clock ? std::move(clock) : systemClock();
+    InstalledClock& installed = installedClock();
+    {
+        std::lock_guard<std::mutex> lock(installed.mutex);
+        installed.clock.swap(replaced);
+    }
+    // The clock that was installed goes outside the lock: its destructor may read the time.
 }
 
 }  // namespace oskit

@@ -104,6 +104,7 @@ void CSmpnDumpSession::OnReceive(CRtMessageBlock&, IRtTransport*) {
   client_->GetRequestMethod(method);
   if (method != "GET") {
     RtLogAssertFailed(__FILE__, __LINE__, "msg==\"GET\"");
+    RefuseMethod();
     return;
   }
   CRtString path;
@@ -125,11 +126,24 @@ void CSmpnDumpSession::OnReceive(CRtMessageBlock&, IRtTransport*) {
     DumpSdempConn(html, param, uint32_t(std::strtoul(digits.c_str(), nullptr, 10)));
   } else {
     RT_LOG_ERROR("[SMPN]" << "CSmpnDumpSession::OnReceive, read event, unknow command, " << path);
-    client_->Disconnect(RT_OK);
-    client_ = nullptr;
+    DropClient();
     return;
   }
   SendPage(html);
+}
+
+void CSmpnDumpSession::RefuseMethod() {
+  // The pages are read only: the client hears that, as from a channel nobody serves, instead of
+  // waiting on an open connection.
+  client_->SetResponseStatus(501, "Not Implemented");
+  client_->SetResponseHeader("Connection", "close");
+  if (RT_FAILED(client_->SendResponse())) RtLogAssertFailed(__FILE__, __LINE__, "!ret");
+  DropClient();
+}
+
+void CSmpnDumpSession::DropClient() {
+  client_->Disconnect(RT_OK);
+  client_ = nullptr;
 }
 
 void CSmpnDumpSession::SendPage(CRtString& html) {

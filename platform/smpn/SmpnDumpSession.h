@@ -33,6 +33,10 @@ class CSmpnDumpSession : public ISmpnDumpSession, public IRtChannelServerSink, p
 
  private:
   void SendPage(CRtString& html);
+  // Answers a request other than GET with an error and closes its connection.
+  void RefuseMethod();
+  // Closes the current request's connection without an answer.
+  void DropClient();
 
   CRtAutoPtr<CRtChannelHttpServerAcceptor> m_acceptor;
   CRtAutoPtr<IRtChannelHttpServer> client_;

@@ -263,6 +263,9 @@ void CSmpnNode::HandleConnectResponse(CSmpnPduBase* pdu) {
   const auto& response = *static_cast<CSmpnClientConnectResponse*>(pdu);
   RT_LOG_INFO("[SMPN]" << "CSmpnNode::OnServerData, receive smpns client connect response, result=" << response.m_result
                        << ", data server ip=" << response.m_data_servers << " this=" << static_cast<void*>(this));
+  // Only the answer to this join opens the session: a repeated or replayed one would connect a
+  // second data transport and announce the server peer again.
+  RT_ASSERTE_RETURN_VOID(m_status == SESSION_JOINING);
   if (response.m_result != 0) {
     m_status = SESSION_CLOSED;
     OnServerDisconnect(int(response.m_result), false);

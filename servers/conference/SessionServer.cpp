@@ -102,12 +102,18 @@ void SessionServer::Accept(CSmpnPduBase& pdu, IConnection* conn) {
     // The client's own protocol first: its data transport then takes the same road.
     ServerAddr local;
     conn->GetOption(IConnection::OPT_LOCAL_ADDR, &local);
-    response.m_data_servers = m_dataServers.empty() ? Addresses() : m_dataServers;
+    response.m_data_servers = DataServersOf(connect.m_user_id);
     std::stable_partition(response.m_data_servers.begin(), response.m_data_servers.end(),
                           [&](const ServerAddr& addr) { return addr.nType == local.nType; });
   }
   SendPdu(conn, response);
   if (joined && m_sink) m_sink->OnClientJoin(*joined);
+}
+
+std::vector<ServerAddr> SessionServer::DataServersOf(uint64_t userId) const {
+  const auto own = m_dataServersOf.find(userId);
+  if (own != m_dataServersOf.end()) return own->second;
+  return m_dataServers.empty() ? Addresses() : m_dataServers;
 }
 
 void SessionServer::Bind(CSmpnPduBase& pdu, IConnection* conn) {

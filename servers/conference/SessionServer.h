@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,9 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
   void SetRefusal(uint32_t result) { m_refusal = result; }
   // The data servers announced to clients; the server's own addresses when empty.
   void SetDataServers(const std::vector<ServerAddr>& servers) { m_dataServers = servers; }
+  // The data servers announced to one user in place of those above (a user whose road to the
+  // server differs from the others').
+  void SetDataServersOf(uint64_t userId, const std::vector<ServerAddr>& servers) { m_dataServersOf[userId] = servers; }
   void SetSink(SessionServerSink* sink) { m_sink = sink; }
 
   // Sends session data to a client on channel 0 (command) or 1 (data, the command transport while
@@ -63,6 +67,7 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
 
  private:
   void Accept(CSmpnPduBase& pdu, IConnection* conn);
+  std::vector<ServerAddr> DataServersOf(uint64_t userId) const;
   void Bind(CSmpnPduBase& pdu, IConnection* conn);
   void Relay(CSmpnPduBase& pdu, IConnection* conn);
   SessionClient* ClientOf(IConnection* conn, int* channel = nullptr);
@@ -75,6 +80,7 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
   std::vector<CRtAutoPtr<IConnection>> m_unbound;
   std::vector<std::unique_ptr<SessionClient>> m_clients;
   std::vector<ServerAddr> m_dataServers;
+  std::map<uint64_t, std::vector<ServerAddr>> m_dataServersOf;
   uint32_t m_refusal = 0;
   SessionServerSink* m_sink = nullptr;
 };

@@ -198,6 +198,34 @@ TEST(LossyRelay, UdpReorderingLetsLaterDatagramsOvertakeAndLosesNothing)
     EXPECT_GT(relay.GetCounters().reordered, 0u);
 }
 
+// While the link is down every datagram is lost, both ways, and nobody is told; healed, they
+// pass again through the same relay sockets.
+TEST(LossyRelay, UdpLinkDownLosesEverythingBothWaysUntilHealed)
+{
+    UdpSocket target, client;
+    LossyRelay relay(5);
+    const uint16_t port = relay.Start(LossyRelay::Protocol::kUdp, "127.0.0.1", target.port());
+    client.sendTo(port, "before");
+    uint16_t back = 0;
+    ASSERT_EQ(target.receive(5000, &back), "before");
+
+    relay.Cut();
+    client.sendTo(port, "up");
+    target.sendTo(back, "down");
+    ASSERT_TRUE(waitFor([&] { return relay.GetCounters().dropped == 2; }));
+    EXPECT_EQ(relay.GetCounters().received, 3u);
+    EXPECT_TRUE(target.drain().empty());
+    EXPECT_TRUE(client.drain().empty());
+
+    relay.Heal();
+    client.sendTo(port, "after");
+    uint16_t backAfter = 0;
+    EXPECT_EQ(target.receive(5000, &backAfter), "after");
+    EXPECT_EQ(backAfter, back);
+    target.sendTo(back, "answer");
+    EXPECT_EQ(client.receive(), "answer");
+}
+
 TEST(LossyRelay, UdpDelayHoldsEachDirectionAtLeastTheDelay)
 {
     UdpSocket target, client;
@@ -319,6 +347,34 @@ TEST(LossyRelay, TcpCutResetsBothSidesAndLaterConnectionsStillPass)
     ::send(again, "x", 1, MSG_NOSIGNAL);
     EXPECT_EQ(readTcp(accepted, 1), "x");
     for (int fd : {client, server, again, accepted, listener})
+        ::close(fd);
+}
+
+// While the link is down a stream carries nothing and stays open; healed, what was sent
+// meanwhile arrives, in order, both ways.
+TEST(LossyRelay, TcpLinkDownStallsStreamsUntilHealed)
+{
+    uint16_t targetPort = 0;
+    const int listener = listenTcp(targetPort);
+    LossyRelay relay(12);
+    const uint16_t port = relay.Start(LossyRelay::Protocol::kTcp, "127.0.0.1", targetPort);
+    const int client = connectTcp(port);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(server, 0);
+    ::send(client, "a", 1, MSG_NOSIGNAL);
+    ASSERT_EQ(readTcp(server, 1), "a");
+
+    relay.Cut();
+    ::send(client, "bc", 2, MSG_NOSIGNAL);
+    ::send(server, "xy", 2, MSG_NOSIGNAL);
+    pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    EXPECT_EQ(::poll(ends, 2, 100), 0);  // neither data nor an end
+    EXPECT_EQ(relay.GetTcpStreamCount(), 1u);
+
+    relay.Heal();
+    EXPECT_EQ(readTcp(server, 2), "bc");
+    EXPECT_EQ(readTcp(client, 2), "xy");
+    for (int fd : {client, server, listener})
         ::close(fd);
 }
 

@@ -24,11 +24,14 @@
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
 #include "servers/conference/SessionServer.h"
+#include "testing/LossyRelay.h"
 
 namespace {
 
 constexpr int kMeetingClosedByParticipant = 1;
 constexpr const char* kJoinKey = "JoinKey-7f3a9c";
+// What the application is told when the meeting's connection failed; a rejoin may mend it.
+constexpr uint32_t kConnectionFailed = 201;
 
 std::string Text(const std::vector<ServerAddr>& aAddresses, uint8_t aProtocol) {
   for (const ServerAddr& address : aAddresses)
@@ -46,7 +49,7 @@ std::vector<ServerAddr> Over(uint8_t aProtocol, const std::vector<ServerAddr>& a
 // One participant: its conference client, what its application heard (the conference callback
 // and a registration for "/MeetingMgr"), and the controller's table it is kept in.
 struct Participant {
-  Participant(uint64_t aUserId, IMemFileCache* aCache) : userId(aUserId) {
+  Participant(uint64_t aUserId, IMemFileCache* aCache, CRtThread* aWorker) : userId(aUserId), worker(aWorker) {
     client = new sdemp_conference_client("7-1", aCache);
     client->SetCallback(&CallbackRecord::Callback, &app);
     client->SetOwner(&owner);
@@ -73,15 +76,28 @@ struct Participant {
       if (message.type == aType) return true;
     return false;
   }
-  // The application's poll: what the callbacks heard is kept.
+  // The application's poll: what the callbacks heard is kept. With rejoinWhenLost the application
+  // joins again whenever it hears that the meeting was lost, or a join failed, for a reason that
+  // allows it: the connection.
   void Poll() {
     if (!client) return;
     client->CheckNotification(0);
-    for (auto& message : app.Take()) told.push_back(message);
+    for (auto& message : app.Take()) {
+      told.push_back(message);
+      const bool lost = message.type == SDEMP_MSG_TYPE_LEFT ||
+                        (message.type == SDEMP_MSG_TYPE_JOINED && message.value1 != 0);
+      if (rejoinWhenLost && lost && message.value1 == kConnectionFailed) {
+        ++rejoins;
+        RunOn(worker, [&] { EXPECT_EQ(RT_OK, client->Rejoin()); });
+      }
+    }
     for (auto& message : meetingMgr.Take()) heard.push_back(message);
   }
 
   uint64_t userId;
+  CRtThread* worker;
+  bool rejoinWhenLost = false;
+  int rejoins = 0;
   CRtAutoPtr<sdemp_conference_client> client;
   CallbackRecord app;
   CallbackRecord meetingMgr;
@@ -107,10 +123,13 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
       if (m_server) m_server->Stop();
       m_server.reset();
       m_access.Stop();
+      m_ownAccess.Stop();
       m_session.Stop();
     });
     PumpUntilReliableUdpClosed(m_network, &m_clock);
     RunDeferredDeletions({m_network});
+    m_sessionRelay.reset();
+    m_accessRelay.reset();
     m_people.clear();
     m_cache.UnInitialize();
   }
@@ -145,14 +164,15 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
     });
     ASSERT_EQ(1u, m_sessionAddresses.size());
   }
-  // Each participant joins by asking the access server.
-  void Join(int aCount) {
-    std::string access;
-    OnWorker([&] { access = Text(m_access.Addresses(), NET_PROTOCOL_TCP); });
+  // Each new participant joins by asking the access server, at the address given or the common one.
+  void Join(int aCount, std::string aAccess = {}) {
+    std::string access = std::move(aAccess);
+    if (access.empty()) OnWorker([&] { access = Text(m_access.Addresses(), NET_PROTOCOL_TCP); });
     for (int i = 0; i < aCount; ++i) {
-      OnWorker([&] { m_people.push_back(std::make_unique<Participant>(101 + i, &m_cache)); });
+      const uint64_t userId = 101 + m_people.size();
+      OnWorker([&] { m_people.push_back(std::make_unique<Participant>(userId, &m_cache, m_network)); });
       EXPECT_EQ(RT_OK, Worker([&] {
-                  return m_people.back()->client->Join(access, 7 << 16, "site", 101 + i, 0, kJoinKey, 0);
+                  return m_people.back()->client->Join(access, 7 << 16, "site", userId, 0, kJoinKey, 0);
                 }));
     }
     ASSERT_TRUE(Pump([&] {
@@ -172,6 +192,27 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
       update->param_dw2 = 0xFFFFFFFF;
       ASSERT_EQ(RT_OK, Modify(aWho, {update}));
     }
+  }
+  void Delete(Participant& aWho, const std::string& aPath) {
+    ASSERT_EQ(RT_OK, Modify(aWho, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, aPath, "")}));
+  }
+  // The participant's copy of the tree: one line per node, path, data type and value, sorted.
+  // Read on the worker.
+  static std::string TreeOf(Participant& aWho) {
+    std::vector<std::string> lines;
+    std::function<void(CDempResourceForConf*)> walk = [&](CDempResourceForConf* aNode) {
+      for (; aNode; aNode = aNode->Next()) {
+        const CRtMessageBlock* value = aNode->GetBinaryValue();
+        lines.push_back(aNode->GetFullPath() + " " + std::to_string(aNode->GetDataType()) + " " +
+                        (value ? value->FlattenChained() : std::string()));
+        walk(aNode->Child());
+      }
+    };
+    walk(aWho.client->GetTree().GetRoot()->Child());
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
   }
   static std::vector<std::string> Expected(int aFrom, int aTo) {
     std::vector<std::string> values;
@@ -196,7 +237,11 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
   CRtThread* m_network = nullptr;
   CMemFileCacheThreadProxy m_cache;
   AccessServer m_access;
+  // An access server for a participant whose road to the session server is its own.
+  AccessServer m_ownAccess;
   SessionServer m_session;
+  std::unique_ptr<testkit::LossyRelay> m_sessionRelay;
+  std::unique_ptr<testkit::LossyRelay> m_accessRelay;
   std::vector<ServerAddr> m_sessionAddresses;
   std::unique_ptr<DempConferenceServer> m_server;
   std::vector<std::unique_ptr<Participant>> m_people;
@@ -282,6 +327,77 @@ TEST_F(ConferenceClientEndToEndTest, AClientWhoseConnectionBreaksRejoinsAndGetsW
   // And it takes part again.
   ChangeValue(c, "/MeetingMgr/value", 26, 26);
   ASSERT_TRUE(Pump([&] { return m_people[0]->LastValue("/MeetingMgr/value") == "v26"; }));
+}
+
+// The network cuts one of three clients, both ways and without a word to either side. The client
+// finds out by itself and its application rejoins, again and again while the link stays down;
+// the others go on changing the tree meanwhile; once the link heals a rejoin gets through and the
+// client holds the same tree as the others.
+TEST_F(ConferenceClientEndToEndTest, AClientCutByTheNetworkRejoinsOnItsOwnAndCatchesUp) {
+  StartServers(NET_PROTOCOL_UDP);
+  // The third reaches its access server and both transports to the session server only through
+  // relays.
+  m_sessionRelay = std::make_unique<testkit::LossyRelay>(33);
+  const uint16_t sessionPort =
+      m_sessionRelay->Start(testkit::LossyRelay::Protocol::kUdp, "127.0.0.1", m_sessionAddresses.at(0).nPort);
+  ASSERT_NE(0, sessionPort);
+  const std::vector<ServerAddr> viaRelay{{"127.0.0.1", sessionPort, NET_PROTOCOL_UDP}};
+  uint16_t accessPort = 0;
+  OnWorker([&] {
+    ASSERT_EQ(RT_OK, m_ownAccess.Start(0));
+    m_ownAccess.SetDataServers(viaRelay);
+    m_session.SetDataServersOf(103, viaRelay);
+    accessPort = Over(NET_PROTOCOL_TCP, m_ownAccess.Addresses()).at(0).nPort;
+  });
+  m_accessRelay = std::make_unique<testkit::LossyRelay>(34);
+  const uint16_t accessRelayPort = m_accessRelay->Start(testkit::LossyRelay::Protocol::kTcp, "127.0.0.1", accessPort);
+  ASSERT_NE(0, accessRelayPort);
+  Join(2);
+  Join(1, "127.0.0.1:" + std::to_string(accessRelayPort));
+  Participant& a = *m_people[0];
+  Participant& b = *m_people[1];
+  Participant& c = *m_people[2];
+  c.rejoinWhenLost = true;
+  ShareChanges();
+  ChangeValue(a, "/MeetingMgr/gone", 0, 0);
+  ASSERT_TRUE(Pump([&] { return c.Values("/MeetingMgr/gone").size() == 1; }));
+
+  m_sessionRelay->Cut();
+  m_accessRelay->Cut();
+  // The client hears the meeting lost; its rejoins fail while the link is down.
+  ASSERT_TRUE(Pump([&] { return c.ToldAny(SDEMP_MSG_TYPE_LEFT); }));
+  EXPECT_TRUE(c.Told(SDEMP_MSG_TYPE_LEFT, kConnectionFailed));
+  ChangeValue(a, "/MeetingMgr/value", 21, 25);
+  ChangeValue(b, "/MeetingMgr/new", 0, 2);
+  Delete(a, "/MeetingMgr/gone");
+  ASSERT_TRUE(Pump([&] {
+    return a.LastValue("/MeetingMgr/new") == "v2" && b.LastValue("/MeetingMgr/value") == "v25" &&
+           TreeOf(a) == TreeOf(b) && TreeOf(a).find("/MeetingMgr/gone") == std::string::npos;
+  }));
+  ASSERT_TRUE(Pump([&] { return c.rejoins >= 3; }));
+  EXPECT_EQ(1, std::count_if(c.told.begin(), c.told.end(), [](const auto& told) {
+              return told.type == SDEMP_MSG_TYPE_JOINED && told.value1 == 0;
+            }));
+  EXPECT_EQ(std::string::npos, Worker([&] { return TreeOf(c); }).find("/MeetingMgr/new"));
+
+  const size_t toldBeforeHeal = c.told.size();
+  m_sessionRelay->Heal();
+  m_accessRelay->Heal();
+  ASSERT_TRUE(Pump([&] {
+    for (size_t i = toldBeforeHeal; i < c.told.size(); ++i)
+      if (c.told[i].type == SDEMP_MSG_TYPE_JOINED && c.told[i].value1 == 0) return TreeOf(c) == TreeOf(a);
+    return false;
+  })) << "a:\n" << Worker([&] { return TreeOf(a); }) << "c:\n" << Worker([&] { return TreeOf(c); });
+  EXPECT_EQ(SDEMP_CONF_STATE_JOINED, Worker([&] { return c.client->GetState(); }));
+  EXPECT_EQ("v25", c.LastValue("/MeetingMgr/value"));
+  EXPECT_EQ("v2", c.LastValue("/MeetingMgr/new"));
+  // And it takes part again: the others see what it changes.
+  ChangeValue(c, "/MeetingMgr/value", 26, 26);
+  ASSERT_TRUE(Pump([&] { return a.LastValue("/MeetingMgr/value") == "v26" && b.LastValue("/MeetingMgr/value") == "v26"; }));
+  OnWorker([&] {
+    EXPECT_EQ(TreeOf(a), TreeOf(c));
+    EXPECT_EQ(TreeOf(b), TreeOf(c));
+  });
 }
 
 }  // namespace

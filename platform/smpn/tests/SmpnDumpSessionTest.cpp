@@ -20,10 +20,10 @@ class PageOwner : public ISmpnDumpSessionSink {
   }
 };
 
-// What curl gets for the path, with its exit code after "#".
-std::string Fetch(uint16_t port, const std::string& path) {
-  const std::string command =
-      "curl -s --max-time 20 -g 'http://127.0.0.1:" + std::to_string(port) + path + "'; echo \"#$?\"";
+// What curl gets for the path, with its exit code after "#"; curlOptions go before the URL.
+std::string Fetch(uint16_t port, const std::string& path, const std::string& curlOptions = "") {
+  const std::string command = "curl -s --max-time 20 -g " + curlOptions + " 'http://127.0.0.1:" +
+                              std::to_string(port) + path + "'; echo \"#$?\"";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char chunk[4096];
@@ -83,6 +83,20 @@ TEST_F(SmpnDumpSessionTest, EchoedNamesAreEscapedAndUnbounded) {
 TEST_F(SmpnDumpSessionTest, UnknownPathClosesWithoutAnswer) {
   const std::string answer = Fetch(m_port, "/other");
   EXPECT_EQ("#52\n", answer);  // curl: empty reply from server
+}
+
+// The pages are only read: another method is answered with an error at once and its connection
+// closed, instead of a client left waiting; the page still serves the next request.
+TEST_F(SmpnDumpSessionTest, OtherMethodsAreRefusedAndClosed) {
+  for (const char* options : {"-i -X POST --data-binary 'tree=1'", "-i -X DELETE", "-i -X PUT --data-binary ''"}) {
+    SCOPED_TRACE(options);
+    const std::string answer = Fetch(m_port, "/stat", options);
+    EXPECT_EQ(0u, answer.find("HTTP/1.1 501 Not Implemented\r\n")) << answer;
+    EXPECT_NE(std::string::npos, answer.find("Connection: close\r\n")) << answer;
+    EXPECT_EQ(std::string::npos, answer.find("<b>meetings</b>")) << answer;
+    EXPECT_EQ("#0\n", answer.substr(answer.size() - 3)) << answer;
+  }
+  EXPECT_NE(std::string::npos, Fetch(m_port, "/stat").find("<b>meetings</b></body></html>\r\n#0"));
 }
 
 TEST(SmpnDumpSessionStartTest, RefusesBadStarts) {

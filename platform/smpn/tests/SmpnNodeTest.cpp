@@ -12,6 +12,7 @@
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/network/tests/VirtualClock.h"
+#include "platform/smpn/SmpnClientConnectResponse.h"
 #include "platform/smpn/SmpnSessionProvider.h"
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/SessionServer.h"
@@ -79,6 +80,17 @@ class SmpnNodeTest : public testing::Test {
 
   RtResult Join(CSmpnNode* node, const std::vector<ServerAddr>& servers, int flags = 0, uint64_t user = 7) {
     return node->Join_session(servers, 3, "site", "1-2", "key", user, 0, flags);
+  }
+
+  // A node joined directly to the session server, once both its transports are up.
+  CSmpnNode* OpenDirectly(SessionRecorder& recorder) {
+    CSmpnNode* node = nullptr;
+    RunOn(m_network, [&] {
+      node = NewNode(recorder);
+      EXPECT_EQ(RT_OK, Join(node, m_session.Addresses(), 1));
+    });
+    EXPECT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
+    return node;
   }
 
   // Runs the network thread on the virtual clock (30 ms steps, up to a minute) until the
@@ -270,12 +282,8 @@ TEST_F(SmpnNodeTest, DataTransportThatCannotBeEstablishedIsReported) {
 // sees its client go), and the port is freed.
 TEST_F(SmpnNodeTest, DirectJoinReplacesThePortAndClosesTheOldOne) {
   SessionRecorder recorder;
-  CSmpnNode* node = nullptr;
-  RunOn(m_network, [&] {
-    node = NewNode(recorder);
-    EXPECT_EQ(RT_OK, Join(node, m_session.Addresses(), 1));
-  });
-  ASSERT_TRUE(Tick([&] { return recorder.m_dataWritable; }));
+  CSmpnNode* node = OpenDirectly(recorder);
+  ASSERT_TRUE(recorder.m_dataWritable);
   RunOn(m_network, [&] {
     ASSERT_EQ(1u, m_session.Clients().size());
     const uint64_t before = RtGetAssertFailedCount();
@@ -290,6 +298,43 @@ TEST_F(SmpnNodeTest, DirectJoinReplacesThePortAndClosesTheOldOne) {
   RunOn(m_network, [&] {
     EXPECT_EQ("join 0;peer 65535 1;join 0;peer 65535 1;", Text(recorder.m_events));
     EXPECT_EQ(CSmpnNode::SESSION_OPEN, node->GetStatus());
+  });
+}
+
+// A connect response that comes again on the open session (repeated, replayed, or a refusal)
+// changes nothing: no second data transport, no second join or peer, the session stays open.
+TEST_F(SmpnNodeTest, ConnectResponseOnTheOpenSessionIsIgnored) {
+  SessionRecorder recorder;
+  CSmpnNode* node = OpenDirectly(recorder);
+  ASSERT_TRUE(recorder.m_dataWritable);
+  IConnection* dataTransport = nullptr;
+  RunOn(m_network, [&] {
+    ASSERT_EQ(1u, m_session.Clients().size());
+    SessionClient& client = *m_session.Clients().front();
+    dataTransport = client.data.Get();
+    for (uint32_t result : {0u, 7u}) {
+      CSmpnClientConnectResponse response;
+      response.m_server_peer_id = SessionServer::kServerPeerId;
+      response.m_result = result;
+      response.m_data_servers = m_session.Addresses();
+      CRtMessageBlock block(response.GetLength());
+      ASSERT_EQ(RT_OK, response.Encode(block));
+      EXPECT_EQ(RT_OK, client.command->SendData(block));
+    }
+    // Sent behind the responses on the same transport: once it is here, they were handled.
+    CRtMessageBlock marker(6, "marker", CRtMessageBlock::DONT_DELETE, 6);
+    EXPECT_EQ(RT_OK, m_session.Send(client, 0, marker));
+  });
+  ASSERT_TRUE(Tick([&] { return recorder.m_data.size() == 1; }));
+  // Time for a second data transport, were one started, to reach the server.
+  Tick([] { return false; }, 50);
+  RunOn(m_network, [&] {
+    EXPECT_EQ("join 0;peer 65535 1;", Text(recorder.m_events));
+    EXPECT_EQ(CSmpnNode::SESSION_OPEN, node->GetStatus());
+    ASSERT_EQ(1u, m_session.Clients().size());
+    EXPECT_EQ(dataTransport, m_session.Clients().front()->data.Get());
+    CRtMessageBlock data(4, "data", CRtMessageBlock::DONT_DELETE, 4);
+    EXPECT_EQ(RT_OK, recorder.m_peer->SendData(data, 1));
   });
 }
 
