@@ -83,6 +83,7 @@ void AttachCell_iPhone::load()
 {
     icon_ = viewNamed<UIImageView>("icon");
     name_ = viewNamed<UILabel>("name");
+    name_->setExpectsTruncation(true);
     fileSize_ = viewNamed<UILabel>("fileSize");
     status_ = viewNamed<UIButton>("status");
     note_ = viewNamed<UILabel>("note");

@@ -147,6 +147,7 @@ void AttachDetailBoard_iPhone::buildViews()
     };
     view()->addSubview(icon_);
     fileName_ = centredLabel(145, 44, 16, 0x222222);
+    fileName_->setExpectsTruncation(true);
     fileSize_ = centredLabel(192, 20, 13, 0x8E8E93);
     tip_ = centredLabel(222, 40, 13, 0x8E8E93);
     download_ = UIButton::buttonWithType(UIButtonType::custom);
