@@ -16,6 +16,7 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UITabBarItem.h"
 #include "oskit/ui/UITestDriver.h"
@@ -86,6 +87,12 @@ bool ScreenTour::step(const std::string& name, const std::function<bool()>& reac
         return false;
     }
     std::printf("%s: %s\n", name.c_str(), screens_.written().back().string().c_str());
+    // A label whose text is cut or runs outside its frame is reported; the tour goes on.
+    const auto misfits = oskit::ui::LabelFitCheck::misfitsOnScreen();
+    if (!misfits.empty()) {
+        std::printf("%s: labels that do not fit:\n%s", name.c_str(), oskit::ui::LabelFitCheck::describe(misfits).c_str());
+        ++stepsWithMisfits_;
+    }
     return true;
 }
 
@@ -116,7 +123,8 @@ int ScreenTour::run()
     AppDelegate::reset();
     oskit::ui::UIApplication::sharedApplication().reset();
     std::printf("%zu screens written; %s\n", screens_.written().size(), toured ? "every step passed" : "stopped");
-    return toured ? 0 : 1;
+    if (stepsWithMisfits_ > 0) std::printf("%d screens with labels that do not fit\n", stepsWithMisfits_);
+    return toured && stepsWithMisfits_ == 0 ? 0 : 1;
 }
 
 bool ScreenTour::signIn(LoopbackCompany& company)

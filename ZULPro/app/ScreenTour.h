@@ -2,7 +2,8 @@
 // The app run headless on the loopback company, in real time: it starts on its login board, the
 // first demo account is typed in and signed in, the unread badge shows a message the second left
 // while it was away, the chat of that message is opened, the tabs are opened one by one, then the
-// settings, About and the update log, and the account logs out. Every screen passed through is written as a PNG, one step a line.
+// settings, About and the update log, and the account logs out. Every screen passed through is written as a PNG, one step a line,
+// and checked for labels whose text is cut or runs outside their frames.
 
 #include <chrono>
 #include <filesystem>
@@ -34,4 +35,5 @@ private:
     ScreenRecorder screens_;
     CompanyDirectory company_;
     std::string password_;
+    int stepsWithMisfits_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "oskit/device/FFmpegHandles.h"
+#include "oskit/device/FFmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -84,6 +85,7 @@ void fillFrame(AVFrame* frame, const std::int16_t* samples, int count) {
 }  // namespace
 
 std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, int sampleRate) {
+  ffmpeg::FFmpegLog::sendToLog();
   FormatInput input;
   if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
   if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
@@ -132,6 +134,7 @@ std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, 
 }
 
 std::optional<double> AudioFileCodec::durationOf(const std::string& path) {
+  ffmpeg::FFmpegLog::sendToLog();
   {
     FormatInput input;
     if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
@@ -149,6 +152,7 @@ std::optional<double> AudioFileCodec::durationOf(const std::string& path) {
 }
 
 bool AudioFileCodec::encodeFile(const AudioSamples& samples, const std::string& path, AudioFileFormat format) {
+  ffmpeg::FFmpegLog::sendToLog();
   if (samples.sampleRate <= 0) return false;
   const EncodingChoice choice = encodingOf(format);
   const AVCodec* encoder = avcodec_find_encoder(choice.codec);

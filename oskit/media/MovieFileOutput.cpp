@@ -10,6 +10,8 @@ extern "C" {
 
 #include <filesystem>
 
+#include "oskit/device/FFmpegLog.h"
+
 namespace oskit::media {
 
 namespace {
@@ -49,6 +51,7 @@ void MovieFileOutput::fail(const std::string& why) {
 }
 
 bool MovieFileOutput::open() {
+  ffmpeg::FFmpegLog::sendToLog();
   encoder_ = std::make_unique<Encoder>();
   Encoder& e = *encoder_;
   const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");

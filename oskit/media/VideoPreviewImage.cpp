@@ -9,6 +9,7 @@
 #include "oskit/ui/UIImageCodec.h"
 
 #include "oskit/device/FFmpegHandles.h"
+#include "oskit/device/FFmpegLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -100,6 +101,7 @@ cairo_surface_t* turned(cairo_surface_t* surface, int turns) {
 }  // namespace
 
 std::shared_ptr<ui::UIImage> VideoPreviewImage::imageAtTimeZero(const std::string& path) {
+  ffmpeg::FFmpegLog::sendToLog();
   FormatInput input;
   if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return nullptr;
   if (avformat_find_stream_info(input.context, nullptr) < 0) return nullptr;

@@ -122,6 +122,8 @@ PangoTextLayout::PangoTextLayout(const NSAttributedString& text, const TextStyle
     pango_layout_set_height(layout, toPango(maxHeight));
   } else if (lineLimit > 0) {
     pango_layout_set_height(layout, -lineLimit);
+    // Lines that the height has no room for are left out, as where no line limit is set.
+    if (maxHeight > 0 && wraps && size().height > maxHeight) pango_layout_set_height(layout, toPango(maxHeight));
   }
   if (maxWidth > 0) {
     switch (style.lineBreakMode) {
@@ -144,6 +146,15 @@ CGSize PangoTextLayout::size() const {
 }
 
 int PangoTextLayout::lineCount() const { return pango_layout_get_line_count(layout_.get()); }
+
+bool PangoTextLayout::isEllipsized() const { return pango_layout_is_ellipsized(layout_.get()); }
+
+CGRect PangoTextLayout::inkRect() const {
+  PangoRectangle ink;
+  pango_layout_get_extents(layout_.get(), &ink, nullptr);
+  return {{ink.x / double(PANGO_SCALE), ink.y / double(PANGO_SCALE)},
+          {ink.width / double(PANGO_SCALE), ink.height / double(PANGO_SCALE)}};
+}
 
 std::vector<PangoTextLayout::PlacedAttachment> PangoTextLayout::placedAttachments() const {
   std::vector<PlacedAttachment> placed;

@@ -33,6 +33,10 @@ class PangoTextLayout {
 
   CGSize size() const;
   int lineCount() const;
+  // Whether the text is cut with an ellipsis (at the width, or at the line or height limit).
+  bool isEllipsized() const;
+  // The box of the glyphs drawn, relative to the layout's top-left corner.
+  CGRect inkRect() const;
   // Where each attached picture goes, relative to the layout's top-left corner.
   struct PlacedAttachment {
     std::shared_ptr<UIImage> image;

@@ -54,15 +54,30 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
   return {std::ceil(fit.width), std::ceil(fit.height)};
 }
 
+CGRect UILabel::textBox(CGRect rect, const TextStyle& style) const {
+  CGSize used = PangoTextLayout(content(), style, rect.size.width, rect.size.height).size();
+  CGFloat y = rect.origin.y + std::max(0.0, (rect.size.height - used.height) / 2);
+  return {{rect.origin.x, y}, {rect.size.width, rect.maxY() - y}};
+}
+
 void UILabel::drawRect(CGContext& context, CGRect rect) const {
   if (text_.empty()) return;
   TextStyle style = effectiveStyle();
-  NSAttributedString text = content();
-  PangoTextLayout layout(text, style, rect.size.width, rect.size.height);
-  CGSize used = layout.size();
-  // Labels centre their text block vertically.
-  CGFloat y = rect.origin.y + std::max(0.0, (rect.size.height - used.height) / 2);
-  context.drawText_inRect(text, {{rect.origin.x, y}, {rect.size.width, rect.maxY() - y}}, style);
+  context.drawText_inRect(content(), textBox(rect, style), style);
+}
+
+bool UILabel::isTextTruncated() const {
+  if (text_.empty()) return false;
+  TextStyle style = effectiveStyle();
+  CGRect box = textBox(bounds(), style);
+  return PangoTextLayout(content(), style, box.size.width, box.size.height).isEllipsized();
+}
+
+CGRect UILabel::drawnTextInkRect() const {
+  if (text_.empty()) return {};
+  TextStyle style = effectiveStyle();
+  CGRect box = textBox(bounds(), style);
+  return PangoTextLayout(content(), style, box.size.width, box.size.height).inkRect().offsetBy(box.origin.x, box.origin.y);
 }
 
 }  // namespace oskit::ui

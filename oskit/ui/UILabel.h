@@ -38,6 +38,14 @@ class UILabel : public UIView {
   void setMinimumScaleFactor(CGFloat f) { minimumScaleFactor_ = f; }
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool on) { enabled_ = on; }
+  // The label shows text of any length (a name, a message, a path) whose tail it cuts with an
+  // ellipsis where room runs out: the fit check of drawn screens takes such a cut as meant.
+  bool expectsTruncation() const { return expectsTruncation_; }
+  void setExpectsTruncation(bool on) { expectsTruncation_ = on; }
+  // The text as it is drawn in the bounds: whether it is cut, and the box of its glyphs in the
+  // label's own coordinates (beyond the bounds where they are too small for even one line).
+  bool isTextTruncated() const;
+  CGRect drawnTextInkRect() const;
 
   // The size of the text laid out within the size's width (no limit when 0).
   CGSize sizeThatFits(CGSize size) const override;
@@ -49,6 +57,8 @@ class UILabel : public UIView {
  private:
   NSAttributedString content() const;
   TextStyle effectiveStyle() const;
+  // Where the text block goes in the rectangle: centred vertically, as the platform's label.
+  CGRect textBox(CGRect rect, const TextStyle& style) const;
 
   std::string text_;
   std::optional<NSAttributedString> attributedText_;
@@ -56,6 +66,7 @@ class UILabel : public UIView {
   bool adjustsFontSize_ = false;
   CGFloat minimumScaleFactor_ = 0;
   bool enabled_ = true;
+  bool expectsTruncation_ = false;
 };
 
 }  // namespace oskit::ui

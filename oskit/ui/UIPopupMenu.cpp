@@ -1,5 +1,7 @@
 #include "oskit/ui/UIPopupMenu.h"
 
+#include <cmath>
+
 #include "oskit/ui/UIButton.h"
 
 namespace oskit::ui {
@@ -24,17 +26,18 @@ std::shared_ptr<UIPopupMenu> UIPopupMenu::showInView_fromRect(UIView& view, CGRe
   if (auto open = menuInView(view)) open->dismiss();
   auto menu = std::make_shared<UIPopupMenu>(std::move(items));
   menu->setFrame(view.bounds());
-  CGFloat height = kRowHeight * menu->items_.size();
-  CGFloat x = std::clamp(anchor.midX() - kWidth / 2, 8.0, std::max(8.0, view.bounds().size.width - kWidth - 8));
-  menu->box_->setFrame({{x, anchor.maxY() + 6}, {kWidth, height}});
   std::weak_ptr<UIPopupMenu> weak = std::static_pointer_cast<UIPopupMenu>(menu->shared_from_this());
+  constexpr CGFloat kTitleGap = 10;
+  // The menu is as wide as its longest item needs, within the view.
+  CGFloat width = kWidth;
+  std::vector<std::shared_ptr<UIButton>> rows;
   for (size_t i = 0; i < menu->items_.size(); ++i) {
-    auto row = std::make_shared<UIButton>(CGRectMake(0, kRowHeight * i, kWidth, kRowHeight));
+    auto row = std::make_shared<UIButton>();
     row->setTitle_forState(menu->items_[i].title, UIControlStateNormal);
     row->setImage_forState(UIImage::imageNamed(menu->items_[i].imageName), UIControlStateNormal);
     row->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::left);
     row->setContentEdgeInsets({0, 14, 0, 10});
-    row->setTitleEdgeInsets({0, 10, 0, 0});
+    row->setTitleEdgeInsets({0, kTitleGap, 0, 0});
     row->addTarget_action_forControlEvents(
         [weak, i](UIControl&) {
           auto self = weak.lock();
@@ -44,7 +47,16 @@ std::shared_ptr<UIPopupMenu> UIPopupMenu::showInView_fromRect(UIView& view, CGRe
           if (action) action();
         },
         UIControlEventTouchUpInside);
-    menu->box_->addSubview(row);
+    width = std::max(width, std::ceil(row->sizeThatFits({0, 0}).width + kTitleGap));
+    rows.push_back(row);
+  }
+  width = std::min(width, std::max(kWidth, view.bounds().size.width - 16));
+  CGFloat height = kRowHeight * menu->items_.size();
+  CGFloat x = std::clamp(anchor.midX() - width / 2, 8.0, std::max(8.0, view.bounds().size.width - width - 8));
+  menu->box_->setFrame({{x, anchor.maxY() + 6}, {width, height}});
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i]->setFrame(CGRectMake(0, kRowHeight * i, width, kRowHeight));
+    menu->box_->addSubview(rows[i]);
   }
   view.addSubview(menu);
   return menu;

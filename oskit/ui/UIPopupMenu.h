@@ -21,7 +21,7 @@ class UIPopupMenu : public UIView {
 
  public:
   static constexpr CGFloat kRowHeight = 44;
-  static constexpr CGFloat kWidth = 160;
+  static constexpr CGFloat kWidth = 160;  // the least; an item that needs more widens the menu
 
   explicit UIPopupMenu(std::vector<UIPopupMenuItem> items);
 

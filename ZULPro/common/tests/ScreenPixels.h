@@ -8,12 +8,23 @@
 #include <string>
 
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIViewRenderer.h"
 
 namespace screen_pixels {
 
-// The screen as it shows now, also written to the test's output folder as "<name>.png".
+// Every label drawn holds its text: none is cut (unless it shows names or messages and expects
+// the cut) or runs outside its frame. Checks the screen, or the view drawn apart from it.
+inline void expectLabelsFit(const std::string& name, const oskit::ui::UIView* view = nullptr)
+{
+    using oskit::ui::LabelFitCheck;
+    const auto misfits = view ? LabelFitCheck::misfitsIn(*view) : LabelFitCheck::misfitsOnScreen();
+    EXPECT_EQ(LabelFitCheck::describe(misfits), "") << "labels that do not fit in " << name;
+}
+
+// The screen as it shows now, also written to the test's output folder as "<name>.png"; its
+// labels are checked.
 inline std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
 {
     auto screen = oskit::ui::UIViewRenderer::imageOfScreen();
@@ -22,6 +33,7 @@ inline std::shared_ptr<oskit::ui::UIImage> drawScreen(const std::string& name)
         EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
             *screen, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
     }
+    expectLabelsFit(name);
     return screen;
 }
 

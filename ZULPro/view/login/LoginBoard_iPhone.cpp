@@ -35,6 +35,8 @@ constexpr std::int64_t kLoginOkDelayMillis = 500;
 constexpr std::int64_t kLoginFailedDelayMillis = 200;
 constexpr std::int64_t kSmsVerificationCode = 29;
 constexpr size_t kPasswordMaxLength = 20;
+constexpr CGFloat kFieldLabelLeft = 10;
+constexpr CGFloat kFieldLabelGap = 8;
 
 void refreshRootStatusBar()
 {
@@ -87,12 +89,27 @@ void LoginBoard_iPhone::createSettingsLink()
     view()->addSubview(link);
 }
 
+std::shared_ptr<UILabel> LoginBoard_iPhone::fieldLabel(const std::string& word)
+{
+    auto label = std::make_shared<UILabel>();
+    label->setText(L(word));
+    return label;
+}
+
+CGFloat LoginBoard_iPhone::fieldLabelWidth()
+{
+    // As wide as the longer word in the font the screen draws it with, so that neither word is cut
+    // nor runs under its field.
+    return std::max(fieldLabel("Account")->sizeThatFits({0, 0}).width, fieldLabel("Password")->sizeThatFits({0, 0}).width);
+}
+
 void LoginBoard_iPhone::createFields()
 {
     const CGFloat width = view()->bounds().size.width;
+    const CGFloat left = kFieldLabelLeft + fieldLabelWidth() + kFieldLabelGap;
     auto self = std::static_pointer_cast<LoginBoard_iPhone>(shared_from_this());
     const auto makeField = [&](const std::string& placeholder) {
-        auto field = std::make_shared<UITextField>(CGRectMake(80, 7, width - 80, 30));
+        auto field = std::make_shared<UITextField>(CGRectMake(left, 7, width - left, 30));
         field->setClearButtonMode(UITextFieldViewMode::whileEditing);
         field->setContentVerticalAlignment(UIControlContentVerticalAlignment::center);
         field->setReturnKeyType(UIReturnKeyType::done);
@@ -325,8 +342,8 @@ std::shared_ptr<UITableViewCell> LoginBoard_iPhone::tableView_cellForRowAtIndexP
     auto cell = LoginFormLook::formCell(tableView, "logincell");
 
     const bool account = indexPath.row == 0;
-    auto label = std::make_shared<UILabel>(CGRectMake(10, 0, 80, 44));
-    label->setText(L(account ? "Account" : "Password"));
+    auto label = fieldLabel(account ? "Account" : "Password");
+    label->setFrame(CGRectMake(kFieldLabelLeft, 0, fieldLabelWidth(), 44));
     cell->contentView()->addSubview(label);
     cell->contentView()->addSubview(account ? userNameField_ : passWordField_);
     return cell;

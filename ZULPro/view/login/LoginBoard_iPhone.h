@@ -10,6 +10,7 @@
 
 #include "ZULPro/view/login/LoginLink.h"
 #include "oskit/board/Board.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITextField.h"
 
@@ -62,6 +63,9 @@ private:
     void createTableView();
     void createSettingsLink();
     void createFields();
+    // The word before a field, and the width of the column those words stand in.
+    static std::shared_ptr<oskit::ui::UILabel> fieldLabel(const std::string& word);
+    static oskit::ui::CGFloat fieldLabelWidth();
     void refillFields();
     std::shared_ptr<oskit::ui::UIImage> savedUserPicture() const;
     void showAlert(const std::string& message);

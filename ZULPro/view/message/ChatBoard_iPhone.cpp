@@ -189,8 +189,8 @@ std::shared_ptr<oskit::ui::UIView> ChatBoard_iPhone::emptyListView() const
     auto image = std::make_shared<oskit::ui::UIImageView>(oskit::ui::UIImage::imageNamed("nomessage_tip"));
     image->setFrame({(screen.width - 70) / 2, imageTop, kEmptyImageSide, kEmptyImageSide});
     empty->addSubview(image);
-    auto label = std::make_shared<oskit::ui::UILabel>(
-        CGRect{(screen.width - 120) / 2, imageTop + kEmptyImageSide + 5, 120, 30});
+    // The whole width, centred: the text keeps to the middle and is never cut.
+    auto label = std::make_shared<oskit::ui::UILabel>(CGRect{0, imageTop + kEmptyImageSide + 5, screen.width, 30});
     label->setText(L("No new messages"));
     label->setTextAlignment(oskit::ui::NSTextAlignment::center);
     label->setFont(oskit::ui::UIFont::systemFontOfSize(14));

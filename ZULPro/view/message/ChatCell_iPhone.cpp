@@ -89,6 +89,9 @@ void ChatCell_iPhone::load()
     name_ = viewNamed<oskit::ui::UILabel>("name");
     time_ = viewNamed<oskit::ui::UILabel>("time");
     content_ = viewNamed<oskit::ui::UILabel>("content");
+    // A long name or message is cut at its tail, as the platform's rows do.
+    name_->setExpectsTruncation(true);
+    content_->setExpectsTruncation(true);
     unread_ = viewNamed<oskit::ui::UILabel>("unread");
     fixedTag_ = viewNamed<oskit::ui::UILabel>("fixedTag");
     fixedTag_->setHidden(true);

@@ -2,6 +2,7 @@
 // call observer; recorded clips are read back by ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/device/AVAudioPlayer.h"
@@ -10,6 +11,7 @@
 #include "oskit/device/AudioInputDevice.h"
 #include "oskit/device/CTCallCenter.h"
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/foundation/tests/ExternalTool.h"
@@ -188,6 +190,27 @@ TEST_F(AudioDevices, PermissionAndCallEvents)
     CTCallCenter::simulateCallEvent({"1", CTCall::CTCallStateDisconnected});
     oskit::MainQueue::runUntilIdle();
     EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(AudioDevices, FFmpegsOwnMessagesGoToTheLogNotToTheTerminal)
+{
+    // A clip in a container without its length: FFmpeg estimates it and says so.
+    AudioSamples chime{22050, std::vector<std::int16_t>(11025, 1000)};
+    const auto path = (oskit::AppFolders::home() / "chime.caf").string();
+    ASSERT_TRUE(AudioFileCodec::encodeFile(chime, path, AudioFileFormat::pcmInCaf));
+    oskit::LogCapture log;
+    testing::internal::CaptureStderr();
+    const auto duration = AudioFileCodec::durationOf(path);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(duration);
+    EXPECT_NEAR(*duration, 0.5, 0.01);
+    EXPECT_EQ(terminal, "");
+    const auto debug = log.messages(oskit::LogLevel::Debug);
+    const bool logged = std::any_of(debug.begin(), debug.end(), [](const std::string& line) {
+        return line.rfind("[caf @ 0x", 0) == 0 && line.find("] Estimating duration from bitrate") != std::string::npos &&
+               line.back() != '\n';
+    });
+    EXPECT_TRUE(logged) << testing::PrintToString(log.messages());
 }
 
 }  // namespace

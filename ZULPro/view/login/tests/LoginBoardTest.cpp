@@ -79,7 +79,18 @@ TEST_F(LoginBoardTest, TheFormIsLaidOutAndDrawnAsGiven)
     EXPECT_FALSE(table->isScrollEnabled());
     EXPECT_EQ(table->estimatedRowHeight(), 0);
     EXPECT_EQ(board->userNameField()->text(), "ann");
-    EXPECT_EQ(board->userNameField()->frame(), CGRectMake(80, 7, 295, 30));
+    // Each word before a field ends before its field begins, whole.
+    for (const auto& field : {board->userNameField(), board->passWordField()}) {
+        auto* label = dynamic_cast<UILabel*>(field->superview()->subviews().front().get());
+        ASSERT_NE(label, nullptr);
+        SCOPED_TRACE(label->text());
+        EXPECT_EQ(label->frame().origin.x, 10);
+        EXPECT_LT(label->frame().maxX(), field->frame().origin.x);
+        EXPECT_FALSE(label->isTextTruncated());
+        EXPECT_EQ(field->frame().maxX(), 375);
+    }
+    EXPECT_EQ(board->userNameField()->frame().origin.y, 7);
+    EXPECT_EQ(board->userNameField()->frame().size.height, 30);
     EXPECT_TRUE(board->passWordField()->isSecureTextEntry());
     EXPECT_EQ(board->passWordField()->maxLength(), 20u);
     EXPECT_TRUE(stack->isNavigationBarHidden());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
@@ -118,6 +119,7 @@ protected:
             const auto path = std::filesystem::path(testing::TempDir()) / name;
             EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(*picture, path.string())) << path;
         }
+        screen_pixels::expectLabelsFit(name);
         return picture;
     }
 

@@ -30,7 +30,7 @@ const char* const kAttachCellTemplate = R"({
     {"name": "fileSize", "class": "UILabel", "frame": [62, 32, 90, 16], "font": 12, "color": "#8E8E93"},
     {"name": "status", "class": "UIButton", "frame": [145, 30, 82, 20], "font": 12, "signal": "status",
      "autoresizing": ["flexibleLeftMargin"]},
-    {"name": "note", "class": "UILabel", "frame": [62, 50, 165, 14], "font": 11, "color": "#D73C3D", "hidden": true,
+    {"name": "note", "class": "UILabel", "frame": [62, 50, 165, 14], "font": 10, "color": "#D73C3D", "hidden": true,
      "autoresizing": ["flexibleWidth"]},
     {"name": "total", "class": "UIView", "frame": [62, 66, 165, 3], "background": "#E1E3E8", "hidden": true,
      "clips": true, "autoresizing": ["flexibleWidth"],
@@ -83,6 +83,7 @@ void AttachCell_iPhone::load()
 {
     icon_ = viewNamed<UIImageView>("icon");
     name_ = viewNamed<UILabel>("name");
+    name_->setExpectsTruncation(true);
     fileSize_ = viewNamed<UILabel>("fileSize");
     status_ = viewNamed<UIButton>("status");
     note_ = viewNamed<UILabel>("note");

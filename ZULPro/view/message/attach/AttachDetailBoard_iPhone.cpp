@@ -147,6 +147,7 @@ void AttachDetailBoard_iPhone::buildViews()
     };
     view()->addSubview(icon_);
     fileName_ = centredLabel(145, 44, 16, 0x222222);
+    fileName_->setExpectsTruncation(true);
     fileSize_ = centredLabel(192, 20, 13, 0x8E8E93);
     tip_ = centredLabel(222, 40, 13, 0x8E8E93);
     download_ = UIButton::buttonWithType(UIButtonType::custom);
@@ -209,9 +210,7 @@ void AttachDetailBoard_iPhone::showAttachment()
         tip_->setText("");
     } else if (attach_->status() == 1) {
         tip_->setText(L("The file may have been deleted, please re-download it."));
-        attach_->setStatus(0);
-        attach_->setPath("");
-        setDownloadTitle(L("Re-download"));
+        forgetLocalCopy();
     } else {
         setDownloadTitle(L("Download") + "(" + NSStringFileSize::sizeText(attach_->size()) + ")");
         tip_->setText(L("No preview available for this file, please download and view it."));
@@ -447,6 +446,13 @@ void AttachDetailBoard_iPhone::applyDownloadOk(const std::shared_ptr<XJAttach>& 
     if (usecryptedFile()) cryptedFileAt(downloaded);
 }
 
+void AttachDetailBoard_iPhone::forgetLocalCopy()
+{
+    attach_->setStatus(0);
+    attach_->setPath("");
+    setDownloadTitle(L("Re-download"));
+}
+
 std::string AttachDetailBoard_iPhone::cryptedFilePath() const
 {
     return ArchiveManager::sharedManager()->absoluteFileCryptPath() + "/" +
@@ -465,7 +471,10 @@ void AttachDetailBoard_iPhone::cryptedFileAt(const std::shared_ptr<XJAttach>& do
     std::weak_ptr<AttachDetailBoard_iPhone> weak = self();
     ProtectedFileCopy::encrypt(plain, cryptedFilePath(), [weak](bool written) {
         auto board = weak.lock();
-        if (!written && board) board->presentFailureTips(L("Download failed"));
+        if (written || !board) return;
+        // The plain copy went with the failed protection: the file has to be fetched again.
+        board->forgetLocalCopy();
+        board->presentFailureTips(L("Download failed"));
     });
 }
 
@@ -475,8 +484,11 @@ void AttachDetailBoard_iPhone::decryptedFileAt()
     ProtectedFileCopy::decrypt(cryptedFilePath(), [weak](std::optional<std::string> plain) {
         auto board = weak.lock();
         if (!board) return;
-        // A damaged copy shows nothing of what it held.
+        // A copy that cannot be deciphered shows nothing of what it held and never will: it goes,
+        // and the file is offered for download again.
         if (!plain) {
+            oskit::FileManager::removeItem(board->cryptedFilePath());
+            board->forgetLocalCopy();
             board->presentFailureTips(L("The file is damaged"));
             return;
         }

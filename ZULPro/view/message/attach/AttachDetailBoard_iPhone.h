@@ -100,6 +100,8 @@ private:
     void endDownload(const std::string& buttonTitle);
     void applyDownloadFailure(int64_t error);
     void applyDownloadOk(const std::shared_ptr<XJAttach>& downloaded);
+    // No copy of the file is left on the phone: the button offers the download again.
+    void forgetLocalCopy();
     void forward();
     void confirmForwardTo(const std::shared_ptr<XJUser>& user);
     void sendForward();

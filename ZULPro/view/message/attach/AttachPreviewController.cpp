@@ -40,6 +40,8 @@ void AttachPreviewController::viewDidLoad()
     }
     text_ = std::make_shared<UILabel>(CGRectMake(15, 15, bounds.size.width - 30, bounds.size.height - 30));
     text_->setNumberOfLines(0);
+    // A text file shows what the screen holds of it.
+    text_->setExpectsTruncation(true);
     text_->setFont(UIFont::systemFontOfSize(14));
     if (bytes && kind.rfind("text/", 0) == 0) {
         text_->setText(bytes->substr(0, kTextShown));

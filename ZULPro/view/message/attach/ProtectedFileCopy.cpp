@@ -29,6 +29,29 @@ bool readInChunks(std::ifstream& in, Add add)
     return in.eof() && !in.bad();
 }
 
+// Writes the protected copy beside its place and moves it there once whole.
+bool writeCopy(const std::string& plainPath, const std::string& cryptPath)
+{
+    const auto key = ProtectedFileCopy::deviceKey();
+    std::ifstream in(plainPath, std::ios::binary);
+    if (!key || !in) return false;
+    const std::string partPath = cryptPath + ".part";
+    std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    oskit::PasswordDataEncryptor encryptor(*key, [&out](oskit::PasswordDataEncryptor&, std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    const bool readWhole = readInChunks(in, [&](std::string_view piece) { encryptor.addData(piece); });
+    encryptor.finish();
+    out.close();
+    std::error_code error;
+    if (!readWhole || !out || (std::filesystem::rename(partPath, cryptPath, error), error)) {
+        std::filesystem::remove(partPath, error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ProtectedFileCopy::deviceKey()
@@ -44,26 +67,10 @@ std::optional<std::string> ProtectedFileCopy::deviceKey()
 
 bool ProtectedFileCopy::encryptNow(const std::string& plainPath, const std::string& cryptPath)
 {
-    const auto key = deviceKey();
-    std::ifstream in(plainPath, std::ios::binary);
-    if (!key || !in) return false;
-    const std::string partPath = cryptPath + ".part";
-    std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    oskit::PasswordDataEncryptor encryptor(*key, [&out](oskit::PasswordDataEncryptor&, std::string_view piece) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    });
-    const bool readWhole = readInChunks(in, [&](std::string_view piece) { encryptor.addData(piece); });
-    encryptor.finish();
-    out.close();
+    const bool written = writeCopy(plainPath, cryptPath);
     std::error_code error;
-    // The plain file goes only once the whole protected copy stands in its place.
-    if (!readWhole || !out || (std::filesystem::rename(partPath, cryptPath, error), error)) {
-        std::filesystem::remove(partPath, error);
-        return false;
-    }
     std::filesystem::remove(plainPath, error);
-    return true;
+    return written;
 }
 
 std::optional<std::string> ProtectedFileCopy::decryptNow(const std::string& cryptPath)

@@ -15,8 +15,9 @@ public:
     // The device's key, made and stored on first use; absent when the keychain cannot keep it.
     static std::optional<std::string> deviceKey();
 
-    // Writes the protected copy of `plainPath` at `cryptPath` (whole, or not at all) and then
-    // deletes the plain file; false, leaving the plain file, when anything fails.
+    // Writes the protected copy of `plainPath` at `cryptPath` (whole, or not at all) and deletes
+    // the plain file either way, so that it never outlives a failed protection; false when the
+    // copy could not be written.
     static void encrypt(const std::string& plainPath, const std::string& cryptPath, std::function<void(bool)> done);
     // The plain content, or nothing when the copy is missing, damaged or not this device's.
     static void decrypt(const std::string& cryptPath, std::function<void(std::optional<std::string>)> done);

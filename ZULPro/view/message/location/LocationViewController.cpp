@@ -355,10 +355,12 @@ void LocationViewController::displayTheMapView()
     auto nameLabel = std::make_shared<UILabel>(CGRect{{10, size.height - 144}, {screenWidth() - 90, 50}});
     nameLabel->setFont(UIFont::systemFontOfSize(20));
     nameLabel->setText(locationName);
+    nameLabel->setExpectsTruncation(true);
     view()->addSubview(nameLabel);
     auto addressLabel = std::make_shared<UILabel>(CGRect{{10, size.height - 104}, {screenWidth() - 90, 30}});
     addressLabel->setFont(UIFont::systemFontOfSize(15));
     addressLabel->setText(locInfoString);
+    addressLabel->setExpectsTruncation(true);
     view()->addSubview(addressLabel);
 
     navigationButton_ = UIButton::buttonWithType(UIButtonType::custom);
@@ -366,6 +368,11 @@ void LocationViewController::displayTheMapView()
     navigationButton_->setBackgroundColor(AppLook::blueColor());
     navigationButton_->layer().cornerRadius = 30;
     navigationButton_->setTitle_forState(L("Navigation"), UIControlStateNormal);
+    // The word shrinks to the round button's width rather than being cut.
+    navigationButton_->setContentEdgeInsets({0, 4, 0, 4});
+    navigationButton_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    navigationButton_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    navigationButton_->titleLabel()->setMinimumScaleFactor(0.5);
     navigationButton_->setTitleColor_forState(UIColor::whiteColor(), UIControlStateNormal);
     navigationButton_->addTarget_action_forControlEvents(self(), &LocationViewController::openNaviApp,
                                                          UIControlEventTouchUpInside);

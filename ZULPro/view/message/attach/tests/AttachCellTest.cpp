@@ -3,6 +3,7 @@
 // each state drawn to a picture.
 #include <gtest/gtest.h>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/filetransfer/XJFileDLManager.h"
 #include "ZULPro/view/message/attach/AttachCell_iPhone.h"
 #include "ZULPro/view/message/attach/FileTypeIcon.h"
@@ -30,6 +31,7 @@ protected:
         auto picture = UIViewRenderer::imageOfView(cell, 2);
         EXPECT_NE(picture, nullptr);
         if (picture) UIViewRenderer::writePNG(*picture, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string());
+        screen_pixels::expectLabelsFit(name, &cell);
         return picture;
     }
 

@@ -5,7 +5,10 @@
 // is drawn to a picture in the test's output folder.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <condition_variable>
+#include <csignal>
 #include <fstream>
 #include <mutex>
 
@@ -182,7 +185,7 @@ TEST_F(AttachDetailBoardTest, AFileDeletedByHandIsFetchedAgain)
     EXPECT_EQ(readFile(*attach->getRealPath()), bytes);
 }
 
-TEST_F(AttachDetailBoardTest, ProtectedCopyUsesTheDevicesKeyAndADamagedCopyShowsNothing)
+TEST_F(AttachDetailBoardTest, ProtectedCopyUsesTheDevicesKeyAndAnUndecipherableCopyIsFetchedAgain)
 {
     setProtection(1, 1);
     const std::string bytes = randomBytes(100 * 1024 + 3, 8);
@@ -218,15 +221,87 @@ TEST_F(AttachDetailBoardTest, ProtectedCopyUsesTheDevicesKeyAndADamagedCopyShows
     stack->popBoardAnimated(false);
     advance(500);
 
-    // One flipped byte: the copy is refused and nothing of it is shown.
-    std::string damaged = readFile(crypt);
-    damaged[damaged.size() / 2] ^= 0x20;
-    std::ofstream(crypt, std::ios::binary | std::ios::trunc) << damaged;
-    tapButton();
-    ASSERT_TRUE(driveUntil([&] { return tipShown("The file is damaged"); }));
-    advance(500);
-    EXPECT_EQ(preview(), nullptr);
-    drawScreen("attach-protected-damaged");
+    // A copy that cannot be deciphered, for one flipped byte or for the device key lost, shows
+    // nothing of what it held; it is removed and the file is fetched and protected again.
+    const std::pair<const char*, std::function<void()>> undecipherable[] = {
+        {"one byte damaged",
+         [&] {
+             std::string damaged = readFile(crypt);
+             damaged[damaged.size() / 2] ^= 0x20;
+             std::ofstream(crypt, std::ios::binary | std::ios::trunc) << damaged;
+         }},
+        {"device key lost", [] { oskit::board::BoardKeychain::deleteValueForKey(ProtectedFileCopy::kKeychainKey); }},
+    };
+    for (const auto& [cause, spoil] : undecipherable) {
+        SCOPED_TRACE(cause);
+        spoil();
+        tapButton();
+        ASSERT_TRUE(driveUntil([&] { return tipShown("The file is damaged"); }));
+        advance(500);
+        EXPECT_EQ(preview(), nullptr);
+        EXPECT_FALSE(fs::exists(crypt));
+        EXPECT_EQ(board->downloadTitle(), "Re-download");
+        drawScreen("attach-protected-damaged");
+        board->dismissTips();
+        tapButton();
+        ASSERT_TRUE(driveUntil([&] { return fs::exists(crypt) && !fs::exists(fs::path(downloads) / "secret.pdf"); }));
+        tapButton();
+        ASSERT_TRUE(driveUntil([&] { return preview() != nullptr; }));
+        EXPECT_TRUE(preview()->data() == bytes);
+        stack->popBoardAnimated(false);
+        advance(500);
+    }
+}
+
+TEST_F(AttachDetailBoardTest, AProtectedCopyThatCannotBeWrittenTakesThePlainFileWithIt)
+{
+    setProtection(1, 1);
+    const std::string bytes = randomBytes(256 * 1024, 9);
+    storeOnServer("F-450", "plan.pdf", bytes);
+    const auto attach = received("F-450", "plan.pdf", bytes.size());
+    openAttachment(attach);
+    const fs::path cryptFolder = fs::path(board->cryptedFilePath()).parent_path();
+    const auto plainCopies = [&] {
+        int found = 0;
+        for (const auto& entry : fs::directory_iterator(downloads)) found += entry.path().filename().string().find("plan") == 0;
+        return found;
+    };
+    // A full disk: the download fits within the space left, its protected copy does not.
+    const auto diskFull = [&](bool on) {
+        std::signal(SIGXFSZ, on ? SIG_IGN : SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = on ? bytes.size() : limit.rlim_max;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    };
+    // A folder that cannot be written: something else stands where it belongs.
+    const auto folderBlocked = [&](bool on) {
+        fs::remove_all(cryptFolder);
+        if (on) std::ofstream(cryptFolder) << "not a folder";
+    };
+    const std::pair<const char*, std::function<void(bool)>> failures[] = {{"disk full", diskFull},
+                                                                          {"folder blocked", folderBlocked}};
+    for (const auto& [cause, block] : failures) {
+        SCOPED_TRACE(cause);
+        block(true);
+        tapButton();
+        ASSERT_TRUE(driveUntil([&] { return tipShown("Download failed"); }));
+        block(false);
+        EXPECT_EQ(plainCopies(), 0) << "the plain file does not outlive the failed protection";
+        EXPECT_FALSE(board->fileExistsAt());
+        EXPECT_EQ(board->downloadTitle(), "Re-download");
+        board->dismissTips();
+        tapButton();
+        ASSERT_TRUE(driveUntil([&] { return board->fileExistsAt() && plainCopies() == 0; }));
+        EXPECT_EQ(board->downloadTitle(), "Click to view");
+        tapButton();
+        ASSERT_TRUE(driveUntil([&] { return preview() != nullptr; }));
+        EXPECT_TRUE(preview()->data() == bytes);
+        stack->popBoardAnimated(false);
+        advance(500);
+        fs::remove(board->cryptedFilePath());
+        openAttachment(attach);
+    }
 }
 
 TEST_F(AttachDetailBoardTest, ProtectionThatBlocksFilesHidesTheButton)

@@ -85,6 +85,7 @@ void BaseMessageCell_iPhone::buildViews()
     nameLabel_->setFont(UIFont::systemFontOfSize(12));
     nameLabel_->setTextColor(grey());
     nameLabel_->setOpaque(false);
+    nameLabel_->setExpectsTruncation(true);
     content->addSubview(nameLabel_);
 
     contentBtn_ = std::make_shared<UIImageView>();

@@ -3,6 +3,7 @@
 // recording display.
 #include <filesystem>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ChatInputFixture.h"
 #include "oskit/ui/UIViewRenderer.h"
 
@@ -20,6 +21,7 @@ protected:
         const auto folder = std::filesystem::path(testing::TempDir()) / "chat-input";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(UIViewRenderer::writePNG(*image, (folder / (name + ".png")).string()));
+        screen_pixels::expectLabelsFit(name);
         return image;
     }
     // A pixel at a point of the screen (scale 2).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/message/input/NSStringEmojiReplace.h"
 #include "ZULPro/view/message/keyboard/resources/KeyboardResources.h"
 #include "oskit/foundation/AppFolders.h"
@@ -70,6 +71,7 @@ protected:
             EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(
                 *picture, (std::filesystem::path(testing::TempDir()) / (name + ".png")).string()));
         }
+        screen_pixels::expectLabelsFit(name, &view);
         return picture;
     }
 

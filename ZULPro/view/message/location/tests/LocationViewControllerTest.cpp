@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/LocationManager.h"
 #include "ZULPro/common/LoginModel.h"
@@ -131,6 +132,7 @@ protected:
     {
         auto image = UIViewRenderer::imageOfView(view, 1);
         EXPECT_TRUE(UIViewRenderer::writePNG(*image, testing::TempDir() + "/" + name));
+        screen_pixels::expectLabelsFit(name, &view);
         return image;
     }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/LoginModel.h"
 #include "oskit/device/PhotoAlbum.h"
@@ -77,6 +78,7 @@ protected:
     {
         auto image = oskit::ui::UIViewRenderer::imageOfView(view, 1);
         EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(*image, (std::filesystem::path(testing::TempDir()) / name).string()));
+        screen_pixels::expectLabelsFit(name, &view);
         return image;
     }
 

@@ -3,6 +3,7 @@
 // card's title.
 #include <gtest/gtest.h>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/message/chat/cells/AVChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/AppChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/AttachChatCell_iPhone.h"
@@ -99,6 +100,7 @@ TEST_F(CellKindsPicture, EveryKindDrawsItsContentOnItsSide)
     picture = UIViewRenderer::imageOfView(*column, kScale);
     ASSERT_TRUE(picture);
     UIViewRenderer::writePNG(*picture, (std::filesystem::path(testing::TempDir()) / "message-cells.png").string());
+    screen_pixels::expectLabelsFit("message-cells", column.get());
 
     // An incoming bubble lies on the left, an outgoing one on the right: their mirror images are
     // background.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/view/message/chat/cells/TipMessageCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/tests/MessageCellFixture.h"
@@ -72,6 +73,7 @@ TEST_F(MessageRowPictures, BubblesMarksAndTipAreDrawnWhereTheRecordsPutThem)
     const auto screen = UIViewRenderer::imageOfView(*window, 2);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(UIViewRenderer::writePNG(*screen, (std::filesystem::path(testing::TempDir()) / "message-rows.png").string()));
+    screen_pixels::expectLabelsFit("message-rows", window.get());
 
     const auto tip = tipRow->tipF().offsetBy(0, rows[0].minY());
     EXPECT_EQ(at(*screen, {tip.minX() + 3, tip.midY()}), 0xE6E6E6u);

@@ -1,0 +1,13 @@
+#pragma once
+// FFmpeg's own messages ("[caf @ 0x...] Estimating duration from bitrate...") go to the log as
+// debug entries, never straight to the terminal. Every entry point into FFmpeg calls
+// sendToLog() first; the route is set once per process.
+
+namespace oskit::ffmpeg {
+
+class FFmpegLog {
+public:
+    static void sendToLog();
+};
+
+}  // namespace oskit::ffmpeg
