@@ -1,0 +1,108 @@
+#include "servers/conflog/ConfLogServer.h"
+
+#include <chrono>
+
+#include "IMSDK/utilites/XJUtil.h"
+#include "servers/conflog/ConfLogRequestReader.h"
+
+namespace {
+
+const char* const XML_TYPE = "text/xml; charset=utf-8";
+
+}  // namespace
+
+ConfLogServer::ConfLogServer() {
+    // One request per connection, so that stop() never waits out a kept-alive connection.
+    server_.set_keep_alive_max_count(1);
+    server_.Post(PATH, [this](const httplib::Request& request, httplib::Response& response) {
+        answer(request, response);
+    });
+}
+
+ConfLogServer::~ConfLogServer() {
+    stop();
+}
+
+bool ConfLogServer::start(uint16_t port) {
+    if (port == 0) {
+        const int bound = server_.bind_to_any_port("127.0.0.1");
+        if (bound <= 0) return false;
+        port_ = static_cast<uint16_t>(bound);
+    } else {
+        if (!server_.bind_to_port("127.0.0.1", port)) return false;
+        port_ = port;
+    }
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // Bounded wait for the serving loop.
+    for (int tries = 0; tries < 5000 && !server_.is_running(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return server_.is_running();
+}
+
+void ConfLogServer::stop() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string ConfLogServer::endpoint() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + PATH;
+}
+
+void ConfLogServer::answerWith(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answerText_ = text;
+    faultString_.reset();
+}
+
+void ConfLogServer::answerWithFault(const std::string& faultString) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faultString_ = faultString;
+}
+
+std::vector<ConfLogReport> ConfLogServer::reports() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reports_;
+}
+
+bool ConfLogServer::waitForReports(size_t count, int timeoutMillis) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMillis),
+                             [&] { return reports_.size() >= count; });
+}
+
+std::string ConfLogServer::envelope(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\""
+           " xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\""
+           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+           " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:ns1=\"urn:TbSiteService\""
+           " SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+           "<SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+void ConfLogServer::answer(const httplib::Request& request, httplib::Response& response) {
+    ConfLogRequestReader reader;
+    if (!reader.read(request.body) || reader.operation() != "execution") {
+        response.status = 500;
+        response.set_content(envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode>"
+                                      "<faultstring>unknown request</faultstring></SOAP-ENV:Fault>"),
+                             XML_TYPE);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    reports_.push_back({request.get_header_value("SOAPAction"), reader.parameter("key"),
+                        reader.parameter("requestNo"), reader.parameter("option")});
+    arrived_.notify_all();
+    if (faultString_) {
+        response.status = 500;
+        response.set_content(envelope("<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>" +
+                                      XJUtil::EncodeXmlString(*faultString_) + "</faultstring></SOAP-ENV:Fault>"),
+                             XML_TYPE);
+        return;
+    }
+    response.set_content(envelope("<ns1:executionResponse><executionReturn xsi:type=\"xsd:string\">" +
+                                  XJUtil::EncodeXmlString(answerText_) +
+                                  "</executionReturn></ns1:executionResponse>"),
+                         XML_TYPE);
+}
