@@ -20,6 +20,7 @@
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
@@ -32,10 +33,23 @@ namespace {
 
 void Say(const std::string& aLine) { std::cout << aLine << std::endl; }
 
+CTBConfBusiness* g_engine = nullptr;
+
+// The conference log entry the SDK core reports at joining (1) and leaving (2); the leave waits
+// for its answer, so that it is sent before the process ends.
+void ReportConfLog(int aUserAction, bool aWait) {
+  const std::string option = "meetingId=" + std::to_string(g_engine->GetConfId()) +
+                             ";sequenceId=" + std::to_string(g_engine->GetMyUid()) +
+                             ";userAction=" + std::to_string(aUserAction);
+  g_engine->GetConfWebService()->SendToLogService(aWait, g_engine->GetLogWsdl(), "", "4", option.c_str());
+}
+
 class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
  public:
   void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoin) override {
     Say("event joined " + std::to_string(aResult) + " " + std::to_string(aRejoin));
+    if (aResult == 0 && !m_reported) ReportConfLog(1, false);
+    m_reported = true;
   }
   bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoin) override {
     Say("event left " + std::to_string(aReason) + " " + std::to_string(aRejoin));
@@ -90,9 +104,10 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
   }
   void OnStopCallRoll(uint16_t aCaller) override { Say("event stopcallroll " + std::to_string(aCaller)); }
   void OnRecvCallRollResponse(uint16_t aAnswerer) override { Say("event callrollresponse " + std::to_string(aAnswerer)); }
-};
 
-CTBConfBusiness* g_engine = nullptr;
+ private:
+  bool m_reported = false;
+};
 
 std::string RosterLine(CTBConfBusiness& aEngine) {
   std::string line = "roster";
@@ -175,6 +190,7 @@ bool Run(const std::string& aLine) {
     result = engine.SendStopCallRoll();
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
+    ReportConfLog(2, true);
   } else if (command == "rejoin") {
     result = engine.OnReJoinMeeting();
   } else if (command == "terminate") {

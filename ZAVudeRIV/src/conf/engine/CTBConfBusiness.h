@@ -9,6 +9,7 @@
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/TBVideoLayout.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
+#include "ZAVudeRIV/src/conf/engine/logws/CTbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/media/CMobileAudioVideoMgr.h"
 #include "platform/sdemp/sdemp.h"
 
@@ -40,6 +41,7 @@ class CTBConfBusiness : public ITbConfBusiness {
   void PlaybackHook(const void*) override {}
   int ParseCfgInfo(const char* aJson) override { return m_confCfg.ParseCfgInfo(aJson); }
   ITbConfCfg* GetConfCfg() override { return &m_confCfg; }
+  ITbConfWebService* GetConfWebService() override { return &m_webService; }
   uint32_t JoinMeetingWithName(int bIsUserHost, int aIgnored, const char* aNameUtf8, int aClientType,
                                uint32_t aStatus, uint32_t aPermission, uint8_t aWeight) override;
   uint32_t JoinMeetingWithConfig(int aClientType, const char* aJson) override;
@@ -59,6 +61,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   uint32_t GetSiteId() override { return m_dwSiteId; }
   const char* GetSiteName() override { return m_strSiteName.c_str(); }
   uint32_t GetConfId() override { return m_dwAllocateConfID; }
+  const char* GetMeetingTopic() override { return m_confCfg.GetMeetingTopic(); }
+  const char* GetLogWsdl() override { return m_confCfg.GetLogWsdl(); }
   TBUserID GetMyUid() override { return m_myUser.uid; }
   const char* GetMySeqID() override { return m_myUser.szSeqID; }
   uint32_t GetMyStatus() override { return m_myUser.status; }
@@ -365,6 +369,7 @@ class CTBConfBusiness : public ITbConfBusiness {
   void* m_pRecordPlaySink = nullptr;
   ITbConfEduEvHandler* m_pEduEvHandler = nullptr;
   CConfCfg m_confCfg;
+  CTbConfWebService m_webService;
   CMobileAudioVideoMgr m_mediaMgr;
   CSendToPeerLargeData m_largeData;
   uint32_t m_nMobileAudioKind = 103;

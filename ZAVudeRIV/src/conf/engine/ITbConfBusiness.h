@@ -12,6 +12,7 @@ class ITbConfBusinessSink;
 class ITbConfEduEvHandler;
 class ITbConfMobileMediaEvHandler;
 class ITbConfCfg;
+class ITbConfWebService;
 class CTBPduSwstpMsgData;
 
 // The conference engine of one meeting as the SDK core drives it, in the order of the interface.
@@ -35,6 +36,7 @@ class ITbConfBusiness {
   virtual void PlaybackHook(const void* aData) = 0;
   virtual int ParseCfgInfo(const char* aJson) = 0;
   virtual ITbConfCfg* GetConfCfg() = 0;
+  virtual ITbConfWebService* GetConfWebService() = 0;
   virtual uint32_t JoinMeetingWithName(int bIsUserHost, int aIgnored, const char* aNameUtf8, int aClientType,
                                        uint32_t aStatus, uint32_t aPermission, uint8_t aWeight) = 0;
   virtual uint32_t JoinMeetingWithConfig(int aClientType, const char* aJson) = 0;
@@ -55,6 +57,8 @@ class ITbConfBusiness {
   virtual uint32_t GetSiteId() = 0;
   virtual const char* GetSiteName() = 0;
   virtual uint32_t GetConfId() = 0;
+  virtual const char* GetMeetingTopic() = 0;
+  virtual const char* GetLogWsdl() = 0;
   virtual TBUserID GetMyUid() = 0;
   virtual const char* GetMySeqID() = 0;
   virtual uint32_t GetMyStatus() = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "servers/conference/DempConferenceServer.h"
 #include "servers/conference/MeetingSite.h"
 #include "servers/conference/SessionServer.h"
+#include "servers/conflog/ConfLogServer.h"
 #include "testing/LossyRelay.h"
 
 namespace {
@@ -119,6 +121,8 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     meeting.audioNumber = 1;
     meeting.videoBroadcastNumber = 1;
     meeting.servers = AccessList(m_access);
+    ASSERT_TRUE(m_logService.start());
+    meeting.logWsdl = m_logService.endpoint();
     m_site.AddMeeting(meeting);
   }
 
@@ -176,6 +180,7 @@ class ConfEngineEndToEndTest : public ::testing::Test {
   std::unique_ptr<testkit::LossyRelay> m_lossy;
   std::unique_ptr<testkit::LossyRelay> m_cutter;
   MeetingSite m_site;
+  ConfLogServer m_logService;
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
 };
 
@@ -285,6 +290,14 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   // Ann leaves: the others see her go.
   EXPECT_EQ(0, ann.Command("leave 0"));
   for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event userleft 101")) << Report(*p);
+
+  // The log service heard each join and ann's leave.
+  ASSERT_TRUE(m_logService.waitForReports(4, 20000));
+  std::vector<std::string> entries;
+  for (const ConfLogReport& report : m_logService.reports()) entries.push_back(report.option);
+  for (const char* entry : {"meetingId=1;sequenceId=101;userAction=1", "meetingId=1;sequenceId=102;userAction=1",
+                            "meetingId=1;sequenceId=103;userAction=1", "meetingId=1;sequenceId=101;userAction=2"})
+    EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), entry)) << entry;
 
   for (ParticipantProcess* p : {&ann, &ben, &cid}) {
     p->Command("terminate");
