@@ -373,15 +373,8 @@ int CTBConfBusiness::OnMeetingLeft(uint32_t aReason, int bFromServer) {
   m_bJoined = 0;
   const bool rejoinPossible = reason == kResultJoinAfterHost || reason == kResultConnectFailed;
   if (rejoinPossible) {
-    const uint32_t status = m_myUser.status;
-    StopAudio(1);
-    if (status & 0x180) m_myUser.dwOperated |= 0x20;
-    std::vector<int32_t> wasOn;
-    for (const ROSTER_VIDEO_STATUS_EX& channel : m_myUser.vecVideo)
-      if (channel.status & 0x600) wasOn.push_back(channel.channel_id);
-    StopAllVideo(1);
-    for (const int32_t id : wasOn)
-      if (ROSTER_VIDEO_STATUS_EX* channel = m_myUser.FindChannel(id)) channel->dwOperated |= 0x40;
+    StopMyAudioToReopen();
+    StopMyVideoToReopen();
   }
   return m_pSink ? m_pSink->TbConfSink_OnMeetingLeft(reason, rejoinPossible) : 1;
 }

@@ -157,6 +157,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   int CompareUsersByAudio(const CTBUserEx* aFirst, const CTBUserEx* aSecond) override;
   int CompareUsersByLevel(const CTBUserEx* aFirst, const CTBUserEx* aSecond) override;
   int CompareUsersClass(const CTBUserEx* aFirst, const CTBUserEx* aSecond) override;
+  // The steps both roster orders share after the weights: host, presenter, raised hands.
+  int CompareRolesAndHands(const CTBUserEx* aFirst, const CTBUserEx* aSecond);
 
   int SendMsgToPeer(int32_t aMsg, CTBUserEx* aTarget, int32_t aParam1, int32_t aParam2, int32_t aParam3,
                     const char* aText) override;
@@ -306,6 +308,9 @@ class CTBConfBusiness : public ITbConfBusiness {
   void MyVideoOn(const ROSTER_VIDEO_STATUS_EX& aChannel);
   void MyVideoOff(const ROSTER_VIDEO_STATUS_EX& aChannel);
   int StopMyVideo(int32_t aChannel, int bKeepRequest, bool bForced);
+  // Stop what is on or requested, marked to be opened again once that is possible.
+  void StopMyAudioToReopen();
+  void StopMyVideoToReopen();
   void PublishMyChannelChange(const ROSTER_VIDEO_STATUS_EX& aChannel, uint32_t aOld);
   void MicrophoneStep();
   void CameraStep(int32_t aChannel);

@@ -445,3 +445,18 @@ int CTBConfBusiness::SetMobileAudioKind(uint32_t aKind) {
   if (!m_bJoined) return 0;
   return m_mediaMgr.ReqMobileAudio(aKind);
 }
+
+void CTBConfBusiness::StopMyAudioToReopen() {
+  const uint32_t status = m_myUser.status;
+  StopAudio(1);
+  if (status & 0x180) m_myUser.dwOperated |= 0x20;
+}
+
+void CTBConfBusiness::StopMyVideoToReopen() {
+  std::vector<int32_t> wasOn;
+  for (const ROSTER_VIDEO_STATUS_EX& channel : m_myUser.vecVideo)
+    if (channel.status & 0x600) wasOn.push_back(channel.channel_id);
+  StopAllVideo(1);
+  for (const int32_t id : wasOn)
+    if (ROSTER_VIDEO_STATUS_EX* channel = m_myUser.FindChannel(id)) channel->dwOperated |= 0x40;
+}

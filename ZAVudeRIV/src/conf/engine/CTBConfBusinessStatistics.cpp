@@ -122,6 +122,11 @@ int CTBConfBusiness::CompareUsers(const CTBUserEx* aFirst, const CTBUserEx* aSec
   if (!aFirst || !aSecond) return 0;
   if ((aFirst->uid == 0) != (aSecond->uid == 0)) return aFirst->uid == 0 ? -1 : 1;
   if (const int byWeight = Order(GetUserSortWeight(aFirst), GetUserSortWeight(aSecond))) return byWeight;
+  if (const int byRoleOrHand = CompareRolesAndHands(aFirst, aSecond)) return byRoleOrHand;
+  return CompareUsersByName(aFirst, aSecond);
+}
+
+int CTBConfBusiness::CompareRolesAndHands(const CTBUserEx* aFirst, const CTBUserEx* aSecond) {
   if (const int byRole = Order(IsHostUid(aFirst->uid), IsHostUid(aSecond->uid))) return byRole;
   if (const int byRole = Order(IsPresenterUid(aFirst->uid), IsPresenterUid(aSecond->uid))) return byRole;
   const bool firstHand = aFirst->status & 0x4, secondHand = aSecond->status & 0x4;
@@ -130,20 +135,13 @@ int CTBConfBusiness::CompareUsers(const CTBUserEx* aFirst, const CTBUserEx* aSec
   } else if (firstHand != secondHand) {
     return firstHand ? 1 : -1;
   }
-  return CompareUsersByName(aFirst, aSecond);
+  return 0;
 }
 
 int CTBConfBusiness::CompareUsersClass(const CTBUserEx* aFirst, const CTBUserEx* aSecond) {
   if (!aFirst || !aSecond) return 0;
   if (const int byWeight = Order(GetUserClassWeight(aFirst), GetUserClassWeight(aSecond))) return byWeight;
-  if (const int byRole = Order(IsHostUid(aFirst->uid), IsHostUid(aSecond->uid))) return byRole;
-  if (const int byRole = Order(IsPresenterUid(aFirst->uid), IsPresenterUid(aSecond->uid))) return byRole;
-  const bool firstHand = aFirst->status & 0x4, secondHand = aSecond->status & 0x4;
-  if (firstHand && secondHand) {
-    if (const int byTime = Order(aSecond->dwHandupTimestamp, aFirst->dwHandupTimestamp)) return byTime;
-  } else if (firstHand != secondHand) {
-    return firstHand ? 1 : -1;
-  }
+  if (const int byRoleOrHand = CompareRolesAndHands(aFirst, aSecond)) return byRoleOrHand;
   const bool firstNamed = !aFirst->szNameUtf8.empty(), secondNamed = !aSecond->szNameUtf8.empty();
   if (!firstNamed || !secondNamed) return Order(firstNamed, secondNamed);
   return Order(0, std::strcmp(aFirst->szNameUtf8.c_str(), aSecond->szNameUtf8.c_str()));

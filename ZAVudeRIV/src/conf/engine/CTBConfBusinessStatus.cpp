@@ -34,9 +34,7 @@ int CTBConfBusiness::SendModifyMyPermission(uint32_t aRemove, uint32_t aAdd) {
         ReqAudio();
       if (IsMeHost()) CheckAudioReqQueue(&m_myUser);
     } else if (m_myUser.status & 0x10000) {
-      const uint32_t status = m_myUser.status;
-      StopAudio(1);
-      if (status & 0x180) m_myUser.dwOperated |= 0x20;
+      StopMyAudioToReopen();
     }
   }
   if (changed & 0x2) {
@@ -53,12 +51,7 @@ int CTBConfBusiness::SendModifyMyPermission(uint32_t aRemove, uint32_t aAdd) {
         if (IsMeHost()) CheckVideoReqQueue(&m_myUser, id);
       }
     } else {
-      std::vector<int32_t> wasOn;
-      for (const ROSTER_VIDEO_STATUS_EX& channel : m_myUser.vecVideo)
-        if (channel.status & 0x600) wasOn.push_back(channel.channel_id);
-      StopAllVideo(1);
-      for (const int32_t id : wasOn)
-        if (ROSTER_VIDEO_STATUS_EX* channel = m_myUser.FindChannel(id)) channel->dwOperated |= 0x40;
+      StopMyVideoToReopen();
     }
   }
   if ((changed & 0x1) && m_myUser.pBindUser) SendMsgToPeer((now & 0x1) ? 1 : 2, m_myUser.pBindUser, 0, 0, 0, nullptr);
