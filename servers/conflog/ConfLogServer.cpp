@@ -1,7 +1,6 @@
 #include "servers/conflog/ConfLogServer.h"
 
 #include <chrono>
-
 #include "IMSDK/utilites/XJUtil.h"
 #include "servers/conflog/ConfLogRequestReader.h"
 
@@ -12,41 +11,13 @@ const char* const XML_TYPE = "text/xml; charset=utf-8";
 }  // namespace
 
 ConfLogServer::ConfLogServer() {
-    // One request per connection, so that stop() never waits out a kept-alive connection.
-    server_.set_keep_alive_max_count(1);
-    server_.Post(PATH, [this](const httplib::Request& request, httplib::Response& response) {
+    http_.routes().Post(PATH, [this](const httplib::Request& request, httplib::Response& response) {
         answer(request, response);
     });
 }
 
 ConfLogServer::~ConfLogServer() {
     stop();
-}
-
-bool ConfLogServer::start(uint16_t port) {
-    if (port == 0) {
-        const int bound = server_.bind_to_any_port("127.0.0.1");
-        if (bound <= 0) return false;
-        port_ = static_cast<uint16_t>(bound);
-    } else {
-        if (!server_.bind_to_port("127.0.0.1", port)) return false;
-        port_ = port;
-    }
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // Bounded wait for the serving loop.
-    for (int tries = 0; tries < 5000 && !server_.is_running(); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return server_.is_running();
-}
-
-void ConfLogServer::stop() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-}
-
-std::string ConfLogServer::endpoint() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + PATH;
 }
 
 void ConfLogServer::answerWith(const std::string& text) {

@@ -7,8 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "servers/LoopbackHttpServer.h"
 
 // One report the log service received.
 struct ConfLogReport {
@@ -32,11 +33,11 @@ public:
 
     // Binds 127.0.0.1 at the port, or a free one when it is 0; false when it cannot bind.
     // Returns once the server accepts requests.
-    bool start(uint16_t port = 0);
-    void stop();
+    bool start(uint16_t port = 0) { return http_.start(port); }
+    void stop() { http_.stop(); }
 
-    uint16_t port() const { return port_; }
-    std::string endpoint() const;
+    uint16_t port() const { return http_.port(); }
+    std::string endpoint() const { return http_.baseUrl() + PATH; }
 
     // The text every report is answered with ("ok" unless set), or a SOAP fault with this text.
     void answerWith(const std::string& text);
@@ -50,12 +51,10 @@ private:
     void answer(const httplib::Request& request, httplib::Response& response);
     static std::string envelope(const std::string& body);
 
-    httplib::Server server_;
-    std::thread thread_;
-    uint16_t port_ = 0;
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::vector<ConfLogReport> reports_;
     std::string answerText_ = "ok";
     std::optional<std::string> faultString_;
+    LoopbackHttpServer http_;  // last: it stops before what its handler uses goes
 };

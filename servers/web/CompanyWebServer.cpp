@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include <chrono>
 #include <functional>
 
 #include "oskit/foundation/JsonText.h"
@@ -31,45 +30,16 @@ std::string formField(const httplib::Request& request, const std::string& name) 
 }  // namespace
 
 CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(company) {
-    // One request per connection: a connection kept open for the next request would hold up
-    // stop() until its keep-alive wait of several seconds runs out.
-    server_.set_keep_alive_max_count(1);
-    server_.Post("/imapp/depts", [this](const httplib::Request& request, httplib::Response& response) {
+    http_.routes().Post("/imapp/depts", [this](const httplib::Request& request, httplib::Response& response) {
         answerWholeTree(request, response);
     });
-    server_.Post("/api/dept/op_record", [this](const httplib::Request& request, httplib::Response& response) {
+    http_.routes().Post("/api/dept/op_record", [this](const httplib::Request& request, httplib::Response& response) {
         answerChanges(request, response);
     });
 }
 
 CompanyWebServer::~CompanyWebServer() {
-    stop();
-}
-
-bool CompanyWebServer::start(uint16_t port) {
-    if (port == 0) {
-        const int bound = server_.bind_to_any_port("127.0.0.1");
-        if (bound <= 0) return false;
-        port_ = static_cast<uint16_t>(bound);
-    } else {
-        if (!server_.bind_to_port("127.0.0.1", port)) return false;
-        port_ = port;
-    }
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // Bounded wait for the serving loop.
-    for (int tries = 0; tries < 5000 && !server_.is_running(); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return server_.is_running();
-}
-
-void CompanyWebServer::stop() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-}
-
-std::string CompanyWebServer::baseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    http_.stop();
 }
 
 bool CompanyWebServer::acceptForm(const httplib::Request& request, httplib::Response& response) const {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <string>
-#include <thread>
 
+#include "servers/LoopbackHttpServer.h"
 #include "servers/company/CompanyDirectory.h"
 
 // The company's web server on loopback: answers the organisation sync, the whole tree at
@@ -20,11 +20,11 @@ public:
 
     // Binds 127.0.0.1 at the port, or a free one when it is 0, and serves; false when it cannot
     // bind. Returns once the server accepts requests.
-    bool start(uint16_t port = 0);
-    void stop();
+    bool start(uint16_t port = 0) { return http_.start(port); }
+    void stop() { http_.stop(); }
 
-    uint16_t port() const { return port_; }
-    std::string baseUrl() const;
+    uint16_t port() const { return http_.port(); }
+    std::string baseUrl() const { return http_.baseUrl(); }
 
     // The JSON documents served, for tests that compare.
     std::string wholeTree() const;
@@ -36,7 +36,5 @@ private:
     void answerChanges(const httplib::Request& request, httplib::Response& response) const;
 
     const CompanyDirectory& company_;
-    httplib::Server server_;
-    std::thread thread_;
-    uint16_t port_ = 0;
+    LoopbackHttpServer http_;
 };
