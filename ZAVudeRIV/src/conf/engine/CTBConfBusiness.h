@@ -346,9 +346,9 @@ class CTBConfBusiness : public ITbConfBusiness {
   std::string m_strHeadPortrait;
   std::string m_strSiteName;
   uint32_t m_hConfHandle = 0;
-  uint32_t m_bJoined = 0;
   uint32_t m_bMeetingFirstReady = 0;
-  // Written by the left notification, which may come on the data exchange's worker.
+  // Written also by the left and disconnected notifications, which may come on the data exchange's worker.
+  std::atomic<uint32_t> m_bJoined{0};
   std::atomic<uint32_t> m_dwLeftReason{0};
   std::atomic<uint32_t> m_bLeftPending{0};
   uint32_t m_bIsUserHost = 0;
