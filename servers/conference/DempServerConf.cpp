@@ -3,7 +3,11 @@
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/CSdempPduModifyRequest.h"
 #include "platform/sdemp/CSdempPduPath.h"
+#include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/CSdempPduServer.h"
+#include "platform/sdemp/SdempUid.h"
+
+#include <memory>
 
 DempServerConf::DempServerConf(const std::string& aConfId, IMemFileCache* aCache) : CDempConf(aConfId, nullptr, aCache) {
   m_tree.Init(nullptr);
@@ -43,11 +47,16 @@ void DempServerConf::HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyReque
 }
 
 void DempServerConf::HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) {
+  // An update left to the server to decide (a role, the meeting's option) goes back to its writer
+  // too, who takes it as everybody does once the server has taken it.
+  const bool decidedHere = aUpdate->attrib & SDEMP_ATTRIB_TOP_PROCESS;
   SdempDataList forward, notify, sendback;
   m_tree.HandleUpdateRequest(this, HandleOf(aPeer), false, false, SdempDataList{aUpdate}, forward, notify, sendback,
                              nullptr);
   SendUpdates(aPeer, sendback);
-  Relay(aPeer, forward);
+  if (decidedHere)
+    for (const SdempDataPtr& update : forward) update->attrib &= ~SDEMP_ATTRIB_TOP_PROCESS;
+  Relay(decidedHere ? nullptr : aPeer, forward);
 }
 
 void DempServerConf::HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) {
@@ -103,6 +112,10 @@ void DempServerConf::CloseMeeting(uint32_t aReason) {
 }
 
 void DempServerConf::HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) {
+  if (aPdu.GetType() == SDEMP_PDU_TYPE_CLIENT_DATA) {
+    RelayClientMessage(aPeerUid, static_cast<CSdempPduClientData&>(aPdu).payload);
+    return;
+  }
   if (aPdu.GetType() != SDEMP_PDU_TYPE_DELETE_CONF) return;
   const auto& request = static_cast<CSdempPduDeleteConf&>(aPdu);
   // Only a request for this conference ends it; the flag the client sent is the reason given.
@@ -111,4 +124,28 @@ void DempServerConf::HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) {
     return;
   }
   CloseMeeting(request.delete_flag);
+}
+
+void DempServerConf::RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload) {
+  if (!aPayload) return;
+  const std::string bytes = aPayload->FlattenChained();
+  std::unique_ptr<CSdempClientPdu> pdu(
+      CSdempClientPdu::DecodeClientPdu(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       static_cast<uint32_t>(bytes.size())));
+  if (!pdu || pdu->GetType() != 'g') return;
+  const auto& message = static_cast<const CSdempClientPduMessageData&>(*pdu);
+  const uint16_t target =
+      message.path && message.path_len >= 2 ? DecodeUid(reinterpret_cast<const char*>(message.path)) : 0;
+  // The receivers learn the sender from the server, in the path of what it relays.
+  char sender[3] = {};
+  EncodeUid(static_cast<uint32_t>(aSenderUid), sender, sizeof(sender));
+  CSdempClientPduMessageData relayed(sender, message.message, message.message_len);
+  CRtMessageBlock block(relayed.GetLength());
+  block.Write(relayed.GetBuffer(), relayed.GetLength());
+  CSdempPduClientData data(&block);
+  for (auto& [handle, peer] : m_peer_mgr) {
+    if (peer->GetState() != SDEMP_PEER_STATE_OPEN || peer->GetPeerUid() == aSenderUid) continue;
+    if (target && peer->GetPeerUid() != target) continue;
+    peer->SendPdu(data);
+  }
 }

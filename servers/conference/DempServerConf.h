@@ -28,7 +28,8 @@ class DempServerConf : public CDempConf {
   void OnBufferFull(const std::string& aPath) override {}
   void OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) override;
   void HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) override;
-  // A client that deletes the conference closes the meeting for everyone.
+  // A client that deletes the conference closes the meeting for everyone; a message a client
+  // gives the server goes on to the participant it names, or to every other participant.
   void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) override;
   void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
   void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
@@ -40,6 +41,7 @@ class DempServerConf : public CDempConf {
  private:
   uint64_t HandleOf(CDempPeer* aPeer) const;
   void Relay(CDempPeer* aFrom, const SdempDataList& aUpdates);
+  void RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload);
 
   uint64_t m_nextHandle = 1;
 };

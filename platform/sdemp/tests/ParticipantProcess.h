@@ -1,5 +1,6 @@
 #pragma once
-// A conference participant in a process of its own (testing/participant/SdempParticipant.cpp):
+// A conference participant in a process of its own (testing/participant/SdempParticipant.cpp, or the
+// conference engine's testing/participant/ConfEngineParticipant.cpp):
 // the test writes its commands and reads what it reports, line by line, waiting with a bound.
 
 #include <fcntl.h>
@@ -29,8 +30,14 @@ class ParticipantProcess {
  public:
   static constexpr std::chrono::seconds kBound{20};
 
-  // The participant's home is a folder of its own under the test's home.
-  explicit ParticipantProcess(const std::string& aName) : m_home(std::string(std::getenv("HOME")) + "/" + aName) {
+#ifdef SDEMP_PARTICIPANT
+  explicit ParticipantProcess(const std::string& aName) : ParticipantProcess(aName, SDEMP_PARTICIPANT) {}
+#endif
+
+  // The participant's home is a folder of its own under the test's home; aProgram is the
+  // participant's executable.
+  ParticipantProcess(const std::string& aName, const char* aProgram)
+      : m_home(std::string(std::getenv("HOME")) + "/" + aName) {
     ::mkdir(m_home.c_str(), 0700);
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
@@ -47,8 +54,8 @@ class ParticipantProcess {
     std::vector<char*> envp;
     for (std::string& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(SDEMP_PARTICIPANT), nullptr};
-    if (::posix_spawn(&m_pid, SDEMP_PARTICIPANT, &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
+    char* argv[] = {const_cast<char*>(aProgram), nullptr};
+    if (::posix_spawn(&m_pid, aProgram, &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
     ::close(fromChild[1]);

@@ -1,0 +1,137 @@
+#include "ZAVudeRIV/src/conf/engine/CSendToPeerLargeData.h"
+
+#include <cstdio>
+
+#include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
+#include "ZAVudeRIV/src/conf/engine/CSdempWrapper.h"
+#include "ZAVudeRIV/src/conf/engine/TBLog.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "platform/sdemp/SdempUid.h"
+
+namespace {
+
+constexpr char kRoot[] = "/MsgData";
+constexpr uint8_t kDocShare = 10;
+constexpr uint8_t kOwned = 2;
+
+std::string NodePath(int aSender, int aTarget, int aNumber) {
+  return std::string(kRoot) + "/" + std::to_string(aSender) + "/" + std::to_string(aTarget) + "_" +
+         std::to_string(aNumber);
+}
+
+}  // namespace
+
+int CSendToPeerLargeData::Init(uint32_t aHandle, int32_t aOwnUid, Callback aCallback, void* aContext) {
+  m_hConfHandle = aHandle;
+  m_nOwnUid = aOwnUid;
+  m_callback = aCallback;
+  m_context = aContext;
+  return sdemp_conf_register(aHandle, kRoot, &CSendToPeerLargeData::OnRegisteredMessage, this);
+}
+
+int CSendToPeerLargeData::UnInit() {
+  if (m_hConfHandle) sdemp_conf_register(m_hConfHandle, kRoot, nullptr, nullptr);
+  m_hConfHandle = 0;
+  return 0;
+}
+
+int CSendToPeerLargeData::SendMsgToPeer(CTBPduSwstpMsgData* aPdu) {
+  if (!aPdu || aPdu->GetSenderUid() == 0) {
+    TB_LOG_ERROR("CSendToPeerLargeData::SendMsgToPeer failed,0 == sender_uid");
+    return 2;
+  }
+  TB_LOG_INFO("CSendToPeerLargeData::SendMsgToPeer - dwMsg,fromuid,touid,dwParam1,dwParam2,dwParam3,datasize"
+              << "," << aPdu->GetMsg() << "," << aPdu->GetSenderUid() << "," << aPdu->GetTargetUid() << ","
+              << aPdu->GetParam1() << "," << aPdu->GetParam2() << "," << aPdu->GetParam3() << ","
+              << static_cast<uint32_t>(aPdu->GetData().size()));
+  CTBMemArchive archive;
+  aPdu->SerializeToArchive(archive);
+  ++m_nCounter;
+  CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 1, kOwned,
+                                          NodePath(aPdu->GetSenderUid(), aPdu->GetTargetUid(), m_nCounter), {},
+                                          archive.GetLength(), 0, 0, archive.GetBuffer(), archive.GetLength());
+  return WriteCounter();
+}
+
+int CSendToPeerLargeData::WriteCounter() {
+  const std::string path = std::string(kRoot) + "/" + std::to_string(m_nOwnUid) + "/Counter";
+  CTBPduSwstpMsgData counter;
+  counter.SetSenderUid(static_cast<uint16_t>(m_nOwnUid));
+  counter.SetParam1(m_nCounter);
+  CTBMemArchive archive;
+  counter.SerializeToArchive(archive);
+  const uint8_t action = sdemp_conf_check_path(m_hConfHandle, path.c_str()) == 0 ? 3 : 1;
+  return CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, 3, action, 0, path, {}, 0, 0xFFFFFFFF, 0,
+                                                 archive.GetBuffer(), archive.GetLength());
+}
+
+int32_t CSendToPeerLargeData::OnRegisteredMessage(void* aUserData, uint32_t, int16_t aType, uint32_t,
+                                                  uint32_t aValue2, void* aData) {
+  auto* self = static_cast<CSendToPeerLargeData*>(aUserData);
+  if (!self) return 0;
+  if (aType == SDEMP_MSG_TYPE_PEER_MESSAGE && aData) {
+    const auto* buffer = static_cast<const sdemp_buffer*>(aData);
+    self->OnMeetingMessageFromPeer(reinterpret_cast<const unsigned char*>(buffer->data), buffer->len);
+  } else if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE) {
+    if (!aData || aValue2 == 0) return 1;
+    const auto* items = static_cast<const sdemp_update_record*>(aData);
+    for (uint32_t i = 0; i < aValue2; ++i) self->OnRecvResourceUpdate(items[i]);
+  }
+  return 0;
+}
+
+void CSendToPeerLargeData::OnRecvResourceUpdate(const sdemp_update_record& aItem) {
+  std::vector<std::string> parts;
+  if (SplitResourcePath(parts, aItem.path) != 0 || parts.size() < 3) return;
+  const int sender = std::atoi(parts[1].c_str());
+  if (sender == 0) return;
+  if (parts[2] == "Counter") {
+    if (aItem.data_type != 3 || sender != m_nOwnUid || !aItem.param_bs.data) return;
+    CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aItem.param_bs.data)), aItem.param_bs.len,
+                          false);
+    CTBPduSwstpMsgData counter;
+    counter.SerializeFromArchive(archive);
+    if (counter.GetParam1() > m_nCounter) m_nCounter = counter.GetParam1();
+    return;
+  }
+  short target = 0;
+  int number = 0;
+  if (aItem.data_type != kDocShare || std::sscanf(parts[2].c_str(), "%hd_%d", &target, &number) != 2 ||
+      target != m_nOwnUid)
+    return;
+  if (aItem.action == 1) {
+    CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 3, kOwned, aItem.path, {}, 0, 0, 0, nullptr, 0);
+    return;
+  }
+  if (aItem.action != 8 || !aItem.param_bs.data || aItem.param_bs.len > kMaxMessageLength) return;
+  CTBPduSwstpMsgData ack(static_cast<uint16_t>(sender), 0, number, 0, 0);
+  ack.SetSenderUid(static_cast<uint16_t>(m_nOwnUid));
+  CTBMemArchive archive;
+  ack.SerializeToArchive(archive);
+  const sdemp_buffer buffer{static_cast<uint16_t>(archive.GetLength()), reinterpret_cast<const char*>(archive.GetBuffer())};
+  sdemp_send_to_peer(m_hConfHandle, aItem.path, 1, &buffer);
+  // The node is the writer's own: the data tree names it, and it must be the sender of the path.
+  const uint16_t writer = aItem.uid.len >= 2 && aItem.uid.data ? DecodeUid(aItem.uid.data) : 0;
+  if (m_callback && writer == sender)
+    m_callback(m_context, reinterpret_cast<const unsigned char*>(aItem.param_bs.data), aItem.param_bs.len, writer);
+}
+
+void CSendToPeerLargeData::OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength) {
+  if (!aData || aLength == 0) return;
+  CTBMemArchive archive(const_cast<unsigned char*>(aData), aLength, false);
+  CTBPduSwstpMsgData pdu;
+  pdu.SerializeFromArchive(archive);
+  TB_LOG_INFO("CSendToPeerLargeData::OnMeetingMessageFromPeer - dwMsg,fromuid,touid,dwParam1,dwParam2,dwParam3,datasize"
+              << "," << pdu.GetMsg() << "," << pdu.GetSenderUid() << "," << pdu.GetTargetUid() << ","
+              << pdu.GetParam1() << "," << pdu.GetParam2() << "," << pdu.GetParam3() << ","
+              << static_cast<uint32_t>(pdu.GetData().size()));
+  if (pdu.GetTargetUid() != m_nOwnUid) return;
+  if (pdu.GetMsg() != 0) {
+    TB_LOG_ERROR("CSendToPeerLargeData::OnMeetingMessageFromPeer() - unknow pdu type" << pdu.GetMsg());
+    return;
+  }
+  CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 2, kOwned,
+                                          NodePath(m_nOwnUid, pdu.GetSenderUid(), pdu.GetParam1()), {}, 0, 0, 0,
+                                          nullptr, 0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sdemp/sdemp.h"
+
+class CTBPduSwstpMsgData;
+
+// Messages too large for a peer message travel as nodes under "/MsgData": the sender creates
+// one per message, the receiver fetches its content and acknowledges it, and the sender then
+// deletes it. A counter node keeps the numbers unique across rejoins.
+class CSendToPeerLargeData {
+ public:
+  // (context, message bytes, length, sender uid as the data tree names the node's writer)
+  using Callback = int (*)(void* aContext, const unsigned char* aData, uint32_t aLength, uint16_t aSender);
+  // Messages above this many bytes of data take this road.
+  static constexpr uint32_t kPeerMessageDataLimit = 1024;
+  // A delivered message longer than this is not taken.
+  static constexpr uint32_t kMaxMessageLength = 16u << 20;
+
+  int Init(uint32_t aHandle, int32_t aOwnUid, Callback aCallback, void* aContext);
+  int UnInit();
+  int SendMsgToPeer(CTBPduSwstpMsgData* aPdu);
+
+ private:
+  static int32_t OnRegisteredMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+                                     uint32_t aValue2, void* aData);
+  void OnRecvResourceUpdate(const sdemp_update_record& aItem);
+  void OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength);
+  int WriteCounter();
+
+  uint32_t m_hConfHandle = 0;
+  int32_t m_nOwnUid = 0;
+  Callback m_callback = nullptr;
+  void* m_context = nullptr;
+  int32_t m_nCounter = 0;
+};

@@ -1,0 +1,214 @@
+// The business object fed with what the data exchange delivers, without a network: roster nodes,
+// "/MeetingMgr" resources and peer messages reach it through its conference callback.
+
+#include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "platform/sdemp/CSdempClientPdu.h"
+#include "platform/sdemp/SdempUid.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
+
+namespace {
+
+constexpr uint16_t kMe = 7;
+
+struct Recorder : ITbConfBusinessSink {
+  std::vector<std::string> events;
+  void TbConfSink_OnUserJoined(CTBUserEx* aUser) override { events.push_back("joined " + std::to_string(aUser->uid)); }
+  void TbConfSink_OnUserLeft(CTBUserEx* aUser, bool) override { events.push_back("left " + std::to_string(aUser->uid)); }
+  void TbConfSink_OnUserStatusChanged(CTBUserEx* aUser, uint32_t) override {
+    events.push_back("status " + std::to_string(aUser->uid) + " " + std::to_string(aUser->status));
+  }
+  void TbConfSink_OnMyKickoutByHost() override { events.push_back("kicked"); }
+  void TbConfSink_OnMyPermissionChanged(uint32_t, uint32_t aNew) override {
+    events.push_back("mypermission " + std::to_string(aNew));
+  }
+  void TbConfSink_OnPstnBindChanged(CTBUserEx* aComputer, CTBUserEx* aPstn, bool aBound) override {
+    events.push_back("bind " + std::to_string(aComputer->uid) + " " + std::to_string(aPstn->uid) + " " +
+                     std::to_string(aBound));
+  }
+  bool Has(const std::string& aEvent) const { return std::find(events.begin(), events.end(), aEvent) != events.end(); }
+};
+
+std::string SeqID(uint16_t aUid) {
+  char id[3] = {};
+  EncodeUid(aUid, id, sizeof(id));
+  return id;
+}
+
+std::string Bytes(CTBPduBase& aPdu) {
+  CTBMemArchive archive;
+  aPdu.SerializeToArchive(archive);
+  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
+}
+
+std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, const std::u16string& aName,
+                        const std::string& aBindKey = {}) {
+  CTBPduRoster pdu(aUid, aClientType, 0, aStatus, 0, aName, aBindKey, "");
+  return Bytes(pdu);
+}
+
+class CTBConfBusinessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Join("Secret-Key-0815"); }
+
+  // The join goes no further than the configuration (no data exchange runs); the joined message
+  // and the first heartbeat follow as the data exchange would deliver them.
+  void Join(const std::string& aKey, const std::string& aDatabase = {}) {
+    m_engine.SetSink(&m_sink);
+    const std::string json = "[{\"userSequenceId\":\"" + std::to_string(kMe) +
+                             "\"},{\"userDisplayName\":\"bWU=\"},{\"meetingKey\":\"" + aKey +
+                             "\"},{\"meetingId\":\"1\"},{\"servIp\":\"127.0.0.1:1\"},{\"tbMainData\":\"" + aDatabase +
+                             "\"}]";
+    m_engine.JoinMeetingWithConfig(3, json.c_str());
+    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_JOINED, 0, 0, nullptr);
+    m_engine.HeartBeat();
+  }
+
+  void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
+    sdemp_update_record item;
+    item.data_type = 3;
+    item.action = aAction;
+    item.path = aPath.c_str();
+    item.param_bs.len = static_cast<uint32_t>(aBlock.size());
+    item.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
+    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+  }
+
+  void AddUser(uint16_t aUid, uint16_t aClientType = 3, const std::string& aBindKey = {}) {
+    Update(1, "/roster/" + SeqID(aUid), RosterBytes(aUid, aClientType, 0, u"user", aBindKey));
+  }
+
+  // A control message as the server relays it: the sender named in the path.
+  void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender) {
+    CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, 0, 0);
+    pdu.SetSenderUid(aClaimedSender);
+    const std::string bytes = Bytes(pdu);
+    const std::string path = SeqID(aSender);
+    CSdempClientPduMessageData data(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    static_cast<uint32_t>(bytes.size()));
+    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_CLIENT_DATA, 0, data.GetLength(),
+                                   const_cast<unsigned char*>(data.GetBuffer()));
+  }
+
+  Recorder m_sink;
+  CTBConfBusiness m_engine;
+};
+
+TEST_F(CTBConfBusinessTest, RosterNodesJoinChangeAndLeaveAndTheLocalRecordSurvivesItsOwnDelete) {
+  AddUser(20);
+  ASSERT_TRUE(m_sink.Has("joined 20"));
+  Update(3, "/roster/" + SeqID(20), RosterBytes(20, 3, 0x4, u"user"));
+  EXPECT_TRUE(m_sink.Has("status 20 " + std::to_string(0x4 | 0x2000 | 0x10000)));
+  // A second create of a known uid changes nothing.
+  AddUser(20);
+  EXPECT_EQ(2u, m_engine.GetUserCount());
+
+  // A delete naming the local user leaves the embedded record in place.
+  Update(2, "/roster/" + SeqID(kMe));
+  ASSERT_EQ(2u, m_engine.GetUserCount());
+  EXPECT_EQ(m_engine.GetMyUserInfo(), m_engine.GetUserByUid(kMe));
+  EXPECT_EQ("me", std::string(m_engine.GetMyName()));
+
+  // An id of three characters names nobody; the uid's own delete removes it.
+  Update(2, "/roster/abc");
+  EXPECT_EQ(2u, m_engine.GetUserCount());
+  Update(2, "/roster/" + SeqID(20));
+  EXPECT_TRUE(m_sink.Has("left 20"));
+  EXPECT_EQ(1u, m_engine.GetUserCount());
+}
+
+TEST_F(CTBConfBusinessTest, ControlMessagesActOnlyWhenTheRosterGivesTheSenderTheRole) {
+  AddUser(20);
+  AddUser(21);
+  Update(3, "/MeetingMgr/Host", SeqID(20) + std::string(1, '\0'));
+  ASSERT_EQ(20, m_engine.GetHostUid());
+
+  // An attendee claiming to be the host is not believed; the host is.
+  Message(21, 19, 0, 20);
+  EXPECT_FALSE(m_sink.Has("kicked"));
+  Message(20, 19, 0, 20);
+  EXPECT_TRUE(m_sink.Has("kicked"));
+
+  // Permission messages: an attendee's change nothing, the host's do.
+  const uint32_t before = m_engine.GetMyPermission();
+  Message(21, 7, 0, 21);
+  EXPECT_EQ(before, m_engine.GetMyPermission());
+  Message(20, 7, 0, 20);
+  EXPECT_EQ(before | 0x8, m_engine.GetMyPermission());
+
+  // A sender unknown to the roster is refused whatever it claims.
+  Message(99, 8, 0, 20);
+  EXPECT_EQ(before | 0x8, m_engine.GetMyPermission());
+}
+
+TEST_F(CTBConfBusinessTest, BoundTelephoneRecordsGoWithTheMeetingAndNeverDangle) {
+  AddUser(30, 1, "K1");
+  AddUser(31, 5, "K1");
+  ASSERT_TRUE(m_sink.Has("bind 30 31 1"));
+  EXPECT_EQ(nullptr, m_engine.GetUserByUid(31));
+  ASSERT_NE(nullptr, m_engine.GetPstnUserByUid(31));
+  // The computer participant leaves: its telephone comes back into the roster.
+  Update(2, "/roster/" + SeqID(30));
+  ASSERT_NE(nullptr, m_engine.GetUserByUid(31));
+  EXPECT_EQ(nullptr, m_engine.GetUserByUid(31)->pBindUser);
+
+  // Bound again, then the next join empties both lists; what arrives then is new.
+  AddUser(32, 1, "K2");
+  AddUser(33, 5, "K2");
+  ASSERT_TRUE(m_sink.Has("bind 32 33 1"));
+  Join("Secret-Key-0815");
+  EXPECT_EQ(0u, m_engine.GetPstnUserCount());
+  EXPECT_EQ(1u, m_engine.GetUserCount());
+  Update(2, "/roster/" + SeqID(33));
+  Update(2, "/roster/" + SeqID(32));
+  AddUser(33, 5, "K2");
+  EXPECT_EQ(1u, m_engine.GetPstnUserCount());
+}
+
+TEST_F(CTBConfBusinessTest, SortOrderIsAStrictWeakOrderingAcrossTheWholeClockRange) {
+  std::mt19937 random(11);
+  std::vector<CTBUserEx> users(60);
+  const uint32_t times[] = {0, 1, 1000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  for (size_t i = 0; i < users.size(); ++i) {
+    users[i].SetUid(static_cast<uint16_t>(i % 50));
+    users[i].weight = static_cast<uint8_t>(random() % 3 == 0 ? random() % 120 : 0);
+    users[i].status = (random() % 2) ? 0x4 : 0;
+    users[i].dwHandupTimestamp = times[random() % 7];
+    users[i].SetName(i % 5 ? std::u16string(1, static_cast<char16_t>(u'a' + random() % 4)) : u"");
+  }
+  auto before = [&](const CTBUserEx& a, const CTBUserEx& b) { return m_engine.CompareUsers(&a, &b) > 0; };
+  for (const CTBUserEx& a : users) {
+    EXPECT_FALSE(before(a, a));
+    for (const CTBUserEx& b : users) {
+      EXPECT_FALSE(before(a, b) && before(b, a));
+      for (const CTBUserEx& c : users)
+        if (before(a, b) && before(b, c)) ASSERT_TRUE(before(a, c));
+    }
+  }
+  std::sort(users.begin(), users.end(), before);
+  EXPECT_TRUE(std::is_sorted(users.begin(), users.end(), before));
+}
+
+TEST_F(CTBConfBusinessTest, BecomingHostQueriesTheSiteWithoutLoggingTheKeyAndEscapesItsTexts) {
+  Join("Key\\\"With'Quotes-4711", "main\\\"db");
+  Update(3, "/MeetingMgr/Host", SeqID(kMe) + std::string(1, '\0'));
+  ASSERT_TRUE(m_engine.IsMeHost());
+  const std::string log = LogText();
+  EXPECT_NE(std::string::npos, log.find("call main\\\"db.PSAChangeHost(0,\"***\",7)")) << log;
+  EXPECT_EQ(std::string::npos, log.find("With'Quotes-4711"));
+  // The host holds every permission.
+  EXPECT_EQ(0xFFFFFFFFu, m_engine.GetMyPermission());
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Three meeting participants, each a process of its own running the conference engine over real
+// sockets through the loopback conference servers (in this process, on the real clock): they join
+// with the site's join configuration, see each other in the roster, hand the host and presenter
+// roles over, change permissions and options, raise a hand, ask for audio and video within the
+// meeting's limits, message each other (a megabyte too), run a roll call; one is cut off by a relay
+// and rejoins, one leaves. Once directly and once with one participant behind a lossy relay.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
+#include "servers/conference/AccessServer.h"
+#include "servers/conference/DempConferenceServer.h"
+#include "servers/conference/MeetingSite.h"
+#include "servers/conference/SessionServer.h"
+#include "servers/conflog/ConfLogServer.h"
+#include "testing/LossyRelay.h"
+
+namespace {
+
+constexpr uint32_t kSiteId = 7u << 16;
+constexpr uint32_t kMeetingId = 1;
+constexpr const char* kKey = "Secret-Meeting-Key-4711";
+constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
+// Audio, video and file transfer for every attendee.
+constexpr uint32_t kAttendeeRights = 0x23;
+
+// Whether an event line with the prefix carries every one of the bits.
+bool SawBits(ParticipantProcess& aWho, const std::string& aPrefix, uint32_t aBits) {
+  return aWho.WaitUntil([&](const std::vector<std::string>& aLines) {
+    for (const std::string& line : aLines)
+      if (line.rfind(aPrefix, 0) == 0 && (std::stoul(line.substr(aPrefix.size())) & aBits) == aBits) return true;
+    return false;
+  });
+}
+
+// Whether a line with the prefix has come already (no waiting).
+bool Saw(ParticipantProcess& aWho, const std::string& aPrefix) {
+  for (const std::string& line : aWho.Lines())
+    if (line.rfind(aPrefix, 0) == 0) return true;
+  return false;
+}
+
+std::string Report(ParticipantProcess& aWho) {
+  std::string text = aWho.Home() + ":\n";
+  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
+  return text;
+}
+
+class ConfEngineEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/server-cache", 64, 64, false));
+  }
+
+  void TearDown() override {
+    m_people.clear();
+    RunOn(m_network, [&] {
+      if (m_server) m_server->Stop();
+      m_server.reset();
+      m_access.Stop();
+      m_cutAccess.Stop();
+      m_session.Stop();
+    });
+    RunDeferredDeletions({m_network});
+    m_lossy.reset();
+    m_cutter.reset();
+    m_cache.UnInitialize();
+  }
+
+  // The first two reach the session server through a lossy UDP relay when asked, else directly
+  // over reliable TCP; the third always through a TCP relay that the test cuts.
+  void StartServers(bool aLossy) {
+    std::vector<ServerAddr> session;
+    RunOn(m_network, [&] {
+      ASSERT_EQ(RT_OK, m_access.Start(0));
+      ASSERT_EQ(RT_OK, m_cutAccess.Start(0));
+      ASSERT_EQ(RT_OK, m_session.Start(0));
+      m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
+      m_server->Attach(m_session);
+      session = m_session.Addresses();
+    });
+    ServerAddr tcp, udp;
+    for (const ServerAddr& address : session) (address.nType == NET_PROTOCOL_UDP ? udp : tcp) = address;
+    ServerAddr first = tcp;
+    if (aLossy) {
+      m_lossy = std::make_unique<testkit::LossyRelay>(37);
+      testkit::LossyRelay::Impairments impairments;
+      impairments.lossRate = 0.05;
+      impairments.delayMs = 1;
+      m_lossy->SetImpairments(impairments);
+      first = udp;
+      first.nPort = m_lossy->Start(testkit::LossyRelay::Protocol::kUdp, "127.0.0.1", udp.nPort);
+      ASSERT_NE(0, first.nPort);
+    }
+    m_cutter = std::make_unique<testkit::LossyRelay>(38);
+    ServerAddr cut = tcp;
+    cut.nPort = m_cutter->Start(testkit::LossyRelay::Protocol::kTcp, "127.0.0.1", tcp.nPort);
+    ASSERT_NE(0, cut.nPort);
+    RunOn(m_network, [&] {
+      m_access.SetDataServers({first});
+      m_cutAccess.SetDataServers({cut});
+    });
+    MeetingSite::Meeting meeting;
+    meeting.siteId = kSiteId;
+    meeting.meetingId = kMeetingId;
+    meeting.key = kKey;
+    meeting.topic = "Weekly review";
+    meeting.audioNumber = 1;
+    meeting.videoBroadcastNumber = 1;
+    meeting.servers = AccessList(m_access);
+    ASSERT_TRUE(m_logService.start());
+    meeting.logWsdl = m_logService.endpoint();
+    m_site.AddMeeting(meeting);
+  }
+
+  std::string AccessList(AccessServer& aAccess) {
+    std::string list;
+    RunOn(m_network, [&] {
+      for (const ServerAddr& address : aAccess.Addresses())
+        if (address.nType == NET_PROTOCOL_TCP) list = "127.0.0.1:" + std::to_string(address.nPort);
+    });
+    return list;
+  }
+
+  ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost, bool aThroughCutter) {
+    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
+    ParticipantProcess& p = *m_people.back();
+    EXPECT_TRUE(p.Started());
+    MeetingSite::Attendee attendee;
+    attendee.uid = aUid;
+    attendee.userName = aName;
+    attendee.displayName = aName + " Ω";
+    attendee.userId = 5000 + aUid;
+    attendee.host = aHost;
+    if (aThroughCutter) attendee.servers = AccessList(m_cutAccess);
+    const std::string configuration = m_site.JoinConfiguration(kMeetingId, attendee);
+    const std::string file = p.Home() + "/join.json";
+    std::ofstream(file) << configuration;
+    EXPECT_EQ(0, p.Command("init"));
+    EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
+    return p;
+  }
+
+  // Asks for the roster until it holds every text, with the bound.
+  bool RosterShows(ParticipantProcess& aWho, const std::vector<std::string>& aParts) {
+    for (int round = 0; round < 400; ++round) {
+      const size_t from = aWho.LineCount();
+      aWho.Send("roster");
+      const auto line = aWho.WaitFor("roster", from);
+      if (!line) return false;
+      bool all = true;
+      for (const std::string& part : aParts) all &= line->find(part) != std::string::npos;
+      if (all) return true;
+      aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void RunMeeting(bool aLossy);
+
+  CRtThread* m_network = nullptr;
+  CMemFileCacheThreadProxy m_cache;
+  AccessServer m_access;
+  AccessServer m_cutAccess;
+  SessionServer m_session;
+  std::unique_ptr<DempConferenceServer> m_server;
+  std::unique_ptr<testkit::LossyRelay> m_lossy;
+  std::unique_ptr<testkit::LossyRelay> m_cutter;
+  MeetingSite m_site;
+  ConfLogServer m_logService;
+  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+};
+
+void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
+  StartServers(aLossy);
+  ParticipantProcess& ann = Join("ann", kAnn, true, false);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false, false);
+  ParticipantProcess& cid = Join("cid", kCid, false, true);
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event joined 0 0")) << Report(*p);
+
+  // Everybody sees everybody with name and role; the configured host took host and presenter.
+  const std::vector<std::string> everybody = {"101:ann Ω:host", "102:ben Ω:attendee", "103:cid Ω:attendee"};
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(RosterShows(*p, everybody)) << Report(*p);
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+
+  // The host hands both roles to ben.
+  EXPECT_EQ(0, ann.Command("sethost 102"));
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) {
+    ASSERT_TRUE(p->WaitFor("event host 101 102")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event presenter 101 102")) << Report(*p);
+    ASSERT_TRUE(RosterShows(*p, {"101:ann Ω:attendee", "102:ben Ω:host"})) << Report(*p);
+  }
+
+  // The new host opens audio, video and file transfer to everybody and sets a meeting control.
+  EXPECT_EQ(-1, ann.Command("globalperm 0 " + std::to_string(kAttendeeRights) + " 1"));
+  EXPECT_EQ(0, ben.Command("globalperm 0 " + std::to_string(kAttendeeRights) + " 1"));
+  EXPECT_EQ(0, ben.Command("control 0 16"));
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) {
+    ASSERT_TRUE(SawBits(*p, "event globalperm ", kAttendeeRights)) << Report(*p);
+    ASSERT_TRUE(SawBits(*p, "event control ", 0x10)) << Report(*p);
+  }
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(SawBits(*p, "event mypermission ", kAttendeeRights)) << Report(*p);
+
+  // A raised hand shows on the others (beside the VoIP and mobile bits), and goes down again.
+  EXPECT_EQ(0, cid.Command("handup"));
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(RosterShows(*p, {"103:cid Ω:attendee:" + std::to_string(0x12004)}));
+  EXPECT_EQ(0, cid.Command("handdown"));
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(RosterShows(*p, {"103:cid Ω:attendee:" + std::to_string(0x12000)}));
+
+  // One microphone and one camera may be on: the first request of each is admitted, the second refused.
+  for (ParticipantProcess* p : {&ann, &cid}) {
+    EXPECT_EQ(0, p->Command("mic"));
+    EXPECT_EQ(0, p->Command("camera 1"));
+  }
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  ASSERT_TRUE(ann.WaitFor("event myaudio 1")) << Report(ann);
+  EXPECT_EQ(0, cid.Command("reqaudio"));
+  ASSERT_TRUE(cid.WaitFor("event audiorejected 1")) << Report(cid);
+  EXPECT_EQ(0, ann.Command("reqvideo 1"));
+  ASSERT_TRUE(ann.WaitFor("event myvideo 1 1")) << Report(ann);
+  EXPECT_EQ(0, cid.Command("reqvideo 1"));
+  ASSERT_TRUE(cid.WaitFor("event videorejected 1 1")) << Report(cid);
+  EXPECT_FALSE(Saw(cid, "event myaudio 1")) << Report(cid);
+  EXPECT_FALSE(Saw(cid, "event myvideo 1 1")) << Report(cid);
+
+  // Messages reach one participant or all, whole, with the sender the server names.
+  EXPECT_EQ(0, ann.Command("msg 103 100 hello"));
+  ASSERT_TRUE(cid.WaitFor("event peermsg 100 101 0 d41d8cd98f00b204e9800998ecf8427e hello")) << Report(cid);
+  EXPECT_EQ(0, ben.Command("msg 0 101 everyone"));
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event peermsg 101 102 0")) << Report(*p);
+  const size_t beforeLarge = ann.LineCount();
+  EXPECT_EQ(0, ann.Command("large 103 102 1048576"));
+  const auto sent = ann.WaitFor("largemd5 ", beforeLarge);
+  ASSERT_TRUE(sent);
+  ASSERT_TRUE(cid.WaitFor("event peermsg 102 101 1048576 " + sent->substr(9))) << Report(cid);
+
+  // A control message acts only when its sender holds the role: an attendee cannot silence ann
+  // or put ben out, the host can silence ann.
+  EXPECT_EQ(0, cid.Command("msg 101 2 -"));
+  EXPECT_EQ(0, cid.Command("msg 102 19 -"));
+  // The server relays one sender's messages in order: a later message marks that they came.
+  EXPECT_EQ(0, cid.Command("msg 101 100 marker"));
+  EXPECT_EQ(0, cid.Command("msg 102 100 marker"));
+  ASSERT_TRUE(ann.WaitFor("event peermsg 100 103 0")) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event peermsg 100 103 0")) << Report(ben);
+  EXPECT_FALSE(Saw(ben, "event kickedout")) << Report(ben);
+  EXPECT_FALSE(Saw(ann, "event myaudio 0")) << Report(ann);
+  EXPECT_EQ(0, ben.Command("msg 101 2 -"));
+  ASSERT_TRUE(ann.WaitFor("event myaudio 0")) << Report(ann);
+
+  // A roll call: the attendees are called, one answers, the caller ends it.
+  EXPECT_EQ(0, ben.Command("startroll 5"));
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event callroll 102 5")) << Report(*p);
+  EXPECT_EQ(0, cid.Command("answerroll"));
+  ASSERT_TRUE(ben.WaitFor("event callrollresponse 103")) << Report(ben);
+  EXPECT_EQ(0, ben.Command("stoproll"));
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event stopcallroll 102")) << Report(*p);
+
+  // Cut off (its relayed streams reset, the reliable TCP would reconnect them, so its connection
+  // breaks at the server), cid hears it left, rejoins and has roster and options back.
+  const size_t beforeCut = cid.LineCount();
+  m_cutter->CutTcp();
+  RunOn(m_network, [&] {
+    for (const auto& client : m_session.Clients())
+      if (client->userId == kCid) {
+        m_session.Drop(*client);
+        break;
+      }
+  });
+  ASSERT_TRUE(cid.WaitFor("event left ", beforeCut)) << Report(cid);
+  EXPECT_EQ(0, cid.Command("rejoin"));
+  ASSERT_TRUE(cid.WaitFor("event joined 0 0", beforeCut)) << Report(cid);
+  ASSERT_TRUE(RosterShows(cid, {"101:ann Ω:attendee", "102:ben Ω:host", "103:cid Ω:attendee"})) << Report(cid);
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(RosterShows(*p, {"103:cid Ω"})) << Report(*p);
+
+  // Ann leaves: the others see her go.
+  EXPECT_EQ(0, ann.Command("leave 0"));
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event userleft 101")) << Report(*p);
+
+  // The log service heard each join and ann's leave.
+  ASSERT_TRUE(m_logService.waitForReports(4, 20000));
+  std::vector<std::string> entries;
+  for (const ConfLogReport& report : m_logService.reports()) entries.push_back(report.option);
+  for (const char* entry : {"meetingId=1;sequenceId=101;userAction=1", "meetingId=1;sequenceId=102;userAction=1",
+                            "meetingId=1;sequenceId=103;userAction=1", "meetingId=1;sequenceId=101;userAction=2"})
+    EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), entry)) << entry;
+
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+    // The meeting key went to the session and nowhere else.
+    EXPECT_EQ(0u, Count(LogText(p->Home() + "/Library/Caches/tblogs"), kKey)) << p->Home();
+  }
+}
+
+TEST_F(ConfEngineEndToEndTest, ThreeEnginesMeetOverReliableTcp) { RunMeeting(false); }
+
+TEST_F(ConfEngineEndToEndTest, ThreeEnginesMeetWithOneBehindALossyRelay) { RunMeeting(true); }
+
+}  // namespace

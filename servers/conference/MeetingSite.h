@@ -1,0 +1,43 @@
+#pragma once
+// The conference site of the loopback company: the meetings it holds and, for one attendee, the
+// join configuration its join reply carries (a JSON array of one-key objects with text values,
+// the attendee's display name and the topic in Base64, the module permissions as JSON text).
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class MeetingSite {
+ public:
+  struct Meeting {
+    uint32_t siteId = 0;
+    std::string siteName = "loopback";
+    uint32_t meetingId = 0;
+    std::string key;          // the meeting key: a secret of the meeting
+    std::string servers;      // "host:port;host:port"
+    std::string topic;
+    int meetingType = 2;
+    int audioNumber = 0;          // most open microphones; 0 for no limit
+    int videoBroadcastNumber = 0; // most videos; 0 for the site's limit
+    std::string logWsdl;
+    std::string roleWeight;
+  };
+
+  struct Attendee {
+    uint16_t uid = 0;
+    std::string userName;
+    std::string displayName;
+    int64_t userId = 0;
+    bool host = false;
+    std::string servers;  // where this attendee reaches the meeting's servers; empty: the meeting's list
+  };
+
+  void AddMeeting(const Meeting& aMeeting) { m_meetings[aMeeting.meetingId] = aMeeting; }
+  // The attendee's join configuration for the meeting; empty when the site has no such meeting.
+  std::string JoinConfiguration(uint32_t aMeetingId, const Attendee& aAttendee) const;
+
+ private:
+  static std::string Permissions(const Meeting& aMeeting);
+
+  std::map<uint32_t, Meeting> m_meetings;
+};

@@ -1,0 +1,240 @@
+// One participant of a meeting in a process of its own, driven by a test through its standard
+// input and reporting on its standard output. It runs the conference engine as the SDK core does:
+// the engine's initialisation on the network thread, its heartbeat every 10 ms on the main thread.
+//
+// Commands, one a line (fields separated by single spaces):
+//   init | join FILE (the join configuration) | roster | sethost UID | setpresenter UID
+//   globalperm REMOVE ADD ALL | control REMOVE ADD | handup | handdown | mic | camera CHANNEL
+//   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
+//   kick UID | startroll VALUE | answerroll | stoproll | leave CLOSE | rejoin | exit
+// Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
+#include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/Md5.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/NetworkPump.h"
+
+namespace {
+
+void Say(const std::string& aLine) { std::cout << aLine << std::endl; }
+
+CTBConfBusiness* g_engine = nullptr;
+
+// The conference log entry the SDK core reports at joining (1) and leaving (2); the leave waits
+// for its answer, so that it is sent before the process ends.
+void ReportConfLog(int aUserAction, bool aWait) {
+  const std::string option = "meetingId=" + std::to_string(g_engine->GetConfId()) +
+                             ";sequenceId=" + std::to_string(g_engine->GetMyUid()) +
+                             ";userAction=" + std::to_string(aUserAction);
+  g_engine->GetConfWebService()->SendToLogService(aWait, g_engine->GetLogWsdl(), "", "4", option.c_str());
+}
+
+class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
+ public:
+  void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoin) override {
+    Say("event joined " + std::to_string(aResult) + " " + std::to_string(aRejoin));
+    if (aResult == 0 && !m_reported) ReportConfLog(1, false);
+    m_reported = true;
+  }
+  bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoin) override {
+    Say("event left " + std::to_string(aReason) + " " + std::to_string(aRejoin));
+    return true;
+  }
+  void TbConfSink_OnUserJoined(CTBUserEx* aUser) override {
+    Say("event userjoined " + std::to_string(aUser->uid) + " " + aUser->szNameUtf8);
+  }
+  void TbConfSink_OnUserLeft(CTBUserEx* aUser, bool aClosed) override {
+    Say("event userleft " + std::to_string(aUser->uid));
+  }
+  void TbConfSink_OnRecvModifyHost(TBUserID aOld, TBUserID aNew) override {
+    Say("event host " + std::to_string(aOld) + " " + std::to_string(aNew));
+  }
+  void TbConfSink_OnRecvModifyPresenter(TBUserID aOld, TBUserID aNew) override {
+    Say("event presenter " + std::to_string(aOld) + " " + std::to_string(aNew));
+  }
+  void TbConfSink_OnRecvModifyGlobalPermission(uint32_t aOld, uint32_t aNew) override {
+    Say("event globalperm " + std::to_string(aNew));
+  }
+  void OnRecvModifyGlobalControl(uint32_t aOld, uint32_t aNew) override {
+    Say("event control " + std::to_string(aNew));
+  }
+  void TbConfSink_OnMyPermissionChanged(uint32_t aOld, uint32_t aNew) override {
+    Say("event mypermission " + std::to_string(aNew));
+  }
+  void TbConfSink_OnUserStatusChanged(CTBUserEx* aUser, uint32_t aOld) override {
+    Say("event userstatus " + std::to_string(aUser->uid) + " " + std::to_string(aUser->status));
+  }
+  void TbConfSink_OnUserPermissionChanged(CTBUserEx* aUser, uint32_t aOld) override {
+    Say("event userpermission " + std::to_string(aUser->uid) + " " + std::to_string(aUser->permission));
+  }
+  void TbConfSink_OnMyAudioReqRejectByHost(uint32_t aMax) override { Say("event audiorejected " + std::to_string(aMax)); }
+  void TbConfSink_OnMyVideoReqRejectByHost(uint8_t, int32_t aChannel, uint32_t aMax) override {
+    Say("event videorejected " + std::to_string(aChannel) + " " + std::to_string(aMax));
+  }
+  void OnMyAudioEnabled() override { Say("event myaudio 1"); }
+  void OnMyAudioDisabled() override { Say("event myaudio 0"); }
+  void OnMyVideoEnabled(uint8_t, int32_t aChannel) override { Say("event myvideo " + std::to_string(aChannel) + " 1"); }
+  void OnMyVideoDisabled(uint8_t, int32_t aChannel) override {
+    Say("event myvideo " + std::to_string(aChannel) + " 0");
+  }
+  void TbConfSink_OnMyKickoutByHost() override { Say("event kickedout"); }
+  void TbConfSink_OnMeetingMsgFromPeer(int32_t aMsg, TBUserID, TBUserID aSender, const char* aText, int32_t, int32_t,
+                                       int32_t, uint32_t aLength, const unsigned char* aData) override {
+    const std::string data(reinterpret_cast<const char*>(aData), aLength);
+    Say("event peermsg " + std::to_string(aMsg) + " " + std::to_string(aSender) + " " + std::to_string(aLength) + " " +
+        oskit::HexText::lowercase(oskit::Md5::digest(data)) + " " + (aText && *aText ? aText : "-"));
+  }
+  void OnRecvCallRoll(uint16_t aCaller, uint32_t aValue) override {
+    Say("event callroll " + std::to_string(aCaller) + " " + std::to_string(aValue));
+  }
+  void OnStopCallRoll(uint16_t aCaller) override { Say("event stopcallroll " + std::to_string(aCaller)); }
+  void OnRecvCallRollResponse(uint16_t aAnswerer) override { Say("event callrollresponse " + std::to_string(aAnswerer)); }
+
+ private:
+  bool m_reported = false;
+};
+
+std::string RosterLine(CTBConfBusiness& aEngine) {
+  std::string line = "roster";
+  for (uint32_t i = 0; i < aEngine.GetUserCount(); ++i) {
+    const CTBUserEx* user = aEngine.GetUserByIndex(i);
+    const char* role = aEngine.IsHostUid(user->uid) ? "host" : (aEngine.IsPresenterUid(user->uid) ? "presenter" : "attendee");
+    line += " " + std::to_string(user->uid) + ":" + user->szNameUtf8 + ":" + role + ":" + std::to_string(user->status) +
+            ":" + std::to_string(user->permission);
+  }
+  return line;
+}
+
+uint32_t Number(std::istringstream& aIn) {
+  long long value = 0;
+  aIn >> value;
+  return static_cast<uint32_t>(value);
+}
+
+bool Run(const std::string& aLine) {
+  std::istringstream in(aLine);
+  std::string command;
+  in >> command;
+  CTBConfBusiness& engine = *g_engine;
+  int result = 0;
+  if (command == "init") {
+    result = engine.Init(1, 0, 3, 1);
+  } else if (command == "join") {
+    std::string file;
+    in >> file;
+    std::ifstream text(file);
+    std::stringstream json;
+    json << text.rdbuf();
+    result = static_cast<int>(engine.JoinMeetingWithConfig(3, json.str().c_str()));
+    engine.Register();
+  } else if (command == "roster") {
+    Say(RosterLine(engine));
+  } else if (command == "sethost") {
+    result = engine.ChangeHost(engine.GetUserByUid(Number(in)), 1);
+  } else if (command == "setpresenter") {
+    result = engine.SetPresenter(engine.GetUserByUid(Number(in)));
+  } else if (command == "globalperm") {
+    const uint32_t remove = Number(in), add = Number(in), all = Number(in);
+    result = engine.SendModifyGlobalPermission(remove, add, static_cast<int>(all));
+  } else if (command == "control") {
+    const uint32_t remove = Number(in), add = Number(in);
+    result = engine.SendModifyGlobalControl(remove, add);
+  } else if (command == "handup") {
+    result = engine.HandUp();
+  } else if (command == "handdown") {
+    result = engine.HandDown();
+  } else if (command == "mic") {
+    result = engine.SetAudioDevice(1);
+  } else if (command == "camera") {
+    result = engine.SetVideoDevice(1, static_cast<int32_t>(Number(in)), 0);
+  } else if (command == "reqaudio") {
+    result = engine.ReqAudio();
+  } else if (command == "reqvideo") {
+    result = engine.ReqVideo(static_cast<int32_t>(Number(in)));
+  } else if (command == "stopaudio") {
+    result = engine.StopAudio();
+  } else if (command == "msg") {
+    const uint32_t uid = Number(in), code = Number(in);
+    std::string text;
+    in >> text;
+    result = engine.SendMsgToPeer(static_cast<int32_t>(code), uid ? engine.GetUserByUid(uid) : nullptr, 0, 0, 0,
+                                  text.c_str());
+  } else if (command == "large") {
+    const uint32_t uid = Number(in), code = Number(in), bytes = Number(in);
+    std::string data(bytes, '\0');
+    for (uint32_t i = 0; i < bytes; ++i) data[i] = static_cast<char>((i * 131u + 7u) & 0xFF);
+    Say("largemd5 " + oskit::HexText::lowercase(oskit::Md5::digest(data)));
+    CTBPduSwstpMsgData pdu(static_cast<uint16_t>(uid), static_cast<int32_t>(code), 0, 0, 0);
+    pdu.SetData(data);
+    result = engine.SendMsgToPeer(&pdu);
+  } else if (command == "startroll") {
+    result = engine.SendStartCallRoll(Number(in));
+  } else if (command == "answerroll") {
+    result = engine.SendCallRollResponse();
+  } else if (command == "stoproll") {
+    result = engine.SendStopCallRoll();
+  } else if (command == "leave") {
+    result = engine.Leave(static_cast<int>(Number(in)));
+    ReportConfLog(2, true);
+  } else if (command == "rejoin") {
+    result = engine.OnReJoinMeeting();
+  } else if (command == "terminate") {
+    result = engine.Terminate();
+    // What the library's release left for the network thread to finish: reliable-UDP
+    // connections close on the flow control's ticks, after their shutdown has been sent.
+    CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    PumpUntilReliableUdpClosed(network, nullptr);
+    RunDeferredDeletions({network});
+  } else if (command == "exit") {
+    return false;
+  } else {
+    result = -1;
+  }
+  Say("result " + command + " " + std::to_string(result));
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  CRtThreadManager::Instance();
+  Reporter reporter;
+  g_engine = static_cast<CTBConfBusiness*>(CreateTbConfBusiness());
+  g_engine->SetSink(&reporter);
+  g_engine->SetEduEvHandler(&reporter);
+  std::string pending;
+  bool running = true;
+  while (running) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 10) > 0) {
+      char bytes[4096];
+      const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof(bytes));
+      if (got <= 0) break;
+      pending.append(bytes, static_cast<size_t>(got));
+      for (size_t end = pending.find('\n'); running && end != std::string::npos; end = pending.find('\n')) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 1);
+        running = Run(line);
+      }
+    }
+    g_engine->HeartBeat();
+    g_engine->CheckConfData();
+  }
+  ReleaseTbConfBusiness(g_engine);
+  return 0;
+}
