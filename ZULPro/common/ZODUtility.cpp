@@ -3,7 +3,10 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
@@ -19,9 +22,16 @@ constexpr double secondsPerDay = 86400;
 // The formatters and the calendar every list row uses, built once (per thread: screens use them
 // on the main thread only, and a second thread then cannot disturb the first).
 struct SharedDateState {
-    DateTextFormat local;
+    // A formatter per pattern of the local zone, as the rows of one list alternate between a few
+    // patterns: ICU rebuilds a formatter's pattern on every change. Past the bound (patterns are
+    // constants of the screens) the last one serves every further pattern.
+    static constexpr std::size_t maxLocalPatterns = 16;
+    std::map<std::string, DateTextFormat, std::less<>> localByPattern;
     DateTextFormat utc;
     std::unique_ptr<icu::TimeZone> utcZone = DateTextFormat::utcTimeZone();
+    // The device's zone and the TZ it was taken under (absent: TZ unset).
+    std::unique_ptr<icu::TimeZone> deviceZone;
+    std::optional<std::string> deviceZoneTZ;
     std::unique_ptr<icu::Calendar> calendar;
 
     SharedDateState()
@@ -38,13 +48,35 @@ SharedDateState& shared()
     return state;
 }
 
+// The device's zone as ICU took it from the process's TZ, built again only when TZ changes:
+// building it for every row cost a twentieth of formatting the row's date.
+const icu::TimeZone& deviceZone()
+{
+    SharedDateState& state = shared();
+    const char* tz = std::getenv("TZ");
+    const bool unchanged = tz ? state.deviceZoneTZ && *state.deviceZoneTZ == tz : !state.deviceZoneTZ;
+    if (!state.deviceZone || !unchanged) {
+        state.deviceZone = DateTextFormat::localTimeZone();
+        state.deviceZoneTZ = tz ? std::optional<std::string>(tz) : std::nullopt;
+    }
+    return *state.deviceZone;
+}
+
+DateTextFormat& localFormatFor(const std::string& pattern)
+{
+    auto& formats = shared().localByPattern;
+    if (const auto found = formats.find(pattern); found != formats.end()) return found->second;
+    if (formats.size() < SharedDateState::maxLocalPatterns) return formats[pattern];
+    return std::prev(formats.end())->second;
+}
+
 // The calendar in the device's zone as it is now, set to the date.
 icu::Calendar* calendarAt(double date)
 {
     icu::Calendar* calendar = shared().calendar.get();
     if (!calendar) return nullptr;
-    std::unique_ptr<icu::TimeZone> zone = DateTextFormat::localTimeZone();
-    if (calendar->getTimeZone() != *zone) calendar->adoptTimeZone(zone.release());
+    const icu::TimeZone& zone = deviceZone();
+    if (calendar->getTimeZone() != zone) calendar->setTimeZone(zone);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(date * 1000.0, status);
     return U_SUCCESS(status) ? calendar : nullptr;
@@ -61,7 +93,7 @@ std::optional<ZODUtility::Date> parseInLocalZone(const std::string& text, const 
 {
     DateTextFormat format;
     format.setPattern(pattern);
-    format.setTimeZone(*DateTextFormat::localTimeZone());
+    format.setTimeZone(deviceZone());
     return format.parse(text);
 }
 
@@ -150,9 +182,9 @@ std::optional<ZODUtility::Date> ZODUtility::dateFromStringNext_formart(const std
 
 std::string ZODUtility::stringFromDate_formart(Date date, const std::string& pattern)
 {
-    DateTextFormat& format = shared().local;
+    DateTextFormat& format = localFormatFor(pattern);
     format.setPattern(pattern);
-    format.setTimeZone(*DateTextFormat::localTimeZone());
+    format.setTimeZone(deviceZone());
     return format.format(date);
 }
 
