@@ -23,6 +23,7 @@ struct Limit {
     std::string benchmark;
     std::string counter;
     double scale;
+    const char* relation;
     double goal;
 };
 
@@ -87,7 +88,7 @@ void report(const CollectingReporter& reporter) {
         if (run == reporter.counters.end() || !run->second.count(limit.counter)) {
             continue;
         }
-        printLine(limit.label, run->second.at(limit.counter) / limit.scale, "<", limit.goal);
+        printLine(limit.label, run->second.at(limit.counter) / limit.scale, limit.relation, limit.goal);
     }
     std::fflush(stdout);
 }
@@ -102,7 +103,13 @@ bool SideBySide::compare(const std::string& label, const std::string& ours, cons
 
 bool SideBySide::limit(const std::string& label, const std::string& benchmark, const std::string& counter,
                        double scale, double goal) {
-    limits().push_back({label, benchmark, counter, scale, goal});
+    limits().push_back({label, benchmark, counter, scale, "<", goal});
+    return true;
+}
+
+bool SideBySide::atLeast(const std::string& label, const std::string& benchmark, const std::string& counter,
+                         double scale, double goal) {
+    limits().push_back({label, benchmark, counter, scale, ">=", goal});
     return true;
 }
 

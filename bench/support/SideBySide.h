@@ -23,4 +23,7 @@ public:
     // Registers a counter of one benchmark, divided by scale, that must stay below the goal.
     static bool limit(const std::string& label, const std::string& benchmark, const std::string& counter,
                       double scale, double goal);
+    // Registers a counter of one benchmark, divided by scale, that must reach at least the goal.
+    static bool atLeast(const std::string& label, const std::string& benchmark, const std::string& counter,
+                        double scale, double goal);
 };
