@@ -2,6 +2,7 @@
 #include "ZULPro/common/ZODUtility.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +20,12 @@ namespace {
 
 constexpr double secondsPerDay = 86400;
 
+// A formatter of the device's zone, with the zone it was last given (see deviceZoneGeneration).
+struct LocalFormat {
+    DateTextFormat format;
+    std::uint64_t zoneGeneration = 0;
+};
+
 // The formatters and the calendar every list row uses, built once (per thread: screens use them
 // on the main thread only, and a second thread then cannot disturb the first).
 struct SharedDateState {
@@ -26,12 +33,14 @@ struct SharedDateState {
     // patterns: ICU rebuilds a formatter's pattern on every change. Past the bound (patterns are
     // constants of the screens) the last one serves every further pattern.
     static constexpr std::size_t maxLocalPatterns = 16;
-    std::map<std::string, DateTextFormat, std::less<>> localByPattern;
+    std::map<std::string, LocalFormat, std::less<>> localByPattern;
     DateTextFormat utc;
     std::unique_ptr<icu::TimeZone> utcZone = DateTextFormat::utcTimeZone();
-    // The device's zone and the TZ it was taken under (absent: TZ unset).
+    // The device's zone, the TZ it was taken under (absent: TZ unset), and how often it was
+    // taken, so that a formatter compares zones only when a new one was taken.
     std::unique_ptr<icu::TimeZone> deviceZone;
     std::optional<std::string> deviceZoneTZ;
+    std::uint64_t deviceZoneGeneration = 0;
     std::unique_ptr<icu::Calendar> calendar;
 
     SharedDateState()
@@ -58,11 +67,12 @@ const icu::TimeZone& deviceZone()
     if (!state.deviceZone || !unchanged) {
         state.deviceZone = DateTextFormat::localTimeZone();
         state.deviceZoneTZ = tz ? std::optional<std::string>(tz) : std::nullopt;
+        ++state.deviceZoneGeneration;
     }
     return *state.deviceZone;
 }
 
-DateTextFormat& localFormatFor(const std::string& pattern)
+LocalFormat& localFormatFor(const std::string& pattern)
 {
     auto& formats = shared().localByPattern;
     if (const auto found = formats.find(pattern); found != formats.end()) return found->second;
@@ -182,10 +192,14 @@ std::optional<ZODUtility::Date> ZODUtility::dateFromStringNext_formart(const std
 
 std::string ZODUtility::stringFromDate_formart(Date date, const std::string& pattern)
 {
-    DateTextFormat& format = localFormatFor(pattern);
-    format.setPattern(pattern);
-    format.setTimeZone(deviceZone());
-    return format.format(date);
+    LocalFormat& local = localFormatFor(pattern);
+    local.format.setPattern(pattern);
+    const icu::TimeZone& zone = deviceZone();
+    if (local.zoneGeneration != shared().deviceZoneGeneration) {
+        local.format.setTimeZone(zone);
+        local.zoneGeneration = shared().deviceZoneGeneration;
+    }
+    return local.format.format(date);
 }
 
 std::string ZODUtility::stringFromUTCDate_formart(Date date, const std::string& pattern)
