@@ -43,7 +43,9 @@ bool XJDB::setPath(const std::optional<std::string>& path)
     db_ = std::make_shared<XJSqlConnection>(*path);
     if (!db_->open())
         return false;
+    useWriteAheadLog();
     alertTable();
+    dropNarrowMsgIndexes();
     return createTables();
 }
 
@@ -301,13 +303,40 @@ std::string XJDB::createExtendSQL()
 std::string XJDB::createMsgFromIndexSQL()
 {
     return "CREATE INDEX IF NOT EXISTS idx_msg_from on " + XJProvider::Message_Table_Name() + "(" +
-           XJProvider::Message_Col_FROM() + ")";
+           XJProvider::Message_Col_FROM() + "," + XJProvider::Message_Col_DATE() + ")";
 }
 
 std::string XJDB::createMsgToIndexSQL()
 {
     return "CREATE INDEX IF NOT EXISTS idx_msg_to on " + XJProvider::Message_Table_Name() + "(" +
-           XJProvider::Message_Col_TO() + ")";
+           XJProvider::Message_Col_TO() + "," + XJProvider::Message_Col_DATE() + ")";
+}
+
+// Commits append to the log and sync it once, where a rollback journal syncs the file several
+// times; the synchronous level stays full, so a committed transaction survives a power loss.
+void XJDB::useWriteAheadLog()
+{
+    db_->executeStatements("PRAGMA journal_mode=WAL");
+}
+
+// Files of earlier versions index sender and receiver alone; the page's date order then needs
+// every message of the conversation sorted. Such an index is dropped here and made anew with
+// the date.
+void XJDB::dropNarrowMsgIndexes()
+{
+    for (const char* index : {"idx_msg_from", "idx_msg_to"})
+        if (indexedColumnCount(index) == 1)
+            db_->executeUpdate(std::string("DROP INDEX ") + index);
+}
+
+// Read to its end, so that no statement is left running when the index is dropped.
+int64_t XJDB::indexedColumnCount(const std::string& index)
+{
+    auto columns = db_->executeQuery("SELECT count(*) AS count FROM pragma_index_info('" + index + "')");
+    int64_t count = 0;
+    while (columns && columns->next())
+        count = columns->longLongIntForColumn("count");
+    return count;
 }
 
 bool XJDB::columnMissing(const std::string& table, const std::string& column)

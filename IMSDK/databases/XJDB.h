@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +39,8 @@ public:
     static std::string createRelationIndexSQL();
     static std::string createUserSQL();
     static std::string createExtendSQL();
-    // A conversation's page looks messages up by sender and by receiver; without these every
-    // page reads the whole table.
+    // A conversation's page walks its messages by sender and by receiver in date order; without
+    // these every page reads the whole table.
     static std::string createMsgFromIndexSQL();
     static std::string createMsgToIndexSQL();
 
@@ -58,6 +59,9 @@ private:
     bool columnMissing(const std::string& table, const std::string& column);
     bool addColumn(const std::string& table, const std::string& column, const std::string& type);
     bool createTables();
+    void useWriteAheadLog();
+    void dropNarrowMsgIndexes();
+    int64_t indexedColumnCount(const std::string& index);
 
     std::shared_ptr<XJSqlConnection> db_;
 };

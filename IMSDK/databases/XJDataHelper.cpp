@@ -70,6 +70,18 @@ bool XJDataHelper::runInTransaction(const std::function<bool()>& steps)
     return false;
 }
 
+bool XJDataHelper::runInSavepoint(const std::function<bool()>& steps)
+{
+    const auto db = XJDataAccess::connection();
+    if (!db || !db->executeUpdate("savepoint steps"))
+        return false;
+    if (steps() && db->executeUpdate("release steps"))
+        return true;
+    db->executeUpdate("rollback to steps");
+    db->executeUpdate("release steps");
+    return false;
+}
+
 bool XJDataHelper::migrateOrgWithSQLPath(const Text& path)
 {
     static const char* tag = "+[XJDataHelper migrateOrgWithSQLPath:]";

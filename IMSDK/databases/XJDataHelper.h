@@ -46,6 +46,10 @@ public:
     // they answer false or the commit fails; steps that cannot get a transaction do not run.
     // True when committed.
     static bool runInTransaction(const std::function<bool()>& steps);
+    // The same within the open transaction (or as a transaction of its own when none is open):
+    // the steps' writes are kept when they answer true and undone otherwise, while the
+    // transaction's other writes stand. True when kept.
+    static bool runInSavepoint(const std::function<bool()>& steps);
     // Runs a SQL file shipped with the app (in its resources folder) in one transaction; any
     // other path is refused.
     static bool migrateOrgWithSQLPath(const Text& path);

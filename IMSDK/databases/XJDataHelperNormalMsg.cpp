@@ -39,6 +39,55 @@ std::string joiner(bool isChatToSelf)
     return isChatToSelf ? "and" : "or";
 }
 
+// A stretch of a conversation in date order: the messages on one side of a date (or all), the
+// newest or the oldest first, from an offset on.
+struct ConversationPage {
+    std::string dateBound;  // empty, or a condition on the date with one "?"
+    XJDataHelper::Text date;
+    const char* order;
+    int64_t limit;
+    std::optional<int64_t> offset;
+};
+
+// The conversation with another user is read as the messages from the id merged with those to it
+// and not from it: each half walks its own index in date order and stops at the page's end, so a
+// page costs as much in a long history as in a short one. The one with oneself walks one index.
+XJDataHelper::List<XJNormalMsg> readConversation(const XJDataHelper::Text& userID, bool isChatToSelf,
+                                                 const ConversationPage& page)
+{
+    const std::string types = " and (%@ = ? or %@ = ? )";
+    const std::string bound = F::format(page.dateBound, {P::Message_Col_DATE()});
+    std::vector<XJSqlArg> args;
+    const auto addTypesAndDate = [&] {
+        args.insert(args.end(), {XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_CUSTOM()});
+        if (!page.dateBound.empty())
+            args.emplace_back(page.date);
+    };
+    std::string sql;
+    if (isChatToSelf) {
+        sql = selectMessages(" where (%@ == ? and %@ == ?)" + types,
+                             {P::Message_Col_FROM(), P::Message_Col_TO(), P::Message_Col_TYPE(), P::Message_Col_TYPE()});
+        args.insert(args.end(), {userID, userID});
+        addTypesAndDate();
+    } else {
+        sql = selectMessages(" where %@ == ?" + types, {P::Message_Col_FROM(), P::Message_Col_TYPE(), P::Message_Col_TYPE()});
+        args.emplace_back(userID);
+        addTypesAndDate();
+        sql += bound + " union all " +
+               selectMessages(" where %@ == ? and %@ is not ?" + types,
+                              {P::Message_Col_TO(), P::Message_Col_FROM(), P::Message_Col_TYPE(), P::Message_Col_TYPE()});
+        args.insert(args.end(), {userID, userID});
+        addTypesAndDate();
+    }
+    sql += bound + F::format(" order by %@ ", {P::Message_Col_DATE()}) + page.order + " limit ?";
+    args.emplace_back(page.limit);
+    if (page.offset) {
+        sql += " offset ?";
+        args.emplace_back(*page.offset);
+    }
+    return readMessages(sql, args);
+}
+
 } // namespace
 
 bool XJDataHelper::insertNormalMsg(XJNormalMsg& msg)
@@ -157,31 +206,19 @@ XJDataHelper::List<XJNormalMsg> XJDataHelper::getUnReadNormalMsgsByUserID(const 
 XJDataHelper::List<XJNormalMsg> XJDataHelper::getNormalMsgsByUserID_limit_offset_isChatToSelf(
     const Text& userID, int64_t limit, int64_t offset, bool isChatToSelf)
 {
-    return readMessages(
-        selectMessages(" where (%@ == ? %@ %@ == ?) and (%@ = ? or %@ = ? ) order by %@ desc limit ? offset ?",
-                       {P::Message_Col_FROM(), joiner(isChatToSelf), P::Message_Col_TO(), P::Message_Col_TYPE(),
-                        P::Message_Col_TYPE(), P::Message_Col_DATE()}),
-        {userID, userID, XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_CUSTOM(), limit, offset});
+    return readConversation(userID, isChatToSelf, {"", std::nullopt, "desc", limit, offset});
 }
 
 XJDataHelper::List<XJNormalMsg> XJDataHelper::getNormalMsgsByUserID_beforeDate_limit_isChatToSelf(
     const Text& userID, const Text& date, int64_t limit, bool isChatToSelf)
 {
-    return readMessages(
-        selectMessages(" where (%@ == ? %@ %@ == ?) and (%@ = ? or %@ = ? ) and %@ < ? order by %@ desc limit ?",
-                       {P::Message_Col_FROM(), joiner(isChatToSelf), P::Message_Col_TO(), P::Message_Col_TYPE(),
-                        P::Message_Col_TYPE(), P::Message_Col_DATE(), P::Message_Col_DATE()}),
-        {userID, userID, XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_CUSTOM(), date, limit});
+    return readConversation(userID, isChatToSelf, {" and %@ < ?", date, "desc", limit, std::nullopt});
 }
 
 XJDataHelper::List<XJNormalMsg> XJDataHelper::getNormalMsgsByUserID_afterDate_limit_isChatToSelf(
     const Text& userID, const Text& date, int64_t limit, bool isChatToSelf)
 {
-    return readMessages(
-        selectMessages(" where (%@ == ? %@ %@ == ?) and (%@ = ? or %@ = ? ) and %@ >= ? order by %@ asc limit ?",
-                       {P::Message_Col_FROM(), joiner(isChatToSelf), P::Message_Col_TO(), P::Message_Col_TYPE(),
-                        P::Message_Col_TYPE(), P::Message_Col_DATE(), P::Message_Col_DATE()}),
-        {userID, userID, XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_CUSTOM(), date, limit});
+    return readConversation(userID, isChatToSelf, {" and %@ >= ?", date, "asc", limit, std::nullopt});
 }
 
 int64_t XJDataHelper::getNormalMsgsCountByUserID_afterDate_isChatToSelf(const Text& userID, const Text& date,

@@ -85,6 +85,7 @@ std::optional<XJMsgManager::Text> XJMsgManager::sentMsgID(const std::shared_ptr<
 
 bool XJMsgManager::process(const std::shared_ptr<XJBaseCommand>& command)
 {
+    storeReceivedMsgsBefore(*command);
     if (auto response = std::dynamic_pointer_cast<XJResponse>(command))
         return processReply(response);
     if (auto request = std::dynamic_pointer_cast<XJRequest>(command))

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "IMSDK/manager/XJReceivedMsgBatch.h"
 #include "IMSDK/network/XJBaseManager.h"
 
 class XJAVCmd;
@@ -122,6 +123,8 @@ private:
     std::shared_ptr<XJNewMsgNte> noticeToFetchAgain(const Text& msgID);
     void onReceived(const std::shared_ptr<XJResponseRCM>& reply);
     void onReceivedGMsg(const std::shared_ptr<XJResponseGRM>& reply);
+    // Stores the fetched messages waiting in the batch unless the command is one more of them.
+    void storeReceivedMsgsBefore(const XJBaseCommand& command);
     // The notice's and the read marks' word on the message, before it is stored.
     std::shared_ptr<XJNewMsgNte> applyNoticeAndReadMark(XJMessage& msg, bool takeNoticeSsid);
     Storing storeNormalMsg(XJNormalMsg& msg);
@@ -155,6 +158,8 @@ private:
     std::map<std::string, int> fetchRetries_;
     // Read marks that came before their message.
     std::set<std::string> msgBeReadedDict_;
+    // Fetched messages waiting to be stored together.
+    std::shared_ptr<XJReceivedMsgBatch> receivedMsgs_ = std::make_shared<XJReceivedMsgBatch>();
     // Context of the requests whose reply is awaited, by command order.
     std::map<int32_t, std::any> requestMap_;
 };

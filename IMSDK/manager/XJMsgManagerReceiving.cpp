@@ -21,6 +21,8 @@
 #include "IMSDK/model/XJGroupMsgNte.h"
 #include "IMSDK/model/XJNomalMsgNte.h"
 #include "IMSDK/model/XJNormalMsg.h"
+#include "IMSDK/network/XJResponse.h"
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "oskit/foundation/Logger.h"
 
 namespace {
@@ -122,6 +124,7 @@ std::shared_ptr<XJNewMsgNte> XJMsgManager::noticeToFetchAgain(const Text& msgID)
 
 // The acknowledgement goes out only once the message is stored (or is one not to be kept): the
 // server forgets an acknowledged message, so one lost before it was stored would be lost for good.
+// Messages fetched together are stored together (XJReceivedMsgBatch).
 void XJMsgManager::onReceived(const std::shared_ptr<XJResponseRCM>& reply)
 {
     const auto& msg = reply->msg();
@@ -130,16 +133,21 @@ void XJMsgManager::onReceived(const std::shared_ptr<XJResponseRCM>& reply)
         return;
     }
     OSKIT_LOG_INFO("MSGREAD:msgID:%s", msg->id().value_or("").c_str());
-    const auto notice = applyNoticeAndReadMark(*msg, true);
-    const Storing storing = storeNormalMsg(*msg);
-    if (storing == Storing::Failed)
-        return;
-    finishReceiving(*msg, notice);
-    if (notice)
-        acknowledge(notice->ack(), notice->ackParam());
-    if (storing == Storing::Stored)
-        if (const auto& listener = serviceListener())
-            listener->onReceived(reply);
+    receivedMsgs_->add([this, reply]() -> XJReceivedMsgBatch::AfterCommit {
+        auto& msg = *reply->msg();
+        const auto notice = applyNoticeAndReadMark(msg, true);
+        const Storing storing = storeNormalMsg(msg);
+        if (storing == Storing::Failed)
+            return nullptr;
+        finishReceiving(msg, notice);
+        return [this, reply, notice, storing] {
+            if (notice)
+                acknowledge(notice->ack(), notice->ackParam());
+            if (storing == Storing::Stored)
+                if (const auto& listener = serviceListener())
+                    listener->onReceived(reply);
+        };
+    });
 }
 
 void XJMsgManager::onReceivedGMsg(const std::shared_ptr<XJResponseGRM>& reply)
@@ -150,19 +158,33 @@ void XJMsgManager::onReceivedGMsg(const std::shared_ptr<XJResponseGRM>& reply)
         return;
     }
     OSKIT_LOG_INFO("GMSGREAD:msgID:%s", msg->id().value_or("").c_str());
-    const auto notice = applyNoticeAndReadMark(*msg, false);
-    const auto group = XJDataHelper::getGroupByID(msg->groupID());
-    msg->setGroupName(group ? group->name() : std::nullopt);
-    msg->setType(XJMessage::MSGTYPE_GROUP());
-    const Storing storing = storeGroupMsg(*msg);
-    if (storing == Storing::Failed)
-        return;
-    finishReceiving(*msg, notice);
-    if (auto groupNotice = std::dynamic_pointer_cast<XJGroupMsgNte>(notice))
-        acknowledgeGroup(groupNotice->groupID(), groupNotice->ack(), groupNotice->ackParam());
-    if (storing == Storing::Stored)
-        if (const auto& listener = serviceListener())
-            listener->onGMsgReceived(reply);
+    receivedMsgs_->add([this, reply]() -> XJReceivedMsgBatch::AfterCommit {
+        auto& msg = *reply->msg();
+        const auto notice = applyNoticeAndReadMark(msg, false);
+        const auto group = XJDataHelper::getGroupByID(msg.groupID());
+        msg.setGroupName(group ? group->name() : std::nullopt);
+        msg.setType(XJMessage::MSGTYPE_GROUP());
+        const Storing storing = storeGroupMsg(msg);
+        if (storing == Storing::Failed)
+            return nullptr;
+        finishReceiving(msg, notice);
+        return [this, reply, notice, storing] {
+            if (auto groupNotice = std::dynamic_pointer_cast<XJGroupMsgNte>(notice))
+                acknowledgeGroup(groupNotice->groupID(), groupNotice->ack(), groupNotice->ackParam());
+            if (storing == Storing::Stored)
+                if (const auto& listener = serviceListener())
+                    listener->onGMsgReceived(reply);
+        };
+    });
+}
+
+// Whatever else arrives may read or change what the fetched messages before it are to change
+// (a read mark, a recall), so they are stored first.
+void XJMsgManager::storeReceivedMsgsBefore(const XJBaseCommand& command)
+{
+    const bool fetched = command.getCmdCode() == XJCmdCode::CMD_RCM() || command.getCmdCode() == XJCmdCode::CMD_GRM();
+    if (!fetched || !dynamic_cast<const XJResponse*>(&command))
+        receivedMsgs_->store();
 }
 
 std::shared_ptr<XJNewMsgNte> XJMsgManager::applyNoticeAndReadMark(XJMessage& msg, bool takeNoticeSsid)
@@ -181,13 +203,14 @@ std::shared_ptr<XJNewMsgNte> XJMsgManager::applyNoticeAndReadMark(XJMessage& msg
 }
 
 // The rows and the message land together, so a message that cannot be stored leaves no rows,
-// and a message stored before (a second delivery) is neither parsed nor reported again.
+// and a message stored before (a second delivery, also one earlier in the same batch) is neither
+// parsed nor reported again.
 XJMsgManager::Storing XJMsgManager::storeNormalMsg(XJNormalMsg& msg)
 {
     if (!isKeptMessage(msg) || XJDataHelper::getNormalMsgByID(msg.id()))
         return Storing::NotKept;
     bool kept = true;
-    const bool stored = XJDataHelper::runInTransaction([&] {
+    const bool stored = XJDataHelper::runInSavepoint([&] {
         kept = XJMsgContentParser::parseMsgContent(msg);
         return kept && XJDataHelper::insertNormalMsg(msg);
     });
@@ -204,7 +227,7 @@ XJMsgManager::Storing XJMsgManager::storeGroupMsg(XJGroupMsg& msg)
 {
     if (XJDataHelper::getGMsgByID(msg.id()))
         return Storing::NotKept;
-    const bool stored = XJDataHelper::runInTransaction([&] {
+    const bool stored = XJDataHelper::runInSavepoint([&] {
         XJMsgContentParser::parseMsgContent(msg);
         return XJDataHelper::insertGMsg(msg);
     });

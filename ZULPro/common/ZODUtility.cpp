@@ -2,8 +2,12 @@
 #include "ZULPro/common/ZODUtility.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
@@ -16,12 +20,27 @@ namespace {
 
 constexpr double secondsPerDay = 86400;
 
+// A formatter of the device's zone, with the zone it was last given (see deviceZoneGeneration).
+struct LocalFormat {
+    DateTextFormat format;
+    std::uint64_t zoneGeneration = 0;
+};
+
 // The formatters and the calendar every list row uses, built once (per thread: screens use them
 // on the main thread only, and a second thread then cannot disturb the first).
 struct SharedDateState {
-    DateTextFormat local;
+    // A formatter per pattern of the local zone, as the rows of one list alternate between a few
+    // patterns: ICU rebuilds a formatter's pattern on every change. Past the bound (patterns are
+    // constants of the screens) the last one serves every further pattern.
+    static constexpr std::size_t maxLocalPatterns = 16;
+    std::map<std::string, LocalFormat, std::less<>> localByPattern;
     DateTextFormat utc;
     std::unique_ptr<icu::TimeZone> utcZone = DateTextFormat::utcTimeZone();
+    // The device's zone, the TZ it was taken under (absent: TZ unset), and how often it was
+    // taken, so that a formatter compares zones only when a new one was taken.
+    std::unique_ptr<icu::TimeZone> deviceZone;
+    std::optional<std::string> deviceZoneTZ;
+    std::uint64_t deviceZoneGeneration = 0;
     std::unique_ptr<icu::Calendar> calendar;
 
     SharedDateState()
@@ -38,13 +57,36 @@ SharedDateState& shared()
     return state;
 }
 
+// The device's zone as ICU took it from the process's TZ, built again only when TZ changes:
+// building it for every row cost a twentieth of formatting the row's date.
+const icu::TimeZone& deviceZone()
+{
+    SharedDateState& state = shared();
+    const char* tz = std::getenv("TZ");
+    const bool unchanged = tz ? state.deviceZoneTZ && *state.deviceZoneTZ == tz : !state.deviceZoneTZ;
+    if (!state.deviceZone || !unchanged) {
+        state.deviceZone = DateTextFormat::localTimeZone();
+        state.deviceZoneTZ = tz ? std::optional<std::string>(tz) : std::nullopt;
+        ++state.deviceZoneGeneration;
+    }
+    return *state.deviceZone;
+}
+
+LocalFormat& localFormatFor(const std::string& pattern)
+{
+    auto& formats = shared().localByPattern;
+    if (const auto found = formats.find(pattern); found != formats.end()) return found->second;
+    if (formats.size() < SharedDateState::maxLocalPatterns) return formats[pattern];
+    return std::prev(formats.end())->second;
+}
+
 // The calendar in the device's zone as it is now, set to the date.
 icu::Calendar* calendarAt(double date)
 {
     icu::Calendar* calendar = shared().calendar.get();
     if (!calendar) return nullptr;
-    std::unique_ptr<icu::TimeZone> zone = DateTextFormat::localTimeZone();
-    if (calendar->getTimeZone() != *zone) calendar->adoptTimeZone(zone.release());
+    const icu::TimeZone& zone = deviceZone();
+    if (calendar->getTimeZone() != zone) calendar->setTimeZone(zone);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(date * 1000.0, status);
     return U_SUCCESS(status) ? calendar : nullptr;
@@ -61,7 +103,7 @@ std::optional<ZODUtility::Date> parseInLocalZone(const std::string& text, const 
 {
     DateTextFormat format;
     format.setPattern(pattern);
-    format.setTimeZone(*DateTextFormat::localTimeZone());
+    format.setTimeZone(deviceZone());
     return format.parse(text);
 }
 
@@ -150,10 +192,14 @@ std::optional<ZODUtility::Date> ZODUtility::dateFromStringNext_formart(const std
 
 std::string ZODUtility::stringFromDate_formart(Date date, const std::string& pattern)
 {
-    DateTextFormat& format = shared().local;
-    format.setPattern(pattern);
-    format.setTimeZone(*DateTextFormat::localTimeZone());
-    return format.format(date);
+    LocalFormat& local = localFormatFor(pattern);
+    local.format.setPattern(pattern);
+    const icu::TimeZone& zone = deviceZone();
+    if (local.zoneGeneration != shared().deviceZoneGeneration) {
+        local.format.setTimeZone(zone);
+        local.zoneGeneration = shared().deviceZoneGeneration;
+    }
+    return local.format.format(date);
 }
 
 std::string ZODUtility::stringFromUTCDate_formart(Date date, const std::string& pattern)

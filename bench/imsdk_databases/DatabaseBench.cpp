@@ -209,57 +209,81 @@ const bool insertRatio = SideBySide::compare("100,000 one-to-one messages stored
                                              "BM_InsertOneToOneMessages/iterations:1",
                                              "BM_InsertOneToOneMessagesRaw/iterations:1", Measure::speedOfReference, 0.7);
 
-// One account of 1,000,000 one-to-one messages, made once for both sides.
-const TemporaryAccount& millionMessages()
+// The chats of a conversation page: fifty partners, so that a chat holds 20 messages among
+// 1,000 and 20,000 among 1,000,000.
+constexpr int64_t chatPartners = 50;
+constexpr int64_t pageSize = 20;
+
+// One account of that many one-to-one messages, half of them received, made once.
+const TemporaryAccount& accountWithMessages(int64_t count)
 {
-    static const auto account = [] {
-        auto made = std::make_unique<TemporaryAccount>();
+    static std::map<int64_t, std::unique_ptr<TemporaryAccount>> accounts;
+    auto& account = accounts[count];
+    if (!account) {
+        account = std::make_unique<TemporaryAccount>();
         TemporaryAccount::fill("insert into Message(_ID, _FROM, _TO, DATE, TYPE, STATUS, SUBJECT, COMINGTYPE) "
                                "values(?, ?, ?, ?, ?, ?, ?, ?)",
-                               1000000, [](int64_t n) -> std::vector<XJSqlArg> {
+                               count, [](int64_t n) -> std::vector<XJSqlArg> {
                                    const bool incoming = n % 2 == 0;
-                                   return {"msg-" + std::to_string(n), incoming ? partner(n % 1000) : "me",
-                                           incoming ? "me" : partner(n % 1000), date(n), int64_t{0}, int64_t{5},
-                                           "subject " + std::to_string(n), int64_t{incoming ? 0 : 1}};
+                                   const std::string other = partner(n % chatPartners);
+                                   return {"msg-" + std::to_string(n), incoming ? other : "me", incoming ? "me" : other,
+                                           date(n), int64_t{0}, int64_t{5}, "subject " + std::to_string(n),
+                                           int64_t{incoming ? 0 : 1}};
                                });
-        return made;
-    }();
+    }
     return *account;
 }
 
+// The newest page of one chat after another, as the chat screen opens them.
+void readChatPages(benchmark::State& state, int64_t messages)
+{
+    accountWithMessages(messages).use();
+    int64_t page = 0;
+    for (auto _ : state) {
+        const auto msgs = XJDataHelper::getNormalMsgsByUserID_limit_offset_isChatToSelf(
+            partner(page++ % chatPartners), pageSize, 0, false);
+        if (msgs.size() != size_t{pageSize})
+            state.SkipWithError("short page");
+    }
+}
+
+void BM_MessagePageAtOneThousandRows(benchmark::State& state)
+{
+    readChatPages(state, 1000);
+}
+BENCHMARK(BM_MessagePageAtOneThousandRows)->Unit(benchmark::kMicrosecond);
+
 void BM_MessagePageAtOneMillionRows(benchmark::State& state)
 {
-    millionMessages().use();
-    int64_t page = 0;
-    for (auto _ : state) {
-        const auto msgs =
-            XJDataHelper::getNormalMsgsByUserID_limit_offset_isChatToSelf(partner(page++ % 1000), 20, 0, false);
-        if (msgs.size() != 20)
-            state.SkipWithError("short page");
-    }
+    readChatPages(state, 1000000);
 }
-BENCHMARK(BM_MessagePageAtOneMillionRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessagePageAtOneMillionRows)->Unit(benchmark::kMicrosecond);
 
+// The statement the page runs, through sqlite3.
 void BM_MessagePageAtOneMillionRowsRaw(benchmark::State& state)
 {
-    const RawDatabase raw(millionMessages().path());
+    const RawDatabase raw(accountWithMessages(1000000).path());
+    const std::string columns = "select _ID,_TO,_FROM,DATE,TYPE,TONAME,STATUS,SUBJECT,CONTENT,SENDERNAME,CONTENTTYPE,"
+                                "SSID,ISOPEN,FLAG,EXTTYPE,OPENDATE,DATAPATH,EXTDATA,ATTACHMENTS,BODY,COMINGTYPE from Message";
+    const std::string sql = columns + " where _FROM == ? and (TYPE = ? or TYPE = ? ) union all " + columns +
+                            " where _TO == ? and _FROM is not ? and (TYPE = ? or TYPE = ? ) order by DATE desc limit ? offset ?";
     int64_t page = 0;
     for (auto _ : state) {
-        const std::string user = partner(page++ % 1000);
-        const size_t rows = raw.readAll(
-            "select _ID,_TO,_FROM,DATE,TYPE,TONAME,STATUS,SUBJECT,CONTENT,SENDERNAME,CONTENTTYPE,SSID,ISOPEN,FLAG,"
-            "EXTTYPE,OPENDATE,DATAPATH,EXTDATA,ATTACHMENTS,BODY,COMINGTYPE from Message where (_FROM == ? or _TO == ?) "
-            "and (TYPE = ? or TYPE = ? ) order by DATE desc limit ? offset ?",
-            {user, user, XJMessage::MSGTYPE_MSG(), XJMessage::MSGTYPE_CUSTOM(), int64_t{20}, int64_t{0}});
-        if (rows != 20)
+        const std::string user = partner(page++ % chatPartners);
+        const auto msg = XJMessage::MSGTYPE_MSG();
+        const auto custom = XJMessage::MSGTYPE_CUSTOM();
+        if (raw.readAll(sql, {user, msg, custom, user, user, msg, custom, pageSize, int64_t{0}}) != size_t{pageSize})
             state.SkipWithError("short page");
     }
 }
-BENCHMARK(BM_MessagePageAtOneMillionRowsRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessagePageAtOneMillionRowsRaw)->Unit(benchmark::kMicrosecond);
 
 const bool pageRatio = SideBySide::compare("chat page at 1,000,000 messages, time of the same SQL through sqlite3",
                                            "BM_MessagePageAtOneMillionRows", "BM_MessagePageAtOneMillionRowsRaw",
                                            Measure::timeOfReference, 1.1);
+const bool pageGrowth = SideBySide::compare("chat page at 1,000,000 messages, time of a page at 1,000",
+                                            "BM_MessagePageAtOneMillionRows", "BM_MessagePageAtOneThousandRows",
+                                            Measure::timeOfReference, 2.0);
 
 // One account of 5,000 conversations over users and groups with their messages, made once.
 const TemporaryAccount& fiveThousandConversations()

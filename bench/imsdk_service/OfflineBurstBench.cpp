@@ -1,6 +1,7 @@
 // An offline burst: the loopback messaging server announces 10,000 offline messages to a signed-in
 // client, which fetches, stores and acknowledges each through its message manager, as after a
-// sign-in. Beside it, the same rows written into the same table straight through sqlite3.
+// sign-in; the burst ends when the last message is reported, its acknowledgement written. Beside
+// it, the same rows written into the same table straight through sqlite3.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -207,6 +208,7 @@ void BM_OfflineBurstStored(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
+        state.counters["messages_per_second"] = MESSAGES / seconds;
     }
     state.SetItemsProcessed(state.iterations() * MESSAGES);
 }
@@ -264,12 +266,15 @@ void BM_OfflineBurstRowsRaw(benchmark::State& state)
 }
 BENCHMARK(BM_OfflineBurstRowsRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
-// A sign-in with 10,000 messages waiting should have them stored within ten seconds: 1,000 a
-// second, about a hundredth of the raw inserts' speed on the machines this runs on (75,000 to
-// 200,000 rows a second).
+// A sign-in with 10,000 messages waiting should have them stored within a few seconds, whatever
+// the disk: at least 3,000 a second, and no more than ten times what inserting the same rows in
+// one transaction takes.
 const bool burstRatio = SideBySide::compare(
-    "offline burst of 10,000 messages fetched and stored, real time in multiples of the same rows inserted raw",
+    "offline burst of 10,000 messages fetched, stored and acknowledged, real time in multiples of the same rows inserted raw",
     "BM_OfflineBurstStored/iterations:1/manual_time", "BM_OfflineBurstRowsRaw/iterations:3/manual_time",
-    SideBySide::Measure::realTimeOfReference, 100);
+    SideBySide::Measure::realTimeOfReference, 10);
+const bool burstRate = SideBySide::atLeast(
+    "offline burst of 10,000 messages fetched, stored and acknowledged, messages a second",
+    "BM_OfflineBurstStored/iterations:1/manual_time", "messages_per_second", 1, 3000);
 
 } // namespace

@@ -195,10 +195,10 @@ BENCHMARK(BM_UpdateFanOut)
 // A send tick of reliable UDP is 30 ms; a loopback round trip is well under a millisecond.
 const bool joinRow = SideBySide::limit("joining a conference over reliable UDP on loopback, ms",
                                        "BM_ClientJoin/1/real_time", "join_ms", 1, 50);
-const bool fanOutThree = SideBySide::floor("data-tree updates over reliable UDP to 3 readers, updates a second",
-                                           "BM_UpdateFanOut/3/1/real_time", "updates_per_s", 1, 2000);
-const bool fanOutThirty = SideBySide::floor("data-tree updates over reliable UDP to 30 readers, updates a second",
-                                            "BM_UpdateFanOut/30/1/real_time", "updates_per_s", 1, 500);
+const bool fanOutThree = SideBySide::atLeast("data-tree updates over reliable UDP to 3 readers, updates a second",
+                                             "BM_UpdateFanOut/3/1/real_time", "updates_per_s", 1, 2000);
+const bool fanOutThirty = SideBySide::atLeast("data-tree updates over reliable UDP to 30 readers, updates a second",
+                                              "BM_UpdateFanOut/30/1/real_time", "updates_per_s", 1, 500);
 const bool latencyThree = SideBySide::limit("data-tree update over reliable UDP to 3 readers, median ms to the last",
                                             "BM_UpdateFanOut/3/1/real_time", "median_ms", 1, 31);
 const bool latencyThirty = SideBySide::limit("data-tree update over reliable UDP to 30 readers, median ms to the last",

@@ -131,8 +131,8 @@ bool SideBySide::limit(const std::string& label, const std::string& benchmark, c
     return true;
 }
 
-bool SideBySide::floor(const std::string& label, const std::string& benchmark, const std::string& counter,
-                       double scale, double goal) {
+bool SideBySide::atLeast(const std::string& label, const std::string& benchmark, const std::string& counter,
+                         double scale, double goal) {
     limits().push_back({label, benchmark, counter, scale, goal, ">="});
     return true;
 }

@@ -267,3 +267,48 @@ TEST_F(XJDBTest, KeysFollowTheLayoutsCollations)
                      "SELECT count(*) FROM Relation; SELECT count(*) FROM IMConfig;"),
               "1\n1\n2\n1\n1\n");
 }
+
+// Each commit syncs a write-ahead log; a file of an earlier version whose message indexes lack
+// the date gets them anew, keeping its rows.
+TEST_F(XJDBTest, FilesLogAheadAndOlderMessageIndexesGainTheDate)
+{
+    ASSERT_EQ(sqlite(olderLayout(true) + "CREATE INDEX idx_msg_from on Message(_FROM);"
+                                         "CREATE INDEX idx_msg_to on Message(_TO);"),
+              "");
+    const std::string layout = "PRAGMA journal_mode; SELECT name FROM pragma_index_info('idx_msg_from');"
+                               "SELECT name FROM pragma_index_info('idx_msg_to'); SELECT _ID FROM Message;";
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(XJDataHelper::setDbName(dbPath_));
+        EXPECT_EQ(sqlite(layout), "wal\n_FROM\nDATE\n_TO\nDATE\nm1\n");
+        EXPECT_EQ(XJDataHelper::getNormalMsgsByUserID_limit_offset_isChatToSelf("bob", 10, 0, false).size(), 1u);
+    }
+}
+
+// A savepoint undoes its own writes and keeps the transaction's others.
+TEST_F(XJDBTest, SavepointsInsideATransactionStandOrFallAlone)
+{
+    ASSERT_TRUE(XJDB::getInstance().setPath(dbPath_));
+    const auto addOrgs = [](std::initializer_list<const char*> ids, bool keep) {
+        return XJDataHelper::runInSavepoint([&] {
+            for (const char* id : ids) {
+                XJOrganize org;
+                org.setID(id);
+                XJDataHelper::addOrg(org);
+            }
+            return keep;
+        });
+    };
+    EXPECT_TRUE(XJDataHelper::runInTransaction([&] {
+        EXPECT_TRUE(addOrgs({"a", "b"}, true));
+        EXPECT_FALSE(addOrgs({"c", "d"}, false));
+        EXPECT_TRUE(addOrgs({"e"}, true));
+        return true;
+    }));
+    EXPECT_EQ(sqlite("SELECT _ID FROM Depart ORDER BY _ID;"), "a\nb\ne\n");
+    // Without a transaction a savepoint is one of its own.
+    EXPECT_TRUE(addOrgs({"f"}, true));
+    EXPECT_FALSE(addOrgs({"g"}, false));
+    EXPECT_EQ(sqlite("SELECT count(*) FROM Depart;"), "4\n");
+    EXPECT_FALSE(XJDataHelper::rollback()) << "no transaction is left open";
+}

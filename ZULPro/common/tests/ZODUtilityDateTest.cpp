@@ -151,3 +151,15 @@ TEST(ZODUtilityNumbers, DigitsAndDurations)
 }
 
 }  // namespace
+
+// Formatters and the calendar are kept between rows; a zone the device moves to is still followed.
+TEST_F(ZODUtilityDateTest, AMoveToAnotherZoneIsFollowed)
+{
+    const ZODUtility::Date newYear = 1767225600;  // 2026-01-01 00:00 UTC
+    EXPECT_EQ(ZODUtility::stringFromDate_formart(newYear, "yyyy/MM/dd HH:mm"), "2025/12/31 19:00");
+    ::setenv("TZ", "Asia/Shanghai", 1);
+    ::tzset();
+    icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
+    EXPECT_EQ(ZODUtility::stringFromDate_formart(newYear, "yyyy/MM/dd HH:mm"), "2026/01/01 08:00");
+    EXPECT_EQ(ZODUtility::components_fromDate(ZODCalendarUnitHour, newYear).hour, 8);
+}
