@@ -11,6 +11,7 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
@@ -104,6 +105,11 @@ void AppDelegate::installChatScreen()
     AppBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), true); });
     FileSourceBoards::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
     GroupBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
+    // A profile opened from a chat goes back to that chat for "Send messages".
+    ContactsChatBoard::setConversationOf([](const oskit::board::Board& board) -> std::shared_ptr<XJConversation> {
+        if (typeid(board) != typeid(ChatDetailBoard_iPhone)) return nullptr;
+        return static_cast<const ChatDetailBoard_iPhone&>(board).conversation();
+    });
 }
 
 void AppDelegate::registerForRemoteNotification()
