@@ -12,9 +12,9 @@
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
-#include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
+#include "ZULPro/view/message/chat/SearchChatHistoryController.h"
 #include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
 #include "oskit/board/Board.h"
 #include "oskit/device/CrashReporter.h"
@@ -104,7 +104,18 @@ void AppDelegate::installChatScreen()
     // A chat named by a link or a call is presented in a stack of its own; the file screens push one.
     AppBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), true); });
     FileSourceBoards::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
-    GroupBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
+    ContactsChatBoard::setMaker([chatOn](auto conversation, const std::string& date) {
+        auto chat = chatOn(std::move(conversation), false);
+        chat->setDate(date);
+        return chat;
+    });
+    ContactsChatBoard::setHistoryMaker([](const std::string& searchText, std::int32_t count, auto results) {
+        auto history = std::make_shared<SearchChatHistoryController>();
+        history->setSearchString(searchText);
+        history->setCount(count);
+        history->setResultArray(std::move(results));
+        return history;
+    });
     // A profile opened from a chat goes back to that chat for "Send messages".
     ContactsChatBoard::setConversationOf([](const oskit::board::Board& board) -> std::shared_ptr<XJConversation> {
         if (typeid(board) != typeid(ChatDetailBoard_iPhone)) return nullptr;

@@ -35,8 +35,6 @@ const char* const kGroupCellIdentifier = "groupTableCell";
 
 }  // namespace
 
-void GroupBoard_iPhone::setChatBoardMaker(ChatBoardMaker maker) { ContactsChatBoard::setMaker(std::move(maker)); }
-
 GroupBoard_iPhone::~GroupBoard_iPhone() { oskit::NotificationCenter::defaultCenter().removeObserver(this); }
 
 std::weak_ptr<GroupBoard_iPhone> GroupBoard_iPhone::weakSelf()

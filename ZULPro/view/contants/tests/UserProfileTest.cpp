@@ -35,7 +35,7 @@ protected:
         bob->setRoomNum("R12");
         bob->setSecLevel("1");
         XJDataHelper::updateUser(*bob);
-        ContactsChatBoard::setMaker([](std::shared_ptr<XJConversation> conversation) {
+        ContactsChatBoard::setMaker([](std::shared_ptr<XJConversation> conversation, const std::string&) {
             auto chat = std::make_shared<ChatStandIn>();
             chat->conversation = std::move(conversation);
             return chat;
