@@ -1,5 +1,6 @@
 #include "ZULPro/app/AppDelegate.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "IMSDK/model/XJConversation.h"
@@ -11,7 +12,9 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/contants/ChangeDeptController.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
+#include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/SearchChatHistoryController.h"
@@ -108,6 +111,11 @@ void AppDelegate::installChatScreen()
         auto chat = chatOn(std::move(conversation), false);
         chat->setDate(date);
         return chat;
+    });
+    MyDetailBoard_iPhone::setDepartmentChooserMaker([](std::shared_ptr<XJUser> user) {
+        auto chooser = oskit::board::Board::board<ChangeDeptController>();
+        chooser->setUser(std::move(user));
+        return chooser;
     });
     ContactsChatBoard::setHistoryMaker([](const std::string& searchText, std::int32_t count, auto results) {
         auto history = std::make_shared<SearchChatHistoryController>();
