@@ -10,6 +10,7 @@
 #include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/contants/UserStatusManager.h"
 #include "ZULPro/view/message/GroupMsgHideFlagManager.h"
 #include "ZULPro/view/message/TopChatModel.h"
 #include "oskit/board/BoardReachability.h"
@@ -149,6 +150,8 @@ void AppBoard_iPhone::loginSucceeded()
     oskit::NotificationCenter::defaultCenter().post(chatBoardLoginOk());
     _restoreFile();
     cacheUserImage();
+    // Presence and department subscriptions start again with each login.
+    UserStatusManager::sharedInstance().reset();
     showLock();
     showWaterMarkView();
     if (auto app = AppDelegate::current()) {

@@ -10,6 +10,7 @@
 #include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/app/NavigationBarLook.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/contants/ContantsBoard_iPhone.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
@@ -42,6 +43,7 @@ constexpr std::array<TabEntry, 4> kTabs{{
     {"Me", "bottom_icon_me"},
 }};
 constexpr std::size_t kMessageTab = 0;
+constexpr std::size_t kContactsTab = 1;
 // Its views are made at start-up, so that its page can load before the tab is opened.
 constexpr std::size_t kAppsTab = 2;
 constexpr std::size_t kMeTab = 3;
@@ -116,11 +118,13 @@ std::shared_ptr<BoardStack> AppBoard_iPhone::stackFor(std::size_t tab)
     std::shared_ptr<Board> first;
     if (tab == kMessageTab) {
         first = Board::board<ChatBoard_iPhone>();
+    } else if (tab == kContactsTab) {
+        first = Board::board<ContantsBoard_iPhone>();
     } else if (tab == kMeTab) {
         first = Board::board<MyMainBoard_iPhone>();
     } else {
-        // The contacts and the company's web applications are not part of this build: their
-        // stacks hold an empty board under the tab's title.
+        // The company's web applications are not part of this build: their stack holds an empty
+        // board under the tab's title.
         first = Board::board();
         first->setTitle(L(kTabs[tab].title));
     }

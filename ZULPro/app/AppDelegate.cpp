@@ -1,5 +1,6 @@
 #include "ZULPro/app/AppDelegate.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "IMSDK/model/XJConversation.h"
@@ -11,9 +12,12 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
-#include "ZULPro/view/contants/GroupBoard_iPhone.h"
+#include "ZULPro/view/contants/ChangeDeptController.h"
+#include "ZULPro/view/contants/ContactsChatBoard.h"
+#include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
+#include "ZULPro/view/message/chat/SearchChatHistoryController.h"
 #include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
 #include "oskit/board/Board.h"
 #include "oskit/device/CrashReporter.h"
@@ -103,7 +107,28 @@ void AppDelegate::installChatScreen()
     // A chat named by a link or a call is presented in a stack of its own; the file screens push one.
     AppBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), true); });
     FileSourceBoards::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
-    GroupBoard_iPhone::setChatBoardMaker([chatOn](auto conversation) { return chatOn(std::move(conversation), false); });
+    ContactsChatBoard::setMaker([chatOn](auto conversation, const std::string& date) {
+        auto chat = chatOn(std::move(conversation), false);
+        chat->setDate(date);
+        return chat;
+    });
+    MyDetailBoard_iPhone::setDepartmentChooserMaker([](std::shared_ptr<XJUser> user) {
+        auto chooser = oskit::board::Board::board<ChangeDeptController>();
+        chooser->setUser(std::move(user));
+        return chooser;
+    });
+    ContactsChatBoard::setHistoryMaker([](const std::string& searchText, std::int32_t count, auto results) {
+        auto history = std::make_shared<SearchChatHistoryController>();
+        history->setSearchString(searchText);
+        history->setCount(count);
+        history->setResultArray(std::move(results));
+        return history;
+    });
+    // A profile opened from a chat goes back to that chat for "Send messages".
+    ContactsChatBoard::setConversationOf([](const oskit::board::Board& board) -> std::shared_ptr<XJConversation> {
+        if (typeid(board) != typeid(ChatDetailBoard_iPhone)) return nullptr;
+        return static_cast<const ChatDetailBoard_iPhone&>(board).conversation();
+    });
 }
 
 void AppDelegate::registerForRemoteNotification()

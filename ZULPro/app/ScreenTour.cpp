@@ -7,8 +7,15 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/ContantsBoard_iPhone.h"
+#include "ZULPro/view/contants/DepartModel.h"
+#include "ZULPro/view/contants/GroupBoard_iPhone.h"
+#include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
+#include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/me/AboutBoard_iPhone.h"
+#include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
@@ -117,7 +124,7 @@ int ScreenTour::run()
     company.messaging().postMessage(users[1].id, users[0].id, "Welcome back, " + users[0].name);
 
     AppDelegate::launch();
-    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && logOut();
+    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && openContacts() && logOut();
     XJIM::getInstance().exit();
     AppBoard_iPhone::reset();
     AppDelegate::reset();
@@ -175,6 +182,45 @@ bool ScreenTour::openSettings()
     return UITestDriver::tapText("Settings") && step("settings", onTop<SystemSettingBoard_iPhone>) &&
            UITestDriver::tapText("About") && step("about", onTop<AboutBoard_iPhone>) &&
            UITestDriver::tapText("Current version") && step("update-log", onTop<UpdateLogBoard_iPhone>);
+}
+
+bool ScreenTour::openContacts()
+{
+    // The organisation down to the first account's department, a colleague's profile, then the
+    // settings of the company's group from its chat.
+    const auto* department = company_.unitById(company_.users[0].unit);
+    const auto& colleague = company_.users[1];
+    if (department == nullptr || company_.groups.empty()) return false;
+    // The tab bar shows again once the Me tab is back at its first board.
+    auto* meTab = selectedStack();
+    meTab->popToFirstBoardAnimated(true);
+    if (!await([meTab] { return meTab->boards().size() == 1 && !meTab->isTransitioning(); }, kStepBound)) return false;
+    if (!UITestDriver::tapTabBarItem(*root().tabBar(), 1) ||
+        !step("contacts-again", [] { return root().selectedIndex() == 1 && onTop<ContantsBoard_iPhone>(); })) {
+        return false;
+    }
+    if (!UITestDriver::tapText("All Contacts") || !step("organisation", onTop<XJOrganizationsBoard_iPhone>)) return false;
+    if (!UITestDriver::tapText(department->name) || !step("department", [&] {
+            auto* browser = dynamic_cast<XJOrganizationsBoard_iPhone*>(selectedStack()->topBoard());
+            return browser != nullptr && browser->departModel()->unitID() == department->id;
+        })) {
+        return false;
+    }
+    if (!UITestDriver::tapText(colleague.name) || !step("profile", onTop<UserDetailBoard_iPhone>)) return false;
+    auto* stack = selectedStack();
+    stack->popToFirstBoardAnimated(true);
+    if (!await([stack] { return stack->boards().size() == 1 && !stack->isTransitioning(); }, kStepBound)) return false;
+    if (!UITestDriver::tapText("Groups") || !step("groups", onTop<GroupBoard_iPhone>)) return false;
+    if (!UITestDriver::tapText(company_.groups.front().name) || !step("group-chat", onTop<ChatDetailBoard_iPhone>)) {
+        return false;
+    }
+    dynamic_cast<ChatDetailBoard_iPhone*>(stack->topBoard())->rightTouched();
+    if (!step("group-settings", onTop<ChatGroupSettingBoard_iPhone>)) return false;
+    stack->popToFirstBoardAnimated(true);
+    if (!await([stack] { return stack->boards().size() == 1 && !stack->isTransitioning(); }, kStepBound)) return false;
+    // Back to the Me tab's settings, where the account logs out.
+    return UITestDriver::tapTabBarItem(*root().tabBar(), 3) && await([] { return onTop<MyMainBoard_iPhone>(); }, kStepBound) &&
+           UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
 }
 
 bool ScreenTour::logOut()

@@ -2,8 +2,10 @@
 // The app run headless on the loopback company, in real time: it starts on its login board, the
 // first demo account is typed in and signed in, the unread badge shows a message the second left
 // while it was away, the chat of that message is opened, the tabs are opened one by one, then the
-// settings, About and the update log, and the account logs out. Every screen passed through is written as a PNG, one step a line,
-// and checked for labels whose text is cut or runs outside their frames.
+// settings, About and the update log, then the Contacts tab down to a department, a colleague's
+// profile and the group's settings, and the account logs out. Every screen passed through is
+// written as a PNG, one step a line, and checked for labels whose text is cut or runs outside
+// their frames.
 
 #include <chrono>
 #include <filesystem>
@@ -27,6 +29,7 @@ private:
     bool openChat();
     bool openTabs();
     bool openSettings();
+    bool openContacts();
     bool logOut();
     // Runs the app until `reached` holds (bounded), lets the screen settle and writes it.
     bool step(const std::string& name, const std::function<bool()>& reached);

@@ -55,6 +55,8 @@ bool readUsers(const Json::Value& users, CompanyDirectory& company, std::string&
         user.mobile = text(entry, "mobile");
         user.email = text(entry, "email");
         user.job = text(entry, "job");
+        user.spell = text(entry, "spell");
+        user.fullSpell = text(entry, "full_spell");
         if (entry["password_sha256"].isString()) {
             user.passwordSha256 = lowered(entry["password_sha256"]);
         } else if (entry["password"].isString()) {
@@ -124,6 +126,23 @@ CompanyDirectory CompanyDirectory::builtIn() {
         {"10001", {{"f300", "Colleagues"}}, {{"10002", "f300"}, {"10003", ""}}},
         {"10002", {}, {{"10001", ""}}},
     };
+    return company;
+}
+
+CompanyDirectory CompanyDirectory::scripted(int units, int users) {
+    CompanyDirectory company = builtIn();
+    const std::string top = company.units.front().id;
+    const std::string demo = digestOf("demo");
+    for (int n = 1; n <= units; ++n) {
+        // Unit n hangs under unit n / 10 (the top unit for the first nine).
+        const std::string parent = n < 10 ? top : "s" + std::to_string(n / 10);
+        company.units.push_back({"s" + std::to_string(n), "Unit " + std::to_string(n), parent, n % 10});
+    }
+    for (int n = 1; n <= users; ++n) {
+        const std::string id = "u" + std::to_string(n);
+        const std::string unit = units > 0 ? "s" + std::to_string(1 + (n - 1) % units) : top;
+        company.users.push_back({id, id, demo, "User " + std::to_string(n), unit, n, "", "", ""});
+    }
     return company;
 }
 

@@ -25,6 +25,8 @@ struct CompanyDirectory {
         std::string mobile;
         std::string email;
         std::string job;
+        std::string spell;      // the initials of the name's pinyin, for searches
+        std::string fullSpell;  // the name's whole pinyin
     };
     struct Group {
         std::string id;
@@ -62,6 +64,10 @@ struct CompanyDirectory {
     // The demo company: one unit with a sub-unit, the users alice (10001), bob (10002) and carol
     // (10003), each with the password "demo", a group of the three and alice's and bob's friends.
     static CompanyDirectory builtIn();
+    // A large organisation for tests and benchmarks: `units` units under one top unit, ten
+    // children to a unit, and `users` users ("u<n>", password "demo") spread over them in turn,
+    // beside the demo accounts of builtIn().
+    static CompanyDirectory scripted(int units, int users);
     // Reads a company file; none, with the reason in `error`, when it is not a valid one.
     static std::optional<CompanyDirectory> fromJson(const std::string& text, std::string& error);
     static std::optional<CompanyDirectory> fromFile(const std::string& path, std::string& error);

@@ -15,30 +15,37 @@ std::string CompanyDocuments::members() const {
                        .attribute("s8", user.mobile)
                        .attribute("s10", user.email)
                        .attribute("s11", user.job)
+                       .attribute("s13", user.spell)
+                       .attribute("s14", user.fullSpell)
                        .attribute("s19", user.unit));
     }
     return list.str();
 }
 
-void CompanyDocuments::addUnitTree(XmlElement& parent, const std::string& unitId) const {
-    for (const auto& unit : company_.units) {
-        if (unit.parent != unitId) continue;
-        XmlElement element("o");
-        element.attribute("s1", unit.parent).attribute("s2", unit.id).attribute("s3", unit.name).attribute("s4", unit.order);
-        for (const auto& user : company_.users) {
-            if (user.unit == unit.id) {
-                element.child(XmlElement("u").attribute("s1", user.id).attribute("s2", user.name).attribute("s3", user.order));
-            }
-        }
-        addUnitTree(element, unit.id);
-        parent.child(std::move(element));
-    }
+std::string CompanyDocuments::organisation() const {
+    // Each unit's sub-units and users, found once, so a large organisation is written in one pass.
+    Index index;
+    for (const auto& unit : company_.units) index.units[unit.parent].push_back(&unit);
+    for (const auto& user : company_.users) index.users[user.unit].push_back(&user);
+    XmlElement section("ao");
+    addUnitTree(section, "", index);
+    return XmlElement("org").child(std::move(section)).str();
 }
 
-std::string CompanyDocuments::organisation() const {
-    XmlElement section("ao");
-    addUnitTree(section, "");
-    return XmlElement("org").child(std::move(section)).str();
+void CompanyDocuments::addUnitTree(XmlElement& parent, const std::string& unitId, const Index& index) const {
+    const auto children = index.units.find(unitId);
+    if (children == index.units.end()) return;
+    for (const auto* unit : children->second) {
+        XmlElement element("o");
+        element.attribute("s1", unit->parent).attribute("s2", unit->id).attribute("s3", unit->name).attribute("s4", unit->order);
+        if (const auto users = index.users.find(unit->id); users != index.users.end()) {
+            for (const auto* user : users->second) {
+                element.child(XmlElement("u").attribute("s1", user->id).attribute("s2", user->name).attribute("s3", user->order));
+            }
+        }
+        addUnitTree(element, unit->id, index);
+        parent.child(std::move(element));
+    }
 }
 
 std::string CompanyDocuments::groupsOf(const std::string& user) const {
@@ -58,6 +65,15 @@ std::string CompanyDocuments::groupsOf(const std::string& user) const {
                        .attribute("n13", index++)
                        .attribute("n18", static_cast<long long>(group.members.size())));
     }
+    return list.str();
+}
+
+std::string CompanyDocuments::userDetails(const CompanyDirectory::User& user) {
+    XmlElement list("l");
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"NAME", &user.name}, {"MOBILE", &user.mobile}, {"EMAIL", &user.email}, {"JOB", &user.job}, {"DEPTID", &user.unit},
+    };
+    for (const auto& [key, value] : fields) list.child(XmlElement("i").attribute("s1", key).text(*value));
     return list.str();
 }
 

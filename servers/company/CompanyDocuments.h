@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     std::string organisation() const;
     // The groups `user` belongs to (group list reply).
     std::string groupsOf(const std::string& user) const;
+    // One user's details as the detail reply carries them.
+    static std::string userDetails(const CompanyDirectory::User& user);
     // The members of a group (member list reply).
     std::string membersOf(const CompanyDirectory::Group& group) const;
     // `user`'s friend groups and friends (friend list reply).
@@ -35,7 +38,11 @@ public:
     static std::string favourites(const std::vector<Favourite>& list);
 
 private:
-    void addUnitTree(class XmlElement& parent, const std::string& unitId) const;
+    struct Index {
+        std::map<std::string, std::vector<const CompanyDirectory::Unit*>> units;  // by parent
+        std::map<std::string, std::vector<const CompanyDirectory::User*>> users;  // by unit
+    };
+    void addUnitTree(class XmlElement& parent, const std::string& unitId, const Index& index) const;
 
     const CompanyDirectory& company_;
 };

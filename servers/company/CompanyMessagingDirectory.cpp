@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "oskit/foundation/TextCase.h"
 #include "servers/company/CompanyMessagingServer.h"
 
 namespace {
@@ -26,6 +27,10 @@ bool CompanyMessagingServer::dispatchDirectory(int connection, const std::string
         friendList(connection, user, request);
     } else if (code == XJCmdCode::CMD_GAL()) {
         applicationList(connection, request);
+    } else if (code == XJCmdCode::CMD_GUI()) {
+        userDetails(connection, request);
+    } else if (code == XJCmdCode::CMD_SSB()) {
+        subscribePresence(connection, user, request);
     } else {
         return false;
     }
@@ -56,6 +61,16 @@ void CompanyMessagingServer::groupMembers(int connection, const std::string& use
         return;
     }
     reply(connection, request, {group->id}, {}, documents_.membersOf(*group));
+}
+
+void CompanyMessagingServer::userDetails(int connection, const MessagingFrame& request) {
+    const auto* found = company_.userById(oskit::TextCase::lowercase(param(request, 0)));
+    if (found == nullptr) {
+        refuse(connection, request, ERR_NOT_FOUND);
+        return;
+    }
+    reply(connection, request, {found->id, param(request, 1), param(request, 2), SYNC_ID}, {},
+          CompanyDocuments::userDetails(*found));
 }
 
 void CompanyMessagingServer::friendList(int connection, const std::string& user, const MessagingFrame& request) {

@@ -59,9 +59,16 @@ void CompanyMessagingServer::handle(int connection, const MessagingFrame& reques
 }
 
 void CompanyMessagingServer::closed(int connection) {
-    std::lock_guard lock(mutex_);
-    sessions_.erase(connection);
-    changed_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = sessions_.find(connection);
+        if (found != sessions_.end() && !found->second.user.empty()) {
+            announcePresence(found->second.user, found->second.platform, "0");
+        }
+        sessions_.erase(connection);
+        changed_.notify_all();
+    }
+    flush();
 }
 
 bool CompanyMessagingServer::dispatchSession(int connection, const std::string& user, const MessagingFrame& request) {
@@ -103,6 +110,7 @@ void CompanyMessagingServer::signIn(int connection, const MessagingFrame& reques
     outgoing_.push_back({connection, {}, token});
     forceOutOtherSessions(connection, user->id, platform);
     sessions_[connection] = {user->id, platform};
+    announcePresence(user->id, platform, "1");
     changed_.notify_all();
 }
 
@@ -167,7 +175,9 @@ void CompanyMessagingServer::changePassword(int connection, const std::string& u
 
 void CompanyMessagingServer::signOut(int connection, const MessagingFrame& request) {
     reply(connection, request, {});
-    sessions_[connection].user.clear();
+    auto& session = sessions_[connection];
+    if (!session.user.empty()) announcePresence(session.user, session.platform, "0");
+    session.user.clear();
     changed_.notify_all();
 }
 

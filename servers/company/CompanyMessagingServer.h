@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "servers/messaging/MessagingServer.h"
 
 // The company's messaging server: signs in the directory's accounts (several at once, each
-// connection with a session key of its own), answers the organisation, group, friend and
-// favourites requests from the directory, and relays one-to-one and group messages, read
+// connection with a session key of its own), answers the organisation, group, friend,
+// presence and favourites requests from the directory, and relays one-to-one and group messages, read
 // receipts and recalls between the accounts. A notice that needs an acknowledgement stays in
 // the receiver's outbox until the receiver acknowledges it, and the outbox is pushed again at
 // the receiver's next offline fetch; so a receiver that was offline, or lost its connection
@@ -112,7 +113,13 @@ private:
     void groupList(int connection, const std::string& user, const MessagingFrame& request);
     void groupMembers(int connection, const std::string& user, const MessagingFrame& request);
     void friendList(int connection, const std::string& user, const MessagingFrame& request);
+    void userDetails(int connection, const MessagingFrame& request);
     void applicationList(int connection, const MessagingFrame& request);
+
+    // Presence: subscriptions, and the notices of sign-ins and sign-outs to the subscribers.
+    void subscribePresence(int connection, const std::string& user, const MessagingFrame& request);
+    void announcePresence(const std::string& user, int platform, const std::string& status);
+    MessagingFrame presenceNotice(const std::string& user, int platform, const std::string& status) const;
 
     // Delivery: to every signed-in session of a user; kept in the outbox when it needs an
     // acknowledgement or the user is offline.
@@ -156,6 +163,7 @@ private:
     std::map<std::string, std::deque<Delivery>> outboxes_;
     std::map<std::string, std::vector<CompanyDocuments::Favourite>> favourites_;
     std::map<std::string, std::string> changedPasswordDigests_;  // by user id
+    std::map<std::string, std::set<std::string>> subscribers_;   // by the user whose presence they follow
     std::vector<Outgoing> outgoing_;
     std::mutex sendMutex_;
     long long lastAck_ = 0;

@@ -7,6 +7,7 @@
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "servers/company/CompanyDirectory.h"
+#include "servers/company/CompanyDocuments.h"
 #include "servers/company/CompanyMessagingServer.h"
 #include "testing/messaging/CompanyPeer.h"
 
@@ -286,6 +287,61 @@ TEST_F(CompanyMessagingServerTest, DirectoryRepliesCarryTheScriptedOrganisation)
     const auto unknown = alice->ask(CompanyPeer::frame(999, {}));
     ASSERT_TRUE(unknown.has_value());
     EXPECT_EQ(unknown->cmdStatus, 1);
+}
+
+TEST_F(CompanyMessagingServerTest, ASubscriberHearsWhoIsOnlineAndEachSignInAndSignOut)
+{
+    auto alice = signedIn("alice");
+    auto carol = signedIn("carol");
+    ASSERT_TRUE(alice->ask(CompanyPeer::frame(XJCmdCode::CMD_SSB(), {}, {}, "10002;10003;nobody")).has_value());
+    // carol is signed in already; nobody is unknown and bob is offline.
+    const auto online = alice->next(XJCmdCode::CMD_NTE_NUSS());
+    ASSERT_TRUE(online.has_value());
+    EXPECT_EQ(online->params, (std::vector<std::string>{"1", "10003", "LOOPBACK", "Carol Chen", "4"}));
+
+    auto bob = std::make_unique<CompanyPeer>(server.host(), server.port());
+    ASSERT_EQ(bob->signIn("bob", "demo", "loopback", "1").cmdStatus, 0);
+    const auto bobOnline = alice->next(XJCmdCode::CMD_NTE_NUSS());
+    ASSERT_TRUE(bobOnline.has_value());
+    EXPECT_EQ(bobOnline->params.at(0), "1");
+    EXPECT_EQ(bobOnline->params.at(1), "10002");
+    EXPECT_EQ(bobOnline->params.at(4), "1");
+    bob.reset();  // the connection closes
+    const auto bobOffline = alice->next(XJCmdCode::CMD_NTE_NUSS());
+    ASSERT_TRUE(bobOffline.has_value());
+    EXPECT_EQ(bobOffline->params.at(0), "0");
+    EXPECT_EQ(bobOffline->params.at(1), "10002");
+    // carol subscribed to nobody: she hears nothing of bob.
+    EXPECT_FALSE(carol->next(XJCmdCode::CMD_NTE_NUSS(), 200).has_value());
+}
+
+TEST_F(CompanyMessagingServerTest, UserDetailsComeFromTheDirectoryAndAnUnknownUserIsRefused)
+{
+    auto alice = signedIn("alice");
+    const auto details = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GUI(), {"10002", "NAME,MOBILE", "1", "0"}));
+    ASSERT_TRUE(details.has_value());
+    EXPECT_EQ(details->params.at(0), "10002");
+    EXPECT_THAT(details->content, HasSubstr("<i s1=\"MOBILE\">13800000002</i>"));
+    EXPECT_THAT(details->content, HasSubstr("<i s1=\"DEPTID\">d110</i>"));
+    const auto unknown = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GUI(), {"nobody", "NAME", "1", "0"}));
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_EQ(unknown->cmdStatus, 1);
+}
+
+TEST(CompanyDirectoryScripted, ALargeOrganisationIsWrittenAsOneTreeUnderTheTopUnit)
+{
+    const auto company = CompanyDirectory::scripted(1000, 5000);
+    EXPECT_EQ(company.units.size(), 1003u);
+    EXPECT_EQ(company.users.size(), 5003u);
+    EXPECT_EQ(company.unitById("s57")->parent, "s5");
+    EXPECT_EQ(company.unitById("s5")->parent, "d100");
+    const std::string document = CompanyDocuments(company).organisation();
+    // Every unit once, every user once, in one pass.
+    std::size_t units = 0, users = 0;
+    for (std::size_t at = document.find("<o "); at != std::string::npos; at = document.find("<o ", at + 1)) ++units;
+    for (std::size_t at = document.find("<u "); at != std::string::npos; at = document.find("<u ", at + 1)) ++users;
+    EXPECT_EQ(units, 1003u);
+    EXPECT_EQ(users, 5003u);
 }
 
 }  // namespace

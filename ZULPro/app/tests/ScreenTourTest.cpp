@@ -35,7 +35,9 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
     EXPECT_THAT(names, testing::ElementsAre("01-login-board.png", "02-login-typed.png", "03-message-tab.png",
                                             "04-chat.png", "05-contacts-tab.png", "06-apps-tab.png", "07-me-tab.png",
                                             "08-settings.png", "09-about.png", "10-update-log.png",
-                                            "11-settings-again.png", "12-logged-out.png"));
+                                            "11-contacts-again.png", "12-organisation.png", "13-department.png",
+                                            "14-profile.png", "15-groups.png", "16-group-chat.png",
+                                            "17-group-settings.png", "18-settings-again.png", "19-logged-out.png"));
     // The unread badge's red pill on the Message tab, right of its icon (375 × 667 points at scale 2).
     const auto tabs = oskit::ui::UIImage::imageWithContentsOfFile((folder / "03-message-tab.png").string());
     ASSERT_NE(tabs, nullptr);
@@ -43,6 +45,15 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
     const auto login = oskit::ui::UIImage::imageWithContentsOfFile((folder / "01-login-board.png").string());
     ASSERT_NE(login, nullptr);
     EXPECT_NE(login->colorAtPixel(111, 1260).rgbHex(), 0xFF3B30u) << "no badge before the sign-in";
+
+    // The department's bread-crumb bar, below the search bar: the root as a blue link.
+    const auto department = oskit::ui::UIImage::imageWithContentsOfFile((folder / "13-department.png").string());
+    ASSERT_NE(department, nullptr);
+    int linkPixels = 0;
+    for (int y = 2 * 108; y < 2 * 148; ++y) {
+        for (int x = 0; x < 2 * 90; ++x) linkPixels += department->colorAtPixel(x, y).rgbHex() == 0x5E97F5u ? 1 : 0;
+    }
+    EXPECT_GT(linkPixels, 20);
 
     // The run kept to a home of its own: the main job's settings name no company server.
     oskit::UserDefaults::setStandard(nullptr);

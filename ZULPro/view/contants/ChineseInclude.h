@@ -7,6 +7,8 @@
 
 class ChineseInclude {
 public:
-    // True when one UTF-16 unit lies strictly between 0x4E00 and 0x9FFF.
+    // True when one character of the text is a unified CJK ideograph (U+4E00 to U+9FFF) or one
+    // of Extension A (U+3400 to U+4DBF).
     static bool isIncludeChineseInString(const std::optional<std::string>& text);
+    static bool isChineseCharacter(char32_t character);
 };

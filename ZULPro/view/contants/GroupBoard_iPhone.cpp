@@ -9,6 +9,7 @@
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupCell_iPhone.h"
 #include "ZULPro/view/contants/ListNameSearch.h"
@@ -32,15 +33,7 @@ constexpr std::int64_t kReloadDelayMs = 200;
 constexpr std::int64_t kNoGroupCreation = 0x20;
 const char* const kGroupCellIdentifier = "groupTableCell";
 
-GroupBoard_iPhone::ChatBoardMaker& chatBoardMaker()
-{
-    static GroupBoard_iPhone::ChatBoardMaker maker;
-    return maker;
-}
-
 }  // namespace
-
-void GroupBoard_iPhone::setChatBoardMaker(ChatBoardMaker maker) { chatBoardMaker() = std::move(maker); }
 
 GroupBoard_iPhone::~GroupBoard_iPhone() { oskit::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -220,12 +213,11 @@ void GroupBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView
 
 void GroupBoard_iPhone::openGroup(const std::shared_ptr<XJGroup>& group)
 {
-    if (!chatBoardMaker()) return;
     auto conversation = std::make_shared<XJConversation>();
     conversation->setID(group->ID());
     conversation->setName(group->name());
     conversation->setType(XJMessage::MSGTYPE_GROUP());
-    auto chat = chatBoardMaker()(conversation);
+    auto chat = ContactsChatBoard::make(conversation);
     if (!chat) return;
     chat->setHidesBottomBarWhenPushed(true);
     if (auto* boards = stack()) boards->pushBoard_animated(chat, true);

@@ -25,13 +25,9 @@ class GroupBoard_iPhone : public oskit::board::Board,
 public:
     using Groups = std::vector<std::shared_ptr<XJGroup>>;
     using SelectActionBlock = std::function<void(const std::shared_ptr<XJGroup>& group)>;
-    // The chat screen lives in a library above this one; the app installs how to make it.
-    using ChatBoardMaker = std::function<std::shared_ptr<oskit::board::Board>(std::shared_ptr<XJConversation>)>;
 
     static constexpr long CELL_TAG = 100;
     static constexpr double HEADER_HEIGHT = 22;
-
-    static void setChatBoardMaker(ChatBoardMaker maker);
 
     ~GroupBoard_iPhone() override;
 

@@ -6,6 +6,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include "ZULPro/view/contants/ChineseInclude.h"
 #include "oskit/foundation/TextCase.h"
 
 namespace {
@@ -20,8 +21,6 @@ icu::Transliterator* converter()
     }();
     return made.get();
 }
-
-bool isChinese(UChar32 character) { return character > 0x4E00 && character < 0x9FFF; }
 
 struct Syllable {
     bool chinese = false;
@@ -38,7 +37,7 @@ std::vector<Syllable> syllables(const std::string& text)
         const UChar32 character = whole.char32At(at);
         at += U16_LENGTH(character);
         icu::UnicodeString one(character);
-        const bool chinese = convert && isChinese(character);
+        const bool chinese = convert && ChineseInclude::isChineseCharacter(static_cast<char32_t>(character));
         if (chinese) convert->transliterate(one);
         Syllable part{chinese, {}};
         one.toUTF8String(part.spelled);

@@ -1,6 +1,6 @@
 #pragma once
 // A user's name over their presence, the title of a one-to-one chat. It follows the presence
-// notices of that user while it lives.
+// notices of that user while it lives, reading the presence cache once the cache took the notice.
 
 #include <memory>
 #include <string>
@@ -16,16 +16,14 @@ public:
     explicit UserStatusView_iPhone(oskit::ui::CGRect frame);
     ~UserStatusView_iPhone() override;
 
+    // The same record again changes nothing.
     void setData(std::shared_ptr<XJUser> user);
     const std::shared_ptr<XJUser>& user() const { return user_; }
     const std::shared_ptr<oskit::ui::UILabel>& nameLabel() const { return nameLabel_; }
     const std::shared_ptr<oskit::ui::UILabel>& statusLabel() const { return statusLabel_; }
 
-    // The presence text of a status value: "1" online, anything else offline.
-    static std::string presenceText(const std::string& status);
-
 private:
-    void showStatus(const std::string& status);
+    void refreshStatus();
 
     std::shared_ptr<XJUser> user_;
     std::shared_ptr<oskit::ui::UILabel> nameLabel_;

@@ -219,8 +219,20 @@ void MyDetailBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSInd
         stack()->pushBoard_animated(code, true);
     } else if (const auto key = editorKeys().find(title); key != editorKeys().end() && rowOpens(title)) {
         editField(key->second);
+    } else if (title == "Department" && departmentChooserMaker()) {
+        if (auto chooser = departmentChooserMaker()(user_)) stack()->pushBoard_animated(chooser, true);
     }
-    // The department row opens the department chooser of the organisation family.
+}
+
+MyDetailBoard_iPhone::DepartmentChooserMaker& MyDetailBoard_iPhone::departmentChooserMaker()
+{
+    static DepartmentChooserMaker maker;
+    return maker;
+}
+
+void MyDetailBoard_iPhone::setDepartmentChooserMaker(DepartmentChooserMaker maker)
+{
+    departmentChooserMaker() = std::move(maker);
 }
 
 void MyDetailBoard_iPhone::editField(const std::string& key)

@@ -2,6 +2,7 @@
 // The signed-in user's own profile: avatar, name, gender, birthday, QR code, department,
 // position, phones, e-mail and room number. Every change goes to the server as the whole record;
 // the board redraws from the details the server sends back.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ public:
     static constexpr std::int64_t phonesRight = 1;
     static constexpr std::int64_t positionRight = 2;
     static constexpr std::int64_t avatarRight = 8;
+
+    // The department chooser lives with the organisation screens, above this library; the app
+    // installs how to make it for the user's record.
+    using DepartmentChooserMaker = std::function<std::shared_ptr<oskit::board::Board>(std::shared_ptr<XJUser>)>;
+    static void setDepartmentChooserMaker(DepartmentChooserMaker maker);
 
     void onCreateViews() override;
     void onWillAppear() override;
@@ -80,6 +86,8 @@ private:
 
     std::vector<std::vector<std::string>> titleArray_;
     std::string departMent_;
+    static DepartmentChooserMaker& departmentChooserMaker();
+
     std::shared_ptr<XJUser> user_;
     std::shared_ptr<oskit::ui::UITableView> tableView_;
     std::shared_ptr<oskit::ui::UIButton> avatarButton_;

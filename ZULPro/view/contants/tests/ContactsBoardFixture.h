@@ -10,9 +10,13 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
+#include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
+#include "ZULPro/view/contants/DepartModel.h"
+#include "ZULPro/view/contants/UserStatusManager.h"
+#include "ZULPro/view/contants/resources/ContactsResources.h"
 #include "ZULPro/view/message/resources/MessageResources.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/AppFolders.h"
@@ -28,6 +32,7 @@ protected:
         SignedInScreenFixture::SetUp();
         const auto bundle = oskit::AppFolders::home() / "TestBundle";
         ASSERT_TRUE(MessageResources::writeInto(bundle));
+        ASSERT_TRUE(ContactsResources::writeInto(bundle));
         oskit::AppFolders::setResourcesFolder(bundle);
         first = oskit::board::Board::board();
         stack = oskit::board::BoardStack::stackWithFirstBoard(first);
@@ -37,6 +42,8 @@ protected:
 
     void TearDown() override
     {
+        DepartModel::sharedInstance().clear();
+        UserStatusManager::sharedInstance().reset();
         first.reset();
         SignedInScreenFixture::TearDown();
     }
@@ -53,6 +60,30 @@ protected:
         relation.setExtData(role);
         relation.setExtData1(std::move(nick));
         XJDataHelper::insertRelation(relation);
+    }
+
+    static void storeUnit(const std::string& id, const std::string& name, const std::string& parent, std::int64_t index = 0)
+    {
+        XJOrganize unit;
+        unit.setID(id);
+        unit.setName(name);
+        unit.setParantID(parent);
+        unit.setIndex(index);
+        XJDataHelper::insertOrganize(unit);
+    }
+
+    // A stored user placed in a unit at an order index.
+    static std::shared_ptr<XJUser> storeUnitUser(const std::string& unit, const std::string& userID,
+                                                 const std::string& name, std::int64_t index = 0)
+    {
+        auto user = storeUser(userID, name);
+        XJRelation relation;
+        relation.setType(XJRelation::TYPE_ORG());
+        relation.setParentID(unit);
+        relation.setUserID(userID);
+        relation.setIndex(index);
+        XJDataHelper::insertRelation(relation);
+        return user;
     }
 
     static std::shared_ptr<XJGroup> storeGroup(const std::string& id, const std::string& name, std::int64_t type,

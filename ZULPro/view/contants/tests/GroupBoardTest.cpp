@@ -4,6 +4,7 @@
 
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/service/XJActions.h"
+#include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupCell_iPhone.h"
@@ -22,7 +23,7 @@ class GroupBoardTest : public ContactsBoardFixture {
 protected:
     void TearDown() override
     {
-        GroupBoard_iPhone::setChatBoardMaker(nullptr);
+        ContactsChatBoard::setMaker(nullptr);
         ContactsBoardFixture::TearDown();
     }
 
@@ -145,7 +146,7 @@ TEST_F(GroupBoardTest, ATapOpensTheGroupChatAndCreateFollowsTheRight)
 {
     storeGroup("p1", "Perm", XJGroup::TYPE_PROGROUP(), "u1");
     std::shared_ptr<XJConversation> opened;
-    GroupBoard_iPhone::setChatBoardMaker([&](std::shared_ptr<XJConversation> conversation) {
+    ContactsChatBoard::setMaker([&](std::shared_ptr<XJConversation> conversation, const std::string&) {
         opened = conversation;
         return oskit::board::Board::board();
     });

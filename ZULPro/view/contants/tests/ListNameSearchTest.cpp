@@ -7,11 +7,12 @@
 
 namespace {
 
-TEST(ListNameSearch, ChineseCharactersAreThoseStrictlyInsideTheRange)
+TEST(ListNameSearch, ChineseCharactersAreTheUnifiedIdeographsAndExtensionA)
 {
     const std::vector<std::pair<std::string, bool>> cases{
-        {"", false},       {"abc123", false}, {"ab张c", true}, {"\u4e00", false}, {"\u9fff", false},
-        {"\u4e01", true},  {"\u9ffe", true},  {"😀", false},
+        {"", false},          {"abc123", false},    {"ab张c", true},      {"\u4e00", true},  {"\u9fff", true},
+        {"a\u3400", true},    {"\u4dbf", true},     {"\u33ff", false},    {"\u4dc0", false}, {"\ua000", false},
+        {"😀", false},        {"\xff\u4e01", false},  // the test stops at a broken byte
     };
     for (const auto& [text, chinese] : cases) EXPECT_EQ(ChineseInclude::isIncludeChineseInString(text), chinese) << text;
     EXPECT_FALSE(ChineseInclude::isIncludeChineseInString(std::nullopt));

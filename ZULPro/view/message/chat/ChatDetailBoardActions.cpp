@@ -204,6 +204,7 @@ void ChatDetailBoard_iPhone::askForForwardTarget(const std::shared_ptr<ChatCellF
         L("All Contacts"), UIAlertActionStyle::defaultStyle, [self](UIAlertAction&) {
             auto picker = oskit::board::Board::board<XJOrganizationsBoard_iPhone>();
             picker->setIsSelectMode(false);
+            picker->setIsSingleMode(true);
             picker->setSureBlock([self](const std::vector<std::string>& userIDs) {
                 auto board = self.lock();
                 if (!board || userIDs.empty()) return;

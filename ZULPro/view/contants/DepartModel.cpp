@@ -1,0 +1,135 @@
+#include "ZULPro/view/contants/DepartModel.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJOrganize.h"
+#include "IMSDK/model/XJUser.h"
+
+namespace {
+
+using UnitsByParent = std::unordered_map<std::string, std::vector<std::shared_ptr<XJOrganize>>>;
+
+UnitsByParent unitsByParent()
+{
+    UnitsByParent units;
+    for (auto& unit : XJDataHelper::getAllOrg()) {
+        if (unit && unit->ID()) units[unit->parantID().value_or("")].push_back(unit);
+    }
+    return units;
+}
+
+}  // namespace
+
+DepartModel& DepartModel::sharedInstance()
+{
+    static DepartModel root;
+    return root;
+}
+
+std::string DepartModel::unitID() const { return organize_ ? organize_->ID().value_or("") : ""; }
+
+DepartModel* DepartModel::addChild(std::shared_ptr<XJOrganize> unit)
+{
+    auto child = std::make_unique<DepartModel>();
+    child->organize_ = std::move(unit);
+    child->parentDepart_ = this;
+    childOrgList_.push_back(std::move(child));
+    return childOrgList_.back().get();
+}
+
+DepartModel* DepartModel::loadTree(const std::string& orgID)
+{
+    const auto units = unitsByParent();
+    auto childrenOf = [&units](const std::string& parent) {
+        const auto found = units.find(parent);
+        return found == units.end() ? std::vector<std::shared_ptr<XJOrganize>>{} : found->second;
+    };
+    auto top = childrenOf("");
+    std::string rootUsersUnit;
+    if (top.size() == 1) {
+        rootUsersUnit = top.front()->ID().value_or("");
+        top = childrenOf(rootUsersUnit);
+    }
+    // Every unit is placed once: a unit met again (a parent cycle) is left out.
+    std::unordered_set<std::string> placed{rootUsersUnit};
+    DepartModel* wanted = nullptr;
+    std::vector<std::pair<DepartModel*, std::vector<std::shared_ptr<XJOrganize>>>> pending{{this, std::move(top)}};
+    while (!pending.empty()) {
+        auto [node, children] = std::move(pending.back());
+        pending.pop_back();
+        for (auto& unit : children) {
+            const std::string id = unit->ID().value_or("");
+            if (!placed.insert(id).second) continue;
+            DepartModel* child = node->addChild(unit);
+            if (!orgID.empty() && id == orgID) wanted = child;
+            pending.emplace_back(child, childrenOf(id));
+        }
+    }
+    if (!rootUsersUnit.empty()) childUserList_ = XJDataHelper::getUsersByParentID(rootUsersUnit);
+    loadUsersAndCount();
+    return wanted;
+}
+
+void DepartModel::loadUsersAndCount()
+{
+    // Nodes in depth-first order, parents before their children.
+    std::vector<DepartModel*> order{this};
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        DepartModel* node = order[at];
+        if (node != this) node->childUserList_ = XJDataHelper::getUsersByParentID(node->unitID());
+        for (const auto& child : node->childOrgList_) order.push_back(child.get());
+    }
+    // A node's count is the users of its own plus those of its children; a user placed in
+    // several units of one branch is then taken back from each node above where the branches meet.
+    std::unordered_map<std::string, std::vector<DepartModel*>> placesOfUser;
+    for (DepartModel* node : order) {
+        std::unordered_set<std::string> own;
+        for (const auto& user : node->childUserList_) {
+            if (!user || !own.insert(user->ID().value_or("")).second) continue;
+            placesOfUser[user->ID().value_or("")].push_back(node);
+        }
+        node->childUserCount_ = static_cast<std::int64_t>(own.size());
+    }
+    for (auto at = order.rbegin(); at != order.rend(); ++at) {
+        if (DepartModel* parent = (*at)->parentDepart_) parent->childUserCount_ += (*at)->childUserCount_;
+    }
+    for (const auto& [user, places] : placesOfUser) {
+        if (places.size() < 2) continue;
+        std::unordered_set<const DepartModel*> reached;
+        for (DepartModel* place : places) {
+            bool counted = false;
+            for (DepartModel* node = place; node != nullptr; node = node->parentDepart_) {
+                if (!reached.insert(node).second) counted = true;
+                if (counted) --node->childUserCount_;
+            }
+        }
+    }
+}
+
+DepartModel* DepartModel::findDepart(const std::string& orgID)
+{
+    if (orgID.empty()) return nullptr;
+    std::vector<DepartModel*> pending{this};
+    while (!pending.empty()) {
+        DepartModel* node = pending.back();
+        pending.pop_back();
+        if (node != this && node->unitID() == orgID) return node;
+        for (auto child = node->childOrgList_.rbegin(); child != node->childOrgList_.rend(); ++child) {
+            pending.push_back(child->get());
+        }
+    }
+    return nullptr;
+}
+
+void DepartModel::clear()
+{
+    childOrgList_.clear();
+    childUserList_.clear();
+    organize_.reset();
+    parentDepart_ = nullptr;
+    childUserCount_ = 0;
+}

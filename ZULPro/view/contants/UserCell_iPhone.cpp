@@ -1,0 +1,69 @@
+#include "ZULPro/view/contants/UserCell_iPhone.h"
+
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/view/me/UserAvatar.h"
+#include "oskit/board/ViewTemplate.h"
+#include "oskit/ui/UIImage.h"
+
+namespace {
+
+const char* const userRowTemplate = R"({
+  "size": [375, 55],
+  "views": [
+    {"name": "icon", "class": "UIButton", "frame": [12, 9.5, 36, 36], "cornerRadius": 18, "clips": true, "font": 15},
+    {"name": "name", "class": "UILabel", "frame": [58, 16, 227, 23], "font": 16, "color": "#1A1A1A",
+     "autoresizing": ["flexibleWidth"]},
+    {"name": "role", "class": "UILabel", "frame": [285, 18, 78, 19], "font": 13, "color": "#8E8E93",
+     "alignment": "right", "autoresizing": ["flexibleLeftMargin"]},
+    {"name": "choose", "class": "UIButton", "frame": [337, 15.5, 24, 24], "image": "btn_choose",
+     "autoresizing": ["flexibleLeftMargin"]}
+  ]})";
+
+void registerUserRowTemplate()
+{
+    static const bool registered = [] {
+        oskit::board::ViewTemplate::registerTemplate(UserCell_iPhone::staticClassName(),
+                                                     oskit::board::ViewTemplate::fromJSON(userRowTemplate));
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+UserCell_iPhone::UserCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerUserRowTemplate(); }
+
+void UserCell_iPhone::load()
+{
+    icon_ = viewNamed<oskit::ui::UIButton>("icon");
+    name_ = viewNamed<oskit::ui::UILabel>("name");
+    role_ = viewNamed<oskit::ui::UILabel>("role");
+    choose_ = viewNamed<oskit::ui::UIButton>("choose");
+    icon_->setUserInteractionEnabled(false);
+    choose_->setImage_forState(oskit::ui::UIImage::imageNamed("btn_choose_hover"), oskit::ui::UIControlStateSelected);
+    choose_->setUserInteractionEnabled(false);  // the row takes the tap
+    choose_->setHidden(true);
+}
+
+bool UserCell_iPhone::dataWillChange(const std::any& newData)
+{
+    const auto* next = std::any_cast<std::shared_ptr<XJUser>>(&newData);
+    const auto* now = std::any_cast<std::shared_ptr<XJUser>>(&data());
+    return !next || !now || *next != *now;
+}
+
+void UserCell_iPhone::dataDidChanged()
+{
+    const auto* user = std::any_cast<std::shared_ptr<XJUser>>(&data());
+    if (!user || !*user) return;
+    name_->setText((*user)->name().value_or(""));
+    UserAvatar::showOnButton(icon_, **user, AVATAR_WIDTH);
+    setNeedsLayout();
+}
+
+void UserCell_iPhone::setCheckShow_isSelected(bool show, bool selected)
+{
+    choose_->setHidden(!show);
+    role_->setHidden(show);
+    if (show) choose_->setSelected(selected);
+}
