@@ -145,7 +145,9 @@ void XJLoginManager::reConnect()
 
 void XJLoginManager::login()
 {
+    // This sign-in replaces a close or a retry still waiting: either would cut it.
     oskit::MainQueue::cancelPerform(this, LOGOUT_CLOSE);
+    oskit::MainQueue::cancelPerform(this, RECONNECT);
     const auto defaults = oskit::UserDefaults::standard();
     auto params = std::make_shared<XJParamsLGN>();
     params->setAccount(loginInfo_->account());
