@@ -104,6 +104,7 @@ private:
 
     // Send results.
     void onSendReply(const XJResponse& response, bool group);
+    void onLateSendReply(const XJResponse& response, bool group);
     template <class Request>
     static std::optional<Text> sentMsgID(const std::shared_ptr<Request>& request);
     static std::shared_ptr<XJMessage> storedSentMsg(const Text& msgID, bool group);
