@@ -52,6 +52,12 @@ bool XJMsgManager::isOnline() const
     return login && login->isOnline();
 }
 
+bool XJMsgManager::isSignedIn() const
+{
+    const auto login = loginManager_.lock();
+    return login && login->isLogined();
+}
+
 void XJMsgManager::keepForReply(const std::shared_ptr<XJRequest>& request, std::any context)
 {
     requestMap_[request->getCmdOrder()] = std::move(context);
