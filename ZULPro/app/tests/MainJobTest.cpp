@@ -204,6 +204,27 @@ TEST(MainJobTest, NamesTheCompanyOnTheCommandLineAndKeepsItForTheNextLaunch)
     EXPECT_EQ(back.status, 0) << back.output;
 }
 
+// A password an older version left in the clear among the settings was ignored by the main job,
+// which then had none to sign in with and left the old one where it was.
+TEST(MainJobTest, APasswordLeftInTheSettingsMovesToTheKeychainAndSignsIn)
+{
+    LoopbackCompany company;
+    std::string error;
+    ASSERT_TRUE(company.start(error)) << error;
+    auto defaults = savedSettings();
+    defaults->setString("zulserver_ip", "127.0.0.1");
+    defaults->setString("zulserver_port", std::to_string(company.port()));
+    defaults->setString("zuldomain", "loopback");
+    defaults->setString("zulusername", "carol");
+    defaults->setString("zulpassword", "demo");
+    defaults->synchronize();
+
+    const Launch launch = launchMainJob();
+    expectSignedInAndOut(launch, "10003 (Carol Chen)");
+    EXPECT_FALSE(savedSettings()->stringForKey("zulpassword").has_value());
+    EXPECT_EQ(oskit::Keychain::passwordForService_account("zulpassword", "carol"), "demo");
+}
+
 TEST(MainJobTest, PrintsItsUsageAndRefusesWhatItDoesNotUnderstand)
 {
     const Launch help = launchMainJob("--help");
