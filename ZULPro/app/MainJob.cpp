@@ -13,6 +13,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/app/DemoFile.h"
+#include "ZULPro/app/JobLog.h"
 #include "ZULPro/app/ScreenTour.h"
 #include "ZULPro/app/TextAndFileReader.h"
 #include "ZULPro/app/TextAndFileSender.h"
@@ -122,6 +123,7 @@ int MainJob::run(int argc, const char* const argv[]) {
         std::fprintf(stderr, "cannot create the app folders under %s\n", AppFolders::home().c_str());
         return 1;
     }
+    JobLog::open();
     launch_ = countLaunch();
     // Before the command line names another account, the saved one is the clear password's.
     LoginModel::movePasswordOutOfSettings();
