@@ -203,7 +203,7 @@ TEST(MainJobTest, NamesTheCompanyOnTheCommandLineAndKeepsItForTheNextLaunch)
 
     const Launch refused = launchMainJob("--account bob", "ZUL_PASSWORD=wrong");
     EXPECT_EQ(refused.status, 1) << refused.output;
-    EXPECT_THAT(refused.output, HasSubstr("sign-in failed"));
+    EXPECT_THAT(refused.output, HasSubstr("sign-in failed: the server refused the account or password (code "));
     EXPECT_FALSE(oskit::Keychain::passwordForService_account("zulpassword", "bob").has_value());
     expectClean(refused);
 
