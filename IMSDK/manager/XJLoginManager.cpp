@@ -31,6 +31,7 @@
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/Logger.h"
 #include "oskit/foundation/TextPieces.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/Timer.h"
@@ -45,6 +46,8 @@ constexpr int64_t RECONNECT_DELAY_MILLIS = 15000;
 constexpr int64_t KEEP_ALIVE_INTERVAL_MILLIS = 20000;
 constexpr int64_t FIRST_FETCH_DELAY_MILLIS = 100;
 constexpr int64_t SECOND_FETCH_DELAY_MILLIS = 500;
+// The error code of an accepting login reply that names no user: the server could not be used.
+const char* const UNUSABLE_REPLY_CODE = "-2";
 // Platforms of a sign-in elsewhere that end this session: the two phone platforms.
 constexpr int64_t PLATFORM_IOS = 4;
 constexpr int64_t PLATFORM_ANDROID = 5;
@@ -145,7 +148,9 @@ void XJLoginManager::reConnect()
 
 void XJLoginManager::login()
 {
+    // This sign-in replaces a close or a retry still waiting: either would cut it.
     oskit::MainQueue::cancelPerform(this, LOGOUT_CLOSE);
+    oskit::MainQueue::cancelPerform(this, RECONNECT);
     const auto defaults = oskit::UserDefaults::standard();
     auto params = std::make_shared<XJParamsLGN>();
     params->setAccount(loginInfo_->account());
@@ -164,6 +169,7 @@ void XJLoginManager::login()
     params->setIBundleID(defaults->stringForKey("IMSDK_appID"));
     params->setClientVer(defaults->stringForKey("IMSDK_clientVer"));
     params->setIDevPush(defaults->integerForKey("IMSDK_pushMode"));
+    isLoginPending_ = true;
     send(XJRequest::make<XJRequestLGN>(params));
 }
 
@@ -178,17 +184,13 @@ bool XJLoginManager::process(const std::shared_ptr<XJBaseCommand>& command)
             return true;
         }
         switch (response->getCmdCode()) {
-        case XJCmdCode::CMD_LGN(): {
-            auto reply = ABSResponse::make<XJResponseLGN>(*response);
-            if (reply->isCorrect())
-                onLoginOK(reply);
-            else
-                onLoginFailed(reply);
+        case XJCmdCode::CMD_LGN():
+            onLoginReply(ABSResponse::make<XJResponseLGN>(*response));
             return true;
-        }
         case XJCmdCode::CMD_OUT():
-            oskit::MainQueue::cancelPerform(this, LOGOUT_CLOSE);
-            logoutCloseSocket();
+            // A reply to no log-out of ours ends nothing.
+            if (oskit::MainQueue::cancelPerform(this, LOGOUT_CLOSE))
+                logoutCloseSocket();
             return true;
         case XJCmdCode::CMD_PWD(): {
             auto reply = ABSResponse::make<XJResponsePWD>(*response);
@@ -215,6 +217,35 @@ bool XJLoginManager::process(const std::shared_ptr<XJBaseCommand>& command)
     return false;
 }
 
+// A reply to no login of ours changes nothing; an accepting reply without the user it signs in
+// is no sign-in.
+void XJLoginManager::onLoginReply(const std::shared_ptr<XJResponseLGN>& reply)
+{
+    if (!isLoginPending_) {
+        OSKIT_LOG_WARN("LGN reply without a login waiting: ignored");
+        return;
+    }
+    isLoginPending_ = false;
+    if (!reply->isCorrect()) {
+        onLoginFailed(reply);
+        return;
+    }
+    if (!namesTheUser(reply->loginInfo())) {
+        OSKIT_LOG_WARN("LGN reply without the user's id, server id or name: sign-in failed");
+        auto failure = std::make_shared<XJResponseLGN>();
+        failure->setErrorCode(UNUSABLE_REPLY_CODE);
+        onLoginFailed(failure);
+        return;
+    }
+    onLoginOK(reply);
+}
+
+bool XJLoginManager::namesTheUser(const std::shared_ptr<XJLoginInfo>& info)
+{
+    const auto named = [](const Text& text) { return text && !text->empty(); };
+    return info && named(info->userID()) && named(info->SSID()) && named(info->userName());
+}
+
 bool XJLoginManager::processTimedOut(const XJRequest& request)
 {
     // A custom command without an answer is not waited for any longer.
@@ -222,6 +253,7 @@ bool XJLoginManager::processTimedOut(const XJRequest& request)
     newPasswords_.erase(request.getCmdOrder());
     switch (request.getCmdCode()) {
     case XJCmdCode::CMD_LGN(): {
+        isLoginPending_ = false;
         auto reply = std::make_shared<XJResponseLGN>();
         reply->setErrorCode("-1"); // no answer in time
         onLoginFailed(reply);
@@ -405,6 +437,7 @@ void XJLoginManager::reset()
     loginInfo_ = std::make_shared<XJLoginInfo>();
     isLogined_ = false;
     isDroped_ = false;
+    isLoginPending_ = false;
 }
 
 void XJLoginManager::clientEnterBackground()

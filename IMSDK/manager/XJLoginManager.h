@@ -74,6 +74,9 @@ private:
     void send(const std::shared_ptr<XJRequest>& request);
     void connectToServer(const std::shared_ptr<XJServerInfo>& server);
     void login();
+    void onLoginReply(const std::shared_ptr<XJResponseLGN>& reply);
+    // The login info names the user, the company's server and the user's name.
+    static bool namesTheUser(const std::shared_ptr<XJLoginInfo>& info);
     void onLoginOK(const std::shared_ptr<XJResponseLGN>& reply);
     void onLoginFailed(const std::shared_ptr<XJResponseLGN>& reply);
     // The servers of the entries naming the server this session is connected to.
@@ -95,6 +98,8 @@ private:
     bool isLogined_ = false;
     bool isDroped_ = false;
     bool isManualClose_ = false;
+    // A login command is waiting for its reply.
+    bool isLoginPending_ = false;
     // Custom commands waiting for their reply, by command order.
     std::set<int32_t> customRequests_;
     // The new password of each password change waiting for its reply, by command order: once the

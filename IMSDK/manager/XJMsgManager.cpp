@@ -52,6 +52,12 @@ bool XJMsgManager::isOnline() const
     return login && login->isOnline();
 }
 
+bool XJMsgManager::isSignedIn() const
+{
+    const auto login = loginManager_.lock();
+    return login && login->isLogined();
+}
+
 void XJMsgManager::keepForReply(const std::shared_ptr<XJRequest>& request, std::any context)
 {
     requestMap_[request->getCmdOrder()] = std::move(context);
@@ -272,16 +278,15 @@ void XJMsgManager::sendGroupMsg(const std::shared_ptr<XJGroupMsg>& msg)
     OSKIT_LOG_INFO("send_GMSG:msgID:%s", msg->id().value_or("").c_str());
 }
 
-// A reply that finds no waiting request came after its time-out, when the message was reported
-// failed already: it changes nothing. A reply with a non-zero status is a failure whatever its
-// first param says.
+// A reply with a non-zero status is a failure whatever its first param says. A reply that finds no
+// waiting request came after its time-out: a refusal changes nothing, a confirmation confirms.
 void XJMsgManager::onSendReply(const XJResponse& response, bool group)
 {
     const int32_t order = response.getCmdOrder();
     const auto msgID = group ? sentMsgID(takeKeptForReply<XJRequestGMSG>(order))
                              : sentMsgID(takeKeptForReply<XJRequestMSG>(order));
     if (!msgID) {
-        XJLog::warningWithTag_andInfo(TAG(), "send reply without a waiting request");
+        onLateSendReply(response, group);
         return;
     }
     if (response.getHead()->cmdStatus() != 0) {
@@ -291,6 +296,21 @@ void XJMsgManager::onSendReply(const XJResponse& response, bool group)
     auto reply = ABSResponse::make<XJResponseMSG>(response);
     if (!reply->msgID())
         reply->setMsgID(*msgID);
+    if (group)
+        onGroupMsgSendOK(reply);
+    else
+        onSendOK(reply);
+}
+
+// The message was delivered after all: it is confirmed, when it is one the user sent.
+void XJMsgManager::onLateSendReply(const XJResponse& response, bool group)
+{
+    auto reply = ABSResponse::make<XJResponseMSG>(response);
+    const auto msg = reply->isCorrect() ? storedSentMsg(reply->msgID(), group) : nullptr;
+    if (!msg || msg->comingType() != XJMessage::MSGCOMING_OUT()) {
+        XJLog::warningWithTag_andInfo(TAG(), "send reply without a waiting request");
+        return;
+    }
     if (group)
         onGroupMsgSendOK(reply);
     else

@@ -53,9 +53,6 @@ public:
     using Text = std::optional<std::string>;
 
     static std::string TAG() { return "XJMsgManager"; }
-    // A fetch that gets no answer is asked again this often; after that the message is left on
-    // the server, which offers it again with the offline messages of the next sign-in.
-    static constexpr int MAX_FETCH_RETRIES = 3;
 
     // Replies and notices of messages, and this manager's requests that timed out.
     bool process(const std::shared_ptr<XJBaseCommand>& command) override;
@@ -95,6 +92,8 @@ private:
     static bool hasID(const Text& id) { return id && !id->empty(); }
     void send(const std::shared_ptr<XJRequest>& request);
     bool isOnline() const;
+    // Signed in, the connection up or being made again.
+    bool isSignedIn() const;
     // The context kept for the reply; taken out only when it is of the awaited kind.
     void keepForReply(const std::shared_ptr<XJRequest>& request, std::any context);
     template <class Value>
@@ -105,6 +104,7 @@ private:
 
     // Send results.
     void onSendReply(const XJResponse& response, bool group);
+    void onLateSendReply(const XJResponse& response, bool group);
     template <class Request>
     static std::optional<Text> sentMsgID(const std::shared_ptr<Request>& request);
     static std::shared_ptr<XJMessage> storedSentMsg(const Text& msgID, bool group);
@@ -119,8 +119,8 @@ private:
     void getMsgByGroupMsgNte(const std::shared_ptr<XJGroupMsgNte>& notice);
     void onGetMsgFailed(const std::shared_ptr<XJRequestRCM>& request);
     void onGetGroupMsgFailed(const std::shared_ptr<XJRequestGRM>& request);
-    // The notice kept for a fetch that is to be asked again; none once the retries are spent.
-    std::shared_ptr<XJNewMsgNte> noticeToFetchAgain(const Text& msgID);
+    // The notice of a fetch that timed out, when it is to be asked again.
+    std::shared_ptr<XJNewMsgNte> noticeToFetchAgain(const XJRequest& timedOut, const Text& msgID);
     void onReceived(const std::shared_ptr<XJResponseRCM>& reply);
     void onReceivedGMsg(const std::shared_ptr<XJResponseGRM>& reply);
     // Stores the fetched messages waiting in the batch unless the command is one more of them.
@@ -153,9 +153,10 @@ private:
     void onNotiftyAVMeeting(const std::shared_ptr<XJResponseNTE_AV_MEETING>& notice);
 
     std::weak_ptr<XJLoginManager> loginManager_;
-    // Notices of messages being fetched, by message id, and how often each fetch was asked again.
+    // Notices of messages being fetched, by message id, and the command order of each one's
+    // latest fetch.
     std::map<std::string, std::shared_ptr<XJNewMsgNte>> msgNtes_;
-    std::map<std::string, int> fetchRetries_;
+    std::map<std::string, int32_t> latestFetches_;
     // Read marks that came before their message.
     std::set<std::string> msgBeReadedDict_;
     // Fetched messages waiting to be stored together.

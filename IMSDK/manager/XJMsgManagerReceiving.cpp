@@ -47,7 +47,6 @@ void XJMsgManager::onNomalMsgNte(const std::shared_ptr<XJResponseNTE_MSG>& notic
     }
     OSKIT_LOG_INFO("NTE_MSG:msgID:%s", record->msgID().value_or("").c_str());
     msgNtes_[*record->msgID()] = record;
-    fetchRetries_.erase(*record->msgID());
     getMsgByNormalMsgNte(record);
 }
 
@@ -60,7 +59,6 @@ void XJMsgManager::onGroupMsgNte(const std::shared_ptr<XJResponseNTE_GMSG>& noti
     }
     OSKIT_LOG_INFO("NTE_GMSG:msgID:%s", record->msgID().value_or("").c_str());
     msgNtes_[*record->msgID()] = record;
-    fetchRetries_.erase(*record->msgID());
     getMsgByGroupMsgNte(record);
 }
 
@@ -73,7 +71,9 @@ void XJMsgManager::getMsgByNormalMsgNte(const std::shared_ptr<XJNomalMsgNte>& no
     params->setMsgID(notice->msgID());
     params->setSendDate(notice->senderDate());
     params->setFlag("0");
-    send(XJRequest::make<XJRequestRCM>(params));
+    auto request = XJRequest::make<XJRequestRCM>(params);
+    latestFetches_[*notice->msgID()] = request->getCmdOrder();
+    send(request);
     OSKIT_LOG_INFO("NTE_NORMALMSG_READ:msgID:%s", notice->msgID().value_or("").c_str());
 }
 
@@ -85,38 +85,40 @@ void XJMsgManager::getMsgByGroupMsgNte(const std::shared_ptr<XJGroupMsgNte>& not
     params->setGroupID(notice->groupID());
     params->setMsgID(notice->msgID());
     params->setSendDate(notice->senderDate());
-    send(XJRequest::make<XJRequestGRM>(params));
+    auto request = XJRequest::make<XJRequestGRM>(params);
+    latestFetches_[*notice->msgID()] = request->getCmdOrder();
+    send(request);
     OSKIT_LOG_INFO("NTE_GROUPMSG_READ:msgID:%s", notice->msgID().value_or("").c_str());
 }
 
 void XJMsgManager::onGetMsgFailed(const std::shared_ptr<XJRequestRCM>& request)
 {
     const auto& params = request->params();
-    const auto notice = noticeToFetchAgain(params ? params->msgID() : std::nullopt);
+    const auto notice = noticeToFetchAgain(*request, params ? params->msgID() : std::nullopt);
     getMsgByNormalMsgNte(std::dynamic_pointer_cast<XJNomalMsgNte>(notice));
 }
 
 void XJMsgManager::onGetGroupMsgFailed(const std::shared_ptr<XJRequestGRM>& request)
 {
     const auto& params = request->params();
-    const auto notice = noticeToFetchAgain(params ? params->msgID() : std::nullopt);
+    const auto notice = noticeToFetchAgain(*request, params ? params->msgID() : std::nullopt);
     getMsgByGroupMsgNte(std::dynamic_pointer_cast<XJGroupMsgNte>(notice));
 }
 
-// The server keeps an unacknowledged message for the next sign-in, so giving up loses nothing.
-std::shared_ptr<XJNewMsgNte> XJMsgManager::noticeToFetchAgain(const Text& msgID)
+// Only a message's latest fetch is asked again when it times out: one fetch at a time per message
+// however often the server announces it, and never a notice given up. Signed out, the notice is
+// kept and nothing asked: the next sign-in announces the message again.
+std::shared_ptr<XJNewMsgNte> XJMsgManager::noticeToFetchAgain(const XJRequest& timedOut, const Text& msgID)
 {
     if (!hasID(msgID))
         return nullptr;
+    const auto latest = latestFetches_.find(*msgID);
+    if (latest == latestFetches_.end() || latest->second != timedOut.getCmdOrder())
+        return nullptr;
+    latestFetches_.erase(latest);
     const auto found = msgNtes_.find(*msgID);
-    if (found == msgNtes_.end())
+    if (found == msgNtes_.end() || !isSignedIn())
         return nullptr;
-    if (++fetchRetries_[*msgID] > MAX_FETCH_RETRIES) {
-        OSKIT_LOG_WARN("FETCH_GIVEN_UP:msgID:%s", msgID->c_str());
-        msgNtes_.erase(found);
-        fetchRetries_.erase(*msgID);
-        return nullptr;
-    }
     return found->second;
 }
 
@@ -243,7 +245,7 @@ void XJMsgManager::finishReceiving(const XJMessage& msg, const std::shared_ptr<X
     msgBeReadedDict_.erase(*msg.id());
     if (notice) {
         msgNtes_.erase(*msg.id());
-        fetchRetries_.erase(*msg.id());
+        latestFetches_.erase(*msg.id());
     }
 }
 

@@ -26,6 +26,7 @@ void XJSocketClient::connectServer(const std::shared_ptr<XJServerInfo>& server) 
         return;
     }
     const auto port16 = static_cast<uint16_t>(port & 0xFFFF);
+    lastError_.reset();
     const bool wasBusy = !socket_->isDisconnected();
     const std::string host = getProperIPWithAddress_port(address, port16);
     if (socket_->connectToHost_onPort_withTimeout(host, port16, CONNECT_TIMEOUT_SECONDS)) {
@@ -44,6 +45,7 @@ void XJSocketClient::connectServer(const std::shared_ptr<XJServerInfo>& server) 
 
 void XJSocketClient::reportConnectRefused() {
     XJLog::warningWithTag_andInfo(TAG(), "connect refused: no usable host");
+    lastError_ = oskit::AsyncSocketError{oskit::AsyncSocketError::Kind::ConnectFailed, 0, "no usable host"};
     // Reported like any failed attempt, and after the caller has returned, as the socket would.
     oskit::MainQueue::async([weakSelf = weak_from_this()] {
         if (auto self = weakSelf.lock()) {
@@ -199,8 +201,9 @@ void XJSocketClient::handOn(const std::shared_ptr<XJResponse>& reply) {
     }
 }
 
-void XJSocketClient::socketDidDisconnect_withError(oskit::AsyncSocket&, const std::optional<oskit::AsyncSocketError>&) {
+void XJSocketClient::socketDidDisconnect_withError(oskit::AsyncSocket&, const std::optional<oskit::AsyncSocketError>& error) {
     loginSend_ = false;
+    lastError_ = error;
     if (auto listener = connectionListener_.lock()) {
         listener->onLostConnection();
     }

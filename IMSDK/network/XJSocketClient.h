@@ -53,6 +53,9 @@ public:
     static std::shared_ptr<XJResponse> readCommand(const std::shared_ptr<XJCmdHead>& head, std::string body);
     void stop();
 
+    // What ended the last connection or attempt: none while connected or after a close asked for.
+    const std::optional<oskit::AsyncSocketError>& lastError() const { return lastError_; }
+
     bool isAutoRead() const { return isAutoRead_; }
     void setIsAutoRead(bool on) { isAutoRead_ = on; }
 
@@ -72,6 +75,7 @@ private:
     void reportConnectRefused();
 
     std::shared_ptr<oskit::AsyncSocket> socket_;
+    std::optional<oskit::AsyncSocketError> lastError_;
     std::weak_ptr<XIConnectListener> connectionListener_;
     std::weak_ptr<XIEventListener> eventListener_;
     std::weak_ptr<XICmdProcess> cmdResponse_;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "ZULPro/app/TerminalText.h"
 #include "oskit/foundation/RunLoop.h"
 
 extern char** environ;
@@ -94,7 +95,7 @@ void ChildProcess::echoWholeLines() {
     for (std::size_t end = partial_.find('\n'); end != std::string::npos; end = partial_.find('\n')) {
         lines_.push_back(partial_.substr(0, end));
         partial_.erase(0, end + 1);
-        std::printf("  [%s] %s\n", mark_.c_str(), lines_.back().c_str());
+        std::printf("  [%s] %s\n", mark_.c_str(), TerminalText::shown(lines_.back()).c_str());
     }
 }
 

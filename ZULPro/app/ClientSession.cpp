@@ -2,12 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/network/XJSocketManager.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "IMSDK/service/XJIMClient.h"
 #include "ZULPro/app/FirstNotification.h"
+#include "ZULPro/app/TerminalText.h"
 
 namespace {
 
@@ -15,6 +19,37 @@ constexpr auto signInBound = std::chrono::seconds(20);
 constexpr auto syncBound = std::chrono::seconds(20);
 
 }  // namespace
+
+// In words a user reads: which server could not be reached and why, or what the server said.
+std::string ClientSession::whyNotSignedIn(const std::optional<oskit::Notification>& outcome, const std::string& server) {
+    if (!outcome) return "no answer from " + server;
+    if (outcome->name == XJActions::ACTION_LOGIN_FAILED()) return refusal(errorCodeOf(outcome->object), server);
+    const auto& network = XJIMClient::getInstance()->getNetwork();
+    const std::shared_ptr<XJSocketClient> client = network ? network->socketClient() : nullptr;
+    const std::optional<oskit::AsyncSocketError> error = client ? client->lastError() : std::nullopt;
+    if (!error) return "cannot reach " + server;
+    switch (error->kind) {
+    case oskit::AsyncSocketError::Kind::ResolveFailed: return "cannot reach " + server + ": the name does not resolve";
+    case oskit::AsyncSocketError::Kind::ConnectFailed:
+    case oskit::AsyncSocketError::Kind::ConnectTimeout: return "cannot reach " + server + ": " + error->message;
+    default: return server + " closed the connection before answering: " + error->message;
+    }
+}
+
+std::string ClientSession::refusal(const std::string& code, const std::string& server) {
+    if (code == "-1") return server + " did not answer the sign-in in time (code -1)";
+    if (code == "-2") return server + " answered without naming the user (code -2)";
+    return "the server refused the account or password (code " + TerminalText::shown(code) + ")";
+}
+
+std::string ClientSession::errorCodeOf(const std::any& details) {
+    const auto* values = std::any_cast<std::map<std::string, std::any>>(&details);
+    if (!values) return "";
+    const auto found = values->find("IMSDK_ERRORCODE");
+    if (found == values->end()) return "";
+    const auto* code = std::any_cast<std::string>(&found->second);
+    return code ? *code : "";
+}
 
 bool ClientSession::signIn(const Company& company) {
     std::printf("signing in to %s:%u as %s@%s\n", company.host.c_str(), company.port, company.account.c_str(),
@@ -26,15 +61,17 @@ bool ClientSession::signIn(const Company& company) {
         std::printf("sign-in refused: result %lld\n", static_cast<long long>(started));
         return false;
     }
-    const std::string outcome = FirstNotification::await(
+    const auto outcome = FirstNotification::first(
         {XJActions::ACTION_LOGIN_OK(), XJActions::ACTION_LOGIN_FAILED(), XJActions::ACTION_CONNECT_FAILED()}, signInBound);
-    if (outcome != XJActions::ACTION_LOGIN_OK()) {
-        std::printf("sign-in failed: %s\n", outcome.empty() ? "no answer" : outcome.c_str());
+    if (!outcome || outcome->name != XJActions::ACTION_LOGIN_OK()) {
+        const std::string server = TerminalText::shown(company.host) + ":" + std::to_string(company.port);
+        std::printf("sign-in failed: %s\n", whyNotSignedIn(outcome, server).c_str());
         return false;
     }
     auto info = im.loginInfo();
-    std::printf("signed in: user %s (%s), server id %s\n", info->userID().value_or("").c_str(),
-                info->userName().value_or("").c_str(), info->SSID().value_or("").c_str());
+    std::printf("signed in: user %s (%s), server id %s\n", TerminalText::shown(info->userID().value_or("")).c_str(),
+                TerminalText::shown(info->userName().value_or("")).c_str(),
+                TerminalText::shown(info->SSID().value_or("")).c_str());
     return true;
 }
 

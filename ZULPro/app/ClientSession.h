@@ -1,7 +1,11 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "oskit/foundation/Notification.h"
 
 // One sign-in of the client, step by step, each step printed as it happens.
 class ClientSession {
@@ -23,4 +27,9 @@ public:
     bool signOut();
     // Ends the messaging layer (after the last sign-out of the process).
     static void end();
+
+private:
+    static std::string whyNotSignedIn(const std::optional<oskit::Notification>& outcome, const std::string& server);
+    static std::string refusal(const std::string& code, const std::string& server);
+    static std::string errorCodeOf(const std::any& details);
 };

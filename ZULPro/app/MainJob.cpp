@@ -13,9 +13,11 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/app/DemoFile.h"
+#include "ZULPro/app/JobLog.h"
 #include "ZULPro/app/ScreenTour.h"
 #include "ZULPro/app/TextAndFileReader.h"
 #include "ZULPro/app/TextAndFileSender.h"
+#include "ZULPro/common/LoginModel.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/NumberText.h"
@@ -30,7 +32,6 @@ const char* const launchCountKey = "zullaunch_count";
 // other passwords can be used.
 const char* const loopbackPasswordKey = "zulloopback_password";
 const char* const loopbackPasswordDefault = "demo";
-const char* const keychainService = "zulpassword";
 const char* const passwordVariable = "ZUL_PASSWORD";
 // Set only for the demo's peer: whose text and file it waits for, and the MD5 of the file sent.
 const char* const demoSenderVariable = "ZUL_DEMO_SENDER";
@@ -86,13 +87,15 @@ void MainJob::saveCompany(const MainJobOptions& options) {
 
 std::optional<std::string> MainJob::passwordFor(const std::string& account, const std::string& domain) {
     if (const char* given = std::getenv(passwordVariable)) return std::string(given);
-    if (auto saved = oskit::Keychain::passwordForService_account(keychainService, account)) return saved;
+    if (auto saved = oskit::Keychain::passwordForService_account(LoginModel::passwordKeychainService(), account)) {
+        return saved;
+    }
     return promptPassword("password for " + account + "@" + domain + ": ");
 }
 
 void MainJob::savePassword(const std::string& account, const std::string& password) {
     // Kept for the next launch in the keychain, not among the settings.
-    oskit::Keychain::setPassword_forService_account(password, keychainService, account);
+    oskit::Keychain::setPassword_forService_account(password, LoginModel::passwordKeychainService(), account);
 }
 
 int64_t MainJob::countLaunch() {
@@ -120,7 +123,10 @@ int MainJob::run(int argc, const char* const argv[]) {
         std::fprintf(stderr, "cannot create the app folders under %s\n", AppFolders::home().c_str());
         return 1;
     }
+    JobLog::open();
     launch_ = countLaunch();
+    // Before the command line names another account, the saved one is the clear password's.
+    LoginModel::movePasswordOutOfSettings();
     // As at the end of the app's start-up: the messaging layer's debug log goes quiet, and the
     // log keeps to warnings and errors, so that the job's own lines show its steps.
     XJLog::LOG_DEBUG(false);

@@ -105,5 +105,7 @@ std::string MainJobOptions::usage(const std::string& program) {
            "  --help              this text\n"
            "\n"
            "The password is read from the environment variable ZUL_PASSWORD, else from the keychain\n"
-           "where an earlier sign-in of the account saved it, else asked for on the terminal.\n";
+           "where an earlier sign-in of the account saved it, else asked for on the terminal.\n"
+           "\n"
+           "The client's own log goes to Library/Logs/zulpro.log in the home (ZUL_HOME).\n";
 }

@@ -10,6 +10,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/utilites/XJUtil.h"
+#include "ZULPro/app/TerminalText.h"
 #include "ZULPro/app/TransferProgress.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/RunLoop.h"
@@ -46,8 +47,10 @@ private:
 };
 
 TextAndFileReader::TextAndFileReader(std::string senderID, std::string sentMd5)
-    : senderID_(std::move(senderID)), senderName_(senderID_), sentMd5_(std::move(sentMd5)) {
-    if (const auto sender = XJDataHelper::getUserByID(senderID_)) senderName_ = sender->name().value_or(senderID_);
+    : senderID_(std::move(senderID)), senderName_(TerminalText::shown(senderID_)), sentMd5_(std::move(sentMd5)) {
+    if (const auto sender = XJDataHelper::getUserByID(senderID_)) {
+        senderName_ = TerminalText::shown(sender->name().value_or(senderID_));
+    }
     observation_ = oskit::NotificationCenter::defaultCenter().addObserver(
         XJActions::ACTION_MSG_RECEIVED(), [this](const oskit::Notification& notification) {
             if (const auto* msg = std::any_cast<std::shared_ptr<XJNormalMsg>>(&notification.object)) {
@@ -66,13 +69,15 @@ void TextAndFileReader::onReceived(const std::string& msgID) {
     if (!stored || !oskit::TextCase::equalsIgnoringAsciiCase(stored->fromID().value_or(""), senderID_)) return;
     for (const auto& attach : XJDataHelper::getAttachs(msgID)) {
         if (attach->type() == XJAttach::TYPE_FILE() && attach->id()) {
-            std::printf("received a file from %s: %s, %llu bytes\n", senderName_.c_str(), attach->name().value_or("").c_str(),
+            std::printf("received a file from %s: %s, %llu bytes\n", senderName_.c_str(),
+                        TerminalText::shown(attach->name().value_or("")).c_str(),
                         static_cast<unsigned long long>(attach->size()));
             file_ = attach;
             return;
         }
     }
-    std::printf("received a text from %s: \"%s\"\n", senderName_.c_str(), stored->content().value_or("").c_str());
+    std::printf("received a text from %s: \"%s\"\n", senderName_.c_str(),
+                TerminalText::shown(stored->content().value_or("")).c_str());
     textCame_ = true;
 }
 
@@ -87,7 +92,7 @@ bool TextAndFileReader::read() {
 }
 
 bool TextAndFileReader::download(const std::shared_ptr<XJAttach>& attach) {
-    std::printf("downloading %s\n", attach->name().value_or("").c_str());
+    std::printf("downloading %s\n", TerminalText::shown(attach->name().value_or("")).c_str());
     auto watch = std::make_shared<DownloadWatch>();
     XJFileDLManager::getInstance().addDownloadFile_andListener(attach, watch);
     oskit::RunLoop::main().runUntil([&] { return watch->ended(); }, downloadBound);
@@ -101,7 +106,7 @@ bool TextAndFileReader::download(const std::shared_ptr<XJAttach>& attach) {
     }
     const std::string md5 = XJUtil::getFileMD5AtPath(*watch->path());
     const bool same = oskit::TextCase::equalsIgnoringAsciiCase(md5, sentMd5_);
-    std::printf("file downloaded to %s, MD5 %s: %s\n", watch->path()->c_str(), md5.c_str(),
+    std::printf("file downloaded to %s, MD5 %s: %s\n", TerminalText::shown(*watch->path()).c_str(), md5.c_str(),
                 same ? "the same as the file sent" : ("not that of the file sent, " + sentMd5_).c_str());
     return same;
 }

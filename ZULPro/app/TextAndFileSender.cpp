@@ -12,6 +12,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZULPro/app/TerminalText.h"
 #include "ZULPro/app/TransferProgress.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/RunLoop.h"
@@ -77,7 +78,8 @@ bool TextAndFileSender::sendText(const std::string& text) {
     const auto message = im.createNormalMsg_withUser(text, receiver_);
     if (!message) return false;
     const std::string id = message->id().value_or("");
-    std::printf("sending a text to %s: \"%s\"\n", receiver_->name().value_or("").c_str(), text.c_str());
+    std::printf("sending a text to %s: \"%s\"\n", TerminalText::shown(receiver_->name().value_or("")).c_str(),
+                TerminalText::shown(text).c_str());
     im.saveMessage(message);
     const int64_t result = im.sendNomalMessage(id);
     const bool sent = result == XJIM::NO_ERR() && awaitSent(id, [] { return false; }, sendBound);
@@ -87,8 +89,8 @@ bool TextAndFileSender::sendText(const std::string& text) {
 
 bool TextAndFileSender::sendFile(const std::string& path, const std::string& md5) {
     const auto size = std::filesystem::file_size(path);
-    std::printf("sending a file to %s: %s, %ju bytes, MD5 %s\n", receiver_->name().value_or("").c_str(),
-                std::filesystem::path(path).filename().c_str(), static_cast<std::uintmax_t>(size), md5.c_str());
+    std::printf("sending a file to %s: %s, %ju bytes, MD5 %s\n", TerminalText::shown(receiver_->name().value_or("")).c_str(),
+                TerminalText::shown(std::filesystem::path(path).filename().string()).c_str(), static_cast<std::uintmax_t>(size), md5.c_str());
     auto watch = std::make_shared<UploadWatch>();
     const auto message =
         XJFileULManager::getInstance().addUploadFile_andPath_andType_withListner(receiver_, path, XJAttach::TYPE_FILE(), watch);

@@ -107,18 +107,23 @@ void LoginModel::initData()
 }
 
 // The password is a secret: it lives in the keychain under the account name, never among the
-// settings. A password an older version saved in the clear is moved there on first reading.
-void LoginModel::loadPassword()
+// settings.
+void LoginModel::movePasswordOutOfSettings()
 {
     const auto defaults = oskit::UserDefaults::standard();
-    const std::string account = userName_.value_or("");
-    if (const auto clear = defaults->stringForKey(kPassword)) {
-        if (oskit::Keychain::setPassword_forService_account(*clear, passwordKeychainService(), account)) {
-            defaults->removeObjectForKey(kPassword);
-            defaults->synchronize();
-        }
+    const auto clear = defaults->stringForKey(kPassword);
+    if (!clear) return;
+    const std::string account = defaults->stringForKey(kUserName).value_or("");
+    if (oskit::Keychain::setPassword_forService_account(*clear, passwordKeychainService(), account)) {
+        defaults->removeObjectForKey(kPassword);
+        defaults->synchronize();
     }
-    password_ = oskit::Keychain::passwordForService_account(passwordKeychainService(), account);
+}
+
+void LoginModel::loadPassword()
+{
+    movePasswordOutOfSettings();
+    password_ = oskit::Keychain::passwordForService_account(passwordKeychainService(), userName_.value_or(""));
 }
 
 void LoginModel::initDataBasePath()

@@ -19,6 +19,9 @@ public:
     using Text = std::optional<std::string>;
 
     static std::shared_ptr<LoginModel> sharedInstance();
+    // Moves a password an older version left in the clear among the settings into the keychain,
+    // under the saved account. Every start calls it before it reads a password.
+    static void movePasswordOutOfSettings();
 
     // Loads every saved setting, applying the defaults of a first launch. The password comes from
     // the keychain item of the saved account; one an older version left among the settings moves there.

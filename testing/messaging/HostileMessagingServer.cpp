@@ -140,6 +140,37 @@ std::vector<HostileMessagingServer::Input> HostileMessagingServer::catalogue() {
                      Outcome::SessionGoesOn),
         followsLogin("EmptyEscapes", [] { return plainFrame("%\n%%:%zz\n\n"); }, Ending::Open, Outcome::SessionGoesOn),
 
+        // Accepting replies that say nothing of the user: no sign-in can come of them.
+        answersLogin("LoginAcceptedWithARandomBody",
+                     [](const Server&, const MessagingFrame&) { return rawFrame(randomBytes(300, 7), 8); }),
+        answersLogin("LoginAcceptedWithNulBytes",
+                     [](const Server&, const MessagingFrame&) { return rawFrame(std::string(64, '\0'), 8); }),
+        answersLogin("LoginAcceptedUnderAnUnknownCipher",
+                     [](const Server&, const MessagingFrame&) { return rawFrame(randomBytes(64, 8), 8, 7); }),
+        answersLogin("LoginAcceptedWithLength17", [](const Server&, const MessagingFrame&) { return head(17, 8) + "\n"; }),
+        answersLogin("LoginAcceptedWithEmptyParams", [](const Server&, const MessagingFrame&) { return rawFrame("\n\n", 8); }),
+        answersLogin("LoginAcceptedWithBrokenEscapes",
+                     [](const Server&, const MessagingFrame&) { return rawFrame("%\n%%:%zz\n\n", 8); }),
+        answersLogin("LoginAcceptedWithoutTheUser", [](const Server& s, const MessagingFrame& l) {
+            MessagingFrame reply = s.acceptedLogin(l);
+            reply.params = {"", "", "ann"};
+            return s.sessionFrame(reply);
+        }),
+
+        // Replies to requests the client never sent: the session goes on as it was.
+        followsLogin("RefusedLoginUnasked", [](const Server& s) {
+            MessagingFrame refusal;
+            refusal.cmdCode = XJCmdCode::CMD_LGN();
+            refusal.cmdStatus = 1;
+            refusal.params = {"3"};
+            return s.sessionFrame(refusal);
+        }, Outcome::SessionGoesOn),
+        followsLogin("LogoutReplyUnasked", [](const Server& s) {
+            MessagingFrame reply;
+            reply.cmdCode = XJCmdCode::CMD_OUT();
+            return s.sessionFrame(reply);
+        }, Outcome::SessionGoesOn),
+
         // Session tokens that do not fit.
         signsInWith("TokenOfInvalidText",
                     [](const Server& s, const MessagingFrame& l) { return loginWithToken(s, l, "\xff\xfe\x80tok"); }),

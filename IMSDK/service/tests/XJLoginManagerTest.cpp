@@ -202,6 +202,31 @@ TEST_F(LoginManagerTest, ALogOutWithoutAConnectionLeavesTheNextSessionsLossesRep
     EXPECT_EQ(server.acceptedConnections(), 3);
 }
 
+// A return to the foreground after a loss signed in at once but left the loss's retry waiting,
+// which 15 s later cut the live session and so scheduled the next retry, for good.
+TEST_F(LoginManagerTest, AForegroundSignInAfterALossEndsTheRetries)
+{
+    MessagingFrame answer;
+    server.replyTo(5000, answer);
+    ASSERT_TRUE(signIn());
+    server.closeConnections();
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_CONNECT_FAILED()) == 1; }));
+    im().clientEnterForeground();
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) == 2; }));
+
+    for (int second = 0; second < 30; ++second) {
+        oskit::MainQueue::advanceBy(1000);
+        ASSERT_TRUE(pumpUntil([&] { return im().isOnline(); }));
+    }
+    // Everything the server did before this answer has reached the client.
+    ASSERT_EQ(im().sendCustomCMD_andParams_andProp_andBody(5000, {}, {}, ""), XJIM::NO_ERR());
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_SENDCUSTOMCMD_DONE()) == 1; }));
+    EXPECT_EQ(server.acceptedConnections(), 2);
+    EXPECT_EQ(received(XJCmdCode::CMD_LGN()), 2u);
+    EXPECT_EQ(posted.count(XJActions::ACTION_LOGIN_OK()), 2u);
+    EXPECT_EQ(posted.count(XJActions::ACTION_CONNECT_FAILED()), 1u);
+}
+
 // An unanswered request was once reported as a correct answer with code "0".
 TEST_F(LoginManagerTest, AnUnansweredCodeRequestIsAFailure)
 {

@@ -153,21 +153,37 @@ TEST_F(XJMsgManagerReceiveTest, ReadMarksFromTheNoticeOrFromAnotherDeviceAreKept
     EXPECT_EQ(XJDataHelper::getNormalMsgByID("m3")->status(), XJMessage::MSG_STATUS_RECEIVEACKED());
 }
 
-TEST_F(XJMsgManagerReceiveTest, AnUnansweredFetchIsAskedAgainABoundedNumberOfTimes)
+// A notice was once dropped after three unanswered fetches, so on a slow server its message came
+// only with the next sign-in. Now each time-out asks once more, one fetch at a time per message
+// however often the server announces it, until the message comes.
+TEST_F(XJMsgManagerReceiveTest, AnUnansweredFetchIsAskedAgainAtEachTimeOutUntilTheMessageComes)
 {
     server.silentOn(XJCmdCode::CMD_RCM());
     server.pushFrame(frame(XJCmdCode::CMD_NTE_MSG(), {"", "u2", "S1", "Bo", DATE}));  // names no message
     announce("m1", "A1");
-    sent(XJCmdCode::CMD_RCM());
-    for (int round = 0; round < XJMsgManager::MAX_FETCH_RETRIES + 3; ++round) {
+    announce("m1", "A1");
+    sent(XJCmdCode::CMD_RCM(), 2);
+    constexpr size_t rounds = 6;
+    for (size_t round = 0; round < rounds; ++round) {
         letRequestsTimeOut();
         flush();
     }
     const auto fetches = server.receivedWithCode(XJCmdCode::CMD_RCM());
-    EXPECT_EQ(fetches.size(), static_cast<size_t>(1 + XJMsgManager::MAX_FETCH_RETRIES));
+    // Asked again in every round, and no more often than a fetch can time out.
+    constexpr size_t timeOuts = rounds * (XJCmdManager::TIMEOUT_MILLIS + 2 * XJCmdManager::CHECK_INTERVAL_MILLIS) /
+                                XJCmdManager::TIMEOUT_MILLIS;
+    EXPECT_GE(fetches.size(), 2 + rounds);
+    EXPECT_LE(fetches.size(), 2 + timeOuts);
     for (const auto& fetch : fetches)
         EXPECT_EQ(fetch.params.at(0), "m1");
     EXPECT_TRUE(acks().empty());
+
+    fetchReturns("m1", "<XTF><Text>at last</Text></XTF>");
+    letRequestsTimeOut();
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_RECEIVED()));
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID("m1")->content(), "at last");
+    flush();
+    EXPECT_EQ(acks(), (std::vector<std::vector<std::string>>{{"A1", "p-A1"}}));
 }
 
 TEST_F(XJMsgManagerReceiveTest, AGroupMessageIsStoredWithItsGroupAndMentionThenAcknowledged)

@@ -98,24 +98,47 @@ TEST_F(XJMsgManagerSendTest, AReplyWithANonZeroStatusIsAFailureWhateverItsParams
     EXPECT_EQ(manager().pendingRequestCount(), 0u);
 }
 
-TEST_F(XJMsgManagerSendTest, ATimedOutSendStaysFailedWhenItsReplyComesLate)
+// A message whose confirmation came after the time-out was delivered all the same, yet stayed
+// "send failed" and invited a duplicate.
+TEST_F(XJMsgManagerSendTest, ATimedOutSendIsConfirmedWhenItsReplyComesLate)
 {
     server.silentOn(XJCmdCode::CMD_MSG());
+    server.silentOn(XJCmdCode::CMD_GMSG());
     auto msg = im().sendNomalMessage_to("slow", user("u2", "Bo"));
+    auto group = im().sendGroupMessage_toGroup("slow too", team());
     const auto request = sent(XJCmdCode::CMD_MSG()).at(0);
-    EXPECT_EQ(manager().pendingRequestCount(), 1u);
+    const auto groupRequest = sent(XJCmdCode::CMD_GMSG()).at(0);
+    EXPECT_EQ(manager().pendingRequestCount(), 2u);
 
     letRequestsTimeOut();
-    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDFAILED()));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDFAILED(), 2));
     EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
     EXPECT_EQ(manager().pendingRequestCount(), 0u) << "a timed-out request leaves the map";
+
+    // A received message, and one the store does not know, are not the server's to confirm.
+    auto received = std::make_shared<XJNormalMsg>();
+    received->setId("in1");
+    received->setFromID("u2");
+    received->setReceivers("u1");
+    received->setComingType(XJMessage::MSGCOMING_IN());
+    received->setStatus(XJMessage::MSG_STATUS_RECEIVED());
+    XJDataHelper::insertNormalMsg(*received);
+    for (const std::string id : {"in1", "unknown"})
+        push(XJCmdCode::CMD_MSG(), frame(0, {id, SERVER_DATE}));
 
     Frame late = frame(XJCmdCode::CMD_MSG(), {*msg->id(), SERVER_DATE});
     late.cmdOrder = request.cmdOrder;
     server.pushFrame(late);
+    Frame groupLate = frame(XJCmdCode::CMD_GMSG(), {*group->id(), SERVER_DATE});
+    groupLate.cmdOrder = groupRequest.cmdOrder;
+    server.pushFrame(groupLate);
     flush();
-    EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id())->status(), XJMessage::MSG_STATUS_SENDFAILED());
-    EXPECT_EQ(posted.count(XJActions::ACTION_MSG_SENDOK()), 0u);
+    const auto stored = XJDataHelper::getNormalMsgByID(msg->id());
+    EXPECT_EQ(stored->status(), XJMessage::MSG_STATUS_SENDOK());
+    EXPECT_EQ(stored->date(), SERVER_DATE);
+    EXPECT_EQ(XJDataHelper::getGMsgByID(group->id())->status(), XJMessage::MSG_STATUS_SENDOK());
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID("in1")->status(), XJMessage::MSG_STATUS_RECEIVED());
+    EXPECT_EQ(posted.count(XJActions::ACTION_MSG_SENDOK()), 2u);
 }
 
 TEST_F(XJMsgManagerSendTest, ATimedOutMessageThatIsNoLongerStoredIsReportedWithoutOne)

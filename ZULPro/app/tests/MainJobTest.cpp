@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -53,10 +55,17 @@ std::shared_ptr<oskit::UserDefaults> savedSettings()
     return oskit::UserDefaults::standard();
 }
 
+// The terminal shows the job's own lines: no line of a log (which begins with its time), on
+// either side.
 void expectClean(const Launch& launch)
 {
     EXPECT_THAT(launch.output, Not(HasSubstr("Sanitizer")));
     EXPECT_THAT(launch.output, Not(HasSubstr("runtime error")));
+    static const std::regex logLine(R"(^(  \[\w+\] )?\d{4}-\d\d-\d\d \d\d:\d\d)");
+    std::istringstream lines(launch.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(std::regex_search(line, logLine)) << line;
+    }
 }
 
 void expectSignedInAndOut(const Launch& launch, const std::string& user)
@@ -194,7 +203,7 @@ TEST(MainJobTest, NamesTheCompanyOnTheCommandLineAndKeepsItForTheNextLaunch)
 
     const Launch refused = launchMainJob("--account bob", "ZUL_PASSWORD=wrong");
     EXPECT_EQ(refused.status, 1) << refused.output;
-    EXPECT_THAT(refused.output, HasSubstr("sign-in failed"));
+    EXPECT_THAT(refused.output, HasSubstr("sign-in failed: the server refused the account or password (code "));
     EXPECT_FALSE(oskit::Keychain::passwordForService_account("zulpassword", "bob").has_value());
     expectClean(refused);
 
@@ -202,6 +211,27 @@ TEST(MainJobTest, NamesTheCompanyOnTheCommandLineAndKeepsItForTheNextLaunch)
     const Launch back = launchMainJob("--loopback");
     EXPECT_THAT(back.output, HasSubstr("using the loopback company"));
     EXPECT_EQ(back.status, 0) << back.output;
+}
+
+// A password an older version left in the clear among the settings was ignored by the main job,
+// which then had none to sign in with and left the old one where it was.
+TEST(MainJobTest, APasswordLeftInTheSettingsMovesToTheKeychainAndSignsIn)
+{
+    LoopbackCompany company;
+    std::string error;
+    ASSERT_TRUE(company.start(error)) << error;
+    auto defaults = savedSettings();
+    defaults->setString("zulserver_ip", "127.0.0.1");
+    defaults->setString("zulserver_port", std::to_string(company.port()));
+    defaults->setString("zuldomain", "loopback");
+    defaults->setString("zulusername", "carol");
+    defaults->setString("zulpassword", "demo");
+    defaults->synchronize();
+
+    const Launch launch = launchMainJob();
+    expectSignedInAndOut(launch, "10003 (Carol Chen)");
+    EXPECT_FALSE(savedSettings()->stringForKey("zulpassword").has_value());
+    EXPECT_EQ(oskit::Keychain::passwordForService_account("zulpassword", "carol"), "demo");
 }
 
 TEST(MainJobTest, PrintsItsUsageAndRefusesWhatItDoesNotUnderstand)
@@ -218,12 +248,17 @@ TEST(MainJobTest, PrintsItsUsageAndRefusesWhatItDoesNotUnderstand)
         const Launch launch = launchMainJob(arguments);
         EXPECT_EQ(launch.status, 2) << arguments << "\n" << launch.output;
         EXPECT_THAT(launch.output, HasSubstr("usage: ")) << arguments;
+        // The reason comes first.
+        EXPECT_NE(launch.output.substr(0, 1), "\n") << arguments;
+        expectClean(launch);
     }
     // Nothing was saved by a refused command line.
     EXPECT_FALSE(savedSettings()->stringForKey("zulserver_ip").has_value());
 }
 
-TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
+// The main job signed in to a server that accepts the login with these params and closes the
+// connection right behind its reply.
+Launch launchAgainstAnAcceptAndClose(std::vector<std::string> loginReplyParams)
 {
     testkit::MessagingServer server;
     server.silentOn(XJCmdCode::CMD_LGN());
@@ -231,12 +266,12 @@ TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
 
     // The accepted sign-in and the close go out together. The job's start can take a while on a
     // loaded machine, so the wait for its sign-in is generous.
-    std::thread replyAndClose([&server] {
+    std::thread replyAndClose([&server, &loginReplyParams] {
         if (!server.waitForReceived(1, 120000)) {
             return;
         }
         testkit::MessagingFrame reply;
-        reply.params = {"10001", "LOOPBACK", "demo", "Demo User", "", "loopback", "0", "0"};
+        reply.params = loginReplyParams;
         reply.cmdCode = XJCmdCode::CMD_LGN();
         reply.cmdOrder = server.received().front().cmdOrder;
         server.pushFrame(reply);
@@ -246,9 +281,43 @@ TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
                                             " --domain loopback --account demo",
                                         "ZUL_PASSWORD=demo");
     replyAndClose.join();
+    return launch;
+}
 
+TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
+{
+    const Launch launch =
+        launchAgainstAnAcceptAndClose({"10001", "LOOPBACK", "demo", "Demo User", "", "loopback", "0", "0"});
     EXPECT_THAT(launch.output, Not(HasSubstr("sign-in failed")));
     expectSignedInAndOut(launch, "10001 (Demo User)");
+}
+
+// A user name holding a colour sequence once coloured the terminal of the main job.
+TEST(MainJobTest, ShowsTheControlCharactersOfWhatTheServerChoseEscaped)
+{
+    const Launch launch = launchAgainstAnAcceptAndClose(
+        {"10001", "LOOP\x07" "BACK", "demo", "Demo\x1b[31mUser\xc2\x9b", "", "loopback", "0", "0"});
+    expectSignedInAndOut(launch, "10001 (Demo\\x1b[31mUser\\u009b), server id LOOP\\x07BACK");
+    EXPECT_THAT(launch.output, Not(HasSubstr("\x1b")));
+    EXPECT_THAT(launch.output, Not(HasSubstr("\x07")));
+}
+
+// A refused port and a name that does not resolve once read alike, as a notification's name.
+TEST(MainJobTest, SaysWhyTheSignInFailed)
+{
+    const struct {
+        std::string server;
+        std::string reported;
+    } cases[] = {
+        {"127.0.0.1:1", "sign-in failed: cannot reach 127.0.0.1:1: Connection refused\n"},
+        {"nohost.invalid:6661", "sign-in failed: cannot reach nohost.invalid:6661: the name does not resolve\n"},
+    };
+    for (const auto& failing : cases) {
+        const Launch launch = launchMainJob("--server " + failing.server + " --domain corp --account ann", "ZUL_PASSWORD=pw");
+        EXPECT_EQ(launch.status, 1) << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr(failing.reported)) << launch.output;
+        expectClean(launch);
+    }
 }
 
 }  // namespace
