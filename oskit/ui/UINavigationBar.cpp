@@ -55,6 +55,8 @@ std::shared_ptr<UIButton> UINavigationBar::backButton() {
         if (backAction_) backAction_();
       },
       UIControlEventTouchUpInside);
+  // The previous screen's title may be a name of any length: it is cut at the tail.
+  button->titleLabel()->setExpectsTruncation(true);
   button->sizeToFit();
   button->setFrame({{0, 0}, {std::min(button->frame().size.width + 10, 120.0), kHeight}});
   return button;
@@ -104,8 +106,13 @@ void UINavigationBar::layoutSubviews() {
   label->setFont(titleFont_);
   label->setTextColor(titleColor_);
   label->setTextAlignment(NSTextAlignment::center);
-  CGFloat side = std::max(left, w - right);
-  label->setFrame({{side, 0}, {std::max(0.0, w - 2 * side), h}});
+  // Centred on the bar when the side items leave room, else in the room between them; a title
+  // longer than that room (a name) is cut at the tail.
+  label->setExpectsTruncation(true);
+  CGFloat room = std::max(0.0, right - left);
+  CGFloat width = std::min(label->sizeThatFits({room, h}).width, room);
+  CGFloat x = std::clamp((w - width) / 2, left, std::max(left, right - width));
+  label->setFrame({{x, 0}, {width, h}});
   titleView_ = label;
   addSubview(label);
 }

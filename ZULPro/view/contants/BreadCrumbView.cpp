@@ -65,6 +65,8 @@ std::shared_ptr<UIButton> BreadCrumbView::makeItem(std::int64_t index, const std
         button->setTitleEdgeInsets({0, -10, 0, 10});
         button->titleLabel()->setLineBreakMode(NSLineBreakMode::byTruncatingTail);
     }
+    // Department names can be of any length: the bar cuts them at the tail.
+    button->titleLabel()->setExpectsTruncation(true);
     const double w = NSStringDrawing::boundingRectWithSize_options_attributes(
                          title, {maxWidth, kItemHeight},
                          NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading |

@@ -314,6 +314,7 @@ std::shared_ptr<UITableViewCell> UserDetailBoard_iPhone::tableView_cellForRowAtI
     const auto permitted = [&](std::int64_t bit, const std::optional<std::string>& value) {
         if ((profileViewRights() & bit) == 0) {
             detail->setText(L("You have no permission to view"));
+            detail->setAdjustsFontSizeToFitWidth(true);
             return;
         }
         detail->setText(value.value_or(""));

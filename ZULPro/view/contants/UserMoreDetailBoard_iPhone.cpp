@@ -134,6 +134,7 @@ std::shared_ptr<UITableViewCell> UserMoreDetailBoard_iPhone::tableView_cellForRo
     const auto permitted = [&](std::int64_t bit, const std::optional<std::string>& value) {
         if ((moreViewRights() & bit) == 0) {
             detail->setText(L("You have no permission to view"));
+            detail->setAdjustsFontSizeToFitWidth(true);
             return;
         }
         detail->setText(value.value_or(""));
