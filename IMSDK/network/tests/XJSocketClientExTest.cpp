@@ -200,7 +200,8 @@ TEST_F(FileLinkTest, DataBlocksThatDrainAreAllSent) {
         ASSERT_TRUE(pumpUntil([&] { return worker.done(); }));
     }
     EXPECT_EQ(sentOk, 25);
-    ASSERT_TRUE(server.waitForReceived(25));
+    // The socket writes on the main queue: the last blocks may still wait for it to run.
+    ASSERT_TRUE(pumpUntil([&] { return server.received().size() >= 25; }));
     EXPECT_EQ(server.receivedWithCode(FDATA).back().params, std::vector<std::string>{"24"});
 }
 
