@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const memberRowTemplate = R"({
+const char* const personRowTemplate = R"({
   "size": [375, 55],
   "views": [
     {"name": "icon", "class": "UIButton", "frame": [12, 9.5, 36, 36], "cornerRadius": 18, "clips": true, "font": 15},
@@ -24,13 +24,15 @@ void registerMemberRowTemplate()
 {
     static const bool registered = [] {
         oskit::board::ViewTemplate::registerTemplate(GroupMemberCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(memberRowTemplate));
+                                                     oskit::board::ViewTemplate::fromJSON(personRowTemplate));
         return true;
     }();
     (void)registered;
 }
 
 }  // namespace
+
+const char* GroupMemberCell_iPhone::rowTemplate() { return personRowTemplate; }
 
 GroupMemberCell_iPhone::GroupMemberCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerMemberRowTemplate(); }
 

@@ -21,6 +21,9 @@ public:
 
     explicit GroupMemberCell_iPhone(oskit::ui::CGRect frame);
 
+    // The row's views as a template: avatar, name, role and check button; user rows share it.
+    static const char* rowTemplate();
+
     bool supportForUIResourceLoading() const override { return true; }
     void load() override;
     void dataDidChanged() override;

@@ -1,29 +1,18 @@
 #include "ZULPro/view/contants/UserCell_iPhone.h"
 
 #include "IMSDK/model/XJUser.h"
+#include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
 #include "ZULPro/view/me/UserAvatar.h"
 #include "oskit/board/ViewTemplate.h"
 #include "oskit/ui/UIImage.h"
 
 namespace {
 
-const char* const userRowTemplate = R"({
-  "size": [375, 55],
-  "views": [
-    {"name": "icon", "class": "UIButton", "frame": [12, 9.5, 36, 36], "cornerRadius": 18, "clips": true, "font": 15},
-    {"name": "name", "class": "UILabel", "frame": [58, 16, 227, 23], "font": 16, "color": "#1A1A1A",
-     "autoresizing": ["flexibleWidth"]},
-    {"name": "role", "class": "UILabel", "frame": [285, 18, 78, 19], "font": 13, "color": "#8E8E93",
-     "alignment": "right", "autoresizing": ["flexibleLeftMargin"]},
-    {"name": "choose", "class": "UIButton", "frame": [337, 15.5, 24, 24], "image": "btn_choose",
-     "autoresizing": ["flexibleLeftMargin"]}
-  ]})";
-
 void registerUserRowTemplate()
 {
     static const bool registered = [] {
         oskit::board::ViewTemplate::registerTemplate(UserCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(userRowTemplate));
+                                                     oskit::board::ViewTemplate::fromJSON(GroupMemberCell_iPhone::rowTemplate()));
         return true;
     }();
     (void)registered;
