@@ -189,4 +189,24 @@ TEST_F(GroupFileSpaceEndToEndTest, UploadListDeleteOwnFileAndOpenAnother)
     EXPECT_EQ(detail->fileInfo()->filePath, company.web().baseUrl() + "/api/pan/file/" + bobsFile);
 }
 
+TEST_F(GroupFileSpaceEndToEndTest, ANameThatClimbsOutIsDownloadedIntoTheDownloadsFolder)
+{
+    const std::string id = uploadAsBob("../../../escape.txt", "contents from bob");
+    ASSERT_FALSE(id.empty());
+    auto board = open();
+    ASSERT_EQ(board->fileArray().size(), 1u);
+    EXPECT_EQ(fileRow(*board, 0).nameLabel()->text(), "../../../escape.txt");
+    tapRow(*board->tableView(), 0);
+    advance(500);
+    auto* detail = dynamic_cast<AttachDetailBoard_iPhone*>(top());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_FALSE(detail->download()->isHidden());
+    ASSERT_TRUE(tapText(detail->downloadTitle()));
+    const std::filesystem::path copy = detail->webCopyPath();
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(copy); }));
+    EXPECT_EQ(copy.parent_path(), std::filesystem::path(ArchiveManager::sharedManager()->absoluteFilePath()));
+    std::ifstream in(copy);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "contents from bob");
+}
+
 }  // namespace
