@@ -122,6 +122,9 @@ TEST_F(GroupFileSpaceEndToEndTest, UploadListDeleteOwnFileAndOpenAnother)
 
     // "+" then the local file: the browser of the downloads, in select mode.
     board->navigationItem()->rightBarButtonItem()->performAction();
+    advance(0);
+    EXPECT_NE(UITestDriver::findViewWithText(GroupResourceBoard_iPhone::CHOOSE_FROM_ALBUM), nullptr);
+    drawScreen("group_files_menu");
     ASSERT_TRUE(tapText(GroupResourceBoard_iPhone::UPLOAD_LOCAL_FILE));
     advance(500);
     auto* browser = dynamic_cast<SandBoxBoard_iPhone*>(top());

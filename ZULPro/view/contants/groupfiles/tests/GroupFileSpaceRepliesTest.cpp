@@ -14,6 +14,8 @@
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
 #include "ZULPro/view/contants/groupfiles/GroupResourceBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "oskit/device/PhotoAlbum.h"
+#include "oskit/device/PhotoPickerController.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
 
@@ -34,11 +36,12 @@ protected:
     {
         ContactsBoardFixture::SetUp();
         for (const char* path : {"/api/pan/list_by_group.html", "/api/pan/upload_by_group.html", "/api/pan/del_file.html"}) {
-            server.routes().Post(path, [this, path = std::string(path)](const httplib::Request&, httplib::Response& response) {
+            server.routes().Post(path, [this, path = std::string(path)](const httplib::Request& request, httplib::Response& response) {
                 Reply reply;
                 {
                     std::unique_lock lock(mutex);
                     ++asked[path];
+                    if (request.has_file("file")) uploads.push_back(request.get_file_value("file"));
                     reply = replies[path];
                     // A held reply waits until the test lets it go (or ends).
                     released.wait(lock, [&] { return !holding; });
@@ -124,6 +127,7 @@ protected:
     bool holding = false;
     std::map<std::string, Reply> replies;
     std::map<std::string, int> asked;
+    std::vector<httplib::MultipartFormData> uploads;
     std::shared_ptr<XJGroup> group;
 };
 
@@ -236,6 +240,63 @@ TEST_F(GroupFileSpaceRepliesTest, AfterAFailedListAnUploadAsksForTheWholeList)
     EXPECT_EQ(timesAsked(list), 2);
     EXPECT_TRUE(board->loadSuccess());
     EXPECT_TRUE(tip(*board) == nullptr || tip(*board)->kind() != UITipsKind::loading);
+}
+
+TEST_F(GroupFileSpaceRepliesTest, AlbumPicturesGetDistinctNamesAndVideosKeepToTheUploadFolder)
+{
+    using oskit::device::PhotoAlbum;
+    PhotoAlbum::shared().reset();
+    answer("/api/pan/list_by_group.html", {200, "application/json", listOf({})});
+    answer("/api/pan/upload_by_group.html", {200, "application/json", "{\"err_code\":0,\"data\":" + entry("up", 9) + "}"});
+    auto board = open();
+    ASSERT_TRUE(pumpUntil([&] { return board->loadSuccess(); }));
+
+    const auto pick = [&](const oskit::device::PHAsset& asset) {
+        board->showPhotoLibraryViewController();
+        ASSERT_TRUE(pumpUntil([&] { return stack->presentedViewController() != nullptr; }));
+        auto picker = std::dynamic_pointer_cast<oskit::device::PhotoPickerController>(stack->presentedViewController());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->maxImagesCount(), 1u);
+        EXPECT_EQ(picker->assetsFetchPredicate(), "mediaType == 1 || mediaType == 2 ");
+        picker->finishPicking({asset});
+        advance(0);
+    };
+    auto picture = UIImage::imageWithColor(UIColor::colorWithRGBHex(0x3366CC), {8, 8});
+    pick(PhotoAlbum::shared().addAsset(picture));
+    ASSERT_TRUE(waitForTip(*board, UITipsKind::success));
+    EXPECT_EQ(tip(*board)->text(), "Send successfully");
+    advance(2000);
+    pick(PhotoAlbum::shared().addAsset(picture));
+    ASSERT_TRUE(pumpUntil([&] { return board->fileArray().size() == 2; }));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(uploads.size(), 2u);
+        EXPECT_NE(uploads[0].filename, uploads[1].filename);  // taken within one millisecond
+        EXPECT_EQ(uploads[0].filename.rfind("Picture_", 0), 0u) << uploads[0].filename;
+    }
+    advance(2000);
+
+    // A recorded name is only a name: the copy stays in the upload folder.
+    pick(PhotoAlbum::shared().addVideoAsset("video bytes", "../../clip.mov"));
+    ASSERT_TRUE(pumpUntil([&] { return board->fileArray().size() == 3; }));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(uploads.size(), 3u);
+        EXPECT_EQ(uploads[2].content, "video bytes");
+        EXPECT_EQ(uploads[2].filename.find('/'), std::string::npos) << uploads[2].filename;
+    }
+    EXPECT_TRUE(tip(*board) == nullptr || tip(*board)->kind() != UITipsKind::loading);
+    advance(2000);
+
+    // A video that cannot be written (one gone from the library) is not uploaded, and the loading
+    // tip does not stay.
+    oskit::device::PHAsset gone;
+    gone.localIdentifier = "gone";
+    gone.mediaType = oskit::device::PHAssetMediaType::video;
+    pick(gone);
+    ASSERT_TRUE(waitForTip(*board, UITipsKind::message));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(uploads.size(), 3u);
 }
 
 }  // namespace
