@@ -231,10 +231,13 @@ TEST_F(GroupFileSpaceRepliesTest, AfterAFailedListAnUploadAsksForTheWholeList)
     ASSERT_NE(browser, nullptr);
     tapRow(*browser->tableView(), 0);
     window->layoutIfNeeded();
+    hold();  // the upload's answer waits until the tip was seen
     ASSERT_TRUE(oskit::ui::UITestDriver::tapText("OK"));
     advance(500);
+    ASSERT_TRUE(pumpUntil([&] { return timesAsked("/api/pan/upload_by_group.html") == 1; }));
     ASSERT_NE(tip(*board), nullptr);
     EXPECT_EQ(tip(*board)->text(), "Uploading...");
+    release();
     // The whole list comes again: two rows, not the one uploaded.
     ASSERT_TRUE(pumpUntil([&] { return board->fileArray().size() == 2; }));
     EXPECT_EQ(timesAsked(list), 2);
