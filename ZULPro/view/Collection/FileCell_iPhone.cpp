@@ -8,6 +8,7 @@
 #include "ZULPro/view/message/attach/AttachFileName.h"
 #include "ZULPro/view/message/attach/FileTypeIcon.h"
 #include "oskit/foundation/Localization.h"
+#include "oskit/foundation/TextPieces.h"
 #include "oskit/ui/UIImageDownloadCache.h"
 
 using namespace oskit::ui;
@@ -21,17 +22,6 @@ constexpr double kSecondLineHeight = 16;
 constexpr double kFromGap = 10;
 constexpr double kCreatorGap = 5;
 
-// Every "[webserver]" of a server address replaced by the signed-in company's web server.
-std::string withWebServer(std::string address)
-{
-    const auto& info = XJIM::getInstance().loginInfo();
-    const std::string server = info ? info->webserver().value_or("") : "";
-    const std::string placeholder = "[webserver]";
-    for (auto at = address.find(placeholder); at != std::string::npos; at = address.find(placeholder, at + server.size()))
-        address.replace(at, placeholder.size(), server);
-    return address;
-}
-
 double textWidth(const UILabel& label)
 {
     return ZODUtility::calculateLabelSizeOfContent_withFont_maxSize(label.text(), label.font(), {1e6, label.frame().size.height})
@@ -39,6 +29,13 @@ double textWidth(const UILabel& label)
 }
 
 }  // namespace
+
+std::string FileCell_iPhone::addressOnWebServer(const std::string& address)
+{
+    const auto info = XJIM::getInstance().loginInfo();
+    return oskit::TextPieces::join(oskit::TextPieces::split(address, "[webserver]"),
+                                   info ? info->webserver().value_or("") : "");
+}
 
 FileCell_iPhone::FileCell_iPhone(CGRect frame) : BoardCell(frame)
 {
@@ -90,7 +87,7 @@ void FileCell_iPhone::showIcon(const FileInfoModel& file)
     // A thumbnail stands only for a file of a known kind; the type icon waits in its place.
     if (!AttachFileName::extensionOf(file.fileName).empty() && !file.thumb_pic.empty()) {
         UIImageDownloadCache::shared().loadImage_intoImageView_placeholder(
-            UIImageViewXJIM::percentEscaped(withWebServer(file.thumb_pic)), icon_, icon_->image());
+            UIImageViewXJIM::percentEscaped(addressOnWebServer(file.thumb_pic)), icon_, icon_->image());
     }
 }
 

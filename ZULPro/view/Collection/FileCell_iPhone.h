@@ -4,6 +4,7 @@
 // in select mode a mark showing whether it is chosen. The local files browser and a group's file
 // space show their files with it.
 #include <memory>
+#include <string>
 
 #include "ZULPro/view/message/attach/FileInfoModel.h"
 #include "oskit/board/BoardCell.h"
@@ -17,6 +18,10 @@ public:
     static constexpr std::uint32_t CREATOR_COLOR = 0x38ADDF;
 
     explicit FileCell_iPhone(oskit::ui::CGRect frame);
+
+    // A file address of the company web server with every "[webserver]" replaced by the signed-in
+    // session's web server.
+    static std::string addressOnWebServer(const std::string& address);
 
     // The data is a FileInfoModel.
     void dataDidChanged() override;

@@ -70,16 +70,6 @@ oskit::HttpRequest panFormPost(const std::string& path, std::pair<std::string, s
     return request;
 }
 
-// Every "[webserver]" of a server address replaced by the web server's address.
-std::string withWebServer(std::string address)
-{
-    const std::string server = webServer();
-    const std::string placeholder = "[webserver]";
-    for (auto at = address.find(placeholder); at != std::string::npos; at = address.find(placeholder, at + server.size()))
-        address.replace(at, placeholder.size(), server);
-    return address;
-}
-
 // The album picker: pictures and videos, one at a time, in the app's blue bar.
 std::shared_ptr<oskit::device::PhotoPickerController> makeAlbumPicker(
     std::weak_ptr<oskit::device::PhotoPickerControllerDelegate> delegate)
@@ -340,7 +330,7 @@ void GroupResourceBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& t
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (index >= fileArray_.size()) return;
     FileInfoModel file = fileArray_[index];
-    file.filePath = UIImageViewXJIM::percentEscaped(withWebServer(file.url_address));
+    file.filePath = UIImageViewXJIM::percentEscaped(FileCell_iPhone::addressOnWebServer(file.url_address));
     auto detail = Board::board<AttachDetailBoard_iPhone>();
     detail->setIsGroupResource(true);
     detail->setFileInfo(file);
