@@ -51,6 +51,18 @@ Picture nextArrow()
             }};
 }
 
+// The empty file space's tip: an open folder in light grey.
+Picture emptyFolder()
+{
+    return {{74, 68}, [](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                const UIColor grey = hex(0xD5DAE1);
+                roundedRect(c, part(whole, 0.05, 0.12, 0.4, 0.2), size.width * 0.04, grey);
+                roundedRect(c, part(whole, 0.05, 0.22, 0.9, 0.7), size.width * 0.05, grey);
+                roundedRect(c, part(whole, 0.12, 0.4, 0.76, 0.05), size.width * 0.02, UIColor::whiteColor());
+            }};
+}
+
 }  // namespace
 
 const BundlePictures::Table& ContactsResources::pictures()
@@ -62,6 +74,7 @@ const BundlePictures::Table& ContactsResources::pictures()
         {"icon_friend", entry(hex(0x5E97F6), BundlePictures::person)},
         {"nofriend_tip", entry(hex(0xD5DAE1), BundlePictures::person, kTipSize)},
         {"btn_next", nextArrow()},
+        {"collectionBackView", emptyFolder()},
     };
     return all;
 }
