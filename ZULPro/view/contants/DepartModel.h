@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class XJOrganize;
@@ -29,17 +30,21 @@ public:
     const std::shared_ptr<XJOrganize>& organize() const { return organize_; }
     void setOrganize(std::shared_ptr<XJOrganize> unit) { organize_ = std::move(unit); }
     const std::vector<std::unique_ptr<DepartModel>>& childOrgList() const { return childOrgList_; }
-    const std::vector<std::shared_ptr<XJUser>>& childUserList() const { return childUserList_; }
+    // The unit's own users, read from the store the first time they are asked for.
+    const std::vector<std::shared_ptr<XJUser>>& childUserList();
     std::int64_t childUserCount() const { return childUserCount_; }
     DepartModel* parentDepart() const { return parentDepart_; }
     std::string unitID() const;
 
 private:
     DepartModel* addChild(std::shared_ptr<XJOrganize> unit);
-    void loadUsersAndCount();
+    void countUsers(const std::unordered_map<std::string, std::vector<std::string>>& usersByUnit);
 
     std::shared_ptr<XJOrganize> organize_;
     std::vector<std::unique_ptr<DepartModel>> childOrgList_;
+    // The unit whose users this node lists: its own, or the company's top unit at the root.
+    std::string usersUnitID_;
+    bool usersLoaded_ = false;
     std::vector<std::shared_ptr<XJUser>> childUserList_;
     std::int64_t childUserCount_ = 0;
     DepartModel* parentDepart_ = nullptr;
