@@ -30,6 +30,22 @@ DepartModel& DepartModel::sharedInstance()
     return root;
 }
 
+DepartModel::~DepartModel() { releaseChildren(); }
+
+// One node at a time: destroying the nodes in each other's lists would take a stack frame per
+// level, and the depth comes from the store.
+void DepartModel::releaseChildren()
+{
+    std::vector<std::unique_ptr<DepartModel>> pending = std::move(childOrgList_);
+    childOrgList_.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<DepartModel> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->childOrgList_) pending.push_back(std::move(child));
+        node->childOrgList_.clear();
+    }
+}
+
 std::string DepartModel::unitID() const { return organize_ ? organize_->ID().value_or("") : ""; }
 
 DepartModel* DepartModel::addChild(std::shared_ptr<XJOrganize> unit)
@@ -142,7 +158,7 @@ DepartModel* DepartModel::findDepart(const std::string& orgID)
 
 void DepartModel::clear()
 {
-    childOrgList_.clear();
+    releaseChildren();
     childUserList_.clear();
     usersUnitID_.clear();
     usersLoaded_ = false;

@@ -1,7 +1,8 @@
 #pragma once
-// One node of the organisation tree held in memory: its unit, its child nodes, its own users and
-// the number of distinct users in it and every unit below. One shared root serves every
-// organisation browser until the next login empties it. Main thread only.
+// One node of the organisation tree held in memory: its unit, its child nodes, its own users
+// (read from the store when first asked for) and the number of distinct users in it and every
+// unit below. One shared root serves every organisation browser until the next login empties it.
+// Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -16,11 +17,16 @@ class DepartModel {
 public:
     static DepartModel& sharedInstance();
 
+    DepartModel() = default;
+    ~DepartModel();
+    DepartModel(const DepartModel&) = delete;
+    DepartModel& operator=(const DepartModel&) = delete;
+
     // Fills this node, the root, from the store: the units under the company's top unit (the
-    // single unit at the top, or every top unit when there are several) and that top unit's
-    // users. Built without recursion, each unit once, so a parent cycle or a very deep chain of
-    // units in the store neither loops nor exhausts the stack. The node of the unit `orgID`, if
-    // any, is returned.
+    // single unit at the top, or every top unit when there are several), the root listing that
+    // top unit's users, and every node's count. Built without recursion, each unit once, so a
+    // parent cycle or a very deep chain of units in the store neither loops nor exhausts the
+    // stack; dropped the same way. The node of the unit `orgID`, if any, is returned.
     DepartModel* loadTree(const std::string& orgID);
     // The node of the unit `orgID` below this one, depth first; none for an empty id.
     DepartModel* findDepart(const std::string& orgID);
@@ -38,6 +44,7 @@ public:
 
 private:
     DepartModel* addChild(std::shared_ptr<XJOrganize> unit);
+    void releaseChildren();
     void countUsers(const std::unordered_map<std::string, std::vector<std::string>>& usersByUnit);
 
     std::shared_ptr<XJOrganize> organize_;
