@@ -13,6 +13,10 @@ namespace {
 const std::string kIndex = "UserKeyword";
 const std::string kTerms = "UserKeywordTerm";     // each piece with the number of users holding it
 const std::string kPlaces = "UserKeywordPlace";   // each piece with each user holding it
+// The user rows written since the index was last brought up to date. Triggers note them there
+// rather than index them: a full-text write inside a trigger flushes the index at every row,
+// which made storing a large organisation several times slower.
+const std::string kPending = "UserKeywordPending";
 constexpr std::size_t kPiece = 3;
 // Above this many places of a short keyword's pieces, hits are so dense that a scan in table
 // order reaches the limit within a few rows.
@@ -35,21 +39,23 @@ std::string wordsOf(const std::string& row)
 std::vector<std::string> createStatements()
 {
     const std::string user = P::User_Table_Name();
-    const std::string replace = F::format("DELETE FROM %@ WHERE rowid = new.rowid; INSERT INTO %@(rowid, words) "
-                                          "VALUES (new.rowid, %@);",
-                                          {kIndex, kIndex, wordsOf("new")});
+    const auto note = [](const std::string& row) {
+        return "INSERT INTO " + kPending + "(id) VALUES (" + row + ".rowid);";
+    };
     // The pieces are stored without positions: the search needs only which users hold them.
     return {
         "CREATE VIRTUAL TABLE IF NOT EXISTS " + kIndex + " USING fts5(words, tokenize = 'trigram case_sensitive 1', "
         "detail = none)",
         "CREATE VIRTUAL TABLE IF NOT EXISTS " + kTerms + " USING fts5vocab(" + kIndex + ", row)",
         "CREATE VIRTUAL TABLE IF NOT EXISTS " + kPlaces + " USING fts5vocab(" + kIndex + ", instance)",
-        "CREATE TRIGGER IF NOT EXISTS " + kIndex + "Insert AFTER INSERT ON " + user + " BEGIN " + replace + " END",
+        // Without a key, so that noting a row twice is no conflict whatever the writing
+        // statement's conflict clause.
+        "CREATE TABLE IF NOT EXISTS " + kPending + "(id INTEGER)",
+        "CREATE TRIGGER IF NOT EXISTS " + kIndex + "Insert AFTER INSERT ON " + user + " BEGIN " + note("new") + " END",
         F::format("CREATE TRIGGER IF NOT EXISTS %@Update AFTER UPDATE OF %@, %@, %@, %@ ON %@ BEGIN ",
                   {kIndex, P::User_Col_NAMESP(), P::User_Col_NAMEALLSP(), P::User_Col_NAME(), P::User_Col_MOBILE(), user}) +
-            replace + " END",
-        "CREATE TRIGGER IF NOT EXISTS " + kIndex + "Delete AFTER DELETE ON " + user + " BEGIN DELETE FROM " + kIndex +
-            " WHERE rowid = old.rowid; END",
+            note("new") + " END",
+        "CREATE TRIGGER IF NOT EXISTS " + kIndex + "Delete AFTER DELETE ON " + user + " BEGIN " + note("old") + " END",
     };
 }
 
@@ -85,9 +91,31 @@ bool XJUserKeywordIndex::create(XJSqlConnection& db)
     for (const auto& statement : createStatements()) {
         if (!db.executeUpdate(statement)) return false;
     }
-    if (!fill) return true;
-    return db.executeUpdate(F::format("INSERT INTO %@(rowid, words) SELECT rowid, %@ FROM %@",
-                                      {kIndex, wordsOf(P::User_Table_Name()), P::User_Table_Name()}));
+    if (fill && !db.executeUpdate(F::format("INSERT INTO %@(rowid, words) SELECT rowid, %@ FROM %@",
+                                            {kIndex, wordsOf(P::User_Table_Name()), P::User_Table_Name()})))
+        return false;
+    // The rows a previous session stored (a whole organisation, say) are indexed now rather than
+    // at the first keystroke.
+    return catchUp(db);
+}
+
+bool XJUserKeywordIndex::catchUp(XJSqlConnection& db)
+{
+    auto pending = db.executeQuery("SELECT 1 AS pending FROM " + kPending + " LIMIT 1");
+    if (!pending) return false;
+    if (!pending->next()) return true;
+    pending.reset();
+    const std::string rows = "rowid IN (SELECT id FROM " + kPending + ")";
+    // A savepoint, as the search may run inside a caller's transaction.
+    const bool done = db.executeStatements(
+        "SAVEPOINT UserKeywordCatchUp;"
+        "DELETE FROM " + kIndex + " WHERE " + rows + ";"
+        "INSERT INTO " + kIndex + "(rowid, words) SELECT rowid, " + wordsOf(P::User_Table_Name()) + " FROM " +
+        P::User_Table_Name() + " WHERE " + rows + ";"
+        "DELETE FROM " + kPending + ";"
+        "RELEASE UserKeywordCatchUp;");
+    if (!done) db.executeStatements("ROLLBACK TO UserKeywordCatchUp; RELEASE UserKeywordCatchUp;");
+    return done;
 }
 
 std::vector<std::string> XJUserKeywordIndex::pieces(const std::string& keyword)
@@ -104,6 +132,9 @@ XJUserKeywordIndex::Plan XJUserKeywordIndex::plan(const std::optional<std::strin
 {
     // "%" and "_" are LIKE's wildcards; an empty keyword matches every filled row.
     if (!keyword || keyword->empty() || keyword->find_first_of("%_") != std::string::npos) return {};
+    // An index behind the rows would miss some.
+    const auto db = XJDataAccess::connection();
+    if (!db || !catchUp(*db)) return {};
     const std::string lowered = oskit::TextCase::asciiLowercase(*keyword);
     const auto keywordPieces = pieces(lowered);
     if (!keywordPieces.empty()) {

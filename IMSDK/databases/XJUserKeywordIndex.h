@@ -9,14 +9,16 @@
 #include "IMSDK/databases/XJSqlConnection.h"
 
 // The index behind the user search: the three-character pieces of every user's short and full
-// spelling, name and mobile number (ASCII letters lowered, as LIKE compares them), kept by
-// triggers on the user table, so that a keystroke reads the users holding the keyword's pieces
-// instead of every row. The index only narrows the rows; the search's own LIKE test still decides,
-// so the results stay those of a scan.
+// spelling, name and mobile number (ASCII letters lowered, as LIKE compares them), so that a
+// keystroke reads the users holding the keyword's pieces instead of every row. Triggers on the
+// user table note every written row, whoever writes it; the search brings the index up to date
+// with them first. The index only narrows the rows; the search's own LIKE test still decides, so
+// the results stay those of a scan.
 class XJUserKeywordIndex {
 public:
-    // Creates the index and its triggers when missing and fills it from the stored users (a file
-    // of an earlier version). False when SQLite cannot build it; the search then scans.
+    // Creates the index and its triggers when missing, fills it from the stored users (a file of
+    // an earlier version) and indexes the rows noted since. False when SQLite cannot build it;
+    // the search then scans.
     static bool create(XJSqlConnection& db);
 
     // How a keyword is looked up.
@@ -39,5 +41,7 @@ public:
     static std::vector<XJSqlArg> arguments(const Plan& plan);
 
 private:
+    // Indexes the rows noted since the last time; false when that fails.
+    static bool catchUp(XJSqlConnection& db);
     static std::vector<std::string> pieces(const std::string& keyword);
 };

@@ -32,7 +32,17 @@ constexpr int kUsers = 100'000;
 // The store of a signed-in user of the scripted company, as the organisation download leaves it.
 class CompanyHome {
 public:
-    CompanyHome() { fillStore(CompanyDirectory::scripted(kUnits, kUsers)); }
+    CompanyHome()
+    {
+        fillStore(CompanyDirectory::scripted(kUnits, kUsers));
+        // The first search after a download indexes the users stored; the keystrokes measured
+        // below are those that follow.
+        const auto started = std::chrono::steady_clock::now();
+        XJDataHelper::getUsersByKeyword_limit(std::string("yonghu"), 30);
+        firstSearchMillis_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+
+    double firstSearchMillis() const { return firstSearchMillis_; }
 
 private:
     static void fillStore(const CompanyDirectory& company)
@@ -71,6 +81,7 @@ private:
     }
 
     SignedInBenchHome home_{"contacts-bench"};
+    double firstSearchMillis_ = 0;
 };
 
 CompanyHome& home()
@@ -124,7 +135,7 @@ BENCHMARK(BM_DepartmentTreeAndFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_ContactSearchKeystroke(benchmark::State& state, const std::string& text)
 {
-    home();
+    state.counters["first_search_after_storing_ms"] = home().firstSearchMillis();
     PassTimes times;
     std::size_t found = 0;
     for (auto _ : state) {

@@ -296,7 +296,14 @@ TEST_F(DirectoryStoreTest, KeywordSearchThroughTheIndexGivesTheRowsOfAScanInItsO
         u.setMobile("1888");
         return u;
     }());
+    // Another writer of the file (the sqlite3 tool) passes through the same triggers.
+    sqlite("INSERT INTO User(ID, NAME, MOBILE) VALUES ('cli', 'Tool Writer', '1777'); UPDATE User SET NAME = 'Moved' "
+           "WHERE ID = 'u5'; DELETE FROM User WHERE ID = 'u6';");
     expectSameAsScan("changed");
+    // The searches brought the index up to date with every row written.
+    EXPECT_EQ(sqlite("SELECT count(*) FROM UserKeywordPending;"), "0\n");
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("writer", 10)), Ids{"cli"});
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("moved", 10)), Ids{"u5"});
     EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("renam", 10)), Ids{"u1"});
     EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("zd", 10)), Ids{"u3"});
     EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("1888", 10)), Ids{"u4"});

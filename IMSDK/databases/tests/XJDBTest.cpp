@@ -48,9 +48,10 @@ const std::map<std::string, std::string> currentLayout = {
 };
 
 // The user search's index beside them: the full-text table with its own tables, its two views of
-// the pieces, and the triggers that keep it.
-const std::string searchIndexTables = "UserKeyword\nUserKeywordPlace\nUserKeywordTerm\nUserKeyword_config\n"
-                                      "UserKeyword_content\nUserKeyword_data\nUserKeyword_docsize\nUserKeyword_idx\n";
+// the pieces, the rows written since it was brought up to date and the triggers that note them.
+const std::string searchIndexTables = "UserKeyword\nUserKeywordPending\nUserKeywordPlace\nUserKeywordTerm\n"
+                                      "UserKeyword_config\nUserKeyword_content\nUserKeyword_data\n"
+                                      "UserKeyword_docsize\nUserKeyword_idx\n";
 const std::string searchIndexTriggers = "UserKeywordDelete User\nUserKeywordInsert User\nUserKeywordUpdate User\n";
 
 // An account file of an older version: User without BRANDID, the extension data, DEPTID and
