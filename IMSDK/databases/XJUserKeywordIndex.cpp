@@ -1,5 +1,8 @@
 #include "IMSDK/databases/XJUserKeywordIndex.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "IMSDK/databases/XJDataAccess.h"
 #include "IMSDK/databases/XJProvider.h"
 #include "IMSDK/databases/XJSqlText.h"
