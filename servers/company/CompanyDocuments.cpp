@@ -81,7 +81,7 @@ std::string CompanyDocuments::membersOf(const CompanyDirectory::Group& group) co
     XmlElement list("l");
     int index = 0;
     for (const auto& member : group.members) {
-        // Role 1 marks the owner and the administrators.
+        // Role 1 marks an administrator; the owner is named by the group itself.
         const bool admin = std::find(group.admins.begin(), group.admins.end(), member) != group.admins.end();
         const auto nickname = group.nicknames.find(member);
         list.child(XmlElement("u")
@@ -89,7 +89,7 @@ std::string CompanyDocuments::membersOf(const CompanyDirectory::Group& group) co
                        .attribute("s2", company_.serverId)
                        .attribute("s3", nickname == group.nicknames.end() ? std::string() : nickname->second)
                        .attribute("n5", index++)
-                       .attribute("n4", member == group.owner || admin ? 1 : 0));
+                       .attribute("n4", admin ? 1 : 0));
     }
     return list.str();
 }

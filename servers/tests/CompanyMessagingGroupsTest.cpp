@@ -76,7 +76,10 @@ TEST_F(CompanyMessagingGroupsTest, ACreatedGroupHoldsTheCreatorAndTheNamedPeople
     ASSERT_EQ(created->cmdStatus, 0);
     const std::string id = created->params.at(2);
     EXPECT_EQ(created->params.at(1), "Launch");
-    EXPECT_EQ(members(*alice, id), "10001:1 10002:0") << "unknown ids are left out, the creator owns it";
+    EXPECT_EQ(members(*alice, id), "10001:0 10002:0") << "unknown ids are left out";
+    const auto details = alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GGI(), {id}));
+    ASSERT_TRUE(details.has_value());
+    EXPECT_EQ(details->props.at("owid"), "10001") << "the creator owns it";
     EXPECT_EQ(nextGroupNotice(*bob), "NUA " + id);
     EXPECT_EQ(members(*carol, id), "refused") << "only members read the list";
 
@@ -91,7 +94,7 @@ TEST_F(CompanyMessagingGroupsTest, OnlyTheOwnerRenamesDescribesAndNamesAdministr
     EXPECT_EQ(statusOf(*bob, CompanyPeer::frame(XJCmdCode::CMD_GMF(), {"g200", "Mine"})), 1);
     EXPECT_EQ(statusOf(*bob, CompanyPeer::frame(XJCmdCode::CMD_GST(), {"g200", "Mine", "1000", "0"}, {{"DESC", "x"}})), 1);
     EXPECT_EQ(statusOf(*bob, CompanyPeer::frame(XJCmdCode::CMD_GSM(), {"g200", "1"}, {{"users", "10002"}})), 1);
-    EXPECT_EQ(members(*alice, "g200"), "10001:1 10002:0 10003:0");
+    EXPECT_EQ(members(*alice, "g200"), "10001:0 10002:0 10003:0");
 
     EXPECT_EQ(statusOf(*alice, CompanyPeer::frame(XJCmdCode::CMD_GMF(), {"g200", "Renamed"})), 0);
     EXPECT_EQ(nextGroupNotice(*bob), "EGM g200");
@@ -105,7 +108,7 @@ TEST_F(CompanyMessagingGroupsTest, OnlyTheOwnerRenamesDescribesAndNamesAdministr
     EXPECT_EQ(named->params.at(1), "1");
     EXPECT_EQ(nextGroupNotice(*carol), "EGM g200");
     EXPECT_EQ(nextGroupNotice(*carol), "NRO g200");
-    EXPECT_EQ(members(*alice, "g200"), "10001:1 10002:1 10003:0");
+    EXPECT_EQ(members(*alice, "g200"), "10001:0 10002:1 10003:0");
     // Not the owner and not a stranger.
     EXPECT_EQ(statusOf(*alice, CompanyPeer::frame(XJCmdCode::CMD_GSM(), {"g200", "1"}, {{"users", "10001"}})), 1);
     EXPECT_EQ(statusOf(*alice, CompanyPeer::frame(XJCmdCode::CMD_GSM(), {"g200", "1"}, {{"users", "99999"}})), 1);
@@ -119,11 +122,11 @@ TEST_F(CompanyMessagingGroupsTest, RemovingFollowsTheRolesAndTellsBothSides)
     // An administrator removes neither the owner nor another administrator of a group.
     EXPECT_EQ(statusOf(*bob, users(XJCmdCode::CMD_GRU(), {"g200", "Loopback Team"}, "10001")), 1);
     EXPECT_EQ(statusOf(*bob, users(XJCmdCode::CMD_GRU(), {"g200", "Loopback Team"}, "10003")), 1);
-    EXPECT_EQ(members(*alice, "g200"), "10001:1 10002:1 10003:1");
+    EXPECT_EQ(members(*alice, "g200"), "10001:0 10002:1 10003:1");
 
     // The owner removes anyone else; the removed one and the rest are told.
     EXPECT_EQ(statusOf(*alice, users(XJCmdCode::CMD_GRU(), {"g200", "Loopback Team"}, "10003")), 0);
-    EXPECT_EQ(members(*alice, "g200"), "10001:1 10002:1");
+    EXPECT_EQ(members(*alice, "g200"), "10001:0 10002:1");
     EXPECT_EQ(nextGroupNotice(*bob), "NRO g200");
     EXPECT_EQ(nextGroupNotice(*bob), "ERA g200");
     std::string carolHeard = nextGroupNotice(*carol);
@@ -133,7 +136,7 @@ TEST_F(CompanyMessagingGroupsTest, RemovingFollowsTheRolesAndTellsBothSides)
 
     // Adding is for the owner and administrators of a group.
     EXPECT_EQ(statusOf(*bob, users(XJCmdCode::CMD_GIU(), {"g200", "Loopback Team"}, "10003;Carol Chen")), 0);
-    EXPECT_EQ(members(*alice, "g200"), "10001:1 10002:1 10003:0");
+    EXPECT_EQ(members(*alice, "g200"), "10001:0 10002:1 10003:0");
 }
 
 TEST_F(CompanyMessagingGroupsTest, TheOwnerHandsTheGroupToAMemberAndLosesTheRights)
