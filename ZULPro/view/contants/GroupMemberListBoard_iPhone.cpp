@@ -1,7 +1,6 @@
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 
 #include <algorithm>
-#include <map>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
@@ -169,11 +168,7 @@ void GroupMemberListBoard_iPhone::askToDelete()
     auto weak = weakSelf();
     sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Delete"), UIAlertActionStyle::destructive,
                                                                   [weak](UIAlertAction&) {
-                                                                      auto board = weak.lock();
-                                                                      if (!board || !board->group_) return;
-                                                                      board->startRequest(Request::removal,
-                                                                                          XJIM::getInstance().deleteGroupMembers_withUserList(
-                                                                                              board->group_->ID(), board->selectedUserList_));
+                                                                      if (auto board = weak.lock()) board->removeChosenMembers();
                                                                   }));
     presentViewController_animated_completion(sheet, true);
 }
@@ -273,10 +268,7 @@ void GroupMemberListBoard_iPhone::confirmSingleChoice(const std::shared_ptr<XJUs
     sheet->addAction(UIAlertAction::actionWithTitle_style_handler(
         L("OK"), UIAlertActionStyle::destructive, [weak](UIAlertAction&) {
             auto board = weak.lock();
-            if (!board || !board->group_ || board->selectedUserList_.empty()) return;
-            const auto owner = XJDataHelper::getUserByID(board->selectedUserList_.front());
-            board->startRequest(Request::transfer,
-                                XJIM::getInstance().changeGroupOwner_withUser(board->group_->ID(), owner->ID() ? owner : nullptr));
+            if (board && !board->selectedUserList_.empty()) board->transferTo(board->selectedUserList_.front());
         }));
     presentViewController_animated_completion(sheet, true);
 }
@@ -310,6 +302,22 @@ void GroupMemberListBoard_iPhone::actionBack()
     if (!boards || boards->topBoard() != this) return;
     auto keep = shared_from_this();
     boards->popBoardAnimated(true);
+}
+
+void GroupMemberListBoard_iPhone::removeChosenMembers()
+{
+    if (!group_) return;
+    startRequest(Request::removal,
+                 XJIM::getInstance().deleteGroupMembers_withUserList(group_->ID(), selectedUserList_));
+}
+
+void GroupMemberListBoard_iPhone::transferTo(const std::string& userID)
+{
+    if (!group_) return;
+    // A member without a stored record cannot be named as owner: the facade refuses it.
+    const auto owner = XJDataHelper::getUserByID(userID);
+    startRequest(Request::transfer,
+                 XJIM::getInstance().changeGroupOwner_withUser(group_->ID(), owner->ID() ? owner : nullptr));
 }
 
 void GroupMemberListBoard_iPhone::startRequest(Request request, std::int64_t result)

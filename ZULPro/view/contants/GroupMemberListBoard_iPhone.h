@@ -4,7 +4,9 @@
 // the group to another owner (`isSingleSelectMode`), removing members (`isSelectMode`, several
 // ticked, then "Delete"), or picking a member to mention (`isSingleSelectMode` with a
 // `sureBlock`, which gets the member's id, or ALL_MEMBERS from the "@All" button of the owner
-// or an administrator; the board then goes back). Main thread only.
+// or an administrator; the board then goes back). A removal or transfer closes the board when
+// the server confirms it; a refusal, or no answer in time, is shown as a failure and the board
+// stays. Only the answer to the board's own request counts. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -90,6 +92,8 @@ protected:
     std::vector<std::string> selectedUserList_;
 
 private:
+    void removeChosenMembers();
+    void transferTo(const std::string& userID);
     // Waits for the answer when the facade took the request; says it failed when it did not.
     void startRequest(Request request, std::int64_t result);
     // True when the notification answers the request this board waits for, with success.
