@@ -330,3 +330,33 @@ TEST_F(GroupEndToEndTest, AnAdministratorChangeWithoutAnswerEndsItsLoadingTipAtT
 }
 
 }  // namespace
+
+TEST_F(GroupEndToEndTest, ARefusedOrUnansweredCreationLetsNextBeUsedAgainAndOpensNoChat)
+{
+    signIn("alice", "10001");
+    auto board = oskit::board::Board::board<CreateGroupNameBoard_iPhone>();
+    show(board);
+    board->nameField()->setText("Launch");
+
+    testkit::MessagingFrame refusal;
+    refusal.params = {"403"};
+    refusal.cmdStatus = 1;
+    company.messaging().transport().replyTo(XJCmdCode::CMD_GCT(), refusal);
+    board->membersChosen({"10002"});
+    ASSERT_TRUE(board->isCreating());
+    ASSERT_TRUE(runUntil([&] { return !board->isCreating(); }));
+    advance(300);
+    EXPECT_EQ(tipIn(*board), "Operation failed");
+    EXPECT_TRUE(board->nextButton()->isEnabled());
+
+    company.messaging().transport().silentOn(XJCmdCode::CMD_GCT());
+    board->dismissTips();
+    board->membersChosen({"10002"});
+    advance(14000);
+    EXPECT_TRUE(board->isCreating());
+    ASSERT_TRUE(runUntil([&] { return !board->isCreating(); }));
+    advance(300);
+    EXPECT_EQ(tipIn(*board), "Operation failed");
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(top(), board.get());
+}

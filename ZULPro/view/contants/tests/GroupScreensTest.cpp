@@ -13,7 +13,9 @@
 #include "ZULPro/view/contants/group/GroupNameSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupNickNameSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "ZULPro/common/ZODUtility.h"
 #include "oskit/device/PhotoAlbum.h"
+#include "oskit/foundation/Clock.h"
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UITipsView.h"
@@ -209,6 +211,30 @@ TEST_F(GroupScreensTest, ABuiltInPictureIsUploadedUnderItsNameBeforeTheGroupIsCr
     EXPECT_EQ(seen[0].uid, "u1");
     EXPECT_GT(seen[0].bytes, 0u);
     EXPECT_EQ(tipIn(*board), "Please check your network") << "the path came back, the creation was tried";
+
+    // A photo goes as "Picture_<local time>.png".
+    board->chooseIcon();
+    advance(500);
+    chooser = dynamic_cast<Chooser*>(top());
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(UITestDriver::tap(*chooser->tiles()[0]));
+    answer("Select from album");
+    auto* picker = dynamic_cast<oskit::ui::UIImagePickerController*>(stack->presentedViewController().get());
+    ASSERT_NE(picker, nullptr);
+    picker->pickImage(UIImage::imageWithColor(oskit::ui::UIColor::blueColor(), {200, 200}));
+    advance(500);
+    ASSERT_TRUE(tapText("OK"));
+    advance(500);
+    EXPECT_EQ(board->selectedImageName(), std::nullopt);
+    board->dismissTips();
+    board->membersChosen({"u2"});
+    ASSERT_TRUE(pumpUntil([&] { return !tipIn(*board).empty() && !board->isCreating(); }));
+    const auto photoName = [&] {
+        std::lock_guard lock(mutex);
+        return uploads.back().fileName;
+    }();
+    EXPECT_EQ(photoName, "Picture_" + ZODUtility::stringFromDate_formart(oskit::Clock::current()->wallSeconds(),
+                                                                         "yyyyMMddHHmmssSSS") + ".png");
 
     const struct {
         std::string reply;
