@@ -79,6 +79,7 @@ private:
     bool dispatchSession(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchMessages(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchDirectory(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchGroups(int connection, const std::string& user, const MessagingFrame& request);
 
     // Sessions and sign-in.
     void signIn(int connection, const MessagingFrame& request);
@@ -115,6 +116,27 @@ private:
     void friendList(int connection, const std::string& user, const MessagingFrame& request);
     void userDetails(int connection, const MessagingFrame& request);
     void applicationList(int connection, const MessagingFrame& request);
+
+    // Groups and discussions as their members change them: creation, details, renaming,
+    // members, administrators, nicknames and the owner, each checked against the rights the
+    // server keeps, and each change told to the other members.
+    using Group = CompanyDirectory::Group;
+    Group* groupById(const std::string& id);
+    void createGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void groupDetails(int connection, const std::string& user, const MessagingFrame& request);
+    void renameGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void updateGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void setMemberNickname(int connection, const std::string& user, const MessagingFrame& request);
+    void addMembers(int connection, const std::string& user, const MessagingFrame& request);
+    void removeMembers(int connection, const std::string& user, const MessagingFrame& request);
+    void listAdministrators(int connection, const std::string& user, const MessagingFrame& request);
+    void setAdministrators(int connection, const std::string& user, const MessagingFrame& request);
+    void transferOwner(int connection, const std::string& user, const MessagingFrame& request);
+    // A group notice (sub-type, group id, group name, then `more`) to each of `receivers`.
+    void tellGroup(const std::vector<std::string>& receivers, const std::string& subType, const Group& group,
+                   std::vector<std::string> more, std::map<std::string, std::string> props = {});
+    void tellMembersBut(const std::string& user, const Group& group, const std::string& subType,
+                        std::vector<std::string> more, std::map<std::string, std::string> props = {});
 
     // Presence: subscriptions, and the notices of sign-ins and sign-outs to the subscribers.
     void subscribePresence(int connection, const std::string& user, const MessagingFrame& request);
@@ -162,6 +184,8 @@ private:
     std::map<std::string, Message> messages_;
     std::map<std::string, std::deque<Delivery>> outboxes_;
     std::map<std::string, std::vector<CompanyDocuments::Favourite>> favourites_;
+    std::vector<Group> groups_;  // the directory's, as changed since
+    long long lastGroup_ = 0;
     std::map<std::string, std::string> changedPasswordDigests_;  // by user id
     std::map<std::string, std::set<std::string>> subscribers_;   // by the user whose presence they follow
     std::vector<Outgoing> outgoing_;
