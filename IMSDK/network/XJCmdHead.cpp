@@ -12,6 +12,12 @@ XJCmdHead::XJCmdHead() : headLength_(static_cast<uint8_t>(XJConst::CMD_HEAD_LENG
     encryptType_ = static_cast<uint8_t>(random[1]);
 }
 
+std::shared_ptr<XJCmdHead> XJCmdHead::fromBuffer(const XJDataBuffer& buffer) {
+    std::shared_ptr<XJCmdHead> head(new XJCmdHead(Received{}));
+    head->parseBuffer(buffer);
+    return head;
+}
+
 uint32_t XJCmdHead::BufferLength() {
     return static_cast<uint32_t>(XJConst::CMD_HEAD_LENGTH());
 }

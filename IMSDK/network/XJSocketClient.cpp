@@ -139,8 +139,7 @@ std::optional<std::size_t> XJSocketClient::bodyLengthOf(const XJCmdHead& head) {
 }
 
 void XJSocketClient::didReadHead(const std::vector<std::uint8_t>& data) {
-    auto head = XJCmdHead::init();
-    head->parseBuffer(XJDataBuffer(XJDataBuffer::Bytes(data.begin(), data.end())));
+    const auto head = XJCmdHead::fromBuffer(XJDataBuffer(XJDataBuffer::Bytes(data.begin(), data.end())));
     const auto bodyLength = bodyLengthOf(*head);
     if (!bodyLength) {
         XJLog::errorWithTag_andInfo(TAG(), "bad cmdLength " + std::to_string(head->cmdLength()) + ", closing");
