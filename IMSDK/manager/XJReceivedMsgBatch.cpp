@@ -11,8 +11,8 @@
 namespace {
 
 // The changes of this many messages stay in the store's page cache. A larger transaction spills
-// pages before it commits, and every message's savepoint after that journals to a file of its own:
-// a burst stored in one transaction took three times as long.
+// pages before it commits, and every message's savepoint after that journals to a temporary file:
+// a burst of 10,000 stored in three transactions made some 80,000 writes to it.
 constexpr std::size_t MESSAGES_PER_TRANSACTION = 200;
 
 } // namespace

@@ -114,7 +114,9 @@ void XJSocketClient::socket_didWriteDataWithTag(oskit::AsyncSocket&, std::int64_
     if (request->getCmdCode() == XJCmdCode::CMD_RCM()) {
         OSKIT_LOG_INFO("socket:didWriteData:\n%s", request->description().c_str());
     }
-    XJLog::i_andInfo("-[XJSocketClient socket:didWriteDataWithTag:]", request->description());
+    if (XJLog::LOG_DEBUG()) {  // the description is made only for a log that writes it
+        XJLog::i_andInfo("-[XJSocketClient socket:didWriteDataWithTag:]", request->description());
+    }
     if (auto listener = eventListener_.lock()) {
         listener->onCmdSendOK(request);
     }
