@@ -10,9 +10,10 @@
 
 namespace {
 
-// The changes of this many messages stay in the store's page cache. A larger transaction spills
-// pages before it commits, and every message's savepoint after that journals to a temporary file:
-// a burst of 10,000 stored in three transactions made some 80,000 writes to it.
+// Messages stored in one transaction at most. Now and then one message's savepoint outgrows the
+// journal the store keeps in memory (a page split in an index does it); every later savepoint of
+// that transaction then journals to a temporary file. A burst of 10,000 stored in three
+// transactions made some 80,000 writes to it; transactions of this size bound that to their rest.
 constexpr std::size_t MESSAGES_PER_TRANSACTION = 200;
 
 } // namespace
