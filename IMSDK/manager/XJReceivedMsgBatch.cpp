@@ -12,8 +12,8 @@ namespace {
 
 // Messages stored in one transaction at most. Now and then one message's savepoint outgrows the
 // journal the store keeps in memory, and every later savepoint of that transaction then journals
-// to a temporary file. A burst of 10,000 stored in three
-// transactions made some 80,000 writes to it; transactions of this size bound that to their rest.
+// to a temporary file. A burst of 10,000 stored in three transactions made some 80,000 writes to
+// it; transactions of this size bound that to their rest.
 constexpr std::size_t MESSAGES_PER_TRANSACTION = 200;
 
 } // namespace
