@@ -3,11 +3,13 @@
 // the engine's initialisation on the network thread, its heartbeat every 10 ms on the main thread.
 //
 // Commands, one a line (fields separated by single spaces):
-//   init | join FILE (the join configuration) | roster | sethost UID | setpresenter UID
+//   init | join FILE (the join configuration) | roster | options | sethost UID | setpresenter UID
 //   globalperm REMOVE ADD ALL | control REMOVE ADD | handup | handdown | mic | camera CHANNEL
 //   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
-//   kick UID | startroll VALUE | answerroll | stoproll | leave CLOSE | rejoin | exit
+//   kick UID | startroll VALUE | answerroll | stoproll | leave CLOSE | exit
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
+// Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
+// join that may be rejoined, reporting "rejoin RESULT".
 
 #include <poll.h>
 #include <unistd.h>
@@ -34,6 +36,9 @@ namespace {
 void Say(const std::string& aLine) { std::cout << aLine << std::endl; }
 
 CTBConfBusiness* g_engine = nullptr;
+// The engine said the meeting may be rejoined; the next turn of the main loop does it, outside the
+// engine's callback.
+bool g_rejoinWanted = false;
 
 // The conference log entry the SDK core reports at joining (1) and leaving (2); the leave waits
 // for its answer, so that it is sent before the process ends.
@@ -48,11 +53,13 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
  public:
   void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoin) override {
     Say("event joined " + std::to_string(aResult) + " " + std::to_string(aRejoin));
+    g_rejoinWanted = aResult != 0 && aRejoin;
     if (aResult == 0 && !m_reported) ReportConfLog(1, false);
     m_reported = true;
   }
   bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoin) override {
     Say("event left " + std::to_string(aReason) + " " + std::to_string(aRejoin));
+    g_rejoinWanted = aRejoin;
     return true;
   }
   void TbConfSink_OnUserJoined(CTBUserEx* aUser) override {
@@ -144,6 +151,10 @@ bool Run(const std::string& aLine) {
     engine.Register();
   } else if (command == "roster") {
     Say(RosterLine(engine));
+  } else if (command == "options") {
+    const TBGlobalOption& option = *engine.GetGlobalOption();
+    Say("options " + std::to_string(option.permission) + " " + std::to_string(option.control) + " " +
+        std::to_string(engine.GetMyPermission()));
   } else if (command == "sethost") {
     result = engine.ChangeHost(engine.GetUserByUid(Number(in)), 1);
   } else if (command == "setpresenter") {
@@ -191,8 +202,6 @@ bool Run(const std::string& aLine) {
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);
-  } else if (command == "rejoin") {
-    result = engine.OnReJoinMeeting();
   } else if (command == "terminate") {
     result = engine.Terminate();
     // What the library's release left for the network thread to finish: reliable-UDP
@@ -234,6 +243,10 @@ int main() {
     }
     g_engine->HeartBeat();
     g_engine->CheckConfData();
+    if (g_rejoinWanted) {
+      g_rejoinWanted = false;
+      Say("rejoin " + std::to_string(g_engine->OnReJoinMeeting()));
+    }
   }
   ReleaseTbConfBusiness(g_engine);
   return 0;

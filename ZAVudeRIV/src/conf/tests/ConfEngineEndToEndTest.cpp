@@ -3,7 +3,7 @@
 // with the site's join configuration, see each other in the roster, hand the host and presenter
 // roles over, change permissions and options, raise a hand, ask for audio and video within the
 // meeting's limits, message each other (a megabyte too), run a roll call; one is cut off by a relay
-// and rejoins, one leaves. Once directly and once with one participant behind a lossy relay.
+// and rejoins by itself, one leaves. Once directly and once with one participant behind a lossy relay.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <climits>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,12 @@ constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
 // Audio, video and file transfer for every attendee.
 constexpr uint32_t kAttendeeRights = 0x23;
 
-// Whether an event line with the prefix carries every one of the bits.
-bool SawBits(ParticipantProcess& aWho, const std::string& aPrefix, uint32_t aBits) {
+// Whether an event line with the prefix, from the index on, carries every one of the bits.
+bool SawBits(ParticipantProcess& aWho, const std::string& aPrefix, uint32_t aBits, size_t aFrom = 0) {
   return aWho.WaitUntil([&](const std::vector<std::string>& aLines) {
-    for (const std::string& line : aLines)
-      if (line.rfind(aPrefix, 0) == 0 && (std::stoul(line.substr(aPrefix.size())) & aBits) == aBits) return true;
+    for (size_t i = aFrom; i < aLines.size(); ++i)
+      if (aLines[i].rfind(aPrefix, 0) == 0 && (std::stoul(aLines[i].substr(aPrefix.size())) & aBits) == aBits)
+        return true;
     return false;
   });
 }
@@ -50,6 +52,20 @@ bool Saw(ParticipantProcess& aWho, const std::string& aPrefix) {
   for (const std::string& line : aWho.Lines())
     if (line.rfind(aPrefix, 0) == 0) return true;
   return false;
+}
+
+// The meeting's permission and control and the participant's own permission, as it holds them.
+struct HeldOptions {
+  uint32_t permission = 0, control = 0, myPermission = 0;
+};
+
+HeldOptions Options(ParticipantProcess& aWho) {
+  const size_t from = aWho.LineCount();
+  aWho.Send("options");
+  HeldOptions held;
+  std::istringstream(aWho.WaitFor("options ", from).value_or("").substr(8)) >> held.permission >> held.control >>
+      held.myPermission;
+  return held;
 }
 
 std::string Report(ParticipantProcess& aWho) {
@@ -270,22 +286,32 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   EXPECT_EQ(0, ben.Command("stoproll"));
   for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event stopcallroll 102")) << Report(*p);
 
-  // Cut off (its relayed streams reset, the reliable TCP would reconnect them, so its connection
-  // breaks at the server), cid hears it left, rejoins and has roster and options back.
+  // The relay cuts cid off: nothing passes, no new connection is taken and its streams break on
+  // both sides. Cid's connection gives up resuming and the engine reports the meeting lost with a
+  // rejoin possible; the server, its resume wait over, lets cid go. Meanwhile the host takes the
+  // meeting control back. Once the link is back, cid rejoins by itself: it has the roster and the
+  // options, the one changed while it was away too, and its microphone is asked for again.
+  const HeldOptions held = Options(cid);
+  EXPECT_EQ(0x16u, held.control);
   const size_t beforeCut = cid.LineCount();
+  m_cutter->Cut();
   m_cutter->CutTcp();
-  RunOn(m_network, [&] {
-    for (const auto& client : m_session.Clients())
-      if (client->userId == kCid) {
-        m_session.Drop(*client);
-        break;
-      }
-  });
-  ASSERT_TRUE(cid.WaitFor("event left ", beforeCut)) << Report(cid);
-  EXPECT_EQ(0, cid.Command("rejoin"));
+  ASSERT_TRUE(cid.WaitFor("event left 201 1", beforeCut)) << Report(cid);
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(p->WaitFor("event userleft 103")) << Report(*p);
+  const size_t beforeChange = ann.LineCount();
+  EXPECT_EQ(0, ben.Command("control 16 0"));
+  ASSERT_TRUE(ann.WaitFor("event control 6", beforeChange)) << Report(ann);
+  m_cutter->Heal();
   ASSERT_TRUE(cid.WaitFor("event joined 0 0", beforeCut)) << Report(cid);
   ASSERT_TRUE(RosterShows(cid, {"101:ann Ω:attendee", "102:ben Ω:host", "103:cid Ω:attendee"})) << Report(cid);
-  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(RosterShows(*p, {"103:cid Ω"})) << Report(*p);
+  ASSERT_TRUE(cid.WaitFor("event control 6", beforeCut)) << Report(cid);
+  const HeldOptions restored = Options(cid);
+  EXPECT_EQ(held.permission, restored.permission);
+  EXPECT_EQ(0x6u, restored.control);
+  EXPECT_EQ(held.myPermission, restored.myPermission);
+  EXPECT_EQ(kAttendeeRights, restored.myPermission & kAttendeeRights);
+  ASSERT_TRUE(cid.WaitFor("event myaudio 1", beforeCut)) << Report(cid);
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(RosterShows(*p, {"103:cid Ω:attendee"})) << Report(*p);
 
   // Ann leaves: the others see her go.
   EXPECT_EQ(0, ann.Command("leave 0"));
