@@ -15,18 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/filecache/CMemFileCacheThreadProxy.h"
-#include "platform/network/RtThread.h"
-#include "platform/network/RtThreadManager.h"
-#include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
-#include "servers/conference/AccessServer.h"
-#include "servers/conference/DempConferenceServer.h"
 #include "servers/conference/MeetingSite.h"
-#include "servers/conference/SessionServer.h"
 #include "servers/conflog/ConfLogServer.h"
-#include "testing/LossyRelay.h"
+#include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
 
@@ -76,59 +69,18 @@ std::string Report(ParticipantProcess& aWho) {
 
 class ConfEngineEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
-    ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/server-cache", 64, 64, false));
-  }
-
   void TearDown() override {
     m_people.clear();
-    RunOn(m_network, [&] {
-      if (m_server) m_server->Stop();
-      m_server.reset();
-      m_access.Stop();
-      m_cutAccess.Stop();
-      m_session.Stop();
-    });
-    RunDeferredDeletions({m_network});
-    m_lossy.reset();
-    m_cutter.reset();
-    m_cache.UnInitialize();
+    m_servers.Stop();
   }
 
   // The first two reach the session server through a lossy UDP relay when asked, else directly
   // over reliable TCP; the third always through a TCP relay that the test cuts.
   void StartServers(bool aLossy) {
-    std::vector<ServerAddr> session;
-    RunOn(m_network, [&] {
-      ASSERT_EQ(RT_OK, m_access.Start(0));
-      ASSERT_EQ(RT_OK, m_cutAccess.Start(0));
-      ASSERT_EQ(RT_OK, m_session.Start(0));
-      m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
-      m_server->Attach(m_session);
-      session = m_session.Addresses();
-    });
-    ServerAddr tcp, udp;
-    for (const ServerAddr& address : session) (address.nType == NET_PROTOCOL_UDP ? udp : tcp) = address;
-    ServerAddr first = tcp;
-    if (aLossy) {
-      m_lossy = std::make_unique<testkit::LossyRelay>(37);
-      testkit::LossyRelay::Impairments impairments;
-      impairments.lossRate = 0.05;
-      impairments.delayMs = 1;
-      m_lossy->SetImpairments(impairments);
-      first = udp;
-      first.nPort = m_lossy->Start(testkit::LossyRelay::Protocol::kUdp, "127.0.0.1", udp.nPort);
-      ASSERT_NE(0, first.nPort);
-    }
-    m_cutter = std::make_unique<testkit::LossyRelay>(38);
-    ServerAddr cut = tcp;
-    cut.nPort = m_cutter->Start(testkit::LossyRelay::Protocol::kTcp, "127.0.0.1", tcp.nPort);
-    ASSERT_NE(0, cut.nPort);
-    RunOn(m_network, [&] {
-      m_access.SetDataServers({first});
-      m_cutAccess.SetDataServers({cut});
-    });
+    testkit::LoopbackConferenceServers::Routes routes;
+    routes.lossySeed = aLossy ? 37 : 0;
+    routes.cutterSeed = 38;
+    ASSERT_TRUE(m_servers.Start(routes));
     MeetingSite::Meeting meeting;
     meeting.siteId = kSiteId;
     meeting.meetingId = kMeetingId;
@@ -136,19 +88,10 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     meeting.topic = "Weekly review";
     meeting.audioNumber = 1;
     meeting.videoBroadcastNumber = 1;
-    meeting.servers = AccessList(m_access);
+    meeting.servers = m_servers.FirstAccessList();
     ASSERT_TRUE(m_logService.start());
     meeting.logWsdl = m_logService.endpoint();
     m_site.AddMeeting(meeting);
-  }
-
-  std::string AccessList(AccessServer& aAccess) {
-    std::string list;
-    RunOn(m_network, [&] {
-      for (const ServerAddr& address : aAccess.Addresses())
-        if (address.nType == NET_PROTOCOL_TCP) list = "127.0.0.1:" + std::to_string(address.nPort);
-    });
-    return list;
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost, bool aThroughCutter) {
@@ -161,7 +104,7 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     attendee.displayName = aName + " Ω";
     attendee.userId = 5000 + aUid;
     attendee.host = aHost;
-    if (aThroughCutter) attendee.servers = AccessList(m_cutAccess);
+    if (aThroughCutter) attendee.servers = m_servers.SecondAccessList();
     const std::string configuration = m_site.JoinConfiguration(kMeetingId, attendee);
     const std::string file = p.Home() + "/join.json";
     std::ofstream(file) << configuration;
@@ -187,14 +130,7 @@ class ConfEngineEndToEndTest : public ::testing::Test {
 
   void RunMeeting(bool aLossy);
 
-  CRtThread* m_network = nullptr;
-  CMemFileCacheThreadProxy m_cache;
-  AccessServer m_access;
-  AccessServer m_cutAccess;
-  SessionServer m_session;
-  std::unique_ptr<DempConferenceServer> m_server;
-  std::unique_ptr<testkit::LossyRelay> m_lossy;
-  std::unique_ptr<testkit::LossyRelay> m_cutter;
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
   MeetingSite m_site;
   ConfLogServer m_logService;
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
@@ -294,14 +230,14 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   const HeldOptions held = Options(cid);
   EXPECT_EQ(0x16u, held.control);
   const size_t beforeCut = cid.LineCount();
-  m_cutter->Cut();
-  m_cutter->CutTcp();
+  m_servers.Cutter()->Cut();
+  m_servers.Cutter()->CutTcp();
   ASSERT_TRUE(cid.WaitFor("event left 201 1", beforeCut)) << Report(cid);
   for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(p->WaitFor("event userleft 103")) << Report(*p);
   const size_t beforeChange = ann.LineCount();
   EXPECT_EQ(0, ben.Command("control 16 0"));
   ASSERT_TRUE(ann.WaitFor("event control 6", beforeChange)) << Report(ann);
-  m_cutter->Heal();
+  m_servers.Cutter()->Heal();
   ASSERT_TRUE(cid.WaitFor("event joined 0 0", beforeCut)) << Report(cid);
   ASSERT_TRUE(RosterShows(cid, {"101:ann Ω:attendee", "102:ben Ω:host", "103:cid Ω:attendee"})) << Report(cid);
   ASSERT_TRUE(cid.WaitFor("event control 6", beforeCut)) << Report(cid);
