@@ -6,7 +6,9 @@
 //   init | join FILE (the join configuration) | roster | options | sethost UID | setpresenter UID
 //   globalperm REMOVE ADD ALL | control REMOVE ADD | handup | handdown | mic | camera CHANNEL
 //   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
-//   kick UID | startroll VALUE | answerroll | stoproll | leave CLOSE | exit
+//   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
+//   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
+//   leave CLOSE | exit
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -22,6 +25,7 @@
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/TBVideoLayout.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "oskit/foundation/HexText.h"
@@ -105,6 +109,33 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
     const std::string data(reinterpret_cast<const char*>(aData), aLength);
     Say("event peermsg " + std::to_string(aMsg) + " " + std::to_string(aSender) + " " + std::to_string(aLength) + " " +
         oskit::HexText::lowercase(oskit::Md5::digest(data)) + " " + (aText && *aText ? aText : "-"));
+  }
+  void TbConfSink_OnMyStatusChanged(uint32_t, uint32_t aNew) override { Say("event mystatus " + std::to_string(aNew)); }
+  void OnRecvConfSynchrChanged() override { Say("event confsynchr " + std::to_string(g_engine->GetConfSynchr())); }
+  void TbConfSink_OnSyncInfoChanged(const TBSYNCINFO* aInfo) override {
+    Say("event syncinfo " + std::to_string(aInfo->nModuleType) + " " + std::to_string(aInfo->nDocId) + " " +
+        std::to_string(aInfo->nPageId));
+  }
+  // A new video layout: its mode and the cells in use, as uid:channel:position.
+  void TbConfSink_OnSynchrChanged(TBSYNCINFO*, int aKind, int) override {
+    if (aKind != 1) return;
+    TBVideoLayout layout;
+    std::memcpy(&layout, g_engine->GetSyncData(), sizeof(layout));
+    std::string line = "event layout " + std::to_string(layout.values[0]);
+    for (const TBVideoLayout::Cell& cell : layout.cells)
+      if (cell.uid)
+        line += " " + std::to_string(cell.uid) + ":" + std::to_string(cell.channelId) + ":" +
+                std::to_string(cell.position);
+    Say(line);
+  }
+  void TbConfSink_OnRecvModifyPrimaryVideo(const TBPrimaryVideoInfo*, const TBPrimaryVideoInfo* aNew) override {
+    Say("event primaryvideo " + std::to_string(aNew->uidPrimary) + " " + std::to_string(aNew->nPrimaryChannelId));
+  }
+  void OnMtgStatusChanged(uint32_t aOld, uint32_t aNew, uint64_t) override {
+    Say("event mtgstate " + std::to_string(aOld) + " " + std::to_string(aNew));
+  }
+  void OnReqIntrctStatusChanged(uint32_t aOld, uint32_t aNew) override {
+    Say("event intrct " + std::to_string(aOld) + " " + std::to_string(aNew));
   }
   void OnRecvCallRoll(uint16_t aCaller, uint32_t aValue) override {
     Say("event callroll " + std::to_string(aCaller) + " " + std::to_string(aValue));
@@ -199,6 +230,34 @@ bool Run(const std::string& aLine) {
     result = engine.SendCallRollResponse();
   } else if (command == "stoproll") {
     result = engine.SendStopCallRoll();
+  } else if (command == "synchro") {
+    result = engine.SendModifyConfSynchro(static_cast<int>(Number(in)));
+  } else if (command == "syncinfo") {
+    TBSYNCINFO info;
+    info.nModuleType = static_cast<int8_t>(Number(in));
+    info.nDocId = static_cast<int32_t>(Number(in));
+    info.nPageId = static_cast<int32_t>(Number(in));
+    result = engine.SetSyncInfo(&info);
+  } else if (command == "layout") {
+    TBVideoLayout layout;
+    layout.values[0] = Number(in);
+    const uint16_t uid = static_cast<uint16_t>(Number(in));
+    const uint32_t channel = Number(in), position = Number(in);
+    TBVideoLayout::Cell& cell = layout.cells[position % TBVideoLayout::kCells];
+    cell.uid = uid;
+    cell.channelId = channel;
+    cell.position = position;
+    result = engine.SendVideoSynchr(&layout, nullptr);
+  } else if (command == "primary") {
+    TBPrimaryVideoInfo info;
+    info.bPrimary = 1;
+    info.uidPrimary = static_cast<uint16_t>(Number(in));
+    info.nPrimaryChannelId = Number(in);
+    result = engine.SendModifyConfVideoPrimaryInfo(&info);
+  } else if (command == "mtgstate") {
+    result = engine.SendModifyMtgStatus(static_cast<int>(Number(in)));
+  } else if (command == "intrct") {
+    result = engine.SendModifyReqIntrctStatus(Number(in));
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);

@@ -31,13 +31,16 @@ constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
 constexpr uint32_t kAttendeeRights = 0x23;
 
 // Whether an event line with the prefix, from the index on, carries every one of the bits.
+bool HasBits(const std::vector<std::string>& aLines, const std::string& aPrefix, uint32_t aBits, size_t aFrom) {
+  for (size_t i = aFrom; i < aLines.size(); ++i)
+    if (aLines[i].rfind(aPrefix, 0) == 0 && (std::stoul(aLines[i].substr(aPrefix.size())) & aBits) == aBits)
+      return true;
+  return false;
+}
+
+// The same, waiting for such a line with the bound.
 bool SawBits(ParticipantProcess& aWho, const std::string& aPrefix, uint32_t aBits, size_t aFrom = 0) {
-  return aWho.WaitUntil([&](const std::vector<std::string>& aLines) {
-    for (size_t i = aFrom; i < aLines.size(); ++i)
-      if (aLines[i].rfind(aPrefix, 0) == 0 && (std::stoul(aLines[i].substr(aPrefix.size())) & aBits) == aBits)
-        return true;
-    return false;
-  });
+  return aWho.WaitUntil([&](const std::vector<std::string>& aLines) { return HasBits(aLines, aPrefix, aBits, aFrom); });
 }
 
 // Whether a line with the prefix has come already (no waiting).
@@ -221,6 +224,42 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   ASSERT_TRUE(ben.WaitFor("event callrollresponse 103")) << Report(ben);
   EXPECT_EQ(0, ben.Command("stoproll"));
   for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event stopcallroll 102")) << Report(*p);
+
+  // Ben, host and presenter, steers what the others see: the synchronisation switch, the shown
+  // module, document and page, the video layout, the primary video, the lesson state and the
+  // interaction status; the attendees may change none of it.
+  const size_t beforeSteering = ann.LineCount(), cidBeforeSteering = cid.LineCount();
+  EXPECT_EQ(-1, ann.Command("synchro 0"));
+  EXPECT_EQ(0, ben.Command("synchro 0"));
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event confsynchr 0")) << Report(*p);
+  EXPECT_EQ(0, ben.Command("synchro 1"));
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event confsynchr 1")) << Report(*p);
+  EXPECT_EQ(0, ann.Command("syncinfo 4 9 9"));
+  EXPECT_EQ(0, ben.Command("syncinfo 3 7 2"));
+  EXPECT_EQ(1, cid.Command("layout 4 102 1 1"));
+  EXPECT_EQ(0, ben.Command("layout 4 101 1 2"));
+  EXPECT_EQ(-2, cid.Command("primary 103 1"));
+  EXPECT_EQ(0, ben.Command("primary 101 1"));
+  // The lesson started when a presenter came; ben stops it.
+  EXPECT_EQ(-2, ann.Command("mtgstate 3"));
+  EXPECT_EQ(0, ben.Command("mtgstate 1"));
+  EXPECT_EQ(-2, cid.Command("intrct 9"));
+  EXPECT_EQ(0, ben.Command("intrct 5"));
+  for (ParticipantProcess* p : {&ann, &cid}) {
+    ASSERT_TRUE(p->WaitFor("event syncinfo 3 7 2")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event layout 4 101:1:2")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event primaryvideo 101 1")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event mtgstate 2 1")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event intrct 0 5")) << Report(*p);
+  }
+  // The primary video's owner, and nobody else, is marked in its own status.
+  ASSERT_TRUE(SawBits(ann, "event mystatus ", 0x40000, beforeSteering)) << Report(ann);
+  EXPECT_FALSE(HasBits(cid.Lines(), "event mystatus ", 0x40000, cidBeforeSteering)) << Report(cid);
+  for (const std::string& line : {"event syncinfo 4 9 9", "event layout 4 102:1:1", "event mtgstate 2 3",
+                                  "event intrct 0 9", "event primaryvideo 103"}) {
+    EXPECT_FALSE(Saw(ann, line)) << line;
+    EXPECT_FALSE(Saw(cid, line)) << line;
+  }
 
   // The relay cuts cid off: nothing passes, no new connection is taken and its streams break on
   // both sides. Cid's connection gives up resuming and the engine reports the meeting lost with a
