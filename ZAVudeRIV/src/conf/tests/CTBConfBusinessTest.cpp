@@ -212,3 +212,18 @@ TEST_F(CTBConfBusinessTest, BecomingHostQueriesTheSiteWithoutLoggingTheKeyAndEsc
 }
 
 }  // namespace
+
+namespace {
+
+// Init starts the data exchange on the network thread and tells the caller whether it started: a
+// second engine finds it started already, and after the first one's shutdown it starts again.
+TEST(CTBConfBusinessInitTest, InitReportsWhetherTheDataExchangeStarted) {
+  CTBConfBusiness first, second;
+  EXPECT_EQ(0, first.Init(1, 0, 3, 1));
+  EXPECT_EQ(10003, second.Init(1, 0, 3, 1));
+  EXPECT_EQ(0, first.Terminate());
+  EXPECT_EQ(0, second.Init(1, 0, 3, 1));
+  EXPECT_EQ(0, second.Terminate());
+}
+
+}  // namespace
