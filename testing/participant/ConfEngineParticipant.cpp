@@ -8,7 +8,7 @@
 //   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
 //   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
-//   leave CLOSE | exit
+//   record | cdn | cdnclose | gateway | leave CLOSE | exit
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -258,6 +258,14 @@ bool Run(const std::string& aLine) {
     result = engine.SendModifyMtgStatus(static_cast<int>(Number(in)));
   } else if (command == "intrct") {
     result = engine.SendModifyReqIntrctStatus(Number(in));
+  } else if (command == "record") {
+    result = engine.RequestServerRecord();
+  } else if (command == "cdn") {
+    result = engine.CallCDNGateway();
+  } else if (command == "cdnclose") {
+    result = engine.CallCDNGatewayClose();
+  } else if (command == "gateway") {
+    result = engine.GetMediaMgr().GetGatewayUid();
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);

@@ -200,6 +200,7 @@ class CTBConfBusiness : public ITbConfBusiness {
 
   int SetHost(CTBUserEx* aUser, int bMyAction);
   int SetPresenter(CTBUserEx* aUser, int bMyAction);
+  CMobileAudioVideoMgr& GetMediaMgr() { return m_mediaMgr; }
 
  private:
   // Joining and leaving.

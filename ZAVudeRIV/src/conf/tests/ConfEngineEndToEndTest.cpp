@@ -17,6 +17,8 @@
 
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "servers/conference/MediaGateway.h"
 #include "servers/conference/MeetingSite.h"
 #include "servers/conflog/ConfLogServer.h"
 #include "testing/conference/LoopbackConferenceServers.h"
@@ -27,6 +29,7 @@ constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kMeetingId = 1;
 constexpr const char* kKey = "Secret-Meeting-Key-4711";
 constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
+constexpr uint16_t kGatewayUid = 254;
 // Audio, video and file transfer for every attendee.
 constexpr uint32_t kAttendeeRights = 0x23;
 
@@ -74,6 +77,7 @@ class ConfEngineEndToEndTest : public ::testing::Test {
  protected:
   void TearDown() override {
     m_people.clear();
+    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
     m_servers.Stop();
   }
 
@@ -94,7 +98,12 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     meeting.servers = m_servers.FirstAccessList();
     ASSERT_TRUE(m_logService.start());
     meeting.logWsdl = m_logService.endpoint();
+    meeting.cdnPublishUrl = "rtmp://cdnhost/lessons/weekly;rtmp://backup/live/1";
     m_site.AddMeeting(meeting);
+    RunOn(m_servers.NetworkThread(), [&] {
+      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+      m_gateway->Connect();
+    });
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost, bool aThroughCutter) {
@@ -131,9 +140,19 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     return false;
   }
 
+  // Repeats the command until it answers the value, with the bound.
+  bool Answers(ParticipantProcess& aWho, const std::string& aCommand, int aValue) {
+    for (int round = 0; round < 400; ++round) {
+      if (aWho.Command(aCommand) == aValue) return true;
+      aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   void RunMeeting(bool aLossy);
 
   testkit::LoopbackConferenceServers m_servers{"7-1"};
+  std::unique_ptr<MediaGateway> m_gateway;
   MeetingSite m_site;
   ConfLogServer m_logService;
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
@@ -260,6 +279,23 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
     EXPECT_FALSE(Saw(ann, line)) << line;
     EXPECT_FALSE(Saw(cid, line)) << line;
   }
+
+  // The gateway is known to everybody. Ben has the meeting recorded on the server and published to
+  // the CDN the site configured (the first of its addresses); a second publishing writes nothing
+  // new; closing stops it. The gateway reads each request as the engine wrote it.
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(Answers(*p, "gateway", kGatewayUid)) << Report(*p);
+  EXPECT_EQ(0, ben.Command("record"));
+  EXPECT_TRUE(m_gateway->WaitFor("record start 102", ParticipantProcess::kBound));
+  EXPECT_EQ(1, ben.Command("cdn"));
+  EXPECT_TRUE(m_gateway->WaitFor("cdn start cdnhost lessons weekly", ParticipantProcess::kBound));
+  EXPECT_EQ(1, ben.Command("cdn"));
+  EXPECT_EQ(1, ben.Command("cdnclose"));
+  EXPECT_TRUE(m_gateway->WaitFor("cdn stop", ParticipantProcess::kBound));
+  const std::vector<std::string> taken = {"record start 102", "cdn start cdnhost lessons weekly", "cdn stop"};
+  EXPECT_EQ(taken, m_gateway->Lines());
+  // When the gateway goes, the engines know it.
+  RunOn(m_servers.NetworkThread(), [&] { m_gateway->Disconnect(); });
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(Answers(*p, "gateway", 0)) << Report(*p);
 
   // The relay cuts cid off: nothing passes, no new connection is taken and its streams break on
   // both sides. Cid's connection gives up resuming and the engine reports the meeting lost with a

@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/sdemp/sdemp.h"
+
 struct CTBUserEx;
 class CTBConfBusiness;
 class ITbConfMobileMediaEvHandler;
@@ -17,8 +19,11 @@ class CMobileAudioVideoMgr {
 
   void SetMediaEvHandler(ITbConfMobileMediaEvHandler* aHandler) { m_handler = aHandler; }
   void SetAutoAdjustBitrate(int aOn) { m_autoAdjustBitrate = aOn; }
-  void Register(uint32_t aHandle) { m_handle = aHandle; }
+  // Registers the gateway's presence path with the data exchange.
+  void Register(uint32_t aHandle);
   void Reset();
+  // The media gateway's user id while one is connected, else 0.
+  uint16_t GetGatewayUid() const { return m_gatewayUid; }
 
   int CreateAudioPath() { return (m_audioOpen = true), 0; }
   int DestroyAudioPath() { return (m_audioOpen = false), 0; }
@@ -40,9 +45,14 @@ class CMobileAudioVideoMgr {
   void AnnounceVideoStream(const CTBUserEx& aUser, int32_t aChannel);
 
  private:
+  static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+                                  uint32_t aValue2, void* aData);
+  void OnGatewayUpdate(const sdemp_update_record& aRecord);
+
   CTBConfBusiness* m_owner;
   ITbConfMobileMediaEvHandler* m_handler = nullptr;
   uint32_t m_handle = 0;
+  uint16_t m_gatewayUid = 0;
   int m_autoAdjustBitrate = 0;
   bool m_audioOpen = false;
   bool m_subscriptionsRestricted = false;
