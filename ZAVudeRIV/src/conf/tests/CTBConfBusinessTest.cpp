@@ -293,6 +293,28 @@ TEST_F(CTBConfBusinessTest, ReservedGettersAnswerNothingAndConfiguredTextsComeFr
   EXPECT_STREQ("http://rooms", m_engine.GetRoomListUrl());
 }
 
+// The gateway's presence names it by the update's two-character uid; any other uid names nobody.
+TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesNobody) {
+  CMobileAudioVideoMgr& media = m_engine.GetMediaMgr();
+  auto deliver = [&](uint8_t aAction, const std::string& aUid) {
+    sdemp_update_record item;
+    item.data_type = 3;
+    item.action = aAction;
+    item.path = "/GW/GW_GUID";
+    item.uid.len = static_cast<uint8_t>(aUid.size());
+    item.uid.data = aUid.data();
+    CMobileAudioVideoMgr::OnGatewayMessage(&media, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+  };
+  deliver(1, SeqID(254));
+  EXPECT_EQ(254, media.GetGatewayUid());
+  deliver(2, "");
+  EXPECT_EQ(0, media.GetGatewayUid());
+  deliver(3, SeqID(254).substr(0, 1));
+  EXPECT_EQ(0, media.GetGatewayUid());
+  deliver(1, SeqID(300) + "x");
+  EXPECT_EQ(0, media.GetGatewayUid());
+}
+
 // Init starts the data exchange on the network thread and tells the caller whether it started: a
 // second engine finds it started already, and after the first one's shutdown it starts again.
 TEST(CTBConfBusinessInitTest, InitReportsWhetherTheDataExchangeStarted) {

@@ -44,9 +44,11 @@ class CMobileAudioVideoMgr {
   // Tells the media handler whether the participant's channel is on, with its name.
   void AnnounceVideoStream(const CTBUserEx& aUser, int32_t aChannel);
 
- private:
+  // The data exchange's callback of the gateway's presence path; the user data is the manager.
   static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
                                   uint32_t aValue2, void* aData);
+
+ private:
   void OnGatewayUpdate(const sdemp_update_record& aRecord);
 
   CTBConfBusiness* m_owner;
