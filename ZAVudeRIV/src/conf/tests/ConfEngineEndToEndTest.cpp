@@ -2,8 +2,10 @@
 // sockets through the loopback conference servers (in this process, on the real clock): they join
 // with the site's join configuration, see each other in the roster, hand the host and presenter
 // roles over, change permissions and options, raise a hand, ask for audio and video within the
-// meeting's limits, message each other (a megabyte too), run a roll call; one is cut off by a relay
-// and rejoins by itself, one leaves. Once directly and once with one participant behind a lossy relay.
+// meeting's limits, message each other (a megabyte too), run a roll call; the presenter steers
+// what the others see; the loopback media gateway takes server recording and CDN publishing; one
+// is cut off by a relay and rejoins by itself, one leaves. Once directly and once with one
+// participant behind a lossy relay.
 
 #include <gtest/gtest.h>
 
