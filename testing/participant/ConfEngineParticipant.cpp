@@ -8,7 +8,10 @@
 //   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
 //   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
-//   record | cdn | cdnclose | gateway | leave CLOSE | exit
+//   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
+//   leave CLOSE | exit
+// "watch" subscribes to another participant's media resource as a media module would and reports
+// each frame as "event media PATH BYTES MD5".
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -26,6 +29,7 @@
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/TBVideoLayout.h"
+#include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "oskit/foundation/HexText.h"
@@ -158,6 +162,22 @@ std::string RosterLine(CTBConfBusiness& aEngine) {
   return line;
 }
 
+// The media of a watched resource, as the data exchange delivers it on its registration.
+int32_t OnWatchedMedia(void*, uint32_t, int16_t aType, uint32_t, uint32_t aValue2, void* aData) {
+  if (aType != SDEMP_MSG_TYPE_RESOURCE_UPDATE || !aData) return 0;
+  const auto* items = static_cast<const sdemp_update_record*>(aData);
+  for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i) {
+    if (items[i].action != 3) continue;
+    const std::string frame(items[i].param_bs.data ? items[i].param_bs.data : "", items[i].param_bs.len);
+    Say(std::string("event media ") + items[i].path + " " + std::to_string(frame.size()) + " " +
+        oskit::HexText::lowercase(oskit::Md5::digest(frame)));
+  }
+  return 0;
+}
+
+// The bytes a test sends as one audio packet or the payload of one video frame.
+std::string MediaBytes(uint32_t aBytes) { return std::string(aBytes, 'm'); }
+
 uint32_t Number(std::istringstream& aIn) {
   long long value = 0;
   aIn >> value;
@@ -266,6 +286,26 @@ bool Run(const std::string& aLine) {
     result = engine.CallCDNGatewayClose();
   } else if (command == "gateway") {
     result = engine.GetMediaMgr().GetGatewayUid();
+  } else if (command == "sendaudio") {
+    const std::string packet = MediaBytes(Number(in));
+    result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));
+  } else if (command == "sendvideo") {
+    const std::string frame = MediaBytes(Number(in));
+    VideoStreamHeader header;
+    header.subType = 1;
+    header.keyFrame = true;
+    header.width = 640;
+    header.height = 480;
+    header.payloadLength = static_cast<uint32_t>(frame.size());
+    result = engine.SendVideoData(&header, reinterpret_cast<const uint8_t*>(frame.data()),
+                                  static_cast<uint32_t>(frame.size()));
+  } else if (command == "watch") {
+    std::string path;
+    in >> path;
+    const std::string folder = path.substr(0, path.find('/', 1));
+    sdemp_conf_register(engine.GetConfHandle(), folder.c_str(), &OnWatchedMedia, nullptr);
+    // A switch of 0 turns the subscription on.
+    result = sdemp_conf_data_subscribe(engine.GetConfHandle(), path.c_str(), 0);
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);

@@ -153,6 +153,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   void SetMultiVideoMode(int aOn) override { m_confCfg.SetSwitch2(aOn); }
   int RequestServerRecord() override;
   int SetMobileAudioKind(uint32_t aKind) override;
+  int SendAudioData(const uint8_t* aData, uint32_t aLength) override;
+  int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) override;
 
   int ChangeHost(CTBUserEx* aUser, int bPassPresenter) override;
   int SetPresenter(CTBUserEx* aUser) override { return SetPresenter(aUser, 1); }

@@ -14,6 +14,7 @@ class ITbConfMobileMediaEvHandler;
 class ITbConfCfg;
 class ITbConfWebService;
 class CTBPduSwstpMsgData;
+struct VideoStreamHeader;
 
 // Tells the forced stop of a video channel from the plain one of the same argument.
 struct TBForcedStop {};
@@ -158,6 +159,10 @@ class ITbConfBusiness {
   virtual void SetMultiVideoMode(int aOn) = 0;
   virtual int RequestServerRecord() = 0;
   virtual int SetMobileAudioKind(uint32_t aKind) = 0;
+  // Own media as the modules encode it: sent only while the own audio, respectively the first
+  // own camera, is on (0 otherwise); else the media manager's result.
+  virtual int SendAudioData(const uint8_t* aData, uint32_t aLength) = 0;
+  virtual int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) = 0;
 
   // Roles.
   virtual int ChangeHost(CTBUserEx* aUser, int bPassPresenter) = 0;

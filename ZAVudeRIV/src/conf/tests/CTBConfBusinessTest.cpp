@@ -293,6 +293,13 @@ TEST_F(CTBConfBusinessTest, ReservedGettersAnswerNothingAndConfiguredTextsComeFr
   EXPECT_STREQ("http://rooms", m_engine.GetRoomListUrl());
 }
 
+// The client type given at initialisation outlives the joins, whose configurations start afresh.
+TEST_F(CTBConfBusinessTest, TheClientTypeOfTheInitialisationOutlivesAJoin) {
+  m_engine.GetConfCfg()->SetClientType(3);
+  Join("Another-Key");
+  EXPECT_EQ(3, m_engine.GetConfCfg()->GetClientType());
+}
+
 // The gateway's presence names it by the update's two-character uid; any other uid names nobody.
 TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesNobody) {
   CMobileAudioVideoMgr& media = m_engine.GetMediaMgr();

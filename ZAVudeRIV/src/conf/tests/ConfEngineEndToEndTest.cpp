@@ -19,7 +19,10 @@
 
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/Md5.h"
 #include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/SdempUid.h"
 #include "servers/conference/MediaGateway.h"
 #include "servers/conference/MeetingSite.h"
 #include "servers/conflog/ConfLogServer.h"
@@ -54,6 +57,14 @@ bool Saw(ParticipantProcess& aWho, const std::string& aPrefix) {
     if (line.rfind(aPrefix, 0) == 0) return true;
   return false;
 }
+
+std::string SequenceIdOf(uint16_t aUid) {
+  char id[3] = {};
+  EncodeUid(aUid, id, sizeof(id));
+  return id;
+}
+
+std::string Md5Hex(const std::string& aBytes) { return oskit::HexText::lowercase(oskit::Md5::digest(aBytes)); }
 
 // The meeting's permission and control and the participant's own permission, as it holds them.
 struct HeldOptions {
@@ -212,6 +223,31 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   ASSERT_TRUE(cid.WaitFor("event videorejected 1 1")) << Report(cid);
   EXPECT_FALSE(Saw(cid, "event myaudio 1")) << Report(cid);
   EXPECT_FALSE(Saw(cid, "event myvideo 1 1")) << Report(cid);
+
+  // Ann's audio and video go out as updates of her own resources: ben watches them as a media
+  // module would and gets the packet whole, and the frame behind its stream header. What is sent
+  // before ben's subscription reaches ann is not sent, so ann sends until ben has one.
+  const std::string annId = SequenceIdOf(kAnn);
+  EXPECT_EQ(0, ben.Command("watch /Audio/" + annId));
+  EXPECT_EQ(0, ben.Command("watch /Video/101/1/0"));
+  const std::string packet(160, 'm');
+  const std::string frame = std::string{1, char(0x88), 19, char(0x80), 2, char(0xE0), 1} + std::string(8, '\0') +
+                            std::string{char(0xB0), 4, 0, 0} + std::string(1200, 'm');
+  bool heard = false;
+  for (int round = 0; round < 100 && !heard; ++round) {
+    const size_t from = ben.LineCount();
+    EXPECT_EQ(0, ann.Command("sendaudio 160"));
+    EXPECT_EQ(0, ann.Command("sendvideo 1200"));
+    heard = ben.WaitUntil([&](const std::vector<std::string>& aLines) {
+      bool audio = false, video = false;
+      for (size_t i = from; i < aLines.size(); ++i) {
+        audio |= aLines[i] == "event media /Audio/" + annId + " 160 " + Md5Hex(packet);
+        video |= aLines[i] == "event media /Video/101/1/0 1219 " + Md5Hex(frame);
+      }
+      return audio && video;
+    }, std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(heard) << Report(ben);
 
   // Messages reach one participant or all, whole, with the sender the server names.
   EXPECT_EQ(0, ann.Command("msg 103 100 hello"));
