@@ -4,126 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/filecache/CMemFileCacheThreadProxy.h"
-#include "platform/network/RtThread.h"
-#include "platform/network/RtThreadManager.h"
-#include "platform/network/tests/RuntimeThreads.h"
+#include "LoopbackConference.h"
 #include "SideBySide.h"
-#include "platform/sdemp/sdemp_conference_client.h"
-#include "servers/conference/AccessServer.h"
-#include "servers/conference/DempConferenceServer.h"
-#include "servers/conference/SessionServer.h"
 
 namespace {
 
-void RunOnNetwork(std::function<void()> aWork) {
-  RunOn(CRtThreadManager::Instance()->GetDefaultNetworkThread(), std::move(aWork));
-}
-
-// What one client's application heard.
-struct Heard {
-  std::atomic<bool> joined{false};
-  std::atomic<uint64_t> updates{0};
-
-  static int32_t Callback(void* aUser, uint32_t, int16_t aType, uint32_t aValue, uint32_t, void*) {
-    auto* heard = static_cast<Heard*>(aUser);
-    if (aType == SDEMP_MSG_TYPE_JOINED && aValue == 0) heard->joined = true;
-    if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE) ++heard->updates;
-    return 0;
-  }
-};
-
-struct Client {
-  CRtAutoPtr<sdemp_conference_client> conf;
-  Heard heard;
-};
-
-// The access, session and data-exchange servers of one conference on free ports.
-class LoopbackConference {
- public:
-  explicit LoopbackConference(uint8_t aProtocol) {
-    m_cache.Initialize(std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/bench-cache", 64, 64, false);
-    RunOnNetwork([&] {
-      m_access.Start(0);
-      m_session.Start(0);
-      m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
-      m_server->Attach(m_session);
-      std::vector<ServerAddr> session;
-      for (const ServerAddr& address : m_session.Addresses())
-        if (address.nType == aProtocol) session.push_back(address);
-      m_access.SetDataServers(session);
-      m_session.SetDataServers(session);
-      for (const ServerAddr& address : m_access.Addresses())
-        if (address.nType == NET_PROTOCOL_TCP) m_accessText = address.strIP + ":" + std::to_string(address.nPort);
-    });
-  }
-  ~LoopbackConference() {
-    RunOnNetwork([&] {
-      for (auto& client : m_clients) client->conf->Close(0);
-    });
-    WaitFor([&] { return m_server->GetConf().GetClientCount() == 0; });
-    RunOnNetwork([&] {
-      m_clients.clear();
-      m_server->Stop();
-      m_server.reset();
-      m_access.Stop();
-      m_session.Stop();
-    });
-    m_cache.UnInitialize();
-  }
-
-  Client& Join(uint64_t aUserId) {
-    auto client = std::make_unique<Client>();
-    Client& joined = *client;
-    RunOnNetwork([&] {
-      joined.conf = new sdemp_conference_client("7-1", &m_cache);
-      joined.conf->SetCallback(&Heard::Callback, &joined.heard);
-      joined.conf->Join(m_accessText, 7 << 16, "site", aUserId, 0, "key", 0);
-      m_clients.push_back(std::move(client));
-    });
-    WaitFor([&] { return joined.heard.joined.load(); });
-    return joined;
-  }
-  void Leave(Client& aClient) {
-    RunOnNetwork([&] {
-      aClient.conf->Close(0);
-      std::erase_if(m_clients, [&](const auto& held) { return held.get() == &aClient; });
-    });
-  }
-  // Polls every client as the application does until the condition holds.
-  void WaitFor(const std::function<bool()>& aCondition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!aCondition() && std::chrono::steady_clock::now() < deadline) {
-      std::vector<CRtAutoPtr<sdemp_conference_client>> confs;
-      RunOnNetwork([&] {
-        for (auto& client : m_clients) confs.push_back(client->conf);
-      });
-      for (auto& conf : confs) conf->CheckNotification(0);
-      RunOnNetwork([&] { confs.clear(); });
-    }
-  }
-  int Modify(Client& aClient, const SdempDataList& aUpdates) {
-    int result = -1;
-    RunOnNetwork([&] { result = aClient.conf->Modify(aUpdates); });
-    return result;
-  }
-
- private:
-  CMemFileCacheThreadProxy m_cache;
-  AccessServer m_access;
-  SessionServer m_session;
-  std::unique_ptr<DempConferenceServer> m_server;
-  std::string m_accessText;
-  std::vector<std::unique_ptr<Client>> m_clients;
-};
+using benchkit::Client;
+using benchkit::LoopbackConference;
 
 SdempDataPtr Change(uint8_t aAction, int aValue) {
   SdempDataPtr update(new SdempData);

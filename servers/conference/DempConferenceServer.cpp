@@ -11,9 +11,13 @@ void DempConferenceServer::Attach(SessionServer& aServer) {
   Stop();
   m_server = &aServer;
   m_server->SetSink(this);
+  m_timer.Schedule(this, CRtTimeValue(0, 100000));
 }
 
+void DempConferenceServer::OnTimer(CRtTimerWrapper*) { m_conf->OnTimer(); }
+
 void DempConferenceServer::Stop() {
+  m_timer.Cancel();
   if (m_server) m_server->SetSink(nullptr);
   for (auto& [handle, peer] : m_conf->GetPeers()) peer->ClearBuffers(false);
   // A released peer link disconnects its session peer, which closes the client's transports.

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/network/RtAutoPtr.h"
+#include "platform/network/RtTimerWrapper.h"
 #include "servers/conference/DempServerConf.h"
 #include "servers/conference/DempSessionPeer.h"
 #include "servers/conference/SessionServer.h"
 
 class IMemFileCache;
 
-class DempConferenceServer : public SessionServerSink {
+class DempConferenceServer : public SessionServerSink, public CRtTimerWrapperSink {
  public:
   DempConferenceServer(const std::string& aConfId, IMemFileCache* aCache);
   ~DempConferenceServer() override;
@@ -27,6 +28,8 @@ class DempConferenceServer : public SessionServerSink {
   void OnClientData(SessionClient& aClient, int aChannel, CRtMessageBlock* aPayload) override;
   void OnClientSend(SessionClient& aClient) override;
   void OnClientLeave(SessionClient& aClient, RtResult aReason) override;
+  // The conference's periodic step: its links send their queued audio and adjust their rates.
+  void OnTimer(CRtTimerWrapper* aTimer) override;
 
   DempServerConf& GetConf() { return *m_conf; }
 
@@ -35,5 +38,6 @@ class DempConferenceServer : public SessionServerSink {
 
   CRtAutoPtr<DempServerConf> m_conf;
   SessionServer* m_server = nullptr;
+  CRtTimerWrapper m_timer;
   std::map<SessionClient*, CRtAutoPtr<DempSessionPeer>> m_peers;
 };

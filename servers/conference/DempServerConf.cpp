@@ -44,6 +44,7 @@ void DempServerConf::HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyReque
   aPeer->SetState(SDEMP_PEER_STATE_OPEN);
   SendUpdates(aPeer, sendback);
   Relay(aPeer, forward);
+  Observe(forward);
 }
 
 void DempServerConf::HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) {
@@ -57,6 +58,19 @@ void DempServerConf::HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) {
   if (decidedHere)
     for (const SdempDataPtr& update : forward) update->attrib &= ~SDEMP_ATTRIB_TOP_PROCESS;
   Relay(decidedHere ? nullptr : aPeer, forward);
+  Observe(forward);
+}
+
+void DempServerConf::Publish(SdempData* aUpdate) {
+  SdempDataList forward, notify, sendback;
+  // Requestor 0 is the conference's own side, which no peer's departure touches.
+  m_tree.HandleUpdateRequest(this, 0, false, false, SdempDataList{aUpdate}, forward, notify, sendback, nullptr);
+  Relay(nullptr, forward);
+}
+
+void DempServerConf::Observe(const SdempDataList& aUpdates) {
+  if (!m_observer) return;
+  for (const SdempDataPtr& update : aUpdates) m_observer->OnConfUpdate(*update);
 }
 
 void DempServerConf::HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) {

@@ -12,7 +12,20 @@
 
 class DempServerConf : public CDempConf {
  public:
+  // Told of each update the conference took from a client, once the other clients have it.
+  class UpdateObserver {
+   public:
+    virtual ~UpdateObserver() = default;
+    virtual void OnConfUpdate(const SdempData& aUpdate) = 0;
+  };
+
   DempServerConf(const std::string& aConfId, IMemFileCache* aCache);
+
+  // One observer at a time; null for none.
+  void SetUpdateObserver(UpdateObserver* aObserver) { m_observer = aObserver; }
+  // An update made by a member of the server's side: the clients take it like one from a client,
+  // and no client's departure removes what it made.
+  void Publish(SdempData* aUpdate);
 
   // A client that joined through the session peer; the handle names it in the tree.
   CDempPeer* AddClient(ISmpnPeer* aPeer);
@@ -41,7 +54,9 @@ class DempServerConf : public CDempConf {
  private:
   uint64_t HandleOf(CDempPeer* aPeer) const;
   void Relay(CDempPeer* aFrom, const SdempDataList& aUpdates);
+  void Observe(const SdempDataList& aUpdates);
   void RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload);
 
   uint64_t m_nextHandle = 1;
+  UpdateObserver* m_observer = nullptr;
 };

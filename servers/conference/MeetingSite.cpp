@@ -58,6 +58,7 @@ std::string MeetingSite::JoinConfiguration(uint32_t aMeetingId, const Attendee& 
       {"DefMic", "-1"},
       {"DefVideo", "-1"},
       {"logWsdl", meeting.logWsdl},
+      {"CDNPublishURL", meeting.cdnPublishUrl},
   };
   Json::Value configuration(Json::arrayValue);
   for (const auto& [key, value] : settings) {

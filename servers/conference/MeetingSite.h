@@ -21,6 +21,7 @@ class MeetingSite {
     int videoBroadcastNumber = 0; // most videos; 0 for the site's limit
     std::string logWsdl;
     std::string roleWeight;
+    std::string cdnPublishUrl;  // where the gateway publishes the meeting: "rtmp://host/application/stream"
   };
 
   struct Attendee {

@@ -3,15 +3,23 @@
 // the engine's initialisation on the network thread, its heartbeat every 10 ms on the main thread.
 //
 // Commands, one a line (fields separated by single spaces):
-//   init | join FILE (the join configuration) | roster | sethost UID | setpresenter UID
+//   init | join FILE (the join configuration) | roster | options | sethost UID | setpresenter UID
 //   globalperm REMOVE ADD ALL | control REMOVE ADD | handup | handdown | mic | camera CHANNEL
 //   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
-//   kick UID | startroll VALUE | answerroll | stoproll | leave CLOSE | rejoin | exit
+//   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
+//   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
+//   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
+//   leave CLOSE | exit
+// "watch" subscribes to another participant's media resource as a media module would and reports
+// each frame as "event media PATH BYTES MD5".
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
+// Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
+// join that may be rejoined, reporting "rejoin RESULT".
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,6 +28,8 @@
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/TBVideoLayout.h"
+#include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "oskit/foundation/HexText.h"
@@ -34,6 +44,9 @@ namespace {
 void Say(const std::string& aLine) { std::cout << aLine << std::endl; }
 
 CTBConfBusiness* g_engine = nullptr;
+// The engine said the meeting may be rejoined; the next turn of the main loop does it, outside the
+// engine's callback.
+bool g_rejoinWanted = false;
 
 // The conference log entry the SDK core reports at joining (1) and leaving (2); the leave waits
 // for its answer, so that it is sent before the process ends.
@@ -48,11 +61,13 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
  public:
   void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoin) override {
     Say("event joined " + std::to_string(aResult) + " " + std::to_string(aRejoin));
+    g_rejoinWanted = aResult != 0 && aRejoin;
     if (aResult == 0 && !m_reported) ReportConfLog(1, false);
     m_reported = true;
   }
   bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoin) override {
     Say("event left " + std::to_string(aReason) + " " + std::to_string(aRejoin));
+    g_rejoinWanted = aRejoin;
     return true;
   }
   void TbConfSink_OnUserJoined(CTBUserEx* aUser) override {
@@ -99,6 +114,33 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
     Say("event peermsg " + std::to_string(aMsg) + " " + std::to_string(aSender) + " " + std::to_string(aLength) + " " +
         oskit::HexText::lowercase(oskit::Md5::digest(data)) + " " + (aText && *aText ? aText : "-"));
   }
+  void TbConfSink_OnMyStatusChanged(uint32_t, uint32_t aNew) override { Say("event mystatus " + std::to_string(aNew)); }
+  void OnRecvConfSynchrChanged() override { Say("event confsynchr " + std::to_string(g_engine->GetConfSynchr())); }
+  void TbConfSink_OnSyncInfoChanged(const TBSYNCINFO* aInfo) override {
+    Say("event syncinfo " + std::to_string(aInfo->nModuleType) + " " + std::to_string(aInfo->nDocId) + " " +
+        std::to_string(aInfo->nPageId));
+  }
+  // A new video layout: its mode and the cells in use, as uid:channel:position.
+  void TbConfSink_OnSynchrChanged(TBSYNCINFO*, int aKind, int) override {
+    if (aKind != 1) return;
+    TBVideoLayout layout;
+    std::memcpy(&layout, g_engine->GetSyncData(), sizeof(layout));
+    std::string line = "event layout " + std::to_string(layout.values[0]);
+    for (const TBVideoLayout::Cell& cell : layout.cells)
+      if (cell.uid)
+        line += " " + std::to_string(cell.uid) + ":" + std::to_string(cell.channelId) + ":" +
+                std::to_string(cell.position);
+    Say(line);
+  }
+  void TbConfSink_OnRecvModifyPrimaryVideo(const TBPrimaryVideoInfo*, const TBPrimaryVideoInfo* aNew) override {
+    Say("event primaryvideo " + std::to_string(aNew->uidPrimary) + " " + std::to_string(aNew->nPrimaryChannelId));
+  }
+  void OnMtgStatusChanged(uint32_t aOld, uint32_t aNew, uint64_t) override {
+    Say("event mtgstate " + std::to_string(aOld) + " " + std::to_string(aNew));
+  }
+  void OnReqIntrctStatusChanged(uint32_t aOld, uint32_t aNew) override {
+    Say("event intrct " + std::to_string(aOld) + " " + std::to_string(aNew));
+  }
   void OnRecvCallRoll(uint16_t aCaller, uint32_t aValue) override {
     Say("event callroll " + std::to_string(aCaller) + " " + std::to_string(aValue));
   }
@@ -119,6 +161,22 @@ std::string RosterLine(CTBConfBusiness& aEngine) {
   }
   return line;
 }
+
+// The media of a watched resource, as the data exchange delivers it on its registration.
+int32_t OnWatchedMedia(void*, uint32_t, int16_t aType, uint32_t, uint32_t aValue2, void* aData) {
+  if (aType != SDEMP_MSG_TYPE_RESOURCE_UPDATE || !aData) return 0;
+  const auto* items = static_cast<const sdemp_update_record*>(aData);
+  for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i) {
+    if (items[i].action != 3) continue;
+    const std::string frame(items[i].param_bs.data ? items[i].param_bs.data : "", items[i].param_bs.len);
+    Say(std::string("event media ") + items[i].path + " " + std::to_string(frame.size()) + " " +
+        oskit::HexText::lowercase(oskit::Md5::digest(frame)));
+  }
+  return 0;
+}
+
+// The bytes a test sends as one audio packet or the payload of one video frame.
+std::string MediaBytes(uint32_t aBytes) { return std::string(aBytes, 'm'); }
 
 uint32_t Number(std::istringstream& aIn) {
   long long value = 0;
@@ -144,6 +202,10 @@ bool Run(const std::string& aLine) {
     engine.Register();
   } else if (command == "roster") {
     Say(RosterLine(engine));
+  } else if (command == "options") {
+    const TBGlobalOption& option = *engine.GetGlobalOption();
+    Say("options " + std::to_string(option.permission) + " " + std::to_string(option.control) + " " +
+        std::to_string(engine.GetMyPermission()));
   } else if (command == "sethost") {
     result = engine.ChangeHost(engine.GetUserByUid(Number(in)), 1);
   } else if (command == "setpresenter") {
@@ -188,11 +250,65 @@ bool Run(const std::string& aLine) {
     result = engine.SendCallRollResponse();
   } else if (command == "stoproll") {
     result = engine.SendStopCallRoll();
+  } else if (command == "synchro") {
+    result = engine.SendModifyConfSynchro(static_cast<int>(Number(in)));
+  } else if (command == "syncinfo") {
+    TBSYNCINFO info;
+    info.nModuleType = static_cast<int8_t>(Number(in));
+    info.nDocId = static_cast<int32_t>(Number(in));
+    info.nPageId = static_cast<int32_t>(Number(in));
+    result = engine.SetSyncInfo(&info);
+  } else if (command == "layout") {
+    TBVideoLayout layout;
+    layout.values[0] = Number(in);
+    const uint16_t uid = static_cast<uint16_t>(Number(in));
+    const uint32_t channel = Number(in), position = Number(in);
+    TBVideoLayout::Cell& cell = layout.cells[position % TBVideoLayout::kCells];
+    cell.uid = uid;
+    cell.channelId = channel;
+    cell.position = position;
+    result = engine.SendVideoSynchr(&layout, nullptr);
+  } else if (command == "primary") {
+    TBPrimaryVideoInfo info;
+    info.bPrimary = 1;
+    info.uidPrimary = static_cast<uint16_t>(Number(in));
+    info.nPrimaryChannelId = Number(in);
+    result = engine.SendModifyConfVideoPrimaryInfo(&info);
+  } else if (command == "mtgstate") {
+    result = engine.SendModifyMtgStatus(static_cast<int>(Number(in)));
+  } else if (command == "intrct") {
+    result = engine.SendModifyReqIntrctStatus(Number(in));
+  } else if (command == "record") {
+    result = engine.RequestServerRecord();
+  } else if (command == "cdn") {
+    result = engine.CallCDNGateway();
+  } else if (command == "cdnclose") {
+    result = engine.CallCDNGatewayClose();
+  } else if (command == "gateway") {
+    result = engine.GetMediaMgr().GetGatewayUid();
+  } else if (command == "sendaudio") {
+    const std::string packet = MediaBytes(Number(in));
+    result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));
+  } else if (command == "sendvideo") {
+    const std::string frame = MediaBytes(Number(in));
+    VideoStreamHeader header;
+    header.subType = 1;
+    header.keyFrame = true;
+    header.width = 640;
+    header.height = 480;
+    header.payloadLength = static_cast<uint32_t>(frame.size());
+    result = engine.SendVideoData(&header, reinterpret_cast<const uint8_t*>(frame.data()),
+                                  static_cast<uint32_t>(frame.size()));
+  } else if (command == "watch") {
+    std::string path;
+    in >> path;
+    const std::string folder = path.substr(0, path.find('/', 1));
+    sdemp_conf_register(engine.GetConfHandle(), folder.c_str(), &OnWatchedMedia, nullptr);
+    // A switch of 0 turns the subscription on.
+    result = sdemp_conf_data_subscribe(engine.GetConfHandle(), path.c_str(), 0);
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);
-  } else if (command == "rejoin") {
-    result = engine.OnReJoinMeeting();
   } else if (command == "terminate") {
     result = engine.Terminate();
     // What the library's release left for the network thread to finish: reliable-UDP
@@ -234,6 +350,10 @@ int main() {
     }
     g_engine->HeartBeat();
     g_engine->CheckConfData();
+    if (g_rejoinWanted) {
+      g_rejoinWanted = false;
+      Say("rejoin " + std::to_string(g_engine->OnReJoinMeeting()));
+    }
   }
   ReleaseTbConfBusiness(g_engine);
   return 0;

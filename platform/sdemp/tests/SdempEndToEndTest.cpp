@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
@@ -22,10 +21,7 @@
 #include "platform/sdemp/sdemp_types.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
-#include "servers/conference/AccessServer.h"
-#include "servers/conference/DempConferenceServer.h"
-#include "servers/conference/SessionServer.h"
-#include "testing/LossyRelay.h"
+#include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
 
@@ -81,98 +77,47 @@ std::string Report(ParticipantProcess& aWho) {
 
 class SdempEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
-    ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/server-cache", 64, 64, false));
-  }
   void TearDown() override {
     m_people.clear();
-    RunOn(m_network, [&] {
-      if (m_server) m_server->Stop();
-      m_server.reset();
-      m_access.Stop();
-      m_cutAccess.Stop();
-      m_session.Stop();
-    });
-    RunDeferredDeletions({m_network});
-    m_relay.reset();
-    m_cache.UnInitialize();
+    m_servers.Stop();
   }
 
-  // The servers start; the first two participants reach the session server through the lossy
-  // relay when asked, the third always directly over reliable TCP.
+  // The first two participants reach the session server through the lossy relay when asked, the
+  // third always directly over reliable TCP.
   void StartServers(bool aLossy) {
-    std::vector<ServerAddr> session;
-    RunOn(m_network, [&] {
-      ASSERT_EQ(RT_OK, m_access.Start(0));
-      ASSERT_EQ(RT_OK, m_cutAccess.Start(0));
-      ASSERT_EQ(RT_OK, m_session.Start(0));
-      m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
-      m_server->Attach(m_session);
-      session = m_session.Addresses();
-    });
-    ServerAddr tcp, udp;
-    for (const ServerAddr& address : session) (address.nType == NET_PROTOCOL_UDP ? udp : tcp) = address;
-    ServerAddr first = tcp;
-    if (aLossy) {
-      m_relay = std::make_unique<testkit::LossyRelay>(21);
-      testkit::LossyRelay::Impairments impairments;
-      impairments.lossRate = 0.05;
-      impairments.delayMs = 1;
-      m_relay->SetImpairments(impairments);
-      first = udp;
-      first.nPort = m_relay->Start(testkit::LossyRelay::Protocol::kUdp, "127.0.0.1", udp.nPort);
-      ASSERT_NE(0, first.nPort);
-    }
-    RunOn(m_network, [&] {
-      m_access.SetDataServers({first});
-      m_cutAccess.SetDataServers({tcp});
-    });
+    testkit::LoopbackConferenceServers::Routes routes;
+    routes.lossySeed = aLossy ? 21 : 0;
+    ASSERT_TRUE(m_servers.Start(routes));
   }
 
-  std::string AccessList(AccessServer& aAccess) {
-    std::string list;
-    RunOn(m_network, [&] {
-      for (const ServerAddr& address : aAccess.Addresses())
-        if (address.nType == NET_PROTOCOL_TCP) list = "127.0.0.1:" + std::to_string(address.nPort);
-    });
-    return list;
-  }
-
-  ParticipantProcess& Join(const std::string& aName, uint32_t aUid, AccessServer& aAccess) {
+  ParticipantProcess& Join(const std::string& aName, uint32_t aUid, const std::string& aAccessList) {
     m_people.push_back(std::make_unique<ParticipantProcess>(aName));
     ParticipantProcess& p = *m_people.back();
     EXPECT_TRUE(p.Started());
     EXPECT_EQ(0, p.Command("init 0"));
-    EXPECT_EQ(int(kConfId), p.Command("join " + AccessList(aAccess) + " " + std::to_string(kSiteId) + " " +
+    EXPECT_EQ(int(kConfId), p.Command("join " + aAccessList + " " + std::to_string(kSiteId) + " " +
                                       std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey));
     return p;
   }
 
   // The session server's client of the user, on the network thread.
   SessionClient* ClientOf(uint64_t aUid) {
-    for (const auto& client : m_session.Clients())
+    for (const auto& client : m_servers.Session().Clients())
       if (client->userId == aUid) return client.get();
     return nullptr;
   }
 
   void RunConference(bool aLossy);
 
-  CRtThread* m_network = nullptr;
-  CMemFileCacheThreadProxy m_cache;
-  AccessServer m_access;
-  AccessServer m_cutAccess;
-  SessionServer m_session;
-  std::unique_ptr<DempConferenceServer> m_server;
-  std::unique_ptr<testkit::LossyRelay> m_relay;
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
 };
 
 void SdempEndToEndTest::RunConference(bool aLossy) {
   StartServers(aLossy);
-  ParticipantProcess& a = Join("a", 101, m_access);
-  ParticipantProcess& b = Join("b", 102, m_access);
-  ParticipantProcess& c = Join("c", 103, m_cutAccess);
+  ParticipantProcess& a = Join("a", 101, m_servers.FirstAccessList());
+  ParticipantProcess& b = Join("b", 102, m_servers.FirstAccessList());
+  ParticipantProcess& c = Join("c", 103, m_servers.SecondAccessList());
   // The join reaches each application on its polling thread, and its callback may call in again.
   for (ParticipantProcess* p : {&a, &b, &c}) {
     ASSERT_TRUE(p->WaitFor("msg 1 0 0 main")) << p->Home();
@@ -228,10 +173,10 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
 
   // The third loses its connection: the application hears it left, rejoins and learns what it
   // missed meanwhile.
-  RunOn(m_network, [&] {
+  RunOn(m_servers.NetworkThread(), [&] {
     SessionClient* client = ClientOf(103);
     ASSERT_TRUE(client);
-    m_session.Drop(*client);
+    m_servers.Session().Drop(*client);
   });
   ASSERT_TRUE(c.WaitFor("msg 2 "));
   const size_t beforeRejoin = c.LineCount();
@@ -255,7 +200,7 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
 
   // The server puts the first out: its application hears it at once, on the worker, and may
   // call in from there.
-  RunOn(m_network, [&] { EXPECT_TRUE(m_server->GetConf().KickOut(101, 0)); });
+  RunOn(m_servers.NetworkThread(), [&] { EXPECT_TRUE(m_servers.Server().GetConf().KickOut(101, 0)); });
   ASSERT_TRUE(a.WaitFor("msg 2 " + std::to_string(SDEMP_KICKOUT_DUPLICATE_UID) + " 0 worker"));
   ASSERT_TRUE(a.WaitFor("reentry 2 worker " + std::to_string(RT_ERROR_INVALID_ARG)));
   EXPECT_EQ(RT_ERROR_INVALID_ARG, a.Command("checkpath /shared/value"));
@@ -266,7 +211,7 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
   EXPECT_EQ(RT_ERROR_INVALID_ARG, b.Command("checkpath /shared/value"));
   // The one that left hears nothing of it.
   EXPECT_FALSE(Has(c.Lines(), SDEMP_MSG_TYPE_LEFT, kClosedByParticipant, "worker")) << Report(c);
-  if (m_relay) m_relay->SetImpairments({});
+  if (m_servers.Lossy()) m_servers.Lossy()->SetImpairments({});
 
   // Shut down, each process is back to the threads it started with and holds no cache file; it
   // then exits without a leak.
@@ -281,8 +226,8 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
     // The join key went to the session and nowhere else.
     EXPECT_EQ(0u, Count(LogText(p->Home() + "/Library/Caches/tblogs"), kKey)) << p->Home();
   }
-  if (m_relay) {
-    EXPECT_GT(m_relay->GetCounters().dropped, 0u);
+  if (m_servers.Lossy()) {
+    EXPECT_GT(m_servers.Lossy()->GetCounters().dropped, 0u);
   }
 }
 

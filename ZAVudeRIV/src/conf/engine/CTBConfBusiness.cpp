@@ -8,6 +8,7 @@
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/TBNameText.h"
 #include "ZAVudeRIV/src/conf/engine/TBPermissionModules.h"
+#include "ZAVudeRIV/src/conf/engine/cfg/CParseJson.h"
 #include "platform/network/RtFunctor.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
@@ -168,6 +169,10 @@ int CTBConfBusiness::SdempInit(int bInit) {
   const int result = sdemp_init("", "", 0, 0, bInit ? 0 : 1);
   if (result != 0) TB_LOG_ERROR("CTBConfBusiness::SdempInit() - failed,ret=" << result);
   return result;
+}
+
+void CTBConfBusiness::ParseJsonUserInfo(const char* aJson) {
+  CParseJson::ParseJsonUserInfo(m_confCfg, aJson ? aJson : "");
 }
 
 void CTBConfBusiness::SetMobileMediaEvHandler(ITbConfMobileMediaEvHandler* aHandler) {

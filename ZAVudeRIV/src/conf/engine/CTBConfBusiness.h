@@ -62,7 +62,13 @@ class CTBConfBusiness : public ITbConfBusiness {
   const char* GetSiteName() override { return m_strSiteName.c_str(); }
   uint32_t GetConfId() override { return m_dwAllocateConfID; }
   const char* GetMeetingTopic() override { return m_confCfg.GetMeetingTopic(); }
+  const char* GetMeetingRealStartTime() override { return m_confCfg.GetMeetingReallyStartTime(); }
+  const char* GetReservedText1() override { return ""; }
+  const char* GetReservedText2() override { return ""; }
   const char* GetLogWsdl() override { return m_confCfg.GetLogWsdl(); }
+  const char* GetReservedText3() override { return ""; }
+  const char* GetReservedText4() override { return ""; }
+  const char* GetRoomListUrl() override { return m_confCfg.GetRoomListUrl(); }
   TBUserID GetMyUid() override { return m_myUser.uid; }
   const char* GetMySeqID() override { return m_myUser.szSeqID; }
   uint32_t GetMyStatus() override { return m_myUser.status; }
@@ -71,6 +77,7 @@ class CTBConfBusiness : public ITbConfBusiness {
   CTBUserEx* GetMyUserInfo() override { return &m_myUser; }
   uint32_t GetMyUserId() override { return static_cast<uint32_t>(m_myUser.nRegId); }
   const char* GetMyRegUserName() override { return m_myUser.szRegUsername.c_str(); }
+  void* GetReservedPointer() override { return nullptr; }
   int GetMyRole() override;
   bool IsMeHost() override { return IsHostUid(m_myUser.uid); }
   bool IsMePresenter() override { return IsPresenterUid(m_myUser.uid); }
@@ -81,6 +88,7 @@ class CTBConfBusiness : public ITbConfBusiness {
   TBUserID GetHostUid() override { return m_uidHost; }
   TBUserID GetPresenterUid() override { return m_uidPresenter; }
   TBUserID GetASSponsorUid() override { return m_uidASSponsor; }
+  TBUserID GetReservedUid() override { return 0; }
   uint32_t IsUserHost() override { return m_bIsUserHost; }
   void SetExtValue(uint32_t aValue) override { m_dwExtValue = aValue; }
   uint32_t GetExtValue() override { return m_dwExtValue; }
@@ -119,6 +127,9 @@ class CTBConfBusiness : public ITbConfBusiness {
   int SetSpeakerDevice(int aPresent) override;
   int SetVideoDevice(int aInsert, int32_t aChannel, uint8_t aDevType) override;
   int SetPrimaryVideoChannel(int32_t aChannel) override;
+  int SetVideoResolution(int32_t aChannel, uint16_t aWidth, uint16_t aHeight) override;
+  int SetAudioDeviceFault(int aFault) override;
+  int SetVideoDeviceFault(int aFault, int32_t aChannel) override;
   int SetAppBackground(int aBackground) override;
   int SetTalkMode(int aMode) override;
   int ReqAudio() override;
@@ -131,8 +142,19 @@ class CTBConfBusiness : public ITbConfBusiness {
   int StopVideo(int32_t aChannel) override { return StopVideo(aChannel, 0); }
   int StopAllVideo() override { return StopAllVideo(0); }
   int StopAllVideoByNetworkUnstable() override;
+  int AddMcuVideoChannel(int32_t aChannel) override;
+  int StopDualStream(int32_t aChannel) override;
+  int AcceptRemoteVideo(CTBUserEx* aUser, int32_t aChannel) override;
+  int RejectRemoteVideo(CTBUserEx* aUser, int32_t aChannel) override;
+  int AcceptRemoteAudio(CTBUserEx* aUser) override;
+  int RejectRemoteAudio(CTBUserEx* aUser) override;
+  int SetVideoDeviceType(int32_t aChannel, uint8_t aDevType) override;
+  int SetVideoScannerChannel(int aOn, int32_t aChannel) override;
+  void SetMultiVideoMode(int aOn) override { m_confCfg.SetSwitch2(aOn); }
   int RequestServerRecord() override;
   int SetMobileAudioKind(uint32_t aKind) override;
+  int SendAudioData(const uint8_t* aData, uint32_t aLength) override;
+  int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) override;
 
   int ChangeHost(CTBUserEx* aUser, int bPassPresenter) override;
   int SetPresenter(CTBUserEx* aUser) override { return SetPresenter(aUser, 1); }
@@ -169,6 +191,7 @@ class CTBConfBusiness : public ITbConfBusiness {
   int SendModifyGlobalPermission(uint32_t aRemove, uint32_t aAdd, int bApplyToAll) override;
   int SendModifyGlobalPresenterPermission(uint32_t aRemove, uint32_t aAdd) override;
   int SendModifyGlobalControl(uint32_t aRemove, uint32_t aAdd) override;
+  const char* GetReservedText5() override { return ""; }
   CTBUserEx* GetBindUserBySeqID(const char* aSeqID) override;
   int StartUseVoipAudioMode(int aKickBoundPstn) override;
   int StopUseVoipAudioMode() override;
@@ -186,7 +209,9 @@ class CTBConfBusiness : public ITbConfBusiness {
   void SetSynchrSuspended(int aSuspended) override;
   int CallCDNGateway() override;
   int CallCDNGatewayClose() override;
+  void ParseJsonUserInfo(const char* aJson) override;
   int UnRegister() override;
+  int StopVideo(int32_t aChannel, TBForcedStop) override { return StopMyVideo(aChannel, 0, true); }
   int StopAudio(int bKeepRequest) override;
   int StopVideo(int32_t aChannel, int bKeepRequest) override;
   int StopAllVideo(int bKeepRequest) override;
@@ -200,6 +225,7 @@ class CTBConfBusiness : public ITbConfBusiness {
 
   int SetHost(CTBUserEx* aUser, int bMyAction);
   int SetPresenter(CTBUserEx* aUser, int bMyAction);
+  CMobileAudioVideoMgr& GetMediaMgr() { return m_mediaMgr; }
 
  private:
   // Joining and leaving.
@@ -308,6 +334,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   void MyVideoOn(const ROSTER_VIDEO_STATUS_EX& aChannel);
   void MyVideoOff(const ROSTER_VIDEO_STATUS_EX& aChannel);
   int StopMyVideo(int32_t aChannel, int bKeepRequest, bool bForced);
+  // Whether the participant's channel is taken (operated 0x4 clear), telling the sink of a change.
+  void SetRemoteVideoTaken(CTBUserEx& aUser, int32_t aChannel, bool aTaken);
   // Stop what is on or requested, marked to be opened again once that is possible.
   void StopMyAudioToReopen();
   void StopMyVideoToReopen();

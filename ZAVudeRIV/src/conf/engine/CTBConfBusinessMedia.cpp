@@ -2,6 +2,8 @@
 // limits, and the hand-over of media calls to the media manager.
 
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
+
+#include <algorithm>
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/TBPermissionModules.h"
@@ -184,13 +186,13 @@ void CTBConfBusiness::EnableVideoChannel(int32_t aChannel) {
 void CTBConfBusiness::MyVideoOn(const ROSTER_VIDEO_STATUS_EX& aChannel) {
   if (m_pSink) m_pSink->OnMyVideoEnabled(aChannel.dev_type, aChannel.channel_id);
   m_mediaMgr.AnnounceVideoStream(m_myUser, aChannel.channel_id);
-  if (!IsWindowsClient()) m_mediaMgr.CreateVideoPath(aChannel.channel_id);
+  if (!IsWindowsClient()) m_mediaMgr.CreateVideoPath();
 }
 
 void CTBConfBusiness::MyVideoOff(const ROSTER_VIDEO_STATUS_EX& aChannel) {
   if (m_pSink) m_pSink->OnMyVideoDisabled(aChannel.dev_type, aChannel.channel_id);
   m_mediaMgr.AnnounceVideoStream(m_myUser, aChannel.channel_id);
-  if (aChannel.channel_id == 1 && !IsWindowsClient()) m_mediaMgr.DestroyVideoPath(aChannel.channel_id);
+  if (aChannel.channel_id == 1 && !IsWindowsClient()) m_mediaMgr.DestroyVideoPath();
 }
 
 void CTBConfBusiness::PublishMyChannelChange(const ROSTER_VIDEO_STATUS_EX& aChannel, uint32_t aOld) {
@@ -227,7 +229,7 @@ int CTBConfBusiness::StopMyVideo(int32_t aChannel, int bKeepRequest, bool bForce
   if (channel->status == old) return 0;
   const ROSTER_VIDEO_STATUS_EX stopped = *channel;
   MyVideoOff(stopped);
-  if (!IsWindowsClient()) m_mediaMgr.DestroyVideoPath(aChannel);
+  if (!IsWindowsClient()) m_mediaMgr.DestroyVideoPath();
   PublishMyChannelChange(stopped, old);
   if (m_bJoined) RecheckVideoRequests();
   ActionLog("105", "VideoStop", "card" + std::to_string(aChannel));
@@ -438,6 +440,18 @@ void CTBConfBusiness::StartUsePstnAudioMode() {
   const uint32_t old = m_myUser.status;
   m_myUser.status = (m_myUser.status & ~0x30000u) | 0x20000;
   PublishMyStatusChange(old);
+}
+
+int CTBConfBusiness::SendAudioData(const uint8_t* aData, uint32_t aLength) {
+  if (!(m_myUser.status & 0x100) || IsWindowsClient()) return 0;
+  return m_mediaMgr.SendAudioData(aData, aLength);
+}
+
+int CTBConfBusiness::SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) {
+  const auto camera = std::find_if(m_myUser.vecVideo.begin(), m_myUser.vecVideo.end(),
+                                   [](const ROSTER_VIDEO_STATUS_EX& aChannel) { return aChannel.dev_type == 0; });
+  if (camera == m_myUser.vecVideo.end() || !(camera->status & 0x400) || IsWindowsClient()) return 0;
+  return m_mediaMgr.SendVideoData(aHeader, aData, aLength);
 }
 
 int CTBConfBusiness::SetMobileAudioKind(uint32_t aKind) {

@@ -14,6 +14,10 @@ class ITbConfMobileMediaEvHandler;
 class ITbConfCfg;
 class ITbConfWebService;
 class CTBPduSwstpMsgData;
+struct VideoStreamHeader;
+
+// Tells the forced stop of a video channel from the plain one of the same argument.
+struct TBForcedStop {};
 
 // The conference engine of one meeting as the SDK core drives it, in the order of the interface.
 // Results are 0 for success unless an operation says otherwise.
@@ -49,7 +53,8 @@ class ITbConfBusiness {
   virtual uint32_t GetSdempConfHandle() = 0;
   virtual uint32_t IsJoined() = 0;
 
-  // The local user and the meeting.
+  // The local user and the meeting. The reserved getters hold places of the interface and answer
+  // an empty text, null or 0.
   virtual void SetRegUserName(const char* aName) = 0;
   virtual void SetMyName(const char16_t* aName) = 0;
   virtual const char* GetServerIp() = 0;
@@ -58,7 +63,13 @@ class ITbConfBusiness {
   virtual const char* GetSiteName() = 0;
   virtual uint32_t GetConfId() = 0;
   virtual const char* GetMeetingTopic() = 0;
+  virtual const char* GetMeetingRealStartTime() = 0;
+  virtual const char* GetReservedText1() = 0;
+  virtual const char* GetReservedText2() = 0;
   virtual const char* GetLogWsdl() = 0;
+  virtual const char* GetReservedText3() = 0;
+  virtual const char* GetReservedText4() = 0;
+  virtual const char* GetRoomListUrl() = 0;
   virtual TBUserID GetMyUid() = 0;
   virtual const char* GetMySeqID() = 0;
   virtual uint32_t GetMyStatus() = 0;
@@ -67,6 +78,7 @@ class ITbConfBusiness {
   virtual CTBUserEx* GetMyUserInfo() = 0;
   virtual uint32_t GetMyUserId() = 0;
   virtual const char* GetMyRegUserName() = 0;
+  virtual void* GetReservedPointer() = 0;
   virtual int GetMyRole() = 0;
   virtual bool IsMeHost() = 0;
   virtual bool IsMePresenter() = 0;
@@ -77,6 +89,7 @@ class ITbConfBusiness {
   virtual TBUserID GetHostUid() = 0;
   virtual TBUserID GetPresenterUid() = 0;
   virtual TBUserID GetASSponsorUid() = 0;
+  virtual TBUserID GetReservedUid() = 0;
   virtual uint32_t IsUserHost() = 0;
   virtual void SetExtValue(uint32_t aValue) = 0;
   virtual uint32_t GetExtValue() = 0;
@@ -118,6 +131,10 @@ class ITbConfBusiness {
   virtual int SetSpeakerDevice(int aPresent) = 0;
   virtual int SetVideoDevice(int aInsert, int32_t aChannel, uint8_t aDevType) = 0;
   virtual int SetPrimaryVideoChannel(int32_t aChannel) = 0;
+  // 0 stored, 1 no such channel, 2 unchanged.
+  virtual int SetVideoResolution(int32_t aChannel, uint16_t aWidth, uint16_t aHeight) = 0;
+  virtual int SetAudioDeviceFault(int aFault) = 0;
+  virtual int SetVideoDeviceFault(int aFault, int32_t aChannel) = 0;
   virtual int SetAppBackground(int aBackground) = 0;
   virtual int SetTalkMode(int aMode) = 0;
   virtual int ReqAudio() = 0;
@@ -130,8 +147,22 @@ class ITbConfBusiness {
   virtual int StopVideo(int32_t aChannel) = 0;
   virtual int StopAllVideo() = 0;
   virtual int StopAllVideoByNetworkUnstable() = 0;
+  virtual int AddMcuVideoChannel(int32_t aChannel) = 0;
+  virtual int StopDualStream(int32_t aChannel) = 0;
+  // 1 for no user (and, for the acceptance, the local user), else 0.
+  virtual int AcceptRemoteVideo(CTBUserEx* aUser, int32_t aChannel) = 0;
+  virtual int RejectRemoteVideo(CTBUserEx* aUser, int32_t aChannel) = 0;
+  virtual int AcceptRemoteAudio(CTBUserEx* aUser) = 0;
+  virtual int RejectRemoteAudio(CTBUserEx* aUser) = 0;
+  virtual int SetVideoDeviceType(int32_t aChannel, uint8_t aDevType) = 0;
+  virtual int SetVideoScannerChannel(int aOn, int32_t aChannel) = 0;
+  virtual void SetMultiVideoMode(int aOn) = 0;
   virtual int RequestServerRecord() = 0;
   virtual int SetMobileAudioKind(uint32_t aKind) = 0;
+  // Own media as the modules encode it: sent only while the own audio, respectively the first
+  // own camera, is on (0 otherwise); else the media manager's result.
+  virtual int SendAudioData(const uint8_t* aData, uint32_t aLength) = 0;
+  virtual int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) = 0;
 
   // Roles.
   virtual int ChangeHost(CTBUserEx* aUser, int bPassPresenter) = 0;
@@ -169,6 +200,7 @@ class ITbConfBusiness {
   virtual int SendModifyGlobalPermission(uint32_t aRemove, uint32_t aAdd, int bApplyToAll) = 0;
   virtual int SendModifyGlobalPresenterPermission(uint32_t aRemove, uint32_t aAdd) = 0;
   virtual int SendModifyGlobalControl(uint32_t aRemove, uint32_t aAdd) = 0;
+  virtual const char* GetReservedText5() = 0;
   virtual CTBUserEx* GetBindUserBySeqID(const char* aSeqID) = 0;
   virtual int StartUseVoipAudioMode(int aKickBoundPstn) = 0;
   virtual int StopUseVoipAudioMode() = 0;
@@ -186,7 +218,10 @@ class ITbConfBusiness {
   virtual void SetSynchrSuspended(int aSuspended) = 0;
   virtual int CallCDNGateway() = 0;
   virtual int CallCDNGatewayClose() = 0;
+  virtual void ParseJsonUserInfo(const char* aJson) = 0;
   virtual int UnRegister() = 0;
+  // The forced stop: the channel is marked stopped by the network and keeps no request.
+  virtual int StopVideo(int32_t aChannel, TBForcedStop) = 0;
   virtual int StopAudio(int bKeepRequest) = 0;
   virtual int StopVideo(int32_t aChannel, int bKeepRequest) = 0;
   virtual int StopAllVideo(int bKeepRequest) = 0;

@@ -37,6 +37,13 @@ struct Recorder : ITbConfBusinessSink {
     events.push_back("bind " + std::to_string(aComputer->uid) + " " + std::to_string(aPstn->uid) + " " +
                      std::to_string(aBound));
   }
+  void TbConfSink_OnRemoteVideoAccepted(CTBUserEx* aUser, int32_t aChannel) override {
+    events.push_back("accepted " + std::to_string(aUser->uid) + " " + std::to_string(aChannel));
+  }
+  void TbConfSink_OnRemoteVideoRejected(CTBUserEx* aUser, int32_t aChannel) override {
+    events.push_back("rejected " + std::to_string(aUser->uid) + " " + std::to_string(aChannel));
+  }
+  size_t Count(const std::string& aEvent) const { return std::count(events.begin(), events.end(), aEvent); }
   bool Has(const std::string& aEvent) const { return std::find(events.begin(), events.end(), aEvent) != events.end(); }
 };
 
@@ -209,6 +216,121 @@ TEST_F(CTBConfBusinessTest, BecomingHostQueriesTheSiteWithoutLoggingTheKeyAndEsc
   EXPECT_EQ(std::string::npos, log.find("With'Quotes-4711"));
   // The host holds every permission.
   EXPECT_EQ(0xFFFFFFFFu, m_engine.GetMyPermission());
+}
+
+TEST_F(CTBConfBusinessTest, LocalChannelSettingsFollowTheirChannelAndTheirDeviceKinds) {
+  for (int32_t channel : {1, 2, 3}) m_engine.SetVideoDevice(1, channel, 0);
+  CTBUserEx& me = *m_engine.GetMyUserInfo();
+  // Picture size: unknown channel, stored, then the same size again.
+  EXPECT_EQ(1, m_engine.SetVideoResolution(9, 640, 480));
+  EXPECT_EQ(0, m_engine.SetVideoResolution(1, 640, 480));
+  EXPECT_EQ(2, m_engine.SetVideoResolution(1, 640, 480));
+  EXPECT_EQ(640, me.FindChannel(1)->width);
+  // One scanner at a time.
+  m_engine.SetVideoScannerChannel(1, 2);
+  m_engine.SetVideoScannerChannel(1, 3);
+  EXPECT_EQ(0, me.FindChannel(2)->dev_type);
+  EXPECT_EQ(5, me.FindChannel(3)->dev_type);
+  m_engine.SetVideoScannerChannel(0, 3);
+  EXPECT_EQ(0, me.FindChannel(3)->dev_type);
+  // Faults: a camera channel takes one, the microphone only when there is one.
+  m_engine.SetVideoDeviceFault(1, 1);
+  EXPECT_TRUE(me.FindChannel(1)->status & 0x100000);
+  m_engine.SetAudioDeviceFault(1);
+  EXPECT_FALSE(me.status & 0x200000);
+  m_engine.SetAudioDevice(1);
+  m_engine.SetAudioDeviceFault(1);
+  EXPECT_TRUE(me.status & 0x200000);
+  // A dual stream comes on at once and stops without a request left.
+  m_engine.AddMcuVideoChannel(7);
+  ASSERT_TRUE(me.FindChannel(7));
+  EXPECT_EQ(2, me.FindChannel(7)->dev_type);
+  EXPECT_EQ(0xC20u, me.FindChannel(7)->status & 0xFFFF);
+  m_engine.StopDualStream(7);
+  EXPECT_EQ(0x820u, me.FindChannel(7)->status & 0xFFFF);
+  // The forced stop marks the channel stopped by the network, the plain one does not.
+  m_engine.StopVideo(1, TBForcedStop{});
+  EXPECT_TRUE(me.FindChannel(1)->status & 0x800000);
+  m_engine.StopVideo(2);
+  EXPECT_FALSE(me.FindChannel(2)->status & 0x800000);
+}
+
+TEST_F(CTBConfBusinessTest, AnotherParticipantsVideoIsRefusedAndTakenAgainOnce) {
+  AddUser(20);
+  Update(3, "/roster/" + SeqID(20), RosterBytes(20, 3, 0x20, u"user"));
+  CTBUserEx* other = m_engine.GetUserByUid(20);
+  ASSERT_TRUE(other);
+  if (!other->FindChannel(1)) {
+    ROSTER_VIDEO_STATUS_EX channel;
+    channel.channel_id = 1;
+    other->vecVideo.push_back(channel);
+  }
+  EXPECT_EQ(1, m_engine.AcceptRemoteVideo(nullptr, 1));
+  EXPECT_EQ(1, m_engine.AcceptRemoteVideo(m_engine.GetMyUserInfo(), 1));
+  EXPECT_EQ(1, m_engine.RejectRemoteVideo(nullptr, 1));
+  EXPECT_EQ(0, m_engine.RejectRemoteVideo(other, 1));
+  EXPECT_EQ(0, m_engine.RejectRemoteVideo(other, 1));
+  EXPECT_EQ(1u, m_sink.Count("rejected 20 1"));
+  // Without per-channel acceptance the refusal of a camera stands for the participant.
+  m_engine.SetMultiVideoMode(0);
+  EXPECT_EQ(0, m_engine.AcceptRemoteVideo(other, 1));
+  EXPECT_EQ(1u, m_sink.Count("accepted 20 1"));
+  EXPECT_FALSE(other->dwOperated & 0x4);
+  m_engine.RejectRemoteVideo(other, 1);
+  EXPECT_TRUE(other->dwOperated & 0x4);
+  EXPECT_EQ(0, m_engine.RejectRemoteVideo(other, 9));
+  EXPECT_EQ(2u, m_sink.Count("rejected 20 1"));
+}
+
+TEST_F(CTBConfBusinessTest, ReservedGettersAnswerNothingAndConfiguredTextsComeFromTheConfiguration) {
+  for (const char* text : {m_engine.GetReservedText1(), m_engine.GetReservedText2(), m_engine.GetReservedText3(),
+                           m_engine.GetReservedText4(), m_engine.GetReservedText5()})
+    EXPECT_STREQ("", text);
+  EXPECT_EQ(nullptr, m_engine.GetReservedPointer());
+  EXPECT_EQ(0, m_engine.GetReservedUid());
+  m_engine.ParseCfgInfo("[{\"meetingReallyStartTime\":\"2026-12-15 09:00:00\"},{\"getRoomListUrl\":\"http://rooms\"}]");
+  EXPECT_STREQ("2026-12-15 09:00:00", m_engine.GetMeetingRealStartTime());
+  EXPECT_STREQ("http://rooms", m_engine.GetRoomListUrl());
+}
+
+// The client type given at initialisation outlives the joins, whose configurations start afresh.
+TEST_F(CTBConfBusinessTest, TheClientTypeOfTheInitialisationOutlivesAJoin) {
+  m_engine.GetConfCfg()->SetClientType(3);
+  Join("Another-Key");
+  EXPECT_EQ(3, m_engine.GetConfCfg()->GetClientType());
+}
+
+// The gateway's presence names it by the update's two-character uid; any other uid names nobody.
+TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesNobody) {
+  CMobileAudioVideoMgr& media = m_engine.GetMediaMgr();
+  auto deliver = [&](uint8_t aAction, const std::string& aUid) {
+    sdemp_update_record item;
+    item.data_type = 3;
+    item.action = aAction;
+    item.path = "/GW/GW_GUID";
+    item.uid.len = static_cast<uint8_t>(aUid.size());
+    item.uid.data = aUid.data();
+    CMobileAudioVideoMgr::OnGatewayMessage(&media, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+  };
+  deliver(1, SeqID(254));
+  EXPECT_EQ(254, media.GetGatewayUid());
+  deliver(2, "");
+  EXPECT_EQ(0, media.GetGatewayUid());
+  deliver(3, SeqID(254).substr(0, 1));
+  EXPECT_EQ(0, media.GetGatewayUid());
+  deliver(1, SeqID(300) + "x");
+  EXPECT_EQ(0, media.GetGatewayUid());
+}
+
+// Init starts the data exchange on the network thread and tells the caller whether it started: a
+// second engine finds it started already, and after the first one's shutdown it starts again.
+TEST(CTBConfBusinessInitTest, InitReportsWhetherTheDataExchangeStarted) {
+  CTBConfBusiness first, second;
+  EXPECT_EQ(0, first.Init(1, 0, 3, 1));
+  EXPECT_EQ(10003, second.Init(1, 0, 3, 1));
+  EXPECT_EQ(0, first.Terminate());
+  EXPECT_EQ(0, second.Init(1, 0, 3, 1));
+  EXPECT_EQ(0, second.Terminate());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // sockets through the loopback conference servers (in this process, on the real clock): they join
 // with the site's join configuration, see each other in the roster, hand the host and presenter
 // roles over, change permissions and options, raise a hand, ask for audio and video within the
-// meeting's limits, message each other (a megabyte too), run a roll call; one is cut off by a relay
-// and rejoins, one leaves. Once directly and once with one participant behind a lossy relay.
+// meeting's limits, message each other (a megabyte too), run a roll call; the presenter steers
+// what the others see; the loopback media gateway takes server recording and CDN publishing; one
+// is cut off by a relay and rejoins by itself, one leaves. Once directly and once with one
+// participant behind a lossy relay.
 
 #include <gtest/gtest.h>
 
@@ -11,21 +13,20 @@
 #include <climits>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/filecache/CMemFileCacheThreadProxy.h"
-#include "platform/network/RtThread.h"
-#include "platform/network/RtThreadManager.h"
-#include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
-#include "servers/conference/AccessServer.h"
-#include "servers/conference/DempConferenceServer.h"
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/Md5.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/SdempUid.h"
+#include "servers/conference/MediaGateway.h"
 #include "servers/conference/MeetingSite.h"
-#include "servers/conference/SessionServer.h"
 #include "servers/conflog/ConfLogServer.h"
-#include "testing/LossyRelay.h"
+#include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
 
@@ -33,16 +34,21 @@ constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kMeetingId = 1;
 constexpr const char* kKey = "Secret-Meeting-Key-4711";
 constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
+constexpr uint16_t kGatewayUid = 254;
 // Audio, video and file transfer for every attendee.
 constexpr uint32_t kAttendeeRights = 0x23;
 
-// Whether an event line with the prefix carries every one of the bits.
-bool SawBits(ParticipantProcess& aWho, const std::string& aPrefix, uint32_t aBits) {
-  return aWho.WaitUntil([&](const std::vector<std::string>& aLines) {
-    for (const std::string& line : aLines)
-      if (line.rfind(aPrefix, 0) == 0 && (std::stoul(line.substr(aPrefix.size())) & aBits) == aBits) return true;
-    return false;
-  });
+// Whether an event line with the prefix, from the index on, carries every one of the bits.
+bool HasBits(const std::vector<std::string>& aLines, const std::string& aPrefix, uint32_t aBits, size_t aFrom) {
+  for (size_t i = aFrom; i < aLines.size(); ++i)
+    if (aLines[i].rfind(aPrefix, 0) == 0 && (std::stoul(aLines[i].substr(aPrefix.size())) & aBits) == aBits)
+      return true;
+  return false;
+}
+
+// The same, waiting for such a line with the bound.
+bool SawBits(ParticipantProcess& aWho, const std::string& aPrefix, uint32_t aBits, size_t aFrom = 0) {
+  return aWho.WaitUntil([&](const std::vector<std::string>& aLines) { return HasBits(aLines, aPrefix, aBits, aFrom); });
 }
 
 // Whether a line with the prefix has come already (no waiting).
@@ -50,6 +56,28 @@ bool Saw(ParticipantProcess& aWho, const std::string& aPrefix) {
   for (const std::string& line : aWho.Lines())
     if (line.rfind(aPrefix, 0) == 0) return true;
   return false;
+}
+
+std::string SequenceIdOf(uint16_t aUid) {
+  char id[3] = {};
+  EncodeUid(aUid, id, sizeof(id));
+  return id;
+}
+
+std::string Md5Hex(const std::string& aBytes) { return oskit::HexText::lowercase(oskit::Md5::digest(aBytes)); }
+
+// The meeting's permission and control and the participant's own permission, as it holds them.
+struct HeldOptions {
+  uint32_t permission = 0, control = 0, myPermission = 0;
+};
+
+HeldOptions Options(ParticipantProcess& aWho) {
+  const size_t from = aWho.LineCount();
+  aWho.Send("options");
+  HeldOptions held;
+  std::istringstream(aWho.WaitFor("options ", from).value_or("").substr(8)) >> held.permission >> held.control >>
+      held.myPermission;
+  return held;
 }
 
 std::string Report(ParticipantProcess& aWho) {
@@ -60,59 +88,19 @@ std::string Report(ParticipantProcess& aWho) {
 
 class ConfEngineEndToEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
-    ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/server-cache", 64, 64, false));
-  }
-
   void TearDown() override {
     m_people.clear();
-    RunOn(m_network, [&] {
-      if (m_server) m_server->Stop();
-      m_server.reset();
-      m_access.Stop();
-      m_cutAccess.Stop();
-      m_session.Stop();
-    });
-    RunDeferredDeletions({m_network});
-    m_lossy.reset();
-    m_cutter.reset();
-    m_cache.UnInitialize();
+    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
+    m_servers.Stop();
   }
 
   // The first two reach the session server through a lossy UDP relay when asked, else directly
   // over reliable TCP; the third always through a TCP relay that the test cuts.
   void StartServers(bool aLossy) {
-    std::vector<ServerAddr> session;
-    RunOn(m_network, [&] {
-      ASSERT_EQ(RT_OK, m_access.Start(0));
-      ASSERT_EQ(RT_OK, m_cutAccess.Start(0));
-      ASSERT_EQ(RT_OK, m_session.Start(0));
-      m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
-      m_server->Attach(m_session);
-      session = m_session.Addresses();
-    });
-    ServerAddr tcp, udp;
-    for (const ServerAddr& address : session) (address.nType == NET_PROTOCOL_UDP ? udp : tcp) = address;
-    ServerAddr first = tcp;
-    if (aLossy) {
-      m_lossy = std::make_unique<testkit::LossyRelay>(37);
-      testkit::LossyRelay::Impairments impairments;
-      impairments.lossRate = 0.05;
-      impairments.delayMs = 1;
-      m_lossy->SetImpairments(impairments);
-      first = udp;
-      first.nPort = m_lossy->Start(testkit::LossyRelay::Protocol::kUdp, "127.0.0.1", udp.nPort);
-      ASSERT_NE(0, first.nPort);
-    }
-    m_cutter = std::make_unique<testkit::LossyRelay>(38);
-    ServerAddr cut = tcp;
-    cut.nPort = m_cutter->Start(testkit::LossyRelay::Protocol::kTcp, "127.0.0.1", tcp.nPort);
-    ASSERT_NE(0, cut.nPort);
-    RunOn(m_network, [&] {
-      m_access.SetDataServers({first});
-      m_cutAccess.SetDataServers({cut});
-    });
+    testkit::LoopbackConferenceServers::Routes routes;
+    routes.lossySeed = aLossy ? 37 : 0;
+    routes.cutterSeed = 38;
+    ASSERT_TRUE(m_servers.Start(routes));
     MeetingSite::Meeting meeting;
     meeting.siteId = kSiteId;
     meeting.meetingId = kMeetingId;
@@ -120,19 +108,15 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     meeting.topic = "Weekly review";
     meeting.audioNumber = 1;
     meeting.videoBroadcastNumber = 1;
-    meeting.servers = AccessList(m_access);
+    meeting.servers = m_servers.FirstAccessList();
     ASSERT_TRUE(m_logService.start());
     meeting.logWsdl = m_logService.endpoint();
+    meeting.cdnPublishUrl = "rtmp://cdnhost/lessons/weekly;rtmp://backup/live/1";
     m_site.AddMeeting(meeting);
-  }
-
-  std::string AccessList(AccessServer& aAccess) {
-    std::string list;
-    RunOn(m_network, [&] {
-      for (const ServerAddr& address : aAccess.Addresses())
-        if (address.nType == NET_PROTOCOL_TCP) list = "127.0.0.1:" + std::to_string(address.nPort);
+    RunOn(m_servers.NetworkThread(), [&] {
+      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+      m_gateway->Connect();
     });
-    return list;
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost, bool aThroughCutter) {
@@ -145,7 +129,7 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     attendee.displayName = aName + " Ω";
     attendee.userId = 5000 + aUid;
     attendee.host = aHost;
-    if (aThroughCutter) attendee.servers = AccessList(m_cutAccess);
+    if (aThroughCutter) attendee.servers = m_servers.SecondAccessList();
     const std::string configuration = m_site.JoinConfiguration(kMeetingId, attendee);
     const std::string file = p.Home() + "/join.json";
     std::ofstream(file) << configuration;
@@ -169,16 +153,19 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     return false;
   }
 
+  // Repeats the command until it answers the value, with the bound.
+  bool Answers(ParticipantProcess& aWho, const std::string& aCommand, int aValue) {
+    for (int round = 0; round < 400; ++round) {
+      if (aWho.Command(aCommand) == aValue) return true;
+      aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   void RunMeeting(bool aLossy);
 
-  CRtThread* m_network = nullptr;
-  CMemFileCacheThreadProxy m_cache;
-  AccessServer m_access;
-  AccessServer m_cutAccess;
-  SessionServer m_session;
-  std::unique_ptr<DempConferenceServer> m_server;
-  std::unique_ptr<testkit::LossyRelay> m_lossy;
-  std::unique_ptr<testkit::LossyRelay> m_cutter;
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
+  std::unique_ptr<MediaGateway> m_gateway;
   MeetingSite m_site;
   ConfLogServer m_logService;
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
@@ -237,6 +224,31 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   EXPECT_FALSE(Saw(cid, "event myaudio 1")) << Report(cid);
   EXPECT_FALSE(Saw(cid, "event myvideo 1 1")) << Report(cid);
 
+  // Ann's audio and video go out as updates of her own resources: ben watches them as a media
+  // module would and gets the packet whole, and the frame behind its stream header. What is sent
+  // before ben's subscription reaches ann is not sent, so ann sends until ben has one.
+  const std::string annId = SequenceIdOf(kAnn);
+  EXPECT_EQ(0, ben.Command("watch /Audio/" + annId));
+  EXPECT_EQ(0, ben.Command("watch /Video/101/1/0"));
+  const std::string packet(160, 'm');
+  const std::string frame = std::string{1, char(0x88), 19, char(0x80), 2, char(0xE0), 1} + std::string(8, '\0') +
+                            std::string{char(0xB0), 4, 0, 0} + std::string(1200, 'm');
+  bool heard = false;
+  for (int round = 0; round < 100 && !heard; ++round) {
+    const size_t from = ben.LineCount();
+    EXPECT_EQ(0, ann.Command("sendaudio 160"));
+    EXPECT_EQ(0, ann.Command("sendvideo 1200"));
+    heard = ben.WaitUntil([&](const std::vector<std::string>& aLines) {
+      bool audio = false, video = false;
+      for (size_t i = from; i < aLines.size(); ++i) {
+        audio |= aLines[i] == "event media /Audio/" + annId + " 160 " + Md5Hex(packet);
+        video |= aLines[i] == "event media /Video/101/1/0 1219 " + Md5Hex(frame);
+      }
+      return audio && video;
+    }, std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(heard) << Report(ben);
+
   // Messages reach one participant or all, whole, with the sender the server names.
   EXPECT_EQ(0, ann.Command("msg 103 100 hello"));
   ASSERT_TRUE(cid.WaitFor("event peermsg 100 101 0 d41d8cd98f00b204e9800998ecf8427e hello")) << Report(cid);
@@ -270,22 +282,85 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   EXPECT_EQ(0, ben.Command("stoproll"));
   for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event stopcallroll 102")) << Report(*p);
 
-  // Cut off (its relayed streams reset, the reliable TCP would reconnect them, so its connection
-  // breaks at the server), cid hears it left, rejoins and has roster and options back.
+  // Ben, host and presenter, steers what the others see: the synchronisation switch, the shown
+  // module, document and page, the video layout, the primary video, the lesson state and the
+  // interaction status; the attendees may change none of it.
+  const size_t beforeSteering = ann.LineCount(), cidBeforeSteering = cid.LineCount();
+  EXPECT_EQ(-1, ann.Command("synchro 0"));
+  EXPECT_EQ(0, ben.Command("synchro 0"));
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event confsynchr 0")) << Report(*p);
+  EXPECT_EQ(0, ben.Command("synchro 1"));
+  for (ParticipantProcess* p : {&ann, &cid}) ASSERT_TRUE(p->WaitFor("event confsynchr 1")) << Report(*p);
+  EXPECT_EQ(0, ann.Command("syncinfo 4 9 9"));
+  EXPECT_EQ(0, ben.Command("syncinfo 3 7 2"));
+  EXPECT_EQ(1, cid.Command("layout 4 102 1 1"));
+  EXPECT_EQ(0, ben.Command("layout 4 101 1 2"));
+  EXPECT_EQ(-2, cid.Command("primary 103 1"));
+  EXPECT_EQ(0, ben.Command("primary 101 1"));
+  // The lesson started when a presenter came; ben stops it.
+  EXPECT_EQ(-2, ann.Command("mtgstate 3"));
+  EXPECT_EQ(0, ben.Command("mtgstate 1"));
+  EXPECT_EQ(-2, cid.Command("intrct 9"));
+  EXPECT_EQ(0, ben.Command("intrct 5"));
+  for (ParticipantProcess* p : {&ann, &cid}) {
+    ASSERT_TRUE(p->WaitFor("event syncinfo 3 7 2")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event layout 4 101:1:2")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event primaryvideo 101 1")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event mtgstate 2 1")) << Report(*p);
+    ASSERT_TRUE(p->WaitFor("event intrct 0 5")) << Report(*p);
+  }
+  // The primary video's owner, and nobody else, is marked in its own status.
+  ASSERT_TRUE(SawBits(ann, "event mystatus ", 0x40000, beforeSteering)) << Report(ann);
+  EXPECT_FALSE(HasBits(cid.Lines(), "event mystatus ", 0x40000, cidBeforeSteering)) << Report(cid);
+  for (const std::string& line : {"event syncinfo 4 9 9", "event layout 4 102:1:1", "event mtgstate 2 3",
+                                  "event intrct 0 9", "event primaryvideo 103"}) {
+    EXPECT_FALSE(Saw(ann, line)) << line;
+    EXPECT_FALSE(Saw(cid, line)) << line;
+  }
+
+  // The gateway is known to everybody. Ben has the meeting recorded on the server and published to
+  // the CDN the site configured (the first of its addresses); a second publishing writes nothing
+  // new; closing stops it. The gateway reads each request as the engine wrote it.
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(Answers(*p, "gateway", kGatewayUid)) << Report(*p);
+  EXPECT_EQ(0, ben.Command("record"));
+  EXPECT_TRUE(m_gateway->WaitFor("record start 102", ParticipantProcess::kBound));
+  EXPECT_EQ(1, ben.Command("cdn"));
+  EXPECT_TRUE(m_gateway->WaitFor("cdn start cdnhost lessons weekly", ParticipantProcess::kBound));
+  EXPECT_EQ(1, ben.Command("cdn"));
+  EXPECT_EQ(1, ben.Command("cdnclose"));
+  EXPECT_TRUE(m_gateway->WaitFor("cdn stop", ParticipantProcess::kBound));
+  const std::vector<std::string> taken = {"record start 102", "cdn start cdnhost lessons weekly", "cdn stop"};
+  EXPECT_EQ(taken, m_gateway->Lines());
+  // When the gateway goes, the engines know it.
+  RunOn(m_servers.NetworkThread(), [&] { m_gateway->Disconnect(); });
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(Answers(*p, "gateway", 0)) << Report(*p);
+
+  // The relay cuts cid off: nothing passes, no new connection is taken and its streams break on
+  // both sides. Cid's connection gives up resuming and the engine reports the meeting lost with a
+  // rejoin possible; the server, its resume wait over, lets cid go. Meanwhile the host takes the
+  // meeting control back. Once the link is back, cid rejoins by itself: it has the roster and the
+  // options, the one changed while it was away too, and its microphone is asked for again.
+  const HeldOptions held = Options(cid);
+  EXPECT_EQ(0x16u, held.control);
   const size_t beforeCut = cid.LineCount();
-  m_cutter->CutTcp();
-  RunOn(m_network, [&] {
-    for (const auto& client : m_session.Clients())
-      if (client->userId == kCid) {
-        m_session.Drop(*client);
-        break;
-      }
-  });
-  ASSERT_TRUE(cid.WaitFor("event left ", beforeCut)) << Report(cid);
-  EXPECT_EQ(0, cid.Command("rejoin"));
+  m_servers.Cutter()->Cut();
+  m_servers.Cutter()->CutTcp();
+  ASSERT_TRUE(cid.WaitFor("event left 201 1", beforeCut)) << Report(cid);
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(p->WaitFor("event userleft 103")) << Report(*p);
+  const size_t beforeChange = ann.LineCount();
+  EXPECT_EQ(0, ben.Command("control 16 0"));
+  ASSERT_TRUE(ann.WaitFor("event control 6", beforeChange)) << Report(ann);
+  m_servers.Cutter()->Heal();
   ASSERT_TRUE(cid.WaitFor("event joined 0 0", beforeCut)) << Report(cid);
   ASSERT_TRUE(RosterShows(cid, {"101:ann Ω:attendee", "102:ben Ω:host", "103:cid Ω:attendee"})) << Report(cid);
-  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(RosterShows(*p, {"103:cid Ω"})) << Report(*p);
+  ASSERT_TRUE(cid.WaitFor("event control 6", beforeCut)) << Report(cid);
+  const HeldOptions restored = Options(cid);
+  EXPECT_EQ(held.permission, restored.permission);
+  EXPECT_EQ(0x6u, restored.control);
+  EXPECT_EQ(held.myPermission, restored.myPermission);
+  EXPECT_EQ(kAttendeeRights, restored.myPermission & kAttendeeRights);
+  ASSERT_TRUE(cid.WaitFor("event myaudio 1", beforeCut)) << Report(cid);
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(RosterShows(*p, {"103:cid Ω:attendee"})) << Report(*p);
 
   // Ann leaves: the others see her go.
   EXPECT_EQ(0, ann.Command("leave 0"));

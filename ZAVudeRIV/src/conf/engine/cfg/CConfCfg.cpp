@@ -211,7 +211,13 @@ void CConfCfg::SetClientLanguage(const std::string& aLanguage) {
   m_nLanguageCode = aLanguage == "en" ? 2 : aLanguage == "jp" ? 3 : 1;
 }
 
-void CConfCfg::InitDefaults() { *this = CConfCfg(); }
+void CConfCfg::InitDefaults() {
+  // The client type is the engine's own, set once at its initialisation, not the meeting's: a new
+  // join keeps it, or every join would fall back to the older video frame format.
+  const int clientType = m_nClientType;
+  *this = CConfCfg();
+  m_nClientType = clientType;
+}
 
 void CConfCfg::AddPermissionEntry(const TbConfPermission& aEntry, uint32_t aDisplayBit) {
   if (aEntry.module_bit) {

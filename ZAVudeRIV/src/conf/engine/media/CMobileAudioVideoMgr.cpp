@@ -1,13 +1,146 @@
 #include "ZAVudeRIV/src/conf/engine/media/CMobileAudioVideoMgr.h"
 
+#include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/CTBUserEx.h"
 #include "ZAVudeRIV/src/conf/engine/TBNameText.h"
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
+#include "ZAVudeRIV/src/conf/engine/TBLog.h"
+#include "platform/sdemp/SdempUid.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kGatewayPresencePath = "/GW/GW_GUID";
+constexpr uint8_t kVideoData = 6, kAudioData = 7;
+constexpr uint8_t kCreate = 1, kDelete = 2, kModify = 3;
+// Owned by its writer, and by the writer's attrib bit for media.
+constexpr uint8_t kOwnedAttrib = 18, kMediaAttrib = 2;
+constexpr uint8_t kAudioPriority = 1, kVideoPriority = 5;
+constexpr uint32_t kUnset = 0xFFFFFFFF;
+constexpr size_t kVideoCreateBytes = 272;
+constexpr uint32_t kVideoBufferBytes = 1024000;
+
+}  // namespace
+
+std::string CMobileAudioVideoMgr::AudioPath() const { return std::string("/Audio/") + m_owner->GetMySeqID(); }
+
+std::string CMobileAudioVideoMgr::VideoPath() const {
+  return "/Video/" + std::to_string(m_owner->GetMyUid()) + "/1/0";
+}
+
+int CMobileAudioVideoMgr::Update(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, uint8_t aPriority,
+                                 const std::string& aPath, uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3,
+                                 const std::string& aBlock) {
+  if (!m_owner) {
+    TB_LOG_ERROR("CMobileAudioVideoMgr::_UpdateSdempData() - NULL == m_pITbConfBsl");
+    return -1;
+  }
+  if (!m_handle) return -1;
+  sdemp_update_record record;
+  record.data_type = aDataType;
+  record.action = aAction;
+  record.attrib = aAttrib;
+  record.priority = aPriority;
+  record.path = aPath.c_str();
+  record.param_dw = aParamDw;
+  // A value of 0 travels as "unset".
+  record.param_dw2 = aParamDw2 ? aParamDw2 : kUnset;
+  record.param_dw3 = aParamDw3;
+  record.param_bs.len = static_cast<uint32_t>(aBlock.size());
+  record.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
+  return sdemp_conf_modify(m_handle, 1, &record);
+}
+
+int CMobileAudioVideoMgr::CreateAudioPath() {
+  const std::string path = AudioPath();
+  const int result = Update(kAudioData, kCreate, kOwnedAttrib, kAudioPriority, path, 0, 0, 0, {});
+  TB_LOG_INFO("CMobileAudioVideoMgr::CreateAudioPath(),sdemp_conf_modify() path=" << path << ",return=" << result);
+  return result;
+}
+
+int CMobileAudioVideoMgr::DestroyAudioPath() {
+  const std::string path = AudioPath();
+  const int result = Update(kAudioData, kDelete, kMediaAttrib, kAudioPriority, path, 0, 0, 0, {});
+  TB_LOG_INFO("CMobileAudioVideoMgr::DestroyAudioPath(),sdemp_conf_modify() path=" << path << ",return=" << result);
+  return result;
+}
+
+int CMobileAudioVideoMgr::SendAudioData(const uint8_t* aData, uint32_t aLength) {
+  const std::string path = AudioPath();
+  const std::string packet(reinterpret_cast<const char*>(aData), aData ? aLength : 0);
+  const int result = Update(kAudioData, kModify, kMediaAttrib, kAudioPriority, path, 0,
+                            m_audioPacketsSent, 0, packet);
+  if (result == 0) {
+    ++m_audioPacketsSent;
+  } else if (++m_audioSendFailures % 1500 == 0) {
+    TB_LOG_ERROR("CMobileAudioVideoMgr::SendAudioData() failed,sdemp_conf_modify() path=" << path << ",return=" << result
+                 << ",errccnt=" << m_audioSendFailures);
+  }
+  return result;
+}
+
+int CMobileAudioVideoMgr::CreateVideoPath() {
+  const std::string path = VideoPath();
+  const int result = Update(kVideoData, kCreate, kOwnedAttrib, kVideoPriority, path, 0, 0, 0,
+                            std::string(kVideoCreateBytes, '\0'));
+  if (result != 0) {
+    TB_LOG_ERROR("CreateVideoPath() failed,sdemp_conf_modify() path=" << path << ",return=" << result);
+    return result;
+  }
+  sdemp_conf_set_buffer_size(m_handle, kVideoPriority, path.c_str(), kVideoBufferBytes);
+  TB_LOG_INFO("CMobileAudioVideoMgr::CreateVideoPath() succeed");
+  return result;
+}
+
+int CMobileAudioVideoMgr::DestroyVideoPath() {
+  const std::string path = VideoPath();
+  const int result = Update(kVideoData, kDelete, kMediaAttrib, kVideoPriority, path, 0, 0, 0, {});
+  if (result != 0)
+    TB_LOG_ERROR("DestroyVideoPath() failed,sdemp_conf_modify() path=" << path << ",return=" << result);
+  else
+    TB_LOG_INFO("CMobileAudioVideoMgr::DestroyVideoPath() succeed");
+  return result;
+}
+
+int CMobileAudioVideoMgr::SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) {
+  if (!m_owner) return -1;
+  if (!aHeader) {
+    TB_LOG_ERROR("CMobileAudioVideoMgr::SendVideoData() - NULL == pHeader");
+    return -1;
+  }
+  // The payload is as long as the caller says it is, whatever the header claims.
+  VideoStreamHeader header = *aHeader;
+  header.payloadLength = aData ? aLength : 0;
+  const int clientType = m_owner->GetConfCfg()->GetClientType();
+  const std::string frame = clientType == 3 || clientType == 5 ? header.Pack(aData) : header.PackLegacy(aData);
+  const std::string path = VideoPath();
+  const int result = Update(kVideoData, kModify, kMediaAttrib, kVideoPriority, path, header.keyFrame ? 1 : 0,
+                            static_cast<uint32_t>(header.frameType), m_videoFramesSent, frame);
+  if (result == 0) {
+    ++m_videoFramesSent;
+  } else if (++m_videoSendFailures % 20 == 0) {
+    TB_LOG_ERROR("SendVideoData() failed,sdemp_conf_modify() path=" << path << ",return=" << result
+                 << ",errccnt=" << m_videoSendFailures);
+  }
+  return result;
+}
+
+void CMobileAudioVideoMgr::Register(uint32_t aHandle) {
+  m_handle = aHandle;
+  if (!m_owner) {
+    TB_LOG_ERROR("CMobileAudioVideoMgr::RegisterGatewayPath() - NULL == m_pITbConfBsl");
+    return;
+  }
+  sdemp_conf_register(m_handle, kGatewayPresencePath, &CMobileAudioVideoMgr::OnGatewayMessage, this);
+}
 
 void CMobileAudioVideoMgr::Reset() {
+  // Updates of the path stop reaching this object until the next registration.
+  if (m_handle) sdemp_conf_register(m_handle, kGatewayPresencePath, nullptr, nullptr);
   m_handle = 0;
-  m_audioOpen = false;
-  m_videoChannels.clear();
+  m_gatewayUid = 0;
   m_streams.clear();
 }
 
@@ -21,4 +154,27 @@ void CMobileAudioVideoMgr::AnnounceVideoStream(const CTBUserEx& aUser, int32_t a
   const bool on = channel && (channel->status & 0x400);
   const std::string name = channel ? TBNameText::ToUtf8(channel->name) : std::string();
   m_handler->TbConfMobileMediaEv_OnConfVideoStreamStatus(on ? 1 : 0, aUser.uid, aChannel, name.c_str());
+}
+
+int32_t CMobileAudioVideoMgr::OnGatewayMessage(void* aUserData, uint32_t, int16_t aType, uint32_t, uint32_t aValue2,
+                                               void* aData) {
+  auto* self = static_cast<CMobileAudioVideoMgr*>(aUserData);
+  if (!self || aType != SDEMP_MSG_TYPE_RESOURCE_UPDATE) return 0;
+  const uint32_t count = aValue2 & 0xFFFF;
+  if (!aData || count == 0) return 1;
+  const auto* records = static_cast<const sdemp_update_record*>(aData);
+  for (uint32_t i = 0; i < count; ++i) self->OnGatewayUpdate(records[i]);
+  return 0;
+}
+
+void CMobileAudioVideoMgr::OnGatewayUpdate(const sdemp_update_record& aRecord) {
+  if (!aRecord.path || std::strcmp(aRecord.path, kGatewayPresencePath) != 0) return;
+  if (aRecord.action == 1 || aRecord.action == 3) {
+    // The update's uid names the gateway; a uid of other than two characters names nobody.
+    m_gatewayUid = aRecord.uid.len == 2 && aRecord.uid.data ? DecodeUid(aRecord.uid.data) : 0;
+    TB_LOG_INFO("gateway connected,gw uid=" << m_gatewayUid);
+  } else if (aRecord.action == 2) {
+    m_gatewayUid = 0;
+    TB_LOG_INFO("gateway disconnected");
+  }
 }

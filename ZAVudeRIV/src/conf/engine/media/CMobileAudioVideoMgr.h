@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "platform/sdemp/sdemp.h"
+
 struct CTBUserEx;
+struct VideoStreamHeader;
 class CTBConfBusiness;
 class ITbConfMobileMediaEvHandler;
 
@@ -17,15 +21,21 @@ class CMobileAudioVideoMgr {
 
   void SetMediaEvHandler(ITbConfMobileMediaEvHandler* aHandler) { m_handler = aHandler; }
   void SetAutoAdjustBitrate(int aOn) { m_autoAdjustBitrate = aOn; }
-  void Register(uint32_t aHandle) { m_handle = aHandle; }
+  // Registers the gateway's presence path with the data exchange.
+  void Register(uint32_t aHandle);
   void Reset();
+  // The media gateway's user id while one is connected, else 0.
+  uint16_t GetGatewayUid() const { return m_gatewayUid; }
 
-  int CreateAudioPath() { return (m_audioOpen = true), 0; }
-  int DestroyAudioPath() { return (m_audioOpen = false), 0; }
-  int CreateVideoPath(int32_t aChannel) { return m_videoChannels.insert(aChannel), 0; }
-  int DestroyVideoPath(int32_t aChannel) { return m_videoChannels.erase(aChannel), 0; }
-  bool IsAudioOpen() const { return m_audioOpen; }
-  bool IsVideoOpen(int32_t aChannel) const { return m_videoChannels.count(aChannel) != 0; }
+  // The own audio resource "/Audio/{own seq id}" exists while the own audio is on; each packet is
+  // one modify of it. Results are the data exchange's, −1 while no meeting is joined.
+  int CreateAudioPath();
+  int DestroyAudioPath();
+  int SendAudioData(const uint8_t* aData, uint32_t aLength);
+  // The own video resource "/Video/{own uid}/1/0" likewise, one frame a modify.
+  int CreateVideoPath();
+  int DestroyVideoPath();
+  int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength);
 
   int ReqMobileAudio(uint32_t aKind) { return (m_mobileAudioKind = aKind), 0; }
   int ReqVideoMosaic() { return 0; }
@@ -39,14 +49,28 @@ class CMobileAudioVideoMgr {
   // Tells the media handler whether the participant's channel is on, with its name.
   void AnnounceVideoStream(const CTBUserEx& aUser, int32_t aChannel);
 
+  // The data exchange's callback of the gateway's presence path; the user data is the manager.
+  static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+                                  uint32_t aValue2, void* aData);
+
  private:
+  void OnGatewayUpdate(const sdemp_update_record& aRecord);
+  // One update of an own media resource; −1 without a conference.
+  int Update(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, uint8_t aPriority, const std::string& aPath,
+             uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3, const std::string& aBlock);
+  std::string AudioPath() const;
+  std::string VideoPath() const;
+
   CTBConfBusiness* m_owner;
   ITbConfMobileMediaEvHandler* m_handler = nullptr;
   uint32_t m_handle = 0;
+  uint16_t m_gatewayUid = 0;
   int m_autoAdjustBitrate = 0;
-  bool m_audioOpen = false;
+  uint32_t m_audioPacketsSent = 0;
+  uint32_t m_audioSendFailures = 0;
+  uint32_t m_videoFramesSent = 0;
+  uint32_t m_videoSendFailures = 0;
   bool m_subscriptionsRestricted = false;
   uint32_t m_mobileAudioKind = 0;
-  std::set<int32_t> m_videoChannels;
   std::set<std::pair<uint16_t, int32_t>> m_streams;
 };

@@ -1,0 +1,133 @@
+#include "servers/conference/MediaGateway.h"
+
+#include <optional>
+#include <utility>
+
+#include "platform/network/RtLog.h"
+#include "platform/sdemp/SdempUid.h"
+#include "platform/sdemp/SdempDefines.h"
+
+namespace {
+
+constexpr const char* kPresencePath = "/GW/GW_GUID";
+constexpr const char* kRecordPath = "/GW/Req/6";
+constexpr const char* kCdnPath = "/MeetingMgr/CDN";
+constexpr uint16_t kGatewayRequestType = 1004;
+constexpr uint8_t kServerRecording = 6;
+constexpr uint16_t kCdnCallType = 23001;
+
+// Reads the little-endian fields of a client's request block, refusing to read past its end.
+class BlockReader {
+ public:
+  explicit BlockReader(std::string aBytes) : m_bytes(std::move(aBytes)) {}
+
+  std::optional<uint64_t> Number(size_t aWidth) {
+    if (m_bytes.size() - m_at < aWidth) return std::nullopt;
+    uint64_t value = 0;
+    for (size_t i = 0; i < aWidth; ++i) value |= uint64_t(uint8_t(m_bytes[m_at + i])) << (8 * i);
+    m_at += aWidth;
+    return value;
+  }
+  // A text of one length byte and that many bytes.
+  std::optional<std::string> Text8() {
+    const auto length = Number(1);
+    if (!length || m_bytes.size() - m_at < *length) return std::nullopt;
+    std::string text = m_bytes.substr(m_at, *length);
+    m_at += *length;
+    return text;
+  }
+  // The version byte and the type of the block's header, when the type is the one expected.
+  bool Header(uint16_t aType) {
+    const auto version = Number(1), type = Number(2);
+    return version && type && *type == aType;
+  }
+
+ private:
+  std::string m_bytes;
+  size_t m_at = 0;
+};
+
+std::string BlockOf(const SdempData& aUpdate) {
+  return aUpdate.param_bs ? aUpdate.param_bs->FlattenChained() : std::string();
+}
+
+bool Takes(uint8_t aAction) { return aAction == SDEMP_ACTION_CREATE || aAction == SDEMP_ACTION_MODIFY; }
+
+}  // namespace
+
+MediaGateway::MediaGateway(DempServerConf& aConf, uint16_t aUid) : m_conf(aConf), m_uid(aUid) {}
+
+MediaGateway::~MediaGateway() { Disconnect(); }
+
+void MediaGateway::Connect() {
+  if (m_connected) return;
+  m_connected = true;
+  m_conf.SetUpdateObserver(this);
+  CRtAutoPtr<SdempData> presence(new SdempData);
+  presence->path = kPresencePath;
+  presence->data_type = SDEMP_DATA_TYPE_BINARY;
+  presence->action = SDEMP_ACTION_CREATE;
+  char uid[3] = {};
+  EncodeUid(m_uid, uid, sizeof(uid));
+  presence->uid = uid;
+  m_conf.Publish(presence.Get());
+  RT_LOG_INFO("MediaGateway::Connect, uid=" << m_uid);
+}
+
+void MediaGateway::Disconnect() {
+  if (!m_connected) return;
+  m_connected = false;
+  m_conf.SetUpdateObserver(nullptr);
+  CRtAutoPtr<SdempData> presence(new SdempData);
+  presence->path = kPresencePath;
+  presence->data_type = SDEMP_DATA_TYPE_BINARY;
+  presence->action = SDEMP_ACTION_DESTROY;
+  m_conf.Publish(presence.Get());
+  RT_LOG_INFO("MediaGateway::Disconnect, uid=" << m_uid);
+}
+
+void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
+  if (aUpdate.path == kRecordPath) OnRecordRequest(aUpdate);
+  if (aUpdate.path == kCdnPath) OnCdnRequest(aUpdate);
+}
+
+void MediaGateway::OnRecordRequest(const SdempData& aUpdate) {
+  if (aUpdate.action == SDEMP_ACTION_DESTROY) return Say("record stop");
+  if (!Takes(aUpdate.action)) return;
+  BlockReader block(BlockOf(aUpdate));
+  const bool header = block.Header(kGatewayRequestType);
+  const auto kind = block.Number(1), requester = block.Number(2);
+  if (!header || !kind || *kind != kServerRecording || !requester) return Say(std::string("refused ") + kRecordPath);
+  Say("record start " + std::to_string(*requester));
+}
+
+void MediaGateway::OnCdnRequest(const SdempData& aUpdate) {
+  if (aUpdate.action == SDEMP_ACTION_DESTROY) return Say("cdn stop");
+  if (!Takes(aUpdate.action)) return;
+  BlockReader block(BlockOf(aUpdate));
+  const bool header = block.Header(kCdnCallType);
+  const auto host = block.Text8(), application = block.Text8(), stream = block.Text8();
+  if (!header || !host || !application || !stream) return Say(std::string("refused ") + kCdnPath);
+  Say("cdn start " + *host + " " + *application + " " + *stream);
+}
+
+void MediaGateway::Say(const std::string& aLine) {
+  RT_LOG_INFO("MediaGateway, " << aLine);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_lines.push_back(aLine);
+  m_changed.notify_all();
+}
+
+std::vector<std::string> MediaGateway::Lines() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_lines;
+}
+
+bool MediaGateway::WaitFor(const std::string& aLine, std::chrono::milliseconds aBound) const {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_changed.wait_for(lock, aBound, [&] {
+    for (const std::string& line : m_lines)
+      if (line == aLine) return true;
+    return false;
+  });
+}

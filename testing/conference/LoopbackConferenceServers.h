@@ -1,0 +1,70 @@
+#pragma once
+// The loopback conference servers of the multi-process meeting tests, in the test's process on
+// its network thread and the real clock: a session server hosting one conference's data-exchange
+// server, and two access servers that name it. Participants of the first reach the session
+// server directly over reliable TCP, or through a lossy UDP relay; participants of the second
+// directly too, or through a TCP relay that the test can cut.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
+#include "servers/conference/AccessServer.h"
+#include "servers/conference/DempConferenceServer.h"
+#include "servers/conference/SessionServer.h"
+#include "testing/LossyRelay.h"
+
+class CRtThread;
+
+namespace testkit {
+
+class LoopbackConferenceServers {
+ public:
+  struct Routes {
+    // Not 0: the first access server's participants go through a lossy UDP relay with this seed.
+    uint64_t lossySeed = 0;
+    double lossRate = 0.05;
+    // Not 0: the second access server's participants go through a TCP relay with this seed.
+    uint64_t cutterSeed = 0;
+  };
+
+  explicit LoopbackConferenceServers(const std::string& aConfId);
+  ~LoopbackConferenceServers();
+  LoopbackConferenceServers(const LoopbackConferenceServers&) = delete;
+  LoopbackConferenceServers& operator=(const LoopbackConferenceServers&) = delete;
+
+  // The server's block cache goes under the process's home. False when a server or relay could
+  // not start.
+  bool Start(const Routes& aRoutes);
+  // Stops the servers and the relays and lets the network thread finish what they left.
+  void Stop();
+
+  // "127.0.0.1:PORT" of an access server, as a join's server list names it.
+  std::string FirstAccessList() { return AccessList(m_access); }
+  std::string SecondAccessList() { return AccessList(m_secondAccess); }
+
+  CRtThread* NetworkThread() const { return m_network; }
+  // Used on the network thread.
+  SessionServer& Session() { return m_session; }
+  DempConferenceServer& Server() { return *m_server; }
+  // Null unless the routes asked for them.
+  LossyRelay* Lossy() { return m_lossy.get(); }
+  LossyRelay* Cutter() { return m_cutter.get(); }
+
+ private:
+  std::string AccessList(AccessServer& aAccess);
+
+  std::string m_confId;
+  CRtThread* m_network;
+  CMemFileCacheThreadProxy m_cache;
+  bool m_cacheOpen = false;
+  AccessServer m_access;
+  AccessServer m_secondAccess;
+  SessionServer m_session;
+  std::unique_ptr<DempConferenceServer> m_server;
+  std::unique_ptr<LossyRelay> m_lossy;
+  std::unique_ptr<LossyRelay> m_cutter;
+};
+
+}  // namespace testkit
