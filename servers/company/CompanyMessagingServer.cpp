@@ -50,7 +50,8 @@ void CompanyMessagingServer::handle(int connection, const MessagingFrame& reques
         if (!dispatchSession(connection, user, request)) {
             if (user.empty()) {
                 refuse(connection, request, ERR_REFUSED);
-            } else if (!dispatchMessages(connection, user, request) && !dispatchDirectory(connection, user, request)) {
+            } else if (!dispatchMessages(connection, user, request) && !dispatchDirectory(connection, user, request) &&
+                       !dispatchFriends(connection, user, request)) {
                 refuse(connection, request, ERR_UNSUPPORTED);
             }
         }
