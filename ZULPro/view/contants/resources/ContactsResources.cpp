@@ -41,6 +41,14 @@ Picture entry(const UIColor& colour, Glyph glyph, CGSize size = kEntrySize)
             }};
 }
 
+// A plus, for the button that adds a friend group.
+void plus(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    const double width = box.size.width * 0.16;
+    polyline(c, {at(box, 0.5, 0.08), at(box, 0.5, 0.92)}, ink, width);
+    polyline(c, {at(box, 0.08, 0.5), at(box, 0.92, 0.5)}, ink, width);
+}
+
 // The arrow after a link of the bread-crumb bar.
 Picture nextArrow()
 {
@@ -62,6 +70,7 @@ const BundlePictures::Table& ContactsResources::pictures()
         {"icon_friend", entry(hex(0x5E97F6), BundlePictures::person)},
         {"nofriend_tip", entry(hex(0xD5DAE1), BundlePictures::person, kTipSize)},
         {"btn_next", nextArrow()},
+        {"add_friendGroup", entry(AppLook::blueColor(), plus, {32, 32})},
     };
     return all;
 }
