@@ -177,8 +177,11 @@ void CompanyMessagingServer::inviteFriend(int connection, const std::string& use
         refuse(connection, request, invitedUser == nullptr ? ERR_NOT_FOUND : ERR_REFUSED);
         return;
     }
-    if (!hasGroup(friendBook(user), groupId)) {
-        refuse(connection, request, ERR_NOT_FOUND);
+    const auto& book = friendBook(user);
+    const bool alreadyFriends =
+        std::any_of(book.friends.begin(), book.friends.end(), [&](const auto& buddy) { return buddy.id == invited; });
+    if (alreadyFriends || !hasGroup(book, groupId)) {
+        refuse(connection, request, alreadyFriends ? ERR_REFUSED : ERR_NOT_FOUND);
         return;
     }
     invitations_[id] = {id, user, invited, groupId, 0};

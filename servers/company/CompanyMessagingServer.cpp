@@ -126,6 +126,7 @@ CompanyMessagingServer::MessagingFrame CompanyMessagingServer::signInReply(const
         {"msgtoken", sealedToken ? oskit::Base64::encode(*sealedToken) : std::string()},
         {"appid", "loopback"},
         {"unote", ""},
+        {"cflag", std::to_string(company_.featureFlags)},
     };
     if (!webServer_.empty()) reply.props["webserver"] = webServer_;
     if (filePort_ != 0) {

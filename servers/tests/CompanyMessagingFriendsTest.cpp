@@ -98,6 +98,10 @@ TEST_F(CompanyMessagingFriendsTest, RefusedInvitations)
         {"a group carol does not have", {"i3", "10002", "Bob Baker"}, "f300"},
         {"no invitation id", {"", "10002", "Bob Baker"}, ""},
     };
+    // Alice already has bob and carol as friends.
+    auto alice = signedIn("alice");
+    EXPECT_EQ(ask(*alice, CompanyPeer::frame(XJCmdCode::CMD_FIU(), {"i0", "10002", "Bob Baker"}, {{"groupID", ""}})).cmdStatus, 1)
+        << "a friend already";
     for (const auto& c : cases) {
         EXPECT_EQ(ask(*carol, CompanyPeer::frame(XJCmdCode::CMD_FIU(), c.params, {{"groupID", c.group}})).cmdStatus, 1)
             << c.what;
@@ -161,6 +165,27 @@ TEST_F(CompanyMessagingFriendsTest, RemovingAnInvitedFriendEndsTheFriendshipOnBo
     EXPECT_EQ(told->params, (std::vector<std::string>{"NREM", "10001", "Alice Archer"}));
     EXPECT_THAT(friendBook(*alice), Not(HasSubstr("s1=\"10002\"")));
     EXPECT_THAT(friendBook(*bob), Not(HasSubstr("s1=\"10001\"")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompanyMessagingFeatureFlags, TheSignInAnnouncesTheFlagsTheCompanyFileGives)
+{
+    std::string error;
+    auto company = CompanyDirectory::fromJson(
+        R"({"domain": "loopback", "feature_flags": 1024,
+            "units": [{"id": "d1", "name": "Head Office"}],
+            "users": [{"id": "u1", "account": "ann", "password": "demo", "name": "Ann", "unit": "d1"}]})",
+        error);
+    ASSERT_TRUE(company.has_value()) << error;
+    CompanyMessagingServer server{*company};
+    server.start();
+    CompanyPeer peer(server.host(), server.port());
+    const auto reply = peer.signIn("ann", "demo");
+    ASSERT_EQ(reply.cmdStatus, 0);
+    EXPECT_EQ(reply.props.at("cflag"), "1024");
 }
 
 }  // namespace
