@@ -151,11 +151,18 @@ void FriendAddBoard_iPhone::waitFor(std::int64_t sent, const std::string& action
     }
     if (showProgress) presentLoadingTips(L("Operating..."));
     request_.begin(action, std::move(matcher));
+    busy_ = true;
+    enableSend(false);
+}
+
+void FriendAddBoard_iPhone::enableSend(bool on)
+{
+    if (const auto send = navigationItem()->rightBarButtonItem()) send->setEnabled(on);
 }
 
 void FriendAddBoard_iPhone::sendInvitation()
 {
-    if (isDetailMode_ || !user_ || request_.isWaiting()) return;
+    if (isDetailMode_ || !user_ || busy_) return;
     const auto sent = XJIM::getInstance().friendInviteUser_toGroup_andDesc(user_, chosenGroupID(),
                                                                           descField_ ? descField_->text() : "");
     waitFor(sent, XJActions::ACTION_FRIEND_INVITEUSER_DONE(), chosenGroup_ != nullptr,
@@ -164,7 +171,7 @@ void FriendAddBoard_iPhone::sendInvitation()
 
 void FriendAddBoard_iPhone::answer(bool agree)
 {
-    if (!isDetailMode_ || !invitation_ || !invitation_->friendInvitation || request_.isWaiting()) return;
+    if (!isDetailMode_ || !invitation_ || !invitation_->friendInvitation || busy_) return;
     const auto& invitation = invitation_->friendInvitation;
     const auto sent = XJIM::getInstance().friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree(
         invitation, agree ? chosenGroupID() : "", "", agree);
@@ -183,8 +190,11 @@ void FriendAddBoard_iPhone::onDone(bool succeeded)
     dismissTips();
     if (!succeeded) {
         presentFailureTips(L("Operation failed"));
+        busy_ = false;
+        enableSend(true);
         return;
     }
+    // Done: nothing more is sent from this screen while it closes.
     presentSuccessTips(L("Operation successful"));
     auto weak = weakSelf();
     oskit::MainQueue::performAfter(this, "goBack", CLOSE_DELAY_MS, [weak] {

@@ -88,6 +88,7 @@ private:
     // Waits for the request the facade accepted; a refused one is told at once.
     void waitFor(std::int64_t sent, const std::string& action, bool showProgress, FriendRequestInFlight::Matcher matcher);
     void onDone(bool succeeded);
+    void enableSend(bool on);
 
     std::shared_ptr<XJUser> user_;
     std::shared_ptr<InvitationModel> invitation_;
@@ -98,4 +99,6 @@ private:
     std::optional<std::string> departmentName_;
     std::shared_ptr<XJGroup> chosenGroup_;
     FriendRequestInFlight request_;
+    // A request on its way, or done and the screen closing: nothing more is sent.
+    bool busy_ = false;
 };
