@@ -197,7 +197,7 @@ void FriendManageBoard_iPhone::showEditGroupView()
 
 void FriendManageBoard_iPhone::showMessage(const std::string& text)
 {
-    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle("", text, UIAlertControllerStyle::alert);
+    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(std::nullopt, text, UIAlertControllerStyle::alert);
     alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel));
     presentViewController_animated_completion(alert, true);
 }
