@@ -71,10 +71,10 @@ void FriendInvitationListBoard_iPhone::observe()
     });
     handleUISignal(FriendInvitationCell_iPhone::staticClassName(), FriendInvitationCell_iPhone::SIGNAL_STATUS,
                    [weak](UISignal& signal) {
+                       // The signal comes from the row's status button.
+                       auto* button = dynamic_cast<UIView*>(signal.source());
+                       auto* row = button ? dynamic_cast<FriendInvitationCell_iPhone*>(button->superview()) : nullptr;
                        auto board = weak.lock();
-                       auto* row = signal.source() ? dynamic_cast<FriendInvitationCell_iPhone*>(
-                                                         dynamic_cast<UIView*>(signal.source())->superview())
-                                                   : nullptr;
                        if (board && row) board->agree(row->invitation());
                    });
 }

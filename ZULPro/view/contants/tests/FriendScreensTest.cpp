@@ -12,6 +12,7 @@
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/FriendInvitationListBoard_iPhone.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
+#include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendAddBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendGroupCell_iPhone.h"
@@ -272,6 +273,25 @@ TEST_F(FriendScreensTest, TheChooserChecksTheHoldingGroupAndInSelectModeHandsThe
     EXPECT_EQ(chosen->ID(), "default");
     EXPECT_EQ(top(), first.get());
     EXPECT_EQ(tipOn(*chooser), "") << "no server call, no tip";
+}
+
+TEST_F(FriendScreensTest, AProfilesFriendGroupRowOpensTheChooserToPlaceTheUser)
+{
+    storeFriendBook();
+    auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();
+    profile->setUser(XJDataHelper::getUserByID("u2"));
+    show(profile);
+    window->layoutIfNeeded();
+    EXPECT_NE(UITestDriver::findViewWithText("Work"), nullptr);
+    tapRow(*profile->tableView(), 0, 2);
+    advance(500);
+    auto* chooser = dynamic_cast<FriendGroupSelectBoard_iPhone*>(top());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->groupID(), std::optional<std::string>("f1"));
+    // Placement mode: offline, the move is refused at once and the check mark stays.
+    tapRow(*chooser->tableView(), 0, 1);
+    EXPECT_EQ(tipOn(*chooser), "Setting failed");
+    EXPECT_EQ(chooser->groupID(), std::optional<std::string>("f1"));
 }
 
 TEST_F(FriendScreensTest, TheInvitationScreenInItsModes)
