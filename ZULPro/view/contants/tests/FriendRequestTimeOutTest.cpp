@@ -1,16 +1,18 @@
 // The friends screens against a messaging server that signs in and then answers nothing: a
-// request left unanswered ends as failed on the virtual clock, its loading tip goes and the
-// screen can send again.
+// screen waiting for its request takes no result of another's, and the request left unanswered
+// ends as failed on the virtual clock, its loading tip goes and the screen can send again.
 #include <gtest/gtest.h>
 
 #include "IMSDK/network/XJCmdManager.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJFriendResult.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/contants/friend/FriendAddBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendGroupSelectBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UINavigationItem.h"
@@ -64,12 +66,23 @@ protected:
     oskit::NotificationRecorder posted;
 };
 
-TEST_F(FriendRequestTimeOutTest, AnUnansweredPlacementEndsItsTipAsFailed)
+TEST_F(FriendRequestTimeOutTest, OnlyItsOwnResultOrTheTimeOutEndsAPlacement)
 {
     auto chooser = oskit::board::Board::board<FriendGroupSelectBoard_iPhone>();
     chooser->setUser(XJDataHelper::getUserByID("u2"));
     show(chooser);
     tapRow(*chooser->tableView(), 1, 1);
+    EXPECT_EQ(tipOn(*chooser), "Setting...");
+    // Results of requests about other users, or of another kind, are not this chooser's.
+    Json::Value aboutCarol(Json::objectValue);
+    aboutCarol[XJFriendResult::ERRORCODE] = "0";
+    aboutCarol[XJFriendResult::USERIDS].append("u3");
+    Json::Value aboutBob = aboutCarol;
+    aboutBob[XJFriendResult::USERIDS][0] = "u2";
+    auto& center = oskit::NotificationCenter::defaultCenter();
+    center.post(XJActions::ACTION_ADD_USER_DONE(), {}, aboutCarol);
+    center.post(XJActions::ACTION_MOVE_FRIENDGROUP_DONE(), {}, aboutBob);
+    advance(300);
     EXPECT_EQ(tipOn(*chooser), "Setting...");
     EXPECT_EQ(tipAfterTimeOut(XJCmdCode::CMD_AUR(), *chooser), "Setting failed");
     EXPECT_EQ(chooser->groupID(), std::nullopt);

@@ -98,21 +98,6 @@ protected:
         return names;
     }
 
-    // Answers the dialog on screen, letting no time pass beyond running what is due now.
-    void press(const std::string& title)
-    {
-        auto* alert = presentedAlert();
-        ASSERT_NE(alert, nullptr) << title;
-        for (const auto& action : alert->actions()) {
-            if (action->title() == title) {
-                alert->performAction(action);
-                advance(0);
-                return;
-            }
-        }
-        FAIL() << "no action " << title;
-    }
-
     void search(ListSearchDisplay& display, const std::string& text)
     {
         display.searchBar_textDidChange(*display.searchBar(), text);
