@@ -90,7 +90,8 @@ void FriendInvitationListBoard_iPhone::reloadLater(std::optional<XJFriendResult>
             if (!ownResult->succeeded()) board->presentFailureTips(L("Operation failed"));
         }
         board->loadData();
-        board->markRead();
+        // Seen as it arrives only when the list is the screen shown.
+        if (board->stack() && board->stack()->topBoard() == board.get()) board->markRead();
     });
 }
 

@@ -243,6 +243,7 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
                   ->cmdStatus,
               0);
     ASSERT_TRUE(runUntil([&] { return list->list().size() == 1; }));
+    EXPECT_TRUE(XJDataHelper::getFriendInvitations().at(0)->isRead()) << "seen as it arrived";
     auto* row = rowAt<FriendInvitationCell_iPhone>(*list->tableView(), 0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->name()->text(), "Erin Evans");
