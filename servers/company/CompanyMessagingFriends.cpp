@@ -13,6 +13,8 @@ namespace {
 // The friend book never syncs in parts: one sync id serves every list.
 const char* const FRIEND_BOOK_SYNC_ID = "1";
 const char* const ANSWER_AGREED = "0";
+// The company's feature bit: friends are made by verified invitation only.
+constexpr int64_t FRIENDS_BY_INVITATION = 0x400;
 
 using FriendBook = CompanyDirectory::FriendBook;
 
@@ -95,6 +97,13 @@ void CompanyMessagingServer::addFriends(int connection, const std::string& user,
     });
     if (!known || !hasGroup(book, groupId)) {
         refuse(connection, request, ERR_NOT_FOUND);
+        return;
+    }
+    const bool newFriend = std::any_of(ids.begin(), ids.end(), [&](const auto& id) {
+        return std::none_of(book.friends.begin(), book.friends.end(), [&](const auto& buddy) { return buddy.id == id; });
+    });
+    if (newFriend && (company_.featureFlags & FRIENDS_BY_INVITATION) != 0) {
+        refuse(connection, request, ERR_REFUSED);
         return;
     }
     for (const auto& id : ids) placeFriend(book, id, groupId);

@@ -171,6 +171,20 @@ TEST_F(CompanyMessagingFriendsTest, RemovingAnInvitedFriendEndsTheFriendshipOnBo
 
 namespace {
 
+TEST(CompanyMessagingFeatureFlags, WhereFriendsAreMadeByInvitationNobodyIsAddedWithoutOne)
+{
+    auto company = CompanyDirectory::builtIn();
+    company.featureFlags = 0x400;
+    CompanyMessagingServer server{company};
+    server.start();
+    CompanyPeer alice(server.host(), server.port());
+    ASSERT_EQ(alice.signIn("alice", "demo").cmdStatus, 0);
+    // Carol stands in alice's default group; placing her in another stays allowed.
+    EXPECT_EQ(alice.ask(CompanyPeer::frame(XJCmdCode::CMD_AUR(), {"10003"}, {{"groupID", "f300"}}))->cmdStatus, 0);
+    EXPECT_EQ(alice.ask(CompanyPeer::frame(XJCmdCode::CMD_RMU(), {"10003"}, {{"groupID", "f300"}}))->cmdStatus, 0);
+    EXPECT_EQ(alice.ask(CompanyPeer::frame(XJCmdCode::CMD_AUR(), {"10003"}, {{"groupID", ""}}))->cmdStatus, 1);
+}
+
 TEST(CompanyMessagingFeatureFlags, TheSignInAnnouncesTheFlagsTheCompanyFileGives)
 {
     std::string error;
