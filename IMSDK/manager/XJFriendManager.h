@@ -74,7 +74,8 @@ public:
 private:
     void send(const std::shared_ptr<XJRequest>& request);
     bool processReply(const std::shared_ptr<XJResponse>& response);
-    std::shared_ptr<XJRequest> takeSentRequest(int32_t cmdOrder);
+    // The request sent under that order and code, no longer waited for; none for another.
+    std::shared_ptr<XJRequest> takeSentRequest(int32_t cmdOrder, int16_t cmdCode);
     // Tells the listener of a refused or timed-out request through a failed reply of its kind
     // that names what the request asked; answers false for a request not of this manager.
     bool reportFailed(const XJRequest& request, const Text& errorCode);

@@ -48,7 +48,7 @@ bool XJFriendManager::process(const std::shared_ptr<XJBaseCommand>& command)
     if (auto response = std::dynamic_pointer_cast<XJResponse>(command))
         return processReply(response);
     if (auto timedOut = std::dynamic_pointer_cast<XJRequest>(command)) {
-        const auto request = takeSentRequest(timedOut->getCmdOrder());
+        const auto request = takeSentRequest(timedOut->getCmdOrder(), timedOut->getCmdCode());
         return request && reportFailed(*request, std::string(TIMED_OUT));
     }
     return false;
@@ -58,8 +58,8 @@ bool XJFriendManager::processReply(const std::shared_ptr<XJResponse>& response)
 {
     const XJResponse& r = *response;
     // A refusal carries no more than its code: the request tells what was refused.
-    const auto request = r.getCmdCode() == Code::CMD_NTE_FRIEND() ? nullptr : takeSentRequest(r.getCmdOrder());
-    if (request && r.getHead()->cmdStatus() != 0 && request->getCmdCode() == r.getCmdCode())
+    const auto request = takeSentRequest(r.getCmdOrder(), r.getCmdCode());
+    if (request && r.getHead()->cmdStatus() != 0)
         return reportFailed(*request, r.getParam(0));
     switch (r.getCmdCode()) {
     case Code::CMD_GUL(): onGetUserList(ABSResponse::make<XJResponseGUL>(r)); return true;
