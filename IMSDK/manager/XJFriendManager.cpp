@@ -18,8 +18,25 @@
 
 void XJFriendManager::send(const std::shared_ptr<XJRequest>& request)
 {
-    if (auto sender = processCmd())
-        sender->sendRequest(request);
+    auto sender = processCmd();
+    if (!sender)
+        return;
+    {
+        std::lock_guard guard(sentLock_);
+        sentRequests_[request->getCmdOrder()] = request;
+    }
+    sender->sendRequest(request);
+}
+
+std::shared_ptr<XJRequest> XJFriendManager::takeSentRequest(int32_t cmdOrder, int16_t cmdCode)
+{
+    std::lock_guard guard(sentLock_);
+    const auto found = sentRequests_.find(cmdOrder);
+    if (found == sentRequests_.end() || found->second->getCmdCode() != cmdCode)
+        return nullptr;
+    auto request = found->second;
+    sentRequests_.erase(found);
+    return request;
 }
 
 void XJFriendManager::getUserList()

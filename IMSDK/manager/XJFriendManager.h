@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,7 +50,8 @@ public:
 
     static std::string TAG() { return "XJFriendManager"; }
 
-    // The friend replies and notices; a timed-out request is left alone.
+    // The friend replies and notices; a request refused or left unanswered is reported as failed,
+    // with what it asked, so that the screen that sent it knows its own.
     bool process(const std::shared_ptr<XJBaseCommand>& command) override;
 
     // Requests; their replies come back through the service listener.
@@ -71,6 +74,11 @@ public:
 private:
     void send(const std::shared_ptr<XJRequest>& request);
     bool processReply(const std::shared_ptr<XJResponse>& response);
+    // The request sent under that order and code, no longer waited for; none for another.
+    std::shared_ptr<XJRequest> takeSentRequest(int32_t cmdOrder, int16_t cmdCode);
+    // Tells the listener of a refused or timed-out request through a failed reply of its kind
+    // that names what the request asked; answers false for a request not of this manager.
+    bool reportFailed(const XJRequest& request, const Text& errorCode);
 
     template <class Reply>
     void tell(void (XIFriend::*call)(const std::shared_ptr<Reply>&), const std::shared_ptr<Reply>& reply) const
@@ -119,4 +127,7 @@ private:
     // Moves the friends of one group (only those listed, when a list is given) to another.
     static void moveFriends(const std::string& fromGroupID, const std::string& toGroupID,
                             const std::optional<std::set<std::string>>& userIDs, const Text& ssid);
+
+    std::mutex sentLock_;
+    std::map<int32_t, std::shared_ptr<XJRequest>> sentRequests_;  // by order, until answered
 };

@@ -23,6 +23,9 @@ using Code = XJCmdCode;
 
 namespace {
 
+// The error code of a request that got no answer in time.
+const char* const TIMED_OUT = "-1";
+
 // Friend groups and friends are stored with lower-cased ids, the default group as "default".
 std::string storedGroupID(const std::optional<std::string>& received)
 {
@@ -44,12 +47,20 @@ bool XJFriendManager::process(const std::shared_ptr<XJBaseCommand>& command)
 {
     if (auto response = std::dynamic_pointer_cast<XJResponse>(command))
         return processReply(response);
+    if (auto timedOut = std::dynamic_pointer_cast<XJRequest>(command)) {
+        const auto request = takeSentRequest(timedOut->getCmdOrder(), timedOut->getCmdCode());
+        return request && reportFailed(*request, std::string(TIMED_OUT));
+    }
     return false;
 }
 
 bool XJFriendManager::processReply(const std::shared_ptr<XJResponse>& response)
 {
     const XJResponse& r = *response;
+    // A refusal carries no more than its code: the request tells what was refused.
+    const auto request = takeSentRequest(r.getCmdOrder(), r.getCmdCode());
+    if (request && r.getHead()->cmdStatus() != 0)
+        return reportFailed(*request, r.getParam(0));
     switch (r.getCmdCode()) {
     case Code::CMD_GUL(): onGetUserList(ABSResponse::make<XJResponseGUL>(r)); return true;
     case Code::CMD_AUR(): onAddUser(ABSResponse::make<XJResponseAUR>(r)); return true;
@@ -79,40 +90,42 @@ void XJFriendManager::onGetUserList(const std::shared_ptr<XJResponseGUL>& reply)
 
 void XJFriendManager::onAddUser(const std::shared_ptr<XJResponseAUR>& reply)
 {
-    if (reply->userIDList())
+    if (reply->isCorrect() && reply->userIDList())
         addFriends(reply->groupID(), *reply->userIDList(), std::string());
     tell(&XIFriend::onAddUser, reply);
 }
 
 void XJFriendManager::onRemoveUser(const std::shared_ptr<XJResponseRMU>& reply)
 {
-    if (reply->userIDList())
+    if (reply->isCorrect() && reply->userIDList())
         removeFriends(reply->groupID(), *reply->userIDList());
     tell(&XIFriend::onRemoveUser, reply);
 }
 
 void XJFriendManager::onCreateFriendGroup(const std::shared_ptr<XJResponseCGR>& reply)
 {
-    if (const auto& group = reply->friendGroup(); group && !XJCommandText::isEmpty(group->ID()))
+    if (const auto& group = reply->friendGroup(); reply->isCorrect() && group && !XJCommandText::isEmpty(group->ID()))
         XJDataHelper::insertGroup(*group);
     tell(&XIFriend::onCreateFriendGroup, reply);
 }
 
 void XJFriendManager::onRenameFriendGroup(const std::shared_ptr<XJResponseRNG>& reply)
 {
-    renameFriendGroup(reply->groupID(), reply->groupName());
+    if (reply->isCorrect())
+        renameFriendGroup(reply->groupID(), reply->groupName());
     tell(&XIFriend::onRenameFriendGroup, reply);
 }
 
 void XJFriendManager::onDeleteFriendGroup(const std::shared_ptr<XJResponseDLG>& reply)
 {
-    removeFriendGroup(reply->groupID(), std::string());
+    if (reply->isCorrect())
+        removeFriendGroup(reply->groupID(), std::string());
     tell(&XIFriend::onDeleteFriendGroup, reply);
 }
 
 void XJFriendManager::onMoveFriendGroup(const std::shared_ptr<XJResponseMVU>& reply)
 {
-    if (const auto& userIDs = reply->userIDList()) {
+    if (const auto& userIDs = reply->userIDList(); reply->isCorrect() && userIDs) {
         moveFriends(storedGroupID(reply->groupID()), storedGroupID(reply->theNewGroupID()),
                     std::set<std::string>(userIDs->begin(), userIDs->end()), std::string());
     }
@@ -127,7 +140,7 @@ void XJFriendManager::onFriendInviteUser(const std::shared_ptr<XJResponseFIU>& r
 
 void XJFriendManager::onFriendAgreeOrRejectInviteUser(const std::shared_ptr<XJResponseFAIU>& reply)
 {
-    if (!XJCommandText::isEmpty(reply->inviteID())) {
+    if (reply->isCorrect() && !XJCommandText::isEmpty(reply->inviteID())) {
         XJFriendInvitation answered;
         answered.setID(reply->inviteID());
         answered.setOperDate(reply->operDate());
@@ -144,7 +157,8 @@ void XJFriendManager::onFriendAgreeOrRejectInviteUser(const std::shared_ptr<XJRe
 
 void XJFriendManager::onFriendRemoveInvitedUser(const std::shared_ptr<XJResponseFRMU>& reply)
 {
-    removeFriendEverywhere(reply->invitedUserID());
+    if (reply->isCorrect())
+        removeFriendEverywhere(reply->invitedUserID());
     tell(&XIFriend::onFriendRemoveInvitedUser, reply);
 }
 

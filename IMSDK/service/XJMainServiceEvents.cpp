@@ -92,6 +92,8 @@
 #include "IMSDK/command/XJResponseSUI.h"
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/service/XJActions.h"
+#include "IMSDK/command/XJResponseGUL.h"
+#include "IMSDK/service/XJFriendResult.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/service/XJMainService.h"
 #include "IMSDK/service/XJNotificationDictionary.h"
@@ -107,6 +109,16 @@ namespace {
 void post(const std::string& name, std::any object = {})
 {
     oskit::NotificationCenter::defaultCenter().post(name, std::move(object));
+}
+
+void post(const std::string& name, std::any object, const XJFriendResult& result)
+{
+    oskit::NotificationCenter::defaultCenter().post(name, std::move(object), result.userInfo());
+}
+
+std::optional<std::string> storedFriendGroup(const std::optional<std::string>& groupID)
+{
+    return XJResponseGUL::friendGroupID(groupID);
 }
 
 // Screens observe on the main thread; the code requests report from a background queue.
@@ -655,49 +667,61 @@ void XJMainService::onGetUserList(const std::shared_ptr<XJResponseGUL>& reply)
     post(XJActions::ACTION_GET_USERLIST_DONE(), objectOf(reply->relationList()));
 }
 
-void XJMainService::onAddUser(const std::shared_ptr<XJResponseAUR>&)
+void XJMainService::onAddUser(const std::shared_ptr<XJResponseAUR>& reply)
 {
-    post(XJActions::ACTION_ADD_USER_DONE());
+    post(XJActions::ACTION_ADD_USER_DONE(), {},
+         XJFriendResult::of(*reply).setUserIDs(reply->userIDList()).setText(XJFriendResult::GROUPID,
+                                                                             storedFriendGroup(reply->groupID())));
 }
 
-void XJMainService::onRemoveUser(const std::shared_ptr<XJResponseRMU>&)
+void XJMainService::onRemoveUser(const std::shared_ptr<XJResponseRMU>& reply)
 {
-    post(XJActions::ACTION_REMOVE_USER_DONE());
+    post(XJActions::ACTION_REMOVE_USER_DONE(), {},
+         XJFriendResult::of(*reply).setUserIDs(reply->userIDList()).setText(XJFriendResult::GROUPID,
+                                                                             storedFriendGroup(reply->groupID())));
 }
 
 void XJMainService::onCreateFriendGroup(const std::shared_ptr<XJResponseCGR>& reply)
 {
-    post(XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), objectOf(reply->friendGroup()));
+    post(XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), objectOf(reply->friendGroup()), XJFriendResult::of(*reply));
 }
 
-void XJMainService::onRenameFriendGroup(const std::shared_ptr<XJResponseRNG>&)
+void XJMainService::onRenameFriendGroup(const std::shared_ptr<XJResponseRNG>& reply)
 {
-    post(XJActions::ACTION_RENAME_FRIENDGROUP_DONE());
+    post(XJActions::ACTION_RENAME_FRIENDGROUP_DONE(), {},
+         XJFriendResult::of(*reply).setText(XJFriendResult::GROUPID, reply->groupID()));
 }
 
-void XJMainService::onDeleteFriendGroup(const std::shared_ptr<XJResponseDLG>&)
+void XJMainService::onDeleteFriendGroup(const std::shared_ptr<XJResponseDLG>& reply)
 {
-    post(XJActions::ACTION_DELETE_FRIENDGROUP_DONE());
+    post(XJActions::ACTION_DELETE_FRIENDGROUP_DONE(), {},
+         XJFriendResult::of(*reply).setText(XJFriendResult::GROUPID, reply->groupID()));
 }
 
-void XJMainService::onMoveFriendGroup(const std::shared_ptr<XJResponseMVU>&)
+void XJMainService::onMoveFriendGroup(const std::shared_ptr<XJResponseMVU>& reply)
 {
-    post(XJActions::ACTION_MOVE_FRIENDGROUP_DONE());
+    post(XJActions::ACTION_MOVE_FRIENDGROUP_DONE(), {},
+         XJFriendResult::of(*reply)
+             .setUserIDs(reply->userIDList())
+             .setText(XJFriendResult::GROUPID, storedFriendGroup(reply->groupID()))
+             .setText(XJFriendResult::NEWGROUPID, storedFriendGroup(reply->theNewGroupID())));
 }
 
-void XJMainService::onFriendInviteUser(const std::shared_ptr<XJResponseFIU>&)
+void XJMainService::onFriendInviteUser(const std::shared_ptr<XJResponseFIU>& reply)
 {
-    post(XJActions::ACTION_FRIEND_INVITEUSER_DONE());
+    post(XJActions::ACTION_FRIEND_INVITEUSER_DONE(), {},
+         XJFriendResult::of(*reply).setUserID(reply->inviteUserID()).setText(XJFriendResult::INVITEID, reply->inviteID()));
 }
 
-void XJMainService::onFriendAgreeOrRejectInviteUser(const std::shared_ptr<XJResponseFAIU>&)
+void XJMainService::onFriendAgreeOrRejectInviteUser(const std::shared_ptr<XJResponseFAIU>& reply)
 {
-    post(XJActions::ACTION_FRIEND_AGREEORREJECTINVITEUSER_DONE());
+    post(XJActions::ACTION_FRIEND_AGREEORREJECTINVITEUSER_DONE(), {},
+         XJFriendResult::of(*reply).setUserID(reply->userID()).setText(XJFriendResult::INVITEID, reply->inviteID()));
 }
 
-void XJMainService::onFriendRemoveInvitedUser(const std::shared_ptr<XJResponseFRMU>&)
+void XJMainService::onFriendRemoveInvitedUser(const std::shared_ptr<XJResponseFRMU>& reply)
 {
-    post(XJActions::ACTION_REMOVE_USER_DONE());
+    post(XJActions::ACTION_REMOVE_USER_DONE(), {}, XJFriendResult::of(*reply).setUserID(reply->invitedUserID()));
 }
 
 void XJMainService::onNotifyFriendAddUser(const std::shared_ptr<XJResponseNTE_FAUI>&)

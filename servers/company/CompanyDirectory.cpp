@@ -156,6 +156,7 @@ std::optional<CompanyDirectory> CompanyDirectory::fromJson(const std::string& js
     CompanyDirectory company;
     if (root["domain"].isString()) company.domain = root["domain"].asString();
     if (root["server_id"].isString()) company.serverId = root["server_id"].asString();
+    if (root["feature_flags"].isIntegral()) company.featureFlags = root["feature_flags"].asInt64();
     const Json::Value& ports = root["ports"];
     if (!readPort(ports, "messaging", company.ports.messaging, error) || !readPort(ports, "web", company.ports.web, error) ||
         !readPort(ports, "file", company.ports.file, error)) {

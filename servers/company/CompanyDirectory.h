@@ -62,6 +62,8 @@ struct CompanyDirectory {
 
     std::string domain = "loopback";
     std::string serverId = "LOOPBACK";
+    // The company's feature bits the sign-in announces (0x400: friends by verified invitation).
+    int64_t featureFlags = 0;
     Ports ports;
     std::vector<Unit> units;
     std::vector<User> users;

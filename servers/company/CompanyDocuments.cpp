@@ -94,15 +94,13 @@ std::string CompanyDocuments::membersOf(const CompanyDirectory::Group& group) co
     return list.str();
 }
 
-std::string CompanyDocuments::friendsOf(const std::string& user) const {
+std::string CompanyDocuments::friendBook(const CompanyDirectory::FriendBook& book) {
     XmlElement list("l");
-    if (const auto* book = company_.friendBookOf(user)) {
-        for (const auto& group : book->groups) {
-            list.child(XmlElement("g").attribute("s1", group.id).attribute("s2", group.name).attribute("s3", "2026-01-01 00:00:00"));
-        }
-        for (const auto& buddy : book->friends) {
-            list.child(XmlElement("u").attribute("s1", buddy.id).attribute("s3", buddy.group));
-        }
+    for (const auto& group : book.groups) {
+        list.child(XmlElement("g").attribute("s1", group.id).attribute("s2", group.name).attribute("s3", "2026-01-01 00:00:00"));
+    }
+    for (const auto& buddy : book.friends) {
+        list.child(XmlElement("u").attribute("s1", buddy.id).attribute("s3", buddy.group));
     }
     return list.str();
 }

@@ -31,8 +31,8 @@ public:
     static std::string userDetails(const CompanyDirectory::User& user);
     // The members of a group with their roles and nicknames (member list reply).
     std::string membersOf(const CompanyDirectory::Group& group) const;
-    // `user`'s friend groups and friends (friend list reply).
-    std::string friendsOf(const std::string& user) const;
+    // A user's friend groups and friends (friend list reply).
+    static std::string friendBook(const CompanyDirectory::FriendBook& book);
     // The company's applications: none.
     static std::string applications();
     static std::string favourites(const std::vector<Favourite>& list);

@@ -1,4 +1,4 @@
-// The company messaging server's directory road: organisation, members, groups, friends and
+// The company messaging server's directory road: organisation, members, groups and
 // applications, all from the company's directory.
 #include <algorithm>
 
@@ -23,8 +23,6 @@ bool CompanyMessagingServer::dispatchDirectory(int connection, const std::string
         groupList(connection, user, request);
     } else if (code == XJCmdCode::CMD_GLU()) {
         groupMembers(connection, user, request);
-    } else if (code == XJCmdCode::CMD_GUL()) {
-        friendList(connection, user, request);
     } else if (code == XJCmdCode::CMD_GAL()) {
         applicationList(connection, request);
     } else if (code == XJCmdCode::CMD_GUI()) {
@@ -71,10 +69,6 @@ void CompanyMessagingServer::userDetails(int connection, const MessagingFrame& r
     }
     reply(connection, request, {found->id, param(request, 1), param(request, 2), SYNC_ID}, {},
           CompanyDocuments::userDetails(*found));
-}
-
-void CompanyMessagingServer::friendList(int connection, const std::string& user, const MessagingFrame& request) {
-    reply(connection, request, {"1", SYNC_ID}, {}, documents_.friendsOf(user));
 }
 
 void CompanyMessagingServer::applicationList(int connection, const MessagingFrame& request) {

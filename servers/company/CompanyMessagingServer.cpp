@@ -51,7 +51,7 @@ void CompanyMessagingServer::handle(int connection, const MessagingFrame& reques
             if (user.empty()) {
                 refuse(connection, request, ERR_REFUSED);
             } else if (!dispatchMessages(connection, user, request) && !dispatchDirectory(connection, user, request) &&
-                       !dispatchGroups(connection, user, request)) {
+                       !dispatchGroups(connection, user, request) && !dispatchFriends(connection, user, request)) {
                 refuse(connection, request, ERR_UNSUPPORTED);
             }
         }
@@ -126,6 +126,7 @@ CompanyMessagingServer::MessagingFrame CompanyMessagingServer::signInReply(const
         {"msgtoken", sealedToken ? oskit::Base64::encode(*sealedToken) : std::string()},
         {"appid", "loopback"},
         {"unote", ""},
+        {"cflag", std::to_string(company_.featureFlags)},
     };
     if (!webServer_.empty()) reply.props["webserver"] = webServer_;
     if (filePort_ != 0) {

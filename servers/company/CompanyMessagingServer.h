@@ -80,6 +80,7 @@ private:
     bool dispatchMessages(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchDirectory(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchGroups(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchFriends(int connection, const std::string& user, const MessagingFrame& request);
 
     // Sessions and sign-in.
     void signIn(int connection, const MessagingFrame& request);
@@ -113,7 +114,6 @@ private:
     void organisationTree(int connection, const MessagingFrame& request);
     void groupList(int connection, const std::string& user, const MessagingFrame& request);
     void groupMembers(int connection, const std::string& user, const MessagingFrame& request);
-    void friendList(int connection, const std::string& user, const MessagingFrame& request);
     void userDetails(int connection, const MessagingFrame& request);
     void applicationList(int connection, const MessagingFrame& request);
 
@@ -137,6 +137,28 @@ private:
                    std::vector<std::string> more, std::map<std::string, std::string> props = {});
     void tellMembersBut(const std::string& user, const Group& group, const std::string& subType,
                         std::vector<std::string> more, std::map<std::string, std::string> props = {});
+
+    // Friends: each user's friend book, seeded from the directory and changed by the requests
+    // below, and the invitations between the accounts, delivered live to the invited user.
+    struct Invitation {
+        std::string id;
+        std::string from;
+        std::string to;
+        std::string fromGroup;  // the inviter's friend group for the new friend; empty: default
+        int status = 0;         // 0 pending, 1 accepted, 2 refused
+    };
+    void friendList(int connection, const std::string& user, const MessagingFrame& request);
+    void addFriends(int connection, const std::string& user, const MessagingFrame& request);
+    void removeFriends(int connection, const std::string& user, const MessagingFrame& request);
+    void createFriendGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void renameFriendGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void deleteFriendGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void moveFriends(int connection, const std::string& user, const MessagingFrame& request);
+    void inviteFriend(int connection, const std::string& user, const MessagingFrame& request);
+    void answerInvitation(int connection, const std::string& user, const MessagingFrame& request);
+    void removeInvitedFriend(int connection, const std::string& user, const MessagingFrame& request);
+    CompanyDirectory::FriendBook& friendBook(const std::string& user);
+    void deliverFriendNotice(const std::string& user, MessagingFrame notice);
 
     // Presence: subscriptions, and the notices of sign-ins and sign-outs to the subscribers.
     void subscribePresence(int connection, const std::string& user, const MessagingFrame& request);
@@ -188,11 +210,14 @@ private:
     long long lastGroup_ = 0;
     std::map<std::string, std::string> changedPasswordDigests_;  // by user id
     std::map<std::string, std::set<std::string>> subscribers_;   // by the user whose presence they follow
+    std::map<std::string, CompanyDirectory::FriendBook> friendBooks_;  // by user id, once touched
+    std::map<std::string, Invitation> invitations_;                    // by id
     std::vector<Outgoing> outgoing_;
     std::mutex sendMutex_;
     long long lastAck_ = 0;
     long long lastFavourite_ = 0;
     long long lastPosted_ = 0;
+    long long lastFriendGroup_ = 0;
     // Last, so that its thread ends before the state it calls into goes.
     MessagingServer transport_;
 };

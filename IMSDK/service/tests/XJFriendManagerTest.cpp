@@ -7,6 +7,8 @@
 #include "IMSDK/model/XJFriendInvitation.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJRelation.h"
+#include "IMSDK/network/XJCmdManager.h"
+#include "IMSDK/service/XJFriendResult.h"
 #include "IMSDK/service/tests/ManagerSessionTestSupport.h"
 
 using Code = XJCmdCode;
@@ -217,4 +219,52 @@ TEST_F(FriendManagerTest, FriendGroupsAreCreatedRenamedAndAddedToFromOtherClient
     EXPECT_EQ(sqlite("select _ID, NAME from Group_ where TYPE = 3 order by _ID;"),
               "default|default\nf1|best\nf3|Kin\nf4|Chess club\n");
     EXPECT_EQ(friendBook(), "default\nf1\nf3\nf4\nf4|u2|S1\n") << "names that do not pair with the ids add no one";
+}
+
+TEST_F(FriendManagerTest, ARefusedOrUnansweredRequestIsReportedAsFailedWithWhatItAskedAndChangesNothing)
+{
+    XJDataHelper::insertRelation(friendIn("f1", "u2"));
+    const std::string before = friendBook();
+    const auto resultOf = [&](const std::string& action) {
+        return XJFriendResult(posted.last(action).value_or(oskit::Notification{}).userInfo);
+    };
+
+    answer(Code::CMD_MVU(), frame({"404"}, {}, {}, 1),
+           [&] { return im().moveFriendGroup_ToNewGroup_withUserIDList("f1", "default", {"U2"}); },
+           XJActions::ACTION_MOVE_FRIENDGROUP_DONE());
+    auto moved = resultOf(XJActions::ACTION_MOVE_FRIENDGROUP_DONE());
+    EXPECT_FALSE(moved.succeeded());
+    EXPECT_EQ(moved.text(XJFriendResult::ERRORCODE), "404");
+    EXPECT_TRUE(moved.namesUser("u2"));
+    EXPECT_EQ(moved.text(XJFriendResult::GROUPID), "f1");
+    EXPECT_EQ(moved.text(XJFriendResult::NEWGROUPID), "default");
+
+    auto invitation = std::make_shared<XJFriendInvitation>();
+    invitation->setID("I-1");
+    invitation->setUserID("u5");
+    answer(Code::CMD_FAIU(), frame({"403"}, {}, {}, 1),
+           [&] { return im().friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree(invitation, "f1", "", true); },
+           XJActions::ACTION_FRIEND_AGREEORREJECTINVITEUSER_DONE());
+    const auto answered = resultOf(XJActions::ACTION_FRIEND_AGREEORREJECTINVITEUSER_DONE());
+    EXPECT_FALSE(answered.succeeded());
+    EXPECT_EQ(answered.text(XJFriendResult::INVITEID), "I-1");
+    EXPECT_EQ(friendBook(), before) << "a refusal files no one";
+
+    // No answer at all: the request times out on the virtual clock and is reported the same way.
+    ASSERT_EQ(im().addUser_withUserIDList("default", {"u7"}), XJIM::NO_ERR());
+    ASSERT_TRUE(waitForSent(Code::CMD_AUR()));
+    oskit::MainQueue::advanceBy(XJCmdManager::TIMEOUT_MILLIS + 2 * XJCmdManager::CHECK_INTERVAL_MILLIS);
+    ASSERT_TRUE(waitFor(XJActions::ACTION_ADD_USER_DONE()));
+    const auto added = resultOf(XJActions::ACTION_ADD_USER_DONE());
+    EXPECT_EQ(added.text(XJFriendResult::ERRORCODE), "-1");
+    EXPECT_TRUE(added.namesUser("U7"));
+    EXPECT_EQ(added.text(XJFriendResult::GROUPID), "default");
+    EXPECT_EQ(friendBook(), before);
+
+    // A reply that was done says so.
+    answer(Code::CMD_FIU(), frame({"I-9", "U8", "Hal", "d1"}), [&] { return im().friendInviteUser_toGroup_andDesc(user("u8", "Hal"), "default", "hi"); },
+           XJActions::ACTION_FRIEND_INVITEUSER_DONE());
+    const auto invited = resultOf(XJActions::ACTION_FRIEND_INVITEUSER_DONE());
+    EXPECT_TRUE(invited.succeeded());
+    EXPECT_TRUE(invited.namesUser("u8"));
 }

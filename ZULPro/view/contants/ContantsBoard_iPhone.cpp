@@ -20,6 +20,7 @@
 #include "ZULPro/view/contants/UserSearchTableViewController.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/friend/FriendBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
@@ -48,12 +49,6 @@ ContantsBoard_iPhone::BoardMaker& discussionsMaker()
     return maker;
 }
 
-ContantsBoard_iPhone::BoardMaker& friendsMaker()
-{
-    static ContantsBoard_iPhone::BoardMaker maker;
-    return maker;
-}
-
 std::shared_ptr<oskit::board::Board> madeOrTitled(const ContantsBoard_iPhone::BoardMaker& maker, const std::string& title)
 {
     if (maker) return maker();
@@ -71,7 +66,6 @@ std::string tabUserID()
 }  // namespace
 
 void ContantsBoard_iPhone::setDiscussionsBoardMaker(BoardMaker maker) { discussionsMaker() = std::move(maker); }
-void ContantsBoard_iPhone::setFriendsBoardMaker(BoardMaker maker) { friendsMaker() = std::move(maker); }
 
 ContantsBoard_iPhone::~ContantsBoard_iPhone()
 {
@@ -357,7 +351,7 @@ void ContantsBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableV
     case 1:
         push(row == 0 ? oskit::board::Board::board<GroupBoard_iPhone>() : madeOrTitled(discussionsMaker(), "Discussions"));
         break;
-    case 2: push(madeOrTitled(friendsMaker(), "My Friends")); break;
+    case 2: push(oskit::board::Board::board<FriendBoard_iPhone>()); break;
     default:
         if (row < friendArray_.size()) {
             auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();

@@ -37,7 +37,6 @@ public:
     ~ContantsBoard_iPhone() override;
 
     static void setDiscussionsBoardMaker(BoardMaker maker);
-    static void setFriendsBoardMaker(BoardMaker maker);
 
     void onCreateViews() override;
     void onWillAppear() override;

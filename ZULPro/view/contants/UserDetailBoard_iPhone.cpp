@@ -14,6 +14,8 @@
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/FriendVerification.h"
 #include "ZULPro/view/contants/UserMoreDetailBoard_iPhone.h"
+#include "ZULPro/view/contants/friend/FriendAddBoard_iPhone.h"
+#include "ZULPro/view/contants/friend/FriendGroupSelectBoard_iPhone.h"
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "oskit/board/BoardStack.h"
@@ -196,7 +198,9 @@ void UserDetailBoard_iPhone::createFooterView()
 
 void UserDetailBoard_iPhone::addFriend()
 {
-    // The invitation screen comes with the friend invitations.
+    auto invite = oskit::board::Board::board<FriendAddBoard_iPhone>();
+    invite->setUser(user_);
+    if (auto* boards = stack()) boards->pushBoard_animated(invite, true);
 }
 
 void UserDetailBoard_iPhone::delFriend()
@@ -355,6 +359,11 @@ void UserDetailBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tabl
         auto& app = UIApplication::sharedApplication();
         const std::string url = "telprompt:" + number;
         if (app.canOpenURL(url)) app.openURL(url);
+    } else if (title == L("Friend group")) {
+        auto chooser = oskit::board::Board::board<FriendGroupSelectBoard_iPhone>();
+        chooser->setUser(user_);
+        chooser->setGroupID(groupInfo_ ? groupInfo_->ID() : std::nullopt);
+        if (auto* boards = stack()) boards->pushBoard_animated(chooser, true);
     } else if (title == L("More")) {
         auto more = oskit::board::Board::board<UserMoreDetailBoard_iPhone>();
         more->setUser(user_);

@@ -41,6 +41,14 @@ Picture entry(const UIColor& colour, Glyph glyph, CGSize size = kEntrySize)
             }};
 }
 
+// A plus, for the button that adds a friend group.
+void plus(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    const double width = box.size.width * 0.16;
+    polyline(c, {at(box, 0.5, 0.08), at(box, 0.5, 0.92)}, ink, width);
+    polyline(c, {at(box, 0.08, 0.5), at(box, 0.92, 0.5)}, ink, width);
+}
+
 // The arrow after a link of the bread-crumb bar.
 Picture nextArrow()
 {
@@ -89,6 +97,7 @@ const BundlePictures::Table& ContactsResources::pictures()
         {"btn_next", nextArrow()},
         {"collectionBackView", emptyFolder()},
         {"takephoto", entry(hex(0xB4BBC6), camera, kGroupPictureSize)},
+        {"add_friendGroup", entry(AppLook::blueColor(), plus, {32, 32})},
     };
     static const BundlePictures::Table withGroupPictures = [] {
         BundlePictures::Table table = all;

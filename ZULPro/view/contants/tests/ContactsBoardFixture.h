@@ -128,6 +128,22 @@ protected:
         FAIL() << "no action " << title;
     }
 
+    // Answers the alert on screen with the action of that title, letting no time pass beyond
+    // running what is due now.
+    void press(const std::string& title)
+    {
+        auto* alert = presentedAlert();
+        ASSERT_NE(alert, nullptr) << title;
+        for (const auto& action : alert->actions()) {
+            if (action->title() == title) {
+                alert->performAction(action);
+                advance(0);
+                return;
+            }
+        }
+        FAIL() << "no action " << title;
+    }
+
     // Taps the row as a user would.
     void tapRow(oskit::ui::UITableView& table, long row, long section = 0)
     {
