@@ -33,6 +33,7 @@ struct CompanyDirectory {
         std::string name;
         std::string owner;
         std::vector<std::string> members;  // the owner among them
+        int type = 0;                      // 0 a permanent group, 2 a discussion
     };
     struct FriendGroup {
         std::string id;  // empty: the default friend group

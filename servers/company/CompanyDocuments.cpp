@@ -60,7 +60,7 @@ std::string CompanyDocuments::groupsOf(const std::string& user) const {
                        .attribute("s4", group.owner)
                        .attribute("s5", company_.serverId)
                        .attribute("s6", owner ? owner->name : std::string())
-                       .attribute("n3", 0)
+                       .attribute("n3", group.type)
                        .attribute("n10", 1000)
                        .attribute("n13", index++)
                        .attribute("n18", static_cast<long long>(group.members.size())));
