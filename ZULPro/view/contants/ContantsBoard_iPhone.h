@@ -36,7 +36,6 @@ public:
 
     ~ContantsBoard_iPhone() override;
 
-    static void setDiscussionsBoardMaker(BoardMaker maker);
     static void setFriendsBoardMaker(BoardMaker maker);
 
     void onCreateViews() override;
