@@ -13,6 +13,7 @@
 #include "ZULPro/view/contants/settings/GroupLeaveRequest.h"
 #include "oskit/board/Board.h"
 #include "oskit/foundation/Notification.h"
+#include "oskit/ui/UIControl.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITableViewDataSource.h"
 #include "oskit/ui/UITableViewDelegate.h"
