@@ -4,6 +4,8 @@
 // picked users and its chat opens.
 #include <gtest/gtest.h>
 
+#include "IMSDK/model/XJConversation.h"
+#include "IMSDK/model/XJMessage.h"
 #include "IMSDK/network/XJCmdManager.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
@@ -12,6 +14,7 @@
 #include "ZULPro/common/GroupMsgHideFlagManager.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/ChatSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/TalkGroupBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
@@ -216,6 +219,39 @@ TEST_F(GroupSettingsEndToEndTest, ADiscussionStartedFromPickedUsersOpensItsChat)
     EXPECT_EQ(members->cmdStatus, 0);
     for (const char* id : {"10001", "10002", "10003"}) EXPECT_NE(members->content.find(id), std::string::npos) << id;
     drawScreen("e2e_discussions");
+}
+
+TEST_F(GroupSettingsEndToEndTest, AOneToOneChatIsWidenedIntoADiscussionAndARefusalIsReported)
+{
+    auto settings = oskit::board::Board::board<ChatSettingBoard_iPhone>();
+    settings->setUser(XJDataHelper::getUserByID(std::string("10002")));
+    show(settings);
+    const auto widen = [&](std::vector<std::string> chosen) {
+        tapRow(*settings->tableView(), 0, 2);
+        auto* picker = dynamic_cast<XJOrganizationsBoard_iPhone*>(top());
+        ASSERT_NE(picker, nullptr);
+        picker->confirm(chosen);
+        advance(0);
+    };
+    // A user the store holds but the company does not know: the server refuses the discussion.
+    storeUser("10099", "Stranger");
+    widen({"10099"});
+    ASSERT_TRUE(runUntil([&] {
+        auto tip = UITipsView::currentInView(*settings->view());
+        return tip && tip->text() == "Operation failed";
+    }));
+    EXPECT_EQ(opened, nullptr);
+    advance(1000);  // the tip goes
+
+    widen({"10003"});
+    ASSERT_TRUE(runUntil([&] { return opened != nullptr; }));
+    EXPECT_EQ(opened->type(), XJMessage::MSGTYPE_TEMP_TALK());
+    CompanyPeer carol(company.host(), company.port());
+    ASSERT_EQ(carol.signIn("carol", "demo").cmdStatus, 0);
+    const auto members = carol.ask(CompanyPeer::frame(XJCmdCode::CMD_GLU(), {opened->ID().value_or("")}));
+    ASSERT_TRUE(members.has_value());
+    ASSERT_EQ(members->cmdStatus, 0);
+    for (const char* id : {"10001", "10002", "10003"}) EXPECT_NE(members->content.find(id), std::string::npos) << id;
 }
 
 }  // namespace
