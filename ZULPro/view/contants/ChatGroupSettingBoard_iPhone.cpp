@@ -16,8 +16,8 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/settings/ChatHistoryClearing.h"
 #include "ZULPro/view/contants/settings/ChatSettingsLook.h"
-#include "ZULPro/view/contants/settings/DiscussionRequest.h"
 #include "ZULPro/view/contants/settings/GroupSettingHeadCell_iPhone.h"
+#include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "ZULPro/view/contants/settings/RoamingMessagePage.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
@@ -429,7 +429,7 @@ void ChatGroupSettingBoard_iPhone::leaveGroup(long tag)
     leaveRequest_.begin(groupID.value_or(""));
     presentLoadingTips(L("Loading..."));
     auto weak = weakSelf();
-    oskit::MainQueue::performAfter(this, kLeaveTimeout, DiscussionRequest::timeoutMillis(), [weak] {
+    oskit::MainQueue::performAfter(this, kLeaveTimeout, RequestTimeout::millis(), [weak] {
         auto board = weak.lock();
         if (!board || !board->leaveRequest_.isWaiting()) return;
         board->leaveRequest_.giveUp();

@@ -12,6 +12,7 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/settings/ChatHistoryClearing.h"
 #include "ZULPro/view/contants/settings/ChatSettingsLook.h"
+#include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "ZULPro/view/contants/settings/RoamingMessagePage.h"
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
@@ -216,7 +217,7 @@ void ChatSettingBoard_iPhone::createDiscussionWith(const std::vector<std::string
         return;
     }
     auto weak = weakSelf();
-    oskit::MainQueue::performAfter(this, DiscussionRequest::TIMEOUT_NAME, DiscussionRequest::timeoutMillis(), [weak] {
+    oskit::MainQueue::performAfter(this, DiscussionRequest::TIMEOUT_NAME, RequestTimeout::millis(), [weak] {
         auto board = weak.lock();
         if (!board || !board->discussionRequest_.isWaiting()) return;
         board->discussionRequest_.giveUp();

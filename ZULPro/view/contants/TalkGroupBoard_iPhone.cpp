@@ -11,6 +11,7 @@
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/TalkGroupCell_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/Localization.h"
@@ -196,7 +197,7 @@ void TalkGroupBoard_iPhone::createDiscussionWith(const std::vector<std::string>&
         return;
     }
     auto weak = weakSelf();
-    oskit::MainQueue::performAfter(this, DiscussionRequest::TIMEOUT_NAME, DiscussionRequest::timeoutMillis(), [weak] {
+    oskit::MainQueue::performAfter(this, DiscussionRequest::TIMEOUT_NAME, RequestTimeout::millis(), [weak] {
         auto board = weak.lock();
         if (!board || !board->discussionRequest_.isWaiting()) return;
         board->discussionRequest_.giveUp();

@@ -7,7 +7,6 @@
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupCreator.h"
-#include "IMSDK/network/XJCmdManager.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJMessage.h"
@@ -61,11 +60,6 @@ DiscussionRequest::Answer DiscussionRequest::answer(const std::shared_ptr<XJGrou
     if (group->type() != XJGroup::TYPE_TALK() || group->name().value_or("") != *expectedName_) return Answer::notOurs;
     expectedName_.reset();
     return Answer::created;
-}
-
-std::int64_t DiscussionRequest::timeoutMillis()
-{
-    return XJCmdManager::TIMEOUT_MILLIS + XJCmdManager::CHECK_INTERVAL_MILLIS;
 }
 
 std::string DiscussionRequest::failureText(Outcome outcome)

@@ -44,8 +44,6 @@ public:
     void giveUp() { expectedName_.reset(); }
     bool isWaiting() const { return expectedName_.has_value(); }
 
-    // How long an answer is waited for: the request time-out and one scan of the request table.
-    static std::int64_t timeoutMillis();
     // The failure text of an outcome other than `sent`.
     static std::string failureText(Outcome outcome);
     // The chat screen of a discussion; none when the app installed no chat screens.

@@ -6,7 +6,6 @@
 
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJMessage.h"
-#include "IMSDK/network/XJCmdManager.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
@@ -18,8 +17,8 @@
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/TalkGroupBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
-#include "ZULPro/view/contants/settings/DiscussionRequest.h"
 #include "ZULPro/view/contants/settings/GroupSettingHeadCell_iPhone.h"
+#include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -182,7 +181,7 @@ TEST_F(GroupSettingsEndToEndTest, AQuitTheServerRefusesOrNeverAnswersIsReportedA
     advance(ChatGroupSettingBoard_iPhone::RESULT_DELAY_MS);
     ASSERT_NE(tip(), nullptr);
     EXPECT_EQ(tip()->kind(), oskit::ui::UITipsKind::loading);
-    advance(DiscussionRequest::timeoutMillis());
+    advance(RequestTimeout::millis());
     ASSERT_NE(tip(), nullptr);
     EXPECT_EQ(tip()->kind(), oskit::ui::UITipsKind::failure);
     EXPECT_EQ(tipText(), "Operation failed");

@@ -3,7 +3,6 @@
 // quitting that waits for its own result, reports a refusal or a time-out and closes on success.
 #include <gtest/gtest.h>
 
-#include "IMSDK/network/XJCmdManager.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/common/tests/ScreenPixels.h"
