@@ -14,14 +14,16 @@ bool CompanyMessagingServer::dispatchDiscussions(int connection, const std::stri
         createDiscussion(connection, user, request);
         return true;
     }
+    if (code != XJCmdCode::CMD_GIU() && code != XJCmdCode::CMD_GGI()) return false;
+    // Adding to a group and its details are the groups road's; this one takes discussions only.
+    const auto* group = findGroup(param(request, 0));
+    if (group == nullptr || group->type != TYPE_DISCUSSION) return false;
     if (code == XJCmdCode::CMD_GIU()) {
-        // Adding to a group is the groups road's; this one takes discussions only.
-        const auto* group = findGroup(param(request, 0));
-        if (group == nullptr || group->type != TYPE_DISCUSSION) return false;
         addDiscussionMembers(connection, user, request);
-        return true;
+    } else {
+        discussionDetails(connection, user, request);
     }
-    return false;
+    return true;
 }
 
 void CompanyMessagingServer::createDiscussion(int connection, const std::string& user, const MessagingFrame& request) {
@@ -75,6 +77,19 @@ void CompanyMessagingServer::addDiscussionMembers(int connection, const std::str
     discussion->members.insert(discussion->members.end(), added.begin(), added.end());
     const MessagingFrame joined = groupRecordNotice(XJCmdCode::NTE_GROUP_NUA(), *discussion);
     for (const auto& member : added) deliver(member, {"", "", joined});
+}
+
+void CompanyMessagingServer::discussionDetails(int connection, const std::string& user, const MessagingFrame& request) {
+    const auto* discussion = findGroup(param(request, 0));
+    if (!isMember(*discussion, user)) {
+        refuse(connection, request, ERR_REFUSED);
+        return;
+    }
+    // id, name, type, capacity, order, creation date, member count; the owner in the properties.
+    reply(connection, request,
+          {discussion->id, discussion->name, std::to_string(TYPE_DISCUSSION), std::to_string(MAX_DISCUSSION_MEMBERS), "0",
+           now(), std::to_string(discussion->members.size())},
+          {{"owid", discussion->owner}, {"owssid", company_.serverId}, {"owname", nameOf(discussion->owner)}});
 }
 
 std::optional<std::vector<std::string>> CompanyMessagingServer::namedUsers(const MessagingFrame& request) const {

@@ -126,9 +126,10 @@ private:
     void quitGroup(int connection, const std::string& user, const MessagingFrame& request);
     void dismissGroup(int connection, const std::string& user, const MessagingFrame& request);
     void removeGroup(const std::string& groupId);
-    // Discussions: any user starts one with the users named; any member adds more.
+    // Discussions: any user starts one with the users named; any member adds more and reads its details.
     void createDiscussion(int connection, const std::string& user, const MessagingFrame& request);
     void addDiscussionMembers(int connection, const std::string& user, const MessagingFrame& request);
+    void discussionDetails(int connection, const std::string& user, const MessagingFrame& request);
     // The users a group request names ("ssidN_userinfos" entries "id;name"); none when one is unknown.
     std::optional<std::vector<std::string>> namedUsers(const MessagingFrame& request) const;
     // Each user's mute flags of their groups.

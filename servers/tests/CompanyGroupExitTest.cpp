@@ -119,6 +119,12 @@ TEST_F(CompanyGroupExitTest, ADiscussionIsStartedWidenedAndLeftByItsMembers) {
     EXPECT_EQ(told->params.at(4), "10001");  // the starter
     EXPECT_EQ(told->params.at(9), "2");      // members
     EXPECT_EQ(told->props.at("type"), "2");
+    const auto details = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_GGI(), {id}));
+    ASSERT_EQ(refusal(details), "");
+    EXPECT_EQ(details->params.at(2), "2");
+    EXPECT_EQ(details->params.at(6), "2");  // members
+    EXPECT_EQ(details->props.at("owid"), "10001");
+    EXPECT_EQ(refusal(carol->ask(CompanyPeer::frame(XJCmdCode::CMD_GGI(), {id}))), kRefused);
     const auto listed = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_GLT(), {}));
     ASSERT_TRUE(listed.has_value());
     EXPECT_NE(listed->content.find("s1=\"" + id + "\""), std::string::npos);

@@ -36,6 +36,11 @@ CompanyDirectory companyWithBobsGroup()
 {
     auto company = CompanyDirectory::builtIn();
     company.groups.push_back({"g300", "Design", "10002", {"10002", "10001", "10003"}});
+    auto dave = company.users.back();
+    dave.id = "10004";
+    dave.account = "dave";
+    dave.name = "Dave Dunn";
+    company.users.push_back(dave);
     return company;
 }
 
@@ -89,6 +94,7 @@ protected:
         settings = oskit::board::Board::board<ChatGroupSettingBoard_iPhone>();
         settings->setGroup(XJDataHelper::getGroupByID(groupID));
         show(settings);
+        ASSERT_EQ(top(), settings.get());
     }
 
     oskit::ui::UISwitch& switchOf(long section, long row)
@@ -188,7 +194,7 @@ TEST_F(GroupSettingsEndToEndTest, AQuitTheServerRefusesOrNeverAnswersIsReportedA
     EXPECT_EQ(top(), settings.get());
 }
 
-TEST_F(GroupSettingsEndToEndTest, ADiscussionStartedFromPickedUsersOpensItsChat)
+TEST_F(GroupSettingsEndToEndTest, ADiscussionStartedFromPickedUsersOpensItsChatAndTakesInvitedMembers)
 {
     auto list = oskit::board::Board::board<TalkGroupBoard_iPhone>();
     show(list);
@@ -207,17 +213,39 @@ TEST_F(GroupSettingsEndToEndTest, ADiscussionStartedFromPickedUsersOpensItsChat)
     EXPECT_EQ(discussion->type(), XJGroup::TYPE_TALK());
     EXPECT_EQ(opened->name(), discussion->name());
 
+    advance(500);  // the chat's push ends before the user goes back
     stack->popToBoard_animated(list.get(), false);
     advance(0);
-    list->onWillAppear();
-    ASSERT_EQ(list->groupList().size(), 1u);
-    CompanyPeer bob(company.host(), company.port());
-    ASSERT_EQ(bob.signIn("bob", "demo").cmdStatus, 0);
-    const auto members = bob.ask(CompanyPeer::frame(XJCmdCode::CMD_GLU(), {opened->ID().value_or("")}));
+    // Its details, the member count among them, follow the creation.
+    ASSERT_TRUE(runUntil([&] {
+        list->onWillAppear();
+        return list->groupList().size() == 1 && list->groupList()[0]->memberCount() == 3;
+    }));
+    drawScreen("e2e_discussions");
+
+    // From the discussion's settings, dave is invited; the grid takes him in once the server has him.
+    openSettings(opened->ID().value_or(""));
+    window->layoutIfNeeded();
+    auto cell = settings->tableView()->cellForRowAtIndexPath({0, 0});
+    GroupSettingHeadCell_iPhone* grid = nullptr;
+    for (const auto& view : cell->contentView()->subviews())
+        if (auto* found = dynamic_cast<GroupSettingHeadCell_iPhone*>(view.get())) grid = found;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->addButton(), nullptr);
+    grid->addButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+    advance(0);
+    auto* invite = dynamic_cast<XJOrganizationsBoard_iPhone*>(top());
+    ASSERT_NE(invite, nullptr);
+    invite->confirm({"10004"});
+    advance(0);
+    ASSERT_TRUE(runUntil([&] { return settings->groupMembers().size() == 4; }));
+    CompanyPeer dave(company.host(), company.port());
+    ASSERT_EQ(dave.signIn("dave", "demo").cmdStatus, 0);
+    const auto members = dave.ask(CompanyPeer::frame(XJCmdCode::CMD_GLU(), {opened->ID().value_or("")}));
     ASSERT_TRUE(members.has_value());
     EXPECT_EQ(members->cmdStatus, 0);
-    for (const char* id : {"10001", "10002", "10003"}) EXPECT_NE(members->content.find(id), std::string::npos) << id;
-    drawScreen("e2e_discussions");
+    for (const char* id : {"10001", "10002", "10003", "10004"}) EXPECT_NE(members->content.find(id), std::string::npos) << id;
+    drawScreen("e2e_discussion_settings");
 }
 
 TEST_F(GroupSettingsEndToEndTest, AOneToOneChatIsWidenedIntoADiscussionAndARefusalIsReported)

@@ -10,6 +10,7 @@
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/settings/ChatHistoryClearing.h"
+#include "ZULPro/view/contants/settings/GroupLeaveRequest.h"
 #include "ZULPro/view/contants/settings/GroupSettingHeadCell_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/board/Board.h"
@@ -266,6 +267,29 @@ TEST_F(GroupSettingsTest, AQuitTheMessagingLayerRefusesIsReportedAsFailed)
     advance(ChatGroupSettingBoard_iPhone::CLOSE_DELAY_MS + 20);
     EXPECT_EQ(top(), board.get());
     EXPECT_NE(XJDataHelper::getGroupByID(std::string("g1")), nullptr);
+}
+
+TEST(GroupLeaveRequestTest, TakesOnlyItsOwnResultWhileItWaits)
+{
+    using Answer = GroupLeaveRequest::Answer;
+    struct Case {
+        bool waiting;
+        std::any object;
+        Answer answer;
+        bool waitsOn;
+    };
+    const Case cases[] = {
+        {false, std::string("g1"), Answer::notOurs, false},  // nothing asked
+        {true, std::string("g2"), Answer::notOurs, true},    // another screen's group
+        {true, std::string("g1"), Answer::done, false},
+        {true, std::any(), Answer::refused, false},          // a refusal names no group
+    };
+    for (const auto& c : cases) {
+        GroupLeaveRequest request;
+        if (c.waiting) request.begin("g1");
+        EXPECT_EQ(request.answer(c.object), c.answer);
+        EXPECT_EQ(request.isWaiting(), c.waitsOn);
+    }
 }
 
 }  // namespace
