@@ -2,10 +2,8 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
-#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
-#include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
