@@ -5,7 +5,9 @@
 #include "oskit/foundation/AppFolders.h"
 
 LoopbackCompany::LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder)
-    : company_(std::move(company)), web_(company_), files_(std::move(filesFolder)) {}
+    : company_(std::move(company)), web_(company_), files_(std::move(filesFolder)) {
+    web_.serveGroupFiles(files_.store());
+}
 
 LoopbackCompany::LoopbackCompany(CompanyDirectory company)
     : LoopbackCompany(std::move(company), oskit::AppFolders::caches() / "LoopbackCompanyFiles") {}

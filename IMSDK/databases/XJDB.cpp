@@ -5,7 +5,9 @@
 
 #include "IMSDK/databases/XJProvider.h"
 #include "IMSDK/databases/XJSqlText.h"
+#include "IMSDK/databases/XJUserKeywordIndex.h"
 #include "IMSDK/utilites/XJException.h"
+#include "IMSDK/utilites/XJLog.h"
 #include "oskit/foundation/ConsoleLog.h"
 
 namespace {
@@ -46,7 +48,12 @@ bool XJDB::setPath(const std::optional<std::string>& path)
     useWriteAheadLog();
     alertTable();
     dropNarrowMsgIndexes();
-    return createTables();
+    if (!createTables())
+        return false;
+    // The user search scans every row without it; that is slower, not wrong.
+    if (!XJUserKeywordIndex::create(*db_))
+        XJLog::w_andInfo("XJDB", "the user search index could not be built");
+    return true;
 }
 
 bool XJDB::createTables()

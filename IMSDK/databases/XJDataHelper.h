@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <json/value.h>
@@ -164,6 +165,9 @@ public:
     static std::shared_ptr<XJOrganize> getOrgByID(const Text& orgID);
     static List<XJOrganize> getAllOrgsByUserID(const Text& userID);
     static List<XJUser> getUsersByParentID(const Text& parentID);
+    // The ids of the users of every organisation unit (those getUsersByParentID reads, as the
+    // user table spells them), by unit id: the whole directory's places in one statement.
+    static std::unordered_map<std::string, std::vector<std::string>> getUserIDsOfAllUnits();
     // Never none: a record with an absent ID when no row matches.
     static std::shared_ptr<XJUser> getUserByID(const Text& userID);
     static List<XJUser> getUserByUserIDList(const std::vector<std::string>& userIDs);

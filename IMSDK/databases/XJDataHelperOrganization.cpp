@@ -5,6 +5,7 @@
 #include "IMSDK/databases/XJProvider.h"
 #include "IMSDK/databases/XJRecordReader.h"
 #include "IMSDK/databases/XJSqlText.h"
+#include "IMSDK/databases/XJUserKeywordIndex.h"
 
 using P = XJProvider;
 using F = XJSqlText;
@@ -81,6 +82,18 @@ XJDataHelper::List<XJUser> XJDataHelper::getUsersByParentID(const Text& parentID
                      withCommon({P::User_Col_ID()}, {"orderIndex", P::User_Col_USERSTATUS(), P::User_Col_SECLEVEL()}));
 }
 
+std::unordered_map<std::string, std::vector<std::string>> XJDataHelper::getUserIDsOfAllUnits()
+{
+    const auto sql = F::format("SELECT b.%@ as unitID, user.%@ as userID FROM relation b inner join `user` on user.id = "
+                               "b.userid where b.%@ = ?",
+                               {P::Relation_Col_PARENTID(), P::User_Col_ID(), P::Relation_Col_TYPE()});
+    std::unordered_map<std::string, std::vector<std::string>> usersByUnit;
+    if (auto rows = XJDataAccess::query(sql, {XJRelation::TYPE_ORG()}))
+        while (rows->next())
+            usersByUnit[rows->stringForColumn("unitID").value_or("")].push_back(rows->stringForColumn("userID").value_or(""));
+    return usersByUnit;
+}
+
 std::shared_ptr<XJUser> XJDataHelper::getUserByID(const Text& userID)
 {
     auto user = std::make_shared<XJUser>();
@@ -135,12 +148,29 @@ XJDataHelper::List<XJUser> XJDataHelper::getUsersByKeyword_limit(const Text& key
 {
     const Columns columns =
         withCommon({P::User_Col_ID()}, {P::User_Col_USERSTATUS(), P::User_Col_DEPTID(), P::User_Col_SECLEVEL()});
-    const auto sql = "select " + F::join(columns, ",") +
-                     F::format(" from %@ where %@ " + F::containsKeyword + " or %@ " + F::containsKeyword + " or %@ " +
-                                   F::containsKeyword + " or %@ " + F::containsKeyword + " limit ?",
-                               {P::User_Table_Name(), P::User_Col_NAMESP(), P::User_Col_NAMEALLSP(), P::User_Col_NAME(),
-                                P::User_Col_MOBILE()});
-    return readUsers(sql, {keyword, keyword, keyword, keyword, limit}, columns);
+    const std::string selected = F::join(columns, ",");
+    const auto matches = F::format("%@ " + F::containsKeyword + " or %@ " + F::containsKeyword + " or %@ " +
+                                       F::containsKeyword + " or %@ " + F::containsKeyword,
+                                   {P::User_Col_NAMESP(), P::User_Col_NAMEALLSP(), P::User_Col_NAME(), P::User_Col_MOBILE()});
+    const auto read = [&columns](XJSqlResultSet& rows) {
+        List<XJUser> users;
+        while (rows.next())
+            users.push_back(XJRecordReader::user(rows, columns));
+        return users;
+    };
+    const auto plan = XJUserKeywordIndex::plan(keyword);
+    if (plan.kind == XJUserKeywordIndex::Plan::Kind::noRow)
+        return {};
+    if (plan.kind != XJUserKeywordIndex::Plan::Kind::scanEveryRow) {
+        auto args = XJUserKeywordIndex::arguments(plan);
+        args.insert(args.end(), {keyword, keyword, keyword, keyword, limit});
+        if (auto rows = XJDataAccess::query(XJUserKeywordIndex::select(plan, selected, matches), args))
+            return read(*rows);
+    }
+    // Without the index (a keyword it cannot narrow, or a file where it could not be built).
+    auto rows = XJDataAccess::query("select " + selected + " from " + P::User_Table_Name() + " where " + matches + " limit ?",
+                                    {keyword, keyword, keyword, keyword, limit});
+    return rows ? read(*rows) : List<XJUser>{};
 }
 
 XJDataHelper::List<XJUser> XJDataHelper::getFriendsByKeyword_limit(const Text& keyword, uint64_t limit)

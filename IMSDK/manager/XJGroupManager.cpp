@@ -37,6 +37,12 @@ void XJGroupManager::send(const std::shared_ptr<XJRequest>& request)
         sender->sendRequest(request);
 }
 
+void XJGroupManager::sendChange(const std::shared_ptr<XJRequest>& request, PendingChange change)
+{
+    pendingChanges_[request->getCmdOrder()] = std::move(change);
+    send(request);
+}
+
 void XJGroupManager::creatGroup(const std::shared_ptr<XJGroupCreator>& creator)
 {
     auto params = std::make_shared<XJParamsGCT>();
@@ -48,7 +54,7 @@ void XJGroupManager::creatGroup(const std::shared_ptr<XJGroupCreator>& creator)
     params->setUserCount(std::to_string(creator->userCount()));
     params->setPic(creator->pic());
     params->setUsers(creator->getUsers());
-    send(XJRequest::make<XJRequestGCT>(params));
+    sendChange(XJRequest::make<XJRequestGCT>(params), {std::nullopt, creator->getName()});
 }
 
 void XJGroupManager::getAllGroups()
@@ -76,7 +82,7 @@ void XJGroupManager::addUsersToGroup_withUsers(const std::shared_ptr<XJGroup>& g
     params->setGroupID(group->ID());
     params->setGroupName(group->name());
     params->setUserList(users);
-    send(XJRequest::make<XJRequestGIU>(params));
+    sendChange(XJRequest::make<XJRequestGIU>(params), {group->ID(), group->name()});
 }
 
 void XJGroupManager::removeUsersFromGroup_withUsers(const std::shared_ptr<XJGroup>& group, const Users& users)
@@ -85,7 +91,7 @@ void XJGroupManager::removeUsersFromGroup_withUsers(const std::shared_ptr<XJGrou
     params->setGroupID(group->ID());
     params->setGroupName(group->name());
     params->setUsers(users);
-    send(XJRequest::make<XJRequestGRU>(params));
+    sendChange(XJRequest::make<XJRequestGRU>(params), {group->ID(), group->name()});
 }
 
 void XJGroupManager::renameGroup_withNewName(const Text& groupID, const Text& name)
@@ -93,7 +99,7 @@ void XJGroupManager::renameGroup_withNewName(const Text& groupID, const Text& na
     auto params = std::make_shared<XJParamsGMF>();
     params->setGroupID(groupID);
     params->setNName(name);
-    send(XJRequest::make<XJRequestGMF>(params));
+    sendChange(XJRequest::make<XJRequestGMF>(params), {groupID, std::nullopt});
 }
 
 void XJGroupManager::changeOwner_toUser(const Text& groupID, const std::shared_ptr<XJUser>& user)
@@ -103,7 +109,7 @@ void XJGroupManager::changeOwner_toUser(const Text& groupID, const std::shared_p
     params->setOwID(user->ID());
     params->setOwName(user->name());
     params->setOwSSID(user->ssid());
-    send(XJRequest::make<XJRequestGUO>(params));
+    sendChange(XJRequest::make<XJRequestGUO>(params), {groupID, std::nullopt});
 }
 
 void XJGroupManager::setGroupNotice_withNotice(const Text& groupID, const Text& notice)
@@ -159,7 +165,7 @@ void XJGroupManager::setGroupManger_isManager_withUsers(const Text& groupID, boo
     params->setGroupID(groupID);
     params->setBGroupRole(isManager ? "1" : "0");
     params->setUsers(oskit::TextPieces::join(userIDs, "|"));
-    send(XJRequest::make<XJRequestGSM>(params));
+    sendChange(XJRequest::make<XJRequestGSM>(params), {groupID, std::nullopt});
 }
 
 void XJGroupManager::setGroupMemberNick_withMemberID_andNickName(const Text& groupID, const Text& memberID,
@@ -169,7 +175,7 @@ void XJGroupManager::setGroupMemberNick_withMemberID_andNickName(const Text& gro
     params->setGroupID(groupID);
     params->setMemberID(memberID);
     params->setNickName(nickName);
-    send(XJRequest::make<XJRequestGSMN>(params));
+    sendChange(XJRequest::make<XJRequestGSMN>(params), {groupID, std::nullopt});
 }
 
 void XJGroupManager::setGroupMsgHideFlag_hideFlag(const Text& groupID, int64_t hideFlag)
@@ -205,5 +211,5 @@ void XJGroupManager::updateGroupInfo(const std::shared_ptr<XJGroup>& group)
     params->setTag(group->tag());
     params->setFlag(group->flag());
     params->setViAce(group->visiterAce());
-    send(XJRequest::make<XJRequestGST>(params));
+    sendChange(XJRequest::make<XJRequestGST>(params), {group->ID(), group->name()});
 }

@@ -86,9 +86,20 @@ public:
 
     // Hide-flag changes waiting for their reply, by the request's cmdOrder.
     size_t pendingHideFlagChanges() const { return requestMap_.size(); }
+    // Group changes waiting for their reply.
+    size_t pendingChanges() const { return pendingChanges_.size(); }
 
 private:
+    // What a change was asked for, so that its refusal or time-out can name it.
+    struct PendingChange {
+        Text groupID;
+        Text groupName;
+    };
+
     void send(const std::shared_ptr<XJRequest>& request);
+    void sendChange(const std::shared_ptr<XJRequest>& request, PendingChange change);
+    // Ends the pending change of that cmdOrder, if any; true when it `failed` and was told so.
+    bool reportFailedChange(int16_t cmdCode, int32_t cmdOrder, bool failed, const Text& errorCode);
     bool processReply(const std::shared_ptr<XJResponse>& response);
     bool processTimeout(const XJRequest& request);
 
@@ -144,4 +155,5 @@ private:
     void getGroupMembersSoon(const Text& groupID);
 
     std::map<std::string, std::shared_ptr<XJParamsGSMF>> requestMap_;
+    std::map<int32_t, PendingChange> pendingChanges_;  // by the request's cmdOrder
 };

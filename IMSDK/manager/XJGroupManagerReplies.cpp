@@ -58,6 +58,8 @@ bool XJGroupManager::process(const std::shared_ptr<XJBaseCommand>& command)
 bool XJGroupManager::processReply(const std::shared_ptr<XJResponse>& response)
 {
     const XJResponse& r = *response;
+    if (reportFailedChange(r.getCmdCode(), r.getCmdOrder(), r.getHead()->cmdStatus() != 0, r.getParam(0)))
+        return true;
     switch (r.getCmdCode()) {
     case Code::CMD_GLT(): onGetAllGroups(ABSResponse::make<XJResponseGLT>(r)); return true;
     case Code::CMD_GCT(): onCreateGroup(ABSResponse::make<XJResponseGCT>(r)); return true;
@@ -86,8 +88,25 @@ bool XJGroupManager::processReply(const std::shared_ptr<XJResponse>& response)
     }
 }
 
+bool XJGroupManager::reportFailedChange(int16_t cmdCode, int32_t cmdOrder, bool failed, const Text& errorCode)
+{
+    const auto pending = pendingChanges_.find(cmdOrder);
+    if (pending == pendingChanges_.end())
+        return false;
+    const PendingChange change = pending->second;
+    pendingChanges_.erase(pending);
+    if (!failed)
+        return false;
+    if (const auto& listener = serviceListener())
+        listener->onGroupChangeFailed(cmdCode, change.groupID, change.groupName, errorCode);
+    return true;
+}
+
 bool XJGroupManager::processTimeout(const XJRequest& request)
 {
+    // A change without an answer in time is a failed one, so that whoever waits for it stops.
+    if (reportFailedChange(request.getCmdCode(), request.getCmdOrder(), true, std::string("-1")))
+        return true;
     // A hide-flag change that got no answer is not waited for any more.
     if (request.getCmdCode() == Code::CMD_GSMF())
         requestMap_.erase(std::to_string(request.getCmdOrder()));

@@ -2,9 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
-// Fetched messages that arrive together are stored in one transaction: every commit waits for
+// Fetched messages that arrive together are stored in few transactions: every commit waits for
 // the disk, and a commit per message made an offline burst crawl. Each message is stored by a
 // step run inside the transaction; what the step answers (the acknowledgement, the report) runs
 // once the transaction has committed, so the server hears of a message only when it is stored.
@@ -17,11 +18,14 @@ public:
     using Step = std::function<AfterCommit()>;
 
     void add(Step step);
-    // Runs the steps added so far in one transaction, then what follows them, in their order.
+    // Runs the steps added so far, a few hundred to a transaction, each transaction followed by
+    // what follows its steps, in their order.
     void store();
     bool empty() const { return steps_.empty(); }
 
 private:
+    static void storeTogether(std::span<const Step> steps);
+
     std::vector<Step> steps_;
     bool scheduled_ = false;
 };

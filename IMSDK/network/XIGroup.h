@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 class XJResponseGCT;
 class XJResponseGDT;
@@ -70,4 +73,10 @@ public:
     virtual void onNotifyGroupDismiss(const std::shared_ptr<XJResponseNTE_GEGF>& reply) {}
     virtual void onNotifyGroupSetManager(const std::shared_ptr<XJResponseNTE_GNRO>& reply) {}
     virtual void onNotifyGroupNickNameEdit(const std::shared_ptr<XJResponseNTE_GNNN>& reply) {}
+    // A change of a group (the request's code) that the server refused, or that got no answer
+    // in time (error code "-1"), with the group it was asked for: its id, or the new group's
+    // name for a creation.
+    virtual void onGroupChangeFailed(int16_t cmdCode, const std::optional<std::string>& groupID,
+                                     const std::optional<std::string>& groupName,
+                                     const std::optional<std::string>& errorCode) {}
 };

@@ -15,8 +15,10 @@
 
 namespace {
 
+// Keys are ASCII but for a hostile peer's: those skip the full case mapping, which gives the same.
 std::string lowerKey(const std::string& key) {
-    return oskit::TextCase::lowercase(key);
+    const bool ascii = std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? oskit::TextCase::asciiLowercase(key) : oskit::TextCase::lowercase(key);
 }
 
 }  // namespace
@@ -147,8 +149,7 @@ XJDataBuffer XJBaseCommand::toBuffer() {
 }
 
 void XJBaseCommand::parseData(const XJDataBuffer& buffer) {
-    auto head = XJCmdHead::init();
-    head->parseBuffer(buffer);
+    auto head = XJCmdHead::fromBuffer(buffer);
     header_ = head;
     parseBodyBuffer_atOffset(buffer, head->headLength());
 }

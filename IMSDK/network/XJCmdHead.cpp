@@ -5,11 +5,32 @@
 #include "IMSDK/utilites/XJUtil.h"
 #include "oskit/foundation/RandomBytes.h"
 
+namespace {
+
+// The secure generator's bytes, drawn for a few hundred heads at a time: each call to it costs
+// far more than the two bytes a head takes, and a burst of requests made thousands of calls.
+uint8_t nextRandomByte() {
+    thread_local std::string pool;
+    thread_local std::size_t used = 0;
+    if (used == pool.size()) {
+        pool = oskit::RandomBytes::generate(512);
+        used = 0;
+    }
+    return static_cast<uint8_t>(pool[used++]);
+}
+
+}  // namespace
+
 XJCmdHead::XJCmdHead() : headLength_(static_cast<uint8_t>(XJConst::CMD_HEAD_LENGTH())) {
     // encryptType gets its real value when the body is enciphered.
-    const std::string random = oskit::RandomBytes::generate(2);
-    protocolVer_ = static_cast<uint8_t>(random[0]);
-    encryptType_ = static_cast<uint8_t>(random[1]);
+    protocolVer_ = nextRandomByte();
+    encryptType_ = nextRandomByte();
+}
+
+std::shared_ptr<XJCmdHead> XJCmdHead::fromBuffer(const XJDataBuffer& buffer) {
+    std::shared_ptr<XJCmdHead> head(new XJCmdHead(Received{}));
+    head->parseBuffer(buffer);
+    return head;
 }
 
 uint32_t XJCmdHead::BufferLength() {

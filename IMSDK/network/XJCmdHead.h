@@ -13,6 +13,8 @@ public:
     // body is enciphered.
     XJCmdHead();
     static std::shared_ptr<XJCmdHead> init() { return std::make_shared<XJCmdHead>(); }
+    // A head read off the wire: every field from the buffer (see parseBuffer), no random byte drawn.
+    static std::shared_ptr<XJCmdHead> fromBuffer(const XJDataBuffer& buffer);
 
     static std::string TAG() { return "XJCmdHead"; }
     static uint32_t BufferLength();
@@ -48,13 +50,16 @@ public:
     void setReserve2(uint8_t value) { reserve2_ = value; }
 
 private:
+    struct Received {};
+    explicit XJCmdHead(Received) {}
+
     int32_t cmdLength_ = 0;
     int32_t cmdOrder_ = 0;
-    uint8_t headLength_;
-    uint8_t protocolVer_;
+    uint8_t headLength_ = 0;
+    uint8_t protocolVer_ = 0;
     int16_t cmdCode_ = 0;
     uint8_t cmdStatus_ = 0;
-    uint8_t encryptType_;
+    uint8_t encryptType_ = 0;
     uint8_t reserve1_ = 0;
     uint8_t reserve2_ = 0;
 };

@@ -114,7 +114,9 @@ void XJSocketClient::socket_didWriteDataWithTag(oskit::AsyncSocket&, std::int64_
     if (request->getCmdCode() == XJCmdCode::CMD_RCM()) {
         OSKIT_LOG_INFO("socket:didWriteData:\n%s", request->description().c_str());
     }
-    XJLog::i_andInfo("-[XJSocketClient socket:didWriteDataWithTag:]", request->description());
+    if (XJLog::LOG_DEBUG()) {  // the description is made only for a log that writes it
+        XJLog::i_andInfo("-[XJSocketClient socket:didWriteDataWithTag:]", request->description());
+    }
     if (auto listener = eventListener_.lock()) {
         listener->onCmdSendOK(request);
     }
@@ -139,8 +141,7 @@ std::optional<std::size_t> XJSocketClient::bodyLengthOf(const XJCmdHead& head) {
 }
 
 void XJSocketClient::didReadHead(const std::vector<std::uint8_t>& data) {
-    auto head = XJCmdHead::init();
-    head->parseBuffer(XJDataBuffer(XJDataBuffer::Bytes(data.begin(), data.end())));
+    const auto head = XJCmdHead::fromBuffer(XJDataBuffer(XJDataBuffer::Bytes(data.begin(), data.end())));
     const auto bodyLength = bodyLengthOf(*head);
     if (!bodyLength) {
         XJLog::errorWithTag_andInfo(TAG(), "bad cmdLength " + std::to_string(head->cmdLength()) + ", closing");

@@ -202,6 +202,8 @@ public:
     void onUpdateGroupInfo(const std::shared_ptr<XJResponseGST>& reply) override;
     void onGetGroupManager(const std::shared_ptr<XJResponseGGM>& reply) override;
     void onSetGroupManger(const std::shared_ptr<XJResponseGSM>& reply) override;
+    void onGroupChangeFailed(int16_t cmdCode, const Text& groupID, const Text& groupName,
+                             const Text& errorCode) override;
     void onSetGroupMemberNick(const std::shared_ptr<XJResponseGSMN>& reply) override;
     void onSetGroupMsgHideFlag(const std::shared_ptr<XJResponseGSMF>& reply) override;
     void onGetGroupMsgHideFlag(const std::shared_ptr<XJResponseGGMF>& reply) override;

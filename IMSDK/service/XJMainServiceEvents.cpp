@@ -96,6 +96,7 @@
 #include "IMSDK/service/XJMainService.h"
 #include "IMSDK/service/XJNotificationDictionary.h"
 #include "IMSDK/network/XJResponse.h"
+#include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
@@ -470,14 +471,14 @@ void XJMainService::onGetGroupMembers(const std::shared_ptr<XJResponseGLU>& repl
     post(XJActions::ACTION_GET_GROUPMEMBERS_DONE(), objectOf(reply->groupID()));
 }
 
-void XJMainService::onAddUsersToGroup(const std::shared_ptr<XJResponseGIU>&)
+void XJMainService::onAddUsersToGroup(const std::shared_ptr<XJResponseGIU>& reply)
 {
-    post(XJActions::ACTION_ADD_GROUPMEMBERS_DONE());
+    post(XJActions::ACTION_ADD_GROUPMEMBERS_DONE(), objectOf(reply->groupID()));
 }
 
-void XJMainService::onRemoveUsersFromGroup(const std::shared_ptr<XJResponseGRU>&)
+void XJMainService::onRemoveUsersFromGroup(const std::shared_ptr<XJResponseGRU>& reply)
 {
-    post(XJActions::ACTION_DEL_GROUPMEMBERS_DONE());
+    post(XJActions::ACTION_DEL_GROUPMEMBERS_DONE(), objectOf(reply->groupID()));
 }
 
 void XJMainService::onUpdateGroupPic(const std::shared_ptr<XJResponseGUT>& reply)
@@ -505,6 +506,36 @@ void XJMainService::onSetGroupManger(const std::shared_ptr<XJResponseGSM>& reply
     dict.set("bManager", reply->bGroupRole());
     dict.setList("userIDList", reply->userIDList());
     post(XJActions::ACTION_SET_GROUPMANAGER_DONE(), dict.values());
+}
+
+void XJMainService::onGroupChangeFailed(int16_t cmdCode, const Text& groupID, const Text& groupName,
+                                        const Text& errorCode)
+{
+    // Posted under the change's own name, without the object a success carries (an empty map
+    // where a success carries one), so that a screen waiting for it learns that it failed and
+    // for which group.
+    static const std::map<int16_t, std::pair<std::string (*)(), bool>> names = {
+        {XJCmdCode::CMD_GCT(), {&XJActions::ACTION_CREATE_GROUP_DONE, false}},
+        {XJCmdCode::CMD_GMF(), {&XJActions::ACTION_RENAME_GROUP_DONE, false}},
+        {XJCmdCode::CMD_GST(), {&XJActions::ACTION_UPDATE_GROUPINFO_DONE, false}},
+        {XJCmdCode::CMD_GSMN(), {&XJActions::ACTION_SET_GROUPMEMBERNICK_DONE, false}},
+        {XJCmdCode::CMD_GIU(), {&XJActions::ACTION_ADD_GROUPMEMBERS_DONE, false}},
+        {XJCmdCode::CMD_GRU(), {&XJActions::ACTION_DEL_GROUPMEMBERS_DONE, false}},
+        {XJCmdCode::CMD_GUO(), {&XJActions::ACTION_CHANGE_GROUPOWNER_DONE, true}},
+        {XJCmdCode::CMD_GSM(), {&XJActions::ACTION_SET_GROUPMANAGER_DONE, true}},
+    };
+    const auto found = names.find(cmdCode);
+    if (found == names.end())
+        return;
+    Json::Value userInfo(Json::objectValue);
+    userInfo["IMSDK_ERRORCODE"] = errorCode.value_or("");
+    if (groupID)
+        userInfo["groupID"] = *groupID;
+    if (groupName)
+        userInfo["groupName"] = *groupName;
+    const auto& [name, carriesMap] = found->second;
+    std::any object = carriesMap ? std::any(XJNotificationDictionary::Values()) : std::any();
+    oskit::NotificationCenter::defaultCenter().post(name(), std::move(object), userInfo);
 }
 
 void XJMainService::onSetGroupMemberNick(const std::shared_ptr<XJResponseGSMN>& reply)

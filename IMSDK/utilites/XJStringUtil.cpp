@@ -1,13 +1,8 @@
 #include "IMSDK/utilites/XJStringUtil.h"
 
 #include "oskit/foundation/TextEncoding.h"
-#include "oskit/foundation/TextPieces.h"
 
 namespace {
-
-std::string replaceAll(const std::string& text, std::string_view from, std::string_view to) {
-    return oskit::TextPieces::join(oskit::TextPieces::split(text, from), to);
-}
 
 // A byte read as a signed 8-bit number: below "A" it counts from "0", otherwise its upper-case
 // form counts from "A" as 10. Hexadecimal digits of either case give 0 to 15.
@@ -25,7 +20,21 @@ std::string XJStringUtil::EnCodeString(const std::optional<std::string>& text) {
     if (!text) {
         return {};
     }
-    return replaceAll(replaceAll(replaceAll(*text, "%", "%%"), " ", "%20"), "\n", "%0A");
+    // One pass: every command's params and props go through here.
+    std::string escaped;
+    escaped.reserve(text->size());
+    for (const char c : *text) {
+        if (c == '%') {
+            escaped += "%%";
+        } else if (c == ' ') {
+            escaped += "%20";
+        } else if (c == '\n') {
+            escaped += "%0A";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 std::optional<std::string> XJStringUtil::DeCodeString(const std::optional<std::string>& text) {

@@ -145,6 +145,7 @@ void AppBoard_iPhone::buildTabs()
     setViewControllers(std::move(stacks));
 
     auto self = weakSelf();
+    setDelegate(std::static_pointer_cast<oskit::ui::UITabBarControllerDelegate>(self.lock()));
     BoardStack::setPushHook([self](BoardStack& stack, Board& board, bool) {
         if (auto root = self.lock()) stack.setDelegate(std::static_pointer_cast<UINavigationControllerDelegate>(root));
         board.setHidesBottomBarWhenPushed(true);
@@ -152,6 +153,16 @@ void AppBoard_iPhone::buildTabs()
     observeSession();
     GroupMsgHideFlagManager::sharedInstance().loadData();
     TopChatModel::sharedInstance().reloadData();
+}
+
+bool AppBoard_iPhone::tabBarController_shouldSelectViewController(oskit::ui::UITabBarController&,
+                                                                  oskit::ui::UIViewController&)
+{
+    auto* stack = dynamic_cast<oskit::ui::UINavigationController*>(selectedViewController());
+    auto* top = stack ? stack->topViewController() : nullptr;
+    if (auto* chats = dynamic_cast<ChatBoard_iPhone*>(top)) chats->hideSearchController();
+    if (auto* contacts = dynamic_cast<ContantsBoard_iPhone*>(top)) contacts->hideSearchController();
+    return true;
 }
 
 void AppBoard_iPhone::showView()

@@ -22,6 +22,7 @@
 #include "oskit/ui/UINavigationControllerDelegate.h"
 #include "oskit/ui/UITipsView.h"
 #include "oskit/ui/UITabBarController.h"
+#include "oskit/ui/UITabBarControllerDelegate.h"
 
 class LoginBoard_iPhone;
 class XJConversation;
@@ -29,6 +30,7 @@ class XJConversation;
 class AppBoard_iPhone : public oskit::ui::UITabBarController,
                         public AppRootBoard,
                         public oskit::ui::UINavigationControllerDelegate,
+                        public oskit::ui::UITabBarControllerDelegate,
                         public oskit::ui::UIAlertViewDelegate {
     OSKIT_CLASS(AppBoard_iPhone, oskit::ui::UITabBarController)
 
@@ -85,6 +87,9 @@ public:
     static std::optional<std::int64_t> clockDifference(const std::string& serverTime, std::int64_t deviceMillis);
 
     // Delegates
+    // Leaving a tab closes the search of the conversation list or the contacts board on top of it.
+    bool tabBarController_shouldSelectViewController(oskit::ui::UITabBarController& tabBarController,
+                                                     oskit::ui::UIViewController& viewController) override;
     void navigationController_didShowViewController_animated(oskit::ui::UINavigationController& navigationController,
                                                              oskit::ui::UIViewController& viewController,
                                                              bool animated) override;

@@ -15,6 +15,7 @@
 #include "ZULPro/view/contants/ChangeDeptController.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
+#include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/SearchChatHistoryController.h"
@@ -112,6 +113,8 @@ void AppDelegate::installChatScreen()
         chat->setDate(date);
         return chat;
     });
+    ContactsChatBoard::setConversationRowMaker(
+        [](oskit::ui::CGRect frame) { return oskit::board::BoardCell::cell<ChatCell_iPhone>(frame); });
     MyDetailBoard_iPhone::setDepartmentChooserMaker([](std::shared_ptr<XJUser> user) {
         auto chooser = oskit::board::Board::board<ChangeDeptController>();
         chooser->setUser(std::move(user));

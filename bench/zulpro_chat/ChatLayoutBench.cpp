@@ -24,7 +24,7 @@
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIScreen.h"
 #include "bench/support/BenchHome.h"
-#include "bench/zulpro_chat/DemoSignIn.h"
+#include "bench/support/DemoSignIn.h"
 
 namespace {
 

@@ -10,41 +10,26 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJConversation.h"
-#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/model/XJUser.h"
-#include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
 #include "ZULPro/view/message/chat/model/Message.h"
-#include "bench/support/BenchHome.h"
+#include "bench/support/BenchWindow.h"
+#include "bench/support/SignedInBenchHome.h"
 #include "oskit/board/BoardStack.h"
-#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/VirtualClockScope.h"
-#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIViewRenderer.h"
-#include "oskit/ui/UIWindow.h"
 
 namespace {
 
 constexpr int kMessages = 100'000;
-constexpr std::int64_t kStartMicros = 1'704'067'205'000'000;
+constexpr std::int64_t kStartMicros = BenchWindow::kStartMicros;
 constexpr const char* kPartner = "u2";
 
 class ChatHome {
 public:
-    ChatHome()
-    {
-        if (!XJDataHelper::setDbName((oskit::AppFolders::documents() / "u1@S1.db").string())) std::abort();
-        auto model = LoginModel::sharedInstance();
-        model->setUserid("u1");
-        auto info = std::make_shared<XJLoginInfo>();
-        info->setUserID("u1");
-        info->setSSID("S1");
-        model->setLoginInfo(info);
-        fillStore();
-    }
+    ChatHome() { fillStore(); }
 
 private:
     static void fillStore()
@@ -73,7 +58,7 @@ private:
         XJDataHelper::commit();
     }
 
-    BenchHome home_{"chat-screen-bench"};
+    SignedInBenchHome home_{"chat-screen-bench"};
 };
 
 ChatHome& home()
@@ -94,10 +79,8 @@ std::shared_ptr<XJConversation> partnerChat()
 void BM_OpenChatToFirstPageDrawn(benchmark::State& state)
 {
     home();
-    oskit::VirtualClockScope clock{kStartMicros};
-    oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-    auto window = std::make_shared<oskit::ui::UIWindow>();
-    window->makeKeyAndVisible();
+    BenchWindow screen;
+    auto* window = &screen.window();
     for (auto _ : state) {
         auto chat = oskit::board::Board::board<ChatDetailBoard_iPhone>();
         chat->setConversation(partnerChat());

@@ -29,7 +29,7 @@
 #include "ZULPro/view/message/media/resources/MediaResources.h"
 #include "ZULPro/view/message/resources/MessageResources.h"
 #include "bench/support/BenchHome.h"
-#include "bench/zulpro_chat/DemoSignIn.h"
+#include "bench/support/DemoSignIn.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/MainQueue.h"

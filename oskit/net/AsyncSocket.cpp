@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,20 @@ namespace {
 // peer cannot fill our memory.
 constexpr std::size_t kReadAheadLimit = 1 << 20;
 constexpr std::size_t kReceiveChunk = 64 * 1024;
+// Writes gathered into one send at most.
+constexpr std::size_t kWritesPerSend = 256;
+
+// The open write batches of the main thread, and the sockets whose writes wait for their end.
+struct WriteBatches {
+    int open = 0;
+    std::vector<std::weak_ptr<AsyncSocket>> waiting;
+};
+
+WriteBatches& writeBatches()
+{
+    static WriteBatches batches;
+    return batches;
+}
 
 std::int64_t toMillis(double seconds)
 {
@@ -276,6 +291,8 @@ void AsyncSocket::deliverReads()
         bool& flag;
         ~Delivering() { flag = false; }
     } delivering{delivering_};
+    // What the callbacks answer leaves together once every read served by the bytes at hand is done.
+    const WriteBatch answers;
     const std::uint64_t generation = generation_;
     while (state_ == State::Connected && !reads_.empty() && inboxEnd_ - inboxStart_ >= reads_.front().length) {
         PendingRead read = std::move(reads_.front());
@@ -296,24 +313,97 @@ void AsyncSocket::sendQueued()
         bool& flag;
         ~Sending() { flag = false; }
     } sending{sending_};
-    const std::uint64_t generation = generation_;
-    while (state_ == State::Connected && !writes_.empty()) {
-        PendingWrite& write = writes_.front();
-        const std::size_t remaining = write.data.size() - write.offset;
-        ssize_t sent = remaining ? ::send(fd_, write.data.data() + write.offset, remaining, MSG_NOSIGNAL) : 0;
-        if (sent < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+    while (state_ == State::Connected && !writes_.empty() && sendOnce()) {
+    }
+}
+
+// Offers the queued writes to the system in one call and reports those it took whole. False when
+// the rest must wait: the system took less than offered, or the connection ended.
+bool AsyncSocket::sendOnce()
+{
+    iovec pieces[kWritesPerSend];
+    std::size_t count = 0;
+    std::size_t offered = 0;
+    for (auto write = writes_.begin(); write != writes_.end() && count < kWritesPerSend; ++write) {
+        const std::size_t remaining = write->data.size() - write->offset;
+        if (remaining == 0) continue;
+        pieces[count++] = {write->data.data() + write->offset, remaining};
+        offered += remaining;
+    }
+    std::size_t sent = 0;
+    if (count > 0) {
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = count;
+        const ssize_t result = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
+        if (result < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return false;
             closeWithError(systemError(AsyncSocketError::Kind::IoFailed, errno));
-            return;
+            return false;
         }
-        write.offset += static_cast<std::size_t>(sent);
-        if (write.offset < write.data.size()) return;
-        const std::int64_t tag = write.tag;
-        if (write.timer) MainQueue::runLoop().cancel(write.timer);
+        sent = static_cast<std::size_t>(result);
+    }
+    const std::uint64_t generation = generation_;
+    completeSentWrites(sent);
+    return generation == generation_ && sent == offered;
+}
+
+// Moves the queued writes past the bytes sent, then reports each finished one, in order.
+void AsyncSocket::completeSentWrites(std::size_t sent)
+{
+    std::size_t finished = 0;
+    for (PendingWrite& write : writes_) {
+        const std::size_t taken = std::min(write.data.size() - write.offset, sent);
+        write.offset += taken;
+        sent -= taken;
+        if (write.offset < write.data.size()) break;
+        ++finished;
+    }
+    const std::uint64_t generation = generation_;
+    for (; finished > 0; --finished) {
+        const std::int64_t tag = writes_.front().tag;
+        if (writes_.front().timer) MainQueue::runLoop().cancel(writes_.front().timer);
         writes_.pop_front();
         armHeadTimers();
         if (auto target = delegate()) target->socket_didWriteDataWithTag(*this, tag);
         if (generation != generation_) return;
+    }
+}
+
+AsyncSocket::WriteBatch::WriteBatch()
+{
+    ++writeBatches().open;
+}
+
+AsyncSocket::WriteBatch::~WriteBatch()
+{
+    if (--writeBatches().open == 0) sendHeldWrites();
+}
+
+bool AsyncSocket::writesHeld()
+{
+    return writeBatches().open > 0;
+}
+
+void AsyncSocket::holdWritesUntilBatchEnds()
+{
+    if (waitingForBatch_) return;
+    waitingForBatch_ = true;
+    writeBatches().waiting.push_back(weak_from_this());
+}
+
+void AsyncSocket::sendHeldWrites()
+{
+    // Sending may report writes whose callbacks queue more, in batches of their own.
+    while (!writeBatches().waiting.empty()) {
+        const auto waiting = std::exchange(writeBatches().waiting, {});
+        for (const auto& weakSocket : waiting) {
+            const auto socket = weakSocket.lock();
+            if (!socket) continue;
+            socket->waitingForBatch_ = false;
+            socket->sendQueued();
+            socket->updateWatch();
+        }
     }
 }
 
@@ -361,6 +451,10 @@ void AsyncSocket::writeData_withTimeout_tag(std::vector<std::uint8_t> data, doub
         self->writes_.push_back({std::move(data), 0, timeoutSeconds, tag});
         if (self->state_ != State::Connected) return;
         self->armHeadTimers();
+        if (writesHeld()) {
+            self->holdWritesUntilBatchEnds();
+            return;
+        }
         self->sendQueued();
         self->updateWatch();
     });
@@ -380,7 +474,11 @@ void AsyncSocket::readDataToLength_withTimeout_tag(std::size_t length, double ti
 
 void AsyncSocket::disconnect()
 {
-    onMainThread([self = shared_from_this()] { self->closeWithError(std::nullopt); });
+    // Writes waiting for a batch to end were asked for before the close: they still go out.
+    onMainThread([self = shared_from_this()] {
+        self->sendQueued();
+        self->closeWithError(std::nullopt);
+    });
 }
 
 void AsyncSocket::closeWithError(std::optional<AsyncSocketError> error)

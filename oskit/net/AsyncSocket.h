@@ -26,9 +26,23 @@ namespace oskit {
 // a read asked for inside a read or write callback joins that loop instead of starting another,
 // so a burst of any length costs no stack. The bytes held are bounded: about a megabyte read
 // ahead, or exactly what the waiting read asks for when that is more.
+//
+// Queued writes leave together: one send carries every write waiting, and writes queued inside a
+// read callback, or while a WriteBatch lives, wait for the end of that loop or batch. A burst of
+// small commands answered frame by frame then costs a system call or two instead of one each.
 class AsyncSocket : public std::enable_shared_from_this<AsyncSocket> {
 public:
     static constexpr double NoTimeout = -1;
+
+    // While one lives (main thread only), writes queued on the main thread wait; they are sent when
+    // the outermost batch ends. Never hold one across a wait for the peer's answer.
+    class WriteBatch {
+    public:
+        WriteBatch();
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+    };
 
     static std::shared_ptr<AsyncSocket> create(std::weak_ptr<AsyncSocketDelegate> delegate);
     ~AsyncSocket();
@@ -41,7 +55,8 @@ public:
                                           std::string* error = nullptr);
     void writeData_withTimeout_tag(std::vector<std::uint8_t> data, double timeoutSeconds, std::int64_t tag);
     void readDataToLength_withTimeout_tag(std::size_t length, double timeoutSeconds, std::int64_t tag);
-    // Closes the connection; queued reads and writes are dropped without callbacks. The disconnect
+    // Closes the connection once the queued writes the system takes at once have gone out (and been
+    // reported); the rest, and the queued reads, are dropped without callbacks. The disconnect
     // report follows when a connection had been started.
     void disconnect();
 
@@ -84,6 +99,11 @@ private:
     std::vector<std::uint8_t> takeFromInbox(std::size_t length);
     void deliverReads();
     void sendQueued();
+    bool sendOnce();
+    void completeSentWrites(std::size_t sent);
+    static bool writesHeld();
+    void holdWritesUntilBatchEnds();
+    static void sendHeldWrites();
     void armHeadTimers();
     RunLoop::TimerId armTimeout(double seconds, AsyncSocketError::Kind kind, const char* message);
     void updateWatch();
@@ -110,6 +130,7 @@ private:
     std::size_t inboxEnd_ = 0;
     bool delivering_ = false;     // a deliverReads loop is running further up the stack
     bool sending_ = false;        // a sendQueued loop is running further up the stack
+    bool waitingForBatch_ = false;  // writes wait for the end of the open WriteBatch
     unsigned watchedEvents_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,12 @@ struct CompanyDirectory {
         std::string name;
         std::string owner;
         std::vector<std::string> members;  // the owner among them
-        int type = 0;                      // 0 a permanent group, 2 a discussion
+        // What the members change while the server runs.
+        std::vector<std::string> admins;
+        std::map<std::string, std::string> nicknames;  // by member id
+        int type = 0;                                  // 0 group, 1 fixed group, 2 discussion
+        std::string desc;
+        std::string pic;
     };
     struct FriendGroup {
         std::string id;  // empty: the default friend group

@@ -48,10 +48,10 @@ void CompanyDocuments::addUnitTree(XmlElement& parent, const std::string& unitId
     }
 }
 
-std::string CompanyDocuments::groupsOf(const std::string& user) const {
+std::string CompanyDocuments::groupsOf(const std::string& user, const std::vector<CompanyDirectory::Group>& groups) const {
     XmlElement list("gl");
     int index = 0;
-    for (const auto& group : company_.groups) {
+    for (const auto& group : groups) {
         if (std::find(group.members.begin(), group.members.end(), user) == group.members.end()) continue;
         const auto* owner = company_.userById(group.owner);
         list.child(XmlElement("g")
@@ -81,12 +81,15 @@ std::string CompanyDocuments::membersOf(const CompanyDirectory::Group& group) co
     XmlElement list("l");
     int index = 0;
     for (const auto& member : group.members) {
-        // Role 1 marks the owner.
+        // Role 1 marks an administrator; the owner is named by the group itself.
+        const bool admin = std::find(group.admins.begin(), group.admins.end(), member) != group.admins.end();
+        const auto nickname = group.nicknames.find(member);
         list.child(XmlElement("u")
                        .attribute("s1", member)
                        .attribute("s2", company_.serverId)
+                       .attribute("s3", nickname == group.nicknames.end() ? std::string() : nickname->second)
                        .attribute("n5", index++)
-                       .attribute("n4", member == group.owner ? 1 : 0));
+                       .attribute("n4", admin ? 1 : 0));
     }
     return list.str();
 }

@@ -25,11 +25,11 @@ public:
     std::string members() const;
     // The whole organisation as one adding section (organisation notice).
     std::string organisation() const;
-    // The groups `user` belongs to (group list reply).
-    std::string groupsOf(const std::string& user) const;
+    // The groups among `groups` that `user` belongs to (group list reply).
+    std::string groupsOf(const std::string& user, const std::vector<CompanyDirectory::Group>& groups) const;
     // One user's details as the detail reply carries them.
     static std::string userDetails(const CompanyDirectory::User& user);
-    // The members of a group (member list reply).
+    // The members of a group with their roles and nicknames (member list reply).
     std::string membersOf(const CompanyDirectory::Group& group) const;
     // `user`'s friend groups and friends (friend list reply).
     std::string friendsOf(const std::string& user) const;

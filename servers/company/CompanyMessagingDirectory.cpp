@@ -51,11 +51,11 @@ void CompanyMessagingServer::organisationTree(int connection, const MessagingFra
 }
 
 void CompanyMessagingServer::groupList(int connection, const std::string& user, const MessagingFrame& request) {
-    reply(connection, request, {}, {}, documents_.groupsOf(user));
+    reply(connection, request, {}, {}, documents_.groupsOf(user, groups_));
 }
 
 void CompanyMessagingServer::groupMembers(int connection, const std::string& user, const MessagingFrame& request) {
-    const auto* group = company_.groupById(param(request, 0));
+    const auto* group = groupById(param(request, 0));
     if (group == nullptr || std::find(group->members.begin(), group->members.end(), user) == group->members.end()) {
         refuse(connection, request, group == nullptr ? ERR_NOT_FOUND : ERR_REFUSED);
         return;

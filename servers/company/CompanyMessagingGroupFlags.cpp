@@ -21,9 +21,9 @@ void CompanyMessagingServer::setGroupHideFlags(int connection, const std::string
     std::map<std::string, std::string> changes;
     for (const auto& entry : oskit::TextPieces::split(prop(request, "data"), "|")) {
         const auto parts = oskit::TextPieces::split(entry, ";");
-        const auto* group = parts.size() == 2 ? findGroup(parts[0]) : nullptr;
+        const Group* group = parts.size() == 2 ? groupById(parts[0]) : nullptr;
         // Only a member sets a flag, and only to 0 or 1.
-        if (group == nullptr || !isMember(*group, user) || (parts[1] != "0" && parts[1] != "1")) {
+        if (group == nullptr || !hasMember(*group, user) || (parts[1] != "0" && parts[1] != "1")) {
             refuse(connection, request, group == nullptr ? ERR_NOT_FOUND : ERR_REFUSED);
             return;
         }

@@ -150,7 +150,7 @@ void CompanyMessagingServer::fetchMessage(int connection, const std::string& use
 }
 
 void CompanyMessagingServer::sendGroupMessage(int connection, const std::string& user, const MessagingFrame& request) {
-    const auto* group = company_.groupById(param(request, 0));
+    const auto* group = groupById(param(request, 0));
     if (group == nullptr || std::find(group->members.begin(), group->members.end(), user) == group->members.end()) {
         refuse(connection, request, group == nullptr ? ERR_NOT_FOUND : ERR_REFUSED);
         return;
@@ -172,7 +172,7 @@ void CompanyMessagingServer::sendGroupMessage(int connection, const std::string&
 }
 
 void CompanyMessagingServer::deliverGroupMessage(const Message& message, const std::string& receiver) {
-    const auto* group = company_.groupById(message.groupId);
+    const auto* group = groupById(message.groupId);
     Delivery delivery{nextAck(), message.id, {}};
     delivery.notice = notice(XJCmdCode::CMD_NTE_GMSG(),
                              {message.groupId, group ? group->name : std::string(), message.id, message.sender,

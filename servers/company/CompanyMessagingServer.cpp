@@ -31,7 +31,7 @@ std::string newToken() {
 }  // namespace
 
 CompanyMessagingServer::CompanyMessagingServer(const CompanyDirectory& company, uint16_t port)
-    : company_(company), documents_(company_), transport_(MessagingServer::Family::IPv4, port) {
+    : company_(company), documents_(company), groups_(company.groups), transport_(MessagingServer::Family::IPv4, port) {
     transport_.setHandler([this](int connection, const MessagingFrame& request) { handle(connection, request); });
     transport_.setClosedHandler([this](int connection) { closed(connection); });
 }
@@ -51,7 +51,7 @@ void CompanyMessagingServer::handle(int connection, const MessagingFrame& reques
             if (user.empty()) {
                 refuse(connection, request, ERR_REFUSED);
             } else if (!dispatchMessages(connection, user, request) && !dispatchDirectory(connection, user, request) &&
-                       !dispatchGroupExit(connection, user, request) && !dispatchDiscussions(connection, user, request) &&
+                       !dispatchGroups(connection, user, request) && !dispatchGroupExit(connection, user, request) &&
                        !dispatchGroupFlags(connection, user, request)) {
                 refuse(connection, request, ERR_UNSUPPORTED);
             }

@@ -32,8 +32,7 @@ public:
     static constexpr const char* ERR_REFUSED = "403";    // not signed in, or not allowed
     static constexpr const char* ERR_NOT_FOUND = "404";  // no such message, group or favourite
     static constexpr const char* ERR_UNSUPPORTED = "501";
-    static constexpr int TYPE_DISCUSSION = 2;  // a group's type
-    static constexpr std::size_t MAX_DISCUSSION_MEMBERS = 1000;
+    static constexpr int DISCUSSION_TYPE = 2;  // a group's type
 
     explicit CompanyMessagingServer(const CompanyDirectory& company, uint16_t port = 0);
 
@@ -81,8 +80,8 @@ private:
     bool dispatchSession(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchMessages(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchDirectory(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchGroups(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchGroupExit(int connection, const std::string& user, const MessagingFrame& request);
-    bool dispatchDiscussions(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchGroupFlags(int connection, const std::string& user, const MessagingFrame& request);
 
     // Sessions and sign-in.
@@ -121,30 +120,36 @@ private:
     void userDetails(int connection, const MessagingFrame& request);
     void applicationList(int connection, const MessagingFrame& request);
 
-    // Leaving groups: a member quits (an owner of a group dismisses it instead), the owner dismisses;
-    // the other members are told.
+    // Groups and discussions as their members change them: creation, details, renaming,
+    // members, administrators, nicknames and the owner, each checked against the rights the
+    // server keeps, and each change told to the other members.
+    using Group = CompanyDirectory::Group;
+    Group* groupById(const std::string& id);
+    void createGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void groupDetails(int connection, const std::string& user, const MessagingFrame& request);
+    void renameGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void updateGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void setMemberNickname(int connection, const std::string& user, const MessagingFrame& request);
+    void addMembers(int connection, const std::string& user, const MessagingFrame& request);
+    void removeMembers(int connection, const std::string& user, const MessagingFrame& request);
+    void listAdministrators(int connection, const std::string& user, const MessagingFrame& request);
+    void setAdministrators(int connection, const std::string& user, const MessagingFrame& request);
+    void transferOwner(int connection, const std::string& user, const MessagingFrame& request);
+    // A group notice (sub-type, group id, group name, then `more`) to each of `receivers`.
+    void tellGroup(const std::vector<std::string>& receivers, const std::string& subType, const Group& group,
+                   std::vector<std::string> more, std::map<std::string, std::string> props = {});
+    void tellMembersBut(const std::string& user, const Group& group, const std::string& subType,
+                        std::vector<std::string> more, std::map<std::string, std::string> props = {});
+
+    // Leaving: a member quits a group or discussion (the owner of a group dismisses it instead),
+    // the owner dismisses a group; the members who stay, and the leaver's other sessions, are told.
     void quitGroup(int connection, const std::string& user, const MessagingFrame& request);
     void dismissGroup(int connection, const std::string& user, const MessagingFrame& request);
-    void removeGroup(const std::string& groupId);
-    // Discussions: any user starts one with the users named; any member adds more and reads its details.
-    void createDiscussion(int connection, const std::string& user, const MessagingFrame& request);
-    void addDiscussionMembers(int connection, const std::string& user, const MessagingFrame& request);
-    void discussionDetails(int connection, const std::string& user, const MessagingFrame& request);
-    // The users a group request names ("ssidN_userinfos" entries "id;name"); none when one is unknown.
-    std::optional<std::vector<std::string>> namedUsers(const MessagingFrame& request) const;
-    // Each user's mute flags of their groups.
+    void removeGroup(std::string groupId);  // a copy: the id may live in the group erased
+    static bool hasMember(const Group& group, const std::string& user);
+    // Each user's own mute flag per group.
     void setGroupHideFlags(int connection, const std::string& user, const MessagingFrame& request);
     void groupHideFlags(int connection, const std::string& user, const MessagingFrame& request);
-    // Group notices: the sub-type, the group's id and name, the date, then what the sub-type reads.
-    MessagingFrame groupNotice(const std::string& name, const CompanyDirectory::Group& group, std::vector<std::string> more = {},
-                               std::map<std::string, std::string> props = {}) const;
-    // The group record of a creation notice ("EGC", "NUA").
-    MessagingFrame groupRecordNotice(const std::string& name, const CompanyDirectory::Group& group) const;
-    // The "ssids"/"ssid1_userinfos" properties naming users ("id;name").
-    std::map<std::string, std::string> userEntries(const std::vector<std::string>& users) const;
-    void tellMembers(const CompanyDirectory::Group& group, const MessagingFrame& frame, const std::string& except);
-    CompanyDirectory::Group* findGroup(const std::string& id);
-    static bool isMember(const CompanyDirectory::Group& group, const std::string& user);
 
     // Presence: subscriptions, and the notices of sign-ins and sign-outs to the subscribers.
     void subscribePresence(int connection, const std::string& user, const MessagingFrame& request);
@@ -180,8 +185,7 @@ private:
     static std::string param(const MessagingFrame& frame, std::size_t index);
     std::string nameOf(const std::string& user) const;
 
-    // The server's own copy: groups and discussions change while it runs.
-    CompanyDirectory company_;
+    const CompanyDirectory& company_;
     CompanyDocuments documents_;
     std::string webServer_;
     std::string fileHost_;
@@ -193,15 +197,16 @@ private:
     std::map<std::string, Message> messages_;
     std::map<std::string, std::deque<Delivery>> outboxes_;
     std::map<std::string, std::vector<CompanyDocuments::Favourite>> favourites_;
+    std::vector<Group> groups_;  // the directory's, as changed since
+    std::map<std::string, std::map<std::string, std::string>> groupHideFlags_;  // by user, then group
+    long long lastGroup_ = 0;
     std::map<std::string, std::string> changedPasswordDigests_;  // by user id
     std::map<std::string, std::set<std::string>> subscribers_;   // by the user whose presence they follow
-    std::map<std::string, std::map<std::string, std::string>> groupHideFlags_;  // by user, then group
     std::vector<Outgoing> outgoing_;
     std::mutex sendMutex_;
     long long lastAck_ = 0;
     long long lastFavourite_ = 0;
     long long lastPosted_ = 0;
-    long long lastDiscussion_ = 0;
     // Last, so that its thread ends before the state it calls into goes.
     MessagingServer transport_;
 };

@@ -145,14 +145,25 @@ bool MessagingServer::readFrom(Connection& connection) {
     return true;
 }
 
+// The answers to the frames of one read leave in one send; a frame counts as answered once its
+// answer is on the wire, so that a test's own frames pushed after it follow it.
 bool MessagingServer::handleFrames(Connection& connection) {
-    while (connection.inbox.size() >= MessagingFrame::HEAD_LENGTH) {
-        const int32_t length = MessagingFrame::cmdLengthOf(connection.inbox);
-        if (length <= static_cast<int32_t>(MessagingFrame::HEAD_LENGTH) || length > MAX_FRAME) return false;
-        if (connection.inbox.size() < static_cast<std::size_t>(length)) return true;
-        MessagingFrame frame = MessagingFrame::decodeHead(connection.inbox);
-        const std::string body = connection.inbox.substr(MessagingFrame::HEAD_LENGTH, length - MessagingFrame::HEAD_LENGTH);
-        connection.inbox.erase(0, length);
+    const std::string& inbox = connection.inbox;
+    std::string replies;
+    std::size_t unsent = 0;
+    std::size_t consumed = 0;
+    bool open = true;
+    while (open && inbox.size() - consumed >= MessagingFrame::HEAD_LENGTH) {
+        const std::string head = inbox.substr(consumed, MessagingFrame::HEAD_LENGTH);
+        const int32_t length = MessagingFrame::cmdLengthOf(head);
+        if (length <= static_cast<int32_t>(MessagingFrame::HEAD_LENGTH) || length > MAX_FRAME) {
+            open = false;
+            break;
+        }
+        if (inbox.size() - consumed < static_cast<std::size_t>(length)) break;
+        MessagingFrame frame = MessagingFrame::decodeHead(head);
+        const std::string body = inbox.substr(consumed + MessagingFrame::HEAD_LENGTH, length - MessagingFrame::HEAD_LENGTH);
+        consumed += static_cast<std::size_t>(length);
         const std::optional<std::string> token = tokenOf(connection.fd);
         std::string fixedKey;
         {
@@ -165,15 +176,17 @@ bool MessagingServer::handleFrames(Connection& connection) {
             received_.push_back(frame);
             changed_.notify_all();
         }
-        const bool open = react(connection, frame);
-        {
-            std::lock_guard lock(mutex_);
-            ++answered_;
-            changed_.notify_all();
-        }
-        if (!open) return false;
+        open = react(connection, frame, replies);
+        ++unsent;
     }
-    return true;
+    connection.inbox.erase(0, consumed);
+    sendReplies(connection.fd, replies);
+    if (unsent > 0) {
+        std::lock_guard lock(mutex_);
+        answered_ += unsent;
+        changed_.notify_all();
+    }
+    return open;
 }
 
 std::optional<std::string> MessagingServer::tokenOf(int fd) const {
@@ -183,7 +196,7 @@ std::optional<std::string> MessagingServer::tokenOf(int fd) const {
     return token_;
 }
 
-bool MessagingServer::react(const Connection& connection, const MessagingFrame& request) {
+bool MessagingServer::react(const Connection& connection, const MessagingFrame& request, std::string& replies) {
     const int fd = connection.fd;
     Reaction reaction;
     bool scripted = false;
@@ -196,16 +209,19 @@ bool MessagingServer::react(const Connection& connection, const MessagingFrame& 
         }
     }
     if (!scripted) {
-        // The handler answers on this thread, outside the lock.
+        // The handler answers on this thread, outside the lock, after what was answered before.
+        sendReplies(fd, replies);
         if (handler_) handler_(connection.id, request);
         return true;
     }
     if (reaction.kind == Reaction::Close) {
+        sendReplies(fd, replies);
         ::shutdown(fd, SHUT_RDWR);
         return true;
     }
     if (reaction.kind == Reaction::Scripted) {
-        sendTo(fd, reaction.answer(request));
+        replies += reaction.answer(request);
+        if (reaction.ending != Ending::Open) sendReplies(fd, replies);
         if (reaction.ending == Ending::Close) ::shutdown(fd, SHUT_RDWR);
         if (reaction.ending == Ending::Reset) {
             // Closed with a zero linger time, the connection ends with a reset.
@@ -219,7 +235,7 @@ bool MessagingServer::react(const Connection& connection, const MessagingFrame& 
         MessagingFrame reply = reaction.reply;
         reply.cmdOrder = request.cmdOrder;
         if (reply.cmdCode == 0) reply.cmdCode = request.cmdCode;
-        sendTo(fd, encoded(std::move(reply)));
+        replies += encoded(std::move(reply));
     }
     return true;
 }
@@ -238,6 +254,12 @@ void MessagingServer::sendTo(int fd, const std::string& bytes) {
         if (count <= 0) return;
         sent += static_cast<std::size_t>(count);
     }
+}
+
+void MessagingServer::sendReplies(int fd, std::string& replies) {
+    if (replies.empty()) return;
+    sendTo(fd, replies);
+    replies.clear();
 }
 
 void MessagingServer::pushFrame(MessagingFrame frame) {

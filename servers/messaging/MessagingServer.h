@@ -104,9 +104,11 @@ private:
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
     bool handleFrames(Connection& connection);
-    // False when the connection is to be closed.
-    bool react(const Connection& connection, const MessagingFrame& request);
+    // False when the connection is to be closed. Scripted answers join `replies`; what is sent
+    // another way (a close, the handler's frames) first sends them.
+    bool react(const Connection& connection, const MessagingFrame& request, std::string& replies);
     void sendTo(int fd, const std::string& bytes);
+    void sendReplies(int fd, std::string& replies);
     std::string encoded(MessagingFrame frame) const;
     void closeConnection(int fd);
     // The token that keys a connection's frames.

@@ -45,7 +45,7 @@ protected:
         return CompanyPeer::frame(code, std::move(params), {{"ssids", "LOOPBACK"}, {"ssid1_userinfos", entries}});
     }
 
-    CompanyDirectory company = CompanyDirectory::scripted(0, 1000);
+    CompanyDirectory company = CompanyDirectory::builtIn();
     CompanyMessagingServer server{company};
 };
 
@@ -102,68 +102,27 @@ TEST_F(CompanyGroupExitTest, OnlyTheStoredOwnerDismissesAndTheOwnerCannotSimplyQ
     EXPECT_EQ(refusal(members(*alice, "g200")), CompanyMessagingServer::ERR_NOT_FOUND);
 }
 
-TEST_F(CompanyGroupExitTest, ADiscussionIsStartedWidenedAndLeftByItsMembers) {
+TEST_F(CompanyGroupExitTest, ADiscussionIsLeftByItsMembersEvenItsStarterAndNeverDismissed) {
     auto alice = signedIn("alice");
     auto bob = signedIn("bob");
     auto carol = signedIn("carol");
-    const auto created = alice->ask(naming(XJCmdCode::CMD_GCT(), {"2", "Alice、Bob"}, {"10002"}));
+    const auto created = alice->ask(naming(XJCmdCode::CMD_GCT(), {"2", "Alice、Bob、Carol"}, {"10002", "10003"}));
     ASSERT_EQ(refusal(created), "");
-    EXPECT_EQ(created->params.at(0), "2");
-    EXPECT_EQ(created->params.at(1), "Alice、Bob");
     const std::string id = created->params.at(2);
-
-    const auto told = bob->next(XJCmdCode::CMD_NTE_GROUP());
-    ASSERT_TRUE(told.has_value());
-    EXPECT_EQ(told->params.at(0), "EGC");
-    EXPECT_EQ(told->params.at(1), id);
-    EXPECT_EQ(told->params.at(4), "10001");  // the starter
-    EXPECT_EQ(told->params.at(9), "2");      // members
-    EXPECT_EQ(told->props.at("type"), "2");
-    const auto details = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_GGI(), {id}));
-    ASSERT_EQ(refusal(details), "");
-    EXPECT_EQ(details->params.at(2), "2");
-    EXPECT_EQ(details->params.at(6), "2");  // members
-    EXPECT_EQ(details->props.at("owid"), "10001");
-    EXPECT_EQ(refusal(carol->ask(CompanyPeer::frame(XJCmdCode::CMD_GGI(), {id}))), kRefused);
-    const auto listed = bob->ask(CompanyPeer::frame(XJCmdCode::CMD_GLT(), {}));
-    ASSERT_TRUE(listed.has_value());
-    EXPECT_NE(listed->content.find("s1=\"" + id + "\""), std::string::npos);
-    EXPECT_NE(listed->content.find("n3=\"2\""), std::string::npos);
-
-    // Carol is not a member: she cannot add herself; bob, a member, adds her.
-    EXPECT_EQ(refusal(carol->ask(naming(XJCmdCode::CMD_GIU(), {id, "x"}, {"10003"}))), kRefused);
-    ASSERT_EQ(refusal(bob->ask(naming(XJCmdCode::CMD_GIU(), {id, "x"}, {"10003", "10001"}))), "");
-    const auto joined = carol->next(XJCmdCode::CMD_NTE_GROUP());
-    ASSERT_TRUE(joined.has_value());
-    EXPECT_EQ(joined->params.at(0), "NUA");
-    EXPECT_EQ(joined->params.at(9), "3");
-    const auto newcomers = alice->next(XJCmdCode::CMD_NTE_GROUP());
-    ASSERT_TRUE(newcomers.has_value());
-    EXPECT_EQ(newcomers->params.at(0), "EUA");
-    EXPECT_EQ(newcomers->props.at("ssid1_userinfos"), "10003;Carol Chen");  // alice was a member already
+    EXPECT_EQ(refusal(alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GDT(), {id, "x"}))), kRefused);
 
     // The starter of a discussion may leave it; it ends with its last member.
     EXPECT_EQ(refusal(quit(*alice, id)), "");
+    std::optional<MessagingFrame> told;
+    do {
+        told = bob->next(XJCmdCode::CMD_NTE_GROUP());
+    } while (told && told->params.at(0) != "ERA");
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->props.at("ssid1_userinfos"), "10001;Alice Archer");
     EXPECT_EQ(refusal(quit(*bob, id)), "");
+    EXPECT_EQ(refusal(members(*carol, id)), "");
     EXPECT_EQ(refusal(quit(*carol, id)), "");
     EXPECT_EQ(refusal(members(*carol, id)), CompanyMessagingServer::ERR_NOT_FOUND);
-    // A discussion is not dismissed.
-    const auto other = alice->ask(naming(XJCmdCode::CMD_GCT(), {"2", "x"}, {"10002"}));
-    ASSERT_EQ(refusal(other), "");
-    EXPECT_EQ(refusal(alice->ask(CompanyPeer::frame(XJCmdCode::CMD_GDT(), {other->params.at(2), "x"}))), kRefused);
-}
-
-TEST_F(CompanyGroupExitTest, ADiscussionNamesKnownUsersAndHoldsAtMostAThousand) {
-    auto alice = signedIn("alice");
-    EXPECT_EQ(refusal(alice->ask(naming(XJCmdCode::CMD_GCT(), {"2", "x"}, {"10002", "nobody"}))),
-              CompanyMessagingServer::ERR_NOT_FOUND);
-    std::vector<std::string> many;
-    for (int n = 1; n <= 999; ++n) many.push_back("u" + std::to_string(n));
-    const auto full = alice->ask(naming(XJCmdCode::CMD_GCT(), {"2", "x"}, many));  // 1000 with alice
-    ASSERT_EQ(refusal(full), "");
-    EXPECT_EQ(refusal(alice->ask(naming(XJCmdCode::CMD_GIU(), {full->params.at(2), "x"}, {"u1000"}))), kRefused);
-    many.push_back("u1000");
-    EXPECT_EQ(refusal(alice->ask(naming(XJCmdCode::CMD_GCT(), {"2", "x"}, many))), kRefused);
 }
 
 TEST_F(CompanyGroupExitTest, MuteFlagsAreEachMembersOwn) {

@@ -38,6 +38,11 @@ CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(c
     });
 }
 
+void CompanyWebServer::serveGroupFiles(testkit::FileStore& store) {
+    groupFiles_ = std::make_unique<CompanyGroupFiles>(company_, store);
+    groupFiles_->addRoutes(http_.routes());
+}
+
 CompanyWebServer::~CompanyWebServer() {
     http_.stop();
 }

@@ -3,14 +3,17 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "servers/LoopbackHttpServer.h"
 #include "servers/company/CompanyDirectory.h"
+#include "servers/web/CompanyGroupFiles.h"
 
 // The company's web server on loopback: answers the organisation sync, the whole tree at
 // "/imapp/depts" and the changes at "/api/dept/op_record", both form posts naming a user of the
-// company, with the JSON the client reads. It serves on a thread of its own.
+// company, with the JSON the client reads, and the groups' file spaces once it is given the file
+// server's store. It serves on a thread of its own.
 class CompanyWebServer {
 public:
     explicit CompanyWebServer(const CompanyDirectory& company);
@@ -26,6 +29,9 @@ public:
     uint16_t port() const { return http_.port(); }
     std::string baseUrl() const { return http_.baseUrl(); }
 
+    // Also serves the groups' file spaces, keeping the bytes in the store; before start().
+    void serveGroupFiles(testkit::FileStore& store);
+
     // The JSON documents served, for tests that compare.
     std::string wholeTree() const;
 
@@ -36,5 +42,6 @@ private:
     void answerChanges(const httplib::Request& request, httplib::Response& response) const;
 
     const CompanyDirectory& company_;
+    std::unique_ptr<CompanyGroupFiles> groupFiles_;
     LoopbackHttpServer http_;
 };

@@ -1,4 +1,5 @@
 #include "DatabaseTestSupport.h"
+#include "IMSDK/databases/XJDataAccess.h"
 
 namespace {
 
@@ -239,4 +240,71 @@ TEST_F(DirectoryStoreTest, FullAndPartialUserUpdates)
 
     XJDataHelper::updateUserStatus_withStatus("ANN", "busy");
     EXPECT_EQ(XJDataHelper::getUserByID("ann")->status(), "busy");
+}
+
+// The search reads its rows through an index of the users' pieces; whatever the keyword and
+// whatever was written since, it must give the rows of the plain scan, in the same order.
+TEST_F(DirectoryStoreTest, KeywordSearchThroughTheIndexGivesTheRowsOfAScanInItsOrder)
+{
+    const auto scan = [](const std::string& keyword, uint64_t limit) {
+        Ids ids;
+        auto rows = XJDataAccess::query("select ID from User where NAMESP like '%' || ? || '%' or NAMEALLSP like '%' || ? "
+                                        "|| '%' or NAME like '%' || ? || '%' or MOBILE like '%' || ? || '%' limit ?",
+                                        {keyword, keyword, keyword, keyword, limit});
+        while (rows && rows->next())
+            ids.push_back(rows->stringForColumn("ID").value_or(""));
+        return ids;
+    };
+    const char* names[] = {"张三", "李四", "王小明", "Zoë Ünal", "O'Brien", "\"Quoted\"", "Anna-Lena", "陈 Chen"};
+    const char* spellings[] = {"ZS", "ls", "WangXM", "zu", "ob", "qt", "AL", "cc"};
+    XJDataHelper::runInTransaction([&] {
+        for (int n = 0; n < 400; ++n) {
+            auto u = user("u" + std::to_string(n), std::string(names[n % 8]) + " " + std::to_string(n));
+            XJDataHelper::addUser(u);
+            if (n % 5 == 0)
+                continue;  // spelling and mobile left NULL
+            u.setNameSP(std::string(spellings[n % 8]) + std::to_string(n % 37));
+            u.setNameAllSP(std::string(spellings[(n + 3) % 8]) + "pinyin" + std::to_string(n));
+            u.setMobile("139" + std::to_string(10'000'000 + n * 7919));
+            XJDataHelper::updateUser(u);
+        }
+        return true;
+    });
+    const std::vector<std::string> keywords = {
+        "z",  "Z",  "zs", "ZS1", "三",  "王小", "小明 1", "ë",   "Ë",    "zoë", "o'b", "\"q", "a-l", "pinyin1", "PINYIN",
+        "13", "99", "139", "1391", "1 ", "qq", "x",  "3\n", "\n",   "四 9", "chen", "陈 c", "7",  "-",   "zz1",  "cwangxm",
+    };
+    const auto expectSameAsScan = [&](const char* stage) {
+        for (const auto& keyword : keywords) {
+            for (const uint64_t limit : {uint64_t{3}, uint64_t{1000}})
+                EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit(keyword, limit)), scan(keyword, limit))
+                    << stage << ": \"" << keyword << "\" at most " << limit;
+        }
+    };
+    expectSameAsScan("stored");
+
+    // Renamed, removed, replaced wholesale (as an imported directory is) and added again.
+    auto renamed = user("u1", "Renamed");
+    renamed.setNameSP("RN");
+    XJDataHelper::updateUser(renamed);
+    XJDataAccess::update("test", "delete from User where ID in ('u2', 'u399')");
+    XJDataAccess::update("test", "insert or replace into User(ID, NAME, NAMESP) values ('u3', 'Zed', 'ZD')");
+    XJDataHelper::addUser(user("u2", "王 back"));
+    XJDataHelper::updateUserInfo([] {
+        XJUser u;
+        u.setID("u4");
+        u.setMobile("1888");
+        return u;
+    }());
+    // Another writer of the file (the sqlite3 tool) passes through the same triggers.
+    sqlite("INSERT INTO User(ID, NAME, MOBILE) VALUES ('cli', 'Tool Writer', '1777'); UPDATE User SET NAME = 'Moved' "
+           "WHERE ID = 'u5'; DELETE FROM User WHERE ID = 'u6';");
+    expectSameAsScan("changed");
+    // The searches brought the index up to date with every row written.
+    EXPECT_EQ(sqlite("SELECT count(*) FROM UserKeywordPending;"), "0\n");
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("writer", 10)), Ids{"cli"});
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("moved", 10)), Ids{"u5"});
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("renam", 10)), Ids{"u1"});
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("zd", 10)), Ids{"u3"});
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("1888", 10)), Ids{"u4"});
 }

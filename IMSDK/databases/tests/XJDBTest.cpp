@@ -47,6 +47,13 @@ const std::map<std::string, std::string> currentLayout = {
              "SECLEVEL VARCHAR(256)"},
 };
 
+// The user search's index beside them: the full-text table with its own tables, its two views of
+// the pieces, the rows written since it was brought up to date and the triggers that note them.
+const std::string searchIndexTables = "UserKeyword\nUserKeywordPending\nUserKeywordPlace\nUserKeywordTerm\n"
+                                      "UserKeyword_config\nUserKeyword_content\nUserKeyword_data\n"
+                                      "UserKeyword_docsize\nUserKeyword_idx\n";
+const std::string searchIndexTriggers = "UserKeywordDelete User\nUserKeywordInsert User\nUserKeywordUpdate User\n";
+
 // An account file of an older version: User without BRANDID, the extension data, DEPTID and
 // SECLEVEL (and, in the oldest files, without USERSTATUS), Relation without EXTDATA1 and
 // EXTDATA2, Message without APPCODE, and neither APP, Collect, FriendInvitation nor Extend.
@@ -85,6 +92,7 @@ protected:
     }
 
     std::string tables() const { return sqlite("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name;"); }
+    std::string triggers() const { return sqlite("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type='trigger' ORDER BY name;"); }
     std::string indexes() const { return sqlite("SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name;"); }
 
     void expectCurrentLayout() const
@@ -94,7 +102,8 @@ protected:
             EXPECT_EQ(columnsOf(table), columns) << table;
             expectedTables += table + "\n";
         }
-        EXPECT_EQ(tables(), expectedTables);
+        EXPECT_EQ(tables(), expectedTables + searchIndexTables);
+        EXPECT_EQ(triggers(), searchIndexTriggers);
         EXPECT_EQ(indexes(), "idx_dep Depart\nidx_msg_from Message\nidx_msg_to Message\nidx_pa Relation\n");
     }
 };
@@ -139,6 +148,10 @@ TEST_F(XJDBTest, OlderFilesAreUpgradedAndKeepTheirRows)
         EXPECT_EQ(XJDataHelper::getUserByID("BOB")->name(), "Bob");
         EXPECT_TRUE(XJDataHelper::getPublicContentsWithAppcode("").empty());
         EXPECT_EQ(XJDataHelper::getUnReadNormalMsgsByUserID("bob").size(), 1u);
+        // The users stored before the search index are in it.
+        EXPECT_EQ(sqlite("SELECT count(*) FROM UserKeyword;"), "1\n");
+        for (const char* keyword : {"B", "bo", "Bob"})
+            EXPECT_EQ(XJDataHelper::getUsersByKeyword_limit(keyword, 10).size(), 1u) << keyword;
     }
 }
 

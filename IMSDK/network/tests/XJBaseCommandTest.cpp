@@ -112,6 +112,14 @@ TEST(XJBaseCommandTest, PropLinesAndContentLengthRules) {
     }
 }
 
+TEST(XJBaseCommandTest, PropKeysMatchWhateverTheirCaseAlsoBeyondAscii) {
+    const auto command = received("p\nSubject:s\n\xc3\x84rger:a\n\xc3\x9f\xc3\x9f:b\n\n");
+    EXPECT_EQ(command->getProp("SUBJECT"), "s");
+    EXPECT_EQ(command->getProp("\xc3\xa4RGER"), "a");  // Ä and ä
+    EXPECT_EQ(command->getProp("\xc3\x9f\xc3\x9f"), "b");
+    EXPECT_EQ(command->getProp("ss"), std::nullopt) << "lower-casing is not case folding";
+}
+
 TEST(XJBaseCommandTest, ZeroByteBodyCannotBeSplit) {
     EXPECT_THROW(received(""), XJException);
 }

@@ -39,22 +39,26 @@ TEST(XJCmdHeadTest, FieldsSurviveTheWireBigEndianWithSignedCode) {
 
     XJCmdHead parsed;
     parsed.parseBuffer(head.toBuffer());
-    EXPECT_EQ(parsed.cmdLength(), 0x01020304);
-    EXPECT_EQ(parsed.cmdOrder(), -2);
-    EXPECT_EQ(parsed.headLength(), 16);
-    EXPECT_EQ(parsed.protocolVer(), 200);
-    EXPECT_EQ(parsed.cmdCode(), -32767);
-    EXPECT_EQ(parsed.cmdStatus(), 3);
-    EXPECT_EQ(parsed.encryptType(), 2);
+    const auto received = XJCmdHead::fromBuffer(head.toBuffer());
+    for (const XJCmdHead* back : {&parsed, received.get()}) {
+        EXPECT_EQ(back->cmdLength(), 0x01020304);
+        EXPECT_EQ(back->cmdOrder(), -2);
+        EXPECT_EQ(back->headLength(), 16);
+        EXPECT_EQ(back->protocolVer(), 200);
+        EXPECT_EQ(back->cmdCode(), -32767);
+        EXPECT_EQ(back->cmdStatus(), 3);
+        EXPECT_EQ(back->encryptType(), 2);
+    }
 }
 
 TEST(XJCmdHeadTest, FieldsBeyondAShortBufferReadAsZero) {
-    XJCmdHead head;
-    head.parseBuffer(XJDataBuffer(std::string("\x00\x00\x00\x15\x00\x00", 6)));
-    EXPECT_EQ(head.cmdLength(), 21);
-    EXPECT_EQ(head.cmdOrder(), 0);
-    EXPECT_EQ(head.headLength(), 0);
-    EXPECT_EQ(head.cmdCode(), 0);
+    const auto head = XJCmdHead::fromBuffer(XJDataBuffer(std::string("\x00\x00\x00\x15\x00\x00", 6)));
+    EXPECT_EQ(head->cmdLength(), 21);
+    EXPECT_EQ(head->cmdOrder(), 0);
+    EXPECT_EQ(head->headLength(), 0);
+    EXPECT_EQ(head->protocolVer(), 0);
+    EXPECT_EQ(head->cmdCode(), 0);
+    EXPECT_EQ(head->encryptType(), 0);
 }
 
 TEST(XJCmdHeadTest, FileTransferCommandsAreTheCodes624To630) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 const char* const HOME_VARIABLE = "ZUL_BURST_HOME";          // the client's home, kept between its runs
 const char* const KILL_VARIABLE = "ZUL_BURST_KILL";          // "<point>:<count>", or empty: run to the end
 const char* const MESSAGES_VARIABLE = "ZUL_BURST_MESSAGES";  // how many messages the burst holds
+const char* const RELEASE_VARIABLE = "ZUL_BURST_RELEASE";    // a file whose coming lets the client sign out
 
 constexpr int BURST_MESSAGES = 60;
 
@@ -112,7 +114,10 @@ TEST_F(EndToEndClient, PeerStoresTheOfflineBurst)
     armKillPoint();
     ASSERT_TRUE(signInAsPeer());
     const int expected = std::stoi(endtoend::environment(MESSAGES_VARIABLE));
-    ASSERT_TRUE(pumpUntil([&] { return storedMessages() >= expected; }));
+    // Messages an earlier run stored but did not acknowledge are offered again and acknowledged
+    // some time after the sign-in: the client stays until the test has seen the server take them.
+    const std::filesystem::path release = endtoend::environment(RELEASE_VARIABLE);
+    ASSERT_TRUE(pumpUntil([&] { return storedMessages() >= expected && std::filesystem::exists(release); }));
     // The sign-out's reply comes after the server has taken in every acknowledgement sent before.
     im().logout();
     ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGOUT_OK_DONE()) > 0 || !im().isLogined(); }));
@@ -129,14 +134,24 @@ protected:
             burst.insert(company.messaging().postMessage("10001", "10002", "burst " + std::to_string(n)));
     }
 
-    // Runs the client to its end (true) or to its kill point (false).
+    // Runs the client to its end (true) or to its kill point (false). Run to its end, the client
+    // signs out once the server holds nothing more for it, or once the bound has passed.
     bool runClient(const std::string& kill)
     {
+        const auto release = clientHome / "release";
+        std::filesystem::remove(release);
+        if (!kill.empty())
+            std::ofstream{release};
         auto variables = peerEnvironment("bob");
         variables.push_back(std::string(HOME_VARIABLE) + "=" + clientHome.string());
         variables.push_back(std::string(KILL_VARIABLE) + "=" + kill);
         variables.push_back(std::string(MESSAGES_VARIABLE) + "=" + std::to_string(BURST_MESSAGES));
+        variables.push_back(std::string(RELEASE_VARIABLE) + "=" + release.string());
         PeerProcess client("EndToEndClient.PeerStoresTheOfflineBurst", variables);
+        if (kill.empty()) {
+            acknowledgedAll = company.messaging().waitForPendingAtMost("10002", 0, 20000);
+            std::ofstream{release};
+        }
         const int status = client.finish();
         const bool killed = client.output().find("burst client killed at") != std::string::npos;
         if (status != 0 && !killed)
@@ -163,6 +178,7 @@ protected:
 
     std::filesystem::path clientHome;
     std::set<std::string> burst;
+    bool acknowledgedAll = false;
 };
 
 TEST_F(OfflineBurstKillTest, AKilledClientHoldsWhatItAcknowledgedAndGetsTheRestAgain)
@@ -180,5 +196,5 @@ TEST_F(OfflineBurstKillTest, AKilledClientHoldsWhatItAcknowledgedAndGetsTheRestA
     }
     ASSERT_TRUE(runClient(""));
     EXPECT_EQ(storedIds(), burst) << "a message acknowledged and then lost is never offered again";
-    EXPECT_TRUE(company.messaging().waitForPendingAtMost("10002", 0, 20000));
+    EXPECT_TRUE(acknowledgedAll);
 }

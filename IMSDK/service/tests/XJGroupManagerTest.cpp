@@ -313,3 +313,42 @@ TEST_F(GroupManagerTest, AHideFlagChangeWithoutAnswerIsForgottenAtItsTimeOut)
     ASSERT_TRUE(sessiontest::pumpUntil([&] { return manager().pendingHideFlagChanges() == 0; }));
     EXPECT_EQ(posted.count(XJActions::ACTION_SET_GROUPMSGHIDEFLAG_DONE()), 0u);
 }
+
+TEST_F(GroupManagerTest, ARefusedOrUnansweredChangeIsReportedAsFailedForTheGroupItWasAskedFor)
+{
+    XJDataHelper::insertGroup(group("g1", "Sales", 0));
+    storeUser("u2", "Bo");
+    const auto failureOf = [&](const std::string& action, std::size_t count) -> std::string {
+        if (!waitFor(action, count))
+            return "not posted";
+        const auto note = *posted.last(action);
+        return note.userInfo["groupID"].asString() + " " + note.userInfo["IMSDK_ERRORCODE"].asString();
+    };
+
+    // Refused: the same done notification, without a success's object, naming the group.
+    server.replyTo(Code::CMD_GRU(), frame({"403"}, {}, "", 1));
+    ASSERT_EQ(im().deleteGroupMembers_withUserList("g1", {"u2"}), XJIM::NO_ERR());
+    EXPECT_EQ(failureOf(XJActions::ACTION_DEL_GROUPMEMBERS_DONE(), 1), "g1 403");
+    EXPECT_FALSE(posted.last(XJActions::ACTION_DEL_GROUPMEMBERS_DONE())->object.has_value());
+    server.replyTo(Code::CMD_GUO(), frame({"403"}, {}, "", 1));
+    ASSERT_EQ(im().changeGroupOwner_withUser("g1", XJDataHelper::getUserByID(std::string("u2"))), XJIM::NO_ERR());
+    EXPECT_EQ(failureOf(XJActions::ACTION_CHANGE_GROUPOWNER_DONE(), 1), "g1 403");
+    EXPECT_EQ(sqlite("select OWNERID from Group_;"), "\n");
+
+    // Accepted: the group id is the object.
+    server.replyTo(Code::CMD_GRU(), frame({"G1", "Sales"}));
+    ASSERT_EQ(im().deleteGroupMembers_withUserList("g1", {"u2"}), XJIM::NO_ERR());
+    ASSERT_TRUE(waitFor(XJActions::ACTION_DEL_GROUPMEMBERS_DONE(), 2));
+    const auto done = *posted.last(XJActions::ACTION_DEL_GROUPMEMBERS_DONE());
+    EXPECT_EQ(std::any_cast<std::string>(done.object), "g1");
+    EXPECT_FALSE(done.userInfo.isMember("IMSDK_ERRORCODE"));
+
+    // No answer: failed at the time-out, once.
+    server.silentOn(Code::CMD_GSM());
+    ASSERT_EQ(im().setGroupManger_isManager_withUsers("g1", true, {"u2"}), XJIM::NO_ERR());
+    ASSERT_TRUE(waitForSent(Code::CMD_GSM()));
+    EXPECT_EQ(manager().pendingChanges(), 1u);
+    oskit::MainQueue::advanceBy(18000);
+    EXPECT_EQ(failureOf(XJActions::ACTION_SET_GROUPMANAGER_DONE(), 1), "g1 -1");
+    EXPECT_EQ(manager().pendingChanges(), 0u);
+}

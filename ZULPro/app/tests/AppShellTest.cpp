@@ -10,7 +10,9 @@
 #include "ZULPro/app/tests/AppShellFixture.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/contants/ContantsBoard_iPhone.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
 #include "oskit/board/BoardReachability.h"
 #include "oskit/foundation/NotificationCenter.h"
@@ -318,4 +320,39 @@ TEST_F(AppShellTest, ALoginLinkFillsTheLoginScreenButNeitherSavesTheServerNorSig
     EXPECT_EQ(LoginModel::sharedInstance()->server_ip(), "10.1.1.1");
     EXPECT_EQ(posted.count(XJActions::ACTION_CONNECTING()), 0u);
     EXPECT_FALSE(XJIM::getInstance().isLogined());
+}
+
+TEST_F(AppShellTest, LeavingATabClosesTheSearchOfTheConversationListOrTheContactsBoard)
+{
+    saveAccount();
+    LoginModel::sharedInstance()->setUserName(std::string("ann"));
+    LoginModel::sharedInstance()->setPassword(std::string("secret"));
+    launch();
+    auto tapTab = [](std::size_t index) {
+        const auto& bar = root().tabBar();
+        CGRect slot = bar->frameForItemAtIndex(index);
+        bar->handleTap({slot.origin.x + slot.size.width / 2, slot.origin.y + slot.size.height / 2});
+        settle(1);
+    };
+    auto topOf = [](std::size_t tab) {
+        auto* stack = dynamic_cast<oskit::ui::UINavigationController*>(root().viewControllers().at(tab).get());
+        return stack->topViewController();
+    };
+
+    auto* chats = dynamic_cast<ChatBoard_iPhone*>(topOf(0));
+    ASSERT_NE(chats, nullptr);
+    chats->searchBarTextDidBeginEditing(*chats->searchBar());
+    settle(1);
+    ASSERT_NE(chats->searchNavigationController(), nullptr);
+    tapTab(1);
+    EXPECT_EQ(root().selectedIndex(), 1u);
+    EXPECT_EQ(chats->searchNavigationController(), nullptr) << "the conversation list's search stays open";
+
+    auto* contacts = dynamic_cast<ContantsBoard_iPhone*>(topOf(1));
+    ASSERT_NE(contacts, nullptr);
+    contacts->searchBarTextDidBeginEditing(*contacts->searchController()->searchBar());
+    ASSERT_TRUE(contacts->searchController()->isActive());
+    tapTab(3);
+    EXPECT_EQ(root().selectedIndex(), 3u);
+    EXPECT_FALSE(contacts->searchController()->isActive()) << "the contacts board's search stays open";
 }

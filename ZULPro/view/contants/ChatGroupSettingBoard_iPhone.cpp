@@ -14,6 +14,10 @@
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/contants/NameCollation.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupAdminSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupNameSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupNickNameSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/settings/ChatHistoryClearing.h"
 #include "ZULPro/view/contants/settings/ChatSettingsLook.h"
 #include "ZULPro/view/contants/settings/GroupSettingHeadCell_iPhone.h"
@@ -273,19 +277,50 @@ void ChatGroupSettingBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView
         }
     } else if (title == "View roaming message") {
         push(RoamingMessagePage::board("group", group_->ID().value_or(""), group_->name().value_or("")));
+    } else if (title == "Set admin") {
+        openAdministrators();
     } else if (title == "Transfer group") {
         openMemberList("Transfer group", false, true, {});
     } else if (title == "Empty local chat history") {
         askWithSheet("When cleared, chat history can not be recovered", CLEAR_SHEET_TAG);
-    } else if (title != "Sticky on Top" && title != "Mute Notifications") {
-        openGroupEditor(title);
+    } else {
+        // "Group resource" opens nothing: the file space stands above these screens. The switch
+        // rows act through their switches.
+        openEditor(title);
     }
 }
 
-void ChatGroupSettingBoard_iPhone::openGroupEditor(const std::string&)
+void ChatGroupSettingBoard_iPhone::openEditor(const std::string& title)
 {
-    // The name, description and nickname editors, the administrators and the group files are
-    // screens of their own that are not part of the app yet: their rows open nothing until then.
+    std::shared_ptr<GroupTextEditorBoard> editor;
+    if (title == "Group name" || title == "Discussion name") {
+        editor = oskit::board::Board::board<GroupNameSettingBoard_iPhone>();
+        editor->setCanEdit(isSelfOwner_ || isTalk());
+    } else if (title == "Group description") {
+        editor = oskit::board::Board::board<GroupDescSettingBoard_iPhone>();
+        editor->setCanEdit(isSelfOwner_);
+    } else if (title == "Group nickname") {
+        const auto self = getMemberByUserID(signedInUserID());
+        if (!self) return;
+        auto nickname = oskit::board::Board::board<GroupNickNameSettingBoard_iPhone>();
+        nickname->setMember(self);
+        nickname->setCanEdit(true);
+        editor = nickname;
+    }
+    if (!editor) return;
+    editor->setGroup(group_);
+    if (auto* boards = stack()) boards->pushBoard_animated(editor, true);
+}
+
+void ChatGroupSettingBoard_iPhone::openAdministrators()
+{
+    auto admins = oskit::board::Board::board<GroupAdminSettingBoard_iPhone>();
+    admins->setGroupMembers(groupMembers_);
+    admins->setGroup(group_);
+    Users hidden;
+    if (auto self = XJDataHelper::getUserByID(signedInUserID())) hidden.push_back(self);
+    admins->setNoShowGroupMembers(std::move(hidden));
+    push(admins);
 }
 
 void ChatGroupSettingBoard_iPhone::openMemberList(const std::string& title, bool select, bool singleSelect, Users noSelect)

@@ -89,8 +89,9 @@ private:
     std::string signedInUserID() const;
     void addDetail(oskit::ui::UITableViewCell& cell, const std::string& title);
     void addSwitch(oskit::ui::UITableViewCell& cell, long tag, bool on);
-    // The screens the editors, the administrators and the group files bring join here.
-    void openGroupEditor(const std::string& title);
+    // The name, description and nickname editors, for the row of that title.
+    void openEditor(const std::string& title);
+    void openAdministrators();
     void openMemberList(const std::string& title, bool select, bool singleSelect, Users noSelect);
     void inviteMembers(const std::vector<std::string>& chosen);
     void askWithSheet(const std::string& title, long tag);

@@ -20,7 +20,20 @@ ContactsChatBoard::HistoryMaker& historyMaker()
     return installed;
 }
 
+ContactsChatBoard::RowMaker& rowMaker()
+{
+    static ContactsChatBoard::RowMaker installed;
+    return installed;
+}
+
 }  // namespace
+
+void ContactsChatBoard::setConversationRowMaker(RowMaker made) { rowMaker() = std::move(made); }
+
+std::shared_ptr<oskit::board::BoardCell> ContactsChatBoard::makeConversationRow(oskit::ui::CGRect frame)
+{
+    return rowMaker() ? rowMaker()(frame) : nullptr;
+}
 
 void ContactsChatBoard::setHistoryMaker(HistoryMaker made) { historyMaker() = std::move(made); }
 

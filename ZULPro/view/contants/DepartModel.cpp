@@ -1,7 +1,7 @@
 #include "ZULPro/view/contants/DepartModel.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -30,6 +30,22 @@ DepartModel& DepartModel::sharedInstance()
     return root;
 }
 
+DepartModel::~DepartModel() { releaseChildren(); }
+
+// One node at a time: destroying the nodes in each other's lists would take a stack frame per
+// level, and the depth comes from the store.
+void DepartModel::releaseChildren()
+{
+    std::vector<std::unique_ptr<DepartModel>> pending = std::move(childOrgList_);
+    childOrgList_.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<DepartModel> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->childOrgList_) pending.push_back(std::move(child));
+        node->childOrgList_.clear();
+    }
+}
+
 std::string DepartModel::unitID() const { return organize_ ? organize_->ID().value_or("") : ""; }
 
 DepartModel* DepartModel::addChild(std::shared_ptr<XJOrganize> unit)
@@ -43,19 +59,21 @@ DepartModel* DepartModel::addChild(std::shared_ptr<XJOrganize> unit)
 
 DepartModel* DepartModel::loadTree(const std::string& orgID)
 {
+    // Two statements for the whole organisation, and only ids: a store read per unit, or every
+    // user's record, made a large company's first screen wait. A unit's users are read when shown.
     const auto units = unitsByParent();
+    const auto usersByUnit = XJDataHelper::getUserIDsOfAllUnits();
     auto childrenOf = [&units](const std::string& parent) {
         const auto found = units.find(parent);
         return found == units.end() ? std::vector<std::shared_ptr<XJOrganize>>{} : found->second;
     };
     auto top = childrenOf("");
-    std::string rootUsersUnit;
     if (top.size() == 1) {
-        rootUsersUnit = top.front()->ID().value_or("");
-        top = childrenOf(rootUsersUnit);
+        usersUnitID_ = top.front()->ID().value_or("");
+        top = childrenOf(usersUnitID_);
     }
     // Every unit is placed once: a unit met again (a parent cycle) is left out.
-    std::unordered_set<std::string> placed{rootUsersUnit};
+    std::unordered_set<std::string> placed{usersUnitID_};
     DepartModel* wanted = nullptr;
     std::vector<std::pair<DepartModel*, std::vector<std::shared_ptr<XJOrganize>>>> pending{{this, std::move(top)}};
     while (!pending.empty()) {
@@ -65,40 +83,53 @@ DepartModel* DepartModel::loadTree(const std::string& orgID)
             const std::string id = unit->ID().value_or("");
             if (!placed.insert(id).second) continue;
             DepartModel* child = node->addChild(unit);
+            child->usersUnitID_ = id;
             if (!orgID.empty() && id == orgID) wanted = child;
             pending.emplace_back(child, childrenOf(id));
         }
     }
-    if (!rootUsersUnit.empty()) childUserList_ = XJDataHelper::getUsersByParentID(rootUsersUnit);
-    loadUsersAndCount();
+    countUsers(usersByUnit);
     return wanted;
 }
 
-void DepartModel::loadUsersAndCount()
+const std::vector<std::shared_ptr<XJUser>>& DepartModel::childUserList()
 {
-    // Nodes in depth-first order, parents before their children.
+    if (!usersLoaded_ && !usersUnitID_.empty()) childUserList_ = XJDataHelper::getUsersByParentID(usersUnitID_);
+    usersLoaded_ = true;
+    return childUserList_;
+}
+
+void DepartModel::countUsers(const std::unordered_map<std::string, std::vector<std::string>>& usersByUnit)
+{
+    // Nodes in breadth-first order, parents before their children.
     std::vector<DepartModel*> order{this};
     for (std::size_t at = 0; at < order.size(); ++at) {
-        DepartModel* node = order[at];
-        if (node != this) node->childUserList_ = XJDataHelper::getUsersByParentID(node->unitID());
-        for (const auto& child : node->childOrgList_) order.push_back(child.get());
+        for (const auto& child : order[at]->childOrgList_) order.push_back(child.get());
     }
     // A node's count is the users of its own plus those of its children; a user placed in
     // several units of one branch is then taken back from each node above where the branches meet.
-    std::unordered_map<std::string, std::vector<DepartModel*>> placesOfUser;
+    std::unordered_map<std::string_view, DepartModel*> firstPlaceOfUser;
+    std::unordered_map<std::string_view, std::vector<DepartModel*>> placesOfRepeatedUser;
     for (DepartModel* node : order) {
-        std::unordered_set<std::string> own;
-        for (const auto& user : node->childUserList_) {
-            if (!user || !own.insert(user->ID().value_or("")).second) continue;
-            placesOfUser[user->ID().value_or("")].push_back(node);
+        node->childUserCount_ = 0;
+        const auto users = usersByUnit.find(node->usersUnitID_);
+        if (node->usersUnitID_.empty() || users == usersByUnit.end()) continue;
+        for (const std::string& id : users->second) {
+            const auto [first, isNew] = firstPlaceOfUser.emplace(id, node);
+            if (!isNew) {
+                if (first->second == node) continue;
+                auto& places = placesOfRepeatedUser[id];
+                if (places.empty()) places.push_back(first->second);
+                if (std::find(places.begin(), places.end(), node) != places.end()) continue;
+                places.push_back(node);
+            }
+            ++node->childUserCount_;
         }
-        node->childUserCount_ = static_cast<std::int64_t>(own.size());
     }
     for (auto at = order.rbegin(); at != order.rend(); ++at) {
         if (DepartModel* parent = (*at)->parentDepart_) parent->childUserCount_ += (*at)->childUserCount_;
     }
-    for (const auto& [user, places] : placesOfUser) {
-        if (places.size() < 2) continue;
+    for (const auto& [user, places] : placesOfRepeatedUser) {
         std::unordered_set<const DepartModel*> reached;
         for (DepartModel* place : places) {
             bool counted = false;
@@ -127,8 +158,10 @@ DepartModel* DepartModel::findDepart(const std::string& orgID)
 
 void DepartModel::clear()
 {
-    childOrgList_.clear();
+    releaseChildren();
     childUserList_.clear();
+    usersUnitID_.clear();
+    usersLoaded_ = false;
     organize_.reset();
     parentDepart_ = nullptr;
     childUserCount_ = 0;

@@ -10,7 +10,7 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
-#include "ZULPro/view/contants/CreateGroupNameBoard_iPhone.h"
+#include "ZULPro/view/contants/group/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupCell_iPhone.h"
 #include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"

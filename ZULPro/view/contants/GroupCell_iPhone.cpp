@@ -46,6 +46,9 @@ void GroupCell_iPhone::load()
     fixedTag_ = viewNamed<oskit::ui::UILabel>("fixedTag");
     icon_->setUserInteractionEnabled(false);  // taps go to the table row
     fixedTag_->setHidden(true);
+    // Group names and descriptions are the users' own texts, of any length.
+    name_->setExpectsTruncation(true);
+    desc_->setExpectsTruncation(true);
 }
 
 void GroupCell_iPhone::dataDidChanged()

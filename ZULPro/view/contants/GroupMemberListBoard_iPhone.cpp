@@ -1,7 +1,6 @@
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 
 #include <algorithm>
-#include <map>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
@@ -14,6 +13,7 @@
 #include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupChangeOutcome.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
@@ -82,22 +82,16 @@ void GroupMemberListBoard_iPhone::onCreateViews()
              if (auto board = weak.lock()) board->tableView_->reloadData();
          }});
 
+    // Only the answer to this board's own request, for its own group, counts.
     auto& center = oskit::NotificationCenter::defaultCenter();
-    center.addObserver(this, XJActions::ACTION_DEL_GROUPMEMBERS_DONE(), nullptr, [weak](const oskit::Notification&) {
-        oskit::MainQueue::asyncAfter(kEventDelayMs, [weak] {
-            if (auto board = weak.lock()) board->onDelGroupMembersDone();
+    center.addObserver(this, XJActions::ACTION_DEL_GROUPMEMBERS_DONE(), nullptr, [weak](const oskit::Notification& note) {
+        oskit::MainQueue::asyncAfter(kEventDelayMs, [weak, note] {
+            if (auto board = weak.lock()) board->onDelGroupMembersDone(note);
         });
     });
     center.addObserver(this, XJActions::ACTION_CHANGE_GROUPOWNER_DONE(), nullptr, [weak](const oskit::Notification& note) {
-        const auto* values = std::any_cast<std::map<std::string, std::any>>(&note.object);
-        auto textOf = [values](const std::string& key) {
-            if (!values) return std::string();
-            const auto found = values->find(key);
-            const auto* text = found == values->end() ? nullptr : std::any_cast<std::string>(&found->second);
-            return text ? *text : std::string();
-        };
-        oskit::MainQueue::asyncAfter(kEventDelayMs, [weak, groupID = textOf("groupID"), ownerID = textOf("ownID")] {
-            if (auto board = weak.lock()) board->onChangeGroupOwner(groupID, ownerID);
+        oskit::MainQueue::asyncAfter(kEventDelayMs, [weak, note] {
+            if (auto board = weak.lock()) board->onChangeGroupOwner(note);
         });
     });
     handleUISignal("UINavigationBar", RIGHT_TOUCHED, [weak](UISignal&) {
@@ -174,10 +168,7 @@ void GroupMemberListBoard_iPhone::askToDelete()
     auto weak = weakSelf();
     sheet->addAction(UIAlertAction::actionWithTitle_style_handler(L("Delete"), UIAlertActionStyle::destructive,
                                                                   [weak](UIAlertAction&) {
-                                                                      auto board = weak.lock();
-                                                                      if (!board || !board->group_) return;
-                                                                      XJIM::getInstance().deleteGroupMembers_withUserList(
-                                                                          board->group_->ID(), board->selectedUserList_);
+                                                                      if (auto board = weak.lock()) board->removeChosenMembers();
                                                                   }));
     presentViewController_animated_completion(sheet, true);
 }
@@ -199,11 +190,16 @@ std::shared_ptr<UITableViewCell> GroupMemberListBoard_iPhone::tableView_cellForR
         row->setTag(CELL_TAG);
         cell->contentView()->addSubview(row);
     }
+    auto row = std::dynamic_pointer_cast<GroupMemberCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG));
+    if (const auto member = memberAt(tableView, indexPath); row && member) fillRow(*row, member);
+    return cell;
+}
+
+std::shared_ptr<XJUser> GroupMemberListBoard_iPhone::memberAt(UITableView& tableView, NSIndexPath indexPath) const
+{
     const auto& list = searchDisplay_ && searchDisplay_->isResultTable(tableView) ? searchResults_ : groupMembers_;
     const auto index = static_cast<std::size_t>(indexPath.row);
-    auto row = std::dynamic_pointer_cast<GroupMemberCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG));
-    if (row && index < list.size() && list[index]) fillRow(*row, list[index]);
-    return cell;
+    return index < list.size() ? list[index] : nullptr;
 }
 
 void GroupMemberListBoard_iPhone::fillRow(GroupMemberCell_iPhone& row, const std::shared_ptr<XJUser>& member) const
@@ -226,10 +222,8 @@ void GroupMemberListBoard_iPhone::fillRow(GroupMemberCell_iPhone& row, const std
 void GroupMemberListBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)
 {
     tableView.deselectRowAtIndexPath_animated(indexPath, true);
-    const auto& list = searchDisplay_ && searchDisplay_->isResultTable(tableView) ? searchResults_ : groupMembers_;
-    const auto index = static_cast<std::size_t>(indexPath.row);
-    if (index >= list.size() || !list[index]) return;
-    const auto member = list[index];
+    const auto member = memberAt(tableView, indexPath);
+    if (!member) return;
     if (isSingleSelectMode_) {
         selectedUserList_.clear();
         if (!mayNotBeChosen(*member)) toggle(*member);
@@ -274,9 +268,7 @@ void GroupMemberListBoard_iPhone::confirmSingleChoice(const std::shared_ptr<XJUs
     sheet->addAction(UIAlertAction::actionWithTitle_style_handler(
         L("OK"), UIAlertActionStyle::destructive, [weak](UIAlertAction&) {
             auto board = weak.lock();
-            if (!board || !board->group_ || board->selectedUserList_.empty()) return;
-            XJIM::getInstance().changeGroupOwner_withUser(board->group_->ID(),
-                                                         XJDataHelper::getUserByID(board->selectedUserList_.front()));
+            if (board && !board->selectedUserList_.empty()) board->transferTo(board->selectedUserList_.front());
         }));
     presentViewController_animated_completion(sheet, true);
 }
@@ -312,12 +304,55 @@ void GroupMemberListBoard_iPhone::actionBack()
     boards->popBoardAnimated(true);
 }
 
-void GroupMemberListBoard_iPhone::onDelGroupMembersDone() { finishWithSuccess(); }
-
-void GroupMemberListBoard_iPhone::onChangeGroupOwner(const std::string& groupID, const std::string& ownerID)
+void GroupMemberListBoard_iPhone::removeChosenMembers()
 {
-    if (!group_ || group_->ID() != groupID) return;
-    group_->setOwnerID(ownerID);
+    if (!group_) return;
+    startRequest(Request::removal,
+                 XJIM::getInstance().deleteGroupMembers_withUserList(group_->ID(), selectedUserList_));
+}
+
+void GroupMemberListBoard_iPhone::transferTo(const std::string& userID)
+{
+    if (!group_) return;
+    // A member without a stored record cannot be named as owner: the facade refuses it.
+    const auto owner = XJDataHelper::getUserByID(userID);
+    startRequest(Request::transfer,
+                 XJIM::getInstance().changeGroupOwner_withUser(group_->ID(), owner->ID() ? owner : nullptr));
+}
+
+void GroupMemberListBoard_iPhone::startRequest(Request request, std::int64_t result)
+{
+    if (result != XJIM::NO_ERR()) {
+        presentFailureTips(L("Operation failed"));
+        return;
+    }
+    pending_ = request;
+}
+
+bool GroupMemberListBoard_iPhone::takeOutcome(Request request, const oskit::Notification& note)
+{
+    if (pending_ != request || !group_) return false;
+    switch (GroupChangeOutcome::of(note, group_->ID().value_or(""))) {
+    case GroupChangeOutcome::Kind::otherGroup: return false;
+    case GroupChangeOutcome::Kind::failed:
+        pending_ = Request::none;
+        presentFailureTips(L("Operation failed"));
+        return false;
+    case GroupChangeOutcome::Kind::succeeded: pending_ = Request::none; return true;
+    }
+    return false;
+}
+
+void GroupMemberListBoard_iPhone::onDelGroupMembersDone(const oskit::Notification& note)
+{
+    if (takeOutcome(Request::removal, note)) finishWithSuccess();
+}
+
+void GroupMemberListBoard_iPhone::onChangeGroupOwner(const oskit::Notification& note)
+{
+    if (!takeOutcome(Request::transfer, note)) return;
+    const std::string groupID = group_->ID().value_or("");
+    group_->setOwnerID(GroupChangeOutcome::textIn(note, "ownID"));
     if (const auto stored = XJDataHelper::getGroupByID(groupID)) group_->setOwnerName(stored->ownerName());
     finishWithSuccess();
 }

@@ -4,8 +4,11 @@
 // the group to another owner (`isSingleSelectMode`), removing members (`isSelectMode`, several
 // ticked, then "Delete"), or picking a member to mention (`isSingleSelectMode` with a
 // `sureBlock`, which gets the member's id, or ALL_MEMBERS from the "@All" button of the owner
-// or an administrator; the board then goes back). Main thread only.
+// or an administrator; the board then goes back). A removal or transfer closes the board when
+// the server confirms it; a refusal, or no answer in time, is shown as a failure and the board
+// stays. Only the answer to the board's own request counts. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "oskit/board/Board.h"
+#include "oskit/foundation/Notification.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITableViewDataSource.h"
 #include "oskit/ui/UITableViewDelegate.h"
@@ -61,8 +65,10 @@ public:
     void rightTouched();
     void selectAllMember();
     void actionBack();
-    void onDelGroupMembersDone();
-    void onChangeGroupOwner(const std::string& groupID, const std::string& ownerID);
+    // Answers to this board's removal and transfer: a success closes the board after its tip; a
+    // failure says so and leaves it open.
+    void onDelGroupMembersDone(const oskit::Notification& note);
+    void onChangeGroupOwner(const oskit::Notification& note);
 
     long tableView_numberOfRowsInSection(oskit::ui::UITableView& tableView, long section) override;
     std::shared_ptr<oskit::ui::UITableViewCell> tableView_cellForRowAtIndexPath(oskit::ui::UITableView& tableView,
@@ -74,11 +80,26 @@ public:
     const std::shared_ptr<oskit::ui::UITableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ListSearchDisplay>& searchDisplay() const { return searchDisplay_; }
 
-private:
+protected:
+    enum class Request { none, removal, transfer };
+
     std::weak_ptr<GroupMemberListBoard_iPhone> weakSelf();
+    void fillRow(GroupMemberCell_iPhone& row, const std::shared_ptr<XJUser>& member) const;
+    // The member of the tapped row of the main or the result table; none past the list.
+    std::shared_ptr<XJUser> memberAt(oskit::ui::UITableView& tableView, oskit::ui::NSIndexPath indexPath) const;
+
+    std::shared_ptr<XJGroup> group_;
+    std::vector<std::string> selectedUserList_;
+
+private:
+    void removeChosenMembers();
+    void transferTo(const std::string& userID);
+    // Waits for the answer when the facade took the request; says it failed when it did not.
+    void startRequest(Request request, std::int64_t result);
+    // True when the notification answers the request this board waits for, with success.
+    bool takeOutcome(Request request, const oskit::Notification& note);
     bool isOwner(const XJUser& member) const;
     bool mayNotBeChosen(const XJUser& member) const;
-    void fillRow(GroupMemberCell_iPhone& row, const std::shared_ptr<XJUser>& member) const;
     void toggle(const XJUser& member);
     void confirmSingleChoice(const std::shared_ptr<XJUser>& member);
     void showProfile(const XJUser& member);
@@ -88,11 +109,10 @@ private:
     Users groupMembers_;
     std::optional<Users> noShowGroupMembers_;
     std::optional<Users> noSelectGroupMembers_;
-    std::shared_ptr<XJGroup> group_;
     bool isSelectMode_ = false;
     bool isSingleSelectMode_ = false;
     SureBlock sureBlock_;
-    std::vector<std::string> selectedUserList_;
+    Request pending_ = Request::none;
     Users searchResults_;
     std::shared_ptr<oskit::ui::UITableView> tableView_;
     std::shared_ptr<ListSearchDisplay> searchDisplay_;

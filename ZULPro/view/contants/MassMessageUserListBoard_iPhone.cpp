@@ -1,10 +1,136 @@
 #include "ZULPro/view/contants/MassMessageUserListBoard_iPhone.h"
 
-#include "IMSDK/model/XJMessage.h"
-#include "oskit/ui/UIColor.h"
+#include <algorithm>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/model/XJNormalMsg.h"
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
+#include "ZULPro/view/contants/ListNameSearch.h"
+#include "ZULPro/view/contants/ListSearchDisplay.h"
+#include "ZULPro/view/contants/NameCollation.h"
+#include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/Localization.h"
+#include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UITableViewCell.h"
+
+using oskit::L;
+using namespace oskit::ui;
+
+namespace {
+
+const char* const kReceiverCellIdentifier = "friendListCell";
+
+std::vector<std::string> receiverIDsOf(const XJMessage* message)
+{
+    const auto* normal = dynamic_cast<const XJNormalMsg*>(message);
+    const std::string joined = normal ? normal->receivers().value_or("") : "";
+    std::vector<std::string> ids;
+    for (std::size_t start = 0; start <= joined.size();) {
+        const std::size_t end = std::min(joined.find(';', start), joined.size());
+        if (end > start) ids.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return ids;
+}
+
+}  // namespace
 
 void MassMessageUserListBoard_iPhone::onCreateViews()
 {
-    view()->setBackgroundColor(oskit::ui::UIColor::whiteColor());
-    setTitleString(normalMessage_ ? normalMessage_->subject().value_or("") : "");
+    loadData();
+    view()->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
+    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
+    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
+    tableView_->setBackgroundColor(UIColor::clearColor());
+    tableView_->setRowHeight(ROW_HEIGHT);
+    tableView_->setTableFooterView(std::make_shared<UIView>());
+    auto self = shared_from_this();
+    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
+    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
+    view()->addSubview(tableView_);
+
+    auto weak = std::weak_ptr<MassMessageUserListBoard_iPhone>(
+        std::static_pointer_cast<MassMessageUserListBoard_iPhone>(self));
+    searchDisplay_ = ListSearchDisplay::install(
+        *tableView_, ROW_HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
+        std::dynamic_pointer_cast<UITableViewDelegate>(self), {[weak](const std::string& text) {
+            auto board = weak.lock();
+            if (!board) return;
+            board->searchResults_ = ListNameSearch::search(board->userList_, text, [](const auto& user) {
+                return user ? user->name().value_or("") : std::string();
+            });
+        },
+        {}});
+    setTitleString(L("View list"));
+}
+
+void MassMessageUserListBoard_iPhone::loadData()
+{
+    // Receivers the store does not know are left out.
+    for (const auto& user : XJDataHelper::getUserByUserIDList(receiverIDsOf(normalMessage_.get()))) {
+        if (user && user->ID()) userList_.push_back(user);
+    }
+    std::stable_sort(userList_.begin(), userList_.end(), [](const auto& a, const auto& b) {
+        return NameCollation::compare(a->name().value_or(""), b->name().value_or("")) < 0;
+    });
+}
+
+void MassMessageUserListBoard_iPhone::actionBack()
+{
+    if (auto* boards = stack()) boards->popBoardAnimated(true);
+}
+
+const MassMessageUserListBoard_iPhone::Users& MassMessageUserListBoard_iPhone::listOf(UITableView& tableView) const
+{
+    return searchDisplay_ && searchDisplay_->isResultTable(tableView) ? searchResults_ : userList_;
+}
+
+long MassMessageUserListBoard_iPhone::tableView_numberOfRowsInSection(UITableView& tableView, long)
+{
+    return static_cast<long>(listOf(tableView).size());
+}
+
+std::shared_ptr<UITableViewCell> MassMessageUserListBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
+                                                                                               NSIndexPath indexPath)
+{
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kReceiverCellIdentifier);
+    if (!cell) {
+        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kReceiverCellIdentifier);
+        auto row = oskit::board::BoardCell::cell<GroupMemberCell_iPhone>(
+            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, ROW_HEIGHT});
+        row->setTag(CELL_TAG);
+        cell->contentView()->addSubview(row);
+    }
+    const auto& list = listOf(tableView);
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    if (auto row = std::dynamic_pointer_cast<GroupMemberCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG));
+        row && index < list.size())
+        row->setData(list[index]);
+    return cell;
+}
+
+void MassMessageUserListBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)
+{
+    tableView.deselectRowAtIndexPath_animated(indexPath, false);
+    const auto& list = listOf(tableView);
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    if (index >= list.size()) return;
+    const std::string id = list[index]->ID().value_or("");
+    const auto& info = LoginModel::sharedInstance()->loginInfo();
+    if (info && info->userID() == id) {
+        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+            std::nullopt, L("You can't chat with yourself"), UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel));
+        presentViewController_animated_completion(alert, true);
+        return;
+    }
+    auto profile = Board::board<UserDetailBoard_iPhone>();
+    profile->setUser(XJDataHelper::getUserByID(id));
+    if (auto* boards = stack()) boards->pushBoard_animated(profile, true);
 }

@@ -10,7 +10,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
-#include "ZULPro/view/contants/CreateGroupNameBoard_iPhone.h"
+#include "ZULPro/view/contants/group/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/contants/FriendInvitationListBoard_iPhone.h"
 #include "ZULPro/view/contants/MassMessageBoard_iPhone.h"
 #include "ZULPro/view/contants/SearchViewController.h"

@@ -102,6 +102,8 @@ public:
     void searchBarTextDidBeginEditing(oskit::ui::UISearchBar& searchBar) override;
     void searchBarCancelButtonClicked(oskit::ui::UISearchBar& searchBar) override;
     void onSearchCancelClick() override;
+    // Closes the search overlay, as when its cancel is tapped.
+    void hideSearchController() { onSearchCancelClick(); }
 
     const ConversationList& conversationArray() const { return conversationArray_; }
     const std::vector<std::shared_ptr<XJAVCmd>>& avCmdArray() const { return avCmdArray_; }

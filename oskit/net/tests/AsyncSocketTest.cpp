@@ -185,6 +185,114 @@ TEST_F(AsyncSocketTest, AReadLargerThanTheReadAheadIsDeliveredWhole)
     EXPECT_EQ(reader->records[2], "tail");
 }
 
+TEST_F(AsyncSocketTest, WritesInsideABatchLeaveTogetherWhenTheOutermostBatchEnds)
+{
+    ScriptedTcpPeer peer;
+    peer.readExactly(9).close();
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    ASSERT_TRUE(runUntilEvents(1));
+    {
+        const AsyncSocket::WriteBatch outer;
+        socket->writeData_withTimeout_tag(bytes("abc"), AsyncSocket::NoTimeout, 0);
+        {
+            const AsyncSocket::WriteBatch inner;
+            socket->writeData_withTimeout_tag(bytes(""), AsyncSocket::NoTimeout, 1);
+            socket->writeData_withTimeout_tag(bytes("def"), AsyncSocket::NoTimeout, 2);
+        }
+        MainQueue::runUntilIdle();
+        EXPECT_EQ(recorder->events.size(), 1u) << "nothing leaves before the outer batch ends";
+        socket->writeData_withTimeout_tag(bytes("ghi"), AsyncSocket::NoTimeout, 3);
+    }
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"connected 127.0.0.1", "wrote 0", "wrote 1", "wrote 2", "wrote 3"}));
+    ASSERT_TRUE(runUntilDisconnected());
+    EXPECT_EQ(peer.received(), "abcdefghi");
+}
+
+// Answers each record as a framed reader answers a command: the answer is written inside the
+// read callback, and whether it was already reported sent when the callback returns is noted.
+class AnsweringReader : public oskit::AsyncSocketDelegate {
+public:
+    void socket_didReadData_withTag(AsyncSocket& socket, const std::vector<std::uint8_t>& data, std::int64_t tag) override
+    {
+        events.push_back("read " + std::string(data.begin(), data.end()));
+        socket.writeData_withTimeout_tag(bytes("a" + std::to_string(tag) + "|"), AsyncSocket::NoTimeout, tag);
+        reportedInsideTheCallback = reportedInsideTheCallback || events.back().rfind("wrote", 0) == 0;
+        if (tag < 3) socket.readDataToLength_withTimeout_tag(3, AsyncSocket::NoTimeout, tag + 1);
+    }
+    void socket_didWriteDataWithTag(AsyncSocket&, std::int64_t tag) override
+    {
+        events.push_back("wrote " + std::to_string(tag));
+    }
+    void socketDidDisconnect_withError(AsyncSocket&, const std::optional<AsyncSocketError>&) override { disconnected = true; }
+
+    std::vector<std::string> events;
+    bool reportedInsideTheCallback = false;
+    bool disconnected = false;
+};
+
+TEST_F(AsyncSocketTest, AnswersWrittenInsideReadCallbacksLeaveOnceTheReadsAtHandAreServed)
+{
+    ScriptedTcpPeer peer;
+    peer.send("q1|q2|q3|").readExactly(9).close();
+    peer.start();
+    auto reader = std::make_shared<AnsweringReader>();
+    auto answering = AsyncSocket::create(reader);
+    ASSERT_TRUE(answering->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    answering->readDataToLength_withTimeout_tag(3, AsyncSocket::NoTimeout, 1);
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->disconnected; }, std::chrono::seconds(60)));
+    EXPECT_FALSE(reader->reportedInsideTheCallback);
+    EXPECT_EQ(peer.received(), "a1|a2|a3|");
+    std::vector<std::string> reads;
+    std::vector<std::string> writes;
+    for (const auto& event : reader->events) (event.rfind("read", 0) == 0 ? reads : writes).push_back(event);
+    EXPECT_EQ(reads, (std::vector<std::string>{"read q1|", "read q2|", "read q3|"}));
+    EXPECT_EQ(writes, (std::vector<std::string>{"wrote 1", "wrote 2", "wrote 3"}));
+}
+
+TEST_F(AsyncSocketTest, GatheredWritesLargerThanTheSystemBuffersArriveWholeAndInOrder)
+{
+    std::vector<std::string> pieces;
+    std::size_t total = 0;
+    for (char fill : {'x', 'y', 'z'}) {
+        pieces.push_back(std::string(3 << 20, fill) + "|end of " + fill);
+        total += pieces.back().size();
+    }
+    ScriptedTcpPeer peer;
+    peer.readExactly(total).close();
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    ASSERT_TRUE(runUntilEvents(1));
+    {
+        const AsyncSocket::WriteBatch together;
+        for (std::size_t i = 0; i < pieces.size(); ++i) socket->writeData_withTimeout_tag(bytes(pieces[i]), AsyncSocket::NoTimeout, i);
+    }
+    ASSERT_TRUE(runUntilDisconnected());
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"connected 127.0.0.1", "wrote 0", "wrote 1", "wrote 2", "disconnected"}));
+    EXPECT_TRUE(peer.received() == pieces[0] + pieces[1] + pieces[2]);
+}
+
+TEST_F(AsyncSocketTest, OwnDisconnectStillSendsTheWritesABatchHeld)
+{
+    ScriptedTcpPeer peer;
+    peer.readUntilClosed();
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    ASSERT_TRUE(runUntilEvents(1));
+    {
+        const AsyncSocket::WriteBatch held;
+        socket->writeData_withTimeout_tag(bytes("bye"), AsyncSocket::NoTimeout, 0);
+        socket->disconnect();
+    }
+    ASSERT_TRUE(runUntilDisconnected());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"connected 127.0.0.1", "wrote 0", "disconnected"}));
+    EXPECT_FALSE(recorder->lastError);
+    ASSERT_TRUE(peer.waitForFinishedConnections(1));
+    EXPECT_EQ(peer.received(), "bye");
+}
+
 TEST_F(AsyncSocketTest, RefusedConnectIsReportedAsDisconnectAndAllowsANewAttempt)
 {
     ASSERT_TRUE(socket->connectToHost_onPort_withTimeout("127.0.0.1", ScriptedTcpPeer::unusedPort(), 10));

@@ -74,6 +74,31 @@ Picture rowArrow()
             }};
 }
 
+// The empty file space's tip: an open folder in light grey.
+Picture emptyFolder()
+{
+    return {{74, 68}, [](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                const UIColor grey = hex(0xD5DAE1);
+                roundedRect(c, part(whole, 0.05, 0.12, 0.4, 0.2), size.width * 0.04, grey);
+                roundedRect(c, part(whole, 0.05, 0.22, 0.9, 0.7), size.width * 0.05, grey);
+                roundedRect(c, part(whole, 0.12, 0.4, 0.76, 0.05), size.width * 0.02, UIColor::whiteColor());
+            }};
+}
+
+// A camera: body, lens and the bump of the viewfinder.
+void camera(CGContext& c, CGRect box, const UIColor& ink, const UIColor& paper)
+{
+    roundedRect(c, part(box, 0.3, 0.16, 0.4, 0.16), box.size.width * 0.04, ink);
+    roundedRect(c, part(box, 0.0, 0.26, 1.0, 0.64), box.size.width * 0.1, ink);
+    circle(c, part(box, 0.3, 0.36, 0.4, 0.4), paper);
+    circle(c, part(box, 0.38, 0.44, 0.24, 0.24), ink);
+}
+
+// The built-in group pictures: two people on a colour of their own, 70 points like the tiles.
+constexpr CGSize kGroupPictureSize{70, 70};
+const std::uint32_t kGroupPictureColours[] = {0x42D662, 0x5E97F6, 0xFF943E, 0xC5CB63, 0xF57452, 0x26B3A8, 0x9B6FE0};
+
 }  // namespace
 
 const BundlePictures::Table& ContactsResources::pictures()
@@ -89,8 +114,17 @@ const BundlePictures::Table& ContactsResources::pictures()
         {"group_add_user", memberButton(true)},
         {"group_remove_user", memberButton(false)},
         {"icon_next", rowArrow()},
+        {"collectionBackView", emptyFolder()},
+        {"takephoto", entry(hex(0xB4BBC6), camera, kGroupPictureSize)},
     };
-    return all;
+    static const BundlePictures::Table withGroupPictures = [] {
+        BundlePictures::Table table = all;
+        int number = 1;
+        for (const auto colour : kGroupPictureColours)
+            table.emplace("group_image" + std::to_string(number++), entry(hex(colour), BundlePictures::twoPeople, kGroupPictureSize));
+        return table;
+    }();
+    return withGroupPictures;
 }
 
 bool ContactsResources::writeInto(const std::filesystem::path& bundle)

@@ -78,6 +78,15 @@ TEST_F(CompanyLookupTest, EachOpeningAsksOnceAndListsTheCompaniesUnfiltered)
     EXPECT_EQ(requests.load(), 2);
 }
 
+TEST_F(CompanyLookupTest, TheAccessKeyIsASettingSentAsOneEncodedValue)
+{
+    // A key holding the query's own separators stays one value.
+    oskit::UserDefaults::standard()->setString(CompanyListController::ACCESS_KEY, "k 1&key=other#x");
+    openList();
+    ASSERT_TRUE(pumpUntil([&] { return list->companyArray().size() == 2; }));
+    EXPECT_EQ(lastKey, "k 1&key=other#x");
+}
+
 TEST_F(CompanyLookupTest, RepliesOtherThanAnHtmlTypedJsonListChangeNothing)
 {
     // Over the wire: the same list under another content type is not taken.

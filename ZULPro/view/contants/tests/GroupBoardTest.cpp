@@ -5,7 +5,7 @@
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
-#include "ZULPro/view/contants/CreateGroupNameBoard_iPhone.h"
+#include "ZULPro/view/contants/group/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupCell_iPhone.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"

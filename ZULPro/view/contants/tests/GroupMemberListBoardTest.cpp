@@ -1,5 +1,6 @@
 // The group member list in its four uses: the mention picker of the chat, removing members,
-// handing the group to another owner and browsing; its rows and its name search.
+// handing the group to another owner and browsing; its rows and its name search. The answers
+// of the server to removals and transfers are in GroupEndToEndTest.
 #include <gtest/gtest.h>
 
 #include "IMSDK/service/XJActions.h"
@@ -143,19 +144,18 @@ TEST_F(GroupMemberListBoardTest, RemovingTicksSeveralMembersAndDeletesAfterTheSh
     answer("Cancel");
     EXPECT_EQ(top(), board.get());
 
-    // The done notification (whatever group) ends in the tip and, a second later, the close.
-    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_DEL_GROUPMEMBERS_DONE());
-    advance(199);
+    // Offline the facade refuses the removal: that is a failure, and the list stays.
+    ASSERT_TRUE(UITestDriver::tapText("OK(1)"));
+    answer("Delete");
+    EXPECT_NE(UITestDriver::findViewWithText("Operation failed"), nullptr);
+    // A done notification for a removal this board did not send is not its answer.
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_DEL_GROUPMEMBERS_DONE(), std::string("g1"));
+    advance(1500);
     EXPECT_EQ(UITestDriver::findViewWithText("Operation successful"), nullptr);
-    advance(1);
-    EXPECT_NE(UITestDriver::findViewWithText("Operation successful"), nullptr);
-    advance(999);
     EXPECT_EQ(top(), board.get());
-    advance(1);
-    EXPECT_EQ(top(), first.get());
 }
 
-TEST_F(GroupMemberListBoardTest, TransferTakesOnlyItsOwnGroupsOwnerChange)
+TEST_F(GroupMemberListBoardTest, TransferAsksFirstAndTakesNoOwnerChangeItDidNotAskFor)
 {
     openList(true, false);
     show(board);
@@ -164,23 +164,20 @@ TEST_F(GroupMemberListBoardTest, TransferTakesOnlyItsOwnGroupsOwnerChange)
     EXPECT_EQ(presentedAlert()->alertTitle(), "Confirm to transfer group ownership toBob");
     answer("Cancel");
 
-    auto post = [](const std::string& groupID, const std::string& owner) {
-        XJNotificationDictionary values;
-        values.setText("groupID", groupID);
-        values.setText("ownID", owner);
-        oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_CHANGE_GROUPOWNER_DONE(),
-                                                                              values.values());
-    };
-    post("g9", "u2");
+    XJNotificationDictionary values;
+    values.setText("groupID", std::string("g1"));
+    values.setText("ownID", std::string("u2"));
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_CHANGE_GROUPOWNER_DONE(), values.values());
     advance(1500);
-    EXPECT_EQ(group->ownerID(), "u1") << "another group's change is ignored";
+    EXPECT_EQ(group->ownerID(), "u1") << "no transfer was asked for";
     EXPECT_EQ(top(), board.get());
 
-    post("g1", "u2");
-    advance(200);
-    EXPECT_EQ(group->ownerID(), "u2");
-    advance(1000);
-    EXPECT_EQ(top(), first.get());
+    // Offline the facade refuses it: a failure, and the list stays.
+    tapRow(*board->tableView(), rowOf("u2"));
+    answer("OK");
+    EXPECT_NE(UITestDriver::findViewWithText("Operation failed"), nullptr);
+    advance(1500);
+    EXPECT_EQ(top(), board.get());
 }
 
 TEST_F(GroupMemberListBoardTest, BrowsingOpensProfilesButNotOnesOwn)

@@ -248,7 +248,7 @@ TEST_F(GroupSettingsEndToEndTest, ADiscussionStartedFromPickedUsersOpensItsChatA
     drawScreen("e2e_discussion_settings");
 }
 
-TEST_F(GroupSettingsEndToEndTest, AOneToOneChatIsWidenedIntoADiscussionAndARefusalIsReported)
+TEST_F(GroupSettingsEndToEndTest, AOneToOneChatIsWidenedIntoADiscussionAndAnUnansweredOneIsReported)
 {
     auto settings = oskit::board::Board::board<ChatSettingBoard_iPhone>();
     settings->setUser(XJDataHelper::getUserByID(std::string("10002")));
@@ -260,16 +260,6 @@ TEST_F(GroupSettingsEndToEndTest, AOneToOneChatIsWidenedIntoADiscussionAndARefus
         picker->confirm(chosen);
         advance(0);
     };
-    // A user the store holds but the company does not know: the server refuses the discussion.
-    storeUser("10099", "Stranger");
-    widen({"10099"});
-    ASSERT_TRUE(runUntil([&] {
-        auto tip = UITipsView::currentInView(*settings->view());
-        return tip && tip->text() == "Operation failed";
-    }));
-    EXPECT_EQ(opened, nullptr);
-    advance(1000);  // the tip goes
-
     widen({"10003"});
     ASSERT_TRUE(runUntil([&] { return opened != nullptr; }));
     EXPECT_EQ(opened->type(), XJMessage::MSGTYPE_TEMP_TALK());
@@ -279,6 +269,19 @@ TEST_F(GroupSettingsEndToEndTest, AOneToOneChatIsWidenedIntoADiscussionAndARefus
     ASSERT_TRUE(members.has_value());
     ASSERT_EQ(members->cmdStatus, 0);
     for (const char* id : {"10001", "10002", "10003"}) EXPECT_NE(members->content.find(id), std::string::npos) << id;
+
+    // Now the server says nothing: after the time-out the screen says the request failed.
+    advance(500);
+    stack->popToBoard_animated(settings.get(), false);
+    advance(0);
+    opened.reset();
+    company.messaging().transport().silentOn(XJCmdCode::CMD_GCT());
+    widen({"10004"});
+    advance(RequestTimeout::millis());
+    auto tip = UITipsView::currentInView(*settings->view());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), "Operation failed");
+    EXPECT_EQ(opened, nullptr);
 }
 
 }  // namespace

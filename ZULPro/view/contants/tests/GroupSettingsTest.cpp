@@ -9,6 +9,10 @@
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupAdminSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupNameSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupNickNameSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/settings/ChatHistoryClearing.h"
 #include "ZULPro/view/contants/settings/GroupLeaveRequest.h"
 #include "ZULPro/view/contants/settings/GroupSettingHeadCell_iPhone.h"
@@ -179,6 +183,37 @@ TEST_F(GroupSettingsTest, OwnerAdministratorAndDiscussionGetTheirRows)
     EXPECT_EQ(grid().removeButton(), nullptr);
     EXPECT_NE(grid().addButton(), nullptr);
     drawScreen("discussion_settings");
+}
+
+TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)
+{
+    struct Case {
+        std::string user;
+        long section, row;
+        std::string screen;
+        bool canEdit;
+    };
+    const Case cases[] = {
+        {"u1", 1, 0, GroupNameSettingBoard_iPhone::staticClassName(), true},
+        {"u2", 1, 0, GroupNameSettingBoard_iPhone::staticClassName(), false},
+        {"u2", 1, 1, GroupDescSettingBoard_iPhone::staticClassName(), false},
+        {"u2", 1, 2, GroupNickNameSettingBoard_iPhone::staticClassName(), true},
+        {"u1", 5, 0, GroupAdminSettingBoard_iPhone::staticClassName(), false},
+    };
+    for (const auto& c : cases) {
+        signInAs(c.user);
+        open(group);
+        tapSettingsRow(c.row, c.section);
+        advance(500);
+        ASSERT_NE(top(), board.get()) << c.screen;
+        EXPECT_EQ(top()->className(), c.screen);
+        if (auto* editor = dynamic_cast<GroupTextEditorBoard*>(top())) {
+            EXPECT_EQ(editor->canEdit(), c.canEdit) << c.screen << " " << c.user;
+            EXPECT_EQ(editor->group(), group);
+        }
+        stack->popToBoard_animated(first.get(), false);
+        advance(500);
+    }
 }
 
 TEST_F(GroupSettingsTest, DetailTextsAreCutAfterTenUnits)

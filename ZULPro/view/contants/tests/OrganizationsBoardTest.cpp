@@ -158,6 +158,33 @@ TEST_F(OrganizationsBoardTest, AParentCycleAndADeepChainAreBuiltWithoutLoopingOr
     EXPECT_EQ(sales->childUserCount(), 2);
 }
 
+// The shared tree alone at company depth: a chain of 100,000 units is built, searched, counted
+// and dropped again, each without a stack frame per unit.
+TEST_F(OrganizationsBoardTest, AChainOfAHundredThousandUnitsIsBuiltSearchedAndDroppedWithoutRecursing)
+{
+    constexpr int kDepth = 100000;
+    ASSERT_TRUE(XJDataHelper::runInTransaction([&] {
+        std::string parent = "s";
+        for (int n = 0; n < kDepth; ++n) {
+            const std::string id = "k" + std::to_string(n);
+            storeUnit(id, id, parent);
+            parent = id;
+        }
+        storeUnitUser(parent, "u10", "Deep");
+        storeUnitUser("k50000", "u10", "Deep");  // placed twice in one branch: counted once
+        return true;
+    }));
+    DepartModel& root = DepartModel::sharedInstance();
+    DepartModel* deepest = root.loadTree("k99999");
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(root.findDepart("k99999"), deepest);
+    EXPECT_EQ(deepest->childUserList().size(), 1u);
+    EXPECT_EQ(root.findDepart("s")->childUserCount(), 2);  // Fay and Deep
+    EXPECT_EQ(root.findDepart("h")->childUserCount(), 7);
+    root.clear();
+    EXPECT_TRUE(root.childOrgList().empty());
+}
+
 TEST_F(OrganizationsBoardTest, PresenceOrdersOnlineUsersFirstUnlessTheRightsSayNot)
 {
     auto board = open("h");

@@ -9,6 +9,7 @@
 #include "ZULPro/view/contants/SearchViewController.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/group/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/login/HCNewQRCodeBoard_iPhone.h"
 #include "ZULPro/view/login/QRCodeBoard_iPhone.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
@@ -193,6 +194,18 @@ TEST_F(ChatBoardActionsTest, ThePlusMenuFollowsTheAccountsRightsAndASecondTapClo
     drawScreen("plus-menu");
     board->rightClick();
     EXPECT_EQ(oskit::ui::UIPopupMenu::menuInView(*board->view()), nullptr);
+
+    // "Create a group" opens the creation of a group.
+    info.setMsg_ace(0);
+    board->rightClick();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(oskit::ui::UITestDriver::tapText("Create a group"));
+    advance(1000);
+    auto* creation = dynamic_cast<CreateGroupNameBoard_iPhone*>(top());
+    ASSERT_NE(creation, nullptr);
+    EXPECT_EQ(creation->nameField()->placeholder(), "Group name (1-20 characters)");
+    stack->popToBoard_animated(board.get(), false);
+    advance(0);
 
     board->sendFileToPC();
     advance(1000);

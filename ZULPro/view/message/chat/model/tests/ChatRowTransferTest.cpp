@@ -104,9 +104,13 @@ TEST_F(ChatRowTransfers, FetchedPictureReachesTheRowOnTheMainThreadAndSizesIt)
     oskit::MainQueue::advanceBy(20);
     EXPECT_EQ(item->status(), 1);
     EXPECT_TRUE(transfertest::readFile(*item->getRealPath()) == bytes);
-    EXPECT_EQ(down.count(ChatCellFrame::DOWN_OK()), 1u);
+    // The download's own notice is there; the thumbnail's second one follows from a worker, which
+    // may already have finished.
+    EXPECT_GE(down.count(ChatCellFrame::DOWN_OK()), 1u);
 
-    ASSERT_TRUE(driveUntil([&] { return down.count(ChatCellFrame::DOWN_OK()) == 2; }));
+    ASSERT_TRUE(driveUntil([&] { return down.count(ChatCellFrame::DOWN_OK()) >= 2; }));
+    oskit::MainQueue::advanceBy(20);
+    EXPECT_EQ(down.count(ChatCellFrame::DOWN_OK()), 2u);
     EXPECT_DOUBLE_EQ(row->contentF().size.height, 40 + 4);
     EXPECT_DOUBLE_EQ(row->contentF().size.width, 60 + 10);
     EXPECT_TRUE(XJFileDLManager::getInstance().attachList().empty());

@@ -1,5 +1,5 @@
 #pragma once
-// The chat benchmarks' signed-in user: "u1" of company "S1" with the account store open.
+// The benchmarks' signed-in user: "u1" of company "S1" with the account store open.
 
 #include <cstdlib>
 #include <memory>
@@ -17,6 +17,7 @@ inline void signInDemoUser()
     info->setUserID("u1");
     info->setSSID("S1");
     info->setUserName("zhangsan");
+    LoginModel::sharedInstance()->setUserid("u1");
     LoginModel::sharedInstance()->setLoginInfo(info);
     XJSignedInUser::setLoginInfo(info);
 }

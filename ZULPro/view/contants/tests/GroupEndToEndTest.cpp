@@ -1,0 +1,362 @@
+// The group screens signed in to the loopback company over real sockets: alice creates a group
+// from the contact picker, names and describes it, sets her nickname, names an administrator,
+// removes a member and hands the group over, and bob, watching with a bare protocol client,
+// hears each change. What the server refuses (carol is neither owner nor administrator) and a
+// change that gets no answer end in a failure, never in success.
+#include <gtest/gtest.h>
+
+#include "IMSDK/model/XJConversation.h"
+#include "IMSDK/network/tests/SessionTestSupport.h"
+#include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "ZULPro/view/contants/ContactsChatBoard.h"
+#include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
+#include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
+#include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/group/CreateGroupNameBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupAdminSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupNameSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupNickNameSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/ui/UITipsView.h"
+#include "servers/LoopbackCompany.h"
+#include "testing/messaging/CompanyPeer.h"
+
+namespace {
+
+using oskit::ui::UITestDriver;
+
+constexpr const char* kTeam = "g200";  // alice owns it; bob and carol are members
+
+class GroupEndToEndTest : public ContactsBoardFixture {
+protected:
+    void SetUp() override
+    {
+        ContactsBoardFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(company.start(error)) << error;
+        ContactsChatBoard::setMaker([this](std::shared_ptr<XJConversation> conversation, const std::string&) {
+            opened = conversation;
+            return oskit::board::Board::board();
+        });
+        bob = std::make_unique<testkit::CompanyPeer>(company.host(), company.port());
+        ASSERT_EQ(bob->signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);
+    }
+
+    void TearDown() override
+    {
+        XJIM::getInstance().exit();
+        ContactsChatBoard::setMaker(nullptr);
+        ContactsBoardFixture::TearDown();
+    }
+
+    void signIn(const std::string& account, const std::string& userID)
+    {
+        const auto& directory = company.directory();
+        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
+                      directory.domain, company.host(), company.port(), account, "demo", ""),
+                  XJIM::NO_ERR());
+        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
+        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID(std::string("10003"))->name() == "Carol Chen"; }));
+        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getGroupByID(std::string(kTeam)) != nullptr; }));
+        signInAs(userID, directory.domain);
+        LoginModel::sharedInstance()->setLoginInfo(XJIM::getInstance().loginInfo());
+        ASSERT_EQ(XJIM::getInstance().getGroupMembers(std::string(kTeam)), XJIM::NO_ERR());
+        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 3; }));
+    }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        return sessiontest::pumpUntil([&] {
+            advance(20);
+            return done();
+        });
+    }
+
+    std::string tipIn(oskit::board::Board& board) const
+    {
+        auto tip = oskit::ui::UITipsView::currentInView(*board.view());
+        return tip ? tip->text() : std::string();
+    }
+
+    // The sub-type of the next group notice bob's client gets.
+    std::string bobHears()
+    {
+        const auto notice = bob->next(XJCmdCode::CMD_NTE_GROUP(), 5000);
+        return notice ? notice->params.at(0) + " " + notice->params.at(1) : "nothing";
+    }
+
+    std::shared_ptr<GroupMemberListBoard_iPhone> memberList(bool single, bool multiple)
+    {
+        auto board = oskit::board::Board::board<GroupMemberListBoard_iPhone>();
+        board->setGroupMembers(XJDataHelper::getUsersByGroupID(std::string(kTeam)));
+        board->setGroup(XJDataHelper::getGroupByID(std::string(kTeam)));
+        board->setIsSingleSelectMode(single);
+        board->setIsSelectMode(multiple);
+        return board;
+    }
+
+    long rowOf(const GroupMemberListBoard_iPhone& board, const std::string& id) const
+    {
+        const auto& members = board.groupMembers();
+        for (std::size_t n = 0; n < members.size(); ++n) {
+            if (members[n]->ID() == id) return static_cast<long>(n);
+        }
+        return -1;
+    }
+
+    bool tapText(const std::string& text)
+    {
+        window->layoutIfNeeded();
+        return UITestDriver::tapText(text);
+    }
+
+    // Types the text into the field as a user would, in place of what it holds.
+    void typeInto(oskit::ui::UIView& field, const std::string& text, std::size_t erase)
+    {
+        ASSERT_TRUE(UITestDriver::tap(field));
+        for (std::size_t n = 0; n < erase; ++n) UITestDriver::deleteBackward();
+        ASSERT_TRUE(UITestDriver::typeText(text));
+    }
+
+    LoopbackCompany company;
+    oskit::NotificationRecorder posted;
+    std::unique_ptr<testkit::CompanyPeer> bob;
+    std::shared_ptr<XJConversation> opened;
+};
+
+TEST_F(GroupEndToEndTest, AGroupIsCreatedFromThePickerOnceAndItsChatTakesTheBoardsPlace)
+{
+    signIn("alice", "10001");
+    auto board = oskit::board::Board::board<CreateGroupNameBoard_iPhone>();
+    show(board);
+    drawScreen("group_create_empty");
+    typeInto(*board->nameField(), "Launch", 0);
+    ASSERT_TRUE(UITestDriver::tap(*board->nextButton()));
+    advance(500);
+    auto* picker = dynamic_cast<XJOrganizationsBoard_iPhone*>(top());
+    ASSERT_NE(picker, nullptr);
+    picker->confirm({"10002", "10003"});
+    EXPECT_EQ(board->selectedUsers(), (std::vector<std::string>{"10002", "10003", "10001"}));
+    ASSERT_TRUE(board->isCreating());
+    // A second "Next" while the creation runs sends nothing more.
+    EXPECT_FALSE(board->nextButton()->isEnabled());
+    board->next();
+    board->membersChosen({"10002"});
+
+    ASSERT_TRUE(runUntil([&] { return opened != nullptr; }));
+    advance(300);
+    EXPECT_EQ(opened->name(), "Launch");
+    EXPECT_EQ(opened->type(), XJMessage::MSGTYPE_GROUP());
+    const auto& boards = stack->viewControllers();
+    ASSERT_EQ(boards.size(), 2u) << "the chat took the creation board's place";
+    EXPECT_EQ(boards[0].get(), first.get());
+    EXPECT_EQ(bobHears(), "NUA " + opened->ID().value_or(""));
+    EXPECT_TRUE(bob->next(XJCmdCode::CMD_NTE_GROUP(), 300) == std::nullopt) << "created once";
+    const auto stored = XJDataHelper::getGroupByID(opened->ID());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->name(), "Launch");
+}
+
+TEST_F(GroupEndToEndTest, TheOwnerRenamesDescribesAndSetsHerNicknameAndTheMembersHearIt)
+{
+    signIn("alice", "10001");
+    auto group = XJDataHelper::getGroupByID(std::string(kTeam));
+
+    auto name = oskit::board::Board::board<GroupNameSettingBoard_iPhone>();
+    name->setGroup(group);
+    name->setCanEdit(true);
+    show(name);
+    typeInto(*name->groupNameField(), "Launch crew", 13);
+    ASSERT_TRUE(tapText("Save"));
+    ASSERT_TRUE(runUntil([&] { return group->name() == "Launch crew"; }));
+    EXPECT_EQ(tipIn(*name), "Modify successfully");
+    drawScreen("group_name_saved");
+    EXPECT_EQ(bobHears(), std::string("EGM ") + kTeam);
+    advance(1000);
+    EXPECT_EQ(top(), first.get());
+    EXPECT_EQ(XJDataHelper::getGroupByID(std::string(kTeam))->name(), "Launch crew");
+
+    auto desc = oskit::board::Board::board<GroupDescSettingBoard_iPhone>();
+    desc->setGroup(group);
+    desc->setCanEdit(true);
+    show(desc);
+    typeInto(*desc->desc(), "Ships on Friday", 0);
+    EXPECT_EQ(desc->tip()->text(), "15/200");
+    ASSERT_TRUE(tapText("Save"));
+    ASSERT_TRUE(runUntil([&] { return group->desc() == "Ships on Friday"; }));
+    EXPECT_EQ(bobHears(), std::string("EGM ") + kTeam);
+    // The details the layer fetched again after the change hold it too.
+    ASSERT_TRUE(runUntil([&] { return XJDataHelper::getGroupByID(std::string(kTeam))->desc() == "Ships on Friday"; }));
+    advance(1000);
+
+    std::shared_ptr<XJUser> me;
+    for (const auto& member : XJDataHelper::getUsersByGroupID(std::string(kTeam)))
+        if (member->ID() == "10001") me = member;
+    ASSERT_NE(me, nullptr);
+    auto nick = oskit::board::Board::board<GroupNickNameSettingBoard_iPhone>();
+    nick->setGroup(group);
+    nick->setMember(me);
+    nick->setCanEdit(true);
+    show(nick);
+    typeInto(*nick->nickNameField(), "Captain", 0);
+    ASSERT_TRUE(tapText("Save"));
+    ASSERT_TRUE(runUntil([&] { return me->extData1() == "Captain"; }));
+    EXPECT_EQ(bobHears(), std::string("NNN ") + kTeam);
+    ASSERT_TRUE(runUntil([&] {
+        for (const auto& member : XJDataHelper::getUsersByGroupID(std::string(kTeam)))
+            if (member->ID() == "10001") return member->extData1() == "Captain";
+        return false;
+    }));
+}
+
+TEST_F(GroupEndToEndTest, TheOwnerNamesAnAdministratorRemovesAMemberAndHandsTheGroupOver)
+{
+    signIn("alice", "10001");
+
+    auto admins = oskit::board::Board::board<GroupAdminSettingBoard_iPhone>();
+    admins->setGroupMembers(XJDataHelper::getUsersByGroupID(std::string(kTeam)));
+    admins->setGroup(XJDataHelper::getGroupByID(std::string(kTeam)));
+    admins->setNoShowGroupMembers(GroupMemberListBoard_iPhone::Users{XJDataHelper::getUserByID(std::string("10001"))});
+    show(admins);
+    ASSERT_EQ(admins->groupMembers().size(), 2u) << "the owner is not listed";
+    tapRow(*admins->tableView(), rowOf(*admins, "10002"));
+    ASSERT_NE(presentedAlert(), nullptr);
+    EXPECT_EQ(presentedAlert()->alertTitle(), "Prompt");
+    answer("Set admin");
+    ASSERT_TRUE(runUntil([&] { return tipIn(*admins) == "Operation successful"; }));
+    window->layoutIfNeeded();
+    auto* bobRow = dynamic_cast<GroupMemberCell_iPhone*>(
+        admins->tableView()->cellForRowAtIndexPath({0, rowOf(*admins, "10002")})->contentView()->viewWithTag(100).get());
+    ASSERT_NE(bobRow, nullptr);
+    EXPECT_EQ(bobRow->role()->text(), "Admin");
+    drawScreen("group_admin_set");
+    EXPECT_EQ(bobHears(), std::string("NRO ") + kTeam);
+    stack->popToBoard_animated(first.get(), false);
+    advance(0);
+
+    // Members removed and added again through the facade: the other members hear it.
+    ASSERT_EQ(XJIM::getInstance().deleteGroupMembers_withUserList(std::string(kTeam), {"10003"}), XJIM::NO_ERR());
+    ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 2; }));
+    EXPECT_EQ(bobHears(), std::string("ERA ") + kTeam);
+    ASSERT_EQ(XJIM::getInstance().inviteGroupMembers_withUserList(std::string(kTeam), {"10003"}), XJIM::NO_ERR());
+    ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 3; }));
+    EXPECT_EQ(bobHears(), std::string("EUA ") + kTeam);
+
+    auto removal = memberList(false, true);
+    removal->setNoSelectGroupMembers(GroupMemberListBoard_iPhone::Users{XJDataHelper::getUserByID(std::string("10001"))});
+    show(removal);
+    tapRow(*removal->tableView(), rowOf(*removal, "10003"));
+    ASSERT_TRUE(tapText("OK(1)"));
+    answer("Delete");
+    ASSERT_TRUE(runUntil([&] { return tipIn(*removal) == "Operation successful"; }));
+    advance(1000);
+    EXPECT_EQ(top(), first.get());
+    ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 2; }));
+
+    auto transfer = memberList(true, false);
+    show(transfer);
+    tapRow(*transfer->tableView(), rowOf(*transfer, "10002"));
+    answer("OK");
+    ASSERT_TRUE(runUntil([&] { return transfer->group()->ownerID() == "10002"; }));
+    EXPECT_EQ(transfer->group()->ownerName(), "Bob Baker");
+    EXPECT_EQ(XJDataHelper::getGroupByID(std::string(kTeam))->ownerID(), "10002");
+    advance(1000);
+    EXPECT_EQ(top(), first.get());
+}
+
+TEST_F(GroupEndToEndTest, WhatTheServerRefusesIsReportedAsFailedAndChangesNothing)
+{
+    // carol is a plain member: the server lets her remove, hand over and rename nothing.
+    signIn("carol", "10003");
+
+    auto removal = memberList(false, true);
+    show(removal);
+    tapRow(*removal->tableView(), rowOf(*removal, "10002"));
+    ASSERT_TRUE(tapText("OK(1)"));
+    answer("Delete");
+    ASSERT_TRUE(runUntil([&] { return tipIn(*removal) == "Operation failed"; }));
+    advance(1500);
+    EXPECT_EQ(top(), removal.get()) << "a refusal does not close the list";
+    EXPECT_EQ(XJDataHelper::getUsersByGroupID(std::string(kTeam)).size(), 3u);
+    stack->popToBoard_animated(first.get(), false);
+    advance(0);
+
+    auto transfer = memberList(true, false);
+    show(transfer);
+    tapRow(*transfer->tableView(), rowOf(*transfer, "10002"));
+    answer("OK");
+    ASSERT_TRUE(runUntil([&] { return tipIn(*transfer) == "Operation failed"; }));
+    EXPECT_EQ(transfer->group()->ownerID(), "10001");
+    advance(1500);
+    EXPECT_EQ(top(), transfer.get());
+    stack->popToBoard_animated(first.get(), false);
+    advance(0);
+
+    auto group = XJDataHelper::getGroupByID(std::string(kTeam));
+    auto name = oskit::board::Board::board<GroupNameSettingBoard_iPhone>();
+    name->setGroup(group);
+    name->setCanEdit(true);  // as a client that thinks too well of itself would
+    show(name);
+    typeInto(*name->groupNameField(), "Carol's", 13);
+    ASSERT_TRUE(tapText("Save"));
+    // Another group's confirmation, and the refusal, both leave the editor as it is.
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_RENAME_GROUP_DONE(), std::string("g999"));
+    ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_RENAME_GROUP_DONE()) >= 2; }));
+    advance(1500);
+    EXPECT_EQ(top(), name.get());
+    EXPECT_EQ(tipIn(*name), "");
+    EXPECT_EQ(group->name(), "Loopback Team");
+}
+
+TEST_F(GroupEndToEndTest, AnAdministratorChangeWithoutAnswerEndsItsLoadingTipAtTheTimeOut)
+{
+    signIn("alice", "10001");
+    company.messaging().transport().silentOn(XJCmdCode::CMD_GSM());
+    auto admins = oskit::board::Board::board<GroupAdminSettingBoard_iPhone>();
+    admins->setGroupMembers(XJDataHelper::getUsersByGroupID(std::string(kTeam)));
+    admins->setGroup(XJDataHelper::getGroupByID(std::string(kTeam)));
+    show(admins);
+    tapRow(*admins->tableView(), rowOf(*admins, "10003"));
+    answer("Set admin");
+    EXPECT_EQ(tipIn(*admins), "Setting");
+    advance(14000);
+    EXPECT_EQ(tipIn(*admins), "Setting");
+    ASSERT_TRUE(runUntil([&] { return tipIn(*admins) == "Operation failed"; }));
+    EXPECT_EQ(admins->selectedMember()->extData(), "0");
+}
+
+}  // namespace
+
+TEST_F(GroupEndToEndTest, ARefusedOrUnansweredCreationLetsNextBeUsedAgainAndOpensNoChat)
+{
+    signIn("alice", "10001");
+    auto board = oskit::board::Board::board<CreateGroupNameBoard_iPhone>();
+    show(board);
+    board->nameField()->setText("Launch");
+
+    testkit::MessagingFrame refusal;
+    refusal.params = {"403"};
+    refusal.cmdStatus = 1;
+    company.messaging().transport().replyTo(XJCmdCode::CMD_GCT(), refusal);
+    board->membersChosen({"10002"});
+    ASSERT_TRUE(board->isCreating());
+    ASSERT_TRUE(runUntil([&] { return !board->isCreating(); }));
+    advance(300);
+    EXPECT_EQ(tipIn(*board), "Operation failed");
+    EXPECT_TRUE(board->nextButton()->isEnabled());
+
+    company.messaging().transport().silentOn(XJCmdCode::CMD_GCT());
+    board->dismissTips();
+    board->membersChosen({"10002"});
+    advance(14000);
+    EXPECT_TRUE(board->isCreating());
+    ASSERT_TRUE(runUntil([&] { return !board->isCreating(); }));
+    advance(300);
+    EXPECT_EQ(tipIn(*board), "Operation failed");
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(top(), board.get());
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/JsonText.h"
+#include "servers/company/CompanyDirectory.h"
+#include "servers/files/FileStore.h"
+#include "servers/web/CompanyWebServer.h"
+
+// A group's file space on the company web server: members upload, list and download; only the
+// uploader deletes; outsiders get nothing.
+namespace {
+
+class CompanyGroupFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto outsider = company.users.front();
+        outsider.id = "10009";
+        outsider.account = "dave";
+        company.users.push_back(outsider);
+        server.serveGroupFiles(store);
+        ASSERT_TRUE(server.start());
+    }
+
+    Json::Value post(const std::string& path, const std::string& form) {
+        httplib::Client client("127.0.0.1", server.port());
+        const auto result = client.Post(path.c_str(), form, "application/x-www-form-urlencoded");
+        return replyOf(result);
+    }
+
+    Json::Value upload(const std::string& user, const std::string& group, const std::string& name,
+                       const std::string& bytes) {
+        httplib::Client client("127.0.0.1", server.port());
+        const httplib::MultipartFormDataItems items = {{"uid", user, "", ""},
+                                                       {"group_id", group, "", ""},
+                                                       {"file", bytes, name, "application/octet-stream"}};
+        return replyOf(client.Post("/api/pan/upload_by_group.html", items));
+    }
+
+    static Json::Value replyOf(const httplib::Result& result) {
+        if (!result || result->get_header_value("Content-Type") != "application/json") return Json::nullValue;
+        return oskit::JsonText::parse(result->body).value_or(Json::nullValue);
+    }
+
+    CompanyDirectory company = CompanyDirectory::builtIn();
+    testkit::FileStore store{oskit::AppFolders::home() / "files"};
+    CompanyWebServer server{company};
+};
+
+TEST_F(CompanyGroupFilesTest, MembersUploadListAndDownloadNewestFirst) {
+    const auto first = upload("10002", "g200", "plan.txt", "first plan");
+    ASSERT_EQ(first["err_code"].asInt(), 0) << oskit::JsonText::write(first);
+    EXPECT_EQ(first["data"]["file_name"].asString(), "plan.txt");
+    EXPECT_EQ(first["data"]["file_ext_name"].asString(), "txt");
+    EXPECT_EQ(first["data"]["file_size"].asUInt64(), 10u);
+    EXPECT_EQ(first["data"]["create_user_id"].asString(), "10002");
+    EXPECT_EQ(first["data"]["create_user_name"].asString(), "Bob Baker");
+    ASSERT_EQ(upload("10003", "g200", "../../escape.bin", "x")["err_code"].asInt(), 0);
+
+    const auto listed = post("/api/pan/list_by_group.html", "uid=10001&group_id=g200");
+    ASSERT_EQ(listed["err_code"].asInt(), 0);
+    const auto& list = listed["data"]["list"];
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["file_name"].asString(), "../../escape.bin");
+    EXPECT_GT(list[0]["create_time"].asInt64(), list[1]["create_time"].asInt64());
+
+    // The address names the stored bytes by the file's id, whatever the file's name.
+    const std::string address = list[1]["url_address"].asString();
+    ASSERT_EQ(address.rfind("[webserver]/", 0), 0u) << address;
+    httplib::Client client("127.0.0.1", server.port());
+    const auto bytes = client.Get(address.substr(std::string("[webserver]").size()).c_str());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->body, "first plan");
+    EXPECT_EQ(client.Get("/api/pan/file/not-a-file")->status, 404);
+}
+
+TEST_F(CompanyGroupFilesTest, OnlyTheUploaderDeletesAndOutsidersAreRefused) {
+    const std::string id = upload("10002", "g200", "notes.doc", "notes")["data"]["file_id"].asString();
+    ASSERT_FALSE(id.empty());
+    struct Case {
+        const char* path;
+        std::string form;
+        int code;
+    } refused[] = {
+        {"/api/pan/del_file.html", "uid=10001&file_id=" + id, CompanyGroupFiles::ERR_REFUSED},  // the owner of the group
+        {"/api/pan/del_file.html", "uid=10009&file_id=" + id, CompanyGroupFiles::ERR_NOT_FOUND},
+        {"/api/pan/del_file.html", "uid=10002&file_id=nothing", CompanyGroupFiles::ERR_NOT_FOUND},
+        {"/api/pan/list_by_group.html", "uid=10009&group_id=g200", CompanyGroupFiles::ERR_REFUSED},
+        {"/api/pan/list_by_group.html", "uid=10001&group_id=g999", CompanyGroupFiles::ERR_REFUSED},
+    };
+    for (const auto& c : refused) {
+        const auto reply = post(c.path, c.form);
+        EXPECT_EQ(reply["err_code"].asInt(), c.code) << c.form;
+        EXPECT_FALSE(reply["err_msg"].asString().empty()) << c.form;
+    }
+    EXPECT_EQ(upload("10009", "g200", "x.txt", "x")["err_code"].asInt(), CompanyGroupFiles::ERR_REFUSED);
+    ASSERT_EQ(post("/api/pan/list_by_group.html", "uid=10003&group_id=g200")["data"]["list"].size(), 1u);
+
+    const auto deleted = post("/api/pan/del_file.html", "uid=10002&file_id=" + id);
+    EXPECT_EQ(deleted["err_code"].asInt(), 0);
+    EXPECT_EQ(deleted["data"].asInt(), 1);
+    EXPECT_EQ(post("/api/pan/list_by_group.html", "uid=10003&group_id=g200")["data"]["list"].size(), 0u);
+}
+
+}  // namespace

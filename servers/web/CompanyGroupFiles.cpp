@@ -1,0 +1,175 @@
+#include "servers/web/CompanyGroupFiles.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/Md5.h"
+#include "oskit/foundation/Uuid.h"
+
+namespace {
+
+const char* const PAN_REPLY_TYPE = "application/json";
+const char* const PAN_DOWNLOAD_PREFIX = "/api/pan/file/";
+
+std::int64_t panMillisecondsNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string panExtensionOf(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+}  // namespace
+
+CompanyGroupFiles::CompanyGroupFiles(const CompanyDirectory& company, testkit::FileStore& store)
+    : company_(company), store_(store) {}
+
+void CompanyGroupFiles::addRoutes(httplib::Server& routes) {
+    routes.Post("/api/pan/list_by_group.html",
+                [this](const httplib::Request& request, httplib::Response& response) { list(request, response); });
+    routes.Post("/api/pan/upload_by_group.html",
+                [this](const httplib::Request& request, httplib::Response& response) { upload(request, response); });
+    routes.Post("/api/pan/del_file.html",
+                [this](const httplib::Request& request, httplib::Response& response) { remove(request, response); });
+    routes.Get(std::string(PAN_DOWNLOAD_PREFIX) + "([A-Za-z0-9_-]+)",
+               [this](const httplib::Request& request, httplib::Response& response) { download(request, response); });
+}
+
+void CompanyGroupFiles::list(const httplib::Request& request, httplib::Response& response) {
+    const std::string user = formField(request, "uid");
+    const std::string groupId = formField(request, "group_id");
+    if (!isMember(user, groupId)) {
+        answer(response, ERR_REFUSED, "not a member of the group", Json::nullValue);
+        return;
+    }
+    Json::Value data(Json::objectValue);
+    data["list"] = Json::Value(Json::arrayValue);
+    std::lock_guard lock(mutex_);
+    // Newest first, as the web server lists them.
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+        if (file->groupId == groupId) data["list"].append(entryOf(*file));
+    }
+    answer(response, 0, "", data);
+}
+
+void CompanyGroupFiles::upload(const httplib::Request& request, httplib::Response& response) {
+    const std::string user = formField(request, "uid");
+    const std::string groupId = formField(request, "group_id");
+    if (!isMember(user, groupId)) {
+        answer(response, ERR_REFUSED, "not a member of the group", Json::nullValue);
+        return;
+    }
+    if (!request.has_file("file") || request.get_file_value("file").filename.empty()) {
+        answer(response, ERR_BAD_REQUEST, "no file", Json::nullValue);
+        return;
+    }
+    const auto part = request.get_file_value("file");
+    File file;
+    file.id = oskit::Uuid::v4Text();
+    file.groupId = groupId;
+    // The name is shown, never used as a path: the store keys the bytes by the file's id.
+    file.name = part.filename;
+    file.size = part.content.size();
+    file.uploaderId = user;
+    file.uploaderName = company_.userById(user)->name;
+    std::uint64_t offset = 0;
+    std::uint64_t uploadId = 0;
+    const std::string md5 = oskit::HexText::lowercase(oskit::Md5::digest(part.content));
+    const auto started = store_.announce(file.id, file.name, file.size, md5, offset, uploadId);
+    const bool stored = started == testkit::FileStore::Start::AlreadyComplete ||
+                        (started == testkit::FileStore::Start::FromOffset &&
+                         store_.append(file.id, uploadId, 0, part.content) == testkit::FileStore::Append::Completed);
+    if (!stored) {
+        answer(response, ERR_BAD_REQUEST, "the file cannot be stored", Json::nullValue);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    // Strictly rising times, so that files uploaded within one millisecond still sort newest first.
+    file.createTime = lastCreateTime_ = std::max(panMillisecondsNow(), lastCreateTime_ + 1);
+    files_.push_back(file);
+    answer(response, 0, "", entryOf(file));
+}
+
+void CompanyGroupFiles::remove(const httplib::Request& request, httplib::Response& response) {
+    const std::string user = formField(request, "uid");
+    const std::string fileId = formField(request, "file_id");
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(files_.begin(), files_.end(), [&](const File& file) { return file.id == fileId; });
+    if (found == files_.end() || !isMember(user, found->groupId)) {
+        answer(response, ERR_NOT_FOUND, "no such file", Json::nullValue);
+        return;
+    }
+    if (found->uploaderId != user) {
+        answer(response, ERR_REFUSED, "only the uploader deletes a file", Json::nullValue);
+        return;
+    }
+    files_.erase(found);
+    answer(response, 0, "", 1);
+}
+
+void CompanyGroupFiles::download(const httplib::Request& request, httplib::Response& response) {
+    const std::string id = request.matches[1];
+    {
+        std::lock_guard lock(mutex_);
+        if (std::none_of(files_.begin(), files_.end(), [&](const File& file) { return file.id == id; })) {
+            response.status = 404;
+            return;
+        }
+    }
+    const auto path = store_.dataPath(id);
+    std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
+    if (!in) {
+        response.status = 404;
+        return;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    response.set_content(bytes.str(), "application/octet-stream");
+}
+
+bool CompanyGroupFiles::isMember(const std::string& user, const std::string& groupId) const {
+    const auto* group = company_.groupById(groupId);
+    return group != nullptr && company_.userById(user) != nullptr &&
+           std::find(group->members.begin(), group->members.end(), user) != group->members.end();
+}
+
+std::string CompanyGroupFiles::formField(const httplib::Request& request, const std::string& name) {
+    if (request.is_multipart_form_data()) {
+        return request.has_file(name) ? request.get_file_value(name).content : std::string();
+    }
+    httplib::Params fields;
+    httplib::detail::parse_query_text(request.body, fields);
+    const auto found = fields.find(name);
+    return found == fields.end() ? std::string() : found->second;
+}
+
+void CompanyGroupFiles::answer(httplib::Response& response, int code, const std::string& message,
+                               const Json::Value& data) {
+    Json::Value reply(Json::objectValue);
+    reply["err_code"] = code;
+    reply["err_msg"] = message;
+    if (!data.isNull()) reply["data"] = data;
+    response.set_content(oskit::JsonText::write(reply), PAN_REPLY_TYPE);
+}
+
+Json::Value CompanyGroupFiles::entryOf(const File& file) {
+    Json::Value entry(Json::objectValue);
+    entry["file_id"] = file.id;
+    entry["file_name"] = file.name;
+    entry["file_ext_name"] = panExtensionOf(file.name);
+    entry["file_size"] = Json::UInt64(file.size);
+    entry["create_time"] = Json::Int64(file.createTime);
+    entry["create_user_id"] = file.uploaderId;
+    entry["create_user_name"] = file.uploaderName;
+    entry["file_status"] = "1";
+    entry["file_type"] = "0";
+    entry["thumb_pic"] = "";
+    entry["url_address"] = "[webserver]" + std::string(PAN_DOWNLOAD_PREFIX) + file.id;
+    return entry;
+}
