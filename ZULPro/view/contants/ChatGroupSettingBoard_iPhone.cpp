@@ -353,8 +353,12 @@ void ChatGroupSettingBoard_iPhone::switchAction(UIControl& control)
         // A pinned group needs a conversation entry to show at the top.
         if (on) XJDataHelper::createRecentByGroup(*group_);
     } else if (control.tag() == MUTE_SWITCH_TAG) {
-        // The mute store turns when the server confirms the change.
-        XJIM::getInstance().setGroupMsgHideFlag_hideFlag(groupID, on ? 1 : 0);
+        // The mute store turns when the server confirms the change; a change that never goes
+        // out puts the switch back at once.
+        if (XJIM::getInstance().setGroupMsgHideFlag_hideFlag(groupID, on ? 1 : 0) != XJIM::NO_ERR()) {
+            presentFailureTips(L("Operation failed"));
+            static_cast<UISwitch&>(control).setOn(!on);
+        }
     }
 }
 
@@ -406,7 +410,9 @@ void ChatGroupSettingBoard_iPhone::inviteMembers(const std::vector<std::string>&
         presentFailureTips(L("Exceeds the group scale"));
         return;
     }
-    XJIM::getInstance().inviteGroupMembers_withUserList(group_->ID(), chosen);
+    // The members come back through the member list the messaging layer asks for after the reply.
+    if (XJIM::getInstance().inviteGroupMembers_withUserList(group_->ID(), chosen) != XJIM::NO_ERR())
+        presentFailureTips(L("Operation failed"));
 }
 
 void ChatGroupSettingBoard_iPhone::handleUISignal_GroupSettingHeadCell_iPhone_SIGNAL_REMOVE()

@@ -250,6 +250,16 @@ TEST_F(GroupSettingsTest, PinningMakesAConversationAndClearingTouchesThisGroupOn
     EXPECT_TRUE(TopChatModel::sharedInstance().isTopChat("g1"));
     EXPECT_NE(XJDataHelper::getRecentByID(std::string("g1")), nullptr);
 
+    // Not signed in to a server, muting cannot go out: the switch goes back and says so.
+    auto mute = board->tableView()->cellForRowAtIndexPath({4, 1});
+    auto* muteSwitch = dynamic_cast<oskit::ui::UISwitch*>(mute->accessoryView().get());
+    ASSERT_NE(muteSwitch, nullptr);
+    muteSwitch->setOn(true);
+    muteSwitch->sendActionsForControlEvents(oskit::ui::UIControlEventValueChanged);
+    EXPECT_FALSE(muteSwitch->isOn());
+    EXPECT_EQ(tip(), "Operation failed");
+    advance(1000);
+
     oskit::NotificationRecorder posted;
     tapSettingsRow(0, 6);
     answer("OK");
