@@ -21,7 +21,7 @@
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
-#include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/common/TopChatModel.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"

@@ -51,7 +51,8 @@ void CompanyMessagingServer::handle(int connection, const MessagingFrame& reques
             if (user.empty()) {
                 refuse(connection, request, ERR_REFUSED);
             } else if (!dispatchMessages(connection, user, request) && !dispatchDirectory(connection, user, request) &&
-                       !dispatchGroups(connection, user, request) && !dispatchFriends(connection, user, request)) {
+                       !dispatchGroups(connection, user, request) && !dispatchFriends(connection, user, request) &&
+                       !dispatchGroupExit(connection, user, request) && !dispatchGroupFlags(connection, user, request)) {
                 refuse(connection, request, ERR_UNSUPPORTED);
             }
         }

@@ -32,6 +32,7 @@ public:
     static constexpr const char* ERR_REFUSED = "403";    // not signed in, or not allowed
     static constexpr const char* ERR_NOT_FOUND = "404";  // no such message, group or favourite
     static constexpr const char* ERR_UNSUPPORTED = "501";
+    static constexpr int DISCUSSION_TYPE = 2;  // a group's type
 
     explicit CompanyMessagingServer(const CompanyDirectory& company, uint16_t port = 0);
 
@@ -81,6 +82,8 @@ private:
     bool dispatchDirectory(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchGroups(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchFriends(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchGroupExit(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchGroupFlags(int connection, const std::string& user, const MessagingFrame& request);
 
     // Sessions and sign-in.
     void signIn(int connection, const MessagingFrame& request);
@@ -160,6 +163,16 @@ private:
     CompanyDirectory::FriendBook& friendBook(const std::string& user);
     void deliverFriendNotice(const std::string& user, MessagingFrame notice);
 
+    // Leaving: a member quits a group or discussion (the owner of a group dismisses it instead),
+    // the owner dismisses a group; the members who stay, and the leaver's other sessions, are told.
+    void quitGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void dismissGroup(int connection, const std::string& user, const MessagingFrame& request);
+    void removeGroup(std::string groupId);  // a copy: the id may live in the group erased
+    static bool hasMember(const Group& group, const std::string& user);
+    // Each user's own mute flag per group.
+    void setGroupHideFlags(int connection, const std::string& user, const MessagingFrame& request);
+    void groupHideFlags(int connection, const std::string& user, const MessagingFrame& request);
+
     // Presence: subscriptions, and the notices of sign-ins and sign-outs to the subscribers.
     void subscribePresence(int connection, const std::string& user, const MessagingFrame& request);
     void announcePresence(const std::string& user, int platform, const std::string& status);
@@ -207,6 +220,7 @@ private:
     std::map<std::string, std::deque<Delivery>> outboxes_;
     std::map<std::string, std::vector<CompanyDocuments::Favourite>> favourites_;
     std::vector<Group> groups_;  // the directory's, as changed since
+    std::map<std::string, std::map<std::string, std::string>> groupHideFlags_;  // by user, then group
     long long lastGroup_ = 0;
     std::map<std::string, std::string> changedPasswordDigests_;  // by user id
     std::map<std::string, std::set<std::string>> subscribers_;   // by the user whose presence they follow

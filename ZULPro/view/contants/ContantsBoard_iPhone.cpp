@@ -15,6 +15,7 @@
 #include "ZULPro/view/contants/DepartModel.h"
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
+#include "ZULPro/view/contants/TalkGroupBoard_iPhone.h"
 #include "ZULPro/view/contants/NameCollation.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/UserSearchTableViewController.h"
@@ -43,20 +44,6 @@ const char* const kEntryCellIdentifier = "contantsCell";
 const char* const kFriendCellIdentifier = "userCell";
 const char* const kUserSearchCall = "searchUsers";
 
-ContantsBoard_iPhone::BoardMaker& discussionsMaker()
-{
-    static ContantsBoard_iPhone::BoardMaker maker;
-    return maker;
-}
-
-std::shared_ptr<oskit::board::Board> madeOrTitled(const ContantsBoard_iPhone::BoardMaker& maker, const std::string& title)
-{
-    if (maker) return maker();
-    auto page = oskit::board::Board::board();
-    page->setTitle(L(title));
-    return page;
-}
-
 std::string tabUserID()
 {
     const auto& info = LoginModel::sharedInstance()->loginInfo();
@@ -64,8 +51,6 @@ std::string tabUserID()
 }
 
 }  // namespace
-
-void ContantsBoard_iPhone::setDiscussionsBoardMaker(BoardMaker maker) { discussionsMaker() = std::move(maker); }
 
 ContantsBoard_iPhone::~ContantsBoard_iPhone()
 {
@@ -349,7 +334,11 @@ void ContantsBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableV
         break;
     }
     case 1:
-        push(row == 0 ? oskit::board::Board::board<GroupBoard_iPhone>() : madeOrTitled(discussionsMaker(), "Discussions"));
+        if (row == 0) {
+            push(oskit::board::Board::board<GroupBoard_iPhone>());
+        } else {
+            push(oskit::board::Board::board<TalkGroupBoard_iPhone>());
+        }
         break;
     case 2: push(oskit::board::Board::board<FriendBoard_iPhone>()); break;
     default:

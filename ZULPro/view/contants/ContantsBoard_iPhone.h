@@ -31,12 +31,8 @@ public:
     static constexpr long CELL_TAG = 100;
     static constexpr double ROW_HEIGHT = 55;
     static constexpr std::int64_t SEARCH_DELAY_MS = 500;
-    // Boards of this tab not built yet open as titled pages; the app may install the real ones.
-    using BoardMaker = std::function<std::shared_ptr<oskit::board::Board>()>;
 
     ~ContantsBoard_iPhone() override;
-
-    static void setDiscussionsBoardMaker(BoardMaker maker);
 
     void onCreateViews() override;
     void onWillAppear() override;

@@ -22,7 +22,7 @@
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/message/ApplicationCard.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
-#include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/view/web/WebAddress.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/web/PublicViewController.h"

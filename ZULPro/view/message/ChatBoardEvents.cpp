@@ -15,7 +15,7 @@
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeVideoViewController.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
-#include "ZULPro/view/message/GroupMsgHideFlagManager.h"
+#include "ZULPro/common/GroupMsgHideFlagManager.h"
 #include "ZULPro/view/message/NetWorkStatusView_iPhone.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
 #include "oskit/board/ForegroundQueue.h"

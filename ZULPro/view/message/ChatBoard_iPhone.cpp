@@ -9,7 +9,7 @@
 #include "ZULPro/view/contants/XJSearchBar.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "ZULPro/view/message/NetWorkStatusView_iPhone.h"
-#include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/common/TopChatModel.h"
 #include "oskit/board/FrameworkName.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/Localization.h"

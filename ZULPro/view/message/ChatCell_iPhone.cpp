@@ -9,7 +9,7 @@
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/view/message/ApplicationCard.h"
-#include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/view/message/chat/ChatDraftStore.h"
 #include "ZULPro/view/message/input/NSStringEmojiReplace.h"
 #include "oskit/board/ActiveRecordQuery.h"

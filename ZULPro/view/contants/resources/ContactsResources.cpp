@@ -59,6 +59,29 @@ Picture nextArrow()
             }};
 }
 
+// The member grid's add and remove buttons: a grey ring with a plus or a minus.
+Picture memberButton(bool add)
+{
+    return {{50, 50}, [add](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                circle(c, whole, hex(0xD5DAE1));
+                circle(c, whole.insetBy(2, 2), UIColor::whiteColor());
+                const double width = size.width * 0.06;
+                polyline(c, {at(whole, 0.3, 0.5), at(whole, 0.7, 0.5)}, hex(0xA3A3A3), width);
+                if (add) polyline(c, {at(whole, 0.5, 0.3), at(whole, 0.5, 0.7)}, hex(0xA3A3A3), width);
+            }};
+}
+
+// The arrow at the right edge of the member grid.
+Picture rowArrow()
+{
+    return {{20, 20}, [](CGContext& c, CGSize size) {
+                const CGRect whole{{0, 0}, size};
+                polyline(c, {at(whole, 0.35, 0.2), at(whole, 0.65, 0.5), at(whole, 0.35, 0.8)}, hex(0xC7C7CC),
+                         size.width * 0.1);
+            }};
+}
+
 // The empty file space's tip: an open folder in light grey.
 Picture emptyFolder()
 {
@@ -95,6 +118,10 @@ const BundlePictures::Table& ContactsResources::pictures()
         {"icon_friend", entry(hex(0x5E97F6), BundlePictures::person)},
         {"nofriend_tip", entry(hex(0xD5DAE1), BundlePictures::person, kTipSize)},
         {"btn_next", nextArrow()},
+        {"nodiscussion_tip", entry(hex(0xD5DAE1), BundlePictures::bubble, kTipSize)},
+        {"group_add_user", memberButton(true)},
+        {"group_remove_user", memberButton(false)},
+        {"icon_next", rowArrow()},
         {"collectionBackView", emptyFolder()},
         {"takephoto", entry(hex(0xB4BBC6), camera, kGroupPictureSize)},
         {"add_friendGroup", entry(AppLook::blueColor(), plus, {32, 32})},

@@ -13,7 +13,7 @@
 #include "ZULPro/view/login/HCNewQRCodeBoard_iPhone.h"
 #include "ZULPro/view/login/QRCodeBoard_iPhone.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
-#include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/tests/MessageListFixture.h"
 #include "ZULPro/view/web/PublicViewController.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "IMSDK/service/XJActions.h"
-#include "ZULPro/view/message/GroupMsgHideFlagManager.h"
+#include "ZULPro/common/GroupMsgHideFlagManager.h"
 #include "oskit/board/BoardUserDefaults.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/UserDefaults.h"

@@ -15,7 +15,7 @@
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
-#include "ZULPro/view/message/GroupMsgHideFlagManager.h"
+#include "ZULPro/common/GroupMsgHideFlagManager.h"
 #include "ZULPro/view/message/tests/NewMessageChime.h"
 #include "oskit/device/AudioServices.h"
 #include "oskit/foundation/NotificationRecorder.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ZULPro/common/LoginModel.h"
-#include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/common/TopChatModel.h"
 #include "oskit/foundation/UserDefaults.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ZULPro/view/message/TopChatModel.h"
+#include "ZULPro/common/TopChatModel.h"
 
 #include <json/value.h>
 

@@ -1,4 +1,4 @@
-#include "ZULPro/view/message/GroupMsgHideFlagManager.h"
+#include "ZULPro/common/GroupMsgHideFlagManager.h"
 
 #include <json/value.h>
 

@@ -1,0 +1,22 @@
+#pragma once
+// What the two chat settings screens share of their look: row and section-header heights and the
+// grey of the screen and of the gaps between sections.
+
+#include <memory>
+
+#include "oskit/ui/UITableViewCell.h"
+#include "oskit/ui/UIView.h"
+
+class ChatSettingsLook {
+public:
+    static constexpr double ROW_HEIGHT = 44;
+    static constexpr double HEADER_HEIGHT = 15;
+    static constexpr std::uint32_t BACKGROUND = 0xF4F5F8;
+
+    // The gap above a section; none above the first.
+    static double headerHeight(long section) { return section == 0 ? 0 : HEADER_HEIGHT; }
+    static std::shared_ptr<oskit::ui::UIView> header(long section);
+    // A reused row loses the views added to its content, its accessory, image and texts; its own
+    // labels and image view stay in place for the next use.
+    static void clearReusedCell(oskit::ui::UITableViewCell& cell);
+};
