@@ -13,7 +13,9 @@
 #include "ZULPro/common/UIViewControllerSwizzling.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/contants/ChangeDeptController.h"
+#include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
+#include "ZULPro/view/contants/groupfiles/GroupResourceBoard_iPhone.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
@@ -115,6 +117,11 @@ void AppDelegate::installChatScreen()
     });
     ContactsChatBoard::setConversationRowMaker(
         [](oskit::ui::CGRect frame) { return oskit::board::BoardCell::cell<ChatCell_iPhone>(frame); });
+    ChatGroupSettingBoard_iPhone::setFileSpaceMaker([](std::shared_ptr<XJGroup> group) {
+        auto files = oskit::board::Board::board<GroupResourceBoard_iPhone>();
+        files->setGroup(std::move(group));
+        return files;
+    });
     MyDetailBoard_iPhone::setDepartmentChooserMaker([](std::shared_ptr<XJUser> user) {
         auto chooser = oskit::board::Board::board<ChangeDeptController>();
         chooser->setUser(std::move(user));

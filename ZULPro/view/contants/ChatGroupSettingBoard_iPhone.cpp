@@ -50,7 +50,15 @@ const char* const kLeaveTimeout = "leaveTimeout";
 
 bool isManagerFlag(const XJUser& member) { return oskit::NumberText::boolValue(member.extData().value_or("")); }
 
+ChatGroupSettingBoard_iPhone::FileSpaceMaker& fileSpaceMaker()
+{
+    static ChatGroupSettingBoard_iPhone::FileSpaceMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+void ChatGroupSettingBoard_iPhone::setFileSpaceMaker(FileSpaceMaker maker) { fileSpaceMaker() = std::move(maker); }
 
 ChatGroupSettingBoard_iPhone::~ChatGroupSettingBoard_iPhone()
 {
@@ -283,9 +291,10 @@ void ChatGroupSettingBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView
         openMemberList("Transfer group", false, true, {});
     } else if (title == "Empty local chat history") {
         askWithSheet("When cleared, chat history can not be recovered", CLEAR_SHEET_TAG);
+    } else if (title == "Group resource") {
+        if (fileSpaceMaker()) push(fileSpaceMaker()(group_));
     } else {
-        // "Group resource" opens nothing: the file space stands above these screens. The switch
-        // rows act through their switches.
+        // The switch rows act through their switches.
         openEditor(title);
     }
 }

@@ -6,6 +6,7 @@
 // done closes the settings and the chat under them, a refusal or time-out is reported as failed.
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class ChatGroupSettingBoard_iPhone : public oskit::board::Board,
 public:
     using Users = std::vector<std::shared_ptr<XJUser>>;
     using Sections = std::vector<std::vector<std::string>>;
+    // The group's file space lives in a library above these screens: the app installs how to make it.
+    using FileSpaceMaker = std::function<std::shared_ptr<oskit::board::Board>(std::shared_ptr<XJGroup>)>;
+    static void setFileSpaceMaker(FileSpaceMaker maker);
 
     static constexpr std::int64_t RESULT_DELAY_MS = 20;
     static constexpr std::int64_t CLOSE_DELAY_MS = 1000;

@@ -216,6 +216,26 @@ TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)
     }
 }
 
+TEST_F(GroupSettingsTest, GroupResourceOpensTheFileSpaceTheAppInstalledForThisGroup)
+{
+    std::shared_ptr<XJGroup> asked;
+    ChatGroupSettingBoard_iPhone::setFileSpaceMaker([&](std::shared_ptr<XJGroup> shown) {
+        asked = shown;
+        auto files = oskit::board::Board::board();
+        files->setTitle("files");
+        return files;
+    });
+    signInAs("u2");
+    open(group);
+    ASSERT_EQ(board->titleArray().at(2).front(), "Group resource");
+    tapSettingsRow(0, 2);
+    advance(500);
+    ChatGroupSettingBoard_iPhone::setFileSpaceMaker(nullptr);
+    EXPECT_EQ(asked, group);
+    ASSERT_NE(top(), board.get());
+    EXPECT_EQ(top()->title(), "files");
+}
+
 TEST_F(GroupSettingsTest, DetailTextsAreCutAfterTenUnits)
 {
     EXPECT_EQ(ChatGroupSettingBoard_iPhone::shortDetail("abcdefghij"), "abcdefghij");
