@@ -24,6 +24,7 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UITipsView.h"
 
 class ContactsBoardFixture : public SignedInScreenFixture {
 protected:
@@ -152,6 +153,20 @@ protected:
         ASSERT_NE(cell, nullptr) << row;
         ASSERT_TRUE(oskit::ui::UITestDriver::tap(*cell)) << row;
         advance(0);
+    }
+
+    // Taps the text on screen, laid out as the user sees it.
+    bool tapText(const std::string& text)
+    {
+        window->layoutIfNeeded();
+        return oskit::ui::UITestDriver::tapText(text);
+    }
+
+    // The tip the board shows, empty when none.
+    static std::string tipOn(oskit::board::Board& board)
+    {
+        const auto tips = oskit::ui::UITipsView::currentInView(*board.view());
+        return tips ? tips->text() : std::string();
     }
 
     oskit::VirtualClockScope clock{1'704'067'205'000'000};

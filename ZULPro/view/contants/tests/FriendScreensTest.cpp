@@ -77,12 +77,6 @@ protected:
         return invitation;
     }
 
-    static std::string tipOn(oskit::board::Board& board)
-    {
-        const auto tips = oskit::ui::UITipsView::currentInView(*board.view());
-        return tips ? tips->text() : std::string();
-    }
-
     template <class Row>
     Row* rowAt(oskit::ui::UITableView& table, long row, long section = 0)
     {
