@@ -4,7 +4,6 @@
 #include "IMSDK/model/XJMessage.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
@@ -35,17 +34,10 @@ void MassMessageBoard_iPhone::onCreateViews()
     tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
     view()->addSubview(tableView_);
 
-    auto weak = std::weak_ptr<MassMessageBoard_iPhone>(std::static_pointer_cast<MassMessageBoard_iPhone>(self));
-    searchDisplay_ = ListSearchDisplay::install(
-        *tableView_, ROW_HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
-        std::dynamic_pointer_cast<UITableViewDelegate>(self), {[weak](const std::string& text) {
-            auto board = weak.lock();
-            if (!board) return;
-            board->searchResults_ = ListNameSearch::search(board->messageList_, text, [](const auto& entry) {
-                return entry ? entry->name().value_or("") : std::string();
-            });
-        },
-        {}});
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, ROW_HEIGHT,
+                                                          std::static_pointer_cast<MassMessageBoard_iPhone>(self),
+                                                          &MassMessageBoard_iPhone::messageList_,
+                                                          &MassMessageBoard_iPhone::searchResults_);
 }
 
 void MassMessageBoard_iPhone::onWillAppear()

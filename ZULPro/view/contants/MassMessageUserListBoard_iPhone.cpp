@@ -8,7 +8,6 @@
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/NameCollation.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
@@ -55,18 +54,9 @@ void MassMessageUserListBoard_iPhone::onCreateViews()
     tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
     view()->addSubview(tableView_);
 
-    auto weak = std::weak_ptr<MassMessageUserListBoard_iPhone>(
-        std::static_pointer_cast<MassMessageUserListBoard_iPhone>(self));
-    searchDisplay_ = ListSearchDisplay::install(
-        *tableView_, ROW_HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
-        std::dynamic_pointer_cast<UITableViewDelegate>(self), {[weak](const std::string& text) {
-            auto board = weak.lock();
-            if (!board) return;
-            board->searchResults_ = ListNameSearch::search(board->userList_, text, [](const auto& user) {
-                return user ? user->name().value_or("") : std::string();
-            });
-        },
-        {}});
+    searchDisplay_ = ListSearchDisplay::installNameSearch(
+        *tableView_, ROW_HEIGHT, std::static_pointer_cast<MassMessageUserListBoard_iPhone>(self),
+        &MassMessageUserListBoard_iPhone::userList_, &MassMessageUserListBoard_iPhone::searchResults_);
     setTitleString(L("View list"));
 }
 

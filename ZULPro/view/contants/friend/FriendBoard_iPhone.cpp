@@ -3,6 +3,7 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJUser.h"
+#include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/friend/FriendGroupCell_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendListBoard_iPhone.h"
@@ -30,20 +31,10 @@ std::weak_ptr<FriendBoard_iPhone> FriendBoard_iPhone::weakSelf()
 void FriendBoard_iPhone::onCreateViews()
 {
     setTitleString(L("Friends"));
-    auto self = shared_from_this();
     tableView_ = FriendListLook::makeTable(*this);
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
     auto weak = weakSelf();
-    searchDisplay_ = FriendListLook::installSearch(
-        *tableView_, std::static_pointer_cast<Board>(self),
-        [weak] {
-            auto board = weak.lock();
-            return board ? board->allFriend_ : Users{};
-        },
-        [weak](Users found) {
-            if (auto board = weak.lock()) board->searchResults_ = std::move(found);
-        });
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, FriendCell_iPhone::HEIGHT, weak.lock(),
+                                                          &FriendBoard_iPhone::allFriend_, &FriendBoard_iPhone::searchResults_);
     showBarButton_title(true, L("Manage"));
     handleUISignal("UINavigationBar", RIGHT_TOUCHED, [weak](UISignal&) {
         auto board = weak.lock();

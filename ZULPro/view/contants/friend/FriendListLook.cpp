@@ -6,8 +6,6 @@
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
-#include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/ui/UIScreen.h"
@@ -33,24 +31,11 @@ std::shared_ptr<UITableView> FriendListLook::makeTable(oskit::board::Board& boar
     table->setEstimatedSectionFooterHeight(0);
     ZODUtility::createWaterMask(*table);
     table->setTableFooterView(std::make_shared<UIView>());
+    auto self = board.shared_from_this();
+    table->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
+    table->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
     board.view()->addSubview(table);
     return table;
-}
-
-std::shared_ptr<ListSearchDisplay> FriendListLook::installSearch(UITableView& table,
-                                                                 const std::shared_ptr<oskit::board::Board>& board,
-                                                                 std::function<Users()> friends,
-                                                                 std::function<void(Users)> found)
-{
-    auto display = ListSearchDisplay::install(
-        table, FriendCell_iPhone::HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(board),
-        std::dynamic_pointer_cast<UITableViewDelegate>(board),
-        {[friends = std::move(friends), found = std::move(found)](const std::string& text) {
-             found(ListNameSearch::search(friends(), text,
-                                          [](const auto& user) { return user ? user->name().value_or("") : std::string(); }));
-         },
-         {}});
-    return display;
 }
 
 std::shared_ptr<UITableViewCell> FriendListLook::friendCell(UITableView& table, const std::shared_ptr<XJUser>& user)

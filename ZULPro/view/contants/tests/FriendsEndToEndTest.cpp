@@ -251,8 +251,12 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
     for (long index = 0; index < 3; ++index) {
         auto* group = rowAt<FriendGroupCell_iPhone>(*friends->tableView(), index);
         ASSERT_NE(group, nullptr);
-        if (group->name()->text() == "partners") EXPECT_EQ(group->detailText()->text(), "2");
-        if (group->name()->text() == "Default friend group") EXPECT_EQ(group->detailText()->text(), "1");
+        if (group->name()->text() == "partners") {
+            EXPECT_EQ(group->detailText()->text(), "2");
+        }
+        if (group->name()->text() == "Default friend group") {
+            EXPECT_EQ(group->detailText()->text(), "1");
+        }
     }
     drawScreen("friends_groups");
     for (long index = 0; index < 3; ++index) {
