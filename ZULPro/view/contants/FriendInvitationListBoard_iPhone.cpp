@@ -8,6 +8,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "ZULPro/view/contants/friend/FriendAddBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendGroupTitle.h"
 #include "ZULPro/view/contants/friend/FriendInvitationCell_iPhone.h"
@@ -41,16 +42,8 @@ std::weak_ptr<FriendInvitationListBoard_iPhone> FriendInvitationListBoard_iPhone
 void FriendInvitationListBoard_iPhone::onCreateViews()
 {
     const CGRect bounds = view()->bounds();
-    tableView_ = UITableView::create(CGRect{0, 0, bounds.size.width, bounds.size.height - 64}, UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(FriendInvitationCell_iPhone::HEIGHT);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
+    tableView_ = PlainListTable::addTo(*this, FriendInvitationCell_iPhone::HEIGHT,
+                                       CGRect{0, 0, bounds.size.width, bounds.size.height - 64});
     observe();
     setTitleString(L("New Friends"));
 }

@@ -10,6 +10,7 @@
 #include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/NameCollation.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
@@ -43,19 +44,9 @@ void MassMessageUserListBoard_iPhone::onCreateViews()
 {
     loadData();
     view()->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(ROW_HEIGHT);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
-
+    tableView_ = PlainListTable::addTo(*this, ROW_HEIGHT);
     searchDisplay_ = ListSearchDisplay::installNameSearch(
-        *tableView_, ROW_HEIGHT, std::static_pointer_cast<MassMessageUserListBoard_iPhone>(self),
+        *tableView_, ROW_HEIGHT, std::static_pointer_cast<MassMessageUserListBoard_iPhone>(shared_from_this()),
         &MassMessageUserListBoard_iPhone::userList_, &MassMessageUserListBoard_iPhone::searchResults_);
     setTitleString(L("View list"));
 }
