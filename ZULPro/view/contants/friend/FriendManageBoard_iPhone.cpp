@@ -5,6 +5,7 @@
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZULPro/view/contants/friend/FriendGroupNameDialog.h"
 #include "ZULPro/view/contants/friend/FriendGroupTitle.h"
 #include "ZULPro/view/message/input/ZEmojiHelper.h"
 #include "oskit/board/BoardStack.h"
@@ -15,7 +16,6 @@
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UITextField.h"
 
 using oskit::L;
 
@@ -109,29 +109,6 @@ std::shared_ptr<XJGroup> FriendManageBoard_iPhone::selectedGroup() const
 
 // ---- Dialogs -------------------------------------------------------------------------------
 
-void FriendManageBoard_iPhone::showNameDialog(const std::string& title, const std::string& text,
-                                              std::function<void(const std::string&)> onOK)
-{
-    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-        title, L("Please enter a new group name"), UIAlertControllerStyle::alert);
-    alert->addTextFieldWithConfigurationHandler([text](UITextField& field) {
-        field.setPlaceholder(L("Please enter a new group name"));
-        field.setText(text);
-    });
-    alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
-    std::weak_ptr<UIAlertController> weakAlert = alert;
-    alert->addAction(UIAlertAction::actionWithTitle_style_handler(
-        L("OK"), UIAlertActionStyle::defaultStyle, [weakAlert, onOK = std::move(onOK)](UIAlertAction&) {
-            auto shown = weakAlert.lock();
-            if (!shown || shown->textFields().empty()) return;
-            auto& field = *shown->textFields().front();
-            const std::string typed = field.text();
-            field.resignFirstResponder();
-            onOK(typed);
-        }));
-    presentViewController_animated_completion(alert, true);
-}
-
 bool FriendManageBoard_iPhone::checkName(const std::string& name, std::function<void()> reopen)
 {
     std::string refusal;
@@ -160,19 +137,17 @@ void FriendManageBoard_iPhone::send(std::int64_t sent, const std::string& action
 void FriendManageBoard_iPhone::showAddGroupAlertView()
 {
     auto weak = weakSelf();
-    showNameDialog(L("Add a friend group"), "", [weak](const std::string& name) {
+    const auto dialog = FriendGroupNameDialog::make(L("Add a friend group"), "", [weak](const std::string& name) {
         auto board = weak.lock();
         if (!board || board->request_.isWaiting()) return;
         if (!board->checkName(name, [weak] {
                 if (auto shown = weak.lock()) shown->showAddGroupAlertView();
             }))
             return;
-        board->send(XJIM::getInstance().createFriendGroup(name), XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), [name](const XJFriendResult&, const std::any& object) {
-            const auto* group = std::any_cast<std::shared_ptr<XJGroup>>(&object);
-            // The name comes back lower-cased, as the store keeps it.
-            return group && *group && XJCommandText::lowercase((*group)->name()) == XJCommandText::lowercase(name);
-        });
+        board->send(XJIM::getInstance().createFriendGroup(name), XJActions::ACTION_CREATE_FRIENDGROUP_DONE(),
+                    FriendRequestInFlight::newGroupNamed(name));
     });
+    presentViewController_animated_completion(dialog, true);
 }
 
 void FriendManageBoard_iPhone::showEditGroupView()
@@ -181,7 +156,8 @@ void FriendManageBoard_iPhone::showEditGroupView()
     if (!group) return;
     auto weak = weakSelf();
     const auto groupID = group->ID();
-    showNameDialog(L("Edit friend group"), group->name().value_or(""), [weak, groupID](const std::string& name) {
+    const auto current = group->name().value_or("");
+    const auto dialog = FriendGroupNameDialog::make(L("Edit friend group"), current, [weak, groupID](const std::string& name) {
         auto board = weak.lock();
         if (!board || board->request_.isWaiting()) return;
         if (!board->checkName(name, [weak] {
@@ -193,6 +169,7 @@ void FriendManageBoard_iPhone::showEditGroupView()
                         return sameGroupID(result.text(XJFriendResult::GROUPID), groupID);
                     });
     });
+    presentViewController_animated_completion(dialog, true);
 }
 
 void FriendManageBoard_iPhone::showMessage(const std::string& text)

@@ -16,6 +16,8 @@ public:
     // Whether a result answers the request: by what the result names and, for a new friend
     // group, by the notification's object.
     using Matcher = std::function<bool(const XJFriendResult& result, const std::any& object)>;
+    // Takes the new friend group of that name.
+    static Matcher newGroupNamed(std::string name);
 
     bool isWaiting() const { return static_cast<bool>(matcher_); }
     // The request is answered by a done notification of that name that the matcher takes.
