@@ -14,6 +14,7 @@
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
+#include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/DepartModel.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
 #include "ZULPro/view/contants/resources/ContactsResources.h"
@@ -43,6 +44,11 @@ protected:
 
     void TearDown() override
     {
+        // What a test stood in for the chat screens goes; the next test starts without it.
+        ContactsChatBoard::setMaker(nullptr);
+        ContactsChatBoard::setConversationOf(nullptr);
+        ContactsChatBoard::setHistoryMaker(nullptr);
+        ContactsChatBoard::setConversationRowMaker(nullptr);
         DepartModel::sharedInstance().clear();
         UserStatusManager::sharedInstance().reset();
         first.reset();

@@ -33,12 +33,6 @@ using oskit::ui::UITestDriver;
 
 class FriendScreensTest : public ContactsBoardFixture {
 protected:
-    void TearDown() override
-    {
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
     static void storeFriend(const std::string& groupID, const std::string& userID, const std::string& name)
     {
         storeUser(userID, name);

@@ -44,12 +44,6 @@ protected:
         ASSERT_EQ(bob->signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);
     }
 
-    void TearDown() override
-    {
-        ContactsChatBoard::setMaker(nullptr);
-        LoopbackCompanyFixture::TearDown();
-    }
-
     void signIn(const std::string& account, const std::string& userID)
     {
         ASSERT_NO_FATAL_FAILURE(logIn(account, userID, [] {

@@ -54,13 +54,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             logIn("alice", "10001", [] { return XJDataHelper::getUserByID("10003")->name() == "Carol Chen"; }));
     }
-
-    void TearDown() override
-    {
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsChatBoard::setConversationRowMaker(nullptr);
-        LoopbackCompanyFixture::TearDown();
-    }
 };
 
 TEST_F(MassMessagesEndToEndTest, OneMessageReachesEachReceiverAndListsItsReceivers)
