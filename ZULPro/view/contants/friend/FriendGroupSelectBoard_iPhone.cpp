@@ -58,32 +58,20 @@ void FriendGroupSelectBoard_iPhone::onCreateViews()
 
 void FriendGroupSelectBoard_iPhone::observeResults()
 {
-    auto weak = weakSelf();
-    auto& center = oskit::NotificationCenter::defaultCenter();
-    center.addObserver(this, XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), nullptr, [weak](const oskit::Notification& note) {
-        auto board = weak.lock();
-        if (!board) return;
-        const auto result = board->request_.answeredBy(note);
-        if (!result) return;
-        const auto* made = std::any_cast<std::shared_ptr<XJGroup>>(&note.object);
-        oskit::MainQueue::performAfter(board.get(), "newGroup", DONE_DELAY_MS,
-                                       [weak, done = *result, group = made ? *made : nullptr] {
-                                           if (auto shown = weak.lock()) shown->onNewGroup(done, group);
-                                       });
-    });
+    request_.answerLater<FriendGroupSelectBoard_iPhone>(
+        *this, XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), "newGroup", DONE_DELAY_MS,
+        [](FriendGroupSelectBoard_iPhone& shown, const XJFriendResult& result, const std::any& object) {
+            const auto* made = std::any_cast<std::shared_ptr<XJGroup>>(&object);
+            shown.onNewGroup(result, made ? *made : nullptr);
+        });
     const std::pair<std::string, std::int64_t> placements[] = {{XJActions::ACTION_ADD_USER_DONE(), ADD_DONE_DELAY_MS},
                                                                {XJActions::ACTION_REMOVE_USER_DONE(), DONE_DELAY_MS},
                                                                {XJActions::ACTION_MOVE_FRIENDGROUP_DONE(), DONE_DELAY_MS}};
     for (const auto& [name, delay] : placements) {
-        center.addObserver(this, name, nullptr, [weak, delay](const oskit::Notification& note) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto result = board->request_.answeredBy(note);
-            if (!result) return;
-            oskit::MainQueue::performAfter(board.get(), "placed", delay, [weak, succeeded = result->succeeded()] {
-                if (auto shown = weak.lock()) shown->onPlaced(succeeded);
+        request_.answerLater<FriendGroupSelectBoard_iPhone>(
+            *this, name, "placed", delay, [](FriendGroupSelectBoard_iPhone& shown, const XJFriendResult& result, const std::any&) {
+                shown.onPlaced(result.succeeded());
             });
-        });
     }
 }
 

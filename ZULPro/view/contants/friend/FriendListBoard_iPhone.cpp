@@ -45,16 +45,9 @@ void FriendListBoard_iPhone::onCreateViews()
     searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, FriendCell_iPhone::HEIGHT, weak.lock(),
                                                           &FriendListBoard_iPhone::allFriend_, &FriendListBoard_iPhone::searchResults_);
     allFriend_ = XJDataHelper::getFriendGroupUsers();
-    oskit::NotificationCenter::defaultCenter().addObserver(
-        this, XJActions::ACTION_REMOVE_USER_DONE(), nullptr, [weak](const oskit::Notification& note) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto result = board->removal_.answeredBy(note);
-            if (!result) return;
-            oskit::MainQueue::performAfter(board.get(), "removed", REMOVAL_DELAY_MS, [weak, done = *result] {
-                if (auto shown = weak.lock()) shown->onRemoveUserDone(done);
-            });
-        });
+    removal_.answerLater<FriendListBoard_iPhone>(
+        *this, XJActions::ACTION_REMOVE_USER_DONE(), "removed", REMOVAL_DELAY_MS,
+        [](FriendListBoard_iPhone& shown, const XJFriendResult& result, const std::any&) { shown.onRemoveUserDone(result); });
 }
 
 void FriendListBoard_iPhone::initData()

@@ -76,22 +76,14 @@ void FriendManageBoard_iPhone::onCreateViews()
 
 void FriendManageBoard_iPhone::observeResults()
 {
-    auto weak = weakSelf();
     for (const auto& name : {XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), XJActions::ACTION_RENAME_FRIENDGROUP_DONE(),
                              XJActions::ACTION_DELETE_FRIENDGROUP_DONE()}) {
-        oskit::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [weak](const oskit::Notification& note) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto result = board->request_.answeredBy(note);
-            if (!result) return;
-            oskit::MainQueue::performAfter(board.get(), "reload", RELOAD_DELAY_MS, [weak, succeeded = result->succeeded()] {
-                auto shown = weak.lock();
-                if (!shown) return;
-                shown->dismissTips();
-                if (!succeeded) shown->presentFailureTips(L("Operation failed"));
-                shown->reloadData();
+        request_.answerLater<FriendManageBoard_iPhone>(
+            *this, name, "reload", RELOAD_DELAY_MS, [](FriendManageBoard_iPhone& shown, const XJFriendResult& result, const std::any&) {
+                shown.dismissTips();
+                if (!result.succeeded()) shown.presentFailureTips(L("Operation failed"));
+                shown.reloadData();
             });
-        });
     }
 }
 
