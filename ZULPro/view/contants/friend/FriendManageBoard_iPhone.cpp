@@ -5,6 +5,7 @@
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "ZULPro/view/contants/friend/FriendGroupNameDialog.h"
 #include "ZULPro/view/contants/friend/FriendGroupTitle.h"
 #include "ZULPro/view/message/input/ZEmojiHelper.h"
@@ -48,21 +49,12 @@ void FriendManageBoard_iPhone::onCreateViews()
     setTitleString(L("Friends"));
     groupList_ = XJDataHelper::getFriendGroups();
     const CGRect bounds = view()->bounds();
-    tableView_ = UITableView::create(CGRect{0, 0, bounds.size.width, bounds.size.height - 64}, UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(ROW_HEIGHT);
+    tableView_ = PlainListTable::addTo(*this, ROW_HEIGHT, CGRect{0, 0, bounds.size.width, bounds.size.height - 64});
     tableView_->setEditing_animated(true, false);
     tableView_->setAllowsSelectionDuringEditing(true);
     tableView_->setEstimatedRowHeight(0);
     tableView_->setEstimatedSectionHeaderHeight(0);
     tableView_->setEstimatedSectionFooterHeight(0);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
 
     navigationItem()->setHidesBackButton(true);
     showBarButton_title(true, L("Complete"));
