@@ -8,6 +8,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/NameCollation.h"
 #include "ZULPro/view/contants/PlainListTable.h"
@@ -15,7 +16,6 @@
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIAlertController.h"
-#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewCell.h"
 
 using oskit::L;
@@ -80,20 +80,12 @@ long MassMessageUserListBoard_iPhone::tableView_numberOfRowsInSection(UITableVie
 std::shared_ptr<UITableViewCell> MassMessageUserListBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                                NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kReceiverCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kReceiverCellIdentifier);
-        auto row = oskit::board::BoardCell::cell<GroupMemberCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, ROW_HEIGHT});
-        row->setTag(CELL_TAG);
-        cell->contentView()->addSubview(row);
-    }
+    const auto hosted =
+        HostedRowCell::dequeue<GroupMemberCell_iPhone>(tableView, kReceiverCellIdentifier, CELL_TAG, ROW_HEIGHT);
     const auto& list = listOf(tableView);
     const auto index = static_cast<std::size_t>(indexPath.row);
-    if (auto row = std::dynamic_pointer_cast<GroupMemberCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG));
-        row && index < list.size())
-        row->setData(list[index]);
-    return cell;
+    if (hosted.row && index < list.size()) hosted.row->setData(list[index]);
+    return hosted.cell;
 }
 
 void MassMessageUserListBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)

@@ -4,6 +4,7 @@
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/friend/FriendGroupCell_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendListBoard_iPhone.h"
@@ -11,7 +12,6 @@
 #include "ZULPro/view/contants/friend/FriendManageBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
-#include "oskit/ui/UIScreen.h"
 
 using oskit::L;
 
@@ -77,21 +77,15 @@ std::shared_ptr<UITableViewCell> FriendBoard_iPhone::tableView_cellForRowAtIndex
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (searchDisplay_ && searchDisplay_->isResultTable(tableView))
         return FriendListLook::friendCell(tableView, index < searchResults_.size() ? searchResults_[index] : nullptr);
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kFriendGroupCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kFriendGroupCellIdentifier);
-        cell->setBackgroundColor(UIColor::clearColor());
-        cell->setAccessoryType(UITableViewCellAccessoryType::disclosureIndicator);
-        auto row = oskit::board::BoardCell::cell<FriendGroupCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, FriendGroupCell_iPhone::HEIGHT});
-        row->setTag(CELL_TAG);
-        row->setBackgroundColor(UIColor::clearColor());
-        cell->contentView()->addSubview(row);
-    }
-    if (auto row = std::dynamic_pointer_cast<FriendGroupCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG))) {
-        row->setData(index < groupList_.size() ? groupList_[index] : nullptr);
-    }
-    return cell;
+    const auto hosted = HostedRowCell::dequeue<FriendGroupCell_iPhone>(
+        tableView, kFriendGroupCellIdentifier, CELL_TAG, FriendGroupCell_iPhone::HEIGHT,
+        [](UITableViewCell& cell, FriendGroupCell_iPhone& row) {
+            cell.setBackgroundColor(UIColor::clearColor());
+            cell.setAccessoryType(UITableViewCellAccessoryType::disclosureIndicator);
+            row.setBackgroundColor(UIColor::clearColor());
+        });
+    if (hosted.row) hosted.row->setData(index < groupList_.size() ? groupList_[index] : nullptr);
+    return hosted.cell;
 }
 
 void FriendBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)
