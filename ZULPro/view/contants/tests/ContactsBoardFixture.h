@@ -161,6 +161,23 @@ protected:
         advance(0);
     }
 
+    // The board row a list shows at that place (under the lists' row tag, 100), laid out first.
+    template <class Row>
+    Row* rowAt(oskit::ui::UITableView& table, long row, long section = 0)
+    {
+        window->layoutIfNeeded();
+        auto cell = table.cellForRowAtIndexPath({section, row});
+        return cell ? dynamic_cast<Row*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
+    }
+
+    // Types into the field as a user would, first erasing `erase` characters of what it holds.
+    static void typeInto(oskit::ui::UIView& field, const std::string& text, std::size_t erase = 0)
+    {
+        ASSERT_TRUE(oskit::ui::UITestDriver::tap(field));
+        for (std::size_t n = 0; n < erase; ++n) oskit::ui::UITestDriver::deleteBackward();
+        ASSERT_TRUE(oskit::ui::UITestDriver::typeText(text));
+    }
+
     // Taps the text on screen, laid out as the user sees it.
     bool tapText(const std::string& text)
     {

@@ -71,14 +71,6 @@ protected:
         return invitation;
     }
 
-    template <class Row>
-    Row* rowAt(oskit::ui::UITableView& table, long row, long section = 0)
-    {
-        window->layoutIfNeeded();
-        auto cell = table.cellForRowAtIndexPath({section, row});
-        return cell ? dynamic_cast<Row*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
-    }
-
     static std::vector<std::string> namesOf(const std::vector<std::shared_ptr<XJUser>>& users)
     {
         std::vector<std::string> names;

@@ -91,14 +91,6 @@ protected:
         advance(0);
     }
 
-    template <class Row>
-    Row* rowAt(oskit::ui::UITableView& table, long row, long section = 0)
-    {
-        window->layoutIfNeeded();
-        auto cell = table.cellForRowAtIndexPath({section, row});
-        return cell ? dynamic_cast<Row*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
-    }
-
     std::string partnersID() const
     {
         for (const auto& group : XJDataHelper::getFriendGroups()) {

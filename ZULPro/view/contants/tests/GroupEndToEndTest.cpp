@@ -80,14 +80,6 @@ protected:
         return -1;
     }
 
-    // Types the text into the field as a user would, in place of what it holds.
-    void typeInto(oskit::ui::UIView& field, const std::string& text, std::size_t erase)
-    {
-        ASSERT_TRUE(UITestDriver::tap(field));
-        for (std::size_t n = 0; n < erase; ++n) UITestDriver::deleteBackward();
-        ASSERT_TRUE(UITestDriver::typeText(text));
-    }
-
     std::unique_ptr<testkit::CompanyPeer> bob;
     std::shared_ptr<XJConversation> opened;
 };

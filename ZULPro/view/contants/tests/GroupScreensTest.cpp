@@ -29,12 +29,6 @@ using Chooser = GroupImageSettingBoard_iPhone;
 
 class GroupScreensTest : public ContactsBoardFixture {
 protected:
-    void typeInto(oskit::ui::UIView& field, const std::string& text)
-    {
-        ASSERT_TRUE(UITestDriver::tap(field));
-        ASSERT_TRUE(UITestDriver::typeText(text));
-    }
-
     std::shared_ptr<Chooser> openChooser(std::optional<std::string> name, std::shared_ptr<UIImage> image)
     {
         auto chooser = oskit::board::Board::board<Chooser>();
