@@ -8,6 +8,8 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "ZULPro/view/contants/friend/FriendAddBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendGroupTitle.h"
 #include "ZULPro/view/contants/friend/FriendInvitationCell_iPhone.h"
@@ -15,7 +17,6 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/ui/UIAlertController.h"
-#include "oskit/ui/UIScreen.h"
 
 using oskit::L;
 
@@ -41,16 +42,8 @@ std::weak_ptr<FriendInvitationListBoard_iPhone> FriendInvitationListBoard_iPhone
 void FriendInvitationListBoard_iPhone::onCreateViews()
 {
     const CGRect bounds = view()->bounds();
-    tableView_ = UITableView::create(CGRect{0, 0, bounds.size.width, bounds.size.height - 64}, UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(FriendInvitationCell_iPhone::HEIGHT);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
+    tableView_ = PlainListTable::addTo(*this, FriendInvitationCell_iPhone::HEIGHT,
+                                       CGRect{0, 0, bounds.size.width, bounds.size.height - 64});
     observe();
     setTitleString(L("New Friends"));
 }
@@ -149,20 +142,12 @@ long FriendInvitationListBoard_iPhone::tableView_numberOfRowsInSection(UITableVi
 std::shared_ptr<UITableViewCell> FriendInvitationListBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                                  NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kFriendInvitationCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kFriendInvitationCellIdentifier);
-        cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
-        auto row = oskit::board::BoardCell::cell<FriendInvitationCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, FriendInvitationCell_iPhone::HEIGHT});
-        row->setTag(CELL_TAG);
-        cell->contentView()->addSubview(row);
-    }
+    const auto hosted = HostedRowCell::dequeue<FriendInvitationCell_iPhone>(
+        tableView, kFriendInvitationCellIdentifier, CELL_TAG, FriendInvitationCell_iPhone::HEIGHT,
+        [](UITableViewCell& cell, FriendInvitationCell_iPhone&) { cell.setSelectionStyle(UITableViewCellSelectionStyle::none); });
     const auto index = static_cast<std::size_t>(indexPath.row);
-    if (auto row = std::dynamic_pointer_cast<FriendInvitationCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG))) {
-        row->setData(index < list_.size() ? list_[index] : nullptr);
-    }
-    return cell;
+    if (hosted.row) hosted.row->setData(index < list_.size() ? list_[index] : nullptr);
+    return hosted.cell;
 }
 
 void FriendInvitationListBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)

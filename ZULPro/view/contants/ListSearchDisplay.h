@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ZULPro/view/contants/ListNameSearch.h"
 #include "oskit/ui/UISearchBar.h"
 #include "oskit/ui/UITableView.h"
 
@@ -26,6 +27,25 @@ public:
                                                       std::weak_ptr<oskit::ui::UITableViewDataSource> dataSource,
                                                       std::weak_ptr<oskit::ui::UITableViewDelegate> delegate,
                                                       Listener listener);
+
+    // The name search of a list screen: each change of the text puts the entries of the
+    // screen's `all` list whose names match into its `found` list. Holds the screen weakly; the
+    // screen is the list's data source and delegate.
+    template <class Screen, class Entries>
+    static std::shared_ptr<ListSearchDisplay> installNameSearch(oskit::ui::UITableView& list, double rowHeight,
+                                                                const std::shared_ptr<Screen>& screen,
+                                                                Entries Screen::*all, Entries Screen::*found)
+    {
+        std::weak_ptr<Screen> weak = screen;
+        return install(list, rowHeight, screen, screen, {[weak, all, found](const std::string& text) {
+                           auto shown = weak.lock();
+                           if (!shown) return;
+                           (*shown).*found = ListNameSearch::search((*shown).*all, text, [](const auto& entry) {
+                               return entry ? entry->name().value_or("") : std::string();
+                           });
+                       },
+                       {}});
+    }
 
     const std::shared_ptr<oskit::ui::UISearchBar>& searchBar() const { return searchBar_; }
     const std::shared_ptr<oskit::ui::UITableView>& resultTable() const { return resultTable_; }

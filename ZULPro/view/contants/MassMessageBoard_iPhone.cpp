@@ -4,8 +4,8 @@
 #include "IMSDK/model/XJMessage.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIScreen.h"
@@ -23,29 +23,11 @@ const char* const kMassMessageCellIdentifier = "chatcell";
 void MassMessageBoard_iPhone::onCreateViews()
 {
     setTitleString(L("Group messages"));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(ROW_HEIGHT);
-    // No separator lines below the last message.
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
-
-    auto weak = std::weak_ptr<MassMessageBoard_iPhone>(std::static_pointer_cast<MassMessageBoard_iPhone>(self));
-    searchDisplay_ = ListSearchDisplay::install(
-        *tableView_, ROW_HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
-        std::dynamic_pointer_cast<UITableViewDelegate>(self), {[weak](const std::string& text) {
-            auto board = weak.lock();
-            if (!board) return;
-            board->searchResults_ = ListNameSearch::search(board->messageList_, text, [](const auto& entry) {
-                return entry ? entry->name().value_or("") : std::string();
-            });
-        },
-        {}});
+    tableView_ = PlainListTable::addTo(*this, ROW_HEIGHT);
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, ROW_HEIGHT,
+                                                          std::static_pointer_cast<MassMessageBoard_iPhone>(shared_from_this()),
+                                                          &MassMessageBoard_iPhone::messageList_,
+                                                          &MassMessageBoard_iPhone::searchResults_);
 }
 
 void MassMessageBoard_iPhone::onWillAppear()

@@ -8,14 +8,14 @@
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/NameCollation.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIAlertController.h"
-#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewCell.h"
 
 using oskit::L;
@@ -44,29 +44,10 @@ void MassMessageUserListBoard_iPhone::onCreateViews()
 {
     loadData();
     view()->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(ROW_HEIGHT);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
-
-    auto weak = std::weak_ptr<MassMessageUserListBoard_iPhone>(
-        std::static_pointer_cast<MassMessageUserListBoard_iPhone>(self));
-    searchDisplay_ = ListSearchDisplay::install(
-        *tableView_, ROW_HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
-        std::dynamic_pointer_cast<UITableViewDelegate>(self), {[weak](const std::string& text) {
-            auto board = weak.lock();
-            if (!board) return;
-            board->searchResults_ = ListNameSearch::search(board->userList_, text, [](const auto& user) {
-                return user ? user->name().value_or("") : std::string();
-            });
-        },
-        {}});
+    tableView_ = PlainListTable::addTo(*this, ROW_HEIGHT);
+    searchDisplay_ = ListSearchDisplay::installNameSearch(
+        *tableView_, ROW_HEIGHT, std::static_pointer_cast<MassMessageUserListBoard_iPhone>(shared_from_this()),
+        &MassMessageUserListBoard_iPhone::userList_, &MassMessageUserListBoard_iPhone::searchResults_);
     setTitleString(L("View list"));
 }
 
@@ -99,20 +80,12 @@ long MassMessageUserListBoard_iPhone::tableView_numberOfRowsInSection(UITableVie
 std::shared_ptr<UITableViewCell> MassMessageUserListBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                                NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kReceiverCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kReceiverCellIdentifier);
-        auto row = oskit::board::BoardCell::cell<GroupMemberCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, ROW_HEIGHT});
-        row->setTag(CELL_TAG);
-        cell->contentView()->addSubview(row);
-    }
+    const auto hosted =
+        HostedRowCell::dequeue<GroupMemberCell_iPhone>(tableView, kReceiverCellIdentifier, CELL_TAG, ROW_HEIGHT);
     const auto& list = listOf(tableView);
     const auto index = static_cast<std::size_t>(indexPath.row);
-    if (auto row = std::dynamic_pointer_cast<GroupMemberCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG));
-        row && index < list.size())
-        row->setData(list[index]);
-    return cell;
+    if (hosted.row && index < list.size()) hosted.row->setData(list[index]);
+    return hosted.cell;
 }
 
 void MassMessageUserListBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)

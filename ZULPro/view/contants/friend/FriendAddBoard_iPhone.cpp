@@ -119,17 +119,10 @@ void FriendAddBoard_iPhone::onDeleteViews() { unRegistNotification(); }
 
 void FriendAddBoard_iPhone::registNotification()
 {
-    auto weak = weakSelf();
     for (const auto& name : {XJActions::ACTION_FRIEND_INVITEUSER_DONE(), XJActions::ACTION_FRIEND_AGREEORREJECTINVITEUSER_DONE()}) {
-        oskit::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [weak](const oskit::Notification& note) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto result = board->request_.answeredBy(note);
-            if (!result) return;
-            oskit::MainQueue::performAfter(board.get(), "done", DONE_DELAY_MS, [weak, succeeded = result->succeeded()] {
-                if (auto shown = weak.lock()) shown->onDone(succeeded);
-            });
-        });
+        request_.answerLater<FriendAddBoard_iPhone>(
+            *this, name, "done", DONE_DELAY_MS,
+            [](FriendAddBoard_iPhone& shown, const XJFriendResult& result, const std::any&) { shown.onDone(result.succeeded()); });
     }
 }
 

@@ -3,6 +3,8 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJUser.h"
+#include "ZULPro/view/contants/FriendCell_iPhone.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/friend/FriendGroupCell_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendListBoard_iPhone.h"
@@ -10,7 +12,6 @@
 #include "ZULPro/view/contants/friend/FriendManageBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
-#include "oskit/ui/UIScreen.h"
 
 using oskit::L;
 
@@ -30,20 +31,10 @@ std::weak_ptr<FriendBoard_iPhone> FriendBoard_iPhone::weakSelf()
 void FriendBoard_iPhone::onCreateViews()
 {
     setTitleString(L("Friends"));
-    auto self = shared_from_this();
     tableView_ = FriendListLook::makeTable(*this);
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
     auto weak = weakSelf();
-    searchDisplay_ = FriendListLook::installSearch(
-        *tableView_, std::static_pointer_cast<Board>(self),
-        [weak] {
-            auto board = weak.lock();
-            return board ? board->allFriend_ : Users{};
-        },
-        [weak](Users found) {
-            if (auto board = weak.lock()) board->searchResults_ = std::move(found);
-        });
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, FriendCell_iPhone::HEIGHT, weak.lock(),
+                                                          &FriendBoard_iPhone::allFriend_, &FriendBoard_iPhone::searchResults_);
     showBarButton_title(true, L("Manage"));
     handleUISignal("UINavigationBar", RIGHT_TOUCHED, [weak](UISignal&) {
         auto board = weak.lock();
@@ -86,21 +77,15 @@ std::shared_ptr<UITableViewCell> FriendBoard_iPhone::tableView_cellForRowAtIndex
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (searchDisplay_ && searchDisplay_->isResultTable(tableView))
         return FriendListLook::friendCell(tableView, index < searchResults_.size() ? searchResults_[index] : nullptr);
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kFriendGroupCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kFriendGroupCellIdentifier);
-        cell->setBackgroundColor(UIColor::clearColor());
-        cell->setAccessoryType(UITableViewCellAccessoryType::disclosureIndicator);
-        auto row = oskit::board::BoardCell::cell<FriendGroupCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, FriendGroupCell_iPhone::HEIGHT});
-        row->setTag(CELL_TAG);
-        row->setBackgroundColor(UIColor::clearColor());
-        cell->contentView()->addSubview(row);
-    }
-    if (auto row = std::dynamic_pointer_cast<FriendGroupCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG))) {
-        row->setData(index < groupList_.size() ? groupList_[index] : nullptr);
-    }
-    return cell;
+    const auto hosted = HostedRowCell::dequeue<FriendGroupCell_iPhone>(
+        tableView, kFriendGroupCellIdentifier, CELL_TAG, FriendGroupCell_iPhone::HEIGHT,
+        [](UITableViewCell& cell, FriendGroupCell_iPhone& row) {
+            cell.setBackgroundColor(UIColor::clearColor());
+            cell.setAccessoryType(UITableViewCellAccessoryType::disclosureIndicator);
+            row.setBackgroundColor(UIColor::clearColor());
+        });
+    if (hosted.row) hosted.row->setData(index < groupList_.size() ? groupList_[index] : nullptr);
+    return hosted.cell;
 }
 
 void FriendBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)

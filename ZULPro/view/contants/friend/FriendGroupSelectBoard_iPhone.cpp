@@ -6,6 +6,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZULPro/view/contants/friend/FriendGroupNameDialog.h"
 #include "ZULPro/view/contants/friend/FriendGroupTitle.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "oskit/board/BoardStack.h"
@@ -14,7 +15,6 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UITextField.h"
 
 using oskit::L;
 
@@ -58,32 +58,20 @@ void FriendGroupSelectBoard_iPhone::onCreateViews()
 
 void FriendGroupSelectBoard_iPhone::observeResults()
 {
-    auto weak = weakSelf();
-    auto& center = oskit::NotificationCenter::defaultCenter();
-    center.addObserver(this, XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), nullptr, [weak](const oskit::Notification& note) {
-        auto board = weak.lock();
-        if (!board) return;
-        const auto result = board->request_.answeredBy(note);
-        if (!result) return;
-        const auto* made = std::any_cast<std::shared_ptr<XJGroup>>(&note.object);
-        oskit::MainQueue::performAfter(board.get(), "newGroup", DONE_DELAY_MS,
-                                       [weak, done = *result, group = made ? *made : nullptr] {
-                                           if (auto shown = weak.lock()) shown->onNewGroup(done, group);
-                                       });
-    });
+    request_.answerLater<FriendGroupSelectBoard_iPhone>(
+        *this, XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), "newGroup", DONE_DELAY_MS,
+        [](FriendGroupSelectBoard_iPhone& shown, const XJFriendResult& result, const std::any& object) {
+            const auto* made = std::any_cast<std::shared_ptr<XJGroup>>(&object);
+            shown.onNewGroup(result, made ? *made : nullptr);
+        });
     const std::pair<std::string, std::int64_t> placements[] = {{XJActions::ACTION_ADD_USER_DONE(), ADD_DONE_DELAY_MS},
                                                                {XJActions::ACTION_REMOVE_USER_DONE(), DONE_DELAY_MS},
                                                                {XJActions::ACTION_MOVE_FRIENDGROUP_DONE(), DONE_DELAY_MS}};
     for (const auto& [name, delay] : placements) {
-        center.addObserver(this, name, nullptr, [weak, delay](const oskit::Notification& note) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto result = board->request_.answeredBy(note);
-            if (!result) return;
-            oskit::MainQueue::performAfter(board.get(), "placed", delay, [weak, succeeded = result->succeeded()] {
-                if (auto shown = weak.lock()) shown->onPlaced(succeeded);
+        request_.answerLater<FriendGroupSelectBoard_iPhone>(
+            *this, name, "placed", delay, [](FriendGroupSelectBoard_iPhone& shown, const XJFriendResult& result, const std::any&) {
+                shown.onPlaced(result.succeeded());
             });
-        });
     }
 }
 
@@ -161,27 +149,15 @@ void FriendGroupSelectBoard_iPhone::selectGroup(const std::shared_ptr<XJGroup>& 
 
 void FriendGroupSelectBoard_iPhone::showAddGroupAlertView()
 {
-    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-        L("Add a friend group"), L("Please enter a new group name"), UIAlertControllerStyle::alert);
-    alert->addTextFieldWithConfigurationHandler(
-        [](UITextField& field) { field.setPlaceholder(L("Please enter a new group name")); });
-    alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
-    std::weak_ptr<UIAlertController> weakAlert = alert;
     auto weak = weakSelf();
-    alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::defaultStyle, [weak, weakAlert](UIAlertAction&) {
+    const auto dialog = FriendGroupNameDialog::make(L("Add a friend group"), "", [weak](const std::string& name) {
         auto board = weak.lock();
-        auto shown = weakAlert.lock();
-        if (!board || !shown || shown->textFields().empty() || board->request_.isWaiting()) return;
-        const std::string name = shown->textFields().front()->text();
+        if (!board || board->request_.isWaiting()) return;
         // An empty name is refused by the facade and nothing follows.
         if (XJIM::getInstance().createFriendGroup(name) != XJIM::NO_ERR()) return;
-        board->request_.begin(XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), [name](const XJFriendResult&, const std::any& object) {
-            const auto* group = std::any_cast<std::shared_ptr<XJGroup>>(&object);
-            // The name comes back lower-cased, as the store keeps it.
-            return group && *group && XJCommandText::lowercase((*group)->name()) == XJCommandText::lowercase(name);
-        });
-    }));
-    presentViewController_animated_completion(alert, true);
+        board->request_.begin(XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), FriendRequestInFlight::newGroupNamed(name));
+    });
+    presentViewController_animated_completion(dialog, true);
 }
 
 void FriendGroupSelectBoard_iPhone::onNewGroup(const XJFriendResult& result, const std::shared_ptr<XJGroup>& group)

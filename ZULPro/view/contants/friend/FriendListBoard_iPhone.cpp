@@ -7,6 +7,7 @@
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/friend/FriendGroupTitle.h"
 #include "ZULPro/view/contants/friend/FriendListLook.h"
@@ -39,31 +40,14 @@ std::weak_ptr<FriendListBoard_iPhone> FriendListBoard_iPhone::weakSelf()
 void FriendListBoard_iPhone::onCreateViews()
 {
     initData();
-    auto self = shared_from_this();
     tableView_ = FriendListLook::makeTable(*this);
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
     auto weak = weakSelf();
-    searchDisplay_ = FriendListLook::installSearch(
-        *tableView_, std::static_pointer_cast<Board>(self),
-        [weak] {
-            auto board = weak.lock();
-            return board ? board->allFriend_ : Users{};
-        },
-        [weak](Users found) {
-            if (auto board = weak.lock()) board->searchResults_ = std::move(found);
-        });
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, FriendCell_iPhone::HEIGHT, weak.lock(),
+                                                          &FriendListBoard_iPhone::allFriend_, &FriendListBoard_iPhone::searchResults_);
     allFriend_ = XJDataHelper::getFriendGroupUsers();
-    oskit::NotificationCenter::defaultCenter().addObserver(
-        this, XJActions::ACTION_REMOVE_USER_DONE(), nullptr, [weak](const oskit::Notification& note) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto result = board->removal_.answeredBy(note);
-            if (!result) return;
-            oskit::MainQueue::performAfter(board.get(), "removed", REMOVAL_DELAY_MS, [weak, done = *result] {
-                if (auto shown = weak.lock()) shown->onRemoveUserDone(done);
-            });
-        });
+    removal_.answerLater<FriendListBoard_iPhone>(
+        *this, XJActions::ACTION_REMOVE_USER_DONE(), "removed", REMOVAL_DELAY_MS,
+        [](FriendListBoard_iPhone& shown, const XJFriendResult& result, const std::any&) { shown.onRemoveUserDone(result); });
 }
 
 void FriendListBoard_iPhone::initData()

@@ -6,11 +6,9 @@
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
-#include "ZULPro/view/contants/ListSearchDisplay.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
 #include "oskit/board/BoardStack.h"
-#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewDataSource.h"
 #include "oskit/ui/UITableViewDelegate.h"
 
@@ -33,44 +31,24 @@ std::shared_ptr<UITableView> FriendListLook::makeTable(oskit::board::Board& boar
     table->setEstimatedSectionFooterHeight(0);
     ZODUtility::createWaterMask(*table);
     table->setTableFooterView(std::make_shared<UIView>());
+    auto self = board.shared_from_this();
+    table->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
+    table->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
     board.view()->addSubview(table);
     return table;
 }
 
-std::shared_ptr<ListSearchDisplay> FriendListLook::installSearch(UITableView& table,
-                                                                 const std::shared_ptr<oskit::board::Board>& board,
-                                                                 std::function<Users()> friends,
-                                                                 std::function<void(Users)> found)
-{
-    auto display = ListSearchDisplay::install(
-        table, FriendCell_iPhone::HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(board),
-        std::dynamic_pointer_cast<UITableViewDelegate>(board),
-        {[friends = std::move(friends), found = std::move(found)](const std::string& text) {
-             found(ListNameSearch::search(friends(), text,
-                                          [](const auto& user) { return user ? user->name().value_or("") : std::string(); }));
-         },
-         {}});
-    return display;
-}
-
 std::shared_ptr<UITableViewCell> FriendListLook::friendCell(UITableView& table, const std::shared_ptr<XJUser>& user)
 {
-    auto cell = table.dequeueReusableCellWithIdentifier(kFriendRowIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kFriendRowIdentifier);
-        cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
-        cell->setBackgroundColor(UIColor::clearColor());
-        auto row = oskit::board::BoardCell::cell<FriendCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, FriendCell_iPhone::HEIGHT});
-        row->setTag(CELL_TAG);
-        row->setBackgroundColor(UIColor::clearColor());
-        cell->contentView()->addSubview(row);
-    }
+    const auto hosted = HostedRowCell::dequeue<FriendCell_iPhone>(
+        table, kFriendRowIdentifier, CELL_TAG, FriendCell_iPhone::HEIGHT, [](UITableViewCell& cell, FriendCell_iPhone& row) {
+            cell.setSelectionStyle(UITableViewCellSelectionStyle::none);
+            cell.setBackgroundColor(UIColor::clearColor());
+            row.setBackgroundColor(UIColor::clearColor());
+        });
     if (user) user->setStatus(UserStatusManager::sharedInstance().getUserStatus(user->ID().value_or("")));
-    if (auto row = std::dynamic_pointer_cast<FriendCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG))) {
-        row->setData(user);
-    }
-    return cell;
+    if (hosted.row) hosted.row->setData(user);
+    return hosted.cell;
 }
 
 void FriendListLook::openChat(oskit::board::Board& from, const XJUser& user)

@@ -5,6 +5,8 @@
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZULPro/view/contants/PlainListTable.h"
+#include "ZULPro/view/contants/friend/FriendGroupNameDialog.h"
 #include "ZULPro/view/contants/friend/FriendGroupTitle.h"
 #include "ZULPro/view/message/input/ZEmojiHelper.h"
 #include "oskit/board/BoardStack.h"
@@ -15,7 +17,6 @@
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UITextField.h"
 
 using oskit::L;
 
@@ -48,21 +49,12 @@ void FriendManageBoard_iPhone::onCreateViews()
     setTitleString(L("Friends"));
     groupList_ = XJDataHelper::getFriendGroups();
     const CGRect bounds = view()->bounds();
-    tableView_ = UITableView::create(CGRect{0, 0, bounds.size.width, bounds.size.height - 64}, UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(ROW_HEIGHT);
+    tableView_ = PlainListTable::addTo(*this, ROW_HEIGHT, CGRect{0, 0, bounds.size.width, bounds.size.height - 64});
     tableView_->setEditing_animated(true, false);
     tableView_->setAllowsSelectionDuringEditing(true);
     tableView_->setEstimatedRowHeight(0);
     tableView_->setEstimatedSectionHeaderHeight(0);
     tableView_->setEstimatedSectionFooterHeight(0);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
 
     navigationItem()->setHidesBackButton(true);
     showBarButton_title(true, L("Complete"));
@@ -76,22 +68,14 @@ void FriendManageBoard_iPhone::onCreateViews()
 
 void FriendManageBoard_iPhone::observeResults()
 {
-    auto weak = weakSelf();
     for (const auto& name : {XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), XJActions::ACTION_RENAME_FRIENDGROUP_DONE(),
                              XJActions::ACTION_DELETE_FRIENDGROUP_DONE()}) {
-        oskit::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [weak](const oskit::Notification& note) {
-            auto board = weak.lock();
-            if (!board) return;
-            const auto result = board->request_.answeredBy(note);
-            if (!result) return;
-            oskit::MainQueue::performAfter(board.get(), "reload", RELOAD_DELAY_MS, [weak, succeeded = result->succeeded()] {
-                auto shown = weak.lock();
-                if (!shown) return;
-                shown->dismissTips();
-                if (!succeeded) shown->presentFailureTips(L("Operation failed"));
-                shown->reloadData();
+        request_.answerLater<FriendManageBoard_iPhone>(
+            *this, name, "reload", RELOAD_DELAY_MS, [](FriendManageBoard_iPhone& shown, const XJFriendResult& result, const std::any&) {
+                shown.dismissTips();
+                if (!result.succeeded()) shown.presentFailureTips(L("Operation failed"));
+                shown.reloadData();
             });
-        });
     }
 }
 
@@ -108,29 +92,6 @@ std::shared_ptr<XJGroup> FriendManageBoard_iPhone::selectedGroup() const
 }
 
 // ---- Dialogs -------------------------------------------------------------------------------
-
-void FriendManageBoard_iPhone::showNameDialog(const std::string& title, const std::string& text,
-                                              std::function<void(const std::string&)> onOK)
-{
-    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-        title, L("Please enter a new group name"), UIAlertControllerStyle::alert);
-    alert->addTextFieldWithConfigurationHandler([text](UITextField& field) {
-        field.setPlaceholder(L("Please enter a new group name"));
-        field.setText(text);
-    });
-    alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
-    std::weak_ptr<UIAlertController> weakAlert = alert;
-    alert->addAction(UIAlertAction::actionWithTitle_style_handler(
-        L("OK"), UIAlertActionStyle::defaultStyle, [weakAlert, onOK = std::move(onOK)](UIAlertAction&) {
-            auto shown = weakAlert.lock();
-            if (!shown || shown->textFields().empty()) return;
-            auto& field = *shown->textFields().front();
-            const std::string typed = field.text();
-            field.resignFirstResponder();
-            onOK(typed);
-        }));
-    presentViewController_animated_completion(alert, true);
-}
 
 bool FriendManageBoard_iPhone::checkName(const std::string& name, std::function<void()> reopen)
 {
@@ -160,19 +121,17 @@ void FriendManageBoard_iPhone::send(std::int64_t sent, const std::string& action
 void FriendManageBoard_iPhone::showAddGroupAlertView()
 {
     auto weak = weakSelf();
-    showNameDialog(L("Add a friend group"), "", [weak](const std::string& name) {
+    const auto dialog = FriendGroupNameDialog::make(L("Add a friend group"), "", [weak](const std::string& name) {
         auto board = weak.lock();
         if (!board || board->request_.isWaiting()) return;
         if (!board->checkName(name, [weak] {
                 if (auto shown = weak.lock()) shown->showAddGroupAlertView();
             }))
             return;
-        board->send(XJIM::getInstance().createFriendGroup(name), XJActions::ACTION_CREATE_FRIENDGROUP_DONE(), [name](const XJFriendResult&, const std::any& object) {
-            const auto* group = std::any_cast<std::shared_ptr<XJGroup>>(&object);
-            // The name comes back lower-cased, as the store keeps it.
-            return group && *group && XJCommandText::lowercase((*group)->name()) == XJCommandText::lowercase(name);
-        });
+        board->send(XJIM::getInstance().createFriendGroup(name), XJActions::ACTION_CREATE_FRIENDGROUP_DONE(),
+                    FriendRequestInFlight::newGroupNamed(name));
     });
+    presentViewController_animated_completion(dialog, true);
 }
 
 void FriendManageBoard_iPhone::showEditGroupView()
@@ -181,7 +140,8 @@ void FriendManageBoard_iPhone::showEditGroupView()
     if (!group) return;
     auto weak = weakSelf();
     const auto groupID = group->ID();
-    showNameDialog(L("Edit friend group"), group->name().value_or(""), [weak, groupID](const std::string& name) {
+    const auto current = group->name().value_or("");
+    const auto dialog = FriendGroupNameDialog::make(L("Edit friend group"), current, [weak, groupID](const std::string& name) {
         auto board = weak.lock();
         if (!board || board->request_.isWaiting()) return;
         if (!board->checkName(name, [weak] {
@@ -193,6 +153,7 @@ void FriendManageBoard_iPhone::showEditGroupView()
                         return sameGroupID(result.text(XJFriendResult::GROUPID), groupID);
                     });
     });
+    presentViewController_animated_completion(dialog, true);
 }
 
 void FriendManageBoard_iPhone::showMessage(const std::string& text)

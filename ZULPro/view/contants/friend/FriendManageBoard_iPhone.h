@@ -54,7 +54,6 @@ public:
 private:
     std::weak_ptr<FriendManageBoard_iPhone> weakSelf();
     std::shared_ptr<XJGroup> selectedGroup() const;
-    void showNameDialog(const std::string& title, const std::string& text, std::function<void(const std::string&)> onOK);
     // False (with its tip, and the dialog again shortly) for a name that cannot be sent.
     bool checkName(const std::string& name, std::function<void()> reopen);
     void send(std::int64_t sent, const std::string& action, FriendRequestInFlight::Matcher matcher);

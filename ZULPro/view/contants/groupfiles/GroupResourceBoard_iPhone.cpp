@@ -11,6 +11,7 @@
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/Collection/FileCell_iPhone.h"
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "ZULPro/view/contants/groupfiles/GroupFileSpaceReply.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
@@ -182,17 +183,7 @@ std::string GroupResourceBoard_iPhone::groupID() const { return group_ ? group_-
 void GroupResourceBoard_iPhone::onCreateViews()
 {
     setTitleString(L("Group resource"));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(ROW_HEIGHT);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
-
+    tableView_ = PlainListTable::addTo(*this, ROW_HEIGHT);
     auto weak = weakSelf();
     navigationItem()->setRightBarButtonItem(std::make_shared<UIBarButtonItem>(UIBarButtonSystemItem::add, [weak](UIBarButtonItem&) {
         if (auto board = weak.lock()) board->toggleAddMenu();

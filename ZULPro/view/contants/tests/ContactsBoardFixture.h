@@ -14,6 +14,7 @@
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
+#include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/DepartModel.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
 #include "ZULPro/view/contants/resources/ContactsResources.h"
@@ -24,6 +25,7 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UITipsView.h"
 
 class ContactsBoardFixture : public SignedInScreenFixture {
 protected:
@@ -42,6 +44,11 @@ protected:
 
     void TearDown() override
     {
+        // What a test stood in for the chat screens goes; the next test starts without it.
+        ContactsChatBoard::setMaker(nullptr);
+        ContactsChatBoard::setConversationOf(nullptr);
+        ContactsChatBoard::setHistoryMaker(nullptr);
+        ContactsChatBoard::setConversationRowMaker(nullptr);
         DepartModel::sharedInstance().clear();
         UserStatusManager::sharedInstance().reset();
         first.reset();
@@ -152,6 +159,37 @@ protected:
         ASSERT_NE(cell, nullptr) << row;
         ASSERT_TRUE(oskit::ui::UITestDriver::tap(*cell)) << row;
         advance(0);
+    }
+
+    // The board row a list shows at that place (under the lists' row tag, 100), laid out first.
+    template <class Row>
+    Row* rowAt(oskit::ui::UITableView& table, long row, long section = 0)
+    {
+        window->layoutIfNeeded();
+        auto cell = table.cellForRowAtIndexPath({section, row});
+        return cell ? dynamic_cast<Row*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
+    }
+
+    // Types into the field as a user would, first erasing `erase` characters of what it holds.
+    static void typeInto(oskit::ui::UIView& field, const std::string& text, std::size_t erase = 0)
+    {
+        ASSERT_TRUE(oskit::ui::UITestDriver::tap(field));
+        for (std::size_t n = 0; n < erase; ++n) oskit::ui::UITestDriver::deleteBackward();
+        ASSERT_TRUE(oskit::ui::UITestDriver::typeText(text));
+    }
+
+    // Taps the text on screen, laid out as the user sees it.
+    bool tapText(const std::string& text)
+    {
+        window->layoutIfNeeded();
+        return oskit::ui::UITestDriver::tapText(text);
+    }
+
+    // The tip the board shows, empty when none.
+    static std::string tipOn(oskit::board::Board& board)
+    {
+        const auto tips = oskit::ui::UITipsView::currentInView(*board.view());
+        return tips ? tips->text() : std::string();
     }
 
     oskit::VirtualClockScope clock{1'704'067'205'000'000};

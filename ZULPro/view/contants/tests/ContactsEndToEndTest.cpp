@@ -11,7 +11,7 @@
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
-#include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
@@ -35,41 +35,18 @@ CompanyDirectory companyWithAChineseName()
     return company;
 }
 
-class ContactsEndToEndTest : public ContactsBoardFixture {
+class ContactsEndToEndTest : public LoopbackCompanyFixture {
 protected:
+    ContactsEndToEndTest() : LoopbackCompanyFixture(companyWithAChineseName()) {}
+
     void SetUp() override
     {
-        ContactsBoardFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        const auto& directory = company.directory();
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      directory.domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
+        LoopbackCompanyFixture::SetUp();
         // The organisation is stored once the sync has read the users.
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID("10009")->name() == "张伟"; }));
-        signInAs(kAlice, directory.domain);
-        LoginModel::sharedInstance()->setLoginInfo(XJIM::getInstance().loginInfo());
+        ASSERT_NO_FATAL_FAILURE(
+            logIn("alice", kAlice, [] { return XJDataHelper::getUserByID("10009")->name() == "张伟"; }));
         LoginModel::sharedInstance()->setProfile_view(1);
     }
-
-    void TearDown() override
-    {
-        XJIM::getInstance().exit();
-        ContactsBoardFixture::TearDown();
-    }
-
-    bool runUntil(const std::function<bool()>& done)
-    {
-        return sessiontest::pumpUntil([&] {
-            advance(20);
-            return done();
-        });
-    }
-
-    LoopbackCompany company{companyWithAChineseName()};
-    oskit::NotificationRecorder posted;
 };
 
 TEST_F(ContactsEndToEndTest, BrowseToADepartmentSeePresenceOpenAProfileAndSearch)

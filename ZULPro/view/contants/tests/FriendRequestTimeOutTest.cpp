@@ -56,12 +56,6 @@ protected:
         return tipOn(board);
     }
 
-    static std::string tipOn(oskit::board::Board& board)
-    {
-        const auto tips = oskit::ui::UITipsView::currentInView(*board.view());
-        return tips ? tips->text() : std::string();
-    }
-
     testkit::MessagingServer server;
     oskit::NotificationRecorder posted;
 };

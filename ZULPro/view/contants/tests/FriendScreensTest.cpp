@@ -33,12 +33,6 @@ using oskit::ui::UITestDriver;
 
 class FriendScreensTest : public ContactsBoardFixture {
 protected:
-    void TearDown() override
-    {
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
     static void storeFriend(const std::string& groupID, const std::string& userID, const std::string& name)
     {
         storeUser(userID, name);
@@ -75,20 +69,6 @@ protected:
         invitation->setOperDate(date);
         XJDataHelper::insertFriendInvitation(*invitation);
         return invitation;
-    }
-
-    static std::string tipOn(oskit::board::Board& board)
-    {
-        const auto tips = oskit::ui::UITipsView::currentInView(*board.view());
-        return tips ? tips->text() : std::string();
-    }
-
-    template <class Row>
-    Row* rowAt(oskit::ui::UITableView& table, long row, long section = 0)
-    {
-        window->layoutIfNeeded();
-        auto cell = table.cellForRowAtIndexPath({section, row});
-        return cell ? dynamic_cast<Row*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
     }
 
     static std::vector<std::string> namesOf(const std::vector<std::shared_ptr<XJUser>>& users)

@@ -22,7 +22,7 @@
 #include "ZULPro/view/contants/friend/FriendInvitationCell_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendListBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendManageBoard_iPhone.h"
-#include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UITextField.h"
 #include "oskit/ui/UITipsView.h"
@@ -54,38 +54,18 @@ CompanyDirectory companyWithNewcomers()
     return company;
 }
 
-class FriendsEndToEndTest : public ContactsBoardFixture {
+class FriendsEndToEndTest : public LoopbackCompanyFixture {
 protected:
+    FriendsEndToEndTest() : LoopbackCompanyFixture(companyWithNewcomers()) {}
+
     void SetUp() override
     {
-        ContactsBoardFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        const auto& directory = company.directory();
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      directory.domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID("10005") != nullptr; }));
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getFriendGroups().size() == 2; }));
-        signInAs("10001", directory.domain);
+        LoopbackCompanyFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] {
+            return XJDataHelper::getUserByID("10005") != nullptr && XJDataHelper::getFriendGroups().size() == 2;
+        }));
         // The rights the server announced, not ones of the test's making.
-        LoginModel::sharedInstance()->setLoginInfo(XJIM::getInstance().loginInfo());
         ASSERT_EQ(LoginModel::sharedInstance()->loginInfo()->CFlag(), kFriendsByInvitation);
-    }
-
-    void TearDown() override
-    {
-        XJIM::getInstance().exit();
-        ContactsBoardFixture::TearDown();
-    }
-
-    bool runUntil(const std::function<bool()>& done)
-    {
-        return sessiontest::pumpUntil([&] {
-            advance(20);
-            return done();
-        });
     }
 
     std::unique_ptr<CompanyPeer> signedIn(const std::string& account)
@@ -101,12 +81,6 @@ protected:
         return list ? list->content : std::string();
     }
 
-    static std::string tipOn(oskit::board::Board& board)
-    {
-        const auto tips = oskit::ui::UITipsView::currentInView(*board.view());
-        return tips ? tips->text() : std::string();
-    }
-
     // Taps the board's right bar button, which must carry that title.
     void tapRight(oskit::board::Board& board, const std::string& title)
     {
@@ -115,14 +89,6 @@ protected:
         ASSERT_EQ(item->title(), title);
         item->performAction();
         advance(0);
-    }
-
-    template <class Row>
-    Row* rowAt(oskit::ui::UITableView& table, long row, long section = 0)
-    {
-        window->layoutIfNeeded();
-        auto cell = table.cellForRowAtIndexPath({section, row});
-        return cell ? dynamic_cast<Row*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
     }
 
     std::string partnersID() const
@@ -160,8 +126,6 @@ protected:
         FAIL() << "no group " << title;
     }
 
-    LoopbackCompany company{companyWithNewcomers()};
-    oskit::NotificationRecorder posted;
 };
 
 TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheChosenGroups)
@@ -279,8 +243,12 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
     for (long index = 0; index < 3; ++index) {
         auto* group = rowAt<FriendGroupCell_iPhone>(*friends->tableView(), index);
         ASSERT_NE(group, nullptr);
-        if (group->name()->text() == "partners") EXPECT_EQ(group->detailText()->text(), "2");
-        if (group->name()->text() == "Default friend group") EXPECT_EQ(group->detailText()->text(), "1");
+        if (group->name()->text() == "partners") {
+            EXPECT_EQ(group->detailText()->text(), "2");
+        }
+        if (group->name()->text() == "Default friend group") {
+            EXPECT_EQ(group->detailText()->text(), "1");
+        }
     }
     drawScreen("friends_groups");
     for (long index = 0; index < 3; ++index) {

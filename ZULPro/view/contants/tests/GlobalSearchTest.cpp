@@ -69,13 +69,6 @@ protected:
         show(search);
     }
 
-    void TearDown() override
-    {
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsChatBoard::setHistoryMaker(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
     static void storeMessage(const std::string& id, const std::string& partner, const std::string& subject, int minute)
     {
         XJNormalMsg msg;

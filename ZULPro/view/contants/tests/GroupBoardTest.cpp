@@ -21,12 +21,6 @@ using oskit::ui::UITestDriver;
 
 class GroupBoardTest : public ContactsBoardFixture {
 protected:
-    void TearDown() override
-    {
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
     std::shared_ptr<GroupBoard_iPhone> openGroups(bool select = false)
     {
         board = oskit::board::Board::board<GroupBoard_iPhone>();

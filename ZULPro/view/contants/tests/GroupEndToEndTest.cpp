@@ -19,7 +19,7 @@
 #include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupNameSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupNickNameSettingBoard_iPhone.h"
-#include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UITipsView.h"
 #include "servers/LoopbackCompany.h"
@@ -31,13 +31,11 @@ using oskit::ui::UITestDriver;
 
 constexpr const char* kTeam = "g200";  // alice owns it; bob and carol are members
 
-class GroupEndToEndTest : public ContactsBoardFixture {
+class GroupEndToEndTest : public LoopbackCompanyFixture {
 protected:
     void SetUp() override
     {
-        ContactsBoardFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
+        LoopbackCompanyFixture::SetUp();
         ContactsChatBoard::setMaker([this](std::shared_ptr<XJConversation> conversation, const std::string&) {
             opened = conversation;
             return oskit::board::Board::board();
@@ -46,40 +44,14 @@ protected:
         ASSERT_EQ(bob->signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);
     }
 
-    void TearDown() override
-    {
-        XJIM::getInstance().exit();
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
     void signIn(const std::string& account, const std::string& userID)
     {
-        const auto& directory = company.directory();
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      directory.domain, company.host(), company.port(), account, "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID(std::string("10003"))->name() == "Carol Chen"; }));
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getGroupByID(std::string(kTeam)) != nullptr; }));
-        signInAs(userID, directory.domain);
-        LoginModel::sharedInstance()->setLoginInfo(XJIM::getInstance().loginInfo());
+        ASSERT_NO_FATAL_FAILURE(logIn(account, userID, [] {
+            return XJDataHelper::getUserByID(std::string("10003"))->name() == "Carol Chen" &&
+                   XJDataHelper::getGroupByID(std::string(kTeam)) != nullptr;
+        }));
         ASSERT_EQ(XJIM::getInstance().getGroupMembers(std::string(kTeam)), XJIM::NO_ERR());
         ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 3; }));
-    }
-
-    bool runUntil(const std::function<bool()>& done)
-    {
-        return sessiontest::pumpUntil([&] {
-            advance(20);
-            return done();
-        });
-    }
-
-    std::string tipIn(oskit::board::Board& board) const
-    {
-        auto tip = oskit::ui::UITipsView::currentInView(*board.view());
-        return tip ? tip->text() : std::string();
     }
 
     // The sub-type of the next group notice bob's client gets.
@@ -108,22 +80,6 @@ protected:
         return -1;
     }
 
-    bool tapText(const std::string& text)
-    {
-        window->layoutIfNeeded();
-        return UITestDriver::tapText(text);
-    }
-
-    // Types the text into the field as a user would, in place of what it holds.
-    void typeInto(oskit::ui::UIView& field, const std::string& text, std::size_t erase)
-    {
-        ASSERT_TRUE(UITestDriver::tap(field));
-        for (std::size_t n = 0; n < erase; ++n) UITestDriver::deleteBackward();
-        ASSERT_TRUE(UITestDriver::typeText(text));
-    }
-
-    LoopbackCompany company;
-    oskit::NotificationRecorder posted;
     std::unique_ptr<testkit::CompanyPeer> bob;
     std::shared_ptr<XJConversation> opened;
 };
@@ -173,7 +129,7 @@ TEST_F(GroupEndToEndTest, TheOwnerRenamesDescribesAndSetsHerNicknameAndTheMember
     typeInto(*name->groupNameField(), "Launch crew", 13);
     ASSERT_TRUE(tapText("Save"));
     ASSERT_TRUE(runUntil([&] { return group->name() == "Launch crew"; }));
-    EXPECT_EQ(tipIn(*name), "Modify successfully");
+    EXPECT_EQ(tipOn(*name), "Modify successfully");
     drawScreen("group_name_saved");
     EXPECT_EQ(bobHears(), std::string("EGM ") + kTeam);
     advance(1000);
@@ -227,7 +183,7 @@ TEST_F(GroupEndToEndTest, TheOwnerNamesAnAdministratorRemovesAMemberAndHandsTheG
     ASSERT_NE(presentedAlert(), nullptr);
     EXPECT_EQ(presentedAlert()->alertTitle(), "Prompt");
     answer("Set admin");
-    ASSERT_TRUE(runUntil([&] { return tipIn(*admins) == "Operation successful"; }));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*admins) == "Operation successful"; }));
     window->layoutIfNeeded();
     auto* bobRow = dynamic_cast<GroupMemberCell_iPhone*>(
         admins->tableView()->cellForRowAtIndexPath({0, rowOf(*admins, "10002")})->contentView()->viewWithTag(100).get());
@@ -252,7 +208,7 @@ TEST_F(GroupEndToEndTest, TheOwnerNamesAnAdministratorRemovesAMemberAndHandsTheG
     tapRow(*removal->tableView(), rowOf(*removal, "10003"));
     ASSERT_TRUE(tapText("OK(1)"));
     answer("Delete");
-    ASSERT_TRUE(runUntil([&] { return tipIn(*removal) == "Operation successful"; }));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*removal) == "Operation successful"; }));
     advance(1000);
     EXPECT_EQ(top(), first.get());
     ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 2; }));
@@ -278,7 +234,7 @@ TEST_F(GroupEndToEndTest, WhatTheServerRefusesIsReportedAsFailedAndChangesNothin
     tapRow(*removal->tableView(), rowOf(*removal, "10002"));
     ASSERT_TRUE(tapText("OK(1)"));
     answer("Delete");
-    ASSERT_TRUE(runUntil([&] { return tipIn(*removal) == "Operation failed"; }));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*removal) == "Operation failed"; }));
     advance(1500);
     EXPECT_EQ(top(), removal.get()) << "a refusal does not close the list";
     EXPECT_EQ(XJDataHelper::getUsersByGroupID(std::string(kTeam)).size(), 3u);
@@ -289,7 +245,7 @@ TEST_F(GroupEndToEndTest, WhatTheServerRefusesIsReportedAsFailedAndChangesNothin
     show(transfer);
     tapRow(*transfer->tableView(), rowOf(*transfer, "10002"));
     answer("OK");
-    ASSERT_TRUE(runUntil([&] { return tipIn(*transfer) == "Operation failed"; }));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*transfer) == "Operation failed"; }));
     EXPECT_EQ(transfer->group()->ownerID(), "10001");
     advance(1500);
     EXPECT_EQ(top(), transfer.get());
@@ -308,7 +264,7 @@ TEST_F(GroupEndToEndTest, WhatTheServerRefusesIsReportedAsFailedAndChangesNothin
     ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_RENAME_GROUP_DONE()) >= 2; }));
     advance(1500);
     EXPECT_EQ(top(), name.get());
-    EXPECT_EQ(tipIn(*name), "");
+    EXPECT_EQ(tipOn(*name), "");
     EXPECT_EQ(group->name(), "Loopback Team");
 }
 
@@ -322,10 +278,10 @@ TEST_F(GroupEndToEndTest, AnAdministratorChangeWithoutAnswerEndsItsLoadingTipAtT
     show(admins);
     tapRow(*admins->tableView(), rowOf(*admins, "10003"));
     answer("Set admin");
-    EXPECT_EQ(tipIn(*admins), "Setting");
+    EXPECT_EQ(tipOn(*admins), "Setting");
     advance(14000);
-    EXPECT_EQ(tipIn(*admins), "Setting");
-    ASSERT_TRUE(runUntil([&] { return tipIn(*admins) == "Operation failed"; }));
+    EXPECT_EQ(tipOn(*admins), "Setting");
+    ASSERT_TRUE(runUntil([&] { return tipOn(*admins) == "Operation failed"; }));
     EXPECT_EQ(admins->selectedMember()->extData(), "0");
 }
 
@@ -346,7 +302,7 @@ TEST_F(GroupEndToEndTest, ARefusedOrUnansweredCreationLetsNextBeUsedAgainAndOpen
     ASSERT_TRUE(board->isCreating());
     ASSERT_TRUE(runUntil([&] { return !board->isCreating(); }));
     advance(300);
-    EXPECT_EQ(tipIn(*board), "Operation failed");
+    EXPECT_EQ(tipOn(*board), "Operation failed");
     EXPECT_TRUE(board->nextButton()->isEnabled());
 
     company.messaging().transport().silentOn(XJCmdCode::CMD_GCT());
@@ -356,7 +312,7 @@ TEST_F(GroupEndToEndTest, ARefusedOrUnansweredCreationLetsNextBeUsedAgainAndOpen
     EXPECT_TRUE(board->isCreating());
     ASSERT_TRUE(runUntil([&] { return !board->isCreating(); }));
     advance(300);
-    EXPECT_EQ(tipIn(*board), "Operation failed");
+    EXPECT_EQ(tipOn(*board), "Operation failed");
     EXPECT_EQ(opened, nullptr);
     EXPECT_EQ(top(), board.get());
 }

@@ -29,24 +29,6 @@ using Chooser = GroupImageSettingBoard_iPhone;
 
 class GroupScreensTest : public ContactsBoardFixture {
 protected:
-    std::string tipIn(oskit::board::Board& board) const
-    {
-        auto tip = oskit::ui::UITipsView::currentInView(*board.view());
-        return tip ? tip->text() : std::string();
-    }
-
-    bool tapText(const std::string& text)
-    {
-        window->layoutIfNeeded();
-        return UITestDriver::tapText(text);
-    }
-
-    void typeInto(oskit::ui::UIView& field, const std::string& text)
-    {
-        ASSERT_TRUE(UITestDriver::tap(field));
-        ASSERT_TRUE(UITestDriver::typeText(text));
-    }
-
     std::shared_ptr<Chooser> openChooser(std::optional<std::string> name, std::shared_ptr<UIImage> image)
     {
         auto chooser = oskit::board::Board::board<Chooser>();
@@ -143,7 +125,7 @@ TEST_F(GroupScreensTest, TheCreationBoardChecksTheNameBeforeThePicker)
     drawScreen("group_create");
 
     board->next();
-    EXPECT_EQ(tipIn(*board), "Group name length exceeds limits");
+    EXPECT_EQ(tipOn(*board), "Group name length exceeds limits");
     // The field takes 20 units and no more; a character of two units does not fit in one.
     typeInto(*board->nameField(), std::string(19, 'a') + "\xF0\x9F\x98\x80");
     EXPECT_EQ(board->nameField()->text(), std::string(19, 'a'));
@@ -151,7 +133,7 @@ TEST_F(GroupScreensTest, TheCreationBoardChecksTheNameBeforeThePicker)
     EXPECT_EQ(board->nameField()->text(), std::string(19, 'a') + "b");
     board->nameField()->setText("Crew \xF0\x9F\x98\x80");
     board->next();
-    EXPECT_EQ(tipIn(*board), "Your input shouldn't contain Emoji");
+    EXPECT_EQ(tipOn(*board), "Your input shouldn't contain Emoji");
     EXPECT_EQ(top(), board.get());
 
     board->nameField()->setText("   ");
@@ -185,7 +167,7 @@ TEST_F(GroupScreensTest, ABuiltInPictureIsUploadedUnderItsNameBeforeTheGroupIsCr
     // Without a picture nothing goes to the web server; offline the creation cannot be sent.
     board->membersChosen({"u2"});
     EXPECT_EQ(board->selectedUsers(), (std::vector<std::string>{"u2", "u1"}));
-    EXPECT_EQ(tipIn(*board), "Please check your network");
+    EXPECT_EQ(tipOn(*board), "Please check your network");
     EXPECT_FALSE(board->isCreating());
 
     board->chooseIcon();
@@ -200,7 +182,7 @@ TEST_F(GroupScreensTest, ABuiltInPictureIsUploadedUnderItsNameBeforeTheGroupIsCr
     drawScreen("group_create_with_picture");
 
     board->membersChosen({"u2"});
-    ASSERT_TRUE(pumpUntil([&] { return !tipIn(*board).empty() && !board->isCreating(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !tipOn(*board).empty() && !board->isCreating(); }));
     const auto seen = [&] {
         std::lock_guard lock(mutex);
         return uploads;
@@ -210,7 +192,7 @@ TEST_F(GroupScreensTest, ABuiltInPictureIsUploadedUnderItsNameBeforeTheGroupIsCr
     EXPECT_EQ(seen[0].contentType, "image/jpeg");
     EXPECT_EQ(seen[0].uid, "u1");
     EXPECT_GT(seen[0].bytes, 0u);
-    EXPECT_EQ(tipIn(*board), "Please check your network") << "the path came back, the creation was tried";
+    EXPECT_EQ(tipOn(*board), "Please check your network") << "the path came back, the creation was tried";
 
     // A photo goes as "Picture_<local time>.png".
     board->chooseIcon();
@@ -228,7 +210,7 @@ TEST_F(GroupScreensTest, ABuiltInPictureIsUploadedUnderItsNameBeforeTheGroupIsCr
     EXPECT_EQ(board->selectedImageName(), std::nullopt);
     board->dismissTips();
     board->membersChosen({"u2"});
-    ASSERT_TRUE(pumpUntil([&] { return !tipIn(*board).empty() && !board->isCreating(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !tipOn(*board).empty() && !board->isCreating(); }));
     const auto photoName = [&] {
         std::lock_guard lock(mutex);
         return uploads.back().fileName;
@@ -250,8 +232,8 @@ TEST_F(GroupScreensTest, ABuiltInPictureIsUploadedUnderItsNameBeforeTheGroupIsCr
         }
         board->dismissTips();
         board->membersChosen({"u2"});
-        ASSERT_TRUE(pumpUntil([&] { return !tipIn(*board).empty() && !board->isCreating(); })) << refusal.reply;
-        EXPECT_EQ(tipIn(*board), refusal.tip);
+        ASSERT_TRUE(pumpUntil([&] { return !tipOn(*board).empty() && !board->isCreating(); })) << refusal.reply;
+        EXPECT_EQ(tipOn(*board), refusal.tip);
         EXPECT_TRUE(board->nextButton()->isEnabled()) << "Next can be used again";
     }
 }

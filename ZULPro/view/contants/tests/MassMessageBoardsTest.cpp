@@ -24,12 +24,6 @@ protected:
             [](oskit::ui::CGRect frame) { return oskit::board::BoardCell::cell<ChatCell_iPhone>(frame); });
     }
 
-    void TearDown() override
-    {
-        ContactsChatBoard::setConversationRowMaker(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
     static std::shared_ptr<XJNormalMsg> storeMassMessage(const std::string& id, const std::string& from,
                                                          const std::string& fromName, const std::string& date,
                                                          std::int64_t status, const std::string& receivers)

@@ -16,7 +16,7 @@
 #include "ZULPro/view/contants/MassMessageBoard_iPhone.h"
 #include "ZULPro/view/contants/MassMessageUserListBoard_iPhone.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
-#include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "servers/LoopbackCompany.h"
@@ -34,11 +34,16 @@ public:
     std::shared_ptr<XJConversation> conversation;
 };
 
-class MassMessagesEndToEndTest : public ContactsBoardFixture {
+class MassMessagesEndToEndTest : public LoopbackCompanyFixture {
 protected:
+    MassMessagesEndToEndTest()
+        : LoopbackCompanyFixture(CompanyDirectory::builtIn(), oskit::AppFolders::home() / "companyFiles")
+    {
+    }
+
     void SetUp() override
     {
-        ContactsBoardFixture::SetUp();
+        LoopbackCompanyFixture::SetUp();
         ContactsChatBoard::setMaker([](std::shared_ptr<XJConversation> conversation, const std::string&) {
             auto chat = oskit::board::Board::board<MassMessageChatStandIn>();
             chat->conversation = std::move(conversation);
@@ -46,35 +51,9 @@ protected:
         });
         ContactsChatBoard::setConversationRowMaker(
             [](oskit::ui::CGRect frame) { return oskit::board::BoardCell::cell<ChatCell_iPhone>(frame); });
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      company.directory().domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID("10003")->name() == "Carol Chen"; }));
-        signInAs("10001", company.directory().domain);
-        LoginModel::sharedInstance()->setLoginInfo(XJIM::getInstance().loginInfo());
+        ASSERT_NO_FATAL_FAILURE(
+            logIn("alice", "10001", [] { return XJDataHelper::getUserByID("10003")->name() == "Carol Chen"; }));
     }
-
-    void TearDown() override
-    {
-        XJIM::getInstance().exit();
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsChatBoard::setConversationRowMaker(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
-    bool runUntil(const std::function<bool()>& done)
-    {
-        return sessiontest::pumpUntil([&] {
-            advance(20);
-            return done();
-        });
-    }
-
-    LoopbackCompany company{CompanyDirectory::builtIn(), oskit::AppFolders::home() / "companyFiles"};
-    oskit::NotificationRecorder posted;
 };
 
 TEST_F(MassMessagesEndToEndTest, OneMessageReachesEachReceiverAndListsItsReceivers)

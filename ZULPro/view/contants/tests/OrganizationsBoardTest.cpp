@@ -50,6 +50,20 @@ protected:
         return board;
     }
 
+    // Units "k0" to "k<depth-1>", each under the one before and the first under `top`, with
+    // "Deep" (u10) in the last; answers the last unit's ID.
+    static std::string storeChain(const std::string& top, int depth)
+    {
+        std::string parent = top;
+        for (int n = 0; n < depth; ++n) {
+            const std::string id = "k" + std::to_string(n);
+            storeUnit(id, id, parent);
+            parent = id;
+        }
+        storeUnitUser(parent, "u10", "Deep");
+        return parent;
+    }
+
     static std::vector<std::string> names(const XJOrganizationsBoard_iPhone::Users& users)
     {
         std::vector<std::string> shown;
@@ -140,13 +154,7 @@ TEST_F(OrganizationsBoardTest, AParentCycleAndADeepChainAreBuiltWithoutLoopingOr
     // A chain deep enough that building it by recursion would need a frame per unit.
     constexpr int kDepth = 20000;
     ASSERT_TRUE(XJDataHelper::runInTransaction([&] {
-        std::string parent = "s";
-        for (int n = 0; n < kDepth; ++n) {
-            const std::string id = "k" + std::to_string(n);
-            storeUnit(id, id, parent);
-            parent = id;
-        }
-        storeUnitUser(parent, "u10", "Deep");
+        storeChain("s", kDepth);
         return true;
     }));
     auto board = open("k19999");
@@ -164,13 +172,7 @@ TEST_F(OrganizationsBoardTest, AChainOfAHundredThousandUnitsIsBuiltSearchedAndDr
 {
     constexpr int kDepth = 100000;
     ASSERT_TRUE(XJDataHelper::runInTransaction([&] {
-        std::string parent = "s";
-        for (int n = 0; n < kDepth; ++n) {
-            const std::string id = "k" + std::to_string(n);
-            storeUnit(id, id, parent);
-            parent = id;
-        }
-        storeUnitUser(parent, "u10", "Deep");
+        storeChain("s", kDepth);
         storeUnitUser("k50000", "u10", "Deep");  // placed twice in one branch: counted once
         return true;
     }));

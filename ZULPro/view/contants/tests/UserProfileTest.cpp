@@ -46,13 +46,6 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        ContactsChatBoard::setMaker(nullptr);
-        ContactsChatBoard::setConversationOf(nullptr);
-        ContactsBoardFixture::TearDown();
-    }
-
     std::shared_ptr<UserDetailBoard_iPhone> openProfile(std::int64_t flags, std::int64_t viewRights)
     {
         LoginModel::sharedInstance()->loginInfo()->setCFlag(flags);

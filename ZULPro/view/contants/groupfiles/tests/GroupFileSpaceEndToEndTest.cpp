@@ -13,7 +13,7 @@
 #include "ZULPro/view/Collection/FileCell_iPhone.h"
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
 #include "ZULPro/view/contants/groupfiles/GroupResourceBoard_iPhone.h"
-#include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -25,34 +25,18 @@ namespace {
 
 using oskit::ui::UITestDriver;
 
-class GroupFileSpaceEndToEndTest : public ContactsBoardFixture {
+class GroupFileSpaceEndToEndTest : public LoopbackCompanyFixture {
 protected:
+    GroupFileSpaceEndToEndTest()
+        : LoopbackCompanyFixture(CompanyDirectory::builtIn(), oskit::AppFolders::home() / "companyFiles")
+    {
+    }
+
     void SetUp() override
     {
-        ContactsBoardFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      company.directory().domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        signInAs("10001", company.directory().domain);
-        LoginModel::sharedInstance()->setLoginInfo(XJIM::getInstance().loginInfo());
+        LoopbackCompanyFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001"));
         group = storeGroup("g200", "Loopback Team", 0, "10001");
-    }
-
-    void TearDown() override
-    {
-        XJIM::getInstance().exit();
-        ContactsBoardFixture::TearDown();
-    }
-
-    bool runUntil(const std::function<bool()>& done)
-    {
-        return sessiontest::pumpUntil([&] {
-            advance(20);
-            return done();
-        });
     }
 
     std::shared_ptr<GroupResourceBoard_iPhone> open()
@@ -63,12 +47,6 @@ protected:
         EXPECT_TRUE(runUntil([&] { return board->loadSuccess(); }));
         window->layoutIfNeeded();
         return board;
-    }
-
-    bool tapText(const std::string& text)
-    {
-        window->layoutIfNeeded();
-        return UITestDriver::tapText(text);
     }
 
     FileCell_iPhone& fileRow(GroupResourceBoard_iPhone& board, long row)
@@ -98,8 +76,6 @@ protected:
         return reply ? (*reply)["data"]["list"].size() : 0;
     }
 
-    LoopbackCompany company{CompanyDirectory::builtIn(), oskit::AppFolders::home() / "companyFiles"};
-    oskit::NotificationRecorder posted;
     std::shared_ptr<XJGroup> group;
 };
 
