@@ -3,8 +3,10 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
+#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/Utf16Text.h"
+#include "oskit/net/HttpClient.h"
 
 namespace {
 
@@ -69,4 +71,16 @@ std::optional<AvatarUpload::Outcome> AvatarUpload::readReply(const oskit::HttpRe
 std::string AvatarUpload::fileName(double now)
 {
     return SettingsBoardLook::localized("Avatar") + "_" + ZODUtility::stringFromDate_formart(now, "yyyyMMddHHmmssSSS") + ".jpg";
+}
+
+void AvatarUpload::send(const XJLoginInfo& info, const std::string& fileName, const std::string& bytes,
+                        const std::filesystem::path& staging, std::function<void(std::optional<Outcome>)> done)
+{
+    const bool written = !bytes.empty() && oskit::FileManager::writeAtomically(staging.string(), bytes);
+    oskit::HttpClient::shared().send(request(info, fileName, staging.string(), written),
+                                     [staging, done = std::move(done)](const oskit::HttpResponse& response) {
+                                         std::error_code ignored;
+                                         std::filesystem::remove(staging, ignored);
+                                         done(readReply(response));
+                                     });
 }

@@ -3,6 +3,8 @@
 // session's fields and the JPEG file, and the reading of the server's JSON answer, which is
 // outside input: bounded, typed and checked before its path is saved in the profile.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +32,10 @@ public:
     // None when the answer is not a usable reply (no answer, a status outside 2xx, not JSON, too
     // big, a path that is missing, too long or holds control characters).
     static std::optional<Outcome> readReply(const oskit::HttpResponse& response);
+    // Writes `bytes` to `staging`, posts them under `fileName` and removes the file again;
+    // `done` gets what `readReply` makes of the answer, on the queue the HTTP client answers on.
+    static void send(const XJLoginInfo& info, const std::string& fileName, const std::string& bytes,
+                     const std::filesystem::path& staging, std::function<void(std::optional<Outcome>)> done);
     // "Avatar_<local time as yyyyMMddHHmmssSSS>.jpg"
     static std::string fileName(double now);
 };

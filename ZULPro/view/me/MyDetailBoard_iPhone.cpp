@@ -21,10 +21,8 @@
 #include "oskit/device/PhotoAlbum.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
-#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/net/HttpClient.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIGraphics.h"
 #include "oskit/foundation/Utf16Text.h"
@@ -379,24 +377,19 @@ void MyDetailBoard_iPhone::uploadPicture_withImageData(const std::string& fileNa
     const auto& info = LoginModel::sharedInstance()->loginInfo();
     if (!info) return;
     presentLoadingTips(SettingsBoardLook::localized("Uploading..."));
-    const std::filesystem::path file = oskit::AppFolders::tmp() / fileName;
-    const bool written = !jpeg.empty() && oskit::FileManager::writeAtomically(file.string(), jpeg);
     std::weak_ptr<MyDetailBoard_iPhone> weak = std::static_pointer_cast<MyDetailBoard_iPhone>(shared_from_this());
-    oskit::HttpClient::shared().send(AvatarUpload::request(*info, fileName, file.string(), written),
-                                     [weak, file](const oskit::HttpResponse& response) {
-                                         std::error_code ignored;
-                                         std::filesystem::remove(file, ignored);
-                                         auto board = weak.lock();
-                                         if (!board) return;
-                                         const auto outcome = AvatarUpload::readReply(response);
-                                         if (!outcome) {
-                                             board->presentFailureTips(SettingsBoardLook::localized("Upload failed"));
-                                         } else if (!outcome->accepted) {
-                                             board->presentFailureTips(outcome->message);
-                                         } else {
-                                             board->user_->setPic(outcome->picturePath);
-                                             board->dismissTips();
-                                             board->saveUser();
-                                         }
-                                     });
+    AvatarUpload::send(*info, fileName, jpeg, oskit::AppFolders::tmp() / fileName,
+                       [weak](const std::optional<AvatarUpload::Outcome>& outcome) {
+                           auto board = weak.lock();
+                           if (!board) return;
+                           if (!outcome) {
+                               board->presentFailureTips(SettingsBoardLook::localized("Upload failed"));
+                           } else if (!outcome->accepted) {
+                               board->presentFailureTips(outcome->message);
+                           } else {
+                               board->user_->setPic(outcome->picturePath);
+                               board->dismissTips();
+                               board->saveUser();
+                           }
+                       });
 }

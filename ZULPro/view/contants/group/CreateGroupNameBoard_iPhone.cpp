@@ -20,10 +20,8 @@
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
-#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/Utf16Text.h"
-#include "oskit/net/HttpClient.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UIScreen.h"
 
@@ -183,23 +181,17 @@ void CreateGroupNameBoard_iPhone::uploadPicture_withImageData(const std::string&
     setCreating(true);
     // The file part's name is the server's to see; the file itself has a name of our own, so
     // that a name cannot lead the write out of the folder.
-    const std::filesystem::path file = oskit::AppFolders::tmp() / "group_picture_upload.png";
-    const bool written = !png.empty() && oskit::FileManager::writeAtomically(file, png);
-    auto weak = weakSelf();
-    oskit::HttpClient::shared().send(AvatarUpload::request(*info, fileName, file.string(), written),
-                                     [weak, file](const oskit::HttpResponse& response) {
-                                         std::error_code ignored;
-                                         std::filesystem::remove(file, ignored);
-                                         auto board = weak.lock();
-                                         if (!board) return;
-                                         const auto outcome = AvatarUpload::readReply(response);
-                                         if (!outcome || !outcome->accepted) {
-                                             board->setCreating(false);
-                                             board->presentFailureTips(outcome ? outcome->message : L("Image server error!"));
-                                             return;
-                                         }
-                                         board->create(outcome->picturePath);
-                                     });
+    AvatarUpload::send(*info, fileName, png, oskit::AppFolders::tmp() / "group_picture_upload.png",
+                       [weak = weakSelf()](const std::optional<AvatarUpload::Outcome>& outcome) {
+                           auto board = weak.lock();
+                           if (!board) return;
+                           if (!outcome || !outcome->accepted) {
+                               board->setCreating(false);
+                               board->presentFailureTips(outcome ? outcome->message : L("Image server error!"));
+                               return;
+                           }
+                           board->create(outcome->picturePath);
+                       });
 }
 
 void CreateGroupNameBoard_iPhone::create(const std::string& picturePath)
