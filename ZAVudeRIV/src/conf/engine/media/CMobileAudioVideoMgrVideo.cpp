@@ -148,8 +148,11 @@ void CMobileAudioVideoMgr::RefreshVideoSubscriptions(bool aRestricted) {
 }
 
 void CMobileAudioVideoMgr::_DropDisallowedVideos() {
-  for (size_t i = m_videos.size(); i-- > 0;) {
-    if (!_IsVideoAllowed(FindUser(m_videos[i].uid), m_videos[i].channel)) WithdrawVideo(i);
+  for (size_t i = 0; i < m_videos.size();) {
+    if (_IsVideoAllowed(FindUser(m_videos[i].uid), m_videos[i].channel))
+      ++i;
+    else
+      WithdrawVideo(i);
   }
 }
 
@@ -237,8 +240,12 @@ void CMobileAudioVideoMgr::LoadPollingLists(const uint8_t* aData, uint32_t aLeng
 }
 
 void CMobileAudioVideoMgr::ApplyPolling() {
-  for (size_t i = m_videos.size(); i-- > 0;)
-    if (!Contains(m_polledVideos, m_videos[i].uid, m_videos[i].channel)) WithdrawVideo(i);
+  for (size_t i = 0; i < m_videos.size();) {
+    if (Contains(m_polledVideos, m_videos[i].uid, m_videos[i].channel))
+      ++i;
+    else
+      WithdrawVideo(i);
+  }
   const std::vector<VideoKey> polled = m_polledVideos;
   for (const auto& [uid, id] : polled) {
     const CTBUserEx* user = FindUser(uid);
