@@ -406,16 +406,19 @@ TEST_F(BitrateTest, ThePaneCountSetsTheLevelOfEveryVideo) {
   struct Case {
     uint32_t split;
     int32_t level;
-    uint32_t kbps;
+    uint32_t kbps, width;
     int32_t subscribed;  // −1: main streams
   };
-  const Case cases[] = {{3, 2, 128, 2}, {2, 6, 512, -1}, {5, 1, 64, 1}, {1, 6, 512, -1}, {9, 1, 64, 1}};
+  const Case cases[] = {
+      {3, 2, 128, 320, 2}, {2, 6, 512, 640, -1}, {5, 1, 64, 320, 1}, {1, 6, 512, 640, -1}, {9, 1, 64, 320, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.split);
     m_events.Take();
     m_mgr.SetVideoSplitMode(c.split);
     EXPECT_EQ(c.level, m_mgr.GetBitrateLevel());
     EXPECT_EQ(c.kbps, m_mgr.GetVideoBitrate());
+    EXPECT_EQ(c.width, m_mgr.GetVideoWidth());
+    EXPECT_EQ(c.width * 3 / 4, m_mgr.GetVideoHeight());
     EXPECT_EQ(std::vector<int32_t>(3, c.subscribed), SubscribedLevels());
     const std::string each = std::to_string(c.kbps) + "kb,";
     EXPECT_TRUE(m_events.Has("down " + std::to_string(c.kbps) + " ann:" + each + "ben:" + each + "cid:" + each + " " +
@@ -495,6 +498,19 @@ TEST_F(BitrateTest, TheOwnEncoderFollowsItsLossAndItsQuietSeconds) {
   for (int second = 0; second < 3 * 17; ++second) Second(0, 0, 1000, 0, 12);
   EXPECT_EQ((std::vector<std::string>{"up 508 640x480", "up 512 640x480"}), m_events.Take());
   EXPECT_EQ(512u, m_mgr.GetOwnUpBitrate());
+}
+
+// Unsubscribing a video tells the application what the others are watched at, the leaving one at
+// 0 kbit/s; a participant who left the meeting is named no more.
+TEST_F(BitrateTest, UnsubscribingReportsTheRemainingVideosAndForgetsWhoLeft) {
+  SubscribeThree();
+  m_mgr.SetVideoSplitMode(3);
+  Update(2, "/roster/" + SeqID(21));
+  m_events.Take();
+  m_mgr.UnsubscribeVideo(20, 1);
+  EXPECT_EQ(std::vector<std::string>{"down 128 ann:0kb,cid:128kb, 3"}, m_events.Take());
+  EXPECT_FALSE(m_mgr.HasVideoStream(20, 1));
+  EXPECT_TRUE(m_mgr.HasVideoStream(21, 1));
 }
 
 // Without adaptation the checks only take in changed subscriptions.

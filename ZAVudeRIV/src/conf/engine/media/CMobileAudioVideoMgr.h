@@ -72,6 +72,8 @@ class CMobileAudioVideoMgr {
   int ReqMobileAudio(uint32_t aKind) { return (m_mobileAudioKind = aKind), 0; }
   int ReqVideoMosaic() { return 0; }
   void OnPeerMessage50(int16_t aUid, int32_t aParam2, int32_t aParam3);
+  // Tells the media handler whether the participant's channel is on, with its name.
+  void AnnounceVideoStream(const CTBUserEx& aUser, int32_t aChannel);
 
   // Offered videos and subscriptions (CMobileAudioVideoMgrVideo.cpp).
   // Subscribes the video's main stream; the data exchange's result, −1 without the owner.
@@ -109,11 +111,11 @@ class CMobileAudioVideoMgr {
   // The number of video panes the application shows.
   void SetVideoSplitMode(uint32_t aSplit);
   int32_t GetBitrateLevel() const { return m_level; }
+  // The per-video bitrate and picture size of the level.
   uint32_t GetVideoBitrate() const { return m_videoKbps; }
+  uint32_t GetVideoWidth() const { return m_videoWidth; }
+  uint32_t GetVideoHeight() const { return m_videoHeight; }
   uint32_t GetOwnUpBitrate() const { return m_ownUpKbps; }
-  uint32_t GetVideoSplitMode() const { return m_splitMode; }
-  // Tells the media handler whether the participant's channel is on, with its name.
-  void AnnounceVideoStream(const CTBUserEx& aUser, int32_t aChannel);
 
   // The data exchange's callback of the gateway's presence path; the user data is the manager.
   static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
@@ -135,8 +137,9 @@ class CMobileAudioVideoMgr {
   bool _IsVideoUnrestricted(const CTBUserEx* aUser) const;
   void _DropDisallowedVideos();
   void _SubscribeAllowedVideos();
-  // Withdraws the offered video at the position, with its events.
-  void WithdrawVideo(size_t aIndex);
+  // Withdraws the offered video at the position, with its events; the owner is looked up when not
+  // given (a leaving owner may be out of the roster already).
+  void WithdrawVideo(size_t aIndex, const CTBUserEx* aUser);
   void OfferChannelsWith(const CTBUserEx& aUser, uint32_t aStatusBit);
   void WithdrawChannelsWithout(const CTBUserEx& aUser, uint32_t aStatusBit);
   void LoadPollingLists(const uint8_t* aData, uint32_t aLength);

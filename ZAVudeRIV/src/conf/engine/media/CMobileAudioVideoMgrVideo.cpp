@@ -109,13 +109,13 @@ void CMobileAudioVideoMgr::_OnUserVideoEnabled(const CTBUserEx& aUser, int32_t a
 
 void CMobileAudioVideoMgr::_OnUserVideoDisabled(const CTBUserEx& aUser, int32_t aChannel) {
   for (size_t i = 0; i < m_videos.size(); ++i) {
-    if (m_videos[i].uid == aUser.uid && m_videos[i].channel == aChannel) return WithdrawVideo(i);
+    if (m_videos[i].uid == aUser.uid && m_videos[i].channel == aChannel) return WithdrawVideo(i, &aUser);
   }
 }
 
-void CMobileAudioVideoMgr::WithdrawVideo(size_t aIndex) {
+void CMobileAudioVideoMgr::WithdrawVideo(size_t aIndex, const CTBUserEx* aUser) {
   const OfferedVideo video = m_videos[aIndex];
-  CTBUserEx* user = FindUser(video.uid);
+  const CTBUserEx* user = aUser ? aUser : FindUser(video.uid);
   const ROSTER_VIDEO_STATUS_EX* channel = user ? user->FindChannel(video.channel) : nullptr;
   const uint8_t devType = channel ? channel->dev_type : 0;
   if (devType == kVideoScanner && m_handler)
@@ -152,7 +152,7 @@ void CMobileAudioVideoMgr::_DropDisallowedVideos() {
     if (_IsVideoAllowed(FindUser(m_videos[i].uid), m_videos[i].channel))
       ++i;
     else
-      WithdrawVideo(i);
+      WithdrawVideo(i, nullptr);
   }
 }
 
@@ -244,7 +244,7 @@ void CMobileAudioVideoMgr::ApplyPolling() {
     if (Contains(m_polledVideos, m_videos[i].uid, m_videos[i].channel))
       ++i;
     else
-      WithdrawVideo(i);
+      WithdrawVideo(i, nullptr);
   }
   const std::vector<VideoKey> polled = m_polledVideos;
   for (const auto& [uid, id] : polled) {
