@@ -1,6 +1,8 @@
 #include "servers/conference/MediaGateway.h"
 
+#include <cstring>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "platform/network/RtLog.h"
@@ -15,6 +17,8 @@ constexpr const char* kCdnPath = "/MeetingMgr/CDN";
 constexpr uint16_t kGatewayRequestType = 1004;
 constexpr uint8_t kServerRecording = 6;
 constexpr uint16_t kCdnCallType = 23001;
+constexpr const char* kTranscodingPath = "/GW/Req/VideoTranscoding/";
+constexpr uint16_t kTranscodingRequestType = 1007;
 
 // Reads the little-endian fields of a client's request block, refusing to read past its end.
 class BlockReader {
@@ -89,6 +93,7 @@ void MediaGateway::Disconnect() {
 void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
   if (aUpdate.path == kRecordPath) OnRecordRequest(aUpdate);
   if (aUpdate.path == kCdnPath) OnCdnRequest(aUpdate);
+  if (aUpdate.path.rfind(kTranscodingPath, 0) == 0) OnTranscodingRequest(aUpdate);
 }
 
 void MediaGateway::OnRecordRequest(const SdempData& aUpdate) {
@@ -109,6 +114,22 @@ void MediaGateway::OnCdnRequest(const SdempData& aUpdate) {
   const auto host = block.Text8(), application = block.Text8(), stream = block.Text8();
   if (!header || !host || !application || !stream) return Say(std::string("refused ") + kCdnPath);
   Say("cdn start " + *host + " " + *application + " " + *stream);
+}
+
+void MediaGateway::OnTranscodingRequest(const SdempData& aUpdate) {
+  if (!Takes(aUpdate.action)) return;
+  // The path names the requester, the video's owner and its channel, each a decimal number.
+  std::istringstream names(aUpdate.path.substr(std::strlen(kTranscodingPath)));
+  unsigned requester = 0, uid = 0, channel = 0;
+  char slash1 = 0, slash2 = 0;
+  const bool named = (names >> requester >> slash1 >> uid >> slash2 >> channel) && slash1 == '/' && slash2 == '/' &&
+                     names.peek() == std::char_traits<char>::eof();
+  BlockReader block(BlockOf(aUpdate));
+  const bool header = block.Header(kTranscodingRequestType);
+  const auto level = block.Number(2);
+  if (!named || !header || !level) return Say("refused " + aUpdate.path);
+  Say("transcode " + std::to_string(requester) + " " + std::to_string(uid) + " " + std::to_string(channel) + " " +
+      std::to_string(*level));
 }
 
 void MediaGateway::Say(const std::string& aLine) {

@@ -1,11 +1,13 @@
 #pragma once
 // The loopback conference's media gateway: a member of the conference on the server's side. While
 // connected it holds "/GW/GW_GUID" under its user id, so that the clients know a gateway is there;
-// it takes the requests the clients write for it — server recording ("/GW/Req/6") and publishing
-// to a CDN ("/MeetingMgr/CDN") — reading their blocks as a gateway of its own would. It handles no
-// media: what it was asked to do is kept as lines a test waits for:
+// it takes the requests the clients write for it — server recording ("/GW/Req/6"), publishing
+// to a CDN ("/MeetingMgr/CDN") and transcoding a participant's video to a bitrate level
+// ("/GW/Req/VideoTranscoding/REQUESTER/UID/CHANNEL") — reading their blocks as a gateway of its own
+// would. It handles no media: what it was asked to do is kept as lines a test waits for:
 //   "record start UID" (the requester), "record stop", "cdn start HOST APPLICATION STREAM",
-//   "cdn stop", "refused PATH" (a request it could not read).
+//   "cdn stop", "transcode REQUESTER UID CHANNEL LEVEL", "refused PATH" (a request it could not
+//   read).
 // Used on the server's network thread; the lines may be read from any thread.
 
 #include <chrono>
@@ -37,6 +39,7 @@ class MediaGateway : public DempServerConf::UpdateObserver {
  private:
   void OnRecordRequest(const SdempData& aUpdate);
   void OnCdnRequest(const SdempData& aUpdate);
+  void OnTranscodingRequest(const SdempData& aUpdate);
   void Say(const std::string& aLine);
 
   DempServerConf& m_conf;

@@ -22,6 +22,7 @@ std::string RecordRequest(uint8_t aKind, uint16_t aRequester) {
 std::string CdnCall(const std::string& aHost, const std::string& aApplication, const std::string& aStream) {
   return char(1) + Le16(23001) + Text8(aHost) + Text8(aApplication) + Text8(aStream);
 }
+std::string TranscodingRequest(uint16_t aLevel) { return char(1) + Le16(1007) + Le16(aLevel); }
 
 struct Case {
   const char* path;
@@ -49,6 +50,16 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
       {"/MeetingMgr/CDN", SDEMP_ACTION_CREATE, char(1) + Le16(23001) + char(200) + "x", "refused /MeetingMgr/CDN"},
       {"/MeetingMgr/CDN", SDEMP_ACTION_CREATE, char(1) + Le16(1004) + Text8("h") + Text8("a") + Text8("s"),
        "refused /MeetingMgr/CDN"},
+      {"/GW/Req/VideoTranscoding/102/101/1", SDEMP_ACTION_CREATE, TranscodingRequest(2), "transcode 102 101 1 2"},
+      {"/GW/Req/VideoTranscoding/102/101/1", SDEMP_ACTION_MODIFY, TranscodingRequest(5), "transcode 102 101 1 5"},
+      {"/GW/Req/VideoTranscoding/102/101/1", SDEMP_ACTION_CREATE, TranscodingRequest(2).substr(0, 4),
+       "refused /GW/Req/VideoTranscoding/102/101/1"},
+      {"/GW/Req/VideoTranscoding/102/101/1", SDEMP_ACTION_CREATE, char(1) + Le16(1004) + Le16(2),
+       "refused /GW/Req/VideoTranscoding/102/101/1"},
+      {"/GW/Req/VideoTranscoding/102/x/1", SDEMP_ACTION_CREATE, TranscodingRequest(2),
+       "refused /GW/Req/VideoTranscoding/102/x/1"},
+      {"/GW/Req/VideoTranscoding/102/101/1/9", SDEMP_ACTION_CREATE, TranscodingRequest(2),
+       "refused /GW/Req/VideoTranscoding/102/101/1/9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

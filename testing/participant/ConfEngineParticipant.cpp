@@ -9,9 +9,11 @@
 //   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
-//   leave CLOSE | exit
+//   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | leave CLOSE | exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
-// each frame as "event media PATH BYTES MD5".
+// each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
+// "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
+// or through the gateway's transcoding at a level.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -306,6 +308,23 @@ bool Run(const std::string& aLine) {
     sdemp_conf_register(engine.GetConfHandle(), folder.c_str(), &OnWatchedMedia, nullptr);
     // A switch of 0 turns the subscription on.
     result = sdemp_conf_data_subscribe(engine.GetConfHandle(), path.c_str(), 0);
+  } else if (command == "offered") {
+    std::string line = "offered";
+    for (int i = 0; i < engine.GetSubscribedVideoCount(); ++i) {
+      uint16_t uid = 0;
+      int32_t channel = 0;
+      char name[128] = {};
+      engine.GetSubscribedVideoInfo(static_cast<uint32_t>(i), &uid, &channel, name, sizeof(name));
+      line += " " + std::to_string(uid) + ":" + std::to_string(channel) + ":" + name;
+    }
+    Say(line);
+  } else if (command == "subscribe") {
+    const uint32_t uid = Number(in), channel = Number(in);
+    result = engine.SubscribeUserVideo(static_cast<uint16_t>(uid), static_cast<int32_t>(channel), 0);
+  } else if (command == "bitrate") {
+    const uint32_t uid = Number(in), channel = Number(in), level = Number(in);
+    result = engine.MobileSubsUserVideoBitrate(static_cast<uint16_t>(uid), static_cast<int32_t>(channel), 0,
+                                               static_cast<int32_t>(level));
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);

@@ -153,8 +153,15 @@ class CTBConfBusiness : public ITbConfBusiness {
   void SetMultiVideoMode(int aOn) override { m_confCfg.SetSwitch2(aOn); }
   int RequestServerRecord() override;
   int SetMobileAudioKind(uint32_t aKind) override;
+  int MobileSubsUserVideoBitrate(uint16_t aUid, int32_t aChannel, uint8_t aDevType, int32_t aLevel) override;
+  int SubscribeUserVideo(uint16_t aUid, int32_t aChannel, uint8_t aDevType) override;
+  int UnSubscribeUserVideo(uint16_t aUid, int32_t aChannel) override;
   int SendAudioData(const uint8_t* aData, uint32_t aLength) override;
   int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) override;
+  int GetSubscribedVideoCount() override { return m_mediaMgr.GetSubscribedVideoCount(); }
+  int GetSubscribedVideoInfo(uint32_t aIndex, uint16_t* aUid, int32_t* aChannel, char* aName, uint32_t aSize) override {
+    return m_mediaMgr.GetSubscribedVideoInfo(aIndex, aUid, aChannel, aName, aSize);
+  }
 
   int ChangeHost(CTBUserEx* aUser, int bPassPresenter) override;
   int SetPresenter(CTBUserEx* aUser) override { return SetPresenter(aUser, 1); }
@@ -185,6 +192,9 @@ class CTBConfBusiness : public ITbConfBusiness {
   int SendMsgToPeer(int32_t aMsg, CTBUserEx* aTarget, int32_t aParam1, int32_t aParam2, int32_t aParam3,
                     const char* aText) override;
   int SendMsgToPeer(CTBPduSwstpMsgData* aPdu) override;
+  int CheckBitrate(uint32_t aUpWindow, uint32_t aUpLoss, uint32_t aUpQuiet, uint32_t aDownWindow, uint32_t aDownLoss,
+                   uint32_t aDownQuiet, uint32_t aUpStep) override;
+  int SetVideoSplitMode(uint32_t aSplit) override;
 
   bool HasHardwareClient() override { return m_nHardwareClientCount != 0; }
   bool HasHardwareTerminal() override;

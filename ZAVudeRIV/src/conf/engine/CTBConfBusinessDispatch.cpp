@@ -193,7 +193,7 @@ void CTBConfBusiness::OnRecvResourceUpdate_MeetingMgr(uint32_t aCount, const sde
     } else if (StartsWith(path, "/MeetingMgr/PrimaryVideo")) {
       if (IsCreateOrModify(action)) OnRecvModifyPrimaryVideo(Block(item), length);
     } else if (StartsWith(path, "/MeetingMgr/PollVideo") && !IsWindowsClient()) {
-      m_mediaMgr.OnRecvPollVideo(Block(item), length, action, item.param_dw);
+      m_mediaMgr.HandleVideoPollingInfo(Block(item), length, action);
     } else if (m_pSink) {
       m_pSink->TbConfSink_OnRecvResourceUpdate(&item);
     }
@@ -247,11 +247,11 @@ void CTBConfBusiness::OnHostVideoSubscribe(uint8_t aAction) {
   if (IsCreateOrModify(aAction) && !m_bHostVideoSubscribe) {
     m_bHostVideoSubscribe = 1;
     if (m_pSink) m_pSink->TbConfSink_OnHostVideoSubscribeOn(1, 0, aAction);
-    m_mediaMgr.RefreshSubscriptions(true);
+    m_mediaMgr.RefreshVideoSubscriptions(true);
   } else if (aAction == 2 && m_bHostVideoSubscribe) {
     m_bHostVideoSubscribe = 0;
     if (m_pSink) m_pSink->TbConfSink_OnHostVideoSubscribeOff(0, 0, aAction);
-    m_mediaMgr.RefreshSubscriptions(false);
+    m_mediaMgr.RefreshVideoSubscriptions(false);
     if (IsMePresenter()) return;
     for (const ROSTER_VIDEO_STATUS_EX& channel : m_myUser.vecVideo) {
       if ((channel.status & 0xC20) == 0x420 && channel.dev_type < 2 && !IsMeHost()) {

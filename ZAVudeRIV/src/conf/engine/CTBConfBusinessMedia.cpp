@@ -460,6 +460,35 @@ int CTBConfBusiness::SetMobileAudioKind(uint32_t aKind) {
   return m_mediaMgr.ReqMobileAudio(aKind);
 }
 
+// Watching other participants' videos: only clients that are not Windows clients drive it.
+
+int CTBConfBusiness::MobileSubsUserVideoBitrate(uint16_t aUid, int32_t aChannel, uint8_t aDevType, int32_t aLevel) {
+  if (IsWindowsClient()) return -1;
+  return m_mediaMgr.MobileSubsUserVideoBitrate(aUid, aChannel, aDevType, aLevel);
+}
+
+int CTBConfBusiness::SubscribeUserVideo(uint16_t aUid, int32_t aChannel, uint8_t aDevType) {
+  if (IsWindowsClient()) return -1;
+  return m_mediaMgr.SubscribeVideo(aUid, aChannel, aDevType);
+}
+
+int CTBConfBusiness::UnSubscribeUserVideo(uint16_t aUid, int32_t aChannel) {
+  if (IsWindowsClient()) return -1;
+  m_mediaMgr.UnsubscribeVideo(aUid, aChannel);
+  return 0;
+}
+
+int CTBConfBusiness::CheckBitrate(uint32_t aUpWindow, uint32_t aUpLoss, uint32_t aUpQuiet, uint32_t aDownWindow,
+                                  uint32_t aDownLoss, uint32_t aDownQuiet, uint32_t aUpStep) {
+  m_mediaMgr.CheckBitrate(aUpWindow, aUpLoss, aUpQuiet, aDownWindow, aDownLoss, aDownQuiet, aUpStep);
+  return 0;
+}
+
+int CTBConfBusiness::SetVideoSplitMode(uint32_t aSplit) {
+  m_mediaMgr.SetVideoSplitMode(aSplit);
+  return 0;
+}
+
 void CTBConfBusiness::StopMyAudioToReopen() {
   const uint32_t status = m_myUser.status;
   StopAudio(1);

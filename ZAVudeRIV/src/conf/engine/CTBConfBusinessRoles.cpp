@@ -280,7 +280,7 @@ void CTBConfBusiness::OnRecvModifyHost(TBUserID aUid) {
     host->status |= 0x1;
   }
   if (m_pSink) m_pSink->TbConfSink_OnRecvModifyHost(oldUid, aUid);
-  m_mediaMgr.OnHostPresenterChanged(oldUid, aUid);
+  m_mediaMgr.OnRoleChanged(oldUid, aUid);
   if (!IsMyUid(aUid)) return;
   if (m_myUser.status) {
     SendModifyMyRosterData();
@@ -361,7 +361,7 @@ void CTBConfBusiness::OnRecvModifyPresenter(TBUserID aUid) {
     }
   }
   if (m_pSink) m_pSink->TbConfSink_OnRecvModifyPresenter(oldUid, aUid);
-  m_mediaMgr.OnHostPresenterChanged(oldUid, aUid);
+  m_mediaMgr.OnRoleChanged(oldUid, aUid);
 }
 
 void CTBConfBusiness::OnRecvModifyASSponsor(TBUserID aUid) {

@@ -208,7 +208,10 @@ void CTBConfBusiness::OnUserChannelsChanged(CTBUserEx* aUser, const CTBUserEx& a
         else
           m_pSink->TbConfSink_OnUserVideoHostUnsubscribed(aUser, channel->dev_type, id);
       }
-      m_mediaMgr.OnHostSubscription(aUser->uid, id, subscribed);
+      if (subscribed)
+        m_mediaMgr.OnUserVideoEnabled(aUser, channel->dev_type, id);
+      else
+        m_mediaMgr.OnUserVideoDisabled(aUser, channel->dev_type, id);
     }
     if (!received.name.empty() && received.name != channel->name) {
       channel->name = received.name;
@@ -225,11 +228,11 @@ void CTBConfBusiness::OnUserVideoOn(CTBUserEx* aUser, uint8_t aDevType, int32_t 
       channel->dwOperated = (channel->dwOperated & ~0x4u) | (aUser->dwOperated & 0x4);
   if (m_pSink) m_pSink->OnUserVideoEnabled(aUser, aDevType, aChannel);
   m_mediaMgr.AnnounceVideoStream(*aUser, aChannel);
-  m_mediaMgr.OnUserVideoEnabled(aUser->uid, aChannel);
+  m_mediaMgr._OnUserVideoEnabled(*aUser, aChannel);
 }
 
 void CTBConfBusiness::OnUserVideoOff(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel, bool aLeft) {
   if (m_pSink) m_pSink->OnUserVideoDisabled(aUser, aDevType, aChannel, aLeft);
   m_mediaMgr.AnnounceVideoStream(*aUser, aChannel);
-  m_mediaMgr.OnUserVideoDisabled(aUser->uid, aChannel);
+  m_mediaMgr._OnUserVideoDisabled(*aUser, aChannel);
 }

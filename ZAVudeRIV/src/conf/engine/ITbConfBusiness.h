@@ -159,10 +159,19 @@ class ITbConfBusiness {
   virtual void SetMultiVideoMode(int aOn) = 0;
   virtual int RequestServerRecord() = 0;
   virtual int SetMobileAudioKind(uint32_t aKind) = 0;
+  // Watching other participants' videos, refused (−1) for a Windows client: by the gateway's
+  // transcoding at a bitrate level, by the main stream, or no more.
+  virtual int MobileSubsUserVideoBitrate(uint16_t aUid, int32_t aChannel, uint8_t aDevType, int32_t aLevel) = 0;
+  virtual int SubscribeUserVideo(uint16_t aUid, int32_t aChannel, uint8_t aDevType) = 0;
+  virtual int UnSubscribeUserVideo(uint16_t aUid, int32_t aChannel) = 0;
   // Own media as the modules encode it: sent only while the own audio, respectively the first
   // own camera, is on (0 otherwise); else the media manager's result.
   virtual int SendAudioData(const uint8_t* aData, uint32_t aLength) = 0;
   virtual int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) = 0;
+  // The videos offered to the application; the info is −1 for an index outside them.
+  virtual int GetSubscribedVideoCount() = 0;
+  virtual int GetSubscribedVideoInfo(uint32_t aIndex, uint16_t* aUid, int32_t* aChannel, char* aName,
+                                     uint32_t aSize) = 0;
 
   // Roles.
   virtual int ChangeHost(CTBUserEx* aUser, int bPassPresenter) = 0;
@@ -194,6 +203,13 @@ class ITbConfBusiness {
   virtual int SendMsgToPeer(int32_t aMsg, CTBUserEx* aTarget, int32_t aParam1, int32_t aParam2, int32_t aParam3,
                             const char* aText) = 0;
   virtual int SendMsgToPeer(CTBPduSwstpMsgData* aPdu) = 0;
+
+  // Bitrate adaptation, once a second: up-stream window, loss and quiet periods, down-stream
+  // window, loss and quiet periods, the up-stream step in kbit/s.
+  virtual int CheckBitrate(uint32_t aUpWindow, uint32_t aUpLoss, uint32_t aUpQuiet, uint32_t aDownWindow,
+                           uint32_t aDownLoss, uint32_t aDownQuiet, uint32_t aUpStep) = 0;
+  // The number of video panes the application shows.
+  virtual int SetVideoSplitMode(uint32_t aSplit) = 0;
 
   virtual bool HasHardwareClient() = 0;
   virtual bool HasHardwareTerminal() = 0;

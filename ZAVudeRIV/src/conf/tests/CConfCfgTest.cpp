@@ -86,6 +86,17 @@ TEST(CConfCfgTest, RefusesWhatIsNotAnArrayOfTexts) {
   EXPECT_NE(log.find("CConfCfg::ParseCfgInfo--jsonparse fail,error"), std::string::npos);
 }
 
+// Nesting deeper than the JSON reader goes is refused like any unreadable text, as the reply and
+// as the permissions inside it.
+TEST(CConfCfgTest, RefusesNestingTooDeepToRead) {
+  CConfCfg cfg;
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  EXPECT_EQ(cfg.ParseCfgInfo(deep.c_str()), 1);
+  const std::string permissions = "[{\"Permissions\":\"" + deep + "\"},{\"siteId\":\"4\"}]";
+  EXPECT_EQ(cfg.ParseCfgInfo(permissions.c_str()), 0);
+  EXPECT_EQ(cfg.GetSiteId(), 4);
+}
+
 TEST(CConfCfgTest, PermissionsGrantBitsByTheirConditions) {
   CConfCfg cfg;
   const char* permissions =

@@ -3,9 +3,9 @@
 // with the site's join configuration, see each other in the roster, hand the host and presenter
 // roles over, change permissions and options, raise a hand, ask for audio and video within the
 // meeting's limits, message each other (a megabyte too), run a roll call; the presenter steers
-// what the others see; the loopback media gateway takes server recording and CDN publishing; one
-// is cut off by a relay and rejoins by itself, one leaves. Once directly and once with one
-// participant behind a lossy relay.
+// what the others see; the loopback media gateway takes server recording, CDN publishing and a
+// request to transcode a watched video; one is cut off by a relay and rejoins by itself, one
+// leaves. Once directly and once with one participant behind a lossy relay.
 
 #include <gtest/gtest.h>
 
@@ -140,10 +140,15 @@ class ConfEngineEndToEndTest : public ::testing::Test {
 
   // Asks for the roster until it holds every text, with the bound.
   bool RosterShows(ParticipantProcess& aWho, const std::vector<std::string>& aParts) {
+    return ListShows(aWho, "roster", aParts);
+  }
+
+  // Asks for the list the command answers until it holds every text, with the bound.
+  bool ListShows(ParticipantProcess& aWho, const std::string& aCommand, const std::vector<std::string>& aParts) {
     for (int round = 0; round < 400; ++round) {
       const size_t from = aWho.LineCount();
-      aWho.Send("roster");
-      const auto line = aWho.WaitFor("roster", from);
+      aWho.Send(aCommand);
+      const auto line = aWho.WaitFor(aCommand, from);
       if (!line) return false;
       bool all = true;
       for (const std::string& part : aParts) all &= line->find(part) != std::string::npos;
@@ -331,6 +336,16 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   EXPECT_TRUE(m_gateway->WaitFor("cdn stop", ParticipantProcess::kBound));
   const std::vector<std::string> taken = {"record start 102", "cdn start cdnhost lessons weekly", "cdn stop"};
   EXPECT_EQ(taken, m_gateway->Lines());
+
+  // Ann's camera is offered to ben with its name; ben watches it by its main stream, then through
+  // the gateway's transcoding at 128 kbit/s, which he asks of the gateway; the same level again
+  // asks nothing.
+  ASSERT_TRUE(ListShows(ben, "offered", {" 101:1:ann Ω"})) << Report(ben);
+  EXPECT_EQ(0, ben.Command("subscribe 101 1"));
+  EXPECT_EQ(0, ben.Command("bitrate 101 1 2"));
+  EXPECT_TRUE(m_gateway->WaitFor("transcode 102 101 1 2", ParticipantProcess::kBound));
+  EXPECT_EQ(3, ben.Command("bitrate 101 1 2"));
+  EXPECT_EQ(1, ben.Command("bitrate 103 1 2"));
   // When the gateway goes, the engines know it.
   RunOn(m_servers.NetworkThread(), [&] { m_gateway->Disconnect(); });
   for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(Answers(*p, "gateway", 0)) << Report(*p);

@@ -125,7 +125,13 @@ void AdjustGranted(const std::string& aName, const std::string& aValueText, TbCo
 bool CParseJson::Parse(const std::string& aText, Json::Value& aRoot, std::string& aErrors) {
   Json::CharReaderBuilder builder;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  return reader->parse(aText.data(), aText.data() + aText.size(), &aRoot, &aErrors);
+  // The reader throws, rather than fails, on nesting deeper than it goes.
+  try {
+    return reader->parse(aText.data(), aText.data() + aText.size(), &aRoot, &aErrors);
+  } catch (const Json::Exception& error) {
+    aErrors = error.what();
+    return false;
+  }
 }
 
 long long CParseJson::DecimalOf(const std::string& aText) { return std::strtoll(aText.c_str(), nullptr, 10); }

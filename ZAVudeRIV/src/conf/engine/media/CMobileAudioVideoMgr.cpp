@@ -87,16 +87,22 @@ int CMobileAudioVideoMgr::CreateVideoPath() {
                             std::string(kVideoCreateBytes, '\0'));
   if (result != 0) {
     TB_LOG_ERROR("CreateVideoPath() failed,sdemp_conf_modify() path=" << path << ",return=" << result);
-    return result;
+  } else {
+    sdemp_conf_set_buffer_size(m_handle, kVideoPriority, path.c_str(), kVideoBufferBytes);
+    TB_LOG_INFO("CMobileAudioVideoMgr::CreateVideoPath() succeed");
   }
-  sdemp_conf_set_buffer_size(m_handle, kVideoPriority, path.c_str(), kVideoBufferBytes);
-  TB_LOG_INFO("CMobileAudioVideoMgr::CreateVideoPath() succeed");
+  // The encoder starts at the top of what the adaptation may ask of it.
+  m_ownVideoSending = true;
+  if (m_autoAdjustBitrate) RaiseCheckUpBitrate(512, 640, 480);
   return result;
 }
 
 int CMobileAudioVideoMgr::DestroyVideoPath() {
+  m_ownVideoSending = false;
+  m_ownUpKbps = 512;
   const std::string path = VideoPath();
   const int result = Update(kVideoData, kDelete, kMediaAttrib, kVideoPriority, path, 0, 0, 0, {});
+  if (m_autoAdjustBitrate) RaiseCheckUpBitrate(0xFFFFFFFF, 0, 0);
   if (result != 0)
     TB_LOG_ERROR("DestroyVideoPath() failed,sdemp_conf_modify() path=" << path << ",return=" << result);
   else
@@ -141,7 +147,13 @@ void CMobileAudioVideoMgr::Reset() {
   if (m_handle) sdemp_conf_register(m_handle, kGatewayPresencePath, nullptr, nullptr);
   m_handle = 0;
   m_gatewayUid = 0;
-  m_streams.clear();
+  m_videos.clear();
+  m_polledVideos.clear();
+  m_pollingSendVideos.clear();
+  m_subscriptions.clear();
+  m_pollingActive = false;
+  m_autoAdjustBitrate = 0;
+  ResetAdaptation();
 }
 
 void CMobileAudioVideoMgr::OnPeerMessage50(int16_t aUid, int32_t aParam2, int32_t aParam3) {

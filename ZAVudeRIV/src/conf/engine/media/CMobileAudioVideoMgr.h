@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/sdemp/sdemp.h"
 
@@ -13,14 +13,46 @@ class CTBConfBusiness;
 class ITbConfMobileMediaEvHandler;
 
 // The media manager as the business object drives it: which own audio and video paths are open,
-// which participants' video streams it knows, and the events it passes to the media handler.
-// Writing and receiving the media data itself is the conference media's.
+// which participants' videos are offered to the application and which of them it subscribed, at
+// which bitrate, and the events it passes to the media handler. Writing and receiving the media
+// data itself is the conference media's. Everything but the own sends runs on the main thread.
 class CMobileAudioVideoMgr {
  public:
+  // Sources a video is watched through.
+  static constexpr uint32_t kMainStream = 0, kSubStream = 1, kTranscoded = 2, kMixed = 3;
+
+  // A video offered to the application, with the source it is watched through and its bitrate
+  // level (−1: none).
+  struct OfferedVideo {
+    uint16_t uid = 0;
+    int32_t channel = 0;
+    uint32_t source = kMainStream;
+    int32_t level = -1;
+  };
+  // A subscription of one video resource of the data tree.
+  struct VideoSubscription {
+    uint16_t uid = 0;
+    int32_t channel = 0;
+    uint8_t devType = 0;
+    uint32_t sourceType = kMainStream;
+    int32_t level = -1;
+  };
+  // The adaptation's count of one-second readings of one direction.
+  struct TrafficCounters {
+    uint16_t periods = 0;
+    uint16_t lossPeriods = 0;
+    uint16_t quietPeriods = 0;
+    uint32_t byteTotal = 0;
+    uint32_t dropTotal = 0;
+  };
+
   explicit CMobileAudioVideoMgr(CTBConfBusiness* aOwner) : m_owner(aOwner) {}
+  virtual ~CMobileAudioVideoMgr() = default;
+  CMobileAudioVideoMgr(const CMobileAudioVideoMgr&) = delete;
+  CMobileAudioVideoMgr& operator=(const CMobileAudioVideoMgr&) = delete;
 
   void SetMediaEvHandler(ITbConfMobileMediaEvHandler* aHandler) { m_handler = aHandler; }
-  void SetAutoAdjustBitrate(int aOn) { m_autoAdjustBitrate = aOn; }
+  void SetAutoAdjustBitrate(int aOn) { m_autoAdjustBitrate = aOn ? 1 : 0; }
   // Registers the gateway's presence path with the data exchange.
   void Register(uint32_t aHandle);
   void Reset();
@@ -39,21 +71,107 @@ class CMobileAudioVideoMgr {
 
   int ReqMobileAudio(uint32_t aKind) { return (m_mobileAudioKind = aKind), 0; }
   int ReqVideoMosaic() { return 0; }
-  void RefreshSubscriptions(bool aRestricted) { m_subscriptionsRestricted = aRestricted; }
-  void OnHostSubscription(uint16_t aUid, int32_t aChannel, bool aSubscribed) {}
-  void OnHostPresenterChanged(uint16_t aOld, uint16_t aNew) {}
-  void OnRecvPollVideo(const uint8_t* aData, uint32_t aLength, uint8_t aAction, uint32_t aParam) {}
-  void OnUserVideoEnabled(uint16_t aUid, int32_t aChannel) { m_streams.insert({aUid, aChannel}); }
-  void OnUserVideoDisabled(uint16_t aUid, int32_t aChannel) { m_streams.erase({aUid, aChannel}); }
   void OnPeerMessage50(int16_t aUid, int32_t aParam2, int32_t aParam3);
   // Tells the media handler whether the participant's channel is on, with its name.
   void AnnounceVideoStream(const CTBUserEx& aUser, int32_t aChannel);
+
+  // Offered videos and subscriptions (CMobileAudioVideoMgrVideo.cpp).
+  // Subscribes the video's main stream; the data exchange's result, −1 without the owner.
+  int SubscribeVideo(uint16_t aUid, int32_t aChannel, uint8_t aDevType);
+  void UnsubscribeVideo(uint16_t aUid, int32_t aChannel);
+  // Watches the video through the gateway's transcoding at the level: 0 done, 1 not an offered
+  // video, 2 level −1, 3 already at that level.
+  int MobileSubsUserVideoBitrate(uint16_t aUid, int32_t aChannel, uint8_t aDevType, int32_t aLevel);
+  int GetSubscribedVideoCount() const { return static_cast<int>(m_videos.size()); }
+  // The offered video at the index, with its channel's name in UTF-8 when a buffer is given;
+  // −1 for an index outside the list.
+  int GetSubscribedVideoInfo(uint32_t aIndex, uint16_t* aUid, int32_t* aChannel, char* aName, uint32_t aSize);
+  bool HasVideoStream(uint16_t aUid, int32_t aChannel) const;
+  const std::vector<OfferedVideo>& GetOfferedVideos() const { return m_videos; }
+  const std::vector<VideoSubscription>& GetSubscriptions() const { return m_subscriptions; }
+
+  // A channel's video became enabled or disabled in the roster: offered or withdrawn by the rules
+  // of visibility and polling.
+  void _OnUserVideoEnabled(const CTBUserEx& aUser, int32_t aChannel);
+  void _OnUserVideoDisabled(const CTBUserEx& aUser, int32_t aChannel);
+  // A channel's host subscription changed: −1 when the user is exempt from the restriction.
+  int OnUserVideoEnabled(const CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel);
+  int OnUserVideoDisabled(const CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel);
+  // The host's polling resource changed: 1 started, 3 changed, 2 ended.
+  void HandleVideoPollingInfo(const uint8_t* aData, uint32_t aLength, uint8_t aAction);
+  void RefreshVideoSubscriptions(bool aRestricted);
+  // The host or the presenter moved from one user to another.
+  void OnRoleChanged(uint16_t aOld, uint16_t aNew);
+  bool IsPollingActive() const { return m_pollingActive; }
+
+  // Bitrate adaptation (CMobileAudioVideoMgrBitrate.cpp).
+  // Once a second: 0, −1 with adaptation off.
+  int CheckBitrate(uint32_t aUpWindow, uint32_t aUpLoss, uint32_t aUpQuiet, uint32_t aDownWindow, uint32_t aDownLoss,
+                   uint32_t aDownQuiet, uint32_t aUpStep);
+  // The number of video panes the application shows.
+  void SetVideoSplitMode(uint32_t aSplit);
+  int32_t GetBitrateLevel() const { return m_level; }
+  // The per-video bitrate and picture size of the level.
+  uint32_t GetVideoBitrate() const { return m_videoKbps; }
+  uint32_t GetVideoWidth() const { return m_videoWidth; }
+  uint32_t GetVideoHeight() const { return m_videoHeight; }
+  uint32_t GetOwnUpBitrate() const { return m_ownUpKbps; }
 
   // The data exchange's callback of the gateway's presence path; the user data is the manager.
   static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
                                   uint32_t aValue2, void* aData);
 
+ protected:
+  // A statistic of the conference since its last reading (7 bytes received, 8 drops, 9 bytes
+  // sent, 10 send drops); 0 when it cannot be read.
+  virtual uint32_t ReadTrafficStatistic(int32_t aOption);
+
  private:
+  using VideoKey = std::pair<uint16_t, int32_t>;
+
+  OfferedVideo* FindOfferedVideo(uint16_t aUid, int32_t aChannel);
+  CTBUserEx* FindUser(uint16_t aUid) const;
+  bool IsSelf(uint16_t aUid) const;
+  static bool Contains(const std::vector<VideoKey>& aList, uint16_t aUid, int32_t aChannel);
+  bool _IsVideoAllowed(const CTBUserEx* aUser, int32_t aChannel) const;
+  bool _IsVideoUnrestricted(const CTBUserEx* aUser) const;
+  void _DropDisallowedVideos();
+  void _SubscribeAllowedVideos();
+  // Withdraws the offered video at the position, with its events; the owner is looked up when not
+  // given (a leaving owner may be out of the roster already).
+  void WithdrawVideo(size_t aIndex, const CTBUserEx* aUser);
+  void OfferChannelsWith(const CTBUserEx& aUser, uint32_t aStatusBit);
+  void WithdrawChannelsWithout(const CTBUserEx& aUser, uint32_t aStatusBit);
+  void LoadPollingLists(const uint8_t* aData, uint32_t aLength);
+  void ApplyPolling();
+  void EndPolling();
+  int _SubscribeVideo(uint16_t aUid, int32_t aChannel, uint32_t aSourceType, uint8_t aDevType, int32_t aLevel);
+  int _UnsubscribeVideo(uint16_t aUid, int32_t aChannel, uint32_t aSourceType, int32_t aLevel);
+  void _UnsubscribeVideoAllSources(uint16_t aUid, int32_t aChannel);
+  int _SendVideoCtrl(bool aStart, uint16_t aUid, int32_t aChannel);
+  int MobileReqTranscodingVideo(bool aStart, uint16_t aUid, int32_t aChannel, int32_t aLevel);
+  static std::string SubscriptionPath(uint16_t aUid, int32_t aChannel, uint32_t aSourceType, int32_t aLevel);
+  bool PathExists(const std::string& aPath) const;
+
+  bool _subScribeVideoChange();
+  bool _adjustBitrateWhenChangeSplitVideos(uint32_t aSplit);
+  // Moves every subscription to what the split mode and level ask: the main stream with one or
+  // two panes, else the gateway's transcoding at the level.
+  void ResubscribeForSplit();
+  // Moves every subscription to the gateway's transcoding at the level.
+  void ResubscribeAtLevel(int32_t aLevel);
+  void _checkDownBitrate(uint32_t aWindow, uint32_t aLoss, uint32_t aQuiet);
+  void _checkUpBitrate(uint32_t aWindow, uint32_t aLoss, uint32_t aQuiet, uint32_t aStep);
+  int32_t _GetLowerBitrateLevel(uint32_t aKbps, uint32_t aVideos);
+  int32_t _GetHigherBitrateLevel();
+  // Sets the per-video bitrate and picture size of the level; a level without them leaves both.
+  void ApplyLevel(int32_t aLevel);
+  // One "name:kbit/s," entry a subscribed video; the excluded video shows 0 kbit/s.
+  std::string SummaryText(const VideoKey* aShownAtZero = nullptr) const;
+  void RaiseCheckDownBitrate(uint32_t aKbps, const std::string& aSummary, bool aEvenEmpty);
+  void RaiseCheckUpBitrate(uint32_t aKbps, uint32_t aWidth, uint32_t aHeight);
+  void ResetAdaptation();
+
   void OnGatewayUpdate(const sdemp_update_record& aRecord);
   // One update of an own media resource; −1 without a conference.
   int Update(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, uint8_t aPriority, const std::string& aPath,
@@ -70,7 +188,23 @@ class CMobileAudioVideoMgr {
   uint32_t m_audioSendFailures = 0;
   uint32_t m_videoFramesSent = 0;
   uint32_t m_videoSendFailures = 0;
-  bool m_subscriptionsRestricted = false;
   uint32_t m_mobileAudioKind = 0;
-  std::set<std::pair<uint16_t, int32_t>> m_streams;
+
+  std::vector<OfferedVideo> m_videos;
+  std::vector<VideoKey> m_polledVideos;
+  std::vector<VideoKey> m_pollingSendVideos;
+  std::vector<VideoSubscription> m_subscriptions;
+  bool m_pollingActive = false;
+
+  TrafficCounters m_down;
+  TrafficCounters m_up;
+  int32_t m_level = -1;
+  uint32_t m_videoKbps = 0;
+  uint32_t m_videoWidth = 0;
+  uint32_t m_videoHeight = 0;
+  uint32_t m_subscribedVideoCount = 0;
+  uint32_t m_ownUpKbps = 512;
+  bool m_ownVideoSending = false;
+  uint32_t m_splitMode = 0;
+  bool m_subscriptionsChanged = false;
 };
