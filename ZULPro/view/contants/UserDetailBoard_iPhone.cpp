@@ -100,11 +100,9 @@ void UserDetailBoard_iPhone::registNotification()
         auto board = weak.lock();
         if (board && fetched && *fetched) board->onGetUserInfo(**fetched);
     });
-    center.addObserver(this, XJActions::ACTION_REMOVE_USER_DONE(), nullptr, [weak](const oskit::Notification&) {
-        oskit::MainQueue::asyncAfter(kRemovalDelayMs, [weak] {
-            if (auto board = weak.lock()) board->onRemoveUserDone();
-        });
-    });
+    removal_.answerLater<UserDetailBoard_iPhone>(
+        *this, XJActions::ACTION_REMOVE_USER_DONE(), "removed", kRemovalDelayMs,
+        [](UserDetailBoard_iPhone& shown, const XJFriendResult& result, const std::any&) { shown.onRemoveUserDone(result); });
 }
 
 void UserDetailBoard_iPhone::initData()
@@ -142,9 +140,10 @@ void UserDetailBoard_iPhone::onGetUserInfo(const XJUser& fetched)
     });
 }
 
-void UserDetailBoard_iPhone::onRemoveUserDone()
+void UserDetailBoard_iPhone::onRemoveUserDone(const XJFriendResult& result)
 {
     dismissTips();
+    if (!result.succeeded()) presentFailureTips(L("Operation failed"));
     initData();
     tableView_->reloadData();
     createFooterView();
@@ -211,13 +210,20 @@ void UserDetailBoard_iPhone::delFriend()
     auto weak = weakSelf();
     alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::defaultStyle, [weak](UIAlertAction&) {
         auto board = weak.lock();
-        if (!board || !board->user_) return;
+        if (!board || !board->user_ || board->removal_.isWaiting()) return;
         board->presentLoadingTips(L("Deleting friends..."));
         const auto group = board->groupInfo_;
         const std::int64_t result = XJIM::getInstance().friendRemoveInvitedUser_andUser(
             group ? group->ID() : std::nullopt, board->user_);
-        // A refused request has no reply to take the tip down.
-        if (result != XJIM::NO_ERR()) board->presentFailureTips(L("Operation failed"));
+        if (result != XJIM::NO_ERR()) {
+            // Refused before it went out: no reply will take the tip down.
+            board->presentFailureTips(L("Operation failed"));
+            return;
+        }
+        board->removal_.begin(XJActions::ACTION_REMOVE_USER_DONE(),
+                              [userID = board->user_->ID()](const XJFriendResult& result, const std::any&) {
+                                  return result.namesUser(userID);
+                              });
     }));
     presentViewController_animated_completion(alert, true);
 }

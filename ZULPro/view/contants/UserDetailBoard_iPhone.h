@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZULPro/view/contants/friend/FriendRequestInFlight.h"
 #include "oskit/board/Board.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UITableView.h"
@@ -67,7 +68,7 @@ private:
     std::weak_ptr<UserDetailBoard_iPhone> weakSelf();
     void registNotification();
     void onGetUserInfo(const XJUser& fetched);
-    void onRemoveUserDone();
+    void onRemoveUserDone(const XJFriendResult& result);
     std::shared_ptr<oskit::ui::UIButton> footerButton(const std::string& title, double top,
                                                       std::function<void()> action) const;
     const std::string& titleAt(oskit::ui::NSIndexPath indexPath) const;
@@ -75,6 +76,7 @@ private:
     std::vector<std::vector<std::string>> titleArray_;
     std::string departMent_;
     std::shared_ptr<XJGroup> groupInfo_;
+    FriendRequestInFlight removal_;
     bool friendAddCheck_ = false;
     bool tableViewTap_ = false;
     std::shared_ptr<oskit::ui::UITableView> tableView_;

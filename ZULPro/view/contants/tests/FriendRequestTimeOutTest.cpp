@@ -9,6 +9,7 @@
 #include "IMSDK/service/XJFriendResult.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendAddBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendGroupSelectBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
@@ -93,6 +94,28 @@ TEST_F(FriendRequestTimeOutTest, AnUnansweredInvitationLeavesTheScreenReadyToSen
     EXPECT_EQ(tipAfterTimeOut(XJCmdCode::CMD_FIU(), *invite), "Operation failed");
     EXPECT_TRUE(send->isEnabled());
     EXPECT_EQ(top(), invite.get());
+}
+
+TEST_F(FriendRequestTimeOutTest, AProfileTakesOnlyTheResultOfItsOwnRemovalAndEndsItAtTheTimeOut)
+{
+    XJRelation friendship;
+    friendship.setType(XJRelation::TYPE_FRIENDGROUP());
+    friendship.setParentID("f1");
+    friendship.setUserID("u2");
+    XJDataHelper::insertRelation(friendship);
+    auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();
+    profile->setUser(XJDataHelper::getUserByID("u2"));
+    show(profile);
+    profile->delFriend();
+    answer("OK");
+    EXPECT_EQ(tipOn(*profile), "Deleting friends...");
+    Json::Value aboutCarol(Json::objectValue);
+    aboutCarol[XJFriendResult::ERRORCODE] = "0";
+    aboutCarol[XJFriendResult::USERIDS].append("u3");
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_REMOVE_USER_DONE(), {}, aboutCarol);
+    advance(300);
+    EXPECT_EQ(tipOn(*profile), "Deleting friends...");
+    EXPECT_EQ(tipAfterTimeOut(XJCmdCode::CMD_FRMU(), *profile), "Operation failed");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJFriendResult.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/UserMoreDetailBoard_iPhone.h"
@@ -159,7 +160,7 @@ TEST_F(UserProfileTest, SendMessagesGoesBackToTheOpenChatOrOpensOneUnlessTheRule
               "You are not allowed to start a conversation without friend verification from him/her");
 }
 
-TEST_F(UserProfileTest, ARefusedRemovalIsReportedAsFailedAndALaterRemovalChangesTheFooter)
+TEST_F(UserProfileTest, ARefusedRemovalIsReportedAsFailedAndAnotherScreensRemovalIsNotTaken)
 {
     XJRelation friendship;
     friendship.setType(XJRelation::TYPE_FRIENDGROUP());
@@ -175,11 +176,16 @@ TEST_F(UserProfileTest, ARefusedRemovalIsReportedAsFailedAndALaterRemovalChanges
     // Offline, the messaging layer refuses the request: no reply will ever take the tip down.
     EXPECT_NE(UITestDriver::findViewWithText("Operation failed"), nullptr);
 
+    // A removal this profile did not ask for leaves its footer and tips alone.
     XJDataHelper::deleteRelation(friendship);
-    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_REMOVE_USER_DONE());
+    Json::Value aboutBob(Json::objectValue);
+    aboutBob[XJFriendResult::ERRORCODE] = "0";
+    aboutBob[XJFriendResult::USERIDS].append("b1");
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_REMOVE_USER_DONE(), {}, aboutBob);
     advance(250);
     window->layoutIfNeeded();
-    EXPECT_NE(UITestDriver::findViewWithText("Add as friend"), nullptr);
+    EXPECT_NE(UITestDriver::findViewWithText("Delete friend"), nullptr);
+    EXPECT_NE(UITestDriver::findViewWithText("Operation failed"), nullptr);
 }
 
 }  // namespace
