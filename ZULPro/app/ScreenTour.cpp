@@ -13,6 +13,8 @@
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/friend/FriendBoard_iPhone.h"
+#include "ZULPro/view/contants/groupfiles/GroupResourceBoard_iPhone.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/me/AboutBoard_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
@@ -163,8 +165,7 @@ bool ScreenTour::openChat()
         })) {
         return false;
     }
-    list->popToFirstBoardAnimated(true);
-    return await([list] { return list->boards().size() == 1 && !list->isTransitioning(); }, kStepBound);
+    return backToFirstBoard(*list);
 }
 
 bool ScreenTour::openTabs()
@@ -186,19 +187,24 @@ bool ScreenTour::openSettings()
 
 bool ScreenTour::openContacts()
 {
-    // The organisation down to the first account's department, a colleague's profile, then the
-    // settings of the company's group from its chat.
-    const auto* department = company_.unitById(company_.users[0].unit);
-    const auto& colleague = company_.users[1];
-    if (department == nullptr || company_.groups.empty()) return false;
     // The tab bar shows again once the Me tab is back at its first board.
-    auto* meTab = selectedStack();
-    meTab->popToFirstBoardAnimated(true);
-    if (!await([meTab] { return meTab->boards().size() == 1 && !meTab->isTransitioning(); }, kStepBound)) return false;
+    if (!backToFirstBoard(*selectedStack())) return false;
     if (!UITestDriver::tapTabBarItem(*root().tabBar(), 1) ||
         !step("contacts-again", [] { return root().selectedIndex() == 1 && onTop<ContantsBoard_iPhone>(); })) {
         return false;
     }
+    if (!openColleague() || !openGroup() || !openFriends()) return false;
+    // Back to the Me tab's settings, where the account logs out.
+    return UITestDriver::tapTabBarItem(*root().tabBar(), 3) && await([] { return onTop<MyMainBoard_iPhone>(); }, kStepBound) &&
+           UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
+}
+
+bool ScreenTour::openColleague()
+{
+    // The organisation down to the first account's department, then a colleague's profile.
+    const auto* department = company_.unitById(company_.users[0].unit);
+    const auto& colleague = company_.users[1];
+    if (department == nullptr) return false;
     if (!UITestDriver::tapText("All Contacts") || !step("organisation", onTop<XJOrganizationsBoard_iPhone>)) return false;
     if (!UITestDriver::tapText(department->name) || !step("department", [&] {
             auto* browser = dynamic_cast<XJOrganizationsBoard_iPhone*>(selectedStack()->topBoard());
@@ -206,21 +212,35 @@ bool ScreenTour::openContacts()
         })) {
         return false;
     }
-    if (!UITestDriver::tapText(colleague.name) || !step("profile", onTop<UserDetailBoard_iPhone>)) return false;
+    return UITestDriver::tapText(colleague.name) && step("profile", onTop<UserDetailBoard_iPhone>) &&
+           backToFirstBoard(*selectedStack());
+}
+
+bool ScreenTour::openGroup()
+{
+    // The company's group from the groups list, its chat, its settings and its file space.
+    if (company_.groups.empty()) return false;
     auto* stack = selectedStack();
-    stack->popToFirstBoardAnimated(true);
-    if (!await([stack] { return stack->boards().size() == 1 && !stack->isTransitioning(); }, kStepBound)) return false;
     if (!UITestDriver::tapText("Groups") || !step("groups", onTop<GroupBoard_iPhone>)) return false;
     if (!UITestDriver::tapText(company_.groups.front().name) || !step("group-chat", onTop<ChatDetailBoard_iPhone>)) {
         return false;
     }
     dynamic_cast<ChatDetailBoard_iPhone*>(stack->topBoard())->rightTouched();
     if (!step("group-settings", onTop<ChatGroupSettingBoard_iPhone>)) return false;
-    stack->popToFirstBoardAnimated(true);
-    if (!await([stack] { return stack->boards().size() == 1 && !stack->isTransitioning(); }, kStepBound)) return false;
-    // Back to the Me tab's settings, where the account logs out.
-    return UITestDriver::tapTabBarItem(*root().tabBar(), 3) && await([] { return onTop<MyMainBoard_iPhone>(); }, kStepBound) &&
-           UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
+    return UITestDriver::tapText("Group resource") && step("group-files", onTop<GroupResourceBoard_iPhone>) &&
+           backToFirstBoard(*stack);
+}
+
+bool ScreenTour::openFriends()
+{
+    return UITestDriver::tapText("My Friends") && step("friends", onTop<FriendBoard_iPhone>) &&
+           backToFirstBoard(*selectedStack());
+}
+
+bool ScreenTour::backToFirstBoard(oskit::board::BoardStack& stack)
+{
+    stack.popToFirstBoardAnimated(true);
+    return await([&stack] { return stack.boards().size() == 1 && !stack.isTransitioning(); }, kStepBound);
 }
 
 bool ScreenTour::logOut()

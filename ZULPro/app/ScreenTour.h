@@ -16,6 +16,9 @@
 #include "servers/company/CompanyDirectory.h"
 
 class LoopbackCompany;
+namespace oskit::board {
+class BoardStack;
+}
 
 class ScreenTour {
 public:
@@ -30,6 +33,10 @@ private:
     bool openTabs();
     bool openSettings();
     bool openContacts();
+    bool openColleague();
+    bool openGroup();
+    bool openFriends();
+    static bool backToFirstBoard(oskit::board::BoardStack& stack);
     bool logOut();
     // Runs the app until `reached` holds (bounded), lets the screen settle and writes it.
     bool step(const std::string& name, const std::function<bool()>& reached);
