@@ -78,6 +78,13 @@ TEST_F(CompanyPictureUploadsTest, AnUploadedPictureIsServedBackAtTheAnsweredPath
     EXPECT_NE(second["data"].asString(), path);
     EXPECT_EQ(get(second["data"].asString())->get_header_value("Content-Type"), "image/jpeg");
     EXPECT_EQ(get(path)->body, PNG);
+
+    // A second file part is dropped, never joined to the first.
+    auto twice = session("10001");
+    twice.push_back({"file", PNG, "a.png", "image/png"});
+    const auto doubled = upload(twice, "second part");
+    ASSERT_EQ(doubled["err_code"].asInt(), 0);
+    EXPECT_EQ(get(doubled["data"].asString())->body, PNG);
 }
 
 TEST_F(CompanyPictureUploadsTest, OnlyPicturesAreServedFromTheStore) {
@@ -110,6 +117,11 @@ TEST_F(CompanyPictureUploadsTest, WhatIsNotASessionOfTheCompanyOrNotAPictureIsRe
         {"unknown user", session("10009"), PNG, CompanyWebReply::ERR_REFUSED},
         {"no user", session(""), PNG, CompanyWebReply::ERR_REFUSED},
         {"another company's session", session("10001", "ELSEWHERE"), PNG, CompanyWebReply::ERR_REFUSED},
+        {"an unknown user named first", [] {
+             auto form = session("10009");
+             form.push_back({"uid", "10001", "", ""});
+             return form;
+         }(), PNG, CompanyWebReply::ERR_REFUSED},
         {"no picture bytes", session("10001"), "", CompanyWebReply::ERR_BAD_REQUEST},
         {"too large", session("10001"), std::string(CompanyPictureUploads::LARGEST_PICTURE + 1, 'x'),
          CompanyWebReply::ERR_TOO_LARGE},

@@ -45,42 +45,42 @@ void CompanyPictureUploads::addRoutes(httplib::Server& routes) {
 
 void CompanyPictureUploads::upload(const httplib::Request& request, httplib::Response& response,
                                    const httplib::ContentReader& reader) {
-    Form form;
-    // The whole body is read, even past the bound, so that the refusal reaches the client.
-    const auto keep = [&form](std::string& into, const char* data, std::size_t length) {
-        form.held += length;
-        if (form.held > LARGEST_PICTURE) {
-            form.tooLarge = true;
-        } else {
-            into.append(data, length);
-        }
-        return true;
-    };
     if (!request.is_multipart_form_data()) {
         reader([](const char*, std::size_t) { return true; });
         CompanyWebReply::answer(response, CompanyWebReply::ERR_BAD_REQUEST, "a multipart form is expected",
                                 Json::nullValue);
         return;
     }
+    Form form;
     std::string* into = nullptr;
-    std::string dropped;
-    reader(
+    // The first part of each name counts; a repeated one is dropped, never joined to it.
+    const bool read = reader(
         [&](const httplib::MultipartFormData& part) {
-            if (part.name == FILE_FIELD) {
+            into = nullptr;
+            if (part.name == FILE_FIELD && !form.hasPicture) {
                 form.hasPicture = true;
                 form.fileName = part.filename;
                 into = &form.picture;
-            } else if (SESSION_FIELDS.count(part.name) != 0) {
+            } else if (SESSION_FIELDS.count(part.name) != 0 && form.fields.count(part.name) == 0) {
                 into = &form.fields[part.name];
-            } else {
-                into = nullptr;
             }
             return true;
         },
+        // The whole body is read, even past the bound, so that the refusal reaches the client.
         [&](const char* data, std::size_t length) {
             if (into == nullptr) return true;
-            return keep(*into, data, length);
+            form.held += length;
+            if (form.held > LARGEST_PICTURE) {
+                form.tooLarge = true;
+            } else {
+                into->append(data, length);
+            }
+            return true;
         });
+    if (!read) {
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_BAD_REQUEST, "the form cannot be read", Json::nullValue);
+        return;
+    }
     if (form.tooLarge) {
         CompanyWebReply::answer(response, CompanyWebReply::ERR_TOO_LARGE, "the picture is too large", Json::nullValue);
         return;
