@@ -6,7 +6,7 @@
 
 LoopbackCompany::LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder)
     : company_(std::move(company)), web_(company_), files_(std::move(filesFolder)) {
-    web_.serveGroupFiles(files_.store());
+    web_.serveUploads(files_.store());
 }
 
 LoopbackCompany::LoopbackCompany(CompanyDirectory company)

@@ -5,6 +5,7 @@
 #include "oskit/foundation/JsonText.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/files/FileStore.h"
+#include "servers/web/CompanyWebReply.h"
 #include "servers/web/CompanyWebServer.h"
 
 // A group's file space on the company web server: members upload, list and download; only the
@@ -18,7 +19,7 @@ protected:
         outsider.id = "10009";
         outsider.account = "dave";
         company.users.push_back(outsider);
-        server.serveGroupFiles(store);
+        server.serveUploads(store);
         ASSERT_TRUE(server.start());
     }
 
@@ -82,18 +83,18 @@ TEST_F(CompanyGroupFilesTest, OnlyTheUploaderDeletesAndOutsidersAreRefused) {
         std::string form;
         int code;
     } refused[] = {
-        {"/api/pan/del_file.html", "uid=10001&file_id=" + id, CompanyGroupFiles::ERR_REFUSED},  // the owner of the group
-        {"/api/pan/del_file.html", "uid=10009&file_id=" + id, CompanyGroupFiles::ERR_NOT_FOUND},
-        {"/api/pan/del_file.html", "uid=10002&file_id=nothing", CompanyGroupFiles::ERR_NOT_FOUND},
-        {"/api/pan/list_by_group.html", "uid=10009&group_id=g200", CompanyGroupFiles::ERR_REFUSED},
-        {"/api/pan/list_by_group.html", "uid=10001&group_id=g999", CompanyGroupFiles::ERR_REFUSED},
+        {"/api/pan/del_file.html", "uid=10001&file_id=" + id, CompanyWebReply::ERR_REFUSED},  // the owner of the group
+        {"/api/pan/del_file.html", "uid=10009&file_id=" + id, CompanyWebReply::ERR_NOT_FOUND},
+        {"/api/pan/del_file.html", "uid=10002&file_id=nothing", CompanyWebReply::ERR_NOT_FOUND},
+        {"/api/pan/list_by_group.html", "uid=10009&group_id=g200", CompanyWebReply::ERR_REFUSED},
+        {"/api/pan/list_by_group.html", "uid=10001&group_id=g999", CompanyWebReply::ERR_REFUSED},
     };
     for (const auto& c : refused) {
         const auto reply = post(c.path, c.form);
         EXPECT_EQ(reply["err_code"].asInt(), c.code) << c.form;
         EXPECT_FALSE(reply["err_msg"].asString().empty()) << c.form;
     }
-    EXPECT_EQ(upload("10009", "g200", "x.txt", "x")["err_code"].asInt(), CompanyGroupFiles::ERR_REFUSED);
+    EXPECT_EQ(upload("10009", "g200", "x.txt", "x")["err_code"].asInt(), CompanyWebReply::ERR_REFUSED);
     ASSERT_EQ(post("/api/pan/list_by_group.html", "uid=10003&group_id=g200")["data"]["list"].size(), 1u);
 
     const auto deleted = post("/api/pan/del_file.html", "uid=10002&file_id=" + id);

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
-#include "oskit/foundation/HexText.h"
-#include "oskit/foundation/JsonText.h"
-#include "oskit/foundation/Md5.h"
 #include "oskit/foundation/Uuid.h"
+#include "servers/web/CompanyWebReply.h"
 
 namespace {
 
-const char* const PAN_REPLY_TYPE = "application/json";
 const char* const PAN_DOWNLOAD_PREFIX = "/api/pan/file/";
 
 std::int64_t panMillisecondsNow() {
@@ -27,7 +22,7 @@ std::string panExtensionOf(const std::string& name) {
 
 }  // namespace
 
-CompanyGroupFiles::CompanyGroupFiles(const CompanyDirectory& company, testkit::FileStore& store)
+CompanyGroupFiles::CompanyGroupFiles(const CompanyDirectory& company, WebFileStore& store)
     : company_(company), store_(store) {}
 
 void CompanyGroupFiles::addRoutes(httplib::Server& routes) {
@@ -45,7 +40,7 @@ void CompanyGroupFiles::list(const httplib::Request& request, httplib::Response&
     const std::string user = formField(request, "uid");
     const std::string groupId = formField(request, "group_id");
     if (!isMember(user, groupId)) {
-        answer(response, ERR_REFUSED, "not a member of the group", Json::nullValue);
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "not a member of the group", Json::nullValue);
         return;
     }
     Json::Value data(Json::objectValue);
@@ -55,18 +50,18 @@ void CompanyGroupFiles::list(const httplib::Request& request, httplib::Response&
     for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
         if (file->groupId == groupId) data["list"].append(entryOf(*file));
     }
-    answer(response, 0, "", data);
+    CompanyWebReply::answer(response, 0, "", data);
 }
 
 void CompanyGroupFiles::upload(const httplib::Request& request, httplib::Response& response) {
     const std::string user = formField(request, "uid");
     const std::string groupId = formField(request, "group_id");
     if (!isMember(user, groupId)) {
-        answer(response, ERR_REFUSED, "not a member of the group", Json::nullValue);
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "not a member of the group", Json::nullValue);
         return;
     }
     if (!request.has_file("file") || request.get_file_value("file").filename.empty()) {
-        answer(response, ERR_BAD_REQUEST, "no file", Json::nullValue);
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_BAD_REQUEST, "no file", Json::nullValue);
         return;
     }
     const auto part = request.get_file_value("file");
@@ -78,22 +73,15 @@ void CompanyGroupFiles::upload(const httplib::Request& request, httplib::Respons
     file.size = part.content.size();
     file.uploaderId = user;
     file.uploaderName = company_.userById(user)->name;
-    std::uint64_t offset = 0;
-    std::uint64_t uploadId = 0;
-    const std::string md5 = oskit::HexText::lowercase(oskit::Md5::digest(part.content));
-    const auto started = store_.announce(file.id, file.name, file.size, md5, offset, uploadId);
-    const bool stored = started == testkit::FileStore::Start::AlreadyComplete ||
-                        (started == testkit::FileStore::Start::FromOffset &&
-                         store_.append(file.id, uploadId, 0, part.content) == testkit::FileStore::Append::Completed);
-    if (!stored) {
-        answer(response, ERR_BAD_REQUEST, "the file cannot be stored", Json::nullValue);
+    if (!store_.put(file.id, file.name, part.content)) {
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_BAD_REQUEST, "the file cannot be stored", Json::nullValue);
         return;
     }
     std::lock_guard lock(mutex_);
     // Strictly rising times, so that files uploaded within one millisecond still sort newest first.
     file.createTime = lastCreateTime_ = std::max(panMillisecondsNow(), lastCreateTime_ + 1);
     files_.push_back(file);
-    answer(response, 0, "", entryOf(file));
+    CompanyWebReply::answer(response, 0, "", entryOf(file));
 }
 
 void CompanyGroupFiles::remove(const httplib::Request& request, httplib::Response& response) {
@@ -102,15 +90,15 @@ void CompanyGroupFiles::remove(const httplib::Request& request, httplib::Respons
     std::lock_guard lock(mutex_);
     const auto found = std::find_if(files_.begin(), files_.end(), [&](const File& file) { return file.id == fileId; });
     if (found == files_.end() || !isMember(user, found->groupId)) {
-        answer(response, ERR_NOT_FOUND, "no such file", Json::nullValue);
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_NOT_FOUND, "no such file", Json::nullValue);
         return;
     }
     if (found->uploaderId != user) {
-        answer(response, ERR_REFUSED, "only the uploader deletes a file", Json::nullValue);
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "only the uploader deletes a file", Json::nullValue);
         return;
     }
     files_.erase(found);
-    answer(response, 0, "", 1);
+    CompanyWebReply::answer(response, 0, "", 1);
 }
 
 void CompanyGroupFiles::download(const httplib::Request& request, httplib::Response& response) {
@@ -122,15 +110,12 @@ void CompanyGroupFiles::download(const httplib::Request& request, httplib::Respo
             return;
         }
     }
-    const auto path = store_.dataPath(id);
-    std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
-    if (!in) {
+    const auto bytes = store_.read(id);
+    if (!bytes) {
         response.status = 404;
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    response.set_content(bytes.str(), "application/octet-stream");
+    response.set_content(*bytes, "application/octet-stream");
 }
 
 bool CompanyGroupFiles::isMember(const std::string& user, const std::string& groupId) const {
@@ -147,15 +132,6 @@ std::string CompanyGroupFiles::formField(const httplib::Request& request, const 
     httplib::detail::parse_query_text(request.body, fields);
     const auto found = fields.find(name);
     return found == fields.end() ? std::string() : found->second;
-}
-
-void CompanyGroupFiles::answer(httplib::Response& response, int code, const std::string& message,
-                               const Json::Value& data) {
-    Json::Value reply(Json::objectValue);
-    reply["err_code"] = code;
-    reply["err_msg"] = message;
-    if (!data.isNull()) reply["data"] = data;
-    response.set_content(oskit::JsonText::write(reply), PAN_REPLY_TYPE);
 }
 
 Json::Value CompanyGroupFiles::entryOf(const File& file) {

@@ -4,13 +4,12 @@
 #include <json/value.h>
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "servers/company/CompanyDirectory.h"
-#include "servers/files/FileStore.h"
+#include "servers/web/WebFileStore.h"
 
 // The groups' file spaces of the company web server: a member lists a group's files
 // ("/api/pan/list_by_group.html") and uploads one as a multipart form
@@ -19,11 +18,7 @@
 // Replies are JSON with "err_code", "err_msg" and "data". Handlers run on the web server's threads.
 class CompanyGroupFiles {
 public:
-    static constexpr int ERR_REFUSED = 403;
-    static constexpr int ERR_NOT_FOUND = 404;
-    static constexpr int ERR_BAD_REQUEST = 400;
-
-    CompanyGroupFiles(const CompanyDirectory& company, testkit::FileStore& store);
+    CompanyGroupFiles(const CompanyDirectory& company, WebFileStore& store);
     CompanyGroupFiles(const CompanyGroupFiles&) = delete;
     CompanyGroupFiles& operator=(const CompanyGroupFiles&) = delete;
 
@@ -48,11 +43,10 @@ private:
 
     bool isMember(const std::string& user, const std::string& groupId) const;
     static std::string formField(const httplib::Request& request, const std::string& name);
-    static void answer(httplib::Response& response, int code, const std::string& message, const Json::Value& data);
     static Json::Value entryOf(const File& file);
 
     const CompanyDirectory& company_;
-    testkit::FileStore& store_;
+    WebFileStore& store_;
     std::mutex mutex_;
     std::vector<File> files_;  // in upload order
     std::int64_t lastCreateTime_ = 0;

@@ -38,9 +38,12 @@ CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(c
     });
 }
 
-void CompanyWebServer::serveGroupFiles(testkit::FileStore& store) {
-    groupFiles_ = std::make_unique<CompanyGroupFiles>(company_, store);
+void CompanyWebServer::serveUploads(testkit::FileStore& store) {
+    uploads_ = std::make_unique<WebFileStore>(store);
+    groupFiles_ = std::make_unique<CompanyGroupFiles>(company_, *uploads_);
     groupFiles_->addRoutes(http_.routes());
+    pictures_ = std::make_unique<CompanyPictureUploads>(company_, *uploads_);
+    pictures_->addRoutes(http_.routes());
 }
 
 CompanyWebServer::~CompanyWebServer() {

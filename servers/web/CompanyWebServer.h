@@ -9,11 +9,13 @@
 #include "servers/LoopbackHttpServer.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/web/CompanyGroupFiles.h"
+#include "servers/web/CompanyPictureUploads.h"
+#include "servers/web/WebFileStore.h"
 
 // The company's web server on loopback: answers the organisation sync, the whole tree at
 // "/imapp/depts" and the changes at "/api/dept/op_record", both form posts naming a user of the
-// company, with the JSON the client reads, and the groups' file spaces once it is given the file
-// server's store. It serves on a thread of its own.
+// company, with the JSON the client reads, and, once it is given the file server's store, the
+// groups' file spaces and the picture upload. It serves on a thread of its own.
 class CompanyWebServer {
 public:
     explicit CompanyWebServer(const CompanyDirectory& company);
@@ -29,8 +31,9 @@ public:
     uint16_t port() const { return http_.port(); }
     std::string baseUrl() const { return http_.baseUrl(); }
 
-    // Also serves the groups' file spaces, keeping the bytes in the store; before start().
-    void serveGroupFiles(testkit::FileStore& store);
+    // Also serves the groups' file spaces and the picture upload, keeping the bytes in the store;
+    // before start().
+    void serveUploads(testkit::FileStore& store);
 
     // The JSON documents served, for tests that compare.
     std::string wholeTree() const;
@@ -42,6 +45,8 @@ private:
     void answerChanges(const httplib::Request& request, httplib::Response& response) const;
 
     const CompanyDirectory& company_;
+    std::unique_ptr<WebFileStore> uploads_;
     std::unique_ptr<CompanyGroupFiles> groupFiles_;
+    std::unique_ptr<CompanyPictureUploads> pictures_;
     LoopbackHttpServer http_;
 };

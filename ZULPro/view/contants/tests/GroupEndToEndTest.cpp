@@ -1,9 +1,11 @@
 // The group screens signed in to the loopback company over real sockets: alice creates a group
-// from the contact picker, names and describes it, sets her nickname, names an administrator,
-// removes a member and hands the group over, and bob, watching with a bare protocol client,
-// hears each change. What the server refuses (carol is neither owner nor administrator) and a
-// change that gets no answer end in a failure, never in success.
+// from the contact picker, also with a picture the web server keeps and serves back, names and
+// describes it, sets her nickname, names an administrator, removes a member and hands the group
+// over, and bob, watching with a bare protocol client, hears each change. What the server refuses
+// (carol is neither owner nor administrator) and a change that gets no answer end in a failure,
+// never in success.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
@@ -17,6 +19,7 @@
 #include "ZULPro/view/contants/group/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupAdminSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
+#include "ZULPro/view/contants/group/GroupImageSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupNameSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupNickNameSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
@@ -115,6 +118,46 @@ TEST_F(GroupEndToEndTest, AGroupIsCreatedFromThePickerOnceAndItsChatTakesTheBoar
     const auto stored = XJDataHelper::getGroupByID(opened->ID());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->name(), "Launch");
+}
+
+TEST_F(GroupEndToEndTest, AGroupCreatedWithAPictureKeepsThePathTheWebServerAnsweredAndThePictureLoads)
+{
+    signIn("alice", "10001");
+    auto board = oskit::board::Board::board<CreateGroupNameBoard_iPhone>();
+    show(board);
+    board->nameField()->setText("Crew");
+    board->chooseIcon();
+    advance(500);
+    auto* chooser = dynamic_cast<GroupImageSettingBoard_iPhone*>(top());
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(UITestDriver::tap(*chooser->tiles()[3]));
+    ASSERT_TRUE(tapText("OK"));
+    advance(500);
+    ASSERT_EQ(board->selectedImageName(), "group_image3");
+
+    board->membersChosen({"10002"});
+    ASSERT_TRUE(runUntil([&] { return opened != nullptr || (!board->isCreating() && !tipOn(*board).empty()); }))
+        << tipOn(*board);
+    ASSERT_NE(opened, nullptr) << tipOn(*board);
+    EXPECT_EQ(bobHears(), "NUA " + opened->ID().value_or(""));
+    std::shared_ptr<XJGroup> stored;
+    ASSERT_TRUE(runUntil([&] {
+        stored = XJDataHelper::getGroupByID(opened->ID());
+        return stored != nullptr && !stored->pic().value_or("").empty();
+    }));
+    const std::string pic = stored->pic().value_or("");
+    EXPECT_EQ(pic.rfind("/api/common/picture/", 0), 0u) << pic;
+
+    // The picture path joined to the web server's address, as the screens load it, gives back
+    // the PNG the board sent.
+    const auto webserver = XJIM::getInstance().loginInfo()->webserver().value_or("");
+    ASSERT_EQ(webserver, company.web().baseUrl());
+    httplib::Client web(webserver);
+    const auto picture = web.Get(pic.c_str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body.rfind("\x89PNG", 0), 0u);
 }
 
 TEST_F(GroupEndToEndTest, TheOwnerRenamesDescribesAndSetsHerNicknameAndTheMembersHearIt)
