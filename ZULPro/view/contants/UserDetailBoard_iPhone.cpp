@@ -12,6 +12,7 @@
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
+#include "ZULPro/view/contants/FetchedUserDetails.h"
 #include "ZULPro/view/contants/FriendVerification.h"
 #include "ZULPro/view/contants/UserMoreDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendAddBoard_iPhone.h"
@@ -21,7 +22,6 @@
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/foundation/TextCase.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIFont.h"
@@ -122,17 +122,8 @@ void UserDetailBoard_iPhone::initData()
 void UserDetailBoard_iPhone::onGetUserInfo(const XJUser& fetched)
 {
     // Replies to other screens' requests about other users leave this one as it is.
-    if (!user_ || oskit::TextCase::lowercase(fetched.ID().value_or("")) !=
-                      oskit::TextCase::lowercase(user_->ID().value_or(""))) {
-        return;
-    }
-    user_->setJob(fetched.job());
-    user_->setSex(fetched.sex());
-    user_->setBirthday(fetched.birthday());
-    user_->setMobile(fetched.mobile());
-    user_->setOPhone(fetched.OPhone());
-    user_->setEmail(fetched.email());
-    user_->setLastOffDate(fetched.lastOffDate());
+    if (!user_ || !FetchedUserDetails::isAbout(fetched, *user_)) return;
+    FetchedUserDetails::copyInto(*user_, fetched);
     user_->setRoomNum(fetched.roomNum());
     auto weak = weakSelf();
     oskit::MainQueue::performAfter(this, "reloadTable", kDetailReloadDelayMs, [weak] {

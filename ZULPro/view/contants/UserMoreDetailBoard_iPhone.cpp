@@ -6,11 +6,11 @@
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/contants/FetchedUserDetails.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NumberText.h"
-#include "oskit/foundation/TextCase.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIFont.h"
@@ -88,17 +88,8 @@ void UserMoreDetailBoard_iPhone::onDeleteViews() { oskit::NotificationCenter::de
 
 void UserMoreDetailBoard_iPhone::onGetUserInfo(const XJUser& fetched)
 {
-    if (!user_ || oskit::TextCase::lowercase(fetched.ID().value_or("")) !=
-                      oskit::TextCase::lowercase(user_->ID().value_or(""))) {
-        return;
-    }
-    user_->setJob(fetched.job());
-    user_->setSex(fetched.sex());
-    user_->setBirthday(fetched.birthday());
-    user_->setMobile(fetched.mobile());
-    user_->setOPhone(fetched.OPhone());
-    user_->setEmail(fetched.email());
-    user_->setLastOffDate(fetched.lastOffDate());
+    if (!user_ || !FetchedUserDetails::isAbout(fetched, *user_)) return;
+    FetchedUserDetails::copyInto(*user_, fetched);
     auto weak = weakSelf();
     oskit::MainQueue::performAfter(this, "reloadTable", kMoreReloadDelayMs, [weak] {
         if (auto board = weak.lock()) board->tableView_->reloadData();
