@@ -127,6 +127,10 @@ void ViewTemplate::registerTemplate(const std::string& name, std::shared_ptr<Vie
   cache()[name] = std::move(tmpl);
 }
 
+void ViewTemplate::registerBuiltIn(const std::string& name, const char* json) {
+  if (cache().count(name) == 0) registerTemplate(name, fromJSON(json));
+}
+
 std::shared_ptr<ViewTemplate> ViewTemplate::named(const std::string& folder, const std::string& name) {
   if (auto it = cache().find(name); it != cache().end()) return it->second;
   // The name comes from a class, never from outside; still, keep the lookup inside the resources.

@@ -31,6 +31,9 @@ class ViewTemplate {
   static std::shared_ptr<ViewTemplate> named(const std::string& folder, const std::string& name);
   // Makes a template known under a name without a file (tests, built-in templates).
   static void registerTemplate(const std::string& name, std::shared_ptr<ViewTemplate> tmpl);
+  // Makes a built-in template known under a name unless one is known by then: views call it
+  // from their constructors, and the text is read once.
+  static void registerBuiltIn(const std::string& name, const char* json);
 
   // Builds every view into the host; answers the views by name. Unknown classes are skipped.
   // Frames are those of the template's design "size" (the host's own when absent); the views'

@@ -17,19 +17,12 @@ const char* const entryRowTemplate = R"({
      "alignment": "right"}
   ]})";
 
-void registerEntryRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(ContantCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(entryRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-ContantCell_iPhone::ContantCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerEntryRowTemplate(); }
+ContantCell_iPhone::ContantCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), entryRowTemplate);
+}
 
 void ContantCell_iPhone::load()
 {

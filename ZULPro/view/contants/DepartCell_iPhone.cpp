@@ -17,19 +17,12 @@ const char* const departRowTemplate = R"({
      "alignment": "right"}
   ]})";
 
-void registerDepartRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(DepartCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(departRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-DepartCell_iPhone::DepartCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerDepartRowTemplate(); }
+DepartCell_iPhone::DepartCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), departRowTemplate);
+}
 
 void DepartCell_iPhone::load()
 {

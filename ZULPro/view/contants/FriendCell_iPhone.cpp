@@ -20,19 +20,12 @@ const char* const friendRowTemplate = R"({
      "autoresizing": ["flexibleLeftMargin"]}
   ]})";
 
-void registerFriendRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(FriendCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(friendRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-FriendCell_iPhone::FriendCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerFriendRowTemplate(); }
+FriendCell_iPhone::FriendCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), friendRowTemplate);
+}
 
 void FriendCell_iPhone::load()
 {

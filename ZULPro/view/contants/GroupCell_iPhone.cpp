@@ -24,19 +24,12 @@ const char* const groupRowTemplate = R"({
      "borderWidth": 1, "borderColor": "#1B6ACD", "cornerRadius": 3, "alignment": "center", "text": "Fixed"}
   ]})";
 
-void registerGroupRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(GroupCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(groupRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-GroupCell_iPhone::GroupCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerGroupRowTemplate(); }
+GroupCell_iPhone::GroupCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), groupRowTemplate);
+}
 
 void GroupCell_iPhone::load()
 {

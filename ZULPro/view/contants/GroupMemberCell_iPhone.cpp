@@ -20,21 +20,14 @@ const char* const personRowTemplate = R"({
      "autoresizing": ["flexibleLeftMargin"]}
   ]})";
 
-void registerMemberRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(GroupMemberCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(personRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 const char* GroupMemberCell_iPhone::rowTemplate() { return personRowTemplate; }
 
-GroupMemberCell_iPhone::GroupMemberCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerMemberRowTemplate(); }
+GroupMemberCell_iPhone::GroupMemberCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), personRowTemplate);
+}
 
 void GroupMemberCell_iPhone::load()
 {

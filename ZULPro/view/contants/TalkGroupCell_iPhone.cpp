@@ -16,19 +16,12 @@ const char* const talkRowTemplate = R"({
     {"name": "count", "class": "UILabel", "frame": [298, 0, 60, 55], "font": 16, "color": "#8E8E93"}
   ]})";
 
-void registerTalkRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(TalkGroupCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(talkRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-TalkGroupCell_iPhone::TalkGroupCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerTalkRowTemplate(); }
+TalkGroupCell_iPhone::TalkGroupCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), talkRowTemplate);
+}
 
 void TalkGroupCell_iPhone::load()
 {

@@ -6,21 +6,10 @@
 #include "oskit/board/ViewTemplate.h"
 #include "oskit/ui/UIImage.h"
 
-namespace {
-
-void registerUserRowTemplate()
+UserCell_iPhone::UserCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
 {
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(UserCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(GroupMemberCell_iPhone::rowTemplate()));
-        return true;
-    }();
-    (void)registered;
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), GroupMemberCell_iPhone::rowTemplate());
 }
-
-}  // namespace
-
-UserCell_iPhone::UserCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerUserRowTemplate(); }
 
 void UserCell_iPhone::load()
 {

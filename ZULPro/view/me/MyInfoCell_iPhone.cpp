@@ -19,16 +19,6 @@ const char* const cardTemplate = R"({
      "autoresizing": ["flexibleWidth"]}
   ]})";
 
-void registerCardTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(MyInfoCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(cardTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 std::shared_ptr<XJUser> userOf(const std::any& data)
 {
     const auto* user = std::any_cast<std::shared_ptr<XJUser>>(&data);
@@ -37,7 +27,10 @@ std::shared_ptr<XJUser> userOf(const std::any& data)
 
 }  // namespace
 
-MyInfoCell_iPhone::MyInfoCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerCardTemplate(); }
+MyInfoCell_iPhone::MyInfoCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), cardTemplate);
+}
 
 void MyInfoCell_iPhone::load()
 {

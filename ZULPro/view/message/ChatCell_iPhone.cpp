@@ -52,16 +52,6 @@ const char* const rowTemplate = R"({
      "borderWidth": 1, "borderColor": "#1B6ACD", "cornerRadius": 3, "alignment": "center", "text": "Fixed"}
   ]})";
 
-void registerRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(ChatCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(rowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 std::shared_ptr<XJConversation> conversationOf(const std::any& data)
 {
     const auto* conversation = std::any_cast<std::shared_ptr<XJConversation>>(&data);
@@ -80,7 +70,10 @@ long unreadInvitations(const char* cmdName)
 
 }  // namespace
 
-ChatCell_iPhone::ChatCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame) { registerRowTemplate(); }
+ChatCell_iPhone::ChatCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), rowTemplate);
+}
 
 void ChatCell_iPhone::load()
 {

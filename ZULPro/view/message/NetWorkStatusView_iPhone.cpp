@@ -28,16 +28,6 @@ const char* const bannerTemplate = R"({
      "color": "#FFFFFF"}
   ]})";
 
-void registerBannerTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(NetWorkStatusView_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(bannerTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 std::optional<int> stateOf(const std::any& data)
 {
     const auto* state = std::any_cast<int>(&data);
@@ -48,7 +38,7 @@ std::optional<int> stateOf(const std::any& data)
 
 NetWorkStatusView_iPhone::NetWorkStatusView_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
 {
-    registerBannerTemplate();
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), bannerTemplate);
 }
 
 void NetWorkStatusView_iPhone::load()

@@ -193,3 +193,16 @@ TEST_F(SignalAndTemplateTest, TextFieldSignalsReachTheBoardOfTheirField) {
                        "signal.UITextField.DEACTIVATED account:alice", "signal.UITextField.ACTIVATED password:",
                        "signal.UITextField.RETURN password:", "signal.UITextField.DEACTIVATED password:"}));
 }
+
+TEST_F(SignalAndTemplateTest, ABuiltInTemplateIsReadOnceAndNeverReplacesAKnownOne) {
+  ViewTemplate::registerBuiltIn("BuiltInOnce", R"({"views": [{"name": "first", "class": "UILabel"}]})");
+  const auto first = ViewTemplate::named("", "BuiltInOnce");
+  ASSERT_NE(first, nullptr);
+  ViewTemplate::registerBuiltIn("BuiltInOnce", R"({"views": [{"name": "second", "class": "UILabel"}]})");
+  EXPECT_EQ(ViewTemplate::named("", "BuiltInOnce"), first);
+
+  ViewTemplate::registerTemplate("KnownFirst", ViewTemplate::fromJSON(kToolbarTemplate));
+  const auto known = ViewTemplate::named("", "KnownFirst");
+  ViewTemplate::registerBuiltIn("KnownFirst", R"({"views": []})");
+  EXPECT_EQ(ViewTemplate::named("", "KnownFirst"), known);
+}

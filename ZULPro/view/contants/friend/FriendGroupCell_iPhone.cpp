@@ -18,21 +18,11 @@ const char* const friendGroupRowTemplate = R"({
      "alignment": "right", "autoresizing": ["flexibleLeftMargin"]}
   ]})";
 
-void registerFriendGroupRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(FriendGroupCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(friendGroupRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 FriendGroupCell_iPhone::FriendGroupCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
 {
-    registerFriendGroupRowTemplate();
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), friendGroupRowTemplate);
 }
 
 void FriendGroupCell_iPhone::load()

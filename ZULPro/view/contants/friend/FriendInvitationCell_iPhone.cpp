@@ -22,19 +22,12 @@ const char* const invitationRowTemplate = R"({
      "signal": "status", "autoresizing": ["flexibleLeftMargin"]}
   ]})";
 
-void registerInvitationRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(FriendInvitationCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(invitationRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-FriendInvitationCell_iPhone::FriendInvitationCell_iPhone(CGRect frame) : BoardCell(frame) { registerInvitationRowTemplate(); }
+FriendInvitationCell_iPhone::FriendInvitationCell_iPhone(CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), invitationRowTemplate);
+}
 
 void FriendInvitationCell_iPhone::load()
 {

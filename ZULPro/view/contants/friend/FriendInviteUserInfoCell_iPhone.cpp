@@ -16,21 +16,11 @@ const char* const inviteUserRowTemplate = R"({
      "autoresizing": ["flexibleWidth"]}
   ]})";
 
-void registerInviteUserRowTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(FriendInviteUserInfoCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(inviteUserRowTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 FriendInviteUserInfoCell_iPhone::FriendInviteUserInfoCell_iPhone(oskit::ui::CGRect frame) : BoardCell(frame)
 {
-    registerInviteUserRowTemplate();
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), inviteUserRowTemplate);
 }
 
 void FriendInviteUserInfoCell_iPhone::load()

@@ -38,16 +38,6 @@ const char* const kAttachCellTemplate = R"({
     {"name": "mask", "class": "UIButton", "frame": [0, 0, 140, 64], "signal": "mask"}
   ]})";
 
-void registerAttachCellTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(AttachCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(kAttachCellTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 const std::string& notificationName(const char* constant)
 {
     static std::map<std::string, std::string> names;
@@ -75,7 +65,10 @@ UIColor AttachCell_iPhone::greyColor() { return UIColor::colorWithRGBHex(0xA3A3A
 UIColor AttachCell_iPhone::blueColor() { return UIColor::colorWithRGBHex(0x38ADDF); }
 UIColor AttachCell_iPhone::redColor() { return UIColor::colorWithDisplayP3Red_green_blue_alpha(215 / 255.0, 60 / 255.0, 61 / 255.0, 1); }
 
-AttachCell_iPhone::AttachCell_iPhone(CGRect frame) : BoardCell(frame) { registerAttachCellTemplate(); }
+AttachCell_iPhone::AttachCell_iPhone(CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), kAttachCellTemplate);
+}
 
 AttachCell_iPhone::~AttachCell_iPhone() { oskit::NotificationCenter::defaultCenter().removeObserver(this); }
 

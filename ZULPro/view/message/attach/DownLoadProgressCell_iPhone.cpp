@@ -20,19 +20,12 @@ const char* const kProgressCellTemplate = R"({
      "title": "Cancel", "signal": "cancel", "autoresizing": ["flexibleLeftMargin"]}
   ]})";
 
-void registerProgressCellTemplate()
-{
-    static const bool registered = [] {
-        oskit::board::ViewTemplate::registerTemplate(DownLoadProgressCell_iPhone::staticClassName(),
-                                                     oskit::board::ViewTemplate::fromJSON(kProgressCellTemplate));
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-DownLoadProgressCell_iPhone::DownLoadProgressCell_iPhone(CGRect frame) : BoardCell(frame) { registerProgressCellTemplate(); }
+DownLoadProgressCell_iPhone::DownLoadProgressCell_iPhone(CGRect frame) : BoardCell(frame)
+{
+    oskit::board::ViewTemplate::registerBuiltIn(staticClassName(), kProgressCellTemplate);
+}
 
 void DownLoadProgressCell_iPhone::load()
 {
