@@ -186,12 +186,15 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
     EXPECT_EQ(preview->textLabel()->text(), "huge.txt\n8.00M") << "named and measured, not read";
 
     const fs::path small = fs::path(downloads) / "small.txt";
-    std::ofstream(small) << "a small text";
+    // Markup in a received text file is shown as written: nothing in it is run or followed.
+    const std::string markup = "<b>a small</b> text<script>location='http://elsewhere/'</script>";
+    std::ofstream(small) << markup;
     auto text = std::make_shared<AttachPreviewController>();
     text->setUrl(small.string());
     stack->pushViewController_animated(text, false);
     advance(500);
-    EXPECT_EQ(text->textLabel()->text(), "a small text");
+    EXPECT_EQ(text->textLabel()->text(), markup);
+    EXPECT_EQ(stack->topViewController(), text.get());
 
     auto dot = UIImage::imageWithColor(UIColor::colorWithRGBHex(0x22AA44), {40, 40});
     const fs::path png = fs::path(downloads) / "dot.png";
