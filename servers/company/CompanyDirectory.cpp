@@ -216,6 +216,10 @@ const CompanyDirectory::FriendBook* CompanyDirectory::friendBookOf(const std::st
     return nullptr;
 }
 
+bool CompanyDirectory::User::belongsTo(const std::string& unitId) const {
+    return unitId == unit || std::find(alsoIn.begin(), alsoIn.end(), unitId) != alsoIn.end();
+}
+
 const CompanyDirectory::Unit* CompanyDirectory::unitById(const std::string& id) const {
     for (const auto& unit : units) {
         if (unit.id == id) return &unit;

@@ -32,6 +32,9 @@ struct CompanyDirectory {
         // The details users keep up themselves, by their key ("NOTE", "PIC", "SEX", "BIRTHDAY",
         // "OPHONE", "ROOMNUM", "SHORTNUM").
         std::map<std::string, std::string> details;
+
+        // Whether the user is in the unit, as its main one or another.
+        bool belongsTo(const std::string& unitId) const;
     };
     struct Group {
         std::string id;

@@ -124,7 +124,6 @@ private:
     using User = CompanyDirectory::User;
     User* userById(const std::string& id);
     void changeUserDetails(int connection, const std::string& user, const MessagingFrame& request);
-    static bool belongsTo(const User& user, const std::string& unit);
     static void moveMainUnit(User& user, const std::string& unit);
     void applicationList(int connection, const MessagingFrame& request);
 

@@ -25,10 +25,6 @@ CompanyMessagingServer::User* CompanyMessagingServer::userById(const std::string
     return nullptr;
 }
 
-bool CompanyMessagingServer::belongsTo(const User& user, const std::string& unit) {
-    return unit == user.unit || std::find(user.alsoIn.begin(), user.alsoIn.end(), unit) != user.alsoIn.end();
-}
-
 void CompanyMessagingServer::moveMainUnit(User& user, const std::string& unit) {
     if (unit == user.unit) return;
     // The user stays in every unit; only which one is the main one changes.
@@ -56,7 +52,7 @@ void CompanyMessagingServer::changeUserDetails(int connection, const std::string
             return;
         }
         // An empty department leaves the main unit as it is: a user is never in none.
-        if (key == DEPARTMENT && !value.empty() && !belongsTo(*changed, oskit::TextCase::lowercase(value))) {
+        if (key == DEPARTMENT && !value.empty() && !changed->belongsTo(oskit::TextCase::lowercase(value))) {
             refuse(connection, request, ERR_REFUSED);
             return;
         }
