@@ -8,9 +8,6 @@
 #include "ZULPro/view/me/ImageCropViewController.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/tests/SignedInFixture.h"
-#include "oskit/ui/CGContext.h"
-#include "oskit/ui/UIColor.h"
-#include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "testing/messaging/CompanyPeer.h"
 
@@ -43,24 +40,6 @@ protected:
         });
     }
 
-    UIViewController* presented()
-    {
-        advance(1000);
-        UIViewController* top = window->rootViewController().get();
-        while (top && top->presentedViewController()) top = top->presentedViewController().get();
-        return top;
-    }
-
-    static std::shared_ptr<UIImage> photo()
-    {
-        UIGraphicsBeginImageContextWithOptions({120, 80}, true, 1);
-        UIGraphicsGetCurrentContext()->setFillColor(UIColor::colorWithRGBHex(0x993366));
-        UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 120, 80));
-        auto picture = UIGraphicsGetImageFromCurrentImageContext();
-        UIGraphicsEndImageContext();
-        return picture;
-    }
-
     // Alice's picture as the messaging server answers it to another user.
     std::string pictureOnTheServer()
     {
@@ -82,10 +61,10 @@ TEST_F(AvatarEndToEnd, TheUploadedPicturesPathIsKeptByTheServerAndTheStore)
 {
     UITestDriver::tap(*profile->avatarButton());
     ASSERT_TRUE(tapText("Select from album"));
-    auto* picker = dynamic_cast<UIImagePickerController*>(presented());
+    auto* picker = dynamic_cast<UIImagePickerController*>(topPresented());
     ASSERT_NE(picker, nullptr);
-    picker->pickImage(photo());
-    ASSERT_NE(dynamic_cast<ImageCropViewController*>(presented()), nullptr);
+    picker->pickImage(albumPhoto());
+    ASSERT_NE(dynamic_cast<ImageCropViewController*>(topPresented()), nullptr);
     ASSERT_TRUE(tapText("Choose"));
 
     ASSERT_TRUE(runUntil([&] { return profile->user()->pic().has_value(); }));
