@@ -17,7 +17,8 @@
 
 // The company's messaging server: signs in the directory's accounts (several at once, each
 // connection with a session key of its own), answers the organisation, group, friend,
-// presence and favourites requests from the directory, and relays one-to-one and group messages, read
+// presence and favourites requests from the directory, keeps the users' changes of their own
+// details, and relays one-to-one and group messages, read
 // receipts and recalls between the accounts. A notice that needs an acknowledgement stays in
 // the receiver's outbox until the receiver acknowledges it, and the outbox is pushed again at
 // the receiver's next offline fetch; so a receiver that was offline, or lost its connection

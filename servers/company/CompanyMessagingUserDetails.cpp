@@ -1,7 +1,7 @@
 // The company messaging server's changes of user details: a signed-in user changes their own
 // details and chooses their main unit among those they belong to.
-#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "oskit/foundation/TextCase.h"
@@ -13,6 +13,7 @@ namespace {
 // The keys a user changes; "NAME" comes with every change and is the directory's to give.
 const char* const NAME = "NAME";
 const char* const DEPARTMENT = "DEPTID";
+const std::set<std::string> DIRECTORY_FIELDS = {NAME, DEPARTMENT, "JOB", "MOBILE", "EMAIL"};
 const std::set<std::string> KEPT_AS_DETAILS = {"NOTE", "PIC", "SEX", "BIRTHDAY", "OPHONE", "ROOMNUM", "SHORTNUM"};
 
 }  // namespace
@@ -45,9 +46,8 @@ void CompanyMessagingServer::changeUserDetails(int connection, const std::string
         return;
     }
     // Every item is checked before any is kept, so a refused change changes nothing.
-    static const std::set<std::string> ownFields = {"JOB", "MOBILE", "EMAIL", NAME, DEPARTMENT};
     for (const auto& [key, value] : *items) {
-        if (!ownFields.contains(key) && !KEPT_AS_DETAILS.contains(key)) {
+        if (!DIRECTORY_FIELDS.contains(key) && !KEPT_AS_DETAILS.contains(key)) {
             refuse(connection, request, ERR_BAD_REQUEST);
             return;
         }
