@@ -5,7 +5,7 @@
 #include "oskit/foundation/AppFolders.h"
 
 LoopbackCompany::LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder)
-    : company_(std::move(company)), web_(company_), files_(std::move(filesFolder)) {
+    : company_(std::move(company)), files_(std::move(filesFolder)), web_(company_) {
     web_.serveUploads(files_.store());
 }
 

@@ -30,7 +30,8 @@ public:
 
 private:
     CompanyDirectory company_;
-    CompanyWebServer web_;
     testkit::FileServer files_;
+    // After the files: it serves uploads from their store, so it stops before the store goes.
+    CompanyWebServer web_;
     std::unique_ptr<CompanyMessagingServer> messaging_;
 };

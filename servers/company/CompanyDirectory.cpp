@@ -51,6 +51,7 @@ bool readUsers(const Json::Value& users, CompanyDirectory& company, std::string&
         user.account = text(entry, "account");
         user.name = text(entry, "name");
         user.unit = lowered(entry["unit"]);
+        for (const auto& unit : entry["also_in"]) user.alsoIn.push_back(lowered(unit));
         user.order = integer(entry, "order");
         user.mobile = text(entry, "mobile");
         user.email = text(entry, "email");
@@ -213,6 +214,10 @@ const CompanyDirectory::FriendBook* CompanyDirectory::friendBookOf(const std::st
         if (book.user == user) return &book;
     }
     return nullptr;
+}
+
+bool CompanyDirectory::User::belongsTo(const std::string& unitId) const {
+    return unitId == unit || std::find(alsoIn.begin(), alsoIn.end(), unitId) != alsoIn.end();
 }
 
 const CompanyDirectory::Unit* CompanyDirectory::unitById(const std::string& id) const {

@@ -28,6 +28,13 @@ struct CompanyDirectory {
         std::string job;
         std::string spell;      // the initials of the name's pinyin, for searches
         std::string fullSpell;  // the name's whole pinyin
+        std::vector<std::string> alsoIn;  // further units the user belongs to; `unit` is the main one
+        // The details users keep up themselves, by their key ("NOTE", "PIC", "SEX", "BIRTHDAY",
+        // "OPHONE", "ROOMNUM", "SHORTNUM").
+        std::map<std::string, std::string> details;
+
+        // Whether the user is in the unit, as its main one or another.
+        bool belongsTo(const std::string& unitId) const;
     };
     struct Group {
         std::string id;

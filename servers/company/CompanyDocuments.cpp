@@ -4,9 +4,9 @@
 
 #include "servers/company/XmlElement.h"
 
-std::string CompanyDocuments::members() const {
+std::string CompanyDocuments::members(const std::vector<CompanyDirectory::User>& users) {
     XmlElement list("l");
-    for (const auto& user : company_.users) {
+    for (const auto& user : users) {
         list.child(XmlElement("u")
                        .attribute("s1", user.id)
                        .attribute("s2", user.name)
@@ -26,7 +26,10 @@ std::string CompanyDocuments::organisation() const {
     // Each unit's sub-units and users, found once, so a large organisation is written in one pass.
     Index index;
     for (const auto& unit : company_.units) index.units[unit.parent].push_back(&unit);
-    for (const auto& user : company_.users) index.users[user.unit].push_back(&user);
+    for (const auto& user : company_.users) {
+        index.users[user.unit].push_back(&user);
+        for (const auto& unit : user.alsoIn) index.users[unit].push_back(&user);
+    }
     XmlElement section("ao");
     addUnitTree(section, "", index);
     return XmlElement("org").child(std::move(section)).str();
@@ -74,6 +77,7 @@ std::string CompanyDocuments::userDetails(const CompanyDirectory::User& user) {
         {"NAME", &user.name}, {"MOBILE", &user.mobile}, {"EMAIL", &user.email}, {"JOB", &user.job}, {"DEPTID", &user.unit},
     };
     for (const auto& [key, value] : fields) list.child(XmlElement("i").attribute("s1", key).text(*value));
+    for (const auto& [key, value] : user.details) list.child(XmlElement("i").attribute("s1", key).text(value));
     return list.str();
 }
 

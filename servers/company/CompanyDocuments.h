@@ -22,7 +22,7 @@ public:
     explicit CompanyDocuments(const CompanyDirectory& company) : company_(company) {}
 
     // Every user's details (member notice).
-    std::string members() const;
+    static std::string members(const std::vector<CompanyDirectory::User>& users);
     // The whole organisation as one adding section (organisation notice).
     std::string organisation() const;
     // The groups among `groups` that `user` belongs to (group list reply).

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The directory never changes while the server runs: one sync id serves every request.
+// Clients sync the organisation whole at every sign-in: one sync id serves every request.
 const char* const SYNC_ID = "1";
 
 }  // namespace
@@ -27,6 +27,8 @@ bool CompanyMessagingServer::dispatchDirectory(int connection, const std::string
         applicationList(connection, request);
     } else if (code == XJCmdCode::CMD_GUI()) {
         userDetails(connection, request);
+    } else if (code == XJCmdCode::CMD_SUI()) {
+        changeUserDetails(connection, user, request);
     } else if (code == XJCmdCode::CMD_SSB()) {
         subscribePresence(connection, user, request);
     } else {
@@ -39,7 +41,7 @@ void CompanyMessagingServer::organisationUsers(int connection, const MessagingFr
     // The reply is not read: the users come in the member notice behind it.
     const std::string orgType = param(request, 0);
     reply(connection, request, {orgType, "1", SYNC_ID});
-    queue(connection, notice(XJCmdCode::CMD_NTE_GOUI(), {orgType, "1", SYNC_ID}, {}, documents_.members()));
+    queue(connection, notice(XJCmdCode::CMD_NTE_GOUI(), {orgType, "1", SYNC_ID}, {}, CompanyDocuments::members(users_)));
 }
 
 void CompanyMessagingServer::organisationTree(int connection, const MessagingFrame& request) {
@@ -62,7 +64,7 @@ void CompanyMessagingServer::groupMembers(int connection, const std::string& use
 }
 
 void CompanyMessagingServer::userDetails(int connection, const MessagingFrame& request) {
-    const auto* found = company_.userById(oskit::TextCase::lowercase(param(request, 0)));
+    const auto* found = userById(param(request, 0));
     if (found == nullptr) {
         refuse(connection, request, ERR_NOT_FOUND);
         return;

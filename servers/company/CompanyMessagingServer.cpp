@@ -31,7 +31,7 @@ std::string newToken() {
 }  // namespace
 
 CompanyMessagingServer::CompanyMessagingServer(const CompanyDirectory& company, uint16_t port)
-    : company_(company), documents_(company), groups_(company.groups), transport_(MessagingServer::Family::IPv4, port) {
+    : company_(company), documents_(company), users_(company.users), groups_(company.groups), transport_(MessagingServer::Family::IPv4, port) {
     transport_.setHandler([this](int connection, const MessagingFrame& request) { handle(connection, request); });
     transport_.setClosedHandler([this](int connection) { closed(connection); });
 }

@@ -17,7 +17,8 @@
 
 // The company's messaging server: signs in the directory's accounts (several at once, each
 // connection with a session key of its own), answers the organisation, group, friend,
-// presence and favourites requests from the directory, and relays one-to-one and group messages, read
+// presence and favourites requests from the directory, keeps the users' changes of their own
+// details, and relays one-to-one and group messages, read
 // receipts and recalls between the accounts. A notice that needs an acknowledgement stays in
 // the receiver's outbox until the receiver acknowledges it, and the outbox is pushed again at
 // the receiver's next offline fetch; so a receiver that was offline, or lost its connection
@@ -28,6 +29,7 @@ public:
     using MessagingServer = testkit::MessagingServer;
 
     // Error codes of refused requests.
+    static constexpr const char* ERR_BAD_REQUEST = "400";  // a document too long or not well formed
     static constexpr const char* ERR_SIGN_IN = "208";    // unknown company, account or password
     static constexpr const char* ERR_REFUSED = "403";    // not signed in, or not allowed
     static constexpr const char* ERR_NOT_FOUND = "404";  // no such message, group or favourite
@@ -118,6 +120,12 @@ private:
     void groupList(int connection, const std::string& user, const MessagingFrame& request);
     void groupMembers(int connection, const std::string& user, const MessagingFrame& request);
     void userDetails(int connection, const MessagingFrame& request);
+    // A user's change of their own details (a main department among their own units among
+    // them), kept in the live copy of the users and told to the user's other sessions.
+    using User = CompanyDirectory::User;
+    User* userById(const std::string& id);
+    void changeUserDetails(int connection, const std::string& user, const MessagingFrame& request);
+    static void moveMainUnit(User& user, const std::string& unit);
     void applicationList(int connection, const MessagingFrame& request);
 
     // Groups and discussions as their members change them: creation, details, renaming,
@@ -219,6 +227,7 @@ private:
     std::map<std::string, Message> messages_;
     std::map<std::string, std::deque<Delivery>> outboxes_;
     std::map<std::string, std::vector<CompanyDocuments::Favourite>> favourites_;
+    std::vector<User> users_;    // the directory's, as changed since
     std::vector<Group> groups_;  // the directory's, as changed since
     std::map<std::string, std::map<std::string, std::string>> groupHideFlags_;  // by user, then group
     long long lastGroup_ = 0;

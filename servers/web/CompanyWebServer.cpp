@@ -77,7 +77,7 @@ std::string CompanyWebServer::wholeTree() const {
             dept["order_id"] = unit.order;
             dept["users"] = Json::Value(Json::arrayValue);
             for (const auto& user : company_.users) {
-                if (user.unit != unit.id) continue;
+                if (!user.belongsTo(unit.id)) continue;
                 Json::Value member(Json::objectValue);
                 member["userid"] = user.id;
                 member["name"] = user.name;

@@ -8,9 +8,6 @@
 #include "ZULPro/view/me/ImageCropViewController.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
-#include "oskit/ui/CGContext.h"
-#include "oskit/ui/UIColor.h"
-#include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
@@ -60,35 +57,16 @@ protected:
         MeScreenFixture::TearDown();
     }
 
-    // The top of the presented screens once transitions are over.
-    UIViewController* presented()
-    {
-        advance(1000);
-        UIViewController* top = window->rootViewController().get();
-        while (top && top->presentedViewController()) top = top->presentedViewController().get();
-        return top;
-    }
-
-    static std::shared_ptr<UIImage> photo()
-    {
-        UIGraphicsBeginImageContextWithOptions({300, 200}, true, 1);
-        UIGraphicsGetCurrentContext()->setFillColor(UIColor::colorWithRGBHex(0x336699));
-        UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 300, 200));
-        auto picture = UIGraphicsGetImageFromCurrentImageContext();
-        UIGraphicsEndImageContext();
-        return picture;
-    }
-
     // Picks a photo from the album and crops it; waits for the upload's answer.
     void pickAndCrop()
     {
         UITestDriver::tap(*profile->avatarButton());
         ASSERT_TRUE(tapText("Select from album"));
-        auto* picker = dynamic_cast<UIImagePickerController*>(presented());
+        auto* picker = dynamic_cast<UIImagePickerController*>(topPresented());
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->navigationBar()->barTintColor()->rgbHex(), 0x1B6ACDu);
-        picker->pickImage(photo());
-        ASSERT_NE(dynamic_cast<ImageCropViewController*>(presented()), nullptr);
+        picker->pickImage(albumPhoto());
+        ASSERT_NE(dynamic_cast<ImageCropViewController*>(topPresented()), nullptr);
         ASSERT_TRUE(tapText("Choose"));
         ASSERT_TRUE(pumpUntil([&] {
             auto tip = UITipsView::currentInView(*profile->view());
@@ -148,17 +126,17 @@ TEST_F(AvatarChange, CancellingThePickerOrTheCropperUploadsNothing)
 {
     UITestDriver::tap(*profile->avatarButton());
     ASSERT_TRUE(tapText("Select from album"));
-    auto* picker = dynamic_cast<UIImagePickerController*>(presented());
+    auto* picker = dynamic_cast<UIImagePickerController*>(topPresented());
     ASSERT_NE(picker, nullptr);
     picker->cancel();
-    EXPECT_EQ(presented(), window->rootViewController().get());
+    EXPECT_EQ(topPresented(), window->rootViewController().get());
 
     UITestDriver::tap(*profile->avatarButton());
     ASSERT_TRUE(tapText("Select from album"));
-    dynamic_cast<UIImagePickerController*>(presented())->pickImage(photo());
-    ASSERT_NE(dynamic_cast<ImageCropViewController*>(presented()), nullptr);
+    dynamic_cast<UIImagePickerController*>(topPresented())->pickImage(albumPhoto());
+    ASSERT_NE(dynamic_cast<ImageCropViewController*>(topPresented()), nullptr);
     ASSERT_TRUE(tapText("Cancel"));
-    EXPECT_EQ(presented(), window->rootViewController().get());
+    EXPECT_EQ(topPresented(), window->rootViewController().get());
     advance(5000);
     EXPECT_EQ(uploads, 0);
 }

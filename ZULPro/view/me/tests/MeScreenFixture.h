@@ -11,6 +11,9 @@
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIColor.h"
+#include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UITestDriver.h"
 
@@ -46,6 +49,27 @@ protected:
     {
         window->layoutIfNeeded();
         return oskit::ui::UITestDriver::tapText(text);
+    }
+
+    // The top of the presented screens once transitions are over.
+    oskit::ui::UIViewController* topPresented()
+    {
+        advance(1000);
+        oskit::ui::UIViewController* top = window->rootViewController().get();
+        while (top && top->presentedViewController()) top = top->presentedViewController().get();
+        return top;
+    }
+
+    // A photo as the album hands it over: 300 by 200 pixels of one colour.
+    static std::shared_ptr<oskit::ui::UIImage> albumPhoto()
+    {
+        using namespace oskit::ui;
+        UIGraphicsBeginImageContextWithOptions({300, 200}, true, 1);
+        UIGraphicsGetCurrentContext()->setFillColor(UIColor::colorWithRGBHex(0x336699));
+        UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 300, 200));
+        auto picture = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return picture;
     }
 
     // The colour at a point of the screen picture, in points.

@@ -1,0 +1,77 @@
+// The Me tab's avatar change against the loopback company over real sockets: the cropped
+// picture goes to its web server, the path it answered is saved as alice's picture by the
+// messaging server, and the store takes it.
+#include <gtest/gtest.h>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "ZULPro/view/me/ImageCropViewController.h"
+#include "ZULPro/view/me/MyDetailBoard_iPhone.h"
+#include "ZULPro/view/me/tests/SignedInFixture.h"
+#include "oskit/ui/UIImagePickerController.h"
+#include "testing/messaging/CompanyPeer.h"
+
+using namespace oskit::ui;
+
+namespace {
+
+constexpr const char* kAvatarOwner = "10001";
+
+class AvatarEndToEnd : public SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        // The profile reads alice's row, which the organisation sync after the sign-in stores.
+        ASSERT_TRUE(runUntil([] {
+            const auto me = XJDataHelper::getUserByID(kAvatarOwner);
+            return me && me->deptID() == "d110";
+        }));
+        LoginModel::sharedInstance()->setProfile_edit(MyDetailBoard_iPhone::avatarRight);
+        show(oskit::board::Board::board<oskit::board::Board>());
+        profile = push(oskit::board::Board::board<MyDetailBoard_iPhone>());
+    }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        return pumpUntil([&] {
+            advance(20);
+            return done();
+        });
+    }
+
+    // Alice's picture as the messaging server answers it to another user.
+    std::string pictureOnTheServer()
+    {
+        testkit::CompanyPeer bob(company.host(), company.port());
+        if (bob.signIn("bob", "demo", "loopback", "1").cmdStatus != 0) return "no sign-in";
+        const auto reply = bob.ask(testkit::CompanyPeer::frame(XJCmdCode::CMD_GUI(), {kAvatarOwner, "ID,PIC", "1"}));
+        if (!reply || reply->cmdStatus != 0) return "refused";
+        const std::string opening = "s1=\"PIC\">";
+        const auto at = reply->content.find(opening);
+        if (at == std::string::npos) return "absent";
+        const auto from = at + opening.size();
+        return reply->content.substr(from, reply->content.find('<', from) - from);
+    }
+
+    std::shared_ptr<MyDetailBoard_iPhone> profile;
+};
+
+TEST_F(AvatarEndToEnd, TheUploadedPicturesPathIsKeptByTheServerAndTheStore)
+{
+    UITestDriver::tap(*profile->avatarButton());
+    ASSERT_TRUE(tapText("Select from album"));
+    auto* picker = dynamic_cast<UIImagePickerController*>(topPresented());
+    ASSERT_NE(picker, nullptr);
+    picker->pickImage(albumPhoto());
+    ASSERT_NE(dynamic_cast<ImageCropViewController*>(topPresented()), nullptr);
+    ASSERT_TRUE(tapText("Choose"));
+
+    ASSERT_TRUE(runUntil([&] { return profile->user()->pic().has_value(); }));
+    const std::string path = *profile->user()->pic();
+    EXPECT_FALSE(path.empty());
+    ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID(kAvatarOwner)->pic() == path; }));
+    EXPECT_EQ(pictureOnTheServer(), path);
+}
+
+}  // namespace
