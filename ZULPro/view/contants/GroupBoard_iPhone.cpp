@@ -6,19 +6,18 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJMessage.h"
 #include "IMSDK/service/XJActions.h"
-#include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
-#include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/group/CreateGroupNameBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupCell_iPhone.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
+#include "ZULPro/view/contants/ListEmptyFooter.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
+#include "ZULPro/view/contants/WatermarkListTable.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIFont.h"
-#include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 
@@ -45,31 +44,10 @@ std::weak_ptr<GroupBoard_iPhone> GroupBoard_iPhone::weakSelf()
 void GroupBoard_iPhone::onCreateViews()
 {
     setTitleString(L("Groups"));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setRowHeight(GroupCell_iPhone::HEIGHT);
-    tableView_->setEstimatedRowHeight(0);
-    tableView_->setEstimatedSectionHeaderHeight(0);
-    tableView_->setEstimatedSectionFooterHeight(0);
-    ZODUtility::createWaterMask(*tableView_);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
-
+    tableView_ = WatermarkListTable::addTo(*this, GroupCell_iPhone::HEIGHT);
     auto weak = weakSelf();
-    searchDisplay_ = ListSearchDisplay::install(
-        *tableView_, GroupCell_iPhone::HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
-        std::dynamic_pointer_cast<UITableViewDelegate>(self), {[weak](const std::string& text) {
-            auto board = weak.lock();
-            if (!board) return;
-            board->searchResults_ = ListNameSearch::search(board->allGroupList_, text, [](const auto& group) {
-                return group ? group->name().value_or("") : std::string();
-            });
-        },
-        {}});
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, GroupCell_iPhone::HEIGHT, weak.lock(), &GroupBoard_iPhone::allGroupList_,
+                                                          &GroupBoard_iPhone::searchResults_);
 
     const auto& info = LoginModel::sharedInstance()->loginInfo();
     const bool mayCreate = !info || (info->msg_ace() & kNoGroupCreation) == 0;
@@ -122,21 +100,7 @@ void GroupBoard_iPhone::reloadTableFooterView()
 
 std::shared_ptr<UIView> GroupBoard_iPhone::emptyStateView() const
 {
-    const auto screen = UIScreen::mainScreen().bounds().size;
-    const double inset = AppLook::isNotchedScreen() ? 34 : 0;
-    const double height = screen.height - inset - 64 - ListSearchDisplay::BAR_HEIGHT;
-    auto footer = std::make_shared<UIView>(CGRect{0, 0, screen.width, height});
-    const double top = (height - 68 - 120) / 2;
-    auto picture = std::make_shared<UIImageView>(CGRect{(screen.width - 74) / 2, top, 74, 68});
-    picture->setImage(UIImage::imageNamed("nogroup_tip"));
-    footer->addSubview(picture);
-    auto label = std::make_shared<UILabel>(CGRect{(screen.width - 150) / 2, top + 72 + 5, 150, 30});
-    label->setText(L("Not join any groups"));
-    label->setTextAlignment(NSTextAlignment::center);
-    label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(UIColor::grayColor());
-    footer->addSubview(label);
-    return footer;
+    return ListEmptyFooter::make("nogroup_tip", L("Not join any groups"), 150);
 }
 
 const GroupBoard_iPhone::Groups& GroupBoard_iPhone::listOf(UITableView& tableView, long section) const
@@ -178,21 +142,13 @@ std::shared_ptr<UIView> GroupBoard_iPhone::tableView_viewForHeaderInSection(UITa
 std::shared_ptr<UITableViewCell> GroupBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                  NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kGroupCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kGroupCellIdentifier);
-        auto row = oskit::board::BoardCell::cell<GroupCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, GroupCell_iPhone::HEIGHT});
-        row->setTag(CELL_TAG);
-        row->setBackgroundColor(UIColor::clearColor());
-        cell->contentView()->addSubview(row);
-    }
+    const auto hosted = HostedRowCell::dequeue<GroupCell_iPhone>(
+        tableView, kGroupCellIdentifier, CELL_TAG, GroupCell_iPhone::HEIGHT,
+        [](UITableViewCell&, GroupCell_iPhone& row) { row.setBackgroundColor(UIColor::clearColor()); });
     const auto& list = listOf(tableView, indexPath.section);
     const auto index = static_cast<std::size_t>(indexPath.row);
-    if (auto row = std::dynamic_pointer_cast<GroupCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG))) {
-        row->setData(index < list.size() ? list[index] : nullptr);
-    }
-    return cell;
+    if (hosted.row) hosted.row->setData(index < list.size() ? list[index] : nullptr);
+    return hosted.cell;
 }
 
 void GroupBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)

@@ -10,6 +10,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
@@ -20,7 +21,6 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UINavigationItem.h"
-#include "oskit/ui/UIScreen.h"
 
 using oskit::L;
 
@@ -182,17 +182,10 @@ long GroupMemberListBoard_iPhone::tableView_numberOfRowsInSection(UITableView& t
 std::shared_ptr<UITableViewCell> GroupMemberListBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                            NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kMemberCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kMemberCellIdentifier);
-        auto row = oskit::board::BoardCell::cell<GroupMemberCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, GroupMemberCell_iPhone::HEIGHT});
-        row->setTag(CELL_TAG);
-        cell->contentView()->addSubview(row);
-    }
-    auto row = std::dynamic_pointer_cast<GroupMemberCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG));
-    if (const auto member = memberAt(tableView, indexPath); row && member) fillRow(*row, member);
-    return cell;
+    const auto hosted = HostedRowCell::dequeue<GroupMemberCell_iPhone>(tableView, kMemberCellIdentifier, CELL_TAG,
+                                                                       GroupMemberCell_iPhone::HEIGHT);
+    if (const auto member = memberAt(tableView, indexPath); hosted.row && member) fillRow(*hosted.row, member);
+    return hosted.cell;
 }
 
 std::shared_ptr<XJUser> GroupMemberListBoard_iPhone::memberAt(UITableView& tableView, NSIndexPath indexPath) const

@@ -3,11 +3,11 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/service/XJActions.h"
-#include "ZULPro/common/AppLook.h"
-#include "ZULPro/common/ZODUtility.h"
-#include "ZULPro/view/contants/ListNameSearch.h"
+#include "ZULPro/view/contants/HostedRowCell.h"
+#include "ZULPro/view/contants/ListEmptyFooter.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/TalkGroupCell_iPhone.h"
+#include "ZULPro/view/contants/WatermarkListTable.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "oskit/board/BoardStack.h"
@@ -15,10 +15,6 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
-#include "oskit/ui/UIFont.h"
-#include "oskit/ui/UIImageView.h"
-#include "oskit/ui/UILabel.h"
-#include "oskit/ui/UIScreen.h"
 
 using oskit::L;
 
@@ -44,31 +40,10 @@ std::weak_ptr<TalkGroupBoard_iPhone> TalkGroupBoard_iPhone::weakSelf()
 void TalkGroupBoard_iPhone::onCreateViews()
 {
     setTitleString(L("Discussions"));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setRowHeight(TalkGroupCell_iPhone::HEIGHT);
-    tableView_->setEstimatedRowHeight(0);
-    tableView_->setEstimatedSectionHeaderHeight(0);
-    tableView_->setEstimatedSectionFooterHeight(0);
-    ZODUtility::createWaterMask(*tableView_);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
-
+    tableView_ = WatermarkListTable::addTo(*this, TalkGroupCell_iPhone::HEIGHT);
     auto weak = weakSelf();
-    searchDisplay_ = ListSearchDisplay::install(
-        *tableView_, TalkGroupCell_iPhone::HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
-        std::dynamic_pointer_cast<UITableViewDelegate>(self), {[weak](const std::string& text) {
-            auto board = weak.lock();
-            if (!board) return;
-            board->searchResults_ = ListNameSearch::search(board->groupList_, text, [](const auto& group) {
-                return group ? group->name().value_or("") : std::string();
-            });
-        },
-        {}});
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, TalkGroupCell_iPhone::HEIGHT, weak.lock(), &TalkGroupBoard_iPhone::groupList_,
+                                                          &TalkGroupBoard_iPhone::searchResults_);
 
     if (DiscussionRequest::mayCreate()) {
         showBarButton_title(true, L("Create"));
@@ -102,21 +77,7 @@ void TalkGroupBoard_iPhone::initData()
 
 std::shared_ptr<UIView> TalkGroupBoard_iPhone::emptyStateView() const
 {
-    const auto screen = UIScreen::mainScreen().bounds().size;
-    const double inset = AppLook::isNotchedScreen() ? 34 : 0;
-    const double height = screen.height - inset - 64 - ListSearchDisplay::BAR_HEIGHT;
-    auto footer = std::make_shared<UIView>(CGRect{0, 0, screen.width, height});
-    const double top = (height - 68 - 120) / 2;
-    auto picture = std::make_shared<UIImageView>(CGRect{(screen.width - 74) / 2, top, 74, 68});
-    picture->setImage(UIImage::imageNamed("nodiscussion_tip"));
-    footer->addSubview(picture);
-    auto label = std::make_shared<UILabel>(CGRect{(screen.width - 200) / 2, top + 72 + 5, 200, 30});
-    label->setText(L("Not join any discussions"));
-    label->setTextAlignment(NSTextAlignment::center);
-    label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(UIColor::grayColor());
-    footer->addSubview(label);
-    return footer;
+    return ListEmptyFooter::make("nodiscussion_tip", L("Not join any discussions"), 200);
 }
 
 void TalkGroupBoard_iPhone::onGroupsCreate(const oskit::Notification&)
@@ -142,21 +103,13 @@ long TalkGroupBoard_iPhone::tableView_numberOfRowsInSection(UITableView& tableVi
 std::shared_ptr<UITableViewCell> TalkGroupBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                       NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kTalkGroupCell);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kTalkGroupCell);
-        auto row = oskit::board::BoardCell::cell<TalkGroupCell_iPhone>(
-            CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, TalkGroupCell_iPhone::HEIGHT});
-        row->setTag(CELL_TAG);
-        row->setBackgroundColor(UIColor::clearColor());
-        cell->contentView()->addSubview(row);
-    }
+    const auto hosted = HostedRowCell::dequeue<TalkGroupCell_iPhone>(
+        tableView, kTalkGroupCell, CELL_TAG, TalkGroupCell_iPhone::HEIGHT,
+        [](UITableViewCell&, TalkGroupCell_iPhone& row) { row.setBackgroundColor(UIColor::clearColor()); });
     const auto& list = listOf(tableView);
     const auto index = static_cast<std::size_t>(indexPath.row);
-    if (auto row = std::dynamic_pointer_cast<TalkGroupCell_iPhone>(cell->contentView()->viewWithTag(CELL_TAG))) {
-        row->setData(index < list.size() ? list[index] : nullptr);
-    }
-    return cell;
+    if (hosted.row) hosted.row->setData(index < list.size() ? list[index] : nullptr);
+    return hosted.cell;
 }
 
 void TalkGroupBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)
