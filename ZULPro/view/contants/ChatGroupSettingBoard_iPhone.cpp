@@ -83,20 +83,8 @@ bool ChatGroupSettingBoard_iPhone::isTalk() const { return group_ && group_->typ
 
 void ChatGroupSettingBoard_iPhone::onCreateViews()
 {
-    view()->setBackgroundColor(UIColor::colorWithRGBHex(ChatSettingsLook::BACKGROUND));
     setTitleString(group_ ? group_->name().value_or("") : "");
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setEstimatedRowHeight(0);
-    tableView_->setEstimatedSectionHeaderHeight(0);
-    tableView_->setEstimatedSectionFooterHeight(0);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
+    tableView_ = ChatSettingsLook::addTable(*this, UITableViewCellSeparatorStyle::singleLine);
 
     auto weak = weakSelf();
     handleUISignal(GroupSettingHeadCell_iPhone::staticClassName(), GroupSettingHeadCell_iPhone::SIGNAL_ADD, [weak](UISignal&) {

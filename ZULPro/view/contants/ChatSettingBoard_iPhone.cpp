@@ -10,7 +10,6 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/settings/ChatHistoryClearing.h"
 #include "ZULPro/view/contants/settings/ChatSettingsLook.h"
-#include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "ZULPro/view/contants/settings/RoamingMessagePage.h"
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
@@ -53,21 +52,9 @@ std::weak_ptr<ChatSettingBoard_iPhone> ChatSettingBoard_iPhone::weakSelf()
 
 void ChatSettingBoard_iPhone::onCreateViews()
 {
-    view()->setBackgroundColor(UIColor::colorWithRGBHex(ChatSettingsLook::BACKGROUND));
     setTitleString(L("Chat settings"));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::none);
-    tableView_->setBackgroundColor(UIColor::clearColor());
+    tableView_ = ChatSettingsLook::addTable(*this, UITableViewCellSeparatorStyle::none);
     tableView_->setScrollEnabled(false);
-    tableView_->setEstimatedRowHeight(0);
-    tableView_->setEstimatedSectionHeaderHeight(0);
-    tableView_->setEstimatedSectionFooterHeight(0);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
 
     auto weak = weakSelf();
     ZODUtility::setTitleBackButton_viewController_action("", *this, [weak] {
@@ -208,32 +195,13 @@ void ChatSettingBoard_iPhone::addNewMembers()
 
 void ChatSettingBoard_iPhone::createDiscussionWith(const std::vector<std::string>& chosen)
 {
-    if (!user_ || discussionRequest_.isWaiting()) return;
-    const auto outcome = discussionRequest_.send(chosen, {user_->ID().value_or("")});
-    if (outcome != DiscussionRequest::Outcome::sent) {
-        presentFailureTips(DiscussionRequest::failureText(outcome));
-        return;
-    }
-    auto weak = weakSelf();
-    oskit::MainQueue::performAfter(this, DiscussionRequest::TIMEOUT_NAME, RequestTimeout::millis(), [weak] {
-        auto board = weak.lock();
-        if (!board || !board->discussionRequest_.isWaiting()) return;
-        board->discussionRequest_.giveUp();
-        board->presentFailureTips(L("Operation failed"));
-    });
+    if (user_) discussionRequest_.start(*this, chosen, {user_->ID().value_or("")});
 }
 
 void ChatSettingBoard_iPhone::onCreateTempTalk(const oskit::Notification& notification)
 {
-    const auto* record = std::any_cast<std::shared_ptr<XJGroup>>(&notification.object);
-    const auto group = record ? *record : nullptr;
-    const auto answer = discussionRequest_.answer(group);
-    if (answer == DiscussionRequest::Answer::notOurs) return;
-    oskit::MainQueue::cancelPerform(this, DiscussionRequest::TIMEOUT_NAME);
-    if (answer == DiscussionRequest::Answer::refused) {
-        presentFailureTips(L("Operation failed"));
-        return;
-    }
+    const auto group = discussionRequest_.createdFor(*this, notification);
+    if (!group) return;
     createdGroup_ = group;
     auto weak = weakSelf();
     oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(RESULT_DELAY_MS, [weak, group] {

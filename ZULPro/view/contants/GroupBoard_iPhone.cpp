@@ -14,6 +14,7 @@
 #include "ZULPro/view/contants/ListEmptyFooter.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/WatermarkListTable.h"
+#include "ZULPro/view/contants/settings/DiscussionRequest.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/Localization.h"
@@ -28,8 +29,6 @@ using namespace oskit::ui;
 namespace {
 
 constexpr std::int64_t kReloadDelayMs = 200;
-// Users with this bit of their message rights may not create groups or discussions.
-constexpr std::int64_t kNoGroupCreation = 0x20;
 const char* const kGroupCellIdentifier = "groupTableCell";
 
 }  // namespace
@@ -49,9 +48,7 @@ void GroupBoard_iPhone::onCreateViews()
     searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, GroupCell_iPhone::HEIGHT, weak.lock(), &GroupBoard_iPhone::allGroupList_,
                                                           &GroupBoard_iPhone::searchResults_);
 
-    const auto& info = LoginModel::sharedInstance()->loginInfo();
-    const bool mayCreate = !info || (info->msg_ace() & kNoGroupCreation) == 0;
-    if (!isSelectMode_ && mayCreate) {
+    if (!isSelectMode_ && DiscussionRequest::mayCreate()) {
         showBarButton_title(true, L("Create"));
         handleUISignal("UINavigationBar", RIGHT_TOUCHED, [weak](UISignal&) {
             auto board = weak.lock();

@@ -9,7 +9,6 @@
 #include "ZULPro/view/contants/TalkGroupCell_iPhone.h"
 #include "ZULPro/view/contants/WatermarkListTable.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
-#include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/Localization.h"
@@ -141,32 +140,13 @@ void TalkGroupBoard_iPhone::createDiscussion()
 
 void TalkGroupBoard_iPhone::createDiscussionWith(const std::vector<std::string>& chosen)
 {
-    if (discussionRequest_.isWaiting()) return;
-    const auto outcome = discussionRequest_.send(chosen);
-    if (outcome != DiscussionRequest::Outcome::sent) {
-        presentFailureTips(DiscussionRequest::failureText(outcome));
-        return;
-    }
-    auto weak = weakSelf();
-    oskit::MainQueue::performAfter(this, DiscussionRequest::TIMEOUT_NAME, RequestTimeout::millis(), [weak] {
-        auto board = weak.lock();
-        if (!board || !board->discussionRequest_.isWaiting()) return;
-        board->discussionRequest_.giveUp();
-        board->presentFailureTips(L("Operation failed"));
-    });
+    discussionRequest_.start(*this, chosen);
 }
 
 void TalkGroupBoard_iPhone::onCreateGroupDone(const oskit::Notification& notification)
 {
-    const auto* record = std::any_cast<std::shared_ptr<XJGroup>>(&notification.object);
-    const auto group = record ? *record : nullptr;
-    const auto answer = discussionRequest_.answer(group);
-    if (answer == DiscussionRequest::Answer::notOurs) return;
-    oskit::MainQueue::cancelPerform(this, DiscussionRequest::TIMEOUT_NAME);
-    if (answer == DiscussionRequest::Answer::refused) {
-        presentFailureTips(L("Operation failed"));
-        return;
-    }
+    const auto group = discussionRequest_.createdFor(*this, notification);
+    if (!group) return;
     auto weak = weakSelf();
     oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(RESULT_DELAY_MS, [weak, group] {
         if (auto board = weak.lock()) board->openDiscussion(*group);

@@ -7,6 +7,8 @@
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UITableViewDataSource.h"
+#include "oskit/ui/UITableViewDelegate.h"
 
 std::shared_ptr<oskit::ui::UIView> ChatSettingsLook::header(long section)
 {
@@ -15,6 +17,26 @@ std::shared_ptr<oskit::ui::UIView> ChatSettingsLook::header(long section)
         oskit::ui::CGRect{0, 0, oskit::ui::UIScreen::mainScreen().bounds().size.width, HEADER_HEIGHT});
     gap->setBackgroundColor(oskit::ui::UIColor::colorWithRGBHex(BACKGROUND));
     return gap;
+}
+
+std::shared_ptr<oskit::ui::UITableView> ChatSettingsLook::addTable(oskit::board::Board& board,
+                                                                  oskit::ui::UITableViewCellSeparatorStyle separators)
+{
+    using namespace oskit::ui;
+    board.view()->setBackgroundColor(UIColor::colorWithRGBHex(BACKGROUND));
+    auto table = UITableView::create(board.view()->bounds(), UITableViewStyle::plain);
+    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    table->setSeparatorStyle(separators);
+    table->setBackgroundColor(UIColor::clearColor());
+    table->setEstimatedRowHeight(0);
+    table->setEstimatedSectionHeaderHeight(0);
+    table->setEstimatedSectionFooterHeight(0);
+    table->setTableFooterView(std::make_shared<UIView>());
+    auto self = board.shared_from_this();
+    table->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
+    table->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
+    board.view()->addSubview(table);
+    return table;
 }
 
 void ChatSettingsLook::clearReusedCell(oskit::ui::UITableViewCell& cell)

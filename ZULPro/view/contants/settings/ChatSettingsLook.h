@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "oskit/board/Board.h"
+#include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UIView.h"
 
@@ -16,6 +18,10 @@ public:
     // The gap above a section; none above the first.
     static double headerHeight(long section) { return section == 0 ? 0 : HEADER_HEIGHT; }
     static std::shared_ptr<oskit::ui::UIView> header(long section);
+    // Greys the board's view and fills it with the clear settings table, no row below the last,
+    // the board as its data source and delegate (it must be both).
+    static std::shared_ptr<oskit::ui::UITableView> addTable(oskit::board::Board& board,
+                                                            oskit::ui::UITableViewCellSeparatorStyle separators);
     // A reused row loses the views added to its content, its accessory, image and texts; its own
     // labels and image view stay in place for the next use.
     static void clearReusedCell(oskit::ui::UITableViewCell& cell);

@@ -12,6 +12,7 @@
 #include "IMSDK/model/XJMessage.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
+#include "ZULPro/view/contants/settings/RequestTimeout.h"
 #include "oskit/foundation/Localization.h"
 
 using oskit::L;
@@ -69,6 +70,8 @@ std::string DiscussionRequest::failureText(Outcome outcome)
     std::snprintf(text, sizeof text, L("Up to %ld members can be added").c_str(), static_cast<long>(MAX_MEMBERS));
     return text;
 }
+
+std::int64_t DiscussionRequest::timeoutMillis() { return RequestTimeout::millis(); }
 
 std::shared_ptr<oskit::board::Board> DiscussionRequest::chatOf(const XJGroup& discussion)
 {

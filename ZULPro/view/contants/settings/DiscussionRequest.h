@@ -4,11 +4,16 @@
 // screen, so the request tells its own answer apart: a discussion of the name the server gives
 // these members, or a refusal while it waits; after the request time-out it waits no more.
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "oskit/foundation/Localization.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/Notification.h"
 
 class XJGroup;
 namespace oskit::board {
@@ -44,11 +49,53 @@ public:
     void giveUp() { expectedName_.reset(); }
     bool isWaiting() const { return expectedName_.has_value(); }
 
+    // Sends the request of `screen` (which holds it) unless one waits, and reports a failure on
+    // the screen: at once when it cannot be sent, or when no answer came within the request
+    // time-out. The time-out is filed under TIMEOUT_NAME for the screen, which cancels its
+    // performs as it goes.
+    template <class Screen>
+    void start(Screen& screen, const std::vector<std::string>& chosen, const std::vector<std::string>& extra = {})
+    {
+        if (isWaiting()) return;
+        const auto outcome = send(chosen, extra);
+        if (outcome != Outcome::sent) {
+            screen.presentFailureTips(failureText(outcome));
+            return;
+        }
+        std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen.shared_from_this());
+        // `this` lives as long as the screen that holds it.
+        oskit::MainQueue::performAfter(&screen, TIMEOUT_NAME, timeoutMillis(), [this, weak] {
+            auto shown = weak.lock();
+            if (!shown || !isWaiting()) return;
+            giveUp();
+            shown->presentFailureTips(oskit::L("Operation failed"));
+        });
+    }
+
+    // The discussion a creation result brings `screen`'s request; none when the result is not
+    // its answer, or is a refusal, which is reported on the screen.
+    template <class Screen>
+    std::shared_ptr<XJGroup> createdFor(Screen& screen, const oskit::Notification& notification)
+    {
+        const auto* record = std::any_cast<std::shared_ptr<XJGroup>>(&notification.object);
+        auto group = record ? *record : nullptr;
+        const auto reply = answer(group);
+        if (reply == Answer::notOurs) return nullptr;
+        oskit::MainQueue::cancelPerform(&screen, TIMEOUT_NAME);
+        if (reply == Answer::refused) {
+            screen.presentFailureTips(oskit::L("Operation failed"));
+            return nullptr;
+        }
+        return group;
+    }
+
     // The failure text of an outcome other than `sent`.
     static std::string failureText(Outcome outcome);
     // The chat screen of a discussion; none when the app installed no chat screens.
     static std::shared_ptr<oskit::board::Board> chatOf(const XJGroup& discussion);
 
 private:
+    static std::int64_t timeoutMillis();
+
     std::optional<std::string> expectedName_;
 };
