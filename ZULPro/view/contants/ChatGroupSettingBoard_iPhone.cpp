@@ -190,12 +190,7 @@ std::shared_ptr<UIView> ChatGroupSettingBoard_iPhone::tableView_viewForHeaderInS
 std::shared_ptr<UITableViewCell> ChatGroupSettingBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                              NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kChatGroupSettingBoardCell);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::value1, kChatGroupSettingBoardCell);
-        cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
-    }
-    ChatSettingsLook::clearReusedCell(*cell);
+    auto cell = ChatSettingsLook::dequeueCell(tableView, kChatGroupSettingBoardCell, UITableViewCellStyle::value1);
     const double width = UIScreen::mainScreen().bounds().size.width;
 
     if (indexPath.section == 0) {

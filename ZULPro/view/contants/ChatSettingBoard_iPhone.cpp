@@ -99,12 +99,7 @@ std::shared_ptr<UIView> ChatSettingBoard_iPhone::tableView_viewForHeaderInSectio
 std::shared_ptr<UITableViewCell> ChatSettingBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
                                                                                         NSIndexPath indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kChatSettingBoardCell);
-    if (!cell) {
-        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kChatSettingBoardCell);
-        cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
-    }
-    ChatSettingsLook::clearReusedCell(*cell);
+    auto cell = ChatSettingsLook::dequeueCell(tableView, kChatSettingBoardCell, UITableViewCellStyle::defaultStyle);
     cell->setAccessoryType(UITableViewCellAccessoryType::disclosureIndicator);
     if (indexPath.section == 0) {
         auto profile = oskit::board::BoardCell::cell<MyInfoCell_iPhone>(

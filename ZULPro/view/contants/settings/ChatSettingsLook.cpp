@@ -52,3 +52,16 @@ void ChatSettingsLook::clearReusedCell(oskit::ui::UITableViewCell& cell)
     cell.textLabel()->setText("");
     cell.detailTextLabel()->setText("");
 }
+
+std::shared_ptr<oskit::ui::UITableViewCell> ChatSettingsLook::dequeueCell(oskit::ui::UITableView& table,
+                                                                          const std::string& identifier,
+                                                                          oskit::ui::UITableViewCellStyle style)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = std::make_shared<oskit::ui::UITableViewCell>(style, identifier);
+        cell->setSelectionStyle(oskit::ui::UITableViewCellSelectionStyle::none);
+    }
+    clearReusedCell(*cell);
+    return cell;
+}

@@ -3,6 +3,7 @@
 // grey of the screen and of the gaps between sections.
 
 #include <memory>
+#include <string>
 
 #include "oskit/board/Board.h"
 #include "oskit/ui/UITableView.h"
@@ -25,4 +26,8 @@ public:
     // A reused row loses the views added to its content, its accessory, image and texts; its own
     // labels and image view stay in place for the next use.
     static void clearReusedCell(oskit::ui::UITableViewCell& cell);
+    // A row of the settings table under `identifier`, reused ones cleared, that shows no selection.
+    static std::shared_ptr<oskit::ui::UITableViewCell> dequeueCell(oskit::ui::UITableView& table,
+                                                                   const std::string& identifier,
+                                                                   oskit::ui::UITableViewCellStyle style);
 };
