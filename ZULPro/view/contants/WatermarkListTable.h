@@ -1,7 +1,6 @@
 #pragma once
-// The list of the group and discussion screens: a plain table of rows of one height with
-// single-line separators over the company watermark, none below the last row, sized with its
-// board's view.
+// The list of the group and discussion screens: the plain list of the contact screens
+// (PlainListTable) over the company watermark.
 
 #include <memory>
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UITableViewDataSource.h"
-#include "oskit/ui/UITableViewDelegate.h"
 
 std::shared_ptr<oskit::ui::UIView> ChatSettingsLook::header(long section)
 {
@@ -24,18 +23,11 @@ std::shared_ptr<oskit::ui::UITableView> ChatSettingsLook::addTable(oskit::board:
 {
     using namespace oskit::ui;
     board.view()->setBackgroundColor(UIColor::colorWithRGBHex(BACKGROUND));
-    auto table = UITableView::create(board.view()->bounds(), UITableViewStyle::plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    auto table = PlainListTable::addTo(board, ROW_HEIGHT);
     table->setSeparatorStyle(separators);
-    table->setBackgroundColor(UIColor::clearColor());
     table->setEstimatedRowHeight(0);
     table->setEstimatedSectionHeaderHeight(0);
     table->setEstimatedSectionFooterHeight(0);
-    table->setTableFooterView(std::make_shared<UIView>());
-    auto self = board.shared_from_this();
-    table->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    table->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    board.view()->addSubview(table);
     return table;
 }
 

@@ -19,8 +19,8 @@ public:
     // The gap above a section; none above the first.
     static double headerHeight(long section) { return section == 0 ? 0 : HEADER_HEIGHT; }
     static std::shared_ptr<oskit::ui::UIView> header(long section);
-    // Greys the board's view and fills it with the clear settings table, no row below the last,
-    // the board as its data source and delegate (it must be both).
+    // Greys the board's view and fills it with the plain list of the contact screens
+    // (PlainListTable) with these separators; the board is its data source and delegate.
     static std::shared_ptr<oskit::ui::UITableView> addTable(oskit::board::Board& board,
                                                             oskit::ui::UITableViewCellSeparatorStyle separators);
     // A reused row loses the views added to its content, its accessory, image and texts; its own
