@@ -13,6 +13,7 @@
 #include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
+#include "ZULPro/view/contants/PlainListTable.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupChangeOutcome.h"
 #include "oskit/board/BoardStack.h"
@@ -56,21 +57,11 @@ std::weak_ptr<GroupMemberListBoard_iPhone> GroupMemberListBoard_iPhone::weakSelf
 void GroupMemberListBoard_iPhone::onCreateViews()
 {
     view()->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
-    tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::plain);
-    tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    tableView_->setBackgroundColor(UIColor::clearColor());
-    tableView_->setRowHeight(GroupMemberCell_iPhone::HEIGHT);
-    tableView_->setTableFooterView(std::make_shared<UIView>());
-    auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    view()->addSubview(tableView_);
+    tableView_ = PlainListTable::addTo(*this, GroupMemberCell_iPhone::HEIGHT);
 
     auto weak = weakSelf();
     searchDisplay_ = ListSearchDisplay::install(
-        *tableView_, GroupMemberCell_iPhone::HEIGHT, std::dynamic_pointer_cast<UITableViewDataSource>(self),
-        std::dynamic_pointer_cast<UITableViewDelegate>(self),
+        *tableView_, GroupMemberCell_iPhone::HEIGHT, weak.lock(), weak.lock(),
         {[weak](const std::string& text) {
              auto board = weak.lock();
              if (!board) return;
