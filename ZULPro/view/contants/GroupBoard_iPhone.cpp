@@ -45,7 +45,8 @@ void GroupBoard_iPhone::onCreateViews()
     setTitleString(L("Groups"));
     tableView_ = WatermarkListTable::addTo(*this, GroupCell_iPhone::HEIGHT);
     auto weak = weakSelf();
-    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, GroupCell_iPhone::HEIGHT, weak.lock(), &GroupBoard_iPhone::allGroupList_,
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, GroupCell_iPhone::HEIGHT, weak.lock(),
+                                                          &GroupBoard_iPhone::allGroupList_,
                                                           &GroupBoard_iPhone::searchResults_);
 
     if (!isSelectMode_ && DiscussionRequest::mayCreate()) {

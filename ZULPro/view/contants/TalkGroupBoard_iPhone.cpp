@@ -41,7 +41,8 @@ void TalkGroupBoard_iPhone::onCreateViews()
     setTitleString(L("Discussions"));
     tableView_ = WatermarkListTable::addTo(*this, TalkGroupCell_iPhone::HEIGHT);
     auto weak = weakSelf();
-    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, TalkGroupCell_iPhone::HEIGHT, weak.lock(), &TalkGroupBoard_iPhone::groupList_,
+    searchDisplay_ = ListSearchDisplay::installNameSearch(*tableView_, TalkGroupCell_iPhone::HEIGHT, weak.lock(),
+                                                          &TalkGroupBoard_iPhone::groupList_,
                                                           &TalkGroupBoard_iPhone::searchResults_);
 
     if (DiscussionRequest::mayCreate()) {
