@@ -3,14 +3,12 @@
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJMessage.h"
 #include "IMSDK/model/XJUser.h"
-#include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/HostedRowCell.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
+#include "ZULPro/view/contants/WatermarkListTable.h"
 #include "oskit/board/BoardStack.h"
-#include "oskit/ui/UITableViewDataSource.h"
-#include "oskit/ui/UITableViewDelegate.h"
 
 using namespace oskit::ui;
 
@@ -22,20 +20,7 @@ const char* const kFriendRowIdentifier = "friendListCell";
 
 std::shared_ptr<UITableView> FriendListLook::makeTable(oskit::board::Board& board)
 {
-    auto table = UITableView::create(board.view()->bounds(), UITableViewStyle::plain);
-    table->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-    table->setSeparatorStyle(UITableViewCellSeparatorStyle::singleLine);
-    table->setRowHeight(FriendCell_iPhone::HEIGHT);
-    table->setEstimatedRowHeight(0);
-    table->setEstimatedSectionHeaderHeight(0);
-    table->setEstimatedSectionFooterHeight(0);
-    ZODUtility::createWaterMask(*table);
-    table->setTableFooterView(std::make_shared<UIView>());
-    auto self = board.shared_from_this();
-    table->setDataSource(std::dynamic_pointer_cast<UITableViewDataSource>(self));
-    table->setDelegate(std::dynamic_pointer_cast<UITableViewDelegate>(self));
-    board.view()->addSubview(table);
-    return table;
+    return WatermarkListTable::addTo(board, FriendCell_iPhone::HEIGHT);
 }
 
 std::shared_ptr<UITableViewCell> FriendListLook::friendCell(UITableView& table, const std::shared_ptr<XJUser>& user)
