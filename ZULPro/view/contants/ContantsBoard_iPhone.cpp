@@ -15,6 +15,7 @@
 #include "ZULPro/view/contants/DepartModel.h"
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
+#include "ZULPro/view/contants/SelfChatAlert.h"
 #include "ZULPro/view/contants/TalkGroupBoard_iPhone.h"
 #include "ZULPro/view/contants/NameCollation.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
@@ -353,10 +354,7 @@ void ContantsBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableV
 void ContantsBoard_iPhone::openUser(const XJUser& user)
 {
     if (user.ID().value_or("") == tabUserID()) {
-        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-            L("You can't chat with yourself"), std::nullopt, UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel));
-        presentViewController_animated_completion(alert, true);
+        SelfChatAlert::presentOn(*this);
         return;
     }
     auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();

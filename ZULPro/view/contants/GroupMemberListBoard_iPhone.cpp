@@ -14,6 +14,7 @@
 #include "ZULPro/view/contants/ListNameSearch.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/PlainListTable.h"
+#include "ZULPro/view/contants/SelfChatAlert.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupChangeOutcome.h"
 #include "oskit/board/BoardStack.h"
@@ -260,10 +261,7 @@ void GroupMemberListBoard_iPhone::confirmSingleChoice(const std::shared_ptr<XJUs
 void GroupMemberListBoard_iPhone::showProfile(const XJUser& member)
 {
     if (member.ID() == signedInUserID()) {
-        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-            L("You can't chat with yourself"), std::nullopt, UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel));
-        presentViewController_animated_completion(alert, true);
+        SelfChatAlert::presentOn(*this);
         return;
     }
     auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();

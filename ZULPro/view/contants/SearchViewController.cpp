@@ -10,6 +10,7 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/SearchResultCell.h"
+#include "ZULPro/view/contants/SelfChatAlert.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJSearchBar.h"
 #include "oskit/board/BoardStack.h"
@@ -254,10 +255,7 @@ void SearchViewController::open(const SearchResultDataModel& result)
     case SearchResultDataModel::TYPE_USER: {
         const auto& info = LoginModel::sharedInstance()->loginInfo();
         if (info && info->userID() == result.targetId) {
-            auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-                L("You can't chat with yourself"), std::nullopt, UIAlertControllerStyle::alert);
-            alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel));
-            presentViewController_animated_completion(alert, true);
+            SelfChatAlert::presentOn(*this);
             return;
         }
         auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();

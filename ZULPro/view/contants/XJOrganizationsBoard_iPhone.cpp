@@ -16,6 +16,7 @@
 #include "ZULPro/view/contants/FriendVerification.h"
 #include "ZULPro/view/contants/ListSearchDisplay.h"
 #include "ZULPro/view/contants/NameCollation.h"
+#include "ZULPro/view/contants/SelfChatAlert.h"
 #include "ZULPro/view/contants/UserCell_iPhone.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
@@ -447,10 +448,7 @@ void XJOrganizationsBoard_iPhone::selectOrChatWithUser(const std::shared_ptr<XJU
         return;
     }
     if (idOf(*user) == browserUserID()) {
-        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-            L("You can't chat with yourself"), std::nullopt, UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::cancel));
-        presentViewController_animated_completion(alert, true);
+        SelfChatAlert::presentOn(*this);
         return;
     }
     auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();
