@@ -26,7 +26,6 @@
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"

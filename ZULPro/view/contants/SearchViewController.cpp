@@ -18,7 +18,6 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/NSStringDrawing.h"
-#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UIScreen.h"
