@@ -286,13 +286,14 @@ std::vector<std::uint8_t> AsyncSocket::takeFromInbox(std::size_t length)
 void AsyncSocket::deliverReads()
 {
     if (delivering_) return;  // a read asked for inside a callback: the loop below serves it
+    // What the callbacks answer leaves together once every read served by the bytes at hand is done;
+    // the batch ends after the loop, so a read asked for when an answer is reported is served anew.
+    const WriteBatch answers;
     delivering_ = true;
     struct Delivering {
         bool& flag;
         ~Delivering() { flag = false; }
     } delivering{delivering_};
-    // What the callbacks answer leaves together once every read served by the bytes at hand is done.
-    const WriteBatch answers;
     const std::uint64_t generation = generation_;
     while (state_ == State::Connected && !reads_.empty() && inboxEnd_ - inboxStart_ >= reads_.front().length) {
         PendingRead read = std::move(reads_.front());

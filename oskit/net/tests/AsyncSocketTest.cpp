@@ -251,6 +251,38 @@ TEST_F(AsyncSocketTest, AnswersWrittenInsideReadCallbacksLeaveOnceTheReadsAtHand
     EXPECT_EQ(writes, (std::vector<std::string>{"wrote 1", "wrote 2", "wrote 3"}));
 }
 
+// Reads the first line, answers it, and asks for the next line only once the answer is written.
+class ReadAfterWriteReader : public AnsweringReader {
+public:
+    void socket_didReadData_withTag(AsyncSocket& socket, const std::vector<std::uint8_t>& data, std::int64_t tag) override
+    {
+        events.push_back("read " + std::string(data.begin(), data.end()));
+        if (tag == 1) socket.writeData_withTimeout_tag(bytes("a1|"), AsyncSocket::NoTimeout, 1);
+    }
+    void socket_didWriteDataWithTag(AsyncSocket& socket, std::int64_t tag) override
+    {
+        events.push_back("wrote " + std::to_string(tag));
+        socket.readDataToLength_withTimeout_tag(3, AsyncSocket::NoTimeout, 2);
+    }
+};
+
+TEST_F(AsyncSocketTest, AReadAskedForWhenAHeldAnswerIsWrittenIsServedFromTheBytesAtHand)
+{
+    ScriptedTcpPeer peer;
+    // The peer stays quiet after its answer arrives: no later bytes or close can wake the reads.
+    peer.send("q1|q2|").readExactly(3).waitForRelease().close();
+    peer.start();
+    auto reader = std::make_shared<ReadAfterWriteReader>();
+    auto answering = AsyncSocket::create(reader);
+    ASSERT_TRUE(answering->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    answering->readDataToLength_withTimeout_tag(3, AsyncSocket::NoTimeout, 1);
+    ASSERT_TRUE(MainQueue::runLoop().runUntil([&] { return reader->events.size() >= 2; }, std::chrono::seconds(60)));
+    // The answer's report and the next read come in one pass: nothing more arrives to serve it later.
+    ASSERT_TRUE(peer.waitForReceived(3));
+    peer.release();
+    EXPECT_EQ(reader->events, (std::vector<std::string>{"read q1|", "wrote 1", "read q2|"}));
+}
+
 TEST_F(AsyncSocketTest, GatheredWritesLargerThanTheSystemBuffersArriveWholeAndInOrder)
 {
     std::vector<std::string> pieces;
