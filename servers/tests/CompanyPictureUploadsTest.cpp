@@ -58,7 +58,9 @@ protected:
     }
 
     CompanyDirectory company = CompanyDirectory::builtIn();
-    testkit::FileStore store{oskit::AppFolders::home() / "files"};
+    // Two levels down, so that a name climbing two levels would still land in the test's home.
+    const std::filesystem::path storeFolder = oskit::AppFolders::home() / "company" / "files";
+    testkit::FileStore store{storeFolder};
     CompanyWebServer server{company};
 };
 
@@ -160,12 +162,13 @@ TEST_F(CompanyPictureUploadsTest, AFileNameNeverChoosesWhereThePictureGoes) {
         EXPECT_EQ(path.find("escape"), std::string::npos) << path;
         EXPECT_EQ(get(path)->body, PNG) << name;
     }
+    EXPECT_FALSE(std::filesystem::exists(storeFolder.parent_path() / "escape.png"));
     EXPECT_FALSE(std::filesystem::exists(home / "escape.png"));
-    EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "escape.png"));
+    EXPECT_FALSE(std::filesystem::exists(storeFolder.parent_path() / "x"));
     EXPECT_FALSE(std::filesystem::exists(absolute));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
         if (entry.is_regular_file()) {
-            EXPECT_EQ(entry.path().parent_path(), home / "files") << entry.path();
+            EXPECT_EQ(entry.path().parent_path(), storeFolder) << entry.path();
         }
     }
 }
