@@ -306,6 +306,17 @@ std::size_t CompanyMessagingServer::pendingFor(const std::string& user) const {
     return found == outboxes_.end() ? 0 : found->second.size();
 }
 
+std::set<std::string> CompanyMessagingServer::pendingMessageIdsFor(const std::string& user) const {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> ids;
+    const auto found = outboxes_.find(oskit::TextCase::lowercase(user));
+    if (found == outboxes_.end()) return ids;
+    for (const auto& delivery : found->second) {
+        if (!delivery.messageId.empty()) ids.insert(delivery.messageId);
+    }
+    return ids;
+}
+
 bool CompanyMessagingServer::waitForPendingAtMost(const std::string& user, std::size_t count, int boundMs) const {
     std::unique_lock lock(mutex_);
     const std::string key = oskit::TextCase::lowercase(user);

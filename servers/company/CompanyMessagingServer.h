@@ -51,6 +51,8 @@ public:
     std::string postMessage(const std::string& from, const std::string& to, const std::string& text);
     // Notices waiting in a user's outbox for an acknowledgement or an offline fetch.
     std::size_t pendingFor(const std::string& user) const;
+    // The ids of the messages among them: what the user has not acknowledged yet.
+    std::set<std::string> pendingMessageIdsFor(const std::string& user) const;
     // Bounded waits (real time) on what the server saw.
     bool waitForPendingAtMost(const std::string& user, std::size_t count, int boundMs) const;
     bool waitForSignedIn(const std::string& user, int sessions, int boundMs) const;

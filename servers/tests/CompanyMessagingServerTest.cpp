@@ -311,8 +311,10 @@ TEST_F(CompanyMessagingServerTest, ASubscriberHearsWhoIsOnlineAndEachSignInAndSi
     ASSERT_TRUE(bobOffline.has_value());
     EXPECT_EQ(bobOffline->params.at(0), "0");
     EXPECT_EQ(bobOffline->params.at(1), "10002");
-    // carol subscribed to nobody: she hears nothing of bob.
-    EXPECT_FALSE(carol->next(XJCmdCode::CMD_NTE_NUSS(), 200).has_value());
+    // carol subscribed to nobody: she hears nothing of bob. The server serves its connections one
+    // at a time, so a notice of bob's sign-out would come before carol's next reply.
+    ASSERT_TRUE(carol->ask(CompanyPeer::frame(999, {})).has_value());
+    EXPECT_FALSE(carol->next(XJCmdCode::CMD_NTE_NUSS(), 0).has_value());
 }
 
 TEST_F(CompanyMessagingServerTest, UserDetailsComeFromTheDirectoryAndAnUnknownUserIsRefused)

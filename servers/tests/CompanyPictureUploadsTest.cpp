@@ -2,6 +2,8 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/JsonText.h"
@@ -56,7 +58,9 @@ protected:
     }
 
     CompanyDirectory company = CompanyDirectory::builtIn();
-    testkit::FileStore store{oskit::AppFolders::home() / "files"};
+    // Two levels down, so that a name climbing two levels would still land in the test's home.
+    const std::filesystem::path storeFolder = oskit::AppFolders::home() / "company" / "files";
+    testkit::FileStore store{storeFolder};
     CompanyWebServer server{company};
 };
 
@@ -147,19 +151,24 @@ TEST_F(CompanyPictureUploadsTest, WhatIsNotASessionOfTheCompanyOrNotAPictureIsRe
 
 TEST_F(CompanyPictureUploadsTest, AFileNameNeverChoosesWhereThePictureGoes) {
     const auto home = oskit::AppFolders::home();
-    for (const std::string name : {"../../escape.png", "../escape.png", "/tmp/escape.png", "escape.png/../../x"}) {
+    // An absolute name aims at a folder of the test's own home that the server could write to.
+    const auto elsewhere = home / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const auto absolute = (elsewhere / "escape.png").string();
+    for (const std::string& name : std::vector<std::string>{"../../escape.png", "../escape.png", absolute, "escape.png/../../x"}) {
         const auto reply = upload(session("10001"), PNG, name);
         ASSERT_EQ(reply["err_code"].asInt(), 0) << name;
         const std::string path = reply["data"].asString();
         EXPECT_EQ(path.find("escape"), std::string::npos) << path;
         EXPECT_EQ(get(path)->body, PNG) << name;
     }
+    EXPECT_FALSE(std::filesystem::exists(storeFolder.parent_path() / "escape.png"));
     EXPECT_FALSE(std::filesystem::exists(home / "escape.png"));
-    EXPECT_FALSE(std::filesystem::exists(home.parent_path() / "escape.png"));
-    EXPECT_FALSE(std::filesystem::exists("/tmp/escape.png"));
+    EXPECT_FALSE(std::filesystem::exists(storeFolder.parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(absolute));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
         if (entry.is_regular_file()) {
-            EXPECT_EQ(entry.path().parent_path(), home / "files") << entry.path();
+            EXPECT_EQ(entry.path().parent_path(), storeFolder) << entry.path();
         }
     }
 }

@@ -187,10 +187,15 @@ TEST_F(OfflineBurstKillTest, AKilledClientHoldsWhatItAcknowledgedAndGetsTheRestA
     for (const auto& kill : killPoints) {
         SCOPED_TRACE(kill);
         ASSERT_FALSE(runClient(kill)) << "the kill point was not reached";
-        // The server forgets what was acknowledged, so the client must hold at least that much.
+        // The server forgets what was acknowledged, so the client must hold every such message.
         const auto stored = storedIds();
-        const size_t acknowledged = burst.size() - company.messaging().pendingFor("10002");
-        EXPECT_GE(stored.size(), acknowledged);
+        const auto pending = company.messaging().pendingMessageIdsFor("10002");
+        EXPECT_EQ(pending.size(), company.messaging().pendingFor("10002"));
+        for (const auto& id : burst) {
+            if (pending.count(id) == 0) {
+                EXPECT_EQ(stored.count(id), 1u) << id << " was acknowledged";
+            }
+        }
         for (const auto& id : stored)
             EXPECT_EQ(burst.count(id), 1u) << id;
     }

@@ -2,6 +2,7 @@
 // picture goes to its web server, the path it answered is saved as alice's picture by the
 // messaging server, and the store takes it.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/utilites/XJCmdCode.h"
@@ -9,6 +10,7 @@
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/tests/SignedInFixture.h"
 #include "oskit/ui/UIImagePickerController.h"
+#include "servers/web/CompanyPictureUploads.h"
 #include "testing/messaging/CompanyPeer.h"
 
 using namespace oskit::ui;
@@ -69,7 +71,14 @@ TEST_F(AvatarEndToEnd, TheUploadedPicturesPathIsKeptByTheServerAndTheStore)
 
     ASSERT_TRUE(runUntil([&] { return profile->user()->pic().has_value(); }));
     const std::string path = *profile->user()->pic();
-    EXPECT_FALSE(path.empty());
+    // The path is the web server's own, and a picture is served behind it.
+    ASSERT_EQ(path.rfind(CompanyPictureUploads::PICTURE_PREFIX, 0), 0u) << path;
+    httplib::Client web("127.0.0.1", company.web().port());
+    const auto served = web.Get(path.c_str());
+    ASSERT_TRUE(served) << path;
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("Content-Type").rfind("image/", 0), 0u) << served->get_header_value("Content-Type");
+    EXPECT_FALSE(served->body.empty());
     ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID(kAvatarOwner)->pic() == path; }));
     EXPECT_EQ(pictureOnTheServer(), path);
 }
