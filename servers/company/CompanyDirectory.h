@@ -26,12 +26,14 @@ struct CompanyDirectory {
         std::string mobile;
         std::string email;
         std::string job;
-        std::string spell;      // the initials of the name's pinyin, for searches
-        std::string fullSpell;  // the name's whole pinyin
-        std::vector<std::string> alsoIn;  // further units the user belongs to; `unit` is the main one
+        // The fields from here on have initializers, so that a brace list naming only the ones
+        // above still sets every field.
+        std::string spell{};      // the initials of the name's pinyin, for searches
+        std::string fullSpell{};  // the name's whole pinyin
+        std::vector<std::string> alsoIn{};  // further units the user belongs to; `unit` is the main one
         // The details users keep up themselves, by their key ("NOTE", "PIC", "SEX", "BIRTHDAY",
         // "OPHONE", "ROOMNUM", "SHORTNUM").
-        std::map<std::string, std::string> details;
+        std::map<std::string, std::string> details{};
 
         // Whether the user is in the unit, as its main one or another.
         bool belongsTo(const std::string& unitId) const;
@@ -41,12 +43,13 @@ struct CompanyDirectory {
         std::string name;
         std::string owner;
         std::vector<std::string> members;  // the owner among them
-        // What the members change while the server runs.
-        std::vector<std::string> admins;
-        std::map<std::string, std::string> nicknames;  // by member id
-        int type = 0;                                  // 0 group, 1 fixed group, 2 discussion
-        std::string desc;
-        std::string pic;
+        // What the members change while the server runs; initialized, so that a brace list
+        // naming only the fields above still sets every field.
+        std::vector<std::string> admins{};
+        std::map<std::string, std::string> nicknames{};  // by member id
+        int type = 0;                                    // 0 group, 1 fixed group, 2 discussion
+        std::string desc{};
+        std::string pic{};
     };
     struct FriendGroup {
         std::string id;  // empty: the default friend group

@@ -3,6 +3,7 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyMessagingServer.h"
+#include "servers/tests/CompanyMessagingFixture.h"
 #include "testing/messaging/CompanyPeer.h"
 
 // Leaving groups, discussions and mute flags on the company messaging server, over real sockets:
@@ -14,16 +15,8 @@ using testkit::MessagingFrame;
 
 constexpr const char* kRefused = CompanyMessagingServer::ERR_REFUSED;
 
-class CompanyGroupExitTest : public testing::Test {
+class CompanyGroupExitTest : public CompanyMessagingFixture {
 protected:
-    void SetUp() override { server.start(); }
-
-    std::unique_ptr<CompanyPeer> signedIn(const std::string& account) {
-        auto peer = std::make_unique<CompanyPeer>(server.host(), server.port());
-        EXPECT_EQ(peer->signIn(account, "demo").cmdStatus, 0) << account;
-        return peer;
-    }
-
     // The reply's error code, or "" for an accepted request.
     static std::string refusal(const std::optional<MessagingFrame>& reply) {
         if (!reply) return "no reply";
@@ -44,9 +37,6 @@ protected:
         for (const auto& user : users) entries += (entries.empty() ? "" : "|") + user + ";" + user;
         return CompanyPeer::frame(code, std::move(params), {{"ssids", "LOOPBACK"}, {"ssid1_userinfos", entries}});
     }
-
-    CompanyDirectory company = CompanyDirectory::builtIn();
-    CompanyMessagingServer server{company};
 };
 
 TEST_F(CompanyGroupExitTest, AMemberQuitsAndTheOthersAreToldAndNoLongerListThem) {

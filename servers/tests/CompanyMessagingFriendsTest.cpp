@@ -4,6 +4,7 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyMessagingServer.h"
+#include "servers/tests/CompanyMessagingFixture.h"
 #include "testing/messaging/CompanyPeer.h"
 
 // The company messaging server's friend book and invitations over real sockets.
@@ -14,16 +15,8 @@ using testing::Not;
 using testkit::CompanyPeer;
 using testkit::MessagingFrame;
 
-class CompanyMessagingFriendsTest : public testing::Test {
+class CompanyMessagingFriendsTest : public CompanyMessagingFixture {
 protected:
-    void SetUp() override { server.start(); }
-
-    std::unique_ptr<CompanyPeer> signedIn(const std::string& account) {
-        auto peer = std::make_unique<CompanyPeer>(server.host(), server.port());
-        EXPECT_EQ(peer->signIn(account, "demo").cmdStatus, 0) << account;
-        return peer;
-    }
-
     static std::string friendBook(CompanyPeer& peer) {
         const auto list = peer.ask(CompanyPeer::frame(XJCmdCode::CMD_GUL(), {"1"}, {{"SyncID", "0"}}));
         return list ? list->content : std::string();
@@ -32,9 +25,6 @@ protected:
     static MessagingFrame ask(CompanyPeer& peer, MessagingFrame frame) {
         return peer.ask(std::move(frame)).value_or(MessagingFrame{});
     }
-
-    CompanyDirectory company = CompanyDirectory::builtIn();
-    CompanyMessagingServer server{company};
 };
 
 TEST_F(CompanyMessagingFriendsTest, AnInvitationReachesTheInvitedUserLiveAndTheAnswerMakesBothFriends)

@@ -3,6 +3,7 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyMessagingServer.h"
+#include "servers/tests/CompanyMessagingFixture.h"
 #include "testing/messaging/CompanyPeer.h"
 
 // Group changes on the company messaging server over real sockets: each is allowed only to
@@ -13,21 +14,14 @@ namespace {
 using testkit::CompanyPeer;
 using testkit::MessagingFrame;
 
-class CompanyMessagingGroupsTest : public testing::Test {
+class CompanyMessagingGroupsTest : public CompanyMessagingFixture {
 protected:
     void SetUp() override
     {
-        server.start();
+        CompanyMessagingFixture::SetUp();
         alice = signedIn("alice");
         bob = signedIn("bob");
         carol = signedIn("carol");
-    }
-
-    std::unique_ptr<CompanyPeer> signedIn(const std::string& account)
-    {
-        auto peer = std::make_unique<CompanyPeer>(server.host(), server.port());
-        EXPECT_EQ(peer->signIn(account, "demo").cmdStatus, 0) << account;
-        return peer;
     }
 
     // The status of the reply, 0 accepted; -1 without a reply.
@@ -64,8 +58,6 @@ protected:
         return notice ? notice->params.at(0) + " " + notice->params.at(1) : "none";
     }
 
-    CompanyDirectory company = CompanyDirectory::builtIn();
-    CompanyMessagingServer server{company};
     std::unique_ptr<CompanyPeer> alice, bob, carol;
 };
 

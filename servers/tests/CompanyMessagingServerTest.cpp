@@ -9,6 +9,7 @@
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyDocuments.h"
 #include "servers/company/CompanyMessagingServer.h"
+#include "servers/tests/CompanyMessagingFixture.h"
 #include "testing/messaging/CompanyPeer.h"
 
 // The company messaging server over real sockets, driven by a bare protocol client.
@@ -18,17 +19,8 @@ using testing::HasSubstr;
 using testkit::CompanyPeer;
 using testkit::MessagingFrame;
 
-class CompanyMessagingServerTest : public testing::Test {
+class CompanyMessagingServerTest : public CompanyMessagingFixture {
 protected:
-    void SetUp() override { server.start(); }
-
-    std::unique_ptr<CompanyPeer> signedIn(const std::string& account) {
-        auto peer = std::make_unique<CompanyPeer>(server.host(), server.port());
-        const MessagingFrame reply = peer->signIn(account, "demo");
-        EXPECT_EQ(reply.cmdStatus, 0) << account;
-        return peer;
-    }
-
     static MessagingFrame text(const std::string& to, const std::string& id, const std::string& body) {
         return CompanyPeer::frame(XJCmdCode::CMD_MSG(), {to + "@LOOPBACK", "Receiver"},
                                   {{"MsgID", id}, {"Subject", body}, {"MsgType", "0"}, {"MsgFlag", "0"},
@@ -43,9 +35,6 @@ protected:
         peer.send(CompanyPeer::frame(XJCmdCode::CMD_ACK(), {notice.props.at("ack"), notice.props.at("ackparam")}));
         return fetched.value_or(MessagingFrame{});
     }
-
-    CompanyDirectory company = CompanyDirectory::builtIn();
-    CompanyMessagingServer server{company};
 };
 
 TEST_F(CompanyMessagingServerTest, SignInChecksCompanyAccountAndPassword)

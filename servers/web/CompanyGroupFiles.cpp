@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "oskit/foundation/Uuid.h"
+#include "servers/web/CompanyWebForm.h"
 #include "servers/web/CompanyWebReply.h"
 
 namespace {
@@ -37,8 +38,8 @@ void CompanyGroupFiles::addRoutes(httplib::Server& routes) {
 }
 
 void CompanyGroupFiles::list(const httplib::Request& request, httplib::Response& response) {
-    const std::string user = formField(request, "uid");
-    const std::string groupId = formField(request, "group_id");
+    const std::string user = CompanyWebForm::field(request, "uid");
+    const std::string groupId = CompanyWebForm::field(request, "group_id");
     if (!isMember(user, groupId)) {
         CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "not a member of the group", Json::nullValue);
         return;
@@ -54,8 +55,8 @@ void CompanyGroupFiles::list(const httplib::Request& request, httplib::Response&
 }
 
 void CompanyGroupFiles::upload(const httplib::Request& request, httplib::Response& response) {
-    const std::string user = formField(request, "uid");
-    const std::string groupId = formField(request, "group_id");
+    const std::string user = CompanyWebForm::field(request, "uid");
+    const std::string groupId = CompanyWebForm::field(request, "group_id");
     if (!isMember(user, groupId)) {
         CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "not a member of the group", Json::nullValue);
         return;
@@ -85,8 +86,8 @@ void CompanyGroupFiles::upload(const httplib::Request& request, httplib::Respons
 }
 
 void CompanyGroupFiles::remove(const httplib::Request& request, httplib::Response& response) {
-    const std::string user = formField(request, "uid");
-    const std::string fileId = formField(request, "file_id");
+    const std::string user = CompanyWebForm::field(request, "uid");
+    const std::string fileId = CompanyWebForm::field(request, "file_id");
     std::lock_guard lock(mutex_);
     const auto found = std::find_if(files_.begin(), files_.end(), [&](const File& file) { return file.id == fileId; });
     if (found == files_.end() || !isMember(user, found->groupId)) {
@@ -122,16 +123,6 @@ bool CompanyGroupFiles::isMember(const std::string& user, const std::string& gro
     const auto* group = company_.groupById(groupId);
     return group != nullptr && company_.userById(user) != nullptr &&
            std::find(group->members.begin(), group->members.end(), user) != group->members.end();
-}
-
-std::string CompanyGroupFiles::formField(const httplib::Request& request, const std::string& name) {
-    if (request.is_multipart_form_data()) {
-        return request.has_file(name) ? request.get_file_value(name).content : std::string();
-    }
-    httplib::Params fields;
-    httplib::detail::parse_query_text(request.body, fields);
-    const auto found = fields.find(name);
-    return found == fields.end() ? std::string() : found->second;
 }
 
 Json::Value CompanyGroupFiles::entryOf(const File& file) {

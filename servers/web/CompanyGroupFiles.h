@@ -42,7 +42,6 @@ private:
     void download(const httplib::Request& request, httplib::Response& response);
 
     bool isMember(const std::string& user, const std::string& groupId) const;
-    static std::string formField(const httplib::Request& request, const std::string& name);
     static Json::Value entryOf(const File& file);
 
     const CompanyDirectory& company_;

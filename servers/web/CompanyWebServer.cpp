@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "oskit/foundation/JsonText.h"
+#include "servers/web/CompanyWebForm.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ Json::Value errorReply(int code, const std::string& message) {
     reply["error_code"] = code;
     reply["message"] = message;
     return reply;
-}
-
-// A field of a form post's body.
-std::string formField(const httplib::Request& request, const std::string& name) {
-    httplib::Params fields;
-    httplib::detail::parse_query_text(request.body, fields);
-    const auto found = fields.find(name);
-    return found == fields.end() ? std::string() : found->second;
 }
 
 }  // namespace
@@ -57,7 +50,7 @@ bool CompanyWebServer::acceptForm(const httplib::Request& request, httplib::Resp
         return false;
     }
     // The directory is the company's: only its own users read it.
-    if (company_.userById(formField(request, "uid")) == nullptr) {
+    if (company_.userById(CompanyWebForm::field(request, "uid")) == nullptr) {
         response.status = 403;
         response.set_content(oskit::JsonText::write(errorReply(403, "unknown user")), JSON_TYPE);
         return false;
@@ -103,7 +96,7 @@ void CompanyWebServer::answerWholeTree(const httplib::Request& request, httplib:
 
 void CompanyWebServer::answerChanges(const httplib::Request& request, httplib::Response& response) const {
     if (!acceptForm(request, response)) return;
-    if (formField(request, "cur_sync_id") != SYNC_ID) {
+    if (CompanyWebForm::field(request, "cur_sync_id") != SYNC_ID) {
         // Changes since an unknown point cannot be given: the client takes the whole tree.
         response.set_content(oskit::JsonText::write(errorReply(1, "sync id unknown")), JSON_TYPE);
         return;

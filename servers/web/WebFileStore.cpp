@@ -1,8 +1,6 @@
 #include "servers/web/WebFileStore.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
 
@@ -20,9 +18,5 @@ std::optional<std::string> WebFileStore::read(const std::string& id) const {
     const auto facts = store_.facts(id);
     const auto path = store_.dataPath(id);
     if (!facts || !facts->complete || !path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return oskit::FileManager::readFile(*path);
 }
