@@ -15,12 +15,12 @@ struct SearchResultDataModel {
     // A search scope only: every kind.
     static constexpr std::uint64_t TYPE_ALL = 4;
 
-    std::any model;  // std::shared_ptr<XJUser> or std::shared_ptr<XJGroup>
-    std::string name;
-    std::string date;  // microseconds since 1970, for messages
+    std::any model{};  // std::shared_ptr<XJUser> or std::shared_ptr<XJGroup>
+    std::string name{};
+    std::string date{};  // microseconds since 1970, for messages
     std::uint64_t searchType = TYPE_USER;
-    std::string targetId;
-    std::string otherInformation;
-    std::string dateDesc;
+    std::string targetId{};
+    std::string otherInformation{};
+    std::string dateDesc{};
     std::int32_t count = 0;
 };

@@ -121,8 +121,9 @@ TEST_F(GroupSettingsTest, MemberGridShowsAvatarsThenTheButtonsTheRoleAllows)
         for (std::size_t n = 0; n < c.avatars; ++n)
             EXPECT_EQ(head->avatarButtons()[n]->frame().origin.x, GroupSettingHeadCell_iPhone::slotX(c.width, int(n)));
         EXPECT_EQ(head->removeButton() != nullptr, c.removeSlot >= 0) << label;
-        if (c.removeSlot >= 0)
+        if (c.removeSlot >= 0) {
             EXPECT_EQ(head->removeButton()->frame().origin.x, GroupSettingHeadCell_iPhone::slotX(c.width, c.removeSlot));
+        }
         EXPECT_EQ(head->addButton() != nullptr, c.addSlot >= 0) << label;
         if (c.addSlot >= 0) {
             EXPECT_EQ(head->addButton()->frame().origin.x, GroupSettingHeadCell_iPhone::slotX(c.width, c.addSlot));
