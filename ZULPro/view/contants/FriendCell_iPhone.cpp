@@ -31,6 +31,7 @@ void FriendCell_iPhone::load()
 {
     icon_ = viewNamed<oskit::ui::UIButton>("icon");
     name_ = viewNamed<oskit::ui::UILabel>("name");
+    name_->setExpectsTruncation(true);  // a long name is cut at the tail
     status_ = viewNamed<oskit::ui::UILabel>("status");
     choose_ = viewNamed<oskit::ui::UIButton>("choose");
     icon_->setUserInteractionEnabled(false);
