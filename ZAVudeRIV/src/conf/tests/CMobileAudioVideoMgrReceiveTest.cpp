@@ -206,6 +206,8 @@ TEST_F(ReceiveTest, AServersRecordSpeaksForTheUserItsResourceNames) {
       {"server for nobody", "/Audio/" + SeqID(20000), SeqID(20001), {}},
       {"server, bad name", "/Audio/x", SeqID(20001), {}},
       {"one-byte writer", "/Audio/" + SeqID(20), "a", {}},
+      {"writer with its terminating zero", "/Audio/" + SeqID(20), SeqID(20) + '\0', {20}},
+      {"three-byte writer", "/Audio/" + SeqID(20), SeqID(20) + 'x', {}},
       {"no writer", "/Audio/" + SeqID(20), "", {}},
       {"no name", "/Audio", SeqID(20), {}},
   };

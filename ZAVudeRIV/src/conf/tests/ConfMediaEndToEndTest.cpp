@@ -118,18 +118,18 @@ class ConfMediaEndToEndTest : public ::testing::Test {
   // bound.
   bool Hear(const std::vector<std::pair<ParticipantProcess*, int>>& aSpeakers,
             const std::vector<std::pair<ParticipantProcess*, std::string>>& aListeners) {
-    for (int round = 0; round < 500; ++round) {
+    // Thirty seconds of speech at most: a link that backed up slows its sending down for a while.
+    for (int round = 0; round < 1500; ++round) {
       for (const auto& [speaker, level] : aSpeakers)
         EXPECT_EQ(0, speaker->Command("tone " + std::to_string(level) + " 1")) << Report(*speaker);
-      bool all = true;
-      for (size_t i = 0; i < aListeners.size(); ++i) {
-        const auto& [listener, level] = aListeners[i];
-        // The first listener paces the rounds: it waits for its level at most a packet's time.
-        all &= i == 0 ? listener->WaitUntil([&](const std::vector<std::string>& aLines) {
-          return Reports(aLines, level);
-        }, std::chrono::milliseconds(20))
-                      : Reports(listener->Lines(), level);
-      }
+      // A round lasts a packet's time, unless every listener hears what it should before; the
+      // first listener's lines are the ones its wait hands over.
+      const auto allHear = [&](const std::vector<std::string>& aFirstLines) {
+        for (size_t i = 0; i < aListeners.size(); ++i)
+          if (!Reports(i == 0 ? aFirstLines : aListeners[i].first->Lines(), aListeners[i].second)) return false;
+        return true;
+      };
+      const bool all = aListeners.front().first->WaitUntil(allHear, std::chrono::milliseconds(20));
       if (all) return true;
     }
     return false;

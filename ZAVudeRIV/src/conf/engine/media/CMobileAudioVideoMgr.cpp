@@ -279,8 +279,9 @@ int32_t CMobileAudioVideoMgr::ForEachRecord(void* aUserData, int16_t aType, uint
 }
 
 uint16_t CMobileAudioVideoMgr::WriterUid(const sdemp_update_record& aRecord) {
-  // Two characters, with or without their terminating zero; a shorter text names nobody.
-  if (!aRecord.uid.data || aRecord.uid.len < 2 || aRecord.uid.len > 3) return 0;
+  // Two characters, with or without their terminating zero; any other text names nobody.
+  const bool named = aRecord.uid.len == 2 || (aRecord.uid.len == 3 && aRecord.uid.data[2] == '\0');
+  if (!aRecord.uid.data || !named) return 0;
   return DecodeUid(aRecord.uid.data);
 }
 
