@@ -88,6 +88,9 @@ TEST(AudioMixerTest, EverySpeakerHearsTheOthersAndAListenerHearsAll) {
   EXPECT_NEAR(3000, levels.at("all"), 64);
   EXPECT_NEAR(2000, levels.at("101"), 32);
   EXPECT_NEAR(1000, levels.at("102"), 16);
+  // The header of an RTP packet of the mix of all, as the layout writes it: version 2, the codec,
+  // the first sequence number and time, the mix's source.
+  EXPECT_EQ(PythonBytes("struct.pack('>BBHII', 0x80, 0, 0, 0, 0x474D0000)"), mixed[0].rtp.substr(0, 12));
   // Each mix runs on in sequence and time.
   mixer.OnPacket(101, Packet(1000));
   const auto next = mixer.OnPacket(102, Packet(2000));
