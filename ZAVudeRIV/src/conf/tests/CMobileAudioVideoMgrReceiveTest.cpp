@@ -148,7 +148,9 @@ TEST_F(ReceiveTest, SpeakingTakesThePersonalMixAndListeningTheMixOfAll) {
   Audio(SDEMP_ACTION_CREATE, 21);
   m_mgr.Take();
   m_received.Take();
+  EXPECT_EQ(1, m_mgr.GetMixerAllMode());
   EXPECT_EQ(0, m_mgr.SubscribeAudioMixerMode(0));
+  EXPECT_EQ(0, m_mgr.GetMixerAllMode());
   EXPECT_EQ((std::vector<std::string>{"+" + kMineMix, "-" + kAllMix}), m_mgr.Take());
 
   // Only the wanted mix is heard, always as user 1.

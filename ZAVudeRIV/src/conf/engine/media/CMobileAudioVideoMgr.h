@@ -14,8 +14,9 @@ class ITbConfMobileMediaEvHandler;
 
 // The media manager as the business object drives it: which own audio and video paths are open,
 // which participants' videos are offered to the application and which of them it subscribed, at
-// which bitrate, and the events it passes to the media handler. Writing and receiving the media
-// data itself is the conference media's. Everything but the own sends runs on the main thread.
+// which bitrate, whose audio is heard directly or through the gateway's mix, and the events it
+// passes to the media handler with the audio packets and video frames it receives. Everything
+// but the own sends runs on the main thread.
 class CMobileAudioVideoMgr {
  public:
   // Sources a video is watched through.
