@@ -299,7 +299,6 @@ void CollectListController::handleSignals()
         if (auto screen = weak.lock(); screen && text) CollectViewers::openLocation(*screen, *text);
     });
     handleUISignal(Attach_Collect_Cell_iPhone::staticClassName(), AttachCell_iPhone::MASK, [weak](UISignal& signal) {
-        auto* card = dynamic_cast<Attach_Collect_Cell_iPhone*>(signal.source());
-        if (auto screen = weak.lock(); screen && card) CollectViewers::openAttach(*screen, card->attach());
+        if (auto screen = weak.lock()) CollectViewers::openAttach(*screen, CollectViewers::attachOfCard(signal));
     });
 }

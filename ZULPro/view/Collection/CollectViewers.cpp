@@ -1,6 +1,7 @@
 #include "ZULPro/view/Collection/CollectViewers.h"
 
 #include "IMSDK/model/XJAttach.h"
+#include "ZULPro/view/Collection/Attach_Collect_Cell_iPhone.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/cells/VideoPreviewCache.h"
@@ -62,6 +63,13 @@ bool CollectViewers::openLocation(UIViewController& owner, const std::string& te
     viewer->setReceivedLocation(ReceivedLocation::fromText(text));
     owner.navigationController()->pushViewController_animated(viewer, true);
     return true;
+}
+
+std::shared_ptr<XJAttach> CollectViewers::attachOfCard(const UISignal& signal)
+{
+    for (auto* responder = signal.source(); responder; responder = responder->nextResponder())
+        if (auto* card = dynamic_cast<Attach_Collect_Cell_iPhone*>(responder)) return card->attach();
+    return nullptr;
 }
 
 void CollectViewers::openAttach(UIViewController& owner, const std::shared_ptr<XJAttach>& attach)

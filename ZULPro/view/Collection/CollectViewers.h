@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "oskit/ui/UISignal.h"
 #include "oskit/ui/UIViewController.h"
 
 class MP_ImageBrowser;
@@ -20,6 +21,8 @@ public:
     static void playVideo(oskit::ui::UIViewController& owner, const std::shared_ptr<XJAttach>& video);
     // Pushes the map for "latitude;longitude;info;name"; a text of fewer parts opens nothing.
     static bool openLocation(oskit::ui::UIViewController& owner, const std::string& text);
+    // The item of the attachment card that raised the signal (from the card's template button).
+    static std::shared_ptr<XJAttach> attachOfCard(const oskit::ui::UISignal& signal);
     // Pushes the attachment screen, whose back button then reads "Message".
     static void openAttach(oskit::ui::UIViewController& owner, const std::shared_ptr<XJAttach>& attach);
 };
