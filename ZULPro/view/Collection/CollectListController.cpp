@@ -94,8 +94,9 @@ void CollectListController::viewWillAppear(bool)
     center.addObserver(this, XJActions::ACTION_GET_COLLECTMSG_DONE(), nullptr, [weak](const oskit::Notification&) {
         if (auto screen = weak.lock()) screen->getCollectMsg();
     });
-    center.addObserver(this, XJActions::ACTION_REMOVE_COLLECTMSG_DONE(), nullptr, [weak](const oskit::Notification&) {
-        if (auto screen = weak.lock()) screen->removeCollectMsgFromeServer();
+    center.addObserver(this, XJActions::ACTION_REMOVE_COLLECTMSG_DONE(), nullptr, [weak](const oskit::Notification& note) {
+        const auto* removed = std::any_cast<std::string>(&note.object);
+        if (auto screen = weak.lock()) screen->removeCollectMsgFromeServer(removed ? *removed : std::string());
     });
 }
 
@@ -260,9 +261,16 @@ void CollectListController::deleteCollectAt(std::size_t index)
     im.getCollectMsg();
 }
 
-void CollectListController::removeCollectMsgFromeServer()
+// The store drops a favourite only when the server removed it: the tip tells which it was.
+void CollectListController::removeCollectMsgFromeServer(const std::string& collectID)
 {
-    UITipsView::presentInView(*view(), UITipsKind::success, L("Delete successfully"), 1.0);
+    const auto stored = XJDataHelper::getCollects();
+    const bool kept = std::any_of(stored.begin(), stored.end(), [&](const auto& collect) { return collect->ID() == collectID; });
+    if (kept) {
+        UITipsView::presentInView(*view(), UITipsKind::failure, L("Delete failed"), 1.0);
+    } else {
+        UITipsView::presentInView(*view(), UITipsKind::success, L("Delete successfully"), 1.0);
+    }
 }
 
 // A burst of finished downloads reloads the table once.

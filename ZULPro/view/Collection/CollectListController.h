@@ -34,7 +34,8 @@ public:
 
     // Completion of the server's list: the stored copy is read and shown.
     void getCollectMsg();
-    void removeCollectMsgFromeServer();
+    // The server answered a deletion of the favourite.
+    void removeCollectMsgFromeServer(const std::string& collectID);
     void handleNotification_CollectCellFrame_DOWN_OK();
     void reloadView();
 

@@ -94,6 +94,17 @@ TEST_F(CollectListControllerTest, WithoutFavouritesTheListSaysSo)
     drawScreen("favourites-empty");
 }
 
+TEST_F(CollectListControllerTest, ADeletionTheServerRefusedIsReportedAsFailed)
+{
+    storeFavourite("kept", "5", "still here");
+    auto list = openList();
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_REMOVE_COLLECTMSG_DONE(), std::string("kept"));
+    advance(0);
+    window->layoutIfNeeded();
+    EXPECT_NE(UITestDriver::findViewWithText("Delete failed"), nullptr);
+    EXPECT_EQ(UITestDriver::findViewWithText("Delete successfully"), nullptr);
+}
+
 TEST_F(CollectListControllerTest, ABurstOfFinishedDownloadsReloadsTheTableOnce)
 {
     storeFavourite("c1", "1", "text");
