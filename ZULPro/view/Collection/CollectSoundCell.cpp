@@ -25,7 +25,11 @@ CollectSoundCell::~CollectSoundCell() { oskit::NotificationCenter::defaultCenter
 void CollectSoundCell::makeButton()
 {
     button_ = std::make_shared<UIButton>(CGRectMake(10, 95, 107, 42));
-    button_->setBackgroundImage_forState(UIImage::imageNamed("paopao_collect"), UIControlStateNormal);
+    // The bubble of a received voice clip, drawn.
+    button_->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
+    button_->layer().cornerRadius = 8;
+    button_->layer().borderWidth = 1;
+    button_->layer().borderColor = UIColor::colorWithRGBHex(0xE1E3E8);
     button_->setImage_forState(UIImage::imageNamed("sound_in3"), UIControlStateNormal);
     button_->setTitleColor_forState(UIColor::grayColor(), UIControlStateNormal);
     button_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
