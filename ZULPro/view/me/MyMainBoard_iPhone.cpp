@@ -116,10 +116,17 @@ void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndex
         editor->setUser(user_);
         stack()->pushBoard_animated(editor, true);
     } else if (indexPath.section == filesSection) {
-        stack()->pushViewController_animated(std::make_shared<FileTypeViewController>(), true);
+        pushFullScreen(std::make_shared<FileTypeViewController>());
     } else if (indexPath.section == favoritesSection) {
-        stack()->pushViewController_animated(std::make_shared<CollectListController>(), true);
+        pushFullScreen(std::make_shared<CollectListController>());
     } else if (indexPath.section == settingsSection) {
         stack()->pushBoard_animated(Board::board<SystemSettingBoard_iPhone>(), true);
     }
+}
+
+// Plain screens take the whole screen, as the boards pushed here do.
+void MyMainBoard_iPhone::pushFullScreen(const std::shared_ptr<UIViewController>& screen)
+{
+    screen->setHidesBottomBarWhenPushed(true);
+    stack()->pushViewController_animated(screen, true);
 }
