@@ -1,16 +1,24 @@
 #include "ZULPro/view/message/attach/AttachPreviewController.h"
 
+#include <filesystem>
+
 #include "ZULPro/common/NSStringFileSize.h"
 #include "ZULPro/view/message/attach/AttachMIMEType.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/TextCase.h"
 #include "oskit/ui/UIFont.h"
 
 using namespace oskit::ui;
 
+// Bytes come with their type. A file on disk is read as text when ".txt" stands anywhere in its
+// name, in any case ("NOTES.TXT", "notes.txt.bak"); otherwise its name's extension tells.
 std::string AttachPreviewController::kindOfContent() const
 {
-    if (!MIMEType_.empty()) return MIMEType_;
-    return url_ ? AttachMIMEType::forPathName(*url_) : "application/octet-stream";
+    if (data_) return MIMEType_.empty() ? "application/octet-stream" : MIMEType_;
+    if (!url_) return "application/octet-stream";
+    const auto name = oskit::TextCase::asciiLowercase(std::filesystem::path(*url_).filename().string());
+    if (name.find(".txt") != std::string::npos) return "text/plain";
+    return AttachMIMEType::forPathName(*url_);
 }
 
 std::optional<std::string> AttachPreviewController::content() const

@@ -1,8 +1,8 @@
 #pragma once
-// The least of the file preview screen the attachment screens open (the favourites and files
-// screens own the full one): it shows a picture, the start of a text, or the file's name and
-// size, from a local path or from bytes held in memory. A file on disk is measured before it is
-// read, and one over 8 MiB is never read.
+// The file preview the attachment screens open: a picture, the start of a text, or the file's
+// name and size, from a local path or from bytes held in memory. Nothing in a file is run or
+// followed: markup shows as written. A file on disk is measured before it is read, and one over
+// 8 MiB is never read.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -196,6 +196,19 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
     EXPECT_EQ(text->textLabel()->text(), markup);
     EXPECT_EQ(stack->topViewController(), text.get());
 
+    // ".txt" anywhere in the name, in any case, makes a text; a text extension alone elsewhere does not.
+    for (const std::string name : {"NOTES.TXT", "notes.txt.bak", "notes.text"}) {
+        const fs::path file = fs::path(downloads) / name;
+        std::ofstream(file) << "line one";
+        auto shown = std::make_shared<AttachPreviewController>();
+        shown->setUrl(file.string());
+        shown->setTitle(name);
+        stack->pushViewController_animated(shown, false);
+        advance(500);
+        ASSERT_NE(shown->textLabel(), nullptr) << name;
+        EXPECT_EQ(shown->textLabel()->text(), name == "notes.text" ? name + "\n8B" : "line one") << name;
+    }
+
     auto dot = UIImage::imageWithColor(UIColor::colorWithRGBHex(0x22AA44), {40, 40});
     const fs::path png = fs::path(downloads) / "dot.png";
     ASSERT_TRUE(UIViewRenderer::writePNG(*dot, png.string()));
