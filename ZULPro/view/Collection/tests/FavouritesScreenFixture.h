@@ -17,6 +17,8 @@ protected:
         std::int32_t type;
         std::string name;
         std::string id = {};
+        std::string path = {};  // a stored file, in the documents folder
+        std::int64_t status = 0;
     };
 
     static std::shared_ptr<XJColloect> storeFavourite(const std::string& id, const std::string& createDate,
@@ -37,7 +39,8 @@ protected:
             row.setMsgType(XJMessage::MSGTYPE_COLLECT());
             row.setName(item.name);
             row.setType(item.type);
-            row.setStatus(0);
+            if (!item.path.empty()) row.setPath(item.path);
+            row.setStatus(item.status);
             XJDataHelper::insertAttach(row);
         }
         return collect;
