@@ -1,9 +1,11 @@
 // The favourites against the whole loopback company: alice collects a text, a picture and a file
 // that bob sent; her favourites screen lists what the server keeps, fetches the picture from the
 // company's file server and shows it; she forwards the text to bob, who is told of the new
-// message and reads it, and deletes the picture, which the server then no longer lists.
+// message and reads it, and then to their team's group; she deletes the picture, which the
+// server then no longer lists.
 #include <gtest/gtest.h>
 
+#include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJNormalMsg.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/Collection/CollectDetailController.h"
@@ -11,6 +13,7 @@
 #include "ZULPro/view/Collection/CollectPicCell.h"
 #include "ZULPro/view/Collection/CollectShowType.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
@@ -138,6 +141,34 @@ TEST_F(FavouritesEndToEndTest, CollectedTextPictureAndFileAreListedForwardedAndD
     const auto fetched = bob->ask(testkit::CompanyPeer::frame(XJCmdCode::CMD_RCM(), {told->params[0]}));
     ASSERT_TRUE(fetched.has_value());
     EXPECT_NE(fetched->content.find("Meet at nine"), std::string::npos) << fetched->content;
+
+    // A user chosen and not confirmed gives way to the group chosen next: the group gets it.
+    detail->confirmForwardToUser(bobUser);
+    advance(500);
+    ASSERT_TRUE(tapText("Cancel"));
+    advance(500);
+    ASSERT_TRUE(tapText("Forward"));
+    advance(500);
+    ASSERT_NO_FATAL_FAILURE(answer("Groups"));
+    EXPECT_NE(dynamic_cast<GroupBoard_iPhone*>(stack->topViewController()), nullptr);
+    stack->popViewControllerAnimated(false);
+    advance(500);
+    auto team = std::make_shared<XJGroup>();
+    team->setID("g200");
+    team->setName("Loopback Team");
+    detail->confirmForwardToGroup(team);
+    advance(500);
+    window->layoutIfNeeded();
+    EXPECT_NE(UITestDriver::findViewWithText("Are you sure to forward this message to Loopback Team?"), nullptr);
+    ASSERT_TRUE(tapText("OK"));
+    ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_MSG_SENDOK()) > 1; }));
+    const auto toTeam = bob->next(XJCmdCode::CMD_NTE_GMSG());
+    ASSERT_TRUE(toTeam.has_value());
+    ASSERT_GE(toTeam->params.size(), 4U);
+    EXPECT_EQ(toTeam->params[0], "g200");
+    EXPECT_EQ(toTeam->params[3], "10001");
+    EXPECT_EQ(detail->transMsgID(), toTeam->params[2]);
+    EXPECT_FALSE(bob->next(XJCmdCode::CMD_NTE_MSG(), 300).has_value()) << "bob alone got nothing more";
 
     // The picture is deleted on the server; the list follows the server's new list.
     stack->popViewControllerAnimated(false);
