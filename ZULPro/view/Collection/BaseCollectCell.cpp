@@ -83,6 +83,19 @@ void BaseCollectCell::showModeWithSourceAt(double y, double width)
     if (!listOrDetail_) sourceLabel_->setFrame(CGRectMake(10, y, width, 30));
 }
 
+// The thumbnail cache keeps a small GIF's frames: it is shown animated from there.
+void BaseCollectCell::showThumbnail(UIImageView& view, const std::shared_ptr<UIImage>& picture)
+{
+    view.setImage(picture);
+    const bool animated = picture && picture->images().size() > 1;
+    view.setAnimationImages(animated ? picture->images() : std::vector<std::shared_ptr<UIImage>>{});
+    if (animated) {
+        view.startAnimating();
+    } else {
+        view.stopAnimating();
+    }
+}
+
 std::shared_ptr<UIRichLabel> BaseCollectCell::makeTextLabel()
 {
     auto label = std::make_shared<UIRichLabel>();

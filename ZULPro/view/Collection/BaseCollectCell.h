@@ -43,6 +43,8 @@ protected:
     void removeNotNeedView();
     // Detail mode shows where the favourite came from instead of the time, at the y given.
     void showModeWithSourceAt(double y, double width);
+    // Shows a picture's thumbnail, animated when it is a GIF's frames, or the still picture.
+    static void showThumbnail(oskit::ui::UIImageView& view, const std::shared_ptr<oskit::ui::UIImage>& picture);
     // A label that draws favourite text the way the layout record measured it.
     std::shared_ptr<oskit::ui::UIRichLabel> makeTextLabel();
 

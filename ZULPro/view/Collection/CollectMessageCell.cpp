@@ -104,7 +104,7 @@ double CollectMessageCell::addPicture(const std::shared_ptr<XJAttach>& item, lon
     } else if (path && !path->empty()) {
         size = manager->getThumbSize(item->id());
         if (const auto thumb = manager->getThumbWithFileID(item->id())) {
-            picture->setImage(thumb);
+            showThumbnail(*picture, thumb);
             picture->setUserInteractionEnabled(true);
             auto tap = std::make_shared<UITapGestureRecognizer>();
             std::weak_ptr<CollectMessageCell> weak = std::static_pointer_cast<CollectMessageCell>(shared_from_this());

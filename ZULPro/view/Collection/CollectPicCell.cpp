@@ -32,13 +32,13 @@ void CollectPicCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFrame)
         attach_ = item;
         const auto path = item->getRealPath();
         if (item->status() == 2) {
-            imageView_->setImage(UIImage::imageNamed("downloadImageFailed"));
+            showThumbnail(*imageView_, UIImage::imageNamed("downloadImageFailed"));
             const auto size = manager->getThumbSize(std::nullopt);
             imageView_->setFrame(CGRectMake((screenWidth() - 20 - size.width - 1) / 2, 95, size.width - 1, size.height - 2));
             imageView_->stopIndicator();
         } else if (path && !path->empty()) {
             const auto thumb = manager->getThumbWithFileID(item->id());
-            imageView_->setImage(thumb ? thumb : UIImage::imageNamed("UndownloadImage"));
+            showThumbnail(*imageView_, thumb ? thumb : UIImage::imageNamed("UndownloadImage"));
             if (thumb) {
                 imageView_->stopIndicator();
             } else {
@@ -48,7 +48,7 @@ void CollectPicCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFrame)
             const auto size = manager->getThumbSize(item->id());
             imageView_->setFrame(CGRectMake(9, 95, size.width - 1, size.height - 2));
         } else {
-            imageView_->setImage(UIImage::imageNamed("UndownloadImage"));
+            showThumbnail(*imageView_, UIImage::imageNamed("UndownloadImage"));
             const auto size = manager->getThumbSize(std::nullopt);
             imageView_->setFrame(CGRectMake(9, 95, size.width - 1, size.height - 2));
             imageView_->startIndicator();

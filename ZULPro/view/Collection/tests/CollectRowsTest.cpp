@@ -15,6 +15,10 @@
 #include "ZULPro/view/message/voice/MultimediaManager.h"
 #include "oskit/device/AudioFileCodec.h"
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/GlobalQueue.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/foundation/tests/ExternalTool.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIControl.h"
 
@@ -121,6 +125,24 @@ TEST_F(CollectRowsTest, APictureShowsWhetherItIsOnItsWayOrFailed)
     EXPECT_EQ(comingRow->imageView()->image(), UIImage::imageNamed("UndownloadImage"));
     EXPECT_TRUE(comingRow->imageView()->indicator()->isAnimating());
     EXPECT_DOUBLE_EQ(comingRow->imageView()->frame().minX(), 9);
+}
+
+TEST_F(CollectRowsTest, AStoredGifIsShownAnimatedOnceItsThumbnailIsMade)
+{
+    const auto gif = oskit::AppFolders::documents() / "wave.gif";
+    ExternalTool::output("ffmpeg -v error -f lavfi -i testsrc=size=100x60:rate=10 -frames:v 2 '" + gif.string() + "'");
+    const auto collect = storeFavourite("c1", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "wave.gif", "G1", "wave.gif", 1}});
+    const auto row = rowFor<CollectPicCell>(collect, CollectShowType::PICTURE, true);
+    oskit::NotificationRecorder posted;
+    for (int round = 0; round < 20 && posted.count(CollectCellFrame::DOWN_OK()) == 0; ++round) {
+        oskit::GlobalQueue::background().waitUntilAllOperationsAreFinished();
+        oskit::MainQueue::runUntilIdle();
+    }
+    ASSERT_EQ(posted.count(CollectCellFrame::DOWN_OK()), 1U) << "laid out again once the thumbnail was made";
+    row->setCellFrame(frames.back());
+    EXPECT_TRUE(row->imageView()->isAnimating());
+    EXPECT_EQ(row->imageView()->animationImages().size(), 2U);
+    EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
 }
 
 TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)
