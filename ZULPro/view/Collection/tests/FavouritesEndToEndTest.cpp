@@ -116,16 +116,18 @@ TEST_F(FavouritesEndToEndTest, CollectedTextPictureAndFileAreListedForwardedAndD
     ASSERT_TRUE(tapText("Forward"));
     advance(500);
     ASSERT_NO_FATAL_FAILURE(answer("All Contacts"));
-    EXPECT_NE(dynamic_cast<XJOrganizationsBoard_iPhone*>(stack->topViewController()), nullptr);
-    stack->popViewControllerAnimated(false);
+    ASSERT_NE(dynamic_cast<XJOrganizationsBoard_iPhone*>(stack->topViewController()), nullptr);
+    // Bob is picked in the organisation, in alice's own department; the picker closes itself.
+    const auto& directory = company.directory();
+    const auto* department = directory.unitById(directory.users[0].unit);
+    ASSERT_NE(department, nullptr);
+    ASSERT_TRUE(runUntil([&] { return tapText(department->name); }));
     advance(500);
-    auto bobUser = std::make_shared<XJUser>();
-    bobUser->setID("10002");
-    bobUser->setName("Bob Baker");
-    detail->confirmForwardToUser(bobUser);
+    ASSERT_TRUE(runUntil([&] { return tapText(directory.users[1].name); }));
     advance(500);
+    EXPECT_EQ(stack->topViewController(), detail);
     window->layoutIfNeeded();
-    EXPECT_NE(UITestDriver::findViewWithText("Are you sure to forward this message to Bob Baker?"), nullptr);
+    EXPECT_NE(UITestDriver::findViewWithText("Are you sure to forward this message to " + directory.users[1].name + "?"), nullptr);
     ASSERT_TRUE(tapText("OK"));
     ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_MSG_SENDOK()) > 0; }));
     ASSERT_TRUE(detail->transMsgID().has_value());
@@ -143,6 +145,9 @@ TEST_F(FavouritesEndToEndTest, CollectedTextPictureAndFileAreListedForwardedAndD
     EXPECT_NE(fetched->content.find("Meet at nine"), std::string::npos) << fetched->content;
 
     // A user chosen and not confirmed gives way to the group chosen next: the group gets it.
+    auto bobUser = std::make_shared<XJUser>();
+    bobUser->setID("10002");
+    bobUser->setName("Bob Baker");
     detail->confirmForwardToUser(bobUser);
     advance(500);
     ASSERT_TRUE(tapText("Cancel"));
