@@ -1,6 +1,7 @@
 #pragma once
-// The favourites screens on a signed-in account's store: favourites and their items are stored
-// as the messaging layer stores what the server lists, and the screens are pushed on a board stack.
+// The favourites screens on a signed-in account's store, with the app's pictures: favourites and
+// their items are stored as the messaging layer stores what the server lists, and the screens are
+// pushed on a board stack.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,11 +9,26 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJColloect.h"
+#include "ZULPro/view/contants/resources/ContactsResources.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
+#include "ZULPro/view/message/media/resources/MediaResources.h"
+#include "ZULPro/view/message/resources/MessageResources.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/ui/UINavigationController.h"
 
 class FavouritesScreenFixture : public MeScreenFixture {
 protected:
+    // The rows' pictures come from the bundles the app draws.
+    void SetUp() override
+    {
+        MeScreenFixture::SetUp();
+        const auto bundle = oskit::AppFolders::home() / "TestBundle";
+        ASSERT_TRUE(MessageResources::writeInto(bundle));
+        ASSERT_TRUE(MediaResources::writeInto(bundle));
+        ASSERT_TRUE(ContactsResources::writeInto(bundle));
+        oskit::AppFolders::setResourcesFolder(bundle);
+    }
+
     struct Item {
         std::int32_t type;
         std::string name;
