@@ -6,6 +6,7 @@
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/Collection/CollectCellFrame.h"
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
+#include "oskit/board/BoardCell.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIFont.h"
@@ -69,11 +70,17 @@ void BaseCollectCell::showSender()
     }
 }
 
+BaseCollectCell::~BaseCollectCell() { removeNotNeedView(); }
+
+// A released card stops listening to its download: the download queue would otherwise keep it.
 void BaseCollectCell::removeNotNeedView()
 {
     const auto views = contentView()->subviews();
-    for (const auto& view : views)
-        if (view->tag() >= ITEM_TAG) view->removeFromSuperview();
+    for (const auto& view : views) {
+        if (view->tag() < ITEM_TAG) continue;
+        if (auto card = std::dynamic_pointer_cast<oskit::board::BoardCell>(view)) card->unload();
+        view->removeFromSuperview();
+    }
 }
 
 void BaseCollectCell::showModeWithSourceAt(double y, double width)

@@ -21,6 +21,7 @@ public:
     static constexpr long ITEM_TAG = 100;
 
     BaseCollectCell(oskit::ui::UITableViewCellStyle style, std::string reuseIdentifier);
+    ~BaseCollectCell() override;
 
     void setListOrDetail(bool list) { listOrDetail_ = list; }
     bool listOrDetail() const { return listOrDetail_; }

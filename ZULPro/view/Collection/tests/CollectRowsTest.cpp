@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ZULPro/view/Collection/Attach_Collect_Cell_iPhone.h"
+#include "ZULPro/view/Collection/CollectAttachCell.h"
 #include "ZULPro/view/Collection/CollectCellFrame.h"
 #include "ZULPro/view/Collection/CollectLocationCell.h"
 #include "ZULPro/view/Collection/CollectMessageCell.h"
@@ -110,11 +111,30 @@ TEST_F(CollectRowsTest, AMixedFavouriteStacksItsTextsPicturesAndCards)
     EXPECT_EQ(content.viewWithTag(103), nullptr);
 }
 
+TEST_F(CollectRowsTest, AFileCardLeavesTheDownloadQueueWithItsRow)
+{
+    const auto files = storeFavourite("c1", "1", "", {{XJAttach::TYPE_FILE(), "a.pdf", "F1"}});
+    std::weak_ptr<UIView> card;
+    {
+        const auto row = rowFor<CollectAttachCell>(files, CollectShowType::FILES, true);
+        auto shown = std::dynamic_pointer_cast<Attach_Collect_Cell_iPhone>(row->contentView()->viewWithTag(100));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isRegistered()) << "a file not downloaded listens for its download";
+        card = shown;
+        shown.reset();
+        // Laid out again for another favourite, the row lets the card go.
+        row->setCellFrame(frames.back());
+        EXPECT_TRUE(card.expired());
+        card = row->contentView()->viewWithTag(100);
+    }
+    EXPECT_TRUE(card.expired()) << "and so does a row that is released";
+}
+
 TEST_F(CollectRowsTest, APictureShowsWhetherItIsOnItsWayOrFailed)
 {
     const auto failed = storeFavourite("c1", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "p.png", "P1", "", 2}});
     const auto failedRow = rowFor<CollectPicCell>(failed, CollectShowType::PICTURE, true);
-    EXPECT_EQ(failedRow->imageView()->image(), UIImage::imageNamed("downloadImageFailed"));
+    EXPECT_TRUE(screen_pixels::samePicture(*failedRow->imageView()->image(), *UIImage::imageNamed("downloadImageFailed")));
     EXPECT_FALSE(failedRow->imageView()->indicator()->isAnimating());
     const auto size = MultimediaManager::DEFAULT_THUMB_SIZE;
     EXPECT_DOUBLE_EQ(failedRow->imageView()->frame().minX(), (BaseCollectCell::screenWidth() - 20 - size.width - 1) / 2);
@@ -122,7 +142,7 @@ TEST_F(CollectRowsTest, APictureShowsWhetherItIsOnItsWayOrFailed)
 
     const auto coming = storeFavourite("c2", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "q.png", "Q1"}});
     const auto comingRow = rowFor<CollectPicCell>(coming, CollectShowType::PICTURE, true);
-    EXPECT_EQ(comingRow->imageView()->image(), UIImage::imageNamed("UndownloadImage"));
+    EXPECT_TRUE(screen_pixels::samePicture(*comingRow->imageView()->image(), *UIImage::imageNamed("UndownloadImage")));
     EXPECT_TRUE(comingRow->imageView()->indicator()->isAnimating());
     EXPECT_DOUBLE_EQ(comingRow->imageView()->frame().minX(), 9);
 }
