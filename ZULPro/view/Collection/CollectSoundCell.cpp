@@ -25,11 +25,10 @@ CollectSoundCell::~CollectSoundCell() { oskit::NotificationCenter::defaultCenter
 void CollectSoundCell::makeButton()
 {
     button_ = std::make_shared<UIButton>(CGRectMake(10, 95, 107, 42));
-    // The bubble of a received voice clip, drawn.
-    button_->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
-    button_->layer().cornerRadius = 8;
-    button_->layer().borderWidth = 1;
-    button_->layer().borderColor = UIColor::colorWithRGBHex(0xE1E3E8);
+    if (const auto bubble = UIImage::imageNamed("paopao_collect")) {
+        button_->setBackgroundImage_forState(bubble->resizableImageWithCapInsets_resizingMode({25, 35, 25, 25}, UIImageResizingMode::stretch),
+                                             UIControlStateNormal);
+    }
     button_->setImage_forState(UIImage::imageNamed("sound_in3"), UIControlStateNormal);
     button_->setTitleColor_forState(UIColor::grayColor(), UIControlStateNormal);
     button_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
