@@ -124,7 +124,7 @@ void listLines(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
 // Three dots in a row: the "more" of a navigation bar.
 void threeDots(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
 {
-    for (const double left : {0.08, 0.4, 0.72}) circle(c, part(box, left, 0.42, 0.2, 0.2), ink);
+    for (const double left : {0.0, 0.345, 0.69}) circle(c, part(box, left, 0.345, 0.31, 0.31), ink);
 }
 
 Picture barIcon(Glyph glyph)
