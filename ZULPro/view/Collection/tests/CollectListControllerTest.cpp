@@ -74,6 +74,33 @@ TEST_F(CollectListControllerTest, FavouritesListNewestFirstEachInTheRowOfItsKind
     EXPECT_TRUE(list->tableView_editActionsForRowAtIndexPath(table, {0, 1}).empty());
 }
 
+TEST_F(CollectListControllerTest, EveryKindIsDrawnInTheListAndAloneWithLabelsThatFit)
+{
+    storeFavourite("text", "9", "See you at the meeting /:wx www.example.com");
+    storeFavourite("voice", "8", "", {{XJAttach::TYPE_VOICE(), "v.amr", "V1", "", 2}});
+    storeFavourite("video", "7", "", {{XJAttach::TYPE_VIDEO(), "clip.mp4", "M1", "", 2}});
+    storeFavourite("picture", "6", "", {{XJAttach::TYPE_SCREENSHOT(), "p.png", "P1", "", 2}});
+    storeFavourite("file", "5", "", {{XJAttach::TYPE_FILE(), "quarterly report.xlsx", "F1"}});
+    storeFavourite("mixed", "4", "", {{XJAttach::TYPE_TEXT(), "look "}, {XJAttach::TYPE_AT(), "10003;Carol"},
+                                      {XJAttach::TYPE_FOLDER(), "designs", "D1"}, {XJAttach::TYPE_TEXT(), "and after"}});
+    storeFavourite("place", "3", "31.2;121.5;Bund Road 1;Pier", {{XJAttach::TYPE_LOCATION(), "31.2;121.5;Bund Road 1;Pier"}});
+    auto list = openList();
+    auto& table = *list->tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 14);
+    for (long row = 0; row < 14; row += 2) {
+        table.scrollToRowAtIndexPath_atScrollPosition_animated({0, row}, UITableViewScrollPosition::top, false);
+        drawScreen("favourites-kinds-" + std::to_string(row / 2));
+    }
+    for (long row = 0; row < 14; row += 2) {
+        list->tableView_didSelectRowAtIndexPath(table, {0, row});
+        advance(500);
+        ASSERT_NE(dynamic_cast<CollectDetailController*>(stack->topViewController()), nullptr) << row;
+        drawScreen("favourite-detail-" + list->collectArray()[static_cast<std::size_t>(row / 2)]->ID().value_or(""));
+        stack->popViewControllerAnimated(false);
+        advance(500);
+    }
+}
+
 TEST_F(CollectListControllerTest, WithoutFavouritesTheListSaysSo)
 {
     auto list = open(std::make_shared<CollectListController>());
