@@ -7,6 +7,8 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/view/Collection/CollectListController.h"
+#include "ZULPro/view/SandBox/MyFileBoard_iPhone.h"
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/ContantsBoard_iPhone.h"
 #include "ZULPro/view/contants/DepartModel.h"
@@ -20,6 +22,7 @@
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
+#include "ZULPro/view/message/attach/FileTypeViewController.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/MainQueue.h"
@@ -30,6 +33,7 @@
 #include "oskit/ui/UITabBarItem.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITextField.h"
+#include "oskit/ui/UIWindow.h"
 #include "servers/LoopbackCompany.h"
 
 namespace {
@@ -126,7 +130,8 @@ int ScreenTour::run()
     company.messaging().postMessage(users[1].id, users[0].id, "Welcome back, " + users[0].name);
 
     AppDelegate::launch();
-    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && openContacts() && logOut();
+    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && openContacts() &&
+                         openFavouritesAndFiles() && logOut();
     XJIM::getInstance().exit();
     AppBoard_iPhone::reset();
     AppDelegate::reset();
@@ -235,6 +240,34 @@ bool ScreenTour::openFriends()
 {
     return UITestDriver::tapText("My Friends") && step("friends", onTop<FriendBoard_iPhone>) &&
            backToFirstBoard(*selectedStack());
+}
+
+bool ScreenTour::openFavouritesAndFiles()
+{
+    // From the Me tab: the favourites once the server listed them, then the files the chats hold;
+    // back to the settings, where the account logs out. These screens are plain controllers: the
+    // way back waits for the Me tab's own board on top.
+    auto* stack = selectedStack();
+    const auto backToMe = [this, stack] {
+        stack->popToFirstBoardAnimated(true);
+        return await([stack] { return stack->topViewController() == stack->boards().front().get() && !stack->isTransitioning(); },
+                     kStepBound);
+    };
+    if (!backToMe() || !UITestDriver::tapText("My favorite") || !step("favourites", [stack] {
+            auto* list = dynamic_cast<CollectListController*>(stack->topViewController());
+            return list != nullptr && !stack->isTransitioning() && list->tableView()->frame().size.width > 0;
+        })) {
+        return false;
+    }
+    if (!backToMe() || !UITestDriver::tapText("My files") || !await([stack] {
+            return dynamic_cast<FileTypeViewController*>(stack->topViewController()) != nullptr && !stack->isTransitioning();
+        }, kStepBound)) {
+        return false;
+    }
+    // Laid out as shown, though no picture of it is taken.
+    if (auto* window = oskit::ui::UIApplication::sharedApplication().keyWindow()) window->layoutIfNeeded();
+    return UITestDriver::tapText("Recent files") && step("my-files", onTop<MyFileBoard_iPhone>) && backToMe() &&
+           UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
 }
 
 bool ScreenTour::backToFirstBoard(oskit::board::BoardStack& stack)

@@ -268,7 +268,9 @@ void CompanyMessagingServer::saveFavourite(int connection, const std::string& us
                                           oskit::TextCase::lowercase(param(request, 0)),
                                           param(request, 1),
                                           prop(request, "content-type"),
-                                          now(),
+                                          // Favourites are ordered by this time, in microseconds
+                                          // as message times are.
+                                          messageDate(),
                                           param(request, 2),
                                           request.content};
     favourites_[user].push_back(favourite);

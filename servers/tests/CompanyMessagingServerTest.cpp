@@ -6,6 +6,7 @@
 
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "oskit/foundation/NumberText.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyDocuments.h"
 #include "servers/company/CompanyMessagingServer.h"
@@ -227,6 +228,9 @@ TEST_F(CompanyMessagingServerTest, FavouritesAreKeptPerUserAndSyncedToTheOtherDe
                                                      {{"content-type", "Text/Text"}}, "a <keeper> & more"));
     ASSERT_TRUE(saved.has_value());
     const std::string id = saved->params.at(0);
+    // The time is one of microseconds since 1970, as message times are.
+    const std::string created = saved->params.at(1);
+    EXPECT_GT(oskit::NumberText::longLongValue(created), 1'000'000'000'000'000LL) << created;
     const auto synced = desktop.next(XJCmdCode::CMD_NTE_PLATFORM_SCMSG());
     ASSERT_TRUE(synced.has_value());
     EXPECT_EQ(synced->params.at(0), id);

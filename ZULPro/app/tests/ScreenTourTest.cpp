@@ -38,7 +38,8 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
                                             "11-contacts-again.png", "12-organisation.png", "13-department.png",
                                             "14-profile.png", "15-groups.png", "16-group-chat.png",
                                             "17-group-settings.png", "18-group-files.png", "19-friends.png",
-                                            "20-settings-again.png", "21-logged-out.png"));
+                                            "20-favourites.png", "21-my-files.png", "22-settings-again.png",
+                                            "23-logged-out.png"));
     // The unread badge's red pill on the Message tab, right of its icon (375 × 667 points at scale 2).
     const auto tabs = oskit::ui::UIImage::imageWithContentsOfFile((folder / "03-message-tab.png").string());
     ASSERT_NE(tabs, nullptr);

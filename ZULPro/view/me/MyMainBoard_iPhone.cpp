@@ -4,6 +4,7 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/Collection/CollectListController.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/me/NoteSettingBoard_iPhone.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr long cardSection = 0;
 constexpr long signatureSection = 1;
 constexpr long filesSection = 2;
+constexpr long favoritesSection = 3;
 constexpr long settingsSection = 4;
 constexpr double cardHeight = 70;
 constexpr long deviceOutDelayMillis = 1000;
@@ -107,7 +109,6 @@ CGFloat MyMainBoard_iPhone::tableView_heightForFooterInSection(UITableView&, lon
 
 void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndexPath indexPath)
 {
-    // The favourites row opens a screen of the favourites family.
     if (indexPath.section == cardSection) {
         stack()->pushBoard_animated(Board::board<MyDetailBoard_iPhone>(), true);
     } else if (indexPath.section == signatureSection) {
@@ -115,8 +116,17 @@ void MyMainBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView&, NSIndex
         editor->setUser(user_);
         stack()->pushBoard_animated(editor, true);
     } else if (indexPath.section == filesSection) {
-        stack()->pushViewController_animated(std::make_shared<FileTypeViewController>(), true);
+        pushFullScreen(std::make_shared<FileTypeViewController>());
+    } else if (indexPath.section == favoritesSection) {
+        pushFullScreen(std::make_shared<CollectListController>());
     } else if (indexPath.section == settingsSection) {
         stack()->pushBoard_animated(Board::board<SystemSettingBoard_iPhone>(), true);
     }
+}
+
+// Plain screens take the whole screen, as the boards pushed here do.
+void MyMainBoard_iPhone::pushFullScreen(const std::shared_ptr<UIViewController>& screen)
+{
+    screen->setHidesBottomBarWhenPushed(true);
+    stack()->pushViewController_animated(screen, true);
 }

@@ -41,6 +41,7 @@ private:
     // The account was signed in elsewhere, or its password changed elsewhere: the tab goes back
     // to its root a second later; telling the user and signing in again is the root board's work.
     void deviceOut();
+    void pushFullScreen(const std::shared_ptr<oskit::ui::UIViewController>& screen);
 
     std::vector<std::string> titleArray_;
     std::vector<std::string> imageArray_;

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/view/Collection/FileCell_iPhone.h"
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
+#include "ZULPro/view/SandBox/tests/UnremovableEntry.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UITableViewCell.h"
@@ -30,12 +25,6 @@ protected:
         downloads = ArchiveManager::sharedManager()->absoluteFilePath();
         ASSERT_TRUE(ArchiveManager::sharedManager()->makeSurePathExists(downloads));
         show(oskit::board::Board::board<oskit::board::Board>());
-    }
-
-    void TearDown() override
-    {
-        if (!unremovable.empty()) setUnremovable(unremovable, false);
-        MeScreenFixture::TearDown();
     }
 
     std::shared_ptr<SandBoxBoard_iPhone> open(bool selectMode)
@@ -95,27 +84,9 @@ protected:
         advance(1000);
     }
 
-    // An entry the file system refuses to remove, even for the superuser.
-    void setUnremovable(const fs::path& path, bool on)
-    {
-        if (::geteuid() != 0) {
-            ::chmod(path.parent_path().c_str(), on ? 0555 : 0755);
-        } else {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            int flags = 0;
-            const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                             (flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL),
-                              ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-            if (fd >= 0) ::close(fd);
-            if (!set && on) GTEST_SKIP() << "this file system cannot make an entry unremovable";
-        }
-        unremovable = on ? path : fs::path();
-    }
-
     std::string downloads;
     std::shared_ptr<SandBoxBoard_iPhone> board;
     std::vector<std::string> handedOver;
-    fs::path unremovable;
 };
 
 TEST_F(SandBox, FoldersComeFirstThenFilesByTheirExactNames)
@@ -209,7 +180,8 @@ TEST_F(SandBox, ARefusedRemovalIsReportedAndTheRowStays)
 {
     makeFile(fs::path(downloads) / "docs" / "locked.txt");
     makeFile(fs::path(downloads) / "keep.txt");
-    setUnremovable(fs::path(downloads) / "docs" / "locked.txt", true);
+    const UnremovableEntry locked(fs::path(downloads) / "docs" / "locked.txt");
+    if (!locked.held()) GTEST_SKIP() << "this file system cannot make an entry unremovable";
     open(false);
     deleteRow(0, "OK");
     auto tip = UITipsView::currentInView(*board->view());

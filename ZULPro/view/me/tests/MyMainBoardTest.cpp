@@ -2,6 +2,7 @@
 
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/Collection/CollectListController.h"
 #include "ZULPro/view/me/MyInfoCell_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
@@ -96,6 +97,14 @@ TEST_F(MeTab, MyFilesOpensTheFileSourcePicker)
     ASSERT_TRUE(tapText("My files"));
     advance(500);
     EXPECT_NE(dynamic_cast<FileTypeViewController*>(stack->topViewController()), nullptr);
+}
+
+TEST_F(MeTab, MyFavoriteOpensTheFavouritesList)
+{
+    show(board);
+    ASSERT_TRUE(tapText("My favorite"));
+    advance(500);
+    EXPECT_NE(dynamic_cast<CollectListController*>(stack->topViewController()), nullptr);
 }
 
 TEST_F(MeTab, APictureReplacesTheInitialsOnlyWhenItArrives)

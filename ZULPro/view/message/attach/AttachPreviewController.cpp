@@ -1,16 +1,28 @@
 #include "ZULPro/view/message/attach/AttachPreviewController.h"
 
+#include <filesystem>
+
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/service/XJIM.h"
 #include "ZULPro/common/NSStringFileSize.h"
 #include "ZULPro/view/message/attach/AttachMIMEType.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/TextCase.h"
+#include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIFont.h"
+#include "oskit/ui/UINavigationItem.h"
 
 using namespace oskit::ui;
 
+// Bytes come with their type. A file on disk is read as text when ".txt" stands anywhere in its
+// name, in any case ("NOTES.TXT", "notes.txt.bak"); otherwise its name's extension tells.
 std::string AttachPreviewController::kindOfContent() const
 {
-    if (!MIMEType_.empty()) return MIMEType_;
-    return url_ ? AttachMIMEType::forPathName(*url_) : "application/octet-stream";
+    if (data_) return MIMEType_.empty() ? "application/octet-stream" : MIMEType_;
+    if (!url_) return "application/octet-stream";
+    const auto name = oskit::TextCase::asciiLowercase(std::filesystem::path(*url_).filename().string());
+    if (name.find(".txt") != std::string::npos) return "text/plain";
+    return AttachMIMEType::forPathName(*url_);
 }
 
 std::optional<std::string> AttachPreviewController::content() const
@@ -22,9 +34,30 @@ std::optional<std::string> AttachPreviewController::content() const
     return oskit::FileManager::readFile(*url_);
 }
 
+void AttachPreviewController::addOpenInButtonWhenAllowed()
+{
+    if (data_ || !url_ || !oskit::FileManager::exists(*url_)) return;
+    const auto info = XJIM::getInstance().loginInfo();
+    if (info && (info->CFlag() & NO_OPEN_IN) != 0) return;
+    std::weak_ptr<AttachPreviewController> weak = std::static_pointer_cast<AttachPreviewController>(shared_from_this());
+    navigationItem()->setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
+        UIImage::imageNamed("more_nav"), UIBarButtonItemStyle::plain, [weak](UIBarButtonItem&) {
+            if (auto screen = weak.lock()) screen->showOpenInMenu();
+        }));
+}
+
+void AttachPreviewController::showOpenInMenu()
+{
+    if (!url_) return;
+    moreController_ = oskit::ui::UIDocumentInteractionController::interactionControllerWithURL(*url_);
+    moreController_->setMIMEType(kindOfContent());
+    moreController_->presentOpenInMenuFromRect_inView_animated(CGRectZero, *view(), true);
+}
+
 void AttachPreviewController::viewDidLoad()
 {
     view()->setBackgroundColor(UIColor::whiteColor());
+    addOpenInButtonWhenAllowed();
     const CGRect bounds = view()->bounds();
     const std::string kind = kindOfContent();
     const auto bytes = content();

@@ -1,12 +1,14 @@
 #pragma once
-// The least of the file preview screen the attachment screens open (the favourites and files
-// screens own the full one): it shows a picture, the start of a text, or the file's name and
-// size, from a local path or from bytes held in memory. A file on disk is measured before it is
-// read, and one over 8 MiB is never read.
+// The file preview the attachment screens open: a picture, the start of a text, or the file's
+// name and size, from a local path or from bytes held in memory. Nothing in a file is run or
+// followed: markup shows as written. A file on disk is measured before it is read, and one over
+// 8 MiB is never read. For a file on disk a button offers the machine's "open in" menu, unless
+// the signed-in user's rights keep files on the phone.
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "oskit/ui/UIDocumentInteractionController.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIViewController.h"
@@ -25,7 +27,13 @@ public:
     const std::optional<std::string>& data() const { return data_; }
     const std::string& MIMEType() const { return MIMEType_; }
 
+    // The client-rights bit that keeps files from other applications.
+    static constexpr std::int64_t NO_OPEN_IN = 0x200;
+
     void viewDidLoad() override;
+    // Offers the applications that open the file; none, no menu.
+    void showOpenInMenu();
+    const std::shared_ptr<oskit::ui::UIDocumentInteractionController>& moreController() const { return moreController_; }
 
     // What the screen shows: the text, or nothing for a picture.
     const std::shared_ptr<oskit::ui::UILabel>& textLabel() const { return text_; }
@@ -35,10 +43,12 @@ private:
     // The bytes to show, read only when the file is small enough.
     std::optional<std::string> content() const;
     std::string kindOfContent() const;
+    void addOpenInButtonWhenAllowed();
 
     std::optional<std::string> url_;
     std::optional<std::string> data_;
     std::string MIMEType_;
     std::shared_ptr<oskit::ui::UILabel> text_;
     std::shared_ptr<oskit::ui::UIImageView> image_;
+    std::shared_ptr<oskit::ui::UIDocumentInteractionController> moreController_;
 };

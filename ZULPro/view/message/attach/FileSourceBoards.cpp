@@ -1,6 +1,7 @@
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
 
 #include "IMSDK/model/XJConversation.h"
+#include "ZULPro/view/SandBox/MyFileBoard_iPhone.h"
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "oskit/foundation/Localization.h"
@@ -13,17 +14,10 @@ FileSourceBoards::ChatBoardMaker& chatMaker()
     return maker;
 }
 
-FileSourceBoards::BoardMaker& recentFilesMaker()
-{
-    static FileSourceBoards::BoardMaker maker;
-    return maker;
-}
 
 }  // namespace
 
 void FileSourceBoards::setChatBoardMaker(ChatBoardMaker maker) { chatMaker() = std::move(maker); }
-
-void FileSourceBoards::setRecentFilesBoardMaker(BoardMaker maker) { recentFilesMaker() = std::move(maker); }
 
 std::shared_ptr<oskit::board::Board> FileSourceBoards::chatBoard(std::shared_ptr<XJConversation> conversation)
 {
@@ -33,13 +27,7 @@ std::shared_ptr<oskit::board::Board> FileSourceBoards::chatBoard(std::shared_ptr
     return board;
 }
 
-std::shared_ptr<oskit::board::Board> FileSourceBoards::recentFilesBoard()
-{
-    if (recentFilesMaker()) return recentFilesMaker()();
-    auto board = oskit::board::Board::board();
-    board->setTitleString(oskit::Localization::localizedString("Recent files"));
-    return board;
-}
+std::shared_ptr<oskit::board::Board> FileSourceBoards::recentFilesBoard() { return oskit::board::Board::board<MyFileBoard_iPhone>(); }
 
 std::shared_ptr<SandBoxBoard_iPhone> FileSourceBoards::localFilesBoard(const std::string& folder)
 {

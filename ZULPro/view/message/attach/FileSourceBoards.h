@@ -1,8 +1,8 @@
 #pragma once
 // The boards the file screens open that belong to other screen families: the chat screen of a
-// conversation and the list of files received in chats (the app sets the makers it has; until
-// then each is a plain board titled after what it stands for), and the local files browser,
-// whose files open the file screen.
+// conversation (the app sets the maker it has; until then a plain board titled after the
+// conversation), the list of files received in chats, and the local files browser, whose files
+// open the file screen.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,10 +15,8 @@ class XJConversation;
 class FileSourceBoards {
 public:
     using ChatBoardMaker = std::function<std::shared_ptr<oskit::board::Board>(std::shared_ptr<XJConversation>)>;
-    using BoardMaker = std::function<std::shared_ptr<oskit::board::Board>()>;
 
     static void setChatBoardMaker(ChatBoardMaker maker);
-    static void setRecentFilesBoardMaker(BoardMaker maker);
 
     static std::shared_ptr<oskit::board::Board> chatBoard(std::shared_ptr<XJConversation> conversation);
     static std::shared_ptr<oskit::board::Board> recentFilesBoard();

@@ -121,6 +121,12 @@ void listLines(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
 }
 
 // The chat screen's navigation buttons: the symbol in white, as the blue bar's other items.
+// Three dots in a row: the "more" of a navigation bar.
+void threeDots(CGContext& c, CGRect box, const UIColor& ink, const UIColor&)
+{
+    for (const double left : {0.0, 0.345, 0.69}) circle(c, part(box, left, 0.345, 0.31, 0.31), ink);
+}
+
 Picture barIcon(Glyph glyph)
 {
     return {kMenuIconSize, [glyph](CGContext& c, CGSize size) {
@@ -249,8 +255,10 @@ const BundlePictures::Table& MessageResources::pictures()
         {"user_info", barIcon(person)},
         {"group_info", barIcon(twoPeople)},
         {"user_list", barIcon(listLines)},
+        {"more_nav", barIcon(threeDots)},
         {"paopao_out", chatBubble(true, AppLook::blueColor(), AppLook::blueColor())},
         {"paopao_in", chatBubble(false, UIColor::whiteColor(), hex(0xDDE1E6))},
+        {"paopao_collect", chatBubble(false, hex(0xF4F5F8), hex(0xDDE1E6))},
         {"msg_failed", failedMark()},
         {"btn_choose", selectTick(false)},
         {"btn_choose_hover", selectTick(true)},

@@ -5,8 +5,10 @@
 
 #include <fstream>
 
+#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJMessage.h"
 #include "IMSDK/model/XJUser.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
@@ -15,6 +17,7 @@
 #include "ZULPro/view/message/attach/tests/AttachScreenFixture.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UINavigationItem.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -196,6 +199,31 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
     EXPECT_EQ(text->textLabel()->text(), markup);
     EXPECT_EQ(stack->topViewController(), text.get());
 
+    // ".txt" anywhere in the name, in any case, makes a text; a text extension alone elsewhere does not.
+    for (const std::string name : {"NOTES.TXT", "notes.txt.bak", "notes.text"}) {
+        const fs::path file = fs::path(downloads) / name;
+        std::ofstream(file) << "line one";
+        auto shown = std::make_shared<AttachPreviewController>();
+        shown->setUrl(file.string());
+        shown->setTitle(name);
+        stack->pushViewController_animated(shown, false);
+        advance(500);
+        ASSERT_NE(shown->textLabel(), nullptr) << name;
+        EXPECT_EQ(shown->textLabel()->text(), name == "notes.text" ? name + "\n8B" : "line one") << name;
+    }
+
+    // A file on disk offers the open-in menu, unless the user's rights keep files on the phone.
+    EXPECT_NE(text->navigationItem()->rightBarButtonItem(), nullptr);
+    auto info = std::make_shared<XJLoginInfo>();
+    info->setCFlag(AttachPreviewController::NO_OPEN_IN);
+    XJSignedInUser::setLoginInfo(info);
+    auto kept = std::make_shared<AttachPreviewController>();
+    kept->setUrl(small.string());
+    stack->pushViewController_animated(kept, false);
+    advance(500);
+    EXPECT_EQ(kept->navigationItem()->rightBarButtonItem(), nullptr);
+    XJSignedInUser::setLoginInfo(nullptr);
+
     auto dot = UIImage::imageWithColor(UIColor::colorWithRGBHex(0x22AA44), {40, 40});
     const fs::path png = fs::path(downloads) / "dot.png";
     ASSERT_TRUE(UIViewRenderer::writePNG(*dot, png.string()));
@@ -205,6 +233,7 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
     stack->pushViewController_animated(picture, false);
     advance(500);
     ASSERT_NE(picture->imageView(), nullptr);
+    EXPECT_EQ(picture->navigationItem()->rightBarButtonItem(), nullptr) << "bytes are never handed on";
     const auto screen = drawScreen("preview-picture");
     ASSERT_NE(screen, nullptr);
     const CGRect frame = picture->imageView()->convertRect_toView(picture->imageView()->bounds(), window.get());

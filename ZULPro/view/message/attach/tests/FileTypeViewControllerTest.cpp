@@ -8,6 +8,7 @@
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileSourceBoards.h"
+#include "ZULPro/view/SandBox/MyFileBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileTypeViewController.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
 #include "oskit/ui/UILabel.h"
@@ -118,7 +119,7 @@ TEST_F(FileTypeViewControllerTest, EachRowOpensItsPlace)
     advance(500);
 
     choose("Recent files");
-    EXPECT_EQ(stack->topViewController()->title(), "Recent files");
+    EXPECT_NE(dynamic_cast<MyFileBoard_iPhone*>(stack->topViewController()), nullptr);
     EXPECT_EQ(opened.size(), 1u);
 }
 

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "IMSDK/service/XJActions.h"
+#include "ZULPro/common/ZODUtility.h"
+#include "ZULPro/view/Collection/CollectCellFrame.h"
+#include "ZULPro/view/Collection/CollectListController.h"
+#include "ZULPro/view/Collection/CollectPicCell.h"
+#include "ZULPro/view/Collection/CollectShowType.h"
+#include "ZULPro/view/Collection/CollectViewers.h"
+#include "ZULPro/view/Collection/tests/FavouritesScreenFixture.h"
+#include "ZULPro/view/message/location/LocationViewController.h"
+#include "ZULPro/view/message/media/MP_ImageBrowser.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIPageControl.h"
+#include "oskit/ui/UIWindow.h"
+
+using namespace oskit::ui;
+
+namespace {
+
+class CollectViewersTest : public FavouritesScreenFixture {
+protected:
+    // A picture file in the documents folder, under the name.
+    static void storePicture(const std::string& name)
+    {
+        const auto picture = ZODUtility::imageFromColor_andSize(UIColor::colorWithRGBHex(0x22AA44), {60, 40});
+        const auto png = UIImagePNGRepresentation(*picture);
+        ASSERT_TRUE(oskit::FileManager::writeAtomically(oskit::AppFolders::documents() / name, std::string(png.begin(), png.end())));
+    }
+};
+
+TEST_F(CollectViewersTest, TheBrowserShowsOnlyThePicturesThatAreStoredAndDecode)
+{
+    storePicture("one.png");
+    ASSERT_TRUE(oskit::FileManager::writeAtomically(oskit::AppFolders::documents() / "broken.png", "no picture"));
+    const auto collect = storeFavourite("c1", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "one.png", "P1", "one.png", 1},
+                                                        {XJAttach::TYPE_TEXT(), "and"},
+                                                        {XJAttach::TYPE_SCREENSHOT(), "two.png", "P2", "", 0},
+                                                        {XJAttach::TYPE_SCREENSHOT(), "broken.png", "P3", "broken.png", 1}});
+    const auto items = XJDataHelper::getAttachs(collect->ID());
+    const auto browser = CollectViewers::pictureBrowser(items);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->pageControl()->numberOfPages(), 1);
+    EXPECT_EQ(browser->selectedIndex(), 0);
+    EXPECT_EQ(CollectViewers::pictureBrowser({items[2], items[3]}), nullptr) << "nothing stored, nothing shown";
+}
+
+TEST_F(CollectViewersTest, ATappedPictureFavouriteOpensTheBrowserOverTheList)
+{
+    storePicture("one.png");
+    storeFavourite("c1", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "one.png", "P1", "one.png", 1}});
+    auto list = open(std::make_shared<CollectListController>());
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_GET_COLLECTMSG_DONE());
+    advance(0);
+    window->layoutIfNeeded();
+    auto row = std::dynamic_pointer_cast<CollectPicCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    row->onClickImage();
+    ASSERT_NE(list->imageBrowser(), nullptr);
+    EXPECT_EQ(list->imageBrowser()->windowLevel(), UIWindowLevelAlert);
+    EXPECT_TRUE(list->imageBrowser()->isKeyWindow());
+}
+
+TEST_F(CollectViewersTest, APlaceOpensItsMapOnlyWithItsFourParts)
+{
+    auto owner = open(std::make_shared<UIViewController>());
+    for (const std::string text : {"", "1.5", "1.5;2.5;Road"}) EXPECT_FALSE(CollectViewers::openLocation(*owner, text)) << text;
+    EXPECT_TRUE(CollectViewers::openLocation(*owner, "1.5;2.5;Road;Gate"));
+    advance(500);
+    EXPECT_NE(dynamic_cast<LocationViewController*>(stack->topViewController()), nullptr);
+}
+
+}  // namespace
