@@ -1,0 +1,38 @@
+#pragma once
+
+namespace oskit {
+class AudioDevice;
+}
+
+namespace webrtc {
+
+class VoiceEngine;
+
+// Life of the engine and its channels. Results: 0 for success, -1 for failure (see LastError).
+class VoEBase {
+public:
+    static VoEBase* GetInterface(VoiceEngine* engine);  // null for a null engine
+    int Release();                                      // how many interfaces of the engine stay held
+
+    // Opens the audio device and the audio processing. Without a device the platform's current
+    // audio device is used (oskit::AudioDevices::current()).
+    int Init(oskit::AudioDevice* device = nullptr);
+    int Terminate();  // stops every channel and the device, deletes the channels
+
+    int CreateChannel();  // the new channel's id, or -1
+    int DeleteChannel(int channel);
+
+    int StartSend(int channel);  // needs a send codec and a transport
+    int StopSend(int channel);
+    int StartPlayout(int channel);
+    int StopPlayout(int channel);
+
+    int LastError();
+
+private:
+    explicit VoEBase(VoiceEngine& engine);
+    ~VoEBase() = default;
+    VoiceEngine& engine_;
+};
+
+}  // namespace webrtc

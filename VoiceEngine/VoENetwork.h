@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+namespace webrtc {
+
+class Transport;
+class VoiceEngine;
+
+// External transport: a channel hands its RTP packets to a Transport, and received packets are
+// pushed into a channel by the caller.
+class VoENetwork {
+public:
+    static VoENetwork* GetInterface(VoiceEngine* engine);
+    int Release();
+
+    int RegisterExternalTransport(int channel, Transport& transport);
+    int DeRegisterExternalTransport(int channel);
+    // Checks the packet (length, version, payload type, sequence) before it reaches a decoder;
+    // a rejected packet fails with kVoEPacketRejected and leaves the channel as it was.
+    int ReceivedRTPPacket(int channel, const void* data, size_t length);
+
+private:
+    explicit VoENetwork(VoiceEngine& engine);
+    ~VoENetwork() = default;
+    VoiceEngine& engine_;
+};
+
+}  // namespace webrtc

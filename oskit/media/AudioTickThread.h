@@ -1,0 +1,42 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace oskit {
+
+class Clock;
+
+// A thread that runs a task every period of the oskit clock. Under a virtual clock it runs the
+// ticks that moving the time made due, so tests drive audio in virtual time.
+class AudioTickThread {
+public:
+    AudioTickThread(std::int64_t periodMicros, std::function<void()> tick);
+    ~AudioTickThread();  // stops and joins
+    AudioTickThread(const AudioTickThread&) = delete;
+    AudioTickThread& operator=(const AudioTickThread&) = delete;
+
+    void stop();  // joins; the tick does not run again
+    // Blocks until every tick due at the clock's present time has run.
+    void waitUntilCaughtUp();
+
+private:
+    void run();
+
+    std::shared_ptr<Clock> clock_;
+    std::int64_t periodMicros_;
+    std::function<void()> tick_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable progress_;
+    std::int64_t nextDeadline_;
+    bool stopping_ = false;
+    std::uint64_t subscription_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace oskit
