@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "webrtc/common_types.h"
+
+#include "VoiceEngine/AudioProcessor.h"
+#include "VoiceEngine/PlayoutMixer.h"
+#include "VoiceEngine/VoEErrors.h"
+#include "VoiceEngine/VoiceChannel.h"
+
+namespace oskit {
+class AudioDevice;
+}
+
+namespace webrtc {
+class Transport;
+}
+
+namespace voe {
+
+// The engine behind the VoE* interfaces. Three locks, always taken in this order: apiMutex_
+// serialises the operations that start and stop the device's threads; sendMutex_ is held while a
+// captured frame's packets go to the transports, so no transport is used after it is deregistered;
+// mutex_ guards the channels. The device's threads never take apiMutex_, so stopping them (which
+// joins them) happens under apiMutex_ alone.
+class EngineCore {
+public:
+    static constexpr int maxChannels = 32;
+
+    EngineCore();
+    ~EngineCore();
+
+    void retainInterface() { ++interfaces_; }
+    int releaseInterface() { return --interfaces_; }
+    int interfaceCount() const { return interfaces_; }
+
+    int init(oskit::AudioDevice* device);
+    int terminate();
+    int createChannel();
+    int deleteChannel(int channel);
+    int startSend(int channel);
+    int stopSend(int channel);
+    int startPlayout(int channel);
+    int stopPlayout(int channel);
+    int lastError() const { return lastError_; }
+
+    int setSendCodec(int channel, const webrtc::CodecInst& codec);
+    int sendCodec(int channel, webrtc::CodecInst& codec);
+    int fail(webrtc::VoEError error);
+
+    int registerTransport(int channel, webrtc::Transport& transport);
+    int deregisterTransport(int channel);
+    int receivedRtpPacket(int channel, const void* data, std::size_t length);
+
+    AudioProcessor& processor() { return processor_; }
+    bool hasDevice();
+
+private:
+    VoiceChannel* channelLocked(int channel);
+    // Starts the capture while a channel sends and the playout while one plays, stops them when none
+    // does. Called with apiMutex_ held and no other lock.
+    bool updateDeviceThreads();
+    void onCapture(const std::int16_t* frame);
+    void onPlayout(std::int16_t* frame);
+
+    std::mutex apiMutex_;
+    std::mutex sendMutex_;
+    std::mutex mutex_;
+    std::map<int, std::unique_ptr<VoiceChannel>> channels_;
+    int nextChannel_ = 0;
+    std::shared_ptr<oskit::AudioDevice> device_;
+    bool capturing_ = false;
+    bool playing_ = false;
+    AudioProcessor processor_;
+    PlayoutMixer mixer_;
+    std::vector<PlayoutStream*> playingStreams_;
+    std::vector<std::vector<std::uint8_t>> packets_;
+    std::atomic<int> lastError_{webrtc::kVoENoError};
+    std::atomic<int> interfaces_{0};
+};
+
+}  // namespace voe

@@ -1,0 +1,96 @@
+#include "VoiceEngine/JitterBuffer.h"
+
+namespace voe {
+
+JitterBuffer::JitterBuffer(std::size_t capacity, std::size_t prefetch)
+    : capacity_(capacity < 1 ? 1 : capacity), prefetch_(prefetch < 1 ? 1 : (prefetch > capacity_ ? capacity_ : prefetch))
+{
+}
+
+std::int64_t JitterBuffer::unwrap(std::uint16_t sequence) const
+{
+    auto delta = static_cast<std::int16_t>(static_cast<std::uint16_t>(sequence - static_cast<std::uint16_t>(*highest_)));
+    return *highest_ + delta;
+}
+
+void JitterBuffer::restartAt(std::int64_t extended)
+{
+    packets_.clear();
+    highest_ = extended;
+    nextToPlay_.reset();
+    playing_ = false;
+}
+
+JitterBuffer::Insertion JitterBuffer::insert(Packet packet)
+{
+    if (!highest_) {
+        highest_ = packet.sequence;
+    }
+    std::int64_t extended = unwrap(packet.sequence);
+    std::int64_t reference = nextToPlay_ ? *nextToPlay_ : *highest_;
+    if (extended - *highest_ > maxSequenceJump || reference - extended > maxSequenceJump) {
+        if (jumpCandidate_ && static_cast<std::uint16_t>(*jumpCandidate_ + 1) == packet.sequence) {
+            // Two in a row at the new place: the sender restarted its numbering.
+            Packet first = std::move(*jumpCandidatePacket_);
+            jumpCandidate_.reset();
+            jumpCandidatePacket_.reset();
+            restartAt(first.sequence);
+            packets_.emplace(*highest_, std::move(first));
+            extended = unwrap(packet.sequence);
+        } else {
+            jumpCandidate_ = packet.sequence;
+            jumpCandidatePacket_ = std::move(packet);
+            return Insertion::Jump;
+        }
+    }
+    jumpCandidate_.reset();
+    jumpCandidatePacket_.reset();
+    if (nextToPlay_ && extended < *nextToPlay_) {
+        return Insertion::Late;
+    }
+    if (packets_.count(extended) != 0) {
+        return Insertion::Duplicate;
+    }
+    packets_.emplace(extended, std::move(packet));
+    if (extended > *highest_) {
+        highest_ = extended;
+    }
+    while (packets_.size() > capacity_) {
+        // Full: the oldest packet goes, and playout moves on past it.
+        auto oldest = packets_.begin();
+        nextToPlay_ = oldest->first + 1;
+        packets_.erase(oldest);
+        ++overflowDrops_;
+    }
+    return Insertion::Accepted;
+}
+
+JitterBuffer::Next JitterBuffer::pop()
+{
+    Next next;
+    if (!playing_) {
+        if (packets_.size() < prefetch_) {
+            return next;
+        }
+        playing_ = true;
+        if (!nextToPlay_ || packets_.begin()->first > *nextToPlay_) {
+            nextToPlay_ = packets_.begin()->first;
+        }
+    }
+    if (packets_.empty()) {
+        playing_ = false;  // ran dry: fill up again before playing on
+        return next;
+    }
+    auto first = packets_.begin();
+    if (first->first == *nextToPlay_) {
+        next.kind = Next::Kind::Packet;
+        next.packet = std::move(first->second);
+        packets_.erase(first);
+    } else {
+        next.kind = Next::Kind::Lost;
+    }
+    ++*nextToPlay_;
+    return next;
+}
+
+}  // namespace voe

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace voe {
+
+// Encoded packets of one play channel, put back in sequence order. It holds at most `capacity`
+// packets, drops what comes too late or twice, and follows a jump in the sequence numbers only
+// when two consecutive packets confirm it, so one stray packet cannot throw the stream away.
+class JitterBuffer {
+public:
+    struct Packet {
+        std::uint8_t payloadType = 0;
+        std::uint16_t sequence = 0;
+        std::vector<std::uint8_t> payload;
+    };
+
+    enum class Insertion { Accepted, Late, Duplicate, Jump };
+
+    // What pop() gives: a packet, the place of a lost one, or nothing while (re)filling.
+    struct Next {
+        enum class Kind { Packet, Lost, Nothing } kind = Kind::Nothing;
+        Packet packet;
+    };
+
+    static constexpr std::size_t defaultCapacity = 50;       // a second of 20 ms packets
+    static constexpr std::size_t defaultPrefetch = 3;
+    static constexpr std::int64_t maxSequenceJump = 100;
+
+    explicit JitterBuffer(std::size_t capacity = defaultCapacity, std::size_t prefetch = defaultPrefetch);
+
+    Insertion insert(Packet packet);
+    Next pop();
+
+    std::size_t size() const { return packets_.size(); }
+    std::size_t capacity() const { return capacity_; }
+    std::uint64_t overflowDrops() const { return overflowDrops_; }
+
+private:
+    std::int64_t unwrap(std::uint16_t sequence) const;
+    void restartAt(std::int64_t extended);
+
+    std::size_t capacity_;
+    std::size_t prefetch_;
+    std::map<std::int64_t, Packet> packets_;  // by extended sequence number
+    std::optional<std::int64_t> highest_;
+    std::optional<std::int64_t> nextToPlay_;
+    std::optional<std::uint16_t> jumpCandidate_;
+    std::optional<Packet> jumpCandidatePacket_;
+    bool playing_ = false;
+    std::uint64_t overflowDrops_ = 0;
+};
+
+}  // namespace voe

@@ -1,0 +1,61 @@
+#include "oskit/media/AudioTickThread.h"
+
+#include "oskit/foundation/Clock.h"
+
+namespace oskit {
+
+AudioTickThread::AudioTickThread(std::int64_t periodMicros, std::function<void()> tick)
+    : clock_(Clock::current()),
+      periodMicros_(periodMicros),
+      tick_(std::move(tick)),
+      nextDeadline_(clock_->monotonicMicros() + periodMicros)
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+AudioTickThread::~AudioTickThread()
+{
+    stop();
+}
+
+void AudioTickThread::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    progress_.notify_all();
+}
+
+void AudioTickThread::waitUntilCaughtUp()
+{
+    std::unique_lock lock(mutex_);
+    progress_.wait(lock, [this] { return stopping_ || nextDeadline_ > clock_->monotonicMicros(); });
+}
+
+void AudioTickThread::run()
+{
+    for (;;) {
+        std::int64_t deadline;
+        {
+            std::lock_guard lock(mutex_);
+            deadline = nextDeadline_;
+        }
+        bool stopped = clock_->waitUntil(mutex_, wake_, deadline, [this] { return stopping_; });
+        if (stopped) {
+            return;
+        }
+        tick_();
+        {
+            std::lock_guard lock(mutex_);
+            nextDeadline_ += periodMicros_;
+        }
+        progress_.notify_all();
+    }
+}
+
+}  // namespace oskit

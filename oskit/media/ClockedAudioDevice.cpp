@@ -1,0 +1,81 @@
+#include "oskit/media/ClockedAudioDevice.h"
+
+#include <vector>
+
+namespace oskit {
+
+namespace {
+constexpr std::int64_t framePeriodMicros = 10'000;
+}
+
+ClockedAudioDevice::~ClockedAudioDevice()
+{
+    stopThreads();
+}
+
+bool ClockedAudioDevice::startCapture(CaptureHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    if (captureThread_ || !handler) {
+        return false;
+    }
+    captureThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)] {
+        std::int16_t frame[frameSamples];
+        readCaptureFrame(frame);
+        handler(frame);
+    });
+    return true;
+}
+
+void ClockedAudioDevice::stopCapture()
+{
+    std::unique_ptr<AudioTickThread> thread;
+    {
+        std::lock_guard lock(mutex_);
+        thread = std::move(captureThread_);
+    }
+    thread.reset();  // joined outside the lock: a tick may be waiting for it
+}
+
+bool ClockedAudioDevice::startPlayout(PlayoutHandler handler)
+{
+    std::lock_guard lock(mutex_);
+    if (playoutThread_ || !handler) {
+        return false;
+    }
+    playoutThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)] {
+        std::int16_t frame[frameSamples] = {};
+        handler(frame);
+        writePlayoutFrame(frame);
+    });
+    return true;
+}
+
+void ClockedAudioDevice::stopPlayout()
+{
+    std::unique_ptr<AudioTickThread> thread;
+    {
+        std::lock_guard lock(mutex_);
+        thread = std::move(playoutThread_);
+    }
+    thread.reset();
+}
+
+void ClockedAudioDevice::stopThreads()
+{
+    stopCapture();
+    stopPlayout();
+}
+
+void ClockedAudioDevice::waitUntilCaughtUp()
+{
+    std::lock_guard lock(mutex_);
+    if (captureThread_) {
+        captureThread_->waitUntilCaughtUp();
+    }
+    if (playoutThread_) {
+        playoutThread_->waitUntilCaughtUp();
+    }
+}
+
+}  // namespace oskit
