@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace speex_decoder_test {
 
 // One 20 ms frame of a 440 Hz tone per packet, made by the Speex library's encoder.
 std::vector<std::vector<uint8_t>> EncodeTone(int aFrames, int aMode = SPEEX_MODEID_WB) {
@@ -104,4 +104,4 @@ TEST(CTbSpeexDecoderTest, FactoryFillsOnlyAnEmptyPointer) {
   EXPECT_EQ(decoder.get(), first);
 }
 
-}  // namespace
+}  // namespace speex_decoder_test
