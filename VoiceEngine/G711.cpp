@@ -1,13 +1,15 @@
 #include "VoiceEngine/G711.h"
 
+#include <algorithm>
+
 namespace voe {
 
 namespace {
 
-constexpr int muLawBias = 0x84;
-constexpr int muLawClip = 32635;
+constexpr int muLawBias = 0x21;   // on 14-bit magnitudes
+constexpr int muLawClip = 8159;
 
-// Index of the highest set bit of a value below 256 shifted right by the segment base.
+// The segment of a magnitude: how many times it exceeds the doubling limits from the first one.
 int segmentOf(int magnitude, int firstSegmentLimit)
 {
     int segment = 0;
@@ -21,30 +23,34 @@ int segmentOf(int magnitude, int firstSegmentLimit)
 
 std::uint8_t G711::linearToMuLaw(std::int16_t sample)
 {
-    int value = sample;
-    int sign = value < 0 ? 0x80 : 0;
+    int value = std::min((sample + 2) >> 2, 8191);  // mu-law works on 14 bits, rounded to nearest
+    int mask = value < 0 ? 0x7F : 0xFF;
     int magnitude = value < 0 ? -value : value;
     if (magnitude > muLawClip) {
         magnitude = muLawClip;
     }
     magnitude += muLawBias;
-    int segment = segmentOf(magnitude >> 7, 1);
-    int mantissa = (magnitude >> (segment + 3)) & 0x0F;
-    return static_cast<std::uint8_t>(~(sign | (segment << 4) | mantissa));
+    int segment = segmentOf(magnitude, 0x3F);
+    if (segment >= 8) {
+        return static_cast<std::uint8_t>(0x7F ^ mask);
+    }
+    int code = (segment << 4) | ((magnitude >> (segment + 1)) & 0x0F);
+    return static_cast<std::uint8_t>(code ^ mask);
 }
 
 std::int16_t G711::muLawToLinear(std::uint8_t code)
 {
     int inverted = ~code & 0xFF;
     int segment = (inverted >> 4) & 0x07;
-    int magnitude = (((inverted & 0x0F) << 3) + muLawBias) << segment;
-    magnitude -= muLawBias;
+    // Decoded on the 16-bit scale, where the bias is four times the 14-bit one.
+    int magnitude = (((inverted & 0x0F) << 3) + 4 * muLawBias) << segment;
+    magnitude -= 4 * muLawBias;
     return static_cast<std::int16_t>((inverted & 0x80) ? -magnitude : magnitude);
 }
 
 std::uint8_t G711::linearToALaw(std::int16_t sample)
 {
-    int value = sample >> 3;  // A-law works on 13 bits
+    int value = std::min((sample + 4) >> 3, 4095);  // A-law works on 13 bits, rounded to nearest
     int sign = value >= 0 ? 0x80 : 0;
     int magnitude = value >= 0 ? value : -value - 1;
     int segment = segmentOf(magnitude, 0x1F);

@@ -13,6 +13,7 @@ class AudioDevice {
 public:
     static constexpr int sampleRate = 16000;
     static constexpr std::size_t frameSamples = 160;
+    static constexpr std::int64_t framePeriodMicros = 10'000;
 
     using CaptureHandler = std::function<void(const std::int16_t* frame)>;  // frameSamples samples
     using PlayoutHandler = std::function<void(std::int16_t* frame)>;        // fills frameSamples samples

@@ -4,7 +4,7 @@
 
 namespace oskit {
 
-AudioTickThread::AudioTickThread(std::int64_t periodMicros, std::function<void()> tick)
+AudioTickThread::AudioTickThread(std::int64_t periodMicros, std::function<void(std::int64_t)> tick)
     : clock_(Clock::current()),
       periodMicros_(periodMicros),
       tick_(std::move(tick)),
@@ -49,7 +49,7 @@ void AudioTickThread::run()
         if (stopped) {
             return;
         }
-        tick_();
+        tick_(deadline);
         {
             std::lock_guard lock(mutex_);
             nextDeadline_ += periodMicros_;

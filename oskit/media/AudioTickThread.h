@@ -11,11 +11,12 @@ namespace oskit {
 
 class Clock;
 
-// A thread that runs a task every period of the oskit clock. Under a virtual clock it runs the
+// A thread that runs a task every period of the oskit clock, telling it the monotonic time the
+// tick was due. Under a virtual clock it runs the
 // ticks that moving the time made due, so tests drive audio in virtual time.
 class AudioTickThread {
 public:
-    AudioTickThread(std::int64_t periodMicros, std::function<void()> tick);
+    AudioTickThread(std::int64_t periodMicros, std::function<void(std::int64_t dueMicros)> tick);
     ~AudioTickThread();  // stops and joins
     AudioTickThread(const AudioTickThread&) = delete;
     AudioTickThread& operator=(const AudioTickThread&) = delete;
@@ -29,7 +30,7 @@ private:
 
     std::shared_ptr<Clock> clock_;
     std::int64_t periodMicros_;
-    std::function<void()> tick_;
+    std::function<void(std::int64_t)> tick_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable progress_;

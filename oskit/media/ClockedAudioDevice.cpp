@@ -4,10 +4,6 @@
 
 namespace oskit {
 
-namespace {
-constexpr std::int64_t framePeriodMicros = 10'000;
-}
-
 ClockedAudioDevice::~ClockedAudioDevice()
 {
     stopThreads();
@@ -19,9 +15,9 @@ bool ClockedAudioDevice::startCapture(CaptureHandler handler)
     if (captureThread_ || !handler) {
         return false;
     }
-    captureThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)] {
+    captureThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
         std::int16_t frame[frameSamples];
-        readCaptureFrame(frame);
+        readCaptureFrame(frame, dueMicros);
         handler(frame);
     });
     return true;
@@ -43,10 +39,10 @@ bool ClockedAudioDevice::startPlayout(PlayoutHandler handler)
     if (playoutThread_ || !handler) {
         return false;
     }
-    playoutThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)] {
+    playoutThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
         std::int16_t frame[frameSamples] = {};
         handler(frame);
-        writePlayoutFrame(frame);
+        writePlayoutFrame(frame, dueMicros);
     });
     return true;
 }
@@ -65,6 +61,18 @@ void ClockedAudioDevice::stopThreads()
 {
     stopCapture();
     stopPlayout();
+}
+
+bool ClockedAudioDevice::isCapturing()
+{
+    std::lock_guard lock(mutex_);
+    return captureThread_ != nullptr;
+}
+
+bool ClockedAudioDevice::isPlaying()
+{
+    std::lock_guard lock(mutex_);
+    return playoutThread_ != nullptr;
 }
 
 void ClockedAudioDevice::waitUntilCaughtUp()

@@ -19,13 +19,16 @@ public:
     bool startPlayout(PlayoutHandler handler) override;
     void stopPlayout() override;
 
+    bool isCapturing();
+    bool isPlaying();
     // Blocks until both running threads have handled every frame due at the clock's present time.
     void waitUntilCaughtUp();
 
 protected:
     // Each is called on its own thread, never concurrently with itself.
-    virtual void readCaptureFrame(std::int16_t* frame) = 0;
-    virtual void writePlayoutFrame(const std::int16_t* frame) = 0;
+    // dueMicros is the monotonic clock time the frame is captured or played at.
+    virtual void readCaptureFrame(std::int16_t* frame, std::int64_t dueMicros) = 0;
+    virtual void writePlayoutFrame(const std::int16_t* frame, std::int64_t dueMicros) = 0;
     // Subclasses whose destructors free what the threads use call this first.
     void stopThreads();
 

@@ -79,7 +79,7 @@ std::size_t FileAudioDevice::playedSamples() const
     return playedSamples_;
 }
 
-void FileAudioDevice::readCaptureFrame(std::int16_t* frame)
+void FileAudioDevice::readCaptureFrame(std::int16_t* frame, std::int64_t dueMicros)
 {
     std::lock_guard lock(mutex_);
     std::size_t available = std::min(frameSamples, input_.size() - std::min(inputPosition_, input_.size()));
@@ -88,7 +88,7 @@ void FileAudioDevice::readCaptureFrame(std::int16_t* frame)
     inputPosition_ += available;
 }
 
-void FileAudioDevice::writePlayoutFrame(const std::int16_t* frame)
+void FileAudioDevice::writePlayoutFrame(const std::int16_t* frame, std::int64_t dueMicros)
 {
     std::lock_guard lock(mutex_);
     if (output_) {

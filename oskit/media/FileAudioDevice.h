@@ -24,8 +24,8 @@ public:
     std::size_t playedSamples() const;
 
 protected:
-    void readCaptureFrame(std::int16_t* frame) override;
-    void writePlayoutFrame(const std::int16_t* frame) override;
+    void readCaptureFrame(std::int16_t* frame, std::int64_t dueMicros) override;
+    void writePlayoutFrame(const std::int16_t* frame, std::int64_t dueMicros) override;
 
 private:
     bool loadInput(const std::string& path);

@@ -7,9 +7,8 @@ namespace oskit {
 
 LoopbackAudioDevice::LoopbackAudioDevice(std::string inputPath, std::string outputPath, int delayMillis, double gain)
     : FileAudioDevice(std::move(inputPath), std::move(outputPath)),
-      delayMillis_(std::max(delayMillis, 0)),
-      gain_(gain),
-      echoPath_(static_cast<std::size_t>(delayMillis_) * sampleRate / 1000, std::int16_t{0})
+      delayMicros_(std::max<std::int64_t>(1, (delayMillis + 5) / 10) * framePeriodMicros),
+      gain_(gain)
 {
 }
 
@@ -18,22 +17,29 @@ LoopbackAudioDevice::~LoopbackAudioDevice()
     stopThreads();
 }
 
-void LoopbackAudioDevice::readCaptureFrame(std::int16_t* frame)
+void LoopbackAudioDevice::readCaptureFrame(std::int16_t* frame, std::int64_t dueMicros)
 {
-    FileAudioDevice::readCaptureFrame(frame);
+    FileAudioDevice::readCaptureFrame(frame, dueMicros);
     std::lock_guard lock(mutex_);
-    for (std::size_t index = 0; index < frameSamples && !echoPath_.empty(); ++index) {
-        double mixed = frame[index] + gain_ * echoPath_.front();
-        echoPath_.pop_front();
+    std::int64_t playedAt = dueMicros - delayMicros_;
+    played_.erase(played_.begin(), played_.lower_bound(playedAt));
+    auto echo = played_.find(playedAt);
+    if (echo == played_.end()) {
+        return;
+    }
+    for (std::size_t index = 0; index < frameSamples; ++index) {
+        double mixed = frame[index] + gain_ * echo->second[index];
         frame[index] = static_cast<std::int16_t>(std::clamp(std::lround(mixed), -32768L, 32767L));
     }
 }
 
-void LoopbackAudioDevice::writePlayoutFrame(const std::int16_t* frame)
+void LoopbackAudioDevice::writePlayoutFrame(const std::int16_t* frame, std::int64_t dueMicros)
 {
-    FileAudioDevice::writePlayoutFrame(frame);
+    FileAudioDevice::writePlayoutFrame(frame, dueMicros);
     std::lock_guard lock(mutex_);
-    echoPath_.insert(echoPath_.end(), frame, frame + frameSamples);
+    played_[dueMicros].assign(frame, frame + frameSamples);
+    // Nothing older than the delay is heard again, whether or not the capture runs.
+    played_.erase(played_.begin(), played_.lower_bound(dueMicros - delayMicros_));
 }
 
 }  // namespace oskit

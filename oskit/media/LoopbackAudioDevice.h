@@ -1,31 +1,34 @@
 #pragma once
 
-#include <deque>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "oskit/media/FileAudioDevice.h"
 
 namespace oskit {
 
-// A loudspeaker heard by its own microphone: what is played comes back into the capture after a
-// delay, scaled by a gain, on top of the near-end sound read from the input file.
+// A loudspeaker heard by its own microphone: what is played comes back into the capture a fixed
+// time later (a whole number of frames, at least one), scaled by a gain, on top of the near-end
+// sound read from the input file. The echo follows the clock, not the order the threads run in.
 class LoopbackAudioDevice : public FileAudioDevice {
 public:
     LoopbackAudioDevice(std::string inputPath, std::string outputPath, int delayMillis, double gain);
     ~LoopbackAudioDevice() override;
 
-    int echoDelayMillis() const override { return delayMillis_; }
+    int echoDelayMillis() const override { return static_cast<int>(delayMicros_ / 1000); }
 
 protected:
-    void readCaptureFrame(std::int16_t* frame) override;
-    void writePlayoutFrame(const std::int16_t* frame) override;
+    void readCaptureFrame(std::int16_t* frame, std::int64_t dueMicros) override;
+    void writePlayoutFrame(const std::int16_t* frame, std::int64_t dueMicros) override;
 
 private:
-    int delayMillis_;
+    std::int64_t delayMicros_;
     double gain_;
     std::mutex mutex_;
-    std::deque<std::int16_t> echoPath_;  // played samples on their way back, delay prefilled with silence
+    std::map<std::int64_t, std::vector<std::int16_t>> played_;  // by the time they were played
 };
 
 }  // namespace oskit

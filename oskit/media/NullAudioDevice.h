@@ -10,8 +10,8 @@ public:
     ~NullAudioDevice() override;
 
 protected:
-    void readCaptureFrame(std::int16_t* frame) override;
-    void writePlayoutFrame(const std::int16_t* frame) override;
+    void readCaptureFrame(std::int16_t* frame, std::int64_t dueMicros) override;
+    void writePlayoutFrame(const std::int16_t* frame, std::int64_t dueMicros) override;
 };
 
 }  // namespace oskit

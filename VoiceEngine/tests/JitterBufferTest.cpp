@@ -1,0 +1,91 @@
+// The jitter buffer puts packets back in order, stays within its capacity whatever arrives, and
+// follows a restarted sequence only when two packets confirm it.
+#include <gtest/gtest.h>
+
+#include "VoiceEngine/JitterBuffer.h"
+
+namespace {
+
+voe::JitterBuffer::Packet numbered(std::uint16_t sequence)
+{
+    return {103, sequence, {static_cast<std::uint8_t>(sequence & 0xFF)}};
+}
+
+// What pop() gives, as sequence numbers; -1 for a lost packet, and it stops at nothing.
+std::vector<int> drain(voe::JitterBuffer& buffer)
+{
+    std::vector<int> played;
+    for (;;) {
+        auto next = buffer.pop();
+        if (next.kind == voe::JitterBuffer::Next::Kind::Nothing) {
+            return played;
+        }
+        played.push_back(next.kind == voe::JitterBuffer::Next::Kind::Lost ? -1 : next.packet.sequence);
+    }
+}
+
+}  // namespace
+
+TEST(JitterBuffer, ReordersAcrossTheWrapAndMarksTheLost)
+{
+    voe::JitterBuffer buffer;
+    for (std::uint16_t sequence : {65534, 0, 65535, 3, 2}) {
+        EXPECT_EQ(buffer.insert(numbered(sequence)), voe::JitterBuffer::Insertion::Accepted);
+    }
+    EXPECT_EQ(drain(buffer), (std::vector<int>{65534, 65535, 0, -1, 2, 3}));
+}
+
+TEST(JitterBuffer, WaitsForItsPrefetchAndAgainAfterRunningDry)
+{
+    voe::JitterBuffer buffer(50, 3);
+    buffer.insert(numbered(10));
+    buffer.insert(numbered(11));
+    EXPECT_TRUE(drain(buffer).empty());
+    buffer.insert(numbered(12));
+    EXPECT_EQ(drain(buffer), (std::vector<int>{10, 11, 12}));
+    buffer.insert(numbered(13));
+    EXPECT_TRUE(drain(buffer).empty());
+}
+
+TEST(JitterBuffer, DropsLateAndRepeatedPackets)
+{
+    voe::JitterBuffer buffer(50, 1);
+    buffer.insert(numbered(100));
+    buffer.insert(numbered(101));
+    EXPECT_EQ(buffer.insert(numbered(101)), voe::JitterBuffer::Insertion::Duplicate);
+    EXPECT_EQ(drain(buffer), (std::vector<int>{100, 101}));
+    EXPECT_EQ(buffer.insert(numbered(100)), voe::JitterBuffer::Insertion::Late);
+    EXPECT_EQ(buffer.size(), 0u);
+}
+
+TEST(JitterBuffer, NeverHoldsMoreThanItsCapacity)
+{
+    voe::JitterBuffer buffer(50, 3);
+    // A sender that floods and never gets played: the oldest go, the newest stay.
+    for (int sequence = 0; sequence < 5000; ++sequence) {
+        buffer.insert(numbered(static_cast<std::uint16_t>(sequence)));
+        ASSERT_LE(buffer.size(), 50u);
+    }
+    EXPECT_EQ(buffer.overflowDrops(), 4950u);
+    auto played = drain(buffer);
+    ASSERT_EQ(played.size(), 50u);
+    EXPECT_EQ(played.front(), 4950);
+    EXPECT_EQ(played.back(), 4999);
+}
+
+TEST(JitterBuffer, FollowsASequenceJumpOnlyWhenConfirmed)
+{
+    voe::JitterBuffer buffer(50, 1);
+    for (std::uint16_t sequence : {1, 2, 3}) {
+        buffer.insert(numbered(sequence));
+    }
+    // One stray packet far ahead does not throw the stream away.
+    EXPECT_EQ(buffer.insert(numbered(30000)), voe::JitterBuffer::Insertion::Jump);
+    EXPECT_EQ(buffer.insert(numbered(4)), voe::JitterBuffer::Insertion::Accepted);
+    EXPECT_EQ(drain(buffer), (std::vector<int>{1, 2, 3, 4}));
+    // Two consecutive ones mean the sender started over there.
+    EXPECT_EQ(buffer.insert(numbered(40000)), voe::JitterBuffer::Insertion::Jump);
+    EXPECT_EQ(buffer.insert(numbered(40001)), voe::JitterBuffer::Insertion::Accepted);
+    EXPECT_EQ(buffer.insert(numbered(40002)), voe::JitterBuffer::Insertion::Accepted);
+    EXPECT_EQ(drain(buffer), (std::vector<int>{40000, 40001, 40002}));
+}
