@@ -153,6 +153,8 @@ class sdemp_conference_client : public CDempConf {
   std::string m_key;
   std::list<Notification> m_notifyList;
   std::list<Notification> m_audioList;
+  // Audio notifications dropped because nobody took them; the warning is written once a hundred.
+  uint32_t m_audioTrimmed = 0;
   // Guards both lists, the pending join message and the callback.
   CRtMutexThreadRecursive m_notifyMutex;
   CRtMutexThreadRecursive m_registrationMutex;

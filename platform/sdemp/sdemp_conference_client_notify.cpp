@@ -57,10 +57,12 @@ void sdemp_conference_client::AddToNotifyList(int aMsgType, int aValue, const Sd
     return;
   }
   if (m_audioList.size() > kMaxAudioNotifications) {
-    // Audio that nobody takes is stale by now.
-    RT_LOG_WARN("[Sdemp]" << "AddToNotifyList, m_notify_audio_list exceed 100, maybe there is no audio device in this PC"
-                          << " this=" << static_cast<void*>(this));
-    m_audioList.clear();
+    // Audio that nobody takes is stale by now: the oldest packet goes, the newest stay, so a
+    // listener that falls behind loses a packet rather than a whole second of speech.
+    if (m_audioTrimmed++ % kMaxAudioNotifications == 0)
+      RT_LOG_WARN("[Sdemp]" << "AddToNotifyList, m_notify_audio_list exceed 100, maybe there is no audio device in this PC"
+                            << " this=" << static_cast<void*>(this));
+    while (m_audioList.size() > kMaxAudioNotifications) m_audioList.pop_front();
   }
   m_audioList.push_back(std::move(notification));
 }

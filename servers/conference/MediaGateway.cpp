@@ -19,6 +19,13 @@ constexpr uint8_t kServerRecording = 6;
 constexpr uint16_t kCdnCallType = 23001;
 constexpr const char* kTranscodingPath = "/GW/Req/VideoTranscoding/";
 constexpr uint16_t kTranscodingRequestType = 1007;
+constexpr const char* kMobileAudioPath = "/GW/Req/2/";
+constexpr const char* kMobileMosaicPath = "/GW/Req/5/";
+constexpr uint8_t kMobileAudio = 2, kMobileMosaic = 5;
+constexpr const char* kMosaicPath = "/GW/Req/VideoMixing/";
+constexpr uint16_t kMosaicRequestType = 1005;
+constexpr const char* kSpeakerPath = "/Audio/";
+constexpr const char* kMixPath = "/GW/A/";
 
 // Reads the little-endian fields of a client's request block, refusing to read past its end.
 class BlockReader {
@@ -40,6 +47,19 @@ class BlockReader {
     m_at += *length;
     return text;
   }
+  // A text of two length bytes and that many bytes.
+  std::optional<std::string> Text16() {
+    const auto length = Number(2);
+    if (!length || m_bytes.size() - m_at < *length) return std::nullopt;
+    std::string text = m_bytes.substr(m_at, *length);
+    m_at += *length;
+    return text;
+  }
+  bool Skip(size_t aBytes) {
+    if (m_bytes.size() - m_at < aBytes) return false;
+    m_at += aBytes;
+    return true;
+  }
   // The version byte and the type of the block's header, when the type is the one expected.
   bool Header(uint16_t aType) {
     const auto version = Number(1), type = Number(2);
@@ -56,6 +76,37 @@ std::string BlockOf(const SdempData& aUpdate) {
 }
 
 bool Takes(uint8_t aAction) { return aAction == SDEMP_ACTION_CREATE || aAction == SDEMP_ACTION_MODIFY; }
+
+bool StartsWith(const std::string& aText, const char* aPrefix) { return aText.rfind(aPrefix, 0) == 0; }
+
+// The requester of a "/GW/Req/KIND/UID/1" path, as the path's decimal names give it.
+std::optional<unsigned> RequesterOf(const std::string& aPath, const char* aPrefix) {
+  std::istringstream names(aPath.substr(std::strlen(aPrefix)));
+  unsigned requester = 0, one = 0;
+  char slash = 0;
+  if (!(names >> requester >> slash >> one) || slash != '/' || one != 1 || names.peek() != std::char_traits<char>::eof())
+    return std::nullopt;
+  return requester;
+}
+
+// What a gateway request block asks: its kind, requester and the last flag (the codec of a
+// mobile audio request); nullopt for a block cut short.
+struct GatewayRequest {
+  uint64_t kind, requester, lastFlag;
+};
+std::optional<GatewayRequest> ReadGatewayRequest(const std::string& aBlock) {
+  BlockReader block(aBlock);
+  if (!block.Header(kGatewayRequestType)) return std::nullopt;
+  const auto kind = block.Number(1), requester = block.Number(2);
+  // The object value, two texts, the request value and byte, two times, two more values, a text.
+  const bool skipped = block.Skip(4) && block.Text16() && block.Text16() && block.Skip(4 + 1 + 20 + 20 + 2 + 4) &&
+                       block.Text16();
+  const auto lastFlag = block.Number(1);
+  if (!kind || !requester || !skipped || !lastFlag) return std::nullopt;
+  return GatewayRequest{*kind, *requester, *lastFlag};
+}
+
+const char* MixName(uint8_t aPayloadType) { return aPayloadType == 0 ? "G711U" : "G711A"; }
 
 }  // namespace
 
@@ -82,6 +133,11 @@ void MediaGateway::Disconnect() {
   if (!m_connected) return;
   m_connected = false;
   m_conf.SetUpdateObserver(nullptr);
+  // Its mixes go with it.
+  for (const std::string& path : m_mixPaths) PublishMix(path, SDEMP_ACTION_DESTROY);
+  m_mixPaths.clear();
+  m_speakers.clear();
+  m_mixer.reset();
   CRtAutoPtr<SdempData> presence(new SdempData);
   presence->path = kPresencePath;
   presence->data_type = SDEMP_DATA_TYPE_BINARY;
@@ -93,7 +149,11 @@ void MediaGateway::Disconnect() {
 void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
   if (aUpdate.path == kRecordPath) OnRecordRequest(aUpdate);
   if (aUpdate.path == kCdnPath) OnCdnRequest(aUpdate);
-  if (aUpdate.path.rfind(kTranscodingPath, 0) == 0) OnTranscodingRequest(aUpdate);
+  if (StartsWith(aUpdate.path, kTranscodingPath)) OnTranscodingRequest(aUpdate);
+  if (StartsWith(aUpdate.path, kMobileAudioPath)) OnMobileAudioRequest(aUpdate);
+  if (StartsWith(aUpdate.path, kMobileMosaicPath)) OnMobileMosaicRequest(aUpdate);
+  if (StartsWith(aUpdate.path, kMosaicPath)) OnMosaicRequest(aUpdate);
+  if (StartsWith(aUpdate.path, kSpeakerPath)) OnSpeakerAudio(aUpdate);
 }
 
 void MediaGateway::OnRecordRequest(const SdempData& aUpdate) {
@@ -130,6 +190,100 @@ void MediaGateway::OnTranscodingRequest(const SdempData& aUpdate) {
   if (!named || !header || !level) return Say("refused " + aUpdate.path);
   Say("transcode " + std::to_string(requester) + " " + std::to_string(uid) + " " + std::to_string(channel) + " " +
       std::to_string(*level));
+}
+
+void MediaGateway::OnMobileAudioRequest(const SdempData& aUpdate) {
+  if (!Takes(aUpdate.action)) return;
+  const auto requester = RequesterOf(aUpdate.path, kMobileAudioPath);
+  const auto request = ReadGatewayRequest(BlockOf(aUpdate));
+  if (!requester || !request || request->kind != kMobileAudio || request->requester != *requester)
+    return Say("refused " + aUpdate.path);
+  Say("mobile audio " + std::to_string(*requester) + " " + std::to_string(request->lastFlag));
+  // The first codec it can mix is the one it mixes in.
+  const auto codec = static_cast<uint8_t>(request->lastFlag);
+  if (m_mixer || (codec != 0 && codec != 8)) return;
+  m_mixer.emplace(codec);
+  for (const uint16_t speaker : m_speakers) m_mixer->AddSpeaker(speaker);
+  UpdateMixes();
+}
+
+void MediaGateway::OnMobileMosaicRequest(const SdempData& aUpdate) {
+  if (!Takes(aUpdate.action)) return;
+  const auto requester = RequesterOf(aUpdate.path, kMobileMosaicPath);
+  const auto request = ReadGatewayRequest(BlockOf(aUpdate));
+  if (!requester || !request || request->kind != kMobileMosaic || request->requester != *requester)
+    return Say("refused " + aUpdate.path);
+  Say("mobile mosaic " + std::to_string(*requester));
+}
+
+void MediaGateway::OnMosaicRequest(const SdempData& aUpdate) {
+  if (!Takes(aUpdate.action)) return;
+  const std::string seqId = aUpdate.path.substr(std::strlen(kMosaicPath));
+  BlockReader block(BlockOf(aUpdate));
+  const bool header = block.Header(kMosaicRequestType);
+  const auto layout = block.Number(2), mode = block.Number(2);
+  if (seqId.size() != 2 || !header || !layout || !mode) return Say("refused " + aUpdate.path);
+  Say("mosaic " + std::to_string(DecodeUid(seqId.c_str())) + " " + std::to_string(*layout) + " " +
+      std::to_string(*mode));
+}
+
+void MediaGateway::OnSpeakerAudio(const SdempData& aUpdate) {
+  const std::string seqId = aUpdate.path.substr(std::strlen(kSpeakerPath));
+  if (seqId.size() != 2) return;
+  const uint16_t speaker = DecodeUid(seqId.c_str());
+  if (aUpdate.action == SDEMP_ACTION_CREATE) {
+    m_speakers.insert(speaker);
+    if (m_mixer) m_mixer->AddSpeaker(speaker);
+    return UpdateMixes();
+  }
+  if (aUpdate.action == SDEMP_ACTION_DESTROY) {
+    m_speakers.erase(speaker);
+    if (m_mixer) m_mixer->RemoveSpeaker(speaker);
+    return UpdateMixes();
+  }
+  if (aUpdate.action != SDEMP_ACTION_MODIFY || !m_mixer || m_speakers.size() < 2) return;
+  for (const AudioMixer::MixedPacket& packet : m_mixer->OnPacket(speaker, BlockOf(aUpdate))) {
+    const std::string path = packet.speaker ? kMixPath + std::to_string(*packet.speaker) : AllMixPath();
+    if (m_mixPaths.count(path)) PublishMix(path, SDEMP_ACTION_MODIFY, packet.rtp);
+  }
+}
+
+std::string MediaGateway::AllMixPath() const {
+  return std::string(kMixPath) + "ALL/" + (m_mixer ? MixName(m_mixer->PayloadType()) : "");
+}
+
+void MediaGateway::UpdateMixes() {
+  if (!m_mixer) return;
+  std::set<std::string> wanted;
+  if (m_speakers.size() >= 2) {
+    wanted.insert(AllMixPath());
+    for (const uint16_t speaker : m_speakers) wanted.insert(kMixPath + std::to_string(speaker));
+  }
+  if (wanted == m_mixPaths) return;
+  for (const std::string& path : m_mixPaths)
+    if (!wanted.count(path)) PublishMix(path, SDEMP_ACTION_DESTROY);
+  for (const std::string& path : wanted)
+    if (!m_mixPaths.count(path)) PublishMix(path, SDEMP_ACTION_CREATE);
+  m_mixPaths = wanted;
+  if (wanted.empty()) return Say("mixing " + std::to_string(m_mixer->PayloadType()));
+  std::string line = "mixing " + std::to_string(m_mixer->PayloadType());
+  for (const uint16_t speaker : m_speakers) line += " " + std::to_string(speaker);
+  Say(line);
+}
+
+void MediaGateway::PublishMix(const std::string& aPath, uint8_t aAction, const std::string& aPacket) {
+  char uid[3] = {};
+  EncodeUid(m_uid, uid, sizeof(uid));
+  sdemp_data record;
+  record.data_type = SDEMP_DATA_TYPE_AUDIO;
+  record.action = aAction;
+  record.path = aPath.c_str();
+  record.uid.len = 2;
+  record.uid.data = uid;
+  record.param_bs.len = static_cast<uint32_t>(aPacket.size());
+  record.param_bs.data = aPacket.empty() ? nullptr : aPacket.data();
+  CRtAutoPtr<SdempData> update(new SdempData(record));
+  m_conf.Publish(update.Get());
 }
 
 void MediaGateway::Say(const std::string& aLine) {

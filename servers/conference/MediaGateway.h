@@ -3,20 +3,28 @@
 // connected it holds "/GW/GW_GUID" under its user id, so that the clients know a gateway is there;
 // it takes the requests the clients write for it — server recording ("/GW/Req/6"), publishing
 // to a CDN ("/MeetingMgr/CDN") and transcoding a participant's video to a bitrate level
-// ("/GW/Req/VideoTranscoding/REQUESTER/UID/CHANNEL") — reading their blocks as a gateway of its own
-// would. It handles no media: what it was asked to do is kept as lines a test waits for:
+// ("/GW/Req/VideoTranscoding/REQUESTER/UID/CHANNEL"), mobile audio in a codec ("/GW/Req/2/UID/1"),
+// the mobile video mosaic ("/GW/Req/5/UID/1") and a mosaic layout ("/GW/Req/VideoMixing/SEQID") —
+// reading their blocks as a gateway of its own would. It mixes the speakers' audio ("/Audio/SEQID")
+// in the first G.711 codec asked of it: while two or more speak, the mix of all under
+// "/GW/A/ALL/CODEC" and each speaker's personal mix, without his own voice, under "/GW/A/UID". It
+// handles no video: what it was asked to do is kept as lines a test waits for:
 //   "record start UID" (the requester), "record stop", "cdn start HOST APPLICATION STREAM",
-//   "cdn stop", "transcode REQUESTER UID CHANNEL LEVEL", "refused PATH" (a request it could not
-//   read).
+//   "cdn stop", "transcode REQUESTER UID CHANNEL LEVEL", "mobile audio UID CODEC",
+//   "mobile mosaic UID", "mosaic UID LAYOUT MODE", "mixing CODEC UID..." (the speakers whenever
+//   they change while mixing), "refused PATH" (a request it could not read).
 // Used on the server's network thread; the lines may be read from any thread.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "servers/conference/AudioMixer.h"
 #include "servers/conference/DempServerConf.h"
 
 class MediaGateway : public DempServerConf::UpdateObserver {
@@ -40,11 +48,23 @@ class MediaGateway : public DempServerConf::UpdateObserver {
   void OnRecordRequest(const SdempData& aUpdate);
   void OnCdnRequest(const SdempData& aUpdate);
   void OnTranscodingRequest(const SdempData& aUpdate);
+  void OnMobileAudioRequest(const SdempData& aUpdate);
+  void OnMobileMosaicRequest(const SdempData& aUpdate);
+  void OnMosaicRequest(const SdempData& aUpdate);
+  void OnSpeakerAudio(const SdempData& aUpdate);
+  // Makes and removes the mixes as the speakers change: they exist while two or more speak.
+  void UpdateMixes();
+  void PublishMix(const std::string& aPath, uint8_t aAction, const std::string& aPacket = {});
+  std::string AllMixPath() const;
   void Say(const std::string& aLine);
 
   DempServerConf& m_conf;
   uint16_t m_uid;
   bool m_connected = false;
+  std::set<uint16_t> m_speakers;
+  std::optional<AudioMixer> m_mixer;
+  // The mixes made, by path.
+  std::set<std::string> m_mixPaths;
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_changed;
   std::vector<std::string> m_lines;

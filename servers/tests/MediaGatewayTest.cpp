@@ -7,6 +7,7 @@
 
 #include "platform/network/RtMessageBlock.h"
 #include "platform/sdemp/SdempDefines.h"
+#include "platform/sdemp/SdempUid.h"
 
 // The gateway reads the requests clients write as hostile input: what it cannot read whole it
 // refuses, and it never reads past a block's end.
@@ -23,6 +24,13 @@ std::string CdnCall(const std::string& aHost, const std::string& aApplication, c
   return char(1) + Le16(23001) + Text8(aHost) + Text8(aApplication) + Text8(aStream);
 }
 std::string TranscodingRequest(uint16_t aLevel) { return char(1) + Le16(1007) + Le16(aLevel); }
+// A request of the mobile kinds, with the codec in its last byte: after the object value two
+// empty texts, the request value and byte, two times, two values and an empty text.
+std::string MobileRequest(uint8_t aKind, uint16_t aRequester, uint8_t aCodec) {
+  return char(1) + Le16(1004) + char(aKind) + Le16(aRequester) + Le32(1) + Le16(0) + Le16(0) + Le32(0) + char(0) +
+         std::string(40, '0') + Le16(0) + Le32(0) + Le16(0) + char(aCodec);
+}
+std::string MosaicRequest(uint16_t aLayout, uint16_t aMode) { return char(1) + Le16(1005) + Le16(aLayout) + Le16(aMode); }
 
 struct Case {
   const char* path;
@@ -35,6 +43,9 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
   CRtAutoPtr<DempServerConf> conf(new DempServerConf("7-1", nullptr));
   MediaGateway gateway(*conf, 254);
   const std::string cdn = CdnCall("cdnhost", "app", "stream");
+  char seqId[3] = {};
+  EncodeUid(101, seqId, sizeof(seqId));
+  const std::string mosaicPath = std::string("/GW/Req/VideoMixing/") + seqId, refusedMosaic = "refused " + mosaicPath;
   const std::vector<Case> cases = {
       {"/GW/Req/6", SDEMP_ACTION_CREATE, RecordRequest(6, 102), "record start 102"},
       {"/GW/Req/6", SDEMP_ACTION_MODIFY, RecordRequest(6, 103), "record start 103"},
@@ -60,6 +71,15 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
        "refused /GW/Req/VideoTranscoding/102/x/1"},
       {"/GW/Req/VideoTranscoding/102/101/1/9", SDEMP_ACTION_CREATE, TranscodingRequest(2),
        "refused /GW/Req/VideoTranscoding/102/101/1/9"},
+      {"/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(2, 101, 103), "mobile audio 101 103"},
+      {"/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(2, 102, 103), "refused /GW/Req/2/101/1"},
+      {"/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(5, 101, 103), "refused /GW/Req/2/101/1"},
+      {"/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(2, 101, 103).substr(0, 67), "refused /GW/Req/2/101/1"},
+      {"/GW/Req/2/101/2", SDEMP_ACTION_CREATE, MobileRequest(2, 101, 103), "refused /GW/Req/2/101/2"},
+      {"/GW/Req/5/101/1", SDEMP_ACTION_CREATE, MobileRequest(5, 101, 0), "mobile mosaic 101"},
+      {"/GW/Req/5/x/1", SDEMP_ACTION_CREATE, MobileRequest(5, 101, 0), "refused /GW/Req/5/x/1"},
+      {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2), "mosaic 101 4 2"},
+      {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2).substr(0, 6), refusedMosaic.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -79,7 +99,7 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
   }
   // Updates of other paths are none of its business.
   CRtAutoPtr<SdempData> other(new SdempData);
-  other->path = "/GW/Req/2/101/1";
+  other->path = "/GW/Req/9/101/1";
   other->action = SDEMP_ACTION_CREATE;
   gateway.OnConfUpdate(*other);
   EXPECT_EQ(cases.size(), gateway.Lines().size());

@@ -361,9 +361,8 @@ TEST_F(ClientTest, ANewServerPeerReplacesTheOldOneWithoutClosingTheSession) {
   EXPECT_EQ(1u, Worker([&] { return m_client->GetPeers().size(); }));
 }
 
-TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioWaitsAtMostAHundredDeep) {
+TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioKeepsItsNewestHundredAndOne) {
   ASSERT_EQ(RT_OK, Join());
-  SdempDataPtr audio = MakeUpdate(SDEMP_DATA_TYPE_AUDIO, SDEMP_ACTION_MODIFY, "/audio", "a");
   OnWorker([&] {
     m_client->AddToNotifyList(3, 0, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/early", "e")});
     m_client->AddToNotifyList(1, 201, {});
@@ -379,18 +378,28 @@ TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioWaitsAtMostAHundredDeep) {
   Poll();
   EXPECT_EQ((std::vector<int>{1, 3}), m_app.Types());
   m_app.Take();
+  // Packets numbered in order of arrival.
+  const auto packet = [](int aNumber) {
+    return MakeUpdate(SDEMP_DATA_TYPE_AUDIO, SDEMP_ACTION_MODIFY, "/audio", std::to_string(aNumber));
+  };
   OnWorker([&] {
-    for (int i = 0; i < 100; ++i) m_client->AddToNotifyList(3, 0, {audio});
+    for (int i = 0; i < 100; ++i) m_client->AddToNotifyList(3, 0, {packet(i)});
   });
   EXPECT_EQ(100u, m_client->GetNotifyCount(true));
-  OnWorker([&] { m_client->AddToNotifyList(3, 0, {audio}); });
+  OnWorker([&] { m_client->AddToNotifyList(3, 0, {packet(100)}); });
   EXPECT_EQ(101u, m_client->GetNotifyCount(true));
-  OnWorker([&] { m_client->AddToNotifyList(3, 0, {audio}); });
-  EXPECT_EQ(1u, m_client->GetNotifyCount(true));
+  // Above the cap the oldest packets make room; the newest are kept.
+  OnWorker([&] {
+    for (int i = 101; i < 150; ++i) m_client->AddToNotifyList(3, 0, {packet(i)});
+  });
+  EXPECT_EQ(101u, m_client->GetNotifyCount(true));
   Poll(0);
   EXPECT_TRUE(m_app.Take().empty());
   Poll(1);
-  EXPECT_EQ(std::vector<int>{3}, m_app.Types());
+  const auto delivered = m_app.Take();
+  ASSERT_EQ(101u, delivered.size());
+  EXPECT_EQ("49", delivered.front().bytes);
+  EXPECT_EQ("149", delivered.back().bytes);
 }
 
 TEST_F(ClientTest, ACallbackMayCallTheClientAndStopTheDelivery) {

@@ -335,7 +335,7 @@ void CTBConfBusiness::OnMeetingJoined(uint32_t aResult, uint32_t aCount, const s
     }
     if (!IsWindowsClient()) {
       m_mediaMgr.ReqMobileAudio(m_nMobileAudioKind);
-      m_mediaMgr.ReqVideoMosaic();
+      m_mediaMgr.ReqMobileVideoMosaic();
     }
   } else {
     m_bJoined = 0;

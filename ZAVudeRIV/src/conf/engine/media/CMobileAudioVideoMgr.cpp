@@ -6,6 +6,10 @@
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBGWReqPdu.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBVideoMixingReqPdu.h"
+#include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
 #include "platform/sdemp/SdempUid.h"
 
 #include <cstring>
@@ -13,6 +17,13 @@
 namespace {
 
 constexpr const char* kGatewayPresencePath = "/GW/GW_GUID";
+constexpr const char* kTranscodedVideoPath = "/GW/VideoTranscoding";
+constexpr const char* kAudioPath = "/Audio";
+constexpr const char* kAudioMixPath = "/GW/A";
+constexpr const char* kVideoPath = "/Video";
+constexpr const char* kVideoMixingPath = "/GW/VideoMixing";
+constexpr uint8_t kRequestData = 3;
+constexpr uint8_t kMobileAudioRequest = 2, kMobileVideoMosaicRequest = 5;
 constexpr uint8_t kVideoData = 6, kAudioData = 7;
 constexpr uint8_t kCreate = 1, kDelete = 2, kModify = 3;
 // Owned by its writer, and by the writer's attrib bit for media.
@@ -57,6 +68,8 @@ int CMobileAudioVideoMgr::CreateAudioPath() {
   const std::string path = AudioPath();
   const int result = Update(kAudioData, kCreate, kOwnedAttrib, kAudioPriority, path, 0, 0, 0, {});
   TB_LOG_INFO("CMobileAudioVideoMgr::CreateAudioPath(),sdemp_conf_modify() path=" << path << ",return=" << result);
+  // A speaker takes the personal mix, which leaves his own voice out.
+  SubscribeAudioMixerMode(0);
   return result;
 }
 
@@ -64,6 +77,7 @@ int CMobileAudioVideoMgr::DestroyAudioPath() {
   const std::string path = AudioPath();
   const int result = Update(kAudioData, kDelete, kMediaAttrib, kAudioPriority, path, 0, 0, 0, {});
   TB_LOG_INFO("CMobileAudioVideoMgr::DestroyAudioPath(),sdemp_conf_modify() path=" << path << ",return=" << result);
+  SubscribeAudioMixerMode(1);
   return result;
 }
 
@@ -135,16 +149,41 @@ int CMobileAudioVideoMgr::SendVideoData(const VideoStreamHeader* aHeader, const 
 
 void CMobileAudioVideoMgr::Register(uint32_t aHandle) {
   m_handle = aHandle;
-  if (!m_owner) {
-    TB_LOG_ERROR("CMobileAudioVideoMgr::RegisterGatewayPath() - NULL == m_pITbConfBsl");
-    return;
-  }
-  sdemp_conf_register(m_handle, kGatewayPresencePath, &CMobileAudioVideoMgr::OnGatewayMessage, this);
+  RegisterGatewayPath();
+  RegisterAudioPath();
+  RegisterVideoPath();
+}
+
+bool CMobileAudioVideoMgr::HasOwner(const char* aOperation) const {
+  if (!m_owner) TB_LOG_ERROR("CMobileAudioVideoMgr::" << aOperation << "() - NULL == m_pITbConfBsl");
+  return m_owner != nullptr;
+}
+
+int CMobileAudioVideoMgr::RegisterGatewayPath() {
+  if (!HasOwner("RegisterGatewayPath")) return -1;
+  return sdemp_conf_register(m_handle, kGatewayPresencePath, &CMobileAudioVideoMgr::OnGatewayMessage, this);
+}
+
+int CMobileAudioVideoMgr::RegisterAudioPath() {
+  if (!HasOwner("RegisterAudioPath")) return -1;
+  sdemp_conf_register(m_handle, kAudioMixPath, &CMobileAudioVideoMgr::OnAudioMixerMessage, this);
+  return sdemp_conf_register(m_handle, kAudioPath, &CMobileAudioVideoMgr::OnAudioMessage, this);
+}
+
+int CMobileAudioVideoMgr::RegisterVideoPath() {
+  if (!HasOwner("RegisterVideoPath")) return -1;
+  sdemp_conf_register(m_handle, kVideoPath, &CMobileAudioVideoMgr::OnVideoMessage, this);
+  sdemp_conf_register(m_handle, kVideoMixingPath, &CMobileAudioVideoMgr::OnVideoMixingMessage, this);
+  return sdemp_conf_register(m_handle, kTranscodedVideoPath, &CMobileAudioVideoMgr::OnGatewayMessage, this);
 }
 
 void CMobileAudioVideoMgr::Reset() {
-  // Updates of the path stop reaching this object until the next registration.
-  if (m_handle) sdemp_conf_register(m_handle, kGatewayPresencePath, nullptr, nullptr);
+  // Updates of these paths stop reaching this object until the next registration; transcoded
+  // videos keep their callback, which finds no subscription to serve.
+  if (m_handle) {
+    for (const char* path : {kAudioMixPath, kAudioPath, kVideoPath, kVideoMixingPath, kGatewayPresencePath})
+      sdemp_conf_register(m_handle, path, nullptr, nullptr);
+  }
   m_handle = 0;
   m_gatewayUid = 0;
   m_videos.clear();
@@ -152,8 +191,68 @@ void CMobileAudioVideoMgr::Reset() {
   m_pollingSendVideos.clear();
   m_subscriptions.clear();
   m_pollingActive = false;
+  m_audioOn.clear();
+  m_mixerAllMode = 1;
+  m_personalMixPresent = false;
+  m_allMixPresent = false;
+  m_bAudioEnabled = false;
   m_autoAdjustBitrate = 0;
   ResetAdaptation();
+}
+
+int CMobileAudioVideoMgr::WriteGatewayRequest(uint8_t aKind, uint8_t aLastFlag, const char* aOperation) {
+  if (!m_owner) {
+    TB_LOG_ERROR("CGatewayBusiness::" << aOperation << " - NULL == m_pITbConfBsl");
+    return 1;
+  }
+  CTBGWReqPdu pdu(aKind, m_owner->GetMyUid(), 1);
+  pdu.SetLastFlag(aLastFlag);
+  CTBMemArchive archive;
+  pdu.SerializeToArchive(archive);
+  const std::string block(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
+  const std::string path = "/GW/Req/" + std::to_string(aKind) + "/" + std::to_string(m_owner->GetMyUid()) + "/1";
+  // Written as it stands: the request is created once a join and never changed.
+  sdemp_update_record record;
+  record.data_type = kRequestData;
+  record.action = kCreate;
+  record.attrib = kMediaAttrib;
+  record.path = path.c_str();
+  record.param_bs.len = static_cast<uint32_t>(block.size());
+  record.param_bs.data = block.data();
+  return m_handle ? sdemp_conf_modify(m_handle, 1, &record) : -1;
+}
+
+int CMobileAudioVideoMgr::ReqMobileAudio(uint32_t aCodec) {
+  m_audioCodec = aCodec;
+  const int result = WriteGatewayRequest(kMobileAudioRequest, static_cast<uint8_t>(aCodec), "ReqMobileAudio");
+  if (result != 0) {
+    TB_LOG_ERROR("CGatewayBusiness::ReqMobileAudio - sdemp_conf_modify ret =" << result);
+    return 1;
+  }
+  TB_LOG_INFO("CGatewayBusiness::ReqMobileAudio - type" << aCodec);
+  return 0;
+}
+
+int CMobileAudioVideoMgr::ReqMobileVideoMosaic() {
+  const int result = WriteGatewayRequest(kMobileVideoMosaicRequest, 0, "ReqMobileVideoMosaic");
+  if (result != 0) {
+    TB_LOG_ERROR("CGatewayBusiness::ReqMobileVideoMosaic - sdemp_conf_modify ret =" << result);
+    return 1;
+  }
+  return 0;
+}
+
+int CMobileAudioVideoMgr::MobileReqMosaicVideo(uint16_t aLayout, uint16_t aMode) {
+  if (!HasOwner("MobileReqMosaicVideo")) return -1;
+  const std::string path = std::string("/GW/Req/VideoMixing/") + m_owner->GetMySeqID();
+  CTBVideoMixingReqPdu pdu(aLayout, aMode);
+  CTBMemArchive archive;
+  pdu.SerializeToArchive(archive);
+  const std::string block(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
+  const bool exists = m_handle && sdemp_conf_check_path(m_handle, path.c_str()) == 0;
+  const int result = Update(kRequestData, exists ? kModify : kCreate, kOwnedAttrib, 0, path, 0, 0, 0, block);
+  TB_LOG_INFO("CMobileAudioVideoMgr::MobileReqMosaicVideo() path=" << path << ",return=" << result);
+  return result;
 }
 
 void CMobileAudioVideoMgr::OnPeerMessage50(int16_t aUid, int32_t aParam2, int32_t aParam3) {
@@ -168,22 +267,38 @@ void CMobileAudioVideoMgr::AnnounceVideoStream(const CTBUserEx& aUser, int32_t a
   m_handler->TbConfMobileMediaEv_OnConfVideoStreamStatus(on ? 1 : 0, aUser.uid, aChannel, name.c_str());
 }
 
-int32_t CMobileAudioVideoMgr::OnGatewayMessage(void* aUserData, uint32_t, int16_t aType, uint32_t, uint32_t aValue2,
-                                               void* aData) {
+int32_t CMobileAudioVideoMgr::ForEachRecord(void* aUserData, int16_t aType, uint32_t aValue2, void* aData,
+                                            void (CMobileAudioVideoMgr::*aHandler)(const sdemp_update_record&)) {
   auto* self = static_cast<CMobileAudioVideoMgr*>(aUserData);
   if (!self || aType != SDEMP_MSG_TYPE_RESOURCE_UPDATE) return 0;
   const uint32_t count = aValue2 & 0xFFFF;
   if (!aData || count == 0) return 1;
   const auto* records = static_cast<const sdemp_update_record*>(aData);
-  for (uint32_t i = 0; i < count; ++i) self->OnGatewayUpdate(records[i]);
+  for (uint32_t i = 0; i < count; ++i) (self->*aHandler)(records[i]);
   return 0;
 }
 
+uint16_t CMobileAudioVideoMgr::WriterUid(const sdemp_update_record& aRecord) {
+  // Two characters, with or without their terminating zero; a shorter text names nobody.
+  if (!aRecord.uid.data || aRecord.uid.len < 2 || aRecord.uid.len > 3) return 0;
+  return DecodeUid(aRecord.uid.data);
+}
+
+int32_t CMobileAudioVideoMgr::OnGatewayMessage(void* aUserData, uint32_t, int16_t aType, uint32_t, uint32_t aValue2,
+                                               void* aData) {
+  return ForEachRecord(aUserData, aType, aValue2, aData, &CMobileAudioVideoMgr::OnGatewayUpdate);
+}
+
 void CMobileAudioVideoMgr::OnGatewayUpdate(const sdemp_update_record& aRecord) {
-  if (!aRecord.path || std::strcmp(aRecord.path, kGatewayPresencePath) != 0) return;
+  if (!aRecord.path) return;
+  if (std::strncmp(aRecord.path, kTranscodedVideoPath, std::strlen(kTranscodedVideoPath)) == 0) {
+    std::vector<std::string> parts;
+    SplitResourcePath(parts, aRecord.path);
+    return OnTranscodedVideoUpdate(parts, aRecord);
+  }
+  if (std::strcmp(aRecord.path, kGatewayPresencePath) != 0) return;
   if (aRecord.action == 1 || aRecord.action == 3) {
-    // The update's uid names the gateway; a uid of other than two characters names nobody.
-    m_gatewayUid = aRecord.uid.len == 2 && aRecord.uid.data ? DecodeUid(aRecord.uid.data) : 0;
+    m_gatewayUid = WriterUid(aRecord);
     TB_LOG_INFO("gateway connected,gw uid=" << m_gatewayUid);
   } else if (aRecord.action == 2) {
     m_gatewayUid = 0;

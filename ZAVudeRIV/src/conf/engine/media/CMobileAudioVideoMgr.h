@@ -53,8 +53,13 @@ class CMobileAudioVideoMgr {
 
   void SetMediaEvHandler(ITbConfMobileMediaEvHandler* aHandler) { m_handler = aHandler; }
   void SetAutoAdjustBitrate(int aOn) { m_autoAdjustBitrate = aOn ? 1 : 0; }
-  // Registers the gateway's presence path with the data exchange.
+  // Registers the gateway's, the audio and the video paths with the data exchange.
   void Register(uint32_t aHandle);
+  // Each registration's last result, −1 without the owner.
+  int RegisterGatewayPath();
+  int RegisterAudioPath();
+  int RegisterVideoPath();
+  // Stops every delivery but the transcoded video's and forgets what was received.
   void Reset();
   // The media gateway's user id while one is connected, else 0.
   uint16_t GetGatewayUid() const { return m_gatewayUid; }
@@ -69,8 +74,12 @@ class CMobileAudioVideoMgr {
   int DestroyVideoPath();
   int SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength);
 
-  int ReqMobileAudio(uint32_t aKind) { return (m_mobileAudioKind = aKind), 0; }
-  int ReqVideoMosaic() { return 0; }
+  // Asks the gateway for audio in the codec of the payload type, and for the video mosaic: 0
+  // written, 1 failed.
+  int ReqMobileAudio(uint32_t aCodec);
+  int ReqMobileVideoMosaic();
+  // Asks the gateway to mix the videos in the layout and mode; the data exchange's result.
+  int MobileReqMosaicVideo(uint16_t aLayout, uint16_t aMode);
   void OnPeerMessage50(int16_t aUid, int32_t aParam2, int32_t aParam3);
   // Tells the media handler whether the participant's channel is on, with its name.
   void AnnounceVideoStream(const CTBUserEx& aUser, int32_t aChannel);
@@ -117,11 +126,39 @@ class CMobileAudioVideoMgr {
   uint32_t GetVideoHeight() const { return m_videoHeight; }
   uint32_t GetOwnUpBitrate() const { return m_ownUpKbps; }
 
-  // The data exchange's callback of the gateway's presence path; the user data is the manager.
+  // Received audio (CMobileAudioVideoMgrAudio.cpp). One speaker is heard from his own resource,
+  // two or more through the gateway's mix: the personal one while the own audio is on (mode 0),
+  // the mix of all otherwise (mode 1).
+  int SubscribeAudioMixerMode(uint8_t aAll);
+  int UnsubscribeAudioMixer();
+  int SubscribeAudio(uint16_t aUid);
+  int UnsubscribeAudio(uint16_t aUid);
+  // The name the gateway gives the mix of all in the codec; empty for a codec it does not mix.
+  static std::string GetAudioCodecName(uint32_t aPayloadType);
+  // The participants whose audio resource exists, in order of creation.
+  const std::vector<uint16_t>& GetAudioOnList() const { return m_audioOn; }
+  uint8_t GetMixerAllMode() const { return m_mixerAllMode; }
+  bool IsPersonalMixPresent() const { return m_personalMixPresent; }
+  bool IsAllMixPresent() const { return m_allMixPresent; }
+
+  // The data exchange's callbacks of the registered paths; the user data is the manager. Each
+  // handles the records of a resource update in order.
+  static int32_t OnAudioMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1, uint32_t aValue2,
+                                void* aData);
+  static int32_t OnAudioMixerMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+                                     uint32_t aValue2, void* aData);
+  static int32_t OnVideoMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1, uint32_t aValue2,
+                                void* aData);
+  static int32_t OnVideoMixingMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+                                      uint32_t aValue2, void* aData);
+  // The gateway's presence and its transcoded videos.
   static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
                                   uint32_t aValue2, void* aData);
 
  protected:
+  // Subscribes (or unsubscribes) one resource of the data tree; the data exchange's result.
+  virtual int SubscribeDataPath(const std::string& aPath, bool aSubscribe);
+  virtual bool PathExists(const std::string& aPath) const;
   // A statistic of the conference since its last reading (7 bytes received, 8 drops, 9 bytes
   // sent, 10 send drops); 0 when it cannot be read.
   virtual uint32_t ReadTrafficStatistic(int32_t aOption);
@@ -151,7 +188,6 @@ class CMobileAudioVideoMgr {
   int _SendVideoCtrl(bool aStart, uint16_t aUid, int32_t aChannel);
   int MobileReqTranscodingVideo(bool aStart, uint16_t aUid, int32_t aChannel, int32_t aLevel);
   static std::string SubscriptionPath(uint16_t aUid, int32_t aChannel, uint32_t aSourceType, int32_t aLevel);
-  bool PathExists(const std::string& aPath) const;
 
   bool _subScribeVideoChange();
   bool _adjustBitrateWhenChangeSplitVideos(uint32_t aSplit);
@@ -173,6 +209,35 @@ class CMobileAudioVideoMgr {
   void ResetAdaptation();
 
   void OnGatewayUpdate(const sdemp_update_record& aRecord);
+  // Hands each record of a resource update to the handler, in order: 1 for an empty update.
+  static int32_t ForEachRecord(void* aUserData, int16_t aType, uint32_t aValue2, void* aData,
+                               void (CMobileAudioVideoMgr::*aHandler)(const sdemp_update_record&));
+  // False, with the log line of the operation, without the owner.
+  bool HasOwner(const char* aOperation) const;
+  // The user id of a record's writer, 0 when the record names none.
+  static uint16_t WriterUid(const sdemp_update_record& aRecord);
+
+  void OnAudioUpdate(const sdemp_update_record& aRecord);
+  void OnAudioMixerUpdate(const sdemp_update_record& aRecord) { DoAudioMixerRecvData(aRecord); }
+  int DoAudioMixerRecvData(const sdemp_update_record& aRecord);
+  void DeliverAudio(const sdemp_update_record& aRecord);
+  void _CheckAudioEnabledStatus();
+  std::string PersonalMixPath() const;
+  std::string AllMixPath() const;
+
+  void OnVideoUpdate(const sdemp_update_record& aRecord);
+  void OnVideoMixingUpdate(const sdemp_update_record& aRecord);
+  void OnTranscodedVideoUpdate(const std::vector<std::string>& aParts, const sdemp_update_record& aRecord);
+  // One video resource's update: created, deleted or a frame.
+  void OnVideoStreamUpdate(uint16_t aUid, int32_t aChannel, uint32_t aSource, int32_t aLevel,
+                           const sdemp_update_record& aRecord);
+  void _OnVideoStreamCreated(uint16_t aUid, int32_t aChannel, uint32_t aSource, int32_t aLevel);
+  void _OnVideoStreamDeleted(uint16_t aUid, int32_t aChannel, uint32_t aSource);
+  void _HandleVideoDataModify(uint16_t aUid, int32_t aChannel, uint32_t aSource, int32_t aLevel, const uint8_t* aData,
+                              uint32_t aLength);
+  // A video's picture is too large for this device: watch its smaller stream instead.
+  void _SwitchToSubStream(uint16_t aUid, int32_t aChannel, uint8_t aDevType);
+  int WriteGatewayRequest(uint8_t aKind, uint8_t aLastFlag, const char* aOperation);
   // One update of an own media resource; −1 without a conference.
   int Update(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, uint8_t aPriority, const std::string& aPath,
              uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3, const std::string& aBlock);
@@ -188,7 +253,13 @@ class CMobileAudioVideoMgr {
   uint32_t m_audioSendFailures = 0;
   uint32_t m_videoFramesSent = 0;
   uint32_t m_videoSendFailures = 0;
-  uint32_t m_mobileAudioKind = 0;
+  // The codec asked of the gateway; none until the first request.
+  uint32_t m_audioCodec = 0xFFFFFFFF;
+  uint8_t m_mixerAllMode = 1;
+  bool m_personalMixPresent = false;
+  bool m_allMixPresent = false;
+  bool m_bAudioEnabled = false;
+  std::vector<uint16_t> m_audioOn;
 
   std::vector<OfferedVideo> m_videos;
   std::vector<VideoKey> m_polledVideos;

@@ -25,8 +25,6 @@ constexpr uint8_t kPollingStarted = 1, kPollingEnded = 2, kPollingChanged = 3;
 constexpr uint8_t kControlData = 2, kRequestData = 3;
 constexpr uint8_t kCreateRequest = 1, kWithdrawRequest = 2, kModifyRequest = 3, kControlAction = 4;
 constexpr uint8_t kRequestAttrib = 2;
-// Subscribe switches of the data exchange.
-constexpr uint8_t kSubscribe = 0, kUnsubscribe = 1;
 
 }  // namespace
 
@@ -326,7 +324,7 @@ int CMobileAudioVideoMgr::_SubscribeVideo(uint16_t aUid, int32_t aChannel, uint3
     _SendVideoCtrl(true, aUid, aChannel);
     if (!PathExists(path)) return 0;
   }
-  const int result = sdemp_conf_data_subscribe(m_handle, path.c_str(), kSubscribe);
+  const int result = SubscribeDataPath(path, true);
   TB_LOG_ERROR("CMobileAudioVideoMgr::_SubscribeVideo() - uid=" << aUid << ",nChannelId," << aChannel
                << "eDataSrcType," << aSourceType << "path=" << path);
   if (result != 0) TB_LOG_ERROR("CMobileAudioVideoMgr::_SubscribeVideo() - failed,ret=" << result << path);
@@ -343,7 +341,7 @@ int CMobileAudioVideoMgr::_UnsubscribeVideo(uint16_t aUid, int32_t aChannel, uin
   }
   m_subscriptions.erase(found);
   const std::string path = SubscriptionPath(aUid, aChannel, aSourceType, aLevel);
-  const int result = sdemp_conf_data_subscribe(m_handle, path.c_str(), kUnsubscribe);
+  const int result = SubscribeDataPath(path, false);
   TB_LOG_ERROR("CMobileAudioVideoMgr::_UnsubscribeVideo() - uid=" << aUid << ",nChannelId," << aChannel
                << "eDataSrcType," << aSourceType << "path=" << path);
   if (result != 0) TB_LOG_ERROR("CMobileAudioVideoMgr::_UnsubscribeVideo() - failed,ret=" << result << path);

@@ -3,12 +3,21 @@
 #include <cstdint>
 
 struct CTBUserEx;
+struct VideoStreamHeader;
 
 // Media events of the engine for the kits above it; every operation has an empty body.
 class ITbConfMobileMediaEvHandler {
  public:
   virtual ~ITbConfMobileMediaEvHandler() = default;
 
+  // An RTP audio packet arrived; the user id is 1, the mix. The data is valid only during the call.
+  virtual void TbConfMobileMediaEv_OnConfAudioDataRecv(uint16_t aUid, const uint8_t* aData, uint32_t aLength) {}
+  // Somebody's audio is on, or nobody's is any more; the user id is 1.
+  virtual void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t aUid, bool aEnabled) {}
+  // A frame of a subscribed video; header and payload are valid only during the call.
+  virtual void TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_t aUid, uint32_t aChannel,
+                                                              const VideoStreamHeader* aHeader,
+                                                              const uint8_t* aPayload, uint32_t aLength) {}
   // A participant's video stream is on (1) or off (0), with the channel's display name in UTF-8.
   virtual void TbConfMobileMediaEv_OnConfVideoStreamStatus(int aOn, uint16_t aUid, int32_t aChannel,
                                                            const char* aName) {}

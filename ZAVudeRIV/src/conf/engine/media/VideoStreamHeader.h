@@ -20,4 +20,13 @@ struct VideoStreamHeader {
   std::string Pack(const uint8_t* aPayload) const;
   // The older form of clients other than 3 and 5: a fixed 48-byte header, then the payload.
   std::string PackLegacy(const uint8_t* aPayload) const;
+
+  // Reads a received frame into this header and points aPayload at the frame's payload inside
+  // aData. False for a frame whose header does not fit it. A frame of an older version than the
+  // reader's is taken without a payload.
+  bool Unpack(const uint8_t* aData, uint32_t aLength, const uint8_t*& aPayload, uint8_t aReaderVersion = 1);
+  // The older form likewise: false for a frame shorter than its header.
+  bool UnpackLegacy(const uint8_t* aData, uint32_t aLength, const uint8_t*& aPayload);
+
+  static constexpr uint32_t kLegacyHeaderLength = 48;
 };

@@ -1,0 +1,357 @@
+// What the media manager does with the audio and video the data tree delivers: hearing a lone
+// speaker directly and two or more through the gateway's mix, and checking, parsing and handing
+// on received video frames.
+
+#include "ZAVudeRIV/src/conf/engine/media/CMobileAudioVideoMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
+#include "ZAVudeRIV/src/conf/tests/MediaMeetingFixture.h"
+#include "platform/sdemp/SdempDefines.h"
+#include "testing/PythonBytes.h"
+
+namespace media_manager_test {
+
+// The media events of receiving, besides those of the offered videos.
+struct ReceiveEvents : MediaEvents {
+  void TbConfMobileMediaEv_OnConfAudioDataRecv(uint16_t aUid, const uint8_t* aData, uint32_t aLength) override {
+    lines.push_back("audio " + std::to_string(aUid) + " " + std::string(reinterpret_cast<const char*>(aData), aLength));
+  }
+  void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t aUid, bool aEnabled) override {
+    lines.push_back("audio status " + std::to_string(aUid) + " " + std::to_string(aEnabled));
+  }
+  void TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_t aUid, uint32_t aChannel, const VideoStreamHeader* aHeader,
+                                                      const uint8_t* aPayload, uint32_t aLength) override {
+    lines.push_back("frame " + std::to_string(aUid) + ":" + std::to_string(aChannel) + " " +
+                    std::to_string(aHeader->width) + "x" + std::to_string(aHeader->height) + " " +
+                    std::string(reinterpret_cast<const char*>(aPayload), aLength));
+  }
+  void TbConfMobileMediaEv_OnRecvSubVideoResult(uint16_t aUid, uint32_t aChannel, uint8_t, int32_t aResult) override {
+    lines.push_back("subscribed " + std::to_string(aUid) + ":" + std::to_string(aChannel) + " " +
+                    std::to_string(aResult));
+  }
+  void TbConfMobileMediaEv_OnConfVideoStreamStatus(int aOn, uint16_t aUid, int32_t aChannel, const char*) override {
+    lines.push_back("stream " + std::to_string(aUid) + ":" + std::to_string(aChannel) + " " + std::to_string(aOn));
+  }
+};
+
+// The manager with the data-tree subscriptions it makes written down ("+path" and "-path"), over
+// a tree that holds the resources the test made.
+class RecordingMgr : public CMobileAudioVideoMgr {
+ public:
+  using CMobileAudioVideoMgr::CMobileAudioVideoMgr;
+  std::vector<std::string> subscriptions;
+  std::set<std::string> existing;
+  std::vector<std::string> Take() { return std::exchange(subscriptions, {}); }
+
+ protected:
+  int SubscribeDataPath(const std::string& aPath, bool aSubscribe) override {
+    subscriptions.push_back((aSubscribe ? "+" : "-") + aPath);
+    return 0;
+  }
+  bool PathExists(const std::string& aPath) const override { return existing.count(aPath) != 0; }
+};
+
+class ReceiveTest : public ::testing::Test, public Meeting {
+ protected:
+  void SetUp() override {
+    m_mgr.SetMediaEvHandler(&m_received);
+    // A client of the stream header's form.
+    m_engine.GetConfCfg()->SetClientType(3);
+    // The SDK core asks for codec 103 before joining; without a conference the request is not
+    // written, but the codec names the mix.
+    EXPECT_EQ(1, m_mgr.ReqMobileAudio(103));
+  }
+
+  // One record of a resource update as the data exchange delivers it, written by the user.
+  void Deliver(sdemp_callback aCallback, uint8_t aAction, const std::string& aPath, const std::string& aData = {},
+               const std::string& aWriter = {}) {
+    sdemp_update_record record;
+    record.data_type = 7;
+    record.action = aAction;
+    record.path = aPath.c_str();
+    record.uid.len = static_cast<uint8_t>(aWriter.size());
+    record.uid.data = aWriter.empty() ? nullptr : aWriter.data();
+    record.param_bs.len = static_cast<uint32_t>(aData.size());
+    record.param_bs.data = aData.empty() ? nullptr : aData.data();
+    if (aAction == SDEMP_ACTION_CREATE) m_mgr.existing.insert(aPath);
+    if (aAction == SDEMP_ACTION_DESTROY) m_mgr.existing.erase(aPath);
+    aCallback(&m_mgr, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
+  }
+  void Audio(uint8_t aAction, uint16_t aUid, const std::string& aData = {}) {
+    Deliver(&CMobileAudioVideoMgr::OnAudioMessage, aAction, "/Audio/" + SeqID(aUid), aData, SeqID(aUid));
+  }
+  void Mix(uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
+    Deliver(&CMobileAudioVideoMgr::OnAudioMixerMessage, aAction, aPath, aData, SeqID(20001));
+  }
+  void Video(uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
+    Deliver(&CMobileAudioVideoMgr::OnVideoMessage, aAction, aPath, aData, SeqID(20));
+  }
+
+  // Participant 20's camera offered and watched by its main stream.
+  void WatchCamera() {
+    Roster(20, {{1, kOn}});
+    m_mgr._OnUserVideoEnabled(*m_engine.GetUserByUid(20), 1);
+    m_mgr.SubscribeVideo(20, 1, 0);
+    m_mgr.Take();
+    m_received.Take();
+  }
+
+  std::string Frame(uint16_t aWidth, uint16_t aHeight, const std::string& aPayload) {
+    VideoStreamHeader header;
+    header.width = aWidth;
+    header.height = aHeight;
+    header.payloadLength = static_cast<uint32_t>(aPayload.size());
+    return header.Pack(reinterpret_cast<const uint8_t*>(aPayload.data()));
+  }
+
+  ReceiveEvents m_received;
+  RecordingMgr m_mgr{&m_engine};
+};
+
+const std::string kMineMix = "/GW/A/7", kAllMix = "/GW/A/ALL/ISAC";
+
+// One speaker is heard from his own resource, two or more through the gateway's mix of all
+// (the own audio is off), and the lone speaker's resource again when the other stops.
+TEST_F(ReceiveTest, ALoneSpeakerIsHeardDirectlyAndTwoThroughTheMix) {
+  const std::string ann = "/Audio/" + SeqID(20), ben = "/Audio/" + SeqID(21);
+  Audio(SDEMP_ACTION_CREATE, 20);
+  EXPECT_EQ((std::vector<std::string>{"+" + ann, "-" + kMineMix, "-" + kAllMix}), m_mgr.Take());
+  EXPECT_EQ(std::vector<std::string>{"audio status 1 1"}, m_received.Take());
+
+  Audio(SDEMP_ACTION_CREATE, 21);
+  EXPECT_EQ((std::vector<std::string>{"-" + ann, "-" + ben, "-" + kMineMix, "+" + kAllMix}), m_mgr.Take());
+
+  Audio(SDEMP_ACTION_DESTROY, 20);
+  EXPECT_EQ((std::vector<std::string>{"+" + ben, "-" + kMineMix, "-" + kAllMix}), m_mgr.Take());
+  // Someone still speaks: no change to report.
+  EXPECT_TRUE(m_received.Take().empty());
+
+  // A stop of somebody not speaking changes nothing.
+  Audio(SDEMP_ACTION_DESTROY, 22);
+  EXPECT_TRUE(m_mgr.Take().empty());
+
+  Audio(SDEMP_ACTION_DESTROY, 21);
+  EXPECT_EQ((std::vector<std::string>{"-" + kMineMix, "-" + kAllMix}), m_mgr.Take());
+  EXPECT_EQ(std::vector<std::string>{"audio status 1 0"}, m_received.Take());
+  EXPECT_TRUE(m_mgr.GetAudioOnList().empty());
+}
+
+// While the own audio is on, the personal mix leaves the own voice out.
+TEST_F(ReceiveTest, SpeakingTakesThePersonalMixAndListeningTheMixOfAll) {
+  Audio(SDEMP_ACTION_CREATE, 20);
+  Audio(SDEMP_ACTION_CREATE, 21);
+  m_mgr.Take();
+  m_received.Take();
+  EXPECT_EQ(0, m_mgr.SubscribeAudioMixerMode(0));
+  EXPECT_EQ((std::vector<std::string>{"+" + kMineMix, "-" + kAllMix}), m_mgr.Take());
+
+  // Only the wanted mix is heard, always as user 1.
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "all");
+  Mix(SDEMP_ACTION_MODIFY, kMineMix, "mine");
+  Mix(SDEMP_ACTION_MODIFY, "/GW/A/8", "theirs");
+  EXPECT_EQ(std::vector<std::string>{"audio 1 mine"}, m_received.Take());
+  m_mgr.SubscribeAudioMixerMode(1);
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "all");
+  Mix(SDEMP_ACTION_MODIFY, kMineMix, "mine");
+  EXPECT_EQ(std::vector<std::string>{"audio 1 all"}, m_received.Take());
+
+  // A speaker's own packets are heard as they come.
+  Audio(SDEMP_ACTION_MODIFY, 20, "rtp");
+  EXPECT_EQ(std::vector<std::string>{"audio 1 rtp"}, m_received.Take());
+}
+
+// The gateway's mixes come and go; made while fewer than two speak, a mix is let go at once.
+TEST_F(ReceiveTest, AMixMadeForFewerThanTwoSpeakersIsLetGo) {
+  Audio(SDEMP_ACTION_CREATE, 20);
+  m_mgr.Take();
+  Mix(SDEMP_ACTION_CREATE, kAllMix);
+  EXPECT_TRUE(m_mgr.IsAllMixPresent());
+  EXPECT_EQ(std::vector<std::string>{"-" + kAllMix}, m_mgr.Take());
+  // A mix in another codec is not ours.
+  Mix(SDEMP_ACTION_CREATE, "/GW/A/ALL/G711U");
+  Mix(SDEMP_ACTION_DESTROY, kAllMix);
+  EXPECT_FALSE(m_mgr.IsAllMixPresent());
+
+  Audio(SDEMP_ACTION_CREATE, 21);
+  m_mgr.Take();
+  Mix(SDEMP_ACTION_CREATE, kMineMix);
+  EXPECT_TRUE(m_mgr.IsPersonalMixPresent());
+  // The mix of all is the one wanted: the personal mix stays unsubscribed.
+  EXPECT_TRUE(m_mgr.Take().empty());
+  Mix(SDEMP_ACTION_CREATE, kAllMix);
+  EXPECT_EQ((std::vector<std::string>{"-" + kMineMix, "+" + kAllMix}), m_mgr.Take());
+  // Paths too short to name a mix are refused.
+  Mix(SDEMP_ACTION_CREATE, "/GW/A");
+  EXPECT_TRUE(m_mgr.Take().empty());
+}
+
+// Whose audio a record is: the writer's, or for a server's record the resource's name; records
+// that name nobody are dropped.
+TEST_F(ReceiveTest, AServersRecordSpeaksForTheUserItsResourceNames) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string writer;
+    std::vector<uint16_t> audioOn;
+  };
+  const Case cases[] = {
+      {"participant", "/Audio/" + SeqID(20), SeqID(20), {20}},
+      {"server for 7", "/Audio/" + SeqID(7), SeqID(20001), {7}},
+      {"server for nobody", "/Audio/" + SeqID(20000), SeqID(20001), {}},
+      {"server, bad name", "/Audio/x", SeqID(20001), {}},
+      {"one-byte writer", "/Audio/" + SeqID(20), "a", {}},
+      {"no writer", "/Audio/" + SeqID(20), "", {}},
+      {"no name", "/Audio", SeqID(20), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingMgr mgr(&m_engine);
+    mgr.SetMediaEvHandler(&m_received);
+    sdemp_update_record record;
+    record.action = SDEMP_ACTION_CREATE;
+    record.path = c.path.c_str();
+    record.uid.len = static_cast<uint8_t>(c.writer.size());
+    record.uid.data = c.writer.data();
+    CMobileAudioVideoMgr::OnAudioMessage(&mgr, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
+    EXPECT_EQ(c.audioOn, mgr.GetAudioOnList());
+  }
+}
+
+TEST_F(ReceiveTest, CodecNamesNameTheMixOfAll) {
+  const std::pair<uint32_t, const char*> names[] = {{0, "G711U"},  {8, "G711A"}, {9, "G722"}, {102, "ILBC"},
+                                                    {103, "ISAC"}, {107, "PCM16_16K10MS"}, {111, ""}};
+  for (const auto& [type, name] : names) EXPECT_EQ(name, CMobileAudioVideoMgr::GetAudioCodecName(type)) << type;
+}
+
+// Frames of a watched video reach the handler with their header; too large a picture moves the
+// video to its sub-stream and is not shown.
+TEST_F(ReceiveTest, AFrameIsShownOnlyWhenItFitsTheScreen) {
+  WatchCamera();
+  const std::string path = "/Video/20/1/0";
+  Video(SDEMP_ACTION_MODIFY, path, Frame(640, 480, "wide"));
+  Video(SDEMP_ACTION_MODIFY, path, Frame(480, 640, "tall"));
+  EXPECT_EQ((std::vector<std::string>{"frame 20:1 640x480 wide", "frame 20:1 480x640 tall"}), m_received.Take());
+  EXPECT_TRUE(m_mgr.Take().empty());
+
+  Video(SDEMP_ACTION_MODIFY, path, Frame(700, 400, "large"));
+  EXPECT_TRUE(m_received.Take().empty());
+  EXPECT_EQ((std::vector<std::string>{"-/Video/20/1/0"}), m_mgr.Take());
+  ASSERT_EQ(1u, m_mgr.GetSubscriptions().size());
+  EXPECT_EQ(CMobileAudioVideoMgr::kSubStream, m_mgr.GetSubscriptions()[0].sourceType);
+  EXPECT_EQ(CMobileAudioVideoMgr::kSubStream, m_mgr.GetOfferedVideos()[0].source);
+
+  // The sub-stream is subscribed once its owner makes it, and its frames are shown.
+  Video(SDEMP_ACTION_CREATE, "/Video/20/1/1");
+  EXPECT_EQ((std::vector<std::string>{"+/Video/20/1/1"}), m_mgr.Take());
+  EXPECT_EQ((std::vector<std::string>{"subscribed 20:1 0", "stream 20:1 1"}), m_received.Take());
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/1", Frame(320, 240, "small"));
+  EXPECT_EQ((std::vector<std::string>{"frame 20:1 320x240 small"}), m_received.Take());
+  Video(SDEMP_ACTION_DESTROY, "/Video/20/1/1");
+  EXPECT_EQ((std::vector<std::string>{"stream 20:1 0"}), m_received.Take());
+}
+
+// Frames that are not what they claim, or of videos nobody watches, are dropped.
+TEST_F(ReceiveTest, BrokenFramesAndFramesOfUnwatchedVideosAreDropped) {
+  WatchCamera();
+  std::string longer = Frame(320, 240, "four");
+  longer[15] = 5;  // claims one byte more than it carries
+  std::string shortHeader = Frame(320, 240, "four");
+  shortHeader[2] = 18;
+  const struct {
+    const char* name;
+    std::string path;
+    std::string data;
+  } cases[] = {
+      {"too short", "/Video/20/1/0", std::string("\x01\x00", 2)},
+      {"length past the data", "/Video/20/1/0", longer},
+      {"header below its minimum", "/Video/20/1/0", shortHeader},
+      {"header longer than the data", "/Video/20/1/0", std::string("\x01\x02\x09" "ab", 5)},
+      {"video not offered", "/Video/21/1/0", Frame(320, 240, "x")},
+      {"bad uid", "/Video/x/1/0", Frame(320, 240, "x")},
+      {"uid too large", "/Video/65556/1/0", Frame(320, 240, "x")},
+      {"too many names", "/Video/20/1/0/0", Frame(320, 240, "x")},
+      {"empty", "/Video/20/1/0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Video(SDEMP_ACTION_MODIFY, c.path, c.data);
+    EXPECT_TRUE(m_received.Take().empty());
+    EXPECT_TRUE(m_mgr.Take().empty());
+  }
+  // A short header carries only its payload; a frame of an older version none.
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", std::string("\x01\x02\x03" "abc", 6));
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", std::string("\x00\x00\x13", 3) + std::string(16, '\0'));
+  EXPECT_EQ((std::vector<std::string>{"frame 20:1 0x0 abc", "frame 20:1 0x0 "}), m_received.Take());
+}
+
+// Clients other than 3 and 5 send the older fixed header.
+TEST_F(ReceiveTest, AnOlderClientReadsTheFixedHeader) {
+  WatchCamera();
+  m_engine.GetConfCfg()->SetClientType(2);
+  VideoStreamHeader header;
+  header.width = 320;
+  header.height = 240;
+  header.payloadLength = 3;
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", header.PackLegacy(reinterpret_cast<const uint8_t*>("old")));
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", std::string(47, '\0'));
+  EXPECT_EQ(std::vector<std::string>{"frame 20:1 320x240 old"}, m_received.Take());
+}
+
+// A transcoding asked for before the gateway made it is subscribed when the gateway does; frames
+// of the stream being left are dropped meanwhile.
+TEST_F(ReceiveTest, ATranscodingIsWatchedOnceTheGatewayMakesIt) {
+  WatchCamera();
+  ASSERT_EQ(0, m_mgr.MobileSubsUserVideoBitrate(20, 1, 0, 2));
+  EXPECT_EQ(std::vector<std::string>{"-/Video/20/1/0"}, m_mgr.Take());
+  const auto transcoded = [&](uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
+    Deliver(&CMobileAudioVideoMgr::OnGatewayMessage, aAction, aPath, aData, SeqID(20001));
+  };
+  // Another level is not the one asked for.
+  transcoded(SDEMP_ACTION_CREATE, "/GW/VideoTranscoding/20/1/5");
+  EXPECT_TRUE(m_mgr.Take().empty());
+  transcoded(SDEMP_ACTION_CREATE, "/GW/VideoTranscoding/20/1/2");
+  EXPECT_EQ(std::vector<std::string>{"+/GW/VideoTranscoding/20/1/2"}, m_mgr.Take());
+  EXPECT_EQ((std::vector<std::string>{"subscribed 20:1 0", "stream 20:1 1"}), m_received.Take());
+  transcoded(SDEMP_ACTION_MODIFY, "/GW/VideoTranscoding/20/1/2", Frame(320, 240, "t"));
+  EXPECT_EQ(std::vector<std::string>{"frame 20:1 320x240 t"}, m_received.Take());
+  transcoded(SDEMP_ACTION_DESTROY, "/GW/VideoTranscoding/20/1/2");
+  EXPECT_EQ(std::vector<std::string>{"stream 20:1 0"}, m_received.Take());
+}
+
+// The header of a frame, against the bytes Python's struct writes from the layout.
+TEST(VideoStreamHeaderReadTest, TheReaderTakesWhatTheLayoutWrites) {
+  const std::string frame = PythonBytes("struct.pack('<BBBHHIII', 1, 0x88, 19, 1280, 720, 0x01020304, 7, 5) + b'frame'");
+  VideoStreamHeader header;
+  const uint8_t* payload = nullptr;
+  ASSERT_TRUE(header.Unpack(reinterpret_cast<const uint8_t*>(frame.data()), static_cast<uint32_t>(frame.size()), payload));
+  EXPECT_EQ(0, header.frameType);
+  EXPECT_EQ(1, header.subType);
+  EXPECT_TRUE(header.keyFrame);
+  EXPECT_EQ(1280, header.width);
+  EXPECT_EQ(720, header.height);
+  EXPECT_EQ(0x01020304u, header.timeStamp);
+  EXPECT_EQ(7u, header.frameIndex);
+  ASSERT_EQ(5u, header.payloadLength);
+  EXPECT_EQ("frame", std::string(reinterpret_cast<const char*>(payload), 5));
+  EXPECT_EQ(frame, header.Pack(payload));
+
+  // A later version's longer header is skipped as a whole.
+  const std::string later = PythonBytes("struct.pack('<BBBHHIIIH', 2, 0, 21, 2, 3, 4, 5, 1, 0xFFFF) + b'x'");
+  ASSERT_TRUE(header.Unpack(reinterpret_cast<const uint8_t*>(later.data()), static_cast<uint32_t>(later.size()), payload));
+  EXPECT_EQ('x', *payload);
+
+  const std::string older = PythonBytes("struct.pack('<IIIIIIQQII', 0, 1, 1, 320, 240, 0, 9, 0, 4, 1) + b'z'");
+  ASSERT_TRUE(header.UnpackLegacy(reinterpret_cast<const uint8_t*>(older.data()), static_cast<uint32_t>(older.size()), payload));
+  EXPECT_EQ(320, header.width);
+  EXPECT_EQ(9u, header.timeStamp);
+  EXPECT_EQ(4u, header.frameIndex);
+  EXPECT_EQ(1u, header.payloadLength);
+}
+
+}  // namespace media_manager_test
