@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <mutex>
+
 #include "ZAVudeRIV/src/conf/core/audio/ConfAudioModule.h"
 #include "ZAVudeRIV/src/conf/sdk/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIAudioDelegate.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingTbVoe.h"
 #include "oskit/device/AVAudioSession.h"
+#include "oskit/device/AudioFileCodec.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/media/FileAudioDevice.h"
 
 namespace audio_kit_test {
 
@@ -121,6 +127,75 @@ TEST_F(TBAudioModuleKitImplTest, MuteAsksTheConferenceAndTheHostsRejectionShowsA
   EXPECT_EQ(kit->audioUIDelgate(), nullptr);
   kit->TbConfSink_OnMyAudioReqRejectByHost();
   EXPECT_EQ(tips.shown.size(), 1u);
+}
+
+// The kit on the voice engine, speaking a tone from a file: the capture thread sends while the
+// own audio is granted and no call interrupts it.
+class CapturingContext : public ConferenceContext {
+ public:
+  CapturingContext() : ConferenceContext(nullptr) {}
+  TBUserID ownUid() override { return 0x0102; }
+  void sendAudioData_Len(const uint8_t* aData, uint32_t aLength) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sent.emplace_back(aData, aData + aLength);
+  }
+  std::vector<Bytes> sent() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sent;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<Bytes> m_sent;
+};
+
+TEST(TBAudioModuleKitOnTheEngineTest, SendingPausesForACallAndResumesOneAndAHalfSecondsAfterIt) {
+  oskit::VirtualClockScope clock;
+  oskit::device::AudioSamples tone{16000, {}};
+  for (int i = 0; i < 16000 * 10; ++i) tone.mono.push_back(static_cast<int16_t>(6000 * std::sin(2 * M_PI * 300 * i / 16000.0)));
+  const std::string input = (oskit::AppFolders::home() / "tone.wav").string();
+  ASSERT_TRUE(oskit::device::AudioFileCodec::writeWavFile(tone, input));
+  auto device = std::make_shared<oskit::FileAudioDevice>(input, "");
+  ASSERT_TRUE(device->isOpen());
+  oskit::AudioDevices::install(device);
+  auto advance = [&](int aMillis) {
+    for (int step = 0; step < aMillis; step += 10) {
+      oskit::MainQueue::advanceBy(10);
+      device->waitUntilCaughtUp();
+    }
+  };
+
+  CapturingContext context;
+  auto kit = TBAudioModuleKitImpl::initWithAppContext(&context);
+  kit->initModule();
+  kit->OnMyAudioEnabled();
+  advance(200);
+  const auto before = context.sent();
+  ASSERT_GE(before.size(), 5u);
+  for (const Bytes& packet : before) {
+    ASSERT_GE(packet.size(), 12u);
+    EXPECT_EQ(packet[1] & 0x7F, 103);
+    EXPECT_EQ(Bytes(packet.begin() + 8, packet.begin() + 12), (Bytes{0, 0, 1, 2}));
+  }
+
+  auto& session = AVAudioSession::sharedInstance();
+  session.beginInterruption();
+  advance(300);
+  const size_t held = context.sent().size();
+  session.endInterruption();
+  advance(1490);
+  EXPECT_EQ(context.sent().size(), held);
+  advance(210);
+  EXPECT_GT(context.sent().size(), held);
+
+  kit->OnMyAudioDisabled();
+  const size_t stopped = context.sent().size();
+  advance(200);
+  EXPECT_EQ(context.sent().size(), stopped);
+  kit->unInitModule();
+  kit.reset();
+  oskit::AudioDevices::install(nullptr);
+  session.reset();
 }
 
 }  // namespace audio_kit_test
