@@ -125,6 +125,22 @@ TEST_F(CTbVoeTest, RecordChannelSendsItsCodecsPacketsToTheSinkUntilStopped) {
   for (int channel : sink.channels()) EXPECT_EQ(channel, 0);
 }
 
+TEST_F(CTbVoeTest, StartingTheRecordAgainReplacesTheRecordChannel) {
+  auto device = std::make_shared<oskit::NullAudioDevice>();
+  oskit::AudioDevices::install(device);
+  auto voe = CreateTbVoe(&sink);
+  ASSERT_NE(voe, nullptr);
+  ASSERT_TRUE(voe->StartRecord(0, 16));
+  advance(*device, 400);
+  const size_t once = sink.packets().size();
+  ASSERT_GE(once, 10u);
+  ASSERT_TRUE(voe->StartRecord(0, 16));
+  advance(*device, 400);
+  // One channel sends, not two.
+  EXPECT_LE(sink.packets().size() - once, once + 1);
+  voe->StopRecord();
+}
+
 TEST_F(CTbVoeTest, SpeexPacketsArePlayedAsTheToneTheyCarry) {
   const std::string output = (oskit::AppFolders::home() / "played.wav").string();
   auto device = std::make_shared<oskit::FileAudioDevice>("", output);

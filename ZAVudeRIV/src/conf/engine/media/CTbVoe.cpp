@@ -137,6 +137,8 @@ bool CTbVoe::StartRecord(int aCodecIndex, int aBitrate) {
     TB_LOG_ERROR("CTbVoe::StartRecord Codec is not supported, Codec = " << aCodecIndex << ", BitRate = " << aBitrate);
     return false;
   }
+  // A record channel left from before would go on sending beside the new one.
+  StopRecord();
   m_recordChannel = m_base->CreateChannel();
   if (m_recordChannel < 0) {
     TB_LOG_ERROR("CTbVoe::StartRecord CreateChannel Failed");
