@@ -1,0 +1,147 @@
+// Two meeting participants speak, each a process of its own running the conference engine with
+// the audio kit on a file device, over real sockets through the loopback conference servers (in
+// this process, on the real clock): speech made by espeak-ng is the speaker's microphone, and the
+// listener's loudspeaker file holds it, as loud and as shaped as it was spoken, soon after.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VoiceEngine/tests/SpeechSignal.h"
+#include "oskit/foundation/tests/ExternalTool.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "servers/conference/MediaGateway.h"
+#include "servers/conference/MeetingSite.h"
+#include "servers/conflog/ConfLogServer.h"
+#include "testing/conference/LoopbackConferenceServers.h"
+
+namespace conf_voice_end_to_end {
+
+constexpr uint32_t kSiteId = 7u << 16;
+constexpr uint32_t kMeetingId = 1;
+constexpr uint16_t kAnn = 101, kBen = 102;
+constexpr uint16_t kGatewayUid = 254;
+constexpr int kRate = 16000;
+constexpr size_t kBlock = 160;  // 10 ms envelope blocks
+
+std::string Report(ParticipantProcess& aWho) {
+  std::string text = aWho.Home() + ":\n";
+  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
+  return text;
+}
+
+int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
+  const auto line = aWho.WaitFor(aEvent + " ");
+  return line ? std::stoll(line->substr(aEvent.size() + 1)) : -1;
+}
+
+class ConfVoiceEndToEndTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    m_people.clear();
+    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
+    m_servers.Stop();
+  }
+
+  void StartServers() {
+    ASSERT_TRUE(m_servers.Start({}));
+    MeetingSite::Meeting meeting;
+    meeting.siteId = kSiteId;
+    meeting.meetingId = kMeetingId;
+    meeting.key = "Voice-Meeting-Key";
+    meeting.topic = "Voice";
+    meeting.audioNumber = 1;
+    meeting.servers = m_servers.FirstAccessList();
+    ASSERT_TRUE(m_logService.start());
+    meeting.logWsdl = m_logService.endpoint();
+    m_site.AddMeeting(meeting);
+    RunOn(m_servers.NetworkThread(), [&] {
+      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+      m_gateway->Connect();
+    });
+  }
+
+  ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
+    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
+    ParticipantProcess& p = *m_people.back();
+    EXPECT_TRUE(p.Started());
+    MeetingSite::Attendee attendee;
+    attendee.uid = aUid;
+    attendee.userName = aName;
+    attendee.displayName = aName;
+    attendee.userId = 5000 + aUid;
+    attendee.host = aHost;
+    const std::string file = p.Home() + "/join.json";
+    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
+    EXPECT_EQ(0, p.Command("init"));
+    EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
+    return p;
+  }
+
+  // Asks how much the participant has played until it is at least the count, with the bound.
+  bool PlayedAtLeast(ParticipantProcess& aWho, size_t aSamples) {
+    for (int round = 0; round < 600; ++round) {
+      if (aWho.Command("played") >= static_cast<int>(aSamples)) return true;
+      aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
+  std::unique_ptr<MediaGateway> m_gateway;
+  MeetingSite m_site;
+  ConfLogServer m_logService;
+  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+};
+
+TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) {
+  const std::string speech = std::filesystem::absolute(
+      SpeechSignal::make("speech", "The weekly review starts now. Please send your figures before Friday."));
+  const auto spoken = SpeechSignal::read(speech).mono;
+  ASSERT_GT(spoken.size(), size_t(kRate));
+  StartServers();
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
+  EXPECT_EQ(0, ann.Command("voice " + speech + " -"));
+  EXPECT_EQ(0, ann.Command("mic"));
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  const int64_t spokenFrom = MicrosOf(ann, "event voicerecord");
+  const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
+  ASSERT_GT(spokenFrom, 0) << Report(ann);
+  ASSERT_GT(heardFrom, 0) << Report(ben);
+  ASSERT_TRUE(PlayedAtLeast(ben, spoken.size() + kRate)) << Report(ben);
+  // Exiting stops the audio kits and closes the listener's file.
+  for (ParticipantProcess* p : {&ben, &ann}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+  }
+
+  // Loud enough, by sox's own measure.
+  const std::string stat = ExternalTool::output("sox '" + heardPath + "' -n stat 2>&1");
+  const size_t at = stat.find("RMS     amplitude:");
+  ASSERT_NE(at, std::string::npos) << stat;
+  EXPECT_GT(std::stod(stat.substr(at + 18)), 0.01) << stat;
+
+  // Shaped like the speech, and soon after it was spoken: the listener's file starts when his
+  // playout did, so its lag counts from there.
+  const auto heard = SpeechSignal::read(heardPath).mono;
+  const auto match = SpeechSignal::bestMatch(SpeechSignal::envelope(spoken, kBlock), SpeechSignal::envelope(heard, kBlock), 200);
+  EXPECT_GE(match.coefficient, 0.8);
+  const double delayMillis = (heardFrom - spokenFrom) / 1000.0 + match.lag * 10.0;
+  EXPECT_LT(delayMillis, 400) << "lag " << match.lag << " play start " << (heardFrom - spokenFrom) / 1000.0;
+  std::cout << "mouth to ear " << delayMillis << " ms, envelope correlation " << match.coefficient << std::endl;
+}
+
+}  // namespace conf_voice_end_to_end
