@@ -1,7 +1,9 @@
 // Two meeting participants speak, each a process of its own running the conference engine with
 // the audio kit on a file device, over real sockets through the loopback conference servers (in
 // this process, on the real clock): speech made by espeak-ng is the speaker's microphone, and the
-// listener's loudspeaker file holds it, as loud and as shaped as it was spoken, soon after.
+// listener's loudspeaker file holds it, as loud and as shaped as it was spoken, soon after, while
+// a third participant joins and leaves. Once directly and once through a relay losing 2 % of the
+// datagrams.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ namespace conf_voice_end_to_end {
 
 constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kMeetingId = 1;
-constexpr uint16_t kAnn = 101, kBen = 102;
+constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
 constexpr uint16_t kGatewayUid = 254;
 constexpr int kRate = 16000;
 constexpr size_t kBlock = 160;  // 10 ms envelope blocks
@@ -49,8 +51,11 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
     m_servers.Stop();
   }
 
-  void StartServers() {
-    ASSERT_TRUE(m_servers.Start({}));
+  void StartServers(bool aLossy) {
+    testkit::LoopbackConferenceServers::Routes routes;
+    routes.lossySeed = aLossy ? 41 : 0;
+    routes.lossRate = 0.02;
+    ASSERT_TRUE(m_servers.Start(routes));
     MeetingSite::Meeting meeting;
     meeting.siteId = kSiteId;
     meeting.meetingId = kMeetingId;
@@ -93,6 +98,8 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
     return false;
   }
 
+  void Speak(bool aLossy, double aDelayBoundMillis);
+
   testkit::LoopbackConferenceServers m_servers{"7-1"};
   std::unique_ptr<MediaGateway> m_gateway;
   MeetingSite m_site;
@@ -100,12 +107,12 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
 };
 
-TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) {
+void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
   const std::string speech = std::filesystem::absolute(
       SpeechSignal::make("speech", "The weekly review starts now. Please send your figures before Friday."));
   const auto spoken = SpeechSignal::read(speech).mono;
   ASSERT_GT(spoken.size(), size_t(kRate));
-  StartServers();
+  StartServers(aLossy);
   ParticipantProcess& ann = Join("ann", kAnn, true);
   ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
   ParticipantProcess& ben = Join("ben", kBen, false);
@@ -120,6 +127,11 @@ TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) {
   const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
   ASSERT_GT(spokenFrom, 0) << Report(ann);
   ASSERT_GT(heardFrom, 0) << Report(ben);
+  // A third joins and leaves while the speech flows.
+  ParticipantProcess& cid = Join("cid", kCid, false);
+  ASSERT_TRUE(cid.WaitFor("event joined 0 0")) << Report(cid);
+  EXPECT_EQ(0, cid.Command("leave 0"));
+  ASSERT_TRUE(ben.WaitFor("event userleft 103")) << Report(ben);
   ASSERT_TRUE(PlayedAtLeast(ben, spoken.size() + kRate)) << Report(ben);
   // Exiting stops the audio kits and closes the listener's file.
   for (ParticipantProcess* p : {&ben, &ann}) {
@@ -140,8 +152,12 @@ TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) {
   const auto match = SpeechSignal::bestMatch(SpeechSignal::envelope(spoken, kBlock), SpeechSignal::envelope(heard, kBlock), 200);
   EXPECT_GE(match.coefficient, 0.8);
   const double delayMillis = (heardFrom - spokenFrom) / 1000.0 + match.lag * 10.0;
-  EXPECT_LT(delayMillis, 400) << "lag " << match.lag << " play start " << (heardFrom - spokenFrom) / 1000.0;
+  EXPECT_LT(delayMillis, aDelayBoundMillis) << "lag " << match.lag << " play start " << (heardFrom - spokenFrom) / 1000.0;
   std::cout << "mouth to ear " << delayMillis << " ms, envelope correlation " << match.coefficient << std::endl;
 }
+
+TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) { Speak(false, 400); }
+
+TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeechThroughALossyRelay) { Speak(true, 600); }
 
 }  // namespace conf_voice_end_to_end
