@@ -130,6 +130,7 @@ void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
   // A third joins and leaves while the speech flows.
   ParticipantProcess& cid = Join("cid", kCid, false);
   ASSERT_TRUE(cid.WaitFor("event joined 0 0")) << Report(cid);
+  ASSERT_TRUE(ben.WaitFor("event userjoined 103")) << Report(ben);
   EXPECT_EQ(0, cid.Command("leave 0"));
   ASSERT_TRUE(ben.WaitFor("event userleft 103")) << Report(ben);
   ASSERT_TRUE(PlayedAtLeast(ben, spoken.size() + kRate)) << Report(ben);
