@@ -10,7 +10,7 @@
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
 //   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | voice INPUT OUTPUT | played
-//   leave CLOSE | exit
+//   call ON | leave CLOSE | exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
@@ -18,7 +18,8 @@
 // "voice" gives the participant the SDK core's audio kit on a file device (WAV in and out, "-" for
 // none): from then on its own audio is recorded from INPUT while granted, reported as
 // "event voicerecord MICROS", and what it hears is played into OUTPUT from "event voiceplay MICROS"
-// on (monotonic clock); "played" answers how many samples it has played.
+// on (monotonic clock); "played" answers how many samples it has played; "call" begins (1) or ends
+// (0) a phone call that interrupts the audio session, reported as "event call ON MICROS".
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -42,6 +43,7 @@
 #include "ZAVudeRIV/src/conf/sdk/CTbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/sdk/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBAudioModuleKitImpl.h"
+#include "oskit/device/AVAudioSession.h"
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/MainQueue.h"
@@ -360,6 +362,12 @@ bool Run(const std::string& aLine) {
     g_voice.Start(input, output);
   } else if (command == "played") {
     result = static_cast<int>(g_voice.Played());
+  } else if (command == "call") {
+    const bool on = Number(in) != 0;
+    Say("event call " + std::to_string(on) + " " + MonotonicMicros());
+    auto& session = oskit::device::AVAudioSession::sharedInstance();
+    if (on) session.beginInterruption();
+    else session.endInterruption();
   } else if (command == "sendaudio") {
     const std::string packet = MediaBytes(Number(in));
     result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));

@@ -3,10 +3,12 @@
 // this process, on the real clock): speech made by espeak-ng is the speaker's microphone, and the
 // listener's loudspeaker file holds it, as loud and as shaped as it was spoken, soon after, while
 // a third participant joins and leaves. Once directly and once through a relay losing 2 % of the
-// datagrams.
+// datagrams. A phone call silences what the listener hears until 1.5 s after it ended.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,6 +38,16 @@ std::string Report(ParticipantProcess& aWho) {
   std::string text = aWho.Home() + ":\n";
   for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
   return text;
+}
+
+// Root mean square of the samples played between two moments of the monotonic clock, the first
+// sample having been played at aStart.
+double RmsBetween(const std::vector<int16_t>& aSamples, int64_t aStart, int64_t aFrom, int64_t aTo) {
+  const auto index = [&](int64_t aMicros) {
+    return static_cast<size_t>(std::clamp<int64_t>((aMicros - aStart) * kRate / 1000000, 0, aSamples.size()));
+  };
+  const size_t from = index(aFrom), to = index(aTo);
+  return to > from ? std::sqrt(SpeechSignal::energy(aSamples, from, to) / double(to - from)) : 0;
 }
 
 int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
@@ -160,5 +172,49 @@ void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
 TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) { Speak(false, 400); }
 
 TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeechThroughALossyRelay) { Speak(true, 600); }
+
+TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecondsAfterIt) {
+  // A tone that sweeps from 300 to 1500 Hz twice a second: never silent, and never steady enough
+  // for noise suppression to take it for noise.
+  std::vector<int16_t> tone;
+  double phase = 0;
+  for (int i = 0; i < kRate * 10; ++i) {
+    phase += 2 * M_PI * (300 + 1200.0 * (i % (kRate / 2)) / (kRate / 2)) / kRate;
+    tone.push_back(static_cast<int16_t>(8000 * std::sin(phase)));
+  }
+  const std::string input = std::filesystem::absolute("tone.wav");
+  SpeechSignal::write(input, tone, kRate);
+  StartServers(false);
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
+  EXPECT_EQ(0, ann.Command("voice " + input + " -"));
+  EXPECT_EQ(0, ann.Command("mic"));
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
+  ASSERT_GT(heardFrom, 0) << Report(ben);
+
+  // The listener's call lasts about a second of his playout.
+  ASSERT_TRUE(PlayedAtLeast(ben, 2 * kRate)) << Report(ben);
+  EXPECT_EQ(0, ben.Command("call 1"));
+  ASSERT_TRUE(PlayedAtLeast(ben, 3 * kRate)) << Report(ben);
+  EXPECT_EQ(0, ben.Command("call 0"));
+  const int64_t callFrom = MicrosOf(ben, "event call 1"), callTo = MicrosOf(ben, "event call 0");
+  ASSERT_TRUE(PlayedAtLeast(ben, 6 * kRate)) << Report(ben);
+  for (ParticipantProcess* p : {&ben, &ann}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+  }
+
+  const auto heard = SpeechSignal::read(heardPath).mono;
+  const int64_t resumed = callTo + 1500000;
+  EXPECT_GT(RmsBetween(heard, heardFrom, callFrom - 1000000, callFrom - 200000), 2000);
+  EXPECT_LT(RmsBetween(heard, heardFrom, callFrom + 400000, resumed - 200000), 200);
+  EXPECT_GT(RmsBetween(heard, heardFrom, resumed + 500000, resumed + 1500000), 2000);
+}
 
 }  // namespace conf_voice_end_to_end
