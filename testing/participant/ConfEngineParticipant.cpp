@@ -18,7 +18,7 @@
 // "voice" gives the participant the SDK core's audio kit on a file device (WAV in and out, "-" for
 // none): from then on its own audio is recorded from INPUT while granted, reported as
 // "event voicerecord MICROS", and what it hears is played into OUTPUT from "event voiceplay MICROS"
-// on (monotonic clock); "played" answers how many samples it has played; "call" begins (1) or ends
+// on until "event voicestop MICROS" (monotonic clock); "played" answers how many samples it has played; "call" begins (1) or ends
 // (0) a phone call that interrupts the audio session, reported as "event call ON MICROS".
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
@@ -104,7 +104,7 @@ class Voice : public CTbConfBusinessSink {
     CTbConfBusinessSink::OnMyAudioEnabled();
   }
   void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t aUid, bool aEnabled) override {
-    if (aEnabled) Say("event voiceplay " + MonotonicMicros());
+    Say((aEnabled ? "event voiceplay " : "event voicestop ") + MonotonicMicros());
     CTbConfBusinessSink::TbConfMobileMediaEv_OnConfAudioStatusChanged(aUid, aEnabled);
   }
 

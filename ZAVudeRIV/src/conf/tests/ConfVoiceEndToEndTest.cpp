@@ -3,7 +3,8 @@
 // this process, on the real clock): speech made by espeak-ng is the speaker's microphone, and the
 // listener's loudspeaker file holds it, as loud and as shaped as it was spoken, soon after, while
 // a third participant joins and leaves. Once directly and once through a relay losing 2 % of the
-// datagrams. A phone call silences what the listener hears until 1.5 s after it ended.
+// datagrams. A phone call silences what the listener hears until 1.5 s after it ended; muting the
+// speaker stops the listener's playout until he speaks again.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,20 @@ double RmsBetween(const std::vector<int16_t>& aSamples, int64_t aStart, int64_t 
   };
   const size_t from = index(aFrom), to = index(aTo);
   return to > from ? std::sqrt(SpeechSignal::energy(aSamples, from, to) / double(to - from)) : 0;
+}
+
+// Ten seconds of a tone that sweeps from 300 to 1500 Hz twice a second: never silent, and never
+// steady enough for noise suppression to take it for noise.
+std::string SweepFile() {
+  std::vector<int16_t> tone;
+  double phase = 0;
+  for (int i = 0; i < kRate * 10; ++i) {
+    phase += 2 * M_PI * (300 + 1200.0 * (i % (kRate / 2)) / (kRate / 2)) / kRate;
+    tone.push_back(static_cast<int16_t>(8000 * std::sin(phase)));
+  }
+  const std::string path = std::filesystem::absolute("sweep.wav");
+  SpeechSignal::write(path, tone, kRate);
+  return path;
 }
 
 int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
@@ -174,16 +189,7 @@ TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) { Speak(false, 
 TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeechThroughALossyRelay) { Speak(true, 600); }
 
 TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecondsAfterIt) {
-  // A tone that sweeps from 300 to 1500 Hz twice a second: never silent, and never steady enough
-  // for noise suppression to take it for noise.
-  std::vector<int16_t> tone;
-  double phase = 0;
-  for (int i = 0; i < kRate * 10; ++i) {
-    phase += 2 * M_PI * (300 + 1200.0 * (i % (kRate / 2)) / (kRate / 2)) / kRate;
-    tone.push_back(static_cast<int16_t>(8000 * std::sin(phase)));
-  }
-  const std::string input = std::filesystem::absolute("tone.wav");
-  SpeechSignal::write(input, tone, kRate);
+  const std::string input = SweepFile();
   StartServers(false);
   ParticipantProcess& ann = Join("ann", kAnn, true);
   ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
@@ -215,6 +221,42 @@ TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecon
   EXPECT_GT(RmsBetween(heard, heardFrom, callFrom - 1000000, callFrom - 200000), 2000);
   EXPECT_LT(RmsBetween(heard, heardFrom, callFrom + 400000, resumed - 200000), 200);
   EXPECT_GT(RmsBetween(heard, heardFrom, resumed + 500000, resumed + 1500000), 2000);
+}
+
+TEST_F(ConfVoiceEndToEndTest, MutingStopsTheListenersPlayoutUntilTheSpeakerIsHeardAgain) {
+  const std::string input = SweepFile();
+  StartServers(false);
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
+  EXPECT_EQ(0, ann.Command("voice " + input + " -"));
+  EXPECT_EQ(0, ann.Command("mic"));
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  ASSERT_TRUE(ben.WaitFor("event voiceplay ")) << Report(ben);
+  ASSERT_TRUE(PlayedAtLeast(ben, kRate)) << Report(ben);
+
+  EXPECT_EQ(0, ann.Command("stopaudio"));
+  ASSERT_TRUE(ann.WaitFor("event myaudio 0")) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event voicestop ")) << Report(ben);
+  const size_t beforeMute = static_cast<size_t>(ben.Command("played"));
+  const size_t from = ben.LineCount();
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  ASSERT_TRUE(ben.WaitFor("event voiceplay ", from)) << Report(ben);
+  ASSERT_TRUE(PlayedAtLeast(ben, beforeMute + 2 * kRate)) << Report(ben);
+  for (ParticipantProcess* p : {&ben, &ann}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+  }
+
+  // The second second after the speaker came back is the sweep again.
+  const auto heard = SpeechSignal::read(heardPath).mono;
+  ASSERT_GE(heard.size(), beforeMute + 2 * kRate);
+  const double rms = std::sqrt(SpeechSignal::energy(heard, beforeMute + kRate, beforeMute + 2 * kRate) / kRate);
+  EXPECT_GT(rms, 2000);
 }
 
 }  // namespace conf_voice_end_to_end
