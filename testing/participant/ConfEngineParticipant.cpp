@@ -18,8 +18,9 @@
 // "voice" gives the participant the SDK core's audio kit on a file device (WAV in and out, "-" for
 // none): from then on its own audio is recorded from INPUT while granted, reported as
 // "event voicerecord MICROS", and what it hears is played into OUTPUT from "event voiceplay MICROS"
-// on until "event voicestop MICROS" (monotonic clock); "played" answers how many samples it has played; "call" begins (1) or ends
-// (0) a phone call that interrupts the audio session, reported as "event call ON MICROS".
+// on until "event voicestop MICROS" (monotonic clock); "played" answers how many samples it has
+// played; "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
+// "event call ON MICROS".
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -79,6 +80,7 @@ std::string MonotonicMicros() { return std::to_string(oskit::Clock::current()->m
 class Voice : public CTbConfBusinessSink {
  public:
   void Start(const std::string& aInput, const std::string& aOutput) {
+    Stop();
     m_device = std::make_shared<oskit::FileAudioDevice>(aInput == "-" ? "" : aInput, aOutput == "-" ? "" : aOutput);
     oskit::AudioDevices::install(m_device);
     m_context = std::make_unique<ConferenceContext>(g_engine);
