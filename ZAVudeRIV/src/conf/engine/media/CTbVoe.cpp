@@ -1,5 +1,6 @@
 #include "ZAVudeRIV/src/conf/engine/media/CTbVoe.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "VoiceEngine/VoEAudioProcessing.h"
