@@ -10,7 +10,6 @@ enum VoEError {
     kVoETooManyChannels = 9003,
     kVoECodecNotValid = 9004,
     kVoENoSendCodec = 9005,
-    kVoEAlreadySending = 9006,
     kVoETransportAlreadyRegistered = 9007,
     kVoENoTransport = 9008,
     kVoEAudioDeviceFailed = 9009,
