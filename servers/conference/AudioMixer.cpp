@@ -9,8 +9,6 @@ namespace {
 
 constexpr size_t kRtpHeader = 12;
 constexpr uint8_t kRtpVersion = 2;
-// The mixes' synchronisation sources: the mix of all, and a personal mix's plus the speaker.
-constexpr uint32_t kAllMixSsrc = 0x474D0000, kPersonalMixSsrc = 0x474D1000;
 
 // The payload of an RTP packet of the payload type: after the fixed header, the contributing
 // sources and the extension, before the padding. Nullopt for anything that does not hold one.

@@ -16,10 +16,13 @@ class AudioMixer {
  public:
   // 20 ms at 8 kHz.
   static constexpr size_t kFrameSamples = 160;
-  // A speaker this far ahead of another is mixed with silence for the other.
-  static constexpr size_t kMaxWaitingFrames = 5;
+  // A speaker this far ahead of another is mixed with silence for the other. Clients send their
+  // audio in bursts of 100 ms, so a speaker is easily that far ahead.
+  static constexpr size_t kMaxWaitingFrames = 10;
   // What a speaker may have waiting at most; older samples make room.
-  static constexpr size_t kMaxQueuedFrames = 10;
+  static constexpr size_t kMaxQueuedFrames = 20;
+  // The mixes' synchronisation sources: the mix of all, and a personal mix's plus the speaker.
+  static constexpr uint32_t kAllMixSsrc = 0x474D0000, kPersonalMixSsrc = 0x474D1000;
 
   // One packet of a mix: for every listener (the mix of all) or for one speaker.
   struct MixedPacket {

@@ -24,14 +24,28 @@ CDempPeer* DempServerConf::AddClient(ISmpnPeer* aPeer) {
 
 uint64_t DempServerConf::HandleOf(CDempPeer* aPeer) const { return aPeer->GetHandle(); }
 
+namespace {
+
+bool IsAudioPacket(const SdempData& aUpdate) {
+  return aUpdate.data_type == SDEMP_DATA_TYPE_AUDIO && aUpdate.action == SDEMP_ACTION_MODIFY;
+}
+
+}  // namespace
+
 void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
   for (const SdempDataPtr& update : aUpdates) {
+    const bool audioPacket = IsAudioPacket(*update);
+    const auto listeners = m_audioListeners.find(update->path);
     for (auto& [handle, peer] : m_peer_mgr) {
       if (peer.Get() == aFrom || peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
+      // Audio goes only where it is listened to.
+      if (audioPacket && (listeners == m_audioListeners.end() || !listeners->second.count(handle))) continue;
       bool send = true;
       if (update->data_type == SDEMP_DATA_TYPE_DOC_SHARE) ProcessDocShareList1(peer.Get(), update.Get(), send);
       if (send) peer->UpdateRequest(update.Get());
     }
+    // A stream that goes takes its listeners with it.
+    if (update->action == SDEMP_ACTION_DESTROY) m_audioListeners.erase(update->path);
   }
 }
 
@@ -58,7 +72,13 @@ void DempServerConf::HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) {
   if (decidedHere)
     for (const SdempDataPtr& update : forward) update->attrib &= ~SDEMP_ATTRIB_TOP_PROCESS;
   Relay(decidedHere ? nullptr : aPeer, forward);
-  Observe(forward);
+  // The server's side hears every audio packet a client sends, whether or not another client
+  // takes it now: the gateway mixes them all.
+  SdempDataList observed;
+  for (const SdempDataPtr& update : forward)
+    if (!IsAudioPacket(*update)) observed.push_back(update);
+  if (IsAudioPacket(*aUpdate) && m_tree.Find(aUpdate->path)) observed.push_back(SdempDataPtr(aUpdate));
+  Observe(observed);
 }
 
 void DempServerConf::Publish(SdempData* aUpdate) {
@@ -93,16 +113,33 @@ void DempServerConf::OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) {
   m_tree.OnPeerLeft(handle, destroyed);
   RemovePeerBufferSizeRecords(aPeer->GetPeerUid());
   RemovePeer(handle);
+  for (auto& [path, listeners] : m_audioListeners) listeners.erase(handle);
   Relay(aPeer, destroyed);
+  // What went with the client goes for the server's side too.
+  Observe(destroyed);
 }
 
 void DempServerConf::OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) {
+  if (aPdu.turn_off) {
+    if (auto listeners = m_audioListeners.find(aPdu.path); listeners != m_audioListeners.end())
+      listeners->second.erase(HandleOf(aPeer));
+    return;
+  }
   // A client that wants a stream has it turned on at the client that sends it.
-  if (aPdu.turn_off || !m_tree.Find(aPdu.path)) return;
+  if (!m_tree.Find(aPdu.path)) return;
+  m_audioListeners[aPdu.path].insert(HandleOf(aPeer));
   CDempPeer* owner = GetResOwnerPeer(aPdu.path);
   if (!owner || owner == aPeer) return;
   CSdempPduDataSubscribe turnOn(0, aPdu.path);
   owner->SendPdu(turnOn);
+}
+
+bool DempServerConf::TurnOnStream(const std::string& aPath) {
+  CDempPeer* owner = m_tree.Find(aPath) ? GetResOwnerPeer(aPath) : nullptr;
+  if (!owner) return false;
+  CSdempPduDataSubscribe turnOn(0, aPath);
+  owner->SendPdu(turnOn);
+  return true;
 }
 
 bool DempServerConf::KickOut(uint64_t aUserId, uint32_t aReason) {

@@ -5,6 +5,8 @@
 // releases what a departing client owned.
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "platform/sdemp/CDempConf.h"
@@ -26,6 +28,9 @@ class DempServerConf : public CDempConf {
   // An update made by a member of the server's side: the clients take it like one from a client,
   // and no client's departure removes what it made.
   void Publish(SdempData* aUpdate);
+  // A member of the server's side wants a client's stream: it is turned on at the client that
+  // sends it. False when nobody sends it.
+  bool TurnOnStream(const std::string& aPath);
 
   // A client that joined through the session peer; the handle names it in the tree.
   CDempPeer* AddClient(ISmpnPeer* aPeer);
@@ -59,4 +64,6 @@ class DempServerConf : public CDempConf {
 
   uint64_t m_nextHandle = 1;
   UpdateObserver* m_observer = nullptr;
+  // The clients that asked for each audio stream, by handle: its packets go to them alone.
+  std::map<std::string, std::set<uint64_t>> m_audioListeners;
 };

@@ -232,6 +232,8 @@ void MediaGateway::OnSpeakerAudio(const SdempData& aUpdate) {
   if (seqId.size() != 2) return;
   const uint16_t speaker = DecodeUid(seqId.c_str());
   if (aUpdate.action == SDEMP_ACTION_CREATE) {
+    // Whoever listens, the gateway mixes what every speaker says.
+    m_conf.TurnOnStream(aUpdate.path);
     m_speakers.insert(speaker);
     if (m_mixer) m_mixer->AddSpeaker(speaker);
     return UpdateMixes();

@@ -9,18 +9,24 @@
 //   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
-//   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | voice INPUT OUTPUT | played
-//   call ON | leave CLOSE | exit
+//   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | codec PAYLOADTYPE
+//   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT | played | call ON | leave CLOSE
+//   exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
 // or through the gateway's transcoding at a level.
+// "codec" sets the audio codec asked of the gateway; "tone" sends COUNT RTP packets of 20 ms of
+// µ-law at a constant LEVEL as the own audio. The audio the engine hands on is reported as
+// "event audio LEVEL SSRC" (rounded to 500, and the packets' synchronisation source) whenever
+// either changes, and its state as
+// "event audiostatus ENABLED".
 // "voice" gives the participant the SDK core's audio kit on a file device (WAV in and out, "-" for
-// none): from then on its own audio is recorded from INPUT while granted, reported as
-// "event voicerecord MICROS", and what it hears is played into OUTPUT from "event voiceplay MICROS"
-// on until "event voicestop MICROS" (monotonic clock); "played" answers how many samples it has
-// played; "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
-// "event call ON MICROS".
+// none), which takes the engine's audio from then on in place of the reports above: its own audio
+// is recorded from INPUT while granted, reported as "event voicerecord MICROS", and what it hears
+// is played into OUTPUT from "event voiceplay MICROS" on until "event voicestop MICROS"
+// (monotonic clock); "played" answers how many samples it has played; "call" begins (1) or ends
+// (0) a phone call that interrupts the audio session, reported as "event call ON MICROS".
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -38,6 +44,7 @@
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/TBVideoLayout.h"
+#include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
@@ -54,6 +61,7 @@
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/NetworkPump.h"
+#include "servers/conference/G711.h"
 
 namespace {
 
@@ -92,7 +100,6 @@ class Voice : public CTbConfBusinessSink {
   // The kit goes first: its threads are joined before the device closes its file.
   void Stop() {
     if (!m_kit) return;
-    g_engine->SetMobileMediaEvHandler(nullptr);
     setAudioDelegate(nullptr);
     m_kit->unInitModule();
     m_kit.reset();
@@ -222,6 +229,39 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
  private:
   bool m_reported = false;
 };
+
+// The audio the media manager hands on, as the audio module would play it.
+class MediaReporter : public ITbConfMobileMediaEvHandler {
+ public:
+  void TbConfMobileMediaEv_OnConfAudioDataRecv(uint16_t, const uint8_t* aData, uint32_t aLength) override {
+    // µ-law behind a plain 12-byte header; the first sample stands for the packet's constant level.
+    if (aLength <= 12 || (aData[1] & 0x7F) != 0) return;
+    const int level = (G711::DecodeMuLaw(aData[12]) + 250) / 500 * 500;
+    const uint32_t source = uint32_t(aData[8]) << 24 | uint32_t(aData[9]) << 16 | uint32_t(aData[10]) << 8 | aData[11];
+    if (level == m_level && source == m_source) return;
+    m_level = level;
+    m_source = source;
+    Say("event audio " + std::to_string(level) + " " + std::to_string(source));
+  }
+  void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t, bool aEnabled) override {
+    Say("event audiostatus " + std::to_string(aEnabled));
+  }
+
+ private:
+  int m_level = -1;
+  uint32_t m_source = 0;
+};
+
+// One RTP packet of 20 ms of µ-law at the level, the next of the own stream.
+std::string TonePacket(int16_t aLevel) {
+  static uint16_t sequence = 0;
+  static uint32_t timestamp = 0;
+  std::string packet = {char(0x80), 0, char(sequence >> 8), char(sequence & 0xFF), char(timestamp >> 24),
+                        char(timestamp >> 16), char(timestamp >> 8), char(timestamp), 0, 0, 0, 1};
+  ++sequence;
+  timestamp += 160;
+  return packet + std::string(160, char(G711::EncodeMuLaw(aLevel)));
+}
 
 std::string RosterLine(CTBConfBusiness& aEngine) {
   std::string line = "roster";
@@ -407,6 +447,18 @@ bool Run(const std::string& aLine) {
     const uint32_t uid = Number(in), channel = Number(in), level = Number(in);
     result = engine.MobileSubsUserVideoBitrate(static_cast<uint16_t>(uid), static_cast<int32_t>(channel), 0,
                                                static_cast<int32_t>(level));
+  } else if (command == "codec") {
+    result = engine.SetMobileAudioKind(Number(in));
+  } else if (command == "tone") {
+    const auto level = static_cast<int16_t>(Number(in));
+    const uint32_t count = Number(in);
+    for (uint32_t i = 0; i < count && result == 0; ++i) {
+      const std::string packet = TonePacket(level);
+      result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));
+    }
+  } else if (command == "mosaic") {
+    const auto layout = static_cast<uint16_t>(Number(in));
+    result = engine.GetMediaMgr().MobileReqMosaicVideo(layout, static_cast<uint16_t>(Number(in)));
   } else if (command == "leave") {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);
@@ -431,8 +483,10 @@ bool Run(const std::string& aLine) {
 int main() {
   CRtThreadManager::Instance();
   Reporter reporter;
+  MediaReporter media;
   g_engine = static_cast<CTBConfBusiness*>(CreateTbConfBusiness());
   g_engine->SetSink(&reporter);
+  g_engine->SetMobileMediaEvHandler(&media);
   g_engine->SetEduEvHandler(&reporter);
   std::string pending;
   bool running = true;

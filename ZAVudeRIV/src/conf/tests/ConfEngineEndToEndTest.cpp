@@ -335,7 +335,10 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   EXPECT_EQ(1, ben.Command("cdnclose"));
   EXPECT_TRUE(m_gateway->WaitFor("cdn stop", ParticipantProcess::kBound));
   const std::vector<std::string> taken = {"record start 102", "cdn start cdnhost lessons weekly", "cdn stop"};
-  EXPECT_EQ(taken, m_gateway->Lines());
+  // Besides the mobile audio and mosaic every engine asks for on joining.
+  std::vector<std::string> requests = m_gateway->Lines();
+  std::erase_if(requests, [](const std::string& aLine) { return aLine.rfind("mobile ", 0) == 0; });
+  EXPECT_EQ(taken, requests);
 
   // Ann's camera is offered to ben with its name; ben watches it by its main stream, then through
   // the gateway's transcoding at 128 kbit/s, which he asks of the gateway; the same level again

@@ -1,0 +1,197 @@
+// Participants speak to each other, each a process of its own running the conference engine over
+// real sockets through the loopback conference servers and their media gateway (in this process,
+// on the real clock). A lone speaker is heard from his own resource; with two speaking, each
+// hears the other through his personal mix and a listener hears the gateway's mix of all; a
+// fourth participant joins and leaves while they speak; when one stops, the other is heard
+// directly again.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "servers/conference/AudioMixer.h"
+#include "servers/conference/MediaGateway.h"
+#include "servers/conference/MeetingSite.h"
+#include "servers/conflog/ConfLogServer.h"
+#include "testing/conference/LoopbackConferenceServers.h"
+
+namespace conf_media_end_to_end {
+
+constexpr uint32_t kSiteId = 7u << 16;
+constexpr uint32_t kMeetingId = 1;
+constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103, kDan = 104;
+constexpr uint16_t kGatewayUid = 254;
+constexpr uint32_t kAudioRight = 0x1;
+// µ-law, which the gateway mixes.
+constexpr int kCodec = 0;
+
+// What a listener reports of the audio it hears: the level, and the source the participants'
+// own packets carry (1) or the gateway's mix of all or personal mix.
+std::string Direct(int aLevel) { return std::to_string(aLevel) + " 1"; }
+std::string All(int aLevel) { return std::to_string(aLevel) + " " + std::to_string(AudioMixer::kAllMixSsrc); }
+std::string Personal(int aLevel, uint16_t aUid) {
+  return std::to_string(aLevel) + " " + std::to_string(AudioMixer::kPersonalMixSsrc + aUid);
+}
+
+std::string Report(ParticipantProcess& aWho) {
+  std::string text = aWho.Home() + ":\n";
+  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
+  return text;
+}
+
+class ConfMediaEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_servers.Start({}));
+    MeetingSite::Meeting meeting;
+    meeting.siteId = kSiteId;
+    meeting.meetingId = kMeetingId;
+    meeting.key = "Media-Meeting-Key";
+    meeting.topic = "Voices";
+    meeting.audioNumber = 3;
+    meeting.servers = m_servers.FirstAccessList();
+    // The engines report joining and leaving to the site's log service.
+    ASSERT_TRUE(m_logService.start());
+    meeting.logWsdl = m_logService.endpoint();
+    m_site.AddMeeting(meeting);
+    RunOn(m_servers.NetworkThread(), [&] {
+      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+      m_gateway->Connect();
+    });
+  }
+
+  void TearDown() override {
+    for (auto& p : m_people) {
+      if (!p->Started()) continue;
+      p->Command("terminate");
+      p->Send("exit");
+      EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+    }
+    m_people.clear();
+    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
+    m_servers.Stop();
+  }
+
+  // Joins with the codec asked of the gateway; the gateway hears the request.
+  ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
+    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
+    ParticipantProcess& p = *m_people.back();
+    EXPECT_TRUE(p.Started());
+    MeetingSite::Attendee attendee;
+    attendee.uid = aUid;
+    attendee.userName = aName;
+    attendee.displayName = aName;
+    attendee.userId = 5000 + aUid;
+    attendee.host = aHost;
+    const std::string file = p.Home() + "/join.json";
+    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
+    EXPECT_EQ(0, p.Command("init"));
+    EXPECT_EQ(0, p.Command("codec " + std::to_string(kCodec)));
+    EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
+    EXPECT_TRUE(p.WaitFor("event joined 0 0")) << Report(p);
+    EXPECT_TRUE(m_gateway->WaitFor("mobile audio " + std::to_string(aUid) + " " + std::to_string(kCodec),
+                                   ParticipantProcess::kBound));
+    EXPECT_TRUE(m_gateway->WaitFor("mobile mosaic " + std::to_string(aUid), ParticipantProcess::kBound));
+    return p;
+  }
+
+  void Speak(ParticipantProcess& aWho) {
+    EXPECT_EQ(0, aWho.Command("mic"));
+    EXPECT_EQ(0, aWho.Command("reqaudio"));
+    ASSERT_TRUE(aWho.WaitFor("event myaudio 1")) << Report(aWho);
+  }
+
+  // Whether the audio the listener reported last is the one given: what it hears now.
+  static bool Reports(const std::vector<std::string>& aLines, const std::string& aAudio) {
+    for (size_t at = aLines.size(); at > 0; --at)
+      if (aLines[at - 1].rfind("event audio ", 0) == 0) return aLines[at - 1] == "event audio " + aAudio;
+    return false;
+  }
+
+  // The speakers send one packet each in turn, one round every 20 ms as speech comes, until every
+  // listener reports the level it should hear from the source it should hear it from, with the
+  // bound.
+  bool Hear(const std::vector<std::pair<ParticipantProcess*, int>>& aSpeakers,
+            const std::vector<std::pair<ParticipantProcess*, std::string>>& aListeners) {
+    for (int round = 0; round < 500; ++round) {
+      for (const auto& [speaker, level] : aSpeakers)
+        EXPECT_EQ(0, speaker->Command("tone " + std::to_string(level) + " 1")) << Report(*speaker);
+      bool all = true;
+      for (size_t i = 0; i < aListeners.size(); ++i) {
+        const auto& [listener, level] = aListeners[i];
+        // The first listener paces the rounds: it waits for its level at most a packet's time.
+        all &= i == 0 ? listener->WaitUntil([&](const std::vector<std::string>& aLines) {
+          return Reports(aLines, level);
+        }, std::chrono::milliseconds(20))
+                      : Reports(listener->Lines(), level);
+      }
+      if (all) return true;
+    }
+    return false;
+  }
+
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
+  std::unique_ptr<MediaGateway> m_gateway;
+  MeetingSite m_site;
+  ConfLogServer m_logService;
+  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+};
+
+TEST_F(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGatewaysMixTogether) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& cid = Join("cid", kCid, false);
+  EXPECT_EQ(0, ann.Command("globalperm 0 " + std::to_string(kAudioRight) + " 1"));
+  ASSERT_TRUE(ben.WaitFor("event mypermission")) << Report(ben);
+
+  // Ann alone: the others hear her own packets.
+  Speak(ann);
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event audiostatus 1")) << Report(*p);
+  ASSERT_TRUE(Hear({{&ann, 1000}}, {{&ben, Direct(1000)}, {&cid, Direct(1000)}})) << Report(ben) << Report(cid);
+
+  // Ben speaks too: the gateway mixes. A speaker's own resource is not his to hear, so each hears
+  // the one other speaker directly; cid hears the gateway's mix of all.
+  Speak(ben);
+  EXPECT_TRUE(m_gateway->WaitFor("mixing 0 101 102", ParticipantProcess::kBound));
+  ASSERT_TRUE(Hear({{&ann, 1000}, {&ben, 2000}}, {{&ann, Direct(2000)}, {&ben, Direct(1000)}, {&cid, All(3000)}}))
+      << Report(ann) << Report(ben) << Report(cid);
+
+  // Dan comes while they speak and speaks too: every speaker hears the two others through his
+  // personal mix, cid hears all three.
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  Speak(dan);
+  EXPECT_TRUE(m_gateway->WaitFor("mixing 0 101 102 104", ParticipantProcess::kBound));
+  ASSERT_TRUE(Hear({{&ann, 1000}, {&ben, 2000}, {&dan, 500}}, {{&ann, Personal(2500, kAnn)},
+                                                             {&ben, Personal(1500, kBen)},
+                                                             {&dan, Personal(3000, kDan)},
+                                                             {&cid, All(3500)}}))
+      << Report(ann) << Report(ben) << Report(dan) << Report(cid);
+
+  // Dan goes: the others hear on as before he came.
+  EXPECT_EQ(0, dan.Command("leave 0"));
+  ASSERT_TRUE(cid.WaitFor("event userleft 104")) << Report(cid);
+  ASSERT_TRUE(Hear({{&ann, 1000}, {&ben, 2500}}, {{&ann, Direct(2500)}, {&cid, All(3500)}}))
+      << Report(ann) << Report(cid);
+
+  // Ann stops: ben is heard from his own resource again, and the mixes go.
+  EXPECT_EQ(0, ann.Command("stopaudio"));
+  EXPECT_TRUE(m_gateway->WaitFor("mixing 0", ParticipantProcess::kBound));
+  ASSERT_TRUE(Hear({{&ben, 1500}}, {{&ann, Direct(1500)}, {&cid, Direct(1500)}})) << Report(ann) << Report(cid);
+  // Somebody spoke all along: the state changed only once.
+  for (ParticipantProcess* p : {&cid}) {
+    int changes = 0;
+    for (const std::string& line : p->Lines()) changes += line.rfind("event audiostatus", 0) == 0;
+    EXPECT_EQ(1, changes) << Report(*p);
+  }
+
+  // A mosaic layout reaches the gateway as the engine wrote it.
+  EXPECT_EQ(0, cid.Command("mosaic 4 2"));
+  EXPECT_TRUE(m_gateway->WaitFor("mosaic 103 4 2", ParticipantProcess::kBound));
+}
+
+}  // namespace conf_media_end_to_end
