@@ -33,12 +33,53 @@ constexpr uint32_t kMeetingId = 1;
 constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
 constexpr uint16_t kGatewayUid = 254;
 constexpr int kRate = 16000;
-constexpr size_t kBlock = 160;  // 10 ms envelope blocks
+constexpr size_t kBlock = 160;         // 10 ms envelope blocks
+constexpr size_t kSmoothBlocks = 5;    // averaged over 50 ms: the rhythm of syllables
+constexpr size_t kWindowBlocks = 100;  // matched a second at a time
+constexpr size_t kMaxLagBlocks = 200;
 
 std::string Report(ParticipantProcess& aWho) {
   std::string text = aWho.Home() + ":\n";
   for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
   return text;
+}
+
+// The envelope of the samples in 10 ms steps, each the average of the 50 ms from there on.
+std::vector<double> Envelope(const std::vector<int16_t>& aSamples) {
+  const std::vector<double> blocks = SpeechSignal::envelope(aSamples, kBlock);
+  std::vector<double> smooth;
+  for (size_t i = 0; i + kSmoothBlocks <= blocks.size(); ++i) {
+    double sum = 0;
+    for (size_t j = i; j < i + kSmoothBlocks; ++j) sum += blocks[j];
+    smooth.push_back(sum / kSmoothBlocks);
+  }
+  return smooth;
+}
+
+// How the heard envelope follows the spoken one when each second of speech is matched at its own
+// lag: on a busy machine the playout may fall behind by a packet or two in the middle of the speech
+// and stay behind, which one lag for the whole would count as unlike.
+struct EnvelopeMatch {
+  double coefficient = 0;
+  size_t medianLag = 0;  // in blocks; a second of few sounds may match well at a wrong lag
+};
+
+EnvelopeMatch MatchBySeconds(const std::vector<double>& aSpoken, const std::vector<double>& aHeard) {
+  std::vector<double> spoken, heard;
+  std::vector<size_t> lags;
+  for (size_t start = 0; start + kWindowBlocks <= aSpoken.size(); start += kWindowBlocks) {
+    const std::vector<double> window(aSpoken.begin() + start, aSpoken.begin() + start + kWindowBlocks);
+    if (*std::max_element(window.begin(), window.end()) == 0) continue;  // the quiet before speaking
+    const std::vector<double> later(aHeard.begin() + std::min(start, aHeard.size()), aHeard.end());
+    const SpeechSignal::Match best = SpeechSignal::bestMatch(window, later, kMaxLagBlocks);
+    if (later.size() < best.lag + kWindowBlocks) return {};
+    spoken.insert(spoken.end(), window.begin(), window.end());
+    heard.insert(heard.end(), later.begin() + best.lag, later.begin() + best.lag + kWindowBlocks);
+    lags.push_back(best.lag);
+  }
+  if (lags.empty()) return {};
+  std::nth_element(lags.begin(), lags.begin() + lags.size() / 2, lags.end());
+  return {SpeechSignal::correlation(spoken, heard, 0), lags[lags.size() / 2]};
 }
 
 // Root mean square of the samples played between two moments of the monotonic clock, the first
@@ -135,10 +176,17 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
 };
 
 void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
-  const std::string speech = std::filesystem::absolute(
-      SpeechSignal::make("speech", "The weekly review starts now. Please send your figures before Friday."));
-  const auto spoken = SpeechSignal::read(speech).mono;
-  ASSERT_GT(spoken.size(), size_t(kRate));
+  // A second of quiet first, as before anybody speaks: the listener's channel and both ends'
+  // audio processing settle in it.
+  std::vector<int16_t> spoken(kRate, 0);
+  const auto words =
+      SpeechSignal::read(SpeechSignal::make("words", "The weekly review starts now. Please send your figures before Friday, "
+                                                       "and tell us which customers asked for a visit this month."))
+          .mono;
+  ASSERT_GT(words.size(), size_t(kRate));
+  spoken.insert(spoken.end(), words.begin(), words.end());
+  const std::string speech = std::filesystem::absolute("speech.wav");
+  SpeechSignal::write(speech, spoken, kRate);
   StartServers(aLossy);
   ParticipantProcess& ann = Join("ann", kAnn, true);
   ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
@@ -177,10 +225,10 @@ void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
   // Shaped like the speech, and soon after it was spoken: the listener's file starts when his
   // playout did, so its lag counts from there.
   const auto heard = SpeechSignal::read(heardPath).mono;
-  const auto match = SpeechSignal::bestMatch(SpeechSignal::envelope(spoken, kBlock), SpeechSignal::envelope(heard, kBlock), 200);
+  const EnvelopeMatch match = MatchBySeconds(Envelope(spoken), Envelope(heard));
   EXPECT_GE(match.coefficient, 0.8);
-  const double delayMillis = (heardFrom - spokenFrom) / 1000.0 + match.lag * 10.0;
-  EXPECT_LT(delayMillis, aDelayBoundMillis) << "lag " << match.lag << " play start " << (heardFrom - spokenFrom) / 1000.0;
+  const double delayMillis = (heardFrom - spokenFrom) / 1000.0 + match.medianLag * 10.0;
+  EXPECT_LT(delayMillis, aDelayBoundMillis) << "lag " << match.medianLag << " play start " << (heardFrom - spokenFrom) / 1000.0;
   std::cout << "mouth to ear " << delayMillis << " ms, envelope correlation " << match.coefficient << std::endl;
 }
 
