@@ -12,7 +12,7 @@ class CTBPduAnnotationImageAdd : public CTBPduBase {
   static constexpr uint8_t kVersion = 1;
   static constexpr uint16_t kType = 1407;
   // Nothing is sized from a longer picture or name on the wire; the record is refused.
-  static constexpr uint32_t kMaxDataBytes = 32 * 1024 * 1024;
+  static constexpr uint32_t kMaxDataBytes = 100 * 1048576;
   static constexpr uint32_t kMaxNameBytes = 511;
 
   CTBPduAnnotationImageAdd() : CTBPduBase(kVersion, kType) {}
