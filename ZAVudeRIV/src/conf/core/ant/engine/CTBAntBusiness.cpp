@@ -6,6 +6,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
+#include "ndf/trunk/src/NdfUtil/NDFTempPath.h"
 
 CTBAntBusiness::CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName)
     : m_tree(std::move(aTree)), m_myUid(aMyUid), m_strMyName(std::move(aMyName)), m_network(*m_tree) {
@@ -34,6 +35,7 @@ void CTBAntBusiness::SetSink(ITbAntSink* aSink) {
 void CTBAntBusiness::SetLocalTempDirPath(const char* aPath) {
   if (aPath == nullptr) return;
   m_strTempDirPath = aPath;
+  SetNDFTempPath(aPath);
   ANT_LOG_INFO("CTBAntBusiness::SetLocalTempDirPath,SetNDFTempPath,path," << m_strTempDirPath);
 }
 
@@ -76,6 +78,8 @@ void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& 
   }
   if (path.rfind("/BGPIC", 0) == 0) {
     HandleBgpic(aUpdate);
+  } else if (path.rfind("/MeetingMgr/Info", 0) == 0) {
+    HandleModuleInfo(aUpdate);
   } else if (path.rfind("/Ant", 0) == 0) {
     HandleAnt(aUpdate);
   }

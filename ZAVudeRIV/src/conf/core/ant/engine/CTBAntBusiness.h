@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CASInfo.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntModule.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntNetwork.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITBAntBusiness.h"
@@ -35,6 +36,7 @@ class CTBAntBusiness : public ITBAntBusiness {
     kWhiteboardOnly = 4,
     kUnknownPage = 5,
     kPageLimit = 6,
+    kShareLimit = 7,
   };
   static constexpr int32_t kWhiteboardDoc = 1;
   static constexpr int32_t kDefaultPageLimit = 50;
@@ -68,6 +70,12 @@ class CTBAntBusiness : public ITBAntBusiness {
   int InsertImage(const char* aPath, int32_t aLeft, int32_t aTop, int32_t aWidth, int32_t aHeight);
   int DelStrokeArrow();
   int ClearAllStroke();
+
+  // Picture and document sharing.
+  int SharePicture(const char* aPath, uint32_t aWidth, uint32_t aHeight);
+  int DelDocShare(uint32_t aDocId);
+  int IsSuperSharingDocsAmount() const;
+  const CDSInfo* FindDSInfo(uint32_t aDocId) const;
 
   // Shown page and document list.
   void SetMySyncInfo(const TBSYNCINFO& aInfo);
@@ -108,6 +116,9 @@ class CTBAntBusiness : public ITBAntBusiness {
   void HandleAntPageOrDoc(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
   void HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
   void HandleBgpic(const sdemp_update_record& aUpdate);
+  void HandleModuleInfo(const sdemp_update_record& aUpdate);
+  void HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate);
+  void HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate);
   bool SenderMayAnnotate(uint16_t aUid) const;
   bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
 
@@ -116,6 +127,11 @@ class CTBAntBusiness : public ITBAntBusiness {
   // The module, document and page objects of the shown page; null (logged with aWhere) when one is missing.
   CAntPage* ShownPage(const char* aWhere, const char* aModuleText, const char* aDocText, const char* aPageText) const;
   void _DelPage(int32_t aModule, int32_t aDocId, int32_t aPageId);
+
+  // 0 with the page PDU of the picture as a one-page document; -1 to -3 when it cannot be made.
+  int _ConvertJPEG2NDF(const char* aPath, uint32_t aWidth, uint32_t aHeight, uint32_t aDocId, std::string& aPage);
+  bool ShareLimitReached(const char* aWhere) const;
+  void RemoveDSInfo(uint32_t aDocId);
 
   // Document list, page list and the shown page.
   ModuleDocInfo* FindDocInfo(uint32_t aModule, uint32_t aDocId) const;
@@ -148,10 +164,12 @@ class CTBAntBusiness : public ITBAntBusiness {
   TBSYNCINFO m_mySyncInfo;
   CASInfo m_asInfo;
   int32_t m_bAsAntStatus = 0;
+  std::list<CDSInfo> m_dsInfos;
   std::list<ModuleDocInfo> m_docInfos;
   std::vector<PageKey> m_pageList;
   std::vector<std::unique_ptr<CAntModule>> m_modules;
   int32_t m_bHasShownPage = 0;
+  uint32_t m_nShareIndex = 0;
   uint32_t m_nWBPageIndex = 0;
   ITbAntSink* m_pSink = nullptr;
   const ITbConfCfg* m_pITbConfCfg = nullptr;
