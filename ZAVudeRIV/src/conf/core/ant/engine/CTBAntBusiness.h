@@ -138,6 +138,7 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   void HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate);
   void HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate);
   bool SenderMayAnnotate(uint16_t aUid) const;
+  bool SenderMayShare(const sdemp_update_record& aUpdate) const;
   bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
 
   CAntModule* FindModule(int32_t aModuleType) const;
