@@ -95,6 +95,8 @@ void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& 
     HandleModuleInfo(aUpdate);
   } else if (path.rfind("/Ant", 0) == 0) {
     HandleAnt(aUpdate);
+  } else if (path.rfind("/AS", 0) == 0) {
+    HandleAsVideo(aUpdate);
   }
   if (path.rfind("/GW/GW_GUID", 0) == 0) {
     if (aUpdate.action == CAntNetwork::kCreate || aUpdate.action == CAntNetwork::kModify) {

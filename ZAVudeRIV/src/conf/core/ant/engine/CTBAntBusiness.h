@@ -96,6 +96,16 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   // A message of a peer; only the gateway's are taken.
   int OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aLength);
 
+  // Application-share and video-scanner playback.
+  bool IsAsAnnotating() const { return m_asInfo.GetAnnotationStatus() != 0; }
+  int AsRequesStartAnnotation(uint8_t aRequest);
+  int PlayAntASVideo();
+  int StopPlayAntASVideo();
+  int VideoScannerEnable(uint16_t aUid, uint32_t aChannel);
+  int VideoScannerDisable(uint16_t aUid, uint32_t aChannel);
+  int PlayAntScanerVideo();
+  int StopPlayAntScanerVideo();
+
   // Shown page and document list.
   void SetMySyncInfo(const TBSYNCINFO& aInfo);
   TBSYNCINFO GetMySyncInfo() const { return m_mySyncInfo; }
@@ -135,6 +145,12 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   void HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
   void HandleBgpic(const sdemp_update_record& aUpdate);
   void HandleModuleInfo(const sdemp_update_record& aUpdate);
+  void HandleModuleInfoAs(const sdemp_update_record& aUpdate);
+  void HandleModuleInfoAsDeleted();
+  void RemoveAppShareDocument(uint32_t aDocId);
+  void HandleAsVideo(const sdemp_update_record& aUpdate);
+  void OnAsVideoFrame(const sdemp_update_record& aUpdate);
+  void SubscribeAsVideo(bool aOn);
   void HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate);
   void HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate);
   bool SenderMayAnnotate(uint16_t aUid) const;
@@ -193,6 +209,13 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   ITbAntSink* m_pSink = nullptr;
   const ITbConfCfg* m_pITbConfCfg = nullptr;
   IAntRoster* m_pRoster = nullptr;
+  std::string m_strAsVideoPath;
+  int32_t m_bAsVideoSubscribed = 0;
+  int32_t m_bAsVideoPlay = 0;
+  int32_t m_bScanerPlay = 0;
+  int32_t m_bScanerSubscribed = 0;
+  uint16_t m_scanerUid = 0;
+  uint32_t m_nScanerChannel = 0;
   uint16_t m_gwUid = 0;
   CAntNetwork m_network;
   CDSServerConvert m_serverConvert;

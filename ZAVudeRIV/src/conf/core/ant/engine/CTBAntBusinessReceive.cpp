@@ -253,6 +253,8 @@ void CTBAntBusiness::HandleModuleInfo(const sdemp_update_record& aUpdate) {
   CAntModuleInfoPath path;
   if (CAntNetwork::ParseModuleInfoPath(path, aUpdate) != 0) return;
   if (path.nModuleType == kAntModuleDocShare) HandleModuleInfoDs(path, aUpdate);
+  if (path.nModuleType == kAntModuleAppShare && path.nOperation == 2) HandleModuleInfoAs(aUpdate);
+  if (path.nModuleType == kAntModuleAppShare && path.nOperation == 3) HandleModuleInfoAsDeleted();
 }
 
 void CTBAntBusiness::HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate) {
