@@ -21,7 +21,7 @@
 #include <sstream>
 #include <string>
 
-#include "ZAVudeRIV/src/conf/core/ant/engine/CAntSdempDataTree.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/CreateTbAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
@@ -97,7 +97,10 @@ uint16_t g_uid = 0;
 FixedRoster g_roster;
 CConfCfg g_cfg;
 Reporter g_reporter;
-std::unique_ptr<CTBAntBusiness> g_engine;
+struct ReleaseEngine {
+  void operator()(CTBAntBusiness* aEngine) const { ReleaseTbAntBusiness(aEngine); }
+};
+std::unique_ptr<CTBAntBusiness, ReleaseEngine> g_engine;
 CAntObjPdu g_lastStroke(CAntObjPdu::kPen);
 
 CAntObjPdu::PointList Points(int aCount, int aFrom) {
@@ -130,8 +133,7 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
                                key.c_str(), nullptr);
     std::istringstream list(annotators);
     for (std::string uid; std::getline(list, uid, ',');) g_roster.annotators.insert(static_cast<uint16_t>(std::stoi(uid)));
-    g_engine = std::make_unique<CTBAntBusiness>(std::make_unique<CAntSdempDataTree>(g_handle, g_uid), g_uid,
-                                                "user" + std::to_string(g_uid));
+    g_engine.reset(CreateTbAntBusiness(0, g_handle, g_uid, ("user" + std::to_string(g_uid)).c_str()));
     g_cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"mcWB\",\"value\":10}]"}])");
     g_engine->SetSink(&g_reporter);
     g_engine->SetConfCfg(&g_cfg);

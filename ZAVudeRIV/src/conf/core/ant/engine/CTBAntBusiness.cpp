@@ -169,6 +169,51 @@ uint32_t CTBAntBusiness::GetStrokeCount(int32_t aModule, int32_t aDocId, int32_t
   return module == nullptr ? 0 : module->GetStrokeCount(aDocId, aPageId);
 }
 
+CAntPage* CTBAntBusiness::PageHandleByIndex(int32_t aModule, int32_t aDocId, uint32_t aIndex) {
+  const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
+  if (info == nullptr || aIndex >= info->pages.size()) return nullptr;
+  return PageHandleByPageId(aModule, aDocId, static_cast<int32_t>(info->pages[aIndex]));
+}
+
+int CTBAntBusiness::GetPageInfo(int32_t aModule, int32_t aDocId, uint32_t aIndex, TBANTLIB_PAGEINFO* aInfo) {
+  const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
+  if (info == nullptr) return kMissing;
+  if (aInfo == nullptr || aIndex >= info->pages.size()) return kOk;
+  aInfo->nPageId = static_cast<int32_t>(info->pages[aIndex]);
+  PageInfoByHandle(PageHandleByPageId(aModule, aDocId, aInfo->nPageId), aInfo);
+  return kOk;
+}
+
+int CTBAntBusiness::PageInfoByHandle(const CAntPage* aPage, TBANTLIB_PAGEINFO* aInfo) const {
+  if (aPage == nullptr || aInfo == nullptr) return kMissing;
+  *aInfo = TBANTLIB_PAGEINFO{aPage->GetPageId(), aPage->GetWidth(), aPage->GetHeight(), aPage->GetName(),
+                             aPage->GetPicWidth(), aPage->GetPicHeight()};
+  return kOk;
+}
+
+int CTBAntBusiness::GetBgPicCount(int32_t aModule, int32_t aDocId, int32_t aPageId) {
+  const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
+  return page == nullptr ? 0 : page->GetBgPicCount();
+}
+
+const char* CTBAntBusiness::GetBgPic(int32_t aModule, int32_t aDocId, int32_t aPageId, uint32_t aIndex) {
+  const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
+  return page == nullptr ? nullptr : page->GetBgPicPath(aIndex);
+}
+
+const char* CTBAntBusiness::GetBgPicByStepId(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep) {
+  const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
+  return page == nullptr ? nullptr : page->GetBgPicPathByStep(aStep);
+}
+
+const CAntObjPdu* CTBAntBusiness::StrokeInfoWithPageHandle(const CAntPage* aPage, uint32_t aIndex) const {
+  return aPage == nullptr ? nullptr : aPage->GetAnt(aIndex);
+}
+
+const TBANTLIB_WBBGPICINFO* CTBAntBusiness::PageWBBgPicByIdx(const CAntPage* aPage, uint32_t aIndex) const {
+  return aPage == nullptr ? nullptr : aPage->GetWbPic(aIndex);
+}
+
 CAntPage* CTBAntBusiness::PageHandleByPageId(int32_t aModule, int32_t aDocId, int32_t aPageId) {
   if (FindDocInfo(uint32_t(aModule), uint32_t(aDocId)) == nullptr) return nullptr;
   CAntDoc* doc = _CreateModule(aModule)->CreateDoc(aDocId, true);

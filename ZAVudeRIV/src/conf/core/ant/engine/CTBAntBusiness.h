@@ -125,6 +125,15 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int GetDocSize(int32_t aModule, int32_t aDocId, int32_t* aWidth, int32_t* aHeight) const;
   uint32_t GetStrokeCount(int32_t aModule, int32_t aDocId, int32_t aPageId);
   CAntPage* PageHandleByPageId(int32_t aModule, int32_t aDocId, int32_t aPageId);
+  CAntPage* PageHandleByIndex(int32_t aModule, int32_t aDocId, uint32_t aIndex);
+  // 1 only when the document is unknown; an index past the last page leaves aInfo as it was.
+  int GetPageInfo(int32_t aModule, int32_t aDocId, uint32_t aIndex, TBANTLIB_PAGEINFO* aInfo);
+  int PageInfoByHandle(const CAntPage* aPage, TBANTLIB_PAGEINFO* aInfo) const;
+  int GetBgPicCount(int32_t aModule, int32_t aDocId, int32_t aPageId);
+  const char* GetBgPic(int32_t aModule, int32_t aDocId, int32_t aPageId, uint32_t aIndex);
+  const char* GetBgPicByStepId(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep);
+  const CAntObjPdu* StrokeInfoWithPageHandle(const CAntPage* aPage, uint32_t aIndex) const;
+  const TBANTLIB_WBBGPICINFO* PageWBBgPicByIdx(const CAntPage* aPage, uint32_t aIndex) const;
 
   // ITBAntBusiness
   const std::string& GetLocalTempDirPath() const override { return m_strTempDirPath; }
