@@ -9,7 +9,8 @@
 //   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE INDEX | exit
 // "stroke" draws a stroke of that kind with that many points on the shown page, "grow" adds
 // points to the last one as a drawing hand does. The engine is made with the join, so that it has
-// its paths registered before the meeting's board arrives; the whiteboard holds at most 10 pages. Each answers "result COMMAND VALUE"; the engine's
+// its paths registered before the meeting's board arrives; the whiteboard holds at most 10 pages.
+// Like an application, it rejoins by itself when the meeting is lost, reporting "rejoin RESULT". Each answers "result COMMAND VALUE"; the engine's
 // events come as "event NAME VALUES...".
 
 #include <poll.h>
@@ -109,8 +110,15 @@ CAntObjPdu::PointList Points(int aCount, int aFrom) {
   return points;
 }
 
+// The meeting was lost: the next turn of the main loop rejoins, outside the library's callback.
+bool g_rejoinWanted = false;
+
 int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, uint32_t, void*) {
   if (aType == SDEMP_MSG_TYPE_JOINED) Say("event joined " + std::to_string(aValue1));
+  if (aType == SDEMP_MSG_TYPE_LEFT) {
+    Say("event left " + std::to_string(aValue1));
+    g_rejoinWanted = true;
+  }
   return 0;
 }
 
@@ -222,6 +230,10 @@ int main() {
       }
     }
     sdemp_check_all_data();
+    if (g_rejoinWanted) {
+      g_rejoinWanted = false;
+      Say("rejoin " + std::to_string(sdemp_conf_rejoin(g_handle)));
+    }
   }
   return 0;
 }

@@ -32,12 +32,13 @@ class AntEndToEndTest : public ::testing::Test {
     m_servers.Stop();
   }
 
-  ParticipantProcess& Join(const std::string& aName, uint32_t aUid) {
+  ParticipantProcess& Join(const std::string& aName, uint32_t aUid, bool aThroughCutter = false) {
     m_people.push_back(std::make_unique<ParticipantProcess>(aName, ANT_PARTICIPANT));
     ParticipantProcess& p = *m_people.back();
     EXPECT_TRUE(p.Started());
     EXPECT_EQ(0, p.Command("init 0"));
-    EXPECT_EQ(int(kConfId), p.Command("join " + m_servers.FirstAccessList() + " " + std::to_string(kSiteId) + " " +
+    const std::string servers = aThroughCutter ? m_servers.SecondAccessList() : m_servers.FirstAccessList();
+    EXPECT_EQ(int(kConfId), p.Command("join " + servers + " " + std::to_string(kSiteId) + " " +
                                       std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey + kRights));
     EXPECT_TRUE(p.WaitFor("event joined 0")) << Report(p);
     return p;
@@ -61,10 +62,12 @@ class AntEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
-  ASSERT_TRUE(m_servers.Start({}));
+  testkit::LoopbackConferenceServers::Routes routes;
+  routes.cutterSeed = 41;
+  ASSERT_TRUE(m_servers.Start(routes));
   ParticipantProcess& presenter = Join("presenter", 101);
   ParticipantProcess& annotator = Join("annotator", 102);
-  ParticipantProcess& viewer = Join("viewer", 103);
+  ParticipantProcess& viewer = Join("viewer", 103, true);
 
   ASSERT_EQ(0, presenter.Command("addpage"));
   ASSERT_EQ(0, presenter.Command("addpage"));
@@ -88,6 +91,19 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   EXPECT_TRUE(PollCommand(late, "pages 2 1", 2)) << Report(late);
   EXPECT_TRUE(PollCommand(late, "count 2 1 2", 3)) << Report(late);
   EXPECT_TRUE(PollCommand(late, "points 2 1 2 0", 65)) << Report(late);
+
+  // The viewer is cut off by the relay and, once the link is back, rejoins and catches up with
+  // what was drawn while it was away.
+  const size_t beforeCut = viewer.LineCount();
+  m_servers.Cutter()->Cut();
+  m_servers.Cutter()->CutTcp();
+  ASSERT_TRUE(viewer.WaitFor("event left", beforeCut)) << Report(viewer);
+  ASSERT_EQ(0, annotator.Command("stroke 4 9"));
+  ASSERT_EQ(0, presenter.Command("stroke 7 3"));
+  m_servers.Cutter()->Heal();
+  ASSERT_TRUE(viewer.WaitFor("event joined 0", beforeCut)) << Report(viewer);
+  EXPECT_TRUE(PollCommand(viewer, "count 2 1 2", 5)) << Report(viewer);
+  EXPECT_TRUE(PollCommand(late, "count 2 1 2", 5)) << Report(late);
 
   // Clearing and deleting a page reach everyone.
   ASSERT_EQ(0, annotator.Command("clear"));
