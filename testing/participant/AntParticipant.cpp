@@ -6,16 +6,19 @@
 // Commands, one a line (fields separated by single spaces):
 //   init MODE | join SERVERS SITE CONF UID KEY PRESENTER ANNOTATOR,ANNOTATOR,...
 //   addpage | show MODULE DOC PAGE | stroke KIND POINTS | grow POINTS | clear | delpage PAGE
-//   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE INDEX | exit
+//   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE INDEX | folder PATH
+//   sharepic FILE WIDTH HEIGHT | picture MODULE DOC PAGE (the size of the page's picture file) | exit
 // "stroke" draws a stroke of that kind with that many points on the shown page, "grow" adds
 // points to the last one as a drawing hand does. The engine is made with the join, so that it has
-// its paths registered before the meeting's board arrives; the whiteboard holds at most 10 pages.
+// its paths registered before the meeting's board arrives; the whiteboard holds at most 10 pages
+// and 5 documents may be shared.
 // Like an application, it rejoins by itself when the meeting is lost, reporting "rejoin RESULT". Each answers "result COMMAND VALUE"; the engine's
 // events come as "event NAME VALUES...".
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -142,7 +145,8 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     std::istringstream list(annotators);
     for (std::string uid; std::getline(list, uid, ',');) g_roster.annotators.insert(static_cast<uint16_t>(std::stoi(uid)));
     g_engine.reset(CreateTbAntBusiness(0, g_handle, g_uid, ("user" + std::to_string(g_uid)).c_str()));
-    g_cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"mcWB\",\"value\":10}]"}])");
+    g_cfg.ParseCfgInfo(
+        R"([{"Permissions":"[{\"ModuleName\":\"mcWB\",\"value\":10},{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])");
     g_engine->SetSink(&g_reporter);
     g_engine->SetConfCfg(&g_cfg);
     g_engine->SetRoster(&g_roster);
@@ -173,6 +177,26 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     return g_engine->AppendStroke(g_lastStroke);
   }
   if (command == "clear") return g_engine->ClearAllStroke();
+  if (command == "folder") {
+    std::string path;
+    in >> path;
+    g_engine->SetLocalTempDirPath(path.c_str());
+    return 0;
+  }
+  if (command == "sharepic") {
+    std::string path;
+    uint32_t width = 0, height = 0;
+    in >> path >> width >> height;
+    return g_engine->SharePicture(path.c_str(), width, height);
+  }
+  if (command == "picture") {
+    int32_t module = 0, doc = 0, page = 0;
+    in >> module >> doc >> page;
+    const char* file = g_engine->GetBgPicByStepId(module, doc, page, 0);
+    std::error_code error;
+    const auto size = file ? std::filesystem::file_size(file, error) : 0;
+    return file && !error ? static_cast<int32_t>(size) : -1;
+  }
   if (command == "delpage") {
     uint32_t page = 0;
     in >> page;

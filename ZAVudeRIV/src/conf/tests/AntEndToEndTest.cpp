@@ -4,6 +4,8 @@
 // joiner finds the board as it stands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@ class AntEndToEndTest : public ::testing::Test {
   }
 
   ParticipantProcess& Join(const std::string& aName, uint32_t aUid, bool aThroughCutter = false) {
+    const std::string folder = std::string(std::getenv("HOME")) + "/" + aName + "-meeting";
+    std::filesystem::create_directories(folder);
     m_people.push_back(std::make_unique<ParticipantProcess>(aName, ANT_PARTICIPANT));
     ParticipantProcess& p = *m_people.back();
     EXPECT_TRUE(p.Started());
@@ -41,6 +45,7 @@ class AntEndToEndTest : public ::testing::Test {
     EXPECT_EQ(int(kConfId), p.Command("join " + servers + " " + std::to_string(kSiteId) + " " +
                                       std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey + kRights));
     EXPECT_TRUE(p.WaitFor("event joined 0")) << Report(p);
+    EXPECT_EQ(0, p.Command("folder " + folder));
     return p;
   }
 
@@ -104,6 +109,19 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   ASSERT_TRUE(viewer.WaitFor("event joined 0", beforeCut)) << Report(viewer);
   EXPECT_TRUE(PollCommand(viewer, "count 2 1 2", 5)) << Report(viewer);
   EXPECT_TRUE(PollCommand(late, "count 2 1 2", 5)) << Report(late);
+
+  // A shared picture becomes a one-page document that everyone loads, late joiner and all.
+  const std::string picture = std::string(std::getenv("HOME")) + "/photo.jpg";
+  const std::string make = "printf 'P5\\n64 48\\n255\\n' > '" + picture + ".pgm' && head -c 3072 /dev/urandom >> '" +
+                           picture + ".pgm' && cjpeg '" + picture + ".pgm' > '" + picture + "'";
+  ASSERT_EQ(0, std::system(make.c_str()));
+  const auto pictureBytes = static_cast<int>(std::filesystem::file_size(picture));
+  ASSERT_EQ(0, presenter.Command("sharepic " + picture + " 64 48"));
+  const std::string docId = std::to_string((101 << 16) | 1);
+  for (ParticipantProcess* p : {&annotator, &viewer, &late}) {
+    EXPECT_TRUE(PollCommand(*p, "pages 4 " + docId, 1)) << Report(*p);
+    EXPECT_TRUE(PollCommand(*p, "picture 4 " + docId + " 1", pictureBytes)) << Report(*p);
+  }
 
   // Clearing and deleting a page reach everyone.
   ASSERT_EQ(0, annotator.Command("clear"));
