@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kPointBytes = 12;
-
 CTBArchive& operator<<(CTBArchive& aArchive, const tagPOINT& aPoint) { return aArchive << aPoint.x << aPoint.y; }
 CTBArchive& operator>>(CTBArchive& aArchive, tagPOINT& aPoint) { return aArchive >> aPoint.x >> aPoint.y; }
 CTBArchive& operator<<(CTBArchive& aArchive, const tagRECT& aRect) {

@@ -30,6 +30,8 @@ class CAntObjPdu {
   // A stroke is a human gesture: more points than this is not one, and nothing is sized from
   // a count beyond it.
   static constexpr uint32_t kMaxPoints = 65536;
+  // x, y and the carried third member.
+  static constexpr uint32_t kPointBytes = 12;
 
   using PointList = std::list<CPointTrack>;
 
