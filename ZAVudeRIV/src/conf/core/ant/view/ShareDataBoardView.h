@@ -35,6 +35,8 @@ class ShareDataBoardView : public oskit::ui::UIScrollView, public oskit::ui::UIS
   oskit::ui::CGRect contentRect() const;
   // Shows the rectangle (page view points) as large as the board's shape allows.
   void setContentRect(oskit::ui::CGRect rect);
+  // The last rectangle shown through setContentRect, shown again when the page size changes.
+  const oskit::ui::CGRect& synchronisedRect() const { return rcSynchr_; }
 
   // The fit scales of a content size in the board: the smaller (also the minimum) is the result,
   // four times the larger the maximum.
