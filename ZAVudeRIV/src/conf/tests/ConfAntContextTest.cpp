@@ -302,3 +302,36 @@ TEST(ConfAntContextFitTest, FitsOnlyPagesLargerThanTheStandardPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConfAntContextTest, TheBoardDrawsPagePictureThenWhiteboardPicturesThenStrokes) {
+  MeetingPages::Page& whiteboard = meeting.addPage(2, 1, 1);
+  whiteboard.whiteboardPictures.push_back(TBANTLIB_WBBGPICINFO{
+      2, 1, 1, 10, "3-1", WritePng("placed.png", UIColor::greenColor(), {20, 20}), {0, 0, 6000, 6000}});
+  whiteboard.strokes.push_back(
+      std::make_unique<CAntObjPdu>(Stroke(CAntObjPdu::kPen, 300, 0xFF0000, {{100, 200}, {900, 200}})));
+  show(Sync(2, 1, 1));
+  container->layoutIfNeeded();
+  board()->layoutIfNeeded();
+
+  auto bitmap = oskit::ui::CGContext::createBitmap({1024, 768}, 1, true);
+  container->renderInContext(*bitmap);
+  const auto png = oskit::ui::UIImagePNGRepresentation(*bitmap->makeImage());
+  std::ofstream("board.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  const auto drawn = UIImage::imageWithContentsOfFile("board.png");
+  ASSERT_TRUE(drawn);
+  // The 1920 x 1080 page at zoom 1024/1920, centred from y 96.
+  const double zoom = 1024.0 / 1920;
+  auto at = [&](double x, double y) {
+    return drawn->colorAtPixel(static_cast<int>(x * zoom), static_cast<int>(96 + y * zoom));
+  };
+  EXPECT_EQ(at(1500, 900).rgbHex(), 0xFFFFFFu) << "the whiteboard is white";
+  EXPECT_EQ(at(300, 300).rgbHex(), 0x00FF00u) << "the placed picture over it";
+  EXPECT_EQ(at(200, 200).rgbHex(), 0x0000FFu) << "the stroke over both";
+  EXPECT_EQ(at(700, 200).rgbHex(), 0x0000FFu);
+  EXPECT_NE(drawn->colorAtPixel(500, 40).rgbHex(), 0xFFFFFFu) << "above the page the board shows";
+}
+
+}  // namespace
