@@ -36,6 +36,13 @@ std::unique_ptr<CAntObjPdu> CAntPage::ReadRecord(const char* aData, uint32_t aLe
   return record;
 }
 
+bool CAntPage::FiledUnderItsAuthor(const CAntPathInfo& aPath, const CAntObjPdu& aRecord) {
+  if (aRecord.GetOwner() == static_cast<uint16_t>(aPath.nOwner) && aRecord.GetId() == aPath.nObjectId) return true;
+  ANT_LOG_ERROR("CAntPage, record under another author's path refused, owner=" << aRecord.GetOwner() << ",path owner="
+                                                                                << aPath.nOwner);
+  return false;
+}
+
 int CAntPage::InsertAnt(std::unique_ptr<CAntObjPdu> aRecord) {
   if (!aRecord) return -1;
   size_t index = 0;
@@ -88,7 +95,7 @@ int CAntPage::HandleAddAnt(const CAntPathInfo& aPath, const char* aData, uint32_
   if (!aRemote || aPath.nOperation != CAntNetwork::kObjectAdd) return 0;
   if (aPath.nObjectId >= m_nNextStrokeId) m_nNextStrokeId = aPath.nObjectId + 1;
   std::unique_ptr<CAntObjPdu> record = ReadRecord(aData, aLength);
-  if (!record) return 1;
+  if (!record || !FiledUnderItsAuthor(aPath, *record)) return 1;
   ANT_LOG_INFO("receive the object type is = " << record->GetType());
   const CAntObjPdu* added = record.get();
   InsertAnt(std::move(record));
@@ -99,7 +106,7 @@ int CAntPage::HandleAddAnt(const CAntPathInfo& aPath, const char* aData, uint32_
 int CAntPage::ModifyAnt(const CAntPathInfo& aPath, const char* aData, uint32_t aLength, bool aRemote) {
   if (!aRemote || aPath.nOperation != CAntNetwork::kObjectModify) return 0;
   std::unique_ptr<CAntObjPdu> record = ReadRecord(aData, aLength);
-  if (!record) return 1;
+  if (!record || !FiledUnderItsAuthor(aPath, *record)) return 1;
   ANT_LOG_INFO("CAntPage::ModifyAnt()-receive the object type is = " << record->GetType());
   const CAntObjPdu* modified = record.get();
   if (ReplaceAnt(std::move(record)) < 0) return 0;

@@ -82,6 +82,9 @@ class CAntPage {
   // A received record read from a resource's data by its kind; null for a kind a page ignores or
   // a record refused while reading.
   static std::unique_ptr<CAntObjPdu> ReadRecord(const char* aData, uint32_t aLength);
+  // The record's own owner and id must be those of the path it arrived under: the path is what
+  // the rights were checked against.
+  static bool FiledUnderItsAuthor(const CAntPathInfo& aPath, const CAntObjPdu& aRecord);
   int InsertAnt(std::unique_ptr<CAntObjPdu> aRecord);
   int ReplaceAnt(std::unique_ptr<CAntObjPdu> aRecord);
   void RemoveAnt(uint64_t aKey);

@@ -1,5 +1,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntSdempDataTree.h"
 
+#include "platform/sdemp/SdempUid.h"
+
 int32_t CAntSdempDataTree::Register(const char* aPath, sdemp_callback aCallback, void* aUserData) {
   return sdemp_conf_register(m_nConfHandle, aPath, aCallback, aUserData);
 }
@@ -7,7 +9,12 @@ int32_t CAntSdempDataTree::Register(const char* aPath, sdemp_callback aCallback,
 int32_t CAntSdempDataTree::CheckPath(const char* aPath) { return sdemp_conf_check_path(m_nConfHandle, aPath); }
 
 int32_t CAntSdempDataTree::Modify(const sdemp_update_record& aUpdate) {
-  return sdemp_conf_modify(m_nConfHandle, 1, &aUpdate);
+  char writer[3] = {};
+  EncodeUid(m_wMyUid, writer, sizeof writer);
+  sdemp_update_record stamped = aUpdate;
+  stamped.uid.len = 2;
+  stamped.uid.data = writer;
+  return sdemp_conf_modify(m_nConfHandle, 1, &stamped);
 }
 
 int32_t CAntSdempDataTree::Subscribe(const char* aPath, bool aOn) {

@@ -4,10 +4,12 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
 
-// The data tree of one joined meeting, reached through the data exchange by its handle.
+// The data tree of one joined meeting, reached through the data exchange by its handle. Every
+// update it writes names the local user as its writer, so that receivers can weigh it against
+// the roster.
 class CAntSdempDataTree : public IAntDataTree {
  public:
-  explicit CAntSdempDataTree(uint32_t aConfHandle) : m_nConfHandle(aConfHandle) {}
+  CAntSdempDataTree(uint32_t aConfHandle, uint16_t aMyUid) : m_nConfHandle(aConfHandle), m_wMyUid(aMyUid) {}
 
   int32_t Register(const char* aPath, sdemp_callback aCallback, void* aUserData) override;
   int32_t CheckPath(const char* aPath) override;
@@ -19,4 +21,5 @@ class CAntSdempDataTree : public IAntDataTree {
  private:
   static constexpr int32_t kClockOption = 4;
   uint32_t m_nConfHandle;
+  uint16_t m_wMyUid;
 };

@@ -1,0 +1,148 @@
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+
+#include <cstring>
+
+#include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
+
+CTBAntBusiness::CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName)
+    : m_tree(std::move(aTree)), m_myUid(aMyUid), m_strMyName(std::move(aMyName)), m_network(*m_tree) {
+  m_preSynchrInfo.nModuleType = kAntModuleMainFrame;
+  for (const char* path : kRegisteredPaths) {
+    const int32_t result = m_network.Register(path, &CTBAntBusiness::OnResourceUpdate, this);
+    ANT_LOG_INFO("CTBAntBusiness::CTBAntBusiness()regist " << path << ",nRet," << result);
+  }
+}
+
+CTBAntBusiness::~CTBAntBusiness() {
+  m_modules.clear();
+  m_docInfos.clear();
+  // After this no update reaches the object.
+  for (const char* path : kRegisteredPaths) {
+    m_network.Register(path, nullptr, nullptr);
+  }
+}
+
+void CTBAntBusiness::SetSink(ITbAntSink* aSink) {
+  m_pSink = aSink;
+  _CreateModule(kAntModuleWhiteboard);
+  _CreateModule(kAntModuleAppShare);
+}
+
+void CTBAntBusiness::SetLocalTempDirPath(const char* aPath) {
+  if (aPath == nullptr) return;
+  m_strTempDirPath = aPath;
+  ANT_LOG_INFO("CTBAntBusiness::SetLocalTempDirPath,SetNDFTempPath,path," << m_strTempDirPath);
+}
+
+CAntModule* CTBAntBusiness::FindModule(int32_t aModuleType) const {
+  for (const auto& module : m_modules) {
+    if (module->GetModuleType() == aModuleType) return module.get();
+  }
+  return nullptr;
+}
+
+CAntModule* CTBAntBusiness::_CreateModule(int32_t aModuleType) {
+  if (CAntModule* existing = FindModule(aModuleType)) {
+    ANT_LOG_INFO("CTBAntBusiness::_CreateModule() - The existing module" << aModuleType);
+    return existing;
+  }
+  m_modules.push_back(std::make_unique<CAntModule>(aModuleType, m_pSink, &m_network, this));
+  return m_modules.back().get();
+}
+
+int32_t CTBAntBusiness::OnResourceUpdate(void* aUserData, uint32_t aHandle, int16_t aMsgType, uint32_t aValue1,
+                                         uint32_t aValue2, void* aData) {
+  (void)aHandle;
+  (void)aValue1;
+  auto* self = static_cast<CTBAntBusiness*>(aUserData);
+  if (self == nullptr || aMsgType != SDEMP_MSG_TYPE_RESOURCE_UPDATE) return 0;
+  const uint32_t count = aValue2 & 0xFFFF;
+  const auto* updates = static_cast<const sdemp_update_record*>(aData);
+  if (count == 0 || updates == nullptr) return 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    self->OnRecvResourceUpdate_MeetingMgr(updates[i]);
+  }
+  return 0;
+}
+
+void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate) {
+  if (aUpdate.path == nullptr) return;
+  const std::string_view path = aUpdate.path;
+  if (path.rfind("/AS", 0) != 0) {
+    ANT_LOG_INFO("CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr -- path = ," << aUpdate.path << ", action = " << int(aUpdate.action));
+  }
+  if (path.rfind("/BGPIC", 0) == 0) {
+    HandleBgpic(aUpdate);
+  } else if (path.rfind("/Ant", 0) == 0) {
+    HandleAnt(aUpdate);
+  }
+}
+
+CAntPage* CTBAntBusiness::ShownPage(const char* aWhere, const char* aModuleText, const char* aDocText,
+                                    const char* aPageText) const {
+  CAntModule* module = FindModule(m_mySyncInfo.nModuleType);
+  if (module == nullptr) {
+    ANT_LOG_ERROR(aWhere << aModuleText);
+    return nullptr;
+  }
+  CAntDoc* doc = module->FindDoc(m_mySyncInfo.nDocId);
+  if (doc == nullptr) {
+    ANT_LOG_ERROR(aWhere << aDocText);
+    return nullptr;
+  }
+  CAntPage* page = doc->FindPage(m_mySyncInfo.nPageId);
+  if (page == nullptr) ANT_LOG_ERROR(aWhere << aPageText);
+  return page;
+}
+
+int CTBAntBusiness::GetDocInfo(uint32_t aIndex, TBANTLIB_DOCINFO* aInfo) const {
+  if (aInfo == nullptr || aIndex >= m_docInfos.size()) return kMissing;
+  const ModuleDocInfo& info = *std::next(m_docInfos.begin(), aIndex);
+  *aInfo = TBANTLIB_DOCINFO{int32_t(info.nModuleType), int32_t(info.nDocId), info.name, info.nCurPageId,
+                            m_asInfo.GetPartialHiding()};
+  return kOk;
+}
+
+int CTBAntBusiness::GetDocInfoById(int32_t aModule, int32_t aDocId, TBANTLIB_DOCINFO* aInfo) const {
+  const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
+  if (info == nullptr || aInfo == nullptr) return kMissing;
+  *aInfo = TBANTLIB_DOCINFO{int32_t(info->nModuleType), int32_t(info->nDocId), info->name, info->nCurPageId,
+                            m_asInfo.GetPartialHiding()};
+  return kOk;
+}
+
+uint32_t CTBAntBusiness::GetPageCount(int32_t aModule, int32_t aDocId) const {
+  const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
+  return info == nullptr ? 0 : static_cast<uint32_t>(info->pages.size());
+}
+
+int CTBAntBusiness::GetPageInfoById(int32_t aModule, int32_t aDocId, int32_t aPageId, TBANTLIB_PAGEINFO* aInfo) {
+  CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
+  if (page == nullptr || aInfo == nullptr) return kMissing;
+  *aInfo = TBANTLIB_PAGEINFO{page->GetPageId(), page->GetWidth(), page->GetHeight(), page->GetName(),
+                             page->GetPicWidth(), page->GetPicHeight()};
+  return kOk;
+}
+
+int CTBAntBusiness::GetDocSize(int32_t aModule, int32_t aDocId, int32_t* aWidth, int32_t* aHeight) const {
+  const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
+  if (info == nullptr) return kMissing;
+  if (aWidth) *aWidth = info->nWidth;
+  if (aHeight) *aHeight = info->nHeight;
+  return kOk;
+}
+
+uint32_t CTBAntBusiness::GetStrokeCount(int32_t aModule, int32_t aDocId, int32_t aPageId) {
+  if (aPageId == 0) return 0;
+  const CAntModule* module = FindModule(aModule);
+  return module == nullptr ? 0 : module->GetStrokeCount(aDocId, aPageId);
+}
+
+CAntPage* CTBAntBusiness::PageHandleByPageId(int32_t aModule, int32_t aDocId, int32_t aPageId) {
+  if (FindDocInfo(uint32_t(aModule), uint32_t(aDocId)) == nullptr) return nullptr;
+  CAntDoc* doc = _CreateModule(aModule)->CreateDoc(aDocId, true);
+  return doc->FindPage(aPageId);
+}

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
+#include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
+#include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
+#include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
+#include "platform/sdemp/SdempUid.h"
+
+namespace {
+
+struct TestRoster : IAntRoster {
+  bool IsPresenter(uint16_t aUid) override { return aUid == presenter; }
+  bool MayAnnotate(uint16_t aUid) override { return annotators.count(aUid) != 0; }
+  uint16_t presenter = 1;
+  std::set<uint16_t> annotators{1, 2};
+};
+
+// One participant's engine over a recording tree; what it writes can be delivered to the others
+// as the data exchange would, named with its writer.
+struct Participant {
+  Participant(uint16_t aUid, TestRoster& aRoster) : uid(aUid) {
+    auto recording = std::make_unique<RecordingAntDataTree>();
+    tree = recording.get();
+    engine = std::make_unique<CTBAntBusiness>(std::move(recording), aUid, "user" + std::to_string(aUid));
+    engine->SetSink(&sink);
+    engine->SetConfCfg(&cfg);
+    engine->SetRoster(&aRoster);
+    engine->SetPresenter(aRoster.presenter);
+    engine->SetAntPermission(aRoster.MayAnnotate(aUid));
+  }
+
+  // Delivers everything written since the last call to the others, as written by aWriter.
+  void DeliverTo(std::vector<Participant*> aOthers, uint16_t aWriter = 0) {
+    for (size_t i = delivered; i < tree->updates.size(); ++i) {
+      const RecordingAntDataTree::Update& update = tree->updates[i];
+      char writer[3] = {};
+      EncodeUid(aWriter != 0 ? aWriter : uid, writer, sizeof writer);
+      sdemp_update_record record;
+      record.data_type = update.dataType;
+      record.action = update.action;
+      record.path = update.path.c_str();
+      record.param_dw = update.paramDw;
+      record.param_dw2 = update.paramDw2;
+      record.uid.len = 2;
+      record.uid.data = writer;
+      record.param_bs.len = static_cast<uint32_t>(update.data.size());
+      record.param_bs.data = update.data.empty() ? nullptr : update.data.data();
+      for (Participant* other : aOthers) {
+        CTBAntBusiness::OnResourceUpdate(other->engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
+      }
+    }
+    delivered = tree->updates.size();
+  }
+
+  uint16_t uid;
+  RecordingAntDataTree* tree;
+  RecordingAntSink sink;
+  CConfCfg cfg;
+  std::unique_ptr<CTBAntBusiness> engine;
+  size_t delivered = 0;
+};
+
+CAntObjPdu PenStroke(int32_t aPoints) {
+  CAntObjPdu pen(CAntObjPdu::kPen);
+  CAntObjPdu::PointList points;
+  for (int32_t i = 0; i < aPoints; ++i) points.push_back({i * 100, i * 50, 0});
+  pen.SetPoints(points);
+  return pen;
+}
+
+class CTBAntBusinessTest : public ::testing::Test {
+ protected:
+  TestRoster roster;
+  Participant presenter{1, roster};
+  Participant annotator{2, roster};
+  Participant viewer{3, roster};
+
+  void ShowFirstWhiteboardPage() {
+    ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+    presenter.DeliverTo({&annotator, &viewer});
+    for (Participant* each : {&annotator, &viewer}) each->engine->SetMySyncInfo(presenter.engine->GetMySyncInfo());
+  }
+};
+
+TEST_F(CTBAntBusinessTest, PresenterMakesPagesAndEveryoneSeesTheStrokes) {
+  EXPECT_EQ(presenter.tree->registered,
+            (std::vector<std::string>{"/AS", "/Ant", "/BGPIC", "/MeetingMgr/Info", "/GW/Req"}));
+  ShowFirstWhiteboardPage();
+  const TBSYNCINFO shown = presenter.engine->GetMySyncInfo();
+  EXPECT_EQ(shown.nModuleType, 2);
+  EXPECT_EQ(shown.nPageId, 1);
+  EXPECT_EQ(shown.nValue4, 28800);
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 1u);
+
+  CAntObjPdu pen = PenStroke(4);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  EXPECT_EQ(pen.GetId(), 1);
+  CAntObjPdu mark = PenStroke(2);
+  ASSERT_EQ(annotator.engine->AddStroke(mark), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&annotator, &viewer});
+  annotator.DeliverTo({&presenter, &viewer});
+  EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), 2u);
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 2u);
+  EXPECT_NE(std::find(viewer.sink.events.begin(), viewer.sink.events.end(), "stroke+ 2/1/1 #1.1 points 4"),
+            viewer.sink.events.end());
+
+  // The stroke grows while it is drawn: only the new points travel, and all arrive.
+  pen.SetPoints(PenStroke(9).GetPoints());
+  ASSERT_EQ(presenter.engine->AppendStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  const CAntPage* page = viewer.engine->PageHandleByPageId(2, 1, 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetAnt(0)->GetPoints().size(), 9u);
+
+  // Clearing reaches everyone as one clear screen, without per-stroke events.
+  viewer.sink.events.clear();
+  ASSERT_EQ(annotator.engine->ClearAllStroke(), CTBAntBusiness::kOk);
+  annotator.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), 0u);
+  EXPECT_EQ(viewer.sink.events, std::vector<std::string>{"clear 2/1/1"});
+}
+
+TEST_F(CTBAntBusinessTest, OnlyThoseWithTheRightChangeTheBoard) {
+  ShowFirstWhiteboardPage();
+  EXPECT_EQ(annotator.engine->AddWhiteboardPage(), CTBAntBusiness::kNeedPresenter);
+  EXPECT_EQ(annotator.tree->updates.size(), 0u);
+  CAntObjPdu pen = PenStroke(3);
+  EXPECT_EQ(viewer.engine->AddStroke(pen), CTBAntBusiness::kNoPermission);
+
+  // A viewer's client that writes anyway: its stroke, its page and a stroke it files under the
+  // annotator's name are refused by everyone else, whatever the record says of itself.
+  viewer.engine->SetAntPermission(1);
+  ASSERT_EQ(viewer.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  viewer.DeliverTo({&presenter, &annotator});
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 0u);
+
+  viewer.engine->SetPresenter(3);
+  ASSERT_EQ(viewer.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  viewer.DeliverTo({&presenter, &annotator});
+  EXPECT_EQ(presenter.engine->GetPageCount(2, 1), 1u);
+
+  ASSERT_EQ(annotator.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  annotator.DeliverTo({&presenter}, 3);  // written by the viewer in the annotator's name
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 0u);
+  annotator.delivered = 0;
+  annotator.DeliverTo({&presenter});
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 1u);
+
+  // Without a roster nothing received is applied.
+  Participant late{4, roster};
+  late.engine->SetRoster(nullptr);
+  presenter.delivered = 0;
+  presenter.DeliverTo({&late});
+  EXPECT_EQ(late.engine->GetDocCount(), 0u);
+}
+
+TEST_F(CTBAntBusinessTest, PagesComeAndGoAndTheShownPageMoves) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 3u);
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 3);
+  int index = -2;
+  EXPECT_EQ(presenter.engine->PageNext(0, &index), CTBAntBusiness::kMissing);
+  EXPECT_EQ(presenter.engine->PageNext(1, &index), CTBAntBusiness::kOk);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 1);
+  EXPECT_EQ(presenter.engine->PagePrevious(0, &index), CTBAntBusiness::kMissing);
+  EXPECT_EQ(index, -1);
+
+  ASSERT_EQ(presenter.engine->DelWhiteboardPage(1), CTBAntBusiness::kOk);
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 2);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 2u);
+
+  presenter.sink.events.clear();
+  ASSERT_EQ(presenter.engine->DelAllWhiteboard(), CTBAntBusiness::kOk);
+  EXPECT_EQ(presenter.engine->GetDocCount(), 0u);
+  EXPECT_NE(std::find(presenter.sink.events.begin(), presenter.sink.events.end(), "doc- 2/1"), presenter.sink.events.end());
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nModuleType, 11);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+}
+
+TEST_F(CTBAntBusinessTest, TheWhiteboardPageLimitHolds) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"mcWB\",\"value\":3}]"}])"), 0);
+  ASSERT_EQ(presenter.cfg.GetWhiteboardPageLimit(), 3);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  EXPECT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kPageLimit);
+}
+
+TEST_F(CTBAntBusinessTest, FollowingThePresenterMovesTheShownPage) {
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  viewer.engine->SetSynchrStatus(1);
+  viewer.engine->ShowPage(2, 1, 1);
+  TBSYNCINFO meeting = presenter.engine->GetMySyncInfo();
+  viewer.sink.meeting = meeting;
+  CAntObjPdu pen = PenStroke(2);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 2);
+  EXPECT_EQ(viewer.sink.requested.back().nValue1, 0xffff);
+}
+
+}  // namespace
