@@ -1,0 +1,303 @@
+#include "ZAVudeRIV/src/conf/core/ant/view/AnnotationDelegateImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPduText.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/AntColor.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/LayerBitmapContext.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/TBGeometry.h"
+#include "oskit/foundation/TextEncoding.h"
+#include "platform/network/RtLog.h"
+
+using oskit::ui::CGPoint;
+using oskit::ui::CGRect;
+using oskit::ui::CGSize;
+using oskit::ui::UIColor;
+
+namespace {
+
+constexpr double kDrawTwipsPerInch = 1440;
+constexpr double kDrawPointsPerInch = 96;
+constexpr uint32_t kDrawPenAlphaPercent = 100;
+constexpr uint32_t kDrawHighlighterAlphaPercent = 50;
+
+// A view coordinate in page units, truncated toward zero; values past the 32-bit range (a zero
+// drawing scale) are held at its ends.
+int32_t PageCoordinate(double view, double scale) {
+  const double page = std::trunc(view * kDrawTwipsPerInch / (scale * kDrawPointsPerInch));
+  if (std::isnan(page)) return 0;
+  return static_cast<int32_t>(std::clamp(page, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                         static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+}  // namespace
+
+AnnotationDelegateImpl::AnnotationDelegateImpl() = default;
+
+void AnnotationDelegateImpl::setParamOfType_color_width(int kind, uint32_t color, uint8_t width) {
+  eStrokeKind_ = kind;
+  color_ = color;
+  width_ = width;
+  if (kind == CAntObjPdu::kPen || kind == CAntObjPdu::kText || kind == CAntObjPdu::kHighlighter) {
+    setAnnotationColor(ant_color_to_rgba(color));
+  } else {
+    setAnnotationColor(std::nullopt);
+  }
+}
+
+void AnnotationDelegateImpl::setParamOfTypeArrow() { setParamOfType_color_width(CAntObjPdu::kPointerArrow, 0, 0); }
+
+void AnnotationDelegateImpl::initParam() { setParamOfType_color_width(CAntObjPdu::kNoTool, 0, 0); }
+
+CPointTrack AnnotationDelegateImpl::pagePoint(CGPoint point) const {
+  return CPointTrack{PageCoordinate(point.x, bgScale_), PageCoordinate(point.y, bgScale_), 0};
+}
+
+CGPoint AnnotationDelegateImpl::viewPoint(int32_t x, int32_t y) const {
+  const double factor = bgScale_ * kDrawPointsPerInch / kDrawTwipsPerInch;
+  return {x * factor, y * factor};
+}
+
+void AnnotationDelegateImpl::touchBegin(CGPoint point) { pointArray_.push_back(pagePoint(point)); }
+
+void AnnotationDelegateImpl::drawSegment(CGPoint from, CGPoint to) {
+  if (!annotationContext_ || !annotationColor_) return;
+  annotationContext_->beginPath();
+  annotationContext_->moveToPoint(from.x, from.y);
+  annotationContext_->addLineToPoint(to.x, to.y);
+  strokeWithColor_width(*annotationColor_, width_);
+}
+
+void AnnotationDelegateImpl::touchMovePrePoint_NewPoint(CGPoint previous, CGPoint point) {
+  if (eStrokeKind_ == CAntObjPdu::kPen) {
+    drawSegment(previous, point);
+  } else {
+    clearWithStep_width({previous, point}, width_);
+  }
+  updateDisplayer();
+  pointArray_.push_back(pagePoint(point));
+}
+
+void AnnotationDelegateImpl::touchEndPrePoint_NewPoint(CGPoint previous, CGPoint point) {
+  if (eStrokeKind_ == CAntObjPdu::kPointerArrow) {
+    pointArray_.clear();  // an arrow is only where the finger lifted
+  } else if (eStrokeKind_ == CAntObjPdu::kEraser) {
+    clearWithStep_width({previous, point}, width_);
+  } else if (eStrokeKind_ == CAntObjPdu::kPen) {
+    drawSegment(previous, point);
+  }
+  updateDisplayer();
+  pointArray_.push_back(pagePoint(point));
+  finishStroke();
+}
+
+void AnnotationDelegateImpl::clearPoints() {
+  updateDisplayer();
+  finishStroke();
+}
+
+void AnnotationDelegateImpl::finishStroke() {
+  sendStroke();
+  pointArray_.clear();
+  antObjPdu_.SetId(0);
+}
+
+void AnnotationDelegateImpl::sendStroke() {
+  // 15 units a point, plus 14 so that a receiver's (15w + 14) / 15 gives w back.
+  antObjPdu_.SetWidth(static_cast<uint32_t>(width_ * 15 + 14));
+  antObjPdu_.SetColor(color_ & 0xFFFFFF);
+  antObjPdu_.SetType(eStrokeKind_);
+  antObjPdu_.SetPoints(pointArray_);
+  if (outputBlock_) outputBlock_(2, &antObjPdu_);
+}
+
+void AnnotationDelegateImpl::strokeWithColor_width(const UIColor& color, double width) {
+  if (!annotationContext_) return;
+  annotationContext_->setShouldAntialias(true);
+  annotationContext_->setStrokeColor(color);
+  annotationContext_->setLineWidth(bgScale_ * width);
+  annotationContext_->setLineCap(oskit::ui::CGLineCap::round);
+  annotationContext_->setLineJoin(oskit::ui::CGLineJoin::round);
+  annotationContext_->strokePath();
+}
+
+void AnnotationDelegateImpl::clearWithStep_width(const annotation_step& step, double width) {
+  if (!annotationContext_) return;
+  const double a = step.start.x, b = step.start.y, c = step.end.x, d = step.end.y, w = width, hw = width / 2;
+  const double left = std::max(0.0, std::min(a, c) - hw);
+  const double top = std::max(0.0, std::min(b, d) - hw);
+  const double right = std::max(a, c) + hw;
+  const double bottom = std::max(b, d) + hw;
+  const CGRect bounds{{left, top}, {right - left, bottom - top}};
+  auto& context = *annotationContext_;
+  context.saveGState();
+  context.beginPath();
+  if (a == c || b == d) {
+    context.addRect(bounds);
+  } else if ((a < c) != (b < d)) {
+    // The band rises to the right (y grows downward): a hexagon along the rising diagonal.
+    context.moveToPoint(left, bottom);
+    context.addLineToPoint(left, bottom - w);
+    context.addLineToPoint(right - w, top);
+    context.addLineToPoint(right, top);
+    context.addLineToPoint(right, top + w);
+    context.addLineToPoint(left + w, bottom);
+    context.closePath();
+  } else {
+    context.moveToPoint(left, top);
+    context.addLineToPoint(left + w, top);
+    context.addLineToPoint(right, bottom - w);
+    context.addLineToPoint(right, bottom);
+    context.addLineToPoint(right - w, bottom);
+    context.addLineToPoint(left, top + w);
+    context.closePath();
+  }
+  context.clip();
+  context.clearRect(bounds);
+  context.restoreGState();
+}
+
+bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
+  if (!stroke || stroke->GetPoints().empty()) return true;
+  // The record reader refuses longer strokes already; a view draws nothing it would not accept.
+  if (stroke->GetPoints().size() > CAntObjPdu::kMaxPoints) {
+    RT_LOG_ERROR("AnnotationDelegateImpl::addStroke refused a stroke of " << stroke->GetPoints().size() << " points");
+    return true;
+  }
+  switch (stroke->GetType()) {
+    case CAntObjPdu::kPen:
+    case CAntObjPdu::kHighlighter:
+      drawReceivedLine(*stroke);
+      break;
+    case CAntObjPdu::kEraser:
+      drawReceivedEraser(*stroke);
+      break;
+    case CAntObjPdu::kText:
+      drawReceivedText(*stroke);
+      break;
+    case CAntObjPdu::kPointerArrow:
+      drawReceivedArrow(*stroke);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void AnnotationDelegateImpl::drawReceivedLine(const CAntObjPdu& stroke) {
+  if (!annotationContext_) return;
+  const uint32_t alpha = stroke.GetType() == CAntObjPdu::kPen ? kDrawPenAlphaPercent : kDrawHighlighterAlphaPercent;
+  const UIColor color = ant_color_to_rgba(ant_color_with_alpha(stroke.GetColor(), alpha));
+  const uint32_t width = stroke.GetWidth();
+  const uint32_t lineWidth = width * 96u < 1440u ? 1u : width * 96u / 1440u;
+  const auto& points = stroke.GetPoints();
+  const CGPoint first = viewPoint(points.front().x, points.front().y);
+  auto& context = *annotationContext_;
+  context.beginPath();
+  context.moveToPoint(first.x, first.y);
+  if (points.size() == 1) {
+    RT_LOG_INFO("add stroke with one point");
+    context.addLineToPoint(first.x + 1, first.y + 1);
+  } else if (points.size() < 4 && *std::next(points.begin()) == points.front()) {
+    const CGPoint second = viewPoint(std::next(points.begin())->x, std::next(points.begin())->y);
+    context.addLineToPoint(second.x + 1, second.y + 1);
+  } else {
+    for (const CPointTrack& point : points) {
+      const CGPoint at = viewPoint(point.x, point.y);
+      context.addLineToPoint(at.x, at.y);
+    }
+  }
+  strokeWithColor_width(color, lineWidth);
+}
+
+void AnnotationDelegateImpl::drawReceivedEraser(const CAntObjPdu& stroke) {
+  double band = std::trunc(stroke.GetWidth() * bgScale_ * kDrawPointsPerInch / kDrawTwipsPerInch);
+  if (band <= 1) band = 1;
+  const CPointTrack* previous = nullptr;
+  for (const CPointTrack& point : stroke.GetPoints()) {
+    if (previous && (previous->x != point.x || previous->y != point.y)) {
+      clearWithStep_width({viewPoint(previous->x, previous->y), viewPoint(point.x, point.y)}, band);
+    }
+    previous = &point;
+  }
+}
+
+void AnnotationDelegateImpl::drawReceivedText(const CAntObjPdu& stroke) {
+  const auto* text = dynamic_cast<const CAntObjPduText*>(&stroke);
+  if (!text) return;
+  const CGPoint first = viewPoint(text->GetPoints().front().x, text->GetPoints().front().y);
+  const tagRECT& box = text->GetTextRect();
+  const CGRect rect{{first.x + 7, first.y - 2},
+                    {static_cast<double>(box.right) - box.left, static_cast<double>(box.bottom) - box.top}};
+  const UIColor color = ant_color_to_rgba(ant_color_with_alpha(text->GetColor(), kDrawPenAlphaPercent));
+  drawText_inRect_withSize_color(text->GetContent(), rect, std::trunc(text->GetWidth() * bgScale_), color);
+}
+
+void AnnotationDelegateImpl::drawReceivedArrow(const CAntObjPdu& stroke) {
+  if (!image_) return;
+  const CGSize size = image_->size();
+  const CGPoint end = viewPoint(stroke.GetEndPoint().x, stroke.GetEndPoint().y);
+  // The picture's tip (its right edge, centred) points at the arrow's place.
+  drawImage_atPoint(image_.get(), {end.x - size.width, end.y - size.height * 0.5});
+  const CGRect label{{end.x - size.width + 5, end.y - size.height * 0.5 + size.height * 0.25},
+                     {size.width * 0.7, size.height * 0.5}};
+  drawText_inRect_withSize_color(stroke.GetText(), label, size.height / 3, UIColor::whiteColor());
+}
+
+void AnnotationDelegateImpl::drawText_inRect_withSize_color(const std::string& text, CGRect rect, double fontSize,
+                                                            const UIColor& color) {
+  if (text.empty() || !annotationContext_ || !oskit::TextEncoding::isValidUtf8(text)) return;
+  if (rect.isEmpty() || fontSize <= 0) return;
+  // No glyph larger than the bitmap can show: a size from the wire is held to it.
+  const double largest = std::max(annotationContext_->size().width, annotationContext_->size().height);
+  oskit::ui::TextStyle style;
+  style.font = oskit::ui::UIFont::systemFontOfSize(std::min(fontSize, largest));
+  style.color = color;
+  style.alignment = oskit::ui::NSTextAlignment::left;
+  style.lineBreakMode = oskit::ui::NSLineBreakMode::byTruncatingTail;
+  RT_LOG_INFO("AnnotationDelegateImpl::drawText_inRect_withSize_color " << text.c_str() << " in "
+                                                                        << static_cast<long>(rect.origin.x) << ","
+                                                                        << static_cast<long>(rect.origin.y));
+  annotationContext_->drawText_inRect(oskit::ui::NSAttributedString(text), rect, style);
+}
+
+void AnnotationDelegateImpl::drawImage_atPoint(const oskit::ui::UIImage* picture, CGPoint point) {
+  if (!picture || !annotationContext_) return;
+  annotationContext_->saveGState();
+  annotationContext_->drawImage_inRect(*picture, {point, picture->size()});
+  annotationContext_->restoreGState();
+}
+
+void AnnotationDelegateImpl::updateDisplayer() {
+  if (!displayer_) return;
+  PushBitmapToLayer(annotationContext_.get(), *displayer_);
+}
+
+void AnnotationDelegateImpl::clearContent() {
+  if (!annotationContext_) return;
+  annotationContext_->clearRect({{0, 0}, annotationContext_->size()});
+}
+
+void AnnotationDelegateImpl::setDisplayer(std::shared_ptr<oskit::ui::CALayer> layer) {
+  displayer_ = std::move(layer);
+  if (displayer_ && !annotationContext_) setAnnotationContext(CreateLayerBitmapContext(*displayer_));
+}
+
+void AnnotationDelegateImpl::displayerBoundsDidChange(CGSize oldSize, CGSize newSize) {
+  if (!displayer_ || TBSizeEqualRounded(oldSize, newSize)) return;
+  RT_LOG_INFO("AnnotationDelegateImpl " << static_cast<long>(oldSize.width) << "x" << static_cast<long>(oldSize.height)
+                                        << " --> " << static_cast<long>(newSize.width) << "x"
+                                        << static_cast<long>(newSize.height));
+  // What was drawn is lost; the owner draws the page again.
+  setAnnotationContext(CreateLayerBitmapContext(*displayer_));
+}
+
+void AnnotationDelegateImpl::setAnnotationContext(std::unique_ptr<oskit::ui::CGContext> context) {
+  if (context.get() != annotationContext_.get()) {
+    RT_LOG_INFO("AnnotationDelegateImpl::setAnnotationContext " << static_cast<const void*>(annotationContext_.get())
+                                                                << " --> " << static_cast<const void*>(context.get()));
+  }
+  annotationContext_ = std::move(context);
+}
