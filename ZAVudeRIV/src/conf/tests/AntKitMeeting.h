@@ -16,6 +16,8 @@ class AntKitMeeting : public ConferenceContext {
     uint32_t permission = 0;
   };
 
+  AntKitMeeting() : ConferenceContext(&conference, nullptr) {}
+
   ITbConfBusiness* getConfBsl() override { return &conference; }
   TBSYNCINFO mySyncInfo() override { return shown; }
   CAntPage* pageHandleByPageIdWithModule_DocId_PageId(int32_t module, int32_t docId, int32_t pageId) override {

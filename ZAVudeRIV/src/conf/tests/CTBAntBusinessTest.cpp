@@ -12,6 +12,8 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvertBaseAck.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
@@ -281,6 +283,39 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+}
+
+TEST_F(CTBAntBusinessTest, DocumentsGoToTheGatewayAndOnlyTheGatewayAnswers) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])"), 0);
+  const auto file = presenter.folder / "deck.pdf";
+  std::ofstream(file, std::ios::binary) << std::string(20000, 'd');
+  uint32_t docId = 0;
+  EXPECT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kNoGateway);
+  EXPECT_EQ(docId, 0x10001u);
+
+  char gateway[3] = {};
+  EncodeUid(40, gateway, sizeof gateway);
+  sdemp_update_record connected;
+  connected.path = "/GW/GW_GUID";
+  connected.action = CAntNetwork::kCreate;
+  connected.uid.len = 2;
+  connected.uid.data = gateway;
+  presenter.engine->OnRecvResourceUpdate_MeetingMgr(connected);
+  EXPECT_EQ(presenter.engine->GetGatewayUid(), 40);
+  ASSERT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kStarted);
+  EXPECT_EQ(docId, 0x10002u);
+  EXPECT_EQ(presenter.tree->updates.back().path, "/GW/Req/41/65538");
+
+  CDSServerConvertBaseAck ack(CDSServerConvertBase::kRequestAck, 40, docId, CDSServerConvertBaseAck::kResultInfo, 0);
+  CTBMemArchive archive;
+  ack.SerializeToArchive(archive);
+  const sdemp_buffer message{static_cast<uint16_t>(archive.GetLength()), reinterpret_cast<const char*>(archive.GetBuffer())};
+  CTBAntBusiness::OnResourceUpdate(presenter.engine.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 0, 7, const_cast<sdemp_buffer*>(&message));
+  EXPECT_EQ(presenter.engine->GetServerConvert().GetState(), CDSServerConvert::kRequested);
+  CTBAntBusiness::OnResourceUpdate(presenter.engine.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 0, 40, const_cast<sdemp_buffer*>(&message));
+  EXPECT_EQ(presenter.engine->GetServerConvert().GetState(), CDSServerConvert::kDescribed);
+  ASSERT_EQ(presenter.tree->sent.size(), 1u);
+  EXPECT_EQ(presenter.tree->sent[0].path, "/GW/GW_GUID");
 }
 
 }  // namespace

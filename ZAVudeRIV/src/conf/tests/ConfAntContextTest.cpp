@@ -29,6 +29,8 @@ class PermissionedConference : public CTBConfBusiness {
 // The engine's pages of one meeting, as the conference context hands them out.
 class MeetingPages : public ConferenceContext {
  public:
+  MeetingPages() : ConferenceContext(&conference, nullptr) {}
+
   struct Page {
     TBANTLIB_PAGEINFO info;
     std::map<int8_t, std::string> pictures;
@@ -44,7 +46,6 @@ class MeetingPages : public ConferenceContext {
     return page;
   }
 
-  ITbConfBusiness* getConfBsl() override { return &conference; }
   TBSYNCINFO mySyncInfo() override { return shown; }
   CAntPage* pageHandleByPageIdWithModule_DocId_PageId(int32_t module, int32_t docId, int32_t pageId) override {
     auto found = pages.find({module, docId, pageId});

@@ -15,6 +15,8 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/PageKey.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/TBANTLIB_DOCINFO.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/TBANTLIB_PAGEINFO.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvert.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/IDSServerConvertSink.h"
 #include "ZAVudeRIV/src/conf/engine/TBSYNCINFO.h"
 
 class IAntDataTree;
@@ -25,7 +27,7 @@ class ITbConfCfg;
 // The annotation and document-sharing engine of one joined meeting: whiteboard pages and
 // strokes, the documents of every module with their pages, the page the local view shows, and
 // the meeting's changes of all of these as they arrive from the data tree.
-class CTBAntBusiness : public ITBAntBusiness {
+class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
  public:
   // Results of the operations.
   enum Result : int {
@@ -43,8 +45,10 @@ class CTBAntBusiness : public ITBAntBusiness {
   static constexpr int32_t kSyncFlagEngine = 0xffff;
   static constexpr int32_t kSyncFlagViewOnly = 9;
 
-  // Registers the engine's paths on the tree; unregisters them when destroyed.
-  CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName);
+  // Registers the engine's paths on the tree; unregisters them when destroyed. The watchdog of
+  // document conversions is a timer of the network platform unless one is given.
+  CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName,
+                 std::unique_ptr<IDSConvertWatchdog> aWatchdog = nullptr);
   ~CTBAntBusiness() override;
   CTBAntBusiness(const CTBAntBusiness&) = delete;
   CTBAntBusiness& operator=(const CTBAntBusiness&) = delete;
@@ -76,6 +80,21 @@ class CTBAntBusiness : public ITBAntBusiness {
   int DelDocShare(uint32_t aDocId);
   int IsSuperSharingDocsAmount() const;
   const CDSInfo* FindDSInfo(uint32_t aDocId) const;
+  // Starts converting a document on the media gateway; the converter's result.
+  int ShareDoc(const char* aPath, uint32_t* aDocId);
+  CDSServerConvert& GetServerConvert() { return m_serverConvert; }
+  // The media gateway of the meeting; 0 while none is connected.
+  void SetGatewayUid(uint16_t aUid) { m_gwUid = aUid; }
+
+  // IDSServerConvertSink
+  uint16_t GetMyUid() const override { return m_myUid; }
+  uint16_t GetGatewayUid() const override { return m_gwUid; }
+  int SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) override;
+  int DelGWReq(uint32_t aDocId) override;
+  int SendToGateway(uint16_t aUid, CTBPduBase& aPdu) override;
+  void OnServerConvertProgress(uint32_t aDocId, int32_t aState, int32_t aProgress, int32_t aValue) override;
+  // A message of a peer; only the gateway's are taken.
+  int OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aLength);
 
   // Shown page and document list.
   void SetMySyncInfo(const TBSYNCINFO& aInfo);
@@ -100,7 +119,6 @@ class CTBAntBusiness : public ITBAntBusiness {
   // ITBAntBusiness
   const std::string& GetLocalTempDirPath() const override { return m_strTempDirPath; }
   const CASInfo& GetASInfo() const override { return m_asInfo; }
-  uint16_t GetMyUid() const { return m_myUid; }
 
   // The data exchange's callback for every update under the registered paths.
   static int32_t OnResourceUpdate(void* aUserData, uint32_t aHandle, int16_t aMsgType, uint32_t aValue1,
@@ -174,5 +192,7 @@ class CTBAntBusiness : public ITBAntBusiness {
   ITbAntSink* m_pSink = nullptr;
   const ITbConfCfg* m_pITbConfCfg = nullptr;
   IAntRoster* m_pRoster = nullptr;
+  uint16_t m_gwUid = 0;
   CAntNetwork m_network;
+  CDSServerConvert m_serverConvert;
 };

@@ -194,21 +194,22 @@ void AnnotationDelegateImpl::drawReceivedLine(const CAntObjPdu& stroke) {
   const uint32_t lineWidth = width * 96u < 1440u ? 1u : width * 96u / 1440u;
   const auto& points = stroke.GetPoints();
   const CGPoint first = viewPoint(points.front().x, points.front().y);
-  auto& context = *annotationContext_;
-  context.beginPath();
-  context.moveToPoint(first.x, first.y);
+  std::vector<CGPoint> path{first};
   if (points.size() == 1) {
     RT_LOG_INFO("add stroke with one point");
-    context.addLineToPoint(first.x + 1, first.y + 1);
+    path.push_back({first.x + 1, first.y + 1});
   } else if (points.size() < 4 && *std::next(points.begin()) == points.front()) {
     const CGPoint second = viewPoint(std::next(points.begin())->x, std::next(points.begin())->y);
-    context.addLineToPoint(second.x + 1, second.y + 1);
+    path.push_back({second.x + 1, second.y + 1});
   } else {
-    for (const CPointTrack& point : points) {
-      const CGPoint at = viewPoint(point.x, point.y);
-      context.addLineToPoint(at.x, at.y);
-    }
+    path.reserve(points.size() + 1);
+    for (const CPointTrack& point : points) path.push_back(viewPoint(point.x, point.y));
   }
+  if (strokeRasterizer_.strokePolyline(annotationContext_->cairo(), path, bgScale_ * lineWidth, color)) return;
+  auto& context = *annotationContext_;
+  context.beginPath();
+  context.moveToPoint(path.front().x, path.front().y);
+  for (const CGPoint& at : path) context.addLineToPoint(at.x, at.y);
   strokeWithColor_width(color, lineWidth);
 }
 

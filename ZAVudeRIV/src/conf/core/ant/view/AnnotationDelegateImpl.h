@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/AnnotationDelegate.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/AntStrokeRasterizer.h"
 #include "oskit/ui/CGContext.h"
 
 // Start and end of an eraser band, in view points.
@@ -76,4 +77,5 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   std::shared_ptr<oskit::ui::UIImage> image_;
   OutputBlock outputBlock_;
   double bgScale_ = 0;
+  AntStrokeRasterizer strokeRasterizer_;
 };
