@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kUpdateAdded = 1;
 constexpr int kUpdateRemoved = 2;
-constexpr unsigned kFlexibleWidthAndHeight = 18;
 constexpr double kTwipsPerPoint = 15;
 constexpr double kEraserWidth = 30;
 
@@ -31,7 +30,8 @@ TBUIAntModuleKitImpl::TBUIAntModuleKitImpl(ConferenceContext* context)
       videoScanerUIMouduleImpl_(std::make_unique<TBUIVideoScanerKitImpl>(this)),
       antToolbarModuleImpl_(std::make_shared<TBUIAntToolbarModuleKitImpl>()),
       confAntContext_(std::make_unique<ConfAntContext>(context)),
-      confModule_(context) {}
+      confModule_(context),
+      confUIDocsModule_(TBUIDocBrowseModuleKitImpl::initWithConfModule(context)) {}
 
 TBUIAntModuleKitImpl::~TBUIAntModuleKitImpl() {
   if (shareDataContainer_) unInitModule();
@@ -77,13 +77,14 @@ void TBUIAntModuleKitImpl::unInitModule() {
     shareDataContainer_.reset();
   }
   antToolbarModuleImpl_->setAntToolbarClick({});
+  confUIDocsModule_->unInitModule();
 }
 
 void TBUIAntModuleKitImpl::setAnnotationViewParentView(const std::shared_ptr<oskit::ui::UIView>& parent) {
   antToolbarModuleImpl_->setAntToolbarClick(weak_from_this());
   if (!shareDataContainer_ || !parent) return;
   shareDataContainer_->setFrame(parent->bounds());
-  shareDataContainer_->setAutoresizingMask(kFlexibleWidthAndHeight);
+  shareDataContainer_->setAutoresizingMask(oskit::ui::UIViewAutoresizingFlexibleWidth | oskit::ui::UIViewAutoresizingFlexibleHeight);
   parent->addSubview(shareDataContainer_);
   shareDataContainer_->addDataViews();
 }
@@ -91,6 +92,10 @@ void TBUIAntModuleKitImpl::setAnnotationViewParentView(const std::shared_ptr<osk
 void TBUIAntModuleKitImpl::moveAnnotationViewToParentView(const std::shared_ptr<oskit::ui::UIView>& parent) {
   if (shareDataContainer_) shareDataContainer_->removeFromSuperview();
   setAnnotationViewParentView(parent);
+}
+
+void TBUIAntModuleKitImpl::setDocsBrowseParentView(const std::shared_ptr<oskit::ui::UIView>& parent) {
+  if (parent) confUIDocsModule_->setDocsBrowseParentView(parent);
 }
 
 int64_t TBUIAntModuleKitImpl::addNewWhiteBoardPage() { return confModule_ ? confModule_->addWhiteboardPage() : 1; }

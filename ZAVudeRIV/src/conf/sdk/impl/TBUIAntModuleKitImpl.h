@@ -20,6 +20,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIDSModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIDocBrowseModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIVideoScanerKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIWBModuleKitImpl.h"
 
@@ -49,10 +50,13 @@ class TBUIAntModuleKitImpl : public TBAntDelegate,
   // Takes the view from the parent another kit gave it and hangs it under this one.
   void moveAnnotationViewToParentView(const std::shared_ptr<oskit::ui::UIView>& parent);
   std::shared_ptr<ShareDataContainer> annotationView() const { return shareDataContainer_; }
+  void setDocsBrowseParentView(const std::shared_ptr<oskit::ui::UIView>& parent);
+  std::shared_ptr<BrowseCollectionView> docsBrowseView() const { return confUIDocsModule_->docsBrowseView(); }
   int64_t addNewWhiteBoardPage();
   int64_t sharePicture_Width_Height(const std::string& path, int64_t width, int64_t height);
   int64_t isSuperMaxDocumentAmount();
 
+  const std::shared_ptr<TBUIDocBrowseModuleKitImpl>& docUIModuleKit() const { return confUIDocsModule_; }
   TBUIWBModuleKitImpl& wbUIModuleKit() { return *wbUIMouduleImpl_; }
   TBUIDSModuleKitImpl& dsUIModuleKit() { return *dsUIMouduleImpl_; }
   TBUIASModuleKitImpl& asUIModuleKit() { return *asUIMouduleImpl_; }
@@ -144,6 +148,7 @@ class TBUIAntModuleKitImpl : public TBAntDelegate,
   bool bHasAntPermission_ = false;
   bool bHandwriting_ = false;
   bool bWhiteBoard_ = false;
+  std::shared_ptr<TBUIDocBrowseModuleKitImpl> confUIDocsModule_;
   std::shared_ptr<ShareDataContainer> shareDataContainer_;
   int64_t wbDocId_ = 0;
   int64_t wbPageId_ = 0;
