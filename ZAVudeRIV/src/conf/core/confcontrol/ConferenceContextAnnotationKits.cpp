@@ -111,12 +111,19 @@ std::optional<ConferenceContext::ThumbnailList> ConferenceContext::antPageListWi
   ThumbnailList items;
   const auto moduleType = static_cast<int32_t>(module);
   const auto doc = static_cast<int32_t>(docId);
-  // The engine numbers a document's pages from 1; a whiteboard page deleted leaves its number
-  // unused, and the pages after it are not listed until the engine can be asked by index.
+  // The engine numbers a document's pages from 1 in order; a deleted whiteboard page leaves its
+  // number unused. The walk goes on past such gaps until it has every page, and gives up after
+  // a long run of unused numbers.
+  constexpr uint32_t kLongestGap = 256;
   const uint32_t count = _antBsl->GetPageCount(moduleType, doc);
-  for (uint32_t pageId = 1; pageId <= count; ++pageId) {
+  uint32_t gap = 0;
+  for (uint32_t pageId = 1; items.size() < count && gap < kLongestGap && pageId <= INT32_MAX; ++pageId) {
     CAntPage* page = _antBsl->PageHandleByPageId(moduleType, doc, int32_t(pageId));
-    if (!page) continue;
+    if (!page) {
+      ++gap;
+      continue;
+    }
+    gap = 0;
     auto item = std::make_shared<CAntThumbnail>();
     item->setModuleType(module);
     item->setDocId(static_cast<int64_t>(docId));
