@@ -51,9 +51,7 @@ class AntKitMeeting : public ConferenceContext {
   }
   int64_t isSuperSharingDocsAmount() override { return record("isSuperSharingDocsAmount"); }
   int64_t AddStroke(CAntObjPdu& stroke) override { return record("AddStroke " + std::to_string(stroke.GetType())); }
-  int64_t AppendStroke(CAntObjPdu& stroke) override {
-    return record("AppendStroke " + std::to_string(stroke.GetId()));
-  }
+  int64_t AppendStroke(CAntObjPdu& stroke) override { return record("AppendStroke " + std::to_string(stroke.GetId())); }
   int64_t delStrokeArrow() override { return record("delStrokeArrow"); }
   int64_t clearAllStroke() override { return record("clearAllStroke"); }
   int64_t asRequesStartAnnotation(bool) override { return record("asRequesStartAnnotation"); }

@@ -1,8 +1,7 @@
-#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
-
 #include <gtest/gtest.h>
 
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModel.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/AntKitMeeting.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -224,8 +223,9 @@ TEST_F(TBUIAntModuleKitTest, TheVisibleRectangleIsPublishedInTwipsOnlyByThePrese
   EXPECT_EQ(meeting.calls, (Calls{"setMySyncInfo"}));
   EXPECT_EQ(meeting.stored.nValue1, 0xFFFD);
   EXPECT_EQ(meeting.stored.nDocId, 1);
-  EXPECT_EQ((std::array{meeting.stored.nValue2, meeting.stored.nValue3, meeting.stored.nValue4, meeting.stored.nValue5}),
-            (std::array{75, 150, 825, 525}));
+  EXPECT_EQ(
+      (std::array{meeting.stored.nValue2, meeting.stored.nValue3, meeting.stored.nValue4, meeting.stored.nValue5}),
+      (std::array{75, 150, 825, 525}));
 
   meeting.presenter = true;
   meeting.calls.clear();

@@ -1,5 +1,3 @@
-#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
 #include "oskit/ui/UIImage.h"
 
 using oskit::ui::UIButton;
@@ -55,8 +54,12 @@ class NumberedPictures {
     oskit::ui::UIImage::setResourceLocator(nullptr);
     std::filesystem::remove_all(folder_);
   }
-  double widthOf(const std::string& name) { return oskit::ui::UIImage::imageNamed("ZAVudeRIVBundle.bundle/img/" + name)->size().width; }
-  static double widthOf(const std::shared_ptr<oskit::ui::UIImage>& picture) { return picture ? picture->size().width : 0; }
+  double widthOf(const std::string& name) {
+    return oskit::ui::UIImage::imageNamed("ZAVudeRIVBundle.bundle/img/" + name)->size().width;
+  }
+  static double widthOf(const std::shared_ptr<oskit::ui::UIImage>& picture) {
+    return picture ? picture->size().width : 0;
+  }
 
  private:
   std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "toolbar-pictures";
@@ -153,10 +156,8 @@ TEST_F(TBUIAntToolbarModuleKitTest, ColourAndWidthIndexesBecomeThePen) {
     double penWidth;
   };
   const Case cases[] = {
-      {1, 1, UIColor::redColor(), 2.0},
-      {2, 2, UIColor::colorWithRed_green_blue_alpha(1, 1, 0, 1), 6.0},
-      {3, 7, UIColor::greenColor(), 2.0},
-      {4, 0, UIColor::blueColor(), 2.0},
+      {1, 1, UIColor::redColor(), 2.0},   {2, 2, UIColor::colorWithRed_green_blue_alpha(1, 1, 0, 1), 6.0},
+      {3, 7, UIColor::greenColor(), 2.0}, {4, 0, UIColor::blueColor(), 2.0},
       {5, 2, UIColor::blackColor(), 6.0},
   };
   for (const Case& each : cases) {

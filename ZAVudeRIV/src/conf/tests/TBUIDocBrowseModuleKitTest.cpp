@@ -1,5 +1,3 @@
-#include "ZAVudeRIV/src/conf/sdk/impl/TBUIDocBrowseModuleKitImpl.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIDocBrowseModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
 #include "oskit/foundation/MainQueue.h"
@@ -84,12 +83,17 @@ class TBUIDocBrowseModuleKitTest : public ::testing::Test {
   }
   void open() { kit->setDocsBrowseParentView(screen->view()); }
   BrowseCollectionView& grid() const { return *kit->docsBrowseView(); }
-  void pick(long item) { kit->collectionView_didSelectItemAtIndexPath(grid(), NSIndexPath::indexPathForItem_inSection(item, 0)); }
+  void pick(long item) {
+    kit->collectionView_didSelectItemAtIndexPath(grid(), NSIndexPath::indexPathForItem_inSection(item, 0));
+  }
   BrowseCollectionViewCell& cell(long item) const {
     grid().layoutSubviews();
-    return static_cast<BrowseCollectionViewCell&>(*grid().cellForItemAtIndexPath(NSIndexPath::indexPathForItem_inSection(item, 0)));
+    return static_cast<BrowseCollectionViewCell&>(
+        *grid().cellForItemAtIndexPath(NSIndexPath::indexPathForItem_inSection(item, 0)));
   }
-  void tapDelete(long item) const { cell(item).deleteButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside); }
+  void tapDelete(long item) const {
+    cell(item).deleteButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+  }
   std::vector<int64_t> pageIds() const {
     std::vector<int64_t> ids;
     for (const auto& item : kit->thumbnailPageArray()) ids.push_back(item->pageId());
@@ -138,7 +142,8 @@ TEST_F(TBUIDocBrowseModuleKitTest, OpensOnTheDocumentListWhenTheShownContentIsNo
   pick(1);
   EXPECT_EQ(grid().tag(), 2);
   EXPECT_EQ(grid().numberOfItemsInSection(0), 1);
-  EXPECT_EQ(ear->heard, (Heard{"title holiday.jpg", "del off", "pages"})) << "shared documents are not deleted from their pages";
+  EXPECT_EQ(ear->heard, (Heard{"title holiday.jpg", "del off", "pages"}))
+      << "shared documents are not deleted from their pages";
   EXPECT_FALSE(kit->thumbnailPageArray()[0]->filePath().empty()) << "the page shows its picture";
 
   kit->showAllDocuments();

@@ -1,11 +1,10 @@
 // The conference context's operations for the annotation kits: the annotation engine's calls,
 // and the document and page lists of the document browser.
-#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
-
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntPage.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/CAntThumbnail.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ZAVudeRIVBundleText.h"
 
 namespace {

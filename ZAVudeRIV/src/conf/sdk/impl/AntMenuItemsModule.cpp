@@ -73,12 +73,12 @@ std::vector<std::shared_ptr<UIButton>> AntMenuItemsModule::createItems(int64_t) 
                        {"antModule_ic_annotate_style_red", "antModule_ic_annotate_style_unavailable", nullptr,
                         "antModule_ic_annotate_style_unavailable"},
                        false);
-  btnArrow_ = makeButton(kArrow, {"antModule_ic_dir", "antModule_ic_dir", "antModule_ic_dir_checked", "antModule_ic_dir"},
-                         false);
+  btnArrow_ = makeButton(
+      kArrow, {"antModule_ic_dir", "antModule_ic_dir", "antModule_ic_dir_checked", "antModule_ic_dir"}, false);
   btnCleanScreen_ =
       makeButton(kCleanScreen, {"antModule_ic_clean", "antModule_ic_clean", nullptr, "antModule_ic_clean"}, false);
-  btnBrowseDocs_ = makeButton(kBrowseDocs,
-                              {"antModule_ic_meeting_more", nullptr, nullptr, "antModule_ic_meeting_more"}, true);
+  btnBrowseDocs_ =
+      makeButton(kBrowseDocs, {"antModule_ic_meeting_more", nullptr, nullptr, "antModule_ic_meeting_more"}, true);
   return {btnBrush_, btnEraser_, btnSet_, btnArrow_, btnCleanScreen_, btnBrowseDocs_};
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The application-share kit: where the annotation view hangs while an application is shared, and the presenter hiding part of it.
+// The application-share kit: where the annotation view hangs while an application is shared, and the presenter hiding
+// part of it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "oskit/ui/UIView.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntDelegate.h"
+#include "oskit/ui/UIView.h"
 
 class TBUIAntModuleKitImpl;
 

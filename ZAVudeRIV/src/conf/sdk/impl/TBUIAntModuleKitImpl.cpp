@@ -84,7 +84,8 @@ void TBUIAntModuleKitImpl::setAnnotationViewParentView(const std::shared_ptr<osk
   antToolbarModuleImpl_->setAntToolbarClick(weak_from_this());
   if (!shareDataContainer_ || !parent) return;
   shareDataContainer_->setFrame(parent->bounds());
-  shareDataContainer_->setAutoresizingMask(oskit::ui::UIViewAutoresizingFlexibleWidth | oskit::ui::UIViewAutoresizingFlexibleHeight);
+  shareDataContainer_->setAutoresizingMask(oskit::ui::UIViewAutoresizingFlexibleWidth |
+                                           oskit::ui::UIViewAutoresizingFlexibleHeight);
   parent->addSubview(shareDataContainer_);
   shareDataContainer_->addDataViews();
 }
@@ -146,7 +147,7 @@ void TBUIAntModuleKitImpl::redrawShownPage() {
   drawing->clear();
   const TBSYNCINFO shown = mySyncInfo();
   CAntPage* page = confModule_ ? confModule_->pageHandleByPageIdWithModule_DocId_PageId(shown.nModuleType, shown.nDocId,
-                                                                                         shown.nPageId)
+                                                                                        shown.nPageId)
                                : nullptr;
   if (page) {
     const uint32_t count = confModule_->strokeCountWithPageHandle(page);
@@ -188,7 +189,8 @@ void TBUIAntModuleKitImpl::onPenClick(oskit::ui::UIButton& button) {
     antToolbarModuleImpl_->setArrowNotSelect();
     if (shareDataContainer_) shareDataContainer_->lock();
     if (drawing)
-      drawing->setParamOfType_color_width(CAntObjPdu::kPen, antPenColor_, static_cast<uint8_t>(static_cast<int>(antPenWidth_)));
+      drawing->setParamOfType_color_width(CAntObjPdu::kPen, antPenColor_,
+                                          static_cast<uint8_t>(static_cast<int>(antPenWidth_)));
     if (confModule_) confModule_->delStrokeArrow();
   } else {
     if (shareDataContainer_) shareDataContainer_->unlock();

@@ -79,7 +79,9 @@ class TBUIAntModuleKitImpl : public TBAntDelegate,
   void applicationWillEnterForeground();
 
   std::shared_ptr<TBUIAntModuleKitDelegate> annotateDelegate() const { return annotateDelegate_.lock(); }
-  void setAnnotateDelegate(std::weak_ptr<TBUIAntModuleKitDelegate> delegate) { annotateDelegate_ = std::move(delegate); }
+  void setAnnotateDelegate(std::weak_ptr<TBUIAntModuleKitDelegate> delegate) {
+    annotateDelegate_ = std::move(delegate);
+  }
   uint32_t antPenColor() const { return antPenColor_; }
   void setAntPenColor(uint32_t color) { antPenColor_ = color; }
   double antPenWidth() const { return antPenWidth_; }

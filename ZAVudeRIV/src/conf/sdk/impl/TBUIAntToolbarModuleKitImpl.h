@@ -22,7 +22,9 @@ class TBUIAntToolbarModuleKitImpl : public AntMenuItemsModuleDelegate,
   bool destroyItems();
 
   std::shared_ptr<TBUIAntToolbarDelegate> antToolbarDelegate() const { return antToolbarDelegate_.lock(); }
-  void setAntToolbarDelegate(std::weak_ptr<TBUIAntToolbarDelegate> delegate) { antToolbarDelegate_ = std::move(delegate); }
+  void setAntToolbarDelegate(std::weak_ptr<TBUIAntToolbarDelegate> delegate) {
+    antToolbarDelegate_ = std::move(delegate);
+  }
   std::shared_ptr<AntToolbarMenuItemsClick> antToolbarClick() const { return antToolbarClick_.lock(); }
   void setAntToolbarClick(std::weak_ptr<AntToolbarMenuItemsClick> receiver) { antToolbarClick_ = std::move(receiver); }
 

@@ -37,7 +37,8 @@ void TBUIDocBrowseModuleKitImpl::makeGrid(const std::shared_ptr<oskit::ui::UIVie
   docsBrowseView_ = std::make_shared<BrowseCollectionView>(parent->bounds());
   docsBrowseView_->registerClass_forCellWithReuseIdentifier(
       [] { return std::make_shared<BrowseCollectionViewCell>(oskit::ui::CGRect{}); }, kCellIdentifier);
-  docsBrowseView_->setAutoresizingMask(oskit::ui::UIViewAutoresizingFlexibleWidth | oskit::ui::UIViewAutoresizingFlexibleHeight);
+  docsBrowseView_->setAutoresizingMask(oskit::ui::UIViewAutoresizingFlexibleWidth |
+                                       oskit::ui::UIViewAutoresizingFlexibleHeight);
   docsBrowseView_->setClickDelegate(weak_from_this());
   docsBrowseView_->setDelegate(weak_from_this());
   docsBrowseView_->setDataSource(weak_from_this());
@@ -74,7 +75,8 @@ void TBUIDocBrowseModuleKitImpl::observeAmounts() {
       if (auto kit = weak.lock()) ((*kit).*handler)(notification);
     };
   };
-  center.addObserver(this, "notification_docamountschanged", nullptr, on(&TBUIDocBrowseModuleKitImpl::nc_docAmountsChanged));
+  center.addObserver(this, "notification_docamountschanged", nullptr,
+                     on(&TBUIDocBrowseModuleKitImpl::nc_docAmountsChanged));
   center.addObserver(this, "notification_bgpicamountschanged", nullptr, [weak](const oskit::Notification&) {
     if (auto kit = weak.lock()) kit->nc_bgPicAmountsChanged();
   });
@@ -220,8 +222,8 @@ std::shared_ptr<oskit::ui::UICollectionViewCell> TBUIDocBrowseModuleKitImpl::col
   }
   cell->deleteButton()->setHidden(!deletable);
   cell->deleteButton()->removeAllTargets();
-  cell->deleteButton()->addTarget_action_forControlEvents(shared_from_this(), &TBUIDocBrowseModuleKitImpl::p_deleteDocOrPage,
-                                                          oskit::ui::UIControlEventTouchUpInside);
+  cell->deleteButton()->addTarget_action_forControlEvents(
+      shared_from_this(), &TBUIDocBrowseModuleKitImpl::p_deleteDocOrPage, oskit::ui::UIControlEventTouchUpInside);
   cell->configCellWithDataModel(item);
   const bool selected = indexPath.item() == docsBrowseView_->selectedIndex();
   cell->setIsSelected(selected);
@@ -310,11 +312,11 @@ void TBUIDocBrowseModuleKitImpl::askToDeleteAllWhiteboards() {
       kDeleteAllWhiteboards, std::nullopt, oskit::ui::UIAlertControllerStyle::alert);
   alert->addAction(UIAlertAction::actionWithTitle_style_handler("取消", UIAlertActionStyle::cancel));
   std::weak_ptr<TBUIDocBrowseModuleKitImpl> weak = weak_from_this();
-  alert->addAction(UIAlertAction::actionWithTitle_style_handler("确定", UIAlertActionStyle::defaultStyle,
-                                                                [weak](UIAlertAction&) {
-                                                                  auto kit = weak.lock();
-                                                                  if (kit && kit->antBsl_) kit->antBsl_->DelAllWhiteboard();
-                                                                }));
+  alert->addAction(
+      UIAlertAction::actionWithTitle_style_handler("确定", UIAlertActionStyle::defaultStyle, [weak](UIAlertAction&) {
+        auto kit = weak.lock();
+        if (kit && kit->antBsl_) kit->antBsl_->DelAllWhiteboard();
+      }));
   for (oskit::ui::UIResponder* responder = docsBrowseView_->superview(); responder;
        responder = responder->nextResponder()) {
     if (auto* controller = dynamic_cast<oskit::ui::UIViewController*>(responder)) {
@@ -387,7 +389,8 @@ void TBUIDocBrowseModuleKitImpl::nc_pageAmountsChanged(const oskit::Notification
   }
   const Json::Value& info = notification.userInfo;
   const int module = info["dic_key_module"].asInt();
-  if (module != docinfo_.nModuleType || module != kAntModuleWhiteboard || info["dic_key_docid"].asInt() != docinfo_.nDocId)
+  if (module != docinfo_.nModuleType || module != kAntModuleWhiteboard ||
+      info["dic_key_docid"].asInt() != docinfo_.nDocId)
     return;
   std::weak_ptr<TBUIDocBrowseModuleKitImpl> weak = weak_from_this();
   oskit::MainQueue::performAfter(this, "p_reloadData", kWhiteboardReloadDelayMillis, [weak] {

@@ -48,7 +48,9 @@ class TBUIDocBrowseModuleKitImpl : public oskit::ui::UICollectionViewDataSource,
   const std::vector<std::shared_ptr<CAntThumbnail>>& thumbnailPageArray() const { return thumbnailPageArray_; }
 
   void setDocBrowseDelegate(std::weak_ptr<TBUIDocBrowseDelegate> delegate) { docBrowseDeleagte_ = std::move(delegate); }
-  void setDocInfoDelegate(std::weak_ptr<TBUIDocBrowseDocInfoDelegate> delegate) { docInfoDelegate_ = std::move(delegate); }
+  void setDocInfoDelegate(std::weak_ptr<TBUIDocBrowseDocInfoDelegate> delegate) {
+    docInfoDelegate_ = std::move(delegate);
+  }
   void setDocBrowseCellDelegate(std::weak_ptr<TBUIDocBrowseCellDelegate> delegate) {
     docBrowseCellDelegate_ = std::move(delegate);
   }

@@ -6,5 +6,6 @@ void TBUIVideoScanerKitImpl::setVideoScanerViewParentView(const std::shared_ptr<
   antModuleKit_->moveAnnotationViewToParentView(parent);
 }
 
-std::shared_ptr<oskit::ui::UIView> TBUIVideoScanerKitImpl::videoScanerView() const { return antModuleKit_->annotationView(); }
-
+std::shared_ptr<oskit::ui::UIView> TBUIVideoScanerKitImpl::videoScanerView() const {
+  return antModuleKit_->annotationView();
+}

@@ -6,6 +6,8 @@ void TBUIWBModuleKitImpl::setWhiteBoardViewParentView(const std::shared_ptr<oski
   antModuleKit_->moveAnnotationViewToParentView(parent);
 }
 
-std::shared_ptr<oskit::ui::UIView> TBUIWBModuleKitImpl::whiteBoardView() const { return antModuleKit_->annotationView(); }
+std::shared_ptr<oskit::ui::UIView> TBUIWBModuleKitImpl::whiteBoardView() const {
+  return antModuleKit_->annotationView();
+}
 
 int64_t TBUIWBModuleKitImpl::addNewWhiteBoardPage() { return antModuleKit_->addNewWhiteBoardPage(); }
