@@ -15,7 +15,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/view/ShareDataContainer.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/AntToolbarMenuItemsClick.h"
-#include "ZAVudeRIV/src/conf/sdk/impl/TBAntDelegate.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBAntDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIASModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
