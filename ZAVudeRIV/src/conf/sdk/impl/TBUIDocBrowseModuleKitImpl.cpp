@@ -161,18 +161,22 @@ void TBUIDocBrowseModuleKitImpl::p_reloadData() {
   RT_LOG_INFO(__func__);
   if (!docsBrowseView_) return;
   if (showsPages()) {
-    reloadPageList();
+    // A page list of a document no longer listed keeps what it shows.
+    if (!reloadPageList()) return;
   } else if (docsBrowseView_->tag() == 0) {
     reloadDocumentList();
   }
   docsBrowseView_->reloadData();
 }
 
-void TBUIDocBrowseModuleKitImpl::reloadPageList() {
+bool TBUIDocBrowseModuleKitImpl::reloadPageList() {
   loadPageItems();
-  if (thumbnailDocArray_.empty()) return reportDocOrPage(TBUIDocBrowseDelegate::kShowsPages);
+  if (thumbnailDocArray_.empty()) {
+    reportDocOrPage(TBUIDocBrowseDelegate::kShowsPages);
+    return true;
+  }
   const auto index = static_cast<size_t>(docsBrowseView_->tag() - 1);
-  if (index >= thumbnailDocArray_.size()) return;
+  if (index >= thumbnailDocArray_.size()) return false;
   const CAntThumbnail& document = *thumbnailDocArray_[index];
   if (const auto& title = docsBrowseView_->title()) title->setText(document.name());
   if (auto delegate = docInfoDelegate_.lock()) delegate->TBUIDocBrowseDocInfo(document.name());
@@ -181,6 +185,7 @@ void TBUIDocBrowseModuleKitImpl::reloadPageList() {
   showDelButton(mayDelete);
   reportDelDocsEnable(mayDelete);
   reportDocOrPage(TBUIDocBrowseDelegate::kShowsPages);
+  return true;
 }
 
 void TBUIDocBrowseModuleKitImpl::reloadDocumentList() {

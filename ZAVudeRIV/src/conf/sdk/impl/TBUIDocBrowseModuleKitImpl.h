@@ -68,7 +68,8 @@ class TBUIDocBrowseModuleKitImpl : public oskit::ui::UICollectionViewDataSource,
   void makeGrid(const std::shared_ptr<oskit::ui::UIView>& parent);
   void observeAmounts();
   void p_reloadData();
-  void reloadPageList();
+  // False when the page list's document is not in the document list.
+  bool reloadPageList();
   void reloadDocumentList();
   void showDelButton(bool show);
   int64_t p_selectedDocIndex();
