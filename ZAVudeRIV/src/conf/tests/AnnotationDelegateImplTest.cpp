@@ -253,3 +253,31 @@ TEST_F(AnnotationDelegateImplTest, AZeroDrawingScaleSendsBoundedPageUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnnotationDelegateImplTest, StrokesThatWouldCoverThePageOverAndOverAreNotDrawn) {
+  // Corner to corner and back, many times, as no finger draws.
+  CAntObjPdu zigzag(CAntObjPdu::kEraser);
+  zigzag.SetWidth(300);
+  CAntObjPdu::PointList points;
+  for (int i = 0; i < 2000; ++i) points.push_back(i % 2 ? CPointTrack{3000, 3000, 0} : CPointTrack{0, 0, 0});
+  zigzag.SetPoints(points);
+  auto& context = *drawing.annotationContext();
+  context.setFillColor(UIColor::blueColor());
+  context.fillRect({{0, 0}, {200, 200}});
+  EXPECT_TRUE(drawing.addStroke(&zigzag));
+  EXPECT_FALSE(IsClear(at(100, 100))) << "refused, nothing erased";
+
+  // A wide pen from the wire with a far text box: drawn within the bitmap.
+  const CAntObjPdu wide = Stroke(CAntObjPdu::kPen, 0xFFFFFFFF / 200, 0xFF, {{10, 10}, {20, 20}});
+  EXPECT_TRUE(drawing.addStroke(&wide));
+  CAntObjPduText text;
+  text.SetWidth(0xFFFFFFFF);
+  text.SetContent("far");
+  text.SetPoints({CPointTrack{150, 150, 0}});
+  text.SetTextRect({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+  EXPECT_TRUE(drawing.addStroke(&text));
+}
+
+}  // namespace

@@ -22,6 +22,8 @@ constexpr double kDrawTwipsPerInch = 1440;
 constexpr double kDrawPointsPerInch = 96;
 constexpr uint32_t kDrawPenAlphaPercent = 100;
 constexpr uint32_t kDrawHighlighterAlphaPercent = 50;
+// A received stroke may cost at most the pixels of this many bitmaps; a finger never draws one near it.
+constexpr double kDrawMaxStrokeWorkInBitmaps = 16;
 
 // A view coordinate in page units, truncated toward zero; values past the 32-bit range (a zero
 // drawing scale) are held at its ends.
@@ -166,6 +168,11 @@ bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
     RT_LOG_ERROR("AnnotationDelegateImpl::addStroke refused a stroke of " << stroke->GetPoints().size() << " points");
     return true;
   }
+  if (!isAffordable(*stroke)) {
+    RT_LOG_ERROR("AnnotationDelegateImpl::addStroke refused a stroke that would cover the page "
+                 << static_cast<long>(kDrawMaxStrokeWorkInBitmaps) << " times over");
+    return true;
+  }
   switch (stroke->GetType()) {
     case CAntObjPdu::kPen:
     case CAntObjPdu::kHighlighter:
@@ -182,6 +189,23 @@ bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
       break;
     default:
       break;
+  }
+  return true;
+}
+
+bool AnnotationDelegateImpl::isAffordable(const CAntObjPdu& stroke) const {
+  if (!annotationContext_ || !CAntObjPdu::IsAppendableKind(stroke.GetType())) return true;
+  // Each segment costs about the pixels of its box within the bitmap, its width included.
+  const CGSize bitmap = annotationContext_->size();
+  const double band = stroke.GetWidth() * bgScale_ * kDrawPointsPerInch / kDrawTwipsPerInch + 2;
+  const double budget = kDrawMaxStrokeWorkInBitmaps * bitmap.width * bitmap.height;
+  double work = 0;
+  const CPointTrack* previous = &stroke.GetPoints().front();
+  for (const CPointTrack& point : stroke.GetPoints()) {
+    const CGPoint from = viewPoint(previous->x, previous->y), to = viewPoint(point.x, point.y);
+    work += std::min(std::fabs(to.x - from.x) + band, bitmap.width) * std::min(std::fabs(to.y - from.y) + band, bitmap.height);
+    if (work > budget) return false;
+    previous = &point;
   }
   return true;
 }
@@ -230,8 +254,11 @@ void AnnotationDelegateImpl::drawReceivedText(const CAntObjPdu& stroke) {
   if (!text) return;
   const CGPoint first = viewPoint(text->GetPoints().front().x, text->GetPoints().front().y);
   const tagRECT& box = text->GetTextRect();
+  // The box is taken as stored, held to the bitmap: no text shows beyond it.
+  const CGSize bitmap = annotationContext_ ? annotationContext_->size() : CGSize{};
   const CGRect rect{{first.x + 7, first.y - 2},
-                    {static_cast<double>(box.right) - box.left, static_cast<double>(box.bottom) - box.top}};
+                    {std::min(static_cast<double>(box.right) - box.left, bitmap.width),
+                     std::min(static_cast<double>(box.bottom) - box.top, bitmap.height)}};
   const UIColor color = ant_color_to_rgba(ant_color_with_alpha(text->GetColor(), kDrawPenAlphaPercent));
   drawText_inRect_withSize_color(text->GetContent(), rect, std::trunc(text->GetWidth() * bgScale_), color);
 }

@@ -60,6 +60,8 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   CPointTrack pagePoint(oskit::ui::CGPoint viewPoint) const;
   oskit::ui::CGPoint viewPoint(int32_t x, int32_t y) const;
   void drawSegment(oskit::ui::CGPoint from, oskit::ui::CGPoint to);
+  // Whether drawing the received stroke stays within a bound of work (strokes from the wire).
+  bool isAffordable(const CAntObjPdu& stroke) const;
   void drawReceivedLine(const CAntObjPdu& stroke);
   void drawReceivedEraser(const CAntObjPdu& stroke);
   void drawReceivedText(const CAntObjPdu& stroke);
