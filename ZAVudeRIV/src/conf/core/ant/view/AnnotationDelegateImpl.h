@@ -6,13 +6,8 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/view/AnnotationDelegate.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/AntStrokeRasterizer.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/annotation_step.h"
 #include "oskit/ui/CGContext.h"
-
-// Start and end of an eraser band, in view points.
-struct annotation_step {
-  oskit::ui::CGPoint start;
-  oskit::ui::CGPoint end;
-};
 
 class AnnotationDelegateImpl : public AnnotationDelegate {
  public:
