@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/AnnotationDelegate.h"
-#include "ZAVudeRIV/src/conf/core/ant/view/AntStrokeRasterizer.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/StrokeBandRenderer.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/annotation_step.h"
 #include "oskit/ui/CGContext.h"
 
@@ -27,6 +27,7 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   void updateDisplayer() override;
   void clearPoints() override;
   bool addStroke(const CAntObjPdu* stroke) override;
+  void redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) override;
 
   std::shared_ptr<oskit::ui::CALayer> displayer() const override { return displayer_; }
   void setDisplayer(std::shared_ptr<oskit::ui::CALayer> layer) override;
@@ -57,8 +58,8 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   void drawSegment(oskit::ui::CGPoint from, oskit::ui::CGPoint to);
   // Whether drawing the received stroke stays within a bound of work (strokes from the wire).
   bool isAffordable(const CAntObjPdu& stroke) const;
-  void drawReceivedLine(const CAntObjPdu& stroke);
-  void drawReceivedEraser(const CAntObjPdu& stroke);
+  bool isDrawable(const CAntObjPdu* stroke) const;
+  void drawInBands(const std::vector<const CAntObjPdu*>& strokes, unsigned bands);
   void drawReceivedText(const CAntObjPdu& stroke);
   void drawReceivedArrow(const CAntObjPdu& stroke);
   void finishStroke();
@@ -74,5 +75,5 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   std::shared_ptr<oskit::ui::UIImage> image_;
   OutputBlock outputBlock_;
   double bgScale_ = 0;
-  AntStrokeRasterizer strokeRasterizer_;
+  StrokeBandRenderer lineRenderer_;
 };
