@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <latch>
-#include <limits>
 #include <thread>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPduText.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/AntColor.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/AntPageUnits.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/LayerBitmapContext.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/TBGeometry.h"
 #include "oskit/foundation/GlobalQueue.h"
@@ -22,23 +22,11 @@ using oskit::ui::UIColor;
 
 namespace {
 
-constexpr double kDrawTwipsPerInch = 1440;
-constexpr double kDrawPointsPerInch = 96;
-constexpr uint32_t kDrawPenAlphaPercent = 100;
 // A received stroke may cost at most the pixels of this many bitmaps; a finger never draws one near it.
 constexpr double kDrawMaxStrokeWorkInBitmaps = 16;
 // A whole page is drawn in up to this many bands at once, when it has at least so many strokes.
 constexpr unsigned kDrawMaxBands = 4;
 constexpr size_t kDrawFewestStrokesForBands = 64;
-
-// A view coordinate in page units, truncated toward zero; values past the 32-bit range (a zero
-// drawing scale) are held at its ends.
-int32_t PageCoordinate(double view, double scale) {
-  const double page = std::trunc(view * kDrawTwipsPerInch / (scale * kDrawPointsPerInch));
-  if (std::isnan(page)) return 0;
-  return static_cast<int32_t>(std::clamp(page, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                         static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
 
 }  // namespace
 
@@ -60,13 +48,10 @@ void AnnotationDelegateImpl::setParamOfTypeArrow() { setParamOfType_color_width(
 void AnnotationDelegateImpl::initParam() { setParamOfType_color_width(CAntObjPdu::kNoTool, 0, 0); }
 
 CPointTrack AnnotationDelegateImpl::pagePoint(CGPoint point) const {
-  return CPointTrack{PageCoordinate(point.x, bgScale_), PageCoordinate(point.y, bgScale_), 0};
+  return CPointTrack{AntPageCoordinate(point.x, bgScale_), AntPageCoordinate(point.y, bgScale_), 0};
 }
 
-CGPoint AnnotationDelegateImpl::viewPoint(int32_t x, int32_t y) const {
-  const double factor = bgScale_ * kDrawPointsPerInch / kDrawTwipsPerInch;
-  return {x * factor, y * factor};
-}
+CGPoint AnnotationDelegateImpl::viewPoint(int32_t x, int32_t y) const { return AntViewPoint(x, y, bgScale_); }
 
 void AnnotationDelegateImpl::touchBegin(CGPoint point) { pointArray_.push_back(pagePoint(point)); }
 
@@ -247,7 +232,7 @@ bool AnnotationDelegateImpl::isAffordable(const CAntObjPdu& stroke) const {
   if (!annotationContext_ || !CAntObjPdu::IsAppendableKind(stroke.GetType())) return true;
   // Each segment costs about the pixels of its box within the bitmap, its width included.
   const CGSize bitmap = annotationContext_->size();
-  const double band = stroke.GetWidth() * bgScale_ * kDrawPointsPerInch / kDrawTwipsPerInch + 2;
+  const double band = stroke.GetWidth() * bgScale_ * kAntPointsPerInch / kAntTwipsPerInch + 2;
   const double budget = kDrawMaxStrokeWorkInBitmaps * bitmap.width * bitmap.height;
   double work = 0;
   const CPointTrack* previous = &stroke.GetPoints().front();
@@ -270,7 +255,7 @@ void AnnotationDelegateImpl::drawReceivedText(const CAntObjPdu& stroke) {
   const CGRect rect{{first.x + 7, first.y - 2},
                     {std::min(static_cast<double>(box.right) - box.left, bitmap.width),
                      std::min(static_cast<double>(box.bottom) - box.top, bitmap.height)}};
-  const UIColor color = ant_color_to_rgba(ant_color_with_alpha(text->GetColor(), kDrawPenAlphaPercent));
+  const UIColor color = ant_color_to_rgba(ant_color_with_alpha(text->GetColor(), kAntOpaquePercent));
   drawText_inRect_withSize_color(text->GetContent(), rect, std::trunc(text->GetWidth() * bgScale_), color);
 }
 

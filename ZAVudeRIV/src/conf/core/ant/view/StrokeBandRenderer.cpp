@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/AntColor.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/AntPageUnits.h"
 #include "platform/network/RtLog.h"
 
 using oskit::ui::CGContext;
@@ -14,11 +15,6 @@ using oskit::ui::UIColor;
 
 namespace {
 
-constexpr double kBandTwipsPerInch = 1440;
-constexpr double kBandPointsPerInch = 96;
-constexpr uint32_t kBandPenAlphaPercent = 100;
-constexpr uint32_t kBandHighlighterAlphaPercent = 50;
-
 // Pen widths below a point are drawn one point wide.
 uint32_t LineWidthOf(const CAntObjPdu& stroke) {
   const uint32_t width = stroke.GetWidth();
@@ -26,16 +22,13 @@ uint32_t LineWidthOf(const CAntObjPdu& stroke) {
 }
 
 double EraserWidthOf(const CAntObjPdu& stroke, double bgScale) {
-  const double band = std::trunc(stroke.GetWidth() * bgScale * kBandPointsPerInch / kBandTwipsPerInch);
+  const double band = std::trunc(stroke.GetWidth() * bgScale * kAntPointsPerInch / kAntTwipsPerInch);
   return band <= 1 ? 1 : band;
 }
 
 }  // namespace
 
-CGPoint StrokeBandRenderer::viewPoint(const CPointTrack& point) const {
-  const double factor = bgScale_ * kBandPointsPerInch / kBandTwipsPerInch;
-  return {point.x * factor, point.y * factor};
-}
+CGPoint StrokeBandRenderer::viewPoint(const CPointTrack& point) const { return AntViewPoint(point.x, point.y, bgScale_); }
 
 void StrokeBandRenderer::verticalExtent(const CAntObjPdu& stroke, double& top, double& bottom) const {
   const double reach = stroke.GetType() == CAntObjPdu::kEraser ? EraserWidthOf(stroke, bgScale_)
@@ -51,7 +44,7 @@ void StrokeBandRenderer::verticalExtent(const CAntObjPdu& stroke, double& top, d
 }
 
 void StrokeBandRenderer::drawLine(CGContext& canvas, const CAntObjPdu& stroke) {
-  const uint32_t alpha = stroke.GetType() == CAntObjPdu::kPen ? kBandPenAlphaPercent : kBandHighlighterAlphaPercent;
+  const uint32_t alpha = stroke.GetType() == CAntObjPdu::kPen ? kAntOpaquePercent : kAntHighlighterPercent;
   const UIColor colour = ant_color_to_rgba(ant_color_with_alpha(stroke.GetColor(), alpha));
   const uint32_t lineWidth = LineWidthOf(stroke);
   const auto& points = stroke.GetPoints();
