@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Encoded(CTBPduBase& aPdu) {
+std::string SharingBytes(CTBPduBase& aPdu) {
   CTBMemArchive archive;
   EXPECT_EQ(aPdu.SerializeToArchive(archive), 1);
   return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
@@ -34,7 +34,7 @@ TEST(AntSharingPduTest, DocumentInfoMatchesItsLayout) {
       " + struct.pack('<i', 14) + b'/tmp/share.jpg' + struct.pack('<i', 9) + b'share.jpg'",
   });
   CDSInfo empty;
-  EXPECT_EQ(Encoded(empty), golden[0]);
+  EXPECT_EQ(SharingBytes(empty), golden[0]);
   EXPECT_EQ(golden[0].size(), 51u);
 
   CDSInfo picture;
@@ -48,7 +48,7 @@ TEST(AntSharingPduTest, DocumentInfoMatchesItsLayout) {
   picture.SetName("/tmp/share.jpg and more");
   picture.SetFileNameLength(9);
   picture.SetFileName("share.jpg");
-  EXPECT_EQ(Encoded(picture), golden[1]);
+  EXPECT_EQ(SharingBytes(picture), golden[1]);
 
   CDSInfo back;
   EXPECT_EQ(DecodeInto(back, golden[1]), 1);
@@ -57,7 +57,7 @@ TEST(AntSharingPduTest, DocumentInfoMatchesItsLayout) {
   EXPECT_EQ(back.GetArea().right, 9600);
   CDSInfo copy;
   copy.CopyFrom(back);
-  EXPECT_EQ(Encoded(copy), golden[1]);
+  EXPECT_EQ(SharingBytes(copy), golden[1]);
 
   // Another version stops at the header; a name beyond a path or the data is refused.
   CDSInfo other;
@@ -74,7 +74,7 @@ TEST(AntSharingPduTest, ApplicationShareInfoCarriesFlagsFromVersionTwo) {
       "struct.pack('<BHBHH6i', 1, 1200, 4, 1, 2, 7, 3, 0, 0, 1280, 720)",
   });
   CASInfo empty;
-  EXPECT_EQ(Encoded(empty), golden[0]);
+  EXPECT_EQ(SharingBytes(empty), golden[0]);
   EXPECT_EQ(golden[0].size(), 36u);
 
   CASInfo share;
@@ -85,7 +85,7 @@ TEST(AntSharingPduTest, ApplicationShareInfoCarriesFlagsFromVersionTwo) {
   share.SetAnnotationStatus(3);
   share.SetSize(1280, 720);
   share.SetFlags(CASInfo::kAnnouncePartialHiding);
-  EXPECT_EQ(Encoded(share), golden[1]);
+  EXPECT_EQ(SharingBytes(share), golden[1]);
   EXPECT_EQ(share.GetDocId(), 65536u + 7u);
 
   CASInfo older;
@@ -93,7 +93,7 @@ TEST(AntSharingPduTest, ApplicationShareInfoCarriesFlagsFromVersionTwo) {
   EXPECT_EQ(DecodeInto(older, golden[2]), 1);
   EXPECT_EQ(older.GetFlags(), 5);
   EXPECT_EQ(older.GetWidth(), 1280);
-  EXPECT_EQ(Encoded(older), golden[2]);
+  EXPECT_EQ(SharingBytes(older), golden[2]);
 
   CASInfo same;
   same.CopyFrom(share);
@@ -117,14 +117,14 @@ TEST(AntSharingPduTest, PeerMessageCarriesThePartOfItsSubType) {
   request.SetSubType(CASP2PInfo::kAnnotationRequest);
   request.SetSender(12);
   request.SetRequestValue(1);
-  EXPECT_EQ(Encoded(request), golden[0]);
+  EXPECT_EQ(SharingBytes(request), golden[0]);
   request.SetSubType(1);
-  EXPECT_EQ(Encoded(request), golden[1]);
+  EXPECT_EQ(SharingBytes(request), golden[1]);
 
   for (int i = 0; i < 5; ++i) {
     CASP2PInfo back;
     EXPECT_EQ(DecodeInto(back, golden[i]), 1) << i;
-    EXPECT_EQ(Encoded(back), golden[i]) << i;
+    EXPECT_EQ(SharingBytes(back), golden[i]) << i;
   }
   CASP2PInfo refused;
   EXPECT_EQ(DecodeInto(refused, golden[5]), 0);
@@ -148,7 +148,7 @@ TEST(AntSharingPduTest, PictureRecordsMatchTheirLayoutAndRefuseOversizedData) {
   add.SetDataLength(4);
   add.SetData("\xff\xd8\xff\xd9 and beyond");
   const std::string addBytes = PythonBytes("struct.pack('<BH', 1, 1407)") + golden[0];
-  EXPECT_EQ(Encoded(add), addBytes);
+  EXPECT_EQ(SharingBytes(add), addBytes);
   CTBPduAnnotationImageAdd addBack;
   EXPECT_EQ(DecodeInto(addBack, addBytes), 1);
   EXPECT_EQ(addBack.GetData(), "\xff\xd8\xff\xd9");
@@ -170,7 +170,7 @@ TEST(AntSharingPduTest, PictureRecordsMatchTheirLayoutAndRefuseOversizedData) {
   position.SetWidth(1500);
   position.SetHeight(900);
   position.SetName("5-00003");
-  EXPECT_EQ(Encoded(position), golden[1]);
+  EXPECT_EQ(SharingBytes(position), golden[1]);
   CTBPduAnnotationImagePosition positionBack;
   EXPECT_EQ(DecodeInto(positionBack, golden[1]), 1);
   EXPECT_EQ(positionBack.GetName(), "5-00003");
@@ -182,7 +182,7 @@ TEST(AntSharingPduTest, PictureRecordsMatchTheirLayoutAndRefuseOversizedData) {
   longName.SetWidth(3);
   longName.SetHeight(4);
   longName.SetName(std::string(600, 'n'));
-  EXPECT_EQ(Encoded(longName), golden[2]);
+  EXPECT_EQ(SharingBytes(longName), golden[2]);
   CTBPduAnnotationImagePosition longBack;
   EXPECT_EQ(DecodeInto(longBack, golden[2]), 1);
   EXPECT_EQ(longBack.GetName(), "");

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Encoded(const CAntObjPdu& aRecord) {
+std::string RecordBytes(const CAntObjPdu& aRecord) {
   CTBMemArchive archive;
   EXPECT_EQ(aRecord.SerializeToArchive(archive), 1);
   return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
@@ -30,7 +30,7 @@ Record EmptyRecord() {
 // Reads over a copy of the bytes, as the page does with a resource's data; the result of the
 // read goes to aResult.
 template <typename Record = CAntObjPdu>
-Record Decoded(const std::string& aBytes, int* aResult = nullptr) {
+Record DecodedRecord(const std::string& aBytes, int* aResult = nullptr) {
   std::vector<unsigned char> bytes(aBytes.begin(), aBytes.end());
   CTBMemArchive archive(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   Record record = EmptyRecord<Record>();
@@ -67,9 +67,9 @@ CAntObjPdu PenRecord() {
 TEST(CAntObjPduTest, WritesTheLayoutAndReadsItBack) {
   const std::string golden = PythonBytes(std::string(kPenHead) + " + " + kThreePoints);
   const CAntObjPdu pen = PenRecord();
-  EXPECT_EQ(Encoded(pen), golden);
+  EXPECT_EQ(RecordBytes(pen), golden);
 
-  const CAntObjPdu back = Decoded(golden);
+  const CAntObjPdu back = DecodedRecord(golden);
   EXPECT_EQ(back.GetType(), CAntObjPdu::kPen);
   EXPECT_EQ(back.GetColor(), 0xA1B2C3u);  // the top byte does not travel
   EXPECT_EQ(back.GetText(), "Ann");
@@ -77,14 +77,14 @@ TEST(CAntObjPduTest, WritesTheLayoutAndReadsItBack) {
   EXPECT_EQ(back.GetPoints().size(), 3u);
   EXPECT_EQ(back.GetEndPoint(), (tagPOINT{50, 60}));
   EXPECT_EQ(back.GetSpareGeometry(), pen.GetSpareGeometry());
-  EXPECT_EQ(Encoded(back), golden);
+  EXPECT_EQ(RecordBytes(back), golden);
 }
 
 TEST(CAntObjPduTest, ReadsTheOlderFormWithoutTheTag) {
   const auto golden = PythonBytes(
       "struct.pack('<iIi3sIiIHI', 7, 48, 0, b'\\x01\\x02\\x03', 0, 2, 99, 5, 0) + struct.pack('<14i', *([0] * 14))"
       " + struct.pack('<I', 1) + struct.pack('<iiI', -3, -4, 0)");
-  const CAntObjPdu back = Decoded(golden);
+  const CAntObjPdu back = DecodedRecord(golden);
   EXPECT_EQ(back.GetType(), CAntObjPdu::kHighlighter);
   EXPECT_EQ(back.GetWidth(), 48u);
   EXPECT_EQ(back.GetColor(), 0x030201u);
@@ -111,7 +111,7 @@ TEST(CAntObjPduTest, TrailingPointGroupsExtendAppendableStrokesOnly) {
     std::string head = std::string(kPenHead);
     head.replace(head.find("(\'<iIIi3sIiIHI\', 1"), 18, "('<iIIi3sIiIHI', " + std::to_string(each.kind));
     const std::string bytes = PythonBytes(head + " + " + kThreePoints + " + " + each.extra);
-    const CAntObjPdu back = Decoded(bytes);
+    const CAntObjPdu back = DecodedRecord(bytes);
     EXPECT_EQ(back.GetPoints().size(), each.points);
   }
   CAntObjPdu notFollowing(CAntObjPdu::kPen);
@@ -128,25 +128,25 @@ TEST(CAntObjPduTest, HostileCountsAndLengthsAreRefusedOrDropped) {
   // A point count past the data or past what a stroke may hold is refused before anything is
   // sized from it; a million real points are refused too.
   int result = -1;
-  Decoded(PythonBytes(std::string(kPenHead) + " + struct.pack('<I', 0xFFFFFFFF)"), &result);
+  DecodedRecord(PythonBytes(std::string(kPenHead) + " + struct.pack('<I', 0xFFFFFFFF)"), &result);
   EXPECT_EQ(result, 0);
-  Decoded(PythonBytes(std::string(kPenHead) + " + struct.pack('<I', 1000000) + b'\\x00' * 12000000"), &result);
+  DecodedRecord(PythonBytes(std::string(kPenHead) + " + struct.pack('<I', 1000000) + b'\\x00' * 12000000"), &result);
   EXPECT_EQ(result, 0);
-  Decoded(PythonBytes(std::string(kPenHead) + " + struct.pack('<I', 0) + b'\\x00' * 12000000"), &result);
+  DecodedRecord(PythonBytes(std::string(kPenHead) + " + struct.pack('<I', 0) + b'\\x00' * 12000000"), &result);
   EXPECT_EQ(result, 0);
 
   // An author length over 240 leaves the name empty and skips the name's bytes.
   const std::string longName = PythonBytes(
       "struct.pack('<iIIi3sIiIHI', 1, 3410, 24, 0, b'\\x00\\x00\\xff', 0, 1, 1, 1, 300) + b'n' * 300"
       " + struct.pack('<14i', *([0] * 14)) + struct.pack('<I', 1) + struct.pack('<iiI', 5, 6, 7)");
-  const CAntObjPdu named = Decoded(longName, &result);
+  const CAntObjPdu named = DecodedRecord(longName, &result);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(named.GetText(), "");
   ASSERT_EQ(named.GetPoints().size(), 1u);
   EXPECT_EQ(named.GetPoints().front(), (CPointTrack{5, 6, 7}));
 
   // A name with a zero byte ends there; a name written longer than 240 bytes is cut.
-  EXPECT_EQ(Decoded(PythonBytes("struct.pack('<iIIi3sIiIHI', 1, 3410, 24, 0, b'abc', 0, 1, 1, 1, 4) + b'ab\\x00c'"))
+  EXPECT_EQ(DecodedRecord(PythonBytes("struct.pack('<iIIi3sIiIHI', 1, 3410, 24, 0, b'abc', 0, 1, 1, 1, 4) + b'ab\\x00c'"))
                 .GetText(),
             "ab");
   CAntObjPdu pen(CAntObjPdu::kPen);
@@ -156,7 +156,7 @@ TEST(CAntObjPduTest, HostileCountsAndLengthsAreRefusedOrDropped) {
   EXPECT_EQ(pen.GetText(), "");
 
   // Every field past the end of the data keeps what it held, and reading never fails on it.
-  const CAntObjPdu truncated = Decoded(std::string("\x01\x00\x00\x00", 4), &result);
+  const CAntObjPdu truncated = DecodedRecord(std::string("\x01\x00\x00\x00", 4), &result);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(truncated.GetWidth(), 0u);
   EXPECT_EQ(truncated.GetColor(), 255u);
@@ -182,17 +182,17 @@ TEST(CAntObjPduTest, TextTravelsAsUtf16AndLineBreaksBecomeLineFeeds) {
   text.SetTextRect({100, 200, 1100, 700});
   text.SetContent("Grüße €");
   text.SetTextValue(3);
-  EXPECT_EQ(Encoded(text), golden[0]);
+  EXPECT_EQ(RecordBytes(text), golden[0]);
 
-  const auto back = Decoded<CAntObjPduText>(golden[0]);
+  const auto back = DecodedRecord<CAntObjPduText>(golden[0]);
   EXPECT_EQ(back.GetContent(), "Grüße €");
   EXPECT_EQ(back.GetTextRect(), (tagRECT{100, 200, 1100, 700}));
   EXPECT_EQ(back.GetTextValue(), 3);
-  EXPECT_EQ(Decoded<CAntObjPduText>(golden[1]).GetContent(), "x\ny\nz");
+  EXPECT_EQ(DecodedRecord<CAntObjPduText>(golden[1]).GetContent(), "x\ny\nz");
 
   int result = -1;
   const std::string oversized = golden[1].substr(0, golden[1].size() - 14) + std::string("\xff\xff\xff\x7f", 4);
-  Decoded<CAntObjPduText>(oversized, &result);
+  DecodedRecord<CAntObjPduText>(oversized, &result);
   EXPECT_EQ(result, 0);
 }
 

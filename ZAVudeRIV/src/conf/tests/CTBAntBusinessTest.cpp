@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <memory>
 #include <string>
@@ -8,6 +12,8 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvertBaseAck.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
@@ -34,12 +40,31 @@ struct Participant {
     engine->SetRoster(&aRoster);
     engine->SetPresenter(aRoster.presenter);
     engine->SetAntPermission(aRoster.MayAnnotate(aUid));
+    folder = std::filesystem::temp_directory_path() / ("ant-participant-" + std::to_string(aUid));
+    std::filesystem::create_directories(folder);
+    engine->SetLocalTempDirPath(folder.c_str());
+  }
+  ~Participant() {
+    engine.reset();
+    std::filesystem::remove_all(folder);
   }
 
-  // Delivers everything written since the last call to the others, as written by aWriter.
+  // Delivers everything written since the last call to the others, as written by aWriter; data
+  // pulled on request arrives as its announcement and then complete.
   void DeliverTo(std::vector<Participant*> aOthers, uint16_t aWriter = 0) {
     for (size_t i = delivered; i < tree->updates.size(); ++i) {
-      const RecordingAntDataTree::Update& update = tree->updates[i];
+      RecordingAntDataTree::Update update = tree->updates[i];
+      Deliver(update, aOthers, aWriter);
+      if (update.dataType == CAntNetwork::kPulledData && update.action == CAntNetwork::kCreate) {
+        update.action = CAntNetwork::kDataComplete;
+        Deliver(update, aOthers, aWriter);
+      }
+    }
+    delivered = tree->updates.size();
+  }
+
+  void Deliver(const RecordingAntDataTree::Update& update, const std::vector<Participant*>& aOthers, uint16_t aWriter) {
+    {
       char writer[3] = {};
       EncodeUid(aWriter != 0 ? aWriter : uid, writer, sizeof writer);
       sdemp_update_record record;
@@ -56,10 +81,10 @@ struct Participant {
         CTBAntBusiness::OnResourceUpdate(other->engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
       }
     }
-    delivered = tree->updates.size();
   }
 
   uint16_t uid;
+  std::filesystem::path folder;
   RecordingAntDataTree* tree;
   RecordingAntSink sink;
   CConfCfg cfg;
@@ -207,6 +232,90 @@ TEST_F(CTBAntBusinessTest, FollowingThePresenterMovesTheShownPage) {
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 2);
   EXPECT_EQ(viewer.sink.requested.back().nValue1, 0xffff);
+}
+
+// A gradient picture made by cjpeg.
+std::string MakeJpeg(const std::filesystem::path& aFolder, int aWidth, int aHeight) {
+  const auto pgm = aFolder / "picture.pgm";
+  const auto jpeg = aFolder / "picture.jpg";
+  std::ofstream out(pgm, std::ios::binary);
+  out << "P5\n" << aWidth << " " << aHeight << "\n255\n";
+  for (int y = 0; y < aHeight; ++y) {
+    for (int x = 0; x < aWidth; ++x) out.put(static_cast<char>((x + y) % 256));
+  }
+  out.close();
+  const std::string command = "cjpeg -quality 80 '" + pgm.string() + "' > '" + jpeg.string() + "'";
+  return std::system(command.c_str()) == 0 ? jpeg.string() : std::string();
+}
+
+std::string FileBytes(const std::string& aPath) {
+  std::ifstream file(aPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":1}]"}])"), 0);
+  ASSERT_EQ(presenter.cfg.GetDocShareLimit(), 1);
+  const std::string jpeg = MakeJpeg(presenter.folder, 80, 60);
+  ASSERT_FALSE(jpeg.empty());
+  ASSERT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+  const TBSYNCINFO shown = presenter.engine->GetMySyncInfo();
+  EXPECT_EQ(shown.nModuleType, 4);
+  EXPECT_EQ(uint32_t(shown.nDocId), 0x10001u);
+  EXPECT_EQ(shown.nValue4, 1200);
+  EXPECT_EQ(shown.nValue5, 900);
+  EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kShareLimit);
+  EXPECT_EQ(presenter.engine->IsSuperSharingDocsAmount(), CTBAntBusiness::kShareLimit);
+
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 1u);
+  EXPECT_EQ(viewer.engine->GetPageCount(4, 0x10001), 1u);
+  const CAntPage* page = viewer.engine->PageHandleByPageId(4, 0x10001, 1);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->GetBgPicPathByStep(0), nullptr);
+  EXPECT_EQ(std::filesystem::path(page->GetBgPicPathByStep(0)).parent_path(), viewer.folder);
+  EXPECT_EQ(FileBytes(page->GetBgPicPathByStep(0)), FileBytes(jpeg));
+  EXPECT_EQ(page->GetPicWidth(), 80);
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nModuleType, 4);  // nothing was shown, so the picture is
+
+  EXPECT_EQ(viewer.engine->DelDocShare(0x10001), CTBAntBusiness::kNeedPresenter);
+  ASSERT_EQ(presenter.engine->DelDocShare(0x10001), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+  EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+}
+
+TEST_F(CTBAntBusinessTest, DocumentsGoToTheGatewayAndOnlyTheGatewayAnswers) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])"), 0);
+  const auto file = presenter.folder / "deck.pdf";
+  std::ofstream(file, std::ios::binary) << std::string(20000, 'd');
+  uint32_t docId = 0;
+  EXPECT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kNoGateway);
+  EXPECT_EQ(docId, 0x10001u);
+
+  char gateway[3] = {};
+  EncodeUid(40, gateway, sizeof gateway);
+  sdemp_update_record connected;
+  connected.path = "/GW/GW_GUID";
+  connected.action = CAntNetwork::kCreate;
+  connected.uid.len = 2;
+  connected.uid.data = gateway;
+  presenter.engine->OnRecvResourceUpdate_MeetingMgr(connected);
+  EXPECT_EQ(presenter.engine->GetGatewayUid(), 40);
+  ASSERT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kStarted);
+  EXPECT_EQ(docId, 0x10002u);
+  EXPECT_EQ(presenter.tree->updates.back().path, "/GW/Req/41/65538");
+
+  CDSServerConvertBaseAck ack(CDSServerConvertBase::kRequestAck, 40, docId, CDSServerConvertBaseAck::kResultInfo, 0);
+  CTBMemArchive archive;
+  ack.SerializeToArchive(archive);
+  const sdemp_buffer message{static_cast<uint16_t>(archive.GetLength()), reinterpret_cast<const char*>(archive.GetBuffer())};
+  CTBAntBusiness::OnResourceUpdate(presenter.engine.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 0, 7, const_cast<sdemp_buffer*>(&message));
+  EXPECT_EQ(presenter.engine->GetServerConvert().GetState(), CDSServerConvert::kRequested);
+  CTBAntBusiness::OnResourceUpdate(presenter.engine.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 0, 40, const_cast<sdemp_buffer*>(&message));
+  EXPECT_EQ(presenter.engine->GetServerConvert().GetState(), CDSServerConvert::kDescribed);
+  ASSERT_EQ(presenter.tree->sent.size(), 1u);
+  EXPECT_EQ(presenter.tree->sent[0].path, "/GW/GW_GUID");
 }
 
 }  // namespace

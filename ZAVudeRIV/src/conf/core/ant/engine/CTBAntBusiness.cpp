@@ -5,10 +5,18 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSConvertRtWatchdog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
+#include "ndf/trunk/src/NdfUtil/NDFTempPath.h"
+#include "platform/sdemp/SdempUid.h"
 
-CTBAntBusiness::CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName)
-    : m_tree(std::move(aTree)), m_myUid(aMyUid), m_strMyName(std::move(aMyName)), m_network(*m_tree) {
+CTBAntBusiness::CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName,
+                               std::unique_ptr<IDSConvertWatchdog> aWatchdog)
+    : m_tree(std::move(aTree)),
+      m_myUid(aMyUid),
+      m_strMyName(std::move(aMyName)),
+      m_network(*m_tree),
+      m_serverConvert(this, aWatchdog ? std::move(aWatchdog) : std::make_unique<CDSConvertRtWatchdog>()) {
   m_preSynchrInfo.nModuleType = kAntModuleMainFrame;
   for (const char* path : kRegisteredPaths) {
     const int32_t result = m_network.Register(path, &CTBAntBusiness::OnResourceUpdate, this);
@@ -34,6 +42,7 @@ void CTBAntBusiness::SetSink(ITbAntSink* aSink) {
 void CTBAntBusiness::SetLocalTempDirPath(const char* aPath) {
   if (aPath == nullptr) return;
   m_strTempDirPath = aPath;
+  SetNDFTempPath(aPath);
   ANT_LOG_INFO("CTBAntBusiness::SetLocalTempDirPath,SetNDFTempPath,path," << m_strTempDirPath);
 }
 
@@ -58,7 +67,13 @@ int32_t CTBAntBusiness::OnResourceUpdate(void* aUserData, uint32_t aHandle, int1
   (void)aHandle;
   (void)aValue1;
   auto* self = static_cast<CTBAntBusiness*>(aUserData);
-  if (self == nullptr || aMsgType != SDEMP_MSG_TYPE_RESOURCE_UPDATE) return 0;
+  if (self == nullptr) return 0;
+  if (aMsgType == SDEMP_MSG_TYPE_PEER_MESSAGE) {
+    const auto* message = static_cast<const sdemp_buffer*>(aData);
+    if (message != nullptr) self->OnRecvGWMsg(static_cast<uint16_t>(aValue2), message->data, message->len);
+    return 0;
+  }
+  if (aMsgType != SDEMP_MSG_TYPE_RESOURCE_UPDATE) return 0;
   const uint32_t count = aValue2 & 0xFFFF;
   const auto* updates = static_cast<const sdemp_update_record*>(aData);
   if (count == 0 || updates == nullptr) return 1;
@@ -76,8 +91,19 @@ void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& 
   }
   if (path.rfind("/BGPIC", 0) == 0) {
     HandleBgpic(aUpdate);
+  } else if (path.rfind("/MeetingMgr/Info", 0) == 0) {
+    HandleModuleInfo(aUpdate);
   } else if (path.rfind("/Ant", 0) == 0) {
     HandleAnt(aUpdate);
+  }
+  if (path.rfind("/GW/GW_GUID", 0) == 0) {
+    if (aUpdate.action == CAntNetwork::kCreate || aUpdate.action == CAntNetwork::kModify) {
+      m_gwUid = aUpdate.uid.len >= 2 && aUpdate.uid.data != nullptr ? DecodeUid(aUpdate.uid.data) : 0;
+      ANT_LOG_INFO("gateway connected,gw uid=" << m_gwUid);
+    } else if (aUpdate.action == CAntNetwork::kDelete) {
+      m_gwUid = 0;
+      ANT_LOG_INFO("gateway disconnected");
+    }
   }
 }
 

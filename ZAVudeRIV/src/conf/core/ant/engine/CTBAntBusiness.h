@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CASInfo.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntModule.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntNetwork.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITBAntBusiness.h"
@@ -14,6 +15,8 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/PageKey.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/TBANTLIB_DOCINFO.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/TBANTLIB_PAGEINFO.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvert.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/IDSServerConvertSink.h"
 #include "ZAVudeRIV/src/conf/engine/TBSYNCINFO.h"
 
 class IAntDataTree;
@@ -24,7 +27,7 @@ class ITbConfCfg;
 // The annotation and document-sharing engine of one joined meeting: whiteboard pages and
 // strokes, the documents of every module with their pages, the page the local view shows, and
 // the meeting's changes of all of these as they arrive from the data tree.
-class CTBAntBusiness : public ITBAntBusiness {
+class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
  public:
   // Results of the operations.
   enum Result : int {
@@ -35,14 +38,17 @@ class CTBAntBusiness : public ITBAntBusiness {
     kWhiteboardOnly = 4,
     kUnknownPage = 5,
     kPageLimit = 6,
+    kShareLimit = 7,
   };
   static constexpr int32_t kWhiteboardDoc = 1;
   static constexpr int32_t kDefaultPageLimit = 50;
   static constexpr int32_t kSyncFlagEngine = 0xffff;
   static constexpr int32_t kSyncFlagViewOnly = 9;
 
-  // Registers the engine's paths on the tree; unregisters them when destroyed.
-  CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName);
+  // Registers the engine's paths on the tree; unregisters them when destroyed. The watchdog of
+  // document conversions is a timer of the network platform unless one is given.
+  CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName,
+                 std::unique_ptr<IDSConvertWatchdog> aWatchdog = nullptr);
   ~CTBAntBusiness() override;
   CTBAntBusiness(const CTBAntBusiness&) = delete;
   CTBAntBusiness& operator=(const CTBAntBusiness&) = delete;
@@ -69,6 +75,27 @@ class CTBAntBusiness : public ITBAntBusiness {
   int DelStrokeArrow();
   int ClearAllStroke();
 
+  // Picture and document sharing.
+  int SharePicture(const char* aPath, uint32_t aWidth, uint32_t aHeight);
+  int DelDocShare(uint32_t aDocId);
+  int IsSuperSharingDocsAmount() const;
+  const CDSInfo* FindDSInfo(uint32_t aDocId) const;
+  // Starts converting a document on the media gateway; the converter's result.
+  int ShareDoc(const char* aPath, uint32_t* aDocId);
+  CDSServerConvert& GetServerConvert() { return m_serverConvert; }
+  // The media gateway of the meeting; 0 while none is connected.
+  void SetGatewayUid(uint16_t aUid) { m_gwUid = aUid; }
+
+  // IDSServerConvertSink
+  uint16_t GetMyUid() const override { return m_myUid; }
+  uint16_t GetGatewayUid() const override { return m_gwUid; }
+  int SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) override;
+  int DelGWReq(uint32_t aDocId) override;
+  int SendToGateway(uint16_t aUid, CTBPduBase& aPdu) override;
+  void OnServerConvertProgress(uint32_t aDocId, int32_t aState, int32_t aProgress, int32_t aValue) override;
+  // A message of a peer; only the gateway's are taken.
+  int OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aLength);
+
   // Shown page and document list.
   void SetMySyncInfo(const TBSYNCINFO& aInfo);
   TBSYNCINFO GetMySyncInfo() const { return m_mySyncInfo; }
@@ -92,7 +119,6 @@ class CTBAntBusiness : public ITBAntBusiness {
   // ITBAntBusiness
   const std::string& GetLocalTempDirPath() const override { return m_strTempDirPath; }
   const CASInfo& GetASInfo() const override { return m_asInfo; }
-  uint16_t GetMyUid() const { return m_myUid; }
 
   // The data exchange's callback for every update under the registered paths.
   static int32_t OnResourceUpdate(void* aUserData, uint32_t aHandle, int16_t aMsgType, uint32_t aValue1,
@@ -108,7 +134,11 @@ class CTBAntBusiness : public ITBAntBusiness {
   void HandleAntPageOrDoc(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
   void HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
   void HandleBgpic(const sdemp_update_record& aUpdate);
+  void HandleModuleInfo(const sdemp_update_record& aUpdate);
+  void HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate);
+  void HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate);
   bool SenderMayAnnotate(uint16_t aUid) const;
+  bool SenderMayShare(const sdemp_update_record& aUpdate) const;
   bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
 
   CAntModule* FindModule(int32_t aModuleType) const;
@@ -116,6 +146,11 @@ class CTBAntBusiness : public ITBAntBusiness {
   // The module, document and page objects of the shown page; null (logged with aWhere) when one is missing.
   CAntPage* ShownPage(const char* aWhere, const char* aModuleText, const char* aDocText, const char* aPageText) const;
   void _DelPage(int32_t aModule, int32_t aDocId, int32_t aPageId);
+
+  // 0 with the page PDU of the picture as a one-page document; -1 to -3 when it cannot be made.
+  int _ConvertJPEG2NDF(const char* aPath, uint32_t aWidth, uint32_t aHeight, uint32_t aDocId, std::string& aPage);
+  bool ShareLimitReached(const char* aWhere) const;
+  void RemoveDSInfo(uint32_t aDocId);
 
   // Document list, page list and the shown page.
   ModuleDocInfo* FindDocInfo(uint32_t aModule, uint32_t aDocId) const;
@@ -148,13 +183,17 @@ class CTBAntBusiness : public ITBAntBusiness {
   TBSYNCINFO m_mySyncInfo;
   CASInfo m_asInfo;
   int32_t m_bAsAntStatus = 0;
+  std::list<CDSInfo> m_dsInfos;
   std::list<ModuleDocInfo> m_docInfos;
   std::vector<PageKey> m_pageList;
   std::vector<std::unique_ptr<CAntModule>> m_modules;
   int32_t m_bHasShownPage = 0;
+  uint32_t m_nShareIndex = 0;
   uint32_t m_nWBPageIndex = 0;
   ITbAntSink* m_pSink = nullptr;
   const ITbConfCfg* m_pITbConfCfg = nullptr;
   IAntRoster* m_pRoster = nullptr;
+  uint16_t m_gwUid = 0;
   CAntNetwork m_network;
+  CDSServerConvert m_serverConvert;
 };

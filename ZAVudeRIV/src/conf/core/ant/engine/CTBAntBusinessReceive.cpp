@@ -40,6 +40,12 @@ bool CTBAntBusiness::SenderMayAnnotate(uint16_t aUid) const {
   return m_pRoster != nullptr && aUid != 0 && (m_pRoster->IsPresenter(aUid) || m_pRoster->MayAnnotate(aUid));
 }
 
+bool CTBAntBusiness::SenderMayShare(const sdemp_update_record& aUpdate) const {
+  const uint16_t writer = UpdateWriter(aUpdate);
+  // The gateway publishes the documents it converted.
+  return (m_gwUid != 0 && writer == m_gwUid) || SenderMayAnnotate(writer);
+}
+
 bool CTBAntBusiness::SenderIsPresenter(const sdemp_update_record& aUpdate) const {
   const uint16_t writer = UpdateWriter(aUpdate);
   return m_pRoster != nullptr && writer != 0 && m_pRoster->IsPresenter(writer);
@@ -182,20 +188,109 @@ void CTBAntBusiness::HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdem
 void CTBAntBusiness::HandleBgpic(const sdemp_update_record& aUpdate) {
   CAntBgpicPathInfo path;
   if (CAntNetwork::ParseBgpicPath(path, aUpdate) != 0) return;
-  CAntDoc* doc = _CreateModule(path.nModuleType)->CreateDoc(path.nDocId, true);
+  // Pictures of shared documents and whiteboards come from those who may share; taking them
+  // away needs the presenter.
+  if (path.nModuleType != kAntModuleAppShare) {
+    const bool allowed = path.nAction == CAntNetwork::kDelete ? SenderIsPresenter(aUpdate) : SenderMayShare(aUpdate);
+    if (!allowed) {
+      ANT_LOG_ERROR("CTBAntBusiness::HandleBgpic, refused without the right, path=" << aUpdate.path);
+      return;
+    }
+  }
+  const auto module = static_cast<uint32_t>(path.nModuleType);
+  const auto docId = static_cast<uint32_t>(path.nDocId);
+  const auto pageId = static_cast<uint32_t>(path.nPageId);
   switch (path.nAction) {
-    case CAntNetwork::kCreate:
-      doc->BgPicAnnounced(path);
-      if (path.nModuleType != kAntModuleWhiteboard) m_network.HandleFromAnnotationBgpicRequest(aUpdate.path);
-      break;
-    case CAntNetwork::kDelete:
-      doc->DelBgPic(path);
-      break;
-    case CAntNetwork::kDataComplete: {
-      CTBPduMobileSummaryData summary;
-      if (DecodeUpdate(aUpdate, summary)) doc->BgPicComplete(path, summary);
+    case CAntNetwork::kCreate: {
+      if (module != kAntModuleWhiteboard) {
+        m_network.HandleFromAnnotationBgpicRequest(aUpdate.path);
+        const bool shown = m_mySyncInfo.nModuleType == path.nModuleType && m_mySyncInfo.nDocId == path.nDocId &&
+                           m_mySyncInfo.nPageId == path.nPageId;
+        if (aUpdate.data_type == CAntNetwork::kPulledData && aUpdate.param_bs.len != 0 && shown) {
+          m_network.HandleFromAnnotationBgpicChgPriority(aUpdate.path);
+        }
+      }
+      _CreateModule(path.nModuleType)->CreateDoc(path.nDocId, true)->BgPicAnnounced(path);
+      if (module == kAntModuleWhiteboard) {
+        _FollowPresenter(path.wShareId, kAntModuleWhiteboard, path.nDocId, path.nPageId);
+      } else if (module == kAntModuleDocShare) {
+        _ModifyModuleDocInfo_AddPage(module, docId, pageId);
+        AddPageKey({module, docId, pageId, static_cast<uint8_t>(path.nStepId)});
+      }
       break;
     }
+    case CAntNetwork::kDelete: {
+      CAntModule* moduleObject = FindModule(path.nModuleType);
+      if (CAntDoc* doc = moduleObject == nullptr ? nullptr : moduleObject->FindDoc(path.nDocId)) doc->DelBgPic(path);
+      if (module != kAntModuleWhiteboard) _DelModuleDocInfoPage(module, docId, pageId);
+      RemovePageKey({module, docId, pageId, static_cast<uint8_t>(path.nStepId)});
+      break;
+    }
+    default:
+      HandleFromSdempBgpicReqComplete(path, aUpdate);
+      break;
+  }
+}
+
+void CTBAntBusiness::HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate) {
+  if (aUpdate.param_bs.data == nullptr) {
+    ANT_LOG_ERROR("CTBAntBusiness::HandleFromSdempBgpicReqComplete() - NULL == update->param_bs.data");
+    return;
+  }
+  CTBPduMobileSummaryData summary;
+  if (!DecodeUpdate(aUpdate, summary)) return;
+  CAntDoc* doc = _CreateModule(aPath.nModuleType)->CreateDoc(aPath.nDocId, true);
+  doc->BgPicComplete(aPath, summary);
+  const int32_t annotationPage = m_asInfo.GetAnnotationStatus();
+  if (aPath.nModuleType == kAntModuleAppShare && aPath.nPageId != annotationPage) {
+    CAntBgpicPathInfo annotation = aPath;
+    annotation.nPageId = annotationPage;
+    doc->BgPicComplete(annotation, summary);
+  }
+}
+
+void CTBAntBusiness::HandleModuleInfo(const sdemp_update_record& aUpdate) {
+  CAntModuleInfoPath path;
+  if (CAntNetwork::ParseModuleInfoPath(path, aUpdate) != 0) return;
+  if (path.nModuleType == kAntModuleDocShare) HandleModuleInfoDs(path, aUpdate);
+}
+
+void CTBAntBusiness::HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate) {
+  const auto docId = static_cast<uint32_t>(aPath.nId);
+  const bool allowed =
+      aPath.nOperation == 4 || (aPath.nOperation == 3 ? SenderIsPresenter(aUpdate) : SenderMayShare(aUpdate));
+  if (!allowed) {
+    ANT_LOG_ERROR("CTBAntBusiness::HandleModuleInfoDs, refused without the right, path=" << aUpdate.path);
+    return;
+  }
+  switch (aPath.nOperation) {
+    case 1: {
+      CDSInfo info;
+      if (FindDSInfo(docId) != nullptr || !DecodeUpdate(aUpdate, info)) return;
+      _AddModuleDocInfo(kAntModuleDocShare, docId, uint32_t(info.GetCurPage()), info.GetName(),
+                        info.GetArea().right - info.GetArea().left, info.GetArea().bottom - info.GetArea().top);
+      m_dsInfos.emplace_back().CopyFrom(info);
+      break;
+    }
+    case 2: {
+      CDSInfo info;
+      CDSInfo* known = const_cast<CDSInfo*>(FindDSInfo(docId));
+      if (known == nullptr || !DecodeUpdate(aUpdate, info)) return;
+      _AddModuleDocInfo(kAntModuleDocShare, docId, uint32_t(info.GetCurPage()), info.GetName(),
+                        info.GetArea().right - info.GetArea().left, info.GetArea().bottom - info.GetArea().top);
+      known->CopyFrom(info);
+      break;
+    }
+    case 3:
+      if (docId == 0) return;
+      if (CAntModule* module = FindModule(kAntModuleDocShare)) module->DeleteDoc(aPath.nId);
+      _DelModuleDocInfo(kAntModuleDocShare, docId);
+      RemoveDocPageKeys(kAntModuleDocShare, docId);
+      RemoveDSInfo(docId);
+      break;
+    case 4:
+      if (docId > m_nShareIndex) m_nShareIndex = docId;
+      break;
     default:
       break;
   }
