@@ -50,10 +50,11 @@ void RedrawPageOfThousandStrokes(benchmark::State& state) {
   AnnotationDelegateImpl drawing;
   drawing.setDisplayer(layer);
   drawing.setBgScale(1);
-  const std::vector<CAntObjPdu> strokes = PageOfStrokes();
+  const std::vector<CAntObjPdu> page = PageOfStrokes();
+  std::vector<const CAntObjPdu*> strokes;
+  for (const CAntObjPdu& stroke : page) strokes.push_back(&stroke);
   for (auto _ : state) {
-    drawing.clearContent();
-    for (const CAntObjPdu& stroke : strokes) drawing.addStroke(&stroke);
+    drawing.redrawStrokes(strokes);
     drawing.updateDisplayer();
     benchmark::DoNotOptimize(layer->contents);
   }

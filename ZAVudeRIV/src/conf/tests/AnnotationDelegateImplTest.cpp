@@ -253,3 +253,80 @@ TEST_F(AnnotationDelegateImplTest, AZeroDrawingScaleSendsBoundedPageUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnnotationDelegateImplTest, StrokesThatWouldCoverThePageOverAndOverAreNotDrawn) {
+  // Corner to corner and back, many times, as no finger draws.
+  CAntObjPdu zigzag(CAntObjPdu::kEraser);
+  zigzag.SetWidth(300);
+  CAntObjPdu::PointList points;
+  for (int i = 0; i < 2000; ++i) points.push_back(i % 2 ? CPointTrack{3000, 3000, 0} : CPointTrack{0, 0, 0});
+  zigzag.SetPoints(points);
+  auto& context = *drawing.annotationContext();
+  context.setFillColor(UIColor::blueColor());
+  context.fillRect({{0, 0}, {200, 200}});
+  EXPECT_TRUE(drawing.addStroke(&zigzag));
+  EXPECT_FALSE(IsClear(at(100, 100))) << "refused, nothing erased";
+
+  // A wide pen from the wire with a far text box: drawn within the bitmap.
+  const CAntObjPdu wide = Stroke(CAntObjPdu::kPen, 0xFFFFFFFF / 200, 0xFF, {{10, 10}, {20, 20}});
+  EXPECT_TRUE(drawing.addStroke(&wide));
+  CAntObjPduText text;
+  text.SetWidth(0xFFFFFFFF);
+  text.SetContent("far");
+  text.SetPoints({CPointTrack{150, 150, 0}});
+  text.SetTextRect({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+  EXPECT_TRUE(drawing.addStroke(&text));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStroke) {
+  // Pens, highlighters and erasers crossing the bands of a page of 300 rows.
+  std::vector<CAntObjPdu> page;
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % range);
+  };
+  for (int i = 0; i < 150; ++i) {
+    const int32_t kind = i % 10 == 9 ? CAntObjPdu::kEraser : (i % 3 == 0 ? CAntObjPdu::kHighlighter : CAntObjPdu::kPen);
+    CAntObjPdu stroke(kind);
+    stroke.SetWidth(30 + next(120));
+    stroke.SetColor(static_cast<uint32_t>(next(0xFFFFFF)));
+    CAntObjPdu::PointList points;
+    for (int p = 0, x = next(6000), y = next(4500); p < 12; ++p, x += next(900) - 450, y += next(900) - 450) {
+      points.push_back(CPointTrack{x, y, 0});
+    }
+    stroke.SetPoints(points);
+    page.push_back(std::move(stroke));
+  }
+  std::vector<const CAntObjPdu*> strokes;
+  for (const CAntObjPdu& stroke : page) strokes.push_back(&stroke);
+
+  auto drawnWith = [&](bool whole) {
+    auto layer = std::make_shared<CALayer>();
+    layer->frame = {{0, 0}, {400, 300}};
+    AnnotationDelegateImpl drawing;
+    drawing.setDisplayer(layer);
+    drawing.setBgScale(1);
+    if (whole) {
+      drawing.redrawStrokes(strokes);
+    } else {
+      for (const CAntObjPdu* stroke : strokes) drawing.addStroke(stroke);
+    }
+    return drawing.annotationContext()->makeImage();
+  };
+  const auto byStroke = drawnWith(false), whole = drawnWith(true);
+  EXPECT_GT(antdrawing::PaintedPixels(*whole), 10000);
+  int differing = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (!(byStroke->colorAtPixel(x, y) == whole->colorAtPixel(x, y))) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace

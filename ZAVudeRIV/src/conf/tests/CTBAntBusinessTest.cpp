@@ -140,9 +140,17 @@ TEST_F(CTBAntBusinessTest, PresenterMakesPagesAndEveryoneSeesTheStrokes) {
   pen.SetPoints(PenStroke(9).GetPoints());
   ASSERT_EQ(presenter.engine->AppendStroke(pen), CTBAntBusiness::kOk);
   presenter.DeliverTo({&viewer});
-  const CAntPage* page = viewer.engine->PageHandleByPageId(2, 1, 1);
+  const CAntPage* page = viewer.engine->PageHandleByIndex(2, 1, 0);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->GetAnt(0)->GetPoints().size(), 9u);
+  ASSERT_NE(viewer.engine->StrokeInfoWithPageHandle(page, 0), nullptr);
+  EXPECT_EQ(viewer.engine->StrokeInfoWithPageHandle(page, 0)->GetPoints().size(), 9u);
+  TBANTLIB_PAGEINFO info;
+  info.nWidth = -1;
+  EXPECT_EQ(viewer.engine->GetPageInfo(2, 1, 5, &info), CTBAntBusiness::kOk);  // past the last page
+  EXPECT_EQ(info.nWidth, -1);
+  EXPECT_EQ(viewer.engine->GetPageInfo(2, 1, 0, &info), CTBAntBusiness::kOk);
+  EXPECT_EQ(info.nWidth, 28800);
+  EXPECT_EQ(viewer.engine->GetPageInfo(2, 9, 0, &info), CTBAntBusiness::kMissing);
 
   // Clearing reaches everyone as one clear screen, without per-stroke events.
   viewer.sink.events.clear();

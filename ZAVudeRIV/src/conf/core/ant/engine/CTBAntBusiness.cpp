@@ -95,6 +95,8 @@ void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& 
     HandleModuleInfo(aUpdate);
   } else if (path.rfind("/Ant", 0) == 0) {
     HandleAnt(aUpdate);
+  } else if (path.rfind("/AS", 0) == 0) {
+    HandleAsVideo(aUpdate);
   }
   if (path.rfind("/GW/GW_GUID", 0) == 0) {
     if (aUpdate.action == CAntNetwork::kCreate || aUpdate.action == CAntNetwork::kModify) {
@@ -165,6 +167,51 @@ uint32_t CTBAntBusiness::GetStrokeCount(int32_t aModule, int32_t aDocId, int32_t
   if (aPageId == 0) return 0;
   const CAntModule* module = FindModule(aModule);
   return module == nullptr ? 0 : module->GetStrokeCount(aDocId, aPageId);
+}
+
+CAntPage* CTBAntBusiness::PageHandleByIndex(int32_t aModule, int32_t aDocId, uint32_t aIndex) {
+  const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
+  if (info == nullptr || aIndex >= info->pages.size()) return nullptr;
+  return PageHandleByPageId(aModule, aDocId, static_cast<int32_t>(info->pages[aIndex]));
+}
+
+int CTBAntBusiness::GetPageInfo(int32_t aModule, int32_t aDocId, uint32_t aIndex, TBANTLIB_PAGEINFO* aInfo) {
+  const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
+  if (info == nullptr) return kMissing;
+  if (aInfo == nullptr || aIndex >= info->pages.size()) return kOk;
+  aInfo->nPageId = static_cast<int32_t>(info->pages[aIndex]);
+  PageInfoByHandle(PageHandleByPageId(aModule, aDocId, aInfo->nPageId), aInfo);
+  return kOk;
+}
+
+int CTBAntBusiness::PageInfoByHandle(const CAntPage* aPage, TBANTLIB_PAGEINFO* aInfo) const {
+  if (aPage == nullptr || aInfo == nullptr) return kMissing;
+  *aInfo = TBANTLIB_PAGEINFO{aPage->GetPageId(), aPage->GetWidth(), aPage->GetHeight(), aPage->GetName(),
+                             aPage->GetPicWidth(), aPage->GetPicHeight()};
+  return kOk;
+}
+
+int CTBAntBusiness::GetBgPicCount(int32_t aModule, int32_t aDocId, int32_t aPageId) {
+  const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
+  return page == nullptr ? 0 : page->GetBgPicCount();
+}
+
+const char* CTBAntBusiness::GetBgPic(int32_t aModule, int32_t aDocId, int32_t aPageId, uint32_t aIndex) {
+  const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
+  return page == nullptr ? nullptr : page->GetBgPicPath(aIndex);
+}
+
+const char* CTBAntBusiness::GetBgPicByStepId(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep) {
+  const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
+  return page == nullptr ? nullptr : page->GetBgPicPathByStep(aStep);
+}
+
+const CAntObjPdu* CTBAntBusiness::StrokeInfoWithPageHandle(const CAntPage* aPage, uint32_t aIndex) const {
+  return aPage == nullptr ? nullptr : aPage->GetAnt(aIndex);
+}
+
+const TBANTLIB_WBBGPICINFO* CTBAntBusiness::PageWBBgPicByIdx(const CAntPage* aPage, uint32_t aIndex) const {
+  return aPage == nullptr ? nullptr : aPage->GetWbPic(aIndex);
 }
 
 CAntPage* CTBAntBusiness::PageHandleByPageId(int32_t aModule, int32_t aDocId, int32_t aPageId) {

@@ -96,6 +96,16 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   // A message of a peer; only the gateway's are taken.
   int OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aLength);
 
+  // Application-share and video-scanner playback.
+  bool IsAsAnnotating() const { return m_asInfo.GetAnnotationStatus() != 0; }
+  int AsRequesStartAnnotation(uint8_t aRequest);
+  int PlayAntASVideo();
+  int StopPlayAntASVideo();
+  int VideoScannerEnable(uint16_t aUid, uint32_t aChannel);
+  int VideoScannerDisable(uint16_t aUid, uint32_t aChannel);
+  int PlayAntScanerVideo();
+  int StopPlayAntScanerVideo();
+
   // Shown page and document list.
   void SetMySyncInfo(const TBSYNCINFO& aInfo);
   TBSYNCINFO GetMySyncInfo() const { return m_mySyncInfo; }
@@ -115,6 +125,15 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int GetDocSize(int32_t aModule, int32_t aDocId, int32_t* aWidth, int32_t* aHeight) const;
   uint32_t GetStrokeCount(int32_t aModule, int32_t aDocId, int32_t aPageId);
   CAntPage* PageHandleByPageId(int32_t aModule, int32_t aDocId, int32_t aPageId);
+  CAntPage* PageHandleByIndex(int32_t aModule, int32_t aDocId, uint32_t aIndex);
+  // 1 only when the document is unknown; an index past the last page leaves aInfo as it was.
+  int GetPageInfo(int32_t aModule, int32_t aDocId, uint32_t aIndex, TBANTLIB_PAGEINFO* aInfo);
+  int PageInfoByHandle(const CAntPage* aPage, TBANTLIB_PAGEINFO* aInfo) const;
+  int GetBgPicCount(int32_t aModule, int32_t aDocId, int32_t aPageId);
+  const char* GetBgPic(int32_t aModule, int32_t aDocId, int32_t aPageId, uint32_t aIndex);
+  const char* GetBgPicByStepId(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep);
+  const CAntObjPdu* StrokeInfoWithPageHandle(const CAntPage* aPage, uint32_t aIndex) const;
+  const TBANTLIB_WBBGPICINFO* PageWBBgPicByIdx(const CAntPage* aPage, uint32_t aIndex) const;
 
   // ITBAntBusiness
   const std::string& GetLocalTempDirPath() const override { return m_strTempDirPath; }
@@ -135,9 +154,16 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   void HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
   void HandleBgpic(const sdemp_update_record& aUpdate);
   void HandleModuleInfo(const sdemp_update_record& aUpdate);
+  void HandleModuleInfoAs(const sdemp_update_record& aUpdate);
+  void HandleModuleInfoAsDeleted();
+  void RemoveAppShareDocument(uint32_t aDocId);
+  void HandleAsVideo(const sdemp_update_record& aUpdate);
+  void OnAsVideoFrame(const sdemp_update_record& aUpdate);
+  void SubscribeAsVideo(bool aOn);
   void HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate);
   void HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate);
   bool SenderMayAnnotate(uint16_t aUid) const;
+  bool SenderMayShare(const sdemp_update_record& aUpdate) const;
   bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
 
   CAntModule* FindModule(int32_t aModuleType) const;
@@ -192,6 +218,13 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   ITbAntSink* m_pSink = nullptr;
   const ITbConfCfg* m_pITbConfCfg = nullptr;
   IAntRoster* m_pRoster = nullptr;
+  std::string m_strAsVideoPath;
+  int32_t m_bAsVideoSubscribed = 0;
+  int32_t m_bAsVideoPlay = 0;
+  int32_t m_bScanerPlay = 0;
+  int32_t m_bScanerSubscribed = 0;
+  uint16_t m_scanerUid = 0;
+  uint32_t m_nScanerChannel = 0;
   uint16_t m_gwUid = 0;
   CAntNetwork m_network;
   CDSServerConvert m_serverConvert;

@@ -40,6 +40,12 @@ bool CTBAntBusiness::SenderMayAnnotate(uint16_t aUid) const {
   return m_pRoster != nullptr && aUid != 0 && (m_pRoster->IsPresenter(aUid) || m_pRoster->MayAnnotate(aUid));
 }
 
+bool CTBAntBusiness::SenderMayShare(const sdemp_update_record& aUpdate) const {
+  const uint16_t writer = UpdateWriter(aUpdate);
+  // The gateway publishes the documents it converted.
+  return (m_gwUid != 0 && writer == m_gwUid) || SenderMayAnnotate(writer);
+}
+
 bool CTBAntBusiness::SenderIsPresenter(const sdemp_update_record& aUpdate) const {
   const uint16_t writer = UpdateWriter(aUpdate);
   return m_pRoster != nullptr && writer != 0 && m_pRoster->IsPresenter(writer);
@@ -185,7 +191,7 @@ void CTBAntBusiness::HandleBgpic(const sdemp_update_record& aUpdate) {
   // Pictures of shared documents and whiteboards come from those who may share; taking them
   // away needs the presenter.
   if (path.nModuleType != kAntModuleAppShare) {
-    const bool allowed = path.nAction == CAntNetwork::kDelete ? SenderIsPresenter(aUpdate) : SenderMayAnnotate(UpdateWriter(aUpdate));
+    const bool allowed = path.nAction == CAntNetwork::kDelete ? SenderIsPresenter(aUpdate) : SenderMayShare(aUpdate);
     if (!allowed) {
       ANT_LOG_ERROR("CTBAntBusiness::HandleBgpic, refused without the right, path=" << aUpdate.path);
       return;
@@ -247,12 +253,14 @@ void CTBAntBusiness::HandleModuleInfo(const sdemp_update_record& aUpdate) {
   CAntModuleInfoPath path;
   if (CAntNetwork::ParseModuleInfoPath(path, aUpdate) != 0) return;
   if (path.nModuleType == kAntModuleDocShare) HandleModuleInfoDs(path, aUpdate);
+  if (path.nModuleType == kAntModuleAppShare && path.nOperation == 2) HandleModuleInfoAs(aUpdate);
+  if (path.nModuleType == kAntModuleAppShare && path.nOperation == 3) HandleModuleInfoAsDeleted();
 }
 
 void CTBAntBusiness::HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate) {
   const auto docId = static_cast<uint32_t>(aPath.nId);
-  const bool allowed = aPath.nOperation == 4 || (aPath.nOperation == 3 ? SenderIsPresenter(aUpdate)
-                                                                        : SenderMayAnnotate(UpdateWriter(aUpdate)));
+  const bool allowed =
+      aPath.nOperation == 4 || (aPath.nOperation == 3 ? SenderIsPresenter(aUpdate) : SenderMayShare(aUpdate));
   if (!allowed) {
     ANT_LOG_ERROR("CTBAntBusiness::HandleModuleInfoDs, refused without the right, path=" << aUpdate.path);
     return;

@@ -118,22 +118,18 @@ void ConfAntContext::TbAntSink_OnAntStrokeDel_DocId_PageId_Stroke(int32_t module
   rebuildStrokes(context_ ? context_->pageHandleByPageIdWithModule_DocId_PageId(module, docId, pageId) : nullptr);
 }
 
-void ConfAntContext::drawStrokesOfPage(CAntPage* page) {
-  TBShareDataView* view = pageView();
-  if (!view || !context_ || !page) return;
-  const uint32_t count = context_->strokeCountWithPageHandle(page);
-  for (uint32_t index = 0; index < count; ++index) {
-    if (const CAntObjPdu* stroke = context_->strokeInfoWithPageHandle_Index_StrokeInfo(page, index)) {
-      view->annotationDelegate()->addStroke(stroke);
-    }
-  }
-}
-
 void ConfAntContext::rebuildStrokes(CAntPage* page) {
   TBShareDataView* view = pageView();
   if (!view) return;
-  view->annotationDelegate()->clear();
-  drawStrokesOfPage(page);
+  std::vector<const CAntObjPdu*> strokes;
+  const uint32_t count = context_ && page ? context_->strokeCountWithPageHandle(page) : 0;
+  strokes.reserve(count);
+  for (uint32_t index = 0; index < count; ++index) {
+    if (const CAntObjPdu* stroke = context_->strokeInfoWithPageHandle_Index_StrokeInfo(page, index)) {
+      strokes.push_back(stroke);
+    }
+  }
+  view->annotationDelegate()->redrawStrokes(strokes);
   view->annotationDelegate()->updateDisplayer();
 }
 

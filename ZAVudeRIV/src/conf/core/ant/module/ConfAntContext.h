@@ -76,7 +76,6 @@ class ConfAntContext {
   TBSYNCINFO currentSyncInfo();
   bool isPageOnScreen(int32_t module, int32_t docId, int32_t pageId);
   TBShareDataView* pageView() const;
-  void drawStrokesOfPage(CAntPage* page);
   void rebuildStrokes(CAntPage* page);
   void drawStrokeOnScreen(int32_t module, int32_t docId, int32_t pageId, const CAntObjPdu* stroke);
 

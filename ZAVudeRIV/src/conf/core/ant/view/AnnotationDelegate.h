@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPdu.h"
 #include "oskit/ui/CALayer.h"
@@ -33,6 +34,9 @@ class AnnotationDelegate {
   virtual void clearPoints() = 0;
   // Draws a received record into the bitmap; the caller refreshes the layer.
   virtual bool addStroke(const CAntObjPdu* stroke) = 0;
+  // Clears the bitmap and draws the page's records in order, as addStroke one by one would;
+  // the caller refreshes the layer.
+  virtual void redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) = 0;
 
   virtual std::shared_ptr<oskit::ui::CALayer> displayer() const = 0;
   virtual void setDisplayer(std::shared_ptr<oskit::ui::CALayer> layer) = 0;

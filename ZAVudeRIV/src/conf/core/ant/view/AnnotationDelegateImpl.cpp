@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
+#include <latch>
+#include <thread>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPduText.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/AntColor.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/AntPageUnits.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/LayerBitmapContext.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/TBGeometry.h"
+#include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/TextEncoding.h"
 #include "platform/network/RtLog.h"
 
@@ -18,19 +22,11 @@ using oskit::ui::UIColor;
 
 namespace {
 
-constexpr double kDrawTwipsPerInch = 1440;
-constexpr double kDrawPointsPerInch = 96;
-constexpr uint32_t kDrawPenAlphaPercent = 100;
-constexpr uint32_t kDrawHighlighterAlphaPercent = 50;
-
-// A view coordinate in page units, truncated toward zero; values past the 32-bit range (a zero
-// drawing scale) are held at its ends.
-int32_t PageCoordinate(double view, double scale) {
-  const double page = std::trunc(view * kDrawTwipsPerInch / (scale * kDrawPointsPerInch));
-  if (std::isnan(page)) return 0;
-  return static_cast<int32_t>(std::clamp(page, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                         static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
+// A received stroke may cost at most the pixels of this many bitmaps; a finger never draws one near it.
+constexpr double kDrawMaxStrokeWorkInBitmaps = 16;
+// A whole page is drawn in up to this many bands at once, when it has at least so many strokes.
+constexpr unsigned kDrawMaxBands = 4;
+constexpr size_t kDrawFewestStrokesForBands = 64;
 
 }  // namespace
 
@@ -52,13 +48,10 @@ void AnnotationDelegateImpl::setParamOfTypeArrow() { setParamOfType_color_width(
 void AnnotationDelegateImpl::initParam() { setParamOfType_color_width(CAntObjPdu::kNoTool, 0, 0); }
 
 CPointTrack AnnotationDelegateImpl::pagePoint(CGPoint point) const {
-  return CPointTrack{PageCoordinate(point.x, bgScale_), PageCoordinate(point.y, bgScale_), 0};
+  return CPointTrack{AntPageCoordinate(point.x, bgScale_), AntPageCoordinate(point.y, bgScale_), 0};
 }
 
-CGPoint AnnotationDelegateImpl::viewPoint(int32_t x, int32_t y) const {
-  const double factor = bgScale_ * kDrawPointsPerInch / kDrawTwipsPerInch;
-  return {x * factor, y * factor};
-}
+CGPoint AnnotationDelegateImpl::viewPoint(int32_t x, int32_t y) const { return AntViewPoint(x, y, bgScale_); }
 
 void AnnotationDelegateImpl::touchBegin(CGPoint point) { pointArray_.push_back(pagePoint(point)); }
 
@@ -115,64 +108,39 @@ void AnnotationDelegateImpl::sendStroke() {
 
 void AnnotationDelegateImpl::strokeWithColor_width(const UIColor& color, double width) {
   if (!annotationContext_) return;
-  annotationContext_->setShouldAntialias(true);
-  annotationContext_->setStrokeColor(color);
-  annotationContext_->setLineWidth(bgScale_ * width);
-  annotationContext_->setLineCap(oskit::ui::CGLineCap::round);
-  annotationContext_->setLineJoin(oskit::ui::CGLineJoin::round);
-  annotationContext_->strokePath();
+  StrokeBandRenderer::strokePath(*annotationContext_, color, width, bgScale_);
 }
 
 void AnnotationDelegateImpl::clearWithStep_width(const annotation_step& step, double width) {
   if (!annotationContext_) return;
-  const double a = step.start.x, b = step.start.y, c = step.end.x, d = step.end.y, w = width, hw = width / 2;
-  const double left = std::max(0.0, std::min(a, c) - hw);
-  const double top = std::max(0.0, std::min(b, d) - hw);
-  const double right = std::max(a, c) + hw;
-  const double bottom = std::max(b, d) + hw;
-  const CGRect bounds{{left, top}, {right - left, bottom - top}};
-  auto& context = *annotationContext_;
-  context.saveGState();
-  context.beginPath();
-  if (a == c || b == d) {
-    context.addRect(bounds);
-  } else if ((a < c) != (b < d)) {
-    // The band rises to the right (y grows downward): a hexagon along the rising diagonal.
-    context.moveToPoint(left, bottom);
-    context.addLineToPoint(left, bottom - w);
-    context.addLineToPoint(right - w, top);
-    context.addLineToPoint(right, top);
-    context.addLineToPoint(right, top + w);
-    context.addLineToPoint(left + w, bottom);
-    context.closePath();
-  } else {
-    context.moveToPoint(left, top);
-    context.addLineToPoint(left + w, top);
-    context.addLineToPoint(right, bottom - w);
-    context.addLineToPoint(right, bottom);
-    context.addLineToPoint(right - w, bottom);
-    context.addLineToPoint(left, top + w);
-    context.closePath();
-  }
-  context.clip();
-  context.clearRect(bounds);
-  context.restoreGState();
+  StrokeBandRenderer::clearBand(*annotationContext_, step, width);
 }
 
-bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
-  if (!stroke || stroke->GetPoints().empty()) return true;
+bool AnnotationDelegateImpl::isDrawable(const CAntObjPdu* stroke) const {
+  if (!stroke || stroke->GetPoints().empty()) return false;
   // The record reader refuses longer strokes already; a view draws nothing it would not accept.
   if (stroke->GetPoints().size() > CAntObjPdu::kMaxPoints) {
     RT_LOG_ERROR("AnnotationDelegateImpl::addStroke refused a stroke of " << stroke->GetPoints().size() << " points");
-    return true;
+    return false;
   }
+  if (!isAffordable(*stroke)) {
+    RT_LOG_ERROR("AnnotationDelegateImpl::addStroke refused a stroke that would cover the page "
+                 << static_cast<long>(kDrawMaxStrokeWorkInBitmaps) << " times over");
+    return false;
+  }
+  return true;
+}
+
+bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
+  if (!isDrawable(stroke) || !annotationContext_) return true;
+  lineRenderer_.setBgScale(bgScale_);
   switch (stroke->GetType()) {
     case CAntObjPdu::kPen:
     case CAntObjPdu::kHighlighter:
-      drawReceivedLine(*stroke);
+      lineRenderer_.drawLine(*annotationContext_, *stroke);
       break;
     case CAntObjPdu::kEraser:
-      drawReceivedEraser(*stroke);
+      lineRenderer_.drawEraser(*annotationContext_, *stroke);
       break;
     case CAntObjPdu::kText:
       drawReceivedText(*stroke);
@@ -186,43 +154,95 @@ bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
   return true;
 }
 
-void AnnotationDelegateImpl::drawReceivedLine(const CAntObjPdu& stroke) {
+void AnnotationDelegateImpl::redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) {
+  clearContent();
   if (!annotationContext_) return;
-  const uint32_t alpha = stroke.GetType() == CAntObjPdu::kPen ? kDrawPenAlphaPercent : kDrawHighlighterAlphaPercent;
-  const UIColor color = ant_color_to_rgba(ant_color_with_alpha(stroke.GetColor(), alpha));
-  const uint32_t width = stroke.GetWidth();
-  const uint32_t lineWidth = width * 96u < 1440u ? 1u : width * 96u / 1440u;
-  const auto& points = stroke.GetPoints();
-  const CGPoint first = viewPoint(points.front().x, points.front().y);
-  std::vector<CGPoint> path{first};
-  if (points.size() == 1) {
-    RT_LOG_INFO("add stroke with one point");
-    path.push_back({first.x + 1, first.y + 1});
-  } else if (points.size() < 4 && *std::next(points.begin()) == points.front()) {
-    const CGPoint second = viewPoint(std::next(points.begin())->x, std::next(points.begin())->y);
-    path.push_back({second.x + 1, second.y + 1});
-  } else {
-    path.reserve(points.size() + 1);
-    for (const CPointTrack& point : points) path.push_back(viewPoint(point.x, point.y));
+  std::vector<const CAntObjPdu*> drawable;
+  bool onlyLines = true;
+  for (const CAntObjPdu* stroke : strokes) {
+    if (!isDrawable(stroke)) continue;
+    drawable.push_back(stroke);
+    onlyLines = onlyLines && CAntObjPdu::IsAppendableKind(stroke->GetType());
   }
-  if (strokeRasterizer_.strokePolyline(annotationContext_->cairo(), path, bgScale_ * lineWidth, color)) return;
-  auto& context = *annotationContext_;
-  context.beginPath();
-  context.moveToPoint(path.front().x, path.front().y);
-  for (const CGPoint& at : path) context.addLineToPoint(at.x, at.y);
-  strokeWithColor_width(color, lineWidth);
+  // Texts and arrows lay out text, which stays on this thread; so do pages of few strokes.
+  const unsigned workers = std::min(kDrawMaxBands, std::thread::hardware_concurrency());
+  if (!onlyLines || workers < 2 || drawable.size() < kDrawFewestStrokesForBands) {
+    for (const CAntObjPdu* stroke : drawable) addStroke(stroke);
+    return;
+  }
+  drawInBands(drawable, workers);
 }
 
-void AnnotationDelegateImpl::drawReceivedEraser(const CAntObjPdu& stroke) {
-  double band = std::trunc(stroke.GetWidth() * bgScale_ * kDrawPointsPerInch / kDrawTwipsPerInch);
-  if (band <= 1) band = 1;
-  const CPointTrack* previous = nullptr;
-  for (const CPointTrack& point : stroke.GetPoints()) {
-    if (previous && (previous->x != point.x || previous->y != point.y)) {
-      clearWithStep_width({viewPoint(previous->x, previous->y), viewPoint(point.x, point.y)}, band);
+void AnnotationDelegateImpl::drawInBands(const std::vector<const CAntObjPdu*>& strokes, unsigned bands) {
+  const int width = static_cast<int>(annotationContext_->size().width);
+  const int height = static_cast<int>(annotationContext_->size().height);
+  const int bandHeight = (height + static_cast<int>(bands) - 1) / static_cast<int>(bands);
+  std::vector<std::pair<double, double>> extents;
+  extents.reserve(strokes.size());
+  lineRenderer_.setBgScale(bgScale_);
+  for (const CAntObjPdu* stroke : strokes) {
+    double top = 0, bottom = 0;
+    lineRenderer_.verticalExtent(*stroke, top, bottom);
+    extents.emplace_back(top, bottom);
+  }
+  // Each band is a bitmap of its own, drawn by a worker with every stroke that reaches it, in order.
+  std::vector<std::unique_ptr<oskit::ui::CGContext>> canvases(bands);
+  std::latch finished(static_cast<std::ptrdiff_t>(bands));
+  for (unsigned band = 0; band < bands; ++band) {
+    const int top = static_cast<int>(band) * bandHeight;
+    const int rows = std::min(bandHeight, height - top);
+    if (rows <= 0) {
+      finished.count_down();
+      continue;
     }
+    canvases[band] = oskit::ui::CGContext::createBitmap({static_cast<double>(width), static_cast<double>(rows)}, 1);
+    oskit::GlobalQueue::async([&, band, top, rows] {
+      oskit::ui::CGContext& canvas = *canvases[band];
+      canvas.translateCTM(0, -top);
+      StrokeBandRenderer painter(bgScale_);
+      for (size_t i = 0; i < strokes.size(); ++i) {
+        if (extents[i].second < top || extents[i].first >= top + rows) continue;
+        if (strokes[i]->GetType() == CAntObjPdu::kEraser) painter.drawEraser(canvas, *strokes[i]);
+        else painter.drawLine(canvas, *strokes[i]);
+      }
+      finished.count_down();
+    });
+  }
+  finished.wait();
+  cairo_surface_t* target = cairo_get_target(annotationContext_->cairo());
+  cairo_surface_flush(target);
+  uint8_t* pixels = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  for (unsigned band = 0; band < bands; ++band) {
+    if (!canvases[band]) continue;
+    cairo_surface_t* drawn = cairo_get_target(canvases[band]->cairo());
+    cairo_surface_flush(drawn);
+    const uint8_t* from = cairo_image_surface_get_data(drawn);
+    const int fromStride = cairo_image_surface_get_stride(drawn);
+    const int rows = cairo_image_surface_get_height(drawn);
+    for (int row = 0; row < rows; ++row) {
+      std::memcpy(pixels + static_cast<size_t>(static_cast<int>(band) * bandHeight + row) * stride,
+                  from + static_cast<size_t>(row) * fromStride, static_cast<size_t>(width) * 4);
+    }
+  }
+  cairo_surface_mark_dirty(target);
+}
+
+bool AnnotationDelegateImpl::isAffordable(const CAntObjPdu& stroke) const {
+  if (!annotationContext_ || !CAntObjPdu::IsAppendableKind(stroke.GetType())) return true;
+  // Each segment costs about the pixels of its box within the bitmap, its width included.
+  const CGSize bitmap = annotationContext_->size();
+  const double band = stroke.GetWidth() * bgScale_ * kAntPointsPerInch / kAntTwipsPerInch + 2;
+  const double budget = kDrawMaxStrokeWorkInBitmaps * bitmap.width * bitmap.height;
+  double work = 0;
+  const CPointTrack* previous = &stroke.GetPoints().front();
+  for (const CPointTrack& point : stroke.GetPoints()) {
+    const CGPoint from = viewPoint(previous->x, previous->y), to = viewPoint(point.x, point.y);
+    work += std::min(std::fabs(to.x - from.x) + band, bitmap.width) * std::min(std::fabs(to.y - from.y) + band, bitmap.height);
+    if (work > budget) return false;
     previous = &point;
   }
+  return true;
 }
 
 void AnnotationDelegateImpl::drawReceivedText(const CAntObjPdu& stroke) {
@@ -230,9 +250,12 @@ void AnnotationDelegateImpl::drawReceivedText(const CAntObjPdu& stroke) {
   if (!text) return;
   const CGPoint first = viewPoint(text->GetPoints().front().x, text->GetPoints().front().y);
   const tagRECT& box = text->GetTextRect();
+  // The box is taken as stored, held to the bitmap: no text shows beyond it.
+  const CGSize bitmap = annotationContext_ ? annotationContext_->size() : CGSize{};
   const CGRect rect{{first.x + 7, first.y - 2},
-                    {static_cast<double>(box.right) - box.left, static_cast<double>(box.bottom) - box.top}};
-  const UIColor color = ant_color_to_rgba(ant_color_with_alpha(text->GetColor(), kDrawPenAlphaPercent));
+                    {std::min(static_cast<double>(box.right) - box.left, bitmap.width),
+                     std::min(static_cast<double>(box.bottom) - box.top, bitmap.height)}};
+  const UIColor color = ant_color_to_rgba(ant_color_with_alpha(text->GetColor(), kAntOpaquePercent));
   drawText_inRect_withSize_color(text->GetContent(), rect, std::trunc(text->GetWidth() * bgScale_), color);
 }
 

@@ -5,14 +5,9 @@
 #include <optional>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/AnnotationDelegate.h"
-#include "ZAVudeRIV/src/conf/core/ant/view/AntStrokeRasterizer.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/StrokeBandRenderer.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/annotation_step.h"
 #include "oskit/ui/CGContext.h"
-
-// Start and end of an eraser band, in view points.
-struct annotation_step {
-  oskit::ui::CGPoint start;
-  oskit::ui::CGPoint end;
-};
 
 class AnnotationDelegateImpl : public AnnotationDelegate {
  public:
@@ -32,6 +27,7 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   void updateDisplayer() override;
   void clearPoints() override;
   bool addStroke(const CAntObjPdu* stroke) override;
+  void redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) override;
 
   std::shared_ptr<oskit::ui::CALayer> displayer() const override { return displayer_; }
   void setDisplayer(std::shared_ptr<oskit::ui::CALayer> layer) override;
@@ -60,8 +56,10 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   CPointTrack pagePoint(oskit::ui::CGPoint viewPoint) const;
   oskit::ui::CGPoint viewPoint(int32_t x, int32_t y) const;
   void drawSegment(oskit::ui::CGPoint from, oskit::ui::CGPoint to);
-  void drawReceivedLine(const CAntObjPdu& stroke);
-  void drawReceivedEraser(const CAntObjPdu& stroke);
+  // Whether drawing the received stroke stays within a bound of work (strokes from the wire).
+  bool isAffordable(const CAntObjPdu& stroke) const;
+  bool isDrawable(const CAntObjPdu* stroke) const;
+  void drawInBands(const std::vector<const CAntObjPdu*>& strokes, unsigned bands);
   void drawReceivedText(const CAntObjPdu& stroke);
   void drawReceivedArrow(const CAntObjPdu& stroke);
   void finishStroke();
@@ -77,5 +75,5 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   std::shared_ptr<oskit::ui::UIImage> image_;
   OutputBlock outputBlock_;
   double bgScale_ = 0;
-  AntStrokeRasterizer strokeRasterizer_;
+  StrokeBandRenderer lineRenderer_;
 };

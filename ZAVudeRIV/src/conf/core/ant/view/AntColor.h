@@ -10,6 +10,10 @@ inline oskit::ui::UIColor ant_color_to_rgba(uint32_t word) {
                             ((word >> 24) & 0xFF) / 100.0);
 }
 
+// Received pens and texts are drawn opaque, highlighters at half strength.
+constexpr uint32_t kAntOpaquePercent = 100;
+constexpr uint32_t kAntHighlighterPercent = 50;
+
 // The 24-bit colour a record carries, with the alpha percentage it is drawn at.
 inline uint32_t ant_color_with_alpha(uint32_t rgb, uint32_t alphaPercent) {
   return (rgb & 0xFFFFFF) | (alphaPercent << 24);

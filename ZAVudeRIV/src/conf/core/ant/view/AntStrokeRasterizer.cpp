@@ -7,22 +7,36 @@ using oskit::ui::CGPoint;
 
 namespace {
 
-bool IsPlainImage(cairo_t* context) {
+// A 32-bit image drawn at its own scale, moved by whole pixels at most; the move is returned.
+bool IsPlainImage(cairo_t* context, CGPoint& shift) {
   cairo_surface_t* target = cairo_get_target(context);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   if (cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) return false;
   cairo_matrix_t matrix;
   cairo_get_matrix(context, &matrix);
-  return matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 && matrix.x0 == 0 && matrix.y0 == 0;
+  if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0) return false;
+  if (matrix.x0 != std::round(matrix.x0) || matrix.y0 != std::round(matrix.y0)) return false;
+  shift = {matrix.x0, matrix.y0};
+  return true;
 }
 
 }  // namespace
 
 bool AntStrokeRasterizer::strokePolyline(cairo_t* context, const std::vector<CGPoint>& points, double width,
                                          const oskit::ui::UIColor& colour) {
-  if (!IsPlainImage(context)) return false;
+  CGPoint shift;
+  if (!IsPlainImage(context, shift)) return false;
   if (points.empty() || !(width > 0)) return true;
-  cairo_surface_t* target = cairo_get_target(context);
+  if (shift.x != 0 || shift.y != 0) {
+    std::vector<CGPoint> moved(points);
+    for (CGPoint& point : moved) point = {point.x + shift.x, point.y + shift.y};
+    return strokePixels(cairo_get_target(context), moved, width, colour);
+  }
+  return strokePixels(cairo_get_target(context), points, width, colour);
+}
+
+bool AntStrokeRasterizer::strokePixels(cairo_surface_t* target, const std::vector<CGPoint>& points, double width,
+                                       const oskit::ui::UIColor& colour) {
   const int surfaceWidth = cairo_image_surface_get_width(target);
   const int surfaceHeight = cairo_image_surface_get_height(target);
   const double reach = width / 2 + 1;

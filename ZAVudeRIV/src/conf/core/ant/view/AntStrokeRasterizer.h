@@ -14,7 +14,8 @@
 
 class AntStrokeRasterizer {
  public:
-  // False, drawing nothing, when the context is not a plain 32-bit image at identity scale.
+  // False, drawing nothing, when the context is not a plain 32-bit image at its own scale (moved
+  // by whole pixels at most).
   bool strokePolyline(cairo_t* context, const std::vector<oskit::ui::CGPoint>& points, double width,
                       const oskit::ui::UIColor& colour);
 
@@ -22,6 +23,8 @@ class AntStrokeRasterizer {
   struct Area {
     int left, top, right, bottom;  // pixels, right and bottom outside
   };
+  bool strokePixels(cairo_surface_t* target, const std::vector<oskit::ui::CGPoint>& points, double width,
+                    const oskit::ui::UIColor& colour);
   void coverSegment(oskit::ui::CGPoint a, oskit::ui::CGPoint b, double radius, const Area& area);
   void composite(uint8_t* pixels, int stride, const Area& area, const oskit::ui::UIColor& colour);
 

@@ -4,15 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "ZAVudeRIV/src/conf/core/ant/view/ClickEventDelegate.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UICollectionView.h"
 #include "oskit/ui/UILabel.h"
-
-class ClickEventDelegate {
- public:
-  virtual ~ClickEventDelegate() = default;
-  virtual void ButtonClick() {}
-};
 
 class BrowseCollectionView : public oskit::ui::UICollectionView {
   OSKIT_CLASS(BrowseCollectionView, oskit::ui::UICollectionView)

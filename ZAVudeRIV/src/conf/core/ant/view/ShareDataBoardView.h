@@ -4,24 +4,18 @@
 // after the user zooms or scrolls.
 #include <memory>
 
+#include "ZAVudeRIV/src/conf/core/ant/view/SDBoardDelegate.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/TBShareDataView.h"
 #include "oskit/ui/UIScrollView.h"
-
-class ShareDataBoardView;
-
-class SDBoardDelegate {
- public:
-  virtual ~SDBoardDelegate() = default;
-  virtual void boardContentRectChanged(ShareDataBoardView& board) {}
-};
 
 class ShareDataBoardView : public oskit::ui::UIScrollView, public oskit::ui::UIScrollViewDelegate {
   OSKIT_CLASS(ShareDataBoardView, oskit::ui::UIScrollView)
 
  public:
-  // Seconds' worth of delay before the visible rectangle is reported after a change of page size.
+  // The delay before the visible rectangle is reported after a change of page size.
   static constexpr std::int64_t kContentRectReportDelayMillis = 500;
 
+  // A board with its page view, its own scroll delegate (made only this way).
   static std::shared_ptr<ShareDataBoardView> create();
   ShareDataBoardView();
   ~ShareDataBoardView() override;

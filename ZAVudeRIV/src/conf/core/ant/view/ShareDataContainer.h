@@ -4,18 +4,8 @@
 #include <memory>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/ShareDataBoardView.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/gestureDelegate.h"
 #include "oskit/ui/UIPanGestureRecognizer.h"
-
-class gestureDelegate {
- public:
-  virtual ~gestureDelegate() = default;
-  virtual void pageNext() {}
-  virtual void pagePrevious() {}
-  virtual bool isDocChanged() { return false; }
-  // Absent unless the receiver answers it.
-  virtual bool respondsToChangeToolBarState() const { return false; }
-  virtual void changeToolBarState(bool twoFingers) {}
-};
 
 class ShareDataContainer : public oskit::ui::UIView {
   OSKIT_CLASS(ShareDataContainer, oskit::ui::UIView)
