@@ -110,25 +110,16 @@ std::optional<ConferenceContext::ThumbnailList> ConferenceContext::antPageListWi
   ThumbnailList items;
   const auto moduleType = static_cast<int32_t>(module);
   const auto doc = static_cast<int32_t>(docId);
-  // The engine numbers a document's pages from 1 in order; a deleted whiteboard page leaves its
-  // number unused. The walk goes on past such gaps until it has every page, and gives up after
-  // a long run of unused numbers.
-  constexpr uint32_t kLongestGap = 256;
   const uint32_t count = _antBsl->GetPageCount(moduleType, doc);
-  uint32_t gap = 0;
-  for (uint32_t pageId = 1; items.size() < count && gap < kLongestGap && pageId <= INT32_MAX; ++pageId) {
-    CAntPage* page = _antBsl->PageHandleByPageId(moduleType, doc, int32_t(pageId));
-    if (!page) {
-      ++gap;
-      continue;
-    }
-    gap = 0;
+  for (uint32_t index = 0; index < count; ++index) {
+    CAntPage* page = _antBsl->PageHandleByIndex(moduleType, doc, index);
+    if (!page) continue;
     auto item = std::make_shared<CAntThumbnail>();
     item->setModuleType(module);
     item->setDocId(static_cast<int64_t>(docId));
-    item->setPageId(pageId);
-    item->setCurPageId(pageId);
-    item->setName(std::to_string(items.size() + 1));
+    item->setPageId(page->GetPageId());
+    item->setCurPageId(page->GetPageId());
+    item->setName(std::to_string(index + 1));
     if (page->GetBgPicCount() > 0) {
       const uint32_t which = module == kAntModuleDocShare ? uint32_t(page->GetBgPicCount() - 1) : 0;
       if (const char* path = page->GetBgPicPath(which)) item->setFilePath(path);

@@ -134,11 +134,13 @@ int64_t TBUIDocBrowseModuleKitImpl::p_selectedDocIndex() {
 
 int64_t TBUIDocBrowseModuleKitImpl::p_currentPageIndexOfDoc(int64_t index) {
   TBANTLIB_DOCINFO info;
-  if (!confModule_ || !readDocInfo(index, info)) return -1;
-  const auto pages = confModule_->antPageListWithModule_DocID(info.nModuleType, static_cast<uint32_t>(info.nDocId));
-  if (!pages) return -1;
-  for (size_t page = 0; page < pages->size(); ++page)
-    if ((*pages)[page]->pageId() == int64_t(info.nCurPageId)) return static_cast<int64_t>(page);
+  if (!readDocInfo(index, info)) return -1;
+  const uint32_t count = antBsl_->GetPageCount(info.nModuleType, info.nDocId);
+  for (uint32_t page = 0; page < count; ++page) {
+    TBANTLIB_PAGEINFO pageInfo;
+    antBsl_->GetPageInfo(info.nModuleType, info.nDocId, page, &pageInfo);
+    if (pageInfo.nPageId == int32_t(info.nCurPageId)) return page;
+  }
   return -1;
 }
 
