@@ -60,13 +60,12 @@ class ConferenceContext {
   virtual int64_t pagePrevious_CurPageIndex(bool wrap, int64_t* index);
   // Shows the page to the whole meeting.
   virtual void updateCurShow_docId_page(int module, int docId, int pageId);
-  // Application-share annotation and playback of shares and scanners: the engine plays neither
-  // yet, so these answer 1 (missing); a subclass that drives playback overrides them.
-  virtual int64_t asRequesStartAnnotation(bool start) { return 1; }
-  virtual int64_t playAntASVideo() { return 1; }
-  virtual int64_t stopPlayAntASVideo() { return 1; }
-  virtual int64_t playScanerVideo() { return 1; }
-  virtual int64_t stopPlayScanerVideo() { return 1; }
+  // 0 when the request to annotate the shared application went to its sharer.
+  virtual int64_t asRequesStartAnnotation(bool start);
+  virtual int64_t playAntASVideo();
+  virtual int64_t stopPlayAntASVideo();
+  virtual int64_t playScanerVideo();
+  virtual int64_t stopPlayScanerVideo();
   // One item per document of the engine, in its order.
   virtual std::optional<ThumbnailList> antDocList();
   // One item per page of the document, in page order.

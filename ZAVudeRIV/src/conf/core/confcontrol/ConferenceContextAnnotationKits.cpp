@@ -77,6 +77,18 @@ int64_t ConferenceContext::pagePrevious_CurPageIndex(bool wrap, int64_t* index) 
   return result;
 }
 
+int64_t ConferenceContext::asRequesStartAnnotation(bool start) {
+  return _antBsl ? _antBsl->AsRequesStartAnnotation(start ? 1 : 0) : kMissing;
+}
+
+int64_t ConferenceContext::playAntASVideo() { return _antBsl ? _antBsl->PlayAntASVideo() : kMissing; }
+
+int64_t ConferenceContext::stopPlayAntASVideo() { return _antBsl ? _antBsl->StopPlayAntASVideo() : kMissing; }
+
+int64_t ConferenceContext::playScanerVideo() { return _antBsl ? _antBsl->PlayAntScanerVideo() : kMissing; }
+
+int64_t ConferenceContext::stopPlayScanerVideo() { return _antBsl ? _antBsl->StopPlayAntScanerVideo() : kMissing; }
+
 void ConferenceContext::updateCurShow_docId_page(int module, int docId, int pageId) {
   if (_antBsl) _antBsl->UpdateCurShow(module, docId, pageId, 0);
 }
