@@ -17,6 +17,7 @@ constexpr uint16_t kSummaryType = 174;
 constexpr uint16_t kDocInfoType = 1100;
 constexpr uint8_t kDocShareModule = 4;
 constexpr uint8_t kResourceData = 3;
+constexpr uint8_t kPulledData = 10;
 constexpr uint8_t kFolder = 1;
 constexpr uint32_t kDigestBytes = 4194304;
 constexpr uint32_t kTwipsPerPixel = 15;
@@ -214,7 +215,7 @@ void DocConvertStandIn::PublishPages(const Job& aJob, uint32_t aDocId, const std
                                 Le(0, 1) + Le(1, 1) + Le(size.first, 4) + Le(size.second, 4) +
                                 Le(size.first * kTwipsPerPixel, 4) + Le(size.second * kTwipsPerPixel, 4) +
                                 Le(aPages[i].size(), 4) + aPages[i];
-    m_outlet.Publish("/BGPIC/DS/" + doc + "/" + std::to_string(page * 100), kResourceData, summary);
+    m_outlet.Publish("/BGPIC/DS/" + doc + "/" + std::to_string(page * 100), kPulledData, summary);
     Reply(aJob, aDocId, kStatus, kPageDone, static_cast<uint16_t>(page));
   }
   const std::string name = aJob.title.empty() ? "document-" + doc : aJob.title;

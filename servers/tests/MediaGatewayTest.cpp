@@ -60,6 +60,8 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
        "refused /GW/Req/VideoTranscoding/102/x/1"},
       {"/GW/Req/VideoTranscoding/102/101/1/9", SDEMP_ACTION_CREATE, TranscodingRequest(2),
        "refused /GW/Req/VideoTranscoding/102/101/1/9"},
+      // A conversion asked for in another user's name (the update names no writer).
+      {"/GW/Req/45/9", SDEMP_ACTION_CREATE, "", "refused /GW/Req/45/9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

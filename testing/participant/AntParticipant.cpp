@@ -7,7 +7,9 @@
 //   init MODE | join SERVERS SITE CONF UID KEY PRESENTER ANNOTATOR,ANNOTATOR,...
 //   addpage | show MODULE DOC PAGE | stroke KIND POINTS | grow POINTS | clear | delpage PAGE
 //   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE INDEX | folder PATH
-//   sharepic FILE WIDTH HEIGHT | picture MODULE DOC PAGE (the size of the page's picture file) | exit
+//   sharepic FILE WIDTH HEIGHT | sharedoc FILE (the document id, or the converter's refusal)
+//   picture MODULE DOC PAGE (the size of the page's picture file) | exit
+// The converter's progress comes as "event convert DOC STATE PROGRESS VALUE".
 // "stroke" draws a stroke of that kind with that many points on the shown page, "grow" adds
 // points to the last one as a drawing hand does. The engine is made with the join, so that it has
 // its paths registered before the meeting's board arrives; the whiteboard holds at most 10 pages
@@ -116,7 +118,13 @@ CAntObjPdu::PointList Points(int aCount, int aFrom) {
 // The meeting was lost: the next turn of the main loop rejoins, outside the library's callback.
 bool g_rejoinWanted = false;
 
-int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, uint32_t, void*) {
+// Updates of paths the engine did not register come here; the gateway's presence is passed on,
+// as the media layer that registers it would.
+int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, uint32_t aValue2, void* aData) {
+  if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE && aData && g_engine) {
+    const auto* updates = static_cast<const sdemp_update_record*>(aData);
+    for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i) g_engine->OnRecvResourceUpdate_MeetingMgr(updates[i]);
+  }
   if (aType == SDEMP_MSG_TYPE_JOINED) Say("event joined " + std::to_string(aValue1));
   if (aType == SDEMP_MSG_TYPE_LEFT) {
     Say("event left " + std::to_string(aValue1));
@@ -188,6 +196,13 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     uint32_t width = 0, height = 0;
     in >> path >> width >> height;
     return g_engine->SharePicture(path.c_str(), width, height);
+  }
+  if (command == "sharedoc") {
+    std::string path;
+    in >> path;
+    uint32_t docId = 0;
+    const int result = g_engine->ShareDoc(path.c_str(), &docId);
+    return result == 0 ? static_cast<int32_t>(docId) : result;
   }
   if (command == "picture") {
     int32_t module = 0, doc = 0, page = 0;

@@ -6,11 +6,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ZAVudeRIV/src/conf/tests/AntTestDocuments.h"
+#include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
+#include "servers/conference/MediaGateway.h"
 #include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
@@ -18,6 +23,7 @@ namespace {
 constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kConfId = 1;
 constexpr const char* kKey = "Ant-Join-Key";
+constexpr uint16_t kGatewayUid = 250;
 // The presenter, and who else may annotate.
 constexpr const char* kRights = " 101 101,102";
 
@@ -31,6 +37,7 @@ class AntEndToEndTest : public ::testing::Test {
  protected:
   void TearDown() override {
     m_people.clear();
+    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
     m_servers.Stop();
   }
 
@@ -52,9 +59,12 @@ class AntEndToEndTest : public ::testing::Test {
   // Asks until the answer is the one expected, within the bound; between two questions it waits
   // (bounded) for the participant to report anything new.
   bool PollCommand(ParticipantProcess& aWho, const std::string& aCommand, int aValue) {
+    return PollCommand(aWho, aCommand, [&](int aAnswer) { return aAnswer == aValue; });
+  }
+  bool PollCommand(ParticipantProcess& aWho, const std::string& aCommand, const std::function<bool(int)>& aWanted) {
     const auto deadline = std::chrono::steady_clock::now() + ParticipantProcess::kBound;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (aWho.Command(aCommand) == aValue) return true;
+      if (aWanted(aWho.Command(aCommand))) return true;
       const size_t from = aWho.LineCount();
       aWho.WaitUntil([&](const std::vector<std::string>& aLines) { return aLines.size() > from; },
                      std::chrono::milliseconds(200));
@@ -64,12 +74,17 @@ class AntEndToEndTest : public ::testing::Test {
 
   testkit::LoopbackConferenceServers m_servers{"7-1"};
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+  std::unique_ptr<MediaGateway> m_gateway;
 };
 
 TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   testkit::LoopbackConferenceServers::Routes routes;
   routes.cutterSeed = 41;
   ASSERT_TRUE(m_servers.Start(routes));
+  RunOn(m_servers.NetworkThread(), [&] {
+    m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+    m_gateway->Connect();
+  });
   ParticipantProcess& presenter = Join("presenter", 101);
   ParticipantProcess& annotator = Join("annotator", 102);
   ParticipantProcess& viewer = Join("viewer", 103, true);
@@ -121,6 +136,18 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   for (ParticipantProcess* p : {&annotator, &viewer, &late}) {
     EXPECT_TRUE(PollCommand(*p, "pages 4 " + docId, 1)) << Report(*p);
     EXPECT_TRUE(PollCommand(*p, "picture 4 " + docId + " 1", pictureBytes)) << Report(*p);
+  }
+
+  // A four-page PDF goes to the gateway for conversion; its pages reach everyone.
+  const std::string deck = std::string(std::getenv("HOME")) + "/deck.pdf";
+  std::ofstream(deck, std::ios::binary) << MakePdf(4);
+  const int deckId = presenter.Command("sharedoc " + deck);
+  ASSERT_EQ(deckId, (101 << 16) | 2);
+  ASSERT_TRUE(presenter.WaitFor("event convert " + std::to_string(deckId) + " 8 10000")) << Report(presenter);
+  for (ParticipantProcess* p : {&presenter, &annotator, &viewer, &late}) {
+    EXPECT_TRUE(PollCommand(*p, "pages 4 " + std::to_string(deckId), 4)) << Report(*p);
+    EXPECT_TRUE(PollCommand(*p, "picture 4 " + std::to_string(deckId) + " 4", [](int aSize) { return aSize > 0; }))
+        << Report(*p);
   }
 
   // Clearing and deleting a page reach everyone.

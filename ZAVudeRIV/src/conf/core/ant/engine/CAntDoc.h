@@ -24,7 +24,6 @@ class CAntDoc {
   int DeletePage(int32_t aPageId);
   CAntPage* FindPage(int32_t aPageId) const;
   int32_t GetDocId() const { return m_nDocId; }
-  int32_t GetModuleType() const { return m_nModuleType; }
   int32_t GetCurPage() const { return m_nCurPageId; }
   int SetCurPage(int32_t aPageId);
   size_t GetPageCount() const { return m_pages.size(); }
@@ -51,7 +50,6 @@ class CAntDoc {
   int32_t m_nModuleType;
   int32_t m_nDocId;
   int32_t m_nCurPageId = 0;
-  std::string m_strName;
   std::vector<std::unique_ptr<CAntPage>> m_pages;
   ITbAntSink* m_pSink;
   CAntNetwork* m_pNetwork;

@@ -23,7 +23,6 @@ class CAntModule {
 
  private:
   int32_t m_nModuleType;
-  std::string m_strName;
   std::vector<std::unique_ptr<CAntDoc>> m_docs;
   ITbAntSink* m_pSink;
   CAntNetwork* m_pNetwork;

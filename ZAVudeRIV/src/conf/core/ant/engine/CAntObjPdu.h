@@ -65,7 +65,6 @@ class CAntObjPdu {
   uint32_t GetColor() const { return m_dwColor; }
   void SetColor(uint32_t aColor) { m_dwColor = aColor; }
   const tagPOINT& GetEndPoint() const { return m_endPoint; }
-  void SetEndPoint(const tagPOINT& aPoint) { m_endPoint = aPoint; }
   uint32_t GetSpareValue2() const { return m_dwSpareValue2; }
   void SetSpareValue2(uint32_t aValue) { m_dwSpareValue2 = aValue; }
   int32_t GetId() const { return m_nStrokeId; }
@@ -89,7 +88,6 @@ class CAntObjPdu {
 
   int32_t GetSentCount() const { return m_nSentCount; }
   void SetSentCount(int32_t aCount) { m_nSentCount = aCount; }
-  bool GetReadsTrailingPoints() const { return m_bReadTrailingPoints; }
   void SetReadsTrailingPoints(bool aRead) { m_bReadTrailingPoints = aRead; }
 
   // Carried unchanged, never interpreted.

@@ -46,7 +46,6 @@ class CAntPage {
   int ClearAllAnt(int32_t aModule, int32_t aDocId, bool aRemote);
   int BeginClear(bool aDelete);
   int EndClear();
-  bool IsClearing() const { return m_bClearing; }
   CAntObjPdu* FindAnt(uint16_t aOwner, int32_t aStrokeId) const;
 
   // Whiteboard pictures.

@@ -150,7 +150,7 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   // Received updates.
   void HandleAnt(const sdemp_update_record& aUpdate);
   void HandleAntStroke(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
-  void HandleAntPageOrDoc(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
+  void HandleAntPageOrDoc(const CAntPathInfo& aPath);
   void HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate);
   void HandleBgpic(const sdemp_update_record& aUpdate);
   void HandleModuleInfo(const sdemp_update_record& aUpdate);

@@ -77,7 +77,7 @@ void CTBAntBusiness::HandleAnt(const sdemp_update_record& aUpdate) {
   } else if (IsPictureOperation(path.nOperation)) {
     HandleFromSdempPicPdu(path, aUpdate);
   } else {
-    HandleAntPageOrDoc(path, aUpdate);
+    HandleAntPageOrDoc(path);
   }
 }
 
@@ -106,7 +106,7 @@ void CTBAntBusiness::HandleAntStroke(const CAntPathInfo& aPath, const sdemp_upda
   _FollowPresenter(static_cast<uint16_t>(aPath.nOwner), aPath.nModuleType, aPath.nDocId, aPath.nPageId);
 }
 
-void CTBAntBusiness::HandleAntPageOrDoc(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate) {
+void CTBAntBusiness::HandleAntPageOrDoc(const CAntPathInfo& aPath) {
   const auto module = static_cast<uint32_t>(aPath.nModuleType);
   const auto docId = static_cast<uint32_t>(aPath.nDocId);
   const auto pageId = static_cast<uint32_t>(aPath.nPageId);
@@ -155,7 +155,6 @@ void CTBAntBusiness::HandleAntPageOrDoc(const CAntPathInfo& aPath, const sdemp_u
     default:
       break;
   }
-  (void)aUpdate;
 }
 
 void CTBAntBusiness::HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdemp_update_record& aUpdate) {
