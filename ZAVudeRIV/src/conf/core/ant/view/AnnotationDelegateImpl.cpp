@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <latch>
 #include <thread>
 
@@ -155,7 +154,6 @@ bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
 }
 
 void AnnotationDelegateImpl::redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) {
-  clearContent();
   if (!annotationContext_) return;
   std::vector<const CAntObjPdu*> drawable;
   bool onlyLines = true;
@@ -167,6 +165,7 @@ void AnnotationDelegateImpl::redrawStrokes(const std::vector<const CAntObjPdu*>&
   // Texts and arrows lay out text, which stays on this thread; so do pages of few strokes.
   const unsigned workers = std::min(kDrawMaxBands, std::thread::hardware_concurrency());
   if (!onlyLines || workers < 2 || drawable.size() < kDrawFewestStrokesForBands) {
+    clearContent();
     for (const CAntObjPdu* stroke : drawable) addStroke(stroke);
     return;
   }
@@ -174,8 +173,9 @@ void AnnotationDelegateImpl::redrawStrokes(const std::vector<const CAntObjPdu*>&
 }
 
 void AnnotationDelegateImpl::drawInBands(const std::vector<const CAntObjPdu*>& strokes, unsigned bands) {
-  const int width = static_cast<int>(annotationContext_->size().width);
-  const int height = static_cast<int>(annotationContext_->size().height);
+  cairo_surface_t* target = cairo_get_target(annotationContext_->cairo());
+  const double scale = annotationContext_->scale();
+  const int height = cairo_image_surface_get_height(target);
   const int bandHeight = (height + static_cast<int>(bands) - 1) / static_cast<int>(bands);
   std::vector<std::pair<double, double>> extents;
   extents.reserve(strokes.size());
@@ -183,10 +183,10 @@ void AnnotationDelegateImpl::drawInBands(const std::vector<const CAntObjPdu*>& s
   for (const CAntObjPdu* stroke : strokes) {
     double top = 0, bottom = 0;
     lineRenderer_.verticalExtent(*stroke, top, bottom);
-    extents.emplace_back(top, bottom);
+    extents.emplace_back(top * scale, bottom * scale);
   }
-  // Each band is a bitmap of its own, drawn by a worker with every stroke that reaches it, in order.
-  std::vector<std::unique_ptr<oskit::ui::CGContext>> canvases(bands);
+  // Each worker clears its own rows of the bitmap and draws every stroke that reaches them, in order.
+  cairo_surface_flush(target);
   std::latch finished(static_cast<std::ptrdiff_t>(bands));
   for (unsigned band = 0; band < bands; ++band) {
     const int top = static_cast<int>(band) * bandHeight;
@@ -195,37 +195,27 @@ void AnnotationDelegateImpl::drawInBands(const std::vector<const CAntObjPdu*>& s
       finished.count_down();
       continue;
     }
-    canvases[band] = oskit::ui::CGContext::createBitmap({static_cast<double>(width), static_cast<double>(rows)}, 1);
-    oskit::GlobalQueue::async([&, band, top, rows] {
-      oskit::ui::CGContext& canvas = *canvases[band];
-      canvas.translateCTM(0, -top);
-      StrokeBandRenderer painter(bgScale_);
-      for (size_t i = 0; i < strokes.size(); ++i) {
-        if (extents[i].second < top || extents[i].first >= top + rows) continue;
-        if (strokes[i]->GetType() == CAntObjPdu::kEraser) painter.drawEraser(canvas, *strokes[i]);
-        else painter.drawLine(canvas, *strokes[i]);
-      }
+    oskit::GlobalQueue::async([&, top, rows] {
+      drawBand(strokes, extents, top, rows);
       finished.count_down();
     });
   }
   finished.wait();
-  cairo_surface_t* target = cairo_get_target(annotationContext_->cairo());
-  cairo_surface_flush(target);
-  uint8_t* pixels = cairo_image_surface_get_data(target);
-  const int stride = cairo_image_surface_get_stride(target);
-  for (unsigned band = 0; band < bands; ++band) {
-    if (!canvases[band]) continue;
-    cairo_surface_t* drawn = cairo_get_target(canvases[band]->cairo());
-    cairo_surface_flush(drawn);
-    const uint8_t* from = cairo_image_surface_get_data(drawn);
-    const int fromStride = cairo_image_surface_get_stride(drawn);
-    const int rows = cairo_image_surface_get_height(drawn);
-    for (int row = 0; row < rows; ++row) {
-      std::memcpy(pixels + static_cast<size_t>(static_cast<int>(band) * bandHeight + row) * stride,
-                  from + static_cast<size_t>(row) * fromStride, static_cast<size_t>(width) * 4);
-    }
-  }
   cairo_surface_mark_dirty(target);
+}
+
+void AnnotationDelegateImpl::drawBand(const std::vector<const CAntObjPdu*>& strokes,
+                                      const std::vector<std::pair<double, double>>& extents, int top, int rows) const {
+  const auto canvas = CreateBitmapRowsContext(*annotationContext_, top, rows);
+  const double scale = annotationContext_->scale();
+  canvas->clearRect({{0, top / scale}, {annotationContext_->size().width, rows / scale}});
+  StrokeBandRenderer painter(bgScale_);
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    if (extents[i].second < top || extents[i].first >= top + rows) continue;
+    if (strokes[i]->GetType() == CAntObjPdu::kEraser) painter.drawEraser(*canvas, *strokes[i]);
+    else painter.drawLine(*canvas, *strokes[i]);
+  }
+  cairo_surface_flush(cairo_get_target(canvas->cairo()));
 }
 
 bool AnnotationDelegateImpl::isAffordable(const CAntObjPdu& stroke) const {

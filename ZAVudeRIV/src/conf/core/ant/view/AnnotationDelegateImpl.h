@@ -60,6 +60,9 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   bool isAffordable(const CAntObjPdu& stroke) const;
   bool isDrawable(const CAntObjPdu* stroke) const;
   void drawInBands(const std::vector<const CAntObjPdu*>& strokes, unsigned bands);
+  // Extents are the strokes' top and bottom pixel rows.
+  void drawBand(const std::vector<const CAntObjPdu*>& strokes, const std::vector<std::pair<double, double>>& extents,
+                int top, int rows) const;
   void drawReceivedText(const CAntObjPdu& stroke);
   void drawReceivedArrow(const CAntObjPdu& stroke);
   void finishStroke();

@@ -16,3 +16,18 @@ void PushBitmapToLayer(const oskit::ui::CGContext* bitmap, oskit::ui::CALayer& l
   // Layers here have no implicit animations: the contents change at once.
   layer.contents = bitmap ? bitmap->makeImage() : nullptr;
 }
+
+std::unique_ptr<oskit::ui::CGContext> CreateBitmapRowsContext(const oskit::ui::CGContext& bitmap, int top, int rows) {
+  cairo_surface_t* target = cairo_get_target(bitmap.cairo());
+  const int stride = cairo_image_surface_get_stride(target);
+  cairo_surface_t* band =
+      cairo_image_surface_create_for_data(cairo_image_surface_get_data(target) + static_cast<size_t>(top) * stride,
+                                          CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(target), rows, stride);
+  cairo_t* cr = cairo_create(band);
+  cairo_surface_destroy(band);
+  cairo_translate(cr, 0, -top);
+  cairo_scale(cr, bitmap.scale(), bitmap.scale());
+  auto canvas = std::make_unique<oskit::ui::CGContext>(cr);
+  cairo_destroy(cr);
+  return canvas;
+}

@@ -15,6 +15,42 @@ using oskit::ui::UIColor;
 
 namespace {
 
+// How far, in view points (a pixel each in the annotation bitmap), a drawn stroke may stray from
+// its exact path: closer than antialiasing shows.
+constexpr double kStrokeTolerance = 0.25;
+// Points merged into one straight run at most, so that the work per point stays bounded.
+constexpr size_t kLongestStraightRun = 16;
+
+// Whether every point strictly between first and last lies within the tolerance of the segment
+// from first to last. The segment, not its line: a point where the finger turned back is kept.
+bool IsStraightRun(const std::vector<CGPoint>& points, size_t first, size_t last) {
+  const CGPoint a = points[first];
+  const double dx = points[last].x - a.x, dy = points[last].y - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  for (size_t i = first + 1; i < last; ++i) {
+    const double px = points[i].x - a.x, py = points[i].y - a.y;
+    const double t = lengthSquared > 0 ? std::clamp((px * dx + py * dy) / lengthSquared, 0.0, 1.0) : 0;
+    const double ex = px - t * dx, ey = py - t * dy;
+    if (ex * ex + ey * ey > kStrokeTolerance * kStrokeTolerance) return false;
+  }
+  return true;
+}
+
+// Lays the polyline into the canvas's path, leaving out the points that lie within the tolerance
+// of a straight run past them: a finger's points a few pixels apart cost the rasteriser edges
+// without changing what it draws.
+void AddPolyline(CGContext& canvas, const std::vector<CGPoint>& points) {
+  canvas.moveToPoint(points.front().x, points.front().y);
+  size_t runStart = 0;
+  for (size_t next = 2; next < points.size(); ++next) {
+    if (next - runStart > kLongestStraightRun || !IsStraightRun(points, runStart, next)) {
+      runStart = next - 1;
+      canvas.addLineToPoint(points[runStart].x, points[runStart].y);
+    }
+  }
+  canvas.addLineToPoint(points.back().x, points.back().y);
+}
+
 // Pen widths below a point are drawn one point wide.
 uint32_t LineWidthOf(const CAntObjPdu& stroke) {
   const uint32_t width = stroke.GetWidth();
@@ -46,7 +82,6 @@ void StrokeBandRenderer::verticalExtent(const CAntObjPdu& stroke, double& top, d
 void StrokeBandRenderer::drawLine(CGContext& canvas, const CAntObjPdu& stroke) {
   const uint32_t alpha = stroke.GetType() == CAntObjPdu::kPen ? kAntOpaquePercent : kAntHighlighterPercent;
   const UIColor colour = ant_color_to_rgba(ant_color_with_alpha(stroke.GetColor(), alpha));
-  const uint32_t lineWidth = LineWidthOf(stroke);
   const auto& points = stroke.GetPoints();
   const CGPoint first = viewPoint(points.front());
   std::vector<CGPoint> path{first};
@@ -57,14 +92,12 @@ void StrokeBandRenderer::drawLine(CGContext& canvas, const CAntObjPdu& stroke) {
     const CGPoint second = viewPoint(*std::next(points.begin()));
     path.push_back({second.x + 1, second.y + 1});
   } else {
-    path.reserve(points.size() + 1);
-    for (const CPointTrack& point : points) path.push_back(viewPoint(point));
+    path.reserve(points.size());
+    for (auto point = std::next(points.begin()); point != points.end(); ++point) path.push_back(viewPoint(*point));
   }
-  if (rasterizer_.strokePolyline(canvas.cairo(), path, bgScale_ * lineWidth, colour)) return;
   canvas.beginPath();
-  canvas.moveToPoint(path.front().x, path.front().y);
-  for (const CGPoint& at : path) canvas.addLineToPoint(at.x, at.y);
-  strokePath(canvas, colour, lineWidth, bgScale_);
+  AddPolyline(canvas, path);
+  strokePath(canvas, colour, LineWidthOf(stroke), bgScale_);
 }
 
 void StrokeBandRenderer::drawEraser(CGContext& canvas, const CAntObjPdu& stroke) {
@@ -79,12 +112,16 @@ void StrokeBandRenderer::drawEraser(CGContext& canvas, const CAntObjPdu& stroke)
 }
 
 void StrokeBandRenderer::strokePath(CGContext& canvas, const UIColor& colour, double width, double bgScale) {
+  canvas.saveGState();
+  // Round caps and joins as close as the points themselves: fewer edges than the default tenth.
+  cairo_set_tolerance(canvas.cairo(), kStrokeTolerance);
   canvas.setShouldAntialias(true);
   canvas.setStrokeColor(colour);
   canvas.setLineWidth(bgScale * width);
   canvas.setLineCap(oskit::ui::CGLineCap::round);
   canvas.setLineJoin(oskit::ui::CGLineJoin::round);
   canvas.strokePath();
+  canvas.restoreGState();
 }
 
 void StrokeBandRenderer::clearBand(CGContext& canvas, const annotation_step& step, double width) {
@@ -95,6 +132,7 @@ void StrokeBandRenderer::clearBand(CGContext& canvas, const annotation_step& ste
   const double bottom = std::max(b, d) + hw;
   const CGRect bounds{{left, top}, {right - left, bottom - top}};
   canvas.saveGState();
+  canvas.setBlendMode(oskit::ui::CGBlendMode::clear);
   canvas.beginPath();
   if (a == c || b == d) {
     canvas.addRect(bounds);
@@ -116,7 +154,6 @@ void StrokeBandRenderer::clearBand(CGContext& canvas, const annotation_step& ste
     canvas.addLineToPoint(left, top + w);
     canvas.closePath();
   }
-  canvas.clip();
-  canvas.clearRect(bounds);
+  canvas.fillPath();
   canvas.restoreGState();
 }

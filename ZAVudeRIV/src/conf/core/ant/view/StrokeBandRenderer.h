@@ -2,7 +2,6 @@
 // Draws received pen, highlighter and eraser records into a canvas: the annotation bitmap itself,
 // or one horizontal band of it when a whole page is drawn by several workers at once.
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPdu.h"
-#include "ZAVudeRIV/src/conf/core/ant/view/AntStrokeRasterizer.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/annotation_step.h"
 #include "oskit/ui/CGContext.h"
 
@@ -11,6 +10,8 @@ class StrokeBandRenderer {
   explicit StrokeBandRenderer(double bgScale = 0) : bgScale_(bgScale) {}
   void setBgScale(double scale) { bgScale_ = scale; }
 
+  // The whole record is one path, stroked once: a translucent stroke does not darken where it
+  // crosses itself.
   void drawLine(oskit::ui::CGContext& canvas, const CAntObjPdu& stroke);
   void drawEraser(oskit::ui::CGContext& canvas, const CAntObjPdu& stroke);
   // The view rows the record can touch: its points widened by its width.
@@ -25,5 +26,4 @@ class StrokeBandRenderer {
   oskit::ui::CGPoint viewPoint(const CPointTrack& point) const;
 
   double bgScale_;
-  AntStrokeRasterizer rasterizer_;
 };
