@@ -1,19 +1,39 @@
 #pragma once
-// The annotation engine's receiver in the conference SDK core: the meeting's shown page goes to
-// and comes from the conference engine, and the document, page, stroke and picture events go on
-// unchanged, on the engine's thread, to the annotation receiver (the annotation module kit).
+// The receiver of the engines' events in the conference SDK core, synchronously on the calling
+// thread. Of the conference engine and its media manager it follows whether the meeting is
+// joined and hands the own audio's grant and rejection and the received audio to the audio kit.
+// Of the annotation engine: the meeting's shown page goes to and comes from the conference
+// engine, and the document, page, stroke and picture events go on unchanged to the annotation
+// receiver (the annotation module kit).
 #include <memory>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBAntDelegate.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusiness.h"
+#include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
 
-class CTbConfBusinessSink : public ITbAntSink {
+class TBAudioDelegate;
+
+class CTbConfBusinessSink : public ITbConfBusinessSink, public ITbConfMobileMediaEvHandler, public ITbAntSink {
  public:
-  // The conference engine is not owned and must outlive the sink.
-  explicit CTbConfBusinessSink(ITbConfBusiness* conference) : conference_(conference) {}
+  // The conference engine is not owned and must outlive the sink; without one the shown page
+  // is neither kept nor published.
+  explicit CTbConfBusinessSink(ITbConfBusiness* conference = nullptr) : conference_(conference) {}
 
   void setAntSink(std::weak_ptr<TBAntDelegate> receiver) { antSink_ = std::move(receiver); }
+  // Not owned; null stops the forwarding.
+  void setAudioDelegate(TBAudioDelegate* aDelegate) { m_audio = aDelegate; }
+  bool isInConference() const { return m_inConference; }
+
+  void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoinPossible) override;
+  bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoinPossible) override;
+  void TbConfSink_OnMyAudioReqRejectByHost(uint32_t aMaxAudio) override;
+  void OnMyAudioEnabled() override;
+  void OnMyAudioDisabled() override;
+
+  void TbConfMobileMediaEv_OnConfAudioDataRecv(uint16_t aUid, const uint8_t* aData, uint32_t aLength) override;
+  void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t aUid, bool aEnabled) override;
 
   int TbAntSink_SetSyncInfo(const TBSYNCINFO& info) override;
   const TBSYNCINFO* TbAntSink_GetSyncInfo() override;
@@ -47,4 +67,6 @@ class CTbConfBusinessSink : public ITbAntSink {
  private:
   ITbConfBusiness* conference_;
   std::weak_ptr<TBAntDelegate> antSink_;
+  TBAudioDelegate* m_audio = nullptr;
+  bool m_inConference = false;
 };

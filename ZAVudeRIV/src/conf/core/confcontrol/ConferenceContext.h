@@ -1,7 +1,8 @@
 #pragma once
-// The conference context of one meeting, as far as the annotation views reach it: the conference
-// engine, the shown page, and the annotation engine's store of pages with their strokes and
-// pictures. Page handles are the annotation engine's own; the views only hand them back.
+// The conference context of one meeting, as far as the kits and views reach it: the conference
+// engine with the own audio, the shown page, and the annotation engine's store of pages with
+// their strokes and pictures. Page handles are the annotation engine's own; the views only hand
+// them back. Its operations are virtual so that a kit can be driven without a meeting.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPdu.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/TBANTLIB_PAGEINFO.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/TBANTLIB_WBBGPICINFO.h"
+#include "ZAVudeRIV/src/conf/engine/CTBUserEx.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/TBSYNCINFO.h"
 
@@ -21,10 +23,20 @@ class CTBAntBusiness;
 class ConferenceContext {
  public:
   // Neither engine is owned; the annotation engine is null until the meeting has one.
-  ConferenceContext(ITbConfBusiness* confBsl, CTBAntBusiness* antBsl) : confBsl_(confBsl), _antBsl(antBsl) {}
+  explicit ConferenceContext(ITbConfBusiness* confBsl, CTBAntBusiness* antBsl = nullptr)
+      : confBsl_(confBsl), _antBsl(antBsl) {}
   virtual ~ConferenceContext() = default;
 
   virtual ITbConfBusiness* getConfBsl() { return confBsl_; }
+
+  virtual TBUserID ownUid();
+  // The own status has the audio device (0x10) and audio enabled (0x100).
+  virtual bool isAudioEnable();
+  // Asks for the own audio; the host may reject it.
+  virtual void reqAudio();
+  virtual void stopAudio();
+  // One own RTP audio packet; called on the voice engine's capture thread.
+  virtual void sendAudioData_Len(const uint8_t* aData, uint32_t aLength);
   // The page the local user is shown, with its view rectangle.
   virtual TBSYNCINFO mySyncInfo();
 

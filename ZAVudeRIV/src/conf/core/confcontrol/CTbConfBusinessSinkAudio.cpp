@@ -1,4 +1,4 @@
-#include "ZAVudeRIV/src/conf/sdk/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
 
 #include "ZAVudeRIV/src/conf/sdk/TBAudioDelegate.h"
 #include "oskit/foundation/Logger.h"
