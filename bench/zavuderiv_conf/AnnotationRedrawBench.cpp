@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,12 @@ std::vector<CAntObjPdu> PageOfStrokes() {
   return strokes;
 }
 
+double ProcessCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void RedrawPageOfThousandStrokes(benchmark::State& state) {
   auto layer = std::make_shared<oskit::ui::CALayer>();
   layer->frame = {{0, 0}, {1920, 1080}};
@@ -53,11 +60,15 @@ void RedrawPageOfThousandStrokes(benchmark::State& state) {
   const std::vector<CAntObjPdu> page = PageOfStrokes();
   std::vector<const CAntObjPdu*> strokes;
   for (const CAntObjPdu& stroke : page) strokes.push_back(&stroke);
+  const double cpuBefore = ProcessCpuMilliseconds();
   for (auto _ : state) {
     drawing.redrawStrokes(strokes);
     drawing.updateDisplayer();
     benchmark::DoNotOptimize(layer->contents);
   }
+  // The time of every worker together: what the redraw costs whatever else the machine is doing.
+  state.counters["cpu_ms_all_threads"] =
+      benchmark::Counter(ProcessCpuMilliseconds() - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(RedrawPageOfThousandStrokes)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPduText.h"
@@ -129,6 +130,46 @@ TEST_F(AnnotationDelegateImplTest, TapsAndSinglePointsDrawAOneUnitDot) {
   EXPECT_FALSE(IsClear(at(20, 20)));
   EXPECT_FALSE(IsClear(at(80, 80)));
   EXPECT_TRUE(IsClear(at(50, 50)));
+}
+
+TEST_F(AnnotationDelegateImplTest, AReceivedStrokeIsOnePathWithinAQuarterPixelOfItsPoints) {
+  const CAntObjPdu loop =
+      Stroke(CAntObjPdu::kHighlighter, 150, 0xFF0000, {{20, 100}, {180, 100}, {180, 20}, {100, 20}, {100, 180}});
+  drawing.addStroke(&loop);
+  EXPECT_NEAR(at(100, 100).alpha(), 0.5, 0.02) << "one coat where the highlighter crosses itself";
+  EXPECT_NEAR(at(50, 100).alpha(), 0.5, 0.02);
+  EXPECT_NEAR(at(50, 100).blue(), 1, 0.02);
+
+  drawing.clear();
+  const CAntObjPdu turningBack = Stroke(CAntObjPdu::kPen, 90, 0xFF, {{20, 160}, {150, 160}, {30, 160}});
+  drawing.addStroke(&turningBack);
+  EXPECT_NEAR(at(151, 160).alpha(), 1, 0.02) << "the point where the finger turned back is kept";
+  EXPECT_TRUE(IsClear(at(155, 160)));
+
+  // A finger's points a pixel apart along a curve, against the exact polyline.
+  drawing.clear();
+  CAntObjPdu curve(CAntObjPdu::kPen);
+  curve.SetWidth(90);  // 6 points
+  curve.SetColor(0xFF);
+  CAntObjPdu::PointList points;
+  for (int i = 0; i <= 150; ++i) {
+    points.push_back(CPointTrack{static_cast<int32_t>(std::lround((100 + 70 * std::cos(i * 0.02)) * 15)),
+                                 static_cast<int32_t>(std::lround((100 + 40 * std::sin(i * 0.03)) * 15)), 0});
+  }
+  curve.SetPoints(points);
+  drawing.addStroke(&curve);
+  auto exact = oskit::ui::CGContext::createBitmap({200, 200}, 1);
+  exact->beginPath();
+  exact->moveToPoint(points.front().x / 15.0, points.front().y / 15.0);
+  for (const CPointTrack& point : points) exact->addLineToPoint(point.x / 15.0, point.y / 15.0);
+  StrokeBandRenderer::strokePath(*exact, UIColor::redColor(), 6, 1);
+  const auto want = exact->makeImage(), got = drawing.annotationContext()->makeImage();
+  double worst = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      worst = std::max(worst, std::fabs(want->colorAtPixel(x, y).alpha() - got->colorAtPixel(x, y).alpha()));
+  EXPECT_GT(antdrawing::PaintedPixels(*got), 1000);
+  EXPECT_LE(worst, 0.35) << "a quarter pixel off the exact edge, and the rasteriser's own steps";
 }
 
 TEST_F(AnnotationDelegateImplTest, ReceivedEraserClearsABandOfItsWidth) {

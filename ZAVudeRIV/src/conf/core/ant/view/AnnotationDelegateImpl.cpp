@@ -24,7 +24,7 @@ namespace {
 // A received stroke may cost at most the pixels of this many bitmaps; a finger never draws one near it.
 constexpr double kDrawMaxStrokeWorkInBitmaps = 16;
 // A whole page is drawn in up to this many bands at once, when it has at least so many strokes.
-constexpr unsigned kDrawMaxBands = 4;
+constexpr unsigned kDrawMaxBands = 8;
 constexpr size_t kDrawFewestStrokesForBands = 64;
 
 }  // namespace
