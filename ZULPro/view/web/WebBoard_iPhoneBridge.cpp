@@ -185,9 +185,11 @@ void WebBoard_iPhone::openInNewWindow()
 {
     const Json::Value address = param(0);
     const Json::Value title = param(1);
+    // Without an address the new screen would open the Apps page in its place.
+    if (!address.isString() || address.asString().empty()) return;
     auto page = oskit::board::Board::board<WebBoard_iPhone>();
     page->setIsNeedToken(false);
-    page->setUrl(address.isString() ? address.asString() : std::string());
+    page->setUrl(address.asString());
     if (title.isString()) page->setBarTitle(title.asString());
     page->setHidesBottomBarWhenPushed(true);
     if (currentCallbackName_) {
