@@ -1,6 +1,9 @@
 #include "oskit/web/WKWebView.h"
 
 #include <arpa/inet.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,9 +22,75 @@
 #include "oskit/ui/UIImage.h"
 #include "testing/LocalHttpServer.h"
 
+extern char** environ;
+
 namespace {
 
 using oskit::MainQueue;
+
+int freeLoopbackPort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool accepts(int port)
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
+}
+
+// OpenSSL's own test server with a certificate nobody vouches for.
+class SelfSignedServer {
+public:
+    SelfSignedServer() : port_(freeLoopbackPort())
+    {
+        const std::string made = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 "
+                                 "-keyout key.pem -out cert.pem 2>/dev/null";
+        if (std::system(made.c_str()) != 0) return;
+        std::vector<std::string> words = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_),
+                                          "-cert", "cert.pem", "-key", "key.pem", "-www", "-quiet"};
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "openssl", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    }
+    ~SelfSignedServer()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    // Polls until it accepts connections, within a real-time bound.
+    bool ready() const
+    {
+        if (pid_ <= 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (accepts(port_)) return true;
+            MainQueue::runLoop().runUntil([] { return false; }, std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    int port() const { return port_; }
+
+private:
+    int port_;
+    pid_t pid_ = -1;
+};
 using oskit::web::WKNavigationError;
 using oskit::web::WKScriptMessage;
 using oskit::web::WKWebView;
@@ -144,17 +213,7 @@ TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
 
 TEST_F(WKWebViewTest, AnUnreachableAddressFailsAndASlowOneTimesOutOnTheOskitClock)
 {
-    const int closedPort = [] {
-        const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-        close(probe);
-        return ntohs(address.sin_port);
-    }();
+    const int closedPort = freeLoopbackPort();
     view->loadRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/", 10);
     ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
     EXPECT_EQ(navigation->events[1].rfind("fail ", 0), 0u) << navigation->events[1];
@@ -169,6 +228,15 @@ TEST_F(WKWebViewTest, AnUnreachableAddressFailsAndASlowOneTimesOutOnTheOskitCloc
     MainQueue::advanceBy(1);
     EXPECT_EQ(navigation->events, (std::vector<std::string>{"start", "fail -1001"}));
     gate.unlock();
+}
+
+TEST_F(WKWebViewTest, APageWhoseCertificateDoesNotVerifyIsNotShown)
+{
+    SelfSignedServer tls;
+    ASSERT_TRUE(tls.ready());
+    view->loadRequest("https://127.0.0.1:" + std::to_string(tls.port()) + "/", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "fail -1202");
 }
 
 }  // namespace
