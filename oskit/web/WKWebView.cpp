@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <optional>
 
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -21,6 +22,30 @@ struct WKWebView::Link {
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
     bool loadFailed = false;  // engine thread: the current load already reported its failure
+    // Engine thread. A load asked for before the one under way has reached its server waits for
+    // it: a second start before then can leave both waiting for good.
+    bool provisional = false;
+    std::optional<std::string> queuedUrl;
+
+    void load(const std::string& url)
+    {
+        if (provisional) {
+            queuedUrl = url;
+            return;
+        }
+        provisional = true;
+        webkit_web_view_load_uri(view, url.c_str());
+    }
+
+    // The load under way has got past its start: a waiting one may go now.
+    void provisionalEnded()
+    {
+        provisional = false;
+        if (!queuedUrl) return;
+        const std::string next = *queuedUrl;
+        queuedUrl.reset();
+        load(next);
+    }
 
     // Engine thread: runs the call on the main queue with the view, when it still exists.
     void toMain(std::function<void(WKWebView&)> call)
@@ -61,23 +86,30 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         break;
     case WEBKIT_LOAD_COMMITTED:
         link->toMain([url](WKWebView& owner) { owner.engineLoadCommitted(url); });
+        link->provisionalEnded();
         break;
     case WEBKIT_LOAD_FINISHED:
-        // A failed load also ends with this event; its failure has been reported already.
-        if (!link->loadFailed) link->toMain([url](WKWebView& owner) { owner.engineLoadFinished(url); });
+        // A failed load also ends with this event, its failure reported already; so does a load
+        // given up for a newer one, still under way.
+        if (!link->loadFailed && !webkit_web_view_is_loading(view))
+            link->toMain([url](WKWebView& owner) { owner.engineLoadFinished(url); });
+        link->provisionalEnded();
         break;
     default:
         break;
     }
 }
 
-gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer data)
+gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar*, GError* error, gpointer data)
 {
     auto* link = static_cast<WKWebView::Link*>(data);
+    // A load given up for a newer one: the newer one reports for itself.
+    if (navigationErrorCode(error) == WKNavigationErrorCancelled && webkit_web_view_is_loading(view)) return TRUE;
     link->loadFailed = true;
     const bool provisional = event == WEBKIT_LOAD_STARTED;
     WKNavigationError failure{navigationErrorCode(error), textOf(error->message)};
     link->toMain([provisional, failure](WKWebView& owner) { owner.engineLoadFailed(provisional, failure); });
+    link->provisionalEnded();
     return TRUE;
 }
 
@@ -203,7 +235,7 @@ void WKWebView::loadRequest(const std::string& url, double timeoutSeconds)
     link();
     scheduleTimeout(timeoutSeconds);
     WebEngine::shared().perform([link = link_, url] {
-        if (link->view) webkit_web_view_load_uri(link->view, url.c_str());
+        if (link->view) link->load(url);
     });
 }
 
@@ -280,6 +312,16 @@ void WKWebView::evaluateJavaScript(const std::string& script, ScriptCompletion c
                 });
             },
             pending);
+    });
+}
+
+void WKWebView::userAgent(std::function<void(std::string)> completion)
+{
+    link();
+    WebEngine::shared().perform([link = link_, completion = std::move(completion)] {
+        if (!link->view) return;
+        const std::string agent = textOf(webkit_settings_get_user_agent(webkit_web_view_get_settings(link->view)));
+        link->toMain([agent, completion](WKWebView&) { completion(agent); });
     });
 }
 

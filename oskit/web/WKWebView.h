@@ -47,6 +47,8 @@ public:
     bool isLoading() const { return loading_; }
 
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion = {});
+    // The user agent the view announces, as "navigator.userAgent" reads it in a page.
+    void userAgent(std::function<void(std::string)> completion);
 
     // Pages post to window.webkit.messageHandlers[name].postMessage(body).
     void addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler);

@@ -74,6 +74,9 @@ void WebEngine::engineMain()
     // certificates are checked as everywhere else in the app: a page whose certificate does not
     // verify fails to load.
     context_ = webkit_web_context_new();
+    // Pages are always asked of their server; a response cached for an address that is asked for
+    // again while it loads held the second load.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
     gtk_main();

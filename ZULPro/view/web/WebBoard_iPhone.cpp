@@ -171,11 +171,9 @@ void WebBoard_iPhone::createWebView()
     view()->addSubview(webView_);
     webView_->setUIDelegate(dialogs_);
     // Web views made from now on announce the suffix pages look for.
-    webView_->evaluateJavaScript("navigator.userAgent", [](std::optional<std::string> json, std::optional<std::string>) {
-        const auto agent = json ? oskit::JsonText::parse(*json) : std::nullopt;
-        if (!agent || !agent->isString()) return;
-        if (auto defaults = oskit::UserDefaults::standard())
-            defaults->setString("UserAgent", agent->asString() + " dealImgByMobile");
+    webView_->userAgent([](const std::string& agent) {
+        if (agent.empty()) return;
+        if (auto defaults = oskit::UserDefaults::standard()) defaults->setString("UserAgent", agent + " dealImgByMobile");
     });
 }
 
@@ -296,9 +294,11 @@ void WebBoard_iPhone::getToken()
                                                 {"expire_time", "604800"}});
     std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
     const std::string host = WebAddress::parse(webserver) ? WebAddress::parse(webserver)->host : std::string();
+    ++tokenRequests_;
     oskit::HttpClient::shared().send(request, [weak, host](const oskit::HttpResponse& response) {
         auto board = weak.lock();
         if (!board) return;
+        --board->tokenRequests_;
         const auto type = response.header("Content-Type").value_or("");
         const auto reply = response.json();
         if (response.error || response.statusCode != 200 || type.find("application/json") == std::string::npos ||

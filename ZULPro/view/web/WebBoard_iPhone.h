@@ -77,6 +77,8 @@ public:
     void setIcon(std::string icon) { icon_ = std::move(icon); }
 
     const std::optional<std::string>& token() const { return token_; }
+    // A token request has been sent and not answered yet.
+    bool isRequestingToken() const { return tokenRequests_ > 0; }
     bool isLoad() const { return isLoad_; }
     const std::shared_ptr<oskit::web::WKWebView>& webView() const { return webView_; }
     bool hasBridge() const { return bridge_ != nullptr; }
@@ -189,6 +191,7 @@ private:
     std::string icon_;
 
     std::optional<std::string> token_;
+    int tokenRequests_ = 0;
     bool isLoad_ = false;
     std::shared_ptr<oskit::web::WKWebView> webView_;
     std::shared_ptr<oskit::web::WebScriptBridge> bridge_;

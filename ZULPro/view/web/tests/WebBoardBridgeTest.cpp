@@ -31,9 +31,12 @@ TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer
     storeUser("u2", "Ann O'Neil");
     storeUser("u3", "Bo \"B\" Li");
     open("[webserver]/apps/bridge.html?uid=[uid]&ssid=[ssid]", true);
-    // The first display asks for a token twice (on creation and on appearing) and loads with each.
-    ASSERT_TRUE(loaded(*board, "&token=tk2-u1")) << board->webView()->URL();
+    // The first display asks for a token twice (on creation and on appearing); the page shows
+    // with the one answered last.
+    ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
     EXPECT_EQ(web.pages().tokenOf("u1"), "tk2-u1");
+    ASSERT_TRUE(board->token().has_value());
+    EXPECT_NE(board->webView()->URL().find("&token=" + *board->token()), std::string::npos);
     EXPECT_EQ(shownText(*board, "uid"), "u1");
 
     // Who the user is; the last parameter comes back as the answer's id.
@@ -121,7 +124,7 @@ TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer
     ASSERT_TRUE(pumpUntil([&] { return stack->topBoard() != board.get(); }));
     auto child = std::dynamic_pointer_cast<WebBoard_iPhone>(stack->viewControllers().back());
     ASSERT_NE(child, nullptr);
-    ASSERT_TRUE(loaded(*child, "child.html"));
+    ASSERT_TRUE(loaded(*child, "child.html")) << state(*child);
     drawPage(*child, "web-child-window");
     callApp(*child, "'closeWindow', ['bye']");
     EXPECT_EQ(shownText(*board, "child"), "bye");

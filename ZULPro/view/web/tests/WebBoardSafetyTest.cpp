@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "ZULPro/view/web/tests/WebScreenFixture.h"
 #include "oskit/foundation/LogCapture.h"
@@ -23,7 +24,11 @@ protected:
     void SetUp() override
     {
         WebScreenFixture::SetUp();
-        foreign.routes().Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
+        // One request a connection: the engine keeps connections open, which would hold the
+        // server's workers.
+        foreign.routes().set_keep_alive_max_count(1);
+        foreign.routes().Get("/page.html", [this](const httplib::Request&, httplib::Response& response) {
+            ++served;
             response.set_content(FOREIGN_PAGE, "text/html");
         });
         foreign.start();
@@ -44,6 +49,7 @@ protected:
         });
     }
 
+    std::atomic<int> served{0};
     testkit::LocalHttpServer foreign;  // another port of 127.0.0.1: another site
     oskit::LogCapture log;
 };
@@ -51,7 +57,7 @@ protected:
 TEST_F(WebBoardSafetyTest, AnotherSiteGetsNeitherTheBridgeNorTheIdentityNorTheToken)
 {
     open(foreign.baseUrl() + "/page.html?uid=[uid]&ssid=[ssid]&t=[token]", true);
-    ASSERT_TRUE(loaded(*board, "page.html"));
+    ASSERT_TRUE(loaded(*board, "page.html")) << state(*board) << " served " << served;
     ASSERT_TRUE(pumpUntil([&] { return board->token().has_value(); }));
     const std::string address = board->webView()->URL();
     EXPECT_EQ(address.find("u1"), std::string::npos) << address;
@@ -64,9 +70,9 @@ TEST_F(WebBoardSafetyTest, AnotherSiteGetsNeitherTheBridgeNorTheIdentityNorTheTo
 TEST_F(WebBoardSafetyTest, TheSiteIsCheckedOnEveryMessageNotOnlyWhenTheScreenLoaded)
 {
     open("[webserver]/apps/bridge.html?uid=[uid]", false);
-    ASSERT_TRUE(loaded(*board, "bridge.html"));
+    ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
     evaluate(*board, "location.href = '" + foreign.baseUrl() + "/page.html'; true");
-    ASSERT_TRUE(loaded(*board, "page.html"));
+    ASSERT_TRUE(loaded(*board, "page.html")) << state(*board);
     ASSERT_TRUE(refusedOnce());
     EXPECT_EQ(evaluate(*board, "document.getElementById('got').textContent"), "\"\"");
 }
@@ -78,7 +84,7 @@ TEST_F(WebBoardSafetyTest, APageGetsOnlyTheCookiesOfItsOwnSiteEachAsItWas)
     cookies.setCookie({"trap", "');document.title='taken';('", "127.0.0.1"});
     cookies.setCookie({"foreign", "secret", "other.example"});
     open("[webserver]/apps/bridge.html", true);
-    ASSERT_TRUE(loaded(*board, "bridge.html"));
+    ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
     std::string jar;
     ASSERT_TRUE(pumpUntil([&] {
         jar = evaluate(*board, "document.cookie");
@@ -94,7 +100,7 @@ TEST_F(WebBoardSafetyTest, APageGetsOnlyTheCookiesOfItsOwnSiteEachAsItWas)
 TEST_F(WebBoardSafetyTest, MissingOrOddParametersOpenNothingAndAnswerSafely)
 {
     open("[webserver]/apps/bridge.html", false);
-    ASSERT_TRUE(loaded(*board, "bridge.html"));
+    ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
     for (const char* call : {"'downloadFile'", "'downloadFile', [null, 5]", "'openInNewWindow'", "'dealImgByMobile'",
                              "'dealImgByMobile', [[], -1]", "'showServiceAccDetail'", "'setNavigationBar'",
                              "'setNavigationBar', ['not an object']", "'startShareMenu', [42]", "'nothing at all'",
@@ -118,7 +124,7 @@ TEST_F(WebBoardSafetyTest, MissingOrOddParametersOpenNothingAndAnswerSafely)
 TEST_F(WebBoardSafetyTest, OnePagesBarAndButtonsDoNotStayForTheNext)
 {
     open("[webserver]/apps/bridge.html", false);
-    ASSERT_TRUE(loaded(*board, "bridge.html"));
+    ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
     const auto backButton = board->navigationItem()->leftBarButtonItems();
     callApp(*board, R"('setNavigationBar', [{title: 'Mine', hidden: true, backgroundcolor: '#ff0000',
         leftMenu: [{name: 'Quit', callback: 'closeWindow'}],
@@ -128,7 +134,7 @@ TEST_F(WebBoardSafetyTest, OnePagesBarAndButtonsDoNotStayForTheNext)
     EXPECT_NE(board->navigationItem()->rightBarButtonItem(), nullptr);
 
     evaluate(*board, "location.href = '/apps/child.html'; true");
-    ASSERT_TRUE(loaded(*board, "child.html"));
+    ASSERT_TRUE(loaded(*board, "child.html")) << state(*board);
     EXPECT_EQ(board->title(), "Page");
     EXPECT_FALSE(stack->isNavigationBarHidden());
     EXPECT_TRUE(board->showBar());

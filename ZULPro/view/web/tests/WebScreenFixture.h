@@ -62,12 +62,26 @@ protected:
         stack->pushBoard_animated(board, false);
     }
 
-    // Waits until the web view of the screen has finished loading an address holding the text.
+    // Waits until the web view of the screen has finished loading an address holding the text,
+    // with the token the screen holds once its token requests are answered (they race).
     static bool loaded(WebBoard_iPhone& page, const std::string& text)
     {
         return pumpUntil([&] {
-            return page.isLoad() && !page.webView()->isLoading() && page.webView()->URL().find(text) != std::string::npos;
+            const std::string& address = page.webView()->URL();
+            const bool tokenShown = !page.token() || !page.isNeedToken() ||
+                                    address.find("token=" + *page.token()) != std::string::npos ||
+                                    !WebBoard_iPhone::isCompanyAddress(address);
+            return page.isLoad() && !page.webView()->isLoading() && !page.isRequestingToken() && tokenShown &&
+                   address.find(text) != std::string::npos;
         });
+    }
+
+    // What the screen shows, for failure messages.
+    static std::string state(WebBoard_iPhone& page)
+    {
+        return page.webView()->URL() + (page.isLoad() ? " loaded" : " not loaded") +
+               (page.webView()->isLoading() ? " loading" : "") + (page.isRequestingToken() ? " asking" : "") +
+               " token " + page.token().value_or("none");
     }
 
     // The script's result as JSON text, "<none>" when it gave none.
