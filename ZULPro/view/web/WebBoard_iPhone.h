@@ -163,6 +163,8 @@ private:
     void getLocation();
     void reportLocation(double latitude, double longitude, double accuracy, const std::string& address);
     void pushMeetingList(bool live);
+    void pushBoard(const std::shared_ptr<oskit::board::Board>& next);
+    void showServiceAccDetail();
     void startShareMenu();
     void popToRootWindow();
     void dealImgByMobile();

@@ -7,6 +7,9 @@
 #include "IMSDK/network/XJEncryptUtil.h"
 #include "ZULPro/common/LocationManager.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/NSStringBase64.h"
+#include "ZULPro/view/PublicAccount/PublicDetailController.h"
+#include "ZULPro/view/PublicAccount/PublicListController.h"
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/me/DatePickerSheet.h"
@@ -103,6 +106,7 @@ void WebBoard_iPhone::dispatch(const std::string& fun)
 {
     if (fun == "selectContacts") return selectContacts();
     if (fun == "getUserInfo") return getUserInfo();
+    if (fun == "startGzh") return pushBoard(oskit::board::Board::board<PublicListController>());
     if (fun == "openInNewWindow") return openInNewWindow();
     if (fun == "closeWindow") {
         const Json::Value value = param(0);
@@ -120,6 +124,7 @@ void WebBoard_iPhone::dispatch(const std::string& fun)
     if (fun == "setNavigationBar") return setNavigationBar(param(0));
     if (fun == "startShareMenu") return startShareMenu();
     if (fun == "popToRootWindow") return popToRootWindow();
+    if (fun == "showServiceAccDetail") return showServiceAccDetail();
     if (fun == "dealImgByMobile") return dealImgByMobile();
 }
 
@@ -296,6 +301,22 @@ void WebBoard_iPhone::pushMeetingList(bool live)
     auto meetings = std::make_shared<MeetingListBoard_iPhone>();
     meetings->setIsLiveOrNot(live);
     if (auto* own = stack()) own->pushBoard_animated(meetings, true);
+}
+
+void WebBoard_iPhone::pushBoard(const std::shared_ptr<oskit::board::Board>& next)
+{
+    if (auto* own = stack()) own->pushBoard_animated(next, true);
+}
+
+void WebBoard_iPhone::showServiceAccDetail()
+{
+    const Json::Value account = param(0);
+    if (!account.isObject()) return;
+    PublicDetailModel model = PublicDetailModel::fromJSON(account);
+    // The introduction comes as Base64 of its UTF-8 text.
+    if (model.account_intro) model.account_intro = NSStringBase64::decodeBase64(*model.account_intro);
+    auto* navigation = navigationController();
+    if (navigation) navigation->pushViewController_animated(PublicDetailController::initWithPublicDetailModel(model), true);
 }
 
 void WebBoard_iPhone::startShareMenu()

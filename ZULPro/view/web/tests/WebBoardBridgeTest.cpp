@@ -2,6 +2,8 @@
 
 #include "IMSDK/network/XJEncryptUtil.h"
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
+#include "ZULPro/view/PublicAccount/PublicDetailController.h"
+#include "ZULPro/view/PublicAccount/PublicListController.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/web/tests/WebScreenFixture.h"
@@ -118,6 +120,17 @@ TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer
     callApp(*board, "'dealImgByMobile', [['" + web.baseUrl() + "/p1.png', '" + web.baseUrl() + "/p2.png'], -3]");
     ASSERT_TRUE(pumpUntil([&] { return board->imageBrowser() != nullptr; }));
     board->imageBrowser()->setHidden(true);
+
+    // The public accounts the user follows, and one account's detail.
+    callApp(*board, "'startGzh'");
+    ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<PublicListController*>(stack->topBoard()) != nullptr; }));
+    stack->popToBoard_animated(board.get(), false);
+    settle();
+    callApp(*board, "'showServiceAccDetail', [{account_id: 'a9', account_name: 'Canteen', account_intro: btoa('Menus')}]");
+    ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<PublicDetailController*>(stack->topBoard()) != nullptr; }));
+    EXPECT_EQ(dynamic_cast<PublicDetailController*>(stack->topBoard())->detailModel().account_intro, "Menus");
+    stack->popToBoard_animated(board.get(), false);
+    settle();
 
     // A page in a new window answers its opener when it closes itself.
     callApp(*board, "'openInNewWindow', ['[webserver]/apps/child.html', 'Child'], 'onChildClosed'");
