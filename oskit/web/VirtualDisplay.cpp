@@ -104,10 +104,4 @@ bool VirtualDisplay::ensure(int readyBoundMillis)
     return true;
 }
 
-std::string VirtualDisplay::startedDisplay()
-{
-    std::lock_guard lock(displayMutex);
-    return started.display();
-}
-
 }  // namespace oskit::web

@@ -11,9 +11,6 @@ public:
     // Makes sure DISPLAY names a display: the one the process was given, else a virtual display
     // started now and waited for within the bound. False when none could be had.
     static bool ensure(int readyBoundMillis = 20000);
-
-    // The display started by this process, or empty when it uses one it was given.
-    static std::string startedDisplay();
 };
 
 }  // namespace oskit::web

@@ -10,12 +10,6 @@
 
 namespace oskit::web {
 
-namespace {
-
-thread_local bool onEngineThread = false;
-
-}  // namespace
-
 WebEngine& WebEngine::shared()
 {
     static WebEngine engine;
@@ -50,14 +44,8 @@ WebKitWebContext* WebEngine::context() const
     return context_;
 }
 
-bool WebEngine::isEngineThread()
-{
-    return onEngineThread;
-}
-
 void WebEngine::engineMain()
 {
-    onEngineThread = true;
     const bool initialised = gtk_init_check(nullptr, nullptr);
     {
         std::lock_guard lock(mutex_);

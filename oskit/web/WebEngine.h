@@ -27,7 +27,6 @@ public:
 
     // Any thread. Runs the task on the engine thread, in the order posted.
     void perform(Task task);
-    static bool isEngineThread();
 
     // Engine thread: the one context of every web view, so that all pages share cookies and
     // storage.
