@@ -22,7 +22,8 @@ Json::Value errorReply(int code, const std::string& message) {
 
 }  // namespace
 
-CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(company) {
+CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(company), publicAccounts_(company) {
+    publicAccounts_.addRoutes(http_.routes());
     http_.routes().Post("/imapp/depts", [this](const httplib::Request& request, httplib::Response& response) {
         answerWholeTree(request, response);
     });
