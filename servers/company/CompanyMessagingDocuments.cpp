@@ -14,10 +14,8 @@ bool CompanyMessagingServer::postDocument(const std::string& from, const std::st
         message.date = messageDate();
         message.receivers = {receiver};
         message.receiverNames = nameOf(receiver);
-        message.props = {{"Subject", subject},
-                         {"MsgFlag", "0"},
-                         {"MsgType", msgType},
-                         {"Content-Type", "Text/Text"}};
+        // Kept lower-cased, as the frames' own properties are.
+        message.props = {{"subject", subject}, {"msgflag", "0"}, {"msgtype", msgType}, {"content-type", "Text/Text"}};
         // Plain text content: the client keeps the document as the message's content.
         message.content = document;
         const std::string id = store(std::move(message));
