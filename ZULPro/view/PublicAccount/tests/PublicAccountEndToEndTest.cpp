@@ -13,6 +13,7 @@
 #include "ZULPro/view/PublicAccount/PublicSingleViewCell.h"
 #include "ZULPro/view/PublicAccount/PublicViewController.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
+#include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/ui/UIBarButtonItem.h"
@@ -26,6 +27,7 @@ protected:
     void SetUp() override
     {
         LoopbackCompanyFixture::SetUp();
+        ASSERT_TRUE(PublicAccountResources::writeInto(oskit::AppFolders::home() / "TestBundle"));
         ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001"));
     }
 

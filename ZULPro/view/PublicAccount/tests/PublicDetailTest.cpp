@@ -5,6 +5,7 @@
 #include "IMSDK/model/XJMessage.h"
 #include "ZULPro/view/PublicAccount/PublicDetailController.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
+#include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 
 namespace {
@@ -14,6 +15,7 @@ protected:
     void SetUp() override
     {
         LoopbackCompanyFixture::SetUp();
+        ASSERT_TRUE(PublicAccountResources::writeInto(oskit::AppFolders::home() / "TestBundle"));
         ASSERT_NO_FATAL_FAILURE(logIn("bob", "10002"));
     }
 

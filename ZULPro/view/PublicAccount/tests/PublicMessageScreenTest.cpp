@@ -8,6 +8,7 @@
 #include "ZULPro/view/PublicAccount/PublicSingleViewCell.h"
 #include "ZULPro/view/PublicAccount/PublicViewCell.h"
 #include "ZULPro/view/PublicAccount/PublicViewController.h"
+#include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/foundation/Base64.h"
@@ -17,6 +18,12 @@ namespace {
 
 class PublicMessageScreenTest : public ContactsBoardFixture {
 protected:
+    void SetUp() override
+    {
+        ContactsBoardFixture::SetUp();
+        ASSERT_TRUE(PublicAccountResources::writeInto(oskit::AppFolders::home() / "TestBundle"));
+    }
+
     static void store(const std::string& id, const std::string& date, const std::string& content)
     {
         XJNormalMsg message;
