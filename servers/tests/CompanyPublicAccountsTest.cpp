@@ -118,7 +118,9 @@ TEST_F(CompanyPublicAccountsTest, HistoryComesInPagesAndRefusesPagesThatCannotBe
         const auto reply = page(pager, size);
         EXPECT_EQ(reply["status"].asString(), status) << pager << "/" << size;
         EXPECT_EQ(reply["data"]["block_list"].size(), blocks) << pager << "/" << size;
-        if (status == "1") EXPECT_EQ(reply["data"]["count"].asInt(), 12);
+        if (status == "1") {
+            EXPECT_EQ(reply["data"]["count"].asInt(), 12);
+        }
     }
 }
 

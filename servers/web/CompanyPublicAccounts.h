@@ -28,9 +28,9 @@ public:
         std::string intro;  // plain text; served Base64-encoded
         std::string deptId;
         std::string deptName;
-        std::set<std::string> whiteList;  // empty: every user of the company
-        Json::Value menu;                 // the menu items, as served
-        std::vector<Json::Value> blocks;  // published blocks, newest first
+        std::set<std::string> whiteList{};  // empty: every user of the company
+        Json::Value menu{};                 // the menu items, as served
+        std::vector<Json::Value> blocks{};  // published blocks, newest first
     };
     // Hands a document to the messaging server: sender, receiver, message type, subject, content;
     // false when it could not be delivered.

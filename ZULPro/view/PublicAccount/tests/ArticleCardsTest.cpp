@@ -63,7 +63,9 @@ TEST_F(ArticleCardsTest, RowsAndTapsFollowTheBlockType)
         auto card = cardOf(frameOf(c.type, c.link));
         auto& table = *card->tableView();
         ASSERT_EQ(table.numberOfRowsInSection(0), c.rows) << c.name;
-        if (c.rows == 2) EXPECT_EQ(table.cellForRowAtIndexPath({0, 1})->textLabel()->text(), c.leadOn) << c.name;
+        if (c.rows == 2) {
+            EXPECT_EQ(table.cellForRowAtIndexPath({0, 1})->textLabel()->text(), c.leadOn) << c.name;
+        }
         for (long row = 0; row < c.rows; ++row) card->tableView_didSelectRowAtIndexPath(table, {0, row});
         EXPECT_EQ(opened, c.taps) << c.name;
         EXPECT_EQ(card->backView()->frame().size.height, card->cellFrame()->cellHeight() - 40) << c.name;

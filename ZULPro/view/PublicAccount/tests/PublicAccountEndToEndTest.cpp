@@ -149,4 +149,21 @@ TEST_F(PublicAccountEndToEndTest, HistoryLoadsFiveBlocksAtATimeAndNeverTwice)
     EXPECT_EQ(page->desc(), "The week in short.");
 }
 
+TEST_F(PublicAccountEndToEndTest, AHistoryPageThatGetsNoAnswerCanBeAskedAgain)
+{
+    company.web().stop();
+    auto history = PublicHistoryController::initWithPublicIcon_andApp_name_andAppIntro_andPublishID("", "Company News", "", "news");
+    show(history);
+    const auto failureTip = [&] {
+        const auto tip = oskit::ui::UITipsView::currentInView(*window);
+        return tip && tip->text() == "Request failed";
+    };
+    ASSERT_TRUE(runUntil(failureTip));
+    EXPECT_EQ(history->footer()->state(), oskit::ui::UIPullRefreshState::idle);
+    oskit::ui::UITipsView::dismissInView(*window);
+    history->loadWebData();
+    ASSERT_TRUE(runUntil(failureTip)) << "the drag asks again";
+    EXPECT_TRUE(history->modelArray().empty());
+}
+
 }  // namespace
