@@ -21,6 +21,7 @@
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
+#include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -30,6 +31,7 @@
 #include "oskit/ui/UITabBarItem.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITextField.h"
+#include "oskit/web/WKWebView.h"
 #include "servers/LoopbackCompany.h"
 
 namespace {
@@ -56,6 +58,15 @@ LoginBoard_iPhone* shownLoginBoard()
 oskit::board::BoardStack* selectedStack()
 {
     return dynamic_cast<oskit::board::BoardStack*>(root().selectedViewController());
+}
+
+// The Apps tab's page, once it has loaded the address holding the text and drawn it.
+bool appsPageShows(const std::string& text)
+{
+    auto* stack = dynamic_cast<oskit::board::BoardStack*>(root().viewControllers()[2].get());
+    auto* page = stack ? dynamic_cast<WebBoard_iPhone*>(stack->topBoard()) : nullptr;
+    return page && page->isLoad() && page->webView() && !page->webView()->isLoading() &&
+           page->webView()->URL().find(text) != std::string::npos && page->webView()->snapshot() != nullptr;
 }
 
 template <class BoardType>
@@ -126,7 +137,8 @@ int ScreenTour::run()
     company.messaging().postMessage(users[1].id, users[0].id, "Welcome back, " + users[0].name);
 
     AppDelegate::launch();
-    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && openContacts() && logOut();
+    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && openContacts() && openWebPage() &&
+                        logOut();
     XJIM::getInstance().exit();
     AppBoard_iPhone::reset();
     AppDelegate::reset();
@@ -173,7 +185,12 @@ bool ScreenTour::openTabs()
     const char* const names[] = {"message", "contacts", "apps", "me"};
     for (std::size_t tab = 1; tab < std::size(names); ++tab) {
         if (!UITestDriver::tapTabBarItem(*root().tabBar(), tab)) return false;
-        if (!step(std::string(names[tab]) + "-tab", [tab] { return root().selectedIndex() == tab; })) return false;
+        const bool apps = tab == 2;
+        if (!step(std::string(names[tab]) + "-tab", [tab, apps] {
+                return root().selectedIndex() == tab && (!apps || appsPageShows("/index.php/Addin/index/index"));
+            })) {
+            return false;
+        }
     }
     return true;
 }
@@ -235,6 +252,27 @@ bool ScreenTour::openFriends()
 {
     return UITestDriver::tapText("My Friends") && step("friends", onTop<FriendBoard_iPhone>) &&
            backToFirstBoard(*selectedStack());
+}
+
+bool ScreenTour::openWebPage()
+{
+    // The tab bar shows once the Me tab is back at its first board.
+    if (!backToFirstBoard(*selectedStack()) || !UITestDriver::tapTabBarItem(*root().tabBar(), 2) ||
+        !await([] { return root().selectedIndex() == 2; }, kStepBound)) {
+        return false;
+    }
+    auto* stack = selectedStack();
+    auto* page = stack ? dynamic_cast<WebBoard_iPhone*>(stack->topBoard()) : nullptr;
+    if (!page) return false;
+    // The user follows the page's first application link.
+    page->webView()->evaluateJavaScript("document.querySelector('#apps a').click()");
+    if (!await([] { return appsPageShows("/apps/bridge.html"); }, kStepBound)) return false;
+    bool drawn = false;
+    page->webView()->takeSnapshot([&drawn](std::shared_ptr<oskit::ui::UIImage>) { drawn = true; });
+    if (!step("web-page", [&drawn] { return drawn; })) return false;
+    // Back to the Me tab's settings, where the account logs out.
+    return UITestDriver::tapTabBarItem(*root().tabBar(), 3) && await([] { return onTop<MyMainBoard_iPhone>(); }, kStepBound) &&
+           UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
 }
 
 bool ScreenTour::backToFirstBoard(oskit::board::BoardStack& stack)

@@ -36,6 +36,7 @@ private:
     bool openColleague();
     bool openGroup();
     bool openFriends();
+    bool openWebPage();
     static bool backToFirstBoard(oskit::board::BoardStack& stack);
     bool logOut();
     // Runs the app until `reached` holds (bounded), lets the screen settle and writes it.
