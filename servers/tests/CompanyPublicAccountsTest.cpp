@@ -146,4 +146,25 @@ TEST_F(CompanyPublicAccountsTest, AShareGoesOutAsTheSignedInUsersOwnCard)
     EXPECT_EQ(ask("POST", "/api/message/send_url.html", nobody)["err_code"].asInt(), 404);
 }
 
+TEST_F(CompanyPublicAccountsTest, AnArticlePageOffersItsAddressWithoutTheReadersIdentity)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    httplib::Params params;
+    for (const auto& [name, value] : with("10001", {{"account_id", "news"}, {"article_id", "w3"}, {"block_id", "3"}})) {
+        params.emplace(name, value);
+    }
+    const auto page = client.Get(("/ServiceAccount/ServiceAccClient/getArticleDetail?" + httplib::detail::params_to_query_str(params)).c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<h1>Week 3 at the company</h1>"), std::string::npos);
+    EXPECT_NE(page->body.find("startShareMenu"), std::string::npos);
+    EXPECT_NE(page->body.find("uid=[uid]&ssid=[ssid]&account_id=news&article_id=w3&block_id=3"), std::string::npos);
+    EXPECT_EQ(page->body.find("10001"), std::string::npos) << "the reader's id is not in what is shared";
+    params.erase("block_id");
+    params.emplace("block_id", "4");
+    const auto missing = client.Get(("/ServiceAccount/ServiceAccClient/getArticleDetail?" + httplib::detail::params_to_query_str(params)).c_str());
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404) << "the article is not in that block";
+}
+
 }  // namespace

@@ -230,25 +230,44 @@ void CompanyPublicAccounts::history(const httplib::Request& request, const std::
 void CompanyPublicAccounts::articlePage(const httplib::Request& request, const std::string&,
                                         httplib::Response& response) {
     const Account* account = accountOf(request);
-    const std::string articleId = request.has_param("article_id") ? request.get_param_value("article_id") : "";
-    const std::string blockId = request.has_param("block_id") ? request.get_param_value("block_id") : "";
-    if (account != nullptr) {
-        for (const auto& block : account->blocks) {
-            if (block["block_id"].asString() != blockId) continue;
-            for (const auto& values : block["article_list"]) {
-                if (values["article_id"].asString() != articleId) continue;
-                const std::string intro = oskit::Base64::decode(values["article_intro"].asString()).value_or("");
-                response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
-                                         XmlElement::escaped(values["article_title"].asString()) + "</title></head><body><h1>" +
-                                         XmlElement::escaped(values["article_title"].asString()) + "</h1><p>" +
-                                         XmlElement::escaped(intro) + "</p></body></html>",
-                                     "text/html; charset=utf-8");
-                return;
-            }
+    const std::string articleId = publicField(request, "article_id");
+    const std::string blockId = publicField(request, "block_id");
+    const Json::Value* found = nullptr;
+    for (std::size_t n = 0; account != nullptr && n < account->blocks.size(); ++n) {
+        const Json::Value& block = account->blocks[n];
+        if (block["block_id"].asString() != blockId) continue;
+        for (const auto& values : block["article_list"]) {
+            if (values["article_id"].asString() == articleId) found = &values;
         }
     }
-    response.status = 404;
-    response.set_content("<!DOCTYPE html><html><body>No such article</body></html>", "text/html; charset=utf-8");
+    if (found == nullptr) {
+        response.status = 404;
+        response.set_content("<!DOCTYPE html><html><body>No such article</body></html>", "text/html; charset=utf-8");
+        return;
+    }
+    const std::string title = XmlElement::escaped((*found)["article_title"].asString());
+    const std::string intro = XmlElement::escaped(oskit::Base64::decode((*found)["article_intro"].asString()).value_or(""));
+    response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
+                             title + "</h1><p>" + intro + "</p><script>" + shareMenuScript(account->id, articleId, blockId) +
+                             "</script></body></html>",
+                         "text/html; charset=utf-8");
+}
+
+std::string CompanyPublicAccounts::shareMenuScript(const std::string& accountId, const std::string& articleId,
+                                                   const std::string& blockId) {
+    // Shared without the reader's identity: each receiver's app puts in its own.
+    const std::string shared = "[webserver]/ServiceAccount/ServiceAccClient/getArticleDetail?authen=[authen]&app_id=[appid]"
+                               "&uname=[uname]&uid=[uid]&ssid=[ssid]&account_id=" + accountId + "&article_id=" + articleId +
+                               "&block_id=" + blockId + "&module=appliance";
+    Json::Value message(Json::objectValue);
+    message["fun"] = "startShareMenu";
+    message["params"][0]["shared_url"] = shared;
+    std::string call = oskit::JsonText::write(Json::Value(oskit::JsonText::write(message)));
+    // A JSON text is a script literal; "<" is written escaped so that nothing in it ends the script.
+    for (std::size_t at = call.find('<'); at != std::string::npos; at = call.find('<', at)) call.replace(at, 1, "\\u003c");
+    return "window.addEventListener('load', function () {"
+           " if (window.webkit && window.webkit.messageHandlers['IMClient.function'])"
+           " window.webkit.messageHandlers['IMClient.function'].postMessage(" + call + "); });";
 }
 
 void CompanyPublicAccounts::share(const httplib::Request& request, const std::string& user, httplib::Response& response) {

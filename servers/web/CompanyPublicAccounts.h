@@ -69,6 +69,9 @@ private:
     void articlePage(const httplib::Request& request, const std::string& user, httplib::Response& response);
     void share(const httplib::Request& request, const std::string& user, httplib::Response& response);
 
+    // The article page's script: it offers the page's share menu with the article's address.
+    static std::string shareMenuScript(const std::string& accountId, const std::string& articleId,
+                                       const std::string& blockId);
     Json::Value accountJson(const Account& account, const std::string& user) const;
     Json::Value blockJson(const Account& account, const std::vector<Json::Value>& articles, std::int64_t blockType);
     std::string messageDocument(const Account& account, const Json::Value& block) const;

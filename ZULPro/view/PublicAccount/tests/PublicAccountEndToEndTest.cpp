@@ -12,12 +12,13 @@
 #include "ZULPro/view/PublicAccount/PublicListController.h"
 #include "ZULPro/view/PublicAccount/PublicSingleViewCell.h"
 #include "ZULPro/view/PublicAccount/PublicViewController.h"
-#include "ZULPro/view/PublicAccount/service/PublicHelper.h"
 #include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
+#include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UINavigationItem.h"
+#include "oskit/web/WKWebView.h"
 #include "testing/messaging/CompanyPeer.h"
 
 namespace {
@@ -101,15 +102,21 @@ TEST_F(PublicAccountEndToEndTest, FollowReceiveOpenAndShareAnArticle)
     EXPECT_EQ(page->articleTitle(), "Canteen opens on Monday");
     EXPECT_EQ(page->appname(), "Company News");
 
-    // What the page's share menu does with the article: a link card to bob.
-    std::optional<Json::Value> shared;
-    PublicHelper::shareInstance()
-        .sharePulicArticleWithAppCode_andAppName_andTitle_andDesc_andIcon_andTarget_ToUser_CompeletedWithBlock(
-            page->appcode(), page->appname(), page->articleTitle(), page->desc(), page->icon(),
-            WebBoard_iPhone::replaceUrlWithRealdata(page->url()), "10002",
-            [&](const Json::Value& reply) { shared = reply; });
-    ASSERT_TRUE(runUntil([&] { return shared.has_value(); }));
-    EXPECT_EQ((*shared)["err_code"].asInt(), 0);
+    // The page offers its share menu; the article goes to bob as a link card.
+    ASSERT_TRUE(runUntil([&] { return page->shareView() != nullptr && !page->webView()->isLoading(); }));
+    std::shared_ptr<oskit::ui::UIImage> snapshot;
+    page->webView()->takeSnapshot([&](std::shared_ptr<oskit::ui::UIImage> image) { snapshot = std::move(image); });
+    ASSERT_TRUE(runUntil([&] { return snapshot != nullptr; }));
+    drawScreen("PublicAccounts_article");
+    ASSERT_TRUE(runUntil([] { return !XJDataHelper::getUserByUserIDList({"10002"}).empty(); }));
+    page->buttonAction(0);
+    ASSERT_NO_FATAL_FAILURE(answer("All Contacts"));
+    auto* picker = topAs<XJOrganizationsBoard_iPhone>();
+    ASSERT_NE(picker, nullptr);
+    picker->confirm({"10002"});
+    advance(500);
+    ASSERT_NO_FATAL_FAILURE(answer("OK"));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*page) == "Send successfully"; }));
     const auto notice = bob->next(XJCmdCode::CMD_NTE_MSG(), 5000);
     ASSERT_TRUE(notice);
     const auto fetched = bob->ask(testkit::CompanyPeer::frame(XJCmdCode::CMD_RCM(), {notice->params.at(0), "0", notice->params.at(4)}));
@@ -117,6 +124,8 @@ TEST_F(PublicAccountEndToEndTest, FollowReceiveOpenAndShareAnArticle)
     EXPECT_NE(fetched->content.find("<title>Canteen opens on Monday</title>"), std::string::npos);
     EXPECT_NE(fetched->content.find("<app_code>gzh:news</app_code>"), std::string::npos);
     EXPECT_EQ(fetched->params.at(1), "10001") << "sent as alice";
+    EXPECT_NE(fetched->content.find("uid=[uid]&amp;ssid=[ssid]&amp;account_id=news&amp;article_id=a1"), std::string::npos)
+        << "bob's app fills in his own identity";
 }
 
 TEST_F(PublicAccountEndToEndTest, HistoryLoadsFiveBlocksAtATimeAndNeverTwice)
