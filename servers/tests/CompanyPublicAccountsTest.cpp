@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -165,6 +168,27 @@ TEST_F(CompanyPublicAccountsTest, AnArticlePageOffersItsAddressWithoutTheReaders
     const auto missing = client.Get(("/ServiceAccount/ServiceAccClient/getArticleDetail?" + httplib::detail::params_to_query_str(params)).c_str());
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404) << "the article is not in that block";
+}
+
+TEST_F(CompanyPublicAccountsTest, IconsAndCoversArePicturesAnImageToolReads)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    const auto folder = std::filesystem::path(testing::TempDir());
+    for (const auto& [path, size] : {std::pair{"/ServiceAccount/icons/news.png", "120x120"}, {"/ServiceAccount/covers/w3.png", "640x320"}}) {
+        const auto picture = client.Get(path);
+        ASSERT_TRUE(picture) << path;
+        EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+        std::ofstream(folder / "picture.png", std::ios::binary) << picture->body;
+        std::string output;
+        const std::string command = "identify -format %wx%h " + (folder / "picture.png").string() + " 2>&1";
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char chunk[256];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, n);
+            ::pclose(pipe);
+        }
+        EXPECT_EQ(output, size) << path;
+    }
+    EXPECT_EQ(client.Get("/ServiceAccount/icons/..%2Fsecret.png")->status, 404);
 }
 
 }  // namespace

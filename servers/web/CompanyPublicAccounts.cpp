@@ -10,6 +10,7 @@
 #include "servers/company/XmlElement.h"
 #include "servers/web/CompanyWebForm.h"
 #include "servers/web/CompanyWebReply.h"
+#include "servers/web/SolidPicture.h"
 
 namespace {
 
@@ -135,6 +136,13 @@ void CompanyPublicAccounts::route(httplib::Server& routes, const std::string& me
 }
 
 void CompanyPublicAccounts::addRoutes(httplib::Server& routes) {
+    // The accounts' icons and the articles' covers: pictures anyone may load, as the app's
+    // picture cache asks without a session.
+    routes.Get(R"(/ServiceAccount/(icons|covers)/([A-Za-z0-9_-]{1,64})\.png)",
+               [](const httplib::Request& request, httplib::Response& response) {
+                   const bool icon = request.matches[1] == "icons";
+                   response.set_content(SolidPicture::png(request.matches[2], icon ? 120 : 640, icon ? 120 : 320), "image/png");
+               });
     const std::string api = "/ServiceAccount/ServiceAccApi/";
     route(routes, "GET", api + "getServiceAccList", &CompanyPublicAccounts::list);
     route(routes, "GET", api + "getServiceAccMenuList", &CompanyPublicAccounts::menu);

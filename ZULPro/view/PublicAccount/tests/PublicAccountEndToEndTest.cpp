@@ -12,6 +12,7 @@
 #include "ZULPro/view/PublicAccount/PublicListController.h"
 #include "ZULPro/view/PublicAccount/PublicSingleViewCell.h"
 #include "ZULPro/view/PublicAccount/PublicViewController.h"
+#include "ZULPro/view/PublicAccount/PublicViewSignalDetailCell.h"
 #include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
@@ -81,6 +82,7 @@ TEST_F(PublicAccountEndToEndTest, FollowReceiveOpenAndShareAnArticle)
     article["article_id"] = "a1";
     article["article_title"] = "Canteen opens on Monday";
     article["article_intro"] = "New menu, longer hours.";
+    article["article_cover"] = "[webserver]/ServiceAccount/covers/a1.png";
     const std::string block = company.web().publicAccounts().publish("news", {article}, 0);
     ASSERT_TRUE(runUntil([&] { return XJDataHelper::getPublicContentsWithAppcode("gzh:news").size() == 1; }));
 
@@ -91,10 +93,13 @@ TEST_F(PublicAccountEndToEndTest, FollowReceiveOpenAndShareAnArticle)
     EXPECT_EQ(messages->dataArr()[0]->publicmodel().ext->article_list[0].article_intro, "New menu, longer hours.");
     ASSERT_TRUE(runUntil([&] { return messages->segviewArray().size() == 2; }));
     EXPECT_EQ(messages->title(), "Company News");
-    drawScreen("PublicAccounts_messages");
 
     auto card = std::dynamic_pointer_cast<PublicSingleViewCell>(messages->tableview()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(card, nullptr);
+    auto articleRow = std::dynamic_pointer_cast<PublicViewSignalDetailCell>(card->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(articleRow, nullptr);
+    ASSERT_TRUE(runUntil([&] { return articleRow->detailImageView()->image() != nullptr; })) << "the cover, from the web server";
+    drawScreen("PublicAccounts_messages");
     card->tableView_didSelectRowAtIndexPath(*card->tableView(), {0, 1});
     auto* page = topAs<WebBoard_iPhone>();
     ASSERT_NE(page, nullptr);
