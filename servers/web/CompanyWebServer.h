@@ -10,6 +10,7 @@
 #include "servers/company/CompanyDirectory.h"
 #include "servers/web/CompanyGroupFiles.h"
 #include "servers/web/CompanyPictureUploads.h"
+#include "servers/web/CompanyPublicAccounts.h"
 #include "servers/web/CompanyWebPages.h"
 #include "servers/web/WebFileStore.h"
 
@@ -38,6 +39,8 @@ public:
 
     // The web applications: tokens, the Apps page and the pages of the applications.
     CompanyWebPages& pages() { return pages_; }
+    // The company's public accounts, served from the start.
+    CompanyPublicAccounts& publicAccounts() { return publicAccounts_; }
 
     // The JSON documents served, for tests that compare.
     std::string wholeTree() const;
@@ -53,5 +56,6 @@ private:
     std::unique_ptr<CompanyGroupFiles> groupFiles_;
     std::unique_ptr<CompanyPictureUploads> pictures_;
     CompanyWebPages pages_;
+    CompanyPublicAccounts publicAccounts_;
     LoopbackHttpServer http_;
 };

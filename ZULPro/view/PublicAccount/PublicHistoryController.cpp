@@ -49,7 +49,7 @@ void PublicHistoryController::onCreateViews()
         if (auto history = weak.lock()) history->loadWebData();
     });
     footer_->setAutomaticallyChangeAlpha(true);
-    tableView_->addSubview(footer_);
+    tableView_->setRefreshFooter(footer_);
     headerView_ = makeHeaderView();
     tableView_->setTableHeaderView(headerView_);
     view()->addSubview(tableView_);
@@ -102,9 +102,20 @@ void PublicHistoryController::loadWebData()
     loading_ = true;
     std::weak_ptr<PublicHistoryController> weak = std::static_pointer_cast<PublicHistoryController>(shared_from_this());
     PublicHelper::shareInstance().getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted(
-        publishid_, loaded / kPageSize + 1, kPageSize, [weak](const HistoryArticle& reply) {
+        publishid_, loaded / kPageSize + 1, kPageSize,
+        [weak](const HistoryArticle& reply) {
             if (auto history = weak.lock()) history->received(reply);
+        },
+        [weak] {
+            // No answer: the footer goes back to idle, so the next drag asks again.
+            if (auto history = weak.lock()) history->loadFailed();
         });
+}
+
+void PublicHistoryController::loadFailed()
+{
+    loading_ = false;
+    if (footer_) footer_->endRefreshing();
 }
 
 void PublicHistoryController::received(const HistoryArticle& reply)

@@ -53,6 +53,7 @@ public:
 
 private:
     void received(const HistoryArticle& reply);
+    void loadFailed();
     const Article* articleAt(oskit::ui::NSIndexPath indexPath) const;
     std::shared_ptr<oskit::ui::UIView> makeHeaderView() const;
 

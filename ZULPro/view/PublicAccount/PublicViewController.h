@@ -26,8 +26,6 @@ class PublicViewController : public oskit::board::Board,
     OSKIT_CLASS(PublicViewController, oskit::board::Board)
 
 public:
-    static constexpr double kMenuBarHeight = 40;
-
     const std::string& appcode() const { return appcode_; }
     void setAppcode(std::string code) { appcode_ = std::move(code); }
     const PublicDetailModel& detailModel() const { return detailModel_; }

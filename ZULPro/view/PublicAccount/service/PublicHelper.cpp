@@ -100,7 +100,7 @@ void PublicHelper::cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBl
 
 void PublicHelper::getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted(
     const std::string& accountID, std::int64_t page, std::int64_t pageSize,
-    std::function<void(const HistoryArticle&)> completed)
+    std::function<void(const HistoryArticle&)> completed, std::function<void()> failed)
 {
     const auto info = currentLogin();
     if (!info) return;
@@ -112,9 +112,12 @@ void PublicHelper::getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize
     fields.emplace_back("account_id", accountID);
     fields.emplace_back("pager", std::to_string(page));
     fields.emplace_back("pager_size", std::to_string(pageSize));
-    get(address, fields, Failure::requestFailed, [completed = std::move(completed)](const Json::Value& reply) {
-        if (completed) completed(HistoryArticle::fromJSON(reply));
-    });
+    get(
+        address, fields, Failure::requestFailed,
+        [completed = std::move(completed)](const Json::Value& reply) {
+            if (completed) completed(HistoryArticle::fromJSON(reply));
+        },
+        std::move(failed));
 }
 
 void PublicHelper::getPublicStatusWithPublicID_StatusBlock(const std::string& accountID, ValueBlock status)
@@ -166,14 +169,16 @@ void PublicHelper::sharePulicArticleWithAppCode_andAppName_andTitle_andDesc_andI
          });
 }
 
-void PublicHelper::get(const std::string& address, const Fields& fields, Failure failure, ValueBlock replied)
+void PublicHelper::get(const std::string& address, const Fields& fields, Failure failure, ValueBlock replied,
+                       std::function<void()> failed)
 {
     oskit::HttpRequest request;
     request.url = address + (address.find('?') == std::string::npos ? "?" : "&") + oskit::FormEncoding::encode(fields);
-    oskit::HttpClient::shared().send(std::move(request),
-                                     [failure, replied = std::move(replied)](const oskit::HttpResponse& response) {
-                                         answer(response, failure, replied);
-                                     });
+    oskit::HttpClient::shared().send(
+        std::move(request),
+        [failure, replied = std::move(replied), failed = std::move(failed)](const oskit::HttpResponse& response) {
+            answer(response, failure, replied, failed);
+        });
 }
 
 void PublicHelper::post(const std::string& address, const Fields& fields, Failure failure, ValueBlock replied)
@@ -185,16 +190,18 @@ void PublicHelper::post(const std::string& address, const Fields& fields, Failur
     request.body = oskit::FormEncoding::encode(fields);
     oskit::HttpClient::shared().send(std::move(request),
                                      [failure, replied = std::move(replied)](const oskit::HttpResponse& response) {
-                                         answer(response, failure, replied);
+                                         answer(response, failure, replied, {});
                                      });
 }
 
-void PublicHelper::answer(const oskit::HttpResponse& response, Failure failure, const ValueBlock& replied)
+void PublicHelper::answer(const oskit::HttpResponse& response, Failure failure, const ValueBlock& replied,
+                          const std::function<void()>& failed)
 {
     const bool answered = !response.error && response.statusCode >= 200 && response.statusCode < 300;
     const auto reply = answered && isJsonReply(response) ? response.json() : std::nullopt;
     if (!reply) {
         showFailure(failure);
+        if (failed) failed();
         return;
     }
     replied(*reply);

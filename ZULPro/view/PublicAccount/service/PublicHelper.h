@@ -39,9 +39,10 @@ public:
     void cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock(const std::string& accountID,
                                                                           const std::string& status,
                                                                           ValueBlock followed);
+    // `failed`, when given, runs after the failure tip, so a caller waiting on the page can stop.
     void getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted(
         const std::string& accountID, std::int64_t page, std::int64_t pageSize,
-        std::function<void(const HistoryArticle&)> completed);
+        std::function<void(const HistoryArticle&)> completed, std::function<void()> failed = {});
     // These two report nothing when they fail: the caller keeps what it shows.
     void getPublicStatusWithPublicID_StatusBlock(const std::string& accountID, ValueBlock status);
     void getPublicWhiteStatusWithPublicID_StatusBlock(const std::string& accountID, ValueBlock status);
@@ -62,8 +63,10 @@ private:
 
     // The session's fields every request carries; the user name escaped once more when asked.
     static Fields sessionFields(const XJLoginInfo& info, bool escapeName, bool withModule);
-    void get(const std::string& address, const Fields& fields, Failure failure, ValueBlock replied);
+    void get(const std::string& address, const Fields& fields, Failure failure, ValueBlock replied,
+             std::function<void()> failed = {});
     void post(const std::string& address, const Fields& fields, Failure failure, ValueBlock replied);
-    static void answer(const oskit::HttpResponse& response, Failure failure, const ValueBlock& replied);
+    static void answer(const oskit::HttpResponse& response, Failure failure, const ValueBlock& replied,
+                       const std::function<void()>& failed);
     static void showFailure(Failure failure);
 };
