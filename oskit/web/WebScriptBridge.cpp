@@ -34,7 +34,8 @@ void WebScriptBridge::registerHandler(const std::string& name, Handler handler)
     view->addScriptMessageHandler(name, [weak = weak_from_this(), name, handler = std::move(handler)](
                                             const WKScriptMessage& message) {
         if (weak.expired()) return;
-        if (bridgeLogging) OSKIT_LOG_DEBUG("bridge <- %s: %s", name.c_str(), message.body.c_str());
+        // Names and sizes only: messages and answers can carry the user's credentials.
+        if (bridgeLogging) OSKIT_LOG_DEBUG("bridge <- %s (%zu bytes)", name.c_str(), message.body.size());
         handler(message);
     });
 }
@@ -43,7 +44,7 @@ void WebScriptBridge::evaluate(const std::string& script)
 {
     auto view = webView_.lock();
     if (!view) return;
-    if (bridgeLogging) OSKIT_LOG_DEBUG("bridge -> %s", script.c_str());
+    if (bridgeLogging) OSKIT_LOG_DEBUG("bridge -> script (%zu bytes)", script.size());
     view->evaluateJavaScript(script);
 }
 

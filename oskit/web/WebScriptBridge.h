@@ -20,7 +20,7 @@ public:
     using Handler = std::function<void(const WKScriptMessage&)>;
 
     static std::shared_ptr<WebScriptBridge> bridgeForWebView(const std::shared_ptr<WKWebView>& webView);
-    // Logs every message and every script sent into the page.
+    // Logs every message and every script sent into the page, by name and size.
     static void enableLogging(bool on);
 
     void setWebViewDelegate(std::weak_ptr<WKNavigationDelegate> delegate) { delegate_ = std::move(delegate); }

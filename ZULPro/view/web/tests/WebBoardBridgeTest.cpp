@@ -8,6 +8,7 @@
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/web/tests/WebScreenFixture.h"
 #include "oskit/device/CLGeocoder.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/device/CLLocationManager.h"
 #include "oskit/ui/UIPasteboard.h"
 #include "oskit/ui/UITestDriver.h"
@@ -30,6 +31,7 @@ protected:
 
 TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer)
 {
+    oskit::LogCapture log;
     storeUser("u2", "Ann O'Neil");
     storeUser("u3", "Bo \"B\" Li");
     open("[webserver]/apps/bridge.html?uid=[uid]&ssid=[ssid]", true);
@@ -48,6 +50,9 @@ TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer
     EXPECT_EQ(user["password"], XJEncryptUtil::encryptPwd(std::string("secret")).value_or("?"));
     EXPECT_EQ(user["ssid"], "S1");
     EXPECT_EQ(user["id"], 7);
+    oskit::Logger::shared().flush();
+    for (const auto& line : log.messages())
+        EXPECT_EQ(line.find(user["password"].asString()), std::string::npos) << "the log holds the password: " << line;
 
     // Contacts whose names hold quotes reach the page whole.
     callApp(*board, "'selectContacts', [true, 'c1'], 'onContacts'");
