@@ -30,6 +30,11 @@ bool LoopbackCompany::start(std::string& error) {
         return false;
     }
     messaging_->setAnnouncedServers(web_.baseUrl(), files_.host(), files_.port());
+    web_.publicAccounts().setDeliver([messaging = messaging_.get()](const std::string& from, const std::string& to,
+                                                                    const std::string& type, const std::string& subject,
+                                                                    const std::string& document) {
+        return messaging->postDocument(from, to, type, subject, document);
+    });
     messaging_->start();
     return true;
 }

@@ -17,6 +17,8 @@ public:
     // The file server keeps its files in `filesFolder`, by default in the app's caches.
     LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder);
     explicit LoopbackCompany(CompanyDirectory company = CompanyDirectory::builtIn());
+    // The web server stops first: its shares and publications go through the messaging server.
+    ~LoopbackCompany() { web_.stop(); }
 
     // Starts the servers; false, with the reason in `error`, when one cannot listen.
     bool start(std::string& error);

@@ -14,6 +14,7 @@
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "ZULPro/common/GroupMsgHideFlagManager.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "oskit/foundation/Localization.h"
@@ -123,10 +124,10 @@ std::shared_ptr<BoardStack> AppBoard_iPhone::stackFor(std::size_t tab)
     } else if (tab == kMeTab) {
         first = Board::board<MyMainBoard_iPhone>();
     } else {
-        // The company's web applications are not part of this build: their stack holds an empty
-        // board under the tab's title.
-        first = Board::board();
-        first->setTitle(L(kTabs[tab].title));
+        // The company's web applications: the Apps page of its web server.
+        auto apps = Board::board<WebBoard_iPhone>();
+        apps->setIsFirstWeb(true);
+        first = apps;
     }
     firstBoards_.push_back(first);
     auto stack = styledStack(first);

@@ -24,6 +24,7 @@
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
 #include "ZULPro/view/message/attach/FileTypeViewController.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
+#include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -34,6 +35,7 @@
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITextField.h"
 #include "oskit/ui/UIWindow.h"
+#include "oskit/web/WKWebView.h"
 #include "servers/LoopbackCompany.h"
 
 namespace {
@@ -60,6 +62,15 @@ LoginBoard_iPhone* shownLoginBoard()
 oskit::board::BoardStack* selectedStack()
 {
     return dynamic_cast<oskit::board::BoardStack*>(root().selectedViewController());
+}
+
+// The Apps tab's page, once it has loaded the address holding the text and drawn it.
+bool appsPageShows(const std::string& text)
+{
+    auto* stack = dynamic_cast<oskit::board::BoardStack*>(root().viewControllers()[2].get());
+    auto* page = stack ? dynamic_cast<WebBoard_iPhone*>(stack->topBoard()) : nullptr;
+    return page && page->isLoad() && page->webView() && !page->webView()->isLoading() &&
+           page->webView()->URL().find(text) != std::string::npos && page->webView()->snapshot() != nullptr;
 }
 
 template <class BoardType>
@@ -131,7 +142,7 @@ int ScreenTour::run()
 
     AppDelegate::launch();
     const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && openContacts() &&
-                         openFavouritesAndFiles() && logOut();
+                         openFavouritesAndFiles() && openWebPage() && logOut();
     XJIM::getInstance().exit();
     AppBoard_iPhone::reset();
     AppDelegate::reset();
@@ -178,7 +189,12 @@ bool ScreenTour::openTabs()
     const char* const names[] = {"message", "contacts", "apps", "me"};
     for (std::size_t tab = 1; tab < std::size(names); ++tab) {
         if (!UITestDriver::tapTabBarItem(*root().tabBar(), tab)) return false;
-        if (!step(std::string(names[tab]) + "-tab", [tab] { return root().selectedIndex() == tab; })) return false;
+        const bool apps = tab == 2;
+        if (!step(std::string(names[tab]) + "-tab", [tab, apps] {
+                return root().selectedIndex() == tab && (!apps || appsPageShows("/index.php/Addin/index/index"));
+            })) {
+            return false;
+        }
     }
     return true;
 }
@@ -267,6 +283,27 @@ bool ScreenTour::openFavouritesAndFiles()
     // Laid out as shown, though no picture of it is taken.
     if (auto* window = oskit::ui::UIApplication::sharedApplication().keyWindow()) window->layoutIfNeeded();
     return UITestDriver::tapText("Recent files") && step("my-files", onTop<MyFileBoard_iPhone>) && backToMe() &&
+           UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
+}
+
+bool ScreenTour::openWebPage()
+{
+    // The tab bar shows once the Me tab is back at its first board.
+    if (!backToFirstBoard(*selectedStack()) || !UITestDriver::tapTabBarItem(*root().tabBar(), 2) ||
+        !await([] { return root().selectedIndex() == 2; }, kStepBound)) {
+        return false;
+    }
+    auto* stack = selectedStack();
+    auto* page = stack ? dynamic_cast<WebBoard_iPhone*>(stack->topBoard()) : nullptr;
+    if (!page) return false;
+    // The user follows the page's first application link.
+    page->webView()->evaluateJavaScript("document.querySelector('#apps a').click()");
+    if (!await([] { return appsPageShows("/apps/bridge.html"); }, kStepBound)) return false;
+    bool drawn = false;
+    page->webView()->takeSnapshot([&drawn](std::shared_ptr<oskit::ui::UIImage>) { drawn = true; });
+    if (!step("web-page", [&drawn] { return drawn; })) return false;
+    // Back to the Me tab's settings, where the account logs out.
+    return UITestDriver::tapTabBarItem(*root().tabBar(), 3) && await([] { return onTop<MyMainBoard_iPhone>(); }, kStepBound) &&
            UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
 }
 

@@ -37,6 +37,7 @@ private:
     bool openGroup();
     bool openFriends();
     bool openFavouritesAndFiles();
+    bool openWebPage();
     static bool backToFirstBoard(oskit::board::BoardStack& stack);
     bool logOut();
     // Runs the app until `reached` holds (bounded), lets the screen settle and writes it.

@@ -192,5 +192,17 @@ void PangoTextLayout::drawInContext(cairo_t* cr, CGPoint origin) const {
 }  // namespace oskit::ui
 
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The one list of the process. Libraries we do not build that keep their caches until exit:
+// fontconfig, and the web engine with its toolkit (oskit/web).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libwebkit2gtk-4.1.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n"
+         "leak:libX11.so\n";
+}
 #endif

@@ -49,6 +49,11 @@ public:
     // Stores a text message from one user to another as if the sender had sent it, and delivers
     // it; its id. For tests and benchmarks that need traffic without a second client.
     std::string postMessage(const std::string& from, const std::string& to, const std::string& text);
+    // Delivers a message whose content is an XML document, of the message type given ("3" an
+    // application message, "5" a card), from a sender that need not be a user (a public
+    // account's application code); false when the receiver is no user of the company.
+    bool postDocument(const std::string& from, const std::string& to, const std::string& msgType,
+                      const std::string& subject, const std::string& document);
     // Notices waiting in a user's outbox for an acknowledgement or an offline fetch.
     std::size_t pendingFor(const std::string& user) const;
     // The ids of the messages among them: what the user has not acknowledged yet.

@@ -22,7 +22,10 @@ Json::Value errorReply(int code, const std::string& message) {
 
 }  // namespace
 
-CompanyWebServer::CompanyWebServer(const CompanyDirectory& company) : company_(company) {
+CompanyWebServer::CompanyWebServer(const CompanyDirectory& company)
+    : company_(company), pages_(company), publicAccounts_(company) {
+    pages_.addRoutes(http_.routes());
+    publicAccounts_.addRoutes(http_.routes());
     http_.routes().Post("/imapp/depts", [this](const httplib::Request& request, httplib::Response& response) {
         answerWholeTree(request, response);
     });

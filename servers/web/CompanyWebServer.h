@@ -10,6 +10,8 @@
 #include "servers/company/CompanyDirectory.h"
 #include "servers/web/CompanyGroupFiles.h"
 #include "servers/web/CompanyPictureUploads.h"
+#include "servers/web/CompanyPublicAccounts.h"
+#include "servers/web/CompanyWebPages.h"
 #include "servers/web/WebFileStore.h"
 
 // The company's web server on loopback: answers the organisation sync, the whole tree at
@@ -35,6 +37,11 @@ public:
     // before start().
     void serveUploads(testkit::FileStore& store);
 
+    // The web applications: tokens, the Apps page and the pages of the applications.
+    CompanyWebPages& pages() { return pages_; }
+    // The company's public accounts, served from the start.
+    CompanyPublicAccounts& publicAccounts() { return publicAccounts_; }
+
     // The JSON documents served, for tests that compare.
     std::string wholeTree() const;
 
@@ -48,5 +55,7 @@ private:
     std::unique_ptr<WebFileStore> uploads_;
     std::unique_ptr<CompanyGroupFiles> groupFiles_;
     std::unique_ptr<CompanyPictureUploads> pictures_;
+    CompanyWebPages pages_;
+    CompanyPublicAccounts publicAccounts_;
     LoopbackHttpServer http_;
 };

@@ -38,8 +38,8 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
                                             "11-contacts-again.png", "12-organisation.png", "13-department.png",
                                             "14-profile.png", "15-groups.png", "16-group-chat.png",
                                             "17-group-settings.png", "18-group-files.png", "19-friends.png",
-                                            "20-favourites.png", "21-my-files.png", "22-settings-again.png",
-                                            "23-logged-out.png"));
+                                            "20-favourites.png", "21-my-files.png", "22-web-page.png",
+                                            "23-settings-again.png", "24-logged-out.png"));
     // The unread badge's red pill on the Message tab, right of its icon (375 × 667 points at scale 2).
     const auto tabs = oskit::ui::UIImage::imageWithContentsOfFile((folder / "03-message-tab.png").string());
     ASSERT_NE(tabs, nullptr);
@@ -56,6 +56,15 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
         for (int x = 0; x < 2 * 90; ++x) linkPixels += department->colorAtPixel(x, y).rgbHex() == 0x5E97F5u ? 1 : 0;
     }
     EXPECT_GT(linkPixels, 20);
+
+    // The company's pages, drawn by the web engine: the Apps page's blue head, the application's
+    // page with the user's id the app filled in.
+    const auto apps = oskit::ui::UIImage::imageWithContentsOfFile((folder / "06-apps-tab.png").string());
+    ASSERT_NE(apps, nullptr);
+    EXPECT_EQ(apps->colorAtPixel(40, 2 * 64 + 20).rgbHex(), 0x2B7DE9u);
+    const auto page = oskit::ui::UIImage::imageWithContentsOfFile((folder / "20-web-page.png").string());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->colorAtPixel(700, 1000).rgbHex(), 0xF4F8FFu);
 
     // The run kept to a home of its own: the main job's settings name no company server.
     oskit::UserDefaults::setStandard(nullptr);

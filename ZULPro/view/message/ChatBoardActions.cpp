@@ -25,7 +25,7 @@
 #include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/view/web/WebAddress.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
-#include "ZULPro/view/web/PublicViewController.h"
+#include "ZULPro/view/PublicAccount/PublicViewController.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/board/ForegroundQueue.h"
 #include "oskit/foundation/Base64.h"

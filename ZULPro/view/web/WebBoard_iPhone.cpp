@@ -2,45 +2,414 @@
 
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/web/WebAddress.h"
+#include "ZULPro/view/web/ScriptText.h"
+#include "ZULPro/view/web/WebErrorPage.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/board/FrameworkName.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/Localization.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/TextCase.h"
 #include "oskit/foundation/TextPieces.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/net/FormEncoding.h"
+#include "oskit/net/HttpClient.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIColor.h"
-#include "oskit/ui/UILabel.h"
+#include "oskit/ui/UINavigationController.h"
+#include "oskit/ui/UINavigationItem.h"
+#include "oskit/ui/UITextField.h"
+#include "oskit/ui/UITipsView.h"
+#include "oskit/web/HTTPCookieStorage.h"
+#include "oskit/web/WKWebView.h"
+#include "oskit/web/WebScriptBridge.h"
+
+using oskit::L;
+using oskit::ui::UIAlertAction;
+using oskit::ui::UIAlertActionStyle;
+using oskit::ui::UIAlertController;
+using oskit::ui::UIAlertControllerStyle;
 
 namespace {
 
-std::string replaced(const std::string& text, const std::string& placeholder, const std::string& value)
+std::string replacedAll(const std::string& text, const std::string& placeholder, const std::string& value)
 {
     return oskit::TextPieces::join(oskit::TextPieces::split(text, placeholder), value);
 }
 
+// Characters that may not stand in an address are percent-encoded as UTF-8; the address's own
+// separators and escapes stay.
+std::string encodedAddress(const std::string& address)
+{
+    static const std::string kept = "-._~:/?#[]@!$&'()*+,;=%";
+    static const char* hex = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : address) {
+        if (std::isalnum(c) || kept.find(static_cast<char>(c)) != std::string::npos) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
+
+// The web view's loads, passed on by the bridge while it is attached.
+class WebBoard_iPhone::Navigation : public oskit::web::WKNavigationDelegate {
+public:
+    explicit Navigation(std::weak_ptr<WebBoard_iPhone> board) : board_(std::move(board)) {}
+    void webView_didStartProvisionalNavigation(oskit::web::WKWebView&) override
+    {
+        if (auto board = board_.lock()) board->didStartProvisionalNavigation();
+    }
+    void webView_didFinishNavigation(oskit::web::WKWebView&) override
+    {
+        if (auto board = board_.lock()) board->didFinishNavigation();
+    }
+    void webView_didFailProvisionalNavigation_withError(oskit::web::WKWebView&,
+                                                        const oskit::web::WKNavigationError& error) override
+    {
+        if (auto board = board_.lock()) board->didFailProvisionalNavigation(error.code);
+    }
+
+private:
+    std::weak_ptr<WebBoard_iPhone> board_;
+};
+
+// The page's alert, confirm and prompt, as modal alerts of the screen.
+class WebBoard_iPhone::Dialogs : public oskit::web::WKUIDelegate {
+public:
+    explicit Dialogs(std::weak_ptr<WebBoard_iPhone> board) : board_(std::move(board)) {}
+
+    void webView_runJavaScriptAlertPanelWithMessage(oskit::web::WKWebView&, const std::string& message,
+                                                   std::function<void()> completion) override
+    {
+        auto board = board_.lock();
+        if (!board) return completion();
+        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(L("Prompt"), message,
+                                                                                        UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::actionWithTitle_style_handler(
+            L("OK"), UIAlertActionStyle::defaultStyle, [completion](const UIAlertAction&) { completion(); }));
+        board->presentViewController_animated_completion(alert, true);
+    }
+
+    void webView_runJavaScriptConfirmPanelWithMessage(oskit::web::WKWebView&, const std::string& message,
+                                                     std::function<void(bool)> completion) override
+    {
+        auto board = board_.lock();
+        if (!board) return completion(false);
+        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(L("Prompt"), message,
+                                                                                        UIAlertControllerStyle::alert);
+        alert->addAction(UIAlertAction::actionWithTitle_style_handler(
+            L("Cancel"), UIAlertActionStyle::cancel, [completion](const UIAlertAction&) { completion(false); }));
+        alert->addAction(UIAlertAction::actionWithTitle_style_handler(
+            L("OK"), UIAlertActionStyle::defaultStyle, [completion](const UIAlertAction&) { completion(true); }));
+        board->presentViewController_animated_completion(alert, true);
+    }
+
+    void webView_runJavaScriptTextInputPanelWithPrompt(
+        oskit::web::WKWebView&, const std::string& prompt, const std::string& defaultText,
+        std::function<void(std::optional<std::string>)> completion) override
+    {
+        auto board = board_.lock();
+        if (!board) return completion(std::nullopt);
+        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(prompt, std::string(),
+                                                                                        UIAlertControllerStyle::alert);
+        alert->addTextFieldWithConfigurationHandler(
+            [defaultText](oskit::ui::UITextField& field) { field.setText(defaultText); });
+        std::weak_ptr<UIAlertController> weakAlert = alert;
+        alert->addAction(UIAlertAction::actionWithTitle_style_handler(
+            L("Complete"), UIAlertActionStyle::defaultStyle, [completion, weakAlert](const UIAlertAction&) {
+                auto shown = weakAlert.lock();
+                completion(shown && !shown->textFields().empty() ? shown->textFields()[0]->text() : std::string());
+            }));
+        board->presentViewController_animated_completion(alert, true);
+    }
+
+private:
+    std::weak_ptr<WebBoard_iPhone> board_;
+};
+
+WebBoard_iPhone::WebBoard_iPhone() = default;
+
+WebBoard_iPhone::~WebBoard_iPhone()
+{
+    oskit::MainQueue::cancelAllPerforms(this);
+    if (bridge_) bridge_->detach();
+}
 
 void WebBoard_iPhone::onCreateViews()
 {
+    auto self = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
+    navigation_ = std::make_shared<Navigation>(self);
+    dialogs_ = std::make_shared<Dialogs>(self);
     view()->setBackgroundColor(oskit::ui::UIColor::whiteColor());
-    setTitleString(barTitle_);
-    reloadView();
+    createWebView();
+    setBackButton();
+    setTitleString(barTitle_ ? *barTitle_ : L("Apps"));
+    if (!barTitle_) showBar_ = true;
+    setupBridge();
+    observeLogin();
+    if (!isNeedToken_ && url_.find("[token]") != std::string::npos) isNeedToken_ = true;
+    if (isNeedToken_) getToken();
+}
+
+void WebBoard_iPhone::createWebView()
+{
+    webView_ = std::make_shared<oskit::web::WKWebView>(view()->bounds());
+    view()->addSubview(webView_);
+    webView_->setUIDelegate(dialogs_);
+    // Web views made from now on announce the suffix pages look for.
+    webView_->userAgent([](const std::string& agent) {
+        if (agent.empty()) return;
+        if (auto defaults = oskit::UserDefaults::standard()) defaults->setString("UserAgent", agent + " dealImgByMobile");
+    });
+}
+
+void WebBoard_iPhone::observeLogin()
+{
+    std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
+    observeNotification(oskit::board::FrameworkName::notify("ChatBoard_iPhone", "LOGIN_OK"),
+                        [weak](const oskit::Notification&) {
+                            auto board = weak.lock();
+                            if (!board) return;
+                            board->isLoad_ = false;
+                            oskit::MainQueue::performAfter(board.get(), "appear", kLoginReloadDelayMillis, [weak] {
+                                if (auto again = weak.lock()) again->appear();
+                            });
+                        });
+}
+
+void WebBoard_iPhone::onLayoutViews()
+{
+    if (!webView_) return;
+    auto frame = view()->bounds();
+    webView_->setFrame(frame);
+}
+
+void WebBoard_iPhone::onWillAppear()
+{
+    appear();
+}
+
+void WebBoard_iPhone::appear()
+{
+    if (showBar_) {
+        showNavigationBarAnimated(false);
+    } else {
+        hideNavigationBarAnimated(false);
+    }
+    if (isLoad_) return;
+    if (isNeedToken_) {
+        getToken();
+    } else {
+        reloadView();
+    }
+}
+
+void WebBoard_iPhone::onWillDisappear()
+{
+    removeHUD(false);
+}
+
+bool WebBoard_iPhone::isCompanyAddress(const std::string& address)
+{
+    const auto page = WebAddress::parse(address);
+    const auto company = WebAddress::companyWebServer();
+    return page && company && page->sameServer(*company);
+}
+
+std::string WebBoard_iPhone::replaceUrlWithRealdata(const std::string& url, const std::optional<std::string>& token)
+{
+    const auto& info = LoginModel::sharedInstance()->loginInfo();
+    if (!info) return url;
+    std::string address = replacedAll(url, "[webserver]", info->webserver().value_or(""));
+    if (!isCompanyAddress(address)) return address;
+    address = replacedAll(address, "[ssid]", info->SSID().value_or(""));
+    address = replacedAll(address, "[uid]", info->userID().value_or(""));
+    address = replacedAll(address, "[uname]", info->userName().value_or(""));
+    address = replacedAll(address, "[authen]", info->authen().value_or(""));
+    address = replacedAll(address, "[appid]", info->appid().value_or(""));
+    address = replacedAll(address, "[loginname]", info->account().value_or(""));
+    if (token) address = replacedAll(address, "[token]", *token);
+    return address;
+}
+
+std::string WebBoard_iPhone::pageAddress() const
+{
+    const auto& info = LoginModel::sharedInstance()->loginInfo();
+    if (url_.empty()) {
+        if (!info) return {};
+        const auto value = [](const std::optional<std::string>& text) {
+            return oskit::FormEncoding::percentEncode(text.value_or(""));
+        };
+        return info->webserver().value_or("") + "/index.php/Addin/index/index?uid=" + value(info->userID()) +
+               "&ssid=" + value(info->SSID()) + "&clientid=" + value(info->userID()) + "&token=" + value(token_) +
+               "&uname=" + value(info->userName()) + "&loginname=" + value(info->account());
+    }
+    std::string address = url_;
+    // The token is the user's access to the company's applications: only its own pages get it.
+    if (isNeedToken_ && url_.find("[token]") == std::string::npos && isCompanyAddress(replaceUrlWithRealdata(url_)))
+        address = url_ + "&token=" + token_.value_or("");
+    return encodedAddress(replaceUrlWithRealdata(address, token_));
 }
 
 void WebBoard_iPhone::reloadView()
 {
-    if (!isViewLoaded()) return;
-    const double width = view()->bounds().size.width;
-    auto address = std::make_shared<oskit::ui::UILabel>(oskit::ui::CGRect{10, 10, width - 20, 40});
-    address->setText(replaceUrlWithRealdata(url_));
-    view()->addSubview(address);
+    if (!webView_) return;
+    std::string address = pageAddress();
+    if (address.empty()) return;
+    if (!url_.empty() && !startsWith(url_, "[webserver]") && !startsWith(address, "http")) {
+        url_ = "http://" + url_;
+        address = "http://" + address;
+    }
+    webView_->loadRequest(address, kLoadTimeoutSeconds);
 }
 
-std::string WebBoard_iPhone::replaceUrlWithRealdata(const std::string& url)
+void WebBoard_iPhone::getToken()
 {
     const auto& info = LoginModel::sharedInstance()->loginInfo();
-    if (!info) return url;
-    std::string address = replaced(url, "[webserver]", info->webserver().value_or(""));
-    const auto page = WebAddress::parse(address);
-    const auto company = WebAddress::companyWebServer();
-    if (!page || !company || !page->sameServer(*company)) return address;
-    address = replaced(address, "[ssid]", info->SSID().value_or(""));
-    address = replaced(address, "[uid]", info->userID().value_or(""));
-    return replaced(address, "[uname]", info->userName().value_or(""));
+    if (!info) return;
+    const std::string webserver = info->webserver().value_or("");
+    oskit::HttpRequest request;
+    request.method = "POST";
+    request.url = webserver + "/api/oauth/create_token.html";
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = oskit::FormEncoding::encode({{"ssid", info->SSID().value_or("")},
+                                                {"uid", info->userID().value_or("")},
+                                                {"uname", info->userName().value_or("")},
+                                                {"app_id", info->appid().value_or("")},
+                                                {"authen", info->authen().value_or("")},
+                                                {"expire_time", "604800"}});
+    std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
+    const std::string host = WebAddress::parse(webserver) ? WebAddress::parse(webserver)->host : std::string();
+    ++tokenRequests_;
+    oskit::HttpClient::shared().send(request, [weak, host](const oskit::HttpResponse& response) {
+        auto board = weak.lock();
+        if (!board) return;
+        --board->tokenRequests_;
+        const auto type = response.header("Content-Type").value_or("");
+        const auto reply = response.json();
+        if (response.error || response.statusCode != 200 || type.find("application/json") == std::string::npos ||
+            !reply || !reply->isObject()) {
+            board->presentFailureTips(L("Server access failure"));
+            return;
+        }
+        for (const auto& [name, value] : response.headers)
+            if (oskit::TextCase::asciiLowercase(name) == "set-cookie")
+                oskit::web::HTTPCookieStorage::sharedHTTPCookieStorage().setCookieFromHeader(value, host);
+        const Json::Value& code = (*reply)["err_code"];
+        const long errCode = code.isIntegral() ? code.asInt64() : code.isString() ? std::atol(code.asCString()) : -1;
+        if (errCode != 0) {
+            const Json::Value& message = (*reply)["err_msg"];
+            board->presentFailureTips(message.isString() ? message.asString() : L("Server access failure"));
+            return;
+        }
+        const Json::Value& token = (*reply)["data"]["token_id"];
+        if (!token.isString() && !token.isIntegral()) {
+            board->presentFailureTips(L("Server access failure"));
+            return;
+        }
+        board->token_ = token.isString() ? token.asString() : std::to_string(token.asInt64());
+        board->reloadView();
+    });
+}
+
+void WebBoard_iPhone::setBackButton()
+{
+    if (isFirstWeb_) {
+        navigationItem()->setLeftBarButtonItem(nullptr);
+        return;
+    }
+    std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
+    ZODUtility::setTitleBackButton_viewController_action(std::string(), *this, [weak] {
+        if (auto board = weak.lock()) board->goBack();
+    });
+}
+
+void WebBoard_iPhone::didStartProvisionalNavigation()
+{
+    resetPageBar();
+    if (hideHUD_ || HUD_) return;
+    HUD_ = oskit::ui::UITipsView::presentInView(*view(), oskit::ui::UITipsKind::loading, L("Loading..."), 0);
+}
+
+void WebBoard_iPhone::didFinishNavigation()
+{
+    isLoad_ = true;
+    removeHUD(true);
+    injectCookies();
+    webView_->takeSnapshot();
+}
+
+void WebBoard_iPhone::removeHUD(bool forget)
+{
+    if (HUD_) HUD_->removeFromSuperview();
+    if (forget) HUD_.reset();
+}
+
+void WebBoard_iPhone::didFailProvisionalNavigation(int code)
+{
+    if (code == oskit::web::WKNavigationErrorCancelled) return;
+    removeHUD(false);
+    std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
+    oskit::MainQueue::performAfter(this, "loadErrorView", kErrorPageDelayMillis, [weak] {
+        if (auto board = weak.lock()) board->loadErrorView();
+    });
+}
+
+void WebBoard_iPhone::loadErrorView()
+{
+    if (!webView_) return;
+    const bool chinese = oskit::Localization::language().find("zh-Hans") != std::string::npos;
+    webView_->loadHTMLString(WebErrorPage::html(chinese), WebErrorPage::address(chinese));
+}
+
+void WebBoard_iPhone::injectCookies()
+{
+    // Each page gets only the cookies of its own domain, each name and value written as a script
+    // text literal, so that no cookie can reach another site or add script to the page.
+    const auto page = WebAddress::parse(webView_->URL());
+    std::string script =
+        "function setCookie(name,value,expires)    {    var oDate=new Date();    "
+        "oDate.setDate(oDate.getDate()+expires);    document.cookie=name+'='+value+';expires='+oDate;    }    "
+        "function getCookie(name)    {    var arr = document.cookie.match(new "
+        "RegExp('(^| )'+name+'=([^;]*)(;|$)'));    if(arr != null) return unescape(arr[2]); return null;    }    "
+        "function delCookie(name)    {    var exp = new Date();    exp.setTime(exp.getTime() - 1);    var "
+        "cval=getCookie(name);    if(cval!=null) document.cookie= name + '='+cval+';expires='+exp.toGMTString();    }";
+    if (page) {
+        for (const auto& cookie : oskit::web::HTTPCookieStorage::sharedHTTPCookieStorage().cookiesForHost(page->host)) {
+            script += "setCookie(" + ScriptText::literal(cookie.name) + ", " +
+                      ScriptText::literal(cookie.value) + ", 1);";
+        }
+    }
+    webView_->evaluateJavaScript(script);
+}
+
+void WebBoard_iPhone::IOS_JS(const std::string& script)
+{
+    if (script.empty()) return;
+    if (bridge_) {
+        bridge_->evaluate(script);
+    } else if (webView_) {
+        webView_->evaluateJavaScript(script);
+    }
+}
+
+void WebBoard_iPhone::goBack()
+{
+    if (bridge_) bridge_->detach();
+    bridge_.reset();
+    if (auto* own = stack()) own->popBoardAnimated(true);
 }

@@ -1,29 +1,70 @@
 #pragma once
-// The web-page board. What stands of it so far: the page it is given (address, bar title, whether
-// an access token is fetched and appended, whether the loading indicator shows, the article it
-// can share) with the address, its placeholders filled, as the page's text; loading pages and the
-// script bridge are not built yet.
+// The one screen of the app that shows a web page: the Apps tab, web applications, cards,
+// articles, roaming-message pages and pages a page opens. It builds the page's address from the
+// session (placeholders, access token), loads it in a web view, hands the page the app's cookies,
+// shows a loading indicator and an error page, answers the page's dialogs, and serves the page's
+// script bridge ("IMClient.function" and friends), its navigation bar and its share panel.
+//
+// The bridge answers only pages of the company's own web server, checked on every message.
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include <json/json.h>
+
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/common/LocationSuccedDelegate.h"
+#include "ZULPro/view/web/NavBarModel.h"
 #include "oskit/board/Board.h"
+#include "oskit/ui/UIColor.h"
+#include "oskit/web/WKNavigationDelegate.h"
+#include "oskit/web/WKUIDelegate.h"
+
+namespace oskit::ui {
+class UIButton;
+class UIPopupMenu;
+class UITipsView;
+class UIView;
+class UIWindow;
+}  // namespace oskit::ui
+namespace oskit::web {
+class WKWebView;
+class WebScriptBridge;
+struct WKScriptMessage;
+}  // namespace oskit::web
 
 class WebBoard_iPhone : public oskit::board::Board {
     OSKIT_CLASS(WebBoard_iPhone, oskit::board::Board)
 
 public:
+    using CloseBlock = std::function<void(std::optional<Json::Value>)>;
+
+    static constexpr double kLoadTimeoutSeconds = 10;
+    static constexpr std::int64_t kCloseDelayMillis = 200;
+    static constexpr std::int64_t kErrorPageDelayMillis = 200;
+    static constexpr std::int64_t kLoginReloadDelayMillis = 10;
+    static constexpr double kSharePanelHeight = 170;
+
+    WebBoard_iPhone();
+    ~WebBoard_iPhone() override;
+
     const std::string& url() const { return url_; }
     void setUrl(std::string url) { url_ = std::move(url); }
-    const std::string& barTitle() const { return barTitle_; }
+    // Absent: the title is the localised "Apps".
+    const std::optional<std::string>& barTitle() const { return barTitle_; }
     void setBarTitle(std::string title) { barTitle_ = std::move(title); }
     bool isNeedToken() const { return isNeedToken_; }
     void setIsNeedToken(bool on) { isNeedToken_ = on; }
+    bool showBar() const { return showBar_; }
     bool hideHUD() const { return hideHUD_; }
     void setHideHUD(bool on) { hideHUD_ = on; }
     bool isFirstWeb() const { return isFirstWeb_; }
     void setIsFirstWeb(bool on) { isFirstWeb_ = on; }
+    void setCloseBlock(CloseBlock block) { closeBlock_ = std::move(block); }
 
-    // A public-account article the page can be shared as.
+    // The link the page can be shared as.
     const std::string& appcode() const { return appcode_; }
     void setAppcode(std::string code) { appcode_ = std::move(code); }
     const std::string& appname() const { return appname_; }
@@ -35,24 +76,140 @@ public:
     const std::string& icon() const { return icon_; }
     void setIcon(std::string icon) { icon_ = std::move(icon); }
 
-    void onCreateViews() override;
-    void reloadView();
+    const std::optional<std::string>& token() const { return token_; }
+    // A token request has been sent and not answered yet.
+    bool isRequestingToken() const { return tokenRequests_ > 0; }
+    bool isLoad() const { return isLoad_; }
+    const std::shared_ptr<oskit::web::WKWebView>& webView() const { return webView_; }
+    bool hasBridge() const { return bridge_ != nullptr; }
+    const Json::Value& currentParams() const { return currentParams_; }
+    const std::optional<std::string>& currentCallbackName() const { return currentCallbackName_; }
+    const NavBarModel& navbarModel() const { return navbarModel_; }
+    const std::string& shareUrl() const { return shareUrl_; }
+    const std::shared_ptr<oskit::ui::UIView>& shareView() const { return shareView_; }
+    const std::shared_ptr<XJUser>& tranUser() const { return tranUser_; }
+    const std::shared_ptr<oskit::ui::UIWindow>& imageBrowser() const { return imageBrowser_; }
 
+    void onCreateViews() override;
+    void onLayoutViews() override;
+    void onWillAppear() override;
+    void onWillDisappear() override;
+
+    // Builds the page's address and loads it.
+    void reloadView();
     // The address with the session's values in its placeholders. "[webserver]" is always filled;
-    // the user's identity ("[ssid]", "[uid]", "[uname]") only when the address leads to the
-    // company's own web server, as addresses come from messages and cards too. "[token]" stays
-    // while the board holds no token.
-    static std::string replaceUrlWithRealdata(const std::string& url);
+    // the user's identity and credentials only when the address leads to the company's own web
+    // server, as addresses come from messages, cards and pages too. "[token]" stays while there
+    // is no token.
+    static std::string replaceUrlWithRealdata(const std::string& url,
+                                              const std::optional<std::string>& token = std::nullopt);
+    // True for an address of the company's own web server.
+    static bool isCompanyAddress(const std::string& address);
+    void getToken();
+    // Runs the script in the page.
+    void IOS_JS(const std::string& script);
+    void goBack();
+    void closeWindow(const std::optional<Json::Value>& value);
+    void loadErrorView();
+
+    // Navigation bar set by the page.
+    void setNavigationBar(const Json::Value& object);
+    void leftActionClick(long tag);
+    void rightActionClick();
+    void rightMenuClick(const std::string& title);
+
+    // Share panel.
+    void addShareView();
+    void buttonAction(long tag);
+    void shareArticleToFriend();
+    void alertView_clickedButtonAtIndex(long tag, long buttonIndex);
+
+    // The script that calls a page function with a value: the value's JSON text handed over as
+    // one text argument, or no argument. Empty when the name is no plain function name.
+    static std::string answerScript(const std::string& callback, const std::optional<Json::Value>& value);
 
 private:
+    class Navigation;
+    class Dialogs;
+    class Location;
+    friend class Navigation;
+    friend class Dialogs;
+    friend class Location;
+
+    void createWebView();
+    void setupBridge();
+    void observeLogin();
+    void appear();
+    std::string pageAddress() const;
+    void didStartProvisionalNavigation();
+    void didFinishNavigation();
+    void didFailProvisionalNavigation(int code);
+    void injectCookies();
+    void removeHUD(bool forget);
+
+    // Bridge.
+    bool acceptsMessageFrom(const oskit::web::WKScriptMessage& message) const;
+    void handleFunction(const oskit::web::WKScriptMessage& message);
+    void dispatch(const std::string& fun);
+    void answer(const Json::Value& value);
+    Json::Value withID(Json::Value object) const;
+    Json::Value param(Json::ArrayIndex index) const;
+    void selectContacts();
+    void answerContacts(const std::vector<std::shared_ptr<XJUser>>& users);
+    void getUserInfo();
+    void openInNewWindow();
+    void downloadFile();
+    void selectDate();
+    void getLocation();
+    void reportLocation(double latitude, double longitude, double accuracy, const std::string& address);
+    void pushMeetingList(bool live);
+    void pushBoard(const std::shared_ptr<oskit::board::Board>& next);
+    void showServiceAccDetail();
+    void startShareMenu();
+    void popToRootWindow();
+    void dealImgByMobile();
+
+    // Navigation bar and share panel.
+    // What one page set of the bar and the share panel goes when another page starts loading.
+    void resetPageBar();
+    void setBackButton();
+    void createLeftMenu();
+    void createRightMenu();
+    void invoke(const NavMenuItem& item);
+    void toggleRightMenu();
+    void forwardShare();
+
     std::string url_;
-    std::string barTitle_;
-    bool isNeedToken_ = false;
-    bool hideHUD_ = false;
+    std::optional<std::string> barTitle_;
+    bool isNeedToken_ = true;
+    bool showBar_ = true;
     bool isFirstWeb_ = false;
+    bool hideHUD_ = false;
+    CloseBlock closeBlock_;
     std::string appcode_;
     std::string appname_;
     std::string articleTitle_;
     std::string desc_;
     std::string icon_;
+
+    std::optional<std::string> token_;
+    int tokenRequests_ = 0;
+    bool isLoad_ = false;
+    std::shared_ptr<oskit::web::WKWebView> webView_;
+    std::shared_ptr<oskit::web::WebScriptBridge> bridge_;
+    std::shared_ptr<Navigation> navigation_;
+    std::shared_ptr<Dialogs> dialogs_;
+    std::shared_ptr<Location> location_;
+    std::shared_ptr<oskit::ui::UITipsView> HUD_;
+    Json::Value currentParams_{Json::arrayValue};
+    std::optional<std::string> currentCallbackName_;
+    bool startLocation_ = false;
+    NavBarModel navbarModel_;
+    bool pageSetBar_ = false;
+    std::optional<std::optional<oskit::ui::UIColor>> tintBeforePage_;
+    std::shared_ptr<oskit::ui::UIPopupMenu> rightMenu_;
+    std::shared_ptr<oskit::ui::UIView> shareView_;
+    std::string shareUrl_;
+    std::shared_ptr<XJUser> tranUser_;
+    std::shared_ptr<oskit::ui::UIWindow> imageBrowser_;
 };

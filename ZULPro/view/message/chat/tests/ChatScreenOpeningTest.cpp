@@ -449,7 +449,7 @@ TEST_F(ChatScreenOpeningTest, ACustomCardOpensItsTargetInTheAppWithTheIdentityOn
     EXPECT_EQ(article->desc(), "News of the week");
     EXPECT_EQ(article->icon(), "http://web.example:8080/icons/a%20b.png");
     EXPECT_EQ(backTitle(), "Back");
-    EXPECT_NE(UITestDriver::findViewWithTextIn(*article->view(), "http://web.example:8080/news?uid=u1&uname=Ann"), nullptr);
+    EXPECT_EQ(WebBoard_iPhone::replaceUrlWithRealdata(article->url()), "http://web.example:8080/news?uid=u1&uname=Ann");
     stack->popBoardAnimated(false);
     advance(500);
 
@@ -459,7 +459,7 @@ TEST_F(ChatScreenOpeningTest, ACustomCardOpensItsTargetInTheAppWithTheIdentityOn
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->appcode(), "") << "no article to share";
     EXPECT_EQ(page->icon(), "");
-    EXPECT_NE(UITestDriver::findViewWithTextIn(*page->view(), "http://other.example/p?uid=[uid]&ssid=[ssid]"), nullptr)
+    EXPECT_EQ(WebBoard_iPhone::replaceUrlWithRealdata(page->url()), "http://other.example/p?uid=[uid]&ssid=[ssid]")
         << "another server learns nothing of the user";
     EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().openedURLs().empty()) << "nothing left the app";
 }

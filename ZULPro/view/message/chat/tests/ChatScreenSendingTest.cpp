@@ -233,7 +233,7 @@ TEST_F(ChatScreenSendingTest, TheLocationAndVoteItemsOpenTheirBoards)
     auto* vote = dynamic_cast<WebBoard_iPhone*>(stack->topBoard());
     ASSERT_NE(vote, nullptr);
     EXPECT_EQ(vote->url(), "[webserver]/Addin/vote/m_plug_add.html?ssid=[ssid]&uid=[uid]&uname=[uname]&token=[token]&group_id=g200");
-    EXPECT_FALSE(vote->isNeedToken());
+    EXPECT_TRUE(vote->isNeedToken()) << "opened without, the token in its address asks for one";
 }
 
 TEST_F(ChatScreenSendingTest, ARecordingLocksTheBarsAndTheTableUntilItEnds)

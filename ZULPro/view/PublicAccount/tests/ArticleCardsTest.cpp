@@ -1,0 +1,109 @@
+// The single-article card's rows and what its taps and the HTML body's links call.
+#include <gtest/gtest.h>
+
+#include "ZULPro/common/tests/SignedInScreenFixture.h"
+#include "ZULPro/view/PublicAccount/PublicSingleViewCell.h"
+#include "ZULPro/view/PublicAccount/PublicViewSignalDetailCell.h"
+
+namespace {
+
+class ArticleCardsTest : public SignedInScreenFixture {
+protected:
+    static std::shared_ptr<ArticleCellFrame> frameOf(std::int64_t blockType, std::string link)
+    {
+        Article article;
+        article.article_id = "7";
+        article.article_title = "Title";
+        article.article_intro = "Intro";
+        article.article_content = "<p>Body with <a href=\"http://inside/\">a link</a></p>";
+        article.original_link = std::move(link);
+        PublicModel message;
+        message.msgTime = "1704067200000000";
+        message.ext = ArticleList{};
+        message.ext->block_type = blockType;
+        message.ext->block_id = "3";
+        message.ext->account_id = "a1";
+        message.ext->article_list = {article};
+        auto frame = std::make_shared<ArticleCellFrame>();
+        frame->setPublicmodel(std::move(message));
+        return frame;
+    }
+
+    std::shared_ptr<PublicSingleViewCell> cardOf(std::shared_ptr<ArticleCellFrame> frame)
+    {
+        auto card = std::make_shared<PublicSingleViewCell>();
+        card->setMyBlock([this](const std::string& article, const std::string& block, const std::string& account,
+                                const std::string&, const std::string&, const std::string&) {
+            opened.push_back("article " + article + " " + block + " " + account);
+        });
+        card->setDetailBlock([this](const std::string& address) { opened.push_back("link " + address); });
+        card->setCellFrame(std::move(frame));
+        return card;
+    }
+
+    std::vector<std::string> opened;
+};
+
+TEST_F(ArticleCardsTest, RowsAndTapsFollowTheBlockType)
+{
+    struct Case {
+        const char* name;
+        std::int64_t type;
+        const char* link;
+        long rows;
+        const char* leadOn;
+        std::vector<std::string> taps;
+    } cases[] = {
+        {"HTML without link", 1, "", 1, "", {}},
+        {"HTML with link", 1, "http://source/", 2, "详情", {"link http://source/", "link http://source/"}},
+        {"cover article", 0, "http://ignored/", 2, "阅读全文", {"article 7 3 a1", "article 7 3 a1"}},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        auto card = cardOf(frameOf(c.type, c.link));
+        auto& table = *card->tableView();
+        ASSERT_EQ(table.numberOfRowsInSection(0), c.rows) << c.name;
+        if (c.rows == 2) {
+            EXPECT_EQ(table.cellForRowAtIndexPath({0, 1})->textLabel()->text(), c.leadOn) << c.name;
+        }
+        for (long row = 0; row < c.rows; ++row) card->tableView_didSelectRowAtIndexPath(table, {0, row});
+        EXPECT_EQ(opened, c.taps) << c.name;
+        EXPECT_EQ(card->backView()->frame().size.height, card->cellFrame()->cellHeight() - 40) << c.name;
+    }
+}
+
+TEST_F(ArticleCardsTest, ALinkInTheBodyGoesToTheLinkHandlerAndTheBodyStays)
+{
+    auto card = cardOf(frameOf(1, ""));
+    auto row = std::dynamic_pointer_cast<PublicViewSignalDetailCell>(card->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    auto& body = *row->htmlLabel();
+    ASSERT_EQ(body.links(), std::vector<std::string>{"http://inside/"});
+    EXPECT_EQ(body.textLabel()->text(), "Body with a link");
+    body.followLink(body.links()[0]);
+    EXPECT_EQ(opened, std::vector<std::string>{"link http://inside/"});
+    EXPECT_TRUE(body.decidePolicyForAddress("about:blank"));
+    EXPECT_EQ(body.superview(), row->contentView().get()) << "the body stays shown";
+    EXPECT_EQ(row->detailImageView()->superview(), nullptr);
+
+    // Without a handler the page may follow its link itself.
+    ArticleHtmlView alone;
+    EXPECT_TRUE(alone.decidePolicyForAddress("http://inside/"));
+}
+
+TEST_F(ArticleCardsTest, ADetailRowReusedForACoverArticleShowsPictureAndIntroAgain)
+{
+    PublicViewSignalDetailCell row;
+    row.setCellFrame(frameOf(1, ""));
+    row.setArticle(row.cellFrame()->publicmodel().ext->article_list[0]);
+    ASSERT_NE(row.htmlLabel()->superview(), nullptr);
+    row.setCellFrame(frameOf(0, ""));
+    row.setArticle(row.cellFrame()->publicmodel().ext->article_list[0]);
+    EXPECT_EQ(row.htmlLabel()->superview(), nullptr);
+    EXPECT_EQ(row.detailImageView()->superview(), row.contentView().get());
+    EXPECT_EQ(row.descLabel()->text(), "Intro");
+    EXPECT_TRUE(screen_pixels::sameColour(row.titleLabel()->textColor(), oskit::ui::UIColor::blackColor()));
+    EXPECT_EQ(row.dateLabel()->text().size(), 10u) << "yyyy-MM-dd";
+}
+
+}  // namespace

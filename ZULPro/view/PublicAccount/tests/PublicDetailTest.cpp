@@ -1,0 +1,96 @@
+// An account's detail signed in to the loopback company as bob: what the white list and the
+// follow state show, following and unfollowing at once, and clearing the stored messages.
+#include <gtest/gtest.h>
+
+#include "IMSDK/model/XJMessage.h"
+#include "ZULPro/view/PublicAccount/PublicDetailController.h"
+#include "ZULPro/view/PublicAccount/service/PublicHelper.h"
+#include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
+
+namespace {
+
+class PublicDetailTest : public LoopbackCompanyFixture {
+protected:
+    void SetUp() override
+    {
+        LoopbackCompanyFixture::SetUp();
+        ASSERT_TRUE(PublicAccountResources::writeInto(oskit::AppFolders::home() / "TestBundle"));
+        ASSERT_NO_FATAL_FAILURE(logIn("bob", "10002"));
+    }
+
+    PublicDetailController* openDetail(const std::string& id, const std::string& name)
+    {
+        PublicDetailModel account;
+        account.account_id = id;
+        account.account_name = name;
+        account.account_intro = "";
+        account.dept_name = "Sales";
+        show(PublicDetailController::initWithPublicDetailModel(account));
+        return dynamic_cast<PublicDetailController*>(top());
+    }
+
+    static long buttonsIn(const oskit::ui::UIView& footer) { return static_cast<long>(footer.subviews().size()); }
+};
+
+TEST_F(PublicDetailTest, AUserOffTheWhiteListSeesNoButtonsEvenWhenFollowing)
+{
+    bool followed = false;
+    PublicHelper::shareInstance().cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock(
+        "finance", "1", [&](const Json::Value&) { followed = true; });
+    ASSERT_TRUE(runUntil([&] { return followed; }));
+    auto* detail = openDetail("finance", "Finance Desk");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(runUntil([&] { return detail->followStatus(); }));
+    EXPECT_FALSE(detail->whiteStatus());
+    EXPECT_EQ(detail->tableView()->numberOfSections(), 1);
+    EXPECT_EQ(buttonsIn(*detail->footerView()), 0);
+    EXPECT_EQ(detail->tableView()->rectForRowAtIndexPath({0, 0}).size.height, 44) << "an empty intro";
+    drawScreen("PublicAccounts_detailNotWhite");
+}
+
+TEST_F(PublicDetailTest, FollowingAndUnfollowingChangeTheScreenAtOnce)
+{
+    auto* detail = openDetail("news", "Company News");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(runUntil([&] { return detail->whiteStatus(); }));
+    EXPECT_EQ(buttonsIn(*detail->footerView()), 1) << "Attention";
+    ASSERT_TRUE(tapText("Attention"));
+    ASSERT_TRUE(runUntil([&] { return detail->followStatus(); }));
+    EXPECT_EQ(tipOn(*detail), "Operation successful");
+    EXPECT_TRUE(company.web().publicAccounts().follows("10002", "news"));
+    EXPECT_EQ(detail->tableView()->numberOfSections(), 2);
+    EXPECT_EQ(buttonsIn(*detail->footerView()), 2);
+    advance(2500);  // the tip goes by itself
+    ASSERT_TRUE(tapText("Unfollow"));
+    ASSERT_TRUE(runUntil([&] { return !detail->followStatus(); }));
+    EXPECT_FALSE(company.web().publicAccounts().follows("10002", "news"));
+    EXPECT_EQ(detail->tableView()->numberOfSections(), 1);
+    EXPECT_EQ(buttonsIn(*detail->footerView()), 1);
+}
+
+TEST_F(PublicDetailTest, EmptyContentsDeletesTheAccountsMessagesAndRowOnlyWhenChosen)
+{
+    XJNormalMsg message;
+    message.setId("m1");
+    message.setType(XJMessage::MSGTYPE_AFFICHE());
+    message.setAppcode("gzh:news");
+    message.setDate("1");
+    message.setFromID("gzh:news");
+    message.setBody("<msg><app_code>gzh:news</app_code></msg>");
+    XJDataHelper::insertNormalMsg(message);
+    XJDataHelper::updateRecentByNomalMsg_needCheckTime(message, false);
+    ASSERT_NE(XJDataHelper::getRecentByID(std::string("gzh:news")), nullptr);
+    auto* detail = openDetail("news", "Company News");
+    ASSERT_NE(detail, nullptr);
+    detail->alertSelection();
+    ASSERT_NO_FATAL_FAILURE(answer("Cancel"));
+    EXPECT_EQ(XJDataHelper::getPublicContentsWithAppcode("gzh:news").size(), 1u);
+    EXPECT_NE(XJDataHelper::getRecentByID(std::string("gzh:news")), nullptr);
+    detail->alertSelection();
+    ASSERT_NO_FATAL_FAILURE(answer("Empty contents"));
+    EXPECT_TRUE(XJDataHelper::getPublicContentsWithAppcode("gzh:news").empty());
+    EXPECT_EQ(XJDataHelper::getRecentByID(std::string("gzh:news")), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// A message a page sent to one of the web view's script message handlers.
+
+#include <string>
+
+namespace oskit::web {
+
+struct WKScriptMessage {
+    std::string name;
+    std::string body;         // a text as it was sent; anything else as its JSON text
+    bool bodyIsText = false;
+    std::string pageURL;      // the main frame's address when the message arrived
+};
+
+}  // namespace oskit::web

@@ -1,0 +1,460 @@
+#include "oskit/web/WKWebView.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+#include <optional>
+
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/UserDefaults.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIImage.h"
+#include "oskit/web/WebEngine.h"
+
+namespace oskit::web {
+
+// What the two threads share of one view. `owner` is read on the main thread only; `window`,
+// `view` and `content` on the engine thread only.
+struct WKWebView::Link {
+    std::weak_ptr<WKWebView> owner;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    bool loadFailed = false;  // engine thread: the current load already reported its failure
+    // Engine thread. A load asked for before the one under way has reached its server waits for
+    // it: a second start before then can leave both waiting for good.
+    bool provisional = false;
+    std::optional<std::string> queuedUrl;
+
+    void load(const std::string& url)
+    {
+        if (provisional) {
+            queuedUrl = url;
+            return;
+        }
+        provisional = true;
+        webkit_web_view_load_uri(view, url.c_str());
+    }
+
+    // The load under way has got past its start: a waiting one may go now.
+    void provisionalEnded()
+    {
+        provisional = false;
+        if (!queuedUrl) return;
+        const std::string next = *queuedUrl;
+        queuedUrl.reset();
+        load(next);
+    }
+
+    // Engine thread: runs the call on the main queue with the view, when it still exists.
+    void toMain(std::function<void(WKWebView&)> call)
+    {
+        MainQueue::async([weak = owner, call = std::move(call)] {
+            if (auto view = weak.lock()) call(*view);
+        });
+    }
+};
+
+namespace {
+
+std::string textOf(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+int navigationErrorCode(const GError* error)
+{
+    if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
+        return WKNavigationErrorCancelled;
+    if (error->domain == WEBKIT_POLICY_ERROR) return WKNavigationErrorCancelled;
+    if (error->domain == G_TLS_ERROR || g_strcmp0(g_quark_to_string(error->domain), "soup-tls-error-quark") == 0)
+        return WKNavigationErrorServerCertificateUntrusted;
+    if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_TRANSPORT)
+        return WKNavigationErrorCannotConnect;
+    return WKNavigationErrorUnknown;
+}
+
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    const std::string url = textOf(webkit_web_view_get_uri(view));
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        link->loadFailed = false;
+        link->toMain([url](WKWebView& owner) { owner.engineLoadStarted(url); });
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        link->toMain([url](WKWebView& owner) { owner.engineLoadCommitted(url); });
+        link->provisionalEnded();
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        // A failed load also ends with this event, its failure reported already; so does a load
+        // given up for a newer one, still under way.
+        if (!link->loadFailed && !webkit_web_view_is_loading(view))
+            link->toMain([url](WKWebView& owner) { owner.engineLoadFinished(url); });
+        link->provisionalEnded();
+        break;
+    default:
+        break;
+    }
+}
+
+gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar*, GError* error, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    // A load given up for a newer one: the newer one reports for itself.
+    if (navigationErrorCode(error) == WKNavigationErrorCancelled && webkit_web_view_is_loading(view)) return TRUE;
+    link->loadFailed = true;
+    const bool provisional = event == WEBKIT_LOAD_STARTED;
+    WKNavigationError failure{navigationErrorCode(error), textOf(error->message)};
+    link->toMain([provisional, failure](WKWebView& owner) { owner.engineLoadFailed(provisional, failure); });
+    link->provisionalEnded();
+    return TRUE;
+}
+
+gboolean onTlsFailure(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    link->loadFailed = true;
+    WKNavigationError failure{WKNavigationErrorServerCertificateUntrusted, "the server's certificate is not trusted"};
+    link->toMain([failure](WKWebView& owner) { owner.engineLoadFailed(true, failure); });
+    return TRUE;
+}
+
+void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+{
+    static_cast<WKWebView::Link*>(data)->toMain([](WKWebView& owner) { owner.engineProcessTerminated(); });
+}
+
+// What one handler's signal is connected with.
+struct HandlerTag {
+    WKWebView::Link* link;
+    std::string name;
+};
+
+void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* tag = static_cast<HandlerTag*>(data);
+    auto* link = tag->link;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    WKScriptMessage message;
+    message.name = tag->name;
+    message.bodyIsText = jsc_value_is_string(value);
+    gchar* body = message.bodyIsText ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+    message.body = textOf(body);
+    g_free(body);
+    // Read now: the page that sent it, not whatever the frame shows once the app gets to it.
+    message.pageURL = textOf(webkit_web_view_get_uri(link->view));
+    link->toMain([message](WKWebView& owner) { owner.engineScriptMessage(message); });
+}
+
+gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    const int kind = webkit_script_dialog_get_dialog_type(dialog);
+    const std::string message = textOf(webkit_script_dialog_get_message(dialog));
+    const std::string defaultText =
+        kind == WEBKIT_SCRIPT_DIALOG_PROMPT ? textOf(webkit_script_dialog_prompt_get_default_text(dialog)) : "";
+    webkit_script_dialog_ref(dialog);
+    auto answer = [dialog](bool confirmed, std::optional<std::string> text) {
+        WebEngine::shared().perform([dialog, confirmed, text] {
+            const int kind = webkit_script_dialog_get_dialog_type(dialog);
+            if (kind == WEBKIT_SCRIPT_DIALOG_CONFIRM || kind == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+                webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
+            if (kind == WEBKIT_SCRIPT_DIALOG_PROMPT && text) webkit_script_dialog_prompt_set_text(dialog, text->c_str());
+            webkit_script_dialog_close(dialog);
+            webkit_script_dialog_unref(dialog);
+        });
+    };
+    link->toMain([kind, message, defaultText, answer](WKWebView& owner) {
+        owner.engineScriptDialog(kind, message, defaultText, answer);
+    });
+    return TRUE;
+}
+
+void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, int height, const std::string& userAgent)
+{
+    link->content = webkit_user_content_manager_new();
+    link->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebEngine::shared().context(),
+                                              "user-content-manager", link->content, nullptr));
+    g_object_unref(link->content);
+    WebKitSettings* settings = webkit_web_view_get_settings(link->view);
+    if (!userAgent.empty()) webkit_settings_set_user_agent(settings, userAgent.c_str());
+    link->window = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(link->window), width, height);
+    gtk_container_add(GTK_CONTAINER(link->window), GTK_WIDGET(link->view));
+    gtk_widget_show_all(link->window);
+    g_signal_connect(link->view, "load-changed", G_CALLBACK(onLoadChanged), link.get());
+    g_signal_connect(link->view, "load-failed", G_CALLBACK(onLoadFailed), link.get());
+    g_signal_connect(link->view, "load-failed-with-tls-errors", G_CALLBACK(onTlsFailure), link.get());
+    g_signal_connect(link->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), link.get());
+    g_signal_connect(link->view, "script-dialog", G_CALLBACK(onScriptDialog), link.get());
+}
+
+int pixels(double points)
+{
+    return std::max(1, static_cast<int>(std::lround(points)));
+}
+
+}  // namespace
+
+WKWebView::WKWebView(ui::CGRect frame) : ui::UIView(frame), link_(std::make_shared<Link>())
+{
+    std::string userAgent;
+    if (auto defaults = UserDefaults::standard()) userAgent = defaults->stringForKey("UserAgent").value_or("");
+    WebEngine::shared().perform([link = link_, width = pixels(frame.size.width), height = pixels(frame.size.height),
+                                 userAgent] { createEngineView(link, width, height, userAgent); });
+}
+
+WKWebView::~WKWebView()
+{
+    timeout_.cancel();
+    WebEngine::shared().perform([link = link_] {
+        if (!link->window) return;
+        g_signal_handlers_disconnect_by_data(link->view, link.get());
+        g_signal_handlers_disconnect_matched(link->content, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                             reinterpret_cast<gpointer>(onScriptMessage), nullptr);
+        gtk_widget_destroy(link->window);
+        link->window = nullptr;
+        link->view = nullptr;
+        link->content = nullptr;
+    });
+}
+
+WKWebView::Link& WKWebView::link()
+{
+    // The engine reports to the view once it is owned by a shared pointer, that is from the first
+    // call on.
+    if (link_->owner.expired()) link_->owner = std::static_pointer_cast<WKWebView>(shared_from_this());
+    return *link_;
+}
+
+void WKWebView::loadRequest(const std::string& url, double timeoutSeconds)
+{
+    link();
+    scheduleTimeout(timeoutSeconds);
+    WebEngine::shared().perform([link = link_, url] {
+        if (link->view) link->load(url);
+    });
+}
+
+void WKWebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    link();
+    WebEngine::shared().perform([link = link_, html, baseURL] {
+        if (link->view) webkit_web_view_load_html(link->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    });
+}
+
+void WKWebView::reload()
+{
+    link();
+    WebEngine::shared().perform([link = link_] {
+        if (link->view) webkit_web_view_reload(link->view);
+    });
+}
+
+void WKWebView::stopLoading()
+{
+    WebEngine::shared().perform([link = link_] {
+        if (link->view) webkit_web_view_stop_loading(link->view);
+    });
+}
+
+void WKWebView::scheduleTimeout(double timeoutSeconds)
+{
+    timeout_.cancel();
+    timedOut_ = false;
+    const auto millis = static_cast<std::int64_t>(timeoutSeconds * 1000);
+    timeout_ = MainQueue::asyncAfter(millis, [weak = link_->owner] {
+        auto view = weak.lock();
+        if (!view || !view->loading_) return;
+        view->timedOut_ = true;
+        view->stopLoading();
+        view->loading_ = false;
+        if (auto delegate = view->navigationDelegate_.lock())
+            delegate->webView_didFailProvisionalNavigation_withError(*view, {WKNavigationErrorTimedOut, "timed out"});
+    });
+}
+
+void WKWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
+{
+    link();
+    WebEngine::shared().perform([link = link_, script, completion = std::move(completion)]() mutable {
+        if (!link->view) return;
+        struct Pending {
+            std::shared_ptr<Link> link;
+            ScriptCompletion completion;
+        };
+        auto* pending = new Pending{link, std::move(completion)};
+        webkit_web_view_evaluate_javascript(
+            link->view, script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                GError* error = nullptr;
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                std::optional<std::string> json;
+                std::optional<std::string> failure;
+                if (value) {
+                    if (gchar* text = jsc_value_to_json(value, 0)) {
+                        json = text;
+                        g_free(text);
+                    }
+                    g_object_unref(value);
+                } else {
+                    failure = error ? textOf(error->message) : std::string("script failed");
+                    if (error) g_error_free(error);
+                }
+                if (!pending->completion) return;
+                pending->link->toMain([completion = std::move(pending->completion), json, failure](WKWebView&) {
+                    completion(json, failure);
+                });
+            },
+            pending);
+    });
+}
+
+void WKWebView::userAgent(std::function<void(std::string)> completion)
+{
+    link();
+    WebEngine::shared().perform([link = link_, completion = std::move(completion)] {
+        if (!link->view) return;
+        const std::string agent = textOf(webkit_settings_get_user_agent(webkit_web_view_get_settings(link->view)));
+        link->toMain([agent, completion](WKWebView&) { completion(agent); });
+    });
+}
+
+void WKWebView::addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler)
+{
+    link();
+    const bool added = handlers_.find(name) == handlers_.end();
+    handlers_[name] = std::move(handler);
+    if (!added) return;
+    WebEngine::shared().perform([link = link_, name] {
+        if (!link->content) return;
+        webkit_user_content_manager_register_script_message_handler(link->content, name.c_str());
+        const std::string signal = "script-message-received::" + name;
+        g_signal_connect_data(link->content, signal.c_str(), G_CALLBACK(onScriptMessage),
+                              new HandlerTag{link.get(), name},
+                              [](gpointer tag, GClosure*) { delete static_cast<HandlerTag*>(tag); }, GConnectFlags{});
+    });
+}
+
+void WKWebView::removeScriptMessageHandler(const std::string& name)
+{
+    if (handlers_.erase(name) == 0) return;
+    WebEngine::shared().perform([link = link_, name] {
+        if (link->content) webkit_user_content_manager_unregister_script_message_handler(link->content, name.c_str());
+    });
+}
+
+void WKWebView::takeSnapshot(SnapshotCompletion completion)
+{
+    link();
+    WebEngine::shared().perform([link = link_, completion = std::move(completion)]() mutable {
+        if (!link->view) return;
+        struct Pending {
+            std::shared_ptr<Link> link;
+            SnapshotCompletion completion;
+        };
+        webkit_web_view_get_snapshot(
+            link->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                pending->link->toMain([surface, completion = std::move(pending->completion)](WKWebView& owner) {
+                    if (surface) owner.snapshot_ = std::make_shared<ui::UIImage>(surface);
+                    if (completion) completion(surface ? owner.snapshot_ : nullptr);
+                });
+            },
+            new Pending{link, std::move(completion)});
+    });
+}
+
+void WKWebView::setFrame(ui::CGRect frame)
+{
+    ui::UIView::setFrame(frame);
+    WebEngine::shared().perform([link = link_, width = pixels(frame.size.width), height = pixels(frame.size.height)] {
+        if (!link->window) return;
+        gtk_widget_set_size_request(GTK_WIDGET(link->view), width, height);
+        gtk_window_resize(GTK_WINDOW(link->window), width, height);
+    });
+}
+
+void WKWebView::drawRect(ui::CGContext& context, ui::CGRect rect) const
+{
+    if (!snapshot_) return;
+    const auto size = snapshot_->size();
+    context.drawImage_inRect(*snapshot_, {0, 0, size.width, size.height});
+}
+
+void WKWebView::engineLoadStarted(const std::string& url)
+{
+    url_ = url;
+    loading_ = true;
+    if (auto delegate = navigationDelegate_.lock()) delegate->webView_didStartProvisionalNavigation(*this);
+}
+
+void WKWebView::engineLoadCommitted(const std::string& url)
+{
+    url_ = url;
+    timeout_.cancel();
+}
+
+void WKWebView::engineLoadFinished(const std::string& url)
+{
+    url_ = url;
+    loading_ = false;
+    timeout_.cancel();
+    if (auto delegate = navigationDelegate_.lock()) delegate->webView_didFinishNavigation(*this);
+}
+
+void WKWebView::engineLoadFailed(bool provisional, const WKNavigationError& error)
+{
+    timeout_.cancel();
+    // The time-out stopped the load and has reported it already.
+    const bool stoppedByTimeout = timedOut_ && error.code == WKNavigationErrorCancelled;
+    timedOut_ = false;
+    if (!loading_ && stoppedByTimeout) return;
+    loading_ = false;
+    if (!provisional) return;
+    if (auto delegate = navigationDelegate_.lock()) delegate->webView_didFailProvisionalNavigation_withError(*this, error);
+}
+
+void WKWebView::engineProcessTerminated()
+{
+    loading_ = false;
+    if (auto delegate = navigationDelegate_.lock()) delegate->webViewWebContentProcessDidTerminate(*this);
+}
+
+void WKWebView::engineScriptMessage(const WKScriptMessage& message)
+{
+    auto found = handlers_.find(message.name);
+    if (found == handlers_.end()) return;
+    auto handler = found->second;  // the handler may remove itself
+    handler(message);
+}
+
+void WKWebView::engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,
+                                   std::function<void(bool, std::optional<std::string>)> answer)
+{
+    auto delegate = uiDelegate_.lock();
+    WKUIDelegate fallback;
+    WKUIDelegate& asked = delegate ? *delegate : fallback;
+    switch (kind) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+        asked.webView_runJavaScriptAlertPanelWithMessage(*this, message, [answer] { answer(false, std::nullopt); });
+        break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        asked.webView_runJavaScriptTextInputPanelWithPrompt(
+            *this, message, defaultText, [answer](std::optional<std::string> text) { answer(true, std::move(text)); });
+        break;
+    default:
+        asked.webView_runJavaScriptConfirmPanelWithMessage(*this, message,
+                                                          [answer](bool yes) { answer(yes, std::nullopt); });
+        break;
+    }
+}
+
+}  // namespace oskit::web

@@ -1,0 +1,93 @@
+#pragma once
+// A web view: a page shown by the web engine, as a view of the app. Calls are made on the main
+// thread and carried to the engine's thread; what the engine reports (loads, script messages,
+// dialogs, script results, snapshots) comes back on the main queue. The view draws the last
+// snapshot the engine took of the page.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "oskit/foundation/DelayedCall.h"
+#include "oskit/ui/UIView.h"
+#include "oskit/web/WKNavigationDelegate.h"
+#include "oskit/web/WKScriptMessage.h"
+#include "oskit/web/WKUIDelegate.h"
+
+namespace oskit::ui {
+class UIImage;
+}
+
+namespace oskit::web {
+
+class WKWebView : public ui::UIView {
+    OSKIT_CLASS(WKWebView, ui::UIView)
+
+public:
+    using ScriptMessageHandler = std::function<void(const WKScriptMessage&)>;
+    using ScriptCompletion = std::function<void(std::optional<std::string> jsonResult, std::optional<std::string> error)>;
+    using SnapshotCompletion = std::function<void(std::shared_ptr<ui::UIImage>)>;
+
+    // The user agent comes from the "UserAgent" default when one is registered.
+    explicit WKWebView(ui::CGRect frame = {});
+    ~WKWebView() override;
+
+    // Loads the address; a load still provisional after the time-out (oskit clock) fails with
+    // WKNavigationErrorTimedOut.
+    void loadRequest(const std::string& url, double timeoutSeconds = 60);
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
+    void reload();
+    void stopLoading();
+
+    // The main frame's address as last reported by the engine.
+    const std::string& URL() const { return url_; }
+    bool isLoading() const { return loading_; }
+
+    void evaluateJavaScript(const std::string& script, ScriptCompletion completion = {});
+    // The user agent the view announces, as "navigator.userAgent" reads it in a page.
+    void userAgent(std::function<void(std::string)> completion);
+
+    // Pages post to window.webkit.messageHandlers[name].postMessage(body).
+    void addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler);
+    void removeScriptMessageHandler(const std::string& name);
+
+    void setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate) { navigationDelegate_ = std::move(delegate); }
+    void setUIDelegate(std::weak_ptr<WKUIDelegate> delegate) { uiDelegate_ = std::move(delegate); }
+
+    // Takes a picture of the page as it is now; drawRect shows it from then on.
+    void takeSnapshot(SnapshotCompletion completion = {});
+    const std::shared_ptr<ui::UIImage>& snapshot() const { return snapshot_; }
+
+    void setFrame(ui::CGRect frame) override;
+    void drawRect(ui::CGContext& context, ui::CGRect rect) const override;
+
+    // Engine side; the definitions keep the engine's headers out of this one.
+    struct Link;
+    void engineLoadStarted(const std::string& url);
+    void engineLoadCommitted(const std::string& url);
+    void engineLoadFinished(const std::string& url);
+    void engineLoadFailed(bool provisional, const WKNavigationError& error);
+    void engineProcessTerminated();
+    void engineScriptMessage(const WKScriptMessage& message);
+    void engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,
+                            std::function<void(bool, std::optional<std::string>)> answer);
+
+private:
+    Link& link();
+    void scheduleTimeout(double timeoutSeconds);
+
+    std::shared_ptr<Link> link_;
+    std::string url_;
+    bool loading_ = false;
+    bool timedOut_ = false;
+    DelayedCall timeout_;
+    std::map<std::string, ScriptMessageHandler> handlers_;
+    std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
+    std::weak_ptr<WKUIDelegate> uiDelegate_;
+    std::shared_ptr<ui::UIImage> snapshot_;
+};
+
+}  // namespace oskit::web

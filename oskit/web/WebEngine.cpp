@@ -1,0 +1,100 @@
+#include "oskit/web/WebEngine.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+
+#include "oskit/foundation/Logger.h"
+#include "oskit/web/VirtualDisplay.h"
+
+namespace oskit::web {
+
+WebEngine& WebEngine::shared()
+{
+    static WebEngine engine;
+    return engine;
+}
+
+WebEngine::WebEngine()
+{
+    if (!VirtualDisplay::ensure()) {
+        startDone_ = true;
+        return;
+    }
+    // The engine's accessibility bus needs a desktop session this process has not, and its shader
+    // cache would only fill the home with files; set before any
+    // thread of the engine reads the environment.
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    thread_ = std::thread([this] { engineMain(); });
+    std::unique_lock lock(mutex_);
+    started_.wait(lock, [this] { return startDone_; });
+}
+
+WebEngine::~WebEngine()
+{
+    if (!thread_.joinable()) return;
+    perform([] { gtk_main_quit(); });
+    thread_.join();
+}
+
+WebKitWebContext* WebEngine::context() const
+{
+    return context_;
+}
+
+void WebEngine::engineMain()
+{
+    const bool initialised = gtk_init_check(nullptr, nullptr);
+    {
+        std::lock_guard lock(mutex_);
+        running_ = initialised;
+        startDone_ = true;
+    }
+    started_.notify_all();
+    if (!initialised) {
+        OSKIT_LOG_ERROR("the web engine could not open the display");
+        return;
+    }
+    // A context of our own: the engine's default one is released by an exit handler on whatever
+    // thread ends the process, which the engine refuses. Kept until the process ends. Server
+    // certificates are checked as everywhere else in the app: a page whose certificate does not
+    // verify fails to load.
+    context_ = webkit_web_context_new();
+    // Pages are always asked of their server; a response cached for an address that is asked for
+    // again while it loads held the second load.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
+                                                      WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    gtk_main();
+}
+
+void WebEngine::perform(Task task)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!running_) return;
+        tasks_.push_back(std::move(task));
+        if (wakePending_) return;
+        wakePending_ = true;
+    }
+    // The queue is ours, under our own lock; the engine's loop is only told to look at it.
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer engine) -> gboolean {
+        static_cast<WebEngine*>(engine)->runPerformed();
+        return G_SOURCE_REMOVE;
+    }, this, nullptr);
+}
+
+void WebEngine::runPerformed()
+{
+    std::deque<Task> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(tasks_);
+        wakePending_ = false;
+    }
+    for (auto& task : batch) task();
+}
+
+}  // namespace oskit::web

@@ -1,0 +1,242 @@
+#include "oskit/web/WKWebView.h"
+
+#include <arpa/inet.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "oskit/foundation/Clock.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/VirtualClock.h"
+#include "oskit/ui/UIImage.h"
+#include "testing/LocalHttpServer.h"
+
+extern char** environ;
+
+namespace {
+
+using oskit::MainQueue;
+
+int freeLoopbackPort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+bool accepts(int port)
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
+}
+
+// OpenSSL's own test server with a certificate nobody vouches for.
+class SelfSignedServer {
+public:
+    SelfSignedServer() : port_(freeLoopbackPort())
+    {
+        const std::string made = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 "
+                                 "-keyout key.pem -out cert.pem 2>/dev/null";
+        if (std::system(made.c_str()) != 0) return;
+        std::vector<std::string> words = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_),
+                                          "-cert", "cert.pem", "-key", "key.pem", "-www", "-quiet"};
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "openssl", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    }
+    ~SelfSignedServer()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    // Polls until it accepts connections, within a real-time bound.
+    bool ready() const
+    {
+        if (pid_ <= 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (accepts(port_)) return true;
+            MainQueue::runLoop().runUntil([] { return false; }, std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    int port() const { return port_; }
+
+private:
+    int port_;
+    pid_t pid_ = -1;
+};
+using oskit::web::WKNavigationError;
+using oskit::web::WKScriptMessage;
+using oskit::web::WKWebView;
+
+class RecordingNavigation : public oskit::web::WKNavigationDelegate {
+public:
+    void webView_didStartProvisionalNavigation(WKWebView&) override { events.push_back("start"); }
+    void webView_didFinishNavigation(WKWebView& view) override { events.push_back("finish " + view.URL()); }
+    void webView_didFailProvisionalNavigation_withError(WKWebView&, const WKNavigationError& error) override
+    {
+        events.push_back("fail " + std::to_string(error.code));
+    }
+    std::vector<std::string> events;
+};
+
+class ConfirmingDialogs : public oskit::web::WKUIDelegate {
+public:
+    void webView_runJavaScriptConfirmPanelWithMessage(WKWebView&, const std::string& message,
+                                                     std::function<void(bool)> completion) override
+    {
+        asked = message;
+        completion(true);
+    }
+    std::string asked;
+};
+
+class WKWebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oskit::Clock::install(clock);
+        server.routes().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<html><body style='background:#20a040'><p id='said'>nothing</p><script>"
+                "function answer(text) { document.getElementById('said').textContent = text; }"
+                "window.webkit.messageHandlers.app.postMessage(JSON.stringify({fun: 'hello', n: 1}));"
+                "window.webkit.messageHandlers.app.postMessage({not: 'a text'});"
+                "</script></body></html>",
+                "text/html");
+        });
+        // Holds its answer until the test lets it go.
+        server.routes().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard held(gate);
+            response.set_content("late", "text/plain");
+        });
+        server.start();
+        view = std::make_shared<WKWebView>(oskit::ui::CGRect{0, 0, 320, 240});
+        view->setNavigationDelegate(navigation);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        server.stop();
+        MainQueue::runUntilIdle();
+        oskit::Clock::install(nullptr);
+    }
+
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        return MainQueue::runLoop().runUntil(done, std::chrono::seconds(20));
+    }
+
+    std::string evaluate(const std::string& script)
+    {
+        std::optional<std::string> result;
+        bool done = false;
+        view->evaluateJavaScript(script, [&](std::optional<std::string> json, std::optional<std::string>) {
+            result = json;
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        return result.value_or("<none>");
+    }
+
+    std::shared_ptr<oskit::VirtualClock> clock = std::make_shared<oskit::VirtualClock>();
+    std::mutex gate;
+    testkit::LocalHttpServer server;
+    std::shared_ptr<RecordingNavigation> navigation = std::make_shared<RecordingNavigation>();
+    std::shared_ptr<WKWebView> view;
+};
+
+TEST_F(WKWebViewTest, APagePostsToItsHandlersAndTheAppAnswersIntoThePage)
+{
+    std::vector<WKScriptMessage> messages;
+    view->addScriptMessageHandler("app", [&](const WKScriptMessage& message) { messages.push_back(message); });
+    view->loadRequest(server.baseUrl() + "/page", 10);
+    ASSERT_TRUE(pumpUntil([&] { return messages.size() == 2 && !view->isLoading(); }))
+        << messages.size() << " messages, " << navigation->events.size() << " load events";
+
+    EXPECT_EQ(messages[0].body, R"({"fun":"hello","n":1})");
+    EXPECT_TRUE(messages[0].bodyIsText);
+    EXPECT_EQ(messages[0].pageURL, server.baseUrl() + "/page");
+    EXPECT_EQ(messages[1].body, R"({"not":"a text"})");
+    EXPECT_FALSE(messages[1].bodyIsText);
+    EXPECT_EQ(navigation->events, (std::vector<std::string>{"start", "finish " + server.baseUrl() + "/page"}));
+
+    evaluate("answer('from the app')");
+    EXPECT_EQ(evaluate("document.getElementById('said').textContent"), "\"from the app\"");
+
+    std::shared_ptr<oskit::ui::UIImage> picture;
+    view->takeSnapshot([&](std::shared_ptr<oskit::ui::UIImage> image) { picture = image; });
+    ASSERT_TRUE(pumpUntil([&] { return picture != nullptr; }));
+    EXPECT_EQ(picture->size().width, 320);
+    const auto colour = picture->colorAtPixel(300, 200);
+    EXPECT_NEAR(colour.red(), 0x20 / 255.0, 0.02);
+    EXPECT_NEAR(colour.green(), 0xa0 / 255.0, 0.02);
+}
+
+TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
+{
+    auto dialogs = std::make_shared<ConfirmingDialogs>();
+    view->setUIDelegate(dialogs);
+    view->loadHTMLString("<html><body></body></html>", server.baseUrl() + "/");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(evaluate("confirm('Go on?')"), "true");
+    EXPECT_EQ(dialogs->asked, "Go on?");
+    view->setUIDelegate({});
+    EXPECT_EQ(evaluate("confirm('Again?')"), "false") << "without a delegate the answer is no";
+}
+
+TEST_F(WKWebViewTest, AnUnreachableAddressFailsAndASlowOneTimesOutOnTheOskitClock)
+{
+    const int closedPort = freeLoopbackPort();
+    view->loadRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1].rfind("fail ", 0), 0u) << navigation->events[1];
+    EXPECT_NE(navigation->events[1], "fail -999");
+
+    gate.lock();
+    navigation->events.clear();
+    view->loadRequest(server.baseUrl() + "/slow", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 1; }));
+    MainQueue::advanceBy(9999);
+    EXPECT_EQ(navigation->events.size(), 1u);
+    MainQueue::advanceBy(1);
+    EXPECT_EQ(navigation->events, (std::vector<std::string>{"start", "fail -1001"}));
+    gate.unlock();
+}
+
+TEST_F(WKWebViewTest, APageWhoseCertificateDoesNotVerifyIsNotShown)
+{
+    SelfSignedServer tls;
+    ASSERT_TRUE(tls.ready());
+    view->loadRequest("https://127.0.0.1:" + std::to_string(tls.port()) + "/", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "fail -1202");
+}
+
+}  // namespace
