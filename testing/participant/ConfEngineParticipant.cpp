@@ -33,6 +33,7 @@
 #include <sstream>
 #include <string>
 
+#include "VoiceEngine/G711.h"
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
@@ -47,7 +48,6 @@
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/NetworkPump.h"
-#include "servers/conference/G711.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ class MediaReporter : public ITbConfMobileMediaEvHandler {
   void TbConfMobileMediaEv_OnConfAudioDataRecv(uint16_t, const uint8_t* aData, uint32_t aLength) override {
     // µ-law behind a plain 12-byte header; the first sample stands for the packet's constant level.
     if (aLength <= 12 || (aData[1] & 0x7F) != 0) return;
-    const int level = (G711::DecodeMuLaw(aData[12]) + 250) / 500 * 500;
+    const int level = (voe::G711::muLawToLinear(aData[12]) + 250) / 500 * 500;
     const uint32_t source = uint32_t(aData[8]) << 24 | uint32_t(aData[9]) << 16 | uint32_t(aData[10]) << 8 | aData[11];
     if (level == m_level && source == m_source) return;
     m_level = level;
@@ -191,7 +191,7 @@ std::string TonePacket(int16_t aLevel) {
                         char(timestamp >> 16), char(timestamp >> 8), char(timestamp), 0, 0, 0, 1};
   ++sequence;
   timestamp += 160;
-  return packet + std::string(160, char(G711::EncodeMuLaw(aLevel)));
+  return packet + std::string(160, char(voe::G711::linearToMuLaw(aLevel)));
 }
 
 std::string RosterLine(CTBConfBusiness& aEngine) {
