@@ -80,6 +80,8 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
       {"/GW/Req/5/x/1", SDEMP_ACTION_CREATE, MobileRequest(5, 101, 0), "refused /GW/Req/5/x/1"},
       {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2), "mosaic 101 4 2"},
       {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2).substr(0, 6), refusedMosaic.c_str()},
+      // A conversion asked for in another user's name (the update names no writer).
+      {"/GW/Req/45/9", SDEMP_ACTION_CREATE, "", "refused /GW/Req/45/9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -10,7 +10,8 @@
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
 //   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | codec PAYLOADTYPE
-//   tone LEVEL COUNT | mosaic LAYOUT MODE | leave CLOSE | exit
+//   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT | played | call ON | leave CLOSE
+//   exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
@@ -20,6 +21,12 @@
 // is decoded and reported as "event audio LEVEL SSRC" (its peak rounded to 500, and the packets'
 // synchronisation source) whenever either changes, and its state as
 // "event audiostatus ENABLED".
+// "voice" gives the participant the SDK core's audio kit on a file device (WAV in and out, "-" for
+// none), which takes the engine's audio from then on in place of the reports above: its own audio
+// is recorded from INPUT while granted, reported as "event voicerecord MICROS", and what it hears
+// is played into OUTPUT from "event voiceplay MICROS" on until "event voicestop MICROS"
+// (monotonic clock); "played" answers how many samples it has played; "call" begins (1) or ends
+// (0) a phone call that interrupts the audio session, reported as "event call ON MICROS".
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -50,8 +57,15 @@
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBAudioModuleKitImpl.h"
+#include "oskit/device/AVAudioSession.h"
+#include "oskit/foundation/Clock.h"
 #include "oskit/foundation/HexText.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/Md5.h"
+#include "oskit/media/FileAudioDevice.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
@@ -75,16 +89,62 @@ void ReportConfLog(int aUserAction, bool aWait) {
   g_engine->GetConfWebService()->SendToLogService(aWait, g_engine->GetLogWsdl(), "", "4", option.c_str());
 }
 
+std::string MonotonicMicros() { return std::to_string(oskit::Clock::current()->monotonicMicros()); }
+
+// The SDK core's audio kit on a file device, once the test asks for voice; before that it hands
+// nothing on.
+class Voice : public CTbConfBusinessSink {
+ public:
+  void Start(const std::string& aInput, const std::string& aOutput) {
+    Stop();
+    m_device = std::make_shared<oskit::FileAudioDevice>(aInput == "-" ? "" : aInput, aOutput == "-" ? "" : aOutput);
+    oskit::AudioDevices::install(m_device);
+    m_context = std::make_unique<ConferenceContext>(g_engine);
+    m_kit = TBAudioModuleKitImpl::initWithAppContext(m_context.get());
+    m_kit->initModule();
+    setAudioDelegate(m_kit.get());
+    g_engine->SetMobileMediaEvHandler(this);
+  }
+  // The kit goes first: its threads are joined before the device closes its file.
+  void Stop() {
+    if (!m_kit) return;
+    setAudioDelegate(nullptr);
+    m_kit->unInitModule();
+    m_kit.reset();
+    oskit::AudioDevices::install(nullptr);
+    m_device.reset();
+  }
+  size_t Played() const { return m_device ? m_device->playedSamples() : 0; }
+
+  void OnMyAudioEnabled() override {
+    if (m_kit) Say("event voicerecord " + MonotonicMicros());
+    CTbConfBusinessSink::OnMyAudioEnabled();
+  }
+  void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t aUid, bool aEnabled) override {
+    Say((aEnabled ? "event voiceplay " : "event voicestop ") + MonotonicMicros());
+    CTbConfBusinessSink::TbConfMobileMediaEv_OnConfAudioStatusChanged(aUid, aEnabled);
+  }
+
+ private:
+  std::shared_ptr<oskit::FileAudioDevice> m_device;
+  std::unique_ptr<ConferenceContext> m_context;
+  std::unique_ptr<TBAudioModuleKitImpl> m_kit;
+};
+
+Voice g_voice;
+
 class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
  public:
   void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoin) override {
     Say("event joined " + std::to_string(aResult) + " " + std::to_string(aRejoin));
+    g_voice.TbConfSink_OnMeetingJoined(aResult, aRejoin);
     g_rejoinWanted = aResult != 0 && aRejoin;
     if (aResult == 0 && !m_reported) ReportConfLog(1, false);
     m_reported = true;
   }
   bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoin) override {
     Say("event left " + std::to_string(aReason) + " " + std::to_string(aRejoin));
+    g_voice.TbConfSink_OnMeetingLeft(aReason, aRejoin);
     g_rejoinWanted = aRejoin;
     return true;
   }
@@ -115,12 +175,21 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
   void TbConfSink_OnUserPermissionChanged(CTBUserEx* aUser, uint32_t aOld) override {
     Say("event userpermission " + std::to_string(aUser->uid) + " " + std::to_string(aUser->permission));
   }
-  void TbConfSink_OnMyAudioReqRejectByHost(uint32_t aMax) override { Say("event audiorejected " + std::to_string(aMax)); }
+  void TbConfSink_OnMyAudioReqRejectByHost(uint32_t aMax) override {
+    Say("event audiorejected " + std::to_string(aMax));
+    g_voice.TbConfSink_OnMyAudioReqRejectByHost(aMax);
+  }
   void TbConfSink_OnMyVideoReqRejectByHost(uint8_t, int32_t aChannel, uint32_t aMax) override {
     Say("event videorejected " + std::to_string(aChannel) + " " + std::to_string(aMax));
   }
-  void OnMyAudioEnabled() override { Say("event myaudio 1"); }
-  void OnMyAudioDisabled() override { Say("event myaudio 0"); }
+  void OnMyAudioEnabled() override {
+    Say("event myaudio 1");
+    g_voice.OnMyAudioEnabled();
+  }
+  void OnMyAudioDisabled() override {
+    Say("event myaudio 0");
+    g_voice.OnMyAudioDisabled();
+  }
   void OnMyVideoEnabled(uint8_t, int32_t aChannel) override { Say("event myvideo " + std::to_string(aChannel) + " 1"); }
   void OnMyVideoDisabled(uint8_t, int32_t aChannel) override {
     Say("event myvideo " + std::to_string(aChannel) + " 0");
@@ -377,6 +446,18 @@ bool Run(const std::string& aLine) {
     result = engine.CallCDNGatewayClose();
   } else if (command == "gateway") {
     result = engine.GetMediaMgr().GetGatewayUid();
+  } else if (command == "voice") {
+    std::string input, output;
+    in >> input >> output;
+    g_voice.Start(input, output);
+  } else if (command == "played") {
+    result = static_cast<int>(g_voice.Played());
+  } else if (command == "call") {
+    const bool on = Number(in) != 0;
+    Say("event call " + std::to_string(on) + " " + MonotonicMicros());
+    auto& session = oskit::device::AVAudioSession::sharedInstance();
+    if (on) session.beginInterruption();
+    else session.endInterruption();
   } else if (command == "sendaudio") {
     const std::string packet = MediaBytes(Number(in));
     result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));
@@ -474,11 +555,14 @@ int main() {
     }
     g_engine->HeartBeat();
     g_engine->CheckConfData();
+    // The audio kit's delayed work (the resume after a call).
+    oskit::MainQueue::runUntilIdle();
     if (g_rejoinWanted) {
       g_rejoinWanted = false;
       Say("rejoin " + std::to_string(g_engine->OnReJoinMeeting()));
     }
   }
+  g_voice.Stop();
   ReleaseTbConfBusiness(g_engine);
   return 0;
 }

@@ -1,0 +1,310 @@
+// Two meeting participants speak, each a process of its own running the conference engine with
+// the audio kit on a file device, over real sockets through the loopback conference servers (in
+// this process, on the real clock): speech made by espeak-ng is the speaker's microphone, and the
+// listener's loudspeaker file holds it, as loud and as shaped as it was spoken, soon after, while
+// a third participant joins and leaves. Once directly and once through a relay losing 2 % of the
+// datagrams. A phone call silences what the listener hears until 1.5 s after it ended; muting the
+// speaker stops the listener's playout until he speaks again.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VoiceEngine/tests/SpeechSignal.h"
+#include "oskit/foundation/tests/ExternalTool.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "servers/conference/MediaGateway.h"
+#include "servers/conference/MeetingSite.h"
+#include "servers/conflog/ConfLogServer.h"
+#include "testing/conference/LoopbackConferenceServers.h"
+
+namespace conf_voice_end_to_end {
+
+constexpr uint32_t kSiteId = 7u << 16;
+constexpr uint32_t kMeetingId = 1;
+constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
+constexpr uint16_t kGatewayUid = 254;
+constexpr int kRate = 16000;
+constexpr size_t kBlock = 160;         // 10 ms envelope blocks
+constexpr size_t kSmoothBlocks = 5;    // averaged over 50 ms: the rhythm of syllables
+constexpr size_t kWindowBlocks = 100;  // matched a second at a time
+constexpr size_t kMaxLagBlocks = 200;
+
+std::string Report(ParticipantProcess& aWho) {
+  std::string text = aWho.Home() + ":\n";
+  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
+  return text;
+}
+
+// The envelope of the samples in 10 ms steps, each the average of the 50 ms from there on.
+std::vector<double> Envelope(const std::vector<int16_t>& aSamples) {
+  const std::vector<double> blocks = SpeechSignal::envelope(aSamples, kBlock);
+  std::vector<double> smooth;
+  for (size_t i = 0; i + kSmoothBlocks <= blocks.size(); ++i) {
+    double sum = 0;
+    for (size_t j = i; j < i + kSmoothBlocks; ++j) sum += blocks[j];
+    smooth.push_back(sum / kSmoothBlocks);
+  }
+  return smooth;
+}
+
+// How the heard envelope follows the spoken one when each second of speech is matched at its own
+// lag: on a busy machine the playout may fall behind by a packet or two in the middle of the speech
+// and stay behind, which one lag for the whole would count as unlike.
+struct EnvelopeMatch {
+  double coefficient = 0;
+  size_t medianLag = 0;  // in blocks; a second of few sounds may match well at a wrong lag
+};
+
+EnvelopeMatch MatchBySeconds(const std::vector<double>& aSpoken, const std::vector<double>& aHeard) {
+  std::vector<double> spoken, heard;
+  std::vector<size_t> lags;
+  for (size_t start = 0; start + kWindowBlocks <= aSpoken.size(); start += kWindowBlocks) {
+    const std::vector<double> window(aSpoken.begin() + start, aSpoken.begin() + start + kWindowBlocks);
+    if (*std::max_element(window.begin(), window.end()) == 0) continue;  // the quiet before speaking
+    const std::vector<double> later(aHeard.begin() + std::min(start, aHeard.size()), aHeard.end());
+    const SpeechSignal::Match best = SpeechSignal::bestMatch(window, later, kMaxLagBlocks);
+    if (later.size() < best.lag + kWindowBlocks) return {};
+    spoken.insert(spoken.end(), window.begin(), window.end());
+    heard.insert(heard.end(), later.begin() + best.lag, later.begin() + best.lag + kWindowBlocks);
+    lags.push_back(best.lag);
+  }
+  if (lags.empty()) return {};
+  std::nth_element(lags.begin(), lags.begin() + lags.size() / 2, lags.end());
+  return {SpeechSignal::correlation(spoken, heard, 0), lags[lags.size() / 2]};
+}
+
+// Root mean square of the samples played between two moments of the monotonic clock, the first
+// sample having been played at aStart.
+double RmsBetween(const std::vector<int16_t>& aSamples, int64_t aStart, int64_t aFrom, int64_t aTo) {
+  const auto index = [&](int64_t aMicros) {
+    return static_cast<size_t>(std::clamp<int64_t>((aMicros - aStart) * kRate / 1000000, 0, aSamples.size()));
+  };
+  const size_t from = index(aFrom), to = index(aTo);
+  return to > from ? std::sqrt(SpeechSignal::energy(aSamples, from, to) / double(to - from)) : 0;
+}
+
+// Ten seconds of a tone that sweeps from 300 to 1500 Hz twice a second: never silent, and never
+// steady enough for noise suppression to take it for noise.
+std::string SweepFile() {
+  std::vector<int16_t> tone;
+  double phase = 0;
+  for (int i = 0; i < kRate * 10; ++i) {
+    phase += 2 * M_PI * (300 + 1200.0 * (i % (kRate / 2)) / (kRate / 2)) / kRate;
+    tone.push_back(static_cast<int16_t>(8000 * std::sin(phase)));
+  }
+  const std::string path = std::filesystem::absolute("sweep.wav");
+  SpeechSignal::write(path, tone, kRate);
+  return path;
+}
+
+int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
+  const auto line = aWho.WaitFor(aEvent + " ");
+  return line ? std::stoll(line->substr(aEvent.size() + 1)) : -1;
+}
+
+class ConfVoiceEndToEndTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    m_people.clear();
+    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
+    m_servers.Stop();
+  }
+
+  void StartServers(bool aLossy) {
+    testkit::LoopbackConferenceServers::Routes routes;
+    routes.lossySeed = aLossy ? 41 : 0;
+    routes.lossRate = 0.02;
+    ASSERT_TRUE(m_servers.Start(routes));
+    MeetingSite::Meeting meeting;
+    meeting.siteId = kSiteId;
+    meeting.meetingId = kMeetingId;
+    meeting.key = "Voice-Meeting-Key";
+    meeting.topic = "Voice";
+    meeting.audioNumber = 1;
+    meeting.servers = m_servers.FirstAccessList();
+    ASSERT_TRUE(m_logService.start());
+    meeting.logWsdl = m_logService.endpoint();
+    m_site.AddMeeting(meeting);
+    RunOn(m_servers.NetworkThread(), [&] {
+      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+      m_gateway->Connect();
+    });
+  }
+
+  ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
+    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
+    ParticipantProcess& p = *m_people.back();
+    EXPECT_TRUE(p.Started());
+    MeetingSite::Attendee attendee;
+    attendee.uid = aUid;
+    attendee.userName = aName;
+    attendee.displayName = aName;
+    attendee.userId = 5000 + aUid;
+    attendee.host = aHost;
+    const std::string file = p.Home() + "/join.json";
+    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
+    EXPECT_EQ(0, p.Command("init"));
+    EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
+    return p;
+  }
+
+  // Asks how much the participant has played until it is at least the count, with the bound.
+  bool PlayedAtLeast(ParticipantProcess& aWho, size_t aSamples) {
+    for (int round = 0; round < 600; ++round) {
+      if (aWho.Command("played") >= static_cast<int>(aSamples)) return true;
+      aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void Speak(bool aLossy, double aDelayBoundMillis);
+
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
+  std::unique_ptr<MediaGateway> m_gateway;
+  MeetingSite m_site;
+  ConfLogServer m_logService;
+  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+};
+
+void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
+  // A second of quiet first, as before anybody speaks: the listener's channel and both ends'
+  // audio processing settle in it.
+  std::vector<int16_t> spoken(kRate, 0);
+  const auto words =
+      SpeechSignal::read(SpeechSignal::make("words", "The weekly review starts now. Please send your figures before Friday, "
+                                                       "and tell us which customers asked for a visit this month."))
+          .mono;
+  ASSERT_GT(words.size(), size_t(kRate));
+  spoken.insert(spoken.end(), words.begin(), words.end());
+  const std::string speech = std::filesystem::absolute("speech.wav");
+  SpeechSignal::write(speech, spoken, kRate);
+  StartServers(aLossy);
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
+  EXPECT_EQ(0, ann.Command("voice " + speech + " -"));
+  EXPECT_EQ(0, ann.Command("mic"));
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  const int64_t spokenFrom = MicrosOf(ann, "event voicerecord");
+  const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
+  ASSERT_GT(spokenFrom, 0) << Report(ann);
+  ASSERT_GT(heardFrom, 0) << Report(ben);
+  // A third joins and leaves while the speech flows.
+  ParticipantProcess& cid = Join("cid", kCid, false);
+  ASSERT_TRUE(cid.WaitFor("event joined 0 0")) << Report(cid);
+  ASSERT_TRUE(ben.WaitFor("event userjoined 103")) << Report(ben);
+  EXPECT_EQ(0, cid.Command("leave 0"));
+  ASSERT_TRUE(ben.WaitFor("event userleft 103")) << Report(ben);
+  ASSERT_TRUE(PlayedAtLeast(ben, spoken.size() + kRate)) << Report(ben);
+  // Exiting stops the audio kits and closes the listener's file.
+  for (ParticipantProcess* p : {&ben, &ann}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+  }
+
+  // Loud enough, by sox's own measure.
+  const std::string stat = ExternalTool::output("sox '" + heardPath + "' -n stat 2>&1");
+  const size_t at = stat.find("RMS     amplitude:");
+  ASSERT_NE(at, std::string::npos) << stat;
+  EXPECT_GT(std::stod(stat.substr(at + 18)), 0.01) << stat;
+
+  // Shaped like the speech, and soon after it was spoken: the listener's file starts when his
+  // playout did, so its lag counts from there.
+  const auto heard = SpeechSignal::read(heardPath).mono;
+  const EnvelopeMatch match = MatchBySeconds(Envelope(spoken), Envelope(heard));
+  EXPECT_GE(match.coefficient, 0.8);
+  const double delayMillis = (heardFrom - spokenFrom) / 1000.0 + match.medianLag * 10.0;
+  EXPECT_LT(delayMillis, aDelayBoundMillis) << "lag " << match.medianLag << " play start " << (heardFrom - spokenFrom) / 1000.0;
+  std::cout << "mouth to ear " << delayMillis << " ms, envelope correlation " << match.coefficient << std::endl;
+}
+
+TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) { Speak(false, 400); }
+
+TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeechThroughALossyRelay) { Speak(true, 600); }
+
+TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecondsAfterIt) {
+  const std::string input = SweepFile();
+  StartServers(false);
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
+  EXPECT_EQ(0, ann.Command("voice " + input + " -"));
+  EXPECT_EQ(0, ann.Command("mic"));
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
+  ASSERT_GT(heardFrom, 0) << Report(ben);
+
+  // The listener's call lasts about a second of his playout.
+  ASSERT_TRUE(PlayedAtLeast(ben, 2 * kRate)) << Report(ben);
+  EXPECT_EQ(0, ben.Command("call 1"));
+  ASSERT_TRUE(PlayedAtLeast(ben, 3 * kRate)) << Report(ben);
+  EXPECT_EQ(0, ben.Command("call 0"));
+  const int64_t callFrom = MicrosOf(ben, "event call 1"), callTo = MicrosOf(ben, "event call 0");
+  ASSERT_TRUE(PlayedAtLeast(ben, 6 * kRate)) << Report(ben);
+  for (ParticipantProcess* p : {&ben, &ann}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+  }
+
+  const auto heard = SpeechSignal::read(heardPath).mono;
+  const int64_t resumed = callTo + 1500000;
+  EXPECT_GT(RmsBetween(heard, heardFrom, callFrom - 1000000, callFrom - 200000), 2000);
+  EXPECT_LT(RmsBetween(heard, heardFrom, callFrom + 400000, resumed - 200000), 200);
+  EXPECT_GT(RmsBetween(heard, heardFrom, resumed + 500000, resumed + 1500000), 2000);
+}
+
+TEST_F(ConfVoiceEndToEndTest, MutingStopsTheListenersPlayoutUntilTheSpeakerIsHeardAgain) {
+  const std::string input = SweepFile();
+  StartServers(false);
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
+  EXPECT_EQ(0, ann.Command("voice " + input + " -"));
+  EXPECT_EQ(0, ann.Command("mic"));
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  ASSERT_TRUE(ben.WaitFor("event voiceplay ")) << Report(ben);
+  ASSERT_TRUE(PlayedAtLeast(ben, kRate)) << Report(ben);
+
+  EXPECT_EQ(0, ann.Command("stopaudio"));
+  ASSERT_TRUE(ann.WaitFor("event myaudio 0")) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event voicestop ")) << Report(ben);
+  const size_t beforeMute = static_cast<size_t>(ben.Command("played"));
+  const size_t from = ben.LineCount();
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  ASSERT_TRUE(ben.WaitFor("event voiceplay ", from)) << Report(ben);
+  ASSERT_TRUE(PlayedAtLeast(ben, beforeMute + 2 * kRate)) << Report(ben);
+  for (ParticipantProcess* p : {&ben, &ann}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+  }
+
+  // The second second after the speaker came back is the sweep again.
+  const auto heard = SpeechSignal::read(heardPath).mono;
+  ASSERT_GE(heard.size(), beforeMute + 2 * kRate);
+  const double rms = std::sqrt(SpeechSignal::energy(heard, beforeMute + kRate, beforeMute + 2 * kRate) / kRate);
+  EXPECT_GT(rms, 2000);
+}
+
+}  // namespace conf_voice_end_to_end
