@@ -23,7 +23,8 @@ bool AudioMixerInput::Take(const std::string& aPacket) {
   }
   m_samples.insert(m_samples.end(), samples->begin(), samples->end());
   if (m_samples.size() > m_maxQueuedSamples)
-    m_samples.erase(m_samples.begin(), m_samples.begin() + static_cast<std::ptrdiff_t>(m_samples.size() - m_maxQueuedSamples));
+    m_samples.erase(m_samples.begin(),
+                    m_samples.begin() + static_cast<std::ptrdiff_t>(m_samples.size() - m_maxQueuedSamples));
   return true;
 }
 

@@ -19,8 +19,9 @@ std::vector<std::string> AudioMixerOutput::Encode(const std::vector<int32_t>& aF
   if (!m_encoder) return {};
   // A sum of loud speakers is clipped, not wrapped round.
   m_frame.resize(aFrame.size());
-  std::transform(aFrame.begin(), aFrame.end(), m_frame.begin(),
-                 [](int32_t aSample) { return static_cast<int16_t>(std::clamp<int32_t>(aSample, INT16_MIN, INT16_MAX)); });
+  std::transform(aFrame.begin(), aFrame.end(), m_frame.begin(), [](int32_t aSample) {
+    return static_cast<int16_t>(std::clamp<int32_t>(aSample, INT16_MIN, INT16_MAX));
+  });
   if (m_resampler)
     m_resampler->process(m_frame.data(), m_frame.size(), m_pending);
   else

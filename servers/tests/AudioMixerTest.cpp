@@ -21,7 +21,8 @@ constexpr uint8_t kMuLaw = 0, kALaw = 8, kOpus = 103, kL16 = 108, kSpeex = 110;
 
 // One RTP packet of 20 ms of L16, which the mixer takes without loss, at a constant level; extras
 // in the header when asked.
-std::string Packet(int16_t aLevel, uint8_t aPayloadType = kL16, const std::string& aExtras = {}, uint8_t aFirst = 0x80) {
+std::string Packet(int16_t aLevel, uint8_t aPayloadType = kL16, const std::string& aExtras = {},
+                   uint8_t aFirst = 0x80) {
   std::string packet = {char(aFirst), char(aPayloadType), 0, 1, 0, 0, 0, 0, 0, 0, 0, 9};
   packet += aExtras;
   for (size_t i = 0; i < AudioMixer::kFrameSamples; ++i) packet += {char(aLevel >> 8), char(aLevel & 0xFF)};
@@ -39,7 +40,8 @@ int16_t LevelOf(const std::string& aPacket) {
 // Mixed levels by listener: "all" or the speaker's id.
 std::map<std::string, int16_t> Levels(const std::vector<AudioMixer::MixedPacket>& aMixed) {
   std::map<std::string, int16_t> levels;
-  for (const auto& packet : aMixed) levels[packet.speaker ? std::to_string(*packet.speaker) : "all"] = LevelOf(packet.rtp);
+  for (const auto& packet : aMixed)
+    levels[packet.speaker ? std::to_string(*packet.speaker) : "all"] = LevelOf(packet.rtp);
   return levels;
 }
 
@@ -108,7 +110,8 @@ TEST(AudioMixerTest, OnlyWholeRtpOfTheEnginesCodecsIsTaken) {
       {"longer than the codec allows", Packet(1000) + std::string(4000, '\0'), false},
       {"a payload the codec refuses", Packet(1000) + "x", false},
       {"sources past the end", Packet(1000).substr(0, 12).replace(0, 1, 1, char(0x8F)), false},
-      {"extension past the end", Packet(1000).substr(0, 12).replace(0, 1, 1, char(0x90)) + std::string{0, 0, 0x7F, 0}, false},
+      {"extension past the end", Packet(1000).substr(0, 12).replace(0, 1, 1, char(0x90)) + std::string{0, 0, 0x7F, 0},
+       false},
       {"padding past the end", std::string{char(0xA0), char(kL16), 0, 1, 0, 0, 0, 0, 0, 0, 0, 9, char(200)}, false},
   };
   for (const auto& c : cases) {
@@ -133,7 +136,8 @@ class ToneSpeaker {
 
   std::string NextPacket() {
     std::vector<int16_t> samples(m_encoder->packetSamples());
-    for (int16_t& sample : samples) sample = int16_t(8000 * std::sin(2 * M_PI * m_frequency * m_at++ / m_encoder->sampleRate()));
+    for (int16_t& sample : samples)
+      sample = int16_t(8000 * std::sin(2 * M_PI * m_frequency * m_at++ / m_encoder->sampleRate()));
     std::vector<uint8_t> payload, packet;
     EXPECT_TRUE(m_encoder->encode(samples.data(), payload));
     m_header.write(payload, packet);
@@ -182,9 +186,13 @@ TEST(AudioMixerTest, MixesToneInEveryCodecAndLeavesOwnVoiceOut) {
     const char* name;
     uint8_t mix, ann, ben;
   } cases[] = {
-      {"µ-law", kMuLaw, kMuLaw, kMuLaw},      {"A-law", kALaw, kALaw, kALaw},  {"L16", kL16, kL16, kL16},
-      {"Speex", kSpeex, kSpeex, kSpeex},      {"Opus", kOpus, kOpus, kOpus},
-      {"codecs apart", kMuLaw, kOpus, kSpeex}, {"Opus from G.711", kOpus, kALaw, kL16},
+      {"µ-law", kMuLaw, kMuLaw, kMuLaw},
+      {"A-law", kALaw, kALaw, kALaw},
+      {"L16", kL16, kL16, kL16},
+      {"Speex", kSpeex, kSpeex, kSpeex},
+      {"Opus", kOpus, kOpus, kOpus},
+      {"codecs apart", kMuLaw, kOpus, kSpeex},
+      {"Opus from G.711 and L16", kOpus, kALaw, kL16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,11 +205,13 @@ TEST(AudioMixerTest, MixesToneInEveryCodecAndLeavesOwnVoiceOut) {
       for (const auto& packet : aMixed) {
         MixListener& listener = listeners[packet.speaker ? std::to_string(*packet.speaker) : "all"];
         if (!listener.decoder) listener.decoder = voe::CodecList::makeDecoder(c.mix);
-        const auto header = voe::RtpHeader::parse(reinterpret_cast<const uint8_t*>(packet.rtp.data()), packet.rtp.size());
+        const auto header =
+            voe::RtpHeader::parse(reinterpret_cast<const uint8_t*>(packet.rtp.data()), packet.rtp.size());
         ASSERT_TRUE(header);
         EXPECT_EQ(c.mix, header->payloadType);
-        EXPECT_TRUE(listener.decoder->decode(reinterpret_cast<const uint8_t*>(packet.rtp.data()) + header->payloadOffset,
-                                             header->payloadLength, listener.samples));
+        EXPECT_TRUE(
+            listener.decoder->decode(reinterpret_cast<const uint8_t*>(packet.rtp.data()) + header->payloadOffset,
+                                     header->payloadLength, listener.samples));
       }
     };
     // A second of speech, each speaker sending as his packets fill.

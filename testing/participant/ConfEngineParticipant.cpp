@@ -276,8 +276,11 @@ class MediaReporter : public ITbConfMobileMediaEvHandler {
 // The own audio: RTP packets of 20 ms of the tone at a level, in the codec asked of the gateway.
 class ToneSender {
  public:
-  // µ-law until a codec is asked for.
-  ToneSender() { SetCodec(0); }
+  // Every participant's own packets carry source 1; µ-law until a codec is asked for.
+  ToneSender() {
+    m_header.ssrc = 1;
+    SetCodec(0);
+  }
 
   void SetCodec(uint8_t aPayloadType) {
     const webrtc::CodecInst* codec = voe::CodecList::find(aPayloadType);
@@ -302,11 +305,7 @@ class ToneSender {
 
  private:
   std::unique_ptr<voe::AudioEncoder> m_encoder;
-  voe::RtpHeader m_header = [] {
-    voe::RtpHeader header;
-    header.ssrc = 1;
-    return header;
-  }();
+  voe::RtpHeader m_header;
 };
 
 ToneSender g_tones;
