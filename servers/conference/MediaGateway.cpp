@@ -108,7 +108,18 @@ std::optional<GatewayRequest> ReadGatewayRequest(const std::string& aBlock) {
   return GatewayRequest{*kind, *requester, *lastFlag};
 }
 
-const char* MixName(uint8_t aPayloadType) { return aPayloadType == 0 ? "G711U" : "G711A"; }
+// The codec's name in the path of the mix of all, as the clients name the payload type (Opus
+// stands under 103, and L16 at 16 kHz comes in packets of 10 ms).
+const char* MixName(uint8_t aPayloadType) {
+  switch (aPayloadType) {
+    case 0: return "G711U";
+    case 8: return "G711A";
+    case 103: return "ISAC";
+    case 108: return "PCM16_16K10MS";
+    case 110: return "SPEEX";
+    default: return "";
+  }
+}
 
 }  // namespace
 
@@ -246,7 +257,7 @@ void MediaGateway::OnMobileAudioRequest(const SdempData& aUpdate) {
   Say("mobile audio " + std::to_string(*requester) + " " + std::to_string(request->lastFlag));
   // The first codec it can mix is the one it mixes in.
   const auto codec = static_cast<uint8_t>(request->lastFlag);
-  if (m_mixer || (codec != 0 && codec != 8)) return;
+  if (m_mixer || !AudioMixer::CanMixIn(codec)) return;
   m_mixer.emplace(codec);
   for (const uint16_t speaker : m_speakers) m_mixer->AddSpeaker(speaker);
   UpdateMixes();

@@ -5,10 +5,11 @@
 // to a CDN ("/MeetingMgr/CDN") and transcoding a participant's video to a bitrate level
 // ("/GW/Req/VideoTranscoding/REQUESTER/UID/CHANNEL"), mobile audio in a codec ("/GW/Req/2/UID/1"),
 // the mobile video mosaic ("/GW/Req/5/UID/1") and a mosaic layout ("/GW/Req/VideoMixing/SEQID") —
-// reading their blocks as a gateway of its own would. It mixes the speakers' audio ("/Audio/SEQID")
-// in the first G.711 codec asked of it: while two or more speak, the mix of all under
-// "/GW/A/ALL/CODEC" and each speaker's personal mix, without his own voice, under "/GW/A/UID". It
-// handles no video: what it was asked to do is kept as lines a test waits for:
+// reading their blocks as a gateway of its own would. It mixes the speakers' audio ("/Audio/SEQID"),
+// in whichever of the voice engine's codecs it comes, in the first of those codecs asked of it:
+// while two or more speak, the mix of all under "/GW/A/ALL/CODEC" and each speaker's personal mix,
+// without his own voice, under "/GW/A/UID". It handles no video: what it was asked to do is kept
+// as lines a test waits for:
 //   "record start UID" (the requester), "record stop", "cdn start HOST APPLICATION STREAM",
 //   "cdn stop", "transcode REQUESTER UID CHANNEL LEVEL", "mobile audio UID CODEC",
 //   "mobile mosaic UID", "mosaic UID LAYOUT MODE", "mixing CODEC UID..." (the speakers whenever
