@@ -203,6 +203,42 @@ TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)
     EXPECT_FALSE(row->isPlaying());
 }
 
+// The table hands a row over to another favourite: nothing of the one before may stay on it.
+TEST_F(CollectRowsTest, AReusedVoiceRowShowsItsNewFavouriteOnly)
+{
+    storeClip("clip.wav");
+    const auto stored = storeFavourite("c1", "1", "", {{XJAttach::TYPE_VOICE(), "clip.wav", "V1", "clip.wav", 1}});
+    const auto row = rowFor<CollectSoundCell>(stored, CollectShowType::VOICE, true);
+    row->play();
+    ASSERT_TRUE(row->isPlaying());
+
+    auto other = CollectCellFrame::init();
+    other->setShowType(CollectShowType::VOICE);
+    other->setCollect(storeFavourite("c2", "1", ""));
+    frames.push_back(other);
+    row->setCellFrame(other);
+    EXPECT_FALSE(row->isPlaying()) << "the clip of the favourite shown before";
+    EXPECT_EQ(row->button()->titleForState(UIControlStateNormal), "0\"");
+
+}
+
+TEST_F(CollectRowsTest, AReusedLocationRowDropsThePlaceShownBefore)
+{
+    const auto named = storeFavourite("c1", "1", "<XTF><Location>1.5;2.5;Road;Harbour</Location></XTF>");
+    const auto row = rowFor<CollectLocationCell>(named, CollectShowType::LOCATION, true);
+    ASSERT_EQ(row->locationName()->text(), "Harbour");
+    ASSERT_EQ(row->locationInfo()->text(), "Road");
+
+    auto bare = CollectCellFrame::init();
+    bare->setShowType(CollectShowType::LOCATION);
+    bare->setCollect(storeFavourite("c2", "1", "1.5;2.5"));
+    frames.push_back(bare);
+    row->setCellFrame(bare);
+    EXPECT_EQ(row->locationName()->text(), "");
+    EXPECT_EQ(row->locationInfo()->text(), "");
+    EXPECT_EQ(row->locContent(), "1.5;2.5");
+}
+
 TEST_F(CollectRowsTest, ALocationWithoutItsNameKeepsTheNameLabelEmpty)
 {
     const auto three = storeFavourite("c1", "1", "<XTF><Location>1.5;2.5;Road</Location></XTF>");
