@@ -11,6 +11,7 @@
 #include "ZULPro/view/Collection/CollectShowType.h"
 #include "ZULPro/view/Collection/CollectSoundCell.h"
 #include "ZULPro/view/Collection/CollectTextCell.h"
+#include "ZULPro/view/Collection/CollectVideoCell.h"
 #include "ZULPro/view/Collection/tests/FavouritesScreenFixture.h"
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
@@ -220,6 +221,27 @@ TEST_F(CollectRowsTest, AReusedVoiceRowShowsItsNewFavouriteOnly)
     EXPECT_FALSE(row->isPlaying()) << "the clip of the favourite shown before";
     EXPECT_EQ(row->button()->titleForState(UIControlStateNormal), "0\"");
 
+}
+
+TEST_F(CollectRowsTest, AReusedPictureOrVideoRowOpensNothingOfTheFavouriteBefore)
+{
+    const auto picture = storeFavourite("c1", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "p.png", "P1", "", 2}});
+    const auto video = storeFavourite("c2", "1", "", {{XJAttach::TYPE_VIDEO(), "v.mp4", "V1", "", 2}});
+    const auto pictureRow = rowFor<CollectPicCell>(picture, CollectShowType::PICTURE, true);
+    const auto videoRow = rowFor<CollectVideoCell>(video, CollectShowType::VIDEO, true);
+    ASSERT_TRUE(pictureRow->attach() && videoRow->attach());
+
+    // The favourite's items left the store (removed on another device) before the row was drawn again.
+    auto emptied = CollectCellFrame::init();
+    emptied->setShowType(CollectShowType::PICTURE);
+    emptied->setCollect(storeFavourite("c3", "1", ""));
+    frames.push_back(emptied);
+    pictureRow->setCellFrame(emptied);
+    videoRow->setCellFrame(emptied);
+    EXPECT_EQ(pictureRow->attach(), nullptr);
+    EXPECT_EQ(pictureRow->imageView()->image(), nullptr);
+    EXPECT_EQ(videoRow->attach(), nullptr);
+    EXPECT_EQ(videoRow->imageView()->image(), nullptr);
 }
 
 TEST_F(CollectRowsTest, AReusedLocationRowDropsThePlaceShownBefore)
