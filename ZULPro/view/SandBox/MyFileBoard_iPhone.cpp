@@ -287,8 +287,10 @@ void MyFileBoard_iPhone::deleteSelected()
             return;
         }
     }
+    const auto status = model->attach->status();
     model->attach->setStatus(0);
     if (!XJDataHelper::updateAttach(*model->attach)) {
+        model->attach->setStatus(status);
         presentFailureTips(L("Delete failed"));
         return;
     }

@@ -244,6 +244,7 @@ TEST_F(MyFiles, AStoreThatRefusesTheNewStateIsReportedAndTheFileStaysListed)
     EXPECT_EQ(tip->displayedText(), "Delete failed");
     EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 1);
+    EXPECT_EQ(board->fileArray().front()->attachModelArray.front()->attach->status(), 1) << "the row as the store has it";
 }
 
 TEST_F(MyFiles, AFileOpensItsScreenAndAFolderTheLocalFiles)
