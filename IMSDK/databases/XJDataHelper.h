@@ -101,7 +101,8 @@ public:
 
     // Attachment rows. Paths under the documents folder are stored relative to it.
     static void insertAttach(XJAttach& attach);
-    static void updateAttach(XJAttach& attach);
+    // False when the store did not take the change.
+    static bool updateAttach(XJAttach& attach);
     static List<XJAttach> getAttachs(const Text& msgID);
 
     // Group messages. The insert answers whether the message row was written.

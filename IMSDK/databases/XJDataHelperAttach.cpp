@@ -41,10 +41,10 @@ void XJDataHelper::insertAttach(XJAttach& attach)
                           attach.path(), attach.size(), attach.status(), attach.type()});
 }
 
-void XJDataHelper::updateAttach(XJAttach& attach)
+bool XJDataHelper::updateAttach(XJAttach& attach)
 {
     cutDocumentsFolder(attach);
-    XJDataAccess::update("+[XJDataHelper updateAttach:]",
+    return XJDataAccess::update("+[XJDataHelper updateAttach:]",
                          F::format("update %@ set %@ = ?, %@ = ? where %@ = ?",
                                    {P::Attach_Table_Name(), P::Attach_Col_PATH(), P::Attach_Col_STATUS(),
                                     P::Attach_Col_ID()}),

@@ -58,8 +58,13 @@ void CollectLocationCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFra
     if (!this->cellFrame() || !this->cellFrame()->collect()) return;
     locContent_ = withoutMarkup(this->cellFrame()->collect()->content().value_or(""));
     const auto parts = oskit::TextPieces::split(locContent_, ";");
-    if (parts.size() > 2) locationInfo_->setText(parts[2]);
-    if (parts.size() >= 4) locationName_->setText(parts.back().empty() ? oskit::L("Sharing location") : parts.back());
+    // A reused row must not keep the place of the favourite it showed before.
+    locationInfo_->setText(parts.size() > 2 ? parts[2] : std::string());
+    if (parts.size() >= 4) {
+        locationName_->setText(parts.back().empty() ? oskit::L("Sharing location") : parts.back());
+    } else {
+        locationName_->setText(std::string());
+    }
     showModeWithSourceAt(193, screenWidth() - 20);
 }
 

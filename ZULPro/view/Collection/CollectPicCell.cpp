@@ -25,6 +25,9 @@ void CollectPicCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFrame)
         imageView_->addGestureRecognizer(tap);
         contentView()->addSubview(imageView_);
     }
+    // A reused row taps through to its new favourite's picture, or to none.
+    attach_.reset();
+    showThumbnail(*imageView_, nullptr);
     if (!this->cellFrame()) return;
     auto manager = MultimediaManager::sharedManager();
     const auto blue = UIColor::colorWithDisplayP3Red_green_blue_alpha(27 / 255.0, 106 / 255.0, 205 / 255.0, 1);

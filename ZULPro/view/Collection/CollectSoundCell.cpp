@@ -53,9 +53,14 @@ void CollectSoundCell::makeButton()
 
 void CollectSoundCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFrame)
 {
+    const auto shown = this->cellFrame() ? this->cellFrame()->collect() : nullptr;
     BaseCollectCell::setCellFrame(std::move(cellFrame));
     if (!button_) makeButton();
     if (!this->cellFrame()) return;
+    // A reused row shows its new favourite: not the clip still playing for the one before, and
+    // no duration of that one when the new clip has no stored item.
+    if (this->cellFrame()->collect() != shown) stopAnimation();
+    button_->setTitle_forState("0\"", UIControlStateNormal);
     for (const auto& item : this->cellFrame()->fileArray()) {
         const auto seconds = static_cast<long>(MultimediaManager::durationOfFilePath(item->getRealPath().value_or("")) + 0.5);
         button_->setTitle_forState(std::to_string(seconds) + "\"", UIControlStateNormal);

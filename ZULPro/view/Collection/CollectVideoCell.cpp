@@ -29,6 +29,10 @@ void CollectVideoCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFrame)
         contentView()->addSubview(imageView_);
         contentView()->addSubview(playBtn_);
     }
+    // A reused row plays its new favourite's video, or none.
+    attach_.reset();
+    imageView_->setImage(nullptr);
+    imageView_->stopIndicator();
     if (!this->cellFrame()) return;
     imageView_->setFrame(CGRectMake(10, 95, MultimediaManager::maxBubbleWidth() - 1, 133));
     playBtn_->setCenter(imageView_->center());

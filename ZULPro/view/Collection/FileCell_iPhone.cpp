@@ -79,16 +79,13 @@ void FileCell_iPhone::dataDidChanged()
 
 void FileCell_iPhone::showIcon(const FileInfoModel& file)
 {
-    if (file.isDirectory) {
-        icon_->setImage(FileTypeIcon::folderIcon());
-        return;
-    }
-    icon_->setImage(FileTypeIcon::iconForName(file.fileName));
+    const bool folder = file.isDirectory;
     // A thumbnail stands only for a file of a known kind; the type icon waits in its place.
-    if (!AttachFileName::extensionOf(file.fileName).empty() && !file.thumb_pic.empty()) {
-        UIImageDownloadCache::shared().loadImage_intoImageView_placeholder(
-            UIImageViewXJIM::percentEscaped(addressOnWebServer(file.thumb_pic)), icon_, icon_->image());
-    }
+    const bool thumbnail = !folder && !AttachFileName::extensionOf(file.fileName).empty() && !file.thumb_pic.empty();
+    // A reused row given no address forgets the thumbnail still on its way for the file before.
+    const std::string address = thumbnail ? UIImageViewXJIM::percentEscaped(addressOnWebServer(file.thumb_pic)) : std::string();
+    UIImageDownloadCache::shared().loadImage_intoImageView_placeholder(
+        address, icon_, folder ? FileTypeIcon::folderIcon() : FileTypeIcon::iconForName(file.fileName));
 }
 
 void FileCell_iPhone::layoutSubviews()

@@ -273,7 +273,8 @@ void MyFileBoard_iPhone::confirmDeletion(NSIndexPath indexPath)
 }
 
 // Only the local copy goes; the row stays in the store as a file not downloaded. A copy that
-// could not be removed is reported, and the file stays listed as it is.
+// could not be removed, or a store that did not take the new state, is reported, and the file
+// stays listed as it is.
 void MyFileBoard_iPhone::deleteSelected()
 {
     const auto model = modelAt(*tableView_, selectPath_);
@@ -286,8 +287,13 @@ void MyFileBoard_iPhone::deleteSelected()
             return;
         }
     }
+    const auto status = model->attach->status();
     model->attach->setStatus(0);
-    XJDataHelper::updateAttach(*model->attach);
+    if (!XJDataHelper::updateAttach(*model->attach)) {
+        model->attach->setStatus(status);
+        presentFailureTips(L("Delete failed"));
+        return;
+    }
     auto& day = fileArray_[static_cast<std::size_t>(selectPath_.section)]->attachModelArray;
     day.erase(day.begin() + selectPath_.row);
     tableView_->deleteRowsAtIndexPaths_withRowAnimation({selectPath_}, UITableViewRowAnimation::none);

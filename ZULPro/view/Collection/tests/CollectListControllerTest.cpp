@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/view/Collection/Attach_Collect_Cell_iPhone.h"
@@ -14,6 +16,7 @@
 #include "ZULPro/view/Collection/tests/FavouritesScreenFixture.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/location/LocationViewController.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UITableViewRowAction.h"
@@ -99,6 +102,32 @@ TEST_F(CollectListControllerTest, EveryKindIsDrawnInTheListAndAloneWithLabelsTha
         stack->popViewControllerAnimated(false);
         advance(500);
     }
+}
+
+// The server's records are not trusted: times that are no numbers or out of range, and an item
+// name that climbs out of the download folder.
+TEST_F(CollectListControllerTest, HostileRecordsAreOrderedDrawnAndFetchedInsideTheDownloads)
+{
+    storeFavourite("words", "not a time", "a");
+    storeFavourite("huge", "99999999999999999999999999", "b");
+    storeFavourite("negative", "-99999999999999999999999999", "c");
+    storeFavourite("plain", "5", "d");
+    storeFavourite("climber", "4", "", {{XJAttach::TYPE_SCREENSHOT(), "../../../../outside.png", "E1"}});
+    auto list = openList();
+
+    EXPECT_EQ(idsOf(*list), (std::vector<std::string>{"huge", "plain", "climber", "words", "negative"}));
+    auto& table = *list->tableView();
+    for (long row = 0; row < table.numberOfRowsInSection(0); row += 2) {
+        table.scrollToRowAtIndexPath_atScrollPosition_animated({0, row}, UITableViewScrollPosition::top, false);
+        ASSERT_TRUE(table.cellForRowAtIndexPath({0, row})) << row;
+    }
+    drawScreen("favourites-hostile");
+    const auto& items = list->cellFrameArr()[2]->fileArray();
+    ASSERT_EQ(items.size(), 1U);
+    const auto target = items.front()->getRealPath().value_or("");
+    EXPECT_EQ(target.find(".."), std::string::npos) << target;
+    EXPECT_EQ(std::filesystem::path(target).filename(), "outside.png");
+    EXPECT_EQ(target.rfind(oskit::AppFolders::documents().string(), 0), 0U) << target;
 }
 
 TEST_F(CollectListControllerTest, WithoutFavouritesTheListSaysSo)

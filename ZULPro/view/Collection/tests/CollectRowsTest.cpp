@@ -11,6 +11,7 @@
 #include "ZULPro/view/Collection/CollectShowType.h"
 #include "ZULPro/view/Collection/CollectSoundCell.h"
 #include "ZULPro/view/Collection/CollectTextCell.h"
+#include "ZULPro/view/Collection/CollectVideoCell.h"
 #include "ZULPro/view/Collection/tests/FavouritesScreenFixture.h"
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
@@ -201,6 +202,63 @@ TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)
     row->play();
     oskit::NotificationCenter::defaultCenter().post("VoiceMessageStopPlay");
     EXPECT_FALSE(row->isPlaying());
+}
+
+// The table hands a row over to another favourite: nothing of the one before may stay on it.
+TEST_F(CollectRowsTest, AReusedVoiceRowShowsItsNewFavouriteOnly)
+{
+    storeClip("clip.wav");
+    const auto stored = storeFavourite("c1", "1", "", {{XJAttach::TYPE_VOICE(), "clip.wav", "V1", "clip.wav", 1}});
+    const auto row = rowFor<CollectSoundCell>(stored, CollectShowType::VOICE, true);
+    row->play();
+    ASSERT_TRUE(row->isPlaying());
+
+    auto other = CollectCellFrame::init();
+    other->setShowType(CollectShowType::VOICE);
+    other->setCollect(storeFavourite("c2", "1", ""));
+    frames.push_back(other);
+    row->setCellFrame(other);
+    EXPECT_FALSE(row->isPlaying()) << "the clip of the favourite shown before";
+    EXPECT_EQ(row->button()->titleForState(UIControlStateNormal), "0\"");
+
+}
+
+TEST_F(CollectRowsTest, AReusedPictureOrVideoRowOpensNothingOfTheFavouriteBefore)
+{
+    const auto picture = storeFavourite("c1", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "p.png", "P1", "", 2}});
+    const auto video = storeFavourite("c2", "1", "", {{XJAttach::TYPE_VIDEO(), "v.mp4", "V1", "", 2}});
+    const auto pictureRow = rowFor<CollectPicCell>(picture, CollectShowType::PICTURE, true);
+    const auto videoRow = rowFor<CollectVideoCell>(video, CollectShowType::VIDEO, true);
+    ASSERT_TRUE(pictureRow->attach() && videoRow->attach());
+
+    // The favourite's items left the store (removed on another device) before the row was drawn again.
+    auto emptied = CollectCellFrame::init();
+    emptied->setShowType(CollectShowType::PICTURE);
+    emptied->setCollect(storeFavourite("c3", "1", ""));
+    frames.push_back(emptied);
+    pictureRow->setCellFrame(emptied);
+    videoRow->setCellFrame(emptied);
+    EXPECT_EQ(pictureRow->attach(), nullptr);
+    EXPECT_EQ(pictureRow->imageView()->image(), nullptr);
+    EXPECT_EQ(videoRow->attach(), nullptr);
+    EXPECT_EQ(videoRow->imageView()->image(), nullptr);
+}
+
+TEST_F(CollectRowsTest, AReusedLocationRowDropsThePlaceShownBefore)
+{
+    const auto named = storeFavourite("c1", "1", "<XTF><Location>1.5;2.5;Road;Harbour</Location></XTF>");
+    const auto row = rowFor<CollectLocationCell>(named, CollectShowType::LOCATION, true);
+    ASSERT_EQ(row->locationName()->text(), "Harbour");
+    ASSERT_EQ(row->locationInfo()->text(), "Road");
+
+    auto bare = CollectCellFrame::init();
+    bare->setShowType(CollectShowType::LOCATION);
+    bare->setCollect(storeFavourite("c2", "1", "1.5;2.5"));
+    frames.push_back(bare);
+    row->setCellFrame(bare);
+    EXPECT_EQ(row->locationName()->text(), "");
+    EXPECT_EQ(row->locationInfo()->text(), "");
+    EXPECT_EQ(row->locContent(), "1.5;2.5");
 }
 
 TEST_F(CollectRowsTest, ALocationWithoutItsNameKeepsTheNameLabelEmpty)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "IMSDK/databases/XJDataAccess.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJNormalMsg.h"
 #include "ZULPro/common/ArchiveManager.h"
@@ -224,6 +225,26 @@ TEST_F(MyFiles, ACopyThatCannotBeRemovedIsReportedAndStaysDownloaded)
     EXPECT_EQ(tip->displayedText(), "Delete failed");
     EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 1);
+}
+
+TEST_F(MyFiles, AStoreThatRefusesTheNewStateIsReportedAndTheFileStaysListed)
+{
+    const auto downloads = fs::path(ArchiveManager::sharedManager()->absoluteFilePath());
+    fs::create_directories(downloads);
+    std::ofstream(downloads / "a.pdf") << "pdf";
+    storeMessage("m1", kFirstDay, "Bob Baker");
+    storeFile("m1", "A1", "a.pdf", XJAttach::TYPE_FILE(), (downloads / "a.pdf").string());
+    ASSERT_TRUE(XJDataAccess::update("refuse", "create trigger refuse_attach before update on Attach "
+                                               "begin select raise(abort, 'refused'); end"));
+    auto board = openFiles();
+
+    deleteRow(*board, {0, 0});
+    const auto tip = UITipsView::currentInView(*board->view());
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->displayedText(), "Delete failed");
+    EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 1);
+    EXPECT_EQ(board->fileArray().front()->attachModelArray.front()->attach->status(), 1) << "the row as the store has it";
 }
 
 TEST_F(MyFiles, AFileOpensItsScreenAndAFolderTheLocalFiles)

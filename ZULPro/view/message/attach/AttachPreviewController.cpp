@@ -8,6 +8,8 @@
 #include "ZULPro/view/message/attach/AttachMIMEType.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/TextCase.h"
+#include "oskit/foundation/TextEncoding.h"
+#include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UINavigationItem.h"
@@ -76,8 +78,10 @@ void AttachPreviewController::viewDidLoad()
     // A text file shows what the screen holds of it.
     text_->setExpectsTruncation(true);
     text_->setFont(UIFont::systemFontOfSize(14));
-    if (bytes && kind.rfind("text/", 0) == 0) {
-        text_->setText(bytes->substr(0, kTextShown));
+    // Only whole UTF-8 characters are shown; a text in another encoding is shown as any other file.
+    const auto readable = bytes && kind.rfind("text/", 0) == 0 ? oskit::TextEncoding::utf8Text(*bytes) : std::nullopt;
+    if (readable) {
+        text_->setText(oskit::Utf16Text::prefix(*readable, kTextShown));
     } else {
         const auto size = bytes ? std::optional<std::uint64_t>(bytes->size())
                                 : (url_ ? oskit::FileManager::fileSize(*url_) : std::nullopt);

@@ -18,6 +18,7 @@ class AttachPreviewController : public oskit::ui::UIViewController {
 
 public:
     static constexpr std::uint64_t kMaxReadBytes = 8 * 1024 * 1024;
+    // Characters of a text shown, counted as the screen counts them (UTF-16 units).
     static constexpr std::size_t kTextShown = 4096;
 
     void setUrl(std::string path) { url_ = std::move(path); }

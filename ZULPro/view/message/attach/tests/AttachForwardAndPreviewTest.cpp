@@ -174,6 +174,27 @@ TEST_F(AttachForwardTest, ForwardIsRefusedWithoutTheRightForAFolderAndBeforeTheF
     EXPECT_EQ(browser->filePath(), folder.string());
 }
 
+// A received text is any bytes: the screen shows only whole UTF-8 characters, and a text in
+// another encoding by its name and size.
+TEST_F(AttachForwardTest, PreviewShowsOnlyWholeCharactersOfAText)
+{
+    fs::create_directories(downloads);
+    const std::string lead(AttachPreviewController::kTextShown - 1, 'a');
+    const fs::path cut = fs::path(downloads) / "cut.txt";
+    std::ofstream(cut) << lead << "\xC3\xA9 and more";
+    const fs::path latin = fs::path(downloads) / "latin.txt";
+    std::ofstream(latin) << "caf\xE9";
+    for (const auto& [file, shown] : {std::pair{cut, lead + "\xC3\xA9"}, std::pair{latin, std::string("latin.txt\n4B")}}) {
+        auto preview = std::make_shared<AttachPreviewController>();
+        preview->setUrl(file.string());
+        preview->setTitle(file.filename().string());
+        stack->pushViewController_animated(preview, false);
+        advance(500);
+        ASSERT_NE(preview->textLabel(), nullptr) << file;
+        EXPECT_EQ(preview->textLabel()->text(), shown) << file;
+    }
+}
+
 TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
 {
     const fs::path big = fs::path(downloads) / "huge.txt";
