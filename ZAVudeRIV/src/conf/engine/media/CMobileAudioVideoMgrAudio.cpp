@@ -80,6 +80,8 @@ void CMobileAudioVideoMgr::OnAudioUpdate(const sdemp_update_record& aRecord) {
     return _CheckAudioEnabledStatus();
   }
   if (aRecord.action == SDEMP_ACTION_CREATE) {
+    // A speaker created twice would count as two, take the mix alone and outlive his one delete.
+    if (std::find(m_audioOn.begin(), m_audioOn.end(), uid) != m_audioOn.end()) return;
     m_audioOn.push_back(uid);
     if (m_audioOn.size() == 2) {
       for (const uint16_t speaker : m_audioOn) UnsubscribeAudio(speaker);
