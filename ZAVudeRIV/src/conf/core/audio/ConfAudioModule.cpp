@@ -88,6 +88,8 @@ void ConfAudioModule::handleAudioInterruptions(const oskit::Notification& aNotif
 }
 
 void ConfAudioModule::beginInterruption() {
+  // A call that begins while the last one's resume still waits must not be played over.
+  oskit::MainQueue::cancelPerform(this, kResumeAudio);
   if (_avAudioSessionInterrupDelegate) _avAudioSessionInterrupDelegate->AVAudioSessionInterruption_beginInterruption();
 }
 
@@ -191,10 +193,12 @@ int ConfAudioModule::startPlayWithUid(int64_t aUid) {
     OSKIT_LOG_INFO("%s, uid <= 0", __func__);
     return -1;
   }
-  AudioPlayChannel* channel = channelForUid(0);
-  if (channel) {
+  // A repeated start keeps the user on the channel he has: a second one would go on playing him
+  // after he stops.
+  AudioPlayChannel* channel = channelForUid(aUid);
+  if (!channel && (channel = channelForUid(0))) {
     channel->_uid = aUid;
-  } else {
+  } else if (!channel) {
     AudioPlayChannel created;
     created._uid = aUid;
     int channelId = -1;
