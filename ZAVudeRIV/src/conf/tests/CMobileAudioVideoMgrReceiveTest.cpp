@@ -223,6 +223,7 @@ TEST_F(ReceiveTest, AServersRecordSpeaksForTheUserItsResourceNames) {
       {"participant", "/Audio/" + SeqID(20), SeqID(20), {20}},
       {"server for 7", "/Audio/" + SeqID(7), SeqID(20001), {7}},
       {"server for nobody", "/Audio/" + SeqID(20000), SeqID(20001), {}},
+      {"server for user 0", "/Audio/" + SeqID(0), SeqID(20001), {}},
       {"server, bad name", "/Audio/x", SeqID(20001), {}},
       {"one-byte writer", "/Audio/" + SeqID(20), "a", {}},
       {"writer with its terminating zero", "/Audio/" + SeqID(20), SeqID(20) + '\0', {20}},

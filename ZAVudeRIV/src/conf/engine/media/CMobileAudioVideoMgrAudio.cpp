@@ -63,9 +63,9 @@ void CMobileAudioVideoMgr::OnAudioUpdate(const sdemp_update_record& aRecord) {
   SplitResourcePath(parts, aRecord.path);
   if (parts.size() < 2) return;
   if (uid >= kFirstServerUid) {
-    // A name of other than two characters is nobody's.
+    // A name of other than two characters is nobody's, and so is user 0.
     uid = parts.back().size() == 2 ? DecodeUid(parts.back().c_str()) : kFirstServerUid;
-    if (uid == kFirstServerUid) return;
+    if (uid == kFirstServerUid || uid == 0) return;
   }
   if (aRecord.action == SDEMP_ACTION_DESTROY) {
     const auto found = std::find(m_audioOn.begin(), m_audioOn.end(), uid);
