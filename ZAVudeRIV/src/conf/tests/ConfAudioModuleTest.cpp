@@ -117,6 +117,16 @@ TEST_F(ConfAudioModuleTest, AUserStartedTwiceIsSilencedByOneStop) {
   EXPECT_EQ(takeCalls(), Calls{"StopPlay 10"});
 }
 
+TEST_F(ConfAudioModuleTest, AChannelTheEngineRefusedIsAskedForAgain) {
+  makeModule();
+  voe->refusedChannels = 1;
+  module->startPlayWithUid(3);
+  module->stopPlayWithUid(3);
+  module->startPlayWithUid(4);
+  EXPECT_EQ(takeCalls(), (Calls{"CreatePlayChannel refused", "StartPlay -1", "StopPlay -1", "CreatePlayChannel 10",
+                                "StartPlay 10"}));
+}
+
 TEST_F(ConfAudioModuleTest, EchoControlFollowsTheHeadset) {
   auto& session = AVAudioSession::sharedInstance();
   makeModule();
