@@ -142,6 +142,23 @@ TEST_F(ReceiveTest, ALoneSpeakerIsHeardDirectlyAndTwoThroughTheMix) {
   EXPECT_TRUE(m_mgr.GetAudioOnList().empty());
 }
 
+// A speaker whose resource is announced again stays one speaker: still heard directly, and
+// gone with his one delete.
+TEST_F(ReceiveTest, ASpeakerCreatedTwiceIsCountedOnce) {
+  const std::string ann = "/Audio/" + SeqID(20);
+  Audio(SDEMP_ACTION_CREATE, 20);
+  m_mgr.Take();
+  m_received.Take();
+  Audio(SDEMP_ACTION_CREATE, 20);
+  EXPECT_TRUE(m_mgr.Take().empty());
+  EXPECT_EQ(std::vector<uint16_t>{20}, m_mgr.GetAudioOnList());
+
+  Audio(SDEMP_ACTION_DESTROY, 20);
+  EXPECT_EQ((std::vector<std::string>{"-" + kMineMix, "-" + kAllMix}), m_mgr.Take());
+  EXPECT_EQ(std::vector<std::string>{"audio status 1 0"}, m_received.Take());
+  EXPECT_TRUE(m_mgr.GetAudioOnList().empty());
+}
+
 // While the own audio is on, the personal mix leaves the own voice out.
 TEST_F(ReceiveTest, SpeakingTakesThePersonalMixAndListeningTheMixOfAll) {
   Audio(SDEMP_ACTION_CREATE, 20);
@@ -206,6 +223,7 @@ TEST_F(ReceiveTest, AServersRecordSpeaksForTheUserItsResourceNames) {
       {"participant", "/Audio/" + SeqID(20), SeqID(20), {20}},
       {"server for 7", "/Audio/" + SeqID(7), SeqID(20001), {7}},
       {"server for nobody", "/Audio/" + SeqID(20000), SeqID(20001), {}},
+      {"server for user 0", "/Audio/" + SeqID(0), SeqID(20001), {}},
       {"server, bad name", "/Audio/x", SeqID(20001), {}},
       {"one-byte writer", "/Audio/" + SeqID(20), "a", {}},
       {"writer with its terminating zero", "/Audio/" + SeqID(20), SeqID(20) + '\0', {20}},

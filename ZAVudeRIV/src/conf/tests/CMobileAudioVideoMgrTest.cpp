@@ -15,6 +15,17 @@ namespace media_manager_test {
 
 class MediaManagerTest : public ::testing::Test, public Meeting {};
 
+// A manager left without its business object refuses the own resources instead of reaching for it.
+TEST(MediaManagerWithoutOwnerTest, OwnAudioAndVideoAreRefused) {
+  CMobileAudioVideoMgr mgr(nullptr);
+  const uint8_t packet[] = {0x80, 103, 0, 1};
+  EXPECT_EQ(-1, mgr.CreateAudioPath());
+  EXPECT_EQ(-1, mgr.SendAudioData(packet, sizeof packet));
+  EXPECT_EQ(-1, mgr.DestroyAudioPath());
+  EXPECT_EQ(-1, mgr.CreateVideoPath());
+  EXPECT_EQ(-1, mgr.DestroyVideoPath());
+}
+
 // Whether a participant's video is offered: the host's subscription restriction hides it unless
 // the host subscribed it, or its owner or the local user holds a role.
 TEST_F(MediaManagerTest, TheRestrictionHidesAVideoUnlessTheHostSubscribedItOrARoleExemptsIt) {

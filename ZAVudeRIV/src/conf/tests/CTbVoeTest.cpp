@@ -48,7 +48,9 @@ class SpeexToneSender {
     speex_bits_destroy(&m_bits);
     speex_encoder_destroy(m_encoder);
   }
-  Bytes next(bool aMarker) {
+  // With aFullHeader the packet also carries two contributing sources, a one-word extension
+  // and three bytes of padding, as a mixer or relay may add them.
+  Bytes next(bool aMarker, bool aFullHeader = false) {
     int16_t frame[320];
     for (int i = 0; i < 320; ++i) frame[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * (m_samples + i) / 16000.0));
     speex_bits_reset(&m_bits);
@@ -58,7 +60,12 @@ class SpeexToneSender {
     Bytes packet{0x80, static_cast<uint8_t>(aMarker ? 0xEE : 110), static_cast<uint8_t>(m_sequence >> 8),
                  static_cast<uint8_t>(m_sequence), static_cast<uint8_t>(m_samples >> 24), static_cast<uint8_t>(m_samples >> 16),
                  static_cast<uint8_t>(m_samples >> 8), static_cast<uint8_t>(m_samples), 0, 0, 0x12, 0x34};
+    if (aFullHeader) {
+      packet[0] = 0xB2;
+      packet.insert(packet.end(), {0, 0, 0, 21, 0, 0, 0, 22, 0xBE, 0xDE, 0, 1, 1, 2, 3, 4});
+    }
     packet.insert(packet.end(), payload, payload + size);
+    if (aFullHeader) packet.insert(packet.end(), {0, 0, 3});
     ++m_sequence;
     m_samples += 320;
     return packet;
@@ -94,6 +101,8 @@ class CTbVoeTest : public ::testing::Test {
     clock.clock().advanceMillis(aMillis);
     aDevice.waitUntilCaughtUp();
   }
+
+  void playSpeexTone(bool aFullHeader);
 
   oskit::VirtualClockScope clock;
   PacketSink sink;
@@ -142,6 +151,13 @@ TEST_F(CTbVoeTest, StartingTheRecordAgainReplacesTheRecordChannel) {
 }
 
 TEST_F(CTbVoeTest, SpeexPacketsArePlayedAsTheToneTheyCarry) {
+  for (const bool fullHeader : {false, true}) {
+    SCOPED_TRACE(fullHeader ? "with sources, extension and padding" : "fixed header only");
+    playSpeexTone(fullHeader);
+  }
+}
+
+void CTbVoeTest::playSpeexTone(bool aFullHeader) {
   const std::string output = (oskit::AppFolders::home() / "played.wav").string();
   auto device = std::make_shared<oskit::FileAudioDevice>("", output);
   oskit::AudioDevices::install(device);
@@ -155,7 +171,7 @@ TEST_F(CTbVoeTest, SpeexPacketsArePlayedAsTheToneTheyCarry) {
   const Bytes shortPacket{0x80, 110, 0, 1, 0, 0};
   for (int i = 0; i < 100; ++i) {
     // Every third packet has the marker bit; short ones are dropped on the way.
-    const Bytes packet = sender.next(i % 3 == 0);
+    const Bytes packet = sender.next(i % 3 == 0, aFullHeader);
     voe->ReveiceRTPPacket(channel, packet.data(), static_cast<uint32_t>(packet.size()));
     voe->ReveiceRTPPacket(channel, shortPacket.data(), static_cast<uint32_t>(shortPacket.size()));
     advance(*device, 20);

@@ -106,6 +106,27 @@ TEST_F(ConfAudioModuleTest, PacketsReachTheirUsersChannelAndOthersAreDropped) {
   EXPECT_TRUE(logged("reveiceRTPPacketWithUid_WithData_WithLen , index 400, uid 3"));
 }
 
+TEST_F(ConfAudioModuleTest, AUserStartedTwiceIsSilencedByOneStop) {
+  makeModule();
+  module->startPlayWithUid(5);
+  module->startPlayWithUid(5);
+  EXPECT_EQ(takeCalls(), (Calls{"CreatePlayChannel 10", "StartPlay 10", "StartPlay 10"}));
+  module->stopPlayWithUid(5);
+  const std::vector<uint8_t> packet{0x80, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0xAA};
+  module->reveiceRTPPacketWithUid_WithData_WithLen(5, packet.data(), 13);
+  EXPECT_EQ(takeCalls(), Calls{"StopPlay 10"});
+}
+
+TEST_F(ConfAudioModuleTest, AChannelTheEngineRefusedIsAskedForAgain) {
+  makeModule();
+  voe->refusedChannels = 1;
+  module->startPlayWithUid(3);
+  module->stopPlayWithUid(3);
+  module->startPlayWithUid(4);
+  EXPECT_EQ(takeCalls(), (Calls{"CreatePlayChannel refused", "StartPlay -1", "StopPlay -1", "CreatePlayChannel 10",
+                                "StartPlay 10"}));
+}
+
 TEST_F(ConfAudioModuleTest, EchoControlFollowsTheHeadset) {
   auto& session = AVAudioSession::sharedInstance();
   makeModule();
@@ -152,6 +173,26 @@ TEST_F(ConfAudioModuleTest, PlayoutResumesOneAndAHalfSecondsAfterTheInterruption
   oskit::NotificationCenter::defaultCenter().post(AVAudioSession::AVAudioSessionInterruptionNotification, {}, Json::Value(), &session);
   oskit::MainQueue::advanceBy(2000);
   EXPECT_EQ(interruptions.events.size(), 2u);
+}
+
+TEST_F(ConfAudioModuleTest, ASecondCallBeforeTheResumeKeepsPlayoutHeldUntilItEnds) {
+  auto& session = AVAudioSession::sharedInstance();
+  makeModule();
+  module->startPlayWithUid(2);
+  takeCalls();
+
+  session.beginInterruption();
+  session.endInterruption();
+  oskit::MainQueue::advanceBy(1000);
+  session.beginInterruption();
+  oskit::MainQueue::advanceBy(3000);
+  EXPECT_EQ(takeCalls(), Calls{});
+  EXPECT_EQ(interruptions.events, (std::vector<std::string>{"begin", "begin"}));
+
+  session.endInterruption();
+  oskit::MainQueue::advanceBy(1500);
+  EXPECT_EQ(takeCalls(), Calls{"StartPlay 10"});
+  EXPECT_EQ(interruptions.events, (std::vector<std::string>{"begin", "begin", "end"}));
 }
 
 TEST_F(ConfAudioModuleTest, UninitStopsEverythingAndAPendingResumeDiesWithTheModule) {

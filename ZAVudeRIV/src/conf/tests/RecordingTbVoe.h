@@ -15,6 +15,7 @@ struct VoeCalls {
   std::vector<std::vector<uint8_t>> received;
   ITbVoeSink* sink = nullptr;
   bool recording = false;
+  int refusedChannels = 0;  // play channels to refuse before creating again
 
   // A packet from the capture thread, as the engine would hand it over.
   void record(const std::vector<uint8_t>& aPacket) {
@@ -39,6 +40,11 @@ class RecordingTbVoe : public ITbVoe {
     m_calls->recording = false;
   }
   bool CreatePlayChannel(int& aChannelId) override {
+    if (m_calls->refusedChannels > 0) {
+      --m_calls->refusedChannels;
+      log("CreatePlayChannel refused");
+      return false;
+    }
     aChannelId = m_nextChannel++;
     log("CreatePlayChannel " + std::to_string(aChannelId));
     return true;

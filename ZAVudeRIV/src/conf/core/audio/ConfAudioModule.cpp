@@ -88,6 +88,8 @@ void ConfAudioModule::handleAudioInterruptions(const oskit::Notification& aNotif
 }
 
 void ConfAudioModule::beginInterruption() {
+  // A call that begins while the last one's resume still waits must not be played over.
+  oskit::MainQueue::cancelPerform(this, kResumeAudio);
   if (_avAudioSessionInterrupDelegate) _avAudioSessionInterrupDelegate->AVAudioSessionInterruption_beginInterruption();
 }
 
@@ -186,24 +188,30 @@ AudioPlayChannel* ConfAudioModule::channelForUid(int64_t aUid) {
   return nullptr;
 }
 
+AudioPlayChannel& ConfAudioModule::playChannelFor(int64_t aUid) {
+  // A repeated start keeps the user on the channel he has: a second one would go on playing him
+  // after he stops.
+  if (AudioPlayChannel* own = channelForUid(aUid)) return *own;
+  AudioPlayChannel* channel = channelForUid(0);
+  if (!channel) channel = &_arrayAudioPlayChannels.emplace_back();
+  channel->_uid = aUid;
+  return *channel;
+}
+
 int ConfAudioModule::startPlayWithUid(int64_t aUid) {
   if (aUid < 1) {
     OSKIT_LOG_INFO("%s, uid <= 0", __func__);
     return -1;
   }
-  AudioPlayChannel* channel = channelForUid(0);
-  if (channel) {
-    channel->_uid = aUid;
-  } else {
-    AudioPlayChannel created;
-    created._uid = aUid;
-    int channelId = -1;
-    if (_sharedVoe && _sharedVoe->CreatePlayChannel(channelId)) created._channelID = channelId;
-    _arrayAudioPlayChannels.push_back(created);
-    channel = &_arrayAudioPlayChannels.back();
-  }
+  AudioPlayChannel& channel = playChannelFor(aUid);
   if (!_sharedVoe) return 0;
-  const bool started = _sharedVoe->StartPlay(channel->_channelID);
+  // A channel the engine refused before is asked for again, or its slot would stay silent for
+  // every later user.
+  if (channel._channelID < 0) {
+    int channelId = -1;
+    if (_sharedVoe->CreatePlayChannel(channelId)) channel._channelID = channelId;
+  }
+  const bool started = _sharedVoe->StartPlay(channel._channelID);
   p_audioPropertySet();
   return started ? 1 : 0;
 }

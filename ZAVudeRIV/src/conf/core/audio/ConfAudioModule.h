@@ -59,6 +59,8 @@ class ConfAudioModule : public AudioSessionRecordDelegate {
   void p_audioPropertySet();
   void p_audioSetPropertyForDevice7();
   AudioPlayChannel* channelForUid(int64_t aUid);
+  // The user's channel, else a free one, else a new entry; given to the user.
+  AudioPlayChannel& playChannelFor(int64_t aUid);
 
   std::unique_ptr<CTBVoeSink> _voeSink;
   std::unique_ptr<ITbVoe> _sharedVoe;

@@ -34,10 +34,13 @@ constexpr uint32_t kVideoBufferBytes = 1024000;
 
 }  // namespace
 
-std::string CMobileAudioVideoMgr::AudioPath() const { return std::string("/Audio/") + m_owner->GetMySeqID(); }
+// Without an owner there is no own resource: the update that follows reports the missing owner.
+std::string CMobileAudioVideoMgr::AudioPath() const {
+  return m_owner ? std::string("/Audio/") + m_owner->GetMySeqID() : std::string();
+}
 
 std::string CMobileAudioVideoMgr::VideoPath() const {
-  return "/Video/" + std::to_string(m_owner->GetMyUid()) + "/1/0";
+  return m_owner ? "/Video/" + std::to_string(m_owner->GetMyUid()) + "/1/0" : std::string();
 }
 
 int CMobileAudioVideoMgr::Update(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, uint8_t aPriority,

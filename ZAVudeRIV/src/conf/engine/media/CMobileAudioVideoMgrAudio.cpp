@@ -63,9 +63,9 @@ void CMobileAudioVideoMgr::OnAudioUpdate(const sdemp_update_record& aRecord) {
   SplitResourcePath(parts, aRecord.path);
   if (parts.size() < 2) return;
   if (uid >= kFirstServerUid) {
-    // A name of other than two characters is nobody's.
+    // A name of other than two characters is nobody's, and so is user 0.
     uid = parts.back().size() == 2 ? DecodeUid(parts.back().c_str()) : kFirstServerUid;
-    if (uid == kFirstServerUid) return;
+    if (uid == kFirstServerUid || uid == 0) return;
   }
   if (aRecord.action == SDEMP_ACTION_DESTROY) {
     const auto found = std::find(m_audioOn.begin(), m_audioOn.end(), uid);
@@ -80,6 +80,8 @@ void CMobileAudioVideoMgr::OnAudioUpdate(const sdemp_update_record& aRecord) {
     return _CheckAudioEnabledStatus();
   }
   if (aRecord.action == SDEMP_ACTION_CREATE) {
+    // A speaker created twice would count as two, take the mix alone and outlive his one delete.
+    if (std::find(m_audioOn.begin(), m_audioOn.end(), uid) != m_audioOn.end()) return;
     m_audioOn.push_back(uid);
     if (m_audioOn.size() == 2) {
       for (const uint16_t speaker : m_audioOn) UnsubscribeAudio(speaker);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "VoiceEngine/RtpHeader.h"
 #include "VoiceEngine/VoEAudioProcessing.h"
 #include "VoiceEngine/VoEBase.h"
 #include "VoiceEngine/VoECodec.h"
@@ -262,9 +263,13 @@ void CTbVoe::ReceiveSpeexPacket(int aChannelId, const uint8_t* aPacket, uint32_t
     m_speexDecoder.reset();
     return;
   }
+  // Contributing sources, an extension or padding are no part of the Speex frame.
+  const auto header = voe::RtpHeader::parse(aPacket, aLength);
+  if (!header) return;
   const int16_t* samples = nullptr;
   uint32_t decodedBytes = 0;
-  if (!m_speexDecoder->Decode(aPacket + kRtpHeaderLength, aLength - kRtpHeaderLength, &samples, &decodedBytes) ||
+  if (!m_speexDecoder->Decode(aPacket + header->payloadOffset, static_cast<uint32_t>(header->payloadLength), &samples,
+                              &decodedBytes) ||
       !samples || decodedBytes == 0)
     return;
   const uint32_t halfBytes = decodedBytes / 2;
