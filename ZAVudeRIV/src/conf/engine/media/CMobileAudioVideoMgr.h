@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -247,7 +248,8 @@ class CMobileAudioVideoMgr {
 
   CTBConfBusiness* m_owner;
   ITbConfMobileMediaEvHandler* m_handler = nullptr;
-  uint32_t m_handle = 0;
+  // Read by the voice engine's capture thread as it sends the own audio.
+  std::atomic<uint32_t> m_handle{0};
   uint16_t m_gatewayUid = 0;
   int m_autoAdjustBitrate = 0;
   uint32_t m_audioPacketsSent = 0;
