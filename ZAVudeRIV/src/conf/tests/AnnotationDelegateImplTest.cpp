@@ -7,6 +7,8 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPduText.h"
 #include "ZAVudeRIV/src/conf/tests/AntDrawingSupport.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/VirtualClockScope.h"
 
 using antdrawing::IsClear;
 using antdrawing::PixelAt;
@@ -17,6 +19,7 @@ using oskit::ui::UIColor;
 namespace {
 
 constexpr uint32_t kOpaqueRed = 0x640000FF;
+constexpr int64_t kFrameMillis = 16;
 
 struct SentStroke {
   int tag;
@@ -41,6 +44,7 @@ class AnnotationDelegateImplTest : public ::testing::Test {
 
   UIColor at(int x, int y) const { return PixelAt(*drawing.annotationContext(), x, y); }
 
+  oskit::VirtualClockScope clock;
   std::shared_ptr<CALayer> layer = std::make_shared<CALayer>();
   AnnotationDelegateImpl drawing;
   std::vector<SentStroke> sent;
@@ -51,6 +55,7 @@ TEST_F(AnnotationDelegateImplTest, PenTouchesDrawAtOnceAndSendOneRecordInPageUni
   drawing.touchBegin({10, 10});
   drawing.touchMovePrePoint_NewPoint({10, 10}, {100, 10});
   EXPECT_NEAR(at(50, 10).red(), 1, 0.01) << "drawn before the finger lifts";
+  oskit::MainQueue::advanceBy(kFrameMillis);
   EXPECT_TRUE(layer->contents) << "the layer shows the bitmap";
   drawing.touchEndPrePoint_NewPoint({100, 10}, {150, 20});
 
@@ -69,6 +74,35 @@ TEST_F(AnnotationDelegateImplTest, PenTouchesDrawAtOnceAndSendOneRecordInPageUni
   EXPECT_NEAR(onStroke.alpha(), 1, 0.01);
   EXPECT_TRUE(IsClear(at(50, 60))) << "nothing where no stroke lies";
   EXPECT_TRUE(IsClear(at(180, 10)));
+}
+
+TEST_F(AnnotationDelegateImplTest, AMovingFingerIsShownOnceAFrameAndAtOnceWhenItLifts) {
+  drawing.setParamOfType_color_width(CAntObjPdu::kPen, kOpaqueRed, 3);
+  drawing.touchBegin({10, 10});
+  for (double x = 10; x < 100; x += 10) drawing.touchMovePrePoint_NewPoint({x, 10}, {x + 10, 10});
+  EXPECT_FALSE(layer->contents) << "no snapshot of the whole bitmap for each segment";
+  oskit::MainQueue::advanceBy(kFrameMillis);
+  ASSERT_TRUE(layer->contents);
+  EXPECT_NEAR(layer->contents->colorAtPixel(95, 10).red(), 1, 0.01) << "every segment of the frame shows";
+
+  const auto frame = layer->contents;
+  drawing.touchMovePrePoint_NewPoint({100, 10}, {120, 10});
+  drawing.touchEndPrePoint_NewPoint({120, 10}, {140, 10});
+  ASSERT_NE(layer->contents, frame) << "the lift shows at once";
+  EXPECT_NEAR(layer->contents->colorAtPixel(130, 10).red(), 1, 0.01);
+  const auto lifted = layer->contents;
+  oskit::MainQueue::advanceBy(kFrameMillis);
+  EXPECT_EQ(layer->contents, lifted) << "no frame's push is left after the lift";
+
+  // A drawing gone with a frame's push still waiting is not called.
+  auto gone = std::make_unique<AnnotationDelegateImpl>();
+  gone->setDisplayer(layer);
+  gone->setParamOfType_color_width(CAntObjPdu::kPen, kOpaqueRed, 3);
+  gone->touchBegin({10, 50});
+  gone->touchMovePrePoint_NewPoint({10, 50}, {60, 50});
+  gone.reset();
+  oskit::MainQueue::advanceBy(kFrameMillis);
+  EXPECT_EQ(layer->contents, lifted);
 }
 
 TEST_F(AnnotationDelegateImplTest, ArrowsSendOnlyTheirEndAndNoToolStillSendsARecord) {

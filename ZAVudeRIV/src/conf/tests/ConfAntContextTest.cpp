@@ -13,6 +13,7 @@
 
 using antdrawing::IsClear;
 using antdrawing::Stroke;
+using oskit::ui::CGPoint;
 using oskit::ui::CGRect;
 using oskit::ui::CGSize;
 using oskit::ui::UIColor;
@@ -141,6 +142,21 @@ TEST_F(ConfAntContextTest, AWhiteboardShowsItsWholePageOrThePresentersRectangle)
 
   show(Sync(2, 1, 1, 0, {1500, 750, 30300, 16950}));
   EXPECT_EQ(board()->synchronisedRect(), (CGRect{{100, 50}, {1920, 1080}}));
+}
+
+TEST_F(ConfAntContextTest, AShowRectangleWithoutAPositiveSizeShowsTheWholePage) {
+  meeting.addPage(2, 1, 1);
+  show(Sync(2, 1, 1, 0, {1500, 750, 30300, 16950}));
+  const CGRect kept = board()->synchronisedRect();
+  board()->setZoomEnabled(false);  // as on an application share nobody annotates
+  const double fit = 1024.0 / 1920;
+  for (const tagRECT& hostile : {tagRECT{30300, 16950, 1500, 750}, tagRECT{INT32_MAX, 0, INT32_MIN, 15000},
+                                 tagRECT{0, INT32_MAX, 15000, INT32_MIN}}) {
+    show(Sync(2, 1, 1, 0, hostile));
+    EXPECT_NEAR(board()->zoomScale(), fit, 1e-9) << hostile.left << "," << hostile.top;
+    EXPECT_EQ(board()->contentOffset(), (CGPoint{0, 0}));
+    EXPECT_EQ(board()->synchronisedRect(), kept) << "the last good rectangle stays";
+  }
 }
 
 TEST_F(ConfAntContextTest, DocumentPagesLargerThanTheStandardPageAreFittedIntoIt) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModel.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/tests/AntDrawingSupport.h"
 #include "ZAVudeRIV/src/conf/tests/AntKitMeeting.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -263,6 +266,34 @@ TEST_F(TBUIAntModuleKitTest, DocumentPageAndPictureEventsReachTheDelegateThenThe
   EXPECT_EQ(posted[2].name, "notification_bgpicamountschanged");
   EXPECT_EQ(posted[2].userInfo["dic_key_pageid"].asInt(), 2);
   EXPECT_EQ(posted[2].userInfo["dic_key_updateType"].asInt(), 2);
+}
+
+TEST_F(TBUIAntModuleKitTest, EngineEventsFromThePollingThreadReachViewsAndObserversOnTheMainThread) {
+  show(Shown(2, 1, 1));
+  oskit::NotificationRecorder recorder;
+  oskit::ui::CALayer& layer = *drawing().displayer();
+  const std::shared_ptr<oskit::ui::UIImage> before = layer.contents;
+  std::thread polling([&] {
+    const CAntObjPdu stroke = antdrawing::Stroke(CAntObjPdu::kPen, 150, 0xFF, {{100, 100}, {300, 100}});
+    kit->TbAntSink_OnAntStrokeAdd_DocId_PageId_Stroke(2, 1, 1, &stroke);
+    kit->TbAntSink_OnAntPageAdd_DocId_PageId(2, 1, 2);
+  });
+  polling.join();  // the engine's record is gone with its thread's frame
+  EXPECT_EQ(layer.contents, before) << "no view is touched off the main thread";
+  EXPECT_TRUE(recorder.notifications().empty());
+
+  oskit::MainQueue::runUntilIdle();
+  ASSERT_NE(layer.contents, before);
+  EXPECT_FALSE(antdrawing::IsClear(layer.contents->colorAtPixel(200, 100))) << "drawn from the kit's own copy";
+  EXPECT_EQ(recorder.names(), (std::vector<std::string>{"notification_pageamountschanged"}));
+
+  // Work still queued for a kit that is gone does nothing.
+  std::thread late([&] { kit->TbAntSink_OnAntDocAdd_DocId(4, 9); });
+  late.join();
+  kit.reset();
+  recorder.clear();
+  oskit::MainQueue::runUntilIdle();
+  EXPECT_TRUE(recorder.notifications().empty());
 }
 
 TEST_F(TBUIAntModuleKitTest, PartialHidingIsToldHalfASecondLaterWhileAnApplicationIsShared) {

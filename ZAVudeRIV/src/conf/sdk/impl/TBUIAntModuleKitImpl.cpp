@@ -1,6 +1,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/TBGeometry.h"
@@ -292,6 +293,16 @@ void TBUIAntModuleKitImpl::TbAntSink_OnSyncInfoChanged_OldSyncInfo(const TBSYNCI
   confAntContext_->TbAntSink_OnSyncInfoChanged_OldSyncInfo(newInfo, oldInfo);
 }
 
+void TBUIAntModuleKitImpl::onMainThread(std::function<void(TBUIAntModuleKitImpl&)> work) {
+  if (oskit::MainQueue::isMainThread()) {
+    work(*this);
+    return;
+  }
+  oskit::MainQueue::async([weak = weak_from_this(), work = std::move(work)] {
+    if (auto kit = weak.lock()) work(*kit);
+  });
+}
+
 void TBUIAntModuleKitImpl::tellDocChanges() {
   if (auto delegate = annotateDelegate_.lock()) delegate->TBUIAntModuleKitDelegate_DocChanges();
 }
@@ -307,72 +318,106 @@ void TBUIAntModuleKitImpl::postAmounts(const char* name, int32_t module, int32_t
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntDocAdd_DocId(int32_t module, int32_t docId) {
-  tellDocChanges();
-  postAmounts("notification_docamountschanged", module, docId, nullptr, kUpdateAdded);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.tellDocChanges();
+    kit.postAmounts("notification_docamountschanged", module, docId, nullptr, kUpdateAdded);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntDocDel_DocId(int32_t module, int32_t docId) {
-  tellDocChanges();
-  postAmounts("notification_docamountschanged", module, docId, nullptr, kUpdateRemoved);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.tellDocChanges();
+    kit.postAmounts("notification_docamountschanged", module, docId, nullptr, kUpdateRemoved);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntPageAdd_DocId_PageId(int32_t module, int32_t docId, int32_t pageId) {
-  tellDocChanges();
-  postAmounts("notification_pageamountschanged", module, docId, &pageId, kUpdateAdded);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.tellDocChanges();
+    kit.postAmounts("notification_pageamountschanged", module, docId, &pageId, kUpdateAdded);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntPageDel_DocId_PageId(int32_t module, int32_t docId, int32_t pageId) {
-  tellDocChanges();
-  postAmounts("notification_pageamountschanged", module, docId, &pageId, kUpdateRemoved);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.tellDocChanges();
+    kit.postAmounts("notification_pageamountschanged", module, docId, &pageId, kUpdateRemoved);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntBgPicAdd_Data_DateLen_FilePath(const TBANTLIB_BGPICINFO& picture,
                                                                          const char* data, uint32_t length,
                                                                          const char* path) {
-  postAmounts("notification_bgpicamountschanged", picture.nModuleType, picture.nDocId, &picture.nPageId, kUpdateAdded);
-  confAntContext_->TbAntSink_OnAntBgPicAdd_Data_DateLen_FilePath(picture, data, length, path);
+  // The engine's buffers are gone once it returns.
+  std::optional<std::string> bytes = data ? std::optional<std::string>(std::string(data, length)) : std::nullopt;
+  std::optional<std::string> file = path ? std::optional<std::string>(path) : std::nullopt;
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.postAmounts("notification_bgpicamountschanged", picture.nModuleType, picture.nDocId, &picture.nPageId,
+                    kUpdateAdded);
+    kit.confAntContext_->TbAntSink_OnAntBgPicAdd_Data_DateLen_FilePath(
+        picture, bytes ? bytes->data() : nullptr, bytes ? static_cast<uint32_t>(bytes->size()) : 0,
+        file ? file->c_str() : nullptr);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntBgPicDel(const TBANTLIB_BGPICINFO& picture) {
-  postAmounts("notification_bgpicamountschanged", picture.nModuleType, picture.nDocId, &picture.nPageId,
-              kUpdateRemoved);
-  confAntContext_->TbAntSink_OnAntBgPicDel(picture);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.postAmounts("notification_bgpicamountschanged", picture.nModuleType, picture.nDocId, &picture.nPageId,
+                    kUpdateRemoved);
+    kit.confAntContext_->TbAntSink_OnAntBgPicDel(picture);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntPageClearscreen_DocId_PageId(int32_t module, int32_t docId, int32_t pageId) {
-  confAntContext_->TbAntSink_OnAntPageClearscreen_DocId_PageId(module, docId, pageId);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.confAntContext_->TbAntSink_OnAntPageClearscreen_DocId_PageId(module, docId, pageId);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntStrokeAdd_DocId_PageId_Stroke(int32_t module, int32_t docId, int32_t pageId,
                                                                         const CAntObjPdu* stroke) {
-  confAntContext_->TbAntSink_OnAntStrokeAdd_DocId_PageId_Stroke(module, docId, pageId, stroke);
+  if (!stroke) return;
+  // The engine may change or free its record before the main thread draws it.
+  std::shared_ptr<const CAntObjPdu> copy = stroke->Clone();
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.confAntContext_->TbAntSink_OnAntStrokeAdd_DocId_PageId_Stroke(module, docId, pageId, copy.get());
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntStrokeModify_DocId_PageId_Stroke(int32_t module, int32_t docId,
                                                                            int32_t pageId, const CAntObjPdu* stroke) {
-  confAntContext_->TbAntSink_OnAntStrokeModify_DocId_PageId_Stroke(module, docId, pageId, stroke);
+  if (!stroke) return;
+  std::shared_ptr<const CAntObjPdu> copy = stroke->Clone();
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.confAntContext_->TbAntSink_OnAntStrokeModify_DocId_PageId_Stroke(module, docId, pageId, copy.get());
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntStrokeDel_DocId_PageId_Stroke(int32_t module, int32_t docId, int32_t pageId,
-                                                                        const CAntObjPdu* stroke) {
-  confAntContext_->TbAntSink_OnAntStrokeDel_DocId_PageId_Stroke(module, docId, pageId, stroke);
+                                                                        const CAntObjPdu*) {
+  // The page is drawn again from the engine's strokes; the deleted one is not needed.
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.confAntContext_->TbAntSink_OnAntStrokeDel_DocId_PageId_Stroke(module, docId, pageId, nullptr);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntWbBgPicAdd(const TBANTLIB_WBBGPICINFO& picture) {
-  confAntContext_->TbAntSink_OnAntWbBgPicAdd(picture);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) { kit.confAntContext_->TbAntSink_OnAntWbBgPicAdd(picture); });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntWbBgPosModify(const TBANTLIB_WBBGPICINFO& picture) {
-  confAntContext_->TbAntSink_OnAntWbBgPosModify(picture);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) { kit.confAntContext_->TbAntSink_OnAntWbBgPosModify(picture); });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAntWbBgPicDel(const TBANTLIB_WBBGPICINFO& picture) {
-  confAntContext_->TbAntSink_OnAntWbBgPicDel(picture);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) { kit.confAntContext_->TbAntSink_OnAntWbBgPicDel(picture); });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAsAntStatusChanged(bool annotating) {
-  confAntContext_->setAntStatus(annotating);
-  p_annotationBarStatusChange_DocChanged(true, true);
+  onMainThread([=](TBUIAntModuleKitImpl& kit) {
+    kit.confAntContext_->setAntStatus(annotating);
+    kit.p_annotationBarStatusChange_DocChanged(true, true);
+  });
 }
 
 void TBUIAntModuleKitImpl::TbAntSink_OnAsAntASContentPartialHiding() {

@@ -5,9 +5,10 @@
 // taps set the drawing mode. It owns the annotation view, the annotation context, the toolbar
 // and document-browser kits and the four feature kits.
 //
-// Engine events are handled on the calling thread; the caller brings them to the main thread,
-// where the views live.
+// Engine events may come on the conference's polling thread; they are handled on the main
+// thread, where the views and the notifications' observers live, with copies of what they carry.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -135,6 +136,8 @@ class TBUIAntModuleKitImpl : public TBAntDelegate,
   void onPenClick(oskit::ui::UIButton& button);
   void onEraserClick(oskit::ui::UIButton& button);
   void onArrowClick(oskit::ui::UIButton& button);
+  // Runs the work now on the main thread, else queues it there for as long as the kit lives.
+  void onMainThread(std::function<void(TBUIAntModuleKitImpl&)> work);
   void tellDocChanges();
   void postAmounts(const char* name, int32_t module, int32_t docId, const int32_t* pageId, int updateType);
 

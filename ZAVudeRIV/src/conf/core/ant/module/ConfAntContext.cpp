@@ -34,11 +34,11 @@ std::optional<oskit::ui::UIImage::Bytes> ReadPictureFile(const std::string& path
 
 }  // namespace
 
-double ConfAntContext::PointsOfTwips(int32_t twips) { return static_cast<double>(static_cast<float>(twips) / 15.0f); }
+double ConfAntContext::PointsOfTwips(int64_t twips) { return static_cast<double>(static_cast<float>(twips) / 15.0f); }
 
 CGRect ConfAntContext::PointsOfTwips(const tagRECT& rect) {
   return {{PointsOfTwips(rect.left), PointsOfTwips(rect.top)},
-          {PointsOfTwips(rect.right - rect.left), PointsOfTwips(rect.bottom - rect.top)}};
+          {PointsOfTwips(int64_t{rect.right} - rect.left), PointsOfTwips(int64_t{rect.bottom} - rect.top)}};
 }
 
 bool ConfAntContext::isTheSameDoc_OldSyncInfo(const TBSYNCINFO& a, const TBSYNCINFO& b) {

@@ -69,7 +69,7 @@ class ConfAntContext {
                                              oskit::ui::CGSize* size);
 
   // Twips to view points, as the page views count them.
-  static double PointsOfTwips(int32_t twips);
+  static double PointsOfTwips(int64_t twips);
   static oskit::ui::CGRect PointsOfTwips(const tagRECT& rect);
 
  private:

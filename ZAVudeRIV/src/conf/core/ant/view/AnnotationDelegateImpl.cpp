@@ -11,7 +11,9 @@
 #include "ZAVudeRIV/src/conf/core/ant/view/LayerBitmapContext.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/TBGeometry.h"
 #include "oskit/foundation/GlobalQueue.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/TextEncoding.h"
+#include "oskit/ui/CADisplayLink.h"
 #include "platform/network/RtLog.h"
 
 using oskit::ui::CGPoint;
@@ -26,10 +28,14 @@ constexpr double kDrawMaxStrokeWorkInBitmaps = 16;
 // A whole page is drawn in up to this many bands at once, when it has at least so many strokes.
 constexpr unsigned kDrawMaxBands = 8;
 constexpr size_t kDrawFewestStrokesForBands = 64;
+constexpr std::int64_t kFrameMillis = 1000 / oskit::ui::CADisplayLink::kRefreshesPerSecond;
+constexpr const char* kFramePushName = "updateDisplayer";
 
 }  // namespace
 
 AnnotationDelegateImpl::AnnotationDelegateImpl() = default;
+
+AnnotationDelegateImpl::~AnnotationDelegateImpl() { oskit::MainQueue::cancelAllPerforms(this); }
 
 void AnnotationDelegateImpl::setParamOfType_color_width(int kind, uint32_t color, uint8_t width) {
   eStrokeKind_ = kind;
@@ -68,7 +74,7 @@ void AnnotationDelegateImpl::touchMovePrePoint_NewPoint(CGPoint previous, CGPoin
   } else {
     clearWithStep_width({previous, point}, width_);
   }
-  updateDisplayer();
+  updateDisplayerWithinFrame();
   pointArray_.push_back(pagePoint(point));
 }
 
@@ -285,8 +291,14 @@ void AnnotationDelegateImpl::drawImage_atPoint(const oskit::ui::UIImage* picture
 }
 
 void AnnotationDelegateImpl::updateDisplayer() {
+  oskit::MainQueue::cancelPerform(this, kFramePushName);
   if (!displayer_) return;
   PushBitmapToLayer(annotationContext_.get(), *displayer_);
+}
+
+void AnnotationDelegateImpl::updateDisplayerWithinFrame() {
+  if (!displayer_ || oskit::MainQueue::hasPerform(this, kFramePushName)) return;
+  oskit::MainQueue::performAfter(this, kFramePushName, kFrameMillis, [this] { updateDisplayer(); });
 }
 
 void AnnotationDelegateImpl::clearContent() {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the shown page's annotations into an offscreen bitmap, one pixel per view point, and
 // pushes snapshots of it into the annotation layer. The local user's finger path is drawn
-// segment by segment as it moves and sent as one record; received records are drawn whole.
+// segment by segment as it moves, shown at most once a frame while it moves, and sent as one
+// record; received records are drawn whole.
 #include <optional>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/AnnotationDelegate.h"
@@ -12,6 +13,7 @@
 class AnnotationDelegateImpl : public AnnotationDelegate {
  public:
   AnnotationDelegateImpl();
+  ~AnnotationDelegateImpl() override;
 
   void setParamOfType_color_width(int kind, uint32_t color, uint8_t width) override;
   void setParamOfTypeArrow() override;
@@ -56,6 +58,8 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   CPointTrack pagePoint(oskit::ui::CGPoint viewPoint) const;
   oskit::ui::CGPoint viewPoint(int32_t x, int32_t y) const;
   void drawSegment(oskit::ui::CGPoint from, oskit::ui::CGPoint to);
+  // A snapshot copies the whole bitmap: a moving finger's segments are shown together, once a frame.
+  void updateDisplayerWithinFrame();
   // Whether drawing the received stroke stays within a bound of work (strokes from the wire).
   bool isAffordable(const CAntObjPdu& stroke) const;
   bool isDrawable(const CAntObjPdu* stroke) const;

@@ -131,7 +131,10 @@ void ShareDataBoardView::scrollViewDidEndZooming_withView_atScale(double) { repo
 
 void ShareDataBoardView::setContentRect(CGRect rect) {
   const CGSize page = shareDataView_->bounds().size;
-  if (TBRectEqualRounded(rect, {})) {
+  // A presenter's rectangle turned inside out, or a point, gives no zoom to show it by: the whole page shows.
+  const CGSize size = rect.size;
+  const bool widenable = size.width >= 0 && size.height >= 0 && (size.width > 0 || size.height > 0);
+  if (TBRectEqualRounded(rect, {}) || !widenable) {
     setZoomScale(defaultZoomScale_max_min(page, nullptr, nullptr));
     setContentOffset({0, 0});
     return;
