@@ -6,7 +6,8 @@
 // Commands, one a line (fields separated by single spaces):
 //   init MODE | join SERVERS SITE CONF UID KEY PRESENTER ANNOTATOR,ANNOTATOR,...
 //   addpage | show MODULE DOC PAGE | stroke KIND POINTS | grow POINTS | clear | delpage PAGE
-//   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE INDEX | folder PATH
+//   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE OWNER STROKE | folder PATH
+//   owner MODULE DOC PAGE INDEX (who wrote the page's INDEXth stroke in drawing order)
 //   sharepic FILE WIDTH HEIGHT | sharedoc FILE (the document id, or the converter's refusal)
 //   picture MODULE DOC PAGE (the size of the page's picture file) | exit
 // The converter's progress comes as "event convert DOC STATE PROGRESS VALUE".
@@ -228,11 +229,18 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     return static_cast<int32_t>(g_engine->GetPageCount(module, doc));
   }
   if (command == "points") {
+    int32_t module = 0, doc = 0, page = 0, owner = 0, id = 0;
+    in >> module >> doc >> page >> owner >> id;
+    const CAntPage* shown = g_engine->PageHandleByPageId(module, doc, page);
+    const CAntObjPdu* stroke = shown ? shown->FindAnt(static_cast<uint16_t>(owner), id) : nullptr;
+    return stroke ? static_cast<int32_t>(stroke->GetPoints().size()) : -1;
+  }
+  if (command == "owner") {
     int32_t module = 0, doc = 0, page = 0, index = 0;
     in >> module >> doc >> page >> index;
     const CAntPage* shown = g_engine->PageHandleByPageId(module, doc, page);
     const CAntObjPdu* stroke = shown ? shown->GetAnt(static_cast<uint32_t>(index)) : nullptr;
-    return stroke ? static_cast<int32_t>(stroke->GetPoints().size()) : -1;
+    return stroke ? stroke->GetOwner() : -1;
   }
   return -1;
 }

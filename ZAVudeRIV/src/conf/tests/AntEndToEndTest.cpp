@@ -72,6 +72,17 @@ class AntEndToEndTest : public ::testing::Test {
     return false;
   }
 
+  // Every board lists the whiteboard page's strokes by the same writers in the same order, whatever
+  // order the records reached it in.
+  void ExpectOneDrawingOrder(const std::vector<ParticipantProcess*>& aBoards, int aStrokes) {
+    for (int index = 0; index < aStrokes; ++index) {
+      const std::string question = "owner 2 1 2 " + std::to_string(index);
+      const int writer = aBoards.front()->Command(question);
+      EXPECT_GT(writer, 0) << Report(*aBoards.front());
+      for (ParticipantProcess* board : aBoards) EXPECT_EQ(writer, board->Command(question)) << index << Report(*board);
+    }
+  }
+
   testkit::LoopbackConferenceServers m_servers{"7-1"};
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
   std::unique_ptr<MediaGateway> m_gateway;
@@ -104,13 +115,16 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   for (ParticipantProcess* p : {&presenter, &annotator, &viewer}) {
     EXPECT_TRUE(PollCommand(*p, "count 2 1 2", 3)) << Report(*p);
   }
-  EXPECT_TRUE(PollCommand(viewer, "points 2 1 2 0", 65)) << Report(viewer);
+  // The presenter's first stroke, grown as a hand draws, is whole everywhere.
+  EXPECT_TRUE(PollCommand(viewer, "points 2 1 2 101 1", 65)) << Report(viewer);
+  ExpectOneDrawingOrder({&presenter, &annotator, &viewer}, 3);
 
   // A participant who comes late finds the board as it stands.
   ParticipantProcess& late = Join("late", 104);
   EXPECT_TRUE(PollCommand(late, "pages 2 1", 2)) << Report(late);
   EXPECT_TRUE(PollCommand(late, "count 2 1 2", 3)) << Report(late);
-  EXPECT_TRUE(PollCommand(late, "points 2 1 2 0", 65)) << Report(late);
+  EXPECT_TRUE(PollCommand(late, "points 2 1 2 101 1", 65)) << Report(late);
+  ExpectOneDrawingOrder({&presenter, &late}, 3);
 
   // The viewer is cut off by the relay and, once the link is back, rejoins and catches up with
   // what was drawn while it was away.
@@ -124,6 +138,9 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   ASSERT_TRUE(viewer.WaitFor("event joined 0", beforeCut)) << Report(viewer);
   EXPECT_TRUE(PollCommand(viewer, "count 2 1 2", 5)) << Report(viewer);
   EXPECT_TRUE(PollCommand(late, "count 2 1 2", 5)) << Report(late);
+  EXPECT_TRUE(PollCommand(presenter, "count 2 1 2", 5)) << Report(presenter);
+  EXPECT_TRUE(PollCommand(annotator, "count 2 1 2", 5)) << Report(annotator);
+  ExpectOneDrawingOrder({&presenter, &annotator, &viewer, &late}, 5);
 
   // A shared picture becomes a one-page document that everyone loads, late joiner and all.
   const std::string picture = std::string(std::getenv("HOME")) + "/photo.jpg";
