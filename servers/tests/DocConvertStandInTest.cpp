@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oskit/foundation/Md5.h"
+#include "servers/tests/InlineConversionWorker.h"
 
 // The gateway's conversion reads what clients send as hostile input: a message it cannot read
 // whole, or one out of turn, ends that conversion; a client cannot speak for another's.
@@ -46,7 +47,8 @@ struct Recorder : DocConvertStandIn::Outlet {
 
 TEST(DocConvertStandInTest, TakesOnlyAWholeExchangeInTurnFromItsRequester) {
   Recorder outlet;
-  DocConvertStandIn standIn(outlet, 40, std::filesystem::temp_directory_path().string());
+  InlineConversionWorker worker;
+  DocConvertStandIn standIn(outlet, worker, 40, std::filesystem::temp_directory_path().string());
   const std::string file = "not a picture";
   standIn.OnRequest(5, 9, "/GW/Req/45/9");
   EXPECT_EQ(outlet.replies.back(), "5 /GW/Req/45/9 101 1 0");
