@@ -5,6 +5,7 @@
 //
 // Commands, one a line (fields separated by single spaces):
 //   init MODE | join SERVERS SITE CONF UID KEY PRESENTER ANNOTATOR,ANNOTATOR,...
+//   roster PRESENTER ANNOTATOR,ANNOTATOR,... (the roles change)
 //   addpage | show MODULE DOC PAGE | stroke KIND POINTS | grow POINTS | clear | delpage PAGE
 //   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE OWNER STROKE | folder PATH
 //   owner MODULE DOC PAGE INDEX (who wrote the page's INDEXth stroke in drawing order)
@@ -124,7 +125,8 @@ bool g_rejoinWanted = false;
 int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, uint32_t aValue2, void* aData) {
   if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE && aData && g_engine) {
     const auto* updates = static_cast<const sdemp_update_record*>(aData);
-    for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i) g_engine->OnRecvResourceUpdate_MeetingMgr(updates[i]);
+    for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i)
+      g_engine->OnRecvResourceUpdate_MeetingMgr(updates[i], aValue1 == SDEMP_UPDATE_STANDING);
   }
   if (aType == SDEMP_MSG_TYPE_JOINED) Say("event joined " + std::to_string(aValue1));
   if (aType == SDEMP_MSG_TYPE_LEFT) {
@@ -132,6 +134,14 @@ int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, ui
     g_rejoinWanted = true;
   }
   return 0;
+}
+
+void ReadRoster(std::istringstream& in) {
+  std::string annotators;
+  in >> g_roster.presenter >> annotators;
+  g_roster.annotators.clear();
+  std::istringstream list(annotators);
+  for (std::string uid; std::getline(list, uid, ',');) g_roster.annotators.insert(static_cast<uint16_t>(std::stoi(uid)));
 }
 
 int32_t Answer(std::istringstream& in, const std::string& command) {
@@ -147,12 +157,9 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     uint32_t site = 0, conf = 0, uid = 0;
     in >> servers >> site >> conf >> uid >> key;
     g_uid = static_cast<uint16_t>(uid);
-    std::string annotators;
-    in >> g_roster.presenter >> annotators;
+    ReadRoster(in);
     g_handle = sdemp_conf_join(servers.c_str(), &OnConferenceMessage, nullptr, site, "loopback", conf, uid, "",
                                key.c_str(), nullptr);
-    std::istringstream list(annotators);
-    for (std::string uid; std::getline(list, uid, ',');) g_roster.annotators.insert(static_cast<uint16_t>(std::stoi(uid)));
     g_engine.reset(CreateTbAntBusiness(0, g_handle, g_uid, ("user" + std::to_string(g_uid)).c_str()));
     g_cfg.ParseCfgInfo(
         R"([{"Permissions":"[{\"ModuleName\":\"mcWB\",\"value\":10},{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])");
@@ -164,6 +171,12 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     return static_cast<int32_t>(g_handle);
   }
   if (!g_engine) return -1;
+  if (command == "roster") {
+    ReadRoster(in);
+    g_engine->SetPresenter(g_roster.presenter);
+    g_engine->SetAntPermission(g_roster.MayAnnotate(g_uid) || g_roster.IsPresenter(g_uid));
+    return 0;
+  }
   if (command == "addpage") return g_engine->AddWhiteboardPage();
   if (command == "show") {
     int32_t module = 0, doc = 0, page = 0;

@@ -41,7 +41,8 @@ class AntEndToEndTest : public ::testing::Test {
     m_servers.Stop();
   }
 
-  ParticipantProcess& Join(const std::string& aName, uint32_t aUid, bool aThroughCutter = false) {
+  ParticipantProcess& Join(const std::string& aName, uint32_t aUid, bool aThroughCutter = false,
+                           const std::string& aRights = kRights) {
     const std::string folder = std::string(std::getenv("HOME")) + "/" + aName + "-meeting";
     std::filesystem::create_directories(folder);
     m_people.push_back(std::make_unique<ParticipantProcess>(aName, ANT_PARTICIPANT));
@@ -50,7 +51,7 @@ class AntEndToEndTest : public ::testing::Test {
     EXPECT_EQ(0, p.Command("init 0"));
     const std::string servers = aThroughCutter ? m_servers.SecondAccessList() : m_servers.FirstAccessList();
     EXPECT_EQ(int(kConfId), p.Command("join " + servers + " " + std::to_string(kSiteId) + " " +
-                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey + kRights));
+                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey + aRights));
     EXPECT_TRUE(p.WaitFor("event joined 0")) << Report(p);
     EXPECT_EQ(0, p.Command("folder " + folder));
     return p;
@@ -176,6 +177,16 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   for (ParticipantProcess* p : {&annotator, &viewer, &late}) {
     EXPECT_TRUE(PollCommand(*p, "pages 2 1", 1)) << Report(*p);
   }
+
+  // The presenter hands the role on and keeps no right; one who joins after still finds the
+  // board the former presenter made.
+  const std::string handedOn = " 102 102";
+  for (ParticipantProcess* p : {&presenter, &annotator, &viewer, &late}) ASSERT_EQ(0, p->Command("roster" + handedOn));
+  ParticipantProcess& latest = Join("latest", 105, false, handedOn);
+  EXPECT_TRUE(PollCommand(latest, "pages 2 1", 1)) << Report(latest);
+  EXPECT_TRUE(PollCommand(latest, "pages 4 " + docId, 1)) << Report(latest);
+  EXPECT_TRUE(PollCommand(latest, "pages 4 " + std::to_string(deckId), 4)) << Report(latest);
+  EXPECT_EQ(2, presenter.Command("stroke 1 5"));  // no longer allowed to draw
 }
 
 }  // namespace
