@@ -10,7 +10,8 @@
 //   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE OWNER STROKE | folder PATH
 //   owner MODULE DOC PAGE INDEX (who wrote the page's INDEXth stroke in drawing order)
 //   sharepic FILE WIDTH HEIGHT | sharedoc FILE (the document id, or the converter's refusal)
-//   picture MODULE DOC PAGE (the size of the page's picture file) | exit
+//   picture MODULE DOC PAGE (the size of the page's picture file)
+//   draw FILE (the shown page as the share data board draws it, to a PNG; its size) | exit
 // The converter's progress comes as "event convert DOC STATE PROGRESS VALUE".
 // "stroke" draws a stroke of that kind with that many points on the shown page, "grow" adds
 // points to the last one as a drawing hand does. The engine is made with the join, so that it has
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -33,7 +35,12 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
+#include "ZAVudeRIV/src/conf/core/ant/module/ConfAntContext.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/ShareDataContainer.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIImage.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
@@ -111,6 +118,9 @@ struct ReleaseEngine {
 std::unique_ptr<CTBAntBusiness, ReleaseEngine> g_engine;
 CAntObjPdu g_lastStroke(CAntObjPdu::kPen);
 
+// A marker's width, in page units: wide enough that a drawn board shows its strokes plainly.
+constexpr uint32_t kStrokeWidth = 150;
+
 CAntObjPdu::PointList Points(int aCount, int aFrom) {
   CAntObjPdu::PointList points;
   for (int i = aFrom; i < aFrom + aCount; ++i) points.push_back({1000 + i * 97 % 20000, 1000 + i * 53 % 12000, 0});
@@ -134,6 +144,27 @@ int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, ui
     g_rejoinWanted = true;
   }
   return 0;
+}
+
+// Draws the shown page as a meeting window of 1024 by 768 points shows it: the share data
+// board over the engine's pages, its picture, whiteboard pictures and strokes.
+int32_t DrawBoard(const std::string& aFile) {
+  ConferenceContext meeting(nullptr, g_engine.get());
+  ConfAntContext context(&meeting);
+  auto container = std::make_shared<ShareDataContainer>();
+  container->setFrame({{0, 0}, {1024, 768}});
+  container->addDataViews();
+  container->layoutSubviews();
+  context.setShareDataBoardView(container->shareDataBoardView());
+  context.TbAntSink_OnSyncInfoChanged_OldSyncInfo(g_engine->GetMySyncInfo(), TBSYNCINFO{});
+  container->layoutIfNeeded();
+  container->shareDataBoardView()->layoutIfNeeded();
+  auto bitmap = oskit::ui::CGContext::createBitmap({1024, 768}, 1, true);
+  container->renderInContext(*bitmap);
+  const auto png = oskit::ui::UIImagePNGRepresentation(*bitmap->makeImage());
+  std::ofstream file(aFile, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return file ? static_cast<int32_t>(png.size()) : -1;
 }
 
 void ReadRoster(std::istringstream& in) {
@@ -187,6 +218,7 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     int32_t kind = 0, count = 0;
     in >> kind >> count;
     g_lastStroke = CAntObjPdu(kind);
+    g_lastStroke.SetWidth(kStrokeWidth);
     g_lastStroke.SetPoints(Points(count, 0));
     return g_engine->AddStroke(g_lastStroke);
   }
@@ -225,6 +257,11 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     std::error_code error;
     const auto size = file ? std::filesystem::file_size(file, error) : 0;
     return file && !error ? static_cast<int32_t>(size) : -1;
+  }
+  if (command == "draw") {
+    std::string file;
+    in >> file;
+    return DrawBoard(file);
   }
   if (command == "delpage") {
     uint32_t page = 0;
