@@ -1,7 +1,9 @@
 // Three meeting participants' annotation engines, each in a process of its own, over the loopback
 // conference servers in this process (real sockets, the real clock; every wait is bounded): the
 // presenter makes whiteboard pages and draws, an annotator draws, a viewer follows; a late
-// joiner finds the board as it stands.
+// joiner finds the board as it stands, and one who joins after the presenter handed the role on
+// still finds the former presenter's board. Every board is drawn to a PNG as the meeting window
+// shows it, and the drawings are compared pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
