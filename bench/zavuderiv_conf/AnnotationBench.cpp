@@ -38,6 +38,7 @@
 #include "platform/sdemp/SdempData.h"
 #include "platform/sdemp/SdempUid.h"
 #include "servers/conference/DocConvertStandIn.h"
+#include "servers/tests/InlineConversionWorker.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ struct NoWatchdog : IDSConvertWatchdog {
 class ConversionRoad : public DocConvertStandIn::Outlet {
  public:
   explicit ConversionRoad(const std::filesystem::path& aFolder)
-      : m_standIn(*this, 40, aFolder.string()), m_folder(aFolder) {
+      : m_standIn(*this, m_worker, 40, aFolder.string()), m_folder(aFolder) {
     auto tree = std::make_unique<RecordingAntDataTree>();
     m_sharerTree = tree.get();
     m_sharer = std::make_unique<CTBAntBusiness>(std::move(tree), kPresenter, "sharer", std::make_unique<NoWatchdog>());
@@ -336,6 +337,8 @@ class ConversionRoad : public DocConvertStandIn::Outlet {
   RecordingAntDataTree* m_sharerTree = nullptr;
   std::unique_ptr<CTBAntBusiness> m_sharer;
   std::unique_ptr<CTBAntBusiness> m_viewer;
+  // The bench times the whole road on one thread.
+  InlineConversionWorker m_worker;
   DocConvertStandIn m_standIn;
   std::filesystem::path m_folder;
   size_t m_sent = 0;

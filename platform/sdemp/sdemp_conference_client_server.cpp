@@ -56,7 +56,8 @@ void sdemp_conference_client::HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduMo
   m_state = SDEMP_CONF_STATE_JOINED;
   SendUpdates(aPeer, sendback);
   AddToNotifyList(SDEMP_MSG_TYPE_JOINED, 0, {});
-  for (const SdempDataPtr& update : notify) AddToNotifyList(SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, {update});
+  for (const SdempDataPtr& update : notify)
+    AddToNotifyList(SDEMP_MSG_TYPE_RESOURCE_UPDATE, SDEMP_UPDATE_STANDING, {update});
   for (const BufferSizeRecord& record : m_bufferSizes)
     if (record.peer != aPeer->GetPeerUid()) SendBufferSize(aPeer, record);
   RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::HandlePeerRequestPdu end, confid=" << m_confId

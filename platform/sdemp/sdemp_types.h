@@ -22,3 +22,10 @@ enum : int16_t {
   SDEMP_MSG_TYPE_CLIENT_DATA = 7,
   SDEMP_MSG_TYPE_PEER_DISCONNECTED = 11,
 };
+
+// Value 1 of a resource update: the update stood on the server's tree when the client joined (a
+// new member's first view of the tree), rather than one made while it was there.
+enum : uint32_t {
+  SDEMP_UPDATE_LIVE = 0,
+  SDEMP_UPDATE_STANDING = 1,
+};

@@ -30,6 +30,14 @@ bool IsAudioPacket(const SdempData& aUpdate) {
   return aUpdate.data_type == SDEMP_DATA_TYPE_AUDIO && aUpdate.action == SDEMP_ACTION_MODIFY;
 }
 
+// Every update a client sends names that client as its writer, whatever it wrote there: what
+// the others check a writer's rights against must not be the writer's own claim.
+void StampWriter(const CDempPeer& aPeer, SdempData& aUpdate) {
+  char writer[3] = {};
+  EncodeUid(static_cast<uint32_t>(aPeer.GetPeerUid()), writer, sizeof(writer));
+  aUpdate.uid = writer;
+}
+
 }  // namespace
 
 void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
@@ -51,6 +59,7 @@ void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
 
 void DempServerConf::HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) {
   const uint64_t handle = HandleOf(aPeer);
+  for (const SdempDataPtr& update : aPdu.updates) StampWriter(*aPeer, *update);
   SdempDataList forward, notify, sendback;
   m_tree.HandleUpdateRequest(this, handle, false, true, aPdu.updates, forward, notify, sendback, nullptr);
   // The client hears the whole tree in answer, then the link opens.
@@ -65,6 +74,7 @@ void DempServerConf::HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) {
   // An update left to the server to decide (a role, the meeting's option) goes back to its writer
   // too, who takes it as everybody does once the server has taken it.
   const bool decidedHere = aUpdate->attrib & SDEMP_ATTRIB_TOP_PROCESS;
+  StampWriter(*aPeer, *aUpdate);
   SdempDataList forward, notify, sendback;
   m_tree.HandleUpdateRequest(this, HandleOf(aPeer), false, false, SdempDataList{aUpdate}, forward, notify, sendback,
                              nullptr);

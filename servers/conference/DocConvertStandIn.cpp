@@ -93,12 +93,14 @@ std::string FileBytes(const std::filesystem::path& aPath) {
 
 }  // namespace
 
-DocConvertStandIn::DocConvertStandIn(Outlet& aOutlet, uint16_t aGatewayUid, std::string aWorkFolder)
-    : m_outlet(aOutlet), m_gatewayUid(aGatewayUid), m_workFolder(std::move(aWorkFolder)) {}
+DocConvertStandIn::DocConvertStandIn(Outlet& aOutlet, ConversionWorker& aWorker, uint16_t aGatewayUid,
+                                     std::string aWorkFolder)
+    : m_outlet(aOutlet), m_worker(aWorker), m_gatewayUid(aGatewayUid), m_workFolder(std::move(aWorkFolder)) {}
 
 void DocConvertStandIn::OnRequest(uint16_t aRequester, uint32_t aDocId, const std::string& aPath) {
   Job& job = m_jobs[aDocId];
   job = Job();
+  job.serial = m_nextSerial++;
   job.requester = aRequester;
   job.path = aPath;
   Reply(job, aDocId, kRequestAck, 1, 0);
@@ -122,7 +124,7 @@ void DocConvertStandIn::OnMessage(uint16_t aSender, const std::string& aBytes) {
       OnChunk(job->second, job->first, reader.Rest());
       break;
     case kCancel:
-      m_lines.push_back("cancelled " + std::to_string(job->first));
+      Note("cancelled " + std::to_string(job->first));
       m_jobs.erase(job);
       break;
     default:
@@ -168,35 +170,43 @@ void DocConvertStandIn::OnChunk(Job& aJob, uint32_t aDocId, const std::string& a
 void DocConvertStandIn::Convert(Job& aJob, uint32_t aDocId) {
   const std::string head = aJob.bytes.substr(0, kDigestBytes);
   if (HexOf(oskit::Md5::digest(head)) != aJob.digest) return Refuse(aDocId, "digest");
-  const std::vector<std::string> pages = Pages(aJob, aDocId);
-  if (pages.empty()) return Refuse(aDocId, "format");
-  Reply(aJob, aDocId, kStatus, kPageCount, static_cast<uint16_t>(pages.size()));
-  PublishPages(aJob, aDocId, pages);
-  Reply(aJob, aDocId, kStatus, kFinished, static_cast<uint16_t>(pages.size()));
-  m_lines.push_back("pages " + std::to_string(aDocId) + " " + std::to_string(pages.size()));
-  m_jobs.erase(aDocId);
+  const std::filesystem::path folder =
+      std::filesystem::path(m_workFolder) / ("convert-" + std::to_string(aDocId) + "-" + std::to_string(aJob.serial));
+  m_worker.Run([folder, bytes = aJob.bytes] { return Pages(folder, bytes); },
+               [this, aDocId, serial = aJob.serial](ConversionWorker::Pages aPages) { Finish(aDocId, serial, aPages); });
 }
 
-std::vector<std::string> DocConvertStandIn::Pages(const Job& aJob, uint32_t aDocId) {
-  if (IsJpeg(aJob.bytes)) return JpegSize(aJob.bytes) ? std::vector<std::string>{aJob.bytes} : std::vector<std::string>{};
-  if (!IsPdf(aJob.bytes)) return {};
+void DocConvertStandIn::Finish(uint32_t aDocId, uint64_t aSerial, const std::vector<std::string>& aPages) {
+  const auto job = m_jobs.find(aDocId);
+  // Withdrawn, cancelled or asked anew while it converted: the result is nobody's.
+  if (job == m_jobs.end() || job->second.serial != aSerial) return;
+  if (aPages.empty()) return Refuse(aDocId, "format");
+  Reply(job->second, aDocId, kStatus, kPageCount, static_cast<uint16_t>(aPages.size()));
+  PublishPages(job->second, aDocId, aPages);
+  Reply(job->second, aDocId, kStatus, kFinished, static_cast<uint16_t>(aPages.size()));
+  Note("pages " + std::to_string(aDocId) + " " + std::to_string(aPages.size()));
+  m_jobs.erase(job);
+}
+
+std::vector<std::string> DocConvertStandIn::Pages(const std::filesystem::path& aFolder, const std::string& aBytes) {
+  if (IsJpeg(aBytes)) return JpegSize(aBytes) ? std::vector<std::string>{aBytes} : std::vector<std::string>{};
+  if (!IsPdf(aBytes)) return {};
   // The folder and file names are the stand-in's own; nothing a client sent names a path here.
-  const std::filesystem::path folder = std::filesystem::path(m_workFolder) / ("convert-" + std::to_string(aDocId));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "upload.pdf", std::ios::binary) << aJob.bytes;
-  const std::string command = "pdftoppm -jpeg -r 36 '" + (folder / "upload.pdf").string() + "' '" +
-                              (folder / "page").string() + "' > /dev/null 2>&1";
+  std::filesystem::remove_all(aFolder);
+  std::filesystem::create_directories(aFolder);
+  std::ofstream(aFolder / "upload.pdf", std::ios::binary) << aBytes;
+  const std::string command = "pdftoppm -jpeg -r 36 '" + (aFolder / "upload.pdf").string() + "' '" +
+                              (aFolder / "page").string() + "' > /dev/null 2>&1";
   std::vector<std::string> pages;
   if (std::system(command.c_str()) == 0) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(aFolder)) {
       if (entry.path().extension() == ".jpg") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());  // pdftoppm pads the numbers to one width
     for (const auto& file : files) pages.push_back(FileBytes(file));
   }
-  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(aFolder);
   return pages;
 }
 
@@ -234,9 +244,14 @@ void DocConvertStandIn::Reply(const Job& aJob, uint32_t aDocId, uint16_t aCmd, u
 
 void DocConvertStandIn::Refuse(uint32_t aDocId, const std::string& aReason) {
   RT_LOG_ERROR("DocConvertStandIn, conversion refused, doc=" << aDocId << ", reason=" << aReason);
-  m_lines.push_back("refused " + std::to_string(aDocId) + " " + aReason);
+  Note("refused " + std::to_string(aDocId) + " " + aReason);
   const auto job = m_jobs.find(aDocId);
   if (job == m_jobs.end()) return;
   Reply(job->second, aDocId, kStatus, kFailed, 0);
   m_jobs.erase(job);
+}
+
+void DocConvertStandIn::Note(const std::string& aLine) {
+  m_lines.push_back(aLine);
+  m_outlet.OnConversionLine(aLine);
 }

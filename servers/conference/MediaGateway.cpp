@@ -124,7 +124,9 @@ const char* MixName(uint8_t aPayloadType) {
 }  // namespace
 
 MediaGateway::MediaGateway(DempServerConf& aConf, uint16_t aUid)
-    : m_conf(aConf), m_uid(aUid), m_converter(*this, aUid, std::filesystem::temp_directory_path().string()) {}
+    : m_conf(aConf),
+      m_uid(aUid),
+      m_converter(*this, m_conversionWorker, aUid, std::filesystem::temp_directory_path().string()) {}
 
 MediaGateway::~MediaGateway() { Disconnect(); }
 
@@ -185,10 +187,10 @@ void MediaGateway::OnConversionRequest(const SdempData& aUpdate) {
 
 void MediaGateway::OnConfMessage(uint16_t aSender, const SdempData& aMessage) {
   if (aMessage.path != kPresencePath) return;
-  const size_t before = m_converter.Lines().size();
   m_converter.OnMessage(aSender, BlockOf(aMessage));
-  for (size_t i = before; i < m_converter.Lines().size(); ++i) Say("convert " + m_converter.Lines()[i]);
 }
+
+void MediaGateway::OnConversionLine(const std::string& aLine) { Say("convert " + aLine); }
 
 void MediaGateway::SendToClient(uint16_t aUid, const std::string& aPath, const std::string& aBytes) {
   m_conf.SendMessage(aUid, aPath, aBytes, m_uid);

@@ -29,6 +29,7 @@
 #include "servers/conference/AudioMixer.h"
 #include "servers/conference/DempServerConf.h"
 #include "servers/conference/DocConvertStandIn.h"
+#include "servers/conference/ThreadConversionWorker.h"
 
 class MediaGateway : public DempServerConf::UpdateObserver, private DocConvertStandIn::Outlet {
  public:
@@ -63,6 +64,7 @@ class MediaGateway : public DempServerConf::UpdateObserver, private DocConvertSt
   void OnConversionRequest(const SdempData& aUpdate);
   void SendToClient(uint16_t aUid, const std::string& aPath, const std::string& aBytes) override;
   void Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) override;
+  void OnConversionLine(const std::string& aLine) override;
   void Say(const std::string& aLine);
 
   DempServerConf& m_conf;
@@ -72,6 +74,7 @@ class MediaGateway : public DempServerConf::UpdateObserver, private DocConvertSt
   std::optional<AudioMixer> m_mixer;
   // The mixes made, by path.
   std::set<std::string> m_mixPaths;
+  ThreadConversionWorker m_conversionWorker;
   DocConvertStandIn m_converter;
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_changed;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "oskit/foundation/Md5.h"
+#include "servers/tests/InlineConversionWorker.h"
 
 // The gateway's conversion reads what clients send as hostile input: a message it cannot read
 // whole, or one out of turn, ends that conversion; a client cannot speak for another's.
@@ -46,7 +48,8 @@ struct Recorder : DocConvertStandIn::Outlet {
 
 TEST(DocConvertStandInTest, TakesOnlyAWholeExchangeInTurnFromItsRequester) {
   Recorder outlet;
-  DocConvertStandIn standIn(outlet, 40, std::filesystem::temp_directory_path().string());
+  InlineConversionWorker worker;
+  DocConvertStandIn standIn(outlet, worker, 40, std::filesystem::temp_directory_path().string());
   const std::string file = "not a picture";
   standIn.OnRequest(5, 9, "/GW/Req/45/9");
   EXPECT_EQ(outlet.replies.back(), "5 /GW/Req/45/9 101 1 0");
@@ -82,6 +85,41 @@ TEST(DocConvertStandInTest, TakesOnlyAWholeExchangeInTurnFromItsRequester) {
   standIn.OnMessage(5, Chunk(5, 14, 0, file));
   EXPECT_EQ(standIn.Lines().back(), "refused 14 format");
   EXPECT_TRUE(outlet.published.empty());
+}
+
+// Holds each conversion step until the test lets it finish, as a busy worker would.
+struct HeldWorker : ConversionWorker {
+  void Run(std::function<Pages()> aWork, std::function<void(Pages)> aDone) override {
+    held.push_back([aWork, aDone] { aDone(aWork()); });
+  }
+  void FinishAll() {
+    for (auto& step : held) step();
+    held.clear();
+  }
+  std::vector<std::function<void()>> held;
+};
+
+TEST(DocConvertStandInTest, AResultForAConversionThatWentMeanwhileIsDropped) {
+  Recorder outlet;
+  HeldWorker worker;
+  DocConvertStandIn standIn(outlet, worker, 40, std::filesystem::temp_directory_path().string());
+  const std::string file = "not a picture";
+  auto upload = [&](uint32_t aDoc) {
+    standIn.OnRequest(5, aDoc, "/GW/Req/45/" + std::to_string(aDoc));
+    standIn.OnMessage(5, Description(5, aDoc, file, 1));
+    standIn.OnMessage(5, Chunk(5, aDoc, 0, file));
+  };
+  upload(20);
+  standIn.OnRequestWithdrawn(20);
+  upload(21);
+  upload(21);  // asked anew while the first one converted
+  ASSERT_EQ(worker.held.size(), 3u);
+  const size_t replies = outlet.replies.size();
+  EXPECT_TRUE(standIn.Lines().empty());
+  worker.FinishAll();
+  // Only the conversion still asked for ends, once.
+  EXPECT_EQ(standIn.Lines(), std::vector<std::string>{"refused 21 format"});
+  EXPECT_EQ(outlet.replies.size(), replies + 1);
 }
 
 }  // namespace

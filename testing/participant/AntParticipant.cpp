@@ -5,10 +5,13 @@
 //
 // Commands, one a line (fields separated by single spaces):
 //   init MODE | join SERVERS SITE CONF UID KEY PRESENTER ANNOTATOR,ANNOTATOR,...
+//   roster PRESENTER ANNOTATOR,ANNOTATOR,... (the roles change)
 //   addpage | show MODULE DOC PAGE | stroke KIND POINTS | grow POINTS | clear | delpage PAGE
-//   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE INDEX | folder PATH
+//   count MODULE DOC PAGE | pages MODULE DOC | points MODULE DOC PAGE OWNER STROKE | folder PATH
+//   owner MODULE DOC PAGE INDEX (who wrote the page's INDEXth stroke in drawing order)
 //   sharepic FILE WIDTH HEIGHT | sharedoc FILE (the document id, or the converter's refusal)
-//   picture MODULE DOC PAGE (the size of the page's picture file) | exit
+//   picture MODULE DOC PAGE (the size of the page's picture file)
+//   draw FILE (the shown page as the share data board draws it, to a PNG; its size) | exit
 // The converter's progress comes as "event convert DOC STATE PROGRESS VALUE".
 // "stroke" draws a stroke of that kind with that many points on the shown page, "grow" adds
 // points to the last one as a drawing hand does. The engine is made with the join, so that it has
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -31,7 +35,12 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
+#include "ZAVudeRIV/src/conf/core/ant/module/ConfAntContext.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/ShareDataContainer.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIImage.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
@@ -109,6 +118,9 @@ struct ReleaseEngine {
 std::unique_ptr<CTBAntBusiness, ReleaseEngine> g_engine;
 CAntObjPdu g_lastStroke(CAntObjPdu::kPen);
 
+// A marker's width, in page units: wide enough that a drawn board shows its strokes plainly.
+constexpr uint32_t kStrokeWidth = 150;
+
 CAntObjPdu::PointList Points(int aCount, int aFrom) {
   CAntObjPdu::PointList points;
   for (int i = aFrom; i < aFrom + aCount; ++i) points.push_back({1000 + i * 97 % 20000, 1000 + i * 53 % 12000, 0});
@@ -123,7 +135,8 @@ bool g_rejoinWanted = false;
 int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, uint32_t aValue2, void* aData) {
   if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE && aData && g_engine) {
     const auto* updates = static_cast<const sdemp_update_record*>(aData);
-    for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i) g_engine->OnRecvResourceUpdate_MeetingMgr(updates[i]);
+    for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i)
+      g_engine->OnRecvResourceUpdate_MeetingMgr(updates[i], aValue1 == SDEMP_UPDATE_STANDING);
   }
   if (aType == SDEMP_MSG_TYPE_JOINED) Say("event joined " + std::to_string(aValue1));
   if (aType == SDEMP_MSG_TYPE_LEFT) {
@@ -131,6 +144,35 @@ int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, ui
     g_rejoinWanted = true;
   }
   return 0;
+}
+
+// Draws the shown page as a meeting window of 1024 by 768 points shows it: the share data
+// board over the engine's pages, its picture, whiteboard pictures and strokes.
+int32_t DrawBoard(const std::string& aFile) {
+  ConferenceContext meeting(nullptr, g_engine.get());
+  ConfAntContext context(&meeting);
+  auto container = std::make_shared<ShareDataContainer>();
+  container->setFrame({{0, 0}, {1024, 768}});
+  container->addDataViews();
+  container->layoutSubviews();
+  context.setShareDataBoardView(container->shareDataBoardView());
+  context.TbAntSink_OnSyncInfoChanged_OldSyncInfo(g_engine->GetMySyncInfo(), TBSYNCINFO{});
+  container->layoutIfNeeded();
+  container->shareDataBoardView()->layoutIfNeeded();
+  auto bitmap = oskit::ui::CGContext::createBitmap({1024, 768}, 1, true);
+  container->renderInContext(*bitmap);
+  const auto png = oskit::ui::UIImagePNGRepresentation(*bitmap->makeImage());
+  std::ofstream file(aFile, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return file ? static_cast<int32_t>(png.size()) : -1;
+}
+
+void ReadRoster(std::istringstream& in) {
+  std::string annotators;
+  in >> g_roster.presenter >> annotators;
+  g_roster.annotators.clear();
+  std::istringstream list(annotators);
+  for (std::string uid; std::getline(list, uid, ',');) g_roster.annotators.insert(static_cast<uint16_t>(std::stoi(uid)));
 }
 
 int32_t Answer(std::istringstream& in, const std::string& command) {
@@ -146,12 +188,9 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     uint32_t site = 0, conf = 0, uid = 0;
     in >> servers >> site >> conf >> uid >> key;
     g_uid = static_cast<uint16_t>(uid);
-    std::string annotators;
-    in >> g_roster.presenter >> annotators;
+    ReadRoster(in);
     g_handle = sdemp_conf_join(servers.c_str(), &OnConferenceMessage, nullptr, site, "loopback", conf, uid, "",
                                key.c_str(), nullptr);
-    std::istringstream list(annotators);
-    for (std::string uid; std::getline(list, uid, ',');) g_roster.annotators.insert(static_cast<uint16_t>(std::stoi(uid)));
     g_engine.reset(CreateTbAntBusiness(0, g_handle, g_uid, ("user" + std::to_string(g_uid)).c_str()));
     g_cfg.ParseCfgInfo(
         R"([{"Permissions":"[{\"ModuleName\":\"mcWB\",\"value\":10},{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])");
@@ -163,6 +202,12 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     return static_cast<int32_t>(g_handle);
   }
   if (!g_engine) return -1;
+  if (command == "roster") {
+    ReadRoster(in);
+    g_engine->SetPresenter(g_roster.presenter);
+    g_engine->SetAntPermission(g_roster.MayAnnotate(g_uid) || g_roster.IsPresenter(g_uid));
+    return 0;
+  }
   if (command == "addpage") return g_engine->AddWhiteboardPage();
   if (command == "show") {
     int32_t module = 0, doc = 0, page = 0;
@@ -173,6 +218,7 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     int32_t kind = 0, count = 0;
     in >> kind >> count;
     g_lastStroke = CAntObjPdu(kind);
+    g_lastStroke.SetWidth(kStrokeWidth);
     g_lastStroke.SetPoints(Points(count, 0));
     return g_engine->AddStroke(g_lastStroke);
   }
@@ -212,6 +258,11 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     const auto size = file ? std::filesystem::file_size(file, error) : 0;
     return file && !error ? static_cast<int32_t>(size) : -1;
   }
+  if (command == "draw") {
+    std::string file;
+    in >> file;
+    return DrawBoard(file);
+  }
   if (command == "delpage") {
     uint32_t page = 0;
     in >> page;
@@ -228,11 +279,18 @@ int32_t Answer(std::istringstream& in, const std::string& command) {
     return static_cast<int32_t>(g_engine->GetPageCount(module, doc));
   }
   if (command == "points") {
+    int32_t module = 0, doc = 0, page = 0, owner = 0, id = 0;
+    in >> module >> doc >> page >> owner >> id;
+    const CAntPage* shown = g_engine->PageHandleByPageId(module, doc, page);
+    const CAntObjPdu* stroke = shown ? shown->FindAnt(static_cast<uint16_t>(owner), id) : nullptr;
+    return stroke ? static_cast<int32_t>(stroke->GetPoints().size()) : -1;
+  }
+  if (command == "owner") {
     int32_t module = 0, doc = 0, page = 0, index = 0;
     in >> module >> doc >> page >> index;
     const CAntPage* shown = g_engine->PageHandleByPageId(module, doc, page);
     const CAntObjPdu* stroke = shown ? shown->GetAnt(static_cast<uint32_t>(index)) : nullptr;
-    return stroke ? static_cast<int32_t>(stroke->GetPoints().size()) : -1;
+    return stroke ? stroke->GetOwner() : -1;
   }
   return -1;
 }

@@ -19,6 +19,7 @@
 #include "platform/network/tests/VirtualClock.h"
 #include "platform/sdemp/CSdempPduPath.h"
 #include "platform/sdemp/CSdempRecorder.h"
+#include "platform/sdemp/SdempUid.h"
 #include "platform/sdemp/tests/NetworkPump.h"
 #include "platform/sdemp/tests/RecordFileReader.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
@@ -258,6 +259,33 @@ TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableUdpThroughALossyRela
 TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableTcpThroughARelay) {
   Join(NET_PROTOCOL_TCP, true);
   ShareTree();
+}
+
+// A hostile client that writes another user's id into its updates, past its own library: the
+// server relays every update under the id of the client that sent it.
+TEST_F(ConferenceEndToEndTest, TheServerNamesTheRealWriterOfEveryUpdate) {
+  Join(NET_PROTOCOL_TCP, false);
+  Participant& hostile = *m_people[0];
+  Participant& other = *m_people[2];
+  auto encoded = [](uint32_t aUid) {
+    char uid[3] = {};
+    EncodeUid(aUid, uid, sizeof(uid));
+    return std::string(uid, 2);
+  };
+  const std::vector<std::pair<std::string, std::string>> claims = {
+      {"/forged/victim", encoded(102)}, {"/forged/nobody", ""}, {"/forged/server", encoded(1)}};
+  for (const auto& [path, claimedWriter] : claims) {
+    SdempDataPtr forged = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, path, "in your name");
+    forged->uid = claimedWriter;
+    RunOn(m_network, [&] { hostile.m_client->GetServerPeer()->UpdateRequest(forged.Get()); });
+  }
+  ASSERT_TRUE(Pump([&] {
+    for (const auto& claim : claims)
+      if (!other.Saw(claim.first, SDEMP_ACTION_CREATE)) return false;
+    return true;
+  }));
+  for (const auto& n : other.m_client->m_notifications)
+    if (n.update && n.update->path.rfind("/forged/", 0) == 0) EXPECT_EQ(encoded(101), n.update->uid) << n.update->path;
 }
 
 void ConferenceEndToEndTest::ShareDocument(uint8_t aProtocol) {

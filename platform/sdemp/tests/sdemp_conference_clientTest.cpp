@@ -200,6 +200,7 @@ TEST_F(ClientTest, TheServersTreeCompletesTheJoinAndReachesTheApplicationAfterTh
   EXPECT_EQ(0u, messages[0].value1);
   EXPECT_EQ(SDEMP_MSG_TYPE_RESOURCE_UPDATE, messages[1].type);
   EXPECT_EQ("/a", messages[1].path);
+  EXPECT_EQ(uint32_t(SDEMP_UPDATE_STANDING), messages[1].value1);  // it stood on the tree when this client joined
   EXPECT_EQ(1u, messages[1].value2);
   const auto registered = meetingMgr.Take();
   ASSERT_EQ(1u, registered.size());

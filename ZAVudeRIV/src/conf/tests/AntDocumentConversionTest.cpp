@@ -17,6 +17,7 @@
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
 #include "platform/sdemp/SdempUid.h"
 #include "servers/conference/DocConvertStandIn.h"
+#include "servers/tests/InlineConversionWorker.h"
 
 // A shared document goes through the loopback gateway's conversion: the sharer's engine speaks
 // the exchange with the stand-in, which converts the upload and publishes the pages, and a
@@ -103,7 +104,8 @@ class AntDocumentConversionTest : public ::testing::Test, public DocConvertStand
   RecordingAntSink sharerSink, viewerSink;
   RecordingAntDataTree* sharerRecording = nullptr;
   std::unique_ptr<CTBAntBusiness> sharer, viewer;
-  DocConvertStandIn standIn{*this, kGateway, (std::filesystem::temp_directory_path() / "ant-conversion/gateway").string()};
+  InlineConversionWorker worker;
+  DocConvertStandIn standIn{*this, worker, kGateway, (std::filesystem::temp_directory_path() / "ant-conversion/gateway").string()};
   size_t sent = 0;
 };
 

@@ -1,9 +1,13 @@
 // Three meeting participants' annotation engines, each in a process of its own, over the loopback
 // conference servers in this process (real sockets, the real clock; every wait is bounded): the
 // presenter makes whiteboard pages and draws, an annotator draws, a viewer follows; a late
-// joiner finds the board as it stands.
+// joiner finds the board as it stands, and one who joins after the presenter handed the role on
+// still finds the former presenter's board. Every board is drawn to a PNG as the meeting window
+// shows it, and the drawings are compared pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "servers/conference/MediaGateway.h"
+#include "oskit/ui/UIImage.h"
 #include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
@@ -41,7 +46,8 @@ class AntEndToEndTest : public ::testing::Test {
     m_servers.Stop();
   }
 
-  ParticipantProcess& Join(const std::string& aName, uint32_t aUid, bool aThroughCutter = false) {
+  ParticipantProcess& Join(const std::string& aName, uint32_t aUid, bool aThroughCutter = false,
+                           const std::string& aRights = kRights) {
     const std::string folder = std::string(std::getenv("HOME")) + "/" + aName + "-meeting";
     std::filesystem::create_directories(folder);
     m_people.push_back(std::make_unique<ParticipantProcess>(aName, ANT_PARTICIPANT));
@@ -50,7 +56,7 @@ class AntEndToEndTest : public ::testing::Test {
     EXPECT_EQ(0, p.Command("init 0"));
     const std::string servers = aThroughCutter ? m_servers.SecondAccessList() : m_servers.FirstAccessList();
     EXPECT_EQ(int(kConfId), p.Command("join " + servers + " " + std::to_string(kSiteId) + " " +
-                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey + kRights));
+                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey + aRights));
     EXPECT_TRUE(p.WaitFor("event joined 0")) << Report(p);
     EXPECT_EQ(0, p.Command("folder " + folder));
     return p;
@@ -70,6 +76,59 @@ class AntEndToEndTest : public ::testing::Test {
                      std::chrono::milliseconds(200));
     }
     return false;
+  }
+
+  // Every board lists the whiteboard page's strokes by the same writers in the same order, whatever
+  // order the records reached it in.
+  void ExpectOneDrawingOrder(const std::vector<ParticipantProcess*>& aBoards, int aStrokes) {
+    for (int index = 0; index < aStrokes; ++index) {
+      const std::string question = "owner 2 1 2 " + std::to_string(index);
+      const int writer = aBoards.front()->Command(question);
+      EXPECT_GT(writer, 0) << Report(*aBoards.front());
+      for (ParticipantProcess* board : aBoards) EXPECT_EQ(writer, board->Command(question)) << index << Report(*board);
+    }
+  }
+
+  // Draws the board to a PNG as the participant's meeting window shows it.
+  std::shared_ptr<oskit::ui::UIImage> Draw(ParticipantProcess& aWho, const std::string& aName) {
+    const std::string file = aWho.Home() + "/" + aName + ".png";
+    EXPECT_GT(aWho.Command("draw " + file), 0) << Report(aWho);
+    auto drawn = oskit::ui::UIImage::imageWithContentsOfFile(file);
+    EXPECT_TRUE(drawn) << file;
+    return drawn;
+  }
+
+  // Pixels of the two pictures whose colours differ by more than antialiasing does.
+  static int DifferingPixels(const oskit::ui::UIImage& aOne, const oskit::ui::UIImage& aOther) {
+    if (aOne.pixelWidth() != aOther.pixelWidth() || aOne.pixelHeight() != aOther.pixelHeight()) return -1;
+    int differing = 0;
+    for (int y = 0; y < aOne.pixelHeight(); ++y) {
+      for (int x = 0; x < aOne.pixelWidth(); ++x) {
+        const oskit::ui::UIColor one = aOne.colorAtPixel(x, y), other = aOther.colorAtPixel(x, y);
+        const double apart = std::max({std::abs(one.red() - other.red()), std::abs(one.green() - other.green()),
+                                       std::abs(one.blue() - other.blue())});
+        if (apart > 0.25) ++differing;
+      }
+    }
+    return differing;
+  }
+
+  // Every board drawn alike, pixel by pixel within antialiasing, and unlike aBefore (what the
+  // first board showed before), so that alike blank boards prove nothing. Returns the first drawing.
+  std::shared_ptr<oskit::ui::UIImage> ExpectBoardsAlike(const std::vector<ParticipantProcess*>& aBoards,
+                                                       const std::string& aName, const oskit::ui::UIImage* aBefore) {
+    constexpr int kAntialiasingAllowance = 1500;  // of 786,432 pixels
+    const auto first = Draw(*aBoards.front(), aName);
+    if (!first) return first;
+    if (aBefore) EXPECT_GT(DifferingPixels(*first, *aBefore), 500) << aName << ": nothing was drawn";
+    for (size_t i = 1; i < aBoards.size(); ++i) {
+      const auto other = Draw(*aBoards[i], aName);
+      if (!other) continue;
+      const int differing = DifferingPixels(*first, *other);
+      EXPECT_GE(differing, 0) << aName;
+      EXPECT_LE(differing, kAntialiasingAllowance) << aName << ": " << aBoards[i]->Home();
+    }
+    return first;
   }
 
   testkit::LoopbackConferenceServers m_servers{"7-1"};
@@ -95,22 +154,31 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
     ASSERT_TRUE(p->WaitFor("event pageadd 2 1 2")) << Report(*p);
     EXPECT_EQ(0, p->Command("show 2 1 2"));
   }
+  const auto blank = Draw(presenter, "blank");
+  ASSERT_TRUE(blank);
 
   ASSERT_EQ(0, presenter.Command("stroke 1 40"));
   ASSERT_EQ(0, presenter.Command("grow 25"));
   ASSERT_EQ(0, annotator.Command("stroke 7 12"));
   ASSERT_EQ(0, presenter.Command("stroke 6 1"));
+  ASSERT_EQ(0, presenter.Command("stroke 5 2"));
   EXPECT_EQ(2, viewer.Command("stroke 1 5"));  // the viewer may not draw
   for (ParticipantProcess* p : {&presenter, &annotator, &viewer}) {
-    EXPECT_TRUE(PollCommand(*p, "count 2 1 2", 3)) << Report(*p);
+    EXPECT_TRUE(PollCommand(*p, "count 2 1 2", 4)) << Report(*p);
   }
-  EXPECT_TRUE(PollCommand(viewer, "points 2 1 2 0", 65)) << Report(viewer);
+  // The presenter's first stroke, grown as a hand draws, is whole everywhere.
+  EXPECT_TRUE(PollCommand(viewer, "points 2 1 2 101 1", 65)) << Report(viewer);
+  ExpectOneDrawingOrder({&presenter, &annotator, &viewer}, 4);
+  ExpectBoardsAlike({&presenter, &annotator, &viewer}, "drawn", blank.get());
 
   // A participant who comes late finds the board as it stands.
   ParticipantProcess& late = Join("late", 104);
   EXPECT_TRUE(PollCommand(late, "pages 2 1", 2)) << Report(late);
-  EXPECT_TRUE(PollCommand(late, "count 2 1 2", 3)) << Report(late);
-  EXPECT_TRUE(PollCommand(late, "points 2 1 2 0", 65)) << Report(late);
+  EXPECT_TRUE(PollCommand(late, "count 2 1 2", 4)) << Report(late);
+  EXPECT_EQ(0, late.Command("show 2 1 2"));
+  EXPECT_TRUE(PollCommand(late, "points 2 1 2 101 1", 65)) << Report(late);
+  ExpectOneDrawingOrder({&presenter, &late}, 4);
+  ExpectBoardsAlike({&presenter, &late}, "joined", blank.get());
 
   // The viewer is cut off by the relay and, once the link is back, rejoins and catches up with
   // what was drawn while it was away.
@@ -122,8 +190,12 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   ASSERT_EQ(0, presenter.Command("stroke 7 3"));
   m_servers.Cutter()->Heal();
   ASSERT_TRUE(viewer.WaitFor("event joined 0", beforeCut)) << Report(viewer);
-  EXPECT_TRUE(PollCommand(viewer, "count 2 1 2", 5)) << Report(viewer);
-  EXPECT_TRUE(PollCommand(late, "count 2 1 2", 5)) << Report(late);
+  EXPECT_TRUE(PollCommand(viewer, "count 2 1 2", 6)) << Report(viewer);
+  EXPECT_TRUE(PollCommand(late, "count 2 1 2", 6)) << Report(late);
+  EXPECT_TRUE(PollCommand(presenter, "count 2 1 2", 6)) << Report(presenter);
+  EXPECT_TRUE(PollCommand(annotator, "count 2 1 2", 6)) << Report(annotator);
+  ExpectOneDrawingOrder({&presenter, &annotator, &viewer, &late}, 6);
+  ExpectBoardsAlike({&presenter, &annotator, &viewer, &late}, "rejoined", blank.get());
 
   // A shared picture becomes a one-page document that everyone loads, late joiner and all.
   const std::string picture = std::string(std::getenv("HOME")) + "/photo.jpg";
@@ -159,6 +231,22 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   for (ParticipantProcess* p : {&annotator, &viewer, &late}) {
     EXPECT_TRUE(PollCommand(*p, "pages 2 1", 1)) << Report(*p);
   }
+
+  // A page of the converted deck looks alike everywhere.
+  for (ParticipantProcess* p : {&presenter, &annotator, &viewer, &late}) {
+    EXPECT_EQ(0, p->Command("show 4 " + std::to_string(deckId) + " 2")) << Report(*p);
+  }
+  ExpectBoardsAlike({&presenter, &annotator, &viewer, &late}, "deck", blank.get());
+
+  // The presenter hands the role on and keeps no right; one who joins after still finds the
+  // board the former presenter made.
+  const std::string handedOn = " 102 102";
+  for (ParticipantProcess* p : {&presenter, &annotator, &viewer, &late}) ASSERT_EQ(0, p->Command("roster" + handedOn));
+  ParticipantProcess& latest = Join("latest", 105, false, handedOn);
+  EXPECT_TRUE(PollCommand(latest, "pages 2 1", 1)) << Report(latest);
+  EXPECT_TRUE(PollCommand(latest, "pages 4 " + docId, 1)) << Report(latest);
+  EXPECT_TRUE(PollCommand(latest, "pages 4 " + std::to_string(deckId), 4)) << Report(latest);
+  EXPECT_EQ(2, presenter.Command("stroke 1 5"));  // no longer allowed to draw
 }
 
 }  // namespace

@@ -54,6 +54,22 @@ class CAntPageTest : public ::testing::Test {
   }
 };
 
+// Two boards that receive strokes of one stamp in opposite orders list them alike.
+TEST_F(CAntPageTest, StrokesOfOneStampAreOrderedAlikeWhateverTheirArrival) {
+  CAntPage& first = RemotePage();
+  CAntPage& second = *module.CreateDoc(3, true)->CreatePage(5, true);
+  const std::vector<CAntObjPdu> strokes = {Stroke(1, 102, 1, 500), Stroke(1, 101, 2, 500), Stroke(6, 101, 1, 500),
+                                           Stroke(1, 103, 9, 499)};
+  for (auto stroke = strokes.begin(); stroke != strokes.end(); ++stroke) Receive(first, *stroke);
+  for (auto stroke = strokes.rbegin(); stroke != strokes.rend(); ++stroke) Receive(second, *stroke);
+  const std::vector<uint64_t> expected = {Stroke(1, 103, 9, 0).GetKey(), Stroke(6, 101, 1, 0).GetKey(),
+                                          Stroke(1, 101, 2, 0).GetKey(), Stroke(1, 102, 1, 0).GetKey()};
+  for (CAntPage* page : {&first, &second}) {
+    ASSERT_EQ(page->GetAntCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(page->GetAnt(uint32_t(i))->GetKey(), expected[i]) << i;
+  }
+}
+
 TEST_F(CAntPageTest, ReceivedObjectsKeepTimeOrderAndRaiseTheNextStrokeId) {
   CAntPage& page = RemotePage();
   Receive(page, Stroke(1, 7, 7, 100));
@@ -63,7 +79,7 @@ TEST_F(CAntPageTest, ReceivedObjectsKeepTimeOrderAndRaiseTheNextStrokeId) {
   Receive(page, Stroke(4, 9, 3, 50));
   ASSERT_EQ(page.GetAntCount(), 3u);
   EXPECT_EQ(page.GetAnt(0)->GetOwner(), 9);  // the earliest first
-  EXPECT_EQ(page.GetAnt(1)->GetOwner(), 7);  // equal times stay in arrival order
+  EXPECT_EQ(page.GetAnt(1)->GetOwner(), 7);  // equal times: the writer decides
   EXPECT_EQ(page.GetAnt(2)->GetOwner(), 8);
   EXPECT_EQ(sink.events.back(), "stroke+ 2/1/5 #9.3 points 2");
 

@@ -7,7 +7,6 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CASInfo.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
-#include "ZAVudeRIV/src/conf/core/ant/engine/UnpackVideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
@@ -82,24 +81,6 @@ TEST_F(CTBAntBusinessAppShareTest, FramesReachTheSinkOnlyWhenTheirHeaderFits) {
   const size_t before = sink.events.size();
   Update(kVideoPath, CAntNetwork::kModify, header + "abcd");
   EXPECT_EQ(sink.events.size(), before);
-}
-
-TEST_F(CTBAntBusinessAppShareTest, UnpackingTheStreamHeader) {
-  std::vector<uint8_t> frame(19 + 100, 0);
-  frame[0] = 1;
-  frame[2] = 19;
-  frame[15] = 100;
-  VideoStreamHeader header;
-  const uint8_t* payload = nullptr;
-  EXPECT_TRUE(UnpackVideoStreamHeader(header, 1, frame.data(), int(frame.size()), payload));
-  EXPECT_EQ(header.payloadLength, 100u);
-  EXPECT_EQ(payload, frame.data() + 19);
-  frame[15] = 99;
-  EXPECT_FALSE(UnpackVideoStreamHeader(header, 1, frame.data(), int(frame.size()), payload));
-  EXPECT_EQ(header.payloadLength, 0u);
-  EXPECT_FALSE(UnpackVideoStreamHeader(header, 1, frame.data(), 2, payload));
-  frame[2] = 200;  // a header longer than the data
-  EXPECT_FALSE(UnpackVideoStreamHeader(header, 1, frame.data(), int(frame.size()), payload));
 }
 
 TEST_F(CTBAntBusinessAppShareTest, PlayingFollowsTheStreamAndTheWish) {

@@ -51,19 +51,21 @@ struct Participant {
 
   // Delivers everything written since the last call to the others, as written by aWriter; data
   // pulled on request arrives as its announcement and then complete.
-  void DeliverTo(std::vector<Participant*> aOthers, uint16_t aWriter = 0) {
+  // aHow: SDEMP_UPDATE_STANDING delivers it as the tree a joining client finds.
+  void DeliverTo(std::vector<Participant*> aOthers, uint16_t aWriter = 0, uint32_t aHow = SDEMP_UPDATE_LIVE) {
     for (size_t i = delivered; i < tree->updates.size(); ++i) {
       RecordingAntDataTree::Update update = tree->updates[i];
-      Deliver(update, aOthers, aWriter);
+      Deliver(update, aOthers, aWriter, aHow);
       if (update.dataType == CAntNetwork::kPulledData && update.action == CAntNetwork::kCreate) {
         update.action = CAntNetwork::kDataComplete;
-        Deliver(update, aOthers, aWriter);
+        Deliver(update, aOthers, aWriter, aHow);
       }
     }
     delivered = tree->updates.size();
   }
 
-  void Deliver(const RecordingAntDataTree::Update& update, const std::vector<Participant*>& aOthers, uint16_t aWriter) {
+  void Deliver(const RecordingAntDataTree::Update& update, const std::vector<Participant*>& aOthers, uint16_t aWriter,
+               uint32_t aHow) {
     {
       char writer[3] = {};
       EncodeUid(aWriter != 0 ? aWriter : uid, writer, sizeof writer);
@@ -78,7 +80,7 @@ struct Participant {
       record.param_bs.len = static_cast<uint32_t>(update.data.size());
       record.param_bs.data = update.data.empty() ? nullptr : update.data.data();
       for (Participant* other : aOthers) {
-        CTBAntBusiness::OnResourceUpdate(other->engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
+        CTBAntBusiness::OnResourceUpdate(other->engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, aHow, 1, &record);
       }
     }
   }
@@ -192,6 +194,36 @@ TEST_F(CTBAntBusinessTest, OnlyThoseWithTheRightChangeTheBoard) {
   presenter.delivered = 0;
   presenter.DeliverTo({&late});
   EXPECT_EQ(late.engine->GetDocCount(), 0u);
+}
+
+// The presenter hands the role on; a client that joins later finds the former presenter's pages
+// and strokes standing on the tree and takes them, while the same records made live by someone
+// who no longer holds the right, or filed under another author's name, are refused.
+TEST_F(CTBAntBusinessTest, AClientThatJoinsLaterKeepsAFormerPresentersBoard) {
+  ShowFirstWhiteboardPage();
+  CAntObjPdu pen = PenStroke(3);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  roster.presenter = 2;
+  roster.annotators = {2};
+
+  Participant late{4, roster};
+  presenter.delivered = 0;
+  presenter.DeliverTo({&late});
+  EXPECT_EQ(late.engine->GetDocCount(), 0u);  // made live by one without the right now
+
+  Participant joiner{5, roster};
+  presenter.delivered = 0;
+  presenter.DeliverTo({&joiner}, 3, SDEMP_UPDATE_STANDING);  // under another writer's name
+  EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 0u);
+  presenter.delivered = 0;
+  presenter.DeliverTo({&joiner}, 0, SDEMP_UPDATE_STANDING);
+  EXPECT_EQ(joiner.engine->GetPageCount(2, 1), 1u);
+  EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 1u);
+
+  // What comes once it is there is checked against the roster of now.
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&joiner});
+  EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 1u);
 }
 
 TEST_F(CTBAntBusinessTest, PagesComeAndGoAndTheShownPageMoves) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,26 @@ TEST(VideoStreamHeaderTest, FullShortAndOlderFormsLayTheirFieldsWhereReadersLook
   EXPECT_EQ(Bytes({0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x00, 0x05, 0, 0, 0xD0, 0x02, 0, 0}), older.substr(0, 20));
   EXPECT_EQ(std::string(20, '\0'), older.substr(20, 20));
   EXPECT_EQ(Bytes({7, 0, 0, 0, 5, 0, 0, 0}) + payload, older.substr(40));
+}
+
+// Received frames are hostile: the header's lengths must fit the data before the payload is used.
+TEST(VideoStreamHeaderTest, UnpackingRefusesHeadersThatDoNotFitTheFrame) {
+  std::vector<uint8_t> frame(19 + 100, 0);
+  frame[0] = 1;
+  frame[2] = 19;
+  frame[15] = 100;
+  VideoStreamHeader header;
+  const uint8_t* payload = nullptr;
+  EXPECT_TRUE(header.Unpack(frame.data(), uint32_t(frame.size()), payload));
+  EXPECT_EQ(header.payloadLength, 100u);
+  EXPECT_EQ(payload, frame.data() + 19);
+  frame[15] = 99;  // the header says one byte less than follows
+  EXPECT_FALSE(header.Unpack(frame.data(), uint32_t(frame.size()), payload));
+  EXPECT_EQ(payload, nullptr);
+  EXPECT_FALSE(header.Unpack(frame.data(), 2, payload));
+  frame[2] = 200;  // a header longer than the data
+  EXPECT_FALSE(header.Unpack(frame.data(), uint32_t(frame.size()), payload));
+  EXPECT_FALSE(header.UnpackLegacy(frame.data(), VideoStreamHeader::kLegacyHeaderLength - 1, payload));
 }
 
 }  // namespace

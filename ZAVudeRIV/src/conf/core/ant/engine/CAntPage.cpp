@@ -43,10 +43,15 @@ bool CAntPage::FiledUnderItsAuthor(const CAntPathInfo& aPath, const CAntObjPdu& 
   return false;
 }
 
+bool CAntPage::DrawnBefore(const CAntObjPdu& aFirst, const CAntObjPdu& aSecond) {
+  if (aFirst.GetTime() != aSecond.GetTime()) return aFirst.GetTime() < aSecond.GetTime();
+  return aFirst.GetKey() < aSecond.GetKey();
+}
+
 int CAntPage::InsertAnt(std::unique_ptr<CAntObjPdu> aRecord) {
   if (!aRecord) return -1;
   size_t index = 0;
-  while (index < m_objects.size() && m_objects[index]->GetTime() <= aRecord->GetTime()) {
+  while (index < m_objects.size() && !DrawnBefore(*aRecord, *m_objects[index])) {
     ++index;
   }
   m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(index), std::move(aRecord));

@@ -84,6 +84,10 @@ class CAntPage {
   // The record's own owner and id must be those of the path it arrived under: the path is what
   // the rights were checked against.
   static bool FiledUnderItsAuthor(const CAntPathInfo& aPath, const CAntObjPdu& aRecord);
+  // Stamps come from every client's estimate of the conference clock, in milliseconds, so two
+  // strokes can share one; the writer and stroke id then decide, alike on every board, whatever
+  // order the records arrived in.
+  static bool DrawnBefore(const CAntObjPdu& aFirst, const CAntObjPdu& aSecond);
   int InsertAnt(std::unique_ptr<CAntObjPdu> aRecord);
   int ReplaceAnt(std::unique_ptr<CAntObjPdu> aRecord);
   void RemoveAnt(uint64_t aKey);

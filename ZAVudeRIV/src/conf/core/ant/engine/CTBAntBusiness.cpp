@@ -65,7 +65,6 @@ CAntModule* CTBAntBusiness::_CreateModule(int32_t aModuleType) {
 int32_t CTBAntBusiness::OnResourceUpdate(void* aUserData, uint32_t aHandle, int16_t aMsgType, uint32_t aValue1,
                                          uint32_t aValue2, void* aData) {
   (void)aHandle;
-  (void)aValue1;
   auto* self = static_cast<CTBAntBusiness*>(aUserData);
   if (self == nullptr) return 0;
   if (aMsgType == SDEMP_MSG_TYPE_PEER_MESSAGE) {
@@ -78,13 +77,14 @@ int32_t CTBAntBusiness::OnResourceUpdate(void* aUserData, uint32_t aHandle, int1
   const auto* updates = static_cast<const sdemp_update_record*>(aData);
   if (count == 0 || updates == nullptr) return 1;
   for (uint32_t i = 0; i < count; ++i) {
-    self->OnRecvResourceUpdate_MeetingMgr(updates[i]);
+    self->OnRecvResourceUpdate_MeetingMgr(updates[i], aValue1 == SDEMP_UPDATE_STANDING);
   }
   return 0;
 }
 
-void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate) {
+void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate, bool aStanding) {
   if (aUpdate.path == nullptr) return;
+  m_bHandlingStandingUpdate = aStanding;
   const std::string_view path = aUpdate.path;
   if (path.rfind("/AS", 0) != 0) {
     ANT_LOG_INFO("CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr -- path = ," << aUpdate.path << ", action = " << int(aUpdate.action));
@@ -98,6 +98,7 @@ void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& 
   } else if (path.rfind("/AS", 0) == 0) {
     HandleAsVideo(aUpdate);
   }
+  m_bHandlingStandingUpdate = false;
   if (path.rfind("/GW/GW_GUID", 0) == 0) {
     if (aUpdate.action == CAntNetwork::kCreate || aUpdate.action == CAntNetwork::kModify) {
       m_gwUid = aUpdate.uid.len >= 2 && aUpdate.uid.data != nullptr ? DecodeUid(aUpdate.uid.data) : 0;

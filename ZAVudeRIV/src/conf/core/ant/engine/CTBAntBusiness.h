@@ -142,7 +142,9 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   // The data exchange's callback for every update under the registered paths.
   static int32_t OnResourceUpdate(void* aUserData, uint32_t aHandle, int16_t aMsgType, uint32_t aValue1,
                                   uint32_t aValue2, void* aData);
-  void OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate);
+  // aStanding: the update stood on the tree when this client joined (the exchange's
+  // SDEMP_UPDATE_STANDING), rather than one made while it was there.
+  void OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate, bool aStanding = false);
 
  private:
   static constexpr const char* kRegisteredPaths[] = {"/AS", "/Ant", "/BGPIC", "/MeetingMgr/Info", "/GW/Req"};
@@ -162,6 +164,10 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   void SubscribeAsVideo(bool aOn);
   void HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate);
   void HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate);
+  // A record that stood on the tree when this client joined was written under the rights of its
+  // time, which the roster no longer tells (a former presenter's pages): it is taken from any
+  // writer the exchange names.
+  bool WrittenBeforeWeJoined(uint16_t aWriter) const;
   bool SenderMayAnnotate(uint16_t aUid) const;
   bool SenderMayShare(const sdemp_update_record& aUpdate) const;
   bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
@@ -226,6 +232,8 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   uint16_t m_scanerUid = 0;
   uint32_t m_nScanerChannel = 0;
   uint16_t m_gwUid = 0;
+  // Whether the update being handled stood on the tree when this client joined.
+  bool m_bHandlingStandingUpdate = false;
   CAntNetwork m_network;
   CDSServerConvert m_serverConvert;
 };

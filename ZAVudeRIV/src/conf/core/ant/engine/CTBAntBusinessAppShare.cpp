@@ -8,20 +8,13 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
-#include "ZAVudeRIV/src/conf/core/ant/engine/UnpackVideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/ITbConfCfg.h"
+#include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 
 namespace {
 
-constexpr uint32_t kLegacyFrameHeader = 48;
 constexpr uint32_t kToOwner = 1;
-
-uint64_t FrameLe(const char* aBytes, int aWidth) {
-  uint64_t value = 0;
-  for (int i = aWidth - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(aBytes[i]);
-  return value;
-}
 
 bool IsAsVideoPath(const char* aPath) {
   std::vector<std::string> parts;
@@ -158,27 +151,12 @@ void CTBAntBusiness::OnAsVideoFrame(const sdemp_update_record& aUpdate) {
   const uint32_t length = data == nullptr ? 0 : aUpdate.param_bs.len;
   VideoStreamHeader frame;
   const uint8_t* payload = nullptr;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data);
   const int format = m_pITbConfCfg->GetClientType();
-  if (format == 3 || format == 5) {
-    if (!UnpackVideoStreamHeader(frame, 1, reinterpret_cast<const uint8_t*>(data), static_cast<int>(length), payload)) {
-      ANT_LOG_ERROR("CTBAntBusiness::HandleAsVideo() - Decode Video Stream Failed");
-      return;
-    }
-  } else {
-    if (length < kLegacyFrameHeader) {
-      ANT_LOG_ERROR("CTBAntBusiness::HandleAsVideo() - the data lenth of net pack is not correct!(lenth, headsize)"
-                    << length << "," << kLegacyFrameHeader);
-      return;
-    }
-    frame.frameType = static_cast<int32_t>(FrameLe(data, 4));
-    frame.subType = static_cast<int32_t>(FrameLe(data + 4, 4));
-    frame.keyFrame = FrameLe(data + 8, 4) != 0;
-    frame.width = static_cast<uint16_t>(FrameLe(data + 12, 4));
-    frame.height = static_cast<uint16_t>(FrameLe(data + 16, 4));
-    frame.timeStamp = static_cast<uint32_t>(FrameLe(data + 24, 8));
-    frame.frameIndex = static_cast<uint32_t>(FrameLe(data + 40, 4));
-    frame.payloadLength = length - kLegacyFrameHeader;
-    payload = reinterpret_cast<const uint8_t*>(data) + kLegacyFrameHeader;
+  const bool current = format == 3 || format == 5;
+  if (!(current ? frame.Unpack(bytes, length, payload) : frame.UnpackLegacy(bytes, length, payload))) {
+    ANT_LOG_ERROR("CTBAntBusiness::HandleAsVideo() - Decode Video Stream Failed, length=" << length);
+    return;
   }
   if (m_pSink) m_pSink->TbAntSink_OnAsAntVideoData(frame, payload, frame.payloadLength);
 }

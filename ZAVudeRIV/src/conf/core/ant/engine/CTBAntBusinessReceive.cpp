@@ -36,7 +36,12 @@ bool IsPictureOperation(int32_t aOperation) {
 
 }  // namespace
 
+bool CTBAntBusiness::WrittenBeforeWeJoined(uint16_t aWriter) const {
+  return m_pRoster != nullptr && m_bHandlingStandingUpdate && aWriter != 0;
+}
+
 bool CTBAntBusiness::SenderMayAnnotate(uint16_t aUid) const {
+  if (WrittenBeforeWeJoined(aUid)) return true;
   return m_pRoster != nullptr && aUid != 0 && (m_pRoster->IsPresenter(aUid) || m_pRoster->MayAnnotate(aUid));
 }
 
@@ -48,6 +53,7 @@ bool CTBAntBusiness::SenderMayShare(const sdemp_update_record& aUpdate) const {
 
 bool CTBAntBusiness::SenderIsPresenter(const sdemp_update_record& aUpdate) const {
   const uint16_t writer = UpdateWriter(aUpdate);
+  if (WrittenBeforeWeJoined(writer)) return true;
   return m_pRoster != nullptr && writer != 0 && m_pRoster->IsPresenter(writer);
 }
 
