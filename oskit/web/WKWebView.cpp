@@ -3,13 +3,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIImage.h"
+#include "oskit/web/ScriptRelay.h"
 #include "oskit/web/WebEngine.h"
 
 namespace oskit::web {
@@ -26,6 +29,27 @@ struct WKWebView::Link {
     // it: a second start before then can leave both waiting for good.
     bool provisional = false;
     std::optional<std::string> queuedUrl;
+    std::vector<std::string> handlerNames;  // engine thread
+
+    // The scripts that reach the handlers follow the names; pages loaded from now on get them.
+    void refreshRelayScripts()
+    {
+        webkit_user_content_manager_remove_all_scripts(content);
+        if (handlerNames.empty()) return;
+        addTopFrameScript(ScriptRelay::relayScript(handlerNames), ScriptRelay::worldName());
+        addTopFrameScript(ScriptRelay::pageScript(handlerNames), nullptr);
+    }
+
+    void addTopFrameScript(const std::string& source, const char* world)
+    {
+        WebKitUserScript* script =
+            world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+                  : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
 
     void load(const std::string& url)
     {
@@ -333,7 +357,12 @@ void WKWebView::addScriptMessageHandler(const std::string& name, ScriptMessageHa
     if (!added) return;
     WebEngine::shared().perform([link = link_, name] {
         if (!link->content) return;
-        webkit_user_content_manager_register_script_message_handler(link->content, name.c_str());
+        // In a world of their own: the engine does not say which frame posted a message, so no
+        // frame's scripts may reach the handlers; the top frame's relay does it for its page.
+        webkit_user_content_manager_register_script_message_handler_in_world(link->content, name.c_str(),
+                                                                             ScriptRelay::worldName());
+        link->handlerNames.push_back(name);
+        link->refreshRelayScripts();
         const std::string signal = "script-message-received::" + name;
         g_signal_connect_data(link->content, signal.c_str(), G_CALLBACK(onScriptMessage),
                               new HandlerTag{link.get(), name},
@@ -345,7 +374,12 @@ void WKWebView::removeScriptMessageHandler(const std::string& name)
 {
     if (handlers_.erase(name) == 0) return;
     WebEngine::shared().perform([link = link_, name] {
-        if (link->content) webkit_user_content_manager_unregister_script_message_handler(link->content, name.c_str());
+        if (!link->content) return;
+        webkit_user_content_manager_unregister_script_message_handler_in_world(link->content, name.c_str(),
+                                                                               ScriptRelay::worldName());
+        auto& names = link->handlerNames;
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        link->refreshRelayScripts();
     });
 }
 

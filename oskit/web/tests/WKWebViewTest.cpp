@@ -199,6 +199,45 @@ TEST_F(WKWebViewTest, APagePostsToItsHandlersAndTheAppAnswersIntoThePage)
     EXPECT_NEAR(colour.green(), 0xa0 / 255.0, 0.02);
 }
 
+TEST_F(WKWebViewTest, AFramedPageFromAnotherSiteCannotReachTheHandlersWhileTheTopPageCan)
+{
+    testkit::LocalHttpServer otherSite;
+    // Tries every way in it has, then lets the top page go on.
+    otherSite.routes().Get("/intruder", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<html><body><script>"
+            "function attempt(way) { try { way(); } catch (e) {} }"
+            "attempt(function () { window.webkit.messageHandlers.app.postMessage('own handlers'); });"
+            "attempt(function () { parent.webkit.messageHandlers.app.postMessage('parent handlers'); });"
+            "attempt(function () { top.window.webkit.messageHandlers.app.postMessage('top handlers'); });"
+            "var forged = JSON.stringify({name: 'app', body: 'forged event'});"
+            "attempt(function () { document.dispatchEvent(new CustomEvent('oskit-script-message', {detail: forged})); });"
+            "attempt(function () { parent.document.dispatchEvent("
+            "    new CustomEvent('oskit-script-message', {detail: forged})); });"
+            "attempt(function () { parent.postMessage({name: 'app', body: 'window message'}, '*'); });"
+            "</script></body></html>",
+            "text/html");
+    });
+    otherSite.start();
+    server.routes().Get("/framing", [&otherSite](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><script>"
+                             "window.webkit.messageHandlers.app.postMessage('top before');"
+                             "</script><iframe src='" +
+                                 otherSite.baseUrl() +
+                                 "/intruder' onload=\"window.webkit.messageHandlers.app.postMessage('top after')\">"
+                                 "</iframe></body></html>",
+                             "text/html");
+    });
+    std::vector<std::string> bodies;
+    view->addScriptMessageHandler("app", [&](const WKScriptMessage& message) { bodies.push_back(message.body); });
+    view->loadRequest(server.baseUrl() + "/framing", 10);
+    ASSERT_TRUE(pumpUntil([&] { return !bodies.empty() && bodies.back() == "top after"; }));
+    // A round trip through the page: whatever the frame sent has arrived by now.
+    evaluate("1");
+    EXPECT_EQ(bodies, (std::vector<std::string>{"top before", "top after"}));
+    otherSite.stop();
+}
+
 TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
 {
     auto dialogs = std::make_shared<ConfirmingDialogs>();
