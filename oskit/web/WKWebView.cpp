@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "oskit/foundation/MainQueue.h"
@@ -146,6 +147,48 @@ gboolean onTlsFailure(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateF
     return TRUE;
 }
 
+// A navigation the engine holds until the app has decided. One left undecided, its view gone
+// first, is refused.
+class HeldDecision {
+public:
+    explicit HeldDecision(WebKitPolicyDecision* decision) : decision_(WEBKIT_POLICY_DECISION(g_object_ref(decision))) {}
+    HeldDecision(const HeldDecision&) = delete;
+    HeldDecision& operator=(const HeldDecision&) = delete;
+    ~HeldDecision() { decide(false); }
+
+    void decide(bool allow)
+    {
+        WebKitPolicyDecision* decision = std::exchange(decision_, nullptr);
+        if (!decision) return;
+        WebEngine::shared().perform([decision, allow] {
+            if (allow) {
+                webkit_policy_decision_use(decision);
+            } else {
+                webkit_policy_decision_ignore(decision);
+            }
+            g_object_unref(decision);
+        });
+    }
+
+private:
+    WebKitPolicyDecision* decision_;
+};
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto* link = static_cast<WKWebView::Link*>(data);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string address = textOf(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    auto held = std::make_shared<HeldDecision>(decision);
+    link->toMain([address, held](WKWebView& owner) {
+        owner.engineDecidePolicy(address, [held](bool allow) { held->decide(allow); });
+    });
+    return TRUE;
+}
+
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
     static_cast<WKWebView::Link*>(data)->toMain([](WKWebView& owner) { owner.engineProcessTerminated(); });
@@ -209,6 +252,7 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     gtk_window_set_default_size(GTK_WINDOW(link->window), width, height);
     gtk_container_add(GTK_CONTAINER(link->window), GTK_WIDGET(link->view));
     gtk_widget_show_all(link->window);
+    g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
     g_signal_connect(link->view, "load-changed", G_CALLBACK(onLoadChanged), link.get());
     g_signal_connect(link->view, "load-failed", G_CALLBACK(onLoadFailed), link.get());
     g_signal_connect(link->view, "load-failed-with-tls-errors", G_CALLBACK(onTlsFailure), link.get());
@@ -421,6 +465,12 @@ void WKWebView::drawRect(ui::CGContext& context, ui::CGRect rect) const
     if (!snapshot_) return;
     const auto size = snapshot_->size();
     context.drawImage_inRect(*snapshot_, {0, 0, size.width, size.height});
+}
+
+void WKWebView::engineDecidePolicy(const std::string& address, const std::function<void(bool allow)>& answer)
+{
+    auto delegate = navigationDelegate_.lock();
+    answer(!delegate || delegate->webView_decidePolicyForNavigationAction(*this, address));
 }
 
 void WKWebView::engineLoadStarted(const std::string& url)

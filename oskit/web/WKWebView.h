@@ -67,6 +67,7 @@ public:
 
     // Engine side; the definitions keep the engine's headers out of this one.
     struct Link;
+    void engineDecidePolicy(const std::string& address, const std::function<void(bool allow)>& answer);
     void engineLoadStarted(const std::string& url);
     void engineLoadCommitted(const std::string& url);
     void engineLoadFinished(const std::string& url);
