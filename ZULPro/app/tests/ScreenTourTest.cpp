@@ -62,7 +62,7 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
     const auto apps = oskit::ui::UIImage::imageWithContentsOfFile((folder / "06-apps-tab.png").string());
     ASSERT_NE(apps, nullptr);
     EXPECT_EQ(apps->colorAtPixel(40, 2 * 64 + 20).rgbHex(), 0x2B7DE9u);
-    const auto page = oskit::ui::UIImage::imageWithContentsOfFile((folder / "20-web-page.png").string());
+    const auto page = oskit::ui::UIImage::imageWithContentsOfFile((folder / "22-web-page.png").string());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->colorAtPixel(700, 1000).rgbHex(), 0xF4F8FFu);
 
