@@ -11,6 +11,7 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/UserStatusManager.h"
+#include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "ZULPro/common/GroupMsgHideFlagManager.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "oskit/board/BoardReachability.h"
@@ -159,6 +160,14 @@ void AppBoard_iPhone::loginSucceeded()
         app->setTargetUserID("");
         chatToUser(target);
     }
+    refreshWebBoard();
+}
+
+void AppBoard_iPhone::refreshWebBoard()
+{
+    if (!webBoard_ || !reloadWebBoard_) return;
+    webBoard_->setIsNeedToken(true);
+    webBoard_->reloadView();
 }
 
 void AppBoard_iPhone::_restoreFile()

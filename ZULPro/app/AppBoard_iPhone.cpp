@@ -125,9 +125,9 @@ std::shared_ptr<BoardStack> AppBoard_iPhone::stackFor(std::size_t tab)
         first = Board::board<MyMainBoard_iPhone>();
     } else {
         // The company's web applications: the Apps page of its web server.
-        auto apps = Board::board<WebBoard_iPhone>();
-        apps->setIsFirstWeb(true);
-        first = apps;
+        webBoard_ = Board::board<WebBoard_iPhone>();
+        webBoard_->setIsFirstWeb(true);
+        first = webBoard_;
     }
     firstBoards_.push_back(first);
     auto stack = styledStack(first);

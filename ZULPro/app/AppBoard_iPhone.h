@@ -25,6 +25,7 @@
 #include "oskit/ui/UITabBarControllerDelegate.h"
 
 class LoginBoard_iPhone;
+class WebBoard_iPhone;
 class XJConversation;
 
 class AppBoard_iPhone : public oskit::ui::UITabBarController,
@@ -59,7 +60,7 @@ public:
     void presentLoginBoard(std::function<void(LoginBoard_iPhone&)> then);
     void setUnreadMessageCount(unsigned long count);
     void chatToUser(const std::string& userID);
-    bool isTabbarHidden() const { return isTabBarHidden(); }
+    bool isTabbarHidden() const override { return isTabBarHidden(); }
     void showWaterMarkView();
     void hideWaterMarkView();
     // The board stack presented over the tabs, when it is the login board's.
@@ -77,6 +78,10 @@ public:
     void setIsMultiMediaChat(bool on) { isMultiMediaChat_ = on; }
     bool isStatusBarHide() const { return isStatusBarHide_; }
     void setIsStatusBarHide(bool on) override { isStatusBarHide_ = on; }
+    // The Apps tab's web page screen.
+    const std::shared_ptr<WebBoard_iPhone>& webBoard() const { return webBoard_; }
+    // After a log-out from the settings, a login reloads the Apps tab with a token again.
+    void refreshWebBoard();
     bool reloadWebBoard() const { return reloadWebBoard_; }
     void setReloadWebBoard(bool on) override { reloadWebBoard_ = on; }
     const std::string& chatCmdGuig() const override { return chatCmdGuig_; }
@@ -112,6 +117,7 @@ private:
     bool isMultiMediaChat_ = false;
     bool isStatusBarHide_ = false;
     bool reloadWebBoard_ = false;
+    std::shared_ptr<WebBoard_iPhone> webBoard_;
     std::string chatCmdGuig_;
     std::int64_t timeDifference_ = 0;
     std::vector<std::shared_ptr<oskit::board::Board>> firstBoards_;

@@ -29,6 +29,8 @@ public:
     virtual std::int64_t timeDifference() const { return 0; }
     // Full-screen recorders hide the status bar while they are up.
     virtual void setIsStatusBarHide(bool) {}
+    // Screens size themselves around the tab bar; without a root there is none.
+    virtual bool isTabbarHidden() const { return true; }
 
     // "notify.AppBoard_iPhone.BADGE_CHANGE": screens post it after they change the icon badge.
     static const std::string& BADGE_CHANGE();

@@ -24,6 +24,8 @@ struct WKNavigationError {
 class WKNavigationDelegate {
 public:
     virtual ~WKNavigationDelegate() = default;
+    // Asked before any frame goes to the address; false keeps the frame where it is.
+    virtual bool webView_decidePolicyForNavigationAction(WKWebView&, const std::string& /*address*/) { return true; }
     virtual void webView_didStartProvisionalNavigation(WKWebView&) {}
     virtual void webView_didFinishNavigation(WKWebView&) {}
     // The load failed before the page began to arrive.

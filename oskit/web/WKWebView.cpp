@@ -3,13 +3,17 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIImage.h"
+#include "oskit/web/ScriptRelay.h"
 #include "oskit/web/WebEngine.h"
 
 namespace oskit::web {
@@ -26,6 +30,27 @@ struct WKWebView::Link {
     // it: a second start before then can leave both waiting for good.
     bool provisional = false;
     std::optional<std::string> queuedUrl;
+    std::vector<std::string> handlerNames;  // engine thread
+
+    // The scripts that reach the handlers follow the names; pages loaded from now on get them.
+    void refreshRelayScripts()
+    {
+        webkit_user_content_manager_remove_all_scripts(content);
+        if (handlerNames.empty()) return;
+        addTopFrameScript(ScriptRelay::relayScript(handlerNames), ScriptRelay::worldName());
+        addTopFrameScript(ScriptRelay::pageScript(handlerNames), nullptr);
+    }
+
+    void addTopFrameScript(const std::string& source, const char* world)
+    {
+        WebKitUserScript* script =
+            world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+                  : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
 
     void load(const std::string& url)
     {
@@ -122,6 +147,48 @@ gboolean onTlsFailure(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateF
     return TRUE;
 }
 
+// A navigation the engine holds until the app has decided. One left undecided, its view gone
+// first, is refused.
+class HeldDecision {
+public:
+    explicit HeldDecision(WebKitPolicyDecision* decision) : decision_(WEBKIT_POLICY_DECISION(g_object_ref(decision))) {}
+    HeldDecision(const HeldDecision&) = delete;
+    HeldDecision& operator=(const HeldDecision&) = delete;
+    ~HeldDecision() { decide(false); }
+
+    void decide(bool allow)
+    {
+        WebKitPolicyDecision* decision = std::exchange(decision_, nullptr);
+        if (!decision) return;
+        WebEngine::shared().perform([decision, allow] {
+            if (allow) {
+                webkit_policy_decision_use(decision);
+            } else {
+                webkit_policy_decision_ignore(decision);
+            }
+            g_object_unref(decision);
+        });
+    }
+
+private:
+    WebKitPolicyDecision* decision_;
+};
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto* link = static_cast<WKWebView::Link*>(data);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string address = textOf(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    auto held = std::make_shared<HeldDecision>(decision);
+    link->toMain([address, held](WKWebView& owner) {
+        owner.engineDecidePolicy(address, [held](bool allow) { held->decide(allow); });
+    });
+    return TRUE;
+}
+
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
     static_cast<WKWebView::Link*>(data)->toMain([](WKWebView& owner) { owner.engineProcessTerminated(); });
@@ -185,6 +252,7 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     gtk_window_set_default_size(GTK_WINDOW(link->window), width, height);
     gtk_container_add(GTK_CONTAINER(link->window), GTK_WIDGET(link->view));
     gtk_widget_show_all(link->window);
+    g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
     g_signal_connect(link->view, "load-changed", G_CALLBACK(onLoadChanged), link.get());
     g_signal_connect(link->view, "load-failed", G_CALLBACK(onLoadFailed), link.get());
     g_signal_connect(link->view, "load-failed-with-tls-errors", G_CALLBACK(onTlsFailure), link.get());
@@ -333,7 +401,12 @@ void WKWebView::addScriptMessageHandler(const std::string& name, ScriptMessageHa
     if (!added) return;
     WebEngine::shared().perform([link = link_, name] {
         if (!link->content) return;
-        webkit_user_content_manager_register_script_message_handler(link->content, name.c_str());
+        // In a world of their own: the engine does not say which frame posted a message, so no
+        // frame's scripts may reach the handlers; the top frame's relay does it for its page.
+        webkit_user_content_manager_register_script_message_handler_in_world(link->content, name.c_str(),
+                                                                             ScriptRelay::worldName());
+        link->handlerNames.push_back(name);
+        link->refreshRelayScripts();
         const std::string signal = "script-message-received::" + name;
         g_signal_connect_data(link->content, signal.c_str(), G_CALLBACK(onScriptMessage),
                               new HandlerTag{link.get(), name},
@@ -345,7 +418,12 @@ void WKWebView::removeScriptMessageHandler(const std::string& name)
 {
     if (handlers_.erase(name) == 0) return;
     WebEngine::shared().perform([link = link_, name] {
-        if (link->content) webkit_user_content_manager_unregister_script_message_handler(link->content, name.c_str());
+        if (!link->content) return;
+        webkit_user_content_manager_unregister_script_message_handler_in_world(link->content, name.c_str(),
+                                                                               ScriptRelay::worldName());
+        auto& names = link->handlerNames;
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        link->refreshRelayScripts();
     });
 }
 
@@ -387,6 +465,12 @@ void WKWebView::drawRect(ui::CGContext& context, ui::CGRect rect) const
     if (!snapshot_) return;
     const auto size = snapshot_->size();
     context.drawImage_inRect(*snapshot_, {0, 0, size.width, size.height});
+}
+
+void WKWebView::engineDecidePolicy(const std::string& address, const std::function<void(bool allow)>& answer)
+{
+    auto delegate = navigationDelegate_.lock();
+    answer(!delegate || delegate->webView_decidePolicyForNavigationAction(*this, address));
 }
 
 void WKWebView::engineLoadStarted(const std::string& url)

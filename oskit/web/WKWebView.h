@@ -50,7 +50,8 @@ public:
     // The user agent the view announces, as "navigator.userAgent" reads it in a page.
     void userAgent(std::function<void(std::string)> completion);
 
-    // Pages post to window.webkit.messageHandlers[name].postMessage(body).
+    // The top frame's page posts to window.webkit.messageHandlers[name].postMessage(body); framed
+    // pages cannot. Pages loaded after the call get the handler.
     void addScriptMessageHandler(const std::string& name, ScriptMessageHandler handler);
     void removeScriptMessageHandler(const std::string& name);
 
@@ -66,6 +67,7 @@ public:
 
     // Engine side; the definitions keep the engine's headers out of this one.
     struct Link;
+    void engineDecidePolicy(const std::string& address, const std::function<void(bool allow)>& answer);
     void engineLoadStarted(const std::string& url);
     void engineLoadCommitted(const std::string& url);
     void engineLoadFinished(const std::string& url);

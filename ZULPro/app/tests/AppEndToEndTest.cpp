@@ -15,11 +15,13 @@
 #include "ZULPro/app/tests/AppShellFixture.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
+#include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UITabBarItem.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITextField.h"
+#include "oskit/web/WKWebView.h"
 #include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
 
@@ -170,6 +172,35 @@ TEST_F(AppEndToEndTest, SignsInFromTheLoginBoardIsSentAwayByAnotherPhoneAndSigns
     EXPECT_TRUE(badgeDrawn(*restarted));
     EXPECT_GE(screens.written().size(), 8u);
     for (const auto& path : screens.written()) EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+}
+
+TEST_F(AppEndToEndTest, TheAppsTabLoadsItsPageAgainWithATokenOnlyAfterALogOutFromTheSettings)
+{
+    LoginModel& login = *LoginModel::sharedInstance();
+    login.setUserName("alice");
+    login.setPassword("demo");
+    launch();
+    awaitSignedInAndSynced(1);
+    ASSERT_TRUE(tapTab(2));
+    const auto& apps = root().webBoard();
+    ASSERT_NE(apps, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        settle(100);
+        return apps->isLoad() && !apps->webView()->isLoading() && apps->token().has_value();
+    })) << apps->webView()->URL();
+    const std::string token = *apps->token();
+
+    // Without the log-out's mark, nothing is loaded.
+    apps->setIsNeedToken(false);
+    root().refreshWebBoard();
+    EXPECT_FALSE(apps->isNeedToken());
+
+    root().setReloadWebBoard(true);
+    root().refreshWebBoard();
+    EXPECT_TRUE(apps->isNeedToken());
+    ASSERT_TRUE(pumpUntil([&] { return apps->webView()->isLoading(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !apps->webView()->isLoading(); }));
+    EXPECT_NE(apps->webView()->URL().find("token=" + token), std::string::npos) << apps->webView()->URL();
 }
 
 }  // namespace

@@ -1,24 +1,24 @@
 #include "ZULPro/view/PublicAccount/ArticleHtmlView.h"
 
-#include "ZULPro/view/PublicAccount/ArticleHtmlText.h"
+#include "oskit/web/WKWebView.h"
 
 using namespace oskit::ui;
 
-ArticleHtmlView::ArticleHtmlView() : textLabel_(std::make_shared<UILabel>())
+ArticleHtmlView::ArticleHtmlView()
 {
     setBackgroundColor(UIColor::whiteColor());
-    textLabel_->setNumberOfLines(0);
-    textLabel_->setFont(UIFont::boldSystemFontOfSize(15));
-    addSubview(textLabel_);
+    setOpaque(false);
 }
 
 void ArticleHtmlView::loadHTMLString(const std::string& html)
 {
-    if (!decidePolicyForAddress("about:blank")) return;
+    if (!webView_) {
+        webView_ = std::make_shared<oskit::web::WKWebView>(bounds());
+        webView_->setNavigationDelegate(std::static_pointer_cast<ArticleHtmlView>(shared_from_this()));
+        addSubview(webView_);
+    }
     html_ = html;
-    const auto body = ArticleHtmlText::fromHtml(html);
-    links_ = body.links;
-    textLabel_->setText(body.text);
+    webView_->loadHTMLString(html, "");
     setNeedsLayout();
 }
 
@@ -30,8 +30,13 @@ bool ArticleHtmlView::decidePolicyForAddress(const std::string& address)
     return false;
 }
 
+bool ArticleHtmlView::webView_decidePolicyForNavigationAction(oskit::web::WKWebView&, const std::string& address)
+{
+    return decidePolicyForAddress(address);
+}
+
 void ArticleHtmlView::layoutSubviews()
 {
     UIView::layoutSubviews();
-    textLabel_->setFrame(bounds());
+    if (webView_) webView_->setFrame(bounds());
 }

@@ -1,17 +1,20 @@
 #pragma once
-// Shows an article's inline HTML body as its text. Following a link asks the navigation
-// decision: the body's own loading ("about:blank") is allowed; any other address goes to the
-// address handler when there is one (and the body stays shown), else it is allowed.
+// Shows an article's inline HTML body in a web view. Every navigation asks the decision: the
+// body's own loading ("about:blank") is allowed; any other address goes to the address handler
+// when there is one (and the body stays shown), else it is allowed.
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "ZULPro/view/PublicAccount/ArticleHandlers.h"
-#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIView.h"
+#include "oskit/web/WKNavigationDelegate.h"
 
-class ArticleHtmlView : public oskit::ui::UIView {
+namespace oskit::web {
+class WKWebView;
+}
+
+class ArticleHtmlView : public oskit::ui::UIView, public oskit::web::WKNavigationDelegate {
     OSKIT_CLASS(ArticleHtmlView, oskit::ui::UIView)
 
 public:
@@ -20,21 +23,18 @@ public:
     // Loads the HTML text, without a base address.
     void loadHTMLString(const std::string& html);
     const std::string& html() const { return html_; }
-    // The addresses of the body's links, in document order.
-    const std::vector<std::string>& links() const { return links_; }
 
     void setAddressHandler(LinkBlock handler) { addressHandler_ = std::move(handler); }
     // True when the view may load the address itself.
     bool decidePolicyForAddress(const std::string& address);
-    // What a tap on one of the body's links does.
-    void followLink(const std::string& address) { decidePolicyForAddress(address); }
+    bool webView_decidePolicyForNavigationAction(oskit::web::WKWebView& webView, const std::string& address) override;
 
-    const std::shared_ptr<oskit::ui::UILabel>& textLabel() const { return textLabel_; }
+    // Made with the first body, so that rows of other articles start no web engine.
+    const std::shared_ptr<oskit::web::WKWebView>& webView() const { return webView_; }
     void layoutSubviews() override;
 
 private:
     std::string html_;
-    std::vector<std::string> links_;
     LinkBlock addressHandler_;
-    std::shared_ptr<oskit::ui::UILabel> textLabel_;
+    std::shared_ptr<oskit::web::WKWebView> webView_;
 };

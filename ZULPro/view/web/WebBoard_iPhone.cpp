@@ -1,6 +1,9 @@
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 
+#include <algorithm>
+
 #include "IMSDK/model/XJLoginInfo.h"
+#include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/web/WebAddress.h"
@@ -21,6 +24,7 @@
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITextField.h"
+#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITipsView.h"
 #include "oskit/web/HTTPCookieStorage.h"
 #include "oskit/web/WKWebView.h"
@@ -193,9 +197,26 @@ void WebBoard_iPhone::observeLogin()
 
 void WebBoard_iPhone::onLayoutViews()
 {
+    layoutWebView();
+}
+
+oskit::ui::CGRect WebBoard_iPhone::webViewFrame(oskit::ui::CGRect boardFrame, bool navigationBarShown,
+                                                bool tabBarHidden)
+{
+    auto frame = boardFrame;
+    if (!tabBarHidden) frame.size.height -= kTabBarHeight;
+    if (navigationBarShown) frame.size.height -= kNavigationBarHeight;
+    frame.size.height = std::max(0.0, frame.size.height);
+    return frame;
+}
+
+void WebBoard_iPhone::layoutWebView()
+{
     if (!webView_) return;
-    auto frame = view()->bounds();
-    webView_->setFrame(frame);
+    const auto root = AppRootBoard::shared();
+    // The board's full frame, the bars' room included: the bars come off by the state they are in.
+    const auto full = oskit::ui::UIScreen::mainScreen().bounds();
+    webView_->setFrame(webViewFrame({0, 0, full.size.width, full.size.height}, showBar_, !root || root->isTabbarHidden()));
 }
 
 void WebBoard_iPhone::onWillAppear()
@@ -210,6 +231,7 @@ void WebBoard_iPhone::appear()
     } else {
         hideNavigationBarAnimated(false);
     }
+    layoutWebView();
     if (isLoad_) return;
     if (isNeedToken_) {
         getToken();

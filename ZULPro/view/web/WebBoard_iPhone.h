@@ -46,6 +46,8 @@ public:
     static constexpr std::int64_t kErrorPageDelayMillis = 200;
     static constexpr std::int64_t kLoginReloadDelayMillis = 10;
     static constexpr double kSharePanelHeight = 170;
+    static constexpr double kNavigationBarHeight = 64;  // the status bar's 20 points included
+    static constexpr double kTabBarHeight = 49;
 
     WebBoard_iPhone();
     ~WebBoard_iPhone() override;
@@ -95,6 +97,9 @@ public:
     void onWillAppear() override;
     void onWillDisappear() override;
 
+    // The web view's frame in a board of the given full frame: less the navigation bar when it is
+    // shown, and less the tab bar too unless the root's tab bar is hidden.
+    static oskit::ui::CGRect webViewFrame(oskit::ui::CGRect boardFrame, bool navigationBarShown, bool tabBarHidden);
     // Builds the page's address and loads it.
     void reloadView();
     // The address with the session's values in its placeholders. "[webserver]" is always filled;
@@ -137,6 +142,7 @@ private:
     friend class Location;
 
     void createWebView();
+    void layoutWebView();
     void setupBridge();
     void observeLogin();
     void appear();

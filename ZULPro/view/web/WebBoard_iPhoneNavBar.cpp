@@ -45,6 +45,7 @@ void WebBoard_iPhone::setNavigationBar(const Json::Value& object)
     } else {
         hideNavigationBarAnimated(false);
     }
+    layoutWebView();
     navbarModel_ = std::move(model);
     pageSetBar_ = true;
     if (!navbarModel_.title.empty()) setTitleString(navbarModel_.title);
@@ -69,6 +70,7 @@ void WebBoard_iPhone::resetPageBar()
     navbarModel_ = NavBarModel();
     showBar_ = true;
     showNavigationBarAnimated(false);
+    layoutWebView();
     setTitleString(barTitle_ ? *barTitle_ : oskit::L("Apps"));
     setBackButton();
     navigationItem()->setRightBarButtonItem(nullptr);

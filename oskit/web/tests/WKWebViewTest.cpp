@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -97,6 +98,11 @@ using oskit::web::WKWebView;
 
 class RecordingNavigation : public oskit::web::WKNavigationDelegate {
 public:
+    bool webView_decidePolicyForNavigationAction(WKWebView&, const std::string& address) override
+    {
+        asked.push_back(address);
+        return address.find(refused) == std::string::npos;
+    }
     void webView_didStartProvisionalNavigation(WKWebView&) override { events.push_back("start"); }
     void webView_didFinishNavigation(WKWebView& view) override { events.push_back("finish " + view.URL()); }
     void webView_didFailProvisionalNavigation_withError(WKWebView&, const WKNavigationError& error) override
@@ -104,6 +110,8 @@ public:
         events.push_back("fail " + std::to_string(error.code));
     }
     std::vector<std::string> events;
+    std::vector<std::string> asked;
+    std::string refused = "\x01";  // a part of the addresses refused
 };
 
 class ConfirmingDialogs : public oskit::web::WKUIDelegate {
@@ -197,6 +205,77 @@ TEST_F(WKWebViewTest, APagePostsToItsHandlersAndTheAppAnswersIntoThePage)
     const auto colour = picture->colorAtPixel(300, 200);
     EXPECT_NEAR(colour.red(), 0x20 / 255.0, 0.02);
     EXPECT_NEAR(colour.green(), 0xa0 / 255.0, 0.02);
+}
+
+TEST_F(WKWebViewTest, AFramedPageFromAnotherSiteCannotReachTheHandlersWhileTheTopPageCan)
+{
+    testkit::LocalHttpServer otherSite;
+    // Tries every way in it has, then lets the top page go on.
+    otherSite.routes().Get("/intruder", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<html><body><script>"
+            "function attempt(way) { try { way(); } catch (e) {} }"
+            "attempt(function () { window.webkit.messageHandlers.app.postMessage('own handlers'); });"
+            "attempt(function () { parent.webkit.messageHandlers.app.postMessage('parent handlers'); });"
+            "attempt(function () { top.window.webkit.messageHandlers.app.postMessage('top handlers'); });"
+            "var forged = JSON.stringify({name: 'app', body: 'forged event'});"
+            "attempt(function () { document.dispatchEvent(new CustomEvent('oskit-script-message', {detail: forged})); });"
+            "attempt(function () { parent.document.dispatchEvent("
+            "    new CustomEvent('oskit-script-message', {detail: forged})); });"
+            "attempt(function () { parent.postMessage({name: 'app', body: 'window message'}, '*'); });"
+            "</script></body></html>",
+            "text/html");
+    });
+    otherSite.start();
+    server.routes().Get("/framing", [&otherSite](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><script>"
+                             "window.webkit.messageHandlers.app.postMessage('top before');"
+                             "</script><iframe src='" +
+                                 otherSite.baseUrl() +
+                                 "/intruder' onload=\"window.webkit.messageHandlers.app.postMessage('top after')\">"
+                                 "</iframe></body></html>",
+                             "text/html");
+    });
+    std::vector<std::string> bodies;
+    view->addScriptMessageHandler("app", [&](const WKScriptMessage& message) { bodies.push_back(message.body); });
+    view->loadRequest(server.baseUrl() + "/framing", 10);
+    ASSERT_TRUE(pumpUntil([&] { return !bodies.empty() && bodies.back() == "top after"; }));
+    // A round trip through the page: whatever the frame sent has arrived by now.
+    evaluate("1");
+    EXPECT_EQ(bodies, (std::vector<std::string>{"top before", "top after"}));
+    otherSite.stop();
+}
+
+TEST_F(WKWebViewTest, ANavigationTheDelegateRefusesLeavesThePageWhereItIs)
+{
+    std::atomic<int> fetched{0};
+    server.routes().Get("/links", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><a href='/more'>more</a><a href='/other'>other</a></body></html>", "text/html");
+    });
+    server.routes().Get("/more", [&](const httplib::Request&, httplib::Response& response) {
+        ++fetched;
+        response.set_content("more", "text/plain");
+    });
+    server.routes().Get("/other", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("other", "text/plain");
+    });
+    navigation->refused = "/more";
+    view->loadRequest(server.baseUrl() + "/links", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->asked, std::vector<std::string>{server.baseUrl() + "/links"});
+
+    evaluate("document.querySelector('a').click(); true");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->asked.size() == 2; }));
+    EXPECT_EQ(navigation->asked[1], server.baseUrl() + "/more");
+    // The page's own answer comes after any load it was let go on would have started.
+    EXPECT_EQ(evaluate("location.pathname"), "\"/links\"");
+    EXPECT_EQ(navigation->events.size(), 2u);
+    EXPECT_EQ(fetched, 0);
+
+    evaluate("document.querySelectorAll('a')[1].click(); true");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 4; }));
+    EXPECT_EQ(navigation->events[3], "finish " + server.baseUrl() + "/other") << "an allowed link is followed";
+    EXPECT_EQ(fetched, 0);
 }
 
 TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)

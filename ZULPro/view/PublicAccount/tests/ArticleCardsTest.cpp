@@ -1,21 +1,28 @@
 // The single-article card's rows and what its taps and the HTML body's links call.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/PublicAccount/PublicSingleViewCell.h"
 #include "ZULPro/view/PublicAccount/PublicViewSignalDetailCell.h"
+#include "oskit/web/WKWebView.h"
+#include "testing/LocalHttpServer.h"
 
 namespace {
 
 class ArticleCardsTest : public SignedInScreenFixture {
 protected:
-    static std::shared_ptr<ArticleCellFrame> frameOf(std::int64_t blockType, std::string link)
+    static std::shared_ptr<ArticleCellFrame> frameOf(
+        std::int64_t blockType, std::string link,
+        std::string content = "<p>Body with <a href=\"http://inside/\">a link</a></p>")
     {
         Article article;
         article.article_id = "7";
         article.article_title = "Title";
         article.article_intro = "Intro";
-        article.article_content = "<p>Body with <a href=\"http://inside/\">a link</a></p>";
+        article.article_content = std::move(content);
         article.original_link = std::move(link);
         PublicModel message;
         message.msgTime = "1704067200000000";
@@ -27,6 +34,19 @@ protected:
         auto frame = std::make_shared<ArticleCellFrame>();
         frame->setPublicmodel(std::move(message));
         return frame;
+    }
+
+    // The script's result as JSON text, once the engine has answered.
+    static std::string evaluate(oskit::web::WKWebView& view, const std::string& script)
+    {
+        std::optional<std::string> result;
+        bool done = false;
+        view.evaluateJavaScript(script, [&](std::optional<std::string> json, std::optional<std::string>) {
+            result = json;
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done; })) << script;
+        return result.value_or("<none>");
     }
 
     std::shared_ptr<PublicSingleViewCell> cardOf(std::shared_ptr<ArticleCellFrame> frame)
@@ -74,21 +94,42 @@ TEST_F(ArticleCardsTest, RowsAndTapsFollowTheBlockType)
 
 TEST_F(ArticleCardsTest, ALinkInTheBodyGoesToTheLinkHandlerAndTheBodyStays)
 {
-    auto card = cardOf(frameOf(1, ""));
+    std::atomic<int> fetched{0};
+    testkit::LocalHttpServer linked;
+    linked.routes().Get("/more", [&](const httplib::Request&, httplib::Response& response) {
+        ++fetched;
+        response.set_content("<p id='more'>more</p>", "text/html");
+    });
+    linked.start();
+    const std::string address = linked.baseUrl() + "/more";
+    auto card = cardOf(frameOf(1, "", "<p id='body'>Body with <a href='" + address + "'>a link</a></p>"));
     auto row = std::dynamic_pointer_cast<PublicViewSignalDetailCell>(card->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(row, nullptr);
     auto& body = *row->htmlLabel();
-    ASSERT_EQ(body.links(), std::vector<std::string>{"http://inside/"});
-    EXPECT_EQ(body.textLabel()->text(), "Body with a link");
-    body.followLink(body.links()[0]);
-    EXPECT_EQ(opened, std::vector<std::string>{"link http://inside/"});
-    EXPECT_TRUE(body.decidePolicyForAddress("about:blank"));
+    ASSERT_NE(body.webView(), nullptr);
+    auto& page = *body.webView();
+    ASSERT_TRUE(pumpUntil([&] { return page.URL() == "about:blank" && !page.isLoading(); })) << page.URL();
+    EXPECT_EQ(evaluate(page, "!!document.querySelector('a')"), "true");
+    EXPECT_NE(body.html().find("<meta name=\"format-detection\" content=\"telephone=no\">"), std::string::npos);
+
+    evaluate(page, "document.querySelector('a').click(); true");
+    ASSERT_TRUE(pumpUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, std::vector<std::string>{"link " + address});
+    // A round trip through the page: a load it was let go on would have begun by now.
+    EXPECT_EQ(evaluate(page, "document.getElementById('body').textContent"), "\"Body with a link\"");
+    EXPECT_EQ(evaluate(page, "location.href"), "\"about:blank\"");
+    EXPECT_EQ(page.URL(), "about:blank") << "no load of the link's page began";
+    EXPECT_FALSE(page.isLoading());
+    EXPECT_EQ(fetched, 0) << "the link's page is not fetched";
+    EXPECT_FALSE(body.webView_decidePolicyForNavigationAction(page, address));
+    EXPECT_TRUE(body.webView_decidePolicyForNavigationAction(page, "about:blank"));
     EXPECT_EQ(body.superview(), row->contentView().get()) << "the body stays shown";
     EXPECT_EQ(row->detailImageView()->superview(), nullptr);
 
     // Without a handler the page may follow its link itself.
     ArticleHtmlView alone;
-    EXPECT_TRUE(alone.decidePolicyForAddress("http://inside/"));
+    EXPECT_TRUE(alone.decidePolicyForAddress(address));
+    linked.stop();
 }
 
 TEST_F(ArticleCardsTest, ADetailRowReusedForACoverArticleShowsPictureAndIntroAgain)

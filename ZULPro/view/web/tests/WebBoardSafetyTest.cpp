@@ -7,6 +7,7 @@
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UINavigationItem.h"
+#include "oskit/ui/UIScreen.h"
 #include "testing/LocalHttpServer.h"
 
 namespace {
@@ -126,18 +127,24 @@ TEST_F(WebBoardSafetyTest, OnePagesBarAndButtonsDoNotStayForTheNext)
     open("[webserver]/apps/bridge.html", false);
     ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
     const auto backButton = board->navigationItem()->leftBarButtonItems();
+    const double screenHeight = oskit::ui::UIScreen::mainScreen().bounds().size.height;
+    // No tab bar here: the web view fills what the navigation bar leaves of the screen.
+    EXPECT_EQ(board->webView()->frame().size.height, screenHeight - 64);
+    EXPECT_EQ(board->webView()->frame().size.height, board->view()->frame().size.height);
     callApp(*board, R"('setNavigationBar', [{title: 'Mine', hidden: true, backgroundcolor: '#ff0000',
         leftMenu: [{name: 'Quit', callback: 'closeWindow'}],
         rightMenu: [{name: 'A', callback: 'menuTapped'}, {name: 'B', callback: 'menuTapped'}]}])");
     ASSERT_TRUE(pumpUntil([&] { return board->title() == "Mine"; }));
     EXPECT_TRUE(stack->isNavigationBarHidden());
     EXPECT_NE(board->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_EQ(board->webView()->frame().size.height, screenHeight) << "the page took the bar's room";
 
     evaluate(*board, "location.href = '/apps/child.html'; true");
     ASSERT_TRUE(loaded(*board, "child.html")) << state(*board);
     EXPECT_EQ(board->title(), "Page");
     EXPECT_FALSE(stack->isNavigationBarHidden());
     EXPECT_TRUE(board->showBar());
+    EXPECT_EQ(board->webView()->frame().size.height, screenHeight - 64);
     EXPECT_EQ(board->navigationItem()->rightBarButtonItem(), nullptr);
     EXPECT_EQ(board->navigationItem()->leftBarButtonItems().size(), backButton.size());
     EXPECT_TRUE(board->navbarModel().rightMenu.empty());

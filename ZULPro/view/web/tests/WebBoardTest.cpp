@@ -84,6 +84,23 @@ TEST_F(WebBoardTest, AnswersReachThePageAsOneTextWhateverTheyHold)
     EXPECT_EQ(WebBoard_iPhone::answerScript("f", object), "f(\"{\\\"name\\\":\\\"O'Neil\\u2028\\\"}\");");
 }
 
+TEST(WebBoardLayoutTest, TheWebViewLeavesRoomForTheBarsThatAreShown)
+{
+    const oskit::ui::CGRect board{0, 0, 375, 667};
+    struct Case {
+        bool navigationBarShown;
+        bool tabBarHidden;
+        double height;
+    };
+    for (const Case& each : {Case{true, true, 603}, Case{false, true, 667}, Case{true, false, 554}, Case{false, false, 618}}) {
+        const auto frame = WebBoard_iPhone::webViewFrame(board, each.navigationBarShown, each.tabBarHidden);
+        EXPECT_EQ(frame.size.height, each.height) << each.navigationBarShown << each.tabBarHidden;
+        EXPECT_EQ(frame.size.width, 375);
+        EXPECT_EQ(frame.origin.y, 0);
+    }
+    EXPECT_EQ(WebBoard_iPhone::webViewFrame({0, 0, 100, 80}, true, false).size.height, 0) << "never below zero";
+}
+
 TEST_F(WebBoardTest, AMenuItemCallsItsPageFunctionWithItsDataAsWritten)
 {
     const auto bar = NavBarModel::fromJSON(*oskit::JsonText::parse(
