@@ -173,6 +173,31 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     return TRUE;
 }
 
+// Navigations wait for the app's answer: the decision is held on the engine thread while the
+// delegate is asked on the main thread. A view gone meanwhile opens nothing.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* link = static_cast<WKWebView::Link*>(data);
+    WebKitNavigationAction* navigation =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(navigation);
+    const WKNavigationAction action{textOf(webkit_uri_request_get_uri(request))};
+    g_object_ref(decision);
+    MainQueue::async([weak = link->owner, decision, action] {
+        auto view = weak.lock();
+        const bool allowed = view && view->engineDecidePolicy(action) == WKNavigationActionPolicy::allow;
+        WebEngine::shared().perform([decision, allowed] {
+            if (allowed)
+                webkit_policy_decision_use(decision);
+            else
+                webkit_policy_decision_ignore(decision);
+            g_object_unref(decision);
+        });
+    });
+    return TRUE;
+}
+
 void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, int height, const std::string& userAgent)
 {
     link->content = webkit_user_content_manager_new();
@@ -190,6 +215,7 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     g_signal_connect(link->view, "load-failed-with-tls-errors", G_CALLBACK(onTlsFailure), link.get());
     g_signal_connect(link->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), link.get());
     g_signal_connect(link->view, "script-dialog", G_CALLBACK(onScriptDialog), link.get());
+    g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
 }
 
 int pixels(double points)
@@ -244,6 +270,32 @@ void WKWebView::loadHTMLString(const std::string& html, const std::string& baseU
     link();
     WebEngine::shared().perform([link = link_, html, baseURL] {
         if (link->view) webkit_web_view_load_html(link->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    });
+}
+
+void WKWebView::loadData(const std::string& bytes, const std::string& MIMEType, const std::string& encodingName,
+                         const std::string& baseURL)
+{
+    link();
+    WebEngine::shared().perform([link = link_, bytes, MIMEType, encodingName, baseURL] {
+        if (!link->view) return;
+        GBytes* contents = g_bytes_new(bytes.data(), bytes.size());
+        webkit_web_view_load_bytes(link->view, contents, MIMEType.empty() ? nullptr : MIMEType.c_str(),
+                                   encodingName.empty() ? nullptr : encodingName.c_str(),
+                                   baseURL.empty() ? nullptr : baseURL.c_str());
+        g_bytes_unref(contents);
+    });
+}
+
+void WKWebView::loadFileURL(const std::string& fileURL)
+{
+    link();
+    WebEngine::shared().perform([link = link_, fileURL] {
+        if (!link->view) return;
+        WebKitSettings* settings = webkit_web_view_get_settings(link->view);
+        webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+        webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+        link->load(fileURL);
     });
 }
 
@@ -434,6 +486,12 @@ void WKWebView::engineScriptMessage(const WKScriptMessage& message)
     if (found == handlers_.end()) return;
     auto handler = found->second;  // the handler may remove itself
     handler(message);
+}
+
+WKNavigationActionPolicy WKWebView::engineDecidePolicy(const WKNavigationAction& action)
+{
+    auto delegate = navigationDelegate_.lock();
+    return delegate ? delegate->webView_decidePolicyForNavigationAction(*this, action) : WKNavigationActionPolicy::allow;
 }
 
 void WKWebView::engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,

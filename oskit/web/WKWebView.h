@@ -39,6 +39,13 @@ public:
     // WKNavigationErrorTimedOut.
     void loadRequest(const std::string& url, double timeoutSeconds = 60);
     void loadHTMLString(const std::string& html, const std::string& baseURL);
+    // Shows the bytes as a document of the type in the encoding; an empty base address leaves the
+    // page without one.
+    void loadData(const std::string& bytes, const std::string& MIMEType, const std::string& encodingName,
+                  const std::string& baseURL);
+    // Loads a local file ("file://" address). Pages from files never read other files through
+    // scripts; the navigation delegate keeps the view from opening anything else.
+    void loadFileURL(const std::string& fileURL);
     void reload();
     void stopLoading();
 
@@ -72,6 +79,7 @@ public:
     void engineLoadFailed(bool provisional, const WKNavigationError& error);
     void engineProcessTerminated();
     void engineScriptMessage(const WKScriptMessage& message);
+    WKNavigationActionPolicy engineDecidePolicy(const WKNavigationAction& action);
     void engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,
                             std::function<void(bool, std::optional<std::string>)> answer);
 
