@@ -46,6 +46,10 @@ public:
     // Loads a local file ("file://" address). Pages from files never read other files through
     // scripts; the navigation delegate keeps the view from opening anything else.
     void loadFileURL(const std::string& fileURL);
+    // Keeps pages from fetching anything over the network (pictures, styles, scripts, frames)
+    // from the next load on. `ready` runs on the main thread once the block is in place, false
+    // when the engine could not set it up.
+    void blockNetworkContent(std::function<void(bool blocked)> ready);
     void reload();
     void stopLoading();
 

@@ -282,4 +282,23 @@ TEST_F(WKWebViewTest, TheDelegateDecidesEveryNavigationOfThePage)
     ASSERT_TRUE(pumpUntil([&] { return hits > 0 && view->URL() == hit + "?script" && !view->isLoading(); }));
 }
 
+// Pictures and scripts of a page wait for the page's load to finish: none of them reached the
+// server by then.
+TEST_F(WKWebViewTest, AViewWithTheNetworkBlockFetchesNothing)
+{
+    const std::string page = "<html><body><img src='/hit?picture'><script src='/hit?script'></script></body></html>";
+    std::optional<bool> blocked;
+    view->blockNetworkContent([&](bool done) { blocked = done; });
+    ASSERT_TRUE(pumpUntil([&] { return blocked.has_value(); }));
+    EXPECT_TRUE(*blocked);
+    view->loadHTMLString(page, server.baseUrl() + "/");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "finish " + server.baseUrl() + "/");
+    EXPECT_EQ(hits, 0);
+
+    auto open = std::make_shared<WKWebView>(oskit::ui::CGRect{0, 0, 320, 240});
+    open->loadHTMLString(page, server.baseUrl() + "/");
+    ASSERT_TRUE(pumpUntil([&] { return hits == 2; })) << "a view without the block fetches both";
+}
+
 }  // namespace

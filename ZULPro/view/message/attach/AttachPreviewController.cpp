@@ -129,14 +129,24 @@ void AttachPreviewController::addTextLabel(const std::string& text)
     view()->addSubview(text_);
 }
 
-// The web view renders what it can; the screen adds nothing when it cannot. Received bytes get
-// the same filter as a file: they open nothing beyond themselves.
+// The web view renders what it can; the screen adds nothing when it cannot. A document fetches
+// nothing from the network, and received bytes get the same filter as a file: they open nothing
+// beyond themselves. Without the network block nothing is shown.
 void AttachPreviewController::showDocument()
 {
     const CGRect bounds = view()->bounds();
     webView_ = std::make_shared<oskit::web::WKWebView>(CGRectMake(0, 0, bounds.size.width, bounds.size.height - 64));
     view()->addSubview(webView_);
-    webView_->setNavigationDelegate(std::static_pointer_cast<AttachPreviewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<AttachPreviewController>(shared_from_this());
+    webView_->setNavigationDelegate(self);
+    webView_->blockNetworkContent([weak = std::weak_ptr<AttachPreviewController>(self)](bool blocked) {
+        auto screen = weak.lock();
+        if (screen && blocked) screen->loadDocument();
+    });
+}
+
+void AttachPreviewController::loadDocument()
+{
     if (data_) {
         webView_->loadData(*data_, MIMEType_, "UTF-8", "");
         return;

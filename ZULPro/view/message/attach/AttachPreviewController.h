@@ -2,9 +2,9 @@
 // The file preview the attachment screens open, from a local path or from bytes held in memory:
 // the start of a text (markup shows as written), a picture, and every other document in the web
 // view, which renders what it can. A file on disk is measured before the app reads it, and one
-// over 8 MiB is never read by the app. The web view opens the document and nothing else: every
-// other navigation (a link, a redirect, a script) is cancelled, so a received document reaches
-// no server. For a file on disk a button offers the machine's "open in" menu, unless the
+// over 8 MiB is never read by the app. The web view opens the document and nothing else: it
+// fetches nothing from the network, and every other navigation (a link, a redirect, a script) is
+// cancelled, so a received document reaches no server. For a file on disk a button offers the machine's "open in" menu, unless the
 // signed-in user's rights keep files on the phone.
 #include <cstdint>
 #include <optional>
@@ -62,6 +62,7 @@ private:
     void showNameAndSize(const std::optional<std::string>& bytes);
     void addTextLabel(const std::string& text);
     void showDocument();
+    void loadDocument();
 
     std::optional<std::string> url_;
     std::optional<std::string> data_;

@@ -95,7 +95,7 @@ protected:
         const std::string hit = web.baseUrl() + "/hit";
         return "<html><head><meta http-equiv='refresh' content='0;url=" + hit + "?refresh'></head>"
                "<body style='margin:0;background:" + colour + "'><div style='height:2000px'></div>"
-               "<a id='go' href='" + hit + "?link'>away</a><iframe src='" + hit + "?frame'></iframe></body></html>";
+               "<a id='go' href='" + hit + "?link'>away</a><iframe src='" + hit + "?frame'></iframe><img src='" + hit + "?image'></body></html>";
     }
 
     // Opens the preview with the witness in place before anything loads.
