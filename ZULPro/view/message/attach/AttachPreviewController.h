@@ -4,8 +4,8 @@
 // view, which renders what it can. A file on disk is measured before the app reads it, and one
 // over 8 MiB is never read by the app. The web view opens the document and nothing else: it
 // fetches nothing from the network, and every other navigation (a link, a redirect, a script) is
-// cancelled, so a received document reaches no server. For a file on disk a button offers the machine's "open in" menu, unless the
-// signed-in user's rights keep files on the phone.
+// cancelled, so a received document reaches no server. For a file on disk a button offers the
+// machine's "open in" menu, unless the signed-in user's rights keep files on the phone.
 #include <cstdint>
 #include <optional>
 #include <string>
