@@ -1,5 +1,6 @@
 #pragma once
-// What a web view tells about the loads of its main frame, on the main thread.
+// What a web view tells about the loads of its main frame, and asks of its navigations, on the
+// main thread.
 
 #include <string>
 
@@ -16,6 +17,14 @@ enum WKNavigationErrorCode : int {
     WKNavigationErrorUnknown = -1,
 };
 
+// What the view does with a navigation the page or the app asks for.
+enum class WKNavigationActionPolicy { cancel, allow };
+
+// One navigation of the main frame or of a frame in it: a load, a link, a redirect, a script.
+struct WKNavigationAction {
+    std::string requestURL;
+};
+
 struct WKNavigationError {
     int code = WKNavigationErrorUnknown;
     std::string description;
@@ -24,8 +33,11 @@ struct WKNavigationError {
 class WKNavigationDelegate {
 public:
     virtual ~WKNavigationDelegate() = default;
-    // Asked before any frame goes to the address; false keeps the frame where it is.
-    virtual bool webView_decidePolicyForNavigationAction(WKWebView&, const std::string& /*address*/) { return true; }
+    // Asked before each navigation goes ahead; a view without a delegate allows them all.
+    virtual WKNavigationActionPolicy webView_decidePolicyForNavigationAction(WKWebView&, const WKNavigationAction&)
+    {
+        return WKNavigationActionPolicy::allow;
+    }
     virtual void webView_didStartProvisionalNavigation(WKWebView&) {}
     virtual void webView_didFinishNavigation(WKWebView&) {}
     // The load failed before the page began to arrive.

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/CGContext.h"
@@ -147,48 +151,6 @@ gboolean onTlsFailure(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateF
     return TRUE;
 }
 
-// A navigation the engine holds until the app has decided. One left undecided, its view gone
-// first, is refused.
-class HeldDecision {
-public:
-    explicit HeldDecision(WebKitPolicyDecision* decision) : decision_(WEBKIT_POLICY_DECISION(g_object_ref(decision))) {}
-    HeldDecision(const HeldDecision&) = delete;
-    HeldDecision& operator=(const HeldDecision&) = delete;
-    ~HeldDecision() { decide(false); }
-
-    void decide(bool allow)
-    {
-        WebKitPolicyDecision* decision = std::exchange(decision_, nullptr);
-        if (!decision) return;
-        WebEngine::shared().perform([decision, allow] {
-            if (allow) {
-                webkit_policy_decision_use(decision);
-            } else {
-                webkit_policy_decision_ignore(decision);
-            }
-            g_object_unref(decision);
-        });
-    }
-
-private:
-    WebKitPolicyDecision* decision_;
-};
-
-gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
-{
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-        return FALSE;
-    auto* link = static_cast<WKWebView::Link*>(data);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const std::string address = textOf(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-    auto held = std::make_shared<HeldDecision>(decision);
-    link->toMain([address, held](WKWebView& owner) {
-        owner.engineDecidePolicy(address, [held](bool allow) { held->decide(allow); });
-    });
-    return TRUE;
-}
-
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
     static_cast<WKWebView::Link*>(data)->toMain([](WKWebView& owner) { owner.engineProcessTerminated(); });
@@ -240,6 +202,86 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     return TRUE;
 }
 
+// Navigations wait for the app's answer: the decision is held on the engine thread while the
+// delegate is asked on the main thread. A view gone meanwhile opens nothing.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* link = static_cast<WKWebView::Link*>(data);
+    WebKitNavigationAction* navigation =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(navigation);
+    const WKNavigationAction action{textOf(webkit_uri_request_get_uri(request))};
+    g_object_ref(decision);
+    MainQueue::async([weak = link->owner, decision, action] {
+        auto view = weak.lock();
+        const bool allowed = view && view->engineDecidePolicy(action) == WKNavigationActionPolicy::allow;
+        WebEngine::shared().perform([decision, allowed] {
+            if (allowed)
+                webkit_policy_decision_use(decision);
+            else
+                webkit_policy_decision_ignore(decision);
+            g_object_unref(decision);
+        });
+    });
+    return TRUE;
+}
+
+// The rule list that blocks every network address, compiled once for all views (engine thread).
+// Content rules cannot say "or": one rule per scheme.
+constexpr const char* kNetworkBlockRules = R"([
+    {"trigger": {"url-filter": "^https?:"}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "^wss?:"}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "^ftp:"}, "action": {"type": "block"}}
+])";
+
+struct NetworkBlock {
+    WebKitUserContentFilter* filter = nullptr;
+    bool compiling = false;
+    std::vector<std::function<void(WebKitUserContentFilter*)>> waiting;
+};
+
+NetworkBlock& networkBlock()
+{
+    static NetworkBlock block;
+    return block;
+}
+
+// Engine thread: hands the compiled rules to `use`, none when they cannot be compiled.
+void withNetworkBlock(std::function<void(WebKitUserContentFilter*)> use)
+{
+    auto& block = networkBlock();
+    if (block.filter) {
+        use(block.filter);
+        return;
+    }
+    block.waiting.push_back(std::move(use));
+    if (block.compiling) return;
+    block.compiling = true;
+    const auto folder = AppFolders::tmp() / "web-content-rules";
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
+    GBytes* rules = g_bytes_new_static(kNetworkBlockRules, std::strlen(kNetworkBlockRules));
+    webkit_user_content_filter_store_save(
+        store, "network-block", rules, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            auto& block = networkBlock();
+            block.filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source),
+                                                                        result, &error);
+            if (error) {
+                OSKIT_LOG_ERROR("the web engine could not compile its network block: %s", error->message);
+                g_error_free(error);
+            }
+            block.compiling = false;
+            auto waiting = std::move(block.waiting);
+            block.waiting.clear();
+            for (auto& use : waiting) use(block.filter);
+            g_object_unref(source);
+        },
+        nullptr);
+    g_bytes_unref(rules);
+}
+
 void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, int height, const std::string& userAgent)
 {
     link->content = webkit_user_content_manager_new();
@@ -252,12 +294,12 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     gtk_window_set_default_size(GTK_WINDOW(link->window), width, height);
     gtk_container_add(GTK_CONTAINER(link->window), GTK_WIDGET(link->view));
     gtk_widget_show_all(link->window);
-    g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
     g_signal_connect(link->view, "load-changed", G_CALLBACK(onLoadChanged), link.get());
     g_signal_connect(link->view, "load-failed", G_CALLBACK(onLoadFailed), link.get());
     g_signal_connect(link->view, "load-failed-with-tls-errors", G_CALLBACK(onTlsFailure), link.get());
     g_signal_connect(link->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), link.get());
     g_signal_connect(link->view, "script-dialog", G_CALLBACK(onScriptDialog), link.get());
+    g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
 }
 
 int pixels(double points)
@@ -312,6 +354,44 @@ void WKWebView::loadHTMLString(const std::string& html, const std::string& baseU
     link();
     WebEngine::shared().perform([link = link_, html, baseURL] {
         if (link->view) webkit_web_view_load_html(link->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    });
+}
+
+void WKWebView::loadData(const std::string& bytes, const std::string& MIMEType, const std::string& encodingName,
+                         const std::string& baseURL)
+{
+    link();
+    WebEngine::shared().perform([link = link_, bytes, MIMEType, encodingName, baseURL] {
+        if (!link->view) return;
+        GBytes* contents = g_bytes_new(bytes.data(), bytes.size());
+        webkit_web_view_load_bytes(link->view, contents, MIMEType.empty() ? nullptr : MIMEType.c_str(),
+                                   encodingName.empty() ? nullptr : encodingName.c_str(),
+                                   baseURL.empty() ? nullptr : baseURL.c_str());
+        g_bytes_unref(contents);
+    });
+}
+
+void WKWebView::loadFileURL(const std::string& fileURL)
+{
+    link();
+    WebEngine::shared().perform([link = link_, fileURL] {
+        if (!link->view) return;
+        WebKitSettings* settings = webkit_web_view_get_settings(link->view);
+        webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+        webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+        link->load(fileURL);
+    });
+}
+
+void WKWebView::blockNetworkContent(std::function<void(bool)> ready)
+{
+    link();
+    WebEngine::shared().perform([link = link_, ready = std::move(ready)] {
+        withNetworkBlock([link, ready](WebKitUserContentFilter* filter) {
+            const bool blocked = filter && link->content;
+            if (blocked) webkit_user_content_manager_add_filter(link->content, filter);
+            link->toMain([ready, blocked](WKWebView&) { ready(blocked); });
+        });
     });
 }
 
@@ -467,12 +547,6 @@ void WKWebView::drawRect(ui::CGContext& context, ui::CGRect rect) const
     context.drawImage_inRect(*snapshot_, {0, 0, size.width, size.height});
 }
 
-void WKWebView::engineDecidePolicy(const std::string& address, const std::function<void(bool allow)>& answer)
-{
-    auto delegate = navigationDelegate_.lock();
-    answer(!delegate || delegate->webView_decidePolicyForNavigationAction(*this, address));
-}
-
 void WKWebView::engineLoadStarted(const std::string& url)
 {
     url_ = url;
@@ -518,6 +592,12 @@ void WKWebView::engineScriptMessage(const WKScriptMessage& message)
     if (found == handlers_.end()) return;
     auto handler = found->second;  // the handler may remove itself
     handler(message);
+}
+
+WKNavigationActionPolicy WKWebView::engineDecidePolicy(const WKNavigationAction& action)
+{
+    auto delegate = navigationDelegate_.lock();
+    return delegate ? delegate->webView_decidePolicyForNavigationAction(*this, action) : WKNavigationActionPolicy::allow;
 }
 
 void WKWebView::engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,

@@ -39,6 +39,17 @@ public:
     // WKNavigationErrorTimedOut.
     void loadRequest(const std::string& url, double timeoutSeconds = 60);
     void loadHTMLString(const std::string& html, const std::string& baseURL);
+    // Shows the bytes as a document of the type in the encoding; an empty base address leaves the
+    // page without one.
+    void loadData(const std::string& bytes, const std::string& MIMEType, const std::string& encodingName,
+                  const std::string& baseURL);
+    // Loads a local file ("file://" address). Pages from files never read other files through
+    // scripts; the navigation delegate keeps the view from opening anything else.
+    void loadFileURL(const std::string& fileURL);
+    // Keeps pages from fetching anything over the network (pictures, styles, scripts, frames)
+    // from the next load on. `ready` runs on the main thread once the block is in place, false
+    // when the engine could not set it up.
+    void blockNetworkContent(std::function<void(bool blocked)> ready);
     void reload();
     void stopLoading();
 
@@ -67,13 +78,13 @@ public:
 
     // Engine side; the definitions keep the engine's headers out of this one.
     struct Link;
-    void engineDecidePolicy(const std::string& address, const std::function<void(bool allow)>& answer);
     void engineLoadStarted(const std::string& url);
     void engineLoadCommitted(const std::string& url);
     void engineLoadFinished(const std::string& url);
     void engineLoadFailed(bool provisional, const WKNavigationError& error);
     void engineProcessTerminated();
     void engineScriptMessage(const WKScriptMessage& message);
+    WKNavigationActionPolicy engineDecidePolicy(const WKNavigationAction& action);
     void engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,
                             std::function<void(bool, std::optional<std::string>)> answer);
 

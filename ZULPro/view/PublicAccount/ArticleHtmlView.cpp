@@ -30,9 +30,11 @@ bool ArticleHtmlView::decidePolicyForAddress(const std::string& address)
     return false;
 }
 
-bool ArticleHtmlView::webView_decidePolicyForNavigationAction(oskit::web::WKWebView&, const std::string& address)
+oskit::web::WKNavigationActionPolicy ArticleHtmlView::webView_decidePolicyForNavigationAction(
+    oskit::web::WKWebView&, const oskit::web::WKNavigationAction& action)
 {
-    return decidePolicyForAddress(address);
+    return decidePolicyForAddress(action.requestURL) ? oskit::web::WKNavigationActionPolicy::allow
+                                                      : oskit::web::WKNavigationActionPolicy::cancel;
 }
 
 void ArticleHtmlView::layoutSubviews()

@@ -27,7 +27,8 @@ public:
     void setAddressHandler(LinkBlock handler) { addressHandler_ = std::move(handler); }
     // True when the view may load the address itself.
     bool decidePolicyForAddress(const std::string& address);
-    bool webView_decidePolicyForNavigationAction(oskit::web::WKWebView& webView, const std::string& address) override;
+    oskit::web::WKNavigationActionPolicy webView_decidePolicyForNavigationAction(
+        oskit::web::WKWebView& webView, const oskit::web::WKNavigationAction& action) override;
 
     // Made with the first body, so that rows of other articles start no web engine.
     const std::shared_ptr<oskit::web::WKWebView>& webView() const { return webView_; }

@@ -98,10 +98,14 @@ using oskit::web::WKWebView;
 
 class RecordingNavigation : public oskit::web::WKNavigationDelegate {
 public:
-    bool webView_decidePolicyForNavigationAction(WKWebView&, const std::string& address) override
+    // Allows every navigation but those whose address holds `refused`, or all but `onlyAllowed`.
+    oskit::web::WKNavigationActionPolicy webView_decidePolicyForNavigationAction(
+        WKWebView&, const oskit::web::WKNavigationAction& action) override
     {
-        asked.push_back(address);
-        return address.find(refused) == std::string::npos;
+        asked.push_back(action.requestURL);
+        const bool allowed = action.requestURL.find(refused) == std::string::npos &&
+                             (!onlyAllowed || action.requestURL == *onlyAllowed);
+        return allowed ? oskit::web::WKNavigationActionPolicy::allow : oskit::web::WKNavigationActionPolicy::cancel;
     }
     void webView_didStartProvisionalNavigation(WKWebView&) override { events.push_back("start"); }
     void webView_didFinishNavigation(WKWebView& view) override { events.push_back("finish " + view.URL()); }
@@ -112,6 +116,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> asked;
     std::string refused = "\x01";  // a part of the addresses refused
+    std::optional<std::string> onlyAllowed;
 };
 
 class ConfirmingDialogs : public oskit::web::WKUIDelegate {
@@ -144,6 +149,10 @@ protected:
             std::lock_guard held(gate);
             response.set_content("late", "text/plain");
         });
+        server.routes().Get("/hit", [this](const httplib::Request&, httplib::Response& response) {
+            ++hits;
+            response.set_content("<html><body>reached</body></html>", "text/html");
+        });
         server.start();
         view = std::make_shared<WKWebView>(oskit::ui::CGRect{0, 0, 320, 240});
         view->setNavigationDelegate(navigation);
@@ -175,6 +184,7 @@ protected:
 
     std::shared_ptr<oskit::VirtualClock> clock = std::make_shared<oskit::VirtualClock>();
     std::mutex gate;
+    std::atomic<int> hits{0};
     testkit::LocalHttpServer server;
     std::shared_ptr<RecordingNavigation> navigation = std::make_shared<RecordingNavigation>();
     std::shared_ptr<WKWebView> view;
@@ -316,6 +326,52 @@ TEST_F(WKWebViewTest, APageWhoseCertificateDoesNotVerifyIsNotShown)
     view->loadRequest("https://127.0.0.1:" + std::to_string(tls.port()) + "/", 10);
     ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
     EXPECT_EQ(navigation->events[1], "fail -1202");
+}
+
+// Links, refreshes and scripts of a page all ask the delegate; a cancelled one reaches nothing.
+TEST_F(WKWebViewTest, TheDelegateDecidesEveryNavigationOfThePage)
+{
+    const std::string hit = server.baseUrl() + "/hit";
+    const std::string page = "<html><body><p id='text'>caf\xC3\xA9</p><a id='go' href='" + hit + "?link'>go</a>"
+                             "<iframe src='" + hit + "?frame'></iframe></body></html>";
+    navigation->onlyAllowed = server.baseUrl() + "/own";
+    view->loadData(page, "text/html", "UTF-8", server.baseUrl() + "/own");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "finish " + server.baseUrl() + "/own");
+    EXPECT_EQ(evaluate("document.getElementById('text').textContent"), "\"caf\xC3\xA9\"") << "read as UTF-8";
+
+    evaluate("document.getElementById('go').click()");
+    evaluate("location.href = '" + hit + "?script'");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->asked.size() == 4; }));
+    EXPECT_EQ(navigation->asked, (std::vector<std::string>{server.baseUrl() + "/own", hit + "?frame", hit + "?link",
+                                                           hit + "?script"}));
+    evaluate("1");
+    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(view->URL(), server.baseUrl() + "/own");
+
+    // Without a say from the app the same script goes where it points.
+    navigation->onlyAllowed.reset();
+    evaluate("location.href = '" + hit + "?script'");
+    ASSERT_TRUE(pumpUntil([&] { return hits > 0 && view->URL() == hit + "?script" && !view->isLoading(); }));
+}
+
+// Pictures and scripts of a page wait for the page's load to finish: none of them reached the
+// server by then.
+TEST_F(WKWebViewTest, AViewWithTheNetworkBlockFetchesNothing)
+{
+    const std::string page = "<html><body><img src='/hit?picture'><script src='/hit?script'></script></body></html>";
+    std::optional<bool> blocked;
+    view->blockNetworkContent([&](bool done) { blocked = done; });
+    ASSERT_TRUE(pumpUntil([&] { return blocked.has_value(); }));
+    EXPECT_TRUE(*blocked);
+    view->loadHTMLString(page, server.baseUrl() + "/");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "finish " + server.baseUrl() + "/");
+    EXPECT_EQ(hits, 0);
+
+    auto open = std::make_shared<WKWebView>(oskit::ui::CGRect{0, 0, 320, 240});
+    open->loadHTMLString(page, server.baseUrl() + "/");
+    ASSERT_TRUE(pumpUntil([&] { return hits == 2; })) << "a view without the block fetches both";
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ TEST_F(ArticleCardsTest, ALinkInTheBodyGoesToTheLinkHandlerAndTheBodyStays)
     EXPECT_EQ(page.URL(), "about:blank") << "no load of the link's page began";
     EXPECT_FALSE(page.isLoading());
     EXPECT_EQ(fetched, 0) << "the link's page is not fetched";
-    EXPECT_FALSE(body.webView_decidePolicyForNavigationAction(page, address));
-    EXPECT_TRUE(body.webView_decidePolicyForNavigationAction(page, "about:blank"));
+    EXPECT_FALSE(body.decidePolicyForAddress(address));
+    EXPECT_TRUE(body.decidePolicyForAddress("about:blank"));
     EXPECT_EQ(body.superview(), row->contentView().get()) << "the body stays shown";
     EXPECT_EQ(row->detailImageView()->superview(), nullptr);
 

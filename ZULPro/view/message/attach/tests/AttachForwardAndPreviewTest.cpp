@@ -220,8 +220,8 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
     EXPECT_EQ(text->textLabel()->text(), markup);
     EXPECT_EQ(stack->topViewController(), text.get());
 
-    // ".txt" anywhere in the name, in any case, makes a text; a text extension alone elsewhere does not.
-    for (const std::string name : {"NOTES.TXT", "notes.txt.bak", "notes.text"}) {
+    // ".txt" anywhere in the name, in any case, makes a text; any other file goes to the web view.
+    for (const std::string name : {"NOTES.TXT", "notes.txt.bak", "notes.txt.", "notes.text"}) {
         const fs::path file = fs::path(downloads) / name;
         std::ofstream(file) << "line one";
         auto shown = std::make_shared<AttachPreviewController>();
@@ -229,8 +229,10 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
         shown->setTitle(name);
         stack->pushViewController_animated(shown, false);
         advance(500);
-        ASSERT_NE(shown->textLabel(), nullptr) << name;
-        EXPECT_EQ(shown->textLabel()->text(), name == "notes.text" ? name + "\n8B" : "line one") << name;
+        const bool text = name != "notes.text";
+        EXPECT_EQ(shown->webView() == nullptr, text) << name;
+        ASSERT_EQ(shown->textLabel() != nullptr, text) << name;
+        if (text) EXPECT_EQ(shown->textLabel()->text(), "line one") << name;
     }
 
     // A file on disk offers the open-in menu, unless the user's rights keep files on the phone.
