@@ -283,14 +283,15 @@ TEST_F(ConfVoiceEndToEndTest, EchoControlReducesWhatTheSpeakerHearsOfHimself) {
   EXPECT_EQ(0, ann.Command("globalperm 0 1 1"));  // anybody may speak
   ASSERT_TRUE(ben.WaitFor("event mypermission")) << Report(ben);
   for (ParticipantProcess* p : {&ann, &ben}) EXPECT_EQ(0, p->Command("recordcodec 0"));
+  // The speaker's kit listens before the listener is heard, so that it sees his audio begin.
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice " + speech + " " + heardPath));
   EXPECT_EQ(0, ann.Command("headset 1"));
   EXPECT_EQ(0, ann.Command("voice " + answerPath + " - 40 50"));
   EXPECT_EQ(0, ann.Command("mic"));
   EXPECT_EQ(0, ann.Command("reqaudio"));
   const int64_t answeredFrom = MicrosOf(ann, "event voicerecord");
   ASSERT_GT(answeredFrom, 0) << Report(ann);
-  const std::string heardPath = ben.Home() + "/heard.wav";
-  EXPECT_EQ(0, ben.Command("voice " + speech + " " + heardPath));
   EXPECT_EQ(0, ben.Command("mic"));
   EXPECT_EQ(0, ben.Command("reqaudio"));
   const int64_t spokenFrom = MicrosOf(ben, "event voicerecord");
