@@ -39,7 +39,9 @@ void JitterBuffer::trimWhenNeverLow()
     }
     popsInWindow_ = 0;
     if (lowestInWindow_ > trimAbove) {
-        skipOldest();
+        // One place in the sequence, whether its packet came or was lost.
+        packets_.erase(*nextToPlay_);
+        ++*nextToPlay_;
         ++trimmedPackets_;
     }
 }
