@@ -96,7 +96,29 @@ void DempServerConf::Observe(const SdempDataList& aUpdates) {
 void DempServerConf::HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) {
   if (CDempPeer* owner = GetResOwnerPeer(aUpdate->path)) {
     if (owner != aPeer) owner->UpdateRequest(aUpdate);
+  } else if (m_observer && aPeer) {
+    m_observer->OnConfMessage(static_cast<uint16_t>(aPeer->GetPeerUid()), *aUpdate);
   }
+}
+
+bool DempServerConf::SendMessage(uint64_t aToUid, const std::string& aPath, const std::string& aBytes, uint16_t aFromUid) {
+  for (auto& [handle, peer] : m_peer_mgr) {
+    if (peer->GetPeerUid() != aToUid || peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
+    CRtAutoPtr<SdempData> message(new SdempData);
+    message->path = aPath;
+    message->data_type = SDEMP_DATA_TYPE_BINARY;
+    message->action = SDEMP_ACTION_MESSAGE;
+    message->param_dw = 1;  // for the owner of the resource
+    char sender[3] = {};
+    EncodeUid(aFromUid, sender, sizeof(sender));
+    message->uid = sender;
+    CRtMessageBlock block(static_cast<uint32_t>(aBytes.size()));
+    block.Write(aBytes.data(), static_cast<uint32_t>(aBytes.size()));
+    message->SetBlock(&block);
+    peer->UpdateRequest(message.Get());
+    return true;
+  }
+  return false;
 }
 
 void DempServerConf::OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) {

@@ -19,6 +19,9 @@ class DempServerConf : public CDempConf {
    public:
     virtual ~UpdateObserver() = default;
     virtual void OnConfUpdate(const SdempData& aUpdate) = 0;
+    // A client's message for a resource of the server's side; aSender is the client's user id
+    // as the server knows it.
+    virtual void OnConfMessage(uint16_t aSender, const SdempData& aMessage) {}
   };
 
   DempServerConf(const std::string& aConfId, IMemFileCache* aCache);
@@ -31,6 +34,9 @@ class DempServerConf : public CDempConf {
   // A member of the server's side wants a client's stream: it is turned on at the client that
   // sends it. False when nobody sends it.
   bool TurnOnStream(const std::string& aPath);
+  // A message from the server's side to one client, on a resource of that client's; false when
+  // no open client has that user id.
+  bool SendMessage(uint64_t aToUid, const std::string& aPath, const std::string& aBytes, uint16_t aFromUid);
 
   // A client that joined through the session peer; the handle names it in the tree.
   CDempPeer* AddClient(ISmpnPeer* aPeer);

@@ -1,6 +1,7 @@
 #include "servers/conference/MediaGateway.h"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -26,6 +27,7 @@ constexpr const char* kMosaicPath = "/GW/Req/VideoMixing/";
 constexpr uint16_t kMosaicRequestType = 1005;
 constexpr const char* kSpeakerPath = "/Audio/";
 constexpr const char* kMixPath = "/GW/A/";
+constexpr const char* kConversionPath = "/GW/Req/4";
 
 // Reads the little-endian fields of a client's request block, refusing to read past its end.
 class BlockReader {
@@ -106,11 +108,23 @@ std::optional<GatewayRequest> ReadGatewayRequest(const std::string& aBlock) {
   return GatewayRequest{*kind, *requester, *lastFlag};
 }
 
-const char* MixName(uint8_t aPayloadType) { return aPayloadType == 0 ? "G711U" : "G711A"; }
+// The codec's name in the path of the mix of all, as the clients name the payload type (Opus
+// stands under 103, and L16 at 16 kHz comes in packets of 10 ms).
+const char* MixName(uint8_t aPayloadType) {
+  switch (aPayloadType) {
+    case 0: return "G711U";
+    case 8: return "G711A";
+    case 103: return "ISAC";
+    case 108: return "PCM16_16K10MS";
+    case 110: return "SPEEX";
+    default: return "";
+  }
+}
 
 }  // namespace
 
-MediaGateway::MediaGateway(DempServerConf& aConf, uint16_t aUid) : m_conf(aConf), m_uid(aUid) {}
+MediaGateway::MediaGateway(DempServerConf& aConf, uint16_t aUid)
+    : m_conf(aConf), m_uid(aUid), m_converter(*this, aUid, std::filesystem::temp_directory_path().string()) {}
 
 MediaGateway::~MediaGateway() { Disconnect(); }
 
@@ -154,6 +168,48 @@ void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
   if (StartsWith(aUpdate.path, kMobileMosaicPath)) OnMobileMosaicRequest(aUpdate);
   if (StartsWith(aUpdate.path, kMosaicPath)) OnMosaicRequest(aUpdate);
   if (StartsWith(aUpdate.path, kSpeakerPath)) OnSpeakerAudio(aUpdate);
+  if (StartsWith(aUpdate.path, kConversionPath)) OnConversionRequest(aUpdate);
+}
+
+void MediaGateway::OnConversionRequest(const SdempData& aUpdate) {
+  // "/GW/Req/4" runs straight into the requester's uid, then "/" and the document id.
+  std::istringstream names(aUpdate.path.substr(std::strlen(kConversionPath)));
+  unsigned uid = 0, doc = 0;
+  char slash = 0;
+  const bool named = (names >> uid >> slash >> doc) && slash == '/' && names.peek() == std::char_traits<char>::eof();
+  const uint16_t writer = aUpdate.uid.size() >= 2 ? DecodeUid(aUpdate.uid.data()) : 0;
+  if (!named || writer != uid) return Say("refused " + aUpdate.path);
+  if (aUpdate.action == SDEMP_ACTION_CREATE) m_converter.OnRequest(static_cast<uint16_t>(uid), doc, aUpdate.path);
+  if (aUpdate.action == SDEMP_ACTION_DESTROY) m_converter.OnRequestWithdrawn(doc);
+}
+
+void MediaGateway::OnConfMessage(uint16_t aSender, const SdempData& aMessage) {
+  if (aMessage.path != kPresencePath) return;
+  const size_t before = m_converter.Lines().size();
+  m_converter.OnMessage(aSender, BlockOf(aMessage));
+  for (size_t i = before; i < m_converter.Lines().size(); ++i) Say("convert " + m_converter.Lines()[i]);
+}
+
+void MediaGateway::SendToClient(uint16_t aUid, const std::string& aPath, const std::string& aBytes) {
+  m_conf.SendMessage(aUid, aPath, aBytes, m_uid);
+}
+
+void MediaGateway::Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) {
+  CRtAutoPtr<SdempData> update(new SdempData);
+  update->path = aPath;
+  update->data_type = aDataType;
+  update->action = SDEMP_ACTION_CREATE;
+  char uid[3] = {};
+  EncodeUid(m_uid, uid, sizeof(uid));
+  update->uid = uid;
+  update->param_dw = static_cast<uint32_t>(aBytes.size());
+  update->param_dw2 = static_cast<uint32_t>(aBytes.size());
+  if (!aBytes.empty()) {
+    CRtMessageBlock block(static_cast<uint32_t>(aBytes.size()));
+    block.Write(aBytes.data(), static_cast<uint32_t>(aBytes.size()));
+    update->SetBlock(&block);
+  }
+  m_conf.Publish(update.Get());
 }
 
 void MediaGateway::OnRecordRequest(const SdempData& aUpdate) {
@@ -201,7 +257,7 @@ void MediaGateway::OnMobileAudioRequest(const SdempData& aUpdate) {
   Say("mobile audio " + std::to_string(*requester) + " " + std::to_string(request->lastFlag));
   // The first codec it can mix is the one it mixes in.
   const auto codec = static_cast<uint8_t>(request->lastFlag);
-  if (m_mixer || (codec != 0 && codec != 8)) return;
+  if (m_mixer || !AudioMixer::CanMixIn(codec)) return;
   m_mixer.emplace(codec);
   for (const uint16_t speaker : m_speakers) m_mixer->AddSpeaker(speaker);
   UpdateMixes();

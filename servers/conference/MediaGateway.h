@@ -5,14 +5,16 @@
 // to a CDN ("/MeetingMgr/CDN") and transcoding a participant's video to a bitrate level
 // ("/GW/Req/VideoTranscoding/REQUESTER/UID/CHANNEL"), mobile audio in a codec ("/GW/Req/2/UID/1"),
 // the mobile video mosaic ("/GW/Req/5/UID/1") and a mosaic layout ("/GW/Req/VideoMixing/SEQID") —
-// reading their blocks as a gateway of its own would. It mixes the speakers' audio ("/Audio/SEQID")
-// in the first G.711 codec asked of it: while two or more speak, the mix of all under
-// "/GW/A/ALL/CODEC" and each speaker's personal mix, without his own voice, under "/GW/A/UID". It
-// handles no video: what it was asked to do is kept as lines a test waits for:
+// reading their blocks as a gateway of its own would. It mixes the speakers' audio ("/Audio/SEQID"),
+// in whichever of the voice engine's codecs it comes, in the first of those codecs asked of it:
+// while two or more speak, the mix of all under "/GW/A/ALL/CODEC" and each speaker's personal mix,
+// without his own voice, under "/GW/A/UID". It handles no video: what it was asked to do is kept
+// as lines a test waits for:
 //   "record start UID" (the requester), "record stop", "cdn start HOST APPLICATION STREAM",
 //   "cdn stop", "transcode REQUESTER UID CHANNEL LEVEL", "mobile audio UID CODEC",
 //   "mobile mosaic UID", "mosaic UID LAYOUT MODE", "mixing CODEC UID..." (the speakers whenever
-//   they change while mixing), "refused PATH" (a request it could not read).
+//   they change while mixing), "refused PATH" (a request it could not read). It converts the documents clients share ("/GW/Req/4UID/DOC" and the conversion
+//   exchange's messages) through its DocConvertStandIn.
 // Used on the server's network thread; the lines may be read from any thread.
 
 #include <chrono>
@@ -26,8 +28,9 @@
 
 #include "servers/conference/AudioMixer.h"
 #include "servers/conference/DempServerConf.h"
+#include "servers/conference/DocConvertStandIn.h"
 
-class MediaGateway : public DempServerConf::UpdateObserver {
+class MediaGateway : public DempServerConf::UpdateObserver, private DocConvertStandIn::Outlet {
  public:
   MediaGateway(DempServerConf& aConf, uint16_t aUid);
   ~MediaGateway() override;
@@ -39,6 +42,7 @@ class MediaGateway : public DempServerConf::UpdateObserver {
   void Disconnect();
 
   void OnConfUpdate(const SdempData& aUpdate) override;
+  void OnConfMessage(uint16_t aSender, const SdempData& aMessage) override;
 
   std::vector<std::string> Lines() const;
   // Waits, at most the bound, for the line; false when it did not come.
@@ -56,6 +60,9 @@ class MediaGateway : public DempServerConf::UpdateObserver {
   void UpdateMixes();
   void PublishMix(const std::string& aPath, uint8_t aAction, const std::string& aPacket = {});
   std::string AllMixPath() const;
+  void OnConversionRequest(const SdempData& aUpdate);
+  void SendToClient(uint16_t aUid, const std::string& aPath, const std::string& aBytes) override;
+  void Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) override;
   void Say(const std::string& aLine);
 
   DempServerConf& m_conf;
@@ -65,6 +72,7 @@ class MediaGateway : public DempServerConf::UpdateObserver {
   std::optional<AudioMixer> m_mixer;
   // The mixes made, by path.
   std::set<std::string> m_mixPaths;
+  DocConvertStandIn m_converter;
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_changed;
   std::vector<std::string> m_lines;

@@ -32,6 +32,20 @@ std::string MobileRequest(uint8_t aKind, uint16_t aRequester, uint8_t aCodec) {
 }
 std::string MosaicRequest(uint16_t aLayout, uint16_t aMode) { return char(1) + Le16(1005) + Le16(aLayout) + Le16(aMode); }
 
+// An update of the path from a client, with the block when there is one.
+CRtAutoPtr<SdempData> Update(const std::string& aPath, uint8_t aAction, const std::string& aBlock = {}) {
+  CRtAutoPtr<SdempData> update(new SdempData);
+  update->path = aPath;
+  update->data_type = SDEMP_DATA_TYPE_BINARY;
+  update->action = aAction;
+  if (!aBlock.empty()) {
+    CRtMessageBlock block(static_cast<uint32_t>(aBlock.size()));
+    block.Write(aBlock.data(), static_cast<uint32_t>(aBlock.size()));
+    update->SetBlock(&block);
+  }
+  return update;
+}
+
 struct Case {
   const char* path;
   uint8_t action;
@@ -80,20 +94,13 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
       {"/GW/Req/5/x/1", SDEMP_ACTION_CREATE, MobileRequest(5, 101, 0), "refused /GW/Req/5/x/1"},
       {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2), "mosaic 101 4 2"},
       {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2).substr(0, 6), refusedMosaic.c_str()},
+      // A conversion asked for in another user's name (the update names no writer).
+      {"/GW/Req/45/9", SDEMP_ACTION_CREATE, "", "refused /GW/Req/45/9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    CRtAutoPtr<SdempData> update(new SdempData);
-    update->path = c.path;
-    update->data_type = SDEMP_DATA_TYPE_BINARY;
-    update->action = c.action;
-    if (!c.block.empty()) {
-      CRtMessageBlock block(static_cast<uint32_t>(c.block.size()));
-      block.Write(c.block.data(), static_cast<uint32_t>(c.block.size()));
-      update->SetBlock(&block);
-    }
     const size_t before = gateway.Lines().size();
-    gateway.OnConfUpdate(*update);
+    gateway.OnConfUpdate(*Update(c.path, c.action, c.block));
     ASSERT_EQ(before + 1, gateway.Lines().size());
     EXPECT_EQ(c.line, gateway.Lines().back());
   }
@@ -103,6 +110,23 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
   other->action = SDEMP_ACTION_CREATE;
   gateway.OnConfUpdate(*other);
   EXPECT_EQ(cases.size(), gateway.Lines().size());
+}
+
+// A codec the voice engine does not speak is passed over; the first it speaks stays the mix's.
+TEST(MediaGatewayTest, MixesInTheFirstCodecOfTheEngineAskedOfIt) {
+  CRtAutoPtr<DempServerConf> conf(new DempServerConf("7-1", nullptr));
+  MediaGateway gateway(*conf, 254);
+  gateway.OnConfUpdate(*Update("/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(2, 101, 9)));
+  gateway.OnConfUpdate(*Update("/GW/Req/2/102/1", SDEMP_ACTION_CREATE, MobileRequest(2, 102, 103)));
+  gateway.OnConfUpdate(*Update("/GW/Req/2/103/1", SDEMP_ACTION_CREATE, MobileRequest(2, 103, 0)));
+  for (const uint16_t uid : {101, 102}) {
+    char seqId[3] = {};
+    EncodeUid(uid, seqId, sizeof(seqId));
+    gateway.OnConfUpdate(*Update(std::string("/Audio/") + seqId, SDEMP_ACTION_CREATE));
+  }
+  EXPECT_EQ((std::vector<std::string>{"mobile audio 101 9", "mobile audio 102 103", "mobile audio 103 0",
+                                      "mixing 103 101 102"}),
+            gateway.Lines());
 }
 
 }  // namespace

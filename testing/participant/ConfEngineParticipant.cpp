@@ -16,10 +16,10 @@
 // each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
 // or through the gateway's transcoding at a level.
-// "codec" sets the audio codec asked of the gateway; "tone" sends COUNT RTP packets of 20 ms of
-// µ-law at a constant LEVEL as the own audio. The audio the engine hands on is reported as
-// "event audio LEVEL SSRC" (rounded to 500, and the packets' synchronisation source) whenever
-// either changes, and its state as
+// "codec" sets the audio codec asked of the gateway and sent in; "tone" sends COUNT RTP packets of
+// 20 ms of a 500 Hz tone of amplitude LEVEL in it as the own audio. The audio the engine hands on
+// is decoded and reported as "event audio LEVEL SSRC" (its peak rounded to 500, and the packets'
+// synchronisation source) whenever either changes, and its state as
 // "event audiostatus ENABLED".
 // "voice" gives the participant the SDK core's audio kit on a file device (WAV in and out, "-" for
 // none), which takes the engine's audio from then on in place of the reports above: its own audio
@@ -37,12 +37,21 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "VoiceEngine/CodecList.h"
+#include "VoiceEngine/RtpHeader.h"
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
@@ -53,8 +62,8 @@
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
-#include "ZAVudeRIV/src/conf/sdk/CTbConfBusinessSink.h"
-#include "ZAVudeRIV/src/conf/sdk/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBAudioModuleKitImpl.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/foundation/Clock.h"
@@ -67,7 +76,6 @@
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/NetworkPump.h"
-#include "servers/conference/G711.h"
 
 namespace {
 
@@ -273,38 +281,77 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
   bool m_reported = false;
 };
 
-// The audio the media manager hands on, as the audio module would play it.
+// The tone every participant sends: whole periods to a 20 ms packet, so that every speaker's tone
+// starts each packet in phase and levels add up in the gateway's mix whatever the codec.
+constexpr double kToneHertz = 500;
+
+// The audio the media manager hands on, as the audio module would play it: decoded in its codec,
+// the packet's peak standing for the tone's level.
 class MediaReporter : public ITbConfMobileMediaEvHandler {
  public:
-  void TbConfMobileMediaEv_OnConfAudioDataRecv(uint16_t, const uint8_t* aData, uint32_t aLength) override {
-    // µ-law behind a plain 12-byte header; the first sample stands for the packet's constant level.
-    if (aLength <= 12 || (aData[1] & 0x7F) != 0) return;
-    const int level = (G711::DecodeMuLaw(aData[12]) + 250) / 500 * 500;
-    const uint32_t source = uint32_t(aData[8]) << 24 | uint32_t(aData[9]) << 16 | uint32_t(aData[10]) << 8 | aData[11];
-    if (level == m_level && source == m_source) return;
+  void TbConfMobileMediaEv_OnConfAudioDataRecv(uint16_t aUid, const uint8_t* aData, uint32_t aLength) override {
+    const auto header = voe::RtpHeader::parse(aData, aLength);
+    if (!header) return;
+    // A decoder for each stream, as the codecs that predict carry state from packet to packet.
+    auto& decoder = m_decoders[{aUid, header->ssrc, header->payloadType}];
+    if (!decoder) decoder = voe::CodecList::makeDecoder(header->payloadType);
+    m_samples.clear();
+    if (!decoder || !decoder->decode(aData + header->payloadOffset, header->payloadLength, m_samples)) return;
+    int peak = 0;
+    for (const int16_t sample : m_samples) peak = std::max(peak, std::abs(int(sample)));
+    const int level = (peak + 250) / 500 * 500;
+    if (level == m_level && header->ssrc == m_source) return;
     m_level = level;
-    m_source = source;
-    Say("event audio " + std::to_string(level) + " " + std::to_string(source));
+    m_source = header->ssrc;
+    Say("event audio " + std::to_string(level) + " " + std::to_string(m_source));
   }
   void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t, bool aEnabled) override {
     Say("event audiostatus " + std::to_string(aEnabled));
   }
 
  private:
+  std::map<std::tuple<uint16_t, uint32_t, uint8_t>, std::unique_ptr<voe::AudioDecoder>> m_decoders;
+  std::vector<int16_t> m_samples;
   int m_level = -1;
   uint32_t m_source = 0;
 };
 
-// One RTP packet of 20 ms of µ-law at the level, the next of the own stream.
-std::string TonePacket(int16_t aLevel) {
-  static uint16_t sequence = 0;
-  static uint32_t timestamp = 0;
-  std::string packet = {char(0x80), 0, char(sequence >> 8), char(sequence & 0xFF), char(timestamp >> 24),
-                        char(timestamp >> 16), char(timestamp >> 8), char(timestamp), 0, 0, 0, 1};
-  ++sequence;
-  timestamp += 160;
-  return packet + std::string(160, char(G711::EncodeMuLaw(aLevel)));
-}
+// The own audio: RTP packets of 20 ms of the tone at a level, in the codec asked of the gateway.
+class ToneSender {
+ public:
+  // Every participant's own packets carry source 1; µ-law until a codec is asked for.
+  ToneSender() {
+    m_header.ssrc = 1;
+    SetCodec(0);
+  }
+
+  void SetCodec(uint8_t aPayloadType) {
+    const webrtc::CodecInst* codec = voe::CodecList::find(aPayloadType);
+    m_encoder = codec ? voe::CodecList::makeEncoder(*codec) : nullptr;
+    m_header.payloadType = aPayloadType;
+  }
+
+  // Nothing when the codec is not the engine's.
+  std::string NextPacket(int16_t aLevel) {
+    if (!m_encoder) return {};
+    std::vector<int16_t> samples(m_encoder->packetSamples());
+    const double rate = m_encoder->sampleRate();
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = static_cast<int16_t>(std::lround(aLevel * std::sin(2 * M_PI * kToneHertz * double(i) / rate)));
+    std::vector<uint8_t> payload, packet;
+    if (!m_encoder->encode(samples.data(), payload)) return {};
+    m_header.write(payload, packet);
+    ++m_header.sequence;
+    m_header.timestamp += static_cast<uint32_t>(samples.size());
+    return {packet.begin(), packet.end()};
+  }
+
+ private:
+  std::unique_ptr<voe::AudioEncoder> m_encoder;
+  voe::RtpHeader m_header;
+};
+
+ToneSender g_tones;
 
 std::string RosterLine(CTBConfBusiness& aEngine) {
   std::string line = "roster";
@@ -498,12 +545,14 @@ bool Run(const std::string& aLine) {
     result = engine.MobileSubsUserVideoBitrate(static_cast<uint16_t>(uid), static_cast<int32_t>(channel), 0,
                                                static_cast<int32_t>(level));
   } else if (command == "codec") {
-    result = engine.SetMobileAudioKind(Number(in));
+    const uint32_t codec = Number(in);
+    g_tones.SetCodec(static_cast<uint8_t>(codec));
+    result = engine.SetMobileAudioKind(codec);
   } else if (command == "tone") {
     const auto level = static_cast<int16_t>(Number(in));
     const uint32_t count = Number(in);
     for (uint32_t i = 0; i < count && result == 0; ++i) {
-      const std::string packet = TonePacket(level);
+      const std::string packet = g_tones.NextPacket(level);
       result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));
     }
   } else if (command == "mosaic") {

@@ -156,8 +156,13 @@ TEST_F(UploadTest, LinkBrokenHalfwayResumesFromTheServersOffset) {
         const auto facts = files.store().facts("resumed-file");
         return facts ? facts->held : 0;
     };
-    // The uploader waits on the virtual clock between packets: it stands still while the link is cut.
-    ASSERT_TRUE(driveUntil([&] { return held() >= bytes.size() / 2; }));
+    const auto lastPercent = [&] {
+        std::lock_guard guard(recorder->mutex);
+        return recorder->percents.empty() ? 0 : recorder->percents.back();
+    };
+    // The uploader waits on the virtual clock between packets: it stands still from the moment
+    // half is sent, so the server cannot come to hold the whole file before the link is cut.
+    ASSERT_TRUE(driveUntil([&] { return lastPercent() >= 50; }));
     relay.CutTcp();
     const uint64_t heldAtCut = held();
     ASSERT_TRUE(driveUntil([&] { return done.load(); }));

@@ -1,11 +1,11 @@
 // Received audio on its way from the media manager through the SDK core's sink and the audio
 // kit into a play channel of the voice engine.
-#include "ZAVudeRIV/src/conf/sdk/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
 
 #include <gtest/gtest.h>
 
 #include "ZAVudeRIV/src/conf/core/audio/ConfAudioModule.h"
-#include "ZAVudeRIV/src/conf/sdk/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIAudioDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBAudioModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/MediaMeetingFixture.h"

@@ -3,7 +3,8 @@
 // on the real clock). A lone speaker is heard from his own resource; with two speaking, each
 // hears the other through his personal mix and a listener hears the gateway's mix of all; a
 // fourth participant joins and leaves while they speak; when one stops, the other is heard
-// directly again.
+// directly again. All of it in µ-law and in the engine's default codec, Opus, which the gateway
+// decodes, mixes and encodes again.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@ constexpr uint32_t kMeetingId = 1;
 constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103, kDan = 104;
 constexpr uint16_t kGatewayUid = 254;
 constexpr uint32_t kAudioRight = 0x1;
-// µ-law, which the gateway mixes.
-constexpr int kCodec = 0;
 
 // What a listener reports of the audio it hears: the level, and the source the participants'
 // own packets carry (1) or the gateway's mix of all or personal mix.
@@ -44,7 +43,8 @@ std::string Report(ParticipantProcess& aWho) {
   return text;
 }
 
-class ConfMediaEndToEndTest : public ::testing::Test {
+// The codec everybody speaks in and asks the gateway to mix in: µ-law, and the engine's default.
+class ConfMediaEndToEndTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_servers.Start({}));
@@ -91,13 +91,18 @@ class ConfMediaEndToEndTest : public ::testing::Test {
     const std::string file = p.Home() + "/join.json";
     std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
     EXPECT_EQ(0, p.Command("init"));
-    EXPECT_EQ(0, p.Command("codec " + std::to_string(kCodec)));
+    EXPECT_EQ(0, p.Command("codec " + std::to_string(GetParam())));
     EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
     EXPECT_TRUE(p.WaitFor("event joined 0 0")) << Report(p);
-    EXPECT_TRUE(m_gateway->WaitFor("mobile audio " + std::to_string(aUid) + " " + std::to_string(kCodec),
+    EXPECT_TRUE(m_gateway->WaitFor("mobile audio " + std::to_string(aUid) + " " + std::to_string(GetParam()),
                                    ParticipantProcess::kBound));
     EXPECT_TRUE(m_gateway->WaitFor("mobile mosaic " + std::to_string(aUid), ParticipantProcess::kBound));
     return p;
+  }
+
+  // The gateway's line when the speakers change.
+  std::string Mixing(const std::string& aSpeakers) const {
+    return "mixing " + std::to_string(GetParam()) + (aSpeakers.empty() ? "" : " " + aSpeakers);
   }
 
   void Speak(ParticipantProcess& aWho) {
@@ -142,7 +147,7 @@ class ConfMediaEndToEndTest : public ::testing::Test {
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
 };
 
-TEST_F(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGatewaysMixTogether) {
+TEST_P(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGatewaysMixTogether) {
   ParticipantProcess& ann = Join("ann", kAnn, true);
   ParticipantProcess& ben = Join("ben", kBen, false);
   ParticipantProcess& cid = Join("cid", kCid, false);
@@ -157,7 +162,7 @@ TEST_F(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
   // Ben speaks too: the gateway mixes. A speaker's own resource is not his to hear, so each hears
   // the one other speaker directly; cid hears the gateway's mix of all.
   Speak(ben);
-  EXPECT_TRUE(m_gateway->WaitFor("mixing 0 101 102", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_gateway->WaitFor(Mixing("101 102"), ParticipantProcess::kBound));
   ASSERT_TRUE(Hear({{&ann, 1000}, {&ben, 2000}}, {{&ann, Direct(2000)}, {&ben, Direct(1000)}, {&cid, All(3000)}}))
       << Report(ann) << Report(ben) << Report(cid);
 
@@ -165,7 +170,7 @@ TEST_F(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
   // personal mix, cid hears all three.
   ParticipantProcess& dan = Join("dan", kDan, false);
   Speak(dan);
-  EXPECT_TRUE(m_gateway->WaitFor("mixing 0 101 102 104", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_gateway->WaitFor(Mixing("101 102 104"), ParticipantProcess::kBound));
   ASSERT_TRUE(Hear({{&ann, 1000}, {&ben, 2000}, {&dan, 500}}, {{&ann, Personal(2500, kAnn)},
                                                              {&ben, Personal(1500, kBen)},
                                                              {&dan, Personal(3000, kDan)},
@@ -180,7 +185,7 @@ TEST_F(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
 
   // Ann stops: ben is heard from his own resource again, and the mixes go.
   EXPECT_EQ(0, ann.Command("stopaudio"));
-  EXPECT_TRUE(m_gateway->WaitFor("mixing 0", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_gateway->WaitFor(Mixing(""), ParticipantProcess::kBound));
   ASSERT_TRUE(Hear({{&ben, 1500}}, {{&ann, Direct(1500)}, {&cid, Direct(1500)}})) << Report(ann) << Report(cid);
   // Somebody spoke all along: the state changed only once.
   for (ParticipantProcess* p : {&cid}) {
@@ -193,5 +198,8 @@ TEST_F(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
   EXPECT_EQ(0, cid.Command("mosaic 4 2"));
   EXPECT_TRUE(m_gateway->WaitFor("mosaic 103 4 2", ParticipantProcess::kBound));
 }
+
+INSTANTIATE_TEST_SUITE_P(Codecs, ConfMediaEndToEndTest, ::testing::Values(0, 103),
+                         [](const ::testing::TestParamInfo<int>& aInfo) { return aInfo.param == 0 ? "MuLaw" : "Default"; });
 
 }  // namespace conf_media_end_to_end

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "ZAVudeRIV/src/conf/core/audio/ConfAudioModule.h"
-#include "ZAVudeRIV/src/conf/sdk/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIAudioDelegate.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingTbVoe.h"
 #include "oskit/device/AVAudioSession.h"

@@ -147,9 +147,16 @@ void CNDFDocument::SetWorkingPageForReading(CNDFPage* page)
 {
     if (page == m_pWorkingPage) return;
     if (CNDFPage* previous = m_pWorkingPage) {
-        if (previous->IsUnsaved() && previous->SaveToTempPageFile()) previous->SetUnsaved(false);
-        previous->SetInTempFile(true);
-        previous->ClearAllObjects();
+        // A page whose file could not be written keeps its objects in memory: unloading it would lose it.
+        const bool saved = !previous->IsUnsaved() || previous->SaveToTempPageFile();
+        if (saved) {
+            previous->SetUnsaved(false);
+            previous->SetInTempFile(true);
+            previous->ClearAllObjects();
+        } else {
+            NDFTrace("CNDFDocument::SetWorkingPageForReading.PAGENO:%ld kept in memory, its file was not written",
+                     static_cast<long>(previous->GetPageNo()));
+        }
     }
     m_pWorkingPage = page;
 }

@@ -191,6 +191,24 @@ TEST_F(CNDFDocumentTest, PagesUnloadedForAnotherPageComeBackFromTheirFiles)
     EXPECT_EQ(document.GetWorkingPageForReading(), first);
 }
 
+TEST_F(CNDFDocumentTest, APageWhoseFileCannotBeWrittenStaysInMemoryWhenAnotherIsRead)
+{
+    CNDFDocument document(false);
+    CNDFPage* first = document.NewPage(1);
+    document.AddObject(new CNDFBrush, NDF_KIND_RESOURCE, false, nullptr);
+    NDFRemoveDirectory(document.GetTempDir().c_str(), nullptr);
+    ASSERT_FALSE(document.FinishPage(1));
+    document.SetWorkingPageForReading(first);
+    CNDFPage* second = document.NewPage(2);
+    document.SetWorkingPageForReading(second);
+    EXPECT_TRUE(first->IsInMemory());
+    EXPECT_TRUE(first->IsUnsaved());
+    EXPECT_FALSE(first->IsInTempFile());
+    ASSERT_TRUE(document.ChangeToPage(1));
+    EXPECT_EQ(document.GetWorkingPageForReading(), first);
+    EXPECT_EQ(first->GetGDIObjects().size(), 1u) << "the page's objects survive the failed save";
+}
+
 TEST_F(CNDFDocumentTest, PagesReadBackWholeAfterTheDocumentIsSaved)
 {
     CNDFDocument document(false);

@@ -4,6 +4,7 @@
 #include "ZAVudeRIV/src/conf/engine/CTBUserEx.h"
 #include "ZAVudeRIV/src/conf/engine/TBNameText.h"
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/media/MediaDataTypes.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBGWReqPdu.h"
@@ -22,9 +23,7 @@ constexpr const char* kAudioPath = "/Audio";
 constexpr const char* kAudioMixPath = "/GW/A";
 constexpr const char* kVideoPath = "/Video";
 constexpr const char* kVideoMixingPath = "/GW/VideoMixing";
-constexpr uint8_t kRequestData = 3;
 constexpr uint8_t kMobileAudioRequest = 2, kMobileVideoMosaicRequest = 5;
-constexpr uint8_t kVideoData = 6, kAudioData = 7;
 constexpr uint8_t kCreate = 1, kDelete = 2, kModify = 3;
 // Owned by its writer, and by the writer's attrib bit for media.
 constexpr uint8_t kOwnedAttrib = 18, kMediaAttrib = 2;
@@ -66,7 +65,7 @@ int CMobileAudioVideoMgr::Update(uint8_t aDataType, uint8_t aAction, uint8_t aAt
 
 int CMobileAudioVideoMgr::CreateAudioPath() {
   const std::string path = AudioPath();
-  const int result = Update(kAudioData, kCreate, kOwnedAttrib, kAudioPriority, path, 0, 0, 0, {});
+  const int result = Update(media_data::kAudio, kCreate, kOwnedAttrib, kAudioPriority, path, 0, 0, 0, {});
   TB_LOG_INFO("CMobileAudioVideoMgr::CreateAudioPath(),sdemp_conf_modify() path=" << path << ",return=" << result);
   // A speaker takes the personal mix, which leaves his own voice out.
   SubscribeAudioMixerMode(0);
@@ -75,7 +74,7 @@ int CMobileAudioVideoMgr::CreateAudioPath() {
 
 int CMobileAudioVideoMgr::DestroyAudioPath() {
   const std::string path = AudioPath();
-  const int result = Update(kAudioData, kDelete, kMediaAttrib, kAudioPriority, path, 0, 0, 0, {});
+  const int result = Update(media_data::kAudio, kDelete, kMediaAttrib, kAudioPriority, path, 0, 0, 0, {});
   TB_LOG_INFO("CMobileAudioVideoMgr::DestroyAudioPath(),sdemp_conf_modify() path=" << path << ",return=" << result);
   SubscribeAudioMixerMode(1);
   return result;
@@ -84,7 +83,7 @@ int CMobileAudioVideoMgr::DestroyAudioPath() {
 int CMobileAudioVideoMgr::SendAudioData(const uint8_t* aData, uint32_t aLength) {
   const std::string path = AudioPath();
   const std::string packet(reinterpret_cast<const char*>(aData), aData ? aLength : 0);
-  const int result = Update(kAudioData, kModify, kMediaAttrib, kAudioPriority, path, 0,
+  const int result = Update(media_data::kAudio, kModify, kMediaAttrib, kAudioPriority, path, 0,
                             m_audioPacketsSent, 0, packet);
   if (result == 0) {
     ++m_audioPacketsSent;
@@ -97,7 +96,7 @@ int CMobileAudioVideoMgr::SendAudioData(const uint8_t* aData, uint32_t aLength) 
 
 int CMobileAudioVideoMgr::CreateVideoPath() {
   const std::string path = VideoPath();
-  const int result = Update(kVideoData, kCreate, kOwnedAttrib, kVideoPriority, path, 0, 0, 0,
+  const int result = Update(media_data::kVideo, kCreate, kOwnedAttrib, kVideoPriority, path, 0, 0, 0,
                             std::string(kVideoCreateBytes, '\0'));
   if (result != 0) {
     TB_LOG_ERROR("CreateVideoPath() failed,sdemp_conf_modify() path=" << path << ",return=" << result);
@@ -115,7 +114,7 @@ int CMobileAudioVideoMgr::DestroyVideoPath() {
   m_ownVideoSending = false;
   m_ownUpKbps = 512;
   const std::string path = VideoPath();
-  const int result = Update(kVideoData, kDelete, kMediaAttrib, kVideoPriority, path, 0, 0, 0, {});
+  const int result = Update(media_data::kVideo, kDelete, kMediaAttrib, kVideoPriority, path, 0, 0, 0, {});
   if (m_autoAdjustBitrate) RaiseCheckUpBitrate(0xFFFFFFFF, 0, 0);
   if (result != 0)
     TB_LOG_ERROR("DestroyVideoPath() failed,sdemp_conf_modify() path=" << path << ",return=" << result);
@@ -136,7 +135,7 @@ int CMobileAudioVideoMgr::SendVideoData(const VideoStreamHeader* aHeader, const 
   const int clientType = m_owner->GetConfCfg()->GetClientType();
   const std::string frame = clientType == 3 || clientType == 5 ? header.Pack(aData) : header.PackLegacy(aData);
   const std::string path = VideoPath();
-  const int result = Update(kVideoData, kModify, kMediaAttrib, kVideoPriority, path, header.keyFrame ? 1 : 0,
+  const int result = Update(media_data::kVideo, kModify, kMediaAttrib, kVideoPriority, path, header.keyFrame ? 1 : 0,
                             static_cast<uint32_t>(header.frameType), m_videoFramesSent, frame);
   if (result == 0) {
     ++m_videoFramesSent;
@@ -213,7 +212,7 @@ int CMobileAudioVideoMgr::WriteGatewayRequest(uint8_t aKind, uint8_t aLastFlag, 
   const std::string path = "/GW/Req/" + std::to_string(aKind) + "/" + std::to_string(m_owner->GetMyUid()) + "/1";
   // Written as it stands: the request is created once a join and never changed.
   sdemp_update_record record;
-  record.data_type = kRequestData;
+  record.data_type = media_data::kRequest;
   record.action = kCreate;
   record.attrib = kMediaAttrib;
   record.path = path.c_str();
@@ -250,7 +249,7 @@ int CMobileAudioVideoMgr::MobileReqMosaicVideo(uint16_t aLayout, uint16_t aMode)
   pdu.SerializeToArchive(archive);
   const std::string block(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
   const bool exists = m_handle && sdemp_conf_check_path(m_handle, path.c_str()) == 0;
-  const int result = Update(kRequestData, exists ? kModify : kCreate, kOwnedAttrib, 0, path, 0, 0, 0, block);
+  const int result = Update(media_data::kRequest, exists ? kModify : kCreate, kOwnedAttrib, 0, path, 0, 0, 0, block);
   TB_LOG_INFO("CMobileAudioVideoMgr::MobileReqMosaicVideo() path=" << path << ",return=" << result);
   return result;
 }

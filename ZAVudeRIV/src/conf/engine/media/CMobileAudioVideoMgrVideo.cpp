@@ -11,6 +11,7 @@
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/TBNameText.h"
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/media/MediaDataTypes.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBVideoTranscodingReqPdu.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kChannelPresent = 0x20, kVideoOn = 0x400, kHostSubscribed = 0
 constexpr uint32_t kSendVideoPermission = 0x2;
 constexpr uint8_t kVideoScanner = 5;
 constexpr uint8_t kPollingStarted = 1, kPollingEnded = 2, kPollingChanged = 3;
-constexpr uint8_t kControlData = 2, kRequestData = 3;
 constexpr uint8_t kCreateRequest = 1, kWithdrawRequest = 2, kModifyRequest = 3, kControlAction = 4;
 constexpr uint8_t kRequestAttrib = 2;
 
@@ -394,7 +394,7 @@ int CMobileAudioVideoMgr::MobileSubsUserVideoBitrate(uint16_t aUid, int32_t aCha
 
 int CMobileAudioVideoMgr::_SendVideoCtrl(bool aStart, uint16_t aUid, int32_t aChannel) {
   const std::string path = "/Video/ctrl/" + std::to_string(aUid) + "/" + std::to_string(aChannel) + "/1";
-  return Update(kControlData, kControlAction, kRequestAttrib, 0, path, 0, 2, aStart ? 1 : 0, {});
+  return Update(media_data::kControl, kControlAction, kRequestAttrib, 0, path, 0, 2, aStart ? 1 : 0, {});
 }
 
 int CMobileAudioVideoMgr::MobileReqTranscodingVideo(bool aStart, uint16_t aUid, int32_t aChannel, int32_t aLevel) {
@@ -409,7 +409,7 @@ int CMobileAudioVideoMgr::MobileReqTranscodingVideo(bool aStart, uint16_t aUid, 
   pdu.SerializeToArchive(archive);
   const std::string block(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
   const uint8_t action = !aStart ? kWithdrawRequest : (PathExists(path) ? kModifyRequest : kCreateRequest);
-  const int result = Update(kRequestData, action, kRequestAttrib, 0, path, 0, 0, 0, block);
+  const int result = Update(media_data::kRequest, action, kRequestAttrib, 0, path, 0, 0, 0, block);
   TB_LOG_INFO("CMobileAudioVideoMgr::MobileReqTranscodingVideo() path=" << path << ",return=" << result);
   return result;
 }

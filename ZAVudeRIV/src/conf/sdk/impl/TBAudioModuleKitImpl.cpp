@@ -2,7 +2,7 @@
 
 #include "ZAVudeRIV/src/conf/core/audio/ConfAudioModule.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CRTPPacket.h"
-#include "ZAVudeRIV/src/conf/sdk/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIAudioDelegate.h"
 
 namespace {

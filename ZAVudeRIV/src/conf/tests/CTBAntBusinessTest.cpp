@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvertBaseAck.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
+#include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
+#include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
+#include "platform/sdemp/SdempUid.h"
+
+namespace {
+
+struct TestRoster : IAntRoster {
+  bool IsPresenter(uint16_t aUid) override { return aUid == presenter; }
+  bool MayAnnotate(uint16_t aUid) override { return annotators.count(aUid) != 0; }
+  uint16_t presenter = 1;
+  std::set<uint16_t> annotators{1, 2};
+};
+
+// One participant's engine over a recording tree; what it writes can be delivered to the others
+// as the data exchange would, named with its writer.
+struct Participant {
+  Participant(uint16_t aUid, TestRoster& aRoster) : uid(aUid) {
+    auto recording = std::make_unique<RecordingAntDataTree>();
+    tree = recording.get();
+    engine = std::make_unique<CTBAntBusiness>(std::move(recording), aUid, "user" + std::to_string(aUid));
+    engine->SetSink(&sink);
+    engine->SetConfCfg(&cfg);
+    engine->SetRoster(&aRoster);
+    engine->SetPresenter(aRoster.presenter);
+    engine->SetAntPermission(aRoster.MayAnnotate(aUid));
+    folder = std::filesystem::temp_directory_path() / ("ant-participant-" + std::to_string(aUid));
+    std::filesystem::create_directories(folder);
+    engine->SetLocalTempDirPath(folder.c_str());
+  }
+  ~Participant() {
+    engine.reset();
+    std::filesystem::remove_all(folder);
+  }
+
+  // Delivers everything written since the last call to the others, as written by aWriter; data
+  // pulled on request arrives as its announcement and then complete.
+  void DeliverTo(std::vector<Participant*> aOthers, uint16_t aWriter = 0) {
+    for (size_t i = delivered; i < tree->updates.size(); ++i) {
+      RecordingAntDataTree::Update update = tree->updates[i];
+      Deliver(update, aOthers, aWriter);
+      if (update.dataType == CAntNetwork::kPulledData && update.action == CAntNetwork::kCreate) {
+        update.action = CAntNetwork::kDataComplete;
+        Deliver(update, aOthers, aWriter);
+      }
+    }
+    delivered = tree->updates.size();
+  }
+
+  void Deliver(const RecordingAntDataTree::Update& update, const std::vector<Participant*>& aOthers, uint16_t aWriter) {
+    {
+      char writer[3] = {};
+      EncodeUid(aWriter != 0 ? aWriter : uid, writer, sizeof writer);
+      sdemp_update_record record;
+      record.data_type = update.dataType;
+      record.action = update.action;
+      record.path = update.path.c_str();
+      record.param_dw = update.paramDw;
+      record.param_dw2 = update.paramDw2;
+      record.uid.len = 2;
+      record.uid.data = writer;
+      record.param_bs.len = static_cast<uint32_t>(update.data.size());
+      record.param_bs.data = update.data.empty() ? nullptr : update.data.data();
+      for (Participant* other : aOthers) {
+        CTBAntBusiness::OnResourceUpdate(other->engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
+      }
+    }
+  }
+
+  uint16_t uid;
+  std::filesystem::path folder;
+  RecordingAntDataTree* tree;
+  RecordingAntSink sink;
+  CConfCfg cfg;
+  std::unique_ptr<CTBAntBusiness> engine;
+  size_t delivered = 0;
+};
+
+CAntObjPdu PenStroke(int32_t aPoints) {
+  CAntObjPdu pen(CAntObjPdu::kPen);
+  CAntObjPdu::PointList points;
+  for (int32_t i = 0; i < aPoints; ++i) points.push_back({i * 100, i * 50, 0});
+  pen.SetPoints(points);
+  return pen;
+}
+
+class CTBAntBusinessTest : public ::testing::Test {
+ protected:
+  TestRoster roster;
+  Participant presenter{1, roster};
+  Participant annotator{2, roster};
+  Participant viewer{3, roster};
+
+  void ShowFirstWhiteboardPage() {
+    ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+    presenter.DeliverTo({&annotator, &viewer});
+    for (Participant* each : {&annotator, &viewer}) each->engine->SetMySyncInfo(presenter.engine->GetMySyncInfo());
+  }
+};
+
+TEST_F(CTBAntBusinessTest, PresenterMakesPagesAndEveryoneSeesTheStrokes) {
+  EXPECT_EQ(presenter.tree->registered,
+            (std::vector<std::string>{"/AS", "/Ant", "/BGPIC", "/MeetingMgr/Info", "/GW/Req"}));
+  ShowFirstWhiteboardPage();
+  const TBSYNCINFO shown = presenter.engine->GetMySyncInfo();
+  EXPECT_EQ(shown.nModuleType, 2);
+  EXPECT_EQ(shown.nPageId, 1);
+  EXPECT_EQ(shown.nValue4, 28800);
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 1u);
+
+  CAntObjPdu pen = PenStroke(4);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  EXPECT_EQ(pen.GetId(), 1);
+  CAntObjPdu mark = PenStroke(2);
+  ASSERT_EQ(annotator.engine->AddStroke(mark), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&annotator, &viewer});
+  annotator.DeliverTo({&presenter, &viewer});
+  EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), 2u);
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 2u);
+  EXPECT_NE(std::find(viewer.sink.events.begin(), viewer.sink.events.end(), "stroke+ 2/1/1 #1.1 points 4"),
+            viewer.sink.events.end());
+
+  // The stroke grows while it is drawn: only the new points travel, and all arrive.
+  pen.SetPoints(PenStroke(9).GetPoints());
+  ASSERT_EQ(presenter.engine->AppendStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  const CAntPage* page = viewer.engine->PageHandleByIndex(2, 1, 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(viewer.engine->StrokeInfoWithPageHandle(page, 0), nullptr);
+  EXPECT_EQ(viewer.engine->StrokeInfoWithPageHandle(page, 0)->GetPoints().size(), 9u);
+  TBANTLIB_PAGEINFO info;
+  info.nWidth = -1;
+  EXPECT_EQ(viewer.engine->GetPageInfo(2, 1, 5, &info), CTBAntBusiness::kOk);  // past the last page
+  EXPECT_EQ(info.nWidth, -1);
+  EXPECT_EQ(viewer.engine->GetPageInfo(2, 1, 0, &info), CTBAntBusiness::kOk);
+  EXPECT_EQ(info.nWidth, 28800);
+  EXPECT_EQ(viewer.engine->GetPageInfo(2, 9, 0, &info), CTBAntBusiness::kMissing);
+
+  // Clearing reaches everyone as one clear screen, without per-stroke events.
+  viewer.sink.events.clear();
+  ASSERT_EQ(annotator.engine->ClearAllStroke(), CTBAntBusiness::kOk);
+  annotator.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), 0u);
+  EXPECT_EQ(viewer.sink.events, std::vector<std::string>{"clear 2/1/1"});
+}
+
+TEST_F(CTBAntBusinessTest, OnlyThoseWithTheRightChangeTheBoard) {
+  ShowFirstWhiteboardPage();
+  EXPECT_EQ(annotator.engine->AddWhiteboardPage(), CTBAntBusiness::kNeedPresenter);
+  EXPECT_EQ(annotator.tree->updates.size(), 0u);
+  CAntObjPdu pen = PenStroke(3);
+  EXPECT_EQ(viewer.engine->AddStroke(pen), CTBAntBusiness::kNoPermission);
+
+  // A viewer's client that writes anyway: its stroke, its page and a stroke it files under the
+  // annotator's name are refused by everyone else, whatever the record says of itself.
+  viewer.engine->SetAntPermission(1);
+  ASSERT_EQ(viewer.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  viewer.DeliverTo({&presenter, &annotator});
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 0u);
+
+  viewer.engine->SetPresenter(3);
+  ASSERT_EQ(viewer.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  viewer.DeliverTo({&presenter, &annotator});
+  EXPECT_EQ(presenter.engine->GetPageCount(2, 1), 1u);
+
+  ASSERT_EQ(annotator.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  annotator.DeliverTo({&presenter}, 3);  // written by the viewer in the annotator's name
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 0u);
+  annotator.delivered = 0;
+  annotator.DeliverTo({&presenter});
+  EXPECT_EQ(presenter.engine->GetStrokeCount(2, 1, 1), 1u);
+
+  // Without a roster nothing received is applied.
+  Participant late{4, roster};
+  late.engine->SetRoster(nullptr);
+  presenter.delivered = 0;
+  presenter.DeliverTo({&late});
+  EXPECT_EQ(late.engine->GetDocCount(), 0u);
+}
+
+TEST_F(CTBAntBusinessTest, PagesComeAndGoAndTheShownPageMoves) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 3u);
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 3);
+  int index = -2;
+  EXPECT_EQ(presenter.engine->PageNext(0, &index), CTBAntBusiness::kMissing);
+  EXPECT_EQ(presenter.engine->PageNext(1, &index), CTBAntBusiness::kOk);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 1);
+  EXPECT_EQ(presenter.engine->PagePrevious(0, &index), CTBAntBusiness::kMissing);
+  EXPECT_EQ(index, -1);
+
+  ASSERT_EQ(presenter.engine->DelWhiteboardPage(1), CTBAntBusiness::kOk);
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 2);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 2u);
+
+  presenter.sink.events.clear();
+  ASSERT_EQ(presenter.engine->DelAllWhiteboard(), CTBAntBusiness::kOk);
+  EXPECT_EQ(presenter.engine->GetDocCount(), 0u);
+  EXPECT_NE(std::find(presenter.sink.events.begin(), presenter.sink.events.end(), "doc- 2/1"), presenter.sink.events.end());
+  EXPECT_EQ(presenter.engine->GetMySyncInfo().nModuleType, 11);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+}
+
+TEST_F(CTBAntBusinessTest, TheWhiteboardPageLimitHolds) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"mcWB\",\"value\":3}]"}])"), 0);
+  ASSERT_EQ(presenter.cfg.GetWhiteboardPageLimit(), 3);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  EXPECT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kPageLimit);
+}
+
+TEST_F(CTBAntBusinessTest, FollowingThePresenterMovesTheShownPage) {
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  viewer.engine->SetSynchrStatus(1);
+  viewer.engine->ShowPage(2, 1, 1);
+  TBSYNCINFO meeting = presenter.engine->GetMySyncInfo();
+  viewer.sink.meeting = meeting;
+  CAntObjPdu pen = PenStroke(2);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 2);
+  EXPECT_EQ(viewer.sink.requested.back().nValue1, 0xffff);
+}
+
+// A gradient picture made by cjpeg.
+std::string MakeJpeg(const std::filesystem::path& aFolder, int aWidth, int aHeight) {
+  const auto pgm = aFolder / "picture.pgm";
+  const auto jpeg = aFolder / "picture.jpg";
+  std::ofstream out(pgm, std::ios::binary);
+  out << "P5\n" << aWidth << " " << aHeight << "\n255\n";
+  for (int y = 0; y < aHeight; ++y) {
+    for (int x = 0; x < aWidth; ++x) out.put(static_cast<char>((x + y) % 256));
+  }
+  out.close();
+  const std::string command = "cjpeg -quality 80 '" + pgm.string() + "' > '" + jpeg.string() + "'";
+  return std::system(command.c_str()) == 0 ? jpeg.string() : std::string();
+}
+
+std::string FileBytes(const std::string& aPath) {
+  std::ifstream file(aPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":1}]"}])"), 0);
+  ASSERT_EQ(presenter.cfg.GetDocShareLimit(), 1);
+  const std::string jpeg = MakeJpeg(presenter.folder, 80, 60);
+  ASSERT_FALSE(jpeg.empty());
+  ASSERT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+  const TBSYNCINFO shown = presenter.engine->GetMySyncInfo();
+  EXPECT_EQ(shown.nModuleType, 4);
+  EXPECT_EQ(uint32_t(shown.nDocId), 0x10001u);
+  EXPECT_EQ(shown.nValue4, 1200);
+  EXPECT_EQ(shown.nValue5, 900);
+  EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kShareLimit);
+  EXPECT_EQ(presenter.engine->IsSuperSharingDocsAmount(), CTBAntBusiness::kShareLimit);
+
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 1u);
+  EXPECT_EQ(viewer.engine->GetPageCount(4, 0x10001), 1u);
+  const CAntPage* page = viewer.engine->PageHandleByPageId(4, 0x10001, 1);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->GetBgPicPathByStep(0), nullptr);
+  EXPECT_EQ(std::filesystem::path(page->GetBgPicPathByStep(0)).parent_path(), viewer.folder);
+  EXPECT_EQ(FileBytes(page->GetBgPicPathByStep(0)), FileBytes(jpeg));
+  EXPECT_EQ(page->GetPicWidth(), 80);
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nModuleType, 4);  // nothing was shown, so the picture is
+
+  EXPECT_EQ(viewer.engine->DelDocShare(0x10001), CTBAntBusiness::kNeedPresenter);
+  ASSERT_EQ(presenter.engine->DelDocShare(0x10001), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+  EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+}
+
+TEST_F(CTBAntBusinessTest, DocumentsGoToTheGatewayAndOnlyTheGatewayAnswers) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])"), 0);
+  const auto file = presenter.folder / "deck.pdf";
+  std::ofstream(file, std::ios::binary) << std::string(20000, 'd');
+  uint32_t docId = 0;
+  EXPECT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kNoGateway);
+  EXPECT_EQ(docId, 0x10001u);
+
+  char gateway[3] = {};
+  EncodeUid(40, gateway, sizeof gateway);
+  sdemp_update_record connected;
+  connected.path = "/GW/GW_GUID";
+  connected.action = CAntNetwork::kCreate;
+  connected.uid.len = 2;
+  connected.uid.data = gateway;
+  presenter.engine->OnRecvResourceUpdate_MeetingMgr(connected);
+  EXPECT_EQ(presenter.engine->GetGatewayUid(), 40);
+  ASSERT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kStarted);
+  EXPECT_EQ(docId, 0x10002u);
+  EXPECT_EQ(presenter.tree->updates.back().path, "/GW/Req/41/65538");
+
+  CDSServerConvertBaseAck ack(CDSServerConvertBase::kRequestAck, 40, docId, CDSServerConvertBaseAck::kResultInfo, 0);
+  CTBMemArchive archive;
+  ack.SerializeToArchive(archive);
+  const sdemp_buffer message{static_cast<uint16_t>(archive.GetLength()), reinterpret_cast<const char*>(archive.GetBuffer())};
+  CTBAntBusiness::OnResourceUpdate(presenter.engine.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 0, 7, const_cast<sdemp_buffer*>(&message));
+  EXPECT_EQ(presenter.engine->GetServerConvert().GetState(), CDSServerConvert::kRequested);
+  CTBAntBusiness::OnResourceUpdate(presenter.engine.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 0, 40, const_cast<sdemp_buffer*>(&message));
+  EXPECT_EQ(presenter.engine->GetServerConvert().GetState(), CDSServerConvert::kDescribed);
+  ASSERT_EQ(presenter.tree->sent.size(), 1u);
+  EXPECT_EQ(presenter.tree->sent[0].path, "/GW/GW_GUID");
+}
+
+}  // namespace
