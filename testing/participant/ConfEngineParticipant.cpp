@@ -10,7 +10,7 @@
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
 //   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | codec PAYLOADTYPE
-//   tone LEVEL COUNT | mosaic LAYOUT MODE | recordcodec INDEX | voice INPUT OUTPUT [DELAY GAIN]
+//   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
 //   played | call ON | headset ON | leave CLOSE | exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
@@ -26,10 +26,9 @@
 // is recorded from INPUT while granted, reported as "event voicerecord MICROS", and what it hears
 // is played into OUTPUT from "event voiceplay MICROS" on until "event voicestop MICROS"
 // (monotonic clock). With DELAY (ms) and GAIN (percent) the device's microphone also hears its
-// loudspeaker, that much later and that loud. "recordcodec" makes the next "voice" record with
-// the voice engine's codec INDEX in place of the audio kit's own. "played" answers how many samples
-// it has played; "call" begins (1) or ends (0) a phone call that interrupts the audio session,
-// reported as "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
+// loudspeaker, that much later and that loud. "played" answers how many samples it has played;
+// "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
+// "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -56,9 +55,7 @@
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/TBVideoLayout.h"
-#include "ZAVudeRIV/src/conf/core/audio/ConfAudioModule.h"
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
-#include "ZAVudeRIV/src/conf/engine/media/ITbVoe.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
@@ -97,27 +94,6 @@ void ReportConfLog(int aUserAction, bool aWait) {
 
 std::string MonotonicMicros() { return std::to_string(oskit::Clock::current()->monotonicMicros()); }
 
-// The conference's voice engine recording with another codec than the one it is asked for: the
-// gateway mixes only some codecs, and a meeting of several speakers is heard through its mix.
-class RecordCodecVoe : public ITbVoe {
- public:
-  RecordCodecVoe(std::unique_ptr<ITbVoe> aVoe, int aCodecIndex) : m_voe(std::move(aVoe)), m_codecIndex(aCodecIndex) {}
-  bool StartRecord(int, int aBitrate) override { return m_voe->StartRecord(m_codecIndex, aBitrate); }
-  void StopRecord() override { m_voe->StopRecord(); }
-  bool CreatePlayChannel(int& aChannelId) override { return m_voe->CreatePlayChannel(aChannelId); }
-  void DestroyPlayChannel(int aChannelId) override { m_voe->DestroyPlayChannel(aChannelId); }
-  bool StartPlay(int aChannelId) override { return m_voe->StartPlay(aChannelId); }
-  void StopPlay(int aChannelId) override { m_voe->StopPlay(aChannelId); }
-  bool SetAecmMode(bool aOn) override { return m_voe->SetAecmMode(aOn); }
-  void ReveiceRTPPacket(int aChannelId, const uint8_t* aPacket, uint32_t aLength) override {
-    m_voe->ReveiceRTPPacket(aChannelId, aPacket, aLength);
-  }
-
- private:
-  std::unique_ptr<ITbVoe> m_voe;
-  int m_codecIndex;
-};
-
 // The SDK core's audio kit on a file device, once the test asks for voice; before that it hands
 // nothing on.
 class Voice : public CTbConfBusinessSink {
@@ -132,12 +108,11 @@ class Voice : public CTbConfBusinessSink {
       m_device = std::make_shared<oskit::FileAudioDevice>(input, output);
     oskit::AudioDevices::install(m_device);
     m_context = std::make_unique<ConferenceContext>(g_engine);
-    m_kit = std::make_unique<TBAudioModuleKitImpl>(m_context.get(), MakeAudioModule());
+    m_kit = TBAudioModuleKitImpl::initWithAppContext(m_context.get());
     m_kit->initModule();
     setAudioDelegate(m_kit.get());
     g_engine->SetMobileMediaEvHandler(this);
   }
-  void SetRecordCodec(int aIndex) { m_recordCodec = aIndex; }
   // The kit goes first: its threads are joined before the device closes its file.
   void Stop() {
     if (!m_kit) return;
@@ -159,16 +134,6 @@ class Voice : public CTbConfBusinessSink {
   }
 
  private:
-  std::unique_ptr<ConfAudioModule> MakeAudioModule() const {
-    if (m_recordCodec < 0) return std::make_unique<ConfAudioModule>();
-    const int codec = m_recordCodec;
-    return std::make_unique<ConfAudioModule>([codec](ITbVoeSink* aSink) -> std::unique_ptr<ITbVoe> {
-      auto voe = CreateTbVoe(aSink);
-      return voe ? std::make_unique<RecordCodecVoe>(std::move(voe), codec) : nullptr;
-    });
-  }
-
-  int m_recordCodec = -1;  // the kit's own
   std::shared_ptr<oskit::FileAudioDevice> m_device;
   std::unique_ptr<ConferenceContext> m_context;
   std::unique_ptr<TBAudioModuleKitImpl> m_kit;
@@ -493,8 +458,6 @@ bool Run(const std::string& aLine) {
     in >> input >> output;
     const int echoDelay = static_cast<int>(Number(in));
     g_voice.Start(input, output, echoDelay, Number(in) / 100.0);
-  } else if (command == "recordcodec") {
-    g_voice.SetRecordCodec(static_cast<int>(Number(in)));
   } else if (command == "headset") {
     auto& session = oskit::device::AVAudioSession::sharedInstance();
     if (Number(in)) session.plugHeadset();

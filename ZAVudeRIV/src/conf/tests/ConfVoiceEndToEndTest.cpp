@@ -153,8 +153,7 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
     });
   }
 
-  // Joins asking the gateway for the codec's payload type, or for the engine's own when negative.
-  ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost, int aCodec = -1) {
+  ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
     m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
     ParticipantProcess& p = *m_people.back();
     EXPECT_TRUE(p.Started());
@@ -167,7 +166,6 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
     const std::string file = p.Home() + "/join.json";
     std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
     EXPECT_EQ(0, p.Command("init"));
-    if (aCodec >= 0) EXPECT_EQ(0, p.Command("codec " + std::to_string(aCodec)));
     EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
     return p;
   }
@@ -275,14 +273,13 @@ TEST_F(ConfVoiceEndToEndTest, EchoControlReducesWhatTheSpeakerHearsOfHimself) {
   SpeechSignal::write(answerPath, answer, kRate);
 
   StartServers(false, 2);
-  // Two speakers are heard through the gateway's mix, in µ-law.
-  ParticipantProcess& ann = Join("ann", kAnn, true, 0);
+  // Two speakers are heard through the gateway's mix.
+  ParticipantProcess& ann = Join("ann", kAnn, true);
   ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
-  ParticipantProcess& ben = Join("ben", kBen, false, 0);
+  ParticipantProcess& ben = Join("ben", kBen, false);
   ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
   EXPECT_EQ(0, ann.Command("globalperm 0 1 1"));  // anybody may speak
   ASSERT_TRUE(ben.WaitFor("event mypermission")) << Report(ben);
-  for (ParticipantProcess* p : {&ann, &ben}) EXPECT_EQ(0, p->Command("recordcodec 0"));
   // The speaker's kit listens before the listener is heard, so that it sees his audio begin.
   const std::string heardPath = ben.Home() + "/heard.wav";
   EXPECT_EQ(0, ben.Command("voice " + speech + " " + heardPath));
