@@ -33,8 +33,8 @@ public:
 
     // On the playout thread.
     void analyzePlayout(const std::int16_t* frame);
-    // On the capture thread; echoDelayMillis is what the device reports.
-    void processCapture(std::int16_t* frame, int echoDelayMillis);
+    // On the capture thread; streamDelayMillis is what the device reports for this frame.
+    void processCapture(std::int16_t* frame, int streamDelayMillis);
 
 private:
     bool anyEnabled() const;

@@ -1,5 +1,7 @@
 #include "VoiceEngine/JitterBuffer.h"
 
+#include <algorithm>
+
 namespace voe {
 
 JitterBuffer::JitterBuffer(std::size_t capacity, std::size_t prefetch)
@@ -19,6 +21,29 @@ void JitterBuffer::restartAt(std::int64_t extended)
     highest_ = extended;
     nextToPlay_.reset();
     playing_ = false;
+    popsInWindow_ = 0;
+}
+
+void JitterBuffer::skipOldest()
+{
+    auto oldest = packets_.begin();
+    nextToPlay_ = oldest->first + 1;
+    packets_.erase(oldest);
+}
+
+void JitterBuffer::trimWhenNeverLow()
+{
+    lowestInWindow_ = popsInWindow_ == 0 ? packets_.size() : std::min(lowestInWindow_, packets_.size());
+    if (++popsInWindow_ < trimWindow) {
+        return;
+    }
+    popsInWindow_ = 0;
+    if (lowestInWindow_ > trimAbove) {
+        // One place in the sequence, whether its packet came or was lost.
+        packets_.erase(*nextToPlay_);
+        ++*nextToPlay_;
+        ++trimmedPackets_;
+    }
 }
 
 JitterBuffer::Insertion JitterBuffer::insert(Packet packet)
@@ -57,9 +82,7 @@ JitterBuffer::Insertion JitterBuffer::insert(Packet packet)
     }
     while (packets_.size() > capacity_) {
         // Full: the oldest packet goes, and playout moves on past it.
-        auto oldest = packets_.begin();
-        nextToPlay_ = oldest->first + 1;
-        packets_.erase(oldest);
+        skipOldest();
         ++overflowDrops_;
     }
     return Insertion::Accepted;
@@ -79,8 +102,10 @@ JitterBuffer::Next JitterBuffer::pop()
     }
     if (packets_.empty()) {
         playing_ = false;  // ran dry: fill up again before playing on
+        popsInWindow_ = 0;
         return next;
     }
+    trimWhenNeverLow();
     auto first = packets_.begin();
     if (first->first == *nextToPlay_) {
         next.kind = Next::Kind::Packet;

@@ -11,6 +11,9 @@ namespace voe {
 // Encoded packets of one play channel, put back in sequence order. It holds at most `capacity`
 // packets, drops what comes too late or twice, and follows a jump in the sequence numbers only
 // when two consecutive packets confirm it, so one stray packet cannot throw the stream away.
+// Packets that came in a bunch after a stall would keep the playout that much behind for good: when
+// the buffer never ran low for a whole trim window, its oldest packet is skipped, until what it
+// keeps in hand is what the arrivals of the last window needed.
 class JitterBuffer {
 public:
     struct Packet {
@@ -30,6 +33,9 @@ public:
     static constexpr std::size_t defaultCapacity = 50;       // a second of 20 ms packets
     static constexpr std::size_t defaultPrefetch = 3;
     static constexpr std::int64_t maxSequenceJump = 100;
+    static constexpr std::size_t trimWindow = 50;  // pops: a second of 20 ms packets
+    // Packets ahead of every pop of a window, above which one is skipped: one is always kept in hand.
+    static constexpr std::size_t trimAbove = 2;
 
     explicit JitterBuffer(std::size_t capacity = defaultCapacity, std::size_t prefetch = defaultPrefetch);
 
@@ -39,10 +45,13 @@ public:
     std::size_t size() const { return packets_.size(); }
     std::size_t capacity() const { return capacity_; }
     std::uint64_t overflowDrops() const { return overflowDrops_; }
+    std::uint64_t trimmedPackets() const { return trimmedPackets_; }
 
 private:
     std::int64_t unwrap(std::uint16_t sequence) const;
     void restartAt(std::int64_t extended);
+    void trimWhenNeverLow();
+    void skipOldest();
 
     std::size_t capacity_;
     std::size_t prefetch_;
@@ -53,6 +62,9 @@ private:
     std::optional<Packet> jumpCandidatePacket_;
     bool playing_ = false;
     std::uint64_t overflowDrops_ = 0;
+    std::size_t popsInWindow_ = 0;
+    std::size_t lowestInWindow_ = 0;
+    std::uint64_t trimmedPackets_ = 0;
 };
 
 }  // namespace voe

@@ -1,5 +1,6 @@
-// The jitter buffer puts packets back in order, stays within its capacity whatever arrives, and
-// follows a restarted sequence only when two packets confirm it.
+// The jitter buffer puts packets back in order, stays within its capacity whatever arrives,
+// follows a restarted sequence only when two packets confirm it, and does not keep the playout
+// behind after a stall.
 #include <gtest/gtest.h>
 
 #include "VoiceEngine/JitterBuffer.h"
@@ -88,4 +89,61 @@ TEST(JitterBuffer, FollowsASequenceJumpOnlyWhenConfirmed)
     EXPECT_EQ(buffer.insert(numbered(40001)), voe::JitterBuffer::Insertion::Accepted);
     EXPECT_EQ(buffer.insert(numbered(40002)), voe::JitterBuffer::Insertion::Accepted);
     EXPECT_EQ(drain(buffer), (std::vector<int>{40000, 40001, 40002}));
+}
+
+namespace {
+
+// A sender whose packets come in bunches of `bunch`, one bunch every `bunch` pops, after a stall
+// that left `backlog` packets waiting; how many packets the buffer held ahead of each pop in the
+// last second, at the least, and what it skipped.
+struct Steady {
+    std::size_t lowestAtTheEnd = 0;
+    std::uint64_t trimmed = 0;
+    std::vector<int> lost;
+};
+
+Steady playSteadily(std::size_t bunch, std::size_t backlog, int seconds)
+{
+    voe::JitterBuffer buffer;
+    std::uint16_t sequence = 0;
+    for (std::size_t i = 0; i < backlog; ++i) buffer.insert(numbered(sequence++));
+    Steady steady;
+    const int pops = seconds * static_cast<int>(voe::JitterBuffer::trimWindow);
+    steady.lowestAtTheEnd = SIZE_MAX;
+    for (int pop = 0; pop < pops; ++pop) {
+        if (pop % bunch == 0) {
+            for (std::size_t i = 0; i < bunch; ++i) buffer.insert(numbered(sequence++));
+        }
+        if (pop >= pops - static_cast<int>(voe::JitterBuffer::trimWindow)) {
+            steady.lowestAtTheEnd = std::min(steady.lowestAtTheEnd, buffer.size());
+        }
+        auto next = buffer.pop();
+        if (next.kind != voe::JitterBuffer::Next::Kind::Packet) steady.lost.push_back(pop);
+    }
+    steady.trimmed = buffer.trimmedPackets();
+    return steady;
+}
+
+}  // namespace
+
+TEST(JitterBuffer, CatchesUpWithABacklogAtAPacketASecondAndKeepsOneInHand)
+{
+    // One packet each pop, eight behind: skipped one a second until a packet is left after each pop.
+    const Steady steady = playSteadily(1, 8, 12);
+    EXPECT_EQ(steady.trimmed, 8u + 1 - voe::JitterBuffer::trimAbove);
+    EXPECT_EQ(steady.lowestAtTheEnd, voe::JitterBuffer::trimAbove);
+    EXPECT_TRUE(steady.lost.empty());
+}
+
+TEST(JitterBuffer, KeepsWhatBunchedArrivalsNeed)
+{
+    // Five at a time every five pops, as a link that sends every 100 ms delivers 20 ms packets:
+    // the level runs down before every bunch, and only the backlog goes.
+    const Steady bunched = playSteadily(5, 0, 10);
+    EXPECT_EQ(bunched.trimmed, 0u);
+    EXPECT_TRUE(bunched.lost.empty());
+    const Steady behind = playSteadily(5, 6, 12);
+    EXPECT_EQ(behind.trimmed, 6u + 1 - voe::JitterBuffer::trimAbove);
+    EXPECT_EQ(behind.lowestAtTheEnd, voe::JitterBuffer::trimAbove);
+    EXPECT_TRUE(behind.lost.empty());
 }

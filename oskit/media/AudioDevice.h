@@ -28,6 +28,10 @@ public:
     // How long played audio takes to come back into the capture, as the device reports it; echo
     // control starts its search there.
     virtual int echoDelayMillis() const { return 0; }
+    // The delay echo control must assume for the frame the capture handler is given now: from when
+    // the playout handler was last given the audio that comes back in it to now. Devices whose
+    // threads can run late add what that changes.
+    virtual int streamDelayMillis() const { return echoDelayMillis(); }
 };
 
 // The device the platform gives the voice engine when it is not handed one.

@@ -1,6 +1,9 @@
 #include "oskit/media/ClockedAudioDevice.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "oskit/foundation/Clock.h"
 
 namespace oskit {
 
@@ -18,6 +21,7 @@ bool ClockedAudioDevice::startCapture(CaptureHandler handler)
     captureThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
         std::int16_t frame[frameSamples];
         readCaptureFrame(frame, dueMicros);
+        captureLateMicros_ = Clock::current()->monotonicMicros() - dueMicros;
         handler(frame);
     });
     return true;
@@ -41,6 +45,7 @@ bool ClockedAudioDevice::startPlayout(PlayoutHandler handler)
     }
     playoutThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
         std::int16_t frame[frameSamples] = {};
+        playoutLateMicros_ = Clock::current()->monotonicMicros() - dueMicros;
         handler(frame);
         writePlayoutFrame(frame, dueMicros);
     });
@@ -73,6 +78,12 @@ bool ClockedAudioDevice::isPlaying()
 {
     std::lock_guard lock(mutex_);
     return playoutThread_ != nullptr;
+}
+
+int ClockedAudioDevice::streamDelayMillis() const
+{
+    const std::int64_t lateMicros = captureLateMicros_ - playoutLateMicros_;
+    return static_cast<int>(std::max<std::int64_t>(0, echoDelayMillis() + lateMicros / 1000));
 }
 
 void ClockedAudioDevice::waitUntilCaughtUp()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -23,6 +25,9 @@ public:
     bool isPlaying();
     // Blocks until both running threads have handled every frame due at the clock's present time.
     void waitUntilCaughtUp();
+    // A capture that runs late hands over its echo that much later; a playout that runs late was
+    // handed what it plays that much closer to when it is heard.
+    int streamDelayMillis() const override;
 
 protected:
     // Each is called on its own thread, never concurrently with itself.
@@ -36,6 +41,8 @@ private:
     std::mutex mutex_;
     std::unique_ptr<AudioTickThread> captureThread_;
     std::unique_ptr<AudioTickThread> playoutThread_;
+    std::atomic<std::int64_t> captureLateMicros_{0};
+    std::atomic<std::int64_t> playoutLateMicros_{0};
 };
 
 }  // namespace oskit

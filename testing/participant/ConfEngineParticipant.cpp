@@ -10,8 +10,8 @@
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
 //   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | codec PAYLOADTYPE
-//   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT | played | call ON | leave CLOSE
-//   exit
+//   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
+//   played | call ON | headset ON | leave CLOSE | exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
@@ -25,8 +25,10 @@
 // none), which takes the engine's audio from then on in place of the reports above: its own audio
 // is recorded from INPUT while granted, reported as "event voicerecord MICROS", and what it hears
 // is played into OUTPUT from "event voiceplay MICROS" on until "event voicestop MICROS"
-// (monotonic clock); "played" answers how many samples it has played; "call" begins (1) or ends
-// (0) a phone call that interrupts the audio session, reported as "event call ON MICROS".
+// (monotonic clock). With DELAY (ms) and GAIN (percent) the device's microphone also hears its
+// loudspeaker, that much later and that loud. "played" answers how many samples it has played;
+// "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
+// "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
@@ -66,6 +68,7 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/Md5.h"
 #include "oskit/media/FileAudioDevice.h"
+#include "oskit/media/LoopbackAudioDevice.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
@@ -95,9 +98,14 @@ std::string MonotonicMicros() { return std::to_string(oskit::Clock::current()->m
 // nothing on.
 class Voice : public CTbConfBusinessSink {
  public:
-  void Start(const std::string& aInput, const std::string& aOutput) {
+  // aEchoDelayMillis of 0: the microphone does not hear the loudspeaker.
+  void Start(const std::string& aInput, const std::string& aOutput, int aEchoDelayMillis, double aEchoGain) {
     Stop();
-    m_device = std::make_shared<oskit::FileAudioDevice>(aInput == "-" ? "" : aInput, aOutput == "-" ? "" : aOutput);
+    const std::string input = aInput == "-" ? "" : aInput, output = aOutput == "-" ? "" : aOutput;
+    if (aEchoDelayMillis > 0)
+      m_device = std::make_shared<oskit::LoopbackAudioDevice>(input, output, aEchoDelayMillis, aEchoGain);
+    else
+      m_device = std::make_shared<oskit::FileAudioDevice>(input, output);
     oskit::AudioDevices::install(m_device);
     m_context = std::make_unique<ConferenceContext>(g_engine);
     m_kit = TBAudioModuleKitImpl::initWithAppContext(m_context.get());
@@ -448,7 +456,12 @@ bool Run(const std::string& aLine) {
   } else if (command == "voice") {
     std::string input, output;
     in >> input >> output;
-    g_voice.Start(input, output);
+    const int echoDelay = static_cast<int>(Number(in));
+    g_voice.Start(input, output, echoDelay, Number(in) / 100.0);
+  } else if (command == "headset") {
+    auto& session = oskit::device::AVAudioSession::sharedInstance();
+    if (Number(in)) session.plugHeadset();
+    else session.pullHeadset();
   } else if (command == "played") {
     result = static_cast<int>(g_voice.Played());
   } else if (command == "call") {

@@ -153,6 +153,35 @@ TEST(LoopbackAudioDevice, HearsWhatItPlayedItsDelayLaterAtItsGain)
     EXPECT_EQ(heard, (std::vector<std::int16_t>{0, 0, 0, 50, 100, 150, 200, 250, 300, 350}));
 }
 
+// The microphone and the loudspeaker tick half a frame apart, as they do when started at different
+// moments: each captured frame hears the end of one played frame and the start of the next.
+TEST(LoopbackAudioDevice, HearsAcrossPlayedFramesWhenTheTicksDiffer)
+{
+    oskit::VirtualClockScope clock;
+    oskit::LoopbackAudioDevice device("", "", 30, 0.5);
+    CapturedFrames captured;
+    std::atomic<int> playedFrames{0};
+    ASSERT_TRUE(device.startCapture(captured.handler()));
+    clock.clock().advanceMillis(5);
+    ASSERT_TRUE(device.startPlayout([&](std::int16_t* frame) {
+        std::fill(frame, frame + oskit::AudioDevice::frameSamples, static_cast<std::int16_t>(100 * ++playedFrames));
+    }));
+    advanceFrames(clock, device, 6);
+    device.stopCapture();
+    device.stopPlayout();
+    ASSERT_EQ(captured.frames.size(), 6u);
+    const std::size_t half = oskit::AudioDevice::frameSamples / 2;
+    const auto halves = [&](std::size_t frame) {
+        return std::pair<int, int>(captured.frames[frame][half - 1], captured.frames[frame][half]);
+    };
+    EXPECT_EQ(halves(2), (std::pair<int, int>(0, 0)));
+    EXPECT_EQ(halves(3), (std::pair<int, int>(0, 50)));
+    EXPECT_EQ(halves(4), (std::pair<int, int>(50, 100)));
+    EXPECT_EQ(halves(5), (std::pair<int, int>(100, 150)));
+    EXPECT_EQ(captured.frames[4].front(), 50);
+    EXPECT_EQ(captured.frames[4].back(), 100);
+}
+
 TEST(AudioResampler, KeepsTheDurationAcrossBlocks)
 {
     oskit::AudioResampler resampler(8000, 16000);

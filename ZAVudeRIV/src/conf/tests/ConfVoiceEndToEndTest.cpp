@@ -4,7 +4,8 @@
 // listener's loudspeaker file holds it, as loud and as shaped as it was spoken, soon after, while
 // a third participant joins and leaves. Once directly and once through a relay losing 2 % of the
 // datagrams. A phone call silences what the listener hears until 1.5 s after it ended; muting the
-// speaker stops the listener's playout until he speaks again.
+// speaker stops the listener's playout until he speaks again. A listener whose microphone hears his
+// loudspeaker sends the speaker's words back to him, the less so with echo control.
 
 #include <gtest/gtest.h>
 
@@ -92,18 +93,30 @@ double RmsBetween(const std::vector<int16_t>& aSamples, int64_t aStart, int64_t 
   return to > from ? std::sqrt(SpeechSignal::energy(aSamples, from, to) / double(to - from)) : 0;
 }
 
-// Ten seconds of a tone that sweeps from 300 to 1500 Hz twice a second: never silent, and never
-// steady enough for noise suppression to take it for noise.
-std::string SweepFile() {
+// A tone that sweeps from 300 to 1500 Hz twice a second: never silent, and never steady enough for
+// noise suppression to take it for noise.
+std::vector<int16_t> Sweep(size_t aSamples) {
   std::vector<int16_t> tone;
   double phase = 0;
-  for (int i = 0; i < kRate * 10; ++i) {
+  for (size_t i = 0; i < aSamples; ++i) {
     phase += 2 * M_PI * (300 + 1200.0 * (i % (kRate / 2)) / (kRate / 2)) / kRate;
     tone.push_back(static_cast<int16_t>(8000 * std::sin(phase)));
   }
+  return tone;
+}
+
+// Ten seconds of the sweep.
+std::string SweepFile() {
   const std::string path = std::filesystem::absolute("sweep.wav");
-  SpeechSignal::write(path, tone, kRate);
+  SpeechSignal::write(path, Sweep(kRate * 10), kRate);
   return path;
+}
+
+// The spoken words, once, as espeak-ng says them at 16 kHz.
+std::vector<int16_t> Words() {
+  return SpeechSignal::read(SpeechSignal::make("words", "The weekly review starts now. Please send your figures before "
+                                                        "Friday, and tell us which customers asked for a visit this month."))
+      .mono;
 }
 
 int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
@@ -119,7 +132,7 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
     m_servers.Stop();
   }
 
-  void StartServers(bool aLossy) {
+  void StartServers(bool aLossy, uint32_t aSpeakers = 1) {
     testkit::LoopbackConferenceServers::Routes routes;
     routes.lossySeed = aLossy ? 41 : 0;
     routes.lossRate = 0.02;
@@ -129,7 +142,7 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
     meeting.meetingId = kMeetingId;
     meeting.key = "Voice-Meeting-Key";
     meeting.topic = "Voice";
-    meeting.audioNumber = 1;
+    meeting.audioNumber = aSpeakers;
     meeting.servers = m_servers.FirstAccessList();
     ASSERT_TRUE(m_logService.start());
     meeting.logWsdl = m_logService.endpoint();
@@ -179,10 +192,7 @@ void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
   // A second of quiet first, as before anybody speaks: the listener's channel and both ends'
   // audio processing settle in it.
   std::vector<int16_t> spoken(kRate, 0);
-  const auto words =
-      SpeechSignal::read(SpeechSignal::make("words", "The weekly review starts now. Please send your figures before Friday, "
-                                                       "and tell us which customers asked for a visit this month."))
-          .mono;
+  const auto words = Words();
   ASSERT_GT(words.size(), size_t(kRate));
   spoken.insert(spoken.end(), words.begin(), words.end());
   const std::string speech = std::filesystem::absolute("speech.wav");
@@ -235,6 +245,84 @@ void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
 TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeakersSpeech) { Speak(false, 400); }
 
 TEST_F(ConfVoiceEndToEndTest, TheListenerHearsTheSpeechThroughALossyRelay) { Speak(true, 600); }
+
+// The speaker says the same words twice; the listener's microphone hears his loudspeaker 40 ms later
+// at half its level. His echo control is off (a headset is plugged) the first time and on (pulled)
+// the second, and what the speaker hears of his own words is compared between the two, over the
+// same stretch of the words, late enough in the second for the echo control to have adapted. At the
+// end the listener says something himself, which the speaker hears: echo control removed the echo,
+// not the listener.
+TEST_F(ConfVoiceEndToEndTest, EchoControlReducesWhatTheSpeakerHearsOfHimself) {
+  const auto words = Words();
+  const size_t gap = 2 * kRate;
+  std::vector<int16_t> spoken(kRate, 0);
+  const size_t firstFrom = spoken.size();
+  spoken.insert(spoken.end(), words.begin(), words.end());
+  spoken.resize(spoken.size() + gap);
+  const size_t secondFrom = spoken.size();
+  spoken.insert(spoken.end(), words.begin(), words.end());
+  // The listener starts recording before the speaker, so his sweep comes after the second words.
+  const size_t answerFrom = spoken.size() + 2 * kRate, answerLength = 3 * kRate / 2;
+  spoken.resize(answerFrom + answerLength + kRate);
+  const std::string speech = std::filesystem::absolute("twice.wav");
+  SpeechSignal::write(speech, spoken, kRate);
+  std::vector<int16_t> answer(answerFrom, 0);
+  const auto sweep = Sweep(answerLength);
+  answer.insert(answer.end(), sweep.begin(), sweep.end());
+  const std::string answerPath = std::filesystem::absolute("answer.wav");
+  SpeechSignal::write(answerPath, answer, kRate);
+
+  StartServers(false, 2);
+  // Two speakers are heard through the gateway's mix.
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+  EXPECT_EQ(0, ann.Command("globalperm 0 1 1"));  // anybody may speak
+  ASSERT_TRUE(ben.WaitFor("event mypermission")) << Report(ben);
+  // The speaker's kit listens before the listener is heard, so that it sees his audio begin.
+  const std::string heardPath = ben.Home() + "/heard.wav";
+  EXPECT_EQ(0, ben.Command("voice " + speech + " " + heardPath));
+  EXPECT_EQ(0, ann.Command("headset 1"));
+  EXPECT_EQ(0, ann.Command("voice " + answerPath + " - 40 50"));
+  EXPECT_EQ(0, ann.Command("mic"));
+  EXPECT_EQ(0, ann.Command("reqaudio"));
+  const int64_t answeredFrom = MicrosOf(ann, "event voicerecord");
+  ASSERT_GT(answeredFrom, 0) << Report(ann);
+  EXPECT_EQ(0, ben.Command("mic"));
+  EXPECT_EQ(0, ben.Command("reqaudio"));
+  const int64_t spokenFrom = MicrosOf(ben, "event voicerecord");
+  const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
+  ASSERT_GT(spokenFrom, 0) << Report(ben);
+  ASSERT_GT(heardFrom, 0) << Report(ben);
+  const auto playedBy = [&](int64_t aMicros) {
+    return static_cast<size_t>(std::max<int64_t>(0, aMicros - heardFrom) * kRate / 1000000);
+  };
+  const auto spokenAt = [&](size_t aSample) { return spokenFrom + int64_t(aSample) * 1000000 / kRate; };
+  const auto answeredAt = [&](size_t aSample) { return answeredFrom + int64_t(aSample) * 1000000 / kRate; };
+  ASSERT_TRUE(PlayedAtLeast(ben, playedBy(spokenAt(secondFrom - gap / 2)))) << Report(ben);
+  EXPECT_EQ(0, ann.Command("headset 0"));
+  ASSERT_TRUE(PlayedAtLeast(ben, playedBy(answeredAt(answer.size()) + 1000000))) << Report(ben);
+  for (ParticipantProcess* p : {&ben, &ann}) {
+    p->Command("terminate");
+    p->Send("exit");
+    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
+  }
+
+  // The second half of the words and the echo's way back.
+  const auto heard = SpeechSignal::read(heardPath).mono;
+  const auto echoOf = [&](size_t aWordsFrom) {
+    return RmsBetween(heard, heardFrom, spokenAt(aWordsFrom + words.size() / 2), spokenAt(aWordsFrom + words.size()) + 500000);
+  };
+  const double without = echoOf(firstFrom), with = echoOf(secondFrom);
+  EXPECT_GT(without, 300) << "the echo did not come back";
+  const double erle = 20 * std::log10(without / std::max(with, 1.0));
+  EXPECT_GT(erle, 6);  // the echo at half its amplitude at most: on a busy machine it adapts later
+  std::cout << "echo returned without echo control " << without << ", with " << with << " (RMS): " << erle
+            << " dB" << std::endl;
+  // The listener's sweep, from half a second in, when it has long reached the speaker.
+  EXPECT_GT(RmsBetween(heard, heardFrom, answeredAt(answerFrom + kRate / 2), answeredAt(answerFrom + answerLength)), 1000);
+}
 
 TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecondsAfterIt) {
   const std::string input = SweepFile();

@@ -1,0 +1,212 @@
+// The mouth-to-ear delay of a meeting's voice on loopback: two participants, each a process of
+// its own running the conference engine with the audio kit on a file device, through the loopback
+// conference servers over real sockets, with the jitter buffer's default. The speaker's microphone
+// hears short bursts of a sweeping tone; the delay of each is the time from when the speaker's
+// device captured its start to when the listener's device played it.
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SideBySide.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "servers/conference/MediaGateway.h"
+#include "servers/conference/MeetingSite.h"
+#include "servers/conflog/ConfLogServer.h"
+#include "testing/conference/LoopbackConferenceServers.h"
+
+namespace {
+
+constexpr uint32_t kMeetingId = 1;
+constexpr uint16_t kSpeakerUid = 101, kListenerUid = 102, kGatewayUid = 254;
+constexpr int kRate = 16000;
+constexpr size_t kBursts = 20;
+constexpr size_t kBurstSamples = kRate / 10;
+constexpr size_t kBurstPeriod = kRate * 6 / 10;  // longer than any delay, so no burst is taken for another
+constexpr int kHeardThreshold = 2000;
+
+// A second of quiet, in which the channels settle, then the bursts.
+std::vector<int16_t> Bursts() {
+  std::vector<int16_t> samples(kRate + kBursts * kBurstPeriod, 0);
+  for (size_t burst = 0; burst < kBursts; ++burst) {
+    double phase = 0;
+    for (size_t i = 0; i < kBurstSamples; ++i) {
+      phase += 2 * M_PI * (300 + 1200.0 * i / kBurstSamples) / kRate;
+      samples[kRate + burst * kBurstPeriod + i] = static_cast<int16_t>(12000 * std::sin(phase));
+    }
+  }
+  return samples;
+}
+
+void WriteWav(const std::string& aPath, const std::vector<int16_t>& aSamples) {
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(aPath.c_str(), SFM_WRITE, &info);
+  sf_writef_short(file, aSamples.data(), static_cast<sf_count_t>(aSamples.size()));
+  sf_close(file);
+}
+
+std::vector<int16_t> ReadWav(const std::string& aPath) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(aPath.c_str(), SFM_READ, &info);
+  if (!file || info.channels != 1) return {};
+  std::vector<int16_t> samples(static_cast<size_t>(info.frames));
+  sf_readf_short(file, samples.data(), info.frames);
+  sf_close(file);
+  return samples;
+}
+
+int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
+  const auto line = aWho.WaitFor(aEvent + " ");
+  return line ? std::stoll(line->substr(aEvent.size() + 1)) : -1;
+}
+
+// The servers, the gateway and the two participants of one meeting, in a home of their own.
+class VoiceMeeting {
+ public:
+  VoiceMeeting() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mouth-to-ear-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    m_home = pattern;
+    m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", m_home.c_str(), 1);
+  }
+  ~VoiceMeeting() {
+    m_people.clear();
+    if (m_started) {
+      RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
+      m_servers.Stop();
+    }
+    ::setenv("HOME", m_oldHome.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_home, ignored);
+  }
+
+  const std::string& Home() const { return m_home; }
+
+  bool Start() {
+    if (!m_servers.Start({})) return false;
+    m_started = true;
+    MeetingSite::Meeting meeting;
+    meeting.siteId = 7u << 16;
+    meeting.meetingId = kMeetingId;
+    meeting.key = "Voice-Meeting-Key";
+    meeting.topic = "Voice";
+    meeting.audioNumber = 1;
+    meeting.servers = m_servers.FirstAccessList();
+    if (!m_logService.start()) return false;
+    meeting.logWsdl = m_logService.endpoint();
+    m_site.AddMeeting(meeting);
+    RunOn(m_servers.NetworkThread(), [&] {
+      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+      m_gateway->Connect();
+    });
+    return true;
+  }
+
+  ParticipantProcess* Join(const std::string& aName, uint16_t aUid, bool aHost) {
+    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
+    ParticipantProcess& p = *m_people.back();
+    MeetingSite::Attendee attendee;
+    attendee.uid = aUid;
+    attendee.userName = aName;
+    attendee.displayName = aName;
+    attendee.userId = 5000 + aUid;
+    attendee.host = aHost;
+    const std::string file = p.Home() + "/join.json";
+    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
+    if (!p.Started() || p.Command("init") != 0 || p.Command("join " + file) != int(kMeetingId)) return nullptr;
+    return p.WaitFor("event joined 0 0") ? &p : nullptr;
+  }
+
+ private:
+  std::string m_home, m_oldHome;
+  bool m_started = false;
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
+  std::unique_ptr<MediaGateway> m_gateway;
+  MeetingSite m_site;
+  ConfLogServer m_logService;
+  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+};
+
+// Asks how much the participant has played until it is at least the count, with a bound.
+bool PlayedAtLeast(ParticipantProcess& aWho, size_t aSamples) {
+  for (int round = 0; round < 600; ++round) {
+    if (aWho.Command("played") >= static_cast<int>(aSamples)) return true;
+    aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The delay of each burst that was heard, in ms: from the moment its first sample was captured to
+// the first moment the listener played it loud.
+std::vector<double> BurstDelays(const std::vector<int16_t>& aHeard, int64_t aSpokenFrom, int64_t aHeardFrom) {
+  std::vector<double> delays;
+  for (size_t burst = 0; burst < kBursts; ++burst) {
+    const int64_t spokenAt = aSpokenFrom + int64_t(kRate + burst * kBurstPeriod) * 1000000 / kRate;
+    const int64_t searchFrom = std::max<int64_t>(0, (spokenAt - aHeardFrom) * kRate / 1000000);
+    for (size_t i = static_cast<size_t>(searchFrom); i < aHeard.size() && i < size_t(searchFrom) + kBurstPeriod; ++i) {
+      if (std::abs(aHeard[i]) < kHeardThreshold) continue;
+      delays.push_back((aHeardFrom + int64_t(i) * 1000000 / kRate - spokenAt) / 1000.0);
+      break;
+    }
+  }
+  return delays;
+}
+
+void BM_MouthToEarOnLoopback(benchmark::State& state) {
+  std::vector<double> delays;
+  for (auto _ : state) {
+    VoiceMeeting meeting;
+    const std::string spokenPath = meeting.Home() + "/bursts.wav";
+    WriteWav(spokenPath, Bursts());
+    if (!meeting.Start()) return state.SkipWithError("the servers did not start");
+    ParticipantProcess* speaker = meeting.Join("speaker", kSpeakerUid, true);
+    ParticipantProcess* listener = speaker ? meeting.Join("listener", kListenerUid, false) : nullptr;
+    if (!listener) return state.SkipWithError("a participant did not join");
+    const std::string heardPath = listener->Home() + "/heard.wav";
+    listener->Command("voice - " + heardPath);
+    speaker->Command("voice " + spokenPath + " -");
+    speaker->Command("mic");
+    speaker->Command("reqaudio");
+    const int64_t spokenFrom = MicrosOf(*speaker, "event voicerecord");
+    const int64_t heardFrom = MicrosOf(*listener, "event voiceplay");
+    if (spokenFrom < 0 || heardFrom < 0) return state.SkipWithError("no voice");
+    const size_t spokenSamples = kRate + kBursts * kBurstPeriod;
+    const int64_t spokenUntil = spokenFrom + int64_t(spokenSamples) * 1000000 / kRate;
+    if (!PlayedAtLeast(*listener, size_t(std::max<int64_t>(0, spokenUntil - heardFrom)) * kRate / 1000000))
+      return state.SkipWithError("the listener stopped playing");
+    for (ParticipantProcess* p : {listener, speaker}) {
+      p->Command("terminate");
+      p->Send("exit");
+      p->Wait();
+    }
+    const auto heard = BurstDelays(ReadWav(heardPath), spokenFrom, heardFrom);
+    if (heard.size() < kBursts / 2) return state.SkipWithError("most bursts were not heard");
+    delays.insert(delays.end(), heard.begin(), heard.end());
+  }
+  std::sort(delays.begin(), delays.end());
+  state.counters["median_ms"] = delays[delays.size() / 2];
+  state.counters["p90_ms"] = delays[delays.size() * 9 / 10];
+  state.counters["max_ms"] = delays.back();
+}
+BENCHMARK(BM_MouthToEarOnLoopback)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool median = SideBySide::limit("mouth-to-ear delay of a meeting's voice on loopback, median ms",
+                                      "BM_MouthToEarOnLoopback/iterations:3/real_time", "median_ms", 1, 150);
+
+}  // namespace
