@@ -175,6 +175,11 @@ TEST(PublicArticleAddress, KeepsTheSessionPlaceholdersForTheWebScreen)
     EXPECT_EQ(PublicHelper::articleAddress("", "", ""),
               "[webserver]/ServiceAccount/ServiceAccClient/getArticleDetail?authen=[authen]&app_id=[appid]&uname=[uname]"
               "&uid=[uid]&ssid=[ssid]&account_id=&article_id=&block_id=&module=appliance");
+    EXPECT_EQ(PublicHelper::articleAddress("a 1", "7&account_id=other#x", "[authen]"),
+              "[webserver]/ServiceAccount/ServiceAccClient/getArticleDetail?authen=[authen]&app_id=[appid]&uname=[uname]"
+              "&uid=[uid]&ssid=[ssid]&account_id=a%201&article_id=7%26account_id%3Dother%23x&block_id=%5Bauthen%5D"
+              "&module=appliance")
+        << "each value is encoded on its own";
 }
 
 }  // namespace
