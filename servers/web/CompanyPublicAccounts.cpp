@@ -115,6 +115,13 @@ bool CompanyPublicAccounts::isWhiteListed(const Account& account, const std::str
     return account.whiteList.empty() || account.whiteList.count(user) > 0;
 }
 
+void CompanyPublicAccounts::setWhiteList(const std::string& accountId, std::set<std::string> users) {
+    std::lock_guard lock(mutex_);
+    for (auto& account : accounts_) {
+        if (account.id == accountId) account.whiteList = std::move(users);
+    }
+}
+
 bool CompanyPublicAccounts::follows(const std::string& user, const std::string& accountId) const {
     std::lock_guard lock(mutex_);
     const auto found = follows_.find(user);

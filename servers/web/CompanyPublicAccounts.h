@@ -51,6 +51,9 @@ public:
     // text) and pushes it to the followers; the block's id, empty for an unknown account.
     std::string publish(const std::string& accountId, const std::vector<Json::Value>& articles, std::int64_t blockType);
     bool follows(const std::string& user, const std::string& accountId) const;
+    // Who may follow and read the account from now on (empty: every user); those who follow it
+    // already keep following until they leave.
+    void setWhiteList(const std::string& accountId, std::set<std::string> users);
     // The credential a user's requests carry.
     std::string authenOf(const std::string& user) const;
 
