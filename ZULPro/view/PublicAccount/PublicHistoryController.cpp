@@ -102,7 +102,7 @@ void PublicHistoryController::loadWebData()
     loading_ = true;
     std::weak_ptr<PublicHistoryController> weak = std::static_pointer_cast<PublicHistoryController>(shared_from_this());
     PublicHelper::shareInstance().getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted(
-        publishid_, loaded / kPageSize + 1, kPageSize,
+        publishid_, fullPages_ + 1, kPageSize,
         [weak](const HistoryArticle& reply) {
             if (auto history = weak.lock()) history->received(reply);
         },
@@ -126,6 +126,10 @@ void PublicHistoryController::received(const HistoryArticle& reply)
         presentFailureTips(reply.err_msg.value_or(""));
         return;
     }
+    // Only a full page moves on to the next; a short one is asked again. Counting the blocks
+    // kept instead would ask for one page over and over once a block published meanwhile has
+    // pushed an already listed block onto it.
+    if (reply.data.block_list.size() >= static_cast<std::size_t>(kPageSize)) ++fullPages_;
     bool added = false;
     for (const auto& block : reply.data.block_list) {
         // A page asked again after a short one brings blocks already listed.
