@@ -1,5 +1,7 @@
 #include "ZULPro/view/PublicAccount/PublicHistoryController.h"
 
+#include <cmath>
+
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/NSStringBase64.h"
 #include "ZULPro/common/ZODUtility.h"
@@ -145,9 +147,11 @@ void PublicHistoryController::received(const HistoryArticle& reply)
 
 std::string PublicHistoryController::getTimeWithSeconds(const std::string& seconds)
 {
+    // A time from the server past what a date can hold shows no time rather than a wrapped one.
+    constexpr double kLatestSeconds = 9.2e15;  // about the range of milliseconds in 64 bits
     const double value = oskit::NumberText::doubleValue(seconds);
-    return ZODUtility::getDateTimeStringFromMilliSeconds_formart(static_cast<std::int64_t>(value * 1000),
-                                                                 "yyyy-MM-dd HH:mm:ss");
+    if (!(std::fabs(value) < kLatestSeconds)) return {};
+    return ZODUtility::stringFromDate_formart(value, "yyyy-MM-dd HH:mm:ss");
 }
 
 long PublicHistoryController::numberOfSectionsInTableView(UITableView&) { return static_cast<long>(modelArray_.size()); }
