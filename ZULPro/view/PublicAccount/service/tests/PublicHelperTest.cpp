@@ -1,13 +1,18 @@
 // The public-account client against a local web server over a real socket: what it sends, what
 // it hands back, and what it shows when a reply is no JSON answer.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <vector>
 
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
+#include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
 
@@ -143,6 +148,34 @@ TEST_F(PublicHelperTest, AReplyThatIsNoJsonAnswerFailsWithItsTip)
     ASSERT_TRUE(pumpUntil([&] { return !failureTip().empty(); }));
     oskit::MainQueue::runUntilIdle();
     EXPECT_FALSE(called);
+}
+
+TEST_F(PublicHelperTest, AHistoryPageThatNeverGetsAnAnswerFailsWhenItsTimeRunsOut)
+{
+    oskit::VirtualClockScope clock;
+    // A server that takes the connection and never says a word.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    LoginModel::sharedInstance()->loginInfo()->setWebserver("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+
+    bool answered = false;
+    bool failed = false;
+    helper.getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted(
+        "a1", 1, 5, [&](const HistoryArticle&) { answered = true; }, [&] { failed = true; });
+    oskit::MainQueue::runUntilIdle();
+    EXPECT_FALSE(failed);
+    advance(60'000);
+    EXPECT_TRUE(pumpUntil([&] { return failed; }));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(failureTip(), "Request failed");
+    ::close(listener);
 }
 
 TEST_F(PublicHelperTest, ARefusedFollowStillReachesItsCaller)
