@@ -131,6 +131,16 @@ TEST_F(CompanyPublicAccountsTest, AUserOffTheWhiteListCanNeitherFollowNorRead)
         EXPECT_EQ(ask("POST", api + "setServiceAccFollowStatus", with(user, leave))["status"].asString(), "1")
             << user << ": leaving is always allowed";
     }
+
+    // Taken off the list after following: still a follower, but no longer sent new blocks.
+    server.publicAccounts().setWhiteList("finance", {"10001", "10002"});
+    for (const char* user : {"10001", "10002"}) ask("POST", api + "setServiceAccFollowStatus", with(user, follow));
+    server.publicAccounts().setWhiteList("finance", {"10001"});
+    EXPECT_TRUE(server.publicAccounts().follows("10002", "finance"));
+    delivered.clear();
+    ASSERT_FALSE(server.publicAccounts().publish("finance", {article}, 0).empty());
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(std::get<1>(delivered[0]), "10001");
 }
 
 TEST_F(CompanyPublicAccountsTest, HistoryComesInPagesAndRefusesPagesThatCannotBe)

@@ -371,7 +371,8 @@ std::string CompanyPublicAccounts::publish(const std::string& accountId, const s
         const std::string document = articles.empty() ? std::string() : messageDocument(*account, block);
         account->blocks.insert(account->blocks.begin(), std::move(block));
         for (const auto& [user, followed] : follows_) {
-            if (followed.count(accountId) && !document.empty()) pushes.emplace_back(user, document);
+            const bool reader = followed.count(accountId) > 0 && isWhiteListed(*account, user);
+            if (reader && !document.empty()) pushes.emplace_back(user, document);
         }
         deliver = deliver_;
     }

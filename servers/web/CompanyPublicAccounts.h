@@ -52,7 +52,7 @@ public:
     std::string publish(const std::string& accountId, const std::vector<Json::Value>& articles, std::int64_t blockType);
     bool follows(const std::string& user, const std::string& accountId) const;
     // Who may follow and read the account from now on (empty: every user); those who follow it
-    // already keep following until they leave.
+    // already keep following until they leave, but get its new blocks only while on the list.
     void setWhiteList(const std::string& accountId, std::set<std::string> users);
     // The credential a user's requests carry.
     std::string authenOf(const std::string& user) const;
