@@ -12,6 +12,7 @@
 
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
@@ -60,6 +61,22 @@ protected:
         return fields.count("uname") ? fields.find("uname")->second : "";
     }
 
+    // Each operation once, answered.
+    void sendEveryOperation()
+    {
+        int answers = 0;
+        const auto count = [&](const auto&) { ++answers; };
+        helper.getAllPublicsWithCompletedBlock(count);
+        helper.getPublicMenuModelWithPublicID_CompeletedWithBlock("a1", count);
+        helper.getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted("a1", 2, 5, count);
+        helper.cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock("a1", "1", count);
+        helper.getPublicStatusWithPublicID_StatusBlock("a1", count);
+        helper.getPublicWhiteStatusWithPublicID_StatusBlock("a1", count);
+        helper.sharePulicArticleWithAppCode_andAppName_andTitle_andDesc_andIcon_andTarget_ToUser_CompeletedWithBlock(
+            "gzh:a1", "News", "T", "D", "I", "http://t", "10002", count);
+        ASSERT_TRUE(pumpUntil([&] { return answers == 7; }));
+    }
+
     std::string failureTip() const
     {
         const auto tip = oskit::ui::UITipsView::currentInView(*window);
@@ -76,17 +93,7 @@ protected:
 
 TEST_F(PublicHelperTest, TheUserNameIsEscapedTwiceOnlyWhereTheServerExpectsIt)
 {
-    int answers = 0;
-    const auto count = [&](const auto&) { ++answers; };
-    helper.getAllPublicsWithCompletedBlock(count);
-    helper.getPublicMenuModelWithPublicID_CompeletedWithBlock("a1", count);
-    helper.getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted("a1", 2, 5, count);
-    helper.cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock("a1", "1", count);
-    helper.getPublicStatusWithPublicID_StatusBlock("a1", count);
-    helper.getPublicWhiteStatusWithPublicID_StatusBlock("a1", count);
-    helper.sharePulicArticleWithAppCode_andAppName_andTitle_andDesc_andIcon_andTarget_ToUser_CompeletedWithBlock(
-        "gzh:a1", "News", "T", "D", "I", "http://t", "10002", count);
-    ASSERT_TRUE(pumpUntil([&] { return answers == 7; }));
+    ASSERT_NO_FATAL_FAILURE(sendEveryOperation());
     std::map<std::string, std::string> names;
     for (const auto& request : requests()) names[request.path] = field(request);
     const std::string api = "/ServiceAccount/ServiceAccApi/";
@@ -108,6 +115,27 @@ TEST_F(PublicHelperTest, TheUserNameIsEscapedTwiceOnlyWhereTheServerExpectsIt)
             EXPECT_EQ(request.get_param_value("pager_size"), "5");
         }
     }
+}
+
+TEST_F(PublicHelperTest, TheSessionCredentialTravelsWithEveryRequestButNeverIntoTheLog)
+{
+    const std::string credential = "c0ffee5e55101d";
+    LoginModel::sharedInstance()->loginInfo()->setAuthen(credential);
+    // Every level on, so that no debug line can hide it.
+    const auto level = oskit::Logger::shared().level();
+    oskit::Logger::shared().setLevel(oskit::LogLevel::Verbose);
+    oskit::LogCapture log;
+    sendEveryOperation();
+    oskit::Logger::shared().setLevel(level);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& request : requests()) {
+        httplib::Params fields;
+        httplib::detail::parse_query_text(request.body, fields);
+        const std::string sent = request.method == "GET" ? request.get_param_value("authen")
+                                                         : (fields.count("authen") ? fields.find("authen")->second : "");
+        EXPECT_EQ(sent, credential) << request.path;
+    }
+    for (const auto& line : log.messages()) EXPECT_EQ(line.find(credential), std::string::npos) << line;
 }
 
 TEST_F(PublicHelperTest, WithoutASessionNothingIsSentAndNothingCallsBack)
