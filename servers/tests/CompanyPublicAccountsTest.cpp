@@ -107,6 +107,42 @@ TEST_F(CompanyPublicAccountsTest, FollowingShowsInTheListAndBringsPublishedBlock
               block) << "the newest block leads the history";
 }
 
+TEST_F(CompanyPublicAccountsTest, AUserOffTheWhiteListCanNeitherFollowNorRead)
+{
+    Json::Value article(Json::objectValue);
+    article["article_id"] = "f1";
+    article["article_title"] = "Payroll dates";
+    const std::string block = server.publicAccounts().publish("finance", {article}, 0);
+    ASSERT_FALSE(block.empty());
+    const Fields finance = {{"account_id", "finance"}};
+    const Fields follow = {{"account_id", "finance"}, {"is_follow", "1"}};
+    const Fields page = {{"account_id", "finance"}, {"pager", "1"}, {"pager_size", "5"}};
+    const Fields articlePage = {{"account_id", "finance"}, {"article_id", "f1"}, {"block_id", block}};
+    for (const auto& [user, allowed] : {std::pair{"10001", true}, {"10002", false}}) {
+        EXPECT_EQ(ask("GET", api + "getServiceAccMenuList", with(user, finance))["status"].asString(), allowed ? "1" : "0") << user;
+        EXPECT_EQ(ask("GET", api + "getServiceAccHistoryArticleList", with(user, page))["data"]["block_list"].size(),
+                  allowed ? 1u : 0u) << user;
+        int status = 0;
+        ask("GET", "/ServiceAccount/ServiceAccClient/getArticleDetail", with(user, articlePage), &status);
+        EXPECT_EQ(status, allowed ? 200 : 404) << user;
+        EXPECT_EQ(ask("POST", api + "setServiceAccFollowStatus", with(user, follow))["status"].asString(), allowed ? "1" : "0") << user;
+        EXPECT_EQ(server.publicAccounts().follows(user, "finance"), allowed) << user;
+        const Fields leave = {{"account_id", "finance"}, {"is_follow", "0"}};
+        EXPECT_EQ(ask("POST", api + "setServiceAccFollowStatus", with(user, leave))["status"].asString(), "1")
+            << user << ": leaving is always allowed";
+    }
+
+    // Taken off the list after following: still a follower, but no longer sent new blocks.
+    server.publicAccounts().setWhiteList("finance", {"10001", "10002"});
+    for (const char* user : {"10001", "10002"}) ask("POST", api + "setServiceAccFollowStatus", with(user, follow));
+    server.publicAccounts().setWhiteList("finance", {"10001"});
+    EXPECT_TRUE(server.publicAccounts().follows("10002", "finance"));
+    delivered.clear();
+    ASSERT_FALSE(server.publicAccounts().publish("finance", {article}, 0).empty());
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(std::get<1>(delivered[0]), "10001");
+}
+
 TEST_F(CompanyPublicAccountsTest, HistoryComesInPagesAndRefusesPagesThatCannotBe)
 {
     const auto page = [&](const std::string& pager, const std::string& size) {

@@ -17,6 +17,7 @@ namespace {
 const char* const kJsonType = "application/json";
 const char* const kApplicationMessage = "3";
 const char* const kCardMessage = "5";
+const char* const kNotWhiteListed = "not on the account's white list";
 
 // A field of the query (GET) or of the form (POST).
 std::string publicField(const httplib::Request& request, const std::string& name) {
@@ -110,6 +111,17 @@ const CompanyPublicAccounts::Account* CompanyPublicAccounts::accountOf(const htt
     return nullptr;
 }
 
+bool CompanyPublicAccounts::isWhiteListed(const Account& account, const std::string& user) {
+    return account.whiteList.empty() || account.whiteList.count(user) > 0;
+}
+
+void CompanyPublicAccounts::setWhiteList(const std::string& accountId, std::set<std::string> users) {
+    std::lock_guard lock(mutex_);
+    for (auto& account : accounts_) {
+        if (account.id == accountId) account.whiteList = std::move(users);
+    }
+}
+
 bool CompanyPublicAccounts::follows(const std::string& user, const std::string& accountId) const {
     std::lock_guard lock(mutex_);
     const auto found = follows_.find(user);
@@ -174,9 +186,10 @@ void CompanyPublicAccounts::list(const httplib::Request&, const std::string& use
     answerJson(response, reply);
 }
 
-void CompanyPublicAccounts::menu(const httplib::Request& request, const std::string&, httplib::Response& response) {
+void CompanyPublicAccounts::menu(const httplib::Request& request, const std::string& user, httplib::Response& response) {
     const Account* account = accountOf(request);
     if (account == nullptr) return answerJson(response, statusReply(false, "no such account"));
+    if (!isWhiteListed(*account, user)) return answerJson(response, statusReply(false, kNotWhiteListed));
     Json::Value reply = statusReply(true);
     reply["data"]["menu_list"] = account->menu;
     answerJson(response, reply);
@@ -188,6 +201,10 @@ void CompanyPublicAccounts::setFollow(const httplib::Request& request, const std
     const std::string wanted = publicField(request, "is_follow");
     if (account == nullptr || (wanted != "0" && wanted != "1")) {
         return answerJson(response, statusReply(false, "no such account"));
+    }
+    // Leaving an account is always allowed; joining only from its white list.
+    if (wanted == "1" && !isWhiteListed(*account, user)) {
+        return answerJson(response, statusReply(false, kNotWhiteListed));
     }
     if (wanted == "1") {
         follows_[user].insert(account->id);
@@ -211,12 +228,14 @@ void CompanyPublicAccounts::whiteStatus(const httplib::Request& request, const s
     const Account* account = accountOf(request);
     if (account == nullptr) return answerJson(response, statusReply(false, "no such account"));
     Json::Value reply = statusReply(true);
-    reply["data"]["is_white"] = account->whiteList.empty() || account->whiteList.count(user) ? "1" : "0";
+    reply["data"]["is_white"] = isWhiteListed(*account, user) ? "1" : "0";
     answerJson(response, reply);
 }
 
-void CompanyPublicAccounts::history(const httplib::Request& request, const std::string&, httplib::Response& response) {
+void CompanyPublicAccounts::history(const httplib::Request& request, const std::string& user,
+                                    httplib::Response& response) {
     const Account* account = accountOf(request);
+    if (account != nullptr && !isWhiteListed(*account, user)) return answerJson(response, statusReply(false, kNotWhiteListed));
     const std::int64_t page = oskit::NumberText::longLongValue(publicField(request, "pager"));
     const std::int64_t size = oskit::NumberText::longLongValue(publicField(request, "pager_size"));
     if (account == nullptr || page < 1 || size < 1 || size > MAX_PAGE_SIZE) {
@@ -235,9 +254,10 @@ void CompanyPublicAccounts::history(const httplib::Request& request, const std::
     answerJson(response, reply);
 }
 
-void CompanyPublicAccounts::articlePage(const httplib::Request& request, const std::string&,
+void CompanyPublicAccounts::articlePage(const httplib::Request& request, const std::string& user,
                                         httplib::Response& response) {
     const Account* account = accountOf(request);
+    if (account != nullptr && !isWhiteListed(*account, user)) account = nullptr;  // answered as no such article
     const std::string articleId = publicField(request, "article_id");
     const std::string blockId = publicField(request, "block_id");
     const Json::Value* found = nullptr;
@@ -351,7 +371,8 @@ std::string CompanyPublicAccounts::publish(const std::string& accountId, const s
         const std::string document = articles.empty() ? std::string() : messageDocument(*account, block);
         account->blocks.insert(account->blocks.begin(), std::move(block));
         for (const auto& [user, followed] : follows_) {
-            if (followed.count(accountId) && !document.empty()) pushes.emplace_back(user, document);
+            const bool reader = followed.count(accountId) > 0 && isWhiteListed(*account, user);
+            if (reader && !document.empty()) pushes.emplace_back(user, document);
         }
         deliver = deliver_;
     }

@@ -17,7 +17,8 @@
 // follow state, following and unfollowing, an account's menu and white list, the history of its
 // published blocks page by page, its article pages, and sharing an article to a user as a link
 // card. Every request names a user of the company and carries the credential the sign-in gives
-// them ("authen"); others are refused. Publishing a block keeps it in the history and pushes it
+// them ("authen"); others are refused. A user off an account's white list may see it listed
+// and leave it, but neither follow it nor read its menu, history or articles. Publishing a block keeps it in the history and pushes it
 // to the account's followers as an application message.
 class CompanyPublicAccounts {
 public:
@@ -50,6 +51,9 @@ public:
     // text) and pushes it to the followers; the block's id, empty for an unknown account.
     std::string publish(const std::string& accountId, const std::vector<Json::Value>& articles, std::int64_t blockType);
     bool follows(const std::string& user, const std::string& accountId) const;
+    // Who may follow and read the account from now on (empty: every user); those who follow it
+    // already keep following until they leave, but get its new blocks only while on the list.
+    void setWhiteList(const std::string& accountId, std::set<std::string> users);
     // The credential a user's requests carry.
     std::string authenOf(const std::string& user) const;
 
@@ -59,6 +63,8 @@ private:
     // The signed-in user a request speaks for; empty when it names none or its credential is wrong.
     std::string userOf(const httplib::Request& request) const;
     const Account* accountOf(const httplib::Request& request) const;
+    // Whether the user may follow and read the account.
+    static bool isWhiteListed(const Account& account, const std::string& user);
 
     void list(const httplib::Request& request, const std::string& user, httplib::Response& response);
     void menu(const httplib::Request& request, const std::string& user, httplib::Response& response);

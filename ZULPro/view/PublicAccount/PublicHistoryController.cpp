@@ -1,5 +1,7 @@
 #include "ZULPro/view/PublicAccount/PublicHistoryController.h"
 
+#include <cmath>
+
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/NSStringBase64.h"
 #include "ZULPro/common/ZODUtility.h"
@@ -102,7 +104,7 @@ void PublicHistoryController::loadWebData()
     loading_ = true;
     std::weak_ptr<PublicHistoryController> weak = std::static_pointer_cast<PublicHistoryController>(shared_from_this());
     PublicHelper::shareInstance().getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted(
-        publishid_, loaded / kPageSize + 1, kPageSize,
+        publishid_, fullPages_ + 1, kPageSize,
         [weak](const HistoryArticle& reply) {
             if (auto history = weak.lock()) history->received(reply);
         },
@@ -126,6 +128,10 @@ void PublicHistoryController::received(const HistoryArticle& reply)
         presentFailureTips(reply.err_msg.value_or(""));
         return;
     }
+    // Only a full page moves on to the next; a short one is asked again. Counting the blocks
+    // kept instead would ask for one page over and over once a block published meanwhile has
+    // pushed an already listed block onto it.
+    if (reply.data.block_list.size() >= static_cast<std::size_t>(kPageSize)) ++fullPages_;
     bool added = false;
     for (const auto& block : reply.data.block_list) {
         // A page asked again after a short one brings blocks already listed.
@@ -141,9 +147,11 @@ void PublicHistoryController::received(const HistoryArticle& reply)
 
 std::string PublicHistoryController::getTimeWithSeconds(const std::string& seconds)
 {
+    // A time from the server past what a date can hold shows no time rather than a wrapped one.
+    constexpr double kLatestSeconds = 9.2e15;  // about the range of milliseconds in 64 bits
     const double value = oskit::NumberText::doubleValue(seconds);
-    return ZODUtility::getDateTimeStringFromMilliSeconds_formart(static_cast<std::int64_t>(value * 1000),
-                                                                 "yyyy-MM-dd HH:mm:ss");
+    if (!(std::fabs(value) < kLatestSeconds)) return {};
+    return ZODUtility::stringFromDate_formart(value, "yyyy-MM-dd HH:mm:ss");
 }
 
 long PublicHistoryController::numberOfSectionsInTableView(UITableView&) { return static_cast<long>(modelArray_.size()); }

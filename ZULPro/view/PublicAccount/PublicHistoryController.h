@@ -65,6 +65,7 @@ private:
     std::string appcode_;
     std::vector<HistorySubArticle> modelArray_;
     std::set<std::string> loadedBlockIDs_;
+    std::int64_t fullPages_ = 0;  // pages the server has answered with a whole page of blocks
     std::int64_t totalCount_ = 0;
     bool loading_ = false;
     std::shared_ptr<oskit::ui::UITableView> tableView_;

@@ -1,5 +1,7 @@
 #include "ZULPro/view/PublicAccount/PublicViewController.h"
 
+#include <algorithm>
+
 #include "IMSDK/databases/XJDataHelper.h"
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/NSStringBase64.h"
@@ -140,9 +142,10 @@ void PublicViewController::addMenuButtonsWithMenuModel(const PublicMenuModel& me
             auto picture = std::make_shared<UIImageView>(UIImage::imageNamed("menuImage"));
             picture->sizeToFit();
             const CGSize pictureSize = picture->frame().size;
-            const CGSize labelSize = {std::min(label->frame().size.width, buttonWidth - pictureSize.width - 2),
-                                      label->frame().size.height};
-            const double x = (buttonWidth - pictureSize.width - labelSize.width - 2) / 2;
+            // Narrow buttons of a long menu leave the name no room rather than a negative width.
+            const double room = std::max(0.0, buttonWidth - pictureSize.width - 2);
+            const CGSize labelSize = {std::min(label->frame().size.width, room), label->frame().size.height};
+            const double x = std::max(0.0, (buttonWidth - pictureSize.width - labelSize.width - 2) / 2);
             picture->setFrame({{x, (39 - pictureSize.height) / 2}, pictureSize});
             label->setFrame({{x + pictureSize.width + 2, (39 - labelSize.height) / 2}, labelSize});
             button->addSubview(picture);

@@ -41,10 +41,12 @@ PublicHelper& PublicHelper::shareInstance()
 std::string PublicHelper::articleAddress(const std::string& accountID, const std::string& articleID,
                                          const std::string& blockID)
 {
+    // Each value is encoded on its own: an identifier from the server holding "&", "#" or a
+    // placeholder stays one value of its own parameter.
     auto pieces = oskit::TextPieces::split(kArticleAddress, "%@");
     std::string address = pieces.front();
     const std::string values[] = {accountID, articleID, blockID};
-    for (std::size_t n = 1; n < pieces.size(); ++n) address += values[n - 1] + pieces[n];
+    for (std::size_t n = 1; n < pieces.size(); ++n) address += oskit::FormEncoding::percentEncode(values[n - 1]) + pieces[n];
     return address;
 }
 

@@ -1,7 +1,24 @@
 #include "ZULPro/view/PublicAccount/service/PublicRecordReader.h"
 
+#include <cmath>
+#include <limits>
+
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/NumberText.h"
+
+namespace {
+
+std::int64_t clamped(double number)
+{
+    // 2^63 is exact as a double; every double below it converts without overflow.
+    constexpr double kBound = 9223372036854775808.0;
+    if (std::isnan(number)) return 0;
+    if (number >= kBound) return std::numeric_limits<std::int64_t>::max();
+    if (number < -kBound) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(number);
+}
+
+}  // namespace
 
 PublicRecordReader::Text PublicRecordReader::text(const Json::Value& values, const char* key)
 {
@@ -18,8 +35,11 @@ std::int64_t PublicRecordReader::integer(const Json::Value& values, const char* 
 {
     if (!values.isObject()) return 0;
     const Json::Value& value = values[key];
-    if (value.isIntegral()) return value.asInt64();
-    if (value.isDouble()) return static_cast<std::int64_t>(value.asDouble());
+    // The server's numbers are held to the range of the field: a count past it reads as the
+    // largest one rather than throwing or wrapping.
+    if (value.isInt64()) return value.asInt64();
+    if (value.isUInt64()) return std::numeric_limits<std::int64_t>::max();
+    if (value.isDouble()) return clamped(value.asDouble());
     if (value.isString()) return oskit::NumberText::longLongValue(value.asString());
     return 0;
 }

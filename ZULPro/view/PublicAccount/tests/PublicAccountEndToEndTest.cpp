@@ -163,6 +163,26 @@ TEST_F(PublicAccountEndToEndTest, HistoryLoadsFiveBlocksAtATimeAndNeverTwice)
     EXPECT_EQ(page->desc(), "The week in short.");
 }
 
+TEST_F(PublicAccountEndToEndTest, ABlockPublishedWhileTheHistoryIsReadDoesNotStopTheLaterPages)
+{
+    auto history = PublicHistoryController::initWithPublicIcon_andApp_name_andAppIntro_andPublishID("", "Company News", "", "news");
+    show(history);
+    ASSERT_TRUE(runUntil([&] { return history->modelArray().size() == 5; }));
+    Json::Value article(Json::objectValue);
+    article["article_id"] = "late";
+    article["article_title"] = "Published meanwhile";
+    ASSERT_FALSE(company.web().publicAccounts().publish("news", {article}, 0).empty());
+    // Page 2 now starts with the last block of page 1.
+    history->loadWebData();
+    ASSERT_TRUE(runUntil([&] { return history->modelArray().size() == 9; }));
+    history->loadWebData();
+    ASSERT_TRUE(runUntil([&] { return history->modelArray().size() == 12; })) << "the oldest blocks are reached";
+    std::set<std::string> blocks;
+    for (const auto& block : history->modelArray()) blocks.insert(block.block_id.value_or(""));
+    EXPECT_EQ(blocks.size(), 12u);
+    EXPECT_EQ(blocks.count("1"), 1u);
+}
+
 TEST_F(PublicAccountEndToEndTest, AHistoryPageThatGetsNoAnswerCanBeAskedAgain)
 {
     company.web().stop();

@@ -35,10 +35,15 @@ protected:
 
 TEST_F(PublicDetailTest, AUserOffTheWhiteListSeesNoButtonsEvenWhenFollowing)
 {
+    // Bob followed while on the white list and was taken off it since.
+    auto& accounts = company.web().publicAccounts();
+    accounts.setWhiteList("finance", {"10001", "10002"});
     bool followed = false;
     PublicHelper::shareInstance().cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock(
         "finance", "1", [&](const Json::Value&) { followed = true; });
     ASSERT_TRUE(runUntil([&] { return followed; }));
+    ASSERT_TRUE(accounts.follows("10002", "finance"));
+    accounts.setWhiteList("finance", {"10001"});
     auto* detail = openDetail("finance", "Finance Desk");
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(runUntil([&] { return detail->followStatus(); }));

@@ -156,4 +156,23 @@ TEST_F(PublicMessageScreenTest, TheMenuBarSplitsTheWidthAndOpensItemsAndSubItems
     EXPECT_EQ(page->barTitle(), "Holidays");
 }
 
+TEST_F(PublicMessageScreenTest, ALongMenuKeepsEveryButtonsPictureAndNameInsideIt)
+{
+    auto screen = open();
+    PublicMenuModel menu;
+    menu.status = "1";
+    MenuList item;
+    item.menu_name = "Everything the account offers";
+    item.sub_menu_list.resize(1);
+    menu.data.menu_list.assign(60, item);
+    screen->addMenuButtonsWithMenuModel(menu);
+    ASSERT_EQ(screen->segviewArray().size(), 60u);
+    for (const auto& button : screen->segviewArray()) {
+        for (const auto& part : button->subviews()) {
+            EXPECT_GE(part->frame().size.width, 0);
+            EXPECT_GE(part->frame().origin.x, 0) << "inside its button";
+        }
+    }
+}
+
 }  // namespace

@@ -1,13 +1,19 @@
 // The public-account client against a local web server over a real socket: what it sends, what
 // it hands back, and what it shows when a reply is no JSON answer.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 #include <vector>
 
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
+#include "oskit/foundation/LogCapture.h"
+#include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
 
@@ -55,6 +61,22 @@ protected:
         return fields.count("uname") ? fields.find("uname")->second : "";
     }
 
+    // Each operation once, answered.
+    void sendEveryOperation()
+    {
+        int answers = 0;
+        const auto count = [&](const auto&) { ++answers; };
+        helper.getAllPublicsWithCompletedBlock(count);
+        helper.getPublicMenuModelWithPublicID_CompeletedWithBlock("a1", count);
+        helper.getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted("a1", 2, 5, count);
+        helper.cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock("a1", "1", count);
+        helper.getPublicStatusWithPublicID_StatusBlock("a1", count);
+        helper.getPublicWhiteStatusWithPublicID_StatusBlock("a1", count);
+        helper.sharePulicArticleWithAppCode_andAppName_andTitle_andDesc_andIcon_andTarget_ToUser_CompeletedWithBlock(
+            "gzh:a1", "News", "T", "D", "I", "http://t", "10002", count);
+        ASSERT_TRUE(pumpUntil([&] { return answers == 7; }));
+    }
+
     std::string failureTip() const
     {
         const auto tip = oskit::ui::UITipsView::currentInView(*window);
@@ -71,17 +93,7 @@ protected:
 
 TEST_F(PublicHelperTest, TheUserNameIsEscapedTwiceOnlyWhereTheServerExpectsIt)
 {
-    int answers = 0;
-    const auto count = [&](const auto&) { ++answers; };
-    helper.getAllPublicsWithCompletedBlock(count);
-    helper.getPublicMenuModelWithPublicID_CompeletedWithBlock("a1", count);
-    helper.getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted("a1", 2, 5, count);
-    helper.cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock("a1", "1", count);
-    helper.getPublicStatusWithPublicID_StatusBlock("a1", count);
-    helper.getPublicWhiteStatusWithPublicID_StatusBlock("a1", count);
-    helper.sharePulicArticleWithAppCode_andAppName_andTitle_andDesc_andIcon_andTarget_ToUser_CompeletedWithBlock(
-        "gzh:a1", "News", "T", "D", "I", "http://t", "10002", count);
-    ASSERT_TRUE(pumpUntil([&] { return answers == 7; }));
+    ASSERT_NO_FATAL_FAILURE(sendEveryOperation());
     std::map<std::string, std::string> names;
     for (const auto& request : requests()) names[request.path] = field(request);
     const std::string api = "/ServiceAccount/ServiceAccApi/";
@@ -103,6 +115,27 @@ TEST_F(PublicHelperTest, TheUserNameIsEscapedTwiceOnlyWhereTheServerExpectsIt)
             EXPECT_EQ(request.get_param_value("pager_size"), "5");
         }
     }
+}
+
+TEST_F(PublicHelperTest, TheSessionCredentialTravelsWithEveryRequestButNeverIntoTheLog)
+{
+    const std::string credential = "c0ffee5e55101d";
+    LoginModel::sharedInstance()->loginInfo()->setAuthen(credential);
+    // Every level on, so that no debug line can hide it.
+    const auto level = oskit::Logger::shared().level();
+    oskit::Logger::shared().setLevel(oskit::LogLevel::Verbose);
+    oskit::LogCapture log;
+    sendEveryOperation();
+    oskit::Logger::shared().setLevel(level);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& request : requests()) {
+        httplib::Params fields;
+        httplib::detail::parse_query_text(request.body, fields);
+        const std::string sent = request.method == "GET" ? request.get_param_value("authen")
+                                                         : (fields.count("authen") ? fields.find("authen")->second : "");
+        EXPECT_EQ(sent, credential) << request.path;
+    }
+    for (const auto& line : log.messages()) EXPECT_EQ(line.find(credential), std::string::npos) << line;
 }
 
 TEST_F(PublicHelperTest, WithoutASessionNothingIsSentAndNothingCallsBack)
@@ -145,6 +178,34 @@ TEST_F(PublicHelperTest, AReplyThatIsNoJsonAnswerFailsWithItsTip)
     EXPECT_FALSE(called);
 }
 
+TEST_F(PublicHelperTest, AHistoryPageThatNeverGetsAnAnswerFailsWhenItsTimeRunsOut)
+{
+    oskit::VirtualClockScope clock;
+    // A server that takes the connection and never says a word.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    LoginModel::sharedInstance()->loginInfo()->setWebserver("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+
+    bool answered = false;
+    bool failed = false;
+    helper.getPublicHistoryArticleModelWithAccounid_WithPage_andPageSize_HistroyArticleCompleted(
+        "a1", 1, 5, [&](const HistoryArticle&) { answered = true; }, [&] { failed = true; });
+    oskit::MainQueue::runUntilIdle();
+    EXPECT_FALSE(failed);
+    advance(60'000);
+    EXPECT_TRUE(pumpUntil([&] { return failed; }));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(failureTip(), "Request failed");
+    ::close(listener);
+}
+
 TEST_F(PublicHelperTest, ARefusedFollowStillReachesItsCaller)
 {
     answerWith(R"({"status":"0","err_msg":"no"})", "application/json");
@@ -175,6 +236,11 @@ TEST(PublicArticleAddress, KeepsTheSessionPlaceholdersForTheWebScreen)
     EXPECT_EQ(PublicHelper::articleAddress("", "", ""),
               "[webserver]/ServiceAccount/ServiceAccClient/getArticleDetail?authen=[authen]&app_id=[appid]&uname=[uname]"
               "&uid=[uid]&ssid=[ssid]&account_id=&article_id=&block_id=&module=appliance");
+    EXPECT_EQ(PublicHelper::articleAddress("a 1", "7&account_id=other#x", "[authen]"),
+              "[webserver]/ServiceAccount/ServiceAccClient/getArticleDetail?authen=[authen]&app_id=[appid]&uname=[uname]"
+              "&uid=[uid]&ssid=[ssid]&account_id=a%201&article_id=7%26account_id%3Dother%23x&block_id=%5Bauthen%5D"
+              "&module=appliance")
+        << "each value is encoded on its own";
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The public-account records as the server and the stored messages give them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
+#include "ZULPro/view/PublicAccount/service/ArticleList.h"
 #include "ZULPro/view/PublicAccount/service/HistoryArticle.h"
 #include "ZULPro/view/PublicAccount/service/PubListModel.h"
 #include "ZULPro/view/PublicAccount/service/PublicMenuModel.h"
@@ -48,6 +52,24 @@ TEST(PublicRecords, StatusAndFlagsReadAsTheServerMeansThem)
     EXPECT_TRUE(PublicRecordReader::isTrue(Json::Value(1)));
     EXPECT_FALSE(PublicRecordReader::isTrue(Json::Value("0")));
     EXPECT_FALSE(PublicRecordReader::isTrue(Json::Value()));
+}
+
+TEST(PublicRecords, CountsPastTheirRangeReadAsTheLargestValue)
+{
+    constexpr auto kLargest = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kSmallest = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* count;
+        std::int64_t read;
+    } cases[] = {{"18446744073709551615", kLargest}, {"9223372036854775808", kLargest}, {"1e300", kLargest},
+                 {"-1e300", kSmallest},           {"12.9", 12},                       {"\"99999999999999999999\"", kLargest},
+                 {"[1]", 0},                      {"{}", 0}};
+    for (const auto& c : cases) {
+        const std::string reply = std::string(R"({"data":{"count":)") + c.count + "}}";
+        EXPECT_EQ(HistoryArticle::fromJSON(json(reply.c_str())).data.count, c.read) << c.count;
+        const std::string block = std::string(R"({"block_type":)") + c.count + "}";
+        EXPECT_EQ(ArticleList::fromJSON(json(block.c_str())).block_type, c.read) << c.count;
+    }
 }
 
 TEST(PublicRecords, AMessageContentGivesItsRecordWithTheBlock)
