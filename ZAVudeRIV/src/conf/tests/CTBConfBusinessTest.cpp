@@ -53,16 +53,10 @@ std::string SeqID(uint16_t aUid) {
   return id;
 }
 
-std::string Bytes(CTBPduBase& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, const std::u16string& aName,
                         const std::string& aBindKey = {}) {
   CTBPduRoster pdu(aUid, aClientType, 0, aStatus, 0, aName, aBindKey, "");
-  return Bytes(pdu);
+  return CTBMemArchive::BytesOf(pdu);
 }
 
 class CTBConfBusinessTest : public ::testing::Test {
@@ -100,7 +94,7 @@ class CTBConfBusinessTest : public ::testing::Test {
   void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender) {
     CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, 0, 0);
     pdu.SetSenderUid(aClaimedSender);
-    const std::string bytes = Bytes(pdu);
+    const std::string bytes = CTBMemArchive::BytesOf(pdu);
     const std::string path = SeqID(aSender);
     CSdempClientPduMessageData data(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                     static_cast<uint32_t>(bytes.size()));

@@ -30,12 +30,6 @@ inline std::string SeqID(uint16_t aUid) {
   return id;
 }
 
-inline std::string Bytes(CTBPduBase& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 struct MediaEvents : ITbConfMobileMediaEvHandler {
   std::vector<std::string> lines;
   void TbConfMobileMediaEv_OnConfUserVideoEnabled(uint16_t aUid, uint32_t aChannel, uint8_t aDevType,
@@ -107,7 +101,7 @@ class Meeting {
   void Roster(uint16_t aUid, const std::vector<Channel>& aChannels) {
     const std::string path = "/roster/" + SeqID(aUid);
     CTBPduRoster pdu(aUid, 3, 0, 0x20, 0x2, u"user", "", "");
-    if (!m_engine.GetUserByUid(aUid)) Update(1, path, Bytes(pdu));
+    if (!m_engine.GetUserByUid(aUid)) Update(1, path, CTBMemArchive::BytesOf(pdu));
     if (!aChannels.empty()) pdu.SetPrimaryChannelId(aChannels.front().id);
     for (const Channel& channel : aChannels) {
       CTBPduRosterChannel record;
@@ -117,7 +111,7 @@ class Meeting {
       record.name = channel.name.empty() ? u"cam" + std::u16string(1, char16_t(u'0' + channel.id)) : channel.name;
       pdu.AddChannel(record);
     }
-    Update(3, path, Bytes(pdu));
+    Update(3, path, CTBMemArchive::BytesOf(pdu));
   }
 
   void Role(const char* aRole, uint16_t aUid) { Update(3, std::string("/MeetingMgr/") + aRole, SeqID(aUid) + '\0'); }
@@ -128,7 +122,7 @@ class Meeting {
     CTBPduVideoPollingInfo pdu;
     for (const auto& [uid, channel] : aPolled) pdu.AddPollingItem({uid, channel});
     for (const auto& [uid, channel] : aSenders) pdu.AddSecondItem({uid, channel});
-    Update(aAction, "/MeetingMgr/PollVideo", Bytes(pdu));
+    Update(aAction, "/MeetingMgr/PollVideo", CTBMemArchive::BytesOf(pdu));
   }
 
   std::vector<std::string> Offered() {
