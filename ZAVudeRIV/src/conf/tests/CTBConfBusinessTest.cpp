@@ -14,6 +14,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/SdempUid.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
@@ -77,13 +78,7 @@ class CTBConfBusinessTest : public ::testing::Test {
   }
 
   void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
-    sdemp_update_record item;
-    item.data_type = 3;
-    item.action = aAction;
-    item.path = aPath.c_str();
-    item.param_bs.len = static_cast<uint32_t>(aBlock.size());
-    item.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+    DeliverConfResource(m_engine, aAction, aPath, aBlock);
   }
 
   void AddUser(uint16_t aUid, uint16_t aClientType = 3, const std::string& aBindKey = {}) {

@@ -15,6 +15,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
+#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "platform/sdemp/SdempUid.h"
 
 // Named: the tests of the folder are compiled in batches, and the business tests' helpers are
@@ -87,13 +88,7 @@ class Meeting {
   }
 
   void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
-    sdemp_update_record item;
-    item.data_type = 3;
-    item.action = aAction;
-    item.path = aPath.c_str();
-    item.param_bs.len = static_cast<uint32_t>(aBlock.size());
-    item.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+    DeliverConfResource(m_engine, aAction, aPath, aBlock);
   }
 
   // The participant's roster node, created first without channels; every participant may send
