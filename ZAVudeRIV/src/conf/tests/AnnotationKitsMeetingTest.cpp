@@ -57,12 +57,6 @@ class MeetingConference : public CTBConfBusiness {
   TBSYNCINFO shown;
 };
 
-std::unique_ptr<CTBAntBusiness> MakeEngine(uint16_t uid, RecordingAntDataTree*& tree) {
-  auto recording = std::make_unique<RecordingAntDataTree>();
-  tree = recording.get();
-  return std::make_unique<CTBAntBusiness>(std::move(recording), uid, "user" + std::to_string(uid));
-}
-
 // One participant: engine, conference context, the engine's receiver and the annotation module
 // kit with its view in a screen of 1024 x 768 and the toolbar's buttons.
 struct KitClient {
@@ -139,7 +133,7 @@ struct KitClient {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kit-client-" + std::to_string(uid));
   RecordingAntDataTree* tree = nullptr;
   CConfCfg cfg;
-  std::unique_ptr<CTBAntBusiness> engine = MakeEngine(uid, tree);
+  std::unique_ptr<CTBAntBusiness> engine = MakeRecordedAntEngine(uid, tree);
   MeetingConference conference;
   ConferenceContext context{&conference, engine.get()};
   CTbConfBusinessSink sink{&conference};

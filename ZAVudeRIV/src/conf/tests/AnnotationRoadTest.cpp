@@ -54,9 +54,7 @@ class ForwardingSink : public RecordingAntSink {
 // context and a board of 1024 x 768.
 struct BoardParticipant {
   BoardParticipant(uint16_t aUid, RoadRoster& aRoster) : uid(aUid) {
-    auto recording = std::make_unique<RecordingAntDataTree>();
-    tree = recording.get();
-    engine = std::make_unique<CTBAntBusiness>(std::move(recording), aUid, "user" + std::to_string(aUid));
+    engine = MakeRecordedAntEngine(aUid, tree);
     engine->SetSink(&sink);
     engine->SetConfCfg(&cfg);
     engine->SetRoster(&aRoster);

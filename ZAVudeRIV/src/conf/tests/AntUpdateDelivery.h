@@ -1,8 +1,10 @@
 #pragma once
-// Hands what one annotation engine wrote to others, as the data exchange delivers it: one record
-// a time, marked with the member who wrote it.
+// Annotation engines meeting without a network: each writes into a recording tree, and what one
+// wrote reaches the others as the data exchange delivers it, one record a time, marked with the
+// member who wrote it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,13 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "platform/sdemp/SdempUid.h"
+
+// The engine of user aUid, named "user<aUid>", over a recording tree; aTree is left pointing at it.
+inline std::unique_ptr<CTBAntBusiness> MakeRecordedAntEngine(uint16_t aUid, RecordingAntDataTree*& aTree) {
+  auto recording = std::make_unique<RecordingAntDataTree>();
+  aTree = recording.get();
+  return std::make_unique<CTBAntBusiness>(std::move(recording), aUid, "user" + std::to_string(aUid));
+}
 
 inline void DeliverAntUpdate(const RecordingAntDataTree::Update& aUpdate, uint16_t aWriter,
                              const std::vector<CTBAntBusiness*>& aEngines, uint32_t aHow = SDEMP_UPDATE_LIVE) {

@@ -33,9 +33,7 @@ struct TestRoster : IAntRoster {
 // as the data exchange would, named with its writer.
 struct Participant {
   Participant(uint16_t aUid, TestRoster& aRoster) : uid(aUid) {
-    auto recording = std::make_unique<RecordingAntDataTree>();
-    tree = recording.get();
-    engine = std::make_unique<CTBAntBusiness>(std::move(recording), aUid, "user" + std::to_string(aUid));
+    engine = MakeRecordedAntEngine(aUid, tree);
     engine->SetSink(&sink);
     engine->SetConfCfg(&cfg);
     engine->SetRoster(&aRoster);
