@@ -30,6 +30,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/AntTestDocuments.h"
+#include "ZAVudeRIV/src/conf/tests/AntUpdateDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
 #include "oskit/ui/UIControl.h"
@@ -314,20 +315,7 @@ class ConversionRoad : public DocConvertStandIn::Outlet {
     CTBAntBusiness::OnResourceUpdate(m_sharer.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 2, 40, const_cast<sdemp_buffer*>(&message));
   }
   void Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) override {
-    char writer[3] = {};
-    EncodeUid(40, writer, sizeof writer);
-    for (uint8_t action : {uint8_t(1), uint8_t(8)}) {
-      if (action == 8 && aPath.rfind("/BGPIC", 0) != 0) continue;
-      sdemp_update_record update;
-      update.data_type = aDataType;
-      update.action = action;
-      update.path = aPath.c_str();
-      update.uid.len = 2;
-      update.uid.data = writer;
-      update.param_bs.len = static_cast<uint32_t>(aBytes.size());
-      update.param_bs.data = aBytes.empty() ? nullptr : aBytes.data();
-      CTBAntBusiness::OnResourceUpdate(m_viewer.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &update);
-    }
+    DeliverGatewayPublication(aPath, aDataType, aBytes, 40, {m_viewer.get()});
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
 #include "platform/network/RtLog.h"
 
@@ -53,16 +54,6 @@ class MessageReader {
   const std::string& m_bytes;
   size_t m_at = 0;
 };
-
-std::string HexOf(const std::string& aDigest) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char each : aDigest) {
-    text += kHex[each >> 4];
-    text += kHex[each & 0xF];
-  }
-  return text;
-}
 
 // Width and height of a JPEG from its frame header; nothing when it has none.
 std::optional<std::pair<uint32_t, uint32_t>> JpegSize(const std::string& aBytes) {
@@ -169,7 +160,7 @@ void DocConvertStandIn::OnChunk(Job& aJob, uint32_t aDocId, const std::string& a
 
 void DocConvertStandIn::Convert(Job& aJob, uint32_t aDocId) {
   const std::string head = aJob.bytes.substr(0, kDigestBytes);
-  if (HexOf(oskit::Md5::digest(head)) != aJob.digest) return Refuse(aDocId, "digest");
+  if (oskit::HexText::lowercase(oskit::Md5::digest(head)) != aJob.digest) return Refuse(aDocId, "digest");
   const std::filesystem::path folder =
       std::filesystem::path(m_workFolder) / ("convert-" + std::to_string(aDocId) + "-" + std::to_string(aJob.serial));
   m_worker.Run([folder, bytes = aJob.bytes] { return Pages(folder, bytes); },

@@ -108,6 +108,15 @@ std::optional<GatewayRequest> ReadGatewayRequest(const std::string& aBlock) {
   return GatewayRequest{*kind, *requester, *lastFlag};
 }
 
+// The request of a "/GW/Req/KIND/UID/1" update when it is of the kind and its block names the
+// path's requester; nullopt otherwise.
+std::optional<GatewayRequest> RequestOf(const SdempData& aUpdate, const char* aPrefix, uint64_t aKind) {
+  const auto requester = RequesterOf(aUpdate.path, aPrefix);
+  const auto request = ReadGatewayRequest(BlockOf(aUpdate));
+  if (!requester || !request || request->kind != aKind || request->requester != *requester) return std::nullopt;
+  return request;
+}
+
 // The codec's name in the path of the mix of all, as the clients name the payload type (Opus
 // stands under 103, and L16 at 16 kHz comes in packets of 10 ms).
 const char* MixName(uint8_t aPayloadType) {
@@ -134,14 +143,7 @@ void MediaGateway::Connect() {
   if (m_connected) return;
   m_connected = true;
   m_conf.SetUpdateObserver(this);
-  CRtAutoPtr<SdempData> presence(new SdempData);
-  presence->path = kPresencePath;
-  presence->data_type = SDEMP_DATA_TYPE_BINARY;
-  presence->action = SDEMP_ACTION_CREATE;
-  char uid[3] = {};
-  EncodeUid(m_uid, uid, sizeof(uid));
-  presence->uid = uid;
-  m_conf.Publish(presence.Get());
+  PublishOwn(kPresencePath, SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE);
   RT_LOG_INFO("MediaGateway::Connect, uid=" << m_uid);
 }
 
@@ -197,20 +199,24 @@ void MediaGateway::SendToClient(uint16_t aUid, const std::string& aPath, const s
 }
 
 void MediaGateway::Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) {
-  CRtAutoPtr<SdempData> update(new SdempData);
-  update->path = aPath;
-  update->data_type = aDataType;
-  update->action = SDEMP_ACTION_CREATE;
+  PublishOwn(aPath, aDataType, SDEMP_ACTION_CREATE, aBytes, static_cast<uint32_t>(aBytes.size()));
+}
+
+void MediaGateway::PublishOwn(const std::string& aPath, uint8_t aDataType, uint8_t aAction, const std::string& aBytes,
+                              uint32_t aParams) {
   char uid[3] = {};
   EncodeUid(m_uid, uid, sizeof(uid));
-  update->uid = uid;
-  update->param_dw = static_cast<uint32_t>(aBytes.size());
-  update->param_dw2 = static_cast<uint32_t>(aBytes.size());
-  if (!aBytes.empty()) {
-    CRtMessageBlock block(static_cast<uint32_t>(aBytes.size()));
-    block.Write(aBytes.data(), static_cast<uint32_t>(aBytes.size()));
-    update->SetBlock(&block);
-  }
+  sdemp_data record;
+  record.data_type = aDataType;
+  record.action = aAction;
+  record.path = aPath.c_str();
+  record.uid.len = 2;
+  record.uid.data = uid;
+  record.param_dw = aParams;
+  record.param_dw2 = aParams;
+  record.param_bs.len = static_cast<uint32_t>(aBytes.size());
+  record.param_bs.data = aBytes.empty() ? nullptr : aBytes.data();
+  CRtAutoPtr<SdempData> update(new SdempData(record));
   m_conf.Publish(update.Get());
 }
 
@@ -252,11 +258,9 @@ void MediaGateway::OnTranscodingRequest(const SdempData& aUpdate) {
 
 void MediaGateway::OnMobileAudioRequest(const SdempData& aUpdate) {
   if (!Takes(aUpdate.action)) return;
-  const auto requester = RequesterOf(aUpdate.path, kMobileAudioPath);
-  const auto request = ReadGatewayRequest(BlockOf(aUpdate));
-  if (!requester || !request || request->kind != kMobileAudio || request->requester != *requester)
-    return Say("refused " + aUpdate.path);
-  Say("mobile audio " + std::to_string(*requester) + " " + std::to_string(request->lastFlag));
+  const auto request = RequestOf(aUpdate, kMobileAudioPath, kMobileAudio);
+  if (!request) return Say("refused " + aUpdate.path);
+  Say("mobile audio " + std::to_string(request->requester) + " " + std::to_string(request->lastFlag));
   // The first codec it can mix is the one it mixes in.
   const auto codec = static_cast<uint8_t>(request->lastFlag);
   if (m_mixer || !AudioMixer::CanMixIn(codec)) return;
@@ -267,11 +271,9 @@ void MediaGateway::OnMobileAudioRequest(const SdempData& aUpdate) {
 
 void MediaGateway::OnMobileMosaicRequest(const SdempData& aUpdate) {
   if (!Takes(aUpdate.action)) return;
-  const auto requester = RequesterOf(aUpdate.path, kMobileMosaicPath);
-  const auto request = ReadGatewayRequest(BlockOf(aUpdate));
-  if (!requester || !request || request->kind != kMobileMosaic || request->requester != *requester)
-    return Say("refused " + aUpdate.path);
-  Say("mobile mosaic " + std::to_string(*requester));
+  const auto request = RequestOf(aUpdate, kMobileMosaicPath, kMobileMosaic);
+  if (!request) return Say("refused " + aUpdate.path);
+  Say("mobile mosaic " + std::to_string(request->requester));
 }
 
 void MediaGateway::OnMosaicRequest(const SdempData& aUpdate) {
@@ -332,18 +334,7 @@ void MediaGateway::UpdateMixes() {
 }
 
 void MediaGateway::PublishMix(const std::string& aPath, uint8_t aAction, const std::string& aPacket) {
-  char uid[3] = {};
-  EncodeUid(m_uid, uid, sizeof(uid));
-  sdemp_data record;
-  record.data_type = SDEMP_DATA_TYPE_AUDIO;
-  record.action = aAction;
-  record.path = aPath.c_str();
-  record.uid.len = 2;
-  record.uid.data = uid;
-  record.param_bs.len = static_cast<uint32_t>(aPacket.size());
-  record.param_bs.data = aPacket.empty() ? nullptr : aPacket.data();
-  CRtAutoPtr<SdempData> update(new SdempData(record));
-  m_conf.Publish(update.Get());
+  PublishOwn(aPath, SDEMP_DATA_TYPE_AUDIO, aAction, aPacket);
 }
 
 void MediaGateway::Say(const std::string& aLine) {

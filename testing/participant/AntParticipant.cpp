@@ -20,7 +20,6 @@
 // Like an application, it rejoins by itself when the meeting is lost, reporting "rejoin RESULT". Each answers "result COMMAND VALUE"; the engine's
 // events come as "event NAME VALUES...".
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,6 +44,7 @@
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/sdemp.h"
+#include "testing/participant/StdinCommandLoop.h"
 
 namespace {
 
@@ -312,25 +312,12 @@ bool Run(const std::string& aLine) {
 
 int main() {
   g_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
-  std::string pending;
-  for (;;) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, 5) > 0) {
-      char bytes[4096];
-      const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof(bytes));
-      if (got <= 0) break;
-      pending.append(bytes, static_cast<size_t>(got));
-      for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-        const std::string line = pending.substr(0, end);
-        pending.erase(0, end + 1);
-        if (!Run(line)) return 0;
-      }
-    }
+  RunStdinCommands(Run, [] {
     sdemp_check_all_data();
     if (g_rejoinWanted) {
       g_rejoinWanted = false;
       Say("rejoin " + std::to_string(sdemp_conf_rejoin(g_handle)));
     }
-  }
+  });
   return 0;
 }

@@ -13,7 +13,6 @@
 // "cachefiles N" (cache files left in the block cache's folders).
 
 #include <dirent.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +32,7 @@
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/NetworkPump.h"
 #include "platform/sdemp/sdemp.h"
+#include "testing/participant/StdinCommandLoop.h"
 
 namespace {
 
@@ -181,21 +181,6 @@ bool Run(const std::string& aLine) {
 int main() {
   g_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
   Say("threads " + std::to_string(CountThreads()));
-  std::string pending;
-  for (;;) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, 5) > 0) {
-      char bytes[4096];
-      const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof(bytes));
-      if (got <= 0) break;
-      pending.append(bytes, static_cast<size_t>(got));
-      for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-        const std::string line = pending.substr(0, end);
-        pending.erase(0, end + 1);
-        if (!Run(line)) return 0;
-      }
-    }
-    sdemp_check_all_data();
-  }
+  RunStdinCommands(Run, [] { sdemp_check_all_data(); });
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "ZULPro/view/Collection/CollectCellFrame.h"
 #include "ZULPro/view/message/chat/model/ChatCellFrame.h"
 #include "oskit/board/BoardCell.h"
+#include "oskit/board/BoardImageView.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIFont.h"
@@ -101,6 +102,16 @@ void BaseCollectCell::showThumbnail(UIImageView& view, const std::shared_ptr<UII
     } else {
         view.stopAnimating();
     }
+}
+
+std::shared_ptr<oskit::board::BoardImageView> BaseCollectCell::makeMediaView()
+{
+    auto view = std::make_shared<oskit::board::BoardImageView>();
+    view->layer().cornerRadius = 8;
+    view->setClipsToBounds(true);
+    view->setContentMode(UIViewContentMode::scaleAspectFill);
+    view->setUserInteractionEnabled(true);
+    return view;
 }
 
 std::shared_ptr<UIRichLabel> BaseCollectCell::makeTextLabel()

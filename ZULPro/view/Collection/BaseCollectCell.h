@@ -12,6 +12,9 @@
 #include "oskit/ui/UITableViewCell.h"
 
 class CollectCellFrame;
+namespace oskit::board {
+class BoardImageView;
+}
 
 class BaseCollectCell : public oskit::ui::UITableViewCell, public oskit::ui::UIRichLabelDelegate {
     OSKIT_CLASS(BaseCollectCell, oskit::ui::UITableViewCell)
@@ -46,6 +49,8 @@ protected:
     void showModeWithSourceAt(double y, double width);
     // Shows a picture's thumbnail, animated when it is a GIF's frames, or the still picture.
     static void showThumbnail(oskit::ui::UIImageView& view, const std::shared_ptr<oskit::ui::UIImage>& picture);
+    // The rounded view a picture or video favourite shows in, filled edge to edge and open to taps.
+    static std::shared_ptr<oskit::board::BoardImageView> makeMediaView();
     // A label that draws favourite text the way the layout record measured it.
     std::shared_ptr<oskit::ui::UIRichLabel> makeTextLabel();
 

@@ -11,14 +11,11 @@
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/common/LoginModel.h"
-#include "ZULPro/view/Collection/Attach_Collect_Cell_iPhone.h"
 #include "ZULPro/view/Collection/CollectCellFrame.h"
 #include "ZULPro/view/Collection/CollectListController.h"
-#include "ZULPro/view/Collection/CollectLocationCell.h"
 #include "ZULPro/view/Collection/CollectMessageCell.h"
 #include "ZULPro/view/Collection/CollectPicCell.h"
 #include "ZULPro/view/Collection/CollectShowType.h"
-#include "ZULPro/view/Collection/CollectVideoCell.h"
 #include "ZULPro/view/Collection/CollectViewers.h"
 #include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
@@ -214,15 +211,5 @@ void CollectDetailController::handleSignals()
     };
     handleUISignal(CollectPicCell::staticClassName(), CollectPicCell::SIGNAL_IMAGE_CLICK, openPictures(true));
     handleUISignal(CollectMessageCell::staticClassName(), CollectMessageCell::SIGNAL_IMAGE_CLICK, openPictures(false));
-    handleUISignal(CollectVideoCell::staticClassName(), CollectVideoCell::SIGNAL_IMAGE_CLICK, [weak](UISignal& signal) {
-        const auto* item = std::any_cast<std::shared_ptr<XJAttach>>(&signal.object());
-        if (auto screen = weak.lock(); screen && item) CollectViewers::playVideo(*screen, *item);
-    });
-    handleUISignal(CollectLocationCell::staticClassName(), CollectLocationCell::SIGNAL_LOCATION_CLICK, [weak](UISignal& signal) {
-        const auto* text = std::any_cast<std::string>(&signal.object());
-        if (auto screen = weak.lock(); screen && text) CollectViewers::openLocation(*screen, *text);
-    });
-    handleUISignal(Attach_Collect_Cell_iPhone::staticClassName(), AttachCell_iPhone::MASK, [weak](UISignal& signal) {
-        if (auto screen = weak.lock()) CollectViewers::openAttach(*screen, CollectViewers::attachOfCard(signal));
-    });
+    CollectViewers::handleViewerSignals(*this);
 }

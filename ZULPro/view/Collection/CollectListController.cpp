@@ -8,7 +8,6 @@
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
-#include "ZULPro/view/Collection/Attach_Collect_Cell_iPhone.h"
 #include "ZULPro/view/Collection/CollectAttachCell.h"
 #include "ZULPro/view/Collection/CollectCellFrame.h"
 #include "ZULPro/view/Collection/CollectDetailController.h"
@@ -298,15 +297,5 @@ void CollectListController::handleSignals()
             browser->makeKeyAndVisible();
         }
     });
-    handleUISignal(CollectVideoCell::staticClassName(), CollectVideoCell::SIGNAL_IMAGE_CLICK, [weak](UISignal& signal) {
-        const auto* item = std::any_cast<std::shared_ptr<XJAttach>>(&signal.object());
-        if (auto screen = weak.lock(); screen && item) CollectViewers::playVideo(*screen, *item);
-    });
-    handleUISignal(CollectLocationCell::staticClassName(), CollectLocationCell::SIGNAL_LOCATION_CLICK, [weak](UISignal& signal) {
-        const auto* text = std::any_cast<std::string>(&signal.object());
-        if (auto screen = weak.lock(); screen && text) CollectViewers::openLocation(*screen, *text);
-    });
-    handleUISignal(Attach_Collect_Cell_iPhone::staticClassName(), AttachCell_iPhone::MASK, [weak](UISignal& signal) {
-        if (auto screen = weak.lock()) CollectViewers::openAttach(*screen, CollectViewers::attachOfCard(signal));
-    });
+    CollectViewers::handleViewerSignals(*this);
 }

@@ -12,11 +12,7 @@ void CollectPicCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFrame)
 {
     BaseCollectCell::setCellFrame(std::move(cellFrame));
     if (!imageView_) {
-        imageView_ = std::make_shared<oskit::board::BoardImageView>();
-        imageView_->layer().cornerRadius = 8;
-        imageView_->setClipsToBounds(true);
-        imageView_->setContentMode(UIViewContentMode::scaleAspectFill);
-        imageView_->setUserInteractionEnabled(true);
+        imageView_ = makeMediaView();
         auto tap = std::make_shared<UITapGestureRecognizer>();
         std::weak_ptr<CollectPicCell> weak = std::static_pointer_cast<CollectPicCell>(shared_from_this());
         tap->addTarget_action([weak](UIGestureRecognizer&) {

@@ -11,11 +11,7 @@ void CollectVideoCell::setCellFrame(std::shared_ptr<CollectCellFrame> cellFrame)
 {
     BaseCollectCell::setCellFrame(std::move(cellFrame));
     if (!imageView_) {
-        imageView_ = std::make_shared<oskit::board::BoardImageView>();
-        imageView_->layer().cornerRadius = 8;
-        imageView_->setClipsToBounds(true);
-        imageView_->setContentMode(UIViewContentMode::scaleAspectFill);
-        imageView_->setUserInteractionEnabled(true);
+        imageView_ = makeMediaView();
         playBtn_ = std::make_shared<UIButton>(CGRectMake(0, 0, 50, 50));
         playBtn_->setImage_forState(UIImage::imageNamed("video_play"), UIControlStateNormal);
         playBtn_->setAlpha(0.7);

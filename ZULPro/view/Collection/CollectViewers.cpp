@@ -2,6 +2,8 @@
 
 #include "IMSDK/model/XJAttach.h"
 #include "ZULPro/view/Collection/Attach_Collect_Cell_iPhone.h"
+#include "ZULPro/view/Collection/CollectLocationCell.h"
+#include "ZULPro/view/Collection/CollectVideoCell.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/cells/VideoPreviewCache.h"
@@ -79,4 +81,20 @@ void CollectViewers::openAttach(UIViewController& owner, const std::shared_ptr<X
     screen->setAttach(attach);
     owner.navigationItem()->setBackBarButtonItem(std::make_shared<UIBarButtonItem>(oskit::L("Message"), UIBarButtonItemStyle::plain));
     owner.navigationController()->pushViewController_animated(screen, true);
+}
+
+void CollectViewers::handleViewerSignals(UIViewController& owner)
+{
+    std::weak_ptr<UIViewController> weak = std::static_pointer_cast<UIViewController>(owner.shared_from_this());
+    owner.handleUISignal(CollectVideoCell::staticClassName(), CollectVideoCell::SIGNAL_IMAGE_CLICK, [weak](UISignal& signal) {
+        const auto* item = std::any_cast<std::shared_ptr<XJAttach>>(&signal.object());
+        if (auto screen = weak.lock(); screen && item) playVideo(*screen, *item);
+    });
+    owner.handleUISignal(CollectLocationCell::staticClassName(), CollectLocationCell::SIGNAL_LOCATION_CLICK, [weak](UISignal& signal) {
+        const auto* text = std::any_cast<std::string>(&signal.object());
+        if (auto screen = weak.lock(); screen && text) openLocation(*screen, *text);
+    });
+    owner.handleUISignal(Attach_Collect_Cell_iPhone::staticClassName(), AttachCell_iPhone::MASK, [weak](UISignal& signal) {
+        if (auto screen = weak.lock()) openAttach(*screen, attachOfCard(signal));
+    });
 }

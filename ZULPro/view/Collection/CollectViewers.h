@@ -25,4 +25,6 @@ public:
     static std::shared_ptr<XJAttach> attachOfCard(const oskit::ui::UISignal& signal);
     // Pushes the attachment screen, whose back button then reads "Message".
     static void openAttach(oskit::ui::UIViewController& owner, const std::shared_ptr<XJAttach>& attach);
+    // Taps on the video, location and attachment rows below the owner open their viewers over it.
+    static void handleViewerSignals(oskit::ui::UIViewController& owner);
 };

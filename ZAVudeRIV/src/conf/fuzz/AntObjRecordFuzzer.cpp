@@ -23,12 +23,6 @@ std::unique_ptr<CAntObjPdu> ReadRecord(const uint8_t* aData, size_t aSize) {
   return record->SerializeFromArchive(archive) == 1 ? std::move(record) : nullptr;
 }
 
-std::string Written(const CAntObjPdu& aRecord) {
-  CTBMemArchive archive;
-  aRecord.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < sizeof(int32_t)) return 0;
   const auto record = ReadRecord(data, size);
   if (!record) return 0;
-  const std::string once = Written(*record);
+  const std::string once = CTBMemArchive::BytesOf(*record);
   const auto again = ReadRecord(reinterpret_cast<const uint8_t*>(once.data()), once.size());
-  if (!again || Written(*again) != once) std::abort();
+  if (!again || CTBMemArchive::BytesOf(*again) != once) std::abort();
   return 0;
 }

@@ -12,13 +12,6 @@
 #include "platform/network/fuzz/FuzzSupport.h"
 
 template <typename Pdu>
-std::string WrittenBytes(Pdu& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
-template <typename Pdu>
 Pdu ReadPdu(const uint8_t* aData, size_t aSize) {
   // A copy of the exact size, so that the address sanitizer sees any read past the end.
   std::vector<unsigned char> bytes(aData, aData + aSize);
@@ -35,8 +28,8 @@ int FuzzPdu(const uint8_t* aData, size_t aSize) {
   Pdu pdu = ReadPdu<Pdu>(aData, aSize);
   // Older layouts are read but written in the current one; only the current one must round-trip.
   if (pdu.GetVersion() < Pdu::kVersion) return 0;
-  const std::string once = WrittenBytes(pdu);
+  const std::string once = CTBMemArchive::BytesOf(pdu);
   Pdu again = ReadPdu<Pdu>(reinterpret_cast<const uint8_t*>(once.data()), once.size());
-  if (WrittenBytes(again) != once) std::abort();
+  if (CTBMemArchive::BytesOf(again) != once) std::abort();
   return 0;
 }

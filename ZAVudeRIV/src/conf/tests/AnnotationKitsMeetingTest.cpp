@@ -20,11 +20,11 @@
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/AntDrawingSupport.h"
+#include "ZAVudeRIV/src/conf/tests/AntUpdateDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIImage.h"
-#include "platform/sdemp/SdempUid.h"
 
 using oskit::ui::CGPoint;
 using oskit::ui::UIEvent;
@@ -57,12 +57,6 @@ class MeetingConference : public CTBConfBusiness {
   TBSYNCINFO shown;
 };
 
-std::unique_ptr<CTBAntBusiness> MakeEngine(uint16_t uid, RecordingAntDataTree*& tree) {
-  auto recording = std::make_unique<RecordingAntDataTree>();
-  tree = recording.get();
-  return std::make_unique<CTBAntBusiness>(std::move(recording), uid, "user" + std::to_string(uid));
-}
-
 // One participant: engine, conference context, the engine's receiver and the annotation module
 // kit with its view in a screen of 1024 x 768 and the toolbar's buttons.
 struct KitClient {
@@ -92,30 +86,11 @@ struct KitClient {
   // Hands everything written since the last call to the others as the data exchange would;
   // pulled data arrives as its announcement and then complete.
   void DeliverTo(const std::vector<KitClient*>& others) {
+    std::vector<CTBAntBusiness*> engines;
+    for (KitClient* other : others) engines.push_back(other->engine.get());
     for (; delivered < tree->updates.size(); ++delivered) {
-      RecordingAntDataTree::Update update = tree->updates[delivered];
-      Deliver(update, others);
-      if (update.dataType == CAntNetwork::kPulledData && update.action == CAntNetwork::kCreate) {
-        update.action = CAntNetwork::kDataComplete;
-        Deliver(update, others);
-      }
+      DeliverAntUpdateCompleted(tree->updates[delivered], uid, engines);
     }
-  }
-  void Deliver(const RecordingAntDataTree::Update& update, const std::vector<KitClient*>& others) const {
-    char writer[3] = {};
-    EncodeUid(uid, writer, sizeof writer);
-    sdemp_update_record record;
-    record.data_type = update.dataType;
-    record.action = update.action;
-    record.path = update.path.c_str();
-    record.param_dw = update.paramDw;
-    record.param_dw2 = update.paramDw2;
-    record.uid.len = 2;
-    record.uid.data = writer;
-    record.param_bs.len = static_cast<uint32_t>(update.data.size());
-    record.param_bs.data = update.data.empty() ? nullptr : const_cast<char*>(update.data.data());
-    for (KitClient* other : others)
-      CTBAntBusiness::OnResourceUpdate(other->engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
   }
 
   // The meeting's shown page changed: the engine takes it, then the kit, as the SDK core does.
@@ -158,7 +133,7 @@ struct KitClient {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kit-client-" + std::to_string(uid));
   RecordingAntDataTree* tree = nullptr;
   CConfCfg cfg;
-  std::unique_ptr<CTBAntBusiness> engine = MakeEngine(uid, tree);
+  std::unique_ptr<CTBAntBusiness> engine = MakeRecordedAntEngine(uid, tree);
   MeetingConference conference;
   ConferenceContext context{&conference, engine.get()};
   CTbConfBusinessSink sink{&conference};

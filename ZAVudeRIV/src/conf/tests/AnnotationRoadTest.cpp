@@ -12,10 +12,10 @@
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/tests/AntDrawingSupport.h"
+#include "ZAVudeRIV/src/conf/tests/AntUpdateDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
 #include "oskit/foundation/VirtualClockScope.h"
-#include "platform/sdemp/SdempUid.h"
 
 using antdrawing::IsClear;
 using oskit::ui::UIEvent;
@@ -54,9 +54,7 @@ class ForwardingSink : public RecordingAntSink {
 // context and a board of 1024 x 768.
 struct BoardParticipant {
   BoardParticipant(uint16_t aUid, RoadRoster& aRoster) : uid(aUid) {
-    auto recording = std::make_unique<RecordingAntDataTree>();
-    tree = recording.get();
-    engine = std::make_unique<CTBAntBusiness>(std::move(recording), aUid, "user" + std::to_string(aUid));
+    engine = MakeRecordedAntEngine(aUid, tree);
     engine->SetSink(&sink);
     engine->SetConfCfg(&cfg);
     engine->SetRoster(&aRoster);
@@ -71,21 +69,8 @@ struct BoardParticipant {
   }
 
   void DeliverTo(BoardParticipant& other) {
-    char writer[3] = {};
-    EncodeUid(uid, writer, sizeof writer);
     for (size_t i = delivered; i < tree->updates.size(); ++i) {
-      const RecordingAntDataTree::Update& update = tree->updates[i];
-      sdemp_update_record record;
-      record.data_type = update.dataType;
-      record.action = update.action;
-      record.path = update.path.c_str();
-      record.param_dw = update.paramDw;
-      record.param_dw2 = update.paramDw2;
-      record.uid.len = 2;
-      record.uid.data = writer;
-      record.param_bs.len = static_cast<uint32_t>(update.data.size());
-      record.param_bs.data = update.data.empty() ? nullptr : update.data.data();
-      CTBAntBusiness::OnResourceUpdate(other.engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &record);
+      DeliverAntUpdate(tree->updates[i], uid, {other.engine.get()});
     }
     delivered = tree->updates.size();
   }

@@ -13,9 +13,9 @@
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/tests/AntTestDocuments.h"
+#include "ZAVudeRIV/src/conf/tests/AntUpdateDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
-#include "platform/sdemp/SdempUid.h"
 #include "servers/conference/DocConvertStandIn.h"
 #include "servers/tests/InlineConversionWorker.h"
 
@@ -80,22 +80,7 @@ class AntDocumentConversionTest : public ::testing::Test, public DocConvertStand
                                      const_cast<sdemp_buffer*>(&message));
   }
   void Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) override {
-    char writer[3] = {};
-    EncodeUid(kGateway, writer, sizeof writer);
-    for (uint8_t action : {uint8_t(1), uint8_t(8)}) {
-      if (action == 8 && aPath.rfind("/BGPIC", 0) != 0) continue;
-      sdemp_update_record update;
-      update.data_type = aDataType;
-      update.action = action;
-      update.path = aPath.c_str();
-      update.uid.len = 2;
-      update.uid.data = writer;
-      update.param_bs.len = static_cast<uint32_t>(aBytes.size());
-      update.param_bs.data = aBytes.empty() ? nullptr : aBytes.data();
-      for (CTBAntBusiness* engine : {sharer.get(), viewer.get()}) {
-        CTBAntBusiness::OnResourceUpdate(engine, 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &update);
-      }
-    }
+    DeliverGatewayPublication(aPath, aDataType, aBytes, kGateway, {sharer.get(), viewer.get()});
   }
 
   std::filesystem::path folder;

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string Bytes(const CAntObjPdu& aRecord) {
-  CTBMemArchive archive;
-  aRecord.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 CAntObjPdu Stroke(int32_t aKind, uint16_t aOwner, int32_t aId, uint32_t aTime, size_t aPoints = 2) {
   CAntObjPdu stroke(aKind);
   stroke.SetOwner(aOwner);
@@ -48,7 +42,7 @@ class CAntPageTest : public ::testing::Test {
 
   CAntPage& RemotePage() { return *module.CreateDoc(1, true)->CreatePage(5, true); }
   void Receive(CAntPage& aPage, const CAntObjPdu& aRecord) {
-    const std::string bytes = Bytes(aRecord);
+    const std::string bytes = CTBMemArchive::BytesOf(aRecord);
     aPage.HandleAddAnt(ObjectPath(CAntNetwork::kObjectAdd, aRecord.GetOwner(), aRecord.GetId()), bytes.data(),
                        static_cast<uint32_t>(bytes.size()), true);
   }
@@ -86,7 +80,7 @@ TEST_F(CAntPageTest, ReceivedObjectsKeepTimeOrderAndRaiseTheNextStrokeId) {
   // Kinds a page ignores, and a stroke of a million points, are dropped without an event.
   const size_t events = sink.events.size();
   for (const CAntObjPdu& refused : {Stroke(2, 7, 20, 1), Stroke(0, 7, 21, 1), Stroke(1, 7, 22, 1, 1000000)}) {
-    const std::string bytes = Bytes(refused);
+    const std::string bytes = CTBMemArchive::BytesOf(refused);
     EXPECT_EQ(page.HandleAddAnt(ObjectPath(CAntNetwork::kObjectAdd, 7, refused.GetId()), bytes.data(),
                                 static_cast<uint32_t>(bytes.size()), true),
               1);

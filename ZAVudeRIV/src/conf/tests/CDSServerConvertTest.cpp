@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string ConvertBytes(CTBPduBase& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 // The watchdog as a test drives it: each tick is one interval.
 struct ManualWatchdog : IDSConvertWatchdog {
   void Start(CDSServerConvert&) override { ++*starts; }
@@ -37,7 +31,7 @@ struct ConvertSink : IDSServerConvertSink {
   uint16_t GetGatewayUid() const override { return gateway; }
   int SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) override {
     requests.push_back(aDocId);
-    requestBytes = ConvertBytes(aPdu);
+    requestBytes = CTBMemArchive::BytesOf(aPdu);
     return 0;
   }
   int DelGWReq(uint32_t aDocId) override {
@@ -45,7 +39,7 @@ struct ConvertSink : IDSServerConvertSink {
     return 0;
   }
   int SendToGateway(uint16_t, CTBPduBase& aPdu) override {
-    sent.push_back(ConvertBytes(aPdu));
+    sent.push_back(CTBMemArchive::BytesOf(aPdu));
     return 0;
   }
   void OnServerConvertProgress(uint32_t aDocId, int32_t aState, int32_t aProgress, int32_t aValue) override {
@@ -81,7 +75,7 @@ class CDSServerConvertTest : public ::testing::Test {
 
   void Gateway(uint16_t aCmd, uint32_t aDocId, uint16_t aResult, uint16_t aParam) {
     CDSServerConvertBaseAck ack(aCmd, 9, aDocId, aResult, aParam);
-    std::string bytes = ConvertBytes(ack);
+    std::string bytes = CTBMemArchive::BytesOf(ack);
     std::vector<unsigned char> data(bytes.begin(), bytes.end());
     CTBMemArchive archive(data.data(), uint32_t(data.size()), false);
     convert->OnGWServerMsg(archive);
@@ -101,9 +95,9 @@ TEST_F(CDSServerConvertTest, MessagesMatchTheirLayout) {
       "struct.pack('<BHHHIHI', 1, 1101, 104, 5, 0x50002, 1, 1) + b'x'",
   });
   CDSServerConvertBase cancel(CDSServerConvertBase::kCancel, 5, 0x50002);
-  EXPECT_EQ(ConvertBytes(cancel), golden[0]);
+  EXPECT_EQ(CTBMemArchive::BytesOf(cancel), golden[0]);
   CDSServerConvertBaseAck ack(CDSServerConvertBase::kDataAck, 9, 0x50002, 0, 3);
-  EXPECT_EQ(ConvertBytes(ack), golden[1]);
+  EXPECT_EQ(CTBMemArchive::BytesOf(ack), golden[1]);
 
   // The description and the last chunk of a 12289-byte file, as the converter sends them.
   const std::string file = MakeFile("convert-golden.ppt", std::string(12289, 'x'));
@@ -124,7 +118,7 @@ TEST_F(CDSServerConvertTest, MessagesMatchTheirLayout) {
   CTBMemArchive archive(bytes.data(), uint32_t(bytes.size()), false);
   EXPECT_EQ(info.SerializeFromArchive(archive), 1);
   EXPECT_EQ(info.title, "slide");
-  EXPECT_EQ(ConvertBytes(info), golden[2]);
+  EXPECT_EQ(CTBMemArchive::BytesOf(info), golden[2]);
   std::filesystem::remove(file);
 }
 

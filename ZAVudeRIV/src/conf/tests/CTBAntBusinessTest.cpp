@@ -15,6 +15,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvertBaseAck.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
+#include "ZAVudeRIV/src/conf/tests/AntUpdateDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
 #include "platform/sdemp/SdempUid.h"
@@ -32,9 +33,7 @@ struct TestRoster : IAntRoster {
 // as the data exchange would, named with its writer.
 struct Participant {
   Participant(uint16_t aUid, TestRoster& aRoster) : uid(aUid) {
-    auto recording = std::make_unique<RecordingAntDataTree>();
-    tree = recording.get();
-    engine = std::make_unique<CTBAntBusiness>(std::move(recording), aUid, "user" + std::to_string(aUid));
+    engine = MakeRecordedAntEngine(aUid, tree);
     engine->SetSink(&sink);
     engine->SetConfCfg(&cfg);
     engine->SetRoster(&aRoster);
@@ -53,36 +52,12 @@ struct Participant {
   // pulled on request arrives as its announcement and then complete.
   // aHow: SDEMP_UPDATE_STANDING delivers it as the tree a joining client finds.
   void DeliverTo(std::vector<Participant*> aOthers, uint16_t aWriter = 0, uint32_t aHow = SDEMP_UPDATE_LIVE) {
+    std::vector<CTBAntBusiness*> engines;
+    for (Participant* other : aOthers) engines.push_back(other->engine.get());
     for (size_t i = delivered; i < tree->updates.size(); ++i) {
-      RecordingAntDataTree::Update update = tree->updates[i];
-      Deliver(update, aOthers, aWriter, aHow);
-      if (update.dataType == CAntNetwork::kPulledData && update.action == CAntNetwork::kCreate) {
-        update.action = CAntNetwork::kDataComplete;
-        Deliver(update, aOthers, aWriter, aHow);
-      }
+      DeliverAntUpdateCompleted(tree->updates[i], aWriter != 0 ? aWriter : uid, engines, aHow);
     }
     delivered = tree->updates.size();
-  }
-
-  void Deliver(const RecordingAntDataTree::Update& update, const std::vector<Participant*>& aOthers, uint16_t aWriter,
-               uint32_t aHow) {
-    {
-      char writer[3] = {};
-      EncodeUid(aWriter != 0 ? aWriter : uid, writer, sizeof writer);
-      sdemp_update_record record;
-      record.data_type = update.dataType;
-      record.action = update.action;
-      record.path = update.path.c_str();
-      record.param_dw = update.paramDw;
-      record.param_dw2 = update.paramDw2;
-      record.uid.len = 2;
-      record.uid.data = writer;
-      record.param_bs.len = static_cast<uint32_t>(update.data.size());
-      record.param_bs.data = update.data.empty() ? nullptr : update.data.data();
-      for (Participant* other : aOthers) {
-        CTBAntBusiness::OnResourceUpdate(other->engine.get(), 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, aHow, 1, &record);
-      }
-    }
   }
 
   uint16_t uid;

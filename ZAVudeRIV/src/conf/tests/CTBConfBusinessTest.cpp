@@ -14,6 +14,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/SdempUid.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
@@ -53,16 +54,10 @@ std::string SeqID(uint16_t aUid) {
   return id;
 }
 
-std::string Bytes(CTBPduBase& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, const std::u16string& aName,
                         const std::string& aBindKey = {}) {
   CTBPduRoster pdu(aUid, aClientType, 0, aStatus, 0, aName, aBindKey, "");
-  return Bytes(pdu);
+  return CTBMemArchive::BytesOf(pdu);
 }
 
 class CTBConfBusinessTest : public ::testing::Test {
@@ -83,13 +78,7 @@ class CTBConfBusinessTest : public ::testing::Test {
   }
 
   void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
-    sdemp_update_record item;
-    item.data_type = 3;
-    item.action = aAction;
-    item.path = aPath.c_str();
-    item.param_bs.len = static_cast<uint32_t>(aBlock.size());
-    item.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+    DeliverConfResource(m_engine, aAction, aPath, aBlock);
   }
 
   void AddUser(uint16_t aUid, uint16_t aClientType = 3, const std::string& aBindKey = {}) {
@@ -100,7 +89,7 @@ class CTBConfBusinessTest : public ::testing::Test {
   void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender) {
     CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, 0, 0);
     pdu.SetSenderUid(aClaimedSender);
-    const std::string bytes = Bytes(pdu);
+    const std::string bytes = CTBMemArchive::BytesOf(pdu);
     const std::string path = SeqID(aSender);
     CSdempClientPduMessageData data(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                     static_cast<uint32_t>(bytes.size()));

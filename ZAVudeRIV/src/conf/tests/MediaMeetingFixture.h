@@ -15,6 +15,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
+#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "platform/sdemp/SdempUid.h"
 
 // Named: the tests of the folder are compiled in batches, and the business tests' helpers are
@@ -28,12 +29,6 @@ inline std::string SeqID(uint16_t aUid) {
   char id[3] = {};
   EncodeUid(aUid, id, sizeof(id));
   return id;
-}
-
-inline std::string Bytes(CTBPduBase& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
 }
 
 struct MediaEvents : ITbConfMobileMediaEvHandler {
@@ -93,13 +88,7 @@ class Meeting {
   }
 
   void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
-    sdemp_update_record item;
-    item.data_type = 3;
-    item.action = aAction;
-    item.path = aPath.c_str();
-    item.param_bs.len = static_cast<uint32_t>(aBlock.size());
-    item.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+    DeliverConfResource(m_engine, aAction, aPath, aBlock);
   }
 
   // The participant's roster node, created first without channels; every participant may send
@@ -107,7 +96,7 @@ class Meeting {
   void Roster(uint16_t aUid, const std::vector<Channel>& aChannels) {
     const std::string path = "/roster/" + SeqID(aUid);
     CTBPduRoster pdu(aUid, 3, 0, 0x20, 0x2, u"user", "", "");
-    if (!m_engine.GetUserByUid(aUid)) Update(1, path, Bytes(pdu));
+    if (!m_engine.GetUserByUid(aUid)) Update(1, path, CTBMemArchive::BytesOf(pdu));
     if (!aChannels.empty()) pdu.SetPrimaryChannelId(aChannels.front().id);
     for (const Channel& channel : aChannels) {
       CTBPduRosterChannel record;
@@ -117,7 +106,7 @@ class Meeting {
       record.name = channel.name.empty() ? u"cam" + std::u16string(1, char16_t(u'0' + channel.id)) : channel.name;
       pdu.AddChannel(record);
     }
-    Update(3, path, Bytes(pdu));
+    Update(3, path, CTBMemArchive::BytesOf(pdu));
   }
 
   void Role(const char* aRole, uint16_t aUid) { Update(3, std::string("/MeetingMgr/") + aRole, SeqID(aUid) + '\0'); }
@@ -128,7 +117,7 @@ class Meeting {
     CTBPduVideoPollingInfo pdu;
     for (const auto& [uid, channel] : aPolled) pdu.AddPollingItem({uid, channel});
     for (const auto& [uid, channel] : aSenders) pdu.AddSecondItem({uid, channel});
-    Update(aAction, "/MeetingMgr/PollVideo", Bytes(pdu));
+    Update(aAction, "/MeetingMgr/PollVideo", CTBMemArchive::BytesOf(pdu));
   }
 
   std::vector<std::string> Offered() {

@@ -107,6 +107,25 @@ protected:
             if (action->title() == "OK") alert->performAction(action);
         advance(500);
     }
+
+    // A downloaded "a.pdf" kept in the folder, from Bob's message of the first day.
+    void storeDownloadedPdf(const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        std::ofstream(folder / "a.pdf") << "pdf";
+        storeMessage("m1", kFirstDay, "Bob Baker");
+        storeFile("m1", "A1", "a.pdf", XJAttach::TYPE_FILE(), (folder / "a.pdf").string());
+    }
+
+    // A deletion that failed says so and leaves the file listed and stored as downloaded.
+    void expectDeletionFailed(MyFileBoard_iPhone& board)
+    {
+        const auto tip = UITipsView::currentInView(*board.view());
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->displayedText(), "Delete failed");
+        EXPECT_EQ(board.tableView()->numberOfRowsInSection(0), 1);
+        EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 1);
+    }
 };
 
 TEST_F(MyFiles, EachFileIsListedOnceUnderTheDayOfItsFirstStoredRowNewestDayFirst)
@@ -190,10 +209,7 @@ TEST_F(MyFiles, TheTypeButtonsFilterAndTheSearchStillFindsEveryFile)
 TEST_F(MyFiles, DeletingDropsTheLocalCopyAndKeepsTheFileListed)
 {
     const auto downloads = fs::path(ArchiveManager::sharedManager()->absoluteFilePath());
-    fs::create_directories(downloads);
-    std::ofstream(downloads / "a.pdf") << "pdf";
-    storeMessage("m1", kFirstDay, "Bob Baker");
-    storeFile("m1", "A1", "a.pdf", XJAttach::TYPE_FILE(), (downloads / "a.pdf").string());
+    storeDownloadedPdf(downloads);
     auto board = openFiles();
 
     deleteRow(*board, {0, 0});
@@ -211,39 +227,25 @@ TEST_F(MyFiles, DeletingDropsTheLocalCopyAndKeepsTheFileListed)
 TEST_F(MyFiles, ACopyThatCannotBeRemovedIsReportedAndStaysDownloaded)
 {
     const auto folder = fs::path(ArchiveManager::sharedManager()->absoluteFilePath()) / "locked";
-    fs::create_directories(folder);
-    std::ofstream(folder / "a.pdf") << "pdf";
-    storeMessage("m1", kFirstDay, "Bob Baker");
-    storeFile("m1", "A1", "a.pdf", XJAttach::TYPE_FILE(), (folder / "a.pdf").string());
+    storeDownloadedPdf(folder);
     const UnremovableEntry locked(folder / "a.pdf");
     if (!locked.held()) GTEST_SKIP() << "this file system cannot make an entry unremovable";
     auto board = openFiles();
 
     deleteRow(*board, {0, 0});
-    const auto tip = UITipsView::currentInView(*board->view());
-    ASSERT_TRUE(tip);
-    EXPECT_EQ(tip->displayedText(), "Delete failed");
-    EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 1);
-    EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 1);
+    expectDeletionFailed(*board);
 }
 
 TEST_F(MyFiles, AStoreThatRefusesTheNewStateIsReportedAndTheFileStaysListed)
 {
     const auto downloads = fs::path(ArchiveManager::sharedManager()->absoluteFilePath());
-    fs::create_directories(downloads);
-    std::ofstream(downloads / "a.pdf") << "pdf";
-    storeMessage("m1", kFirstDay, "Bob Baker");
-    storeFile("m1", "A1", "a.pdf", XJAttach::TYPE_FILE(), (downloads / "a.pdf").string());
+    storeDownloadedPdf(downloads);
     ASSERT_TRUE(XJDataAccess::update("refuse", "create trigger refuse_attach before update on Attach "
                                                "begin select raise(abort, 'refused'); end"));
     auto board = openFiles();
 
     deleteRow(*board, {0, 0});
-    const auto tip = UITipsView::currentInView(*board->view());
-    ASSERT_TRUE(tip);
-    EXPECT_EQ(tip->displayedText(), "Delete failed");
-    EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 1);
-    EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 1);
+    expectDeletionFailed(*board);
     EXPECT_EQ(board->fileArray().front()->attachModelArray.front()->attach->status(), 1) << "the row as the store has it";
 }
 

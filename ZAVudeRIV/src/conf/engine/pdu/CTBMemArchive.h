@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBArchive.h"
@@ -16,6 +17,14 @@ class CTBMemArchive : public CTBArchive {
   ~CTBMemArchive() override;
   CTBMemArchive(const CTBMemArchive&) = delete;
   CTBMemArchive& operator=(const CTBMemArchive&) = delete;
+
+  // The bytes aPdu writes, as they go on the wire.
+  template <typename Pdu>
+  static std::string BytesOf(Pdu& aPdu) {
+    CTBMemArchive archive;
+    aPdu.SerializeToArchive(archive);
+    return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
+  }
 
   int AdjustByteOrder(void* aValue, uint32_t aSize) override;
   uint32_t Write(const void* aData, uint32_t aLength) override;

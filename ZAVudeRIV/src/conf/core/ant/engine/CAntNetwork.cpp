@@ -26,13 +26,6 @@ std::string AntPath(const char* aFormat, Args... aArgs) {
   return path;
 }
 
-template <typename Pdu>
-std::string SerialisedPdu(Pdu& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 // The picture file whole; empty when it is missing, empty or too large to place.
 std::string ReadPictureFile(const std::string& aPath) {
   std::ifstream file(aPath, std::ios::binary | std::ios::ate);
@@ -240,7 +233,7 @@ int CAntNetwork::InsertImage(int32_t aModule, uint32_t aDocId, uint32_t aPageId,
   }
   add.SetDataLength(static_cast<int32_t>(picture.size()));
   add.SetData(picture.data());
-  const std::string record = SerialisedPdu(add);
+  const std::string record = CTBMemArchive::BytesOf(add);
   const std::string dataPath = AntPath("%s/%u/%u/%u/%s/%u/%s", "/Ant/WB", 1u, aPageId, aOwner, "imag", aNumber, "data");
   const int added = Write(kPulledData, kCreate, 0, dataPath, static_cast<uint32_t>(record.size()), aTime, record);
   if (added != 0) {
@@ -267,7 +260,7 @@ int CAntNetwork::InsertImage(int32_t aModule, uint32_t aDocId, uint32_t aPageId,
   position.SetHeight(bottom - top);
   position.SetName(name.substr(0, kPositionNameBytes));
   const std::string posPath = AntPath("%s/%u/%u/%u/%s/%u/%s", "/Ant/WB", 1u, aPageId, aOwner, "imag", aNumber, "pos");
-  const int placed = Write(kResource, kCreate, 0, posPath, 0, 0, SerialisedPdu(position));
+  const int placed = Write(kResource, kCreate, 0, posPath, 0, 0, CTBMemArchive::BytesOf(position));
   ANT_LOG_INFO("CAntNetwork::InsertImage - sdemp_conf_modify AntModifyPic ret =" << placed);
   return placed == 0 ? 0 : 1;
 }

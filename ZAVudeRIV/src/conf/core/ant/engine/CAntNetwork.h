@@ -82,11 +82,11 @@ class CAntNetwork {
   int InsertImage(int32_t aModule, uint32_t aDocId, uint32_t aPageId, uint32_t aNumber, int32_t aOwner,
                   const std::string& aFilePath, int32_t aLeft, int32_t aTop, int32_t aWidth, int32_t aHeight,
                   uint32_t aTime);
-
- private:
+  // One update of the data tree, as the writes above make it.
   int32_t Write(uint8_t aDataType, uint8_t aAction, uint8_t aPriority, const std::string& aPath, uint32_t aParamDw,
                 uint32_t aParamDw2, const std::string& aData = std::string());
 
+ private:
   IAntDataTree& m_tree;
   uint32_t m_nLastPicNumber = 0;
 };

@@ -17,12 +17,6 @@ std::string GatewayRequestPath(uint16_t aMyUid, uint32_t aDocId) {
   return "/GW/Req/4" + std::to_string(aMyUid) + "/" + std::to_string(aDocId);
 }
 
-std::string PduBytes(CTBPduBase& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
 }  // namespace
 
 int CTBAntBusiness::ShareDoc(const char* aPath, uint32_t* aDocId) {
@@ -40,7 +34,7 @@ int CTBAntBusiness::ShareDoc(const char* aPath, uint32_t* aDocId) {
 }
 
 int CTBAntBusiness::SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) {
-  const std::string bytes = PduBytes(aPdu);
+  const std::string bytes = CTBMemArchive::BytesOf(aPdu);
   const std::string path = GatewayRequestPath(m_myUid, aDocId);
   sdemp_update_record update;
   update.data_type = CAntNetwork::kResource;
@@ -66,7 +60,7 @@ int CTBAntBusiness::DelGWReq(uint32_t aDocId) {
 
 int CTBAntBusiness::SendToGateway(uint16_t aUid, CTBPduBase& aPdu) {
   (void)aUid;  // the gateway owns the path the message goes to
-  const std::string bytes = PduBytes(aPdu);
+  const std::string bytes = CTBMemArchive::BytesOf(aPdu);
   sdemp_buffer buffer;
   buffer.len = static_cast<uint16_t>(bytes.size());
   buffer.data = bytes.data();

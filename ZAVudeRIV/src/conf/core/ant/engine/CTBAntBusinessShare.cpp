@@ -16,27 +16,6 @@ namespace {
 
 constexpr uint32_t kShareTwipsPerPixel = 15;
 
-template <typename Pdu>
-std::string ShareBytes(Pdu& aPdu) {
-  CTBMemArchive archive;
-  aPdu.SerializeToArchive(archive);
-  return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-}
-
-sdemp_update_record ShareUpdate(uint8_t aDataType, uint8_t aAction, uint8_t aPriority, const std::string& aPath,
-                                uint32_t aParamDw, uint32_t aParamDw2, const std::string& aData) {
-  sdemp_update_record update;
-  update.data_type = aDataType;
-  update.action = aAction;
-  update.priority = aPriority;
-  update.path = aPath.c_str();
-  update.param_dw = aParamDw;
-  update.param_dw2 = aParamDw2;
-  update.param_bs.len = static_cast<uint32_t>(aData.size());
-  update.param_bs.data = aData.empty() ? nullptr : aData.data();
-  return update;
-}
-
 std::string ReadWholeFile(const char* aPath) {
   std::ifstream file(aPath, std::ios::binary);
   return file ? std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()) : std::string();
@@ -112,13 +91,13 @@ int CTBAntBusiness::SharePicture(const char* aPath, uint32_t aWidth, uint32_t aH
     ANT_LOG_ERROR("CTBAntBusiness::SharePicture, if( nResult != 0 || nPagePduSize == 0 ), result" << converted);
     return kMissing;
   }
-  IAntDataTree& tree = m_network.GetTree();
   const std::string indexPath = "/MeetingMgr/Info/DS/DocId";
   const std::string index(reinterpret_cast<const char*>(&m_nShareIndex), sizeof m_nShareIndex);
-  tree.Modify(ShareUpdate(CAntNetwork::kResource, tree.CheckPath(indexPath.c_str()) == 0 ? CAntNetwork::kModify : CAntNetwork::kCreate,
-                          0, indexPath, 0, CAntNetwork::kAllBits, index));
+  const bool indexExists = m_network.GetTree().CheckPath(indexPath.c_str()) == 0;
+  m_network.Write(CAntNetwork::kResource, indexExists ? CAntNetwork::kModify : CAntNetwork::kCreate, 0, indexPath, 0,
+                  CAntNetwork::kAllBits, index);
   const std::string doc = std::to_string(docId);
-  tree.Modify(ShareUpdate(CAntNetwork::kFolder, CAntNetwork::kCreate, 0, "/DS/" + doc, 0, 0, std::string()));
+  m_network.Write(CAntNetwork::kFolder, CAntNetwork::kCreate, 0, "/DS/" + doc, 0, 0);
 
   const std::string path = aPath;
   const std::string fileName = path.substr(path.find_last_of('/') + 1);
@@ -129,12 +108,12 @@ int CTBAntBusiness::SharePicture(const char* aPath, uint32_t aWidth, uint32_t aH
   info.SetName(path.c_str());
   info.SetFileNameLength(static_cast<int32_t>(fileName.size()));
   info.SetFileName(fileName.c_str());
-  const std::string infoBytes = ShareBytes(info);
+  const std::string infoBytes = CTBMemArchive::BytesOf(info);
   const auto infoLength = static_cast<uint32_t>(infoBytes.size());
-  tree.Modify(ShareUpdate(CAntNetwork::kResource, CAntNetwork::kCreate, 0, "/MeetingMgr/Info/DS/" + doc, infoLength,
-                          infoLength, infoBytes));
-  tree.Modify(ShareUpdate(CAntNetwork::kPulledData, CAntNetwork::kCreate, 0, "/DS/" + doc + "/1",
-                          static_cast<uint32_t>(pagePdu.size()), 0, pagePdu));
+  m_network.Write(CAntNetwork::kResource, CAntNetwork::kCreate, 0, "/MeetingMgr/Info/DS/" + doc, infoLength, infoLength,
+                  infoBytes);
+  m_network.Write(CAntNetwork::kPulledData, CAntNetwork::kCreate, 0, "/DS/" + doc + "/1",
+                  static_cast<uint32_t>(pagePdu.size()), 0, pagePdu);
 
   CTBPduMobileSummaryData summary(kAntModuleDocShare, docId, 1, 0);
   const std::string picture = ReadWholeFile(aPath);
@@ -146,10 +125,10 @@ int CTBAntBusiness::SharePicture(const char* aPath, uint32_t aWidth, uint32_t aH
   summary.SetValue3(aWidth * kShareTwipsPerPixel);
   summary.SetValue4(aHeight * kShareTwipsPerPixel);
   summary.SetFlag(1);
-  const std::string summaryBytes = ShareBytes(summary);
+  const std::string summaryBytes = CTBMemArchive::BytesOf(summary);
   const auto summaryLength = static_cast<uint32_t>(summaryBytes.size());
-  const int sent = tree.Modify(ShareUpdate(CAntNetwork::kPulledData, CAntNetwork::kCreate, 2, "/BGPIC/DS/" + doc + "/100",
-                                           summaryLength, summaryLength, summaryBytes));
+  const int sent = m_network.Write(CAntNetwork::kPulledData, CAntNetwork::kCreate, 2, "/BGPIC/DS/" + doc + "/100",
+                                   summaryLength, summaryLength, summaryBytes);
   if (sent != 0) {
     ANT_LOG_ERROR("CTBAntBusiness::SharePicture - send image ret =" << sent);
     return kMissing;

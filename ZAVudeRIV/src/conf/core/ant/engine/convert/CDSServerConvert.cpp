@@ -11,6 +11,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/IDSConvertWatchdog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/IDSServerConvertSink.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBGWReqPdu.h"
+#include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
 #include "platform/network/RtLog.h"
 #include "platform/stnlib/StnProfile.h"
@@ -22,16 +23,6 @@ namespace {
 
 constexpr uint8_t kConvertRequestKind = 4;
 constexpr uint16_t kMaxTitleChars = 255;
-
-std::string HexDigest(const std::string& aDigest) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char each : aDigest) {
-    text += kHex[each >> 4];
-    text += kHex[each & 0xF];
-  }
-  return text;
-}
 
 std::string LocalStartTime() {
   const std::time_t now = std::time(nullptr);
@@ -178,7 +169,7 @@ void CDSServerConvert::SendDocInfo() {
   info.uChunkSize = m_usChunkSize;
   info.usChunkCount = m_usCount;
   info.title = m_strTitle;
-  info.digest = HexDigest(oskit::Md5::digest(std::string_view(head.data(), read)));
+  info.digest = oskit::HexText::lowercase(oskit::Md5::digest(std::string_view(head.data(), read)));
   m_pSink->SendToGateway(m_pSink->GetGatewayUid(), info);
 }
 
