@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
