@@ -33,9 +33,6 @@
 // Like an application, it rejoins by itself whenever the engine reports a lost meeting or a failed
 // join that may be rejoined, reporting "rejoin RESULT".
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -73,6 +70,7 @@
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/NetworkPump.h"
+#include "testing/participant/StdinCommandLoop.h"
 
 namespace {
 
@@ -345,6 +343,10 @@ int32_t OnWatchedMedia(void*, uint32_t, int16_t aType, uint32_t, uint32_t aValue
 // The bytes a test sends as one audio packet or the payload of one video frame.
 std::string MediaBytes(uint32_t aBytes) { return std::string(aBytes, 'm'); }
 
+int SendAudioPacket(CTBConfBusiness& aEngine, const std::string& aPacket) {
+  return aEngine.SendAudioData(reinterpret_cast<const uint8_t*>(aPacket.data()), static_cast<uint32_t>(aPacket.size()));
+}
+
 uint32_t Number(std::istringstream& aIn) {
   long long value = 0;
   aIn >> value;
@@ -471,8 +473,7 @@ bool Run(const std::string& aLine) {
     if (on) session.beginInterruption();
     else session.endInterruption();
   } else if (command == "sendaudio") {
-    const std::string packet = MediaBytes(Number(in));
-    result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));
+    result = SendAudioPacket(engine, MediaBytes(Number(in)));
   } else if (command == "sendvideo") {
     const std::string frame = MediaBytes(Number(in));
     VideoStreamHeader header;
@@ -514,10 +515,7 @@ bool Run(const std::string& aLine) {
   } else if (command == "tone") {
     const auto level = static_cast<int16_t>(Number(in));
     const uint32_t count = Number(in);
-    for (uint32_t i = 0; i < count && result == 0; ++i) {
-      const std::string packet = g_tones.NextPacket(level);
-      result = engine.SendAudioData(reinterpret_cast<const uint8_t*>(packet.data()), static_cast<uint32_t>(packet.size()));
-    }
+    for (uint32_t i = 0; i < count && result == 0; ++i) result = SendAudioPacket(engine, g_tones.NextPacket(level));
   } else if (command == "mosaic") {
     const auto layout = static_cast<uint16_t>(Number(in));
     result = engine.GetMediaMgr().MobileReqMosaicVideo(layout, static_cast<uint16_t>(Number(in)));
@@ -550,30 +548,19 @@ int main() {
   g_engine->SetSink(&reporter);
   g_engine->SetMobileMediaEvHandler(&media);
   g_engine->SetEduEvHandler(&reporter);
-  std::string pending;
-  bool running = true;
-  while (running) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&input, 1, 10) > 0) {
-      char bytes[4096];
-      const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof(bytes));
-      if (got <= 0) break;
-      pending.append(bytes, static_cast<size_t>(got));
-      for (size_t end = pending.find('\n'); running && end != std::string::npos; end = pending.find('\n')) {
-        const std::string line = pending.substr(0, end);
-        pending.erase(0, end + 1);
-        running = Run(line);
-      }
-    }
-    g_engine->HeartBeat();
-    g_engine->CheckConfData();
-    // The audio kit's delayed work (the resume after a call).
-    oskit::MainQueue::runUntilIdle();
-    if (g_rejoinWanted) {
-      g_rejoinWanted = false;
-      Say("rejoin " + std::to_string(g_engine->OnReJoinMeeting()));
-    }
-  }
+  RunStdinCommands(
+      Run,
+      [] {
+        g_engine->HeartBeat();
+        g_engine->CheckConfData();
+        // The audio kit's delayed work (the resume after a call).
+        oskit::MainQueue::runUntilIdle();
+        if (g_rejoinWanted) {
+          g_rejoinWanted = false;
+          Say("rejoin " + std::to_string(g_engine->OnReJoinMeeting()));
+        }
+      },
+      10);
   g_voice.Stop();
   ReleaseTbConfBusiness(g_engine);
   return 0;

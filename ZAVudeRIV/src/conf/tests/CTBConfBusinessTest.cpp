@@ -15,8 +15,8 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
+#include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
 #include "platform/sdemp/CSdempClientPdu.h"
-#include "platform/sdemp/SdempUid.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
 
 namespace {
@@ -48,11 +48,7 @@ struct Recorder : ITbConfBusinessSink {
   bool Has(const std::string& aEvent) const { return std::find(events.begin(), events.end(), aEvent) != events.end(); }
 };
 
-std::string SeqID(uint16_t aUid) {
-  char id[3] = {};
-  EncodeUid(aUid, id, sizeof(id));
-  return id;
-}
+using offline_meeting::SeqID;
 
 std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, const std::u16string& aName,
                         const std::string& aBindKey = {}) {
@@ -64,17 +60,9 @@ class CTBConfBusinessTest : public ::testing::Test {
  protected:
   void SetUp() override { Join("Secret-Key-0815"); }
 
-  // The join goes no further than the configuration (no data exchange runs); the joined message
-  // and the first heartbeat follow as the data exchange would deliver them.
   void Join(const std::string& aKey, const std::string& aDatabase = {}) {
     m_engine.SetSink(&m_sink);
-    const std::string json = "[{\"userSequenceId\":\"" + std::to_string(kMe) +
-                             "\"},{\"userDisplayName\":\"bWU=\"},{\"meetingKey\":\"" + aKey +
-                             "\"},{\"meetingId\":\"1\"},{\"servIp\":\"127.0.0.1:1\"},{\"tbMainData\":\"" + aDatabase +
-                             "\"}]";
-    m_engine.JoinMeetingWithConfig(3, json.c_str());
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_JOINED, 0, 0, nullptr);
-    m_engine.HeartBeat();
+    offline_meeting::JoinWithoutNetwork(m_engine, kMe, aKey, aDatabase);
   }
 
   void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {

@@ -11,30 +11,22 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/sdemp/tests/ParticipantProcess.h"
-#include "platform/sdemp/tests/SdempLogSupport.h"
+#include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
-#include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/SdempUid.h"
-#include "servers/conference/MediaGateway.h"
-#include "servers/conference/MeetingSite.h"
-#include "servers/conflog/ConfLogServer.h"
-#include "testing/conference/LoopbackConferenceServers.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
 
 namespace {
 
-constexpr uint32_t kSiteId = 7u << 16;
-constexpr uint32_t kMeetingId = 1;
+using namespace loopback_meeting;
+
 constexpr const char* kKey = "Secret-Meeting-Key-4711";
 constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
-constexpr uint16_t kGatewayUid = 254;
 // Audio, video and file transfer for every attendee.
 constexpr uint32_t kAttendeeRights = 0x23;
 
@@ -80,19 +72,9 @@ HeldOptions Options(ParticipantProcess& aWho) {
   return held;
 }
 
-std::string Report(ParticipantProcess& aWho) {
-  std::string text = aWho.Home() + ":\n";
-  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
-  return text;
-}
-
 class ConfEngineEndToEndTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    m_people.clear();
-    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
-    m_servers.Stop();
-  }
+  void TearDown() override { m_meeting.Stop(); }
 
   // The first two reach the session server through a lossy UDP relay when asked, else directly
   // over reliable TCP; the third always through a TCP relay that the test cuts.
@@ -100,42 +82,20 @@ class ConfEngineEndToEndTest : public ::testing::Test {
     testkit::LoopbackConferenceServers::Routes routes;
     routes.lossySeed = aLossy ? 37 : 0;
     routes.cutterSeed = 38;
-    ASSERT_TRUE(m_servers.Start(routes));
     MeetingSite::Meeting meeting;
-    meeting.siteId = kSiteId;
-    meeting.meetingId = kMeetingId;
     meeting.key = kKey;
     meeting.topic = "Weekly review";
     meeting.audioNumber = 1;
     meeting.videoBroadcastNumber = 1;
-    meeting.servers = m_servers.FirstAccessList();
-    ASSERT_TRUE(m_logService.start());
-    meeting.logWsdl = m_logService.endpoint();
     meeting.cdnPublishUrl = "rtmp://cdnhost/lessons/weekly;rtmp://backup/live/1";
-    m_site.AddMeeting(meeting);
-    RunOn(m_servers.NetworkThread(), [&] {
-      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
-      m_gateway->Connect();
-    });
+    m_meeting.Start(routes, meeting);
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost, bool aThroughCutter) {
-    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
-    ParticipantProcess& p = *m_people.back();
-    EXPECT_TRUE(p.Started());
-    MeetingSite::Attendee attendee;
-    attendee.uid = aUid;
-    attendee.userName = aName;
+    MeetingSite::Attendee attendee = AttendeeOf(aName, aUid, aHost);
     attendee.displayName = aName + " Ω";
-    attendee.userId = 5000 + aUid;
-    attendee.host = aHost;
-    if (aThroughCutter) attendee.servers = m_servers.SecondAccessList();
-    const std::string configuration = m_site.JoinConfiguration(kMeetingId, attendee);
-    const std::string file = p.Home() + "/join.json";
-    std::ofstream(file) << configuration;
-    EXPECT_EQ(0, p.Command("init"));
-    EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
-    return p;
+    if (aThroughCutter) attendee.servers = m_meeting.servers.SecondAccessList();
+    return m_meeting.Join(attendee);
   }
 
   // Asks for the roster until it holds every text, with the bound.
@@ -160,20 +120,12 @@ class ConfEngineEndToEndTest : public ::testing::Test {
 
   // Repeats the command until it answers the value, with the bound.
   bool Answers(ParticipantProcess& aWho, const std::string& aCommand, int aValue) {
-    for (int round = 0; round < 400; ++round) {
-      if (aWho.Command(aCommand) == aValue) return true;
-      aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
-    }
-    return false;
+    return AnswerComes(aWho, aCommand, [&](int aAnswer) { return aAnswer == aValue; }, 400);
   }
 
   void RunMeeting(bool aLossy);
 
-  testkit::LoopbackConferenceServers m_servers{"7-1"};
-  std::unique_ptr<MediaGateway> m_gateway;
-  MeetingSite m_site;
-  ConfLogServer m_logService;
-  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+  LoopbackMeeting m_meeting;
 };
 
 void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
@@ -328,15 +280,15 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   // new; closing stops it. The gateway reads each request as the engine wrote it.
   for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(Answers(*p, "gateway", kGatewayUid)) << Report(*p);
   EXPECT_EQ(0, ben.Command("record"));
-  EXPECT_TRUE(m_gateway->WaitFor("record start 102", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor("record start 102", ParticipantProcess::kBound));
   EXPECT_EQ(1, ben.Command("cdn"));
-  EXPECT_TRUE(m_gateway->WaitFor("cdn start cdnhost lessons weekly", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor("cdn start cdnhost lessons weekly", ParticipantProcess::kBound));
   EXPECT_EQ(1, ben.Command("cdn"));
   EXPECT_EQ(1, ben.Command("cdnclose"));
-  EXPECT_TRUE(m_gateway->WaitFor("cdn stop", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor("cdn stop", ParticipantProcess::kBound));
   const std::vector<std::string> taken = {"record start 102", "cdn start cdnhost lessons weekly", "cdn stop"};
   // Besides the mobile audio and mosaic every engine asks for on joining.
-  std::vector<std::string> requests = m_gateway->Lines();
+  std::vector<std::string> requests = m_meeting.gateway->Lines();
   std::erase_if(requests, [](const std::string& aLine) { return aLine.rfind("mobile ", 0) == 0; });
   EXPECT_EQ(taken, requests);
 
@@ -346,11 +298,11 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   ASSERT_TRUE(ListShows(ben, "offered", {" 101:1:ann Ω"})) << Report(ben);
   EXPECT_EQ(0, ben.Command("subscribe 101 1"));
   EXPECT_EQ(0, ben.Command("bitrate 101 1 2"));
-  EXPECT_TRUE(m_gateway->WaitFor("transcode 102 101 1 2", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor("transcode 102 101 1 2", ParticipantProcess::kBound));
   EXPECT_EQ(3, ben.Command("bitrate 101 1 2"));
   EXPECT_EQ(1, ben.Command("bitrate 103 1 2"));
   // When the gateway goes, the engines know it.
-  RunOn(m_servers.NetworkThread(), [&] { m_gateway->Disconnect(); });
+  RunOn(m_meeting.servers.NetworkThread(), [&] { m_meeting.gateway->Disconnect(); });
   for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(Answers(*p, "gateway", 0)) << Report(*p);
 
   // The relay cuts cid off: nothing passes, no new connection is taken and its streams break on
@@ -361,14 +313,14 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   const HeldOptions held = Options(cid);
   EXPECT_EQ(0x16u, held.control);
   const size_t beforeCut = cid.LineCount();
-  m_servers.Cutter()->Cut();
-  m_servers.Cutter()->CutTcp();
+  m_meeting.servers.Cutter()->Cut();
+  m_meeting.servers.Cutter()->CutTcp();
   ASSERT_TRUE(cid.WaitFor("event left 201 1", beforeCut)) << Report(cid);
   for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(p->WaitFor("event userleft 103")) << Report(*p);
   const size_t beforeChange = ann.LineCount();
   EXPECT_EQ(0, ben.Command("control 16 0"));
   ASSERT_TRUE(ann.WaitFor("event control 6", beforeChange)) << Report(ann);
-  m_servers.Cutter()->Heal();
+  m_meeting.servers.Cutter()->Heal();
   ASSERT_TRUE(cid.WaitFor("event joined 0 0", beforeCut)) << Report(cid);
   ASSERT_TRUE(RosterShows(cid, {"101:ann Ω:attendee", "102:ben Ω:host", "103:cid Ω:attendee"})) << Report(cid);
   ASSERT_TRUE(cid.WaitFor("event control 6", beforeCut)) << Report(cid);
@@ -385,9 +337,9 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event userleft 101")) << Report(*p);
 
   // The log service heard each join and ann's leave.
-  ASSERT_TRUE(m_logService.waitForReports(4, 20000));
+  ASSERT_TRUE(m_meeting.logService.waitForReports(4, 20000));
   std::vector<std::string> entries;
-  for (const ConfLogReport& report : m_logService.reports()) entries.push_back(report.option);
+  for (const ConfLogReport& report : m_meeting.logService.reports()) entries.push_back(report.option);
   for (const char* entry : {"meetingId=1;sequenceId=101;userAction=1", "meetingId=1;sequenceId=102;userAction=1",
                             "meetingId=1;sequenceId=103;userAction=1", "meetingId=1;sequenceId=101;userAction=2"})
     EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(), entry)) << entry;

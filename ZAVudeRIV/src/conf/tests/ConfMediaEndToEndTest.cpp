@@ -8,25 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/network/tests/RuntimeThreads.h"
-#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "servers/conference/AudioMixer.h"
-#include "servers/conference/MediaGateway.h"
-#include "servers/conference/MeetingSite.h"
-#include "servers/conflog/ConfLogServer.h"
-#include "testing/conference/LoopbackConferenceServers.h"
 
 namespace conf_media_end_to_end {
 
-constexpr uint32_t kSiteId = 7u << 16;
-constexpr uint32_t kMeetingId = 1;
+using namespace loopback_meeting;
+
 constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103, kDan = 104;
-constexpr uint16_t kGatewayUid = 254;
 constexpr uint32_t kAudioRight = 0x1;
 
 // What a listener reports of the audio it hears: the level, and the source the participants'
@@ -37,66 +29,30 @@ std::string Personal(int aLevel, uint16_t aUid) {
   return std::to_string(aLevel) + " " + std::to_string(AudioMixer::kPersonalMixSsrc + aUid);
 }
 
-std::string Report(ParticipantProcess& aWho) {
-  std::string text = aWho.Home() + ":\n";
-  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
-  return text;
-}
-
 // The codec everybody speaks in and asks the gateway to mix in: µ-law, and the engine's default.
 class ConfMediaEndToEndTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_servers.Start({}));
     MeetingSite::Meeting meeting;
-    meeting.siteId = kSiteId;
-    meeting.meetingId = kMeetingId;
     meeting.key = "Media-Meeting-Key";
     meeting.topic = "Voices";
     meeting.audioNumber = 3;
-    meeting.servers = m_servers.FirstAccessList();
-    // The engines report joining and leaving to the site's log service.
-    ASSERT_TRUE(m_logService.start());
-    meeting.logWsdl = m_logService.endpoint();
-    m_site.AddMeeting(meeting);
-    RunOn(m_servers.NetworkThread(), [&] {
-      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
-      m_gateway->Connect();
-    });
+    m_meeting.Start({}, meeting);
   }
 
   void TearDown() override {
-    for (auto& p : m_people) {
-      if (!p->Started()) continue;
-      p->Command("terminate");
-      p->Send("exit");
-      EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
-    }
-    m_people.clear();
-    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
-    m_servers.Stop();
+    for (auto& p : m_meeting.people)
+      if (p->Started()) Exit(*p);
+    m_meeting.Stop();
   }
 
   // Joins with the codec asked of the gateway; the gateway hears the request.
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
-    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
-    ParticipantProcess& p = *m_people.back();
-    EXPECT_TRUE(p.Started());
-    MeetingSite::Attendee attendee;
-    attendee.uid = aUid;
-    attendee.userName = aName;
-    attendee.displayName = aName;
-    attendee.userId = 5000 + aUid;
-    attendee.host = aHost;
-    const std::string file = p.Home() + "/join.json";
-    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
-    EXPECT_EQ(0, p.Command("init"));
-    EXPECT_EQ(0, p.Command("codec " + std::to_string(GetParam())));
-    EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
+    ParticipantProcess& p = m_meeting.Join(AttendeeOf(aName, aUid, aHost), {"codec " + std::to_string(GetParam())});
     EXPECT_TRUE(p.WaitFor("event joined 0 0")) << Report(p);
-    EXPECT_TRUE(m_gateway->WaitFor("mobile audio " + std::to_string(aUid) + " " + std::to_string(GetParam()),
+    EXPECT_TRUE(m_meeting.gateway->WaitFor("mobile audio " + std::to_string(aUid) + " " + std::to_string(GetParam()),
                                    ParticipantProcess::kBound));
-    EXPECT_TRUE(m_gateway->WaitFor("mobile mosaic " + std::to_string(aUid), ParticipantProcess::kBound));
+    EXPECT_TRUE(m_meeting.gateway->WaitFor("mobile mosaic " + std::to_string(aUid), ParticipantProcess::kBound));
     return p;
   }
 
@@ -140,11 +96,7 @@ class ConfMediaEndToEndTest : public ::testing::TestWithParam<int> {
     return false;
   }
 
-  testkit::LoopbackConferenceServers m_servers{"7-1"};
-  std::unique_ptr<MediaGateway> m_gateway;
-  MeetingSite m_site;
-  ConfLogServer m_logService;
-  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+  LoopbackMeeting m_meeting;
 };
 
 TEST_P(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGatewaysMixTogether) {
@@ -162,7 +114,7 @@ TEST_P(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
   // Ben speaks too: the gateway mixes. A speaker's own resource is not his to hear, so each hears
   // the one other speaker directly; cid hears the gateway's mix of all.
   Speak(ben);
-  EXPECT_TRUE(m_gateway->WaitFor(Mixing("101 102"), ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor(Mixing("101 102"), ParticipantProcess::kBound));
   ASSERT_TRUE(Hear({{&ann, 1000}, {&ben, 2000}}, {{&ann, Direct(2000)}, {&ben, Direct(1000)}, {&cid, All(3000)}}))
       << Report(ann) << Report(ben) << Report(cid);
 
@@ -170,7 +122,7 @@ TEST_P(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
   // personal mix, cid hears all three.
   ParticipantProcess& dan = Join("dan", kDan, false);
   Speak(dan);
-  EXPECT_TRUE(m_gateway->WaitFor(Mixing("101 102 104"), ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor(Mixing("101 102 104"), ParticipantProcess::kBound));
   ASSERT_TRUE(Hear({{&ann, 1000}, {&ben, 2000}, {&dan, 500}}, {{&ann, Personal(2500, kAnn)},
                                                              {&ben, Personal(1500, kBen)},
                                                              {&dan, Personal(3000, kDan)},
@@ -185,7 +137,7 @@ TEST_P(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
 
   // Ann stops: ben is heard from his own resource again, and the mixes go.
   EXPECT_EQ(0, ann.Command("stopaudio"));
-  EXPECT_TRUE(m_gateway->WaitFor(Mixing(""), ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor(Mixing(""), ParticipantProcess::kBound));
   ASSERT_TRUE(Hear({{&ben, 1500}}, {{&ann, Direct(1500)}, {&cid, Direct(1500)}})) << Report(ann) << Report(cid);
   // Somebody spoke all along: the state changed only once.
   for (ParticipantProcess* p : {&cid}) {
@@ -196,7 +148,7 @@ TEST_P(ConfMediaEndToEndTest, SpeakersAreHeardDirectlyAloneAndThroughTheGateways
 
   // A mosaic layout reaches the gateway as the engine wrote it.
   EXPECT_EQ(0, cid.Command("mosaic 4 2"));
-  EXPECT_TRUE(m_gateway->WaitFor("mosaic 103 4 2", ParticipantProcess::kBound));
+  EXPECT_TRUE(m_meeting.gateway->WaitFor("mosaic 103 4 2", ParticipantProcess::kBound));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ConfMediaEndToEndTest, ::testing::Values(0, 103),

@@ -12,38 +12,24 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "VoiceEngine/tests/SpeechSignal.h"
+#include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "oskit/foundation/tests/ExternalTool.h"
-#include "platform/network/tests/RuntimeThreads.h"
-#include "platform/sdemp/tests/ParticipantProcess.h"
-#include "servers/conference/MediaGateway.h"
-#include "servers/conference/MeetingSite.h"
-#include "servers/conflog/ConfLogServer.h"
-#include "testing/conference/LoopbackConferenceServers.h"
 
 namespace conf_voice_end_to_end {
 
-constexpr uint32_t kSiteId = 7u << 16;
-constexpr uint32_t kMeetingId = 1;
+using namespace loopback_meeting;
+
 constexpr uint16_t kAnn = 101, kBen = 102, kCid = 103;
-constexpr uint16_t kGatewayUid = 254;
 constexpr int kRate = 16000;
 constexpr size_t kBlock = 160;         // 10 ms envelope blocks
 constexpr size_t kSmoothBlocks = 5;    // averaged over 50 ms: the rhythm of syllables
 constexpr size_t kWindowBlocks = 100;  // matched a second at a time
 constexpr size_t kMaxLagBlocks = 200;
-
-std::string Report(ParticipantProcess& aWho) {
-  std::string text = aWho.Home() + ":\n";
-  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
-  return text;
-}
 
 // The envelope of the samples in 10 ms steps, each the average of the 50 ms from there on.
 std::vector<double> Envelope(const std::vector<int16_t>& aSamples) {
@@ -126,66 +112,52 @@ int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
 
 class ConfVoiceEndToEndTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    m_people.clear();
-    RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
-    m_servers.Stop();
-  }
+  void TearDown() override { m_meeting.Stop(); }
 
   void StartServers(bool aLossy, uint32_t aSpeakers = 1) {
     testkit::LoopbackConferenceServers::Routes routes;
     routes.lossySeed = aLossy ? 41 : 0;
     routes.lossRate = 0.02;
-    ASSERT_TRUE(m_servers.Start(routes));
     MeetingSite::Meeting meeting;
-    meeting.siteId = kSiteId;
-    meeting.meetingId = kMeetingId;
     meeting.key = "Voice-Meeting-Key";
     meeting.topic = "Voice";
     meeting.audioNumber = aSpeakers;
-    meeting.servers = m_servers.FirstAccessList();
-    ASSERT_TRUE(m_logService.start());
-    meeting.logWsdl = m_logService.endpoint();
-    m_site.AddMeeting(meeting);
-    RunOn(m_servers.NetworkThread(), [&] {
-      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
-      m_gateway->Connect();
-    });
+    m_meeting.Start(routes, meeting);
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
-    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
-    ParticipantProcess& p = *m_people.back();
-    EXPECT_TRUE(p.Started());
-    MeetingSite::Attendee attendee;
-    attendee.uid = aUid;
-    attendee.userName = aName;
-    attendee.displayName = aName;
-    attendee.userId = 5000 + aUid;
-    attendee.host = aHost;
-    const std::string file = p.Home() + "/join.json";
-    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
-    EXPECT_EQ(0, p.Command("init"));
-    EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
-    return p;
+    return m_meeting.Join(AttendeeOf(aName, aUid, aHost));
+  }
+
+  // The host, ann, joins first, then ben; each has been told he joined.
+  void JoinAnnAndBen() {
+    m_ann = &Join("ann", kAnn, true);
+    ASSERT_TRUE(m_ann->WaitFor("event joined 0 0")) << Report(*m_ann);
+    m_ben = &Join("ben", kBen, false);
+    ASSERT_TRUE(m_ben->WaitFor("event joined 0 0")) << Report(*m_ben);
+  }
+
+  // The speaker speaks from the file, the listener records what he hears into "heard.wav" in his
+  // home; answers that file's path.
+  std::string SpeakFileToListener(ParticipantProcess& aSpeaker, const std::string& aInput, ParticipantProcess& aListener) {
+    const std::string heardPath = aListener.Home() + "/heard.wav";
+    EXPECT_EQ(0, aListener.Command("voice - " + heardPath));
+    EXPECT_EQ(0, aSpeaker.Command("voice " + aInput + " -"));
+    EXPECT_EQ(0, aSpeaker.Command("mic"));
+    EXPECT_EQ(0, aSpeaker.Command("reqaudio"));
+    return heardPath;
   }
 
   // Asks how much the participant has played until it is at least the count, with the bound.
   bool PlayedAtLeast(ParticipantProcess& aWho, size_t aSamples) {
-    for (int round = 0; round < 600; ++round) {
-      if (aWho.Command("played") >= static_cast<int>(aSamples)) return true;
-      aWho.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
-    }
-    return false;
+    return AnswerComes(aWho, "played", [&](int aPlayed) { return aPlayed >= static_cast<int>(aSamples); }, 600);
   }
 
   void Speak(bool aLossy, double aDelayBoundMillis);
 
-  testkit::LoopbackConferenceServers m_servers{"7-1"};
-  std::unique_ptr<MediaGateway> m_gateway;
-  MeetingSite m_site;
-  ConfLogServer m_logService;
-  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
+  LoopbackMeeting m_meeting;
+  ParticipantProcess* m_ann = nullptr;
+  ParticipantProcess* m_ben = nullptr;
 };
 
 void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
@@ -198,16 +170,10 @@ void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
   const std::string speech = std::filesystem::absolute("speech.wav");
   SpeechSignal::write(speech, spoken, kRate);
   StartServers(aLossy);
-  ParticipantProcess& ann = Join("ann", kAnn, true);
-  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
-  ParticipantProcess& ben = Join("ben", kBen, false);
-  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+  ASSERT_NO_FATAL_FAILURE(JoinAnnAndBen());
+  ParticipantProcess &ann = *m_ann, &ben = *m_ben;
 
-  const std::string heardPath = ben.Home() + "/heard.wav";
-  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
-  EXPECT_EQ(0, ann.Command("voice " + speech + " -"));
-  EXPECT_EQ(0, ann.Command("mic"));
-  EXPECT_EQ(0, ann.Command("reqaudio"));
+  const std::string heardPath = SpeakFileToListener(ann, speech, ben);
   const int64_t spokenFrom = MicrosOf(ann, "event voicerecord");
   const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
   ASSERT_GT(spokenFrom, 0) << Report(ann);
@@ -220,11 +186,7 @@ void ConfVoiceEndToEndTest::Speak(bool aLossy, double aDelayBoundMillis) {
   ASSERT_TRUE(ben.WaitFor("event userleft 103")) << Report(ben);
   ASSERT_TRUE(PlayedAtLeast(ben, spoken.size() + kRate)) << Report(ben);
   // Exiting stops the audio kits and closes the listener's file.
-  for (ParticipantProcess* p : {&ben, &ann}) {
-    p->Command("terminate");
-    p->Send("exit");
-    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
-  }
+  for (ParticipantProcess* p : {&ben, &ann}) Exit(*p);
 
   // Loud enough, by sox's own measure.
   const std::string stat = ExternalTool::output("sox '" + heardPath + "' -n stat 2>&1");
@@ -274,10 +236,8 @@ TEST_F(ConfVoiceEndToEndTest, EchoControlReducesWhatTheSpeakerHearsOfHimself) {
 
   StartServers(false, 2);
   // Two speakers are heard through the gateway's mix.
-  ParticipantProcess& ann = Join("ann", kAnn, true);
-  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
-  ParticipantProcess& ben = Join("ben", kBen, false);
-  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
+  ASSERT_NO_FATAL_FAILURE(JoinAnnAndBen());
+  ParticipantProcess &ann = *m_ann, &ben = *m_ben;
   EXPECT_EQ(0, ann.Command("globalperm 0 1 1"));  // anybody may speak
   ASSERT_TRUE(ben.WaitFor("event mypermission")) << Report(ben);
   // The speaker's kit listens before the listener is heard, so that it sees his audio begin.
@@ -303,11 +263,7 @@ TEST_F(ConfVoiceEndToEndTest, EchoControlReducesWhatTheSpeakerHearsOfHimself) {
   ASSERT_TRUE(PlayedAtLeast(ben, playedBy(spokenAt(secondFrom - gap / 2)))) << Report(ben);
   EXPECT_EQ(0, ann.Command("headset 0"));
   ASSERT_TRUE(PlayedAtLeast(ben, playedBy(answeredAt(answer.size()) + 1000000))) << Report(ben);
-  for (ParticipantProcess* p : {&ben, &ann}) {
-    p->Command("terminate");
-    p->Send("exit");
-    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
-  }
+  for (ParticipantProcess* p : {&ben, &ann}) Exit(*p);
 
   // The second half of the words and the echo's way back.
   const auto heard = SpeechSignal::read(heardPath).mono;
@@ -327,15 +283,9 @@ TEST_F(ConfVoiceEndToEndTest, EchoControlReducesWhatTheSpeakerHearsOfHimself) {
 TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecondsAfterIt) {
   const std::string input = SweepFile();
   StartServers(false);
-  ParticipantProcess& ann = Join("ann", kAnn, true);
-  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
-  ParticipantProcess& ben = Join("ben", kBen, false);
-  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
-  const std::string heardPath = ben.Home() + "/heard.wav";
-  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
-  EXPECT_EQ(0, ann.Command("voice " + input + " -"));
-  EXPECT_EQ(0, ann.Command("mic"));
-  EXPECT_EQ(0, ann.Command("reqaudio"));
+  ASSERT_NO_FATAL_FAILURE(JoinAnnAndBen());
+  ParticipantProcess &ann = *m_ann, &ben = *m_ben;
+  const std::string heardPath = SpeakFileToListener(ann, input, ben);
   const int64_t heardFrom = MicrosOf(ben, "event voiceplay");
   ASSERT_GT(heardFrom, 0) << Report(ben);
 
@@ -346,11 +296,7 @@ TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecon
   EXPECT_EQ(0, ben.Command("call 0"));
   const int64_t callFrom = MicrosOf(ben, "event call 1"), callTo = MicrosOf(ben, "event call 0");
   ASSERT_TRUE(PlayedAtLeast(ben, 6 * kRate)) << Report(ben);
-  for (ParticipantProcess* p : {&ben, &ann}) {
-    p->Command("terminate");
-    p->Send("exit");
-    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
-  }
+  for (ParticipantProcess* p : {&ben, &ann}) Exit(*p);
 
   const auto heard = SpeechSignal::read(heardPath).mono;
   const int64_t resumed = callTo + 1500000;
@@ -362,15 +308,9 @@ TEST_F(ConfVoiceEndToEndTest, APhoneCallSilencesTheListenerUntilOneAndAHalfSecon
 TEST_F(ConfVoiceEndToEndTest, MutingStopsTheListenersPlayoutUntilTheSpeakerIsHeardAgain) {
   const std::string input = SweepFile();
   StartServers(false);
-  ParticipantProcess& ann = Join("ann", kAnn, true);
-  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
-  ParticipantProcess& ben = Join("ben", kBen, false);
-  ASSERT_TRUE(ben.WaitFor("event joined 0 0")) << Report(ben);
-  const std::string heardPath = ben.Home() + "/heard.wav";
-  EXPECT_EQ(0, ben.Command("voice - " + heardPath));
-  EXPECT_EQ(0, ann.Command("voice " + input + " -"));
-  EXPECT_EQ(0, ann.Command("mic"));
-  EXPECT_EQ(0, ann.Command("reqaudio"));
+  ASSERT_NO_FATAL_FAILURE(JoinAnnAndBen());
+  ParticipantProcess &ann = *m_ann, &ben = *m_ben;
+  const std::string heardPath = SpeakFileToListener(ann, input, ben);
   ASSERT_TRUE(ben.WaitFor("event voiceplay ")) << Report(ben);
   ASSERT_TRUE(PlayedAtLeast(ben, kRate)) << Report(ben);
 
@@ -382,11 +322,7 @@ TEST_F(ConfVoiceEndToEndTest, MutingStopsTheListenersPlayoutUntilTheSpeakerIsHea
   EXPECT_EQ(0, ann.Command("reqaudio"));
   ASSERT_TRUE(ben.WaitFor("event voiceplay ", from)) << Report(ben);
   ASSERT_TRUE(PlayedAtLeast(ben, beforeMute + 2 * kRate)) << Report(ben);
-  for (ParticipantProcess* p : {&ben, &ann}) {
-    p->Command("terminate");
-    p->Send("exit");
-    EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
-  }
+  for (ParticipantProcess* p : {&ben, &ann}) Exit(*p);
 
   // The second second after the speaker came back is the sweep again.
   const auto heard = SpeechSignal::read(heardPath).mono;

@@ -16,7 +16,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
 #include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
-#include "platform/sdemp/SdempUid.h"
+#include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
 
 // Named: the tests of the folder are compiled in batches, and the business tests' helpers are
 // of the same names.
@@ -25,11 +25,7 @@ namespace media_manager_test {
 constexpr uint16_t kMe = 7;
 constexpr uint32_t kOn = 0x420, kHostSubscribed = 0x800;
 
-inline std::string SeqID(uint16_t aUid) {
-  char id[3] = {};
-  EncodeUid(aUid, id, sizeof(id));
-  return id;
-}
+using offline_meeting::SeqID;
 
 struct MediaEvents : ITbConfMobileMediaEvHandler {
   std::vector<std::string> lines;
@@ -78,12 +74,7 @@ struct Channel {
 class Meeting {
  public:
   Meeting() {
-    const std::string json = "[{\"userSequenceId\":\"" + std::to_string(kMe) +
-                             "\"},{\"userDisplayName\":\"bWU=\"},{\"meetingKey\":\"k\"},{\"meetingId\":\"1\"},"
-                             "{\"servIp\":\"127.0.0.1:1\"}]";
-    m_engine.JoinMeetingWithConfig(3, json.c_str());
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_JOINED, 0, 0, nullptr);
-    m_engine.HeartBeat();
+    offline_meeting::JoinWithoutNetwork(m_engine, kMe, "k");
     m_engine.SetMobileMediaEvHandler(&m_events);
   }
 
