@@ -22,6 +22,7 @@ PlayoutStream::Verdict PlayoutStream::receive(const std::uint8_t* packet, std::s
     JitterBuffer::Packet buffered;
     buffered.payloadType = header->payloadType;
     buffered.sequence = header->sequence;
+    buffered.ssrc = header->ssrc;
     buffered.payload.assign(packet + header->payloadOffset, packet + header->payloadOffset + header->payloadLength);
     switch (jitterBuffer_.insert(std::move(buffered))) {
     case JitterBuffer::Insertion::Accepted:
