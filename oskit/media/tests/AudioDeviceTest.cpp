@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include <sndfile.h>
@@ -38,6 +39,24 @@ struct CapturedFrames {
         return frames.size();
     }
 };
+
+// A mono file at the device's rate, in the given sample format.
+template <typename Sample>
+void writeMonoWav(const char* path, int format, const std::vector<Sample>& samples)
+{
+    SF_INFO info{};
+    info.samplerate = oskit::AudioDevice::sampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | format;
+    SNDFILE* file = sf_open(path, SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    if constexpr (std::is_same_v<Sample, float>) {
+        sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    } else {
+        sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    }
+    sf_close(file);
+}
 
 void advanceFrames(oskit::VirtualClockScope& clock, oskit::ClockedAudioDevice& device, int frames)
 {
@@ -135,18 +154,11 @@ TEST(FileAudioDevice, ReportsFilesItCannotOpen)
 // A float file is captured at its level, where 1 is full scale; past it, clipped.
 TEST(FileAudioDevice, CapturesAFloatFileAtItsLevelClippedPastFullScale)
 {
-    SF_INFO info{};
-    info.samplerate = oskit::AudioDevice::sampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open("loud.wav", SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
     std::vector<float> loud(oskit::AudioDevice::frameSamples);
     for (std::size_t index = 0; index < loud.size(); ++index) {
         loud[index] = std::array<float, 4>{0.5f, -0.25f, 1.5f, -1.5f}[index % 4];
     }
-    sf_writef_float(file, loud.data(), static_cast<sf_count_t>(loud.size()));
-    sf_close(file);
+    writeMonoWav("loud.wav", SF_FORMAT_FLOAT, loud);
 
     oskit::VirtualClockScope clock;
     oskit::FileAudioDevice device("loud.wav", "");
@@ -163,15 +175,7 @@ TEST(FileAudioDevice, CapturesAFloatFileAtItsLevelClippedPastFullScale)
 // A file whose sample rate cannot be brought to the device's is refused, not captured as silence.
 TEST(FileAudioDevice, RefusesAFileAtARateItCannotResample)
 {
-    SF_INFO info{};
-    info.samplerate = oskit::AudioDevice::sampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open("odd-rate.wav", SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<std::int16_t> tone(1600, 1000);
-    sf_writef_short(file, tone.data(), static_cast<sf_count_t>(tone.size()));
-    sf_close(file);
+    writeMonoWav("odd-rate.wav", SF_FORMAT_PCM_16, std::vector<std::int16_t>(1600, 1000));
     // The rate in the format chunk, as a hostile or broken file may give it.
     std::FILE* raw = std::fopen("odd-rate.wav", "r+b");
     ASSERT_NE(raw, nullptr);
