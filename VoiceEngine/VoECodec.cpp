@@ -6,24 +6,6 @@
 
 namespace webrtc {
 
-VoECodec* VoECodec::GetInterface(VoiceEngine* engine)
-{
-    if (!engine) {
-        return nullptr;
-    }
-    engine->core().retainInterface();
-    return new VoECodec(*engine);
-}
-
-VoECodec::VoECodec(VoiceEngine& engine) : engine_(engine) {}
-
-int VoECodec::Release()
-{
-    int remaining = engine_.core().releaseInterface();
-    delete this;
-    return remaining;
-}
-
 int VoECodec::NumOfCodecs()
 {
     return static_cast<int>(voe::CodecList::codecs().size());
