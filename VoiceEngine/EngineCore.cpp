@@ -102,6 +102,12 @@ int EngineCore::deleteChannel(int channel)
     return 0;
 }
 
+int EngineCore::checkChannel(int channel)
+{
+    std::lock_guard lock(mutex_);
+    return channelLocked(channel) ? 0 : fail(webrtc::kVoEChannelNotValid);
+}
+
 int EngineCore::startSend(int channel)
 {
     std::lock_guard api(apiMutex_);

@@ -44,6 +44,7 @@ public:
     int terminate();
     int createChannel();
     int deleteChannel(int channel);
+    int checkChannel(int channel);  // 0 when the channel exists
     int startSend(int channel);
     int stopSend(int channel);
     int startPlayout(int channel);

@@ -33,10 +33,11 @@ int VoECodec::GetSendCodec(int channel, CodecInst& codec)
 
 int VoECodec::SetVADStatus(int channel, bool enable, VadModes mode, bool disableDTX)
 {
-    if (enable) {
-        return engine_.core().fail(kVoENotSupported);
+    voe::EngineCore& core = engine_.core();
+    if (core.checkChannel(channel) != 0) {
+        return -1;
     }
-    return 0;
+    return enable ? core.fail(kVoENotSupported) : 0;
 }
 
 }  // namespace webrtc
