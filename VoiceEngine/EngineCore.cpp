@@ -174,14 +174,16 @@ int EngineCore::startChannel(int channel, bool VoiceChannel::*flag, const Channe
         channel,
         [&](VoiceChannel& found) {
             VoEError error = prepare(found);
-            found.*flag = found.*flag || error == webrtc::kVoENoError;
+            if (error == webrtc::kVoENoError) {
+                found.*flag = true;
+            }
             return error;
         },
         &threadsRunning);
     if (result != 0 || threadsRunning) {
         return result;
     }
-    // The device would not start: the channel is left as it was asked to be before.
+    // The device would not start: the channel stays stopped.
     std::scoped_lock lock(sendMutex_, mutex_);
     if (VoiceChannel* found = channelLocked(channel)) {
         found->*flag = false;
