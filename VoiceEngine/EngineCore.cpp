@@ -89,101 +89,106 @@ int EngineCore::createChannel()
 int EngineCore::deleteChannel(int channel)
 {
     std::lock_guard api(apiMutex_);
-    {
-        std::scoped_lock lock(sendMutex_, mutex_);
-        VoiceChannel* found = channelLocked(channel);
-        if (!found) {
-            return fail(webrtc::kVoEChannelNotValid);
-        }
-        found->sending = false;
-        found->playing = false;
+    // The last channel's threads are stopped and joined before it goes.
+    if (changeChannel(channel, [](VoiceChannel& found) {
+            found.sending = false;
+            found.playing = false;
+            return webrtc::kVoENoError;
+        }) != 0) {
+        return -1;
     }
-    updateDeviceThreads();  // the last channel's threads are stopped and joined before it goes
     std::scoped_lock lock(sendMutex_, mutex_);
     channels_.erase(channel);
     return 0;
 }
 
+int EngineCore::checkChannel(int channel)
+{
+    std::lock_guard lock(mutex_);
+    return channelLocked(channel) ? 0 : fail(webrtc::kVoEChannelNotValid);
+}
+
 int EngineCore::startSend(int channel)
 {
     std::lock_guard api(apiMutex_);
-    {
-        std::scoped_lock lock(sendMutex_, mutex_);
-        VoiceChannel* found = channelLocked(channel);
-        if (!found) {
-            return fail(webrtc::kVoEChannelNotValid);
+    return startChannel(channel, &VoiceChannel::sending, [](VoiceChannel& found) {
+        if (!found.sendStream) {
+            return webrtc::kVoENoSendCodec;
         }
-        if (!found->sendStream) {
-            return fail(webrtc::kVoENoSendCodec);
-        }
-        if (!found->transport) {
-            return fail(webrtc::kVoENoTransport);
-        }
-        found->sending = true;
-    }
-    if (updateDeviceThreads()) {
-        return 0;
-    }
-    std::scoped_lock lock(sendMutex_, mutex_);
-    if (VoiceChannel* found = channelLocked(channel)) {
-        found->sending = false;
-    }
-    return fail(webrtc::kVoEAudioDeviceFailed);
+        return found.transport ? webrtc::kVoENoError : webrtc::kVoENoTransport;
+    });
 }
 
 int EngineCore::stopSend(int channel)
 {
     std::lock_guard api(apiMutex_);
-    {
-        std::scoped_lock lock(sendMutex_, mutex_);
-        VoiceChannel* found = channelLocked(channel);
-        if (!found) {
-            return fail(webrtc::kVoEChannelNotValid);
-        }
-        found->sending = false;
-    }
-    updateDeviceThreads();
-    return 0;
+    return changeChannel(channel, [](VoiceChannel& found) {
+        found.sending = false;
+        return webrtc::kVoENoError;
+    });
 }
 
 int EngineCore::startPlayout(int channel)
 {
     std::lock_guard api(apiMutex_);
-    {
-        std::scoped_lock lock(sendMutex_, mutex_);
-        VoiceChannel* found = channelLocked(channel);
-        if (!found) {
-            return fail(webrtc::kVoEChannelNotValid);
+    return startChannel(channel, &VoiceChannel::playing, [](VoiceChannel& found) {
+        if (!found.playing) {
+            found.playoutStream.reset();  // what came while it did not play is stale
         }
-        if (found->playing) {
-            return 0;
-        }
-        found->playoutStream.reset();
-        found->playing = true;
-    }
-    if (updateDeviceThreads()) {
-        return 0;
-    }
-    std::scoped_lock lock(sendMutex_, mutex_);
-    if (VoiceChannel* found = channelLocked(channel)) {
-        found->playing = false;
-    }
-    return fail(webrtc::kVoEAudioDeviceFailed);
+        return webrtc::kVoENoError;
+    });
 }
 
 int EngineCore::stopPlayout(int channel)
 {
     std::lock_guard api(apiMutex_);
+    return changeChannel(channel, [](VoiceChannel& found) {
+        found.playing = false;
+        return webrtc::kVoENoError;
+    });
+}
+
+int EngineCore::changeChannel(int channel, const ChannelChange& change, bool* threadsRunning)
+{
     {
         std::scoped_lock lock(sendMutex_, mutex_);
         VoiceChannel* found = channelLocked(channel);
         if (!found) {
             return fail(webrtc::kVoEChannelNotValid);
         }
-        found->playing = false;
+        if (VoEError error = change(*found); error != webrtc::kVoENoError) {
+            return fail(error);
+        }
     }
-    updateDeviceThreads();
+    bool running = updateDeviceThreads();
+    if (threadsRunning) {
+        *threadsRunning = running;
+    }
     return 0;
+}
+
+int EngineCore::startChannel(int channel, bool VoiceChannel::*flag, const ChannelChange& prepare)
+{
+    bool threadsRunning = false;
+    int result = changeChannel(
+        channel,
+        [&](VoiceChannel& found) {
+            VoEError error = prepare(found);
+            if (error == webrtc::kVoENoError) {
+                found.*flag = true;
+            }
+            return error;
+        },
+        &threadsRunning);
+    if (result != 0 || threadsRunning) {
+        return result;
+    }
+    // The device would not start: the channel stays stopped.
+    std::scoped_lock lock(sendMutex_, mutex_);
+    if (VoiceChannel* found = channelLocked(channel)) {
+        found->*flag = false;
+    }
+    return fail(webrtc::kVoEAudioDeviceFailed);
 }
 
 bool EngineCore::updateDeviceThreads()
@@ -268,18 +273,12 @@ int EngineCore::registerTransport(int channel, webrtc::Transport& transport)
 int EngineCore::deregisterTransport(int channel)
 {
     std::lock_guard api(apiMutex_);
-    {
-        std::scoped_lock lock(sendMutex_, mutex_);
-        VoiceChannel* found = channelLocked(channel);
-        if (!found) {
-            return fail(webrtc::kVoEChannelNotValid);
-        }
+    return changeChannel(channel, [](VoiceChannel& found) {
         // Without its transport a channel has nowhere to send.
-        found->transport = nullptr;
-        found->sending = false;
-    }
-    updateDeviceThreads();
-    return 0;
+        found.transport = nullptr;
+        found.sending = false;
+        return webrtc::kVoENoError;
+    });
 }
 
 int EngineCore::receivedRtpPacket(int channel, const void* data, std::size_t length)

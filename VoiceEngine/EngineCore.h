@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@ public:
     int terminate();
     int createChannel();
     int deleteChannel(int channel);
+    int checkChannel(int channel);  // 0 when the channel exists
     int startSend(int channel);
     int stopSend(int channel);
     int startPlayout(int channel);
@@ -61,7 +63,16 @@ public:
     bool hasDevice();
 
 private:
+    using ChannelChange = std::function<webrtc::VoEError(VoiceChannel&)>;
+
     VoiceChannel* channelLocked(int channel);
+    // Applies the change to the channel under the channel locks, then brings the device's threads
+    // in line with what the channels now do. A change that returns an error is the call's error.
+    // Called with apiMutex_ held; threadsRunning says whether every thread the channels need runs.
+    int changeChannel(int channel, const ChannelChange& change, bool* threadsRunning = nullptr);
+    // Raises the channel's sending or playing flag once `prepare` allows it, and lowers it again
+    // when the device's thread for it does not start.
+    int startChannel(int channel, bool VoiceChannel::*flag, const ChannelChange& prepare);
     // Starts the capture while a channel sends and the playout while one plays, stops them when none
     // does. Called with apiMutex_ held and no other lock.
     bool updateDeviceThreads();

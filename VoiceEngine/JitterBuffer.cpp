@@ -15,13 +15,22 @@ std::int64_t JitterBuffer::unwrap(std::uint16_t sequence) const
     return *highest_ + delta;
 }
 
-void JitterBuffer::restartAt(std::int64_t extended)
+bool JitterBuffer::isJump(const Packet& packet) const
+{
+    const std::int64_t extended = unwrap(packet.sequence);
+    const std::int64_t reference = nextToPlay_ ? *nextToPlay_ : *highest_;
+    return packet.ssrc != ssrc_ || extended - *highest_ > maxSequenceJump || reference - extended > maxSequenceJump;
+}
+
+void JitterBuffer::restartWith(Packet first)
 {
     packets_.clear();
-    highest_ = extended;
+    highest_ = first.sequence;
+    ssrc_ = first.ssrc;
     nextToPlay_.reset();
     playing_ = false;
     popsInWindow_ = 0;
+    packets_.emplace(*highest_, std::move(first));
 }
 
 void JitterBuffer::skipOldest()
@@ -50,26 +59,20 @@ JitterBuffer::Insertion JitterBuffer::insert(Packet packet)
 {
     if (!highest_) {
         highest_ = packet.sequence;
+        ssrc_ = packet.ssrc;
     }
-    std::int64_t extended = unwrap(packet.sequence);
-    std::int64_t reference = nextToPlay_ ? *nextToPlay_ : *highest_;
-    if (extended - *highest_ > maxSequenceJump || reference - extended > maxSequenceJump) {
-        if (jumpCandidate_ && static_cast<std::uint16_t>(*jumpCandidate_ + 1) == packet.sequence) {
-            // Two in a row at the new place: the sender restarted its numbering.
-            Packet first = std::move(*jumpCandidatePacket_);
-            jumpCandidate_.reset();
-            jumpCandidatePacket_.reset();
-            restartAt(first.sequence);
-            packets_.emplace(*highest_, std::move(first));
-            extended = unwrap(packet.sequence);
-        } else {
-            jumpCandidate_ = packet.sequence;
-            jumpCandidatePacket_ = std::move(packet);
+    if (isJump(packet)) {
+        const bool confirmed = jumpCandidate_ && jumpCandidate_->ssrc == packet.ssrc
+                               && static_cast<std::uint16_t>(jumpCandidate_->sequence + 1) == packet.sequence;
+        if (!confirmed) {
+            jumpCandidate_ = std::move(packet);
             return Insertion::Jump;
         }
+        // Two in a row at the new place: the sender restarted its numbering, or another began.
+        restartWith(std::move(*jumpCandidate_));
     }
     jumpCandidate_.reset();
-    jumpCandidatePacket_.reset();
+    const std::int64_t extended = unwrap(packet.sequence);
     if (nextToPlay_ && extended < *nextToPlay_) {
         return Insertion::Late;
     }

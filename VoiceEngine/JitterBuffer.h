@@ -10,7 +10,9 @@ namespace voe {
 
 // Encoded packets of one play channel, put back in sequence order. It holds at most `capacity`
 // packets, drops what comes too late or twice, and follows a jump in the sequence numbers only
-// when two consecutive packets confirm it, so one stray packet cannot throw the stream away.
+// when two consecutive packets confirm it, so one stray packet cannot throw the stream away. A new
+// synchronisation source is a new stream, whose numbering owes nothing to the old one's: it is
+// followed as a jump is, on two consecutive packets.
 // Packets that came in a bunch after a stall would keep the playout that much behind for good: when
 // the buffer never ran low for a whole trim window, its oldest packet is skipped, until what it
 // keeps in hand is what the arrivals of the last window needed.
@@ -20,6 +22,7 @@ public:
         std::uint8_t payloadType = 0;
         std::uint16_t sequence = 0;
         std::vector<std::uint8_t> payload;
+        std::uint32_t ssrc = 0;
     };
 
     enum class Insertion { Accepted, Late, Duplicate, Jump };
@@ -49,7 +52,8 @@ public:
 
 private:
     std::int64_t unwrap(std::uint16_t sequence) const;
-    void restartAt(std::int64_t extended);
+    bool isJump(const Packet& packet) const;
+    void restartWith(Packet first);
     void trimWhenNeverLow();
     void skipOldest();
 
@@ -58,8 +62,8 @@ private:
     std::map<std::int64_t, Packet> packets_;  // by extended sequence number
     std::optional<std::int64_t> highest_;
     std::optional<std::int64_t> nextToPlay_;
-    std::optional<std::uint16_t> jumpCandidate_;
-    std::optional<Packet> jumpCandidatePacket_;
+    std::uint32_t ssrc_ = 0;
+    std::optional<Packet> jumpCandidate_;
     bool playing_ = false;
     std::uint64_t overflowDrops_ = 0;
     std::size_t popsInWindow_ = 0;

@@ -22,6 +22,7 @@ PlayoutStream::Verdict PlayoutStream::receive(const std::uint8_t* packet, std::s
     JitterBuffer::Packet buffered;
     buffered.payloadType = header->payloadType;
     buffered.sequence = header->sequence;
+    buffered.ssrc = header->ssrc;
     buffered.payload.assign(packet + header->payloadOffset, packet + header->payloadOffset + header->payloadLength);
     switch (jitterBuffer_.insert(std::move(buffered))) {
     case JitterBuffer::Insertion::Accepted:
@@ -49,26 +50,9 @@ void PlayoutStream::pullFrame(std::int16_t* frame)
 void PlayoutStream::reset()
 {
     jitterBuffer_ = JitterBuffer();
-    decodings_.clear();
+    decoders_.clear();
     pcm_.clear();
     lastPacketSamples_ = 0;
-}
-
-PlayoutStream::Decoding* PlayoutStream::decodingFor(std::uint8_t payloadType)
-{
-    auto found = decodings_.find(payloadType);
-    if (found != decodings_.end()) {
-        return &found->second;
-    }
-    Decoding decoding;
-    decoding.decoder = CodecList::makeDecoder(payloadType);
-    if (!decoding.decoder) {
-        return nullptr;
-    }
-    if (decoding.decoder->sampleRate() != sampleRate) {
-        decoding.resampler = std::make_unique<oskit::AudioResampler>(decoding.decoder->sampleRate(), sampleRate);
-    }
-    return &decodings_.emplace(payloadType, std::move(decoding)).first->second;
 }
 
 bool PlayoutStream::decodeNext()
@@ -78,37 +62,23 @@ bool PlayoutStream::decodeNext()
         return false;
     }
     scratch_.clear();
-    Decoding* decoding = nullptr;
     if (next.kind == JitterBuffer::Next::Kind::Packet) {
-        decoding = decodingFor(next.packet.payloadType);
-        if (decoding && decoding->decoder->decode(next.packet.payload.data(), next.packet.payload.size(), scratch_)) {
+        auto decoded = decoders_.decode(next.packet.payloadType, next.packet.payload.data(), next.packet.payload.size(), scratch_);
+        if (decoded) {
             lastPayloadType_ = next.packet.payloadType;
-            lastPacketSamples_ = scratch_.size();
-            append(*decoding, scratch_);
+            lastPacketSamples_ = *decoded;
+            pcm_.insert(pcm_.end(), scratch_.begin(), scratch_.end());
             return true;
         }
         // A packet that does not decode is dropped and stands as a lost one.
         ++decodeFailures_;
-        scratch_.clear();
     }
-    decoding = lastPacketSamples_ > 0 ? decodingFor(lastPayloadType_) : nullptr;
-    if (!decoding) {
-        return true;  // nothing played yet to stand in for: the next packet follows at once
+    if (lastPacketSamples_ > 0) {
+        decoders_.conceal(lastPayloadType_, lastPacketSamples_, scratch_);
+        pcm_.insert(pcm_.end(), scratch_.begin(), scratch_.end());
     }
-    decoding->decoder->conceal(lastPacketSamples_, scratch_);
-    append(*decoding, scratch_);
+    // With nothing played yet to stand in for, the next packet follows at once.
     return true;
-}
-
-void PlayoutStream::append(Decoding& decoding, const std::vector<std::int16_t>& samples)
-{
-    if (!decoding.resampler) {
-        pcm_.insert(pcm_.end(), samples.begin(), samples.end());
-        return;
-    }
-    std::vector<std::int16_t> resampled;
-    decoding.resampler->process(samples.data(), samples.size(), resampled);
-    pcm_.insert(pcm_.end(), resampled.begin(), resampled.end());
 }
 
 }  // namespace voe

@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
-#include <memory>
 #include <vector>
 
-#include "oskit/media/AudioResampler.h"
-#include "VoiceEngine/AudioDecoder.h"
 #include "VoiceEngine/JitterBuffer.h"
+#include "VoiceEngine/StreamDecoders.h"
 
 namespace voe {
 
@@ -30,17 +27,10 @@ public:
     const JitterBuffer& jitterBuffer() const { return jitterBuffer_; }
 
 private:
-    struct Decoding {
-        std::unique_ptr<AudioDecoder> decoder;
-        std::unique_ptr<oskit::AudioResampler> resampler;
-    };
-
-    Decoding* decodingFor(std::uint8_t payloadType);
     bool decodeNext();
-    void append(Decoding& decoding, const std::vector<std::int16_t>& samples);
 
     JitterBuffer jitterBuffer_;
-    std::map<std::uint8_t, Decoding> decodings_;
+    StreamDecoders decoders_{sampleRate};
     std::uint8_t lastPayloadType_ = 0;
     std::size_t lastPacketSamples_ = 0;  // at the codec's rate, for concealing a lost packet
     std::deque<std::int16_t> pcm_;

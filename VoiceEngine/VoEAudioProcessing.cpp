@@ -5,24 +5,6 @@
 
 namespace webrtc {
 
-VoEAudioProcessing* VoEAudioProcessing::GetInterface(VoiceEngine* engine)
-{
-    if (!engine) {
-        return nullptr;
-    }
-    engine->core().retainInterface();
-    return new VoEAudioProcessing(*engine);
-}
-
-VoEAudioProcessing::VoEAudioProcessing(VoiceEngine& engine) : engine_(engine) {}
-
-int VoEAudioProcessing::Release()
-{
-    int remaining = engine_.core().releaseInterface();
-    delete this;
-    return remaining;
-}
-
 int VoEAudioProcessing::SetEcStatus(bool enable, EcModes mode)
 {
     voe::EngineCore& core = engine_.core();

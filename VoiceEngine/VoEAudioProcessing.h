@@ -1,18 +1,15 @@
 #pragma once
 
+#include "VoiceEngine/VoEInterface.h"
+
 #include "webrtc/common_types.h"
 
 namespace webrtc {
 
-class VoiceEngine;
-
 // Echo control and noise suppression of the captured audio, on 10 ms frames. Echo control offers
 // the mobile canceller (kEcAecm); kEcUnchanged and kEcDefault mean it too.
-class VoEAudioProcessing {
+class VoEAudioProcessing : public VoEInterface<VoEAudioProcessing> {
 public:
-    static VoEAudioProcessing* GetInterface(VoiceEngine* engine);
-    int Release();
-
     int SetEcStatus(bool enable, EcModes mode = kEcUnchanged);
     int GetEcStatus(bool& enabled, EcModes& mode);
     int SetAecmMode(AecmModes mode = kAecmSpeakerphone, bool enableCNG = true);
@@ -21,9 +18,9 @@ public:
     int GetNsStatus(bool& enabled, NsModes& mode);
 
 private:
-    explicit VoEAudioProcessing(VoiceEngine& engine);
+    friend class VoEInterface<VoEAudioProcessing>;
+    explicit VoEAudioProcessing(VoiceEngine& engine) : VoEInterface(engine) {}
     ~VoEAudioProcessing() = default;
-    VoiceEngine& engine_;
 };
 
 }  // namespace webrtc

@@ -5,24 +5,6 @@
 
 namespace webrtc {
 
-VoEBase* VoEBase::GetInterface(VoiceEngine* engine)
-{
-    if (!engine) {
-        return nullptr;
-    }
-    engine->core().retainInterface();
-    return new VoEBase(*engine);
-}
-
-VoEBase::VoEBase(VoiceEngine& engine) : engine_(engine) {}
-
-int VoEBase::Release()
-{
-    int remaining = engine_.core().releaseInterface();
-    delete this;
-    return remaining;
-}
-
 int VoEBase::Init(oskit::AudioDevice* device)
 {
     return engine_.core().init(device);

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "VoiceEngine/VoEInterface.h"
+
 namespace oskit {
 class AudioDevice;
 }
 
 namespace webrtc {
 
-class VoiceEngine;
-
 // Life of the engine and its channels. Results: 0 for success, -1 for failure (see LastError).
-class VoEBase {
+class VoEBase : public VoEInterface<VoEBase> {
 public:
-    static VoEBase* GetInterface(VoiceEngine* engine);  // null for a null engine
-    int Release();                                      // how many interfaces of the engine stay held
-
     // Opens the audio device and the audio processing. Without a device the platform's current
     // audio device is used (oskit::AudioDevices::current()).
     int Init(oskit::AudioDevice* device = nullptr);
@@ -30,9 +27,9 @@ public:
     int LastError();
 
 private:
-    explicit VoEBase(VoiceEngine& engine);
+    friend class VoEInterface<VoEBase>;
+    explicit VoEBase(VoiceEngine& engine) : VoEInterface(engine) {}
     ~VoEBase() = default;
-    VoiceEngine& engine_;
 };
 
 }  // namespace webrtc

@@ -6,24 +6,6 @@
 
 namespace webrtc {
 
-VoECodec* VoECodec::GetInterface(VoiceEngine* engine)
-{
-    if (!engine) {
-        return nullptr;
-    }
-    engine->core().retainInterface();
-    return new VoECodec(*engine);
-}
-
-VoECodec::VoECodec(VoiceEngine& engine) : engine_(engine) {}
-
-int VoECodec::Release()
-{
-    int remaining = engine_.core().releaseInterface();
-    delete this;
-    return remaining;
-}
-
 int VoECodec::NumOfCodecs()
 {
     return static_cast<int>(voe::CodecList::codecs().size());
@@ -51,10 +33,11 @@ int VoECodec::GetSendCodec(int channel, CodecInst& codec)
 
 int VoECodec::SetVADStatus(int channel, bool enable, VadModes mode, bool disableDTX)
 {
-    if (enable) {
-        return engine_.core().fail(kVoENotSupported);
+    voe::EngineCore& core = engine_.core();
+    if (core.checkChannel(channel) != 0) {
+        return -1;
     }
-    return 0;
+    return enable ? core.fail(kVoENotSupported) : 0;
 }
 
 }  // namespace webrtc

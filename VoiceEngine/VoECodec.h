@@ -1,18 +1,15 @@
 #pragma once
 
+#include "VoiceEngine/VoEInterface.h"
+
 #include "webrtc/common_types.h"
 
 namespace webrtc {
 
-class VoiceEngine;
-
 // The codecs the engine offers and the send codec of a channel. The list, by payload type:
 // 0 PCMU/8000, 8 PCMA/8000, 103 opus/16000, 108 L16/16000, 110 speex/16000.
-class VoECodec {
+class VoECodec : public VoEInterface<VoECodec> {
 public:
-    static VoECodec* GetInterface(VoiceEngine* engine);
-    int Release();
-
     int NumOfCodecs();
     int GetCodec(int index, CodecInst& codec);
     int SetSendCodec(int channel, const CodecInst& codec);  // must be one of the list
@@ -21,9 +18,9 @@ public:
     int SetVADStatus(int channel, bool enable, VadModes mode = kVadConventional, bool disableDTX = false);
 
 private:
-    explicit VoECodec(VoiceEngine& engine);
+    friend class VoEInterface<VoECodec>;
+    explicit VoECodec(VoiceEngine& engine) : VoEInterface(engine) {}
     ~VoECodec() = default;
-    VoiceEngine& engine_;
 };
 
 }  // namespace webrtc

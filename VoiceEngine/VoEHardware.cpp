@@ -5,24 +5,6 @@
 
 namespace webrtc {
 
-VoEHardware* VoEHardware::GetInterface(VoiceEngine* engine)
-{
-    if (!engine) {
-        return nullptr;
-    }
-    engine->core().retainInterface();
-    return new VoEHardware(*engine);
-}
-
-VoEHardware::VoEHardware(VoiceEngine& engine) : engine_(engine) {}
-
-int VoEHardware::Release()
-{
-    int remaining = engine_.core().releaseInterface();
-    delete this;
-    return remaining;
-}
-
 int VoEHardware::GetNumOfRecordingDevices(int& devices)
 {
     devices = engine_.core().hasDevice() ? 1 : 0;

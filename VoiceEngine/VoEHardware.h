@@ -1,22 +1,19 @@
 #pragma once
 
+#include "VoiceEngine/VoEInterface.h"
+
 namespace webrtc {
 
-class VoiceEngine;
-
 // The audio device the engine was initialised with.
-class VoEHardware {
+class VoEHardware : public VoEInterface<VoEHardware> {
 public:
-    static VoEHardware* GetInterface(VoiceEngine* engine);
-    int Release();
-
     int GetNumOfRecordingDevices(int& devices);
     int GetNumOfPlayoutDevices(int& devices);
 
 private:
-    explicit VoEHardware(VoiceEngine& engine);
+    friend class VoEInterface<VoEHardware>;
+    explicit VoEHardware(VoiceEngine& engine) : VoEInterface(engine) {}
     ~VoEHardware() = default;
-    VoiceEngine& engine_;
 };
 
 }  // namespace webrtc

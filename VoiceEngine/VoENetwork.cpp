@@ -5,24 +5,6 @@
 
 namespace webrtc {
 
-VoENetwork* VoENetwork::GetInterface(VoiceEngine* engine)
-{
-    if (!engine) {
-        return nullptr;
-    }
-    engine->core().retainInterface();
-    return new VoENetwork(*engine);
-}
-
-VoENetwork::VoENetwork(VoiceEngine& engine) : engine_(engine) {}
-
-int VoENetwork::Release()
-{
-    int remaining = engine_.core().releaseInterface();
-    delete this;
-    return remaining;
-}
-
 int VoENetwork::RegisterExternalTransport(int channel, Transport& transport)
 {
     return engine_.core().registerTransport(channel, transport);

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "VoiceEngine/VoEInterface.h"
+
 #include <cstddef>
 
 namespace webrtc {
 
 class Transport;
-class VoiceEngine;
 
 // External transport: a channel hands its RTP packets to a Transport, and received packets are
 // pushed into a channel by the caller.
-class VoENetwork {
+class VoENetwork : public VoEInterface<VoENetwork> {
 public:
-    static VoENetwork* GetInterface(VoiceEngine* engine);
-    int Release();
-
     int RegisterExternalTransport(int channel, Transport& transport);
     int DeRegisterExternalTransport(int channel);
     // Checks the packet (length, version, payload type, sequence) before it reaches a decoder;
@@ -21,9 +19,9 @@ public:
     int ReceivedRTPPacket(int channel, const void* data, size_t length);
 
 private:
-    explicit VoENetwork(VoiceEngine& engine);
+    friend class VoEInterface<VoENetwork>;
+    explicit VoENetwork(VoiceEngine& engine) : VoEInterface(engine) {}
     ~VoENetwork() = default;
-    VoiceEngine& engine_;
 };
 
 }  // namespace webrtc

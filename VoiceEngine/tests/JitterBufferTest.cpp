@@ -7,9 +7,9 @@
 
 namespace {
 
-voe::JitterBuffer::Packet numbered(std::uint16_t sequence)
+voe::JitterBuffer::Packet numbered(std::uint16_t sequence, std::uint32_t ssrc = 7)
 {
-    return {103, sequence, {static_cast<std::uint8_t>(sequence & 0xFF)}};
+    return {103, sequence, {static_cast<std::uint8_t>(sequence & 0xFF)}, ssrc};
 }
 
 // What pop() gives, as sequence numbers; -1 for a lost packet, and it stops at nothing.
@@ -89,6 +89,28 @@ TEST(JitterBuffer, FollowsASequenceJumpOnlyWhenConfirmed)
     EXPECT_EQ(buffer.insert(numbered(40001)), voe::JitterBuffer::Insertion::Accepted);
     EXPECT_EQ(buffer.insert(numbered(40002)), voe::JitterBuffer::Insertion::Accepted);
     EXPECT_EQ(drain(buffer), (std::vector<int>{40000, 40001, 40002}));
+}
+
+// A source that takes over the channel numbers its packets its own way, often close to where the
+// old one was; the first source is not thrown away for one stray packet of another.
+TEST(JitterBuffer, FollowsANewSourceOnlyWhenConfirmed)
+{
+    voe::JitterBuffer buffer(50, 1);
+    for (std::uint16_t sequence = 10; sequence < 20; ++sequence) {
+        buffer.insert(numbered(sequence));
+    }
+    EXPECT_EQ(drain(buffer).size(), 10u);
+    EXPECT_EQ(buffer.insert(numbered(15, 8)), voe::JitterBuffer::Insertion::Jump);
+    EXPECT_EQ(buffer.insert(numbered(20)), voe::JitterBuffer::Insertion::Accepted);
+    EXPECT_EQ(drain(buffer), (std::vector<int>{20}));
+
+    EXPECT_EQ(buffer.insert(numbered(15, 8)), voe::JitterBuffer::Insertion::Jump);
+    EXPECT_EQ(buffer.insert(numbered(16, 8)), voe::JitterBuffer::Insertion::Accepted);
+    EXPECT_EQ(buffer.insert(numbered(17, 8)), voe::JitterBuffer::Insertion::Accepted);
+    EXPECT_EQ(drain(buffer), (std::vector<int>{15, 16, 17}));
+    // The old source's packets are now the stray ones.
+    EXPECT_EQ(buffer.insert(numbered(21)), voe::JitterBuffer::Insertion::Jump);
+    EXPECT_EQ(buffer.insert(numbered(18, 8)), voe::JitterBuffer::Insertion::Accepted);
 }
 
 namespace {

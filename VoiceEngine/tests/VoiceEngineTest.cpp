@@ -58,6 +58,8 @@ TEST(VoiceEngine, AnswersEachMisuseWithItsError)
              Case{"send without a codec", [&] { return engine.base->StartSend(channel); }, webrtc::kVoENoSendCodec},
              Case{"no such channel", [&] { return engine.base->StartPlayout(channel + 7); }, webrtc::kVoEChannelNotValid},
              Case{"voice activity detection", [&] { return engine.codec->SetVADStatus(channel, true); }, webrtc::kVoENotSupported},
+             Case{"voice activity detection off on no such channel",
+                  [&] { return engine.codec->SetVADStatus(channel + 7, false); }, webrtc::kVoEChannelNotValid},
              Case{"a second transport",
                   [&] {
                       engine.network->RegisterExternalTransport(channel, transport);

@@ -1,6 +1,7 @@
 #include "oskit/media/FileAudioDevice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <sndfile.h>
 
@@ -26,6 +27,32 @@ FileAudioDevice::~FileAudioDevice()
     }
 }
 
+namespace {
+
+// Reads every frame as floats, where full scale is 1 whatever the file's format: libsndfile hands a
+// float file to a 16-bit reader unscaled, so its speech would come out as silence. Past full scale,
+// a sample is clipped.
+std::vector<std::int16_t> readMono(SNDFILE* file, int channels)
+{
+    constexpr sf_count_t blockFrames = 4096;
+    std::vector<float> block(static_cast<std::size_t>(blockFrames * channels));
+    std::vector<std::int16_t> mono;
+    sf_count_t frames;
+    while ((frames = sf_readf_float(file, block.data(), blockFrames)) > 0) {
+        for (sf_count_t frame = 0; frame < frames; ++frame) {
+            double sum = 0;
+            for (int channel = 0; channel < channels; ++channel) {
+                sum += block[static_cast<std::size_t>(frame * channels + channel)];
+            }
+            const double sample = std::round(32768.0 * sum / channels);
+            mono.push_back(static_cast<std::int16_t>(std::clamp(sample, -32768.0, 32767.0)));
+        }
+    }
+    return mono;
+}
+
+}  // namespace
+
 bool FileAudioDevice::loadInput(const std::string& path)
 {
     SF_INFO info{};
@@ -33,26 +60,16 @@ bool FileAudioDevice::loadInput(const std::string& path)
     if (!file) {
         return false;
     }
-    bool usable = info.channels > 0 && info.samplerate > 0;
+    AudioResampler resampler(info.samplerate, sampleRate);
+    bool usable = info.channels > 0 && resampler.isValid();
     std::vector<std::int16_t> mono;
     if (usable) {
-        std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(info.channels));
-        sf_count_t frames;
-        while ((frames = sf_readf_short(file, block.data(), 4096)) > 0) {
-            for (sf_count_t frame = 0; frame < frames; ++frame) {
-                int sum = 0;
-                for (int channel = 0; channel < info.channels; ++channel) {
-                    sum += block[static_cast<std::size_t>(frame * info.channels + channel)];
-                }
-                mono.push_back(static_cast<std::int16_t>(sum / info.channels));
-            }
-        }
+        mono = readMono(file, info.channels);
     }
     sf_close(file);
     if (!usable) {
         return false;
     }
-    AudioResampler resampler(info.samplerate, sampleRate);
     resampler.process(mono.data(), mono.size(), input_);
     return true;
 }

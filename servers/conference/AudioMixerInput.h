@@ -7,13 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "VoiceEngine/AudioDecoder.h"
-#include "oskit/media/AudioResampler.h"
+#include "VoiceEngine/StreamDecoders.h"
 
 class AudioMixerInput {
  public:
@@ -28,16 +25,8 @@ class AudioMixerInput {
   void Pop(std::vector<int32_t>& aFrame);
 
  private:
-  struct Decoding {
-    std::unique_ptr<voe::AudioDecoder> decoder;
-    std::unique_ptr<oskit::AudioResampler> resampler;
-  };
-
-  Decoding* DecodingFor(uint8_t aPayloadType);
-
   size_t m_maxQueuedSamples;
-  // One per payload type the speaker used: no more than the engine has codecs.
-  std::map<uint8_t, Decoding> m_decodings;
+  voe::StreamDecoders m_decoders;
   std::deque<int16_t> m_samples;
-  std::vector<int16_t> m_decoded, m_resampled;
+  std::vector<int16_t> m_decoded;
 };

@@ -2,9 +2,12 @@
 // written at 16 kHz, and the loopback's echo returns exactly its delay later at its gain.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include <sndfile.h>
@@ -36,6 +39,24 @@ struct CapturedFrames {
         return frames.size();
     }
 };
+
+// A mono file at the device's rate, in the given sample format.
+template <typename Sample>
+void writeMonoWav(const char* path, int format, const std::vector<Sample>& samples)
+{
+    SF_INFO info{};
+    info.samplerate = oskit::AudioDevice::sampleRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | format;
+    SNDFILE* file = sf_open(path, SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    if constexpr (std::is_same_v<Sample, float>) {
+        sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    } else {
+        sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    }
+    sf_close(file);
+}
 
 void advanceFrames(oskit::VirtualClockScope& clock, oskit::ClockedAudioDevice& device, int frames)
 {
@@ -128,6 +149,42 @@ TEST(FileAudioDevice, ReportsFilesItCannotOpen)
     EXPECT_FALSE(missing.isOpen());
     oskit::FileAudioDevice unwritable("", "no-such-folder/out.wav");
     EXPECT_FALSE(unwritable.isOpen());
+}
+
+// A float file is captured at its level, where 1 is full scale; past it, clipped.
+TEST(FileAudioDevice, CapturesAFloatFileAtItsLevelClippedPastFullScale)
+{
+    std::vector<float> loud(oskit::AudioDevice::frameSamples);
+    for (std::size_t index = 0; index < loud.size(); ++index) {
+        loud[index] = std::array<float, 4>{0.5f, -0.25f, 1.5f, -1.5f}[index % 4];
+    }
+    writeMonoWav("loud.wav", SF_FORMAT_FLOAT, loud);
+
+    oskit::VirtualClockScope clock;
+    oskit::FileAudioDevice device("loud.wav", "");
+    ASSERT_TRUE(device.isOpen());
+    CapturedFrames captured;
+    ASSERT_TRUE(device.startCapture(captured.handler()));
+    advanceFrames(clock, device, 1);
+    device.stopCapture();
+    ASSERT_EQ(captured.frames.size(), 1u);
+    EXPECT_EQ(std::vector<std::int16_t>(captured.frames[0].begin(), captured.frames[0].begin() + 4),
+              (std::vector<std::int16_t>{16384, -8192, 32767, -32768}));
+}
+
+// A file whose sample rate cannot be brought to the device's is refused, not captured as silence.
+TEST(FileAudioDevice, RefusesAFileAtARateItCannotResample)
+{
+    writeMonoWav("odd-rate.wav", SF_FORMAT_PCM_16, std::vector<std::int16_t>(1600, 1000));
+    // The rate in the format chunk, as a hostile or broken file may give it.
+    std::FILE* raw = std::fopen("odd-rate.wav", "r+b");
+    ASSERT_NE(raw, nullptr);
+    const unsigned char rate[4] = {0xFF, 0xFF, 0xFF, 0x7F};
+    std::fseek(raw, 24, SEEK_SET);
+    std::fwrite(rate, 1, sizeof rate, raw);
+    std::fclose(raw);
+
+    EXPECT_FALSE(oskit::FileAudioDevice("odd-rate.wav", "").isOpen());
 }
 
 TEST(LoopbackAudioDevice, HearsWhatItPlayedItsDelayLaterAtItsGain)
