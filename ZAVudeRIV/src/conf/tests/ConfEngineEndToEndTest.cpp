@@ -287,9 +287,12 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   EXPECT_EQ(1, ben.Command("cdnclose"));
   EXPECT_TRUE(m_meeting.gateway->WaitFor("cdn stop", ParticipantProcess::kBound));
   const std::vector<std::string> taken = {"record start 102", "cdn start cdnhost lessons weekly", "cdn stop"};
-  // Besides the mobile audio and mosaic every engine asks for on joining.
+  // Besides the mobile audio and mosaic every engine asks for on joining, and the mixing of the
+  // audio the engines send while two or more of them speak at once.
   std::vector<std::string> requests = m_meeting.gateway->Lines();
-  std::erase_if(requests, [](const std::string& aLine) { return aLine.rfind("mobile ", 0) == 0; });
+  std::erase_if(requests, [](const std::string& aLine) {
+    return aLine.rfind("mobile ", 0) == 0 || aLine.rfind("mixing ", 0) == 0;
+  });
   EXPECT_EQ(taken, requests);
 
   // Ann's camera is offered to ben with its name; ben watches it by its main stream, then through
