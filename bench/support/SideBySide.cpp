@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,6 +36,12 @@ struct CounterPair {
     double goal;
 };
 
+struct TimeRow {
+    std::string label;
+    std::string benchmark;
+    std::optional<double> goalMs;
+};
+
 std::vector<Pair>& pairs() {
     static std::vector<Pair> registered;
     return registered;
@@ -47,6 +54,11 @@ std::vector<Limit>& limits() {
 
 std::vector<CounterPair>& counterPairs() {
     static std::vector<CounterPair> registered;
+    return registered;
+}
+
+std::vector<TimeRow>& timeRows() {
+    static std::vector<TimeRow> registered;
     return registered;
 }
 
@@ -64,6 +76,10 @@ public:
             }
             secondsPerIteration[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             realSecondsPerIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            // The time the benchmark itself reports: manual or real where it asks for one.
+            reportedSecondsPerIteration[run.benchmark_name()] =
+                run.run_name.time_type.empty() ? secondsPerIteration[run.benchmark_name()]
+                                               : realSecondsPerIteration[run.benchmark_name()];
             for (const auto& [name, counter] : run.counters) {
                 counters[run.benchmark_name()][name] = counter.value;
             }
@@ -73,6 +89,7 @@ public:
 
     std::map<std::string, double> secondsPerIteration;
     std::map<std::string, double> realSecondsPerIteration;
+    std::map<std::string, double> reportedSecondsPerIteration;
     std::map<std::string, std::map<std::string, double>> counters;
 };
 
@@ -114,6 +131,15 @@ void report(const CollectingReporter& reporter) {
         if (reference <= 0) continue;  // filtered out, or failed
         printLine(pair.label, ours / reference, ">=", pair.goal);
     }
+    for (const TimeRow& row : timeRows()) {
+        const auto seconds = reporter.reportedSecondsPerIteration.find(row.benchmark);
+        if (seconds == reporter.reportedSecondsPerIteration.end()) continue;  // filtered out, or failed
+        if (row.goalMs) {
+            printLine(row.label, seconds->second * 1e3, "<", *row.goalMs);
+        } else {
+            std::printf("side-by-side\t%s\t%.3f\tnone\n", row.label.c_str(), seconds->second * 1e3);
+        }
+    }
     std::fflush(stdout);
 }
 
@@ -140,6 +166,16 @@ bool SideBySide::atLeast(const std::string& label, const std::string& benchmark,
 bool SideBySide::compareCounter(const std::string& label, const std::string& ours, const std::string& reference,
                                 const std::string& counter, double goal) {
     counterPairs().push_back({label, ours, reference, counter, goal});
+    return true;
+}
+
+bool SideBySide::limitTime(const std::string& label, const std::string& benchmark, double goalMs) {
+    timeRows().push_back({label, benchmark, goalMs});
+    return true;
+}
+
+bool SideBySide::showTime(const std::string& label, const std::string& benchmark) {
+    timeRows().push_back({label, benchmark, std::nullopt});
     return true;
 }
 

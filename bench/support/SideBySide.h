@@ -5,6 +5,7 @@
 // Pairs of benchmarks of one binary, ours and a reference doing the same work, compared after
 // both have run in the same process. The main of a side-by-side binary prints one line per pair:
 //     side-by-side<TAB>label<TAB>value<TAB>goal
+// where goal is "none" for a figure shown without one,
 // which scripts/bench collects over several runs.
 class SideBySide {
 public:
@@ -30,4 +31,10 @@ public:
     // reach the goal.
     static bool compareCounter(const std::string& label, const std::string& ours, const std::string& reference,
                                const std::string& counter, double goal);
+
+    // Registers the time per iteration of one benchmark, in ms, that must stay below the goal: the
+    // manual or real time where the benchmark measures one, its CPU time otherwise.
+    static bool limitTime(const std::string& label, const std::string& benchmark, double goalMs);
+    // Registers the same time for a path that has no goal: its line shows the figure alone.
+    static bool showTime(const std::string& label, const std::string& benchmark);
 };

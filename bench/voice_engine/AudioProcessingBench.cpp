@@ -79,7 +79,7 @@ void BM_BareEchoAndNoise(benchmark::State& state)
 }
 BENCHMARK(BM_BareEchoAndNoise);
 
-const bool echoAndNoise = SideBySide::compare("echo control and noise suppression per 10 ms frame",
+const bool echoAndNoise = SideBySide::compare("echo control and noise suppression per 10 ms frame, time of bare webrtc-audio-processing",
                                               "BM_EngineEchoAndNoise", "BM_BareEchoAndNoise",
                                               SideBySide::Measure::timeOfReference, 1.2);
 

@@ -62,7 +62,7 @@ void BM_BareOpusFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BareOpusFrame);
 
-const bool opusFrame = SideBySide::compare("Opus encode and decode per 20 ms frame", "BM_EngineOpusFrame",
+const bool opusFrame = SideBySide::compare("Opus encode and decode per 20 ms frame, time of bare libopus", "BM_EngineOpusFrame",
                                            "BM_BareOpusFrame", SideBySide::Measure::timeOfReference, 1.1);
 
 }  // namespace

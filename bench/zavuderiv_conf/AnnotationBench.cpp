@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "LoopbackConference.h"
+#include "SideBySide.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
@@ -345,5 +346,10 @@ void BM_TwentyPageDocumentThroughConversion(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TwentyPageDocumentThroughConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool strokeRow = SideBySide::limit("pen stroke from the presenter's touch to two other boards over reliable TCP, median ms",
+                                         "BM_StrokeFromTouchToTwoOtherBoards/min_time:3.000/manual_time", "median_ms", 1, 100);
+const bool conversionRow = SideBySide::showTime("20-page document shared through the conversion to a viewer's engine, ms",
+                                                "BM_TwentyPageDocumentThroughConversion/real_time");
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "SideBySide.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntObjPdu.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/AnnotationDelegateImpl.h"
 
@@ -71,5 +72,8 @@ void RedrawPageOfThousandStrokes(benchmark::State& state) {
       benchmark::Counter(ProcessCpuMilliseconds() - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(RedrawPageOfThousandStrokes)->Unit(benchmark::kMillisecond);
+
+const bool redrawRow = SideBySide::limit("whiteboard page of 1,000 strokes redrawn, CPU ms of all threads",
+                                         "RedrawPageOfThousandStrokes", "cpu_ms_all_threads", 1, 16);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJColloect.h"
 #include "IMSDK/model/XJMessage.h"
+#include "SideBySide.h"
 #include "ZULPro/view/Collection/CollectListController.h"
 #include "ZULPro/view/message/media/resources/MediaResources.h"
 #include "ZULPro/view/message/resources/MessageResources.h"
@@ -126,6 +127,7 @@ void BM_ScrollFavouritesAtScale2(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollFavouritesAtScale2)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
-}  // namespace
+const bool scrollRow = SideBySide::limitTime("favourites list of 5,000 rows scrolled and drawn, ms a frame",
+                                             "BM_ScrollFavouritesAtScale2/min_time:5.000", 16);
 
-BENCHMARK_MAIN();
+}  // namespace

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "IMSDK/model/XJLoginInfo.h"
+#include "SideBySide.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "bench/support/BenchHome.h"
@@ -121,6 +122,9 @@ void BM_BridgeRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_BridgeRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
-}  // namespace
+const bool firstLoadRow = SideBySide::showTime("web page of the loopback server first loaded into a new screen, ms",
+                                               "BM_FirstLoadIntoANewScreen/iterations:20/manual_time");
+const bool bridgeRow = SideBySide::limitTime("script bridge round trip from the page to its callback, ms",
+                                             "BM_BridgeRoundTrip/iterations:10/manual_time", 5);
 
-BENCHMARK_MAIN();
+}  // namespace
