@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -302,6 +301,22 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
 }
 
+// Both addresses name one site: scheme, host and port.
+bool sameSite(const char* pageAddress, const std::string& address)
+{
+    if (!pageAddress) return false;
+    WebKitSecurityOrigin* page = webkit_security_origin_new_for_uri(pageAddress);
+    WebKitSecurityOrigin* wanted = webkit_security_origin_new_for_uri(address.c_str());
+    const char* host = webkit_security_origin_get_host(page);
+    const bool same = host && g_strcmp0(webkit_security_origin_get_protocol(page),
+                                        webkit_security_origin_get_protocol(wanted)) == 0 &&
+                      g_ascii_strcasecmp(host, textOf(webkit_security_origin_get_host(wanted)).c_str()) == 0 &&
+                      webkit_security_origin_get_port(page) == webkit_security_origin_get_port(wanted);
+    webkit_security_origin_unref(page);
+    webkit_security_origin_unref(wanted);
+    return same;
+}
+
 int pixels(double points)
 {
     return std::max(1, static_cast<int>(std::lround(points)));
@@ -428,9 +443,28 @@ void WKWebView::scheduleTimeout(double timeoutSeconds)
 
 void WKWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
 {
+    runScript(script, std::move(completion), std::nullopt);
+}
+
+void WKWebView::evaluateJavaScriptInSiteOf(const std::string& address, const std::string& script,
+                                           ScriptCompletion completion)
+{
+    runScript(script, std::move(completion), address);
+}
+
+void WKWebView::runScript(const std::string& script, ScriptCompletion completion, std::optional<std::string> siteAddress)
+{
     link();
-    WebEngine::shared().perform([link = link_, script, completion = std::move(completion)]() mutable {
+    WebEngine::shared().perform([link = link_, script, completion = std::move(completion),
+                                 siteAddress = std::move(siteAddress)]() mutable {
         if (!link->view) return;
+        if (siteAddress && !sameSite(webkit_web_view_get_uri(link->view), *siteAddress)) {
+            if (completion)
+                link->toMain([completion = std::move(completion)](WKWebView&) {
+                    completion(std::nullopt, std::string("the page is of another site"));
+                });
+            return;
+        }
         struct Pending {
             std::shared_ptr<Link> link;
             ScriptCompletion completion;

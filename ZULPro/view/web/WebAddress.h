@@ -15,6 +15,9 @@ struct WebAddress {
     std::string host;    // lower case, without user information
     std::string port;    // the scheme's default when none is given
 
+    // The address of the server's root, port written out.
+    std::string serverAddress() const { return scheme + "://" + host + ":" + port + "/"; }
+
     bool sameServer(const WebAddress& other) const
     {
         return scheme == other.scheme && host == other.host && port == other.port;

@@ -421,11 +421,14 @@ void WebBoard_iPhone::injectCookies()
 
 void WebBoard_iPhone::IOS_JS(const std::string& script)
 {
-    if (script.empty()) return;
+    // Answers and menu calls are for the company's pages alone: one that comes after the page has
+    // moved on to another site (a picker or the location take their time) is dropped.
+    const auto company = WebAddress::companyWebServer();
+    if (script.empty() || !company) return;
     if (bridge_) {
-        bridge_->evaluate(script);
+        bridge_->evaluate(script, company->serverAddress());
     } else if (webView_) {
-        webView_->evaluateJavaScript(script);
+        webView_->evaluateJavaScriptInSiteOf(company->serverAddress(), script);
     }
 }
 
