@@ -177,16 +177,16 @@ void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
     link->toMain([message](WKWebView& owner) { owner.engineScriptMessage(message); });
 }
 
-gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
-{
-    auto* link = static_cast<WKWebView::Link*>(data);
-    const int kind = webkit_script_dialog_get_dialog_type(dialog);
-    const std::string message = textOf(webkit_script_dialog_get_message(dialog));
-    const std::string defaultText =
-        kind == WEBKIT_SCRIPT_DIALOG_PROMPT ? textOf(webkit_script_dialog_prompt_get_default_text(dialog)) : "";
-    webkit_script_dialog_ref(dialog);
-    auto answer = [dialog](bool confirmed, std::optional<std::string> text) {
-        WebEngine::shared().perform([dialog, confirmed, text] {
+// A dialog the page waits on until it is closed, once. An answer dropped unused (the view gone
+// before the app saw it, a delegate that let it go) closes it as refused, so the page goes on.
+struct HeldDialog {
+    explicit HeldDialog(WebKitScriptDialog* shown) : dialog(webkit_script_dialog_ref(shown)) {}
+    ~HeldDialog() { close(false, std::nullopt); }
+
+    void close(bool confirmed, std::optional<std::string> text)
+    {
+        if (!dialog) return;
+        WebEngine::shared().perform([dialog = dialog, confirmed, text] {
             const int kind = webkit_script_dialog_get_dialog_type(dialog);
             if (kind == WEBKIT_SCRIPT_DIALOG_CONFIRM || kind == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
                 webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
@@ -194,6 +194,21 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
             webkit_script_dialog_close(dialog);
             webkit_script_dialog_unref(dialog);
         });
+        dialog = nullptr;
+    }
+
+    WebKitScriptDialog* dialog;
+};
+
+gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    const int kind = webkit_script_dialog_get_dialog_type(dialog);
+    const std::string message = textOf(webkit_script_dialog_get_message(dialog));
+    const std::string defaultText =
+        kind == WEBKIT_SCRIPT_DIALOG_PROMPT ? textOf(webkit_script_dialog_prompt_get_default_text(dialog)) : "";
+    auto answer = [held = std::make_shared<HeldDialog>(dialog)](bool confirmed, std::optional<std::string> text) {
+        held->close(confirmed, std::move(text));
     };
     link->toMain([kind, message, defaultText, answer](WKWebView& owner) {
         owner.engineScriptDialog(kind, message, defaultText, answer);

@@ -130,6 +130,17 @@ public:
     std::string asked;
 };
 
+// Keeps the page's question and never answers it.
+class SilentDialogs : public oskit::web::WKUIDelegate {
+public:
+    void webView_runJavaScriptConfirmPanelWithMessage(WKWebView&, const std::string&,
+                                                     std::function<void(bool)> completion) override
+    {
+        kept = std::move(completion);
+    }
+    std::function<void(bool)> kept;
+};
+
 class WKWebViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -293,6 +304,19 @@ TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
     EXPECT_EQ(dialogs->asked, "Go on?");
     view->setUIDelegate({});
     EXPECT_EQ(evaluate("confirm('Again?')"), "false") << "without a delegate the answer is no";
+
+    auto silent = std::make_shared<SilentDialogs>();
+    view->setUIDelegate(silent);
+    std::optional<std::string> answered;
+    view->evaluateJavaScript("confirm('Anyone?')", [&](std::optional<std::string> json, std::optional<std::string>) {
+        answered = json.value_or("<none>");
+    });
+    ASSERT_TRUE(pumpUntil([&] { return silent->kept != nullptr; }));
+    MainQueue::runUntilIdle();
+    EXPECT_FALSE(answered.has_value()) << "the page waits while the question is open";
+    silent->kept = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return answered.has_value(); })) << "an answer let go closes the dialog";
+    EXPECT_EQ(*answered, "false");
 }
 
 TEST_F(WKWebViewTest, AnUnreachableAddressFailsAndASlowOneTimesOutOnTheOskitClock)
