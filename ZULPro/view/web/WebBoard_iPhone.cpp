@@ -416,7 +416,8 @@ void WebBoard_iPhone::injectCookies()
                       ScriptText::literal(cookie.value) + ", 1);";
         }
     }
-    webView_->evaluateJavaScript(script);
+    // Only into the page they were picked for, not the next one should the frame move on meanwhile.
+    webView_->evaluateJavaScriptInSiteOf(webView_->URL(), script);
 }
 
 void WebBoard_iPhone::IOS_JS(const std::string& script)
