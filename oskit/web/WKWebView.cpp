@@ -29,6 +29,9 @@ struct WKWebView::Link {
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
     bool loadFailed = false;  // engine thread: the current load already reported its failure
+    // Engine thread: the address of the document shown. The view's own address moves on as soon
+    // as a load starts, while the page it leaves still runs and posts.
+    std::string shownURL;
     // Engine thread. A load asked for before the one under way has reached its server waits for
     // it: a second start before then can leave both waiting for good.
     bool provisional = false;
@@ -113,6 +116,7 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         link->toMain([url](WKWebView& owner) { owner.engineLoadStarted(url); });
         break;
     case WEBKIT_LOAD_COMMITTED:
+        link->shownURL = url;
         link->toMain([url](WKWebView& owner) { owner.engineLoadCommitted(url); });
         link->provisionalEnded();
         break;
@@ -173,7 +177,7 @@ void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
     message.body = textOf(body);
     g_free(body);
     // Read now: the page that sent it, not whatever the frame shows once the app gets to it.
-    message.pageURL = textOf(webkit_web_view_get_uri(link->view));
+    message.pageURL = link->shownURL;
     link->toMain([message](WKWebView& owner) { owner.engineScriptMessage(message); });
 }
 
@@ -317,10 +321,10 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
 }
 
 // Both addresses name one site: scheme, host and port.
-bool sameSite(const char* pageAddress, const std::string& address)
+bool sameSite(const std::string& pageAddress, const std::string& address)
 {
-    if (!pageAddress) return false;
-    WebKitSecurityOrigin* page = webkit_security_origin_new_for_uri(pageAddress);
+    if (pageAddress.empty()) return false;
+    WebKitSecurityOrigin* page = webkit_security_origin_new_for_uri(pageAddress.c_str());
     WebKitSecurityOrigin* wanted = webkit_security_origin_new_for_uri(address.c_str());
     const char* host = webkit_security_origin_get_host(page);
     const bool same = host && g_strcmp0(webkit_security_origin_get_protocol(page),
@@ -473,7 +477,7 @@ void WKWebView::runScript(const std::string& script, ScriptCompletion completion
     WebEngine::shared().perform([link = link_, script, completion = std::move(completion),
                                  siteAddress = std::move(siteAddress)]() mutable {
         if (!link->view) return;
-        if (siteAddress && !sameSite(webkit_web_view_get_uri(link->view), *siteAddress)) {
+        if (siteAddress && !sameSite(link->shownURL, *siteAddress)) {
             if (completion)
                 link->toMain([completion = std::move(completion)](WKWebView&) {
                     completion(std::nullopt, std::string("the page is of another site"));

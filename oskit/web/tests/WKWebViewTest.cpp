@@ -294,6 +294,40 @@ TEST_F(WKWebViewTest, AScriptMeantForOneSiteRunsOnlyInAPageOfThatSite)
     EXPECT_EQ(*result, "\"own\"");
 }
 
+// While the next page is still on its way, the one shown is the one that speaks and is spoken to.
+TEST_F(WKWebViewTest, APageLeavingForAnotherSiteStillCountsAsItsOwnSiteUntilTheNextOneArrives)
+{
+    testkit::LocalHttpServer otherSite;
+    otherSite.routes().Get("/leaving", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><p id='said'>nothing</p></body></html>", "text/html");
+    });
+    otherSite.start();
+    std::vector<WKScriptMessage> messages;
+    view->addScriptMessageHandler("app", [&](const WKScriptMessage& message) { messages.push_back(message); });
+    view->loadRequest(otherSite.baseUrl() + "/leaving", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+
+    gate.lock();
+    view->loadRequest(server.baseUrl() + "/slow", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 3; }));
+    ASSERT_EQ(navigation->events[2], "start");
+    evaluate("window.webkit.messageHandlers.app.postMessage('still here'); true");
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0].pageURL, otherSite.baseUrl() + "/leaving");
+    std::optional<std::string> error;
+    view->evaluateJavaScriptInSiteOf(server.baseUrl() + "/", "document.getElementById('said').textContent = 'leaked'",
+                                     [&](std::optional<std::string>, std::optional<std::string> failure) {
+                                         error = failure.value_or("none");
+                                     });
+    ASSERT_TRUE(pumpUntil([&] { return error.has_value(); }));
+    EXPECT_NE(*error, "none");
+    EXPECT_EQ(evaluate("document.getElementById('said').textContent"), "\"nothing\"");
+    gate.unlock();
+    ASSERT_TRUE(pumpUntil([&] { return view->URL() == server.baseUrl() + "/slow" && !view->isLoading(); }));
+    view->stopLoading();
+    otherSite.stop();
+}
+
 TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
 {
     auto dialogs = std::make_shared<ConfirmingDialogs>();
