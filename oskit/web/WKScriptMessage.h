@@ -9,7 +9,7 @@ struct WKScriptMessage {
     std::string name;
     std::string body;         // a text as it was sent; anything else as its JSON text
     bool bodyIsText = false;
-    std::string pageURL;      // the main frame's address when the message arrived
+    std::string pageURL;      // the address of the top document that sent it
 };
 
 }  // namespace oskit::web

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +29,9 @@ struct WKWebView::Link {
     WebKitWebView* view = nullptr;
     WebKitUserContentManager* content = nullptr;
     bool loadFailed = false;  // engine thread: the current load already reported its failure
+    // Engine thread: the address of the document shown. The view's own address moves on as soon
+    // as a load starts, while the page it leaves still runs and posts.
+    std::string shownURL;
     // Engine thread. A load asked for before the one under way has reached its server waits for
     // it: a second start before then can leave both waiting for good.
     bool provisional = false;
@@ -114,6 +116,7 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         link->toMain([url](WKWebView& owner) { owner.engineLoadStarted(url); });
         break;
     case WEBKIT_LOAD_COMMITTED:
+        link->shownURL = url;
         link->toMain([url](WKWebView& owner) { owner.engineLoadCommitted(url); });
         link->provisionalEnded();
         break;
@@ -174,9 +177,32 @@ void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
     message.body = textOf(body);
     g_free(body);
     // Read now: the page that sent it, not whatever the frame shows once the app gets to it.
-    message.pageURL = textOf(webkit_web_view_get_uri(link->view));
+    message.pageURL = link->shownURL;
     link->toMain([message](WKWebView& owner) { owner.engineScriptMessage(message); });
 }
+
+// A dialog the page waits on until it is closed, once. An answer dropped unused (the view gone
+// before the app saw it, a delegate that let it go) closes it as refused, so the page goes on.
+struct HeldDialog {
+    explicit HeldDialog(WebKitScriptDialog* shown) : dialog(webkit_script_dialog_ref(shown)) {}
+    ~HeldDialog() { close(false, std::nullopt); }
+
+    void close(bool confirmed, std::optional<std::string> text)
+    {
+        if (!dialog) return;
+        WebEngine::shared().perform([dialog = dialog, confirmed, text] {
+            const int kind = webkit_script_dialog_get_dialog_type(dialog);
+            if (kind == WEBKIT_SCRIPT_DIALOG_CONFIRM || kind == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+                webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
+            if (kind == WEBKIT_SCRIPT_DIALOG_PROMPT && text) webkit_script_dialog_prompt_set_text(dialog, text->c_str());
+            webkit_script_dialog_close(dialog);
+            webkit_script_dialog_unref(dialog);
+        });
+        dialog = nullptr;
+    }
+
+    WebKitScriptDialog* dialog;
+};
 
 gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
 {
@@ -185,16 +211,8 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     const std::string message = textOf(webkit_script_dialog_get_message(dialog));
     const std::string defaultText =
         kind == WEBKIT_SCRIPT_DIALOG_PROMPT ? textOf(webkit_script_dialog_prompt_get_default_text(dialog)) : "";
-    webkit_script_dialog_ref(dialog);
-    auto answer = [dialog](bool confirmed, std::optional<std::string> text) {
-        WebEngine::shared().perform([dialog, confirmed, text] {
-            const int kind = webkit_script_dialog_get_dialog_type(dialog);
-            if (kind == WEBKIT_SCRIPT_DIALOG_CONFIRM || kind == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-                webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
-            if (kind == WEBKIT_SCRIPT_DIALOG_PROMPT && text) webkit_script_dialog_prompt_set_text(dialog, text->c_str());
-            webkit_script_dialog_close(dialog);
-            webkit_script_dialog_unref(dialog);
-        });
+    auto answer = [held = std::make_shared<HeldDialog>(dialog)](bool confirmed, std::optional<std::string> text) {
+        held->close(confirmed, std::move(text));
     };
     link->toMain([kind, message, defaultText, answer](WKWebView& owner) {
         owner.engineScriptDialog(kind, message, defaultText, answer);
@@ -300,6 +318,22 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     g_signal_connect(link->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), link.get());
     g_signal_connect(link->view, "script-dialog", G_CALLBACK(onScriptDialog), link.get());
     g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
+}
+
+// Both addresses name one site: scheme, host and port.
+bool sameSite(const std::string& pageAddress, const std::string& address)
+{
+    if (pageAddress.empty()) return false;
+    WebKitSecurityOrigin* page = webkit_security_origin_new_for_uri(pageAddress.c_str());
+    WebKitSecurityOrigin* wanted = webkit_security_origin_new_for_uri(address.c_str());
+    const char* host = webkit_security_origin_get_host(page);
+    const bool same = host && g_strcmp0(webkit_security_origin_get_protocol(page),
+                                        webkit_security_origin_get_protocol(wanted)) == 0 &&
+                      g_ascii_strcasecmp(host, textOf(webkit_security_origin_get_host(wanted)).c_str()) == 0 &&
+                      webkit_security_origin_get_port(page) == webkit_security_origin_get_port(wanted);
+    webkit_security_origin_unref(page);
+    webkit_security_origin_unref(wanted);
+    return same;
 }
 
 int pixels(double points)
@@ -428,9 +462,28 @@ void WKWebView::scheduleTimeout(double timeoutSeconds)
 
 void WKWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion)
 {
+    runScript(script, std::move(completion), std::nullopt);
+}
+
+void WKWebView::evaluateJavaScriptInSiteOf(const std::string& address, const std::string& script,
+                                           ScriptCompletion completion)
+{
+    runScript(script, std::move(completion), address);
+}
+
+void WKWebView::runScript(const std::string& script, ScriptCompletion completion, std::optional<std::string> siteAddress)
+{
     link();
-    WebEngine::shared().perform([link = link_, script, completion = std::move(completion)]() mutable {
+    WebEngine::shared().perform([link = link_, script, completion = std::move(completion),
+                                 siteAddress = std::move(siteAddress)]() mutable {
         if (!link->view) return;
+        if (siteAddress && !sameSite(link->shownURL, *siteAddress)) {
+            if (completion)
+                link->toMain([completion = std::move(completion)](WKWebView&) {
+                    completion(std::nullopt, std::string("the page is of another site"));
+                });
+            return;
+        }
         struct Pending {
             std::shared_ptr<Link> link;
             ScriptCompletion completion;

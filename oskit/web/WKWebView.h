@@ -58,6 +58,11 @@ public:
     bool isLoading() const { return loading_; }
 
     void evaluateJavaScript(const std::string& script, ScriptCompletion completion = {});
+    // Runs the script only if the page shown, when the engine gets to it, is of the address's site
+    // (scheme, host and port): what one site was meant to get never reaches the site the frame
+    // has moved on to meanwhile. Otherwise the completion gets an error.
+    void evaluateJavaScriptInSiteOf(const std::string& address, const std::string& script,
+                                    ScriptCompletion completion = {});
     // The user agent the view announces, as "navigator.userAgent" reads it in a page.
     void userAgent(std::function<void(std::string)> completion);
 
@@ -91,6 +96,7 @@ public:
 private:
     Link& link();
     void scheduleTimeout(double timeoutSeconds);
+    void runScript(const std::string& script, ScriptCompletion completion, std::optional<std::string> siteAddress);
 
     std::shared_ptr<Link> link_;
     std::string url_;

@@ -40,12 +40,12 @@ void WebScriptBridge::registerHandler(const std::string& name, Handler handler)
     });
 }
 
-void WebScriptBridge::evaluate(const std::string& script)
+void WebScriptBridge::evaluate(const std::string& script, const std::string& siteAddress)
 {
     auto view = webView_.lock();
     if (!view) return;
     if (bridgeLogging) OSKIT_LOG_DEBUG("bridge -> script (%zu bytes)", script.size());
-    view->evaluateJavaScript(script);
+    view->evaluateJavaScriptInSiteOf(siteAddress, script);
 }
 
 void WebScriptBridge::detach()

@@ -25,7 +25,9 @@ public:
 
     void setWebViewDelegate(std::weak_ptr<WKNavigationDelegate> delegate) { delegate_ = std::move(delegate); }
     void registerHandler(const std::string& name, Handler handler);
-    void evaluate(const std::string& script);
+    // Runs the script in the page while it is of the address's site; see
+    // WKWebView::evaluateJavaScriptInSiteOf.
+    void evaluate(const std::string& script, const std::string& siteAddress);
     // Stops passing messages and events on; the page's handlers go away.
     void detach();
 

@@ -1,5 +1,7 @@
 #include "ZULPro/view/web/WebAddress.h"
 
+#include <cctype>
+
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/LoginModel.h"
 #include "oskit/foundation/TextCase.h"
@@ -36,4 +38,21 @@ std::optional<WebAddress> WebAddress::companyWebServer()
     const auto model = LoginModel::sharedInstance();
     const auto& info = model->loginInfo();
     return parse(info ? info->webserver().value_or("") : model->webserver().value_or(""));
+}
+
+std::string WebAddress::encoded(const std::string& address)
+{
+    static const std::string kept = "-._~:/?#[]@!$&'()*+,;=%";
+    static const char* hex = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : address) {
+        if (std::isalnum(c) || kept.find(static_cast<char>(c)) != std::string::npos) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return encoded;
 }

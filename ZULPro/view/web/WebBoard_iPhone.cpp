@@ -43,25 +43,6 @@ std::string replacedAll(const std::string& text, const std::string& placeholder,
     return oskit::TextPieces::join(oskit::TextPieces::split(text, placeholder), value);
 }
 
-// Characters that may not stand in an address are percent-encoded as UTF-8; the address's own
-// separators and escapes stay.
-std::string encodedAddress(const std::string& address)
-{
-    static const std::string kept = "-._~:/?#[]@!$&'()*+,;=%";
-    static const char* hex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char c : address) {
-        if (std::isalnum(c) || kept.find(static_cast<char>(c)) != std::string::npos) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 15];
-        }
-    }
-    return encoded;
-}
-
 bool startsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -284,7 +265,7 @@ std::string WebBoard_iPhone::pageAddress() const
     // The token is the user's access to the company's applications: only its own pages get it.
     if (isNeedToken_ && url_.find("[token]") == std::string::npos && isCompanyAddress(replaceUrlWithRealdata(url_)))
         address = url_ + "&token=" + token_.value_or("");
-    return encodedAddress(replaceUrlWithRealdata(address, token_));
+    return WebAddress::encoded(replaceUrlWithRealdata(address, token_));
 }
 
 void WebBoard_iPhone::reloadView()
@@ -416,16 +397,20 @@ void WebBoard_iPhone::injectCookies()
                       ScriptText::literal(cookie.value) + ", 1);";
         }
     }
-    webView_->evaluateJavaScript(script);
+    // Only into the page they were picked for, not the next one should the frame move on meanwhile.
+    webView_->evaluateJavaScriptInSiteOf(webView_->URL(), script);
 }
 
 void WebBoard_iPhone::IOS_JS(const std::string& script)
 {
-    if (script.empty()) return;
+    // Answers and menu calls are for the company's pages alone: one that comes after the page has
+    // moved on to another site (a picker or the location take their time) is dropped.
+    const auto company = WebAddress::companyWebServer();
+    if (script.empty() || !company) return;
     if (bridge_) {
-        bridge_->evaluate(script);
+        bridge_->evaluate(script, company->serverAddress());
     } else if (webView_) {
-        webView_->evaluateJavaScript(script);
+        webView_->evaluateJavaScriptInSiteOf(company->serverAddress(), script);
     }
 }
 

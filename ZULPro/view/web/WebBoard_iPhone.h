@@ -111,7 +111,7 @@ public:
     // True for an address of the company's own web server.
     static bool isCompanyAddress(const std::string& address);
     void getToken();
-    // Runs the script in the page.
+    // Runs the script in the page while it is one of the company's web server.
     void IOS_JS(const std::string& script);
     void goBack();
     void closeWindow(const std::optional<Json::Value>& value);

@@ -16,6 +16,7 @@
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/media/MP_ImageBrowser.h"
 #include "ZULPro/view/web/ScriptText.h"
+#include "ZULPro/view/web/WebAddress.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "ZULPro/view/web/WebErrorPage.h"
 #include "oskit/board/BoardStack.h"
@@ -234,7 +235,8 @@ void WebBoard_iPhone::downloadFile()
     if (!address.isString()) return;
     const std::string webserver = info ? info->webserver().value_or("") : std::string();
     FileInfoModel file;
-    file.filePath = oskit::TextPieces::join(oskit::TextPieces::split(address.asString(), "[webserver]"), webserver);
+    file.filePath =
+        WebAddress::encoded(oskit::TextPieces::join(oskit::TextPieces::split(address.asString(), "[webserver]"), webserver));
     file.fileName = name.isString() ? name.asString() : std::string();
     if (size.isIntegral() && size.asInt64() > 0) {
         file.fileSize = static_cast<std::uint64_t>(size.asInt64());

@@ -130,6 +130,17 @@ public:
     std::string asked;
 };
 
+// Keeps the page's question and never answers it.
+class SilentDialogs : public oskit::web::WKUIDelegate {
+public:
+    void webView_runJavaScriptConfirmPanelWithMessage(WKWebView&, const std::string&,
+                                                     std::function<void(bool)> completion) override
+    {
+        kept = std::move(completion);
+    }
+    std::function<void(bool)> kept;
+};
+
 class WKWebViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,36 +267,65 @@ TEST_F(WKWebViewTest, AFramedPageFromAnotherSiteCannotReachTheHandlersWhileTheTo
     otherSite.stop();
 }
 
-TEST_F(WKWebViewTest, ANavigationTheDelegateRefusesLeavesThePageWhereItIs)
+TEST_F(WKWebViewTest, AScriptMeantForOneSiteRunsOnlyInAPageOfThatSite)
 {
-    std::atomic<int> fetched{0};
-    server.routes().Get("/links", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("<html><body><a href='/more'>more</a><a href='/other'>other</a></body></html>", "text/html");
-    });
-    server.routes().Get("/more", [&](const httplib::Request&, httplib::Response& response) {
-        ++fetched;
-        response.set_content("more", "text/plain");
-    });
-    server.routes().Get("/other", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("other", "text/plain");
-    });
-    navigation->refused = "/more";
-    view->loadRequest(server.baseUrl() + "/links", 10);
+    view->loadHTMLString("<html><body><p id='said'>nothing</p></body></html>", server.baseUrl() + "/page");
     ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
-    EXPECT_EQ(navigation->asked, std::vector<std::string>{server.baseUrl() + "/links"});
+    const std::string site = "http://127.0.0.1:" + std::to_string(server.port());
+    const std::string otherPort = "http://127.0.0.1:" + std::to_string(freeLoopbackPort());
+    for (const std::string& elsewhere : {otherPort + "/page", "https://127.0.0.1:" + std::to_string(server.port()) + "/",
+                                         std::string("http://localhost:") + std::to_string(server.port()) + "/"}) {
+        std::optional<std::string> error;
+        view->evaluateJavaScriptInSiteOf(elsewhere, "document.getElementById('said').textContent = 'leaked'; 1",
+                                         [&](std::optional<std::string>, std::optional<std::string> failure) {
+                                             error = failure.value_or("none");
+                                         });
+        ASSERT_TRUE(pumpUntil([&] { return error.has_value(); })) << elsewhere;
+        EXPECT_NE(*error, "none") << elsewhere;
+    }
+    EXPECT_EQ(evaluate("document.getElementById('said').textContent"), "\"nothing\"");
 
-    evaluate("document.querySelector('a').click(); true");
-    ASSERT_TRUE(pumpUntil([&] { return navigation->asked.size() == 2; }));
-    EXPECT_EQ(navigation->asked[1], server.baseUrl() + "/more");
-    // The page's own answer comes after any load it was let go on would have started.
-    EXPECT_EQ(evaluate("location.pathname"), "\"/links\"");
-    EXPECT_EQ(navigation->events.size(), 2u);
-    EXPECT_EQ(fetched, 0);
+    std::optional<std::string> result;
+    view->evaluateJavaScriptInSiteOf(site + "/another/path?q=1", "document.getElementById('said').textContent = 'own'",
+                                     [&](std::optional<std::string> json, std::optional<std::string>) {
+                                         result = json.value_or("<none>");
+                                     });
+    ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, "\"own\"");
+}
 
-    evaluate("document.querySelectorAll('a')[1].click(); true");
-    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 4; }));
-    EXPECT_EQ(navigation->events[3], "finish " + server.baseUrl() + "/other") << "an allowed link is followed";
-    EXPECT_EQ(fetched, 0);
+// While the next page is still on its way, the one shown is the one that speaks and is spoken to.
+TEST_F(WKWebViewTest, APageLeavingForAnotherSiteStillCountsAsItsOwnSiteUntilTheNextOneArrives)
+{
+    testkit::LocalHttpServer otherSite;
+    otherSite.routes().Get("/leaving", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><p id='said'>nothing</p></body></html>", "text/html");
+    });
+    otherSite.start();
+    std::vector<WKScriptMessage> messages;
+    view->addScriptMessageHandler("app", [&](const WKScriptMessage& message) { messages.push_back(message); });
+    view->loadRequest(otherSite.baseUrl() + "/leaving", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+
+    gate.lock();
+    view->loadRequest(server.baseUrl() + "/slow", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 3; }));
+    ASSERT_EQ(navigation->events[2], "start");
+    evaluate("window.webkit.messageHandlers.app.postMessage('still here'); true");
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages[0].pageURL, otherSite.baseUrl() + "/leaving");
+    std::optional<std::string> error;
+    view->evaluateJavaScriptInSiteOf(server.baseUrl() + "/", "document.getElementById('said').textContent = 'leaked'",
+                                     [&](std::optional<std::string>, std::optional<std::string> failure) {
+                                         error = failure.value_or("none");
+                                     });
+    ASSERT_TRUE(pumpUntil([&] { return error.has_value(); }));
+    EXPECT_NE(*error, "none");
+    EXPECT_EQ(evaluate("document.getElementById('said').textContent"), "\"nothing\"");
+    gate.unlock();
+    ASSERT_TRUE(pumpUntil([&] { return view->URL() == server.baseUrl() + "/slow" && !view->isLoading(); }));
+    view->stopLoading();
+    otherSite.stop();
 }
 
 TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
@@ -298,6 +338,19 @@ TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
     EXPECT_EQ(dialogs->asked, "Go on?");
     view->setUIDelegate({});
     EXPECT_EQ(evaluate("confirm('Again?')"), "false") << "without a delegate the answer is no";
+
+    auto silent = std::make_shared<SilentDialogs>();
+    view->setUIDelegate(silent);
+    std::optional<std::string> answered;
+    view->evaluateJavaScript("confirm('Anyone?')", [&](std::optional<std::string> json, std::optional<std::string>) {
+        answered = json.value_or("<none>");
+    });
+    ASSERT_TRUE(pumpUntil([&] { return silent->kept != nullptr; }));
+    MainQueue::runUntilIdle();
+    EXPECT_FALSE(answered.has_value()) << "the page waits while the question is open";
+    silent->kept = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return answered.has_value(); })) << "an answer let go closes the dialog";
+    EXPECT_EQ(*answered, "false");
 }
 
 TEST_F(WKWebViewTest, AnUnreachableAddressFailsAndASlowOneTimesOutOnTheOskitClock)
@@ -348,6 +401,7 @@ TEST_F(WKWebViewTest, TheDelegateDecidesEveryNavigationOfThePage)
     evaluate("1");
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(view->URL(), server.baseUrl() + "/own");
+    EXPECT_EQ(navigation->events.size(), 2u) << "a refused navigation does not even start";
 
     // Without a say from the app the same script goes where it points.
     navigation->onlyAllowed.reset();

@@ -118,7 +118,7 @@ TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer
     ASSERT_TRUE(pumpUntil([&] { return dynamic_cast<AttachDetailBoard_iPhone*>(stack->topBoard()) != nullptr; }));
     const auto& file = dynamic_cast<AttachDetailBoard_iPhone*>(stack->topBoard())->fileInfo();
     ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(file->filePath, web.baseUrl() + "/files/a b.txt");
+    EXPECT_EQ(file->filePath, web.baseUrl() + "/files/a%20b.txt");
     EXPECT_EQ(file->fileSize, 12u);
     stack->popToBoard_animated(board.get(), false);
     settle();

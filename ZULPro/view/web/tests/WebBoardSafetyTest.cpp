@@ -4,7 +4,10 @@
 #include <atomic>
 
 #include "ZULPro/view/web/tests/WebScreenFixture.h"
+#include "oskit/device/CLGeocoder.h"
+#include "oskit/device/CLLocationManager.h"
 #include "oskit/foundation/LogCapture.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UIScreen.h"
@@ -75,6 +78,26 @@ TEST_F(WebBoardSafetyTest, TheSiteIsCheckedOnEveryMessageNotOnlyWhenTheScreenLoa
     evaluate(*board, "location.href = '" + foreign.baseUrl() + "/page.html'; true");
     ASSERT_TRUE(loaded(*board, "page.html")) << state(*board);
     ASSERT_TRUE(refusedOnce());
+    EXPECT_EQ(evaluate(*board, "document.getElementById('got').textContent"), "\"\"");
+}
+
+TEST_F(WebBoardSafetyTest, AnAnswerThatComesAfterThePageMovedToAnotherSiteIsDropped)
+{
+    open("[webserver]/apps/bridge.html", false);
+    ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
+    callApp(*board, "'getLocation', ['g1'], 'onUserInfo'");
+    evaluate(*board, "location.href = '" + foreign.baseUrl() + "/page.html'; true");
+    ASSERT_TRUE(loaded(*board, "page.html")) << state(*board);
+    ASSERT_TRUE(refusedOnce());
+
+    // The place is found only now, with another site in the frame.
+    oskit::device::CLLocationManager::deliverLocation({31.25, 120.5, 30});
+    oskit::MainQueue::runUntilIdle();
+    Json::Value address;
+    address["FormattedAddressLines"].append("1 Lake Road");
+    oskit::device::CLGeocoder::answerPendingRequests({oskit::device::CLPlacemark{address}});
+    oskit::MainQueue::runUntilIdle();
+    // Scripts run in the order they were sent: this one reads the page after any answer.
     EXPECT_EQ(evaluate(*board, "document.getElementById('got').textContent"), "\"\"");
 }
 
