@@ -105,11 +105,13 @@ void BM_BridgeRoundTrip(benchmark::State& state)
     auto page = bench.openPage();
     if (!page) return state.SkipWithError("the engine did not load the page");
     for (auto _ : state) {
-        // Each answer makes the next call; the page times the whole chain on its own clock.
+        // Each answer makes the next call; the page times the whole chain on its own clock. The
+        // last answer's script sends nothing back to the app, so the page ends with one more call,
+        // unanswered, that wakes the app to read the time.
         WebBench::evaluate(*page, "window.trip = {n: 0, start: performance.now(), end: 0};"
                                   "window.onUserInfo = function (text) {"
-                                  "  if (++trip.n < " + std::to_string(kRoundTrips) + ") callApp('getUserInfo', [trip.n], 'onUserInfo');"
-                                  "  else trip.end = performance.now(); };"
+                                  "  if (++trip.n < " + std::to_string(kRoundTrips) + ") return callApp('getUserInfo', [trip.n], 'onUserInfo');"
+                                  "  trip.end = performance.now(); callApp('getUserInfo'); };"
                                   "callApp('getUserInfo', [0], 'onUserInfo'); true");
         double millis = 0;
         pumpUntil([&] {
