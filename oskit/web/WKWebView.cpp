@@ -574,9 +574,11 @@ void WKWebView::takeSnapshot(SnapshotCompletion completion)
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
                 cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-                pending->link->toMain([surface, completion = std::move(pending->completion)](WKWebView& owner) {
-                    if (surface) owner.snapshot_ = std::make_shared<ui::UIImage>(surface);
-                    if (completion) completion(surface ? owner.snapshot_ : nullptr);
+                // Owned at once, so that a view gone before the main thread gets to it frees it too.
+                auto image = surface ? std::make_shared<ui::UIImage>(surface) : nullptr;
+                pending->link->toMain([image, completion = std::move(pending->completion)](WKWebView& owner) {
+                    if (image) owner.snapshot_ = image;
+                    if (completion) completion(image);
                 });
             },
             new Pending{link, std::move(completion)});
