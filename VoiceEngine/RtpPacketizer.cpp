@@ -17,6 +17,13 @@ RtpPacketizer::RtpPacketizer(std::uint8_t payloadType, std::uint32_t samplesPerP
     next_.marker = true;
 }
 
+RtpPacketizer::RtpPacketizer(std::uint8_t payloadType, std::uint32_t samplesPerPacket, std::uint32_t ssrc)
+    : samplesPerPacket_(samplesPerPacket)
+{
+    next_.ssrc = ssrc;
+    next_.payloadType = payloadType;
+}
+
 std::vector<std::uint8_t> RtpPacketizer::packetize(const std::vector<std::uint8_t>& payload)
 {
     std::vector<std::uint8_t> packet;

@@ -12,6 +12,9 @@ namespace voe {
 class RtpPacketizer {
 public:
     RtpPacketizer(std::uint8_t payloadType, std::uint32_t samplesPerPacket);
+    // A stream of a source fixed by its sender, numbered from zero without a marker, as the
+    // gateway's mixes are.
+    RtpPacketizer(std::uint8_t payloadType, std::uint32_t samplesPerPacket, std::uint32_t ssrc);
 
     std::vector<std::uint8_t> packetize(const std::vector<std::uint8_t>& payload);
 

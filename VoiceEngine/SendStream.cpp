@@ -5,18 +5,19 @@
 
 namespace voe {
 
-std::unique_ptr<SendStream> SendStream::create(const webrtc::CodecInst& codec)
+std::unique_ptr<SendStream> SendStream::create(const webrtc::CodecInst& codec, std::optional<std::uint32_t> ssrc)
 {
     auto encoder = CodecList::makeEncoder(codec);
     if (!encoder) {
         return nullptr;
     }
-    return std::unique_ptr<SendStream>(new SendStream(std::move(encoder), static_cast<std::uint8_t>(codec.pltype)));
+    return std::unique_ptr<SendStream>(new SendStream(std::move(encoder), static_cast<std::uint8_t>(codec.pltype), ssrc));
 }
 
-SendStream::SendStream(std::unique_ptr<AudioEncoder> encoder, std::uint8_t payloadType)
+SendStream::SendStream(std::unique_ptr<AudioEncoder> encoder, std::uint8_t payloadType, std::optional<std::uint32_t> ssrc)
     : encoder_(std::move(encoder)),
-      packetizer_(payloadType, static_cast<std::uint32_t>(encoder_->packetSamples()))
+      packetizer_(ssrc ? RtpPacketizer(payloadType, static_cast<std::uint32_t>(encoder_->packetSamples()), *ssrc)
+                       : RtpPacketizer(payloadType, static_cast<std::uint32_t>(encoder_->packetSamples())))
 {
     if (encoder_->sampleRate() != oskit::AudioDevice::sampleRate) {
         resampler_ = std::make_unique<oskit::AudioResampler>(oskit::AudioDevice::sampleRate, encoder_->sampleRate());

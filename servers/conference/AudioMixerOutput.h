@@ -1,17 +1,15 @@
 #pragma once
-// One of the gateway's mixes as it goes out: frames at the mixing rate, brought to the rate of the
-// codec the mix is in, encoded by the voice engine's encoder of that codec and sent as RTP packets
-// of the mix's own source, numbered from zero. Every mix has an encoder of its own, as the
-// codecs that predict carry state from one packet to the next.
+// One of the gateway's mixes as it goes out: frames at the mixing rate, clipped to 16 bits and sent
+// through the voice engine's sending stream of the mix's codec, as RTP packets of the mix's own
+// source, numbered from zero. Every mix has a stream of its own, as the codecs that predict carry
+// state from one packet to the next.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "VoiceEngine/AudioEncoder.h"
-#include "VoiceEngine/RtpHeader.h"
-#include "oskit/media/AudioResampler.h"
+#include "VoiceEngine/SendStream.h"
 
 class AudioMixerOutput {
  public:
@@ -22,9 +20,7 @@ class AudioMixerOutput {
   std::vector<std::string> Encode(const std::vector<int32_t>& aFrame);
 
  private:
-  std::unique_ptr<voe::AudioEncoder> m_encoder;
-  std::unique_ptr<oskit::AudioResampler> m_resampler;
-  voe::RtpHeader m_header;
-  std::vector<int16_t> m_frame, m_pending;
-  std::vector<uint8_t> m_payload, m_packet;
+  std::unique_ptr<voe::SendStream> m_stream;
+  std::vector<int16_t> m_frame;
+  std::vector<std::vector<uint8_t>> m_packets;
 };
