@@ -120,7 +120,9 @@ TEST(AudioMixerTest, OnlyWholeRtpOfTheEnginesCodecsIsTaken) {
     mixer.AddSpeaker(101);
     const auto mixed = mixer.OnPacket(101, c.packet);
     EXPECT_EQ(c.taken, !mixed.empty());
-    if (c.taken) EXPECT_EQ(1000, Levels(mixed).at("all"));
+    if (c.taken) {
+      EXPECT_EQ(1000, Levels(mixed).at("all"));
+    }
     // The speaker is still heard after whatever came before.
     EXPECT_EQ(1000, Levels(mixer.OnPacket(101, Packet(1000))).at("all"));
   }
