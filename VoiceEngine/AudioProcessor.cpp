@@ -55,7 +55,7 @@ void AudioProcessor::echoControl(bool& enabled, webrtc::EcModes& mode) const
 {
     std::lock_guard lock(mutex_);
     enabled = echoEnabled_;
-    mode = echoMode_;
+    mode = webrtc::kEcAecm;  // the only canceller offered
 }
 
 bool AudioProcessor::setEchoControlMode(webrtc::AecmModes mode, bool comfortNoise)

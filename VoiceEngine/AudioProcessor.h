@@ -42,7 +42,6 @@ private:
     std::unique_ptr<webrtc::AudioProcessing> apm_;
     mutable std::mutex mutex_;
     bool echoEnabled_ = false;
-    webrtc::EcModes echoMode_ = webrtc::kEcAecm;
     webrtc::AecmModes routingMode_ = webrtc::kAecmSpeakerphone;
     bool comfortNoise_ = true;
     bool noiseEnabled_ = false;
