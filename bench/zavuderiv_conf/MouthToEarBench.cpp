@@ -5,7 +5,6 @@
 // device captured its start to when the listener's device played it.
 
 #include <benchmark/benchmark.h>
-#include <sndfile.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "SideBySide.h"
+#include "VoiceEngine/tests/SpeechSignal.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "servers/conference/MediaGateway.h"
@@ -47,26 +47,6 @@ std::vector<int16_t> Bursts() {
       samples[kRate + burst * kBurstPeriod + i] = static_cast<int16_t>(12000 * std::sin(phase));
     }
   }
-  return samples;
-}
-
-void WriteWav(const std::string& aPath, const std::vector<int16_t>& aSamples) {
-  SF_INFO info{};
-  info.samplerate = kRate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(aPath.c_str(), SFM_WRITE, &info);
-  sf_writef_short(file, aSamples.data(), static_cast<sf_count_t>(aSamples.size()));
-  sf_close(file);
-}
-
-std::vector<int16_t> ReadWav(const std::string& aPath) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(aPath.c_str(), SFM_READ, &info);
-  if (!file || info.channels != 1) return {};
-  std::vector<int16_t> samples(static_cast<size_t>(info.frames));
-  sf_readf_short(file, samples.data(), info.frames);
-  sf_close(file);
   return samples;
 }
 
@@ -173,7 +153,7 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
   for (auto _ : state) {
     VoiceMeeting meeting;
     const std::string spokenPath = meeting.Home() + "/bursts.wav";
-    WriteWav(spokenPath, Bursts());
+    SpeechSignal::write(spokenPath, Bursts(), kRate);
     if (!meeting.Start()) return state.SkipWithError("the servers did not start");
     ParticipantProcess* speaker = meeting.Join("speaker", kSpeakerUid, true);
     ParticipantProcess* listener = speaker ? meeting.Join("listener", kListenerUid, false) : nullptr;
@@ -195,7 +175,7 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
       p->Send("exit");
       p->Wait();
     }
-    const auto heard = BurstDelays(ReadWav(heardPath), spokenFrom, heardFrom);
+    const auto heard = BurstDelays(SpeechSignal::read(heardPath).mono, spokenFrom, heardFrom);
     if (heard.size() < kBursts / 2) return state.SkipWithError("most bursts were not heard");
     delays.insert(delays.end(), heard.begin(), heard.end());
   }

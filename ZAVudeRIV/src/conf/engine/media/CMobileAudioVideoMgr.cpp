@@ -253,8 +253,8 @@ int CMobileAudioVideoMgr::MobileReqMosaicVideo(uint16_t aLayout, uint16_t aMode)
   CTBMemArchive archive;
   pdu.SerializeToArchive(archive);
   const std::string block(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
-  const bool exists = m_handle && sdemp_conf_check_path(m_handle, path.c_str()) == 0;
-  const int result = Update(media_data::kRequest, exists ? kModify : kCreate, kOwnedAttrib, 0, path, 0, 0, 0, block);
+  const int result =
+      Update(media_data::kRequest, PathExists(path) ? kModify : kCreate, kOwnedAttrib, 0, path, 0, 0, 0, block);
   TB_LOG_INFO("CMobileAudioVideoMgr::MobileReqMosaicVideo() path=" << path << ",return=" << result);
   return result;
 }
