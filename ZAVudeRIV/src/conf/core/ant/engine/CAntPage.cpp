@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntNetwork.h"
@@ -27,8 +26,7 @@ std::unique_ptr<CAntObjPdu> CAntPage::ReadRecord(const char* aData, uint32_t aLe
   std::memcpy(&kind, aData, sizeof kind);
   std::unique_ptr<CAntObjPdu> record = CAntObjPdu::CreateForKind(kind);
   if (!record) return nullptr;
-  std::vector<unsigned char> bytes(aData, aData + aLength);
-  CTBMemArchive archive(bytes.data(), aLength, false);
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aData)), aLength, false);
   if (record->SerializeFromArchive(archive) != 1) {
     ANT_LOG_ERROR("CAntPage::ReadRecord, record refused, kind=" << kind << ",length=" << aLength);
     return nullptr;
