@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,24 @@ TEST_F(CAntPageTest, ReceivedObjectsKeepTimeOrderAndRaiseTheNextStrokeId) {
   }
   EXPECT_EQ(page.GetAntCount(), 3u);
   EXPECT_EQ(sink.events.size(), events);
+}
+
+// A peer's stroke numbered at the top of the range raises the page's numbering no further than
+// it can count; local strokes are refused once the numbers have run out.
+TEST_F(CAntPageTest, StrokeNumbersFromPeersNeverRunPastTheLastNumber) {
+  constexpr int32_t kLast = std::numeric_limits<int32_t>::max();
+  CAntPage& page = RemotePage();
+  Receive(page, Stroke(1, 7, kLast, 100));
+  EXPECT_EQ(page.GetAntCount(), 1u);
+  EXPECT_EQ(page.GetNextStrokeId(), 1);
+  EXPECT_EQ(page.AddAnt(2, 1, Stroke(1, 3, 0, 110), false), 0);
+  EXPECT_EQ(page.GetAnt(1)->GetId(), 1);
+
+  Receive(page, Stroke(1, 7, kLast - 1, 120));
+  EXPECT_EQ(page.GetNextStrokeId(), kLast);
+  EXPECT_EQ(page.AddAnt(2, 1, Stroke(1, 3, 0, 130), false), 1);
+  EXPECT_EQ(page.GetAntCount(), 3u);
+  EXPECT_EQ(page.GetNextStrokeId(), kLast);
 }
 
 TEST_F(CAntPageTest, LocalStrokesAreNumberedWrittenAndAppendedByTheirNewPoints) {
