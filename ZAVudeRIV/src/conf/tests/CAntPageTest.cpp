@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -183,6 +184,17 @@ TEST_F(CAntPageTest, ReceivedPictureNamesStayInsideTheMeetingFolder) {
   position.SetHeight(900);
   page.ModifyPicPos(CAntPathInfo{2, 603, 1, 5, 3, 7}, position);
   EXPECT_EQ(sink.events.back(), "pic~ 2/1/5 7-3 150,300,1650,1200");
+  // A position whose far edge lies beyond the page's numbers is refused.
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max(), kLeast = std::numeric_limits<int32_t>::min();
+  const size_t events = sink.events.size();
+  for (const auto& [left, top, width, height] : {std::array{kMost, 0, 1, 1}, std::array{0, kLeast, 1, -1}}) {
+    position.SetLeft(left);
+    position.SetTop(top);
+    position.SetWidth(width);
+    position.SetHeight(height);
+    EXPECT_EQ(page.ModifyPicPos(CAntPathInfo{2, 603, 1, 5, 3, 7}, position), 1);
+  }
+  EXPECT_EQ(sink.events.size(), events);
   page.DelPic(CAntPathInfo{2, 604, 1, 5, 3, 7});
   EXPECT_EQ(page.GetWbPicCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(file));
