@@ -138,7 +138,6 @@ void DocConvertStandIn::OnDescription(Job& aJob, uint32_t aDocId, const std::str
   }
   aJob.described = true;
   aJob.size = static_cast<uint32_t>(*size);
-  aJob.chunkCount = static_cast<uint16_t>(*count);
   aJob.title = *title;
   aJob.digest = *digest;
   Reply(aJob, aDocId, kDataRequest, 2, 0);

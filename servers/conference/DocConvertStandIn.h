@@ -52,7 +52,6 @@ class DocConvertStandIn {
     std::string path;
     bool described = false;
     uint32_t size = 0;
-    uint16_t chunkCount = 0;
     std::string title;
     std::string digest;
     std::string bytes;

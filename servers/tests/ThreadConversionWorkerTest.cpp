@@ -22,6 +22,8 @@ TEST(ThreadConversionWorkerTest, WorksOffTheAskingThreadAndAnswersOnIt) {
   std::atomic<CRtThread*> workedOn{nullptr};
   std::optional<ConversionWorker::Pages> delivered;
   CRtThread* deliveredOn = nullptr;
+  std::promise<void> answered;
+  std::future<void> answer = answered.get_future();
   RunOn(network, [&] {
     worker = std::make_unique<ThreadConversionWorker>();
     worker->Run(
@@ -32,11 +34,10 @@ TEST(ThreadConversionWorkerTest, WorksOffTheAskingThreadAndAnswersOnIt) {
         [&](ConversionWorker::Pages aPages) {
           delivered = aPages;
           deliveredOn = CRtThreadManager::Instance()->GetCurrentThread();
+          answered.set_value();
         });
   });
-  bool answered = false;
-  for (int turn = 0; turn < 10000 && !answered; ++turn) RunOn(network, [&] { answered = delivered.has_value(); });
-  ASSERT_TRUE(answered);
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_NE(workedOn.load(), nullptr);
   EXPECT_NE(workedOn.load(), network);
   EXPECT_EQ(deliveredOn, network);

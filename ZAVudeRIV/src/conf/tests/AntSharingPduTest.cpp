@@ -59,9 +59,17 @@ TEST(AntSharingPduTest, DocumentInfoMatchesItsLayout) {
   copy.CopyFrom(back);
   EXPECT_EQ(SharingBytes(copy), golden[1]);
 
-  // Another version stops at the header; a name beyond a path or the data is refused.
+  // Another version stops at the header; an area whose width or height is beyond a number, and a
+  // name beyond a path or the data, are refused.
   CDSInfo other;
   EXPECT_EQ(DecodeInto(other, PythonBytes("struct.pack('<BHi', 2, 1100, 77)")), 0);
+  for (const char* area : {"-1, 0, 0x7FFFFFFF, 5400", "0, 1, 9600, -0x80000000"}) {
+    CDSInfo beyond;
+    EXPECT_EQ(DecodeInto(beyond, PythonBytes(std::string("struct.pack('<BH4iB4iihB', 1, 1100, 3, 1, 1, 0, 1, ") + area +
+                                            ", 100, 0, 0) + struct.pack('<ii', 0, 0)")),
+              0)
+        << area;
+  }
   EXPECT_EQ(other.GetDocId(), 0);
   EXPECT_EQ(DecodeInto(other, golden[1].substr(0, golden[1].size() - 12)), 0);
   EXPECT_EQ(DecodeInto(other, golden[0].substr(0, 43) + PythonBytes("struct.pack('<i', 0x7FFFFFFF) + b'x' * 10")), 0);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,24 @@ TEST_F(CAntPageTest, ReceivedObjectsKeepTimeOrderAndRaiseTheNextStrokeId) {
   EXPECT_EQ(sink.events.size(), events);
 }
 
+// A peer's stroke numbered at the top of the range raises the page's numbering no further than
+// it can count; local strokes are refused once the numbers have run out.
+TEST_F(CAntPageTest, StrokeNumbersFromPeersNeverRunPastTheLastNumber) {
+  constexpr int32_t kLast = std::numeric_limits<int32_t>::max();
+  CAntPage& page = RemotePage();
+  Receive(page, Stroke(1, 7, kLast, 100));
+  EXPECT_EQ(page.GetAntCount(), 1u);
+  EXPECT_EQ(page.GetNextStrokeId(), 1);
+  EXPECT_EQ(page.AddAnt(2, 1, Stroke(1, 3, 0, 110), false), 0);
+  EXPECT_EQ(page.GetAnt(1)->GetId(), 1);
+
+  Receive(page, Stroke(1, 7, kLast - 1, 120));
+  EXPECT_EQ(page.GetNextStrokeId(), kLast);
+  EXPECT_EQ(page.AddAnt(2, 1, Stroke(1, 3, 0, 130), false), 1);
+  EXPECT_EQ(page.GetAntCount(), 3u);
+  EXPECT_EQ(page.GetNextStrokeId(), kLast);
+}
+
 TEST_F(CAntPageTest, LocalStrokesAreNumberedWrittenAndAppendedByTheirNewPoints) {
   CAntPage* page = module.CreateDoc(1, false)->CreatePage(5, false);
   ASSERT_NE(page, nullptr);
@@ -164,6 +184,17 @@ TEST_F(CAntPageTest, ReceivedPictureNamesStayInsideTheMeetingFolder) {
   position.SetHeight(900);
   page.ModifyPicPos(CAntPathInfo{2, 603, 1, 5, 3, 7}, position);
   EXPECT_EQ(sink.events.back(), "pic~ 2/1/5 7-3 150,300,1650,1200");
+  // A position whose far edge lies beyond the page's numbers is refused.
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max(), kLeast = std::numeric_limits<int32_t>::min();
+  const size_t events = sink.events.size();
+  for (const auto& [left, top, width, height] : {std::array{kMost, 0, 1, 1}, std::array{0, kLeast, 1, -1}}) {
+    position.SetLeft(left);
+    position.SetTop(top);
+    position.SetWidth(width);
+    position.SetHeight(height);
+    EXPECT_EQ(page.ModifyPicPos(CAntPathInfo{2, 603, 1, 5, 3, 7}, position), 1);
+  }
+  EXPECT_EQ(sink.events.size(), events);
   page.DelPic(CAntPathInfo{2, 604, 1, 5, 3, 7});
   EXPECT_EQ(page.GetWbPicCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(file));

@@ -2,12 +2,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <limits>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntNetwork.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+
+namespace {
+
+constexpr int32_t kLastStrokeId = std::numeric_limits<int32_t>::max();
+
+}  // namespace
 
 CAntPage::CAntPage(int32_t aPageId, ITbAntSink* aSink, CAntNetwork* aNetwork, ITBAntBusiness* aBusiness)
     : m_nPageId(aPageId), m_pSink(aSink), m_pNetwork(aNetwork), m_pBusiness(aBusiness) {}
@@ -27,8 +33,7 @@ std::unique_ptr<CAntObjPdu> CAntPage::ReadRecord(const char* aData, uint32_t aLe
   std::memcpy(&kind, aData, sizeof kind);
   std::unique_ptr<CAntObjPdu> record = CAntObjPdu::CreateForKind(kind);
   if (!record) return nullptr;
-  std::vector<unsigned char> bytes(aData, aData + aLength);
-  CTBMemArchive archive(bytes.data(), aLength, false);
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aData)), aLength, false);
   if (record->SerializeFromArchive(archive) != 1) {
     ANT_LOG_ERROR("CAntPage::ReadRecord, record refused, kind=" << kind << ",length=" << aLength);
     return nullptr;
@@ -87,6 +92,10 @@ const CAntObjPdu* CAntPage::GetAnt(uint32_t aIndex) const {
 
 int CAntPage::AddAnt(int32_t aModule, int32_t aDocId, const CAntObjPdu& aRecord, bool aRemote) {
   if (aRemote) return 0;
+  if (m_nNextStrokeId == kLastStrokeId) {
+    ANT_LOG_ERROR("CAntPage::AddAnt, no stroke number left on page " << m_nPageId);
+    return 1;
+  }
   std::unique_ptr<CAntObjPdu> record = aRecord.Clone();
   record->SetId(m_nNextStrokeId++);
   if (m_pNetwork) {
@@ -98,7 +107,8 @@ int CAntPage::AddAnt(int32_t aModule, int32_t aDocId, const CAntObjPdu& aRecord,
 
 int CAntPage::HandleAddAnt(const CAntPathInfo& aPath, const char* aData, uint32_t aLength, bool aRemote) {
   if (!aRemote || aPath.nOperation != CAntNetwork::kObjectAdd) return 0;
-  if (aPath.nObjectId >= m_nNextStrokeId) m_nNextStrokeId = aPath.nObjectId + 1;
+  // A peer's number may be any; the next one is counted only while there is one after it.
+  if (aPath.nObjectId >= m_nNextStrokeId && aPath.nObjectId < kLastStrokeId) m_nNextStrokeId = aPath.nObjectId + 1;
   std::unique_ptr<CAntObjPdu> record = ReadRecord(aData, aLength);
   if (!record || !FiledUnderItsAuthor(aPath, *record)) return 1;
   ANT_LOG_INFO("receive the object type is = " << record->GetType());

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntFileName.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
@@ -34,6 +36,13 @@ bool WritePictureFile(const std::string& aPath, const std::string& aBytes, const
     return false;
   }
   return true;
+}
+
+// The far edge of a span a peer gave; nothing when it lies beyond what a page position can hold.
+std::optional<int32_t> FarEdge(int32_t aNear, int32_t aExtent) {
+  const int64_t edge = int64_t{aNear} + aExtent;
+  if (edge < std::numeric_limits<int32_t>::min() || edge > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(edge);
 }
 
 }  // namespace
@@ -102,6 +111,12 @@ int CAntPage::ModifyPicPos(const CAntPathInfo& aPath, const CTBPduAnnotationImag
   const std::string key = PictureKey(aPath.nOwner, aPath.nObjectId);
   ANT_LOG_ERROR("CAntPage::ModifyPicPos, pickey," << key << ",left," << aRecord.GetLeft() << ",right" << aRecord.GetTop()
                                                    << ",width," << aRecord.GetWidth() << ",height," << aRecord.GetHeight());
+  const auto right = FarEdge(aRecord.GetLeft(), aRecord.GetWidth());
+  const auto bottom = FarEdge(aRecord.GetTop(), aRecord.GetHeight());
+  if (!right || !bottom) {
+    ANT_LOG_ERROR("CAntPage::ModifyPicPos, position beyond the page refused, pickey," << key);
+    return 1;
+  }
   auto& entry = m_wbPics[key];
   if (!entry) {
     entry = std::make_unique<TBANTLIB_WBBGPICINFO>();
@@ -112,8 +127,7 @@ int CAntPage::ModifyPicPos(const CAntPathInfo& aPath, const CTBPduAnnotationImag
   entry->nDocId = aPath.nDocId;
   entry->nPageId = aPath.nPageId;
   entry->key = key;
-  entry->rect = {aRecord.GetLeft(), aRecord.GetTop(), aRecord.GetLeft() + aRecord.GetWidth(),
-                 aRecord.GetTop() + aRecord.GetHeight()};
+  entry->rect = {aRecord.GetLeft(), aRecord.GetTop(), *right, *bottom};
   m_pSink->TbAntSink_OnAntWbBgPosModify(*entry);
   return 0;
 }

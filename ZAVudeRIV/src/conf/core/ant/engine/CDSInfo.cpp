@@ -2,9 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduField.h"
+
+namespace {
+
+// Whether the extent from aNear to aFar is a number readers can hold.
+bool ExtentFits(int32_t aNear, int32_t aFar) {
+  const int64_t extent = int64_t{aFar} - aNear;
+  return extent >= std::numeric_limits<int32_t>::min() && extent <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
 
 void CDSInfo::StoreText(std::string& aTarget, int32_t aLength, const char* aText) {
   aTarget.clear();
@@ -55,6 +66,10 @@ int CDSInfo::SerializeFromArchive(CTBArchive& aArchive) {
   }
   aArchive >> m_nDocId >> m_nPageCount >> m_nCurPage >> m_nValue1 >> m_byByte1 >> m_area.left >> m_area.top >>
       m_area.right >> m_area.bottom >> m_nValue2 >> m_sValue3 >> m_byByte2;
+  // Readers take the page's size from the area.
+  if (!ExtentFits(m_area.left, m_area.right) || !ExtentFits(m_area.top, m_area.bottom)) {
+    return 0;
+  }
   if (!ReadText(aArchive, m_nNameLength, m_strName) || !ReadText(aArchive, m_nFileNameLength, m_strFileName)) {
     return 0;
   }

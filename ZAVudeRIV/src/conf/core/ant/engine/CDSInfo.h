@@ -18,7 +18,8 @@ class CDSInfo : public CTBPduBase {
   CDSInfo() : CTBPduBase(kVersion, kType) {}
 
   int SerializeToArchive(CTBArchive& aArchive) override;
-  // 0 for another version, or a text longer than a path or than the data.
+  // 0 for another version, an area whose width or height is beyond a number, or a text longer
+  // than a path or than the data.
   int SerializeFromArchive(CTBArchive& aArchive) override;
 
   void CopyFrom(const CDSInfo& aOther);

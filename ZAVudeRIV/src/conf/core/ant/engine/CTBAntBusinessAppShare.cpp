@@ -32,8 +32,8 @@ void CTBAntBusiness::RemoveAppShareDocument(uint32_t aDocId) {
 void CTBAntBusiness::HandleModuleInfoAs(const sdemp_update_record& aUpdate) {
   if (aUpdate.param_bs.data == nullptr || aUpdate.param_bs.len == 0) return;
   CASInfo info;
-  std::vector<unsigned char> bytes(aUpdate.param_bs.data, aUpdate.param_bs.data + aUpdate.param_bs.len);
-  CTBMemArchive archive(bytes.data(), aUpdate.param_bs.len, false);
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aUpdate.param_bs.data)), aUpdate.param_bs.len,
+                        false);
   info.SerializeFromArchive(archive);
   ANT_LOG_INFO("CTBAntBusiness::HandleModuleInfoAs,docid, " << info.GetDocId() << ",GetAnnotationStatus,"
                                                             << info.GetAnnotationStatus());

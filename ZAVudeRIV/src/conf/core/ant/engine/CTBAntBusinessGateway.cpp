@@ -1,5 +1,4 @@
 #include <fstream>
-#include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
@@ -77,8 +76,7 @@ int CTBAntBusiness::OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aL
     ANT_LOG_ERROR("CTBAntBusiness::OnRecvGWMsg, message not from the gateway refused, sender=" << aSender);
     return 0;
   }
-  std::vector<unsigned char> bytes(aData, aData + aLength);
-  CTBMemArchive archive(bytes.data(), aLength, false);
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aData)), aLength, false);
   m_serverConvert.OnGWServerMsg(archive);
   return 0;
 }

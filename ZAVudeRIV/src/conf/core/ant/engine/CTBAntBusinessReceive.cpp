@@ -1,5 +1,3 @@
-#include <vector>
-
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
@@ -21,8 +19,9 @@ uint16_t UpdateWriter(const sdemp_update_record& aUpdate) {
 template <typename Pdu>
 bool DecodeUpdate(const sdemp_update_record& aUpdate, Pdu& aPdu) {
   if (aUpdate.param_bs.data == nullptr || aUpdate.param_bs.len == 0) return false;
-  std::vector<unsigned char> bytes(aUpdate.param_bs.data, aUpdate.param_bs.data + aUpdate.param_bs.len);
-  CTBMemArchive archive(bytes.data(), aUpdate.param_bs.len, false);
+  // A read archive only reads the bytes it is given.
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aUpdate.param_bs.data)), aUpdate.param_bs.len,
+                        false);
   return aPdu.SerializeFromArchive(archive) == 1;
 }
 
