@@ -296,7 +296,8 @@ void WebBoard_iPhone::getToken()
                                                 {"authen", info->authen().value_or("")},
                                                 {"expire_time", "604800"}});
     std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
-    const std::string host = WebAddress::parse(webserver) ? WebAddress::parse(webserver)->host : std::string();
+    const auto server = WebAddress::parse(webserver);
+    const std::string host = server ? server->host : std::string();
     ++tokenRequests_;
     oskit::HttpClient::shared().send(request, [weak, host](const oskit::HttpResponse& response) {
         auto board = weak.lock();
