@@ -157,8 +157,10 @@ void WebBoard_iPhone::createWebView()
     webView_->setUIDelegate(dialogs_);
     // Web views made from now on announce the suffix pages look for.
     webView_->userAgent([](const std::string& agent) {
-        if (agent.empty()) return;
-        if (auto defaults = oskit::UserDefaults::standard()) defaults->setString("UserAgent", agent + " dealImgByMobile");
+        static const std::string suffix = " dealImgByMobile";
+        // A view made after the first already announces the registered agent, suffix and all.
+        if (agent.empty() || agent.ends_with(suffix)) return;
+        if (auto defaults = oskit::UserDefaults::standard()) defaults->setString("UserAgent", agent + suffix);
     });
 }
 
