@@ -157,8 +157,10 @@ void WebBoard_iPhone::createWebView()
     webView_->setUIDelegate(dialogs_);
     // Web views made from now on announce the suffix pages look for.
     webView_->userAgent([](const std::string& agent) {
-        if (agent.empty()) return;
-        if (auto defaults = oskit::UserDefaults::standard()) defaults->setString("UserAgent", agent + " dealImgByMobile");
+        static const std::string suffix = " dealImgByMobile";
+        // A view made after the first already announces the registered agent, suffix and all.
+        if (agent.empty() || agent.ends_with(suffix)) return;
+        if (auto defaults = oskit::UserDefaults::standard()) defaults->setString("UserAgent", agent + suffix);
     });
 }
 
@@ -296,7 +298,8 @@ void WebBoard_iPhone::getToken()
                                                 {"authen", info->authen().value_or("")},
                                                 {"expire_time", "604800"}});
     std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
-    const std::string host = WebAddress::parse(webserver) ? WebAddress::parse(webserver)->host : std::string();
+    const auto server = WebAddress::parse(webserver);
+    const std::string host = server ? server->host : std::string();
     ++tokenRequests_;
     oskit::HttpClient::shared().send(request, [weak, host](const oskit::HttpResponse& response) {
         auto board = weak.lock();

@@ -158,4 +158,19 @@ TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer
     ASSERT_TRUE(pumpUntil([&] { return stack->viewControllers().size() == 1; }));
 }
 
+// Each new web view starts from the agent the last screen registered: the suffix stays one.
+TEST_F(WebBoardBridgeTest, EveryScreenAnnouncesTheBridgeSuffixOnceHoweverManyWereOpened)
+{
+    for (int screen = 0; screen < 3; ++screen) {
+        open("[webserver]/apps/child.html", false);
+        ASSERT_TRUE(loaded(*board, "child.html")) << state(*board);
+    }
+    const auto agent = JsonText::parse(evaluate(*board, "navigator.userAgent"));
+    ASSERT_TRUE(agent && agent->isString());
+    const std::string text = agent->asString();
+    const std::string suffix = " dealImgByMobile";
+    ASSERT_GE(text.size(), suffix.size());
+    EXPECT_EQ(text.find(suffix), text.size() - suffix.size()) << text;
+}
+
 }  // namespace
