@@ -21,7 +21,8 @@ double cardTextWidth() { return oskit::ui::UIScreen::mainScreen().bounds().size.
 void ArticleCellFrame::setPublicmodel(PublicModel model)
 {
     publicmodel_ = std::move(model);
-    const ArticleList block = publicmodel_.ext.value_or(ArticleList{});
+    static const ArticleList kNoBlock;
+    const ArticleList& block = publicmodel_.ext ? *publicmodel_.ext : kNoBlock;
     const auto count = static_cast<double>(block.article_list.size());
     // A block of several articles, or one without any (also of type 1: there is nothing to lay
     // out alone), is a cover list.

@@ -199,14 +199,23 @@ void PublicViewController::openPage(const std::string& address, const std::strin
     if (auto* boards = stack()) boards->pushBoard_animated(web, true);
 }
 
-void PublicViewController::openArticle(const PublicModel& message, const std::string& articleID,
+ArticleBlock PublicViewController::articleOpener(const std::string& appName)
+{
+    std::weak_ptr<PublicViewController> weak = std::static_pointer_cast<PublicViewController>(shared_from_this());
+    return [weak, appName](const std::string& article, const std::string& block, const std::string& account,
+                           const std::string& title, const std::string& intro, const std::string& cover) {
+        if (auto screen = weak.lock()) screen->openArticle(appName, article, block, account, title, intro, cover);
+    };
+}
+
+void PublicViewController::openArticle(const std::string& appName, const std::string& articleID,
                                        const std::string& blockID, const std::string& accountID,
                                        const std::string& title, const std::string& intro, const std::string& cover)
 {
     auto web = oskit::board::Board::board<WebBoard_iPhone>();
     web->setIsNeedToken(false);
     web->setAppcode(appcode_);
-    web->setAppname(message.app_name.value_or(""));
+    web->setAppname(appName);
     web->setDesc(intro);
     web->setIcon(cover);
     web->setArticleTitle(title);
@@ -240,12 +249,8 @@ std::shared_ptr<UITableViewCell> PublicViewController::getPublicViewCellForSingl
         tableView.dequeueReusableCellWithIdentifier(PublicSingleViewCell::kReuseIdentifier));
     if (!card) card = std::make_shared<PublicSingleViewCell>();
     card->setSelectionStyle(UITableViewCellSelectionStyle::none);
+    card->setMyBlock(articleOpener(frame->publicmodel().app_name.value_or("")));
     std::weak_ptr<PublicViewController> weak = std::static_pointer_cast<PublicViewController>(shared_from_this());
-    const PublicModel message = frame->publicmodel();
-    card->setMyBlock([weak, message](const std::string& article, const std::string& block, const std::string& account,
-                                     const std::string& title, const std::string& intro, const std::string& cover) {
-        if (auto screen = weak.lock()) screen->openArticle(message, article, block, account, title, intro, cover);
-    });
     card->setDetailBlock([weak](const std::string& address) {
         if (auto screen = weak.lock()) screen->openPage(address, "");
     });
@@ -259,12 +264,8 @@ std::shared_ptr<UITableViewCell> PublicViewController::getPublicViewCellForMulLi
     auto card = std::dynamic_pointer_cast<PublicViewCell>(tableView.dequeueReusableCellWithIdentifier(PublicViewCell::kReuseIdentifier));
     if (!card) card = std::make_shared<PublicViewCell>();
     card->setSelectionStyle(UITableViewCellSelectionStyle::none);
-    std::weak_ptr<PublicViewController> weak = std::static_pointer_cast<PublicViewController>(shared_from_this());
-    const PublicModel message = frame->publicmodel();
-    card->setMyBlock([weak, message](const std::string& article, const std::string& block, const std::string& account,
-                                     const std::string& title, const std::string& intro, const std::string& cover) {
-        if (auto screen = weak.lock()) screen->openArticle(message, article, block, account, title, intro, cover);
-    });
+    const PublicModel& message = frame->publicmodel();
+    card->setMyBlock(articleOpener(message.app_name.value_or("")));
     const ArticleList block = message.ext.value_or(ArticleList{});
     card->setBlock_id(block.block_id.value_or(""));
     card->setAccount_id(block.account_id.value_or(""));

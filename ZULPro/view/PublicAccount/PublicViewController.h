@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZULPro/view/PublicAccount/ArticleCellFrame.h"
+#include "ZULPro/view/PublicAccount/ArticleHandlers.h"
 #include "ZULPro/view/PublicAccount/service/PublicDetailModel.h"
 #include "ZULPro/view/PublicAccount/service/PublicMenuModel.h"
 #include "oskit/board/Board.h"
@@ -56,7 +57,9 @@ private:
                                                                                const std::shared_ptr<ArticleCellFrame>& frame);
     std::shared_ptr<oskit::ui::UITableViewCell> getPublicViewCellForMulLine(oskit::ui::UITableView& tableView,
                                                                             const std::shared_ptr<ArticleCellFrame>& frame);
-    void openArticle(const PublicModel& message, const std::string& articleID, const std::string& blockID,
+    // What a card of the account's `appName` calls when one of its articles is tapped.
+    ArticleBlock articleOpener(const std::string& appName);
+    void openArticle(const std::string& appName, const std::string& articleID, const std::string& blockID,
                      const std::string& accountID, const std::string& title, const std::string& intro,
                      const std::string& cover);
     void openPage(const std::string& address, const std::string& title);

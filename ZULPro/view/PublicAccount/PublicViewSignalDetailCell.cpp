@@ -38,11 +38,7 @@ PublicViewSignalDetailCell::PublicViewSignalDetailCell(std::string reuseIdentifi
     contentView()->addSubview(detailImageView_);
 }
 
-void PublicViewSignalDetailCell::setMyBlock(LinkBlock block)
-{
-    myBlock_ = block;
-    htmlLabel_->setAddressHandler(std::move(block));
-}
+void PublicViewSignalDetailCell::setMyBlock(LinkBlock block) { htmlLabel_->setAddressHandler(std::move(block)); }
 
 void PublicViewSignalDetailCell::setArticle(std::optional<Article> article)
 {

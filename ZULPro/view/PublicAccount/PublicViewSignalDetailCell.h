@@ -40,7 +40,6 @@ private:
 
     std::shared_ptr<ArticleCellFrame> cellFrame_;
     std::optional<Article> article_;
-    LinkBlock myBlock_;
     std::shared_ptr<oskit::ui::UILabel> titleLabel_;
     std::shared_ptr<oskit::ui::UILabel> dateLabel_;
     std::shared_ptr<oskit::ui::UIImageView> detailImageView_;
