@@ -1,6 +1,8 @@
 #include "oskit/ui/UIDocumentInteractionController.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -162,8 +164,15 @@ bool UIDocumentInteractionController::openWith(const Application& application) c
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The terminal is the app's own: the application neither reads its input nor writes on it.
+  posix_spawn_file_actions_t detached;
+  posix_spawn_file_actions_init(&detached);
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_addopen(&detached, stream, "/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
   pid_t child = 0;
-  if (::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = ::posix_spawnp(&child, argv.front(), &detached, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&detached);
+  if (spawned != 0) return false;
   // The application lives on its own; its end is collected without holding the app.
   std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
   return true;

@@ -90,4 +90,27 @@ TEST_F(OpenInMenu, TheChosenApplicationOpensTheFile) {
   EXPECT_EQ(oskit::FileManager::readFile(copied), std::optional<std::string>("the notes"));
 }
 
+TEST_F(OpenInMenu, TheApplicationWritesNothingOnTheTerminal) {
+  const fs::path file = oskit::AppFolders::home() / "notes.txt";
+  std::ofstream(file) << "the notes";
+  auto menu = UIDocumentInteractionController::interactionControllerWithURL(file.string());
+  const UIDocumentInteractionController::Application noisy{
+      "Noisy", "sh -c \"echo noise; echo noise >&2; cp \\\"$0\\\" \\\"" + copied.string() + "\\\"\" %f"};
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool started = menu->openWith(noisy);
+  // The copy comes after the noise: once it is there, the noise has been written wherever it went.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (started && oskit::FileManager::readFile(copied) != std::optional<std::string>("the notes") &&
+         std::chrono::steady_clock::now() < deadline) {
+    advance(10);
+  }
+  const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+  ASSERT_TRUE(started);
+  EXPECT_EQ(oskit::FileManager::readFile(copied), std::optional<std::string>("the notes"));
+  EXPECT_EQ(output.find("noise"), std::string::npos) << output;
+}
+
 }  // namespace
