@@ -51,7 +51,12 @@ bool readUsers(const Json::Value& users, CompanyDirectory& company, std::string&
         user.account = text(entry, "account");
         user.name = text(entry, "name");
         user.unit = lowered(entry["unit"]);
-        for (const auto& unit : entry["also_in"]) user.alsoIn.push_back(lowered(unit));
+        for (const auto& entryUnit : entry["also_in"]) {
+            // The main unit and repeats would list the user twice in one unit.
+            const std::string unit = lowered(entryUnit);
+            const bool listed = unit == user.unit || std::ranges::find(user.alsoIn, unit) != user.alsoIn.end();
+            if (!unit.empty() && !listed) user.alsoIn.push_back(unit);
+        }
         user.order = integer(entry, "order");
         user.mobile = text(entry, "mobile");
         user.email = text(entry, "email");

@@ -12,8 +12,9 @@ TEST(CompanyDirectoryTest, ReadsAFileAndLowerCasesIds)
     const auto company = CompanyDirectory::fromJson(R"({
         "domain": "acme", "server_id": "ACME1",
         "ports": {"messaging": 7001, "web": 0},
-        "units": [{"id": "HQ", "name": "Head"}],
-        "users": [{"id": "U1", "account": "Ann", "password": "pw", "name": "Ann", "unit": "HQ"},
+        "units": [{"id": "HQ", "name": "Head"}, {"id": "OPS", "parent": "HQ", "name": "Operations"}],
+        "users": [{"id": "U1", "account": "Ann", "password": "pw", "name": "Ann", "unit": "HQ",
+                   "also_in": ["hq", "Ops", "OPS", 7]},
                   {"id": "u2", "account": "ben", "password_sha256": "ABCDEF", "unit": "hq"}],
         "groups": [{"id": "G1", "name": "Two", "owner": "u1", "members": ["U2"]}],
         "friends": [{"user": "U1", "friends": [{"id": "U2"}]}]
@@ -27,6 +28,8 @@ TEST(CompanyDirectoryTest, ReadsAFileAndLowerCasesIds)
     EXPECT_TRUE(CompanyDirectory::passwordMatches(*company->userById("U1"), "pw"));
     EXPECT_FALSE(CompanyDirectory::passwordMatches(*company->userById("U1"), "PW"));
     EXPECT_EQ(company->userById("u2")->passwordSha256, "abcdef");
+    // Further units count once each, never the main one again.
+    EXPECT_THAT(company->userById("u1")->alsoIn, testing::ElementsAre("ops"));
     // The owner is a member too.
     EXPECT_THAT(company->groupById("g1")->members, testing::ElementsAre("u1", "u2"));
     EXPECT_EQ(company->friendBookOf("u1")->friends.at(0).id, "u2");

@@ -58,18 +58,6 @@ protected:
         return reply->cmdStatus == 0 ? "ok" : reply->params.at(0);
     }
 
-    // One field of a user's details as a detail request answers them.
-    static std::string detail(CompanyPeer& peer, const std::string& user, const std::string& key)
-    {
-        const auto reply = peer.ask(CompanyPeer::frame(XJCmdCode::CMD_GUI(), {user, "ID,JOB,PIC,DEPTID", "1"}));
-        if (!reply || reply->cmdStatus != 0) return "refused";
-        const std::string opening = "s1=\"" + key + "\">";
-        const auto at = reply->content.find(opening);
-        if (at == std::string::npos) return "absent";
-        const auto from = at + opening.size();
-        return reply->content.substr(from, reply->content.find('<', from) - from);
-    }
-
     CompanyDirectory company = aliceInTwoUnits();
     CompanyMessagingServer server{company};
     std::unique_ptr<CompanyPeer> alice, aliceOnPc, bob;
@@ -87,10 +75,10 @@ TEST_F(CompanyUserDetailsTest, AnOwnChangeIsKeptAnsweredAndToldToTheUsersOtherDe
     EXPECT_NE(reply->content.find("s1=\"PIC\">/upload/a&amp;b.png<"), std::string::npos) << reply->content;
 
     // A later detail request, by anyone, answers the change; the name stays the directory's.
-    EXPECT_EQ(detail(*bob, kAlice, "JOB"), "Lead &lt;3");
-    EXPECT_EQ(detail(*bob, kAlice, "PIC"), "/upload/a&amp;b.png");
-    EXPECT_EQ(detail(*bob, kAlice, "DEPTID"), "d120");
-    EXPECT_EQ(detail(*bob, kAlice, "NAME"), "Alice Archer");
+    EXPECT_EQ(bob->userDetail(kAlice, "JOB"), "Lead &lt;3");
+    EXPECT_EQ(bob->userDetail(kAlice, "PIC"), "/upload/a&amp;b.png");
+    EXPECT_EQ(bob->userDetail(kAlice, "DEPTID"), "d120");
+    EXPECT_EQ(bob->userDetail(kAlice, "NAME"), "Alice Archer");
 
     // The other device is told, with the platform the change came from; the changing one is not.
     const auto told = aliceOnPc->next(XJCmdCode::CMD_NTE_PLATFORM_USERINFO(), 3000);
@@ -101,8 +89,8 @@ TEST_F(CompanyUserDetailsTest, AnOwnChangeIsKeptAnsweredAndToldToTheUsersOtherDe
 
     // The old main unit is still hers: she can go back to it.
     EXPECT_EQ(change(*alice, kAlice, document(item("DEPTID", "d110"))), "ok");
-    EXPECT_EQ(detail(*bob, kAlice, "DEPTID"), "d110");
-    EXPECT_EQ(detail(*bob, kAlice, "PIC"), "/upload/a&amp;b.png") << "fields not sent stay as they were";
+    EXPECT_EQ(bob->userDetail(kAlice, "DEPTID"), "d110");
+    EXPECT_EQ(bob->userDetail(kAlice, "PIC"), "/upload/a&amp;b.png") << "fields not sent stay as they were";
 }
 
 TEST_F(CompanyUserDetailsTest, ARefusedChangeChangesNothing)
@@ -141,11 +129,11 @@ TEST_F(CompanyUserDetailsTest, ARefusedChangeChangesNothing)
     for (const auto& each : cases) {
         EXPECT_EQ(change(*alice, each.user, each.details), each.code) << each.what;
     }
-    EXPECT_EQ(detail(*bob, kAlice, "JOB"), "Engineer");
-    EXPECT_EQ(detail(*bob, kAlice, "DEPTID"), "d110");
-    EXPECT_EQ(detail(*alice, kBob, "JOB"), "Engineer");
+    EXPECT_EQ(bob->userDetail(kAlice, "JOB"), "Engineer");
+    EXPECT_EQ(bob->userDetail(kAlice, "DEPTID"), "d110");
+    EXPECT_EQ(alice->userDetail(kBob, "JOB"), "Engineer");
     // A notice would have come before this reply on the other device's connection.
-    EXPECT_EQ(detail(*aliceOnPc, kAlice, "JOB"), "Engineer");
+    EXPECT_EQ(aliceOnPc->userDetail(kAlice, "JOB"), "Engineer");
     EXPECT_FALSE(aliceOnPc->next(XJCmdCode::CMD_NTE_PLATFORM_USERINFO(), 0).has_value());
 }
 

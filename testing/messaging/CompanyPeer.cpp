@@ -112,6 +112,16 @@ std::optional<MessagingFrame> CompanyPeer::ask(MessagingFrame request, int bound
     return std::nullopt;
 }
 
+std::string CompanyPeer::userDetail(const std::string& user, const std::string& key) {
+    const auto reply = ask(frame(XJCmdCode::CMD_GUI(), {user, "ID," + key, "1"}));
+    if (!reply || reply->cmdStatus != 0) return "refused";
+    const std::string opening = "s1=\"" + key + "\">";
+    const auto at = reply->content.find(opening);
+    if (at == std::string::npos) return "absent";
+    const auto from = at + opening.size();
+    return reply->content.substr(from, reply->content.find('<', from) - from);
+}
+
 bool CompanyPeer::closedByServer(int boundMs) {
     while (readFrame(boundMs)) {
     }

@@ -27,6 +27,9 @@ public:
     std::optional<MessagingFrame> next(int16_t code, int boundMs = 5000);
     // A request and its reply.
     std::optional<MessagingFrame> ask(MessagingFrame frame, int boundMs = 5000);
+    // One field of a user's details as a detail request answers them, as the document writes it
+    // (escaped); "refused" when the request is refused, "absent" when the field is missing.
+    std::string userDetail(const std::string& user, const std::string& key);
     // True when the server closed the connection within the bound.
     bool closedByServer(int boundMs = 5000);
 

@@ -5,7 +5,6 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/service/XJIM.h"
-#include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/contants/ChangeDeptController.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "testing/messaging/CompanyPeer.h"
@@ -50,11 +49,7 @@ protected:
     {
         testkit::CompanyPeer bob(company.host(), company.port());
         if (bob.signIn("bob", "demo", company.directory().domain, "1").cmdStatus != 0) return "no sign-in";
-        const auto reply = bob.ask(testkit::CompanyPeer::frame(XJCmdCode::CMD_GUI(), {kDeptChanger, "ID,DEPTID", "1"}));
-        if (!reply || reply->cmdStatus != 0) return "refused";
-        const std::string opening = "s1=\"DEPTID\">";
-        const auto from = reply->content.find(opening) + opening.size();
-        return reply->content.substr(from, reply->content.find('<', from) - from);
+        return bob.userDetail(kDeptChanger, "DEPTID");
     }
 };
 

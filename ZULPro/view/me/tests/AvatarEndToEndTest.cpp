@@ -5,7 +5,6 @@
 #include <httplib.h>
 
 #include "IMSDK/databases/XJDataHelper.h"
-#include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/me/ImageCropViewController.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/tests/SignedInFixture.h"
@@ -47,13 +46,7 @@ protected:
     {
         testkit::CompanyPeer bob(company.host(), company.port());
         if (bob.signIn("bob", "demo", "loopback", "1").cmdStatus != 0) return "no sign-in";
-        const auto reply = bob.ask(testkit::CompanyPeer::frame(XJCmdCode::CMD_GUI(), {kAvatarOwner, "ID,PIC", "1"}));
-        if (!reply || reply->cmdStatus != 0) return "refused";
-        const std::string opening = "s1=\"PIC\">";
-        const auto at = reply->content.find(opening);
-        if (at == std::string::npos) return "absent";
-        const auto from = at + opening.size();
-        return reply->content.substr(from, reply->content.find('<', from) - from);
+        return bob.userDetail(kAvatarOwner, "PIC");
     }
 
     std::shared_ptr<MyDetailBoard_iPhone> profile;
