@@ -161,7 +161,6 @@ void ConfAntContext::TbAntSink_OnAntBgPicAdd_Data_DateLen_FilePath(const TBANTLI
     return;
   }
   picture->setBackgroundScale(page.width / picture->size().width);
-  view->setImage(picture);
   const double scale = fixBGSize(page);
   const tagRECT shown = ShowRectOfSync(current);
   const CGRect rect = ShowRectHasArea(shown) ? TBRectScale(PointsOfTwips(shown), scale, 0, 0) : CGRect{};
@@ -225,11 +224,10 @@ CAntPage* ConfAntContext::PageFromSyncInfo_BackBG_ShowRect(const TBSYNCINFO& inf
       RT_LOG_ERROR("ConfAntContext::PageFromSyncInfo_BackBG_ShowRect, if ([nsBGPath length] <= 0)");
     } else if (auto bytes = ReadPictureFile(*path); !bytes) {
       RT_LOG_ERROR("ConfAntContext::PageFromSyncInfo_BackBG_ShowRect,if (!data)");
-    } else {
-      *picture = TBBackgroundImage::imageWithData(&*bytes);
+    } else if (*picture = TBBackgroundImage::imageWithData(&*bytes); !*picture) {
+      RT_LOG_ERROR("ConfAntContext::PageFromSyncInfo_BackBG_ShowRect,if (!pImage)");
     }
   }
-  if (!picture) RT_LOG_ERROR("ConfAntContext::PageFromSyncInfo_BackBG_ShowRect,if (!pImage)");
   return page;
 }
 
