@@ -139,24 +139,7 @@ void TBUIAntModuleKitImpl::outputStroke(CAntObjPdu& stroke) {
   } else {
     confModule_->AddStroke(stroke);
   }
-  if (arrow) redrawShownPage();
-}
-
-void TBUIAntModuleKitImpl::redrawShownPage() {
-  AnnotationDelegate* drawing = drawingDelegate();
-  if (!drawing) return;
-  drawing->clear();
-  const TBSYNCINFO shown = mySyncInfo();
-  CAntPage* page = confModule_ ? confModule_->pageHandleByPageIdWithModule_DocId_PageId(shown.nModuleType, shown.nDocId,
-                                                                                        shown.nPageId)
-                               : nullptr;
-  if (page) {
-    const uint32_t count = confModule_->strokeCountWithPageHandle(page);
-    for (uint32_t index = 0; index < count; ++index)
-      if (const CAntObjPdu* stroke = confModule_->strokeInfoWithPageHandle_Index_StrokeInfo(page, index))
-        drawing->addStroke(stroke);
-  }
-  drawing->updateDisplayer();
+  if (arrow) confAntContext_->redrawShownPage();
 }
 
 void TBUIAntModuleKitImpl::AntToolbarClick_MenuItemsClick(oskit::ui::UIButton& button) {

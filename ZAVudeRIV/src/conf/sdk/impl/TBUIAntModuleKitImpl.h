@@ -131,7 +131,6 @@ class TBUIAntModuleKitImpl : public TBAntDelegate,
   TBShareDataView* currentView() const;
   TBSYNCINFO mySyncInfo() const;
   void outputStroke(CAntObjPdu& stroke);
-  void redrawShownPage();
   int p_annotationBarStatusChange_DocChanged(bool applicationShare, bool docChanged);
   void onPenClick(oskit::ui::UIButton& button);
   void onEraserClick(oskit::ui::UIButton& button);

@@ -133,6 +133,13 @@ void ConfAntContext::rebuildStrokes(CAntPage* page) {
   view->annotationDelegate()->updateDisplayer();
 }
 
+void ConfAntContext::redrawShownPage() {
+  const TBSYNCINFO shown = currentSyncInfo();
+  rebuildStrokes(context_ ? context_->pageHandleByPageIdWithModule_DocId_PageId(shown.nModuleType, shown.nDocId,
+                                                                               shown.nPageId)
+                          : nullptr);
+}
+
 void ConfAntContext::TbAntSink_OnAntBgPicAdd_Data_DateLen_FilePath(const TBANTLIB_BGPICINFO& info, const char* data,
                                                                   uint32_t length, const char*) {
   TBShareDataView* view = pageView();

@@ -61,6 +61,8 @@ class ConfAntContext {
 
   void showAntRect_OldSyncInfo_ASStatus(const TBSYNCINFO& newInfo, const TBSYNCINFO& oldInfo, bool annotatingShare);
   void onRecvSynchrInfoForAnt_OldSyncInfo(const TBSYNCINFO& newInfo, const TBSYNCINFO& oldInfo);
+  // Draws the shown page's strokes again from the engine's.
+  void redrawShownPage();
   // The drawing scale of a page of that size in points; a page larger than 1920 x 1080 is fitted
   // into it and the size shrinks with it. The size must have an area.
   static double fixBGSize(oskit::ui::CGSize& size);
