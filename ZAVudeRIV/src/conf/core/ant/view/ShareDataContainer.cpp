@@ -2,12 +2,7 @@
 
 #include <cmath>
 
-using oskit::ui::CGPoint;
 using oskit::ui::UIGestureRecognizerState;
-
-int ShareDataContainer::panTouches_ = 0;
-CGPoint ShareDataContainer::panStart_;
-CGPoint ShareDataContainer::panLatest_;
 
 ShareDataContainer::ShareDataContainer()
     : panGesture_(std::make_shared<oskit::ui::UIPanGestureRecognizer>()),

@@ -38,8 +38,8 @@ class ShareDataContainer : public oskit::ui::UIView {
   std::weak_ptr<gestureDelegate> gestureDelegate_;
   std::shared_ptr<ShareDataBoardView> shareDataBoardView_;
 
-  // One pan at a time runs on the screen, so every container shares its state.
-  static int panTouches_;
-  static oskit::ui::CGPoint panStart_;
-  static oskit::ui::CGPoint panLatest_;
+  // The pan under way: its fingers, where it began and where it is now.
+  int panTouches_ = 0;
+  oskit::ui::CGPoint panStart_;
+  oskit::ui::CGPoint panLatest_;
 };
