@@ -299,9 +299,10 @@ bool ScreenTour::openWebPage()
     // The user follows the page's first application link.
     page->webView()->evaluateJavaScript("document.querySelector('#apps a').click()");
     if (!await([] { return appsPageShows("/apps/bridge.html"); }, kStepBound)) return false;
-    bool drawn = false;
-    page->webView()->takeSnapshot([&drawn](std::shared_ptr<oskit::ui::UIImage>) { drawn = true; });
-    if (!step("web-page", [&drawn] { return drawn; })) return false;
+    // Shared with the snapshot, which may land after a step that gave up on it.
+    auto drawn = std::make_shared<bool>(false);
+    page->webView()->takeSnapshot([drawn](std::shared_ptr<oskit::ui::UIImage>) { *drawn = true; });
+    if (!step("web-page", [drawn] { return *drawn; })) return false;
     // Back to the Me tab's settings, where the account logs out.
     return UITestDriver::tapTabBarItem(*root().tabBar(), 3) && await([] { return onTop<MyMainBoard_iPhone>(); }, kStepBound) &&
            UITestDriver::tapText("Settings") && await(onTop<SystemSettingBoard_iPhone>, kStepBound);
