@@ -176,8 +176,11 @@ TEST_F(CTBConfBusinessTest, SortOrderIsAStrictWeakOrderingAcrossTheWholeClockRan
     EXPECT_FALSE(before(a, a));
     for (const CTBUserEx& b : users) {
       EXPECT_FALSE(before(a, b) && before(b, a));
-      for (const CTBUserEx& c : users)
-        if (before(a, b) && before(b, c)) ASSERT_TRUE(before(a, c));
+      for (const CTBUserEx& c : users) {
+        if (before(a, b) && before(b, c)) {
+          ASSERT_TRUE(before(a, c));
+        }
+      }
     }
   }
   std::sort(users.begin(), users.end(), before);

@@ -67,7 +67,7 @@ struct Channel {
   int32_t id;
   uint32_t status;
   uint8_t devType = 0;
-  std::u16string name;
+  std::u16string name = {};
 };
 
 // A business object in a meeting, with the media events it raises.
