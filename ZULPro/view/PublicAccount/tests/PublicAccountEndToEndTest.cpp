@@ -107,11 +107,19 @@ TEST_F(PublicAccountEndToEndTest, FollowReceiveOpenAndShareAnArticle)
     EXPECT_EQ(page->articleTitle(), "Canteen opens on Monday");
     EXPECT_EQ(page->appname(), "Company News");
 
-    // The page offers its share menu; the article goes to bob as a link card.
-    ASSERT_TRUE(runUntil([&] { return page->shareView() != nullptr && !page->webView()->isLoading(); }));
+    // The page offers its share menu; the article goes to bob as a link card. While the engine
+    // loads, the virtual clock stands still: the load's time-out runs on it, and a busy machine
+    // must not let it pass while the real engine is still at work.
+    const auto untilPage = [&](const std::function<bool()>& done) {
+        return sessiontest::pumpUntil([&] {
+            if (!page->webView()->isLoading()) advance(20);
+            return done();
+        });
+    };
+    ASSERT_TRUE(untilPage([&] { return page->shareView() != nullptr && !page->webView()->isLoading(); }));
     std::shared_ptr<oskit::ui::UIImage> snapshot;
     page->webView()->takeSnapshot([&](std::shared_ptr<oskit::ui::UIImage> image) { snapshot = std::move(image); });
-    ASSERT_TRUE(runUntil([&] { return snapshot != nullptr; }));
+    ASSERT_TRUE(untilPage([&] { return snapshot != nullptr; }));
     drawScreen("PublicAccounts_article");
     ASSERT_TRUE(runUntil([] { return !XJDataHelper::getUserByUserIDList({"10002"}).empty(); }));
     page->buttonAction(0);
