@@ -3,22 +3,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "oskit/foundation/tests/ExternalTool.h"
 #include "oskit/foundation/tests/TemporaryFolder.h"
 
-// Streams made by the ffmpeg tool from its test picture, H.264 through libx264: the raw
-// elementary stream, the same stream in a transport stream, and its pictures decoded to RGBA.
+// Streams made by the ffmpeg tool from one of its picture sources ("testsrc", "color=c=red"),
+// H.264 through libx264: the raw elementary stream, the same stream in a transport stream, and its
+// pictures decoded to RGBA.
 class FfmpegVideoFiles {
 public:
-    FfmpegVideoFiles(int width, int height, int frames, int keyInterval)
+    FfmpegVideoFiles(const std::string& source, int width, int height, int frames, int keyInterval)
         : m_width(width), m_height(height), m_frames(frames)
     {
         std::string size = std::to_string(width) + "x" + std::to_string(height);
-        Run("ffmpeg -v error -y -f lavfi -i testsrc=size=" + size + ":rate=10 -frames:v " + std::to_string(frames) +
+        std::string options = (source.find('=') == std::string::npos ? "=" : ":") + std::string("size=") + size;
+        Run("ffmpeg -v error -y -f lavfi -i " + source + options + ":rate=10 -frames:v " + std::to_string(frames) +
             " -c:v libx264 -preset ultrafast -tune zerolatency -bf 0 -g " + std::to_string(keyInterval) +
             " -x264-params aud=1 -pix_fmt yuv420p -f h264 " + Path("video.h264"));
         Run("ffmpeg -v error -y -framerate 10 -f h264 -i " + Path("video.h264") + " -c copy -f mpegts " +
@@ -32,10 +33,13 @@ public:
     // The RGBA picture of frame index, as ffmpeg decoded it.
     std::vector<std::uint8_t> RgbaPicture(int index) const
     {
-        std::vector<std::uint8_t> all = Read("video.rgba");
         std::size_t size = static_cast<std::size_t>(m_width) * m_height * 4;
-        auto begin = all.begin() + static_cast<std::ptrdiff_t>(size * index);
-        return {begin, begin + static_cast<std::ptrdiff_t>(size)};
+        std::vector<std::uint8_t> picture(size);
+        std::ifstream file(m_folder.path / "video.rgba", std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(size * static_cast<std::size_t>(index)));
+        file.read(reinterpret_cast<char*>(picture.data()), static_cast<std::streamsize>(size));
+        picture.resize(static_cast<std::size_t>(file.gcount()));
+        return picture;
     }
     // One line "pts,flags" per video packet of the transport stream, as ffprobe reads it.
     std::string ProbePackets() const
@@ -67,8 +71,11 @@ private:
     std::string Path(const std::string& name) const { return (m_folder.path / name).string(); }
     std::vector<std::uint8_t> Read(const std::string& name) const
     {
-        std::ifstream file(m_folder.path / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::ifstream file(m_folder.path / name, std::ios::binary | std::ios::ate);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.tellg()));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
     }
     static void Run(const std::string& command) { ExternalTool::output(command); }
 

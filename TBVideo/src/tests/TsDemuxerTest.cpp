@@ -79,7 +79,7 @@ Bytes TsThreeUnitStream()
 
 class TsDemuxerFfmpegTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_files = new FfmpegVideoFiles(320, 240, 12, 5); }
+    static void SetUpTestSuite() { s_files = new FfmpegVideoFiles("testsrc", 320, 240, 12, 5); }
     static void TearDownTestSuite()
     {
         delete s_files;
