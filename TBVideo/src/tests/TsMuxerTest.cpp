@@ -403,3 +403,69 @@ TEST(TsMuxerTest, Crc32OfSections) {
     for (const auto& c : cases)
         EXPECT_EQ(Crc32Mpeg2(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()), c.crc) << c.text;
 }
+
+TEST(TsMuxerTest, VideoAndTwoAudioStreamsShareOneProgram) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const struct {
+        const char* file;
+        const char* source;
+        NeM2Mux_Kind kind;
+        int streamType;
+        const char* codec;
+        std::int64_t unitMs;  // to interleave the feeding
+    } streams[] = {
+        {"shared.m2v", "-f lavfi -i testsrc=size=160x120:rate=25 -frames:v 50 -c:v mpeg2video -g 6 -bf 2", NeM2Mux_KindMpeg2Video, 0x02, "mpeg2video", 40},
+        {"shared.mp2", "-f lavfi -i sine=sample_rate=48000 -t 2 -c:a mp2 -b:a 128k", NeM2Mux_KindMpegAudio, 0x03, "mp2", 24},
+        {"shared.ac3", "-f lavfi -i sine=sample_rate=48000 -t 2 -c:a ac3 -b:a 192k", NeM2Mux_KindAc3, 0x81, "ac3", 32},
+    };
+    TsHandleSink sink;
+    NeM2Mux_Handle handle = NeM2Mux_Open(NeM2Mux_Params{}, &TsHandleSink::Collect, &sink);
+    ASSERT_NE(handle, nullptr);
+    std::vector<std::vector<Bytes>> units;
+    std::vector<std::int32_t> indexes;
+    for (const auto& stream : streams) {
+        const Bytes bytes = MakeMedia(stream.source, stream.file);
+        units.push_back(SplitBySizes(bytes, ProbePackets(stream.file, "0")));
+        ASSERT_GT(units.back().size(), 40u) << stream.file;
+        NeM2Mux_StreamDesc desc;
+        desc.kind = stream.kind;
+        indexes.push_back(NeM2Mux_AddElementaryStream(handle, desc));
+        ASSERT_GE(indexes.back(), 0);
+    }
+    // Units in the order of their times, each stream's first with time 0.
+    std::vector<std::size_t> next(3, 0);
+    for (;;) {
+        int pick = -1;
+        for (int s = 0; s < 3; ++s)
+            if (next[s] < units[s].size() && (pick < 0 || static_cast<std::int64_t>(next[s]) * streams[s].unitMs < static_cast<std::int64_t>(next[pick]) * streams[pick].unitMs)) pick = s;
+        if (pick < 0) break;
+        const Bytes& unit = units[pick][next[pick]];
+        const std::int64_t start = 0;
+        ASSERT_TRUE(tsOfferUntilTaken(sink, [&] {
+            return NeM2Mux_GetInputStatus(handle, indexes[pick]) == 1 &&
+                   NeM2Mux_ProcessInput(handle, indexes[pick], unit.data(), static_cast<std::int32_t>(unit.size()), next[pick] == 0 ? &start : nullptr) > 0;
+        }));
+        ++next[pick];
+    }
+    NeM2Mux_Close(handle);
+
+    const auto packets = ParseTs(sink.bytes);
+    tsExpectWholeContinuity(packets);
+    const auto pmt = std::find_if(packets.begin(), packets.end(), [](const TsPacket& p) { return p.pid == 256; });
+    ASSERT_NE(pmt, packets.end());
+    int pcrPid = 0;
+    const auto entries = tsReadPmt(*pmt, pcrPid);
+    ASSERT_EQ(entries.size(), 4u);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(entries[static_cast<std::size_t>(s)].streamType, streams[s].streamType);
+        EXPECT_EQ(entries[static_cast<std::size_t>(s)].pid, 258 + s);
+        const auto pes = CollectPes(packets, static_cast<std::uint16_t>(258 + s));
+        ASSERT_EQ(pes.size(), units[static_cast<std::size_t>(s)].size()) << streams[s].file;
+        for (std::size_t i = 0; i < pes.size(); ++i) EXPECT_EQ(pes[i].payload, units[static_cast<std::size_t>(s)][i]) << streams[s].file << " unit " << i;
+    }
+    WriteFile("shared.ts", sink.bytes);
+    const std::string codecs = muxertest::Run("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 shared.ts");
+    for (const auto& stream : streams) EXPECT_NE(codecs.find(stream.codec), std::string::npos) << codecs;
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(ProbePackets("shared.ts", std::to_string(s)).size(), units[static_cast<std::size_t>(s)].size()) << streams[s].file;
+}
