@@ -153,14 +153,12 @@ public:
         return text;
     }
 
-    // What ffprobe reads from a file with the given options, as CSV without the trailing line end.
+    // The first line of what ffprobe reads from a file with the given options, as CSV. (A
+    // transport stream lists its streams twice: in their program and on their own.)
     static std::string Probe(const std::string& path, const std::string& options)
     {
         std::string out = CodecTestSupport::Run("ffprobe -v error " + options + " -of csv=p=0 '" + path + "'");
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
-            out.pop_back();
-        }
-        return out;
+        return out.substr(0, out.find_first_of("\r\n"));
     }
 
     // What ffprobe reads from an H.264 elementary stream: "codec,width,height,frames".

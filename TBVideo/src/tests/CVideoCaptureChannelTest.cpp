@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -306,8 +309,16 @@ TEST_F(CaptureChannelTest, TransportStreamChannelSendsSinglePacketsThatFfprobeRe
     }
     const std::string path = CodecTestSupport::TempPath("capture.ts");
     CodecTestSupport::WriteFile(path, m_sink.Stream());
-    EXPECT_EQ("mpegts", AvModuleTestSupport::Probe(path, "-show_entries format=format_name"));
-    EXPECT_EQ("h264,640,480", AvModuleTestSupport::Probe(path, "-show_entries stream=codec_name,width,height"));
+    EXPECT_EQ("256,257,", AvModuleTestSupport::Probe(path, "-show_entries program=pmt_pid,pcr_pid"));
+    std::string video = AvModuleTestSupport::Probe(
+        path, "-count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,nb_read_frames");
+    ASSERT_TRUE(video.starts_with("h264,640,480,")) << video;
+    int frames = std::atoi(video.substr(std::strlen("h264,640,480,")).c_str());
+    EXPECT_GE(frames, 28) << "thirty pictures, less what the encoder may hold back";
+    char format[64];
+    std::snprintf(format, sizeof format, "mpegts,%.6f", frames * 0.1);
+    EXPECT_EQ(format, AvModuleTestSupport::Probe(path, "-show_entries format=format_name,duration"))
+        << "every frame ten to the second";
 }
 
 TEST_F(CaptureChannelTest, EncodedSourcePassesThroughAndAFullQueueDropsTheOldest)
