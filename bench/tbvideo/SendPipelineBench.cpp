@@ -83,6 +83,7 @@ x264_param_t CaptureChannelSettings()
 {
     x264_param_t param;
     x264_param_default_preset(&param, "ultrafast", "zerolatency");
+    param.i_log_level = X264_LOG_WARNING;
     param.i_width = kWidth;
     param.i_height = kHeight;
     param.i_csp = X264_CSP_NV12;

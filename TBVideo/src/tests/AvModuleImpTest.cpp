@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TBVideo/src/tests/AvModuleTestSupport.h"
 #include "oskit/foundation/VirtualClockScope.h"
 
@@ -62,6 +65,39 @@ TEST(AvModuleImpTest, UnknownPlayChannelsAreIgnored)
     engine.SetPlayWindow(5, std::make_shared<int>(1), 0, 0);
     engine.DestroyPlayChannel(5);
     EXPECT_TRUE(sink.Pictures().empty());
+}
+
+// Records what the engine only passes through.
+class PassThroughSink : public IAvModuleSink {
+public:
+    void OnAudioCaptureData(const std::uint8_t* data, std::int32_t length) override
+    {
+        audio.assign(data, data + length);
+    }
+    const char* OnAvModuleLog(const char* line) override
+    {
+        logged = line;
+        return "kept";
+    }
+    std::vector<std::uint8_t> audio;
+    std::string logged;
+};
+
+TEST(AvModuleImpTest, AudioAndLogLinesGoToTheSinkOfTheMoment)
+{
+    PassThroughSink first;
+    PassThroughSink second;
+    AvModuleImp engine(&first);
+    const std::uint8_t samples[3] = {1, 2, 3};
+    engine.ForwardAudioCaptureData(samples, 3);
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 3}), first.audio);
+    engine.SetSink(&second);
+    EXPECT_STREQ("kept", engine.ForwardAvModuleLog("a line"));
+    EXPECT_EQ("a line", second.logged);
+    EXPECT_TRUE(first.logged.empty());
+    engine.SetSink(nullptr);
+    EXPECT_EQ(nullptr, engine.ForwardAvModuleLog("lost"));
+    EXPECT_FALSE(engine.StartAudioCapture()) << "this engine carries no audio";
 }
 
 }  // namespace
