@@ -20,7 +20,10 @@ constexpr std::int32_t kRetuneFallbackKbps = 256;
 void WriteEncoderLogLine(void*, int level, const char* format, va_list arguments)
 {
     char line[1024];
-    std::vsnprintf(line, sizeof line, format, arguments);
+    int length = std::vsnprintf(line, sizeof line, format, arguments);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof line && line[length - 1] == '\n') {
+        line[length - 1] = '\0';
+    }
     const oskit::LogLevel ours = level <= X264_LOG_ERROR ? oskit::LogLevel::Info : oskit::LogLevel::Debug;
     OSKIT_LOG_AT(ours, "x264: %s", line);
 }
@@ -56,6 +59,7 @@ bool CH264Encoder::Configure(H264EncoderConfig* config)
         return false;
     }
     param.pf_log = WriteEncoderLogLine;
+    param.i_log_level = X264_LOG_WARNING;
     param.i_level_idc = config->Level;
     param.i_width = config->Width;
     param.i_height = config->Height;
