@@ -106,6 +106,11 @@ int32_t VideoPlayView::queuedPictureCount() {
   return m_pFifo ? m_pFifo->GetCount() : 0;
 }
 
+size_t VideoPlayView::pictureBufferSize() {
+  std::lock_guard<std::mutex> lock(_pictureMutex);
+  return _byteRGBbuf.size();
+}
+
 bool VideoPlayView::popPicture(int32_t& aWidth, int32_t& aHeight) {
   std::lock_guard<std::mutex> lock(_critSec);
   if (!m_pFifo || m_pFifo->GetCount() == 0) return false;

@@ -49,6 +49,7 @@ class VideoPlayView : public oskit::gles::GLKView, public oskit::gles::GLKViewDe
   const PlayerRender& playRender() const { return *_playRender; }
   int64_t pictureWidth() const { return _width; }
   int64_t pictureHeight() const { return _height; }
+  size_t pictureBufferSize();
 
  private:
   void observeFrameChangeFrom_to(oskit::ui::CGRect aOld, oskit::ui::CGRect aNew);
