@@ -56,6 +56,7 @@ bool CH264Encoder::Configure(H264EncoderConfig* config)
         return false;
     }
     param.pf_log = WriteEncoderLogLine;
+    param.i_log_level = X264_LOG_WARNING;
     param.i_level_idc = config->Level;
     param.i_width = config->Width;
     param.i_height = config->Height;
