@@ -1,6 +1,7 @@
 #include "oskit/device/AVCaptureVideoDataOutput.h"
 
 #include "oskit/device/AVCaptureSession.h"
+#include "oskit/foundation/Clock.h"
 
 namespace oskit::device {
 
@@ -54,7 +55,7 @@ void AVCaptureVideoDataOutput::deliver(std::shared_ptr<CMSampleBuffer> sampleBuf
   if (!queue || !connection_) return;
   std::weak_ptr<AVCaptureVideoDataOutput> weakSelf = weak_from_this();
   auto connection = connection_;
-  if (discardsLateFrames_ && picturesInFlight_->load() > 0) {
+  if (discardsLateFrames_ && !delegateIsFree()) {
     queue->async([weakSelf, delegate, connection, sampleBuffer] {
       auto self = weakSelf.lock();
       auto receiver = delegate.lock();
@@ -62,13 +63,25 @@ void AVCaptureVideoDataOutput::deliver(std::shared_ptr<CMSampleBuffer> sampleBuf
     });
     return;
   }
-  ++*picturesInFlight_;
-  queue->async([weakSelf, delegate, connection, sampleBuffer, inFlight = picturesInFlight_] {
+  {
+    std::lock_guard lock(inFlight_->mutex);
+    ++inFlight_->count;
+  }
+  queue->async([weakSelf, delegate, connection, sampleBuffer, inFlight = inFlight_] {
     auto self = weakSelf.lock();
     auto receiver = delegate.lock();
     if (self && receiver) receiver->captureOutput_didOutputSampleBuffer_fromConnection(*self, sampleBuffer, *connection);
-    --*inFlight;
+    std::lock_guard lock(inFlight->mutex);
+    --inFlight->count;
+    inFlight->finished.notify_all();
   });
+}
+
+bool AVCaptureVideoDataOutput::delegateIsFree() {
+  std::unique_lock lock(inFlight_->mutex);
+  if (Clock::current()->isVirtual())
+    inFlight_->finished.wait_for(lock, std::chrono::seconds(1), [this] { return inFlight_->count == 0; });
+  return inFlight_->count == 0;
 }
 
 }  // namespace oskit::device
