@@ -75,7 +75,7 @@ TEST_F(MotionAndOrientationTest, SamplesGoToAnOperationQueueAndNowhereWithoutAGy
 TEST_F(MotionAndOrientationTest, TurningThePhoneIsAnnouncedAndTheStatusBarTurnsOnlyWhenTold) {
   oskit::NotificationRecorder turns(UIDevice::UIDeviceOrientationDidChangeNotification);
   auto& device = UIDevice::currentDevice();
-  EXPECT_EQ(device.orientation(), UIDeviceOrientation::portrait);
+  EXPECT_EQ(device.orientation(), UIDeviceOrientation::unknown);
   device.setOrientation(UIDeviceOrientation::landscapeLeft);
   device.setOrientation(UIDeviceOrientation::landscapeLeft);
   device.setOrientation(UIDeviceOrientation::faceUp);
@@ -88,5 +88,5 @@ TEST_F(MotionAndOrientationTest, TurningThePhoneIsAnnouncedAndTheStatusBarTurnsO
   app.reset();
   device.reset();
   EXPECT_EQ(app.statusBarOrientation(), oskit::ui::UIInterfaceOrientation::portrait);
-  EXPECT_EQ(device.orientation(), UIDeviceOrientation::portrait);
+  EXPECT_EQ(device.orientation(), UIDeviceOrientation::unknown);
 }

@@ -83,8 +83,8 @@ TEST_F(PictureSourcesTest, RawFilesPlayTheirWholeFramesInALoopScaledIntoPaddedRo
     auto picture = CVPixelBuffer::createNV12(8, 6, 12);
     picture->lockBaseAddress();
     std::memset(picture->baseAddressOfPlane(0), 0xEE, picture->dataSize());
-    for (std::uint8_t expectedLuma : {50, 150, 50}) {
-      source->drawPicture(*picture);
+    for (auto [number, expectedLuma] : {std::pair<int, std::uint8_t>{0, 50}, {1, 150}, {2, 50}}) {
+      source->drawPicture(*picture, number);
       const std::uint8_t cb = expectedLuma + 10, cr = expectedLuma + 20;
       for (std::size_t row = 0; row < 6; ++row) {
         const auto* luma = picture->baseAddressOfPlane(0) + row * 12;
