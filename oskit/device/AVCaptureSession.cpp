@@ -36,9 +36,9 @@ std::optional<AVCaptureVideoOrientation> sessionHeldOrientation() {
 }
 
 // A picture of the preset's size turned for the orientation, without row padding unless asked.
-std::shared_ptr<CVPixelBuffer> sessionPictureFor(std::pair<std::size_t, std::size_t> preset, AVCaptureVideoOrientation orientation,
-                                          std::size_t rowPadding = 0,
-                                          std::uint32_t format = kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange) {
+std::shared_ptr<CVPixelBuffer> sessionPictureFor(std::pair<std::size_t, std::size_t> preset,
+                                                 AVCaptureVideoOrientation orientation, std::size_t rowPadding = 0,
+                                                 std::uint32_t format = kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange) {
   auto [width, height] = preset;
   if (sessionIsPortrait(orientation)) std::swap(width, height);
   return CVPixelBuffer::createNV12(width, height, width + rowPadding, format);

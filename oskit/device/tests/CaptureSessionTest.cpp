@@ -34,7 +34,7 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
     if (gate) gate->wait();
     auto& picture = *sample->imageBuffer();
     SeenPicture seen{queue_->isCurrent(), picture.width(), picture.height(), picture.bytesPerRowOfPlane(0),
-                     picture.pixelFormatType(), sample->presentationTimeStamp().micros()};
+                     picture.pixelFormatType(), sample->presentationTimeStamp().micros(), std::nullopt};
     picture.lockBaseAddress(kCVPixelBufferLock_ReadOnly);
     seen.stamp = VideoStampReader::readNV12(picture);
     picture.unlockBaseAddress(kCVPixelBufferLock_ReadOnly);

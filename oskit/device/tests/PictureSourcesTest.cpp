@@ -15,7 +15,7 @@ namespace {
 
 class PictureSourcesTest : public DeviceFixture {};
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void writePictureFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -75,7 +75,7 @@ TEST_F(PictureSourcesTest, RawFilesPlayTheirWholeFramesInALoopScaledIntoPaddedRo
     const auto second = flatFrame(150, 160, 170, format);
     bytes.insert(bytes.end(), second.begin(), second.end());
     bytes.insert(bytes.end(), 5, 255);  // a cut-off third frame is left out
-    writeFile("frames.yuv", bytes);
+    writePictureFile("frames.yuv", bytes);
     auto source = FileCameraSource::openRaw("frames.yuv", 4, 4, format);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->frameCount(), 2u);
@@ -101,11 +101,11 @@ TEST_F(PictureSourcesTest, RawFilesPlayTheirWholeFramesInALoopScaledIntoPaddedRo
     picture->unlockBaseAddress();
   }
 
-  writeFile("short.yuv", std::vector<std::uint8_t>(23, 0));
+  writePictureFile("short.yuv", std::vector<std::uint8_t>(23, 0));
   EXPECT_FALSE(FileCameraSource::openRaw("short.yuv", 4, 4, RawPictureFormat::nv12));
   EXPECT_FALSE(FileCameraSource::openRaw("missing.yuv", 4, 4, RawPictureFormat::nv12));
   EXPECT_FALSE(FileCameraSource::openRaw("frames.yuv", 3, 4, RawPictureFormat::nv12));
-  writeFile("text.png", {'n', 'o', 't'});
+  writePictureFile("text.png", {'n', 'o', 't'});
   EXPECT_FALSE(FileCameraSource::openPicture("text.png"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(PictureSourcesTest, APictureFileInFrontOfTheCameraReachesThePreviewInItsC
   context->fillRect({{0, 0}, {32, 48}});
   context->setFillColor(oskit::ui::UIColor::blueColor());
   context->fillRect({{32, 0}, {33, 48}});
-  writeFile("scene.png", oskit::ui::UIImagePNGRepresentation(*context->makeImage()));
+  writePictureFile("scene.png", oskit::ui::UIImagePNGRepresentation(*context->makeImage()));
   auto source = FileCameraSource::openPicture("scene.png");
   ASSERT_TRUE(source);
   EXPECT_EQ(source->width(), 64u);
