@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "oskit/foundation/Clock.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
 
 namespace oskit::media {
@@ -12,7 +13,7 @@ const std::string& AVPlayer::didPlayToEndTimeNotification() {
   return name;
 }
 
-AVPlayer::AVPlayer(std::string url) : url_(std::move(url)), decoding_(std::make_shared<MovieDecodingThread>(url_)) {}
+AVPlayer::AVPlayer(Made, std::string url) : url_(std::move(url)), decoding_(std::make_shared<MovieDecodingThread>(url_)) {}
 
 AVPlayer::~AVPlayer() {
   ticker_.reset();
@@ -82,8 +83,11 @@ void AVPlayer::show(std::shared_ptr<ui::UIImage> picture) {
 void AVPlayer::reachEnd() {
   pause();
   positionAtStartMicros_ = decoding_->endMicros();
-  NotificationCenter::defaultCenter().post(didPlayToEndTimeNotification(), std::any(weak_from_this().lock()),
-                                           Json::Value(), this);
+  // Not from inside the tick: an observer may let the player go.
+  MainQueue::async([weak = weak_from_this()] {
+    if (auto self = weak.lock())
+      NotificationCenter::defaultCenter().post(didPlayToEndTimeNotification(), std::any(self), Json::Value(), self.get());
+  });
 }
 
 // The device plays one sound at a time: when it is busy (a call), the movie plays without sound.

@@ -21,13 +21,21 @@ class AVPlayer : public std::enable_shared_from_this<AVPlayer> {
  public:
   using PictureHandler = std::function<void(const std::shared_ptr<ui::UIImage>&)>;
 
-  // Posted on the main thread when playing reaches the end; the sender is the player and the
-  // object its shared pointer.
+  // Posted on the main thread, as a task of its own, when playing reaches the end; the sender is
+  // the player and the object its shared pointer.
   static const std::string& didPlayToEndTimeNotification();
 
-  static std::shared_ptr<AVPlayer> playerWithURL(std::string url) { return std::make_shared<AVPlayer>(std::move(url)); }
-  explicit AVPlayer(std::string url);  // starts decoding
-  ~AVPlayer();                         // stops the sound and the decoding thread
+  // Starts decoding.
+  static std::shared_ptr<AVPlayer> playerWithURL(std::string url) {
+    return std::make_shared<AVPlayer>(Made{}, std::move(url));
+  }
+
+ private:
+  struct Made {};
+
+ public:
+  AVPlayer(Made, std::string url);
+  ~AVPlayer();  // stops the sound and the decoding thread
   AVPlayer(const AVPlayer&) = delete;
   AVPlayer& operator=(const AVPlayer&) = delete;
 

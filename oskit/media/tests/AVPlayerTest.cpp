@@ -206,6 +206,23 @@ TEST_F(AVPlayerTest, PausingHoldsThePictureAndSeekingToTheStartPlaysAgain) {
   EXPECT_FALSE(speaker->isPlaying());
 }
 
+TEST_F(AVPlayerTest, AnObserverOfTheEndMayLetThePlayerGo) {
+  ASSERT_FALSE(colourMovie().empty());
+  auto player = openedPlayer(colourMovie());
+  const std::weak_ptr<AVPlayer> watched = player;
+  const auto closer = oskit::NotificationCenter::defaultCenter().addObserver(
+      nullptr, AVPlayer::didPlayToEndTimeNotification(), player.get(), [&](const oskit::Notification&) { player.reset(); });
+  player->play();
+  for (int step = 0; step < 80 && player; ++step) {
+    player->waitUntilBuffered();
+    oskit::MainQueue::advanceBy(10);
+    speaker->waitUntilCaughtUp();
+  }
+  oskit::NotificationCenter::defaultCenter().removeObserver(closer);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_FALSE(speaker->isPlaying());
+}
+
 TEST_F(AVPlayerTest, WithTheLoudspeakerBusyThePicturesPlayToTheEndWithoutSound) {
   ASSERT_FALSE(colourMovie().empty());
   std::atomic<int> callFrames{0};
