@@ -46,7 +46,7 @@ void AVPlayer::play() {
   rate_ = 1;
   startedAtMicros_ = Clock::current()->monotonicMicros();
   startSound();
-  ticker_ = Timer::scheduled(kTickMillis, true, [this] { tick(); });
+  startTicking();
   tick();
 }
 
@@ -54,8 +54,8 @@ void AVPlayer::pause() {
   if (rate_ == 0) return;
   positionAtStartMicros_ = positionMicros();
   rate_ = 0;
-  ticker_.reset();
   stopSound();
+  if (!seekPictureDue_) ticker_.reset();
 }
 
 void AVPlayer::seekToTime(double seconds) {
@@ -63,15 +63,31 @@ void AVPlayer::seekToTime(double seconds) {
   positionAtStartMicros_ = target;
   startedAtMicros_ = Clock::current()->monotonicMicros();
   decoding_->seekTo(target);
+  seekPictureDue_ = true;
+  startTicking();
+}
+
+void AVPlayer::startTicking() {
+  if (!ticker_) ticker_ = Timer::scheduled(kTickMillis, true, [this] { tick(); });
 }
 
 void AVPlayer::tick() {
   if (status() == AVPlayerStatus::failed) {
     pause();
+    ticker_.reset();
     return;
   }
   const std::int64_t position = positionMicros();
-  if (auto picture = decoding_->takePictureDueAt(position)) show(std::move(picture));
+  if (auto picture = decoding_->takePictureDueAt(position)) {
+    show(std::move(picture));
+    seekPictureDue_ = false;
+  }
+  if (rate_ == 0) {
+    // Paused, the player ticks only until the picture at the time sought shows.
+    const auto state = decoding_->state();
+    if (!seekPictureDue_ || state == MovieDecodingThread::State::finished) ticker_.reset();
+    return;
+  }
   if (decoding_->isDrained() && position >= decoding_->endMicros()) reachEnd();
 }
 

@@ -82,7 +82,12 @@ bool MovieDecodingThread::isBuffered() const {
 void MovieDecodingThread::store(std::vector<MoviePicture>& pictures, std::vector<MovieSound>& sound) {
   for (auto& picture : pictures) {
     endMicros_ = std::max(endMicros_, picture.timeMicros + picture.durationMicros);
-    if (picture.timeMicros >= floorMicros_) pictures_.push_back(std::move(picture));
+    if (picture.timeMicros < floorMicros_) {
+      // Decoded on the way to the time sought: the last of these is the picture at that time.
+      picture.timeMicros = floorMicros_;
+      if (!pictures_.empty() && pictures_.back().timeMicros == floorMicros_) pictures_.pop_back();
+    }
+    pictures_.push_back(std::move(picture));
   }
   for (auto& piece : sound) storeSound(piece);
 }

@@ -45,8 +45,8 @@ class MovieDecodingThread {
   bool isDrained() const;
   // Where the last picture or sound decoded ends: the movie's length once it is decoded.
   std::int64_t endMicros() const;
-  // Drops what is queued; decoding goes on from the key picture before the time, and what comes
-  // before the time is dropped too.
+  // Drops what is queued; decoding goes on from the key picture before the time. Of the pictures
+  // before the time only the last is kept, as the picture at the time; the sound before it goes.
   void seekTo(std::int64_t micros);
   // Blocks until the queue is full, the movie is decoded to its end, or decoding failed.
   void waitUntilBuffered();
