@@ -1,5 +1,6 @@
 #include "oskit/media/AVPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/foundation/Clock.h"
@@ -59,7 +60,9 @@ void AVPlayer::pause() {
 }
 
 void AVPlayer::seekToTime(double seconds) {
-  const std::int64_t target = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 1e6) : 0;
+  // Beyond some years every movie has ended; the bound keeps the microseconds in range.
+  const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e9) : 0;
+  const std::int64_t target = std::llround(clamped * 1e6);
   positionAtStartMicros_ = target;
   startedAtMicros_ = Clock::current()->monotonicMicros();
   decoding_->seekTo(target);

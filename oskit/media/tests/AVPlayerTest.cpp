@@ -199,12 +199,15 @@ TEST_F(AVPlayerTest, PausingHoldsThePictureAndSeekingShowsThePictureAtTheTimeSou
   const struct {
     double seconds;
     Colour colour;
-  } seeks[] = {{0.25, Colour::green}, {0.45, Colour::blue}, {0.1, Colour::red}, {9, Colour::blue}};
+    double expectedTime;
+  } seeks[] = {{0.25, Colour::green, 0.25}, {0.45, Colour::blue, 0.45}, {0.1, Colour::red, 0.1},
+               {9, Colour::blue, 9},       {-1, Colour::red, 0},        {1e300, Colour::blue, 1e9},
+               {std::nan(""), Colour::red, 0}};
   for (const auto& seek : seeks) {
     player->seekToTime(seek.seconds);
     advance(*player, 10);
     EXPECT_EQ(colourOf(player->currentPicture()), seek.colour) << seek.seconds;
-    EXPECT_DOUBLE_EQ(player->currentTime(), seek.seconds) << "paused";
+    EXPECT_DOUBLE_EQ(player->currentTime(), seek.expectedTime) << "paused, at " << seek.seconds;
   }
   EXPECT_EQ(endedAtMillis.size(), 1u);
 
