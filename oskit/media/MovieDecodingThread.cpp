@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "oskit/media/MovieDecoder.h"
+
 namespace oskit::media {
 
 namespace {

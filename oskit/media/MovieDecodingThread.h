@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "oskit/media/AudioDevice.h"
-#include "oskit/media/MovieDecoder.h"
+#include "oskit/media/DecodedMovie.h"
 #include "oskit/ui/UIImage.h"
 
 namespace oskit::media {
