@@ -48,7 +48,6 @@ void CMuxingLoop::Reset() {
     std::lock_guard lock(clock.mutex);
     clock.outputTime = -45000;
     clock.newestInputTime = 0;
-    clock.bufferedSpan = 0;
     clock.changed = true;
     m_handle.patDue = clock.outputTime - 45000;
     m_handle.pmtDue = clock.outputTime - 22500;
@@ -86,10 +85,8 @@ CMuxingLoop::Step CMuxingLoop::Round() {
         // Another stream has nothing queued: keep up to a second of input buffered before sending.
         std::lock_guard lock(clock.mutex);
         const std::int64_t newest = clock.newestInputTime;
-        if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= clock.outputTime) {
+        if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= clock.outputTime)
             clock.outputTime = newest - clock.rate + 1;
-            clock.bufferedSpan = newest - clock.outputTime;
-        }
         if (newest - clock.outputTime < clock.rate) return Step::Wait;
         outputTime = clock.outputTime;
     }
@@ -207,7 +204,6 @@ void CMuxingLoop::SendElementaryPacket(NeM2MuxOutputSlot& slot) {
     MuxClock& clock = m_handle.clock;
     std::lock_guard lock(clock.mutex);
     clock.outputTime = slot.pendingTime;
-    clock.bufferedSpan = clock.newestInputTime - clock.outputTime;
     clock.Signal();
 }
 
