@@ -58,6 +58,9 @@ class TsRecordingSink : public ITbStreamMuxerSink, public ITbTsMuxerSink, public
 public:
     void OnMuxedData(const std::uint8_t* data, std::int32_t length) override { Record(data, length); }
     void OnTsData(const std::uint8_t* packet, std::int32_t length) override { Record(packet, length); }
+    static void Collect(const std::uint8_t* packet, std::int32_t length, void* user) {
+        static_cast<TsRecordingSink*>(user)->Record(packet, length);
+    }
 
     // Holds the output thread in its first packet until Release().
     void HoldFirstPacket() { m_hold = true; }
@@ -305,6 +308,31 @@ TEST(TsMuxerTest, FramesMoreThanASecondAheadOfTheOutputAreRefused) {
     const auto pes = CollectPes(ParseTs(sink.bytes), 258);
     ASSERT_EQ(pes.size(), accepted.size());
     for (std::size_t i = 0; i < pes.size(); ++i) EXPECT_EQ(pes[i].pts, kTsHour + accepted[i] * 90);
+}
+
+TEST(TsMuxerTest, InputForAStreamThatIsNotReadyIsRefusedAtOnce) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const auto frames = tsEncodedFrames("waiting.h264", "160x120", 20);
+    ASSERT_EQ(frames.size(), 20u);
+    TsRecordingSink sink;
+    sink.HoldFirstPacket();
+    NeM2Mux_Handle handle = NeM2Mux_Open(NeM2Mux_Params{}, &TsRecordingSink::Collect, &sink);
+    ASSERT_NE(handle, nullptr);
+    NeM2Mux_StreamDesc desc;
+    desc.kind = NeM2Mux_KindH264;
+    const std::int32_t index = NeM2Mux_AddElementaryStream(handle, desc);
+    std::size_t fed = 0;
+    for (; fed < frames.size() && NeM2Mux_GetInputStatus(handle, index) == 1; ++fed) {
+        const std::int64_t time = static_cast<std::int64_t>(fed) * 1000000;
+        NeM2Mux_ProcessInput(handle, index, frames[fed].data(), static_cast<std::int32_t>(frames[fed].size()), &time);
+    }
+    ASSERT_LT(fed, frames.size());
+    // Nothing would wake a wait for readiness here: the call answers at once and queues nothing.
+    const std::int64_t time = static_cast<std::int64_t>(fed) * 1000000;
+    EXPECT_EQ(NeM2Mux_ProcessInput(handle, index, frames[fed].data(), static_cast<std::int32_t>(frames[fed].size()), &time), -1);
+    sink.Release();
+    NeM2Mux_Close(handle);
+    EXPECT_EQ(CollectPes(ParseTs(sink.bytes), 258).size(), fed);
 }
 
 TEST(TsMuxerTest, ChunksThatDoNotFitAreRefusedAndUnitsStayWhole) {
