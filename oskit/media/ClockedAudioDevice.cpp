@@ -18,7 +18,7 @@ bool ClockedAudioDevice::startCapture(CaptureHandler handler)
     if (captureThread_ || !handler) {
         return false;
     }
-    captureThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
+    captureThread_ = std::make_unique<PeriodicThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
         std::int16_t frame[frameSamples];
         readCaptureFrame(frame, dueMicros);
         captureLateMicros_ = Clock::current()->monotonicMicros() - dueMicros;
@@ -29,7 +29,7 @@ bool ClockedAudioDevice::startCapture(CaptureHandler handler)
 
 void ClockedAudioDevice::stopCapture()
 {
-    std::unique_ptr<AudioTickThread> thread;
+    std::unique_ptr<PeriodicThread> thread;
     {
         std::lock_guard lock(mutex_);
         thread = std::move(captureThread_);
@@ -43,7 +43,7 @@ bool ClockedAudioDevice::startPlayout(PlayoutHandler handler)
     if (playoutThread_ || !handler) {
         return false;
     }
-    playoutThread_ = std::make_unique<AudioTickThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
+    playoutThread_ = std::make_unique<PeriodicThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
         std::int16_t frame[frameSamples] = {};
         playoutLateMicros_ = Clock::current()->monotonicMicros() - dueMicros;
         handler(frame);
@@ -54,7 +54,7 @@ bool ClockedAudioDevice::startPlayout(PlayoutHandler handler)
 
 void ClockedAudioDevice::stopPlayout()
 {
-    std::unique_ptr<AudioTickThread> thread;
+    std::unique_ptr<PeriodicThread> thread;
     {
         std::lock_guard lock(mutex_);
         thread = std::move(playoutThread_);

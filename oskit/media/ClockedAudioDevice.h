@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "oskit/media/AudioDevice.h"
-#include "oskit/media/AudioTickThread.h"
+#include "oskit/foundation/PeriodicThread.h"
 
 namespace oskit {
 
@@ -39,8 +39,8 @@ protected:
 
 private:
     std::mutex mutex_;
-    std::unique_ptr<AudioTickThread> captureThread_;
-    std::unique_ptr<AudioTickThread> playoutThread_;
+    std::unique_ptr<PeriodicThread> captureThread_;
+    std::unique_ptr<PeriodicThread> playoutThread_;
     std::atomic<std::int64_t> captureLateMicros_{0};
     std::atomic<std::int64_t> playoutLateMicros_{0};
 };

@@ -12,14 +12,14 @@ namespace oskit {
 class Clock;
 
 // A thread that runs a task every period of the oskit clock, telling it the monotonic time the
-// tick was due. Under a virtual clock it runs the
-// ticks that moving the time made due, so tests drive audio in virtual time.
-class AudioTickThread {
+// tick was due. Under a virtual clock it runs the ticks that moving the time made due, so tests
+// drive audio devices, encoders and statistics in virtual time.
+class PeriodicThread {
 public:
-    AudioTickThread(std::int64_t periodMicros, std::function<void(std::int64_t dueMicros)> tick);
-    ~AudioTickThread();  // stops and joins
-    AudioTickThread(const AudioTickThread&) = delete;
-    AudioTickThread& operator=(const AudioTickThread&) = delete;
+    PeriodicThread(std::int64_t periodMicros, std::function<void(std::int64_t dueMicros)> tick);
+    ~PeriodicThread();  // stops and joins
+    PeriodicThread(const PeriodicThread&) = delete;
+    PeriodicThread& operator=(const PeriodicThread&) = delete;
 
     void stop();  // joins; the tick does not run again
     // Blocks until every tick due at the clock's present time has run.

@@ -1,10 +1,10 @@
-#include "oskit/media/AudioTickThread.h"
+#include "oskit/foundation/PeriodicThread.h"
 
 #include "oskit/foundation/Clock.h"
 
 namespace oskit {
 
-AudioTickThread::AudioTickThread(std::int64_t periodMicros, std::function<void(std::int64_t)> tick)
+PeriodicThread::PeriodicThread(std::int64_t periodMicros, std::function<void(std::int64_t)> tick)
     : clock_(Clock::current()),
       periodMicros_(periodMicros),
       tick_(std::move(tick)),
@@ -13,12 +13,12 @@ AudioTickThread::AudioTickThread(std::int64_t periodMicros, std::function<void(s
     thread_ = std::thread([this] { run(); });
 }
 
-AudioTickThread::~AudioTickThread()
+PeriodicThread::~PeriodicThread()
 {
     stop();
 }
 
-void AudioTickThread::stop()
+void PeriodicThread::stop()
 {
     {
         std::lock_guard lock(mutex_);
@@ -31,13 +31,13 @@ void AudioTickThread::stop()
     progress_.notify_all();
 }
 
-void AudioTickThread::waitUntilCaughtUp()
+void PeriodicThread::waitUntilCaughtUp()
 {
     std::unique_lock lock(mutex_);
     progress_.wait(lock, [this] { return stopping_ || nextDeadline_ > clock_->monotonicMicros(); });
 }
 
-void AudioTickThread::run()
+void PeriodicThread::run()
 {
     for (;;) {
         std::int64_t deadline;

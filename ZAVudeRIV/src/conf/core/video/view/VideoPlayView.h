@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "oskit/foundation/Timer.h"
+#include "oskit/gles/GLKView.h"
+#include "oskit/gles/GLKViewDelegate.h"
+#include "ZAVudeRIV/src/conf/core/video/view/PlayerRender.h"
+
+class CDynamicFifo;
+
+// Draws the decoded RGBA pictures of one received video. The engine's player threads queue the
+// pictures (at most 10 wait); a repeating tick on the run loop that started rendering takes one
+// out and draws it at once.
+class VideoPlayView : public oskit::gles::GLKView, public oskit::gles::GLKViewDelegate {
+  OSKIT_CLASS(VideoPlayView, oskit::gles::GLKView)
+
+ public:
+  static constexpr int64_t kRenderTickMillis = 50;
+  static constexpr int32_t kMaxQueuedPictures = 10;
+  // The largest picture drawn: 4,194,304 pixels of RGBA.
+  static constexpr int64_t kMaxPicturePixels = 4194304;
+
+  VideoPlayView(oskit::ui::CGRect aFrame, std::shared_ptr<oskit::gles::EAGLContext> aContext);
+  ~VideoPlayView() override;
+
+  void startRender();
+  void stopRender();
+  bool isRendering() const { return _renderTimer != nullptr; }
+  // Any thread.
+  void setData_Len_WithWidth_WithHeight(const uint8_t* aData, int32_t aLength, int32_t aWidth, int32_t aHeight);
+  void readVideoData();
+  void glkView_drawInRect(oskit::gles::GLKView& aView, oskit::ui::CGRect aRect) override;
+  void videoDisplayModel(uint64_t aModel);
+  void setFrame(oskit::ui::CGRect aFrame) override;
+
+  uint16_t uid() const { return _uid; }
+  void setUid(uint16_t aUid) { _uid = aUid; }
+  int64_t channelID() const { return _channelID; }
+  void setChannelID(int64_t aChannelID) { _channelID = aChannelID; }
+  const std::string& name() const { return _name; }
+  void setName(std::string aName) { _name = std::move(aName); }
+
+  int32_t queuedPictureCount();
+  const PlayerRender& playRender() const { return *_playRender; }
+  int64_t pictureWidth() const { return _width; }
+  int64_t pictureHeight() const { return _height; }
+
+ private:
+  void observeFrameChangeFrom_to(oskit::ui::CGRect aOld, oskit::ui::CGRect aNew);
+  void drawPicture(int64_t aWidth, int64_t aHeight);
+  void countForStatistics(int32_t aLength);
+
+  std::unique_ptr<PlayerRender> _playRender;
+  // Sized from the largest picture queued, never above the largest picture drawn.
+  std::vector<uint8_t> _byteRGBbuf;
+  size_t _largestQueuedLength = 0;
+  int64_t _width = 0;
+  int64_t _height = 0;
+  std::unique_ptr<oskit::Timer> _renderTimer;
+  bool _bStopTimer = false;
+  std::unique_ptr<CDynamicFifo> m_pFifo;
+  std::mutex _critSec;
+  std::mutex _statisticsMutex;
+  int64_t _videoCountPerSec = 0;
+  int64_t _videoFrameTimeStamp = 0;
+  int64_t _videoDataSize = 0;
+  uint16_t _uid = 0;
+  int64_t _channelID = 0;
+  std::string _name;
+};
