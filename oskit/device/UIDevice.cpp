@@ -28,6 +28,13 @@ void UIDevice::reset() {
   identifierForVendor_ = oskit::Uuid::v4Text();
   proximityMonitoring_ = false;
   proximityState_ = false;
+  orientation_ = UIDeviceOrientation::portrait;
+}
+
+void UIDevice::setOrientation(UIDeviceOrientation orientation) {
+  if (orientation == orientation_) return;
+  orientation_ = orientation;
+  oskit::NotificationCenter::defaultCenter().post(UIDeviceOrientationDidChangeNotification);
 }
 
 void UIDevice::setProximityState(bool near) {

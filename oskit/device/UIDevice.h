@@ -1,7 +1,10 @@
 #pragma once
-// The device the app runs on: its name and system version. The name is the machine's host
-// name; a test may set any of them (an older system version to take an older code path).
+// The device the app runs on: its name, system version and how it is held. The name is the
+// machine's host name; a test may set any of them (an older system version to take an older
+// code path).
 #include <string>
+
+#include "oskit/device/UIDeviceOrientation.h"
 
 namespace oskit::device {
 
@@ -19,12 +22,17 @@ class UIDevice {
   bool isProximityMonitoringEnabled() const { return proximityMonitoring_; }
   void setProximityMonitoringEnabled(bool on) { proximityMonitoring_ = on; }
   bool proximityState() const { return proximityState_; }
+  // How the phone is held (portrait unless a test turns it); a turn is announced as
+  // UIDeviceOrientationDidChangeNotification.
+  static constexpr const char* UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+  UIDeviceOrientation orientation() const { return orientation_; }
 
   // Test side
   void setName(std::string name) { name_ = std::move(name); }
   void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
   void setIdentifierForVendor(std::string identifier) { identifierForVendor_ = std::move(identifier); }
   void setProximityState(bool near);
+  void setOrientation(UIDeviceOrientation orientation);
   void reset();
 
  private:
@@ -35,6 +43,7 @@ class UIDevice {
   std::string identifierForVendor_;
   bool proximityMonitoring_ = false;
   bool proximityState_ = false;
+  UIDeviceOrientation orientation_ = UIDeviceOrientation::portrait;
 };
 
 }  // namespace oskit::device

@@ -91,6 +91,7 @@ void UIApplication::reset() {
   badge_ = 0;
   statusBarStyle_ = UIStatusBarStyle::defaultStyle;
   statusBarHidden_ = false;
+  statusBarOrientation_ = UIInterfaceOrientation::portrait;
   ignoringEvents_ = 0;
   openedURLs_.clear();
   urlHandler_ = nullptr;

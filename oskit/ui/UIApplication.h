@@ -15,6 +15,14 @@ class UIApplicationDelegate;
 enum class UIStatusBarStyle { defaultStyle, lightContent };
 // The platform's numbering: active 0, inactive 1, background 2.
 enum class UIApplicationState { active = 0, inactive = 1, background = 2 };
+// The platform's numbering; 3 has the home button on the right, 4 on the left.
+enum class UIInterfaceOrientation : long {
+  unknown = 0,
+  portrait = 1,
+  portraitUpsideDown = 2,
+  landscapeLeft = 4,
+  landscapeRight = 3,
+};
 
 class UIApplication {
  public:
@@ -51,6 +59,9 @@ class UIApplication {
   void setStatusBarStyle(UIStatusBarStyle style) { statusBarStyle_ = style; }
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+  // Which way up the screen is drawn: portrait unless a test turns it.
+  UIInterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
+  void setStatusBarOrientation(UIInterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
   bool isIgnoringInteractionEvents() const { return ignoringEvents_ > 0; }
   void beginIgnoringInteractionEvents() { ++ignoringEvents_; }
   void endIgnoringInteractionEvents() { if (ignoringEvents_ > 0) --ignoringEvents_; }
@@ -79,6 +90,7 @@ class UIApplication {
   long badge_ = 0;
   UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::defaultStyle;
   bool statusBarHidden_ = false;
+  UIInterfaceOrientation statusBarOrientation_ = UIInterfaceOrientation::portrait;
   int ignoringEvents_ = 0;
   std::vector<std::string> openedURLs_;
   std::function<bool(const std::string&)> urlHandler_;

@@ -1,0 +1,54 @@
+#pragma once
+// Hands a session's camera pictures, as NV12 pixel buffers, to its delegate on a serial queue.
+// The delegate is held weakly. While the delegate is still busy with a picture, newer pictures
+// are dropped (unless told to queue them all).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "oskit/device/AVCaptureConnection.h"
+#include "oskit/device/AVCaptureVideoDataOutputSampleBufferDelegate.h"
+#include "oskit/foundation/SerialQueue.h"
+
+namespace oskit::device {
+
+class AVCaptureSession;
+
+class AVCaptureVideoDataOutput : public std::enable_shared_from_this<AVCaptureVideoDataOutput> {
+ public:
+  void setSampleBufferDelegate_queue(std::weak_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> delegate,
+                                     std::shared_ptr<SerialQueue> queue);
+  std::shared_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> sampleBufferDelegate() const;
+  std::shared_ptr<SerialQueue> sampleBufferCallbackQueue() const;
+
+  // Only the two 4:2:0 bi-planar formats are made; asking for another leaves the format unchanged.
+  std::uint32_t pixelFormatType() const { return pixelFormat_; }
+  bool setPixelFormatType(std::uint32_t format);
+
+  bool alwaysDiscardsLateVideoFrames() const { return discardsLateFrames_; }
+  void setAlwaysDiscardsLateVideoFrames(bool discard) { discardsLateFrames_ = discard; }
+
+  // The connection to the session's camera: present while the output is in a session that has a
+  // camera input, none otherwise or for another media type.
+  std::shared_ptr<AVCaptureConnection> connectionWithMediaType(const std::string& mediaType) const;
+
+  // Called by the session.
+  void attachToSession(AVCaptureSession* session);
+  void detachFromSession();
+  AVCaptureConnection* connection() const { return connection_.get(); }
+  // Queues the picture for the delegate, or drops it when the delegate is still busy.
+  void deliver(std::shared_ptr<CMSampleBuffer> sampleBuffer);
+
+ private:
+  mutable std::mutex mutex_;
+  std::weak_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> delegate_;
+  std::shared_ptr<SerialQueue> queue_;
+  std::uint32_t pixelFormat_ = kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange;
+  bool discardsLateFrames_ = true;
+  AVCaptureSession* session_ = nullptr;
+  std::shared_ptr<AVCaptureConnection> connection_;
+  std::shared_ptr<std::atomic<int>> picturesInFlight_ = std::make_shared<std::atomic<int>>(0);
+};
+
+}  // namespace oskit::device

@@ -1,0 +1,16 @@
+#pragma once
+// What a camera sees. The session asks its camera's source for each picture it delivers; the
+// source draws the scene upright into an NV12 buffer of the size the session needs (the session
+// turns and mirrors it afterwards as the connection asks).
+#include "oskit/device/CVPixelBuffer.h"
+
+namespace oskit::device {
+
+class CameraPictureSource {
+ public:
+  virtual ~CameraPictureSource() = default;
+  // The buffer is locked for writing by the caller; its size is the picture's size.
+  virtual void drawPicture(CVPixelBuffer& buffer) = 0;
+};
+
+}  // namespace oskit::device
