@@ -55,6 +55,10 @@ class ConferenceContext {
   virtual void checkBitrateDownStreamCount_DropCount_NoDropCount_UpStreamCount_DropCount_NoDropCount_StepBitrate(
       int64_t aDownCount, int64_t aDownDrop, int64_t aDownNoDrop, int64_t aUpCount, int64_t aUpDrop,
       int64_t aUpNoDrop, int64_t aStep);
+  // Percent of the packets of the last second that went up (sent of sent and dropped) and came
+  // down; 100 while too little is known.
+  virtual int64_t upRate();
+  virtual int64_t downdRate();
   // The page the local user is shown, with its view rectangle.
   virtual TBSYNCINFO mySyncInfo();
 
@@ -102,6 +106,8 @@ class ConferenceContext {
   virtual std::optional<ThumbnailList> antPageListWithModule_DocID(int64_t module, uint64_t docId);
 
  private:
+  int64_t deliveryRate(int aFirstOption, int aSecondOption);
+
   ITbConfBusiness* confBsl_;
   CTBAntBusiness* _antBsl;
 };

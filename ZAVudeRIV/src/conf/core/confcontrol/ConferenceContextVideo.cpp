@@ -5,6 +5,8 @@ namespace {
 
 constexpr int32_t kVideoOwnCameraChannel = 1;
 
+constexpr int kOptionDownReduced = 7, kOptionDownReceived = 8, kOptionUpSent = 9, kOptionUpDropped = 10;
+
 uint32_t VideoCountOf(int64_t aValue) { return aValue < 0 ? 0 : aValue > UINT32_MAX ? UINT32_MAX : uint32_t(aValue); }
 
 }  // namespace
@@ -43,4 +45,17 @@ void ConferenceContext::
   if (!confBsl_) return;
   confBsl_->CheckBitrate(VideoCountOf(aDownCount), VideoCountOf(aDownDrop), VideoCountOf(aDownNoDrop), VideoCountOf(aUpCount),
                          VideoCountOf(aUpDrop), VideoCountOf(aUpNoDrop), VideoCountOf(aStep));
+}
+
+int64_t ConferenceContext::upRate() { return deliveryRate(kOptionUpSent, kOptionUpDropped); }
+
+int64_t ConferenceContext::downdRate() { return deliveryRate(kOptionDownReduced, kOptionDownReceived); }
+
+int64_t ConferenceContext::deliveryRate(int aFirstOption, int aSecondOption) {
+  if (!confBsl_) return 100;
+  uint32_t first = 0, second = 0;
+  confBsl_->GetSdempOption(aFirstOption, &first, sizeof(first));
+  confBsl_->GetSdempOption(aSecondOption, &second, sizeof(second));
+  if (first < 2) return 100;
+  return static_cast<uint32_t>(first * 100u) / static_cast<uint32_t>(first + second);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The video kit's network check: while a meeting runs with several videos, it hands the kit's
-// bitrate-adjustment counts to the engine's bitrate check once a second, starting 5 s after the
-// join. Runs on the main run loop.
+// The video kit's network check, once a second from 5 s after the join, on the main run loop.
+// With several videos it hands the kit's bitrate-adjustment counts to the engine's bitrate check;
+// with one it watches the delivery rates up and down and tells when the network became unstable
+// (a rate below 80 %) and when it is stable again (both above).
 #include <memory>
 
 #include "oskit/foundation/Timer.h"
@@ -32,5 +33,9 @@ class VideoBitrateCheckModule {
   ConferenceContext* _confModule;
   const VideoUIModuleConfig* _videoConfigure = nullptr;
   VideoBitrateCheckModuleDelegate* _delegate = nullptr;
+  void checkRates();
+
   std::unique_ptr<oskit::Timer> _checkTimer;
+  int64_t _lossCount = 0;
+  int64_t _normalCount = 0;
 };
