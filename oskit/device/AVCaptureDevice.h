@@ -46,7 +46,8 @@ class AVCaptureDevice {
   // Extra bytes at the end of each row of the pictures this camera makes (64 unless set).
   std::size_t rowPadding() const { return rowPadding_; }
   void setRowPadding(std::size_t bytes) { rowPadding_ = bytes; }
-  // The next lockForConfiguration fails, and the next device input on this camera is refused.
+  // The next lockForConfiguration fails; the next device input on this camera is refused with
+  // this error text.
   bool refusesLock = false;
   std::optional<std::string> inputError;
 

@@ -1,8 +1,10 @@
 #pragma once
 // Hands a session's camera pictures, as NV12 pixel buffers, to its delegate on a serial queue.
 // The delegate is held weakly. While the delegate is still busy with a picture, newer pictures
-// are dropped (unless told to queue them all).
-#include <atomic>
+// are dropped (unless told to queue them all). On a virtual clock the delegate's work takes no
+// time: a new picture waits for the one before (a real second at most) and is dropped only
+// when the delegate is stuck, so what arrives does not depend on how busy the machine is.
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -48,7 +50,15 @@ class AVCaptureVideoDataOutput : public std::enable_shared_from_this<AVCaptureVi
   bool discardsLateFrames_ = true;
   AVCaptureSession* session_ = nullptr;
   std::shared_ptr<AVCaptureConnection> connection_;
-  std::shared_ptr<std::atomic<int>> picturesInFlight_ = std::make_shared<std::atomic<int>>(0);
+  struct PicturesInFlight {
+    std::mutex mutex;
+    std::condition_variable finished;
+    int count = 0;
+  };
+  // Whether the delegate is free for the next picture (after waiting for it on a virtual clock).
+  bool delegateIsFree();
+
+  std::shared_ptr<PicturesInFlight> inFlight_ = std::make_shared<PicturesInFlight>();
 };
 
 }  // namespace oskit::device

@@ -44,8 +44,9 @@ class CMMotionManager {
   static void pushGravity(double x, double y, double z);
   static void resetSensors();
 
+  class Updates;  // one start of updates: where they go and whether they still may
+
  private:
-  class Updates;
   std::shared_ptr<Updates> updates_;
   double gyroUpdateInterval_ = 0.01;
   double deviceMotionUpdateInterval_ = 0.01;

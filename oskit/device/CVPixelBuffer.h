@@ -4,6 +4,7 @@
 // which may be larger than the width. The chroma plane follows the luma rows directly in memory.
 // The planes' addresses are handed out only while the buffer is locked, so a consumer that
 // forgets to lock reads nothing.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,7 @@ class CVPixelBuffer {
   std::size_t height_;
   std::size_t bytesPerRow_;
   std::uint32_t pixelFormat_;
-  int locks_ = 0;
+  std::atomic<int> locks_{0};  // locked on the camera's queue, made on the main thread
   std::vector<std::uint8_t> bytes_;
 };
 

@@ -29,7 +29,7 @@ class FileCameraSource : public CameraPictureSource {
  private:
   FileCameraSource(std::size_t width, std::size_t height) : width_(width), height_(height) {}
 
-  // Each frame as I420 planes one after the other (Y, then Cb, then Cr).
+  // Each frame as NV12 without row padding.
   std::vector<std::vector<std::uint8_t>> frames_;
   std::size_t width_;
   std::size_t height_;

@@ -6,11 +6,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "oskit/device/AVCaptureDevice.h"
 #include "oskit/device/CameraPictureSource.h"
+#include "oskit/ui/UIImage.h"
 
 namespace oskit::device {
 
@@ -31,6 +31,7 @@ class SyntheticCameraSource : public CameraPictureSource {
   AVCaptureDevicePosition camera_;
   std::string name_;
   std::atomic<std::uint32_t> drawn_{0};
+  std::shared_ptr<ui::UIImage> nameImage_;  // the name drawn for the last picture size
 };
 
 }  // namespace oskit::device

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "TBVideo/src/Codec/IH264Encoder.h"
 
@@ -30,5 +31,5 @@ private:
     std::unique_ptr<x264_param_t> m_param;
     x264_t* m_encoder = nullptr;
     H264EncoderConfig m_config;
-    std::int64_t m_firstPictureMillis = 0;
+    std::optional<std::int64_t> m_firstPictureMillis;  // clock time of the first picture
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "TBVideo/src/Player/ITbHWPlayer.h"
 
@@ -22,5 +23,5 @@ public:
     void Destroy() override;
 
 private:
-    CMixedPlayer* m_player = nullptr;
+    std::unique_ptr<CMixedPlayer> m_player;
 };

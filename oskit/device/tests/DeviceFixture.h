@@ -1,9 +1,11 @@
 #pragma once
 
+#include "oskit/device/AVCaptureDevice.h"
 #include "oskit/device/AppLifeCycle.h"
 #include "oskit/device/AudioServices.h"
 #include "oskit/device/BackgroundTasks.h"
 #include "oskit/device/CLGeocoder.h"
+#include "oskit/device/CMMotionManager.h"
 #include "oskit/device/CameraAccess.h"
 #include "oskit/device/CrashReporter.h"
 #include "oskit/device/LocalNotifications.h"
@@ -26,11 +28,13 @@ class DeviceFixture : public UIKitFixture {
   }
   static void resetDevice() {
     using namespace oskit::device;
+    AVCaptureDevice::resetDevices();
     AppLifeCycle::reset();
     AudioServices::reset();
     BackgroundTasks::shared().reset();
     CLGeocoder::reset();
     CameraAccess::shared().reset();
+    CMMotionManager::resetSensors();
     oskit::ui::UIImagePickerController::setCameraAvailable(true);
     CrashReporter::shared().reset();
     LocalNotifications::shared().reset();

@@ -4,7 +4,6 @@
 
 #include "oskit/gles/GLKBaseEffect.h"
 #include "oskit/gles/GLKMath.h"
-#include "oskit/ui/UIImage.h"
 
 namespace oskit::gles {
 class GLKView;
@@ -48,13 +47,8 @@ class PlayerRender {
   uint64_t displayModel() const { return _displayModel; }
   void setDisplayModel(uint64_t aModel) { _displayModel = aModel; }
 
-  // Loads the picture into a texture with its bottom row first.
-  void setImageRef(const oskit::ui::UIImage& aPicture);
-
   const Vertices& vertices() const { return _vertices; }
   const oskit::gles::GLKBaseEffect& effect() const { return _effect; }
-  uint32_t textureWidth() const { return _textureWidth; }
-  uint32_t textureHeight() const { return _textureHeight; }
 
  private:
   oskit::gles::GLKBaseEffect _effect;
@@ -66,7 +60,4 @@ class PlayerRender {
   uint64_t _dsModel = 0;
   uint64_t _displayModel = kDisplayModelFit;
   Vertices _vertices;
-  // Size of the texture the image reference loaded.
-  uint32_t _textureWidth = 0;
-  uint32_t _textureHeight = 0;
 };

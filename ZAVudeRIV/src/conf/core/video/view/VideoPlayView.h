@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,8 +14,8 @@
 class CDynamicFifo;
 
 // Draws the decoded RGBA pictures of one received video. The engine's player threads queue the
-// pictures (at most 10 wait); a repeating tick on the run loop that started rendering takes one
-// out and draws it at once.
+// pictures (at most 10 wait, the oldest goes first); a repeating tick on the main run loop, where
+// the shared context is current, takes one out and draws it at once.
 class VideoPlayView : public oskit::gles::GLKView, public oskit::gles::GLKViewDelegate {
   OSKIT_CLASS(VideoPlayView, oskit::gles::GLKView)
 
@@ -48,22 +49,28 @@ class VideoPlayView : public oskit::gles::GLKView, public oskit::gles::GLKViewDe
   const PlayerRender& playRender() const { return *_playRender; }
   int64_t pictureWidth() const { return _width; }
   int64_t pictureHeight() const { return _height; }
+  size_t pictureBufferSize();
 
  private:
   void observeFrameChangeFrom_to(oskit::ui::CGRect aOld, oskit::ui::CGRect aNew);
-  void drawPicture(int64_t aWidth, int64_t aHeight);
+  // Takes the head picture into the picture buffer; false when none came out.
+  bool popPicture(int32_t& aWidth, int32_t& aHeight);
+  void drawPicture();
   void countForStatistics(int32_t aLength);
 
   std::unique_ptr<PlayerRender> _playRender;
+  // The picture buffer, its size and the picture size, written by the tick and read by redraws.
+  std::mutex _pictureMutex;
   // Sized from the largest picture queued, never above the largest picture drawn.
   std::vector<uint8_t> _byteRGBbuf;
-  size_t _largestQueuedLength = 0;
   int64_t _width = 0;
   int64_t _height = 0;
   std::unique_ptr<oskit::Timer> _renderTimer;
-  bool _bStopTimer = false;
-  std::unique_ptr<CDynamicFifo> m_pFifo;
+  std::atomic<bool> _bStopTimer = false;
+  // Guards the queue against concurrent use and destruction, and the largest length queued.
   std::mutex _critSec;
+  std::unique_ptr<CDynamicFifo> m_pFifo;
+  size_t _largestQueuedLength = 0;
   std::mutex _statisticsMutex;
   int64_t _videoCountPerSec = 0;
   int64_t _videoFrameTimeStamp = 0;

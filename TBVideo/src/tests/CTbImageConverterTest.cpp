@@ -1,0 +1,174 @@
+#include "TBVideo/src/Codec/CTbImageConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "TBVideo/src/tests/CodecTestSupport.h"
+
+namespace {
+
+std::vector<std::uint8_t> SolidI420(int width, int height, std::uint8_t y, std::uint8_t u, std::uint8_t v)
+{
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * height * 3 / 2, y);
+    std::fill(picture.begin() + width * height, picture.begin() + width * height * 5 / 4, u);
+    std::fill(picture.begin() + width * height * 5 / 4, picture.end(), v);
+    return picture;
+}
+
+std::vector<std::uint8_t> ConvertOnce(int srcWidth, int srcHeight, int srcCode, int dstWidth, int dstHeight,
+                                      int dstCode, const std::vector<std::uint8_t>& source)
+{
+    CTbImageConverter converter;
+    EXPECT_TRUE(converter.Configure(srcWidth, srcHeight, srcCode, dstWidth, dstHeight, dstCode));
+    std::uint8_t* out = nullptr;
+    std::int32_t size = 0;
+    EXPECT_TRUE(converter.Convert(source.data(), static_cast<std::int32_t>(source.size()), &out, &size));
+    if (out == nullptr) return {};
+    return {out, out + size};
+}
+
+}  // namespace
+
+TEST(CTbImageConverter, RefusesUnknownCodesEmptyOrHugeSizesAndASecondConfigure)
+{
+    struct Case {
+        int srcWidth, srcHeight, srcCode, dstWidth, dstHeight, dstCode;
+    };
+    const Case refused[] = {
+        {640, 480, 0, 640, 480, 1},     {640, 480, 1, 640, 480, 6},       {0, 480, 2, 640, 480, 1},
+        {640, 0, 2, 640, 480, 1},       {640, 480, 2, 0, 480, 1},         {640, 480, 2, 640, 0, 1},
+        {-640, 480, 2, 640, 480, 1},    {640, 480, 1, 70000, 70000, 4},   {1 << 30, 2, 1, 640, 480, 4},
+    };
+    for (const Case& c : refused) {
+        CTbImageConverter converter;
+        EXPECT_FALSE(converter.Configure(c.srcWidth, c.srcHeight, c.srcCode, c.dstWidth, c.dstHeight, c.dstCode))
+            << c.srcWidth << "x" << c.srcHeight << " code " << c.srcCode << " to " << c.dstWidth << "x" << c.dstHeight
+            << " code " << c.dstCode;
+    }
+    CTbImageConverter converter;
+    ASSERT_TRUE(converter.Configure(64, 48, 1, 64, 48, 4));
+    EXPECT_FALSE(converter.Configure(32, 24, 1, 32, 24, 4));
+    EXPECT_TRUE(converter.Close());
+    EXPECT_TRUE(converter.Configure(32, 24, 1, 32, 24, 4));
+}
+
+TEST(CTbImageConverter, OutputSizesFollowTheDestinationFormat)
+{
+    struct Case {
+        int srcWidth, srcHeight, srcCode, dstWidth, dstHeight, dstCode;
+        std::int32_t size;
+    };
+    const Case cases[] = {
+        {640, 480, 2, 640, 480, 1, 460800},  {480, 640, 1, 480, 640, 4, 1228800}, {640, 480, 1, 320, 240, 3, 230400},
+        {320, 240, 5, 640, 480, 2, 460800},  {640, 480, 4, 640, 480, 5, 1228800},
+    };
+    for (const Case& c : cases) {
+        const auto source = CodecTestSupport::NoisePicture(c.srcWidth, c.srcHeight * 3, 1);  // large enough for any format
+        const auto out = ConvertOnce(c.srcWidth, c.srcHeight, c.srcCode, c.dstWidth, c.dstHeight, c.dstCode, source);
+        EXPECT_EQ(static_cast<std::int32_t>(out.size()), c.size) << "code " << c.srcCode << " to " << c.dstCode;
+    }
+}
+
+TEST(CTbImageConverter, KnownColoursComeOutInEachRgbLayout)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t y, u, v;
+        int red, green, blue;
+    };
+    const Case colours[] = {
+        {"red", 81, 90, 240, 255, 0, 0},   {"green", 145, 54, 34, 0, 255, 0}, {"blue", 41, 240, 110, 0, 0, 255},
+        {"white", 235, 128, 128, 255, 255, 255}, {"black", 16, 128, 128, 0, 0, 0},
+    };
+    for (const Case& c : colours) {
+        const auto source = SolidI420(16, 8, c.y, c.u, c.v);
+        const auto rgba = ConvertOnce(16, 8, 1, 16, 8, 4, source);
+        const auto bgra = ConvertOnce(16, 8, 1, 16, 8, 5, source);
+        const auto bgr = ConvertOnce(16, 8, 1, 16, 8, 3, source);
+        ASSERT_EQ(rgba.size(), 16u * 8 * 4);
+        for (std::size_t pixel = 0; pixel < 16 * 8; ++pixel) {
+            EXPECT_NEAR(rgba[pixel * 4 + 0], c.red, 3) << c.name;
+            EXPECT_NEAR(rgba[pixel * 4 + 1], c.green, 3) << c.name;
+            EXPECT_NEAR(rgba[pixel * 4 + 2], c.blue, 3) << c.name;
+            EXPECT_EQ(rgba[pixel * 4 + 3], 255) << c.name;
+            EXPECT_EQ(bgra[pixel * 4 + 0], rgba[pixel * 4 + 2]) << c.name;
+            EXPECT_EQ(bgra[pixel * 4 + 2], rgba[pixel * 4 + 0]) << c.name;
+            EXPECT_EQ(bgr[pixel * 3 + 0], bgra[pixel * 4 + 0]) << c.name;
+            EXPECT_EQ(bgr[pixel * 3 + 1], bgra[pixel * 4 + 1]) << c.name;
+            EXPECT_EQ(bgr[pixel * 3 + 2], bgra[pixel * 4 + 2]) << c.name;
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(CTbImageConverter, Nv12AndI420RoundTripExactlyAndRgbaRoundTripsClosely)
+{
+    const int width = 64;
+    const int height = 48;
+    const auto i420 = CodecTestSupport::MovingPicture(width, height, 3);
+    const auto nv12 = ConvertOnce(width, height, 1, width, height, 2, i420);
+    ASSERT_EQ(nv12.size(), i420.size());
+    // NV12 keeps the luma plane and interleaves U and V.
+    EXPECT_TRUE(std::equal(i420.begin(), i420.begin() + width * height, nv12.begin()));
+    const std::size_t quarter = width * height / 4;
+    for (std::size_t n = 0; n < quarter; ++n) {
+        ASSERT_EQ(nv12[width * height + 2 * n], i420[width * height + n]);
+        ASSERT_EQ(nv12[width * height + 2 * n + 1], i420[width * height + quarter + n]);
+    }
+    EXPECT_EQ(ConvertOnce(width, height, 2, width, height, 1, nv12), i420);
+
+    // Flat colours survive the trip through 4:2:0 within rounding, away from the blocks' edges where
+    // the chroma filters mix neighbours.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            const int block = (x / 16) + (y / 16) * 7;
+            pixel[0] = static_cast<std::uint8_t>(40 + (block * 37) % 170);
+            pixel[1] = static_cast<std::uint8_t>(40 + (block * 53) % 170);
+            pixel[2] = static_cast<std::uint8_t>(40 + (block * 91) % 170);
+            pixel[3] = 255;
+        }
+    }
+    const auto back = ConvertOnce(width, height, 1, width, height, 4, ConvertOnce(width, height, 4, width, height, 1, rgba));
+    ASSERT_EQ(back.size(), rgba.size());
+    int worst = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x % 16 < 4 || x % 16 > 11 || y % 16 < 4 || y % 16 > 11) continue;
+            for (int channel = 0; channel < 4; ++channel) {
+                const std::size_t n = (static_cast<std::size_t>(y) * width + x) * 4 + channel;
+                worst = std::max(worst, std::abs(int(back[n]) - int(rgba[n])));
+            }
+        }
+    }
+    EXPECT_LE(worst, 6);
+}
+
+TEST(CTbImageConverter, RefusesASourceShorterThanItsPictureAndConvertingUnconfigured)
+{
+    CTbImageConverter converter;
+    std::uint8_t* out = nullptr;
+    std::int32_t size = 0;
+    const auto source = CodecTestSupport::MovingPicture(64, 48, 0);
+    EXPECT_FALSE(converter.Convert(source.data(), static_cast<std::int32_t>(source.size()), &out, &size));
+    ASSERT_TRUE(converter.Configure(64, 48, 1, 64, 48, 4));
+    EXPECT_FALSE(converter.Convert(source.data(), static_cast<std::int32_t>(source.size()) - 1, &out, &size));
+    EXPECT_FALSE(converter.Convert(nullptr, static_cast<std::int32_t>(source.size()), &out, &size));
+    EXPECT_TRUE(converter.Convert(source.data(), static_cast<std::int32_t>(source.size()), &out, &size));
+    EXPECT_EQ(size, 64 * 48 * 4);
+}
+
+TEST(CTbImageConverter, CreateRefusesAFullCellAndDestroyEmptiesIt)
+{
+    ITbImageConverter* converter = nullptr;
+    ASSERT_TRUE(CreateImageConverter(&converter));
+    ASSERT_NE(converter, nullptr);
+    ITbImageConverter* kept = converter;
+    EXPECT_FALSE(CreateImageConverter(&converter));
+    EXPECT_EQ(converter, kept);
+    DestroyImageConverter(&converter);
+    EXPECT_EQ(converter, nullptr);
+}

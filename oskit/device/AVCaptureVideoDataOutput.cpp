@@ -1,0 +1,87 @@
+#include "oskit/device/AVCaptureVideoDataOutput.h"
+
+#include "oskit/device/AVCaptureSession.h"
+#include "oskit/foundation/Clock.h"
+
+namespace oskit::device {
+
+void AVCaptureVideoDataOutput::setSampleBufferDelegate_queue(
+    std::weak_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> delegate, std::shared_ptr<SerialQueue> queue) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+  queue_ = std::move(queue);
+}
+
+std::shared_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> AVCaptureVideoDataOutput::sampleBufferDelegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_.lock();
+}
+
+std::shared_ptr<SerialQueue> AVCaptureVideoDataOutput::sampleBufferCallbackQueue() const {
+  std::lock_guard lock(mutex_);
+  return queue_;
+}
+
+bool AVCaptureVideoDataOutput::setPixelFormatType(std::uint32_t format) {
+  if (format != kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange && format != kCVPixelFormatType_420YpCbCr8BiPlanarFullRange)
+    return false;
+  pixelFormat_ = format;
+  return true;
+}
+
+std::shared_ptr<AVCaptureConnection> AVCaptureVideoDataOutput::connectionWithMediaType(const std::string& mediaType) const {
+  if (mediaType != AVMediaTypeVideo || !session_ || session_->inputs().empty()) return nullptr;
+  return connection_;
+}
+
+void AVCaptureVideoDataOutput::attachToSession(AVCaptureSession* session) {
+  session_ = session;
+  connection_ = std::make_shared<AVCaptureConnection>();
+}
+
+void AVCaptureVideoDataOutput::detachFromSession() {
+  session_ = nullptr;
+  connection_.reset();
+}
+
+void AVCaptureVideoDataOutput::deliver(std::shared_ptr<CMSampleBuffer> sampleBuffer) {
+  std::weak_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> delegate;
+  std::shared_ptr<SerialQueue> queue;
+  {
+    std::lock_guard lock(mutex_);
+    delegate = delegate_;
+    queue = queue_;
+  }
+  if (!queue || !connection_) return;
+  std::weak_ptr<AVCaptureVideoDataOutput> weakSelf = weak_from_this();
+  auto connection = connection_;
+  if (discardsLateFrames_ && !delegateIsFree()) {
+    queue->async([weakSelf, delegate, connection, sampleBuffer] {
+      auto self = weakSelf.lock();
+      auto receiver = delegate.lock();
+      if (self && receiver) receiver->captureOutput_didDropSampleBuffer_fromConnection(*self, sampleBuffer, *connection);
+    });
+    return;
+  }
+  {
+    std::lock_guard lock(inFlight_->mutex);
+    ++inFlight_->count;
+  }
+  queue->async([weakSelf, delegate, connection, sampleBuffer, inFlight = inFlight_] {
+    auto self = weakSelf.lock();
+    auto receiver = delegate.lock();
+    if (self && receiver) receiver->captureOutput_didOutputSampleBuffer_fromConnection(*self, sampleBuffer, *connection);
+    std::lock_guard lock(inFlight->mutex);
+    --inFlight->count;
+    inFlight->finished.notify_all();
+  });
+}
+
+bool AVCaptureVideoDataOutput::delegateIsFree() {
+  std::unique_lock lock(inFlight_->mutex);
+  if (Clock::current()->isVirtual())
+    inFlight_->finished.wait_for(lock, std::chrono::seconds(1), [this] { return inFlight_->count == 0; });
+  return inFlight_->count == 0;
+}
+
+}  // namespace oskit::device
