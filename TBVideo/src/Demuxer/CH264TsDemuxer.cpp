@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr std::uint8_t kNalTypeMask = 0x1F;
-constexpr std::uint8_t kNalAccessUnitDelimiter = 9;
-constexpr std::uint8_t kNalSequenceParameterSet = 7;
-constexpr std::uint8_t kPtsFlag = 0x80;
-constexpr std::int64_t kPtsTicksPerMilli = 90;
+constexpr std::uint8_t kH264TsNalTypeMask = 0x1F;
+constexpr std::uint8_t kH264TsNalAccessUnitDelimiter = 9;
+constexpr std::uint8_t kH264TsNalSequenceParameterSet = 7;
+constexpr std::uint8_t kH264TsPtsFlag = 0x80;
+constexpr std::int64_t kH264TsPtsTicksPerMilli = 90;
 
 // The position just past the first 00 00 01 at or after from, or -1.
 std::int32_t H264TsFindStartCodeEnd(const std::uint8_t* data, std::int32_t length, std::int32_t from)
@@ -113,8 +113,8 @@ void CH264TsDemuxer::StartPes(const std::uint8_t* payload, std::int32_t length)
     TsByteReader headerData(reader.Current(), headerDataLength);
     reader.Skip(headerDataLength);
     std::int64_t pts = m_lastPtsMillis;
-    if ((flags & kPtsFlag) != 0) {
-        pts = H264TsReadPts(headerData) / kPtsTicksPerMilli;
+    if ((flags & kH264TsPtsFlag) != 0) {
+        pts = H264TsReadPts(headerData) / kH264TsPtsTicksPerMilli;
     }
     if (reader.Failed() || headerData.Failed()) {
         m_accessUnitBroken = true;
@@ -154,14 +154,14 @@ bool CH264TsDemuxer::BeginsWithAccessUnitDelimiter(const std::uint8_t* data, std
     // The start code may carry one leading zero byte (00 00 00 01).
     std::int32_t nal = H264TsFindStartCodeEnd(data, length, 0);
     return (nal == 3 || (nal == 4 && data[0] == 0)) && nal < length &&
-           (data[nal] & kNalTypeMask) == kNalAccessUnitDelimiter;
+           (data[nal] & kH264TsNalTypeMask) == kH264TsNalAccessUnitDelimiter;
 }
 
 bool CH264TsDemuxer::ContainsSequenceParameterSet(const std::uint8_t* data, std::int32_t length)
 {
     for (std::int32_t nal = H264TsFindStartCodeEnd(data, length, 0); nal >= 0 && nal < length;
          nal = H264TsFindStartCodeEnd(data, length, nal)) {
-        if ((data[nal] & kNalTypeMask) == kNalSequenceParameterSet) {
+        if ((data[nal] & kH264TsNalTypeMask) == kH264TsNalSequenceParameterSet) {
             return true;
         }
     }

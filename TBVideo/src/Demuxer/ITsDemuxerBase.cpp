@@ -7,13 +7,15 @@
 
 namespace {
 
-constexpr std::int32_t kPatPid = 0;
-constexpr std::uint8_t kPatTableId = 0x00;
-constexpr std::uint8_t kPmtTableId = 0x02;
+constexpr std::int32_t kTsDemuxPatPid = 0;
+constexpr std::uint8_t kTsDemuxPatTableId = 0x00;
+constexpr std::uint8_t kTsDemuxPmtTableId = 0x02;
 // Bytes of a section after its section_length field that are not entries: the five header bytes
 // and the CRC_32.
-constexpr std::int32_t kSectionHeaderAfterLength = 5;
-constexpr std::int32_t kCrcSize = 4;
+constexpr std::int32_t kTsDemuxSectionHeaderAfterLength = 5;
+constexpr std::int32_t kTsDemuxCrcSize = 4;
+// PCR_PID and program_info_length, before a PMT's entries.
+constexpr std::int32_t kTsDemuxPmtProgramFields = 4;
 
 }  // namespace
 
@@ -79,7 +81,7 @@ void ITsDemuxerBase::ParsePacket(const std::uint8_t* packet)
 {
     TsPacketHeader header = TsPacketHeader::Read(packet);
     if (!m_pat) {
-        if (header.Pid == kPatPid) {
+        if (header.Pid == kTsDemuxPatPid) {
             ReadPat(header, packet);
         }
         return;
@@ -122,8 +124,8 @@ void ITsDemuxerBase::ReadPat(const TsPacketHeader& header, const std::uint8_t* p
     pat->SectionSyntaxIndicator = (lengthField & 0x8000) != 0;
     pat->SectionLength = lengthField & 0x0FFF;
     // A section continued in a later packet is not read; conference streams carry short tables.
-    if (reader.Failed() || pat->TableId != kPatTableId ||
-        pat->SectionLength < kSectionHeaderAfterLength + kCrcSize || !reader.Has(pat->SectionLength)) {
+    if (reader.Failed() || pat->TableId != kTsDemuxPatTableId ||
+        pat->SectionLength < kTsDemuxSectionHeaderAfterLength + kTsDemuxCrcSize || !reader.Has(pat->SectionLength)) {
         return;
     }
     pat->TransportStreamId = reader.U16();
@@ -132,7 +134,7 @@ void ITsDemuxerBase::ReadPat(const TsPacketHeader& header, const std::uint8_t* p
     pat->CurrentNextIndicator = (version & 0x01) != 0;
     pat->SectionNumber = reader.U8();
     pat->LastSectionNumber = reader.U8();
-    std::int32_t entries = (pat->SectionLength - kSectionHeaderAfterLength - kCrcSize) / 4;
+    std::int32_t entries = (pat->SectionLength - kTsDemuxSectionHeaderAfterLength - kTsDemuxCrcSize) / 4;
     for (std::int32_t i = 0; i < entries; ++i) {
         std::int32_t program = reader.U16();
         pat->PmtPidByProgram[program] = reader.U16() & 0x1FFF;
@@ -152,8 +154,8 @@ void ITsDemuxerBase::ReadPmt(const TsPacketHeader& header, const std::uint8_t* p
     std::uint16_t lengthField = reader.U16();
     pmt.SectionSyntaxIndicator = (lengthField & 0x8000) != 0;
     pmt.SectionLength = lengthField & 0x0FFF;
-    if (reader.Failed() || pmt.TableId != kPmtTableId ||
-        pmt.SectionLength < kSectionHeaderAfterLength + 4 + kCrcSize || !reader.Has(pmt.SectionLength)) {
+    if (reader.Failed() || pmt.TableId != kTsDemuxPmtTableId ||
+        pmt.SectionLength < kTsDemuxSectionHeaderAfterLength + kTsDemuxPmtProgramFields + kTsDemuxCrcSize || !reader.Has(pmt.SectionLength)) {
         return;
     }
     // From here on the reader is bounded by the section, so no entry can run into the next one.
@@ -168,7 +170,7 @@ void ITsDemuxerBase::ReadPmt(const TsPacketHeader& header, const std::uint8_t* p
     pmt.ProgramInfoLength = section.U16() & 0x0FFF;
     section.Skip(pmt.ProgramInfoLength);
     std::int32_t videoPid = -1;
-    while (!section.Failed() && section.Remaining() > kCrcSize) {
+    while (!section.Failed() && section.Remaining() > kTsDemuxCrcSize) {
         TsPmtRecord::ElementaryStream stream;
         stream.StreamType = section.U8();
         stream.ElementaryPid = section.U16() & 0x1FFF;

@@ -17,7 +17,7 @@ public:
     // Refused once configured; type 1 makes a transport-stream muxer, type 2 the RTP muxer.
     bool Configure(std::int32_t type, bool isH264) override;
     bool InputData(const std::uint8_t* data, std::int32_t length, std::int32_t timeStamp) override;
-    // Sends what is queued, stops the muxer's thread and frees it.
+    // The last frame goes out with what is queued; then the muxer's thread stops and it is freed.
     void Close() override;
 
 private:

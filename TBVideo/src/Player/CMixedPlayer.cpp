@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr std::int32_t kPlayStreamPlainH264 = 1;
-constexpr std::int32_t kPlayStreamTransport = 2;
-constexpr std::int32_t kPlayStreamRtp = 3;
-constexpr std::int32_t kDemuxerTypeRtp = 2;  // no demuxer takes it
+constexpr std::int32_t kMixedPlayerStreamTransport = 2;
+constexpr std::int32_t kMixedPlayerStreamRtp = 3;
+constexpr std::int32_t kMixedPlayerDemuxerTypeRtp = 2;  // no demuxer takes it
 
 }  // namespace
 
@@ -31,10 +30,10 @@ bool CMixedPlayer::Init(const PlayChannelConfig* config)
     }
     m_queue = std::make_unique<CDynamicFifo>(kMaxQueuedItems);
     m_workBuffer = std::make_unique<std::uint8_t[]>(kWorkBufferSize);
-    if (config->StreamType == kPlayStreamTransport || config->StreamType == kPlayStreamRtp) {
+    if (config->StreamType == kMixedPlayerStreamTransport || config->StreamType == kMixedPlayerStreamRtp) {
         m_demuxer = std::make_unique<CDemuxerImp>();
         std::int32_t type =
-            config->StreamType == kPlayStreamTransport ? IDemuxer::kTypeTransportStream : kDemuxerTypeRtp;
+            config->StreamType == kMixedPlayerStreamTransport ? IDemuxer::kTypeTransportStream : kMixedPlayerDemuxerTypeRtp;
         if (!m_demuxer->Configure(type, this)) {
             Destroy();
             return false;

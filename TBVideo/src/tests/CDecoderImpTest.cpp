@@ -10,19 +10,19 @@
 
 namespace {
 
-struct DecodedPicture {
+struct DecoderTestPicture {
     std::vector<std::uint8_t> bytes;
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
 
-std::vector<DecodedPicture> DecodeUnits(IDecoder& decoder, const std::vector<std::vector<std::uint8_t>>& units)
+std::vector<DecoderTestPicture> DecodeTestUnits(IDecoder& decoder, const std::vector<std::vector<std::uint8_t>>& units)
 {
-    std::vector<DecodedPicture> pictures;
+    std::vector<DecoderTestPicture> pictures;
     for (const auto& unit : units) {
         std::uint8_t* picture = nullptr;
         std::int32_t size = 0;
-        DecodedPicture out;
+        DecoderTestPicture out;
         if (decoder.Decode(unit.data(), static_cast<std::int32_t>(unit.size()), &picture, &size, &out.width, &out.height)) {
             EXPECT_EQ(size, out.width * out.height * 3 / 2);
             out.bytes.assign(picture, picture + size);
@@ -34,7 +34,7 @@ std::vector<DecodedPicture> DecodeUnits(IDecoder& decoder, const std::vector<std
 
 // Makes an H.264 stream of FFmpeg's test picture with FFmpeg's own x264 encoder, with access-unit
 // delimiters so that the test can cut it; gives its path.
-std::string MakeFfmpegStream(const std::string& name, const std::string& size, int frames, const std::string& options)
+std::string MakeDecoderTestStream(const std::string& name, const std::string& size, int frames, const std::string& options)
 {
     const std::string path = CodecTestSupport::TempPath(name + ".h264");
     const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=" + size + ":rate=10 -frames:v " +
@@ -45,7 +45,7 @@ std::string MakeFfmpegStream(const std::string& name, const std::string& size, i
 }
 
 // FFmpeg's own decoding of a stream, as packed 4:2:0 pictures in the stream's own range.
-std::vector<std::uint8_t> FfmpegDecode(const std::string& path, const std::string& pixelFormat)
+std::vector<std::uint8_t> FfmpegDecoderReference(const std::string& path, const std::string& pixelFormat)
 {
     const std::string raw = path + ".yuv";
     const std::string command = "ffmpeg -v error -y -i '" + path + "' -vsync passthrough -f rawvideo -pix_fmt " +
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> FfmpegDecode(const std::string& path, const std::strin
     return CodecTestSupport::ReadFile(raw);
 }
 
-bool HasFfmpeg()
+bool DecoderTestHasFfmpeg()
 {
     return CodecTestSupport::HasTool("ffmpeg");
 }
@@ -63,7 +63,7 @@ bool HasFfmpeg()
 
 TEST(CDecoderImp, DecodesAStreamMadeByFfmpegToTheSamePicturesAsFfmpeg)
 {
-    if (!HasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!DecoderTestHasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     struct Case {
         const char* what;
         const char* options;
@@ -77,8 +77,8 @@ TEST(CDecoderImp, DecodesAStreamMadeByFfmpegToTheSamePicturesAsFfmpeg)
     };
     for (const Case& c : cases) {
         const std::string path =
-            MakeFfmpegStream("source", "320x240", 20, std::string(c.options) + " -pix_fmt " + c.pixelFormat);
-        const auto reference = FfmpegDecode(path, c.pixelFormat);
+            MakeDecoderTestStream("source", "320x240", 20, std::string(c.options) + " -pix_fmt " + c.pixelFormat);
+        const auto reference = FfmpegDecoderReference(path, c.pixelFormat);
         const std::size_t pictureBytes = 320 * 240 * 3 / 2;
         ASSERT_EQ(reference.size(), pictureBytes * 20) << c.what;
 
@@ -86,7 +86,7 @@ TEST(CDecoderImp, DecodesAStreamMadeByFfmpegToTheSamePicturesAsFfmpeg)
         ASSERT_TRUE(decoder.Init());
         const auto units = CodecTestSupport::SplitAtDelimiters(CodecTestSupport::ReadFile(path));
         ASSERT_EQ(units.size(), 20u) << c.what;
-        const auto pictures = DecodeUnits(decoder, units);
+        const auto pictures = DecodeTestUnits(decoder, units);
         EXPECT_GE(pictures.size(), c.fewestPictures) << c.what;
         for (std::size_t n = 0; n < pictures.size(); ++n) {
             ASSERT_EQ(pictures[n].width, 320) << c.what;
@@ -100,16 +100,16 @@ TEST(CDecoderImp, DecodesAStreamMadeByFfmpegToTheSamePicturesAsFfmpeg)
 
 TEST(CDecoderImp, ThePictureFollowsTheStreamWhenItsSizeChanges)
 {
-    if (!HasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!DecoderTestHasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     auto units = CodecTestSupport::SplitAtDelimiters(
-        CodecTestSupport::ReadFile(MakeFfmpegStream("large", "640x480", 3, "-pix_fmt yuv420p -tune zerolatency")));
+        CodecTestSupport::ReadFile(MakeDecoderTestStream("large", "640x480", 3, "-pix_fmt yuv420p -tune zerolatency")));
     const auto small = CodecTestSupport::SplitAtDelimiters(
-        CodecTestSupport::ReadFile(MakeFfmpegStream("small", "320x240", 3, "-pix_fmt yuv420p -tune zerolatency")));
+        CodecTestSupport::ReadFile(MakeDecoderTestStream("small", "320x240", 3, "-pix_fmt yuv420p -tune zerolatency")));
     units.insert(units.end(), small.begin(), small.end());
     CDecoderImp decoder;
     ASSERT_TRUE(decoder.Init());
     std::vector<std::string> sizes;
-    for (const DecodedPicture& picture : DecodeUnits(decoder, units)) {
+    for (const DecoderTestPicture& picture : DecodeTestUnits(decoder, units)) {
         sizes.push_back(std::to_string(picture.width) + "x" + std::to_string(picture.height) + ":" +
                         std::to_string(picture.bytes.size()));
     }
@@ -119,13 +119,13 @@ TEST(CDecoderImp, ThePictureFollowsTheStreamWhenItsSizeChanges)
 
 TEST(CDecoderImp, RefusesPicturesThatDoNotPackAsEightBit420)
 {
-    if (!HasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!DecoderTestHasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     for (const char* format : {"yuv422p", "yuv444p", "yuv420p10le"}) {
         const std::string path =
-            MakeFfmpegStream(std::string("format-") + format, "64x48", 3, std::string("-tune zerolatency -pix_fmt ") + format);
+            MakeDecoderTestStream(std::string("format-") + format, "64x48", 3, std::string("-tune zerolatency -pix_fmt ") + format);
         CDecoderImp decoder;
         ASSERT_TRUE(decoder.Init());
-        EXPECT_TRUE(DecodeUnits(decoder, CodecTestSupport::SplitAtDelimiters(CodecTestSupport::ReadFile(path))).empty())
+        EXPECT_TRUE(DecodeTestUnits(decoder, CodecTestSupport::SplitAtDelimiters(CodecTestSupport::ReadFile(path))).empty())
             << format;
     }
 }
@@ -219,7 +219,7 @@ TEST(CDecoderImp, SurvivesHostileDataAndRefusesBadCalls)
     }
     CDecoderImp fresh;
     ASSERT_TRUE(fresh.Init());
-    for (const DecodedPicture& out : DecodeUnits(fresh, hostile)) {
+    for (const DecoderTestPicture& out : DecodeTestUnits(fresh, hostile)) {
         EXPECT_EQ(out.width, 160);
         EXPECT_EQ(out.height, 120);
     }

@@ -12,13 +12,13 @@
 
 namespace {
 
-struct EncodedFrame {
+struct EncoderTestFrame {
     std::vector<std::uint8_t> bytes;
     std::int32_t pts = 0;
     bool keyFrame = false;
 };
 
-H264EncoderConfig SmallConfig()
+H264EncoderConfig EncoderTestConfig()
 {
     H264EncoderConfig config;
     config.Width = 320;
@@ -32,10 +32,10 @@ H264EncoderConfig SmallConfig()
 }
 
 // Encodes one picture at the caller's timestamp; an empty frame when the encoder held it back.
-EncodedFrame EncodeOne(IH264Encoder& encoder, const std::vector<std::uint8_t>& picture, std::int32_t timeStamp,
+EncoderTestFrame EncodeTestPicture(IH264Encoder& encoder, const std::vector<std::uint8_t>& picture, std::int32_t timeStamp,
                        bool forceKeyFrame = false, const H264EncoderConfig* retune = nullptr)
 {
-    EncodedFrame frame;
+    EncoderTestFrame frame;
     std::uint8_t* bytes = nullptr;
     std::int32_t size = 0;
     EXPECT_TRUE(encoder.Encode(forceKeyFrame, timeStamp, picture.data(), static_cast<std::int32_t>(picture.size()),
@@ -46,16 +46,16 @@ EncodedFrame EncodeOne(IH264Encoder& encoder, const std::vector<std::uint8_t>& p
 
 // Collects the access units as they come out: with variable-frame-rate input the encoder holds one
 // picture back until the next one tells it how long the first lasted.
-class EncodedStream {
+class EncoderTestStream {
 public:
-    void Add(EncodedFrame frame)
+    void Add(EncoderTestFrame frame)
     {
         if (!frame.bytes.empty()) m_frames.push_back(std::move(frame));
     }
     // Takes out what the encoder still holds.
-    std::vector<EncodedFrame> Finish(IH264Encoder& encoder)
+    std::vector<EncoderTestFrame> Finish(IH264Encoder& encoder)
     {
-        EncodedFrame frame;
+        EncoderTestFrame frame;
         std::uint8_t* bytes = nullptr;
         std::int32_t size = 0;
         while (encoder.EncodeDelayed(&frame.pts, &bytes, &size, &frame.keyFrame)) {
@@ -66,23 +66,23 @@ public:
     }
 
 private:
-    std::vector<EncodedFrame> m_frames;
+    std::vector<EncoderTestFrame> m_frames;
 };
 
-std::vector<EncodedFrame> EncodeMoving(H264EncoderConfig config, int count, bool noise = false)
+std::vector<EncoderTestFrame> EncodeTestSequence(H264EncoderConfig config, int count, bool noise = false)
 {
     CH264Encoder encoder;
     EXPECT_TRUE(encoder.Configure(&config));
-    EncodedStream stream;
+    EncoderTestStream stream;
     for (int n = 0; n < count; ++n) {
         const auto picture = noise ? CodecTestSupport::NoisePicture(config.Width, config.Height, static_cast<unsigned>(n))
                                    : CodecTestSupport::MovingPicture(config.Width, config.Height, n);
-        stream.Add(EncodeOne(encoder, picture, n * 1000 / config.FrameRate));
+        stream.Add(EncodeTestPicture(encoder, picture, n * 1000 / config.FrameRate));
     }
     return stream.Finish(encoder);
 }
 
-std::size_t TotalBytes(const std::vector<EncodedFrame>& frames, std::size_t from = 0, std::size_t to = SIZE_MAX)
+std::size_t EncoderTestBytes(const std::vector<EncoderTestFrame>& frames, std::size_t from = 0, std::size_t to = SIZE_MAX)
 {
     std::size_t total = 0;
     for (std::size_t n = from; n < std::min(to, frames.size()); ++n) total += frames[n].bytes.size();
@@ -93,15 +93,15 @@ std::size_t TotalBytes(const std::vector<EncodedFrame>& frames, std::size_t from
 
 TEST(CH264Encoder, ConfigureRefusesASecondOpenAnUnknownRateControlAndEmptySizes)
 {
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     CH264Encoder encoder;
     ASSERT_TRUE(encoder.Configure(&config));
-    H264EncoderConfig other = SmallConfig();
+    H264EncoderConfig other = EncoderTestConfig();
     other.Width = 640;
     EXPECT_FALSE(encoder.Configure(&other));
     // The first encoder stays: 320x240 pictures still encode.
-    EncodeOne(encoder, CodecTestSupport::MovingPicture(320, 240, 0), 0);
-    EXPECT_FALSE(EncodeOne(encoder, CodecTestSupport::MovingPicture(320, 240, 1), 100).bytes.empty());
+    EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, 0), 0);
+    EXPECT_FALSE(EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, 1), 100).bytes.empty());
 
     struct Case {
         const char* what;
@@ -110,7 +110,7 @@ TEST(CH264Encoder, ConfigureRefusesASecondOpenAnUnknownRateControlAndEmptySizes)
     const Case refused[] = {{"rate control 3", 3, 320, 240}, {"rate control -1", -1, 320, 240},
                             {"no width", 2, 0, 240},         {"negative height", 2, 320, -2}};
     for (const Case& c : refused) {
-        H264EncoderConfig bad = SmallConfig();
+        H264EncoderConfig bad = EncoderTestConfig();
         bad.RateControl = c.rateControl;
         bad.Width = c.width;
         bad.Height = c.height;
@@ -128,18 +128,18 @@ TEST(CH264Encoder, ConfigureRefusesASecondOpenAnUnknownRateControlAndEmptySizes)
 
 TEST(CH264Encoder, AnUnknownPresetBecomesMediumInTheCallersRecord)
 {
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     config.Preset = 7;
     CH264Encoder encoder;
     ASSERT_TRUE(encoder.Configure(&config));
     EXPECT_EQ(config.Preset, H264EncoderConfig::kPresetMedium);
-    EncodeOne(encoder, CodecTestSupport::MovingPicture(320, 240, 0), 0);
-    EXPECT_FALSE(EncodeOne(encoder, CodecTestSupport::MovingPicture(320, 240, 1), 100).bytes.empty());
+    EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, 0), 0);
+    EXPECT_FALSE(EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, 1), 100).bytes.empty());
 }
 
 TEST(CH264Encoder, ClosingLetsConfigureOpenANewEncoder)
 {
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     CH264Encoder encoder;
     ASSERT_TRUE(encoder.Configure(&config));
     encoder.Close();
@@ -151,8 +151,8 @@ TEST(CH264Encoder, ClosingLetsConfigureOpenANewEncoder)
     config.Width = 160;
     config.Height = 120;
     ASSERT_TRUE(encoder.Configure(&config));
-    EncodedStream stream;
-    stream.Add(EncodeOne(encoder, CodecTestSupport::MovingPicture(160, 120, 0), 0));
+    EncoderTestStream stream;
+    stream.Add(EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(160, 120, 0), 0));
     const auto frames = stream.Finish(encoder);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].keyFrame);
@@ -162,33 +162,33 @@ TEST(CH264Encoder, EncoderTimestampsCountMillisecondsOfTheClockFromTheFirstPictu
 {
     oskit::VirtualClockScope clock;
     clock.clock().advanceMillis(5000);
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     config.UseCallerTimestamp = false;
     CH264Encoder encoder;
     ASSERT_TRUE(encoder.Configure(&config));
-    EncodedStream stream;
+    EncoderTestStream stream;
     for (int step : {0, 40, 100, 1000}) {
         clock.clock().advanceMillis(step);
-        stream.Add(EncodeOne(encoder, CodecTestSupport::MovingPicture(320, 240, step), 777777));
+        stream.Add(EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, step), 777777));
     }
     std::vector<std::int32_t> pts;
-    for (const EncodedFrame& frame : stream.Finish(encoder)) pts.push_back(frame.pts);
+    for (const EncoderTestFrame& frame : stream.Finish(encoder)) pts.push_back(frame.pts);
     EXPECT_EQ(pts, (std::vector<std::int32_t>{0, 40, 140, 1140}));
 
-    H264EncoderConfig callers = SmallConfig();
+    H264EncoderConfig callers = EncoderTestConfig();
     CH264Encoder callerTimed;
     ASSERT_TRUE(callerTimed.Configure(&callers));
-    EncodedStream callerStream;
-    callerStream.Add(EncodeOne(callerTimed, CodecTestSupport::MovingPicture(320, 240, 0), 1234));
-    callerStream.Add(EncodeOne(callerTimed, CodecTestSupport::MovingPicture(320, 240, 1), 1334));
+    EncoderTestStream callerStream;
+    callerStream.Add(EncodeTestPicture(callerTimed, CodecTestSupport::MovingPicture(320, 240, 0), 1234));
+    callerStream.Add(EncodeTestPicture(callerTimed, CodecTestSupport::MovingPicture(320, 240, 1), 1334));
     pts.clear();
-    for (const EncodedFrame& frame : callerStream.Finish(callerTimed)) pts.push_back(frame.pts);
+    for (const EncoderTestFrame& frame : callerStream.Finish(callerTimed)) pts.push_back(frame.pts);
     EXPECT_EQ(pts, (std::vector<std::int32_t>{1234, 1334}));
 }
 
 TEST(CH264Encoder, KeyFramesComeAtTheIntervalAndWhenForced)
 {
-    const auto regular = EncodeMoving(SmallConfig(), 25);
+    const auto regular = EncodeTestSequence(EncoderTestConfig(), 25);
     ASSERT_EQ(regular.size(), 25u);
     std::vector<int> keys;
     for (std::size_t n = 0; n < regular.size(); ++n) {
@@ -196,15 +196,15 @@ TEST(CH264Encoder, KeyFramesComeAtTheIntervalAndWhenForced)
     }
     EXPECT_EQ(keys, (std::vector<int>{0, 10, 20}));
 
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     CH264Encoder encoder;
     ASSERT_TRUE(encoder.Configure(&config));
-    EncodedStream stream;
+    EncoderTestStream stream;
     for (int n = 0; n < 6; ++n) {
-        stream.Add(EncodeOne(encoder, CodecTestSupport::MovingPicture(320, 240, n), n * 100, n == 4));
+        stream.Add(EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, n), n * 100, n == 4));
     }
     std::vector<bool> forced;
-    for (const EncodedFrame& frame : stream.Finish(encoder)) forced.push_back(frame.keyFrame);
+    for (const EncoderTestFrame& frame : stream.Finish(encoder)) forced.push_back(frame.keyFrame);
     EXPECT_EQ(forced, (std::vector<bool>{true, false, false, false, true, false}));
     // Everything is out: nothing more is held.
     std::int32_t pts = 0;
@@ -217,11 +217,11 @@ TEST(CH264Encoder, KeyFramesComeAtTheIntervalAndWhenForced)
 TEST(CH264Encoder, AccessUnitsStartWithADelimiterOnlyWhenAsked)
 {
     for (bool delimiter : {true, false}) {
-        H264EncoderConfig config = SmallConfig();
+        H264EncoderConfig config = EncoderTestConfig();
         config.AccessUnitDelimiter = delimiter;
-        const auto frames = EncodeMoving(config, 2);
+        const auto frames = EncodeTestSequence(config, 2);
         ASSERT_EQ(frames.size(), 2u);
-        for (const EncodedFrame& frame : frames) {
+        for (const EncoderTestFrame& frame : frames) {
             ASSERT_GE(frame.bytes.size(), 5u);
             // Every NAL unit carries its Annex B start code.
             const bool longStart = frame.bytes[0] == 0 && frame.bytes[1] == 0 && frame.bytes[2] == 0 && frame.bytes[3] == 1;
@@ -233,7 +233,7 @@ TEST(CH264Encoder, AccessUnitsStartWithADelimiterOnlyWhenAsked)
 
 TEST(CH264Encoder, RefusesAPictureShorterThanTheConfiguredSize)
 {
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     CH264Encoder encoder;
     ASSERT_TRUE(encoder.Configure(&config));
     const auto small = CodecTestSupport::MovingPicture(160, 120, 0);
@@ -257,20 +257,20 @@ TEST(CH264Encoder, EachRateControlVisiblyChangesTheOutput)
     const Case cases[] = {{"constant QP", 0, 40, 18}, {"constant rate factor", 1, 40, 15}, {"average bitrate", 2, 100, 2000}};
     for (const Case& c : cases) {
         auto configFor = [&c](std::int32_t value) {
-            H264EncoderConfig config = SmallConfig();
+            H264EncoderConfig config = EncoderTestConfig();
             config.RateControl = c.rateControl;
             config.Qp = value;
             config.RateFactor = value;
             config.Bitrate = value;
             return config;
         };
-        const std::size_t small = TotalBytes(EncodeMoving(configFor(c.small), 30));
-        const std::size_t large = TotalBytes(EncodeMoving(configFor(c.large), 30));
+        const std::size_t small = EncoderTestBytes(EncodeTestSequence(configFor(c.small), 30));
+        const std::size_t large = EncoderTestBytes(EncodeTestSequence(configFor(c.large), 30));
         EXPECT_GT(large, small * 2) << c.what;
     }
     // The average bitrate is held: about 100 kbit/s over 3 s of 10 fps.
-    const std::size_t averaged = TotalBytes(EncodeMoving([] {
-        H264EncoderConfig config = SmallConfig();
+    const std::size_t averaged = EncoderTestBytes(EncodeTestSequence([] {
+        H264EncoderConfig config = EncoderTestConfig();
         config.Bitrate = 100;
         return config;
     }(), 30));
@@ -280,15 +280,15 @@ TEST(CH264Encoder, EachRateControlVisiblyChangesTheOutput)
 
 TEST(CH264Encoder, TheVbvCapsTheBurstOfPicturesThatCannotBeSqueezed)
 {
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     config.Bitrate = 300;
-    const auto unlimited = EncodeMoving(config, 10, true);
+    const auto unlimited = EncodeTestSequence(config, 10, true);
     config.EnableVbv = true;
-    const auto limited = EncodeMoving(config, 10, true);
+    const auto limited = EncodeTestSequence(config, 10, true);
     ASSERT_EQ(unlimited.size(), 10u);
     ASSERT_EQ(limited.size(), 10u);
     // Without the VBV the average is reached by spending the first half second freely.
-    EXPECT_LT(TotalBytes(limited, 0, 5) * 3, TotalBytes(unlimited, 0, 5));
+    EXPECT_LT(EncoderTestBytes(limited, 0, 5) * 3, EncoderTestBytes(unlimited, 0, 5));
     const std::size_t bufferBytes = 300 * 1000 / 8;
     for (std::size_t n = 1; n < limited.size(); ++n) {
         EXPECT_LE(limited[n].bytes.size(), bufferBytes) << n;
@@ -297,23 +297,23 @@ TEST(CH264Encoder, TheVbvCapsTheBurstOfPicturesThatCannotBeSqueezed)
 
 TEST(CH264Encoder, ARetuneChangesTheBitrateOfTheFollowingFrames)
 {
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     config.Bitrate = 1000;
     config.KeyFrameInterval = 1000;
     config.EnableVbv = true;
     CH264Encoder encoder;
     ASSERT_TRUE(encoder.Configure(&config));
-    EncodedStream stream;
+    EncoderTestStream stream;
     H264EncoderConfig retune = config;
     retune.Bitrate = 100;
     for (int n = 0; n < 60; ++n) {
-        stream.Add(EncodeOne(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)), n * 100, false,
+        stream.Add(EncodeTestPicture(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)), n * 100, false,
                              n == 30 ? &retune : nullptr));
     }
     const auto frames = stream.Finish(encoder);
     ASSERT_EQ(frames.size(), 60u);
-    const std::size_t before = TotalBytes(frames, 20, 30);
-    const std::size_t after = TotalBytes(frames, 50, 60);
+    const std::size_t before = EncoderTestBytes(frames, 20, 30);
+    const std::size_t after = EncoderTestBytes(frames, 50, 60);
     EXPECT_LT(after * 3, before);
 }
 
@@ -321,7 +321,7 @@ TEST(CH264Encoder, ARetuneWithAnUnknownRateControlFallsBackTo256Kbps)
 {
     // Bytes of the second second after a retune at 1 s, on pictures no encoder can squeeze.
     auto bytesAfterRetune = [](std::int32_t rateControl, std::int32_t bitrate) {
-        H264EncoderConfig config = SmallConfig();
+        H264EncoderConfig config = EncoderTestConfig();
         config.Bitrate = 1000;
         config.KeyFrameInterval = 1000;
         config.EnableVbv = true;
@@ -330,12 +330,12 @@ TEST(CH264Encoder, ARetuneWithAnUnknownRateControlFallsBackTo256Kbps)
         H264EncoderConfig retune = config;
         retune.RateControl = rateControl;
         retune.Bitrate = bitrate;
-        EncodedStream stream;
+        EncoderTestStream stream;
         for (int n = 0; n < 30; ++n) {
-            stream.Add(EncodeOne(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)), n * 100,
+            stream.Add(EncodeTestPicture(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)), n * 100,
                                  false, n == 10 ? &retune : nullptr));
         }
-        return TotalBytes(stream.Finish(encoder), 20, 30);
+        return EncoderTestBytes(stream.Finish(encoder), 20, 30);
     };
     const std::size_t fallback = bytesAfterRetune(3, 5000);
     EXPECT_GT(fallback, 256u * 1000 / 8 / 2);
@@ -348,13 +348,13 @@ TEST(CH264Encoder, FfmpegDecodesTheStreamToTheSourcePictures)
     if (!CodecTestSupport::HasTool("ffprobe") || !CodecTestSupport::HasTool("ffmpeg")) {
         GTEST_SKIP() << "FFmpeg's tools are not installed";
     }
-    H264EncoderConfig config = SmallConfig();
+    H264EncoderConfig config = EncoderTestConfig();
     config.RateControl = H264EncoderConfig::kRateControlConstantRateFactor;
     config.RateFactor = 18;
-    const auto frames = EncodeMoving(config, 20);
+    const auto frames = EncodeTestSequence(config, 20);
     ASSERT_EQ(frames.size(), 20u);
     std::vector<std::uint8_t> stream;
-    for (const EncodedFrame& frame : frames) stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
+    for (const EncoderTestFrame& frame : frames) stream.insert(stream.end(), frame.bytes.begin(), frame.bytes.end());
     const std::string path = CodecTestSupport::TempPath("encoded.h264");
     CodecTestSupport::WriteFile(path, stream);
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> SolidI420(int width, int height, std::uint8_t y, std::uint8_t u, std::uint8_t v)
+std::vector<std::uint8_t> SolidConverterPicture(int width, int height, std::uint8_t y, std::uint8_t u, std::uint8_t v)
 {
     std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * height * 3 / 2, y);
     std::fill(picture.begin() + width * height, picture.begin() + width * height * 5 / 4, u);
@@ -17,7 +17,7 @@ std::vector<std::uint8_t> SolidI420(int width, int height, std::uint8_t y, std::
     return picture;
 }
 
-std::vector<std::uint8_t> ConvertOnce(int srcWidth, int srcHeight, int srcCode, int dstWidth, int dstHeight,
+std::vector<std::uint8_t> ConvertTestPicture(int srcWidth, int srcHeight, int srcCode, int dstWidth, int dstHeight,
                                       int dstCode, const std::vector<std::uint8_t>& source)
 {
     CTbImageConverter converter;
@@ -66,7 +66,7 @@ TEST(CTbImageConverter, OutputSizesFollowTheDestinationFormat)
     };
     for (const Case& c : cases) {
         const auto source = CodecTestSupport::NoisePicture(c.srcWidth, c.srcHeight * 3, 1);  // large enough for any format
-        const auto out = ConvertOnce(c.srcWidth, c.srcHeight, c.srcCode, c.dstWidth, c.dstHeight, c.dstCode, source);
+        const auto out = ConvertTestPicture(c.srcWidth, c.srcHeight, c.srcCode, c.dstWidth, c.dstHeight, c.dstCode, source);
         EXPECT_EQ(static_cast<std::int32_t>(out.size()), c.size) << "code " << c.srcCode << " to " << c.dstCode;
     }
 }
@@ -83,10 +83,10 @@ TEST(CTbImageConverter, KnownColoursComeOutInEachRgbLayout)
         {"white", 235, 128, 128, 255, 255, 255}, {"black", 16, 128, 128, 0, 0, 0},
     };
     for (const Case& c : colours) {
-        const auto source = SolidI420(16, 8, c.y, c.u, c.v);
-        const auto rgba = ConvertOnce(16, 8, 1, 16, 8, 4, source);
-        const auto bgra = ConvertOnce(16, 8, 1, 16, 8, 5, source);
-        const auto bgr = ConvertOnce(16, 8, 1, 16, 8, 3, source);
+        const auto source = SolidConverterPicture(16, 8, c.y, c.u, c.v);
+        const auto rgba = ConvertTestPicture(16, 8, 1, 16, 8, 4, source);
+        const auto bgra = ConvertTestPicture(16, 8, 1, 16, 8, 5, source);
+        const auto bgr = ConvertTestPicture(16, 8, 1, 16, 8, 3, source);
         ASSERT_EQ(rgba.size(), 16u * 8 * 4);
         for (std::size_t pixel = 0; pixel < 16 * 8; ++pixel) {
             EXPECT_NEAR(rgba[pixel * 4 + 0], c.red, 3) << c.name;
@@ -108,7 +108,7 @@ TEST(CTbImageConverter, Nv12AndI420RoundTripExactlyAndRgbaRoundTripsClosely)
     const int width = 64;
     const int height = 48;
     const auto i420 = CodecTestSupport::MovingPicture(width, height, 3);
-    const auto nv12 = ConvertOnce(width, height, 1, width, height, 2, i420);
+    const auto nv12 = ConvertTestPicture(width, height, 1, width, height, 2, i420);
     ASSERT_EQ(nv12.size(), i420.size());
     // NV12 keeps the luma plane and interleaves U and V.
     EXPECT_TRUE(std::equal(i420.begin(), i420.begin() + width * height, nv12.begin()));
@@ -117,7 +117,7 @@ TEST(CTbImageConverter, Nv12AndI420RoundTripExactlyAndRgbaRoundTripsClosely)
         ASSERT_EQ(nv12[width * height + 2 * n], i420[width * height + n]);
         ASSERT_EQ(nv12[width * height + 2 * n + 1], i420[width * height + quarter + n]);
     }
-    EXPECT_EQ(ConvertOnce(width, height, 2, width, height, 1, nv12), i420);
+    EXPECT_EQ(ConvertTestPicture(width, height, 2, width, height, 1, nv12), i420);
 
     // Flat colours survive the trip through 4:2:0 within rounding, away from the blocks' edges where
     // the chroma filters mix neighbours.
@@ -132,7 +132,7 @@ TEST(CTbImageConverter, Nv12AndI420RoundTripExactlyAndRgbaRoundTripsClosely)
             pixel[3] = 255;
         }
     }
-    const auto back = ConvertOnce(width, height, 1, width, height, 4, ConvertOnce(width, height, 4, width, height, 1, rgba));
+    const auto back = ConvertTestPicture(width, height, 1, width, height, 4, ConvertTestPicture(width, height, 4, width, height, 1, rgba));
     ASSERT_EQ(back.size(), rgba.size());
     int worst = 0;
     for (int y = 0; y < height; ++y) {

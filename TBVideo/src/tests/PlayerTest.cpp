@@ -17,10 +17,10 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using PlayerBytes = std::vector<std::uint8_t>;
 
 struct PlayerDeliveredPicture {
-    Bytes rgba;
+    PlayerBytes rgba;
     AvWindow window;
     std::int32_t width;
     std::int32_t height;
@@ -33,7 +33,7 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            m_pictures.push_back({Bytes(rgba, rgba + length), window, width, height});
+            m_pictures.push_back({PlayerBytes(rgba, rgba + length), window, width, height});
         }
         m_changed.notify_all();
     }
@@ -62,14 +62,14 @@ PlayChannelConfig PlayerConfig(std::int32_t streamType, std::int32_t isH264, IAv
     return config;
 }
 
-void PlayerFeed(ITbHWPlayer& player, const Bytes& data)
+void PlayerFeed(ITbHWPlayer& player, const PlayerBytes& data)
 {
     ASSERT_TRUE(player.InputData(data.data(), static_cast<std::int32_t>(data.size()), 0, 0));
 }
 
 // The share of bytes that differ by more than a rounding difference of two YUV-to-RGB conversions;
 // two neighbouring frames of ffmpeg's test picture differ in about 3 % of their bytes.
-double PlayerShareOfDifferentBytes(const Bytes& a, const Bytes& b)
+double PlayerShareOfDifferentBytes(const PlayerBytes& a, const PlayerBytes& b)
 {
     if (a.size() != b.size() || a.empty()) {
         return 1.0;
@@ -189,7 +189,7 @@ TEST_F(PlayerFfmpegTest, PlainH264DecodesToTheFfmpegPictures)
     ASSERT_TRUE(player.Init(&config));
     ASSERT_TRUE(player.SetWindow(&config));
     ASSERT_TRUE(player.SetState(ITbHWPlayer::kStateRunning));
-    for (const Bytes& unit : units) {
+    for (const PlayerBytes& unit : units) {
         PlayerFeed(player, unit);
     }
     auto pictures = sink.WaitFor(units.size());
@@ -208,14 +208,14 @@ TEST_F(PlayerFfmpegTest, PlainH264DecodesToTheFfmpegPictures)
 // (which wait for the PES after the next) come out as ffmpeg decodes them.
 TEST_F(PlayerFfmpegTest, TransportStreamDecodesToTheFfmpegPictures)
 {
-    Bytes stream = s_files->TransportStream();
+    PlayerBytes stream = s_files->TransportStream();
     PlayerPictureRecorder sink;
     PlayChannelConfig config = PlayerConfig(2, 1, &sink);
     CPlayerImp player;
     ASSERT_TRUE(player.Init(&config));
     ASSERT_TRUE(player.SetState(ITbHWPlayer::kStateRunning));
     for (std::size_t at = 0; at < stream.size(); at += 1316) {
-        PlayerFeed(player, Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+        PlayerFeed(player, PlayerBytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
                                  stream.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1316, stream.size()))));
     }
     auto pictures = sink.WaitFor(10);
@@ -244,7 +244,7 @@ TEST(PlayerTest, PicturesBeyondTheConferenceBoundAreDropped)
         CPlayerImp player;
         ASSERT_TRUE(player.Init(&config));
         ASSERT_TRUE(player.SetState(ITbHWPlayer::kStateRunning));
-        for (const Bytes& unit : FfmpegVideoFiles::SplitAccessUnits(first.ElementaryStream())) {
+        for (const PlayerBytes& unit : FfmpegVideoFiles::SplitAccessUnits(first.ElementaryStream())) {
             PlayerFeed(player, unit);
         }
         PlayerFeed(player, after.ElementaryStream());

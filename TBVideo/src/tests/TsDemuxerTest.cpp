@@ -14,12 +14,12 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using TsBytes = std::vector<std::uint8_t>;
 using Ts = SyntheticTsPackets;
 
 struct TsDemuxedUnit {
     bool keyFrame;
-    Bytes data;
+    TsBytes data;
     std::int64_t ptsMillis;
 };
 
@@ -27,7 +27,7 @@ class TsDemuxedRecorder : public IDemuxerSink {
 public:
     void OnDemuxedData(bool keyFrame, const std::uint8_t* data, std::int32_t length, std::int64_t ptsMillis) override
     {
-        units.push_back({keyFrame, Bytes(data, data + length), ptsMillis});
+        units.push_back({keyFrame, TsBytes(data, data + length), ptsMillis});
     }
     std::vector<TsDemuxedUnit> units;
 };
@@ -43,7 +43,7 @@ public:
     std::vector<std::int32_t> pids;
 };
 
-void TsFeedInPieces(IDemuxer& demuxer, const Bytes& stream, std::size_t piece)
+void TsFeedInPieces(IDemuxer& demuxer, const TsBytes& stream, std::size_t piece)
 {
     for (std::size_t at = 0; at < stream.size(); at += piece) {
         std::size_t length = std::min(piece, stream.size() - at);
@@ -51,7 +51,7 @@ void TsFeedInPieces(IDemuxer& demuxer, const Bytes& stream, std::size_t piece)
     }
 }
 
-std::vector<TsDemuxedUnit> TsDemux(const Bytes& stream, std::size_t piece)
+std::vector<TsDemuxedUnit> TsDemux(const TsBytes& stream, std::size_t piece)
 {
     TsDemuxedRecorder sink;
     CDemuxerImp demuxer;
@@ -61,12 +61,12 @@ std::vector<TsDemuxedUnit> TsDemux(const Bytes& stream, std::size_t piece)
 }
 
 // Three PES on PID 258, each an access unit: delimiter, then the given NAL types.
-Bytes TsThreeUnitStream()
+TsBytes TsThreeUnitStream()
 {
-    Bytes stream;
+    TsBytes stream;
     Ts::Append(stream, Ts::Pat(256));
     Ts::Append(stream, Ts::Pmt(256, {{0x1B, 258}}));
-    const std::vector<Bytes> units = {
+    const std::vector<TsBytes> units = {
         {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x67, 0x42, 0, 0, 0, 1, 0x65, 0x88},
         {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x41, 0x9A},
         {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x41, 0x9B},
@@ -97,7 +97,7 @@ TEST_F(TsDemuxerFfmpegTest, AccessUnitsEqualTheElementaryStreamFfmpegMuxed)
 {
     auto expected = FfmpegVideoFiles::SplitAccessUnits(s_files->ElementaryStream());
     ASSERT_EQ(expected.size(), 12u);
-    Bytes stream = s_files->TransportStream();
+    TsBytes stream = s_files->TransportStream();
 
     std::istringstream probe(s_files->ProbePackets());
     std::vector<std::int64_t> probedPts;
@@ -127,9 +127,9 @@ TEST_F(TsDemuxerFfmpegTest, AccessUnitsEqualTheElementaryStreamFfmpegMuxed)
 TEST_F(TsDemuxerFfmpegTest, DamagedStreamsRecover)
 {
     auto expected = FfmpegVideoFiles::SplitAccessUnits(s_files->ElementaryStream());
-    const Bytes clean = s_files->TransportStream();
+    const TsBytes clean = s_files->TransportStream();
 
-    Bytes garbageInFront(333, 0x5A);
+    TsBytes garbageInFront(333, 0x5A);
     garbageInFront.insert(garbageInFront.end(), clean.begin(), clean.end());
     auto units = TsDemux(garbageInFront, 1000);
     ASSERT_EQ(units.size(), expected.size() - 2);
@@ -137,7 +137,7 @@ TEST_F(TsDemuxerFfmpegTest, DamagedStreamsRecover)
 
     // A packet cut short in the middle of the stream: the demuxer finds its way back to the packets
     // and the units after the damaged one come out whole.
-    Bytes cutShort(clean.begin(), clean.begin() + 188 * 40 + 100);
+    TsBytes cutShort(clean.begin(), clean.begin() + 188 * 40 + 100);
     cutShort.insert(cutShort.end(), clean.begin() + 188 * 41, clean.end());
     units = TsDemux(cutShort, 500);
     ASSERT_FALSE(units.empty());
@@ -145,7 +145,7 @@ TEST_F(TsDemuxerFfmpegTest, DamagedStreamsRecover)
     EXPECT_EQ(units[units.size() - 2].data, expected[expected.size() - 4]);
 
     // The stream ending inside a packet: whatever came out is a prefix of the stream.
-    Bytes truncated(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(clean.size() / 2 + 77));
+    TsBytes truncated(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(clean.size() / 2 + 77));
     units = TsDemux(truncated, 4096);
     ASSERT_FALSE(units.empty());
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -158,7 +158,7 @@ TEST(TsDemuxerTest, OnlyTheFirstStreamOfTheWantedTypeReachesThePayload)
     TsPayloadPidRecorder demuxer;
     ASSERT_TRUE(demuxer.Init());
     EXPECT_FALSE(demuxer.Init());
-    Bytes stream;
+    TsBytes stream;
     Ts::Append(stream, Ts::Packet(257, true, {1, 2, 3}));  // before the PAT: skipped
     Ts::Append(stream, Ts::Pat(256));
     Ts::Append(stream, Ts::Pmt(256, {{0xAA, 257}, {0x1B, 258}, {0x1B, 259}}));
@@ -180,13 +180,13 @@ TEST(TsDemuxerTest, TablesPastTheirPacketAreIgnored)
 {
     struct Case {
         const char* name;
-        Bytes packet;
+        TsBytes packet;
     };
-    Bytes pat = Ts::Pat(256);
-    Bytes longPat = pat;
+    TsBytes pat = Ts::Pat(256);
+    TsBytes longPat = pat;
     longPat[4 + 1 + 183 - 17 + 2] = 0xBF;  // section_length 0xF0D
-    Bytes pmt = Ts::Pmt(256, {{0x1B, 258}});
-    Bytes longPmt = pmt;
+    TsBytes pmt = Ts::Pmt(256, {{0x1B, 258}});
+    TsBytes longPmt = pmt;
     longPmt[4 + 1 + 183 - 22 + 3] = 0xFF;  // section_length 0x0FF
     const std::vector<Case> cases = {
         {"PAT section past the packet", longPat},
@@ -202,7 +202,7 @@ TEST(TsDemuxerTest, TablesPastTheirPacketAreIgnored)
         SCOPED_TRACE(bad.name);
         TsPayloadPidRecorder demuxer;
         ASSERT_TRUE(demuxer.Init());
-        Bytes stream;
+        TsBytes stream;
         if ((((bad.packet[1] & 0x1F) << 8) | bad.packet[2]) == 0) {
             Ts::Append(stream, bad.packet);
         } else {
@@ -229,7 +229,7 @@ TEST(TsDemuxerTest, TablesPastTheirPacketAreIgnored)
 // each unit keeps the time stamp of the PES that began it.
 TEST(TsDemuxerTest, UnitsAreHandedOnWhenThePesAfterTheNextBegins)
 {
-    Bytes stream = TsThreeUnitStream();
+    TsBytes stream = TsThreeUnitStream();
     std::size_t beforeThird = stream.size() - 188;
     TsDemuxedRecorder sink;
     CDemuxerImp demuxer;
@@ -243,7 +243,7 @@ TEST(TsDemuxerTest, UnitsAreHandedOnWhenThePesAfterTheNextBegins)
     EXPECT_EQ(sink.units[0].ptsMillis, 1000);
     EXPECT_EQ(sink.units[0].data.size(), 18u);
 
-    Bytes more;
+    TsBytes more;
     Ts::Append(more, Ts::Packet(258, true, Ts::Pes(117000, {0, 0, 1, 0x09, 0xF0})));
     demuxer.InputData(more.data(), static_cast<std::int32_t>(more.size()));
     ASSERT_EQ(sink.units.size(), 2u);
@@ -264,35 +264,35 @@ TEST(TsDemuxerTest, ConfigurationAcceptsOnlyTransportStreams)
 // Hostile PES and adaptation fields: the damaged unit is dropped, the ones after it come out.
 TEST(TsDemuxerTest, HostileVideoPacketsCostOnlyTheirOwnUnit)
 {
-    const Bytes delimiter = {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x41};
+    const TsBytes delimiter = {0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x41};
     struct Case {
         const char* name;
-        std::vector<Bytes> packets;  // on the video PID, after PAT and PMT, before three good units
+        std::vector<TsBytes> packets;  // on the video PID, after PAT and PMT, before three good units
     };
-    Bytes headerPastPacket = Ts::Pes(0, {});
+    TsBytes headerPastPacket = Ts::Pes(0, {});
     headerPastPacket[8] = 200;  // PES_header_data_length
-    Bytes hugeLength = Ts::Pes(45000, delimiter, 0xFFFF);
-    std::vector<Bytes> oversized = {Ts::Packet(258, true, Ts::Pes(0, delimiter))};
+    TsBytes hugeLength = Ts::Pes(45000, delimiter, 0xFFFF);
+    std::vector<TsBytes> oversized = {Ts::Packet(258, true, Ts::Pes(0, delimiter))};
     for (int i = 0; i < (CH264TsDemuxer::kBufferCapacity / 183) + 2; ++i) {
-        oversized.push_back(Ts::Packet(258, false, Bytes(183, 0x11)));
+        oversized.push_back(Ts::Packet(258, false, TsBytes(183, 0x11)));
     }
     const std::vector<Case> cases = {
         {"adaptation field past the packet", {Ts::Raw(258, true, 3, {184, 0, 0, 1, 0xE0})}},
         {"adaptation only, length past the packet", {Ts::Raw(258, false, 2, {255})}},
         {"PES header past the packet", {Ts::Packet(258, true, headerPastPacket)}},
-        {"no start code in the PES", {Ts::Packet(258, true, Bytes(100, 0x22))}},
+        {"no start code in the PES", {Ts::Packet(258, true, TsBytes(100, 0x22))}},
         {"PES of a huge declared length", {Ts::Packet(258, true, hugeLength)}},
         {"PES longer than the buffer", oversized},
     };
     for (const Case& bad : cases) {
         SCOPED_TRACE(bad.name);
-        Bytes stream;
+        TsBytes stream;
         Ts::Append(stream, Ts::Pat(256));
         Ts::Append(stream, Ts::Pmt(256, {{0x1B, 258}}));
-        for (const Bytes& packet : bad.packets) {
+        for (const TsBytes& packet : bad.packets) {
             Ts::Append(stream, packet);
         }
-        Bytes good = TsThreeUnitStream();
+        TsBytes good = TsThreeUnitStream();
         stream.insert(stream.end(), good.begin() + 2 * 188, good.end());
         Ts::Append(stream, Ts::Packet(258, true, Ts::Pes(0, delimiter)));
         auto units = TsDemux(stream, 188 * 3 + 5);

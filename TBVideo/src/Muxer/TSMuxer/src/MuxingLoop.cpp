@@ -1,0 +1,230 @@
+#include "TBVideo/src/Muxer/TSMuxer/src/MuxingLoop.h"
+
+#include "TBVideo/src/Muxer/TSMuxer/src/TsPacketBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr auto kMuxRecordSize = static_cast<std::int32_t>(sizeof(AccessUnitInfo_t));
+
+void muxPatchContinuity(std::uint8_t* packet, std::uint32_t& counter) {
+    packet[3] = static_cast<std::uint8_t>((packet[3] & 0xF0) | (counter & 0x0F));
+    ++counter;
+}
+
+void muxReleasePid(NeM2MuxHandle& handle, std::uint16_t pid) {
+    for (auto& entry : handle.pidTable) {
+        if (entry == pid) {
+            entry = 0;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void CMuxingLoop::Run() {
+    {
+        std::lock_guard state(m_handle.stateMutex);
+        Reset();
+    }
+    for (;;) {
+        const Step step = Round();
+        if (step == Step::Exit) return;
+        if (step == Step::Wait) WaitForChange();
+    }
+}
+
+void CMuxingLoop::Reset() {
+    for (auto& slot : m_handle.outputs) {
+        slot.continuityCounter = 0;
+        slot.pendingTime = 0;
+    }
+    m_handle.patBuilt = false;
+    m_handle.patInfo = PAT_Info{};
+    m_handle.pmtBuilt = false;
+    m_handle.patContinuity = 0;
+    m_handle.pmtContinuity = 0;
+    m_handle.pcrContinuity = 0;
+    MuxClock& clock = m_handle.clock;
+    std::lock_guard lock(clock.mutex);
+    clock.outputTime = -45000;
+    clock.newestInputTime = 0;
+    clock.bufferedSpan = 0;
+    clock.changed = true;
+    m_handle.patDue = clock.outputTime - 45000;
+    m_handle.pmtDue = clock.outputTime - 22500;
+    m_handle.pcrDue = clock.outputTime + 900;
+}
+
+void CMuxingLoop::WaitForChange() {
+    MuxClock& clock = m_handle.clock;
+    std::unique_lock lock(clock.mutex);
+    clock.condition.wait(lock, [&] { return clock.changed || m_handle.exitRequested.load(); });
+    clock.changed = false;
+}
+
+CMuxingLoop::Step CMuxingLoop::Round() {
+    std::lock_guard state(m_handle.stateMutex);
+    bool starved = false;
+    NeM2MuxOutputSlot* winner = nullptr;
+    for (auto& slot : m_handle.outputs) {
+        if (slot.state == NeM2MuxOutputSlot::Free) continue;
+        if (!PreparePacket(slot)) {
+            if (slot.state == NeM2MuxOutputSlot::Closing) {
+                FinishSlot(slot);
+            } else {
+                starved = true;
+            }
+            continue;
+        }
+        if (winner == nullptr || slot.pendingTime <= winner->pendingTime) winner = &slot;  // ties: the later slot
+    }
+    if (winner == nullptr) return m_handle.exitRequested ? Step::Exit : Step::Wait;
+
+    MuxClock& clock = m_handle.clock;
+    std::int64_t outputTime = 0;
+    {
+        std::lock_guard lock(clock.mutex);
+        outputTime = clock.outputTime;
+        if (winner->pendingTime >= outputTime && starved) {
+            // Another stream has nothing queued: keep up to a second of input buffered before sending.
+            const std::int64_t newest = clock.newestInputTime;
+            if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= clock.outputTime) {
+                clock.outputTime = newest - clock.rate + 1;
+                clock.bufferedSpan = newest - clock.outputTime;
+            }
+            if (newest - clock.outputTime < clock.rate) return Step::Wait;
+            outputTime = clock.outputTime;
+        }
+    }
+    if (winner->pendingTime < outputTime) {
+        winner->pending = false;  // too late for the stream's time line
+        return Step::Again;
+    }
+    if (outputTime >= m_handle.patDue) {
+        SendPat(outputTime);
+        Advance(m_handle.patDue, outputTime, clock.rate);
+    } else if (outputTime >= m_handle.pmtDue) {
+        SendPmt(outputTime);
+        Advance(m_handle.pmtDue, outputTime, clock.rate);
+    } else if (outputTime >= m_handle.pcrDue) {
+        CTsPacketBuilder::BuildPcrPacket(m_handle.pcrPid, m_handle.pcrContinuity++, outputTime, m_handle.pcrPacket);
+        Send(m_handle.pcrPacket, outputTime);
+        Advance(m_handle.pcrDue, outputTime, kPcrInterval);
+    } else {
+        SendElementaryPacket(*winner);
+    }
+    return Step::Again;
+}
+
+void CMuxingLoop::Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step) {
+    if (due <= outputTime) due += ((outputTime - due) / step + 1) * step;
+}
+
+bool CMuxingLoop::PreparePacket(NeM2MuxOutputSlot& slot) {
+    if (slot.pending) return true;
+    if (!slot.cutting && !TakeNextAccessUnit(slot)) return false;
+    CutPacket(slot);
+    return slot.pending;
+}
+
+bool CMuxingLoop::TakeNextAccessUnit(NeM2MuxOutputSlot& slot) {
+    while (slot.info->Used() >= kMuxRecordSize) {
+        AccessUnitInfo_t record;
+        slot.info->Peek(reinterpret_cast<std::uint8_t*>(&record), kMuxRecordSize);
+        slot.info->AdvanceRead(kMuxRecordSize);
+        if ((record.flags & AccessUnitInfo_t::kDiscard) != 0 || record.size <= 0) {
+            slot.data->AdvanceRead(record.size);
+            continue;
+        }
+        slot.current = record;
+        slot.totalSize = record.size;
+        slot.cutBytes = 0;
+        slot.cutting = true;
+        return true;
+    }
+    return false;
+}
+
+void CMuxingLoop::CutPacket(NeM2MuxOutputSlot& slot) {
+    const CTsPacketBuilder::Piece piece{slot.pid, slot.continuityCounter, slot.streamId, slot.video,
+                                        slot.cutBytes == 0 ? &slot.current : nullptr, slot.totalSize - slot.cutBytes};
+    std::int32_t payload = 0;
+    const int offset = CTsPacketBuilder::BeginElementaryPacket(piece, slot.packet, payload);
+    if (!slot.data->Peek(slot.packet + offset, payload)) {
+        // The data queue holds less than its records say: nothing sound is left of this unit.
+        slot.data->AdvanceRead(slot.data->Used());
+        slot.cutting = false;
+        return;
+    }
+    slot.data->AdvanceRead(payload);
+    const std::int64_t spread = slot.current.duration * 9 / 10;
+    slot.pendingTime = slot.current.sendTime + spread * slot.cutBytes / (std::int64_t{slot.totalSize} + 1);
+    slot.pending = true;
+    slot.cutBytes += payload;
+    ++slot.continuityCounter;
+    if (slot.cutBytes >= slot.totalSize) slot.cutting = false;
+}
+
+void CMuxingLoop::FinishSlot(NeM2MuxOutputSlot& slot) {
+    slot.data->Release();
+    slot.info->Release();
+    slot.data = nullptr;
+    slot.info = nullptr;
+    muxReleasePid(m_handle, slot.pid);
+    slot = NeM2MuxOutputSlot{};
+}
+
+void CMuxingLoop::SendPat(std::int64_t outputTime) {
+    if (!m_handle.patBuilt) {
+        m_handle.patInfo.transportStreamId = m_handle.transportStreamId;
+        m_handle.patInfo.programs = {{m_handle.programNumber, m_handle.pmtPid}};
+        m_handle.patBuilt = encode_PAT(m_handle.patInfo, m_handle.patPacket);
+    }
+    muxPatchContinuity(m_handle.patPacket, m_handle.patContinuity);
+    Send(m_handle.patPacket, outputTime);
+}
+
+void CMuxingLoop::SendPmt(std::int64_t outputTime) {
+    if (!m_handle.pmtBuilt) {
+        PMT_Info& info = m_handle.pmtInfo;
+        info = PMT_Info{};
+        info.programNumber = m_handle.programNumber;
+        info.pcrPid = m_handle.pcrPid;
+        for (const auto& slot : m_handle.outputs) {
+            if (slot.state == NeM2MuxOutputSlot::Free) continue;
+            PMT_Info::Stream stream{slot.streamType, slot.pid, {}};
+            if (slot.kind == NeM2Mux_KindLpcm) stream.descriptors = {0x05, 8, 'H', 'D', 'M', 'V', 0, 0, 0, 0};
+            if (slot.kind == NeM2Mux_KindTeletext) stream.descriptors = {0x56, 5, 0x64, 0x65, 0x75, 0x09, 0x64};
+            info.streams.push_back(std::move(stream));
+        }
+        info.streams.push_back({NeM2MuxHandle::kPcrStreamType, m_handle.pcrPid, {}});
+        m_handle.pmtBuilt = encode_PMT(info, m_handle.pmtPid, m_handle.pmtPacket);
+    }
+    muxPatchContinuity(m_handle.pmtPacket, m_handle.pmtContinuity);
+    Send(m_handle.pmtPacket, outputTime);
+}
+
+void CMuxingLoop::SendElementaryPacket(NeM2MuxOutputSlot& slot) {
+    Send(slot.packet, slot.pendingTime);
+    slot.pending = false;
+    MuxClock& clock = m_handle.clock;
+    std::lock_guard lock(clock.mutex);
+    clock.outputTime = slot.pendingTime;
+    clock.bufferedSpan = clock.newestInputTime - clock.outputTime;
+    clock.Signal();
+}
+
+void CMuxingLoop::Send(const std::uint8_t* packet, std::int64_t time) {
+    if (!m_handle.mode192) {
+        m_handle.callback(packet, kTsPacketSize, m_handle.user);
+        return;
+    }
+    std::uint8_t stamped[4 + kTsPacketSize];
+    CTsPacketBuilder::ArrivalTimeStamp(time, stamped);
+    std::memcpy(stamped + 4, packet, kTsPacketSize);
+    m_handle.callback(stamped, sizeof stamped, m_handle.user);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TBVideo/src/Muxer/TSMuxer/src/NeM2MuxHandle.h"
+
+// The output thread of one multiplexer: cuts queued access units into transport packets, sends the
+// earliest one, and slots PAT, PMT and PCR packets in between as their times come due. Stream time
+// moves only with elementary-stream packets; the thread waits only for new input, never on a clock.
+class CMuxingLoop {
+public:
+    explicit CMuxingLoop(NeM2MuxHandle& handle) : m_handle(handle) {}
+
+    // The thread body; returns once the handle asks it to end and every removed stream is sent.
+    void Run();
+
+    static constexpr std::int64_t kPcrInterval = 7200;  // 80 ms
+
+private:
+    enum class Step { Again, Wait, Exit };
+
+    void Reset();
+    Step Round();
+    void WaitForChange();
+    // The slot's next packet; false when it has nothing to send now.
+    bool PreparePacket(NeM2MuxOutputSlot& slot);
+    bool TakeNextAccessUnit(NeM2MuxOutputSlot& slot);
+    void CutPacket(NeM2MuxOutputSlot& slot);
+    void FinishSlot(NeM2MuxOutputSlot& slot);
+    void SendPat(std::int64_t outputTime);
+    void SendPmt(std::int64_t outputTime);
+    void SendElementaryPacket(NeM2MuxOutputSlot& slot);
+    void Send(const std::uint8_t* packet, std::int64_t time);
+    static void Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step);
+
+    NeM2MuxHandle& m_handle;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "TBVideo/src/Muxer/TSMuxer/src/CElementaryStreamSynchronizer.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/CQueueManager.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/ESParser/IElementaryStreamParser.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/MPEG2MuxLib.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/MuxClock.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/Utils/PsiTables.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// Where one stream's input enters: its parser and the synchronizer it writes through.
+struct NeM2MuxInputSlot {
+    bool used = false;
+    IElementaryStreamParser* parser = nullptr;
+    CElementaryStreamSynchronizer* synchronizer = nullptr;
+    std::int32_t outputIndex = -1;
+    std::int32_t codecConfigBytes = 0;  // parameter sets the parser writes before its first chunk
+    std::mutex mutex;
+};
+
+// Where one stream's packets are cut, on the output thread.
+struct NeM2MuxOutputSlot {
+    enum State { Free = 0, Closing = 1, Active = 2 };
+
+    State state = Free;
+    std::int32_t kind = 0;
+    bool video = false;
+    std::uint8_t streamType = 0;
+    std::uint8_t streamId = 0;
+    std::uint16_t pid = 0;
+    CQueueManager* data = nullptr;
+    CQueueManager* info = nullptr;
+    AccessUnitInfo_t current{};
+    bool cutting = false;        // an access unit is being cut into packets
+    std::int32_t cutBytes = 0;   // of it, already in packets
+    std::int32_t totalSize = 0;
+    std::uint32_t continuityCounter = 0;
+    bool pending = false;        // a built packet waits for its turn
+    std::int64_t pendingTime = 0;
+    std::uint8_t packet[kTsPacketSize] = {};
+};
+
+struct NeM2MuxHandle {
+    static constexpr int kSlots = 16;
+    static constexpr int kPidTableSize = 20;
+    static constexpr std::uint8_t kPcrStreamType = 0xAA;
+
+    NeM2Mux_OutputCallback callback = nullptr;
+    void* user = nullptr;
+    std::array<std::uint16_t, kPidTableSize> pidTable{};  // 0 = free
+    std::uint16_t transportStreamId = 42;
+    std::uint16_t programNumber = 1;
+    std::uint16_t pmtPid = 256;
+    std::uint16_t pcrPid = 257;
+    bool mode192 = false;
+
+    std::array<NeM2MuxInputSlot, kSlots> inputs;
+    std::array<NeM2MuxOutputSlot, kSlots> outputs;
+
+    bool patBuilt = false;
+    PAT_Info patInfo;
+    std::uint8_t patPacket[kTsPacketSize] = {};
+    bool pmtBuilt = false;
+    PMT_Info pmtInfo;
+    std::uint8_t pmtPacket[kTsPacketSize] = {};
+    std::uint8_t pcrPacket[kTsPacketSize] = {};
+    std::uint32_t patContinuity = 0;
+    std::uint32_t pmtContinuity = 0;
+    std::uint32_t pcrContinuity = 0;
+    std::int64_t patDue = 0;
+    std::int64_t pmtDue = 0;
+    std::int64_t pcrDue = 0;
+
+    std::mutex stateMutex;  // output slots, PID table, tables
+    std::mutex mainMutex;   // adding and removing streams; taken before stateMutex
+    MuxClock clock;
+
+    std::thread outputThread;
+    std::atomic<bool> exitRequested{false};
+};

@@ -1,0 +1,84 @@
+// libFuzzer entry for the transport-stream demuxer: the input is fed in one piece and in pieces of
+// a size the input chooses; both ways must deliver the same access units, none larger than the
+// demuxer's buffer. An odd first byte puts a PAT and a PMT naming PID 0x100 in front, so that
+// the access-unit assembly is reached without the fuzzer having to find the tables first.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "TBVideo/src/Demuxer/CDemuxerImp.h"
+#include "TBVideo/src/Demuxer/CH264TsDemuxer.h"
+#include "TBVideo/src/Demuxer/IDemuxerSink.h"
+
+namespace {
+
+struct FuzzUnit {
+    bool keyFrame;
+    std::vector<std::uint8_t> data;
+    std::int64_t pts;
+    bool operator==(const FuzzUnit&) const = default;
+};
+
+class FuzzUnitRecorder : public IDemuxerSink {
+public:
+    void OnDemuxedData(bool keyFrame, const std::uint8_t* data, std::int32_t length, std::int64_t pts) override
+    {
+        if (length <= 0 || length > CH264TsDemuxer::kBufferCapacity) {
+            __builtin_trap();
+        }
+        units.push_back({keyFrame, std::vector<std::uint8_t>(data, data + length), pts});
+    }
+    std::vector<FuzzUnit> units;
+};
+
+std::vector<std::uint8_t> FuzzTables()
+{
+    std::vector<std::uint8_t> tables;
+    const std::uint8_t pat[] = {0x00, 0x00, 0xB0, 0x0D, 0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x01, 0xE1, 0x00,
+                                0x00, 0x00, 0x00, 0x00};
+    const std::uint8_t pmt[] = {0x00, 0x02, 0xB0, 0x12, 0x00, 0x01, 0xC1, 0x00, 0x00, 0xE1, 0x00, 0xF0,
+                                0x00, 0x1B, 0xE1, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00};
+    for (int pid : {0x000, 0x100}) {
+        std::vector<std::uint8_t> packet{0x47, static_cast<std::uint8_t>(0x40 | (pid >> 8)),
+                                         static_cast<std::uint8_t>(pid & 0xFF), 0x10};
+        if (pid == 0) {
+            packet.insert(packet.end(), std::begin(pat), std::end(pat));
+        } else {
+            packet.insert(packet.end(), std::begin(pmt), std::end(pmt));
+        }
+        packet.resize(188, 0xFF);
+        tables.insert(tables.end(), packet.begin(), packet.end());
+    }
+    return tables;
+}
+
+std::vector<FuzzUnit> FuzzDemux(const std::vector<std::uint8_t>& stream, std::size_t piece)
+{
+    FuzzUnitRecorder sink;
+    CDemuxerImp demuxer;
+    demuxer.Configure(IDemuxer::kTypeTransportStream, &sink);
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+        std::size_t length = std::min(piece, stream.size() - at);
+        demuxer.InputData(stream.data() + at, static_cast<std::int32_t>(length));
+    }
+    return sink.units;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2) {
+        return 0;
+    }
+    std::vector<std::uint8_t> stream;
+    if ((data[0] & 1) != 0) {
+        stream = FuzzTables();
+    }
+    std::size_t piece = 1 + data[1] % 200;
+    stream.insert(stream.end(), data + 2, data + size);
+    if (FuzzDemux(stream, stream.size() + 1) != FuzzDemux(stream, piece)) {
+        __builtin_trap();
+    }
+    return 0;
+}
