@@ -79,6 +79,25 @@ class VideoPipelineTest : public ::testing::Test {
     }
   }
 
+  // The own camera sends, and user 9's camera is played on the screen; answers its play view.
+  std::shared_ptr<VideoPlayView> StartSendingAndPlaying() {
+    kit = TBUIVideoModuleKitImpl::initWithContext(&conference);
+    kit->initModule();
+    EXPECT_EQ(kit->bindLocalVideoView(screen), 0u);
+    kit->OnMyVideoEnabled_WithChanel(0, 1);
+    kit->OnUserVideoEnabled_DevType_WithChannel(User(kLoopedUid), 0, 1);
+    EXPECT_EQ(kit->bindVideoView_Channel_ParentView(kLoopedUid, 1, screen), 0u);
+    EXPECT_EQ(kit->playVideo_Channel(kLoopedUid, 1), 0u);
+    auto support = kit->muiltVideoContext().videoViewManager()->findVideoByUid_ChannelID(kLoopedUid, 1);
+    // The encoder's first ticks may come before the camera's first picture reached it.
+    for (int step = 0; step < 10 && SentCount() == 0; ++step) {
+      oskit::MainQueue::advanceBy(100);
+      WaitFor([&] { return SentCount() > 0; }, 20);
+    }
+    return support ? std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView()) : nullptr;
+  }
+
+  std::shared_ptr<oskit::ui::UIView> screen = oskit::ui::UIView::create(oskit::ui::CGRect{0, 0, 320, 480});
   oskit::VirtualClockScope clock;
   oskit::gles::RecordingGLES2* gl = nullptr;
   RecordingVideoContext conference;
@@ -88,27 +107,14 @@ class VideoPipelineTest : public ::testing::Test {
 };
 
 TEST_F(VideoPipelineTest, TheCamerasPicturesComeBackDrawnInOrder) {
-  kit = TBUIVideoModuleKitImpl::initWithContext(&conference);
-  kit->initModule();
-  auto screen = oskit::ui::UIView::create(oskit::ui::CGRect{0, 0, 320, 480});
-  ASSERT_EQ(kit->bindLocalVideoView(screen), 0u);
-  kit->OnMyVideoEnabled_WithChanel(0, 1);
-  kit->OnUserVideoEnabled_DevType_WithChannel(User(kLoopedUid), 0, 1);
-  ASSERT_EQ(kit->bindVideoView_Channel_ParentView(kLoopedUid, 1, screen), 0u);
-  ASSERT_EQ(kit->playVideo_Channel(kLoopedUid, 1), 0u);
-  auto support = kit->muiltVideoContext().videoViewManager()->findVideoByUid_ChannelID(kLoopedUid, 1);
-  ASSERT_TRUE(support);
-  auto view = std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView());
+  const auto view = StartSendingAndPlaying();
   ASSERT_TRUE(view);
   ASSERT_NE(gl, nullptr);
+  ASSERT_GT(SentCount(), 0u);
 
   std::vector<uint32_t> drawnCounters;
   size_t uploadsRead = 0;
-  // The encoder's first ticks may come before the camera's first picture reached it.
-  for (int step = 0; step < 10 && SentCount() == 0; ++step) {
-    oskit::MainQueue::advanceBy(100);
-    WaitFor([&] { return SentCount() > 0; }, 20);
-  }
+
   for (int step = 0; step < 60 && drawnCounters.size() < 12; ++step) {
     // A camera picture and an encoder tick a step; the encoded frames come back as user 9's video.
     if (step > 0) oskit::MainQueue::advanceBy(100);
@@ -136,6 +142,19 @@ TEST_F(VideoPipelineTest, TheCamerasPicturesComeBackDrawnInOrder) {
   EXPECT_GE(drawnCounters.back() - drawnCounters.front(), 8u);
   // Every frame went out numbered from 1 without a gap.
   for (size_t i = 0; i < sentIndexes.size(); ++i) EXPECT_EQ(sentIndexes[i], i + 1);
+}
+
+TEST_F(VideoPipelineTest, TheKitCanGoWhileItsVideoRunsAndNothingIsSentAfterwards) {
+  const auto view = StartSendingAndPlaying();
+  ASSERT_TRUE(view);
+  ASSERT_GT(SentCount(), 0u);
+  FeedBackSentFrames();
+  // Going joins the encoder's thread, so the count is final at once.
+  kit.reset();
+  const size_t sent = SentCount();
+  oskit::MainQueue::advanceBy(1000);
+  EXPECT_EQ(SentCount(), sent);
+  EXPECT_FALSE(view->isRendering());
 }
 
 }  // namespace video_pipeline_test
