@@ -210,4 +210,19 @@ TEST_F(TBUIVideoModuleKitImplTest, WithOrientationFollowedTheSentPictureTurnsWit
   EXPECT_EQ(Pushed(), std::vector<std::string>{});
 }
 
+TEST_F(TBUIVideoModuleKitImplTest, AJoinAfterTheScreenTurnedSetsTheCameraAgainAndStartsTheNetworkCheck) {
+  Start();  // standing
+  EXPECT_EQ(Glue().captureVideoConfigure()->Width, 480);
+  calls->Take();
+  Landscape();
+  kit->TbConfSink_OnMeetingJoined_DisplayName(7, "me");
+  EXPECT_EQ(Pushed(), std::vector<std::string>{"640x480 512 0"});
+  EXPECT_EQ(calls->Take(), std::vector<std::string>{"source 640x480"});
+  oskit::MainQueue::advanceBy(5000);
+  EXPECT_EQ(conference.Take(), std::vector<std::string>{"check 8 2 30 8 2 16 8"});
+  kit->TbConfSink_OnMeetingLeft();
+  oskit::MainQueue::advanceBy(5000);
+  EXPECT_EQ(conference.Take(), std::vector<std::string>{});
+}
+
 }  // namespace video_module_kit_test
