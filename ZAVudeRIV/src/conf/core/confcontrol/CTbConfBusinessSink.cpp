@@ -71,6 +71,7 @@ void CTbConfBusinessSink::TbAntSink_OnAntWbBgPicDel(const TBANTLIB_WBBGPICINFO& 
 }
 
 void CTbConfBusinessSink::TbAntSink_OnAsAntStatusChanged(bool annotating) {
+  m_asAnnotating = annotating;
   if (auto receiver = antSink_.lock()) receiver->TbAntSink_OnAsAntStatusChanged(annotating);
 }
 

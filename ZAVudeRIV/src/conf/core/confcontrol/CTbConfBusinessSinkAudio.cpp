@@ -1,12 +1,17 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
 
+#include "ZAVudeRIV/src/conf/sdk/TBAVDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBAudioDelegate.h"
 #include "oskit/foundation/Logger.h"
 
-void CTbConfBusinessSink::TbConfSink_OnMeetingJoined(uint32_t aResult, bool) { m_inConference = aResult == 0; }
+void CTbConfBusinessSink::TbConfSink_OnMeetingJoined(uint32_t aResult, bool) {
+  m_inConference = aResult == 0;
+  if (m_inConference) OnMeetingJoinedForVideo();
+}
 
 bool CTbConfBusinessSink::TbConfSink_OnMeetingLeft(uint32_t, bool) {
   m_inConference = false;
+  if (m_video) m_video->TbConfSink_OnMeetingLeft();
   return true;
 }
 

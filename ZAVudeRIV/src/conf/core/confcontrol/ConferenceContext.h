@@ -16,6 +16,7 @@
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/TBSYNCINFO.h"
 
+struct VideoStreamHeader;
 class CAntPage;
 class CAntThumbnail;
 class CTBAntBusiness;
@@ -37,6 +38,27 @@ class ConferenceContext {
   virtual void stopAudio();
   // One own RTP audio packet; called on the voice engine's capture thread.
   virtual void sendAudioData_Len(const uint8_t* aData, uint32_t aLength);
+  // Own and others' video, for the video kit. Watching is refused for a Windows client.
+  virtual void subscribeUserVideo_ChannelID_DevType(uint16_t aUid, int64_t aChannel, uint8_t aDevType);
+  virtual void unSubscribeUserVideo_ChannelID(uint16_t aUid, int64_t aChannel);
+  // One encoded own frame; called on the video engine's capture thread. The engine drops it
+  // unless the own camera is enabled.
+  virtual void sendVideoData_Data_Len(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength);
+  // The number of video panes the screen shows.
+  virtual void MobileSetVideoSplitMode(uint32_t aMode);
+  // Ask for and stop the own camera, channel 1.
+  virtual void reqVideo();
+  virtual void stopVideo();
+  // The own roster record; none before the engine has one.
+  virtual CTBUserEx* selfUserInfo();
+  // The video kit's seven counts, handed in this order to the engine's bitrate check.
+  virtual void checkBitrateDownStreamCount_DropCount_NoDropCount_UpStreamCount_DropCount_NoDropCount_StepBitrate(
+      int64_t aDownCount, int64_t aDownDrop, int64_t aDownNoDrop, int64_t aUpCount, int64_t aUpDrop,
+      int64_t aUpNoDrop, int64_t aStep);
+  // Percent of the packets of the last second that went up (sent of sent and dropped) and came
+  // down; 100 while too little is known.
+  virtual int64_t upRate();
+  virtual int64_t downdRate();
   // The page the local user is shown, with its view rectangle.
   virtual TBSYNCINFO mySyncInfo();
 
@@ -84,6 +106,8 @@ class ConferenceContext {
   virtual std::optional<ThumbnailList> antPageListWithModule_DocID(int64_t module, uint64_t docId);
 
  private:
+  int64_t deliveryRate(int aFirstOption, int aSecondOption);
+
   ITbConfBusiness* confBsl_;
   CTBAntBusiness* _antBsl;
 };

@@ -11,13 +11,11 @@
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/media/VideoPictureBound.h"
 #include "platform/sdemp/SdempDefines.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 
 namespace {
-
-// What this device shows at most: 640 × 480 lying, 480 × 640 standing.
-constexpr uint16_t kMaxLongSide = 640, kMaxShortSide = 480;
 
 // A decimal path name; nullopt for anything else, so that a bad name matches no video.
 std::optional<uint32_t> Number(const std::string& aName) {
@@ -25,11 +23,6 @@ std::optional<uint32_t> Number(const std::string& aName) {
   const auto [end, error] = std::from_chars(aName.data(), aName.data() + aName.size(), value);
   if (error != std::errc() || end != aName.data() + aName.size() || aName.empty()) return std::nullopt;
   return value;
-}
-
-bool FitsTheScreen(uint16_t aWidth, uint16_t aHeight) {
-  if (aWidth > aHeight) return aWidth <= kMaxLongSide && aHeight <= kMaxShortSide;
-  return aWidth <= kMaxShortSide && aHeight <= kMaxLongSide;
 }
 
 }  // namespace
@@ -145,7 +138,7 @@ void CMobileAudioVideoMgr::_HandleVideoDataModify(uint16_t aUid, int32_t aChanne
                  "headsize)" << aLength << "," << VideoStreamHeader::kLegacyHeaderLength);
     return;
   }
-  if (!FitsTheScreen(header.width, header.height)) {
+  if (!VideoPictureFitsTheScreen(header.width, header.height)) {
     TB_LOG_ERROR("CMobileAudioVideoMgr::_HandleVideoDataModify() - super max width and width," << header.width << ","
                  << header.height);
     return _SwitchToSubStream(aUid, aChannel, subscription->devType);
