@@ -19,21 +19,34 @@ struct MuxClock {
         }
     }
 
-    // Sets the changed flag; takes the mutex only when the output thread sleeps.
+    // Sets the changed flag; only the first signaller after the output thread fell asleep takes
+    // the mutex to wake it, the others find it already woken.
     void Signal() {
         changed.store(true);
-        if (!sleeping.load()) return;
-        std::lock_guard lock(mutex);
+        if (!sleeping.exchange(false)) return;
+        // Passing through the mutex orders this after the sleeper's check; notifying outside it
+        // spares the woken thread a second block on the mutex.
+        { std::lock_guard lock(mutex); }
         condition.notify_all();
     }
 
-    // Sleeps until the changed flag is set or stop() holds, then clears the flag.
+    // Waits until the changed flag is set or stop() holds, then clears the flag. A feeder handing in
+    // access units back to back sets the flag again within microseconds: a short spin catches that
+    // without the cost of a sleep and a wake-up on both sides.
     template <typename Stop>
     void WaitForChange(Stop stop) {
+        for (int spin = 0; spin < kSpinsBeforeSleeping; ++spin) {
+            if (changed.load(std::memory_order_relaxed) && changed.exchange(false)) return;
+            if (stop()) return;
+            PauseCpu();
+        }
         std::unique_lock lock(mutex);
-        // Sequentially consistent on both sides: a signaller either sees the sleeper or its flag is seen.
-        sleeping.store(true);
-        condition.wait(lock, [&] { return changed.exchange(false) || stop(); });
+        for (;;) {
+            // Sequentially consistent on both sides: a signaller either sees the sleeper or its flag is seen.
+            sleeping.store(true);
+            if (changed.exchange(false) || stop()) break;
+            condition.wait(lock);
+        }
         sleeping.store(false);
     }
 
@@ -44,6 +57,16 @@ struct MuxClock {
     }
 
 private:
+    static constexpr int kSpinsBeforeSleeping = 256;
+
+    static void PauseCpu() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
     std::mutex mutex;
     std::condition_variable condition;
     std::atomic<bool> changed{false};

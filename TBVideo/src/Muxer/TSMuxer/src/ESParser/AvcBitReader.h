@@ -21,7 +21,13 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    // Zeros after the payload, so that a window of eight bytes can be read at any position in it.
+    static constexpr std::size_t kPadding = 8;
+
+    std::uint64_t Window() const;
+
     std::vector<std::uint8_t> m_payload;
+    std::int64_t m_bits = 0;  // of payload, without the padding
     std::int64_t m_bitPosition = 0;
     bool m_failed = false;
 };
