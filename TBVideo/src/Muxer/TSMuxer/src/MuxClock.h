@@ -10,8 +10,10 @@
 // a lock, on every packet and every access unit; the mutex is taken only to sleep and to wake a sleeper.
 struct MuxClock {
     std::int32_t rate = 90000;
-    std::atomic<std::int64_t> outputTime{0};      // moved by the output thread alone
-    std::atomic<std::int64_t> newestInputTime{0};
+    // Apart on cache lines of their own: the output thread moves its time on every packet, feeders
+    // theirs on every access unit, and the changed flag is set from both sides.
+    alignas(64) std::atomic<std::int64_t> outputTime{0};  // moved by the output thread alone
+    alignas(64) std::atomic<std::int64_t> newestInputTime{0};
 
     void RaiseNewestInputTime(std::int64_t time) {
         std::int64_t newest = newestInputTime.load();
@@ -69,6 +71,6 @@ private:
 
     std::mutex mutex;
     std::condition_variable condition;
-    std::atomic<bool> changed{false};
+    alignas(64) std::atomic<bool> changed{false};
     std::atomic<bool> sleeping{false};
 };
