@@ -7,8 +7,8 @@
 CAvcBitReader::CAvcBitReader(const std::uint8_t* data, std::int32_t length) {
     // Headers are read for every slice: runs without an emulation-prevention byte are copied whole.
     const auto size = static_cast<std::size_t>(std::max(length, 0));
-    m_payload.resize(size + kPadding);
-    std::uint8_t* out = m_payload.data();
+    std::uint8_t* const begin = size <= kInlineBytes ? m_inline.data() : (m_heap.resize(size + kPadding), m_heap.data());
+    std::uint8_t* out = begin;
     std::size_t from = 0;
     std::size_t lastRemoved = 0;  // one past the last byte removed
     while (from < size) {
@@ -26,15 +26,15 @@ CAvcBitReader::CAvcBitReader(const std::uint8_t* data, std::int32_t length) {
         }
         from = three + 1;
     }
-    m_bits = static_cast<std::int64_t>(out - m_payload.data()) * 8;
+    m_bits = static_cast<std::int64_t>(out - begin) * 8;
     std::memset(out, 0, kPadding);
 }
 
 std::uint64_t CAvcBitReader::Window() const {
     // The next 57 bits or more, from the current position, zeros past the end.
-    const std::uint8_t* at = m_payload.data() + m_bitPosition / 8;
     std::uint64_t window = 0;
-    for (int i = 0; i < 8; ++i) window = (window << 8) | at[i];
+    std::memcpy(&window, Payload() + m_bitPosition / 8, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
     return window << (m_bitPosition % 8);
 }
 
@@ -85,6 +85,6 @@ bool CAvcBitReader::MoreData() const {
     if (m_bitPosition >= m_bits) return false;
     // The last 1 bit of the payload is the stop bit; data remains when it lies after the position.
     std::int64_t last = m_bits - 1;
-    while (last >= m_bitPosition && ((m_payload[static_cast<std::size_t>(last / 8)] >> (7 - last % 8)) & 1) == 0) --last;
+    while (last >= m_bitPosition && ((Payload()[last / 8] >> (7 - last % 8)) & 1) == 0) --last;
     return last > m_bitPosition;
 }
