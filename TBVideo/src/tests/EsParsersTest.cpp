@@ -59,7 +59,9 @@ TEST(EsParsersTest, AudioFramesMatchFfprobe) {
             EXPECT_EQ(callbacks.RecordedBytes(), static_cast<std::int64_t>(bytes.size()));
             const auto kept = callbacks.Kept();
             ASSERT_EQ(kept.size(), probed.size()) << "chunks of " << chunk;
-            if (c.firstSize != 0) EXPECT_EQ(kept[0].size, c.firstSize);
+            if (c.firstSize != 0) {
+                EXPECT_EQ(kept[0].size, c.firstSize);
+            }
             EXPECT_EQ(kept[0].duration, c.firstDuration);
             for (std::size_t i = 0; i < kept.size(); ++i) {
                 EXPECT_EQ(kept[i].size, probed[i].size) << "frame " << i;

@@ -116,7 +116,9 @@ void tsExpectWholeContinuity(const std::vector<TsPacket>& packets) {
     std::map<int, int> last;
     for (std::size_t i = 0; i < packets.size(); ++i) {
         const auto found = last.find(packets[i].pid);
-        if (found != last.end()) EXPECT_EQ(packets[i].continuityCounter, (found->second + 1) % 16) << "packet " << i << " PID " << packets[i].pid;
+        if (found != last.end()) {
+            EXPECT_EQ(packets[i].continuityCounter, (found->second + 1) % 16) << "packet " << i << " PID " << packets[i].pid;
+        }
         last[packets[i].pid] = packets[i].continuityCounter;
     }
 }
@@ -141,14 +143,14 @@ struct TsHandleSink : TsPacketCounter {
 
 TEST(TsMuxerTest, MuxedH264IsReadByFfprobeAndDecodesWhole) {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    // A PCR goes out with the first video packet at or after its due time, 80 ms after the last:
-    // at 500 kbit/s video packets come every few milliseconds; tiny frames of one packet each
-    // leave a frame's time between them.
+    // PCRs come every 80 ms of stream time, well within the 100 ms the standard allows, however few
+    // packets that time holds: at 500 kbit/s video packets come every few milliseconds; tiny frames
+    // of one packet each leave a frame's time between them, at 10 and at 4 frames a second.
     const struct {
         const char* name;
         const char* size;
-        std::int64_t maxPcrGap;
-    } cases[] = {{"vga", "640x480", 9000}, {"tiny", "16x16", 7200 + 9000}};
+        std::int64_t frameMillis;
+    } cases[] = {{"vga", "640x480", 100}, {"tiny", "16x16", 100}, {"sparse", "16x16", 250}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto frames = tsEncodedFrames(std::string(c.name) + ".h264", c.size, 30);
@@ -159,7 +161,7 @@ TEST(TsMuxerTest, MuxedH264IsReadByFfprobeAndDecodesWhole) {
             ASSERT_TRUE(muxer.Configure(CMuxerImp::kTypeTransportStream, true));
             for (std::size_t i = 0; i < frames.size(); ++i)
                 ASSERT_TRUE(tsOfferUntilTaken(sink, [&] {
-                    return muxer.InputData(frames[i].data(), static_cast<std::int32_t>(frames[i].size()), static_cast<std::int32_t>(1000 + 100 * i));
+                    return muxer.InputData(frames[i].data(), static_cast<std::int32_t>(frames[i].size()), static_cast<std::int32_t>(1000 + c.frameMillis * static_cast<std::int64_t>(i)));
                 }));
         }
         for (auto length : sink.lengths) ASSERT_EQ(length, 188);
@@ -184,15 +186,17 @@ TEST(TsMuxerTest, MuxedH264IsReadByFfprobeAndDecodesWhole) {
         std::size_t lastPat = 0;
         for (std::size_t i = 0; i < packets.size(); ++i) {
             if (packets[i].pid == 0) {
-                if (i > 0) EXPECT_LE(std::count_if(packets.begin() + static_cast<std::ptrdiff_t>(lastPat), packets.begin() + static_cast<std::ptrdiff_t>(i),
-                                                   [](const TsPacket& p) { return p.hasPcr; }), 14) << "PAT at " << i;
+                if (i > 0) {
+                    EXPECT_LE(std::count_if(packets.begin() + static_cast<std::ptrdiff_t>(lastPat), packets.begin() + static_cast<std::ptrdiff_t>(i),
+                                            [](const TsPacket& p) { return p.hasPcr; }), 14) << "PAT at " << i;
+                }
                 lastPat = i;
             }
             if (!packets[i].hasPcr) continue;
             EXPECT_EQ(packets[i].pid, 257);
             if (lastPcr >= 0) {
                 EXPECT_GT(packets[i].pcrBase, lastPcr);
-                EXPECT_LE(packets[i].pcrBase - lastPcr, c.maxPcrGap) << "PCR at packet " << i;
+                EXPECT_EQ(packets[i].pcrBase - lastPcr, 7200) << "PCR at packet " << i;
             }
             lastPcr = packets[i].pcrBase;
         }
@@ -206,7 +210,7 @@ TEST(TsMuxerTest, MuxedH264IsReadByFfprobeAndDecodesWhole) {
             EXPECT_EQ(pes[i].payload, expected);
             EXPECT_EQ(pes[i].streamId, 0xE0);
             EXPECT_EQ(pes[i].packetLength, 0);
-            EXPECT_EQ(pes[i].pts, kTsHour + static_cast<std::int64_t>(1000 + 100 * i) * 90);
+            EXPECT_EQ(pes[i].pts, kTsHour + (1000 + c.frameMillis * static_cast<std::int64_t>(i)) * 90);
             EXPECT_EQ(pes[i].randomAccess, i % 10 == 0);
             // The packets of a unit carry it with nothing between: stuffing only where it ends.
             EXPECT_EQ(pes[i].packets, static_cast<int>((expected.size() + 19 + (pes[i].randomAccess ? 2 : 0) + 183) / 184));

@@ -41,30 +41,21 @@ bool CElementaryStreamSynchronizer::ReceiveAccessUnitInfo(const AccessUnitInfo_t
     }
     WriteRecord(record);
     const bool infoNearlyEmpty = m_info->Used() <= recordSize;
-    std::lock_guard clockLock(m_clock->mutex);
-    if (record.sendTime > m_clock->newestInputTime) m_clock->newestInputTime = record.sendTime;
-    m_ready = record.sendTime - m_clock->outputTime < m_clock->rate || infoNearlyEmpty;
+    m_clock->RaiseNewestInputTime(record.sendTime);
+    m_ready = record.sendTime - m_clock->outputTime.load() < m_clock->rate || infoNearlyEmpty;
     m_clock->Signal();
     return true;
 }
 
 bool CElementaryStreamSynchronizer::IsReady() {
     std::lock_guard lock(m_mutex);
-    if (!m_ready) {
-        std::int64_t outputTime = 0;
-        {
-            std::lock_guard clockLock(m_clock->mutex);
-            outputTime = m_clock->outputTime;
-        }
-        m_ready = m_lastSendTime - outputTime < m_clock->rate || m_info->Used() == 0;
-    }
+    if (!m_ready) m_ready = m_lastSendTime - m_clock->outputTime.load() < m_clock->rate || m_info->Used() == 0;
     return m_ready;
 }
 
 void CElementaryStreamSynchronizer::ReadClock(std::int64_t& outputTime, std::int64_t& newestInputTime) {
-    std::lock_guard lock(m_clock->mutex);
-    outputTime = m_clock->outputTime;
-    newestInputTime = m_clock->newestInputTime;
+    outputTime = m_clock->outputTime.load();
+    newestInputTime = m_clock->newestInputTime.load();
 }
 
 void CElementaryStreamSynchronizer::AddRef() { m_references.fetch_add(1); }

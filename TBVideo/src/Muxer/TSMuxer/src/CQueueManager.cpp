@@ -23,7 +23,13 @@ void CQueueManager::Release() {
     if (m_references.fetch_sub(1) == 1) delete this;
 }
 
-std::int32_t CQueueManager::Distance(std::int32_t from, std::int32_t to) const { return (to - from + m_size) % m_size; }
+// Indexes stay within the ring by a comparison, not a division: they are moved on every packet.
+std::int32_t CQueueManager::Distance(std::int32_t from, std::int32_t to) const {
+    const std::int32_t distance = to - from;
+    return distance < 0 ? distance + m_size : distance;
+}
+
+std::int32_t CQueueManager::Wrap(std::int32_t index) const { return index >= m_size ? index - m_size : index; }
 
 std::int32_t CQueueManager::Used() {
     return Distance(m_read.load(std::memory_order_acquire), m_write.load(std::memory_order_acquire));
@@ -51,11 +57,12 @@ bool CQueueManager::Peek(std::uint8_t* out, std::int32_t n) {
 }
 
 void CQueueManager::AdvanceWrite(std::int32_t n) {
-    m_write.store((m_write.load(std::memory_order_relaxed) + n) % m_size, std::memory_order_release);
+    n = std::clamp(n, 0, m_size - 1);
+    m_write.store(Wrap(m_write.load(std::memory_order_relaxed) + n), std::memory_order_release);
 }
 
 void CQueueManager::AdvanceRead(std::int32_t n) {
     const std::int32_t read = m_read.load(std::memory_order_relaxed);
     n = std::clamp(n, 0, Distance(read, m_write.load(std::memory_order_acquire)));
-    m_read.store((read + n) % m_size, std::memory_order_release);
+    m_read.store(Wrap(read + n), std::memory_order_release);
 }

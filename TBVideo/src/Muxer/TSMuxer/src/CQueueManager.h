@@ -27,11 +27,14 @@ private:
     explicit CQueueManager(std::int32_t size);
     ~CQueueManager() = default;
     std::int32_t Distance(std::int32_t from, std::int32_t to) const;
+    std::int32_t Wrap(std::int32_t index) const;
 
     // Not cleared: the queues of a video stream are megabytes, and only written bytes are read.
     std::unique_ptr<std::uint8_t[]> m_ring;
     const std::int32_t m_size;
-    std::atomic<std::int32_t> m_read{0};
-    std::atomic<std::int32_t> m_write{0};
-    std::atomic<std::int32_t> m_references{1};
+    // Each index on a cache line of its own: the writer and the reader move theirs on every chunk
+    // and packet, and would otherwise take the line from each other each time.
+    alignas(64) std::atomic<std::int32_t> m_read{0};
+    alignas(64) std::atomic<std::int32_t> m_write{0};
+    alignas(64) std::atomic<std::int32_t> m_references{1};
 };

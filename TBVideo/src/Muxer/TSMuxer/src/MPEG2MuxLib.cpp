@@ -58,11 +58,6 @@ bool muxValidIndex(NeM2Mux_Handle handle, std::int32_t index) {
     return handle != nullptr && index >= 0 && index < NeM2MuxHandle::kSlots;
 }
 
-void muxWakeOutput(NeM2MuxHandle& handle) {
-    std::lock_guard lock(handle.clock.mutex);
-    handle.clock.Signal();
-}
-
 }  // namespace
 
 NeM2Mux_Handle NeM2Mux_Open(const NeM2Mux_Params& params, NeM2Mux_OutputCallback callback, void* user) {
@@ -174,7 +169,7 @@ std::int32_t NeM2Mux_RemoveElementaryStream(NeM2Mux_Handle handle, std::int32_t 
     input.synchronizer = nullptr;
     input.outputIndex = -1;
     input.used = false;
-    muxWakeOutput(*handle);
+    handle->clock.Signal();
     return 0;
 }
 
@@ -200,11 +195,8 @@ std::int32_t NeM2Mux_ProcessInput(NeM2Mux_Handle handle, std::int32_t index, con
 void NeM2Mux_Close(NeM2Mux_Handle handle) {
     if (handle == nullptr) return;
     for (std::int32_t index = 0; index < NeM2MuxHandle::kSlots; ++index) NeM2Mux_RemoveElementaryStream(handle, index);
-    {
-        std::lock_guard lock(handle->clock.mutex);
-        handle->exitRequested = true;
-        handle->clock.Signal();
-    }
+    handle->exitRequested = true;
+    handle->clock.Signal();
     handle->outputThread.join();
     delete handle;
 }

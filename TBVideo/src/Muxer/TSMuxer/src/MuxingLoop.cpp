@@ -27,9 +27,15 @@ void muxReleasePid(NeM2MuxHandle& handle, std::uint16_t pid) {
 
 void CMuxingLoop::Run() {
     for (;;) {
-        const Step step = Round();
+        Step step = Step::Again;
+        {
+            // Every packet that can go now goes under one lock; the lock is let go now and then so
+            // that streams can be added and removed while a long backlog drains.
+            std::lock_guard state(m_handle.stateMutex);
+            for (int round = 0; round < kRoundsPerLock && step == Step::Again; ++round) step = Round();
+        }
         if (step == Step::Exit) return;
-        if (step == Step::Wait) WaitForChange();
+        if (step == Step::Wait) m_handle.clock.WaitForChange([this] { return m_handle.exitRequested.load(); });
     }
 }
 
@@ -44,25 +50,14 @@ void CMuxingLoop::Reset() {
     m_handle.patContinuity = 0;
     m_handle.pmtContinuity = 0;
     m_handle.pcrContinuity = 0;
-    MuxClock& clock = m_handle.clock;
-    std::lock_guard lock(clock.mutex);
-    clock.outputTime = -45000;
-    clock.newestInputTime = 0;
-    clock.changed = true;
-    m_handle.patDue = clock.outputTime - 45000;
-    m_handle.pmtDue = clock.outputTime - 22500;
-    m_handle.pcrDue = clock.outputTime + 900;
-}
-
-void CMuxingLoop::WaitForChange() {
-    MuxClock& clock = m_handle.clock;
-    std::unique_lock lock(clock.mutex);
-    clock.condition.wait(lock, [&] { return clock.changed || m_handle.exitRequested.load(); });
-    clock.changed = false;
+    constexpr std::int64_t kStartTime = -45000;
+    m_handle.clock.Reset(kStartTime);
+    m_handle.patDue = kStartTime - 45000;
+    m_handle.pmtDue = kStartTime - 22500;
+    m_handle.pcrPhased = false;
 }
 
 CMuxingLoop::Step CMuxingLoop::Round() {
-    std::lock_guard state(m_handle.stateMutex);
     bool starved = false;
     NeM2MuxOutputSlot* winner = nullptr;
     for (auto& slot : m_handle.outputs) {
@@ -80,34 +75,50 @@ CMuxingLoop::Step CMuxingLoop::Round() {
     if (winner == nullptr) return m_handle.exitRequested ? Step::Exit : Step::Wait;
 
     MuxClock& clock = m_handle.clock;
-    std::int64_t outputTime = clock.outputTime;  // only this thread moves it
+    std::int64_t outputTime = clock.outputTime.load();  // only this thread moves it
     if (winner->pendingTime >= outputTime && starved) {
         // Another stream has nothing queued: keep up to a second of input buffered before sending.
-        std::lock_guard lock(clock.mutex);
-        const std::int64_t newest = clock.newestInputTime;
-        if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= clock.outputTime)
-            clock.outputTime = newest - clock.rate + 1;
-        if (newest - clock.outputTime < clock.rate) return Step::Wait;
-        outputTime = clock.outputTime;
+        // A feeder that raises the newest input time after this read sets the changed flag, so the
+        // wait below returns at once.
+        const std::int64_t newest = clock.newestInputTime.load();
+        if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= outputTime) {
+            outputTime = newest - clock.rate + 1;
+            clock.outputTime.store(outputTime);
+        }
+        if (newest - outputTime < clock.rate) return Step::Wait;
     }
     if (winner->pendingTime < outputTime) {
         winner->pending = false;  // too late for the stream's time line
         return Step::Again;
     }
+    PhasePcr(winner->pendingTime);
     if (outputTime >= m_handle.patDue) {
         SendPat(outputTime);
         Advance(m_handle.patDue, outputTime, clock.rate);
     } else if (outputTime >= m_handle.pmtDue) {
         SendPmt(outputTime);
         Advance(m_handle.pmtDue, outputTime, clock.rate);
-    } else if (outputTime >= m_handle.pcrDue) {
-        CTsPacketBuilder::BuildPcrPacket(m_handle.pcrPid, m_handle.pcrContinuity++, outputTime, m_handle.pcrPacket);
-        Send(m_handle.pcrPacket, outputTime);
-        Advance(m_handle.pcrDue, outputTime, kPcrInterval);
+    } else if (winner->pendingTime > m_handle.pcrDue) {
+        SendPcr(m_handle.pcrDue);
+        m_handle.pcrDue += kPcrInterval;
     } else {
         SendElementaryPacket(*winner);
     }
     return Step::Again;
+}
+
+void CMuxingLoop::PhasePcr(std::int64_t nextPacketTime) {
+    // PCRs are slotted in at their due times, so a stretch of stream time without packets (small
+    // frames far apart) still gets one every interval. The first packet, and a jump in the input's
+    // times too long to fill, start the steps afresh from the packet, whose PCR then follows it.
+    if (m_handle.pcrPhased && nextPacketTime - m_handle.pcrDue <= kPcrFillSeconds * m_handle.clock.rate) return;
+    m_handle.pcrDue = nextPacketTime;
+    m_handle.pcrPhased = true;
+}
+
+void CMuxingLoop::SendPcr(std::int64_t time) {
+    CTsPacketBuilder::BuildPcrPacket(m_handle.pcrPid, m_handle.pcrContinuity++, time, m_handle.pcrPacket);
+    Send(m_handle.pcrPacket, time);
 }
 
 void CMuxingLoop::Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step) {
@@ -201,10 +212,8 @@ void CMuxingLoop::SendPmt(std::int64_t outputTime) {
 void CMuxingLoop::SendElementaryPacket(NeM2MuxOutputSlot& slot) {
     Send(slot.packet, slot.pendingTime);
     slot.pending = false;
-    MuxClock& clock = m_handle.clock;
-    std::lock_guard lock(clock.mutex);
-    clock.outputTime = slot.pendingTime;
-    clock.Signal();
+    // Only feeders wait on the output time, and they look at it when they are next offered input.
+    m_handle.clock.outputTime.store(slot.pendingTime, std::memory_order_release);
 }
 
 void CMuxingLoop::Send(const std::uint8_t* packet, std::int64_t time) {

@@ -16,12 +16,17 @@ public:
     void Run();
 
     static constexpr std::int64_t kPcrInterval = 7200;  // 80 ms
+    // Longer stretches without packets are a new time line, not a gap to fill with PCRs.
+    static constexpr std::int64_t kPcrFillSeconds = 10;
 
 private:
     enum class Step { Again, Wait, Exit };
 
+    static constexpr int kRoundsPerLock = 256;
+
     Step Round();
-    void WaitForChange();
+    void PhasePcr(std::int64_t nextPacketTime);
+    void SendPcr(std::int64_t time);
     // The slot's next packet; false when it has nothing to send now.
     bool PreparePacket(NeM2MuxOutputSlot& slot);
     bool TakeNextAccessUnit(NeM2MuxOutputSlot& slot);

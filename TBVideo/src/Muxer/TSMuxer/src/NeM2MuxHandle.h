@@ -74,6 +74,7 @@ struct NeM2MuxHandle {
     std::int64_t patDue = 0;
     std::int64_t pmtDue = 0;
     std::int64_t pcrDue = 0;
+    bool pcrPhased = false;  // the PCR's due steps start from the first elementary packet
 
     std::mutex stateMutex;  // output slots, PID table, tables
     std::mutex mainMutex;   // adding and removing streams; taken before stateMutex

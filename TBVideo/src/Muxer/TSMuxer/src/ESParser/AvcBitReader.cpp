@@ -1,40 +1,62 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/AvcBitReader.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 CAvcBitReader::CAvcBitReader(const std::uint8_t* data, std::int32_t length) {
-    m_payload.reserve(static_cast<std::size_t>(length));
-    int zeros = 0;
-    for (std::int32_t i = 0; i < length; ++i) {
-        if (zeros >= 2 && data[i] == 0x03) {
-            zeros = 0;
-            continue;
+    // Headers are read for every slice: runs without an emulation-prevention byte are copied whole.
+    const auto size = static_cast<std::size_t>(std::max(length, 0));
+    std::uint8_t* const begin = size <= kInlineBytes ? m_inline.data() : (m_heap.resize(size + kPadding), m_heap.data());
+    std::uint8_t* out = begin;
+    std::size_t from = 0;
+    std::size_t lastRemoved = 0;  // one past the last byte removed
+    while (from < size) {
+        const void* hit = std::memchr(data + from, 0x03, size - from);
+        const std::size_t three = hit != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data) : size;
+        std::memcpy(out, data + from, three - from);
+        out += three - from;
+        if (three == size) break;
+        // Removed only after two zero bytes that are both kept.
+        const bool emulationPrevention = three >= lastRemoved + 2 && data[three - 1] == 0 && data[three - 2] == 0;
+        if (emulationPrevention) {
+            lastRemoved = three + 1;
+        } else {
+            *out++ = 0x03;
         }
-        zeros = data[i] == 0 ? zeros + 1 : 0;
-        m_payload.push_back(data[i]);
+        from = three + 1;
     }
+    m_bits = static_cast<std::int64_t>(out - begin) * 8;
+    std::memset(out, 0, kPadding);
+}
+
+std::uint64_t CAvcBitReader::Window() const {
+    // The next 57 bits or more, from the current position, zeros past the end.
+    std::uint64_t window = 0;
+    std::memcpy(&window, Payload() + m_bitPosition / 8, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+    return window << (m_bitPosition % 8);
 }
 
 std::uint32_t CAvcBitReader::Bits(int count) {
-    if (m_failed) return 0;
-    if (m_bitPosition + count > static_cast<std::int64_t>(m_payload.size()) * 8) {
+    if (m_failed || count == 0) return 0;
+    if (m_bitPosition + count > m_bits) {
         m_failed = true;
         return 0;
     }
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i, ++m_bitPosition) {
-        const int bit = (m_payload[static_cast<std::size_t>(m_bitPosition / 8)] >> (7 - m_bitPosition % 8)) & 1;
-        value = (value << 1) | static_cast<std::uint32_t>(bit);
-    }
-    return value;
+    const std::uint64_t value = Window() >> (64 - count);
+    m_bitPosition += count;
+    return static_cast<std::uint32_t>(value);
 }
 
 std::uint32_t CAvcBitReader::Ue() {
-    int leadingZeros = 0;
-    while (!m_failed && Bits(1) == 0) {
-        if (++leadingZeros > 31) {
-            m_failed = true;
-        }
-    }
     if (m_failed) return 0;
+    const int leadingZeros = std::countl_zero(Window());
+    if (leadingZeros > 31 || m_bitPosition + leadingZeros + 1 > m_bits) {
+        m_failed = true;
+        return 0;
+    }
+    m_bitPosition += leadingZeros + 1;
     const std::uint64_t value = (std::uint64_t{1} << leadingZeros) - 1 + Bits(leadingZeros);
     if (value > UINT32_MAX) {
         m_failed = true;
@@ -51,7 +73,7 @@ std::int32_t CAvcBitReader::Se() {
 
 void CAvcBitReader::SkipBytes(std::int32_t count) {
     if (m_failed) return;
-    if (count < 0 || m_bitPosition + std::int64_t{count} * 8 > static_cast<std::int64_t>(m_payload.size()) * 8) {
+    if (count < 0 || m_bitPosition + std::int64_t{count} * 8 > m_bits) {
         m_failed = true;
         return;
     }
@@ -60,10 +82,9 @@ void CAvcBitReader::SkipBytes(std::int32_t count) {
 
 bool CAvcBitReader::MoreData() const {
     if (m_failed) return false;
-    const auto totalBits = static_cast<std::int64_t>(m_payload.size()) * 8;
-    if (m_bitPosition >= totalBits) return false;
+    if (m_bitPosition >= m_bits) return false;
     // The last 1 bit of the payload is the stop bit; data remains when it lies after the position.
-    std::int64_t last = totalBits - 1;
-    while (last >= m_bitPosition && ((m_payload[static_cast<std::size_t>(last / 8)] >> (7 - last % 8)) & 1) == 0) --last;
+    std::int64_t last = m_bits - 1;
+    while (last >= m_bitPosition && ((Payload()[last / 8] >> (7 - last % 8)) & 1) == 0) --last;
     return last > m_bitPosition;
 }

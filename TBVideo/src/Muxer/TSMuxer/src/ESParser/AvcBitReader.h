@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,17 @@ public:
     bool failed() const { return m_failed; }
 
 private:
-    std::vector<std::uint8_t> m_payload;
+    // Zeros after the payload, so that a window of eight bytes can be read at any position in it.
+    static constexpr std::size_t kPadding = 8;
+    // Slice headers, read for every slice, fit in place; longer payloads go to the heap.
+    static constexpr std::size_t kInlineBytes = 128;
+
+    std::uint64_t Window() const;
+    const std::uint8_t* Payload() const { return m_heap.empty() ? m_inline.data() : m_heap.data(); }
+
+    std::array<std::uint8_t, kInlineBytes + kPadding> m_inline;
+    std::vector<std::uint8_t> m_heap;
+    std::int64_t m_bits = 0;  // of payload, without the padding
     std::int64_t m_bitPosition = 0;
     bool m_failed = false;
 };

@@ -112,10 +112,13 @@ bool CAVCESParser::Consume(const std::uint8_t* bytes, std::int32_t count) {
 
 void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!m_expectNalHeader && m_header.size() >= m_headerLimit) {
-            // Nothing to collect: only a 0x01 can end a start code, so skip to the next one.
+        if (!m_expectNalHeader) {
+            // Only a 0x01 can end a start code, so skip to the next one, collecting what the
+            // current NAL unit's header still wants of the bytes passed over.
             const void* hit = std::memchr(bytes + i, 0x01, static_cast<std::size_t>(count - i));
             const std::int32_t next = hit != nullptr ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - bytes) : count;
+            const auto wanted = std::min<std::size_t>(m_headerLimit - std::min(m_header.size(), m_headerLimit), static_cast<std::size_t>(next - i));
+            m_header.insert(m_header.end(), bytes + i, bytes + i + wanted);
             for (std::int32_t k = std::max(i, next - 4); k < next; ++k) m_shift = (m_shift << 8) | bytes[k];
             i = next;
             if (i == count) break;

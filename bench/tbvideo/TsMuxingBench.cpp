@@ -1,7 +1,9 @@
-// One H.264 elementary stream (640x480 at 10 frames a second, 500 kbit/s, 30 s) muxed into a
-// transport stream, frame by frame with its time: through the capture channel's muxer (parser,
-// queues and the output thread, packets to a sink), side by side with FFmpeg's MPEG-TS muxer in
-// this process (goal: at least as fast, in MB of elementary stream a second).
+// One H.264 elementary stream (640x480 at 10 frames a second, 500 kbit/s, two minutes: 30 s encoded
+// once and fed four times over with running times) muxed into a transport stream, frame by frame
+// with its time and fed as fast as it is taken: through the capture channel's muxer (parser, queues
+// and the output thread, packets to a sink), from open to the last packet out at close, side by side
+// with FFmpeg's MPEG-TS muxer in this process writing to memory (goal: at least as fast, in MB of
+// elementary stream a second).
 
 #include <benchmark/benchmark.h>
 
@@ -50,10 +52,17 @@ const std::vector<Frame>& benchFrames() {
     return frames;
 }
 
+constexpr std::size_t kBenchPasses = 4;
+
+// The frame of the long stream at this index, and its time in milliseconds.
+const Frame& benchFrame(std::size_t index) { return benchFrames()[index % benchFrames().size()]; }
+std::size_t benchFrameCount() { return kBenchPasses * benchFrames().size(); }
+std::int64_t benchFrameMillis(std::size_t index) { return static_cast<std::int64_t>(100 * index); }
+
 std::int64_t benchStreamBytes() {
     std::int64_t total = 0;
     for (const auto& frame : benchFrames()) total += static_cast<std::int64_t>(frame.size());
-    return total;
+    return static_cast<std::int64_t>(kBenchPasses) * total;
 }
 
 class BenchTsSink : public ITbTsMuxerSink {
@@ -67,15 +76,16 @@ public:
 };
 
 void BM_OurTsMuxing(benchmark::State& state) {
-    const auto& frames = benchFrames();
+    benchFrames();
     for (auto _ : state) {
         BenchTsSink sink;
         CTsMuxer muxer;
         std::int32_t index = -1;
         if (!muxer.Open(&sink) || !muxer.AddVideoStream(0, index)) state.SkipWithError("the muxer did not open");
-        for (std::size_t i = 0; i < frames.size(); ++i) {
+        for (std::size_t i = 0; i < benchFrameCount(); ++i) {
+            const Frame& frame = benchFrame(i);
             // A stream a second ahead of its output waits for the output thread.
-            while (!muxer.InputData(index, frames[i].data(), static_cast<std::int32_t>(frames[i].size()), static_cast<std::int32_t>(100 * i)))
+            while (!muxer.InputData(index, frame.data(), static_cast<std::int32_t>(frame.size()), static_cast<std::int32_t>(benchFrameMillis(i))))
                 std::this_thread::yield();
         }
         muxer.RemoveStream(index);
@@ -92,7 +102,7 @@ int benchDiscardPackets(void* opaque, std::uint8_t* buffer, int size) {
 }
 
 void BM_FfmpegTsMuxing(benchmark::State& state) {
-    const auto& frames = benchFrames();
+    benchFrames();
     for (auto _ : state) {
         std::uint64_t checksum = 0;
         AVFormatContext* context = nullptr;
@@ -108,11 +118,12 @@ void BM_FfmpegTsMuxing(benchmark::State& state) {
         stream->time_base = AVRational{1, 1000};
         if (avformat_write_header(context, nullptr) < 0) state.SkipWithError("FFmpeg's muxer did not open");
         AVPacket* packet = av_packet_alloc();
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            packet->data = const_cast<std::uint8_t*>(frames[i].data());
-            packet->size = static_cast<int>(frames[i].size());
+        for (std::size_t i = 0; i < benchFrameCount(); ++i) {
+            const Frame& frame = benchFrame(i);
+            packet->data = const_cast<std::uint8_t*>(frame.data());
+            packet->size = static_cast<int>(frame.size());
             packet->stream_index = 0;
-            packet->pts = packet->dts = av_rescale_q(static_cast<std::int64_t>(100 * i), AVRational{1, 1000}, stream->time_base);
+            packet->pts = packet->dts = av_rescale_q(benchFrameMillis(i), AVRational{1, 1000}, stream->time_base);
             packet->flags = i % 50 == 0 ? AV_PKT_FLAG_KEY : 0;
             if (av_write_frame(context, packet) < 0) state.SkipWithError("FFmpeg's muxer refused a frame");
         }
@@ -127,7 +138,7 @@ void BM_FfmpegTsMuxing(benchmark::State& state) {
 }
 BENCHMARK(BM_FfmpegTsMuxing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const bool registered = SideBySide::compare("transport-stream muxing of 640x480 H.264 at 500 kbit/s, speed of FFmpeg's muxer",
+const bool tsMuxingRow = SideBySide::compare("transport-stream muxing of 2 minutes of 640x480 H.264 at 500 kbit/s, speed of FFmpeg's muxer",
                                             "BM_OurTsMuxing/real_time", "BM_FfmpegTsMuxing/real_time",
                                             SideBySide::Measure::speedOfReference, 1.0);
 
