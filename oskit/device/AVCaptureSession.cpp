@@ -11,10 +11,10 @@ namespace oskit::device {
 
 namespace {
 
-constexpr std::int64_t kDefaultFrameDurationMicros = 1000000 / 30;
+constexpr std::int64_t kSessionDefaultFrameMicros = 1000000 / 30;
 
 // Quarter turns, counter-clockwise, of a phone held in this orientation, from portrait.
-int quarterTurnsOf(AVCaptureVideoOrientation orientation) {
+int sessionQuarterTurnsOf(AVCaptureVideoOrientation orientation) {
   switch (orientation) {
     case AVCaptureVideoOrientation::portrait: return 0;
     case AVCaptureVideoOrientation::landscapeRight: return 1;
@@ -24,23 +24,23 @@ int quarterTurnsOf(AVCaptureVideoOrientation orientation) {
   return 0;
 }
 
-bool isPortrait(AVCaptureVideoOrientation orientation) {
+bool sessionIsPortrait(AVCaptureVideoOrientation orientation) {
   return orientation == AVCaptureVideoOrientation::portrait || orientation == AVCaptureVideoOrientation::portraitUpsideDown;
 }
 
 // How the phone is held, where it says (face up or down and unknown say nothing).
-std::optional<AVCaptureVideoOrientation> heldOrientation() {
+std::optional<AVCaptureVideoOrientation> sessionHeldOrientation() {
   const long held = static_cast<long>(UIDevice::currentDevice().orientation());
   if (held < 1 || held > 4) return std::nullopt;
   return static_cast<AVCaptureVideoOrientation>(held);
 }
 
 // A picture of the preset's size turned for the orientation, without row padding unless asked.
-std::shared_ptr<CVPixelBuffer> pictureFor(std::pair<std::size_t, std::size_t> preset, AVCaptureVideoOrientation orientation,
-                                          std::size_t rowPadding = 0,
-                                          std::uint32_t format = kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange) {
+std::shared_ptr<CVPixelBuffer> sessionPictureFor(std::pair<std::size_t, std::size_t> preset,
+                                                 AVCaptureVideoOrientation orientation, std::size_t rowPadding = 0,
+                                                 std::uint32_t format = kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange) {
   auto [width, height] = preset;
-  if (isPortrait(orientation)) std::swap(width, height);
+  if (sessionIsPortrait(orientation)) std::swap(width, height);
   return CVPixelBuffer::createNV12(width, height, width + rowPadding, format);
 }
 
@@ -128,7 +128,7 @@ std::int64_t AVCaptureSession::frameDurationMicros() const {
   for (const auto& output : outputs_)
     if (auto* connection = output->connection(); connection && connection->videoMinFrameDuration().micros() > 0)
       return connection->videoMinFrameDuration().micros();
-  return kDefaultFrameDurationMicros;
+  return kSessionDefaultFrameMicros;
 }
 
 void AVCaptureSession::scheduleNextPicture() {
@@ -153,40 +153,39 @@ void AVCaptureSession::capturePicture() {
   auto* output = outputs_.empty() ? nullptr : outputs_.front().get();
   auto* connection = output ? output->connection() : nullptr;
   if (!connection && previewLayers_.empty()) return;
-
-  // The scene is drawn once, upright as the phone is held, and turned for each receiver.
-  const auto preset = dimensionsOfPreset(preset_);
-  const auto held = heldOrientation().value_or(
-      connection ? connection->videoOrientation()
-                 : previewLayers_.front()->orientation());
-  auto scene = pictureFor(preset, held);
-  scene->lockBaseAddress();
-  device->pictureSource()->drawPicture(*scene);
-  ++captured_;
-  // A camera turned with the phone sees the scene turned the other way; the front camera looks
-  // back at the user, so for it the turn goes the other way round.
   const bool front = device->position() == AVCaptureDevicePosition::front;
-  auto turnsFor = [&](AVCaptureVideoOrientation receiver) {
-    const int turns = quarterTurnsOf(held) - quarterTurnsOf(receiver);
-    return front ? -turns : turns;
-  };
-
   if (connection) {
-    auto picture = pictureFor(preset, connection->videoOrientation(), device->rowPadding(), output->pixelFormatType());
-    picture->lockBaseAddress();
-    NV12PictureTurn::copy(*scene, *picture, turnsFor(connection->videoOrientation()), connection->isVideoMirrored());
-    picture->unlockBaseAddress();
+    auto picture = makePicture(*device, connection->videoOrientation(), connection->isVideoMirrored(), device->rowPadding(),
+                               output->pixelFormatType());
     const CMTime now = CMTimeMake(Clock::current()->monotonicMicros(), 1000000);
     output->deliver(std::make_shared<CMSampleBuffer>(picture, now));
   }
   for (auto* layer : previewLayers_) {
-    auto picture = pictureFor(preset, layer->orientation());
-    picture->lockBaseAddress();
-    NV12PictureTurn::copy(*scene, *picture, turnsFor(layer->orientation()), front);
+    auto picture = makePicture(*device, layer->orientation(), front, 0, kCVPixelFormatType_420YpCbCr8BiPlanarVideoRange);
+    picture->lockBaseAddress(kCVPixelBufferLock_ReadOnly);
     layer->showPicture(*picture);
-    picture->unlockBaseAddress();
+    picture->unlockBaseAddress(kCVPixelBufferLock_ReadOnly);
   }
+  ++captured_;
+}
+
+std::shared_ptr<CVPixelBuffer> AVCaptureSession::makePicture(AVCaptureDevice& device, AVCaptureVideoOrientation receiver,
+                                                             bool mirrored, std::size_t rowPadding, std::uint32_t format) const {
+  // The scene is drawn upright as the phone is held, then turned for the receiver. A camera
+  // turned with the phone sees the scene turned the other way; the front camera looks back at
+  // the user, so for it the turn goes the other way round.
+  const auto preset = dimensionsOfPreset(preset_);
+  const auto held = sessionHeldOrientation().value_or(receiver);
+  auto scene = sessionPictureFor(preset, held);
+  auto picture = sessionPictureFor(preset, receiver, rowPadding, format);
+  scene->lockBaseAddress();
+  picture->lockBaseAddress();
+  device.pictureSource()->drawPicture(*scene, captured_);
+  const int turns = sessionQuarterTurnsOf(held) - sessionQuarterTurnsOf(receiver);
+  NV12PictureTurn::copy(*scene, *picture, device.position() == AVCaptureDevicePosition::front ? -turns : turns, mirrored);
+  picture->unlockBaseAddress();
   scene->unlockBaseAddress();
+  return picture;
 }
 
 }  // namespace oskit::device

@@ -1,14 +1,16 @@
 #pragma once
-// A camera session: inputs (cameras) and outputs, a preset that sets the picture size, and while
-// it runs, one picture from the attached camera every frame duration of the oskit clock (on the
-// main run loop, so virtual time drives it). The frame duration is the camera's active minimum
-// frame duration, else the output connection's minimum, else 1/30 s.
+// A camera session, used from the main thread: inputs (cameras) and outputs, a preset that
+// sets the picture size, and while it runs, one picture from the attached camera every frame
+// duration of the oskit clock (on the main run loop, so virtual time drives it). The frame
+// duration is the camera's active minimum frame duration, else the output connection's
+// minimum, else 1/30 s.
 //
 // Each picture is drawn by the camera's source, turned to the connection's orientation and to
 // how the phone is held (UIDevice orientation: a phone held otherwise than the connection's
-// orientation sees the scene turned), mirrored when the connection asks, and handed to the
-// video data output and to the preview layers. Data output pictures are not mirrored unless
-// asked; preview layers mirror the front camera, as a mirror would.
+// orientation sees the scene turned; unknown, face up and face down turn nothing), mirrored
+// when the connection asks, and handed to the video data output and to the preview layers.
+// Data output pictures are not mirrored unless asked; preview layers mirror the front camera,
+// as a mirror would.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +64,7 @@ class AVCaptureSession : public std::enable_shared_from_this<AVCaptureSession> {
   void stopRunning();
   bool isRunning() const { return running_; }
 
-  // Pictures made since the session was created (the number the next picture's source gets).
+  // Pictures made since the session was created: the number the source draws the next one with.
   std::uint64_t capturedPictureCount() const { return captured_; }
 
   // Called by the preview layer.
@@ -77,6 +79,9 @@ class AVCaptureSession : public std::enable_shared_from_this<AVCaptureSession> {
   void scheduleNextPicture();
   void cancelNextPicture();
   void capturePicture();
+  // The camera's picture for one receiver, turned to its orientation.
+  std::shared_ptr<CVPixelBuffer> makePicture(AVCaptureDevice& device, AVCaptureVideoOrientation receiver, bool mirrored,
+                                             std::size_t rowPadding, std::uint32_t format) const;
 
   int configurationDepth_ = 0;
   std::string preset_ = AVCaptureSessionPresetHigh;

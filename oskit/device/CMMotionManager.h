@@ -1,8 +1,9 @@
 #pragma once
 // The motion sensors. Device-motion updates go to a handler on the queue or run loop given at the
 // start; the samples are those a test pushes with pushGravity (the phone has no sensor here), each
-// delivered to every manager whose updates are on. Whether a gyroscope is present is a test
-// setting (present unless told otherwise).
+// delivered to every manager whose updates are on, as it is pushed: the update intervals are kept
+// but pace nothing. Whether a gyroscope is present is a test setting (present unless told
+// otherwise).
 #include <functional>
 #include <memory>
 #include <optional>

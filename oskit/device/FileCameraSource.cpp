@@ -74,12 +74,11 @@ std::shared_ptr<FileCameraSource> FileCameraSource::openPicture(const std::strin
   return source;
 }
 
-void FileCameraSource::drawPicture(CVPixelBuffer& buffer) {
+void FileCameraSource::drawPicture(CVPixelBuffer& buffer, std::uint64_t pictureNumber) {
   auto* luma = buffer.baseAddressOfPlane(0);
   auto* chroma = buffer.baseAddressOfPlane(1);
   if (!luma || !chroma || frames_.empty()) return;
-  const auto& frame = frames_[next_];
-  next_ = (next_ + 1) % frames_.size();
+  const auto& frame = frames_[pictureNumber % frames_.size()];
   const std::size_t stride = buffer.bytesPerRowOfPlane(0);
   scaleFilePlane(frame.data(), width_, width_, height_, luma, stride, buffer.width(), buffer.height(), 1);
   scaleFilePlane(frame.data() + width_ * height_, width_, width_ / 2, height_ / 2, chroma, stride, buffer.width() / 2,

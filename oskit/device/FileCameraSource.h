@@ -1,6 +1,7 @@
 #pragma once
 // A camera that sees recorded pictures: the frames of a raw NV12 or I420 file (of a stated size),
-// or one picture file, played in a loop and scaled to the size the session asks for.
+// or one picture file, played in a loop (picture n shows frame n modulo the frame count) and
+// scaled to the size the session asks for.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ class FileCameraSource : public CameraPictureSource {
   // Null when the file is not a picture.
   static std::shared_ptr<FileCameraSource> openPicture(const std::string& path);
 
-  void drawPicture(CVPixelBuffer& buffer) override;
+  void drawPicture(CVPixelBuffer& buffer, std::uint64_t pictureNumber) override;
 
   std::size_t frameCount() const { return frames_.size(); }
   std::size_t width() const { return width_; }
@@ -33,7 +34,6 @@ class FileCameraSource : public CameraPictureSource {
   std::vector<std::vector<std::uint8_t>> frames_;
   std::size_t width_;
   std::size_t height_;
-  std::size_t next_ = 0;
 };
 
 }  // namespace oskit::device

@@ -8,15 +8,15 @@ namespace oskit::device {
 
 namespace {
 
-std::uint8_t clampByte(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+std::uint8_t colourByte(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
-struct ColourRange {
+struct NV12ColourRange {
   double lumaOffset;
   double lumaScale;    // of a unit of luma above the offset, to full scale
   double chromaScale;  // likewise for chroma
 };
 
-ColourRange rangeOf(const CVPixelBuffer& picture) {
+NV12ColourRange colourRangeOf(const CVPixelBuffer& picture) {
   if (picture.pixelFormatType() == kCVPixelFormatType_420YpCbCr8BiPlanarFullRange) return {0, 1, 1};
   return {16, 255.0 / 219.0, 255.0 / 224.0};
 }
@@ -31,7 +31,7 @@ cairo_surface_t* NV12Colour::toSurface(const CVPixelBuffer& picture) {
   const auto* chroma = picture.baseAddressOfPlane(1);
   if (!luma || !chroma) return surface;
   const std::size_t stride = picture.bytesPerRowOfPlane(0);
-  const ColourRange range = rangeOf(picture);
+  const NV12ColourRange range = colourRangeOf(picture);
   cairo_surface_flush(surface);
   auto* pixels = cairo_image_surface_get_data(surface);
   const int pixelStride = cairo_image_surface_get_stride(surface);
@@ -42,9 +42,9 @@ cairo_surface_t* NV12Colour::toSurface(const CVPixelBuffer& picture) {
       const std::uint8_t* pair = chroma + (y / 2) * stride + (x / 2) * 2;
       const double cb = (pair[0] - 128.0) * range.chromaScale;
       const double cr = (pair[1] - 128.0) * range.chromaScale;
-      const std::uint32_t r = clampByte(l + 1.402 * cr);
-      const std::uint32_t g = clampByte(l - 0.344136 * cb - 0.714136 * cr);
-      const std::uint32_t b = clampByte(l + 1.772 * cb);
+      const std::uint32_t r = colourByte(l + 1.402 * cr);
+      const std::uint32_t g = colourByte(l - 0.344136 * cb - 0.714136 * cr);
+      const std::uint32_t b = colourByte(l + 1.772 * cb);
       row[x] = 0xff000000u | r << 16 | g << 8 | b;
     }
   }
@@ -67,7 +67,7 @@ bool NV12Colour::fromSurface(cairo_surface_t* image, CVPixelBuffer& picture) {
   const auto* pixels = cairo_image_surface_get_data(image);
   const int pixelStride = cairo_image_surface_get_stride(image);
   const std::size_t stride = picture.bytesPerRowOfPlane(0);
-  const ColourRange range = rangeOf(picture);
+  const NV12ColourRange range = colourRangeOf(picture);
   auto rgbAt = [&](int x, int y) {
     const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(pixels + y * pixelStride)[x];
     return std::array<double, 3>{double(pixel >> 16 & 0xff), double(pixel >> 8 & 0xff), double(pixel & 0xff)};
@@ -75,7 +75,7 @@ bool NV12Colour::fromSurface(cairo_surface_t* image, CVPixelBuffer& picture) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const auto [r, g, b] = rgbAt(x, y);
-      luma[y * stride + x] = clampByte((0.299 * r + 0.587 * g + 0.114 * b) / range.lumaScale + range.lumaOffset);
+      luma[y * stride + x] = colourByte((0.299 * r + 0.587 * g + 0.114 * b) / range.lumaScale + range.lumaOffset);
     }
   }
   for (int y = 0; y < height; y += 2) {
@@ -88,8 +88,8 @@ bool NV12Colour::fromSurface(cairo_surface_t* image, CVPixelBuffer& picture) {
         b += rgb[2] / 4;
       }
       std::uint8_t* pair = chroma + (y / 2) * stride + x;
-      pair[0] = clampByte((-0.168736 * r - 0.331264 * g + 0.5 * b) / range.chromaScale + 128);
-      pair[1] = clampByte((0.5 * r - 0.418688 * g - 0.081312 * b) / range.chromaScale + 128);
+      pair[0] = colourByte((-0.168736 * r - 0.331264 * g + 0.5 * b) / range.chromaScale + 128);
+      pair[1] = colourByte((0.5 * r - 0.418688 * g - 0.081312 * b) / range.chromaScale + 128);
     }
   }
   return true;

@@ -26,7 +26,7 @@ void fillLumaBox(CVPixelBuffer& buffer, std::size_t left, std::size_t top, std::
 SyntheticCameraSource::SyntheticCameraSource(AVCaptureDevicePosition camera)
     : camera_(camera), name_(camera == AVCaptureDevicePosition::front ? "front" : "back") {}
 
-void SyntheticCameraSource::drawPicture(CVPixelBuffer& buffer) {
+void SyntheticCameraSource::drawPicture(CVPixelBuffer& buffer, std::uint64_t pictureNumber) {
   const std::size_t width = buffer.width();
   const std::size_t height = buffer.height();
   const std::size_t stride = buffer.bytesPerRowOfPlane(0);
@@ -50,7 +50,7 @@ void SyntheticCameraSource::drawPicture(CVPixelBuffer& buffer) {
   const std::size_t left = (width - cell * span) / 2;
   const std::size_t top = (height - cell * span) / 2;
   fillLumaBox(buffer, left, top, cell * span, kSceneWhite);
-  const auto inner = VideoStampLayout::encode({drawn_.fetch_add(1), camera_ == AVCaptureDevicePosition::front});
+  const auto inner = VideoStampLayout::encode({static_cast<std::uint32_t>(pictureNumber), camera_ == AVCaptureDevicePosition::front});
   constexpr int grid = VideoStampLayout::gridCells;
   for (int row = 0; row < grid; ++row)
     for (int column = 0; column < grid; ++column) {

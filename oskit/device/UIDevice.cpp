@@ -28,7 +28,7 @@ void UIDevice::reset() {
   identifierForVendor_ = oskit::Uuid::v4Text();
   proximityMonitoring_ = false;
   proximityState_ = false;
-  orientation_ = UIDeviceOrientation::portrait;
+  orientation_ = UIDeviceOrientation::unknown;
 }
 
 void UIDevice::setOrientation(UIDeviceOrientation orientation) {

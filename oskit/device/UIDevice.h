@@ -22,7 +22,8 @@ class UIDevice {
   bool isProximityMonitoringEnabled() const { return proximityMonitoring_; }
   void setProximityMonitoringEnabled(bool on) { proximityMonitoring_ = on; }
   bool proximityState() const { return proximityState_; }
-  // How the phone is held (portrait unless a test turns it); a turn is announced as
+  // How the phone is held: unknown until a test turns it, so the camera sees its scene upright
+  // whichever way the screen is turned. A turn is announced as
   // UIDeviceOrientationDidChangeNotification.
   static constexpr const char* UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
   UIDeviceOrientation orientation() const { return orientation_; }
@@ -43,7 +44,7 @@ class UIDevice {
   std::string identifierForVendor_;
   bool proximityMonitoring_ = false;
   bool proximityState_ = false;
-  UIDeviceOrientation orientation_ = UIDeviceOrientation::portrait;
+  UIDeviceOrientation orientation_ = UIDeviceOrientation::unknown;
 };
 
 }  // namespace oskit::device

@@ -1,10 +1,10 @@
 #pragma once
-// The platform's full-screen video player screen: a black page over its player, presented by
-// the app. How the picture fills the screen is kept as the app set it.
+// The platform's full-screen video player screen: a black page that shows its player's pictures,
+// placed as the video gravity says, as they come.
 #include <memory>
 
 #include "oskit/media/AVPlayer.h"
-#include "oskit/ui/UIColor.h"
+#include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UIViewController.h"
 
 namespace oskit::media {
@@ -16,14 +16,17 @@ class AVPlayerViewController : public ui::UIViewController {
 
  public:
   const std::shared_ptr<AVPlayer>& player() const { return player_; }
-  void setPlayer(std::shared_ptr<AVPlayer> player) { player_ = std::move(player); }
+  void setPlayer(std::shared_ptr<AVPlayer> player);
   AVLayerVideoGravity videoGravity() const { return videoGravity_; }
-  void setVideoGravity(AVLayerVideoGravity gravity) { videoGravity_ = gravity; }
+  void setVideoGravity(AVLayerVideoGravity gravity);
 
-  void viewDidLoad() override { view()->setBackgroundColor(ui::UIColor::blackColor()); }
+  void viewDidLoad() override;
 
  private:
+  void showPlayerPictures();
+
   std::shared_ptr<AVPlayer> player_;
+  std::shared_ptr<ui::UIImageView> pictureView_;
   AVLayerVideoGravity videoGravity_ = AVLayerVideoGravity::resizeAspect;
 };
 

@@ -20,7 +20,10 @@ constexpr std::int32_t kRetuneFallbackKbps = 256;
 void WriteEncoderLogLine(void*, int level, const char* format, va_list arguments)
 {
     char line[1024];
-    std::vsnprintf(line, sizeof line, format, arguments);
+    int length = std::vsnprintf(line, sizeof line, format, arguments);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof line && line[length - 1] == '\n') {
+        line[length - 1] = '\0';
+    }
     const oskit::LogLevel ours = level <= X264_LOG_ERROR ? oskit::LogLevel::Info : oskit::LogLevel::Debug;
     OSKIT_LOG_AT(ours, "x264: %s", line);
 }

@@ -231,6 +231,22 @@ TEST(CH264Encoder, AccessUnitsStartWithADelimiterOnlyWhenAsked)
     }
 }
 
+TEST(CH264Encoder, EveryColourSpaceReadsOnlyThe420PictureItIsGiven)
+{
+    // The caller's picture is exactly 4:2:0: the sanitizer sees any read past it.
+    for (std::int32_t colorSpace : {0, 1, 2, 3, 9, -1}) {
+        H264EncoderConfig config = EncoderTestConfig();
+        config.ColorSpace = colorSpace;
+        CH264Encoder encoder;
+        ASSERT_TRUE(encoder.Configure(&config)) << colorSpace;
+        EncoderTestStream stream;
+        for (int n = 0; n < 2; ++n) {
+            stream.Add(EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, n), n * 100));
+        }
+        EXPECT_EQ(stream.Finish(encoder).size(), 2u) << colorSpace;
+    }
+}
+
 TEST(CH264Encoder, RefusesAPictureShorterThanTheConfiguredSize)
 {
     H264EncoderConfig config = EncoderTestConfig();

@@ -34,7 +34,7 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
     if (gate) gate->wait();
     auto& picture = *sample->imageBuffer();
     SeenPicture seen{queue_->isCurrent(), picture.width(), picture.height(), picture.bytesPerRowOfPlane(0),
-                     picture.pixelFormatType(), sample->presentationTimeStamp().micros()};
+                     picture.pixelFormatType(), sample->presentationTimeStamp().micros(), std::nullopt};
     picture.lockBaseAddress(kCVPixelBufferLock_ReadOnly);
     seen.stamp = VideoStampReader::readNV12(picture);
     picture.unlockBaseAddress(kCVPixelBufferLock_ReadOnly);
@@ -266,8 +266,10 @@ TEST_F(CaptureSessionTest, PreviewLayerShowsTheFrontCameraMirroredInsideBlackBar
   EXPECT_EQ(stamp->rotation, 0);
   EXPECT_EQ(stamp->camera, "front");
 
-  // The back camera is shown as it sees, turned with the layer's orientation.
+  // The back camera is shown as it sees; a landscape layer on a phone held upright shows the
+  // scene turned.
   layer->setOrientation(AVCaptureVideoOrientation::landscapeRight);
+  UIDevice::currentDevice().setOrientation(UIDeviceOrientation::portrait);
   session->removeInput(input);
   session->addInput(AVCaptureDeviceInput::deviceInputWithDevice(cameraAt(AVCaptureDevicePosition::back)));
   advance(100);

@@ -49,7 +49,7 @@ std::vector<std::shared_ptr<CVPixelBuffer>> cameraPictures(AVCaptureDevicePositi
   for (int i = 0; i < count; ++i) {
     auto picture = CVPixelBuffer::createNV12(640, 480, 704);
     picture->lockBaseAddress();
-    source.drawPicture(*picture);
+    source.drawPicture(*picture, static_cast<std::uint64_t>(i));
     picture->unlockBaseAddress();
     pictures.push_back(picture);
   }

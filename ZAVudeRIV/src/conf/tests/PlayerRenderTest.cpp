@@ -16,7 +16,7 @@ using oskit::gles::RecordingGLES2;
 
 namespace {
 
-struct QuadCase {
+struct RenderQuadCase {
   const char* what;
   uint64_t model;
   float viewWidth, viewHeight;
@@ -24,7 +24,7 @@ struct QuadCase {
   PlayerRender::Vertices want;
 };
 
-const QuadCase kQuadCases[] = {
+const RenderQuadCase kRenderQuadCases[] = {
     {"fit, same aspect: the view exactly", 1, 320, 240, 640, 480, {{{-4.f / 3, -1}, {4.f / 3, -1}, {-4.f / 3, 1}, {4.f / 3, 1}}}},
     {"fit, wide view, 4:3 picture: bars left and right", 1, 200, 100, 640, 480,
      {{{-4.f / 3, -1}, {4.f / 3, -1}, {-4.f / 3, 1}, {4.f / 3, 1}}}},
@@ -73,7 +73,7 @@ class PlayerRenderTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PlayerRenderTest, DisplayModelsPlaceTheQuadAndTheDrawUsesIt) {
-  for (const QuadCase& c : kQuadCases) {
+  for (const RenderQuadCase& c : kRenderQuadCases) {
     SCOPED_TRACE(c.what);
     PlayerRender render;
     render.setDisplayModel(c.model);

@@ -207,13 +207,13 @@ class VideoPlayViewMesaTest : public VideoPlayViewTest {
   }
 };
 
-struct PixelWant {
+struct PlayViewPixelWant {
   double x, y;  // points
   uint32_t rgb;
 };
 
-void expectPixels(const UIImage& picture, double scale, const std::vector<PixelWant>& wants, const char* what) {
-  for (const PixelWant& want : wants) {
+void expectPlayViewPixels(const UIImage& picture, double scale, const std::vector<PlayViewPixelWant>& wants, const char* what) {
+  for (const PlayViewPixelWant& want : wants) {
     const auto colour = picture.colorAtPixel(static_cast<int>(want.x * scale), static_cast<int>(want.y * scale));
     EXPECT_EQ(colour.rgbHex(), want.rgb) << what << " at " << want.x << "," << want.y;
   }
@@ -227,7 +227,7 @@ TEST_F(VideoPlayViewMesaTest, AKnownPictureReadsBackPlacedForEachDisplayModel) {
     uint64_t model;
     CGRect frame;
     int pictureWidth, pictureHeight;
-    std::vector<PixelWant> wants;
+    std::vector<PlayViewPixelWant> wants;
   };
   const Case cases[] = {
       {"fit: a square picture centred in a wide view, black bars", 1, {0, 0, 200, 100}, 16, 16,
@@ -247,7 +247,7 @@ TEST_F(VideoPlayViewMesaTest, AKnownPictureReadsBackPlacedForEachDisplayModel) {
     oskit::MainQueue::advanceBy(VideoPlayView::kRenderTickMillis);
     auto picture = UIViewRenderer::imageOfView(*view, 1);
     ASSERT_NE(picture, nullptr);
-    expectPixels(*picture, 1, c.wants, c.what);
+    expectPlayViewPixels(*picture, 1, c.wants, c.what);
   }
 }
 
@@ -274,7 +274,7 @@ TEST_F(VideoPlayViewMesaTest, TheScreenPictureShowsTheVideo) {
   ASSERT_TRUE(UIViewRenderer::writePNG(*screen, path.string()));
   auto stored = UIImage::imageWithContentsOfFile(path.string());
   ASSERT_NE(stored, nullptr);
-  expectPixels(*stored, 2,
+  expectPlayViewPixels(*stored, 2,
                {{30, 50, 0xFF0000}, {170, 50, 0x00FF00}, {30, 150, 0x0000FF}, {170, 150, 0xFFFFFF}, {10, 30, 0xFFFFFF},
                 {100, 200, 0xFFFFFF}},
                "screen");

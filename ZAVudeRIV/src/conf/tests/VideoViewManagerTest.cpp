@@ -11,7 +11,7 @@ using oskit::ui::UIView;
 
 namespace {
 
-std::shared_ptr<VideoSupportView> supportView(uint64_t uid, int64_t channel, uint64_t mediaType) {
+std::shared_ptr<VideoSupportView> managedSupportView(uint64_t uid, int64_t channel, uint64_t mediaType) {
   auto view = std::make_shared<VideoSupportView>(CGRect{0, 0, 100, 100});
   view->bindWithVideoPlayView_Uid_ChannelID_MediaDataType_DevType(std::make_shared<UIView>(), uid, channel, mediaType,
                                                                   0);
@@ -22,11 +22,11 @@ std::shared_ptr<VideoSupportView> supportView(uint64_t uid, int64_t channel, uin
 
 TEST(VideoViewManagerTest, LookUpsReturnTheFirstMatchInOrder) {
   VideoViewManager manager;
-  auto share = supportView(0, 0, 2);
-  auto camera7 = supportView(7, 1, 1);
-  auto scanner7 = supportView(7, 1, 3);
-  auto camera7second = supportView(7, 2, 1);
-  auto camera9 = supportView(9, 1, 1);
+  auto share = managedSupportView(0, 0, 2);
+  auto camera7 = managedSupportView(7, 1, 1);
+  auto scanner7 = managedSupportView(7, 1, 3);
+  auto camera7second = managedSupportView(7, 2, 1);
+  auto camera9 = managedSupportView(9, 1, 1);
   for (const auto& view : {share, camera7, scanner7, camera7second, camera9}) manager.addVideoView(view);
 
   EXPECT_EQ(manager.findVideoByUid_ChannelID_MediaDataType(7, 1, 3), scanner7);
@@ -50,10 +50,10 @@ TEST(VideoViewManagerTest, UnInitTakesEveryViewOutOfTheTreeAndLetsGoOfThem) {
   std::weak_ptr<VideoSupportView> local;
   {
     VideoViewManager manager;
-    auto localView = supportView(0, 0, 1);
+    auto localView = managedSupportView(0, 0, 1);
     local = localView;
     manager.setLocalVideoView(localView);
-    auto remote = supportView(5, 1, 1);
+    auto remote = managedSupportView(5, 1, 1);
     manager.addVideoView(remote);
     parent->addSubview(localView);
     parent->addSubview(remote);

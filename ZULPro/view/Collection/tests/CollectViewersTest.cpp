@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/Collection/CollectCellFrame.h"
@@ -12,6 +14,8 @@
 #include "ZULPro/view/message/media/MP_ImageBrowser.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/GlobalQueue.h"
+#include "oskit/media/AVPlayerViewController.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIPageControl.h"
 #include "oskit/ui/UIWindow.h"
@@ -61,6 +65,44 @@ TEST_F(CollectViewersTest, ATappedPictureFavouriteOpensTheBrowserOverTheList)
     ASSERT_NE(list->imageBrowser(), nullptr);
     EXPECT_EQ(list->imageBrowser()->windowLevel(), UIWindowLevelAlert);
     EXPECT_TRUE(list->imageBrowser()->isKeyWindow());
+}
+
+TEST_F(CollectViewersTest, AStoredVideoPlaysInThePlayerScreenAndABrokenOneOpensNothing)
+{
+    const auto documents = oskit::AppFolders::documents();
+    ASSERT_EQ(std::system(("ffmpeg -y -loglevel error -f lavfi -i color=red:s=112x64:r=25 -frames:v 50 -c:v libx264 "
+                           "-pix_fmt yuv420p '" + (documents / "clip.mp4").string() + "'").c_str()),
+              0);
+    ASSERT_TRUE(oskit::FileManager::writeAtomically(documents / "broken.mp4", "no video here"));
+    const auto collect = storeFavourite("c1", "1", "", {{XJAttach::TYPE_VIDEO(), "clip.mp4", "V1", "clip.mp4", 1},
+                                                        {XJAttach::TYPE_VIDEO(), "broken.mp4", "V2", "broken.mp4", 1}});
+    const auto items = XJDataHelper::getAttachs(collect->ID());
+    auto owner = open(std::make_shared<UIViewController>());
+    const auto settle = [&] {
+        oskit::GlobalQueue::background().waitUntilAllOperationsAreFinished();
+        advance(0);
+    };
+
+    CollectViewers::playVideo(*owner, items[1]);
+    settle();
+    EXPECT_EQ(stack->presentedViewController(), nullptr);
+
+    CollectViewers::playVideo(*owner, items[0]);
+    settle();
+    auto player = std::dynamic_pointer_cast<oskit::media::AVPlayerViewController>(stack->presentedViewController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->player()->rate(), 1);
+    player->player()->waitUntilBuffered();
+    advance(10);
+    // The red picture fits the screen's width: black above and below it.
+    const auto screen = drawScreen("favourite-video-player");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 667), UIColor::redColor()))
+        << screen->colorAtPixel(375, 667).rgbHex();
+    EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 300), UIColor::blackColor()))
+        << screen->colorAtPixel(375, 300).rgbHex();
+    stack->dismissViewControllerAnimated_completion(false);
+    advance(500);
 }
 
 TEST_F(CollectViewersTest, APlaceOpensItsMapOnlyWithItsFourParts)

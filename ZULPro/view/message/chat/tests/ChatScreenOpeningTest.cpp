@@ -377,7 +377,8 @@ TEST_F(ChatScreenOpeningTest, AQuoteLoadsOlderGroupPagesCountedInMessagesUntilIt
 TEST_F(ChatScreenOpeningTest, AVideoPlaysFromItsFileOrIsFetchedAgainWhenTheFileGivesNoPicture)
 {
     const auto documents = oskit::AppFolders::documents();
-    ASSERT_EQ(std::system(("ffmpeg -y -loglevel error -f lavfi -i color=blue:s=64x112 -frames:v 2 -c:v libx264 "
+    // Two seconds: still playing while the screen settles.
+    ASSERT_EQ(std::system(("ffmpeg -y -loglevel error -f lavfi -i color=blue:s=64x112:r=25 -frames:v 50 -c:v libx264 "
                            "-pix_fmt yuv420p '" + (documents / "clip.mp4").string() + "'").c_str()),
               0);
     std::ofstream(documents / "broken.mp4") << "no video here";
@@ -396,6 +397,15 @@ TEST_F(ChatScreenOpeningTest, AVideoPlaysFromItsFileOrIsFetchedAgainWhenTheFileG
     EXPECT_EQ(player->player()->url(), (documents / "clip.mp4").string());
     EXPECT_EQ(player->player()->rate(), 1) << "playing";
     EXPECT_EQ(player->videoGravity(), oskit::media::AVLayerVideoGravity::resizeAspect);
+    // Drawn, the screen shows the blue picture fitted to its width, black above and below.
+    player->player()->waitUntilBuffered();
+    advance(10);
+    const auto screen = drawScreen("chat-video-player");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 667), UIColor::blueColor()))
+        << screen->colorAtPixel(375, 667).rgbHex();
+    EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 4), UIColor::blackColor()))
+        << screen->colorAtPixel(375, 4).rgbHex();
     stack->dismissViewControllerAnimated_completion(false);
     advance(500);
 
