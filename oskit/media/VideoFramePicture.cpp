@@ -4,24 +4,18 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
 namespace oskit::media {
 
 namespace {
-
-struct ConvertedImage {
-  uint8_t* planes[4] = {};
-  int strides[4] = {};
-  ~ConvertedImage() { av_freep(&planes[0]); }
-};
 
 cairo_surface_t* turned(cairo_surface_t* surface, int turns) {
   const int w = cairo_image_surface_get_width(surface);
@@ -52,27 +46,28 @@ int VideoFramePicture::quarterTurns(const AVStream& stream) {
   return ((static_cast<int>(std::lround(degrees / 90.0)) % 4) + 4) % 4;
 }
 
-// The scaler writes whole vector blocks: it converts into a padded buffer of its own, whose rows
-// are then copied into the picture.
+// The scaler writes whole vector blocks, past the end of a row: the picture's rows are padded to
+// 64 bytes and followed by a spare row, in a buffer the surface frees with itself. The scaler
+// writes straight into it.
 std::shared_ptr<ui::UIImage> VideoFramePicture::imageOf(const AVFrame& frame, int quarterTurns) {
   if (frame.width <= 0 || frame.height <= 0) return nullptr;
   scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
                                  frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler_) return nullptr;
-  ConvertedImage converted;
-  if (av_image_alloc(converted.planes, converted.strides, frame.width, frame.height, AV_PIX_FMT_BGRA, 64) < 0) return nullptr;
-  sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, converted.planes, converted.strides);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width, frame.height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+  const int stride = FFALIGN(frame.width * 4, 64);
+  auto* pixels = static_cast<uint8_t*>(av_malloc(std::size_t(stride) * (std::size_t(frame.height) + 1)));
+  if (!pixels) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, frame.width, frame.height, stride);
+  static cairo_user_data_key_t pixelsKey;
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &pixelsKey, pixels, av_free) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
+    av_free(pixels);
     return nullptr;
   }
-  cairo_surface_flush(surface);
-  uint8_t* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < frame.height; ++y)
-    std::memcpy(pixels + std::ptrdiff_t(y) * stride, converted.planes[0] + std::ptrdiff_t(y) * converted.strides[0],
-                std::size_t(frame.width) * 4);
+  uint8_t* planes[4] = {pixels};
+  int strides[4] = {stride};
+  sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides);
   cairo_surface_mark_dirty(surface);
   if (quarterTurns % 4 != 0) surface = turned(surface, quarterTurns % 4);
   auto image = ui::UIImage::imageWithCGImage(surface, 1, ui::UIImageOrientation::up);

@@ -133,7 +133,7 @@ TEST(VideoStampReaderTest, ReadsEveryPictureBackAfterH264ScalingAndQuarterTurns)
   constexpr int kPictures = 20;
   for (auto camera : {AVCaptureDevicePosition::back, AVCaptureDevicePosition::front}) {
     const auto pictures = cameraPictures(camera, kPictures);
-    for (auto [width, height] : {std::pair{640, 480}, std::pair{320, 240}}) {
+    for (auto [width, height] : {std::pair{640, 480}, std::pair{320, 240}, std::pair{160, 120}}) {
       const auto decoded = throughH264(pictures, width, height);
       ASSERT_EQ(decoded.size(), static_cast<std::size_t>(kPictures));
       for (int turns = 0; turns < 4; ++turns) {

@@ -176,3 +176,5 @@ TEST_F(ConfVideoMoudleTest, CameraPicturesReachTheEngineAsContiguousNV12WhileEnc
   glue->stopEncodeVideo(1);
   glue->stopCaptureVideo();
 }
+
+}  // namespace video_glue_test
