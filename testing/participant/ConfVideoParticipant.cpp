@@ -45,6 +45,7 @@
 #include "oskit/device/CMMotionManager.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/RunLoop.h"
+#include "oskit/foundation/SerialQueue.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "platform/network/RtThread.h"
@@ -144,6 +145,7 @@ class VideoScreen {
 
   // The kit goes before the engine: its threads send through the engine.
   void Stop() {
+    m_stampReading.waitUntilIdle();
     if (!m_kit) return;
     m_sink->setVideoDelegate(nullptr);
     m_kit->unInitModule();
@@ -165,20 +167,15 @@ class VideoScreen {
     return result;
   }
 
-  // Reports each picture the play views drew since the last look.
+  // Reports each picture the play views drew since the last look; the stamps are read on a queue
+  // of their own, so that the main thread keeps its pace of drawing.
   void ReportDrawn() {
     for (const auto& [uid, slot] : m_bound) {
       const auto playView = PlayViewIn(slot);
       const auto picture = playView ? playView->snapshot() : nullptr;
       if (!picture || picture == m_lastDrawn[uid]) continue;
       m_lastDrawn[uid] = picture;
-      const auto stamp = testkit::VideoStampReader::readImage(*picture);
-      std::string line = "event drawn " + std::to_string(uid);
-      if (stamp)
-        line += " " + std::to_string(stamp->frameCounter) + " " + stamp->camera + " " + std::to_string(stamp->rotation);
-      else
-        line += " -";
-      Say(line);
+      m_stampReading.async([uid = uid, picture] { Say(DrawnLine(uid, *picture)); });
     }
   }
 
@@ -188,6 +185,13 @@ class VideoScreen {
   }
 
  private:
+  static std::string DrawnLine(uint16_t aUid, const oskit::ui::UIImage& aPicture) {
+    const auto stamp = testkit::VideoStampReader::readImage(aPicture);
+    std::string line = "event drawn " + std::to_string(aUid);
+    if (!stamp) return line + " -";
+    return line + " " + std::to_string(stamp->frameCounter) + " " + stamp->camera + " " + std::to_string(stamp->rotation);
+  }
+
   std::shared_ptr<VideoPlayView> PlayViewIn(size_t aSlot) const {
     for (const auto& view : m_slots[aSlot]->subviews())
       if (auto support = std::dynamic_pointer_cast<VideoSupportView>(view))
@@ -202,6 +206,7 @@ class VideoScreen {
   std::vector<std::shared_ptr<oskit::ui::UIView>> m_slots;
   std::map<uint16_t, size_t> m_bound;
   std::map<uint16_t, std::shared_ptr<oskit::ui::UIImage>> m_lastDrawn;
+  oskit::SerialQueue m_stampReading{"stamp reading"};
 };
 
 VideoScreen g_screen;
