@@ -2,8 +2,22 @@
 
 #include "oskit/device/AVCaptureSession.h"
 #include "oskit/foundation/Clock.h"
+#include "oskit/foundation/MainQueue.h"
 
 namespace oskit::device {
+
+namespace {
+
+// The delegate (or the output) often owns the queue the picture was handed over on, and a queue
+// cannot end on its own thread: the references a picture held are let go on the main thread, in
+// case they were the last.
+void releaseOnMainThread(std::shared_ptr<AVCaptureVideoDataOutput> output,
+                         std::shared_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> receiver) {
+  if (!output && !receiver) return;
+  MainQueue::async([output = std::move(output), receiver = std::move(receiver)] {});
+}
+
+}  // namespace
 
 void AVCaptureVideoDataOutput::setSampleBufferDelegate_queue(
     std::weak_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> delegate, std::shared_ptr<SerialQueue> queue) {
@@ -60,6 +74,7 @@ void AVCaptureVideoDataOutput::deliver(std::shared_ptr<CMSampleBuffer> sampleBuf
       auto self = weakSelf.lock();
       auto receiver = delegate.lock();
       if (self && receiver) receiver->captureOutput_didDropSampleBuffer_fromConnection(*self, sampleBuffer, *connection);
+      releaseOnMainThread(std::move(self), std::move(receiver));
     });
     return;
   }
@@ -71,6 +86,7 @@ void AVCaptureVideoDataOutput::deliver(std::shared_ptr<CMSampleBuffer> sampleBuf
     auto self = weakSelf.lock();
     auto receiver = delegate.lock();
     if (self && receiver) receiver->captureOutput_didOutputSampleBuffer_fromConnection(*self, sampleBuffer, *connection);
+    releaseOnMainThread(std::move(self), std::move(receiver));
     std::lock_guard lock(inFlight->mutex);
     --inFlight->count;
     inFlight->finished.notify_all();

@@ -1,5 +1,6 @@
 #include "oskit/media/AVPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "oskit/foundation/Clock.h"
@@ -46,7 +47,7 @@ void AVPlayer::play() {
   rate_ = 1;
   startedAtMicros_ = Clock::current()->monotonicMicros();
   startSound();
-  ticker_ = Timer::scheduled(kTickMillis, true, [this] { tick(); });
+  startTicking();
   tick();
 }
 
@@ -54,24 +55,42 @@ void AVPlayer::pause() {
   if (rate_ == 0) return;
   positionAtStartMicros_ = positionMicros();
   rate_ = 0;
-  ticker_.reset();
   stopSound();
+  if (!seekPictureDue_) ticker_.reset();
 }
 
 void AVPlayer::seekToTime(double seconds) {
-  const std::int64_t target = std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 1e6) : 0;
+  // Beyond some years every movie has ended; the bound keeps the microseconds in range.
+  const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 1e9) : 0;
+  const std::int64_t target = std::llround(clamped * 1e6);
   positionAtStartMicros_ = target;
   startedAtMicros_ = Clock::current()->monotonicMicros();
   decoding_->seekTo(target);
+  seekPictureDue_ = true;
+  startTicking();
+}
+
+void AVPlayer::startTicking() {
+  if (!ticker_) ticker_ = Timer::scheduled(kTickMillis, true, [this] { tick(); });
 }
 
 void AVPlayer::tick() {
   if (status() == AVPlayerStatus::failed) {
     pause();
+    ticker_.reset();
     return;
   }
   const std::int64_t position = positionMicros();
-  if (auto picture = decoding_->takePictureDueAt(position)) show(std::move(picture));
+  if (auto picture = decoding_->takePictureDueAt(position)) {
+    show(std::move(picture));
+    seekPictureDue_ = false;
+  }
+  if (rate_ == 0) {
+    // Paused, the player ticks only until the picture at the time sought shows.
+    const auto state = decoding_->state();
+    if (!seekPictureDue_ || state == MovieDecodingThread::State::finished) ticker_.reset();
+    return;
+  }
   if (decoding_->isDrained() && position >= decoding_->endMicros()) reachEnd();
 }
 

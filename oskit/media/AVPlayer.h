@@ -49,7 +49,8 @@ class AVPlayer : public std::enable_shared_from_this<AVPlayer> {
   double rate() const { return rate_; }
   // Where playing stands, in seconds from the start.
   double currentTime() const;
-  // Playing goes on from the time (clamped to the start), at the same rate.
+  // Playing goes on from the time (clamped to the start), at the same rate; the picture at that
+  // time shows as soon as it is decoded, also while paused.
   void seekToTime(double seconds);
 
   // The picture showing now (none before the first), and who is told of each new one.
@@ -64,6 +65,7 @@ class AVPlayer : public std::enable_shared_from_this<AVPlayer> {
   static constexpr std::int64_t kTickMillis = 10;
 
   std::int64_t positionMicros() const;
+  void startTicking();
   void tick();
   void show(std::shared_ptr<ui::UIImage> picture);
   void reachEnd();
@@ -75,6 +77,7 @@ class AVPlayer : public std::enable_shared_from_this<AVPlayer> {
   std::shared_ptr<AudioDevice> soundDevice_;  // while it plays our sound
   std::unique_ptr<Timer> ticker_;
   double rate_ = 0;
+  bool seekPictureDue_ = false;
   std::int64_t positionAtStartMicros_ = 0;
   std::int64_t startedAtMicros_ = 0;
   std::shared_ptr<ui::UIImage> picture_;

@@ -14,6 +14,10 @@ namespace oskit::media {
 namespace {
 
 constexpr AVRational kMicros{1, 1'000'000};
+// Times from the file are kept within some years of the start, and a picture within ten seconds,
+// so that sums of them cannot overflow.
+constexpr std::int64_t kLatestMicros = std::int64_t{1} << 48;
+constexpr std::int64_t kLongestPictureMicros = 10'000'000;
 
 bool pictureSizeAllowed(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width <= MovieDecoder::kMaxPictureSide && height <= MovieDecoder::kMaxPictureSide &&
@@ -49,14 +53,15 @@ bool MovieDecoder::open(const std::string& path, bool withSound) {
   const AVStream& videoStream = *input_.context->streams[videoIndex];
   quarterTurns_ = VideoFramePicture::quarterTurns(videoStream);
   if (videoStream.avg_frame_rate.num > 0 && videoStream.avg_frame_rate.den > 0)
-    pictureDurationMicros_ = av_rescale_q(1, av_inv_q(videoStream.avg_frame_rate), kMicros);
+    pictureDurationMicros_ =
+        std::clamp<std::int64_t>(av_rescale_q(1, av_inv_q(videoStream.avg_frame_rate), kMicros), 0, kLongestPictureMicros);
   if (withSound) {
     const int soundIndex = av_find_best_stream(input_.context, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
     // A movie whose sound cannot be decoded still plays its pictures.
     if (soundIndex >= 0 && !openTrack(sound_, soundIndex)) sound_.index = -1;
   }
   if (input_.context->start_time != AV_NOPTS_VALUE)
-    originMicros_ = av_rescale_q(input_.context->start_time, AV_TIME_BASE_Q, kMicros);
+    originMicros_ = std::clamp(av_rescale_q(input_.context->start_time, AV_TIME_BASE_Q, kMicros), -kLatestMicros, kLatestMicros);
   return true;
 }
 
@@ -131,12 +136,14 @@ std::int64_t MovieDecoder::timeOf(const AVFrame& frame, const Track& track) cons
   const std::int64_t stamp = frame.best_effort_timestamp;
   if (stamp == AV_NOPTS_VALUE) return 0;
   const AVRational base = input_.context->streams[track.index]->time_base;
-  return std::max<std::int64_t>(0, av_rescale_q(stamp, base, kMicros) - originMicros_);
+  const std::int64_t micros = av_rescale_q(stamp, base, kMicros);  // INT64_MIN where it overflows
+  return std::clamp(micros, originMicros_, originMicros_ + kLatestMicros) - originMicros_;
 }
 
 bool MovieDecoder::seekTo(std::int64_t micros) {
   if (!isOpen()) return false;
-  const std::int64_t target = av_rescale_q(std::max<std::int64_t>(0, micros) + originMicros_, kMicros, AV_TIME_BASE_Q);
+  const std::int64_t target =
+      av_rescale_q(std::clamp<std::int64_t>(micros, 0, kLatestMicros) + originMicros_, kMicros, AV_TIME_BASE_Q);
   if (av_seek_frame(input_.context, -1, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
   for (Track* track : {&video_, &sound_})
     if (track->index >= 0) avcodec_flush_buffers(track->codec.context);

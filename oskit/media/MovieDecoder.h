@@ -5,27 +5,15 @@
 // a picture buffer is sized; a packet that does not decode is skipped; a cut file ends where it is
 // cut. Used by one thread at a time.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "oskit/device/FFmpegHandles.h"
+#include "oskit/media/DecodedMovie.h"
 #include "oskit/media/MovieSoundConverter.h"
 #include "oskit/media/VideoFramePicture.h"
-#include "oskit/ui/UIImage.h"
 
 namespace oskit::media {
-
-struct MoviePicture {
-  std::int64_t timeMicros = 0;
-  std::int64_t durationMicros = 0;  // from the track's frame rate; 0 when it gives none
-  std::shared_ptr<ui::UIImage> image;
-};
-
-struct MovieSound {
-  std::int64_t timeMicros = 0;
-  std::vector<std::int16_t> samples;
-};
 
 class MovieDecoder {
  public:

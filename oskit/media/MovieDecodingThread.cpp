@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "oskit/media/MovieDecoder.h"
+
 namespace oskit::media {
+
+namespace {
+
+std::size_t pictureBytes(const MoviePicture& picture) {
+  return std::size_t(picture.image->pixelWidth()) * std::size_t(picture.image->pixelHeight()) * 4;
+}
+
+}  // namespace
 
 MovieDecodingThread::MovieDecodingThread(std::string path) : path_(std::move(path)) {
   thread_ = std::thread([this] { run(); });
@@ -71,7 +81,8 @@ void MovieDecodingThread::run() {
 }
 
 bool MovieDecodingThread::hasRoom() const {
-  return pictures_.size() < kMaxQueuedPictures && sound_.size() < kMaxBufferedSamples;
+  return pictures_.size() < kMaxQueuedPictures && queuedPictureBytes_ < kMaxQueuedPictureBytes &&
+         sound_.size() < kMaxBufferedSamples;
 }
 
 bool MovieDecodingThread::isBuffered() const {
@@ -82,17 +93,39 @@ bool MovieDecodingThread::isBuffered() const {
 void MovieDecodingThread::store(std::vector<MoviePicture>& pictures, std::vector<MovieSound>& sound) {
   for (auto& picture : pictures) {
     endMicros_ = std::max(endMicros_, picture.timeMicros + picture.durationMicros);
-    if (picture.timeMicros >= floorMicros_) pictures_.push_back(std::move(picture));
+    if (picture.timeMicros < floorMicros_) {
+      // Decoded on the way to the time sought: the last of these is the picture at that time.
+      picture.timeMicros = floorMicros_;
+      if (!pictures_.empty() && pictures_.back().timeMicros == floorMicros_) {
+        queuedPictureBytes_ -= pictureBytes(pictures_.back());
+        pictures_.pop_back();
+      }
+    }
+    queuePicture(std::move(picture));
   }
   for (auto& piece : sound) storeSound(piece);
 }
 
+void MovieDecodingThread::queuePicture(MoviePicture picture) {
+  queuedPictureBytes_ += pictureBytes(picture);
+  pictures_.push_back(std::move(picture));
+}
+
+MoviePicture MovieDecodingThread::dequeuePicture() {
+  MoviePicture picture = std::move(pictures_.front());
+  pictures_.pop_front();
+  queuedPictureBytes_ -= pictureBytes(picture);
+  return picture;
+}
+
 void MovieDecodingThread::storeSound(MovieSound& piece) {
   const auto count = static_cast<std::int64_t>(piece.samples.size());
-  endMicros_ = std::max(endMicros_, piece.timeMicros + count * 1'000'000 / AudioDevice::sampleRate);
+  const std::int64_t pieceMicros = count * 1'000'000 / AudioDevice::sampleRate;
+  endMicros_ = std::max(endMicros_, piece.timeMicros + pieceMicros);
   if (!soundPlayed_) return;
-  const std::int64_t early = std::clamp<std::int64_t>(
-      (floorMicros_ - piece.timeMicros) * AudioDevice::sampleRate / 1'000'000, 0, count);
+  // The samples before the time sought are left out.
+  const std::int64_t earlyMicros = std::clamp<std::int64_t>(floorMicros_ - piece.timeMicros, 0, pieceMicros);
+  const std::int64_t early = std::min(count, earlyMicros * AudioDevice::sampleRate / 1'000'000);
   sound_.insert(sound_.end(), piece.samples.begin() + early, piece.samples.end());
 }
 
@@ -100,10 +133,7 @@ std::shared_ptr<ui::UIImage> MovieDecodingThread::takePictureDueAt(std::int64_t 
   std::shared_ptr<ui::UIImage> due;
   {
     std::lock_guard lock(mutex_);
-    while (!pictures_.empty() && pictures_.front().timeMicros <= micros) {
-      due = std::move(pictures_.front().image);
-      pictures_.pop_front();
-    }
+    while (!pictures_.empty() && pictures_.front().timeMicros <= micros) due = dequeuePicture().image;
   }
   if (due) wake_.notify_all();
   return due;
@@ -144,6 +174,7 @@ void MovieDecodingThread::seekTo(std::int64_t micros) {
   {
     std::lock_guard lock(mutex_);
     pictures_.clear();
+    queuedPictureBytes_ = 0;
     sound_.clear();
     seekTarget_ = micros;
     floorMicros_ = micros;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "oskit/media/AudioDevice.h"
-#include "oskit/media/MovieDecoder.h"
+#include "oskit/media/DecodedMovie.h"
 #include "oskit/ui/UIImage.h"
 
 namespace oskit::media {
@@ -23,7 +23,9 @@ class MovieDecodingThread {
  public:
   enum class State { opening, decoding, finished, failed };
 
+  // The queue holds up to 8 pictures, fewer of large ones.
   static constexpr std::size_t kMaxQueuedPictures = 8;
+  static constexpr std::size_t kMaxQueuedPictureBytes = 64u << 20;
   static constexpr std::size_t kMaxBufferedSamples = AudioDevice::sampleRate;  // one second
 
   explicit MovieDecodingThread(std::string path);
@@ -45,8 +47,8 @@ class MovieDecodingThread {
   bool isDrained() const;
   // Where the last picture or sound decoded ends: the movie's length once it is decoded.
   std::int64_t endMicros() const;
-  // Drops what is queued; decoding goes on from the key picture before the time, and what comes
-  // before the time is dropped too.
+  // Drops what is queued; decoding goes on from the key picture before the time. Of the pictures
+  // before the time only the last is kept, as the picture at the time; the sound before it goes.
   void seekTo(std::int64_t micros);
   // Blocks until the queue is full, the movie is decoded to its end, or decoding failed.
   void waitUntilBuffered();
@@ -57,6 +59,8 @@ class MovieDecodingThread {
   bool isBuffered() const;
   void store(std::vector<MoviePicture>& pictures, std::vector<MovieSound>& sound);
   void storeSound(MovieSound& piece);
+  void queuePicture(MoviePicture picture);
+  MoviePicture dequeuePicture();
 
   const std::string path_;
   mutable std::mutex mutex_;
@@ -65,6 +69,7 @@ class MovieDecodingThread {
   State state_ = State::opening;
   std::string error_;
   std::deque<MoviePicture> pictures_;
+  std::size_t queuedPictureBytes_ = 0;
   std::deque<std::int16_t> sound_;
   bool soundPlayed_ = true;
   std::optional<std::int64_t> seekTarget_;

@@ -159,14 +159,15 @@ void AvModuleImp::DestroyPlayChannel(std::int32_t playChannelId)
 
 void AvModuleImp::ForwardAudioCaptureData(const std::uint8_t* data, std::int32_t length)
 {
-    if (m_sink) {
-        m_sink->OnAudioCaptureData(data, length);
+    if (IAvModuleSink* sink = m_sink) {
+        sink->OnAudioCaptureData(data, length);
     }
 }
 
 const char* AvModuleImp::ForwardAvModuleLog(const char* line)
 {
-    return m_sink ? m_sink->OnAvModuleLog(line) : nullptr;
+    IAvModuleSink* sink = m_sink;
+    return sink ? sink->OnAvModuleLog(line) : nullptr;
 }
 
 void AvModuleImp::WaitUntilCaughtUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,7 +51,7 @@ public:
     void WaitUntilCaughtUp();
 
 private:
-    IAvModuleSink* m_sink;
+    std::atomic<IAvModuleSink*> m_sink;  // SetSink may come from any caller's thread
     const bool m_audio = false;  // this engine carries no audio
     std::recursive_mutex m_captureLock;
     _VideoSrcConfigure m_source;

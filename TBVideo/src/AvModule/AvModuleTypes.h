@@ -31,11 +31,6 @@ struct _CapVideoConfigure {
 struct _PeerStatistics {
     std::int32_t videoId = 0;
     std::int32_t bitrate = 0;  // kbit/s received
-
-    std::uint64_t packed() const
-    {
-        return static_cast<std::uint32_t>(videoId) | (std::uint64_t{static_cast<std::uint32_t>(bitrate)} << 32);
-    }
 };
 
 // The view a play channel draws into: any object of the caller's, held strongly while in use.

@@ -137,7 +137,8 @@ bool CVideoCaptureChannel::CheckVideoCaptureInputParams(const _CapVideoConfigure
         return false;
     }
     if (config.CodecType != kCodecTypeH264) {
-        m_log.Write("CVideoCaptureChannel::CheckVideoCaptureInputParams, Unsupported Codec Type = %d", config.CodecType);
+        m_log.Write("CVideoCaptureChannel::CheckVideoCaptureInputParams, Unsupported Codec Type = %d",
+                    config.CodecType);
         return false;
     }
     m_log.Write("-------------------------------video capture configure(Id = %d)---------------------------------",
@@ -340,7 +341,7 @@ void CVideoCaptureChannel::InputPeerStatistics(const _PeerStatistics& report)
     m_log.Write("InputPeerStatistics, videoId:%d, bitrate:%d, time:%lld", report.videoId, report.bitrate,
                 static_cast<long long>(oskit::Clock::current()->wallMillis()));
     if (m_adjuster) {
-        m_adjuster->InputPeerStatistics(report.packed());
+        m_adjuster->InputPeerStatistics(CStatisticsBuffer::MakeSample(report.videoId, report.bitrate));
     }
 }
 
@@ -514,7 +515,7 @@ void CVideoCaptureChannel::AccountSourceBitrate(std::int32_t frameBytes)
             auto kbps = static_cast<std::int32_t>(static_cast<double>(m_windowBytes * 8) /
                                                   static_cast<double>(now - m_windowStartMs));
             m_log.Write("source real bitrate %d", kbps);
-            m_adjuster->InputSourceStatistics(_PeerStatistics{0, kbps}.packed());
+            m_adjuster->InputSourceStatistics(CStatisticsBuffer::MakeSample(0, kbps));
         }
         m_lastReportMs = now;
     }

@@ -105,23 +105,25 @@ void CH264TsDemuxer::StartPes(const std::uint8_t* payload, std::int32_t length)
         return;
     }
     TsByteReader reader(payload + start, length - start);
-    std::int32_t streamId = reader.U8();
-    std::int32_t packetLength = reader.U16();
-    reader.Skip(1);
+    // stream_id, PES_packet_length and the first flags byte are not needed: a video PES may leave
+    // its length open, so a PES ends where the next one starts.
+    reader.Skip(4);
     std::uint8_t flags = reader.U8();
     std::int32_t headerDataLength = reader.U8();
+    if (!reader.Has(headerDataLength)) {
+        m_accessUnitBroken = true;
+        return;
+    }
     TsByteReader headerData(reader.Current(), headerDataLength);
     reader.Skip(headerDataLength);
     std::int64_t pts = m_lastPtsMillis;
     if ((flags & kH264TsPtsFlag) != 0) {
         pts = H264TsReadPts(headerData) / kH264TsPtsTicksPerMilli;
     }
-    if (reader.Failed() || headerData.Failed()) {
+    if (headerData.Failed()) {
         m_accessUnitBroken = true;
         return;
     }
-    m_streamId = streamId;
-    m_pesPacketLength = packetLength;
     m_lastPtsMillis = pts;
     m_pesPtsMillis = pts;
     m_assembling = true;

@@ -36,8 +36,6 @@ private:
     // Set when part of the unit being joined was lost; its remaining pieces are dropped up to the
     // next delimiter, so the decoder never sees a unit with a hole in it.
     bool m_accessUnitBroken = false;
-    std::int32_t m_streamId = 0;
-    std::int32_t m_pesPacketLength = 0;
     std::int64_t m_lastPtsMillis = 0;      // of the last PES header read
     std::int64_t m_pesPtsMillis = 0;       // of the PES being assembled
     std::int64_t m_accessUnitPtsMillis = 0;  // of the PES that began the unit

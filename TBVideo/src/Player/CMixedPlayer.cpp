@@ -43,7 +43,6 @@ bool CMixedPlayer::Init(const PlayChannelConfig* config)
         return false;
     }
     m_sink = config->Sink;
-    m_playChannelId = config->PlayChannelId;
     return true;
 }
 

@@ -65,7 +65,6 @@ private:
     std::int32_t m_converterWidth = 0;
     std::int32_t m_converterHeight = 0;
     IAvModuleSink* m_sink = nullptr;
-    std::int32_t m_playChannelId = -1;
 
     std::mutex m_windowMutex;  // the window may be replaced while the thread delivers
     AvWindow m_window;

@@ -1,7 +1,8 @@
 // libFuzzer entry for the transport-stream demuxer: the input is fed in one piece and in pieces of
 // a size the input chooses; both ways must deliver the same access units, none larger than the
 // demuxer's buffer. An odd first byte puts a PAT and a PMT naming PID 0x100 in front, so that
-// the access-unit assembly is reached without the fuzzer having to find the tables first.
+// the access-unit assembly is reached without the fuzzer having to find the tables first. The
+// packets are also handed to the assembly one by one, each in a block of its own.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -64,6 +65,20 @@ std::vector<FuzzUnit> FuzzDemux(const std::vector<std::uint8_t>& stream, std::si
     return sink.units;
 }
 
+// Every packet's body straight to the access-unit assembly, each in a block of its own size, so that
+// the address sanitizer sees any read past a packet.
+void FuzzPayloads(const std::vector<std::uint8_t>& stream)
+{
+    FuzzUnitRecorder sink;
+    CH264TsDemuxer demuxer(&sink, ITsDemuxerBase::kStreamTypeH264);
+    for (std::size_t at = 0; at + TsPacketHeader::kPacketSize <= stream.size(); at += TsPacketHeader::kPacketSize) {
+        TsPacketHeader header = TsPacketHeader::Read(stream.data() + at);
+        std::vector<std::uint8_t> body(stream.begin() + static_cast<std::ptrdiff_t>(at + TsPacketHeader::kHeaderSize),
+                                       stream.begin() + static_cast<std::ptrdiff_t>(at + TsPacketHeader::kPacketSize));
+        demuxer.OnPayload(header, body.data(), static_cast<std::int32_t>(body.size()));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -80,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FuzzDemux(stream, stream.size() + 1) != FuzzDemux(stream, piece)) {
         __builtin_trap();
     }
+    FuzzPayloads(stream);
     return 0;
 }

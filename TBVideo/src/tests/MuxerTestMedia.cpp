@@ -49,6 +49,7 @@ std::vector<ProbedPacket> ProbePackets(const std::string& file, const std::strin
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {
+        if (line.find("size=") == std::string::npos) continue;  // separators
         ProbedPacket packet;
         std::istringstream fields(line);
         std::string field;
@@ -106,6 +107,69 @@ std::int64_t RecordingCallbacks::RecordedBytes() const {
     std::int64_t total = 0;
     for (const auto& record : records) total += record.size;
     return total;
+}
+
+std::vector<TsPacket> ParseTs(const Bytes& stream, int packetSize) {
+    std::vector<TsPacket> packets;
+    const int prefix = packetSize - 188;
+    for (std::size_t offset = 0; offset + static_cast<std::size_t>(packetSize) <= stream.size(); offset += static_cast<std::size_t>(packetSize)) {
+        const std::uint8_t* p = stream.data() + offset + prefix;
+        if (p[0] != 0x47) break;
+        TsPacket packet;
+        for (int i = 0; i < prefix; ++i) packet.arrivalStamp = (packet.arrivalStamp << 8) | stream[offset + static_cast<std::size_t>(i)];
+        packet.pid = static_cast<std::uint16_t>(((p[1] & 0x1F) << 8) | p[2]);
+        packet.unitStart = (p[1] & 0x40) != 0;
+        packet.continuityCounter = p[3] & 0x0F;
+        packet.hasPayload = (p[3] & 0x10) != 0;
+        int position = 4;
+        if (p[3] & 0x20) {
+            packet.adaptationLength = p[4];
+            if (packet.adaptationLength > 0) {
+                packet.randomAccess = (p[5] & 0x40) != 0;
+                packet.hasPcr = (p[5] & 0x10) != 0;
+                if (packet.hasPcr)
+                    packet.pcrBase = (std::int64_t{p[6]} << 25) | (p[7] << 17) | (p[8] << 9) | (p[9] << 1) | (p[10] >> 7);
+            }
+            position += 1 + packet.adaptationLength;
+        }
+        if (packet.hasPayload && position < 188) packet.payload.assign(p + position, p + 188);
+        packets.push_back(std::move(packet));
+    }
+    return packets;
+}
+
+namespace {
+
+std::int64_t pesTime(const std::uint8_t* p) {
+    return (std::int64_t{(p[0] >> 1) & 0x07} << 30) | (p[1] << 22) | ((p[2] >> 1) << 15) | (p[3] << 7) | (p[4] >> 1);
+}
+
+}  // namespace
+
+std::vector<Pes> CollectPes(const std::vector<TsPacket>& packets, std::uint16_t pid) {
+    std::vector<Pes> units;
+    for (const auto& packet : packets) {
+        if (packet.pid != pid) continue;
+        if (packet.unitStart) {
+            const Bytes& b = packet.payload;
+            Pes pes;
+            if (b.size() < 9 || b[0] != 0 || b[1] != 0 || b[2] != 1) continue;
+            pes.streamId = b[3];
+            pes.packetLength = (b[4] << 8) | b[5];
+            pes.ptsDtsFlags = b[7] >> 6;
+            pes.randomAccess = packet.randomAccess;
+            const std::size_t headerEnd = 9u + b[8];
+            if (pes.ptsDtsFlags >= 2) pes.pts = pesTime(&b[9]);
+            if (pes.ptsDtsFlags == 3) pes.dts = pesTime(&b[14]);
+            pes.payload.assign(b.begin() + static_cast<std::ptrdiff_t>(headerEnd), b.end());
+            pes.packets = 1;
+            units.push_back(std::move(pes));
+        } else if (!units.empty()) {
+            units.back().payload.insert(units.back().payload.end(), packet.payload.begin(), packet.payload.end());
+            ++units.back().packets;
+        }
+    }
+    return units;
 }
 
 std::vector<Bytes> SplitBySizes(const Bytes& stream, const std::vector<ProbedPacket>& packets) {

@@ -47,6 +47,35 @@ public:
     int references = 0;
 };
 
+// One transport packet as a reader sees it.
+struct TsPacket {
+    std::uint16_t pid = 0;
+    bool unitStart = false;
+    int continuityCounter = 0;
+    bool hasPayload = false;
+    int adaptationLength = -1;  // -1 without an adaptation field
+    bool randomAccess = false;
+    bool hasPcr = false;
+    std::int64_t pcrBase = 0;
+    std::uint32_t arrivalStamp = 0;  // 192-byte packets only
+    Bytes payload;
+};
+// Every packet of a stream of 188- or 192-byte packets; stops at the first that lacks its sync byte.
+std::vector<TsPacket> ParseTs(const Bytes& stream, int packetSize = 188);
+
+// One PES packet put together from the packets of its PID.
+struct Pes {
+    std::uint8_t streamId = 0;
+    int packetLength = 0;
+    int ptsDtsFlags = 0;
+    std::int64_t pts = -1;
+    std::int64_t dts = -1;
+    bool randomAccess = false;
+    int packets = 0;
+    Bytes payload;
+};
+std::vector<Pes> CollectPes(const std::vector<TsPacket>& packets, std::uint16_t pid);
+
 // The sizes ffprobe finds split a raw stream into its access units.
 std::vector<Bytes> SplitBySizes(const Bytes& stream, const std::vector<ProbedPacket>& packets);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -271,6 +272,8 @@ TEST(TsDemuxerTest, HostileVideoPacketsCostOnlyTheirOwnUnit)
     };
     TsBytes headerPastPacket = Ts::Pes(0, {});
     headerPastPacket[8] = 200;  // PES_header_data_length
+    TsBytes ptsPastHeader = Ts::Pes(0, delimiter);
+    ptsPastHeader[8] = 2;  // PES_header_data_length too short for the PTS its flags announce
     TsBytes hugeLength = Ts::Pes(45000, delimiter, 0xFFFF);
     std::vector<TsBytes> oversized = {Ts::Packet(258, true, Ts::Pes(0, delimiter))};
     for (int i = 0; i < (CH264TsDemuxer::kBufferCapacity / 183) + 2; ++i) {
@@ -280,6 +283,7 @@ TEST(TsDemuxerTest, HostileVideoPacketsCostOnlyTheirOwnUnit)
         {"adaptation field past the packet", {Ts::Raw(258, true, 3, {184, 0, 0, 1, 0xE0})}},
         {"adaptation only, length past the packet", {Ts::Raw(258, false, 2, {255})}},
         {"PES header past the packet", {Ts::Packet(258, true, headerPastPacket)}},
+        {"PTS past the PES header", {Ts::Packet(258, true, ptsPastHeader)}},
         {"no start code in the PES", {Ts::Packet(258, true, TsBytes(100, 0x22))}},
         {"PES of a huge declared length", {Ts::Packet(258, true, hugeLength)}},
         {"PES longer than the buffer", oversized},
@@ -302,4 +306,24 @@ TEST(TsDemuxerTest, HostileVideoPacketsCostOnlyTheirOwnUnit)
             EXPECT_LE(unit.data.size(), 18u);
         }
     }
+}
+
+// A PES header that ends the packet, with a PTS announced past it: nothing beyond the packet is read
+// (the body lies in a block of its own size, where the address sanitizer sees any overrun).
+TEST(TsDemuxerTest, PesHeaderAtThePacketEndIsReadNoFurther)
+{
+    TsDemuxedRecorder sink;
+    CH264TsDemuxer demuxer(&sink, ITsDemuxerBase::kStreamTypeH264);
+    TsPacketHeader header;
+    header.PayloadUnitStartIndicator = true;
+    header.AdaptationFieldControl = 1;
+    header.Pid = 258;
+    auto body = std::make_unique<std::uint8_t[]>(184);
+    std::fill_n(body.get(), 184, 0xFF);
+    const std::uint8_t pesStart[] = {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00, 0x80, 0x80, 0x05};
+    std::copy(std::begin(pesStart), std::end(pesStart), body.get() + 184 - sizeof pesStart);
+    for (int round = 0; round < 3; ++round) {
+        demuxer.OnPayload(header, body.get(), 184);
+    }
+    EXPECT_TRUE(sink.units.empty());
 }

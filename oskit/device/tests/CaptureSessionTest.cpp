@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -31,7 +32,7 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
   void captureOutput_didOutputSampleBuffer_fromConnection(AVCaptureVideoDataOutput&,
                                                           const std::shared_ptr<CMSampleBuffer>& sample,
                                                           AVCaptureConnection&) override {
-    if (gate) gate->wait();
+    if (whileHandling) whileHandling();
     auto& picture = *sample->imageBuffer();
     SeenPicture seen{queue_->isCurrent(), picture.width(), picture.height(), picture.bytesPerRowOfPlane(0),
                      picture.pixelFormatType(), sample->presentationTimeStamp().micros(), std::nullopt};
@@ -51,7 +52,7 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
     return pictures_;
   }
 
-  std::shared_future<void>* gate = nullptr;  // holds the receiver busy until set
+  std::function<void()> whileHandling;  // runs at the start of each picture, on the queue
   std::atomic<int> dropped{0};
 
  private:
@@ -219,7 +220,7 @@ TEST_F(CaptureSessionTest, TakesOneCameraAtATimeAndRefusesWhatTheCameraRefuses) 
 TEST_F(CaptureSessionTest, APictureArrivingWhileTheReceiverIsBusyIsDropped) {
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
-  recorder->gate = &gate;
+  recorder->whileHandling = [gate] { gate.wait(); };
   startSession(AVCaptureDevicePosition::front);
   advance(200);  // the first picture holds the receiver; the next finds it stuck
   release.set_value();
@@ -234,6 +235,27 @@ TEST_F(CaptureSessionTest, APictureArrivingWhileTheReceiverIsBusyIsDropped) {
   pictures = recorder->pictures();
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_EQ(pictures[3].stamp->frameCounter, 4u);
+}
+
+TEST_F(CaptureSessionTest, AReceiverOwningItsQueueMayBeLetGoWhileItHandlesAPicture) {
+  std::promise<void> entered, release;
+  std::shared_future<void> gate = release.get_future().share();
+  recorder->whileHandling = [&entered, gate] {
+    entered.set_value();
+    gate.wait();
+  };
+  startSession(AVCaptureDevicePosition::back);
+  advance(100);
+  entered.get_future().wait();
+  // Only the picture being handled still holds the receiver and the output, and only they hold
+  // the queue.
+  std::weak_ptr<PictureRecorder> handling = recorder;
+  recorder.reset();
+  queue.reset();
+  output.reset();
+  session.reset();
+  release.set_value();
+  EXPECT_TRUE(oskit::RunLoop::main().runUntil([&] { return handling.expired(); }, std::chrono::seconds(10)));
 }
 
 TEST_F(CaptureSessionTest, APictureReachesNoReceiverThatIsGone) {

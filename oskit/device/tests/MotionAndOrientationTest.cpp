@@ -60,6 +60,7 @@ TEST_F(MotionAndOrientationTest, SamplesGoToAnOperationQueueAndNowhereWithoutAGy
     EXPECT_EQ(xs, (std::vector<double>{0.5}));
     EXPECT_TRUE(onQueue);
   }
+  motion.stopDeviceMotionUpdates();
 
   CMMotionManager::setGyroAvailable(false);
   CMMotionManager withoutGyro;

@@ -177,7 +177,7 @@ TEST_F(AVPlayerTest, ShowsEachPictureAtItsTimePlaysTheToneAndAnnouncesTheEnd) {
   EXPECT_NEAR(rms(middle) / rms(expectedMiddle), 1.0, 0.05);
 }
 
-TEST_F(AVPlayerTest, PausingHoldsThePictureAndSeekingToTheStartPlaysAgain) {
+TEST_F(AVPlayerTest, PausingHoldsThePictureAndSeekingShowsThePictureAtTheTimeSought) {
   ASSERT_FALSE(colourMovie().empty());
   auto player = openedPlayer(colourMovie());
   player->play();
@@ -195,9 +195,24 @@ TEST_F(AVPlayerTest, PausingHoldsThePictureAndSeekingToTheStartPlaysAgain) {
   EXPECT_EQ(resumed[14], Colour::blue) << "0.40 s into the movie";
   ASSERT_EQ(endedAtMillis.size(), 1u);
 
+  // Paused, a seek shows the picture at the time sought (key pictures come every 0.2 s).
+  const struct {
+    double seconds;
+    Colour colour;
+    double expectedTime;
+  } seeks[] = {{0.25, Colour::green, 0.25}, {0.45, Colour::blue, 0.45}, {0.1, Colour::red, 0.1},
+               {9, Colour::blue, 9},       {-1, Colour::red, 0},        {1e300, Colour::blue, 1e9},
+               {std::nan(""), Colour::red, 0}};
+  for (const auto& seek : seeks) {
+    player->seekToTime(seek.seconds);
+    advance(*player, 10);
+    EXPECT_EQ(colourOf(player->currentPicture()), seek.colour) << seek.seconds;
+    EXPECT_DOUBLE_EQ(player->currentTime(), seek.expectedTime) << "paused, at " << seek.seconds;
+  }
+  EXPECT_EQ(endedAtMillis.size(), 1u);
+
   player->seekToTime(0);
   player->play();
-  player->waitUntilBuffered();
   const auto again = advance(*player, 100);
   EXPECT_EQ(again.front(), Colour::red);
   EXPECT_DOUBLE_EQ(player->currentTime(), 0.1);

@@ -313,6 +313,13 @@ void CTBConfBusiness::HeartBeat() {
     m_bMeetingFirstReady = 1;
     OnMeetingFirstReady();
   }
+  RefreshMediaSendGates();
+}
+
+int CTBConfBusiness::CheckConfData() {
+  const int result = sdemp_conf_check_data(m_hConfHandle, 7);
+  RefreshMediaSendGates();
+  return result;
 }
 
 int CTBConfBusiness::OnReJoinMeeting() {

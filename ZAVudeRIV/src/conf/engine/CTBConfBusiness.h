@@ -47,7 +47,7 @@ class CTBConfBusiness : public ITbConfBusiness {
   uint32_t JoinMeetingWithConfig(int aClientType, const char* aJson) override;
   int Register() override;
   void HeartBeat() override;
-  int CheckConfData() override { return sdemp_conf_check_data(m_hConfHandle, 7); }
+  int CheckConfData() override;
   int OnReJoinMeeting() override;
   int Leave(int bCloseConference) override;
   uint32_t GetConfHandle() override { return m_hConfHandle; }
@@ -275,6 +275,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   void BuildMyRosterPdu(CTBPduRoster& aPdu, bool aWithResolution);
   int SendCreateMyRosterData();
   int SendModifyMyRosterData();
+  // What the capture threads may send, taken from the own record on the main thread.
+  void RefreshMediaSendGates();
   void ApplyRolePermissions();
   bool ReadRoster(const unsigned char* aData, uint32_t aLength, CTBUserEx& aUser);
   static int AddUserVideo(CTBUserEx& aUser, const ROSTER_VIDEO_STATUS_EX& aChannel);
@@ -389,6 +391,10 @@ class CTBConfBusiness : public ITbConfBusiness {
   std::atomic<uint32_t> m_bJoined{0};
   std::atomic<uint32_t> m_dwLeftReason{0};
   std::atomic<uint32_t> m_bLeftPending{0};
+  // Read by the voice and video capture threads, which must not read the own record itself while the
+  // main thread changes it.
+  std::atomic<bool> m_bMyAudioSendable{false};
+  std::atomic<bool> m_bMyCameraSendable{false};
   uint32_t m_bIsUserHost = 0;
   TBSYNCINFO m_syncInfo;
   TBVideoLayout m_videoLayout;

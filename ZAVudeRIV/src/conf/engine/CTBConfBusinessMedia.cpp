@@ -442,15 +442,20 @@ void CTBConfBusiness::StartUsePstnAudioMode() {
   PublishMyStatusChange(old);
 }
 
+void CTBConfBusiness::RefreshMediaSendGates() {
+  const auto camera = std::find_if(m_myUser.vecVideo.begin(), m_myUser.vecVideo.end(),
+                                   [](const ROSTER_VIDEO_STATUS_EX& aChannel) { return aChannel.dev_type == 0; });
+  m_bMyAudioSendable = (m_myUser.status & 0x100) && !IsWindowsClient();
+  m_bMyCameraSendable = camera != m_myUser.vecVideo.end() && (camera->status & 0x400) && !IsWindowsClient();
+}
+
 int CTBConfBusiness::SendAudioData(const uint8_t* aData, uint32_t aLength) {
-  if (!(m_myUser.status & 0x100) || IsWindowsClient()) return 0;
+  if (!m_bMyAudioSendable) return 0;
   return m_mediaMgr.SendAudioData(aData, aLength);
 }
 
 int CTBConfBusiness::SendVideoData(const VideoStreamHeader* aHeader, const uint8_t* aData, uint32_t aLength) {
-  const auto camera = std::find_if(m_myUser.vecVideo.begin(), m_myUser.vecVideo.end(),
-                                   [](const ROSTER_VIDEO_STATUS_EX& aChannel) { return aChannel.dev_type == 0; });
-  if (camera == m_myUser.vecVideo.end() || !(camera->status & 0x400) || IsWindowsClient()) return 0;
+  if (!m_bMyCameraSendable) return 0;
   return m_mediaMgr.SendVideoData(aHeader, aData, aLength);
 }
 

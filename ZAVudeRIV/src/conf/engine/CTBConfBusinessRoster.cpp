@@ -83,6 +83,7 @@ void CTBConfBusiness::ApplyRolePermissions() {
 }
 
 int CTBConfBusiness::SendModifyMyRosterData() {
+  RefreshMediaSendGates();
   if (!m_bMeetingFirstReady) {
     TB_LOG_ERROR("CTBConfBusiness::SendModifyMyRosterData() - !m_bMeetingFirstReady");
     return 1;

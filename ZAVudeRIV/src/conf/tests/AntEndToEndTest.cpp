@@ -120,7 +120,9 @@ class AntEndToEndTest : public ::testing::Test {
     constexpr int kAntialiasingAllowance = 1500;  // of 786,432 pixels
     const auto first = Draw(*aBoards.front(), aName);
     if (!first) return first;
-    if (aBefore) EXPECT_GT(DifferingPixels(*first, *aBefore), 500) << aName << ": nothing was drawn";
+    if (aBefore) {
+      EXPECT_GT(DifferingPixels(*first, *aBefore), 500) << aName << ": nothing was drawn";
+    }
     for (size_t i = 1; i < aBoards.size(); ++i) {
       const auto other = Draw(*aBoards[i], aName);
       if (!other) continue;

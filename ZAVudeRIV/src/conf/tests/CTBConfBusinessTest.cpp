@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
@@ -233,6 +236,25 @@ TEST_F(CTBConfBusinessTest, LocalChannelSettingsFollowTheirChannelAndTheirDevice
   EXPECT_TRUE(me.FindChannel(1)->status & 0x800000);
   m_engine.StopVideo(2);
   EXPECT_FALSE(me.FindChannel(2)->status & 0x800000);
+}
+
+// The camera's frames come on the video engine's capture thread while the main thread adds and
+// removes the own channels: the capture thread never reads the own record the main thread changes.
+TEST_F(CTBConfBusinessTest, OwnFramesMayComeFromTheCaptureThreadWhileTheOwnChannelsChange) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> sent{0};
+  std::thread capture([&] {
+    VideoStreamHeader header;
+    header.subType = 1;
+    const uint8_t frame[16] = {};
+    while (!stop) sent += m_engine.SendVideoData(&header, frame, sizeof frame) != 0;
+  });
+  for (int32_t channel = 1; channel <= 300; ++channel) m_engine.SetVideoDevice(1, channel, 0);
+  for (int32_t channel = 1; channel <= 300; ++channel) m_engine.SetVideoDevice(0, channel, 0);
+  stop = true;
+  capture.join();
+  // No channel was ever enabled, so nothing went out.
+  EXPECT_EQ(0, sent.load());
 }
 
 TEST_F(CTBConfBusinessTest, AnotherParticipantsVideoIsRefusedAndTakenAgainOnce) {

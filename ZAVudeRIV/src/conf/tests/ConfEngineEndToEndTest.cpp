@@ -269,7 +269,7 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   // The primary video's owner, and nobody else, is marked in its own status.
   ASSERT_TRUE(SawBits(ann, "event mystatus ", 0x40000, beforeSteering)) << Report(ann);
   EXPECT_FALSE(HasBits(cid.Lines(), "event mystatus ", 0x40000, cidBeforeSteering)) << Report(cid);
-  for (const std::string& line : {"event syncinfo 4 9 9", "event layout 4 102:1:1", "event mtgstate 2 3",
+  for (const char* line : {"event syncinfo 4 9 9", "event layout 4 102:1:1", "event mtgstate 2 3",
                                   "event intrct 0 9", "event primaryvideo 103"}) {
     EXPECT_FALSE(Saw(ann, line)) << line;
     EXPECT_FALSE(Saw(cid, line)) << line;

@@ -42,10 +42,7 @@ bool CElementaryStreamSynchronizer::ReceiveAccessUnitInfo(const AccessUnitInfo_t
     WriteRecord(record);
     const bool infoNearlyEmpty = m_info->Used() <= recordSize;
     std::lock_guard clockLock(m_clock->mutex);
-    if (record.sendTime > m_clock->newestInputTime) {
-        m_clock->newestInputTime = record.sendTime;
-        m_clock->bufferedSpan = m_clock->newestInputTime - m_clock->outputTime;
-    }
+    if (record.sendTime > m_clock->newestInputTime) m_clock->newestInputTime = record.sendTime;
     m_ready = record.sendTime - m_clock->outputTime < m_clock->rate || infoNearlyEmpty;
     m_clock->Signal();
     return true;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
-#include <mutex>
-#include <vector>
 
-// A fixed-size byte ring between one writer and one reader; one byte always stays unused, so
-// free space is size - used - 1. Shared by reference count; callers check the space first.
+// A fixed-size byte ring between one writer thread and one reader thread; one byte always stays
+// unused, so free space is size - used - 1. Shared by reference count; callers check the space first.
 class CQueueManager {
 public:
     // Null when the size is not positive or the memory cannot be had.
@@ -23,18 +22,16 @@ public:
     bool Peek(std::uint8_t* out, std::int32_t n);
     void AdvanceWrite(std::int32_t n);
     void AdvanceRead(std::int32_t n);
-    std::int64_t Consumed();
-    std::int32_t References() const { return m_references.load(); }
 
 private:
     explicit CQueueManager(std::int32_t size);
     ~CQueueManager() = default;
-    std::int32_t UsedLocked() const;
+    std::int32_t Distance(std::int32_t from, std::int32_t to) const;
 
-    std::mutex m_indexMutex;
-    std::vector<std::uint8_t> m_ring;
-    std::int32_t m_read = 0;
-    std::int32_t m_write = 0;
-    std::int64_t m_consumed = 0;
+    // Not cleared: the queues of a video stream are megabytes, and only written bytes are read.
+    std::unique_ptr<std::uint8_t[]> m_ring;
+    const std::int32_t m_size;
+    std::atomic<std::int32_t> m_read{0};
+    std::atomic<std::int32_t> m_write{0};
     std::atomic<std::int32_t> m_references{1};
 };

@@ -83,6 +83,7 @@ NeM2Mux_Handle NeM2Mux_Open(const NeM2Mux_Params& params, NeM2Mux_OutputCallback
     handle->programNumber = static_cast<std::uint16_t>(params.programNumber == 0 ? 1 : params.programNumber);
     handle->mode192 = params.mode192 != 0;
     handle->clock.rate = params.clockRate;
+    CMuxingLoop(*handle).Reset();
     try {
         handle->outputThread = std::thread([handle] { CMuxingLoop(*handle).Run(); });
     } catch (const std::system_error&) {

@@ -13,7 +13,6 @@ struct MuxClock {
     bool changed = false;
     std::int64_t outputTime = 0;
     std::int64_t newestInputTime = 0;
-    std::int64_t bufferedSpan = 0;
 
     // With mutex held.
     void Signal() {

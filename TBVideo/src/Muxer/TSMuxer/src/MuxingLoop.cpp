@@ -26,10 +26,6 @@ void muxReleasePid(NeM2MuxHandle& handle, std::uint16_t pid) {
 }  // namespace
 
 void CMuxingLoop::Run() {
-    {
-        std::lock_guard state(m_handle.stateMutex);
-        Reset();
-    }
     for (;;) {
         const Step step = Round();
         if (step == Step::Exit) return;
@@ -52,7 +48,6 @@ void CMuxingLoop::Reset() {
     std::lock_guard lock(clock.mutex);
     clock.outputTime = -45000;
     clock.newestInputTime = 0;
-    clock.bufferedSpan = 0;
     clock.changed = true;
     m_handle.patDue = clock.outputTime - 45000;
     m_handle.pmtDue = clock.outputTime - 22500;
@@ -85,20 +80,15 @@ CMuxingLoop::Step CMuxingLoop::Round() {
     if (winner == nullptr) return m_handle.exitRequested ? Step::Exit : Step::Wait;
 
     MuxClock& clock = m_handle.clock;
-    std::int64_t outputTime = 0;
-    {
+    std::int64_t outputTime = clock.outputTime;  // only this thread moves it
+    if (winner->pendingTime >= outputTime && starved) {
+        // Another stream has nothing queued: keep up to a second of input buffered before sending.
         std::lock_guard lock(clock.mutex);
+        const std::int64_t newest = clock.newestInputTime;
+        if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= clock.outputTime)
+            clock.outputTime = newest - clock.rate + 1;
+        if (newest - clock.outputTime < clock.rate) return Step::Wait;
         outputTime = clock.outputTime;
-        if (winner->pendingTime >= outputTime && starved) {
-            // Another stream has nothing queued: keep up to a second of input buffered before sending.
-            const std::int64_t newest = clock.newestInputTime;
-            if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= clock.outputTime) {
-                clock.outputTime = newest - clock.rate + 1;
-                clock.bufferedSpan = newest - clock.outputTime;
-            }
-            if (newest - clock.outputTime < clock.rate) return Step::Wait;
-            outputTime = clock.outputTime;
-        }
     }
     if (winner->pendingTime < outputTime) {
         winner->pending = false;  // too late for the stream's time line
@@ -214,7 +204,6 @@ void CMuxingLoop::SendElementaryPacket(NeM2MuxOutputSlot& slot) {
     MuxClock& clock = m_handle.clock;
     std::lock_guard lock(clock.mutex);
     clock.outputTime = slot.pendingTime;
-    clock.bufferedSpan = clock.newestInputTime - clock.outputTime;
     clock.Signal();
 }
 

@@ -9,6 +9,9 @@ class CMuxingLoop {
 public:
     explicit CMuxingLoop(NeM2MuxHandle& handle) : m_handle(handle) {}
 
+    // Counters and times to their start: done before the thread starts, so that a feeder never
+    // measures its lead against a clock not yet set.
+    void Reset();
     // The thread body; returns once the handle asks it to end and every removed stream is sent.
     void Run();
 
@@ -17,7 +20,6 @@ public:
 private:
     enum class Step { Again, Wait, Exit };
 
-    void Reset();
     Step Round();
     void WaitForChange();
     // The slot's next packet; false when it has nothing to send now.

@@ -56,6 +56,8 @@ int64_t ConferenceContext::deliveryRate(int aFirstOption, int aSecondOption) {
   uint32_t first = 0, second = 0;
   confBsl_->GetSdempOption(aFirstOption, &first, sizeof(first));
   confBsl_->GetSdempOption(aSecondOption, &second, sizeof(second));
-  if (first < 2) return 100;
-  return static_cast<uint32_t>(first * 100u) / static_cast<uint32_t>(first + second);
+  // Counted in 32 bits as the data exchange counts; a total that wraps to nothing tells nothing.
+  const uint32_t total = first + second;
+  if (first < 2 || total == 0) return 100;
+  return static_cast<uint32_t>(first * 100u) / total;
 }

@@ -232,7 +232,9 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
         const bool text = name != "notes.text";
         EXPECT_EQ(shown->webView() == nullptr, text) << name;
         ASSERT_EQ(shown->textLabel() != nullptr, text) << name;
-        if (text) EXPECT_EQ(shown->textLabel()->text(), "line one") << name;
+        if (text) {
+            EXPECT_EQ(shown->textLabel()->text(), "line one") << name;
+        }
     }
 
     // A file on disk offers the open-in menu, unless the user's rights keep files on the phone.

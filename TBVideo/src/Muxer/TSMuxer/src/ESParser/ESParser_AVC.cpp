@@ -112,6 +112,14 @@ bool CAVCESParser::Consume(const std::uint8_t* bytes, std::int32_t count) {
 
 void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
+        if (!m_expectNalHeader && m_header.size() >= m_headerLimit) {
+            // Nothing to collect: only a 0x01 can end a start code, so skip to the next one.
+            const void* hit = std::memchr(bytes + i, 0x01, static_cast<std::size_t>(count - i));
+            const std::int32_t next = hit != nullptr ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - bytes) : count;
+            for (std::int32_t k = std::max(i, next - 4); k < next; ++k) m_shift = (m_shift << 8) | bytes[k];
+            i = next;
+            if (i == count) break;
+        }
         const std::uint8_t byte = bytes[i];
         const std::int64_t position = m_position + i;
         m_shift = (m_shift << 8) | byte;
@@ -120,7 +128,7 @@ void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
             BeginNal(byte, m_nalStart);
             continue;
         }
-        if (m_collect != Collect::None && m_header.size() < kMaxHeaderBytes) m_header.push_back(byte);
+        if (m_header.size() < m_headerLimit) m_header.push_back(byte);
         if ((m_shift & 0xFFFFFF) == 0x000001) {
             // A zero before the start code makes it the four-byte form, which opens an access unit.
             const std::int64_t start = ((m_shift >> 24) & 0xFF) == 0 ? position - 3 : position - 2;
@@ -151,6 +159,7 @@ void CAVCESParser::BeginNal(std::uint8_t header, std::int64_t start) {
         m_collect = Collect::Slice;
         m_collectIdr = type == 5;
         m_header.clear();
+        m_headerLimit = kMaxSliceHeaderBytes;
         return;
     }
     if (m_spsSeen && m_ppsSeen && m_randomAccess) m_outputStarted = true;
@@ -160,9 +169,11 @@ void CAVCESParser::BeginNal(std::uint8_t header, std::int64_t start) {
         m_spsSeen = true;
         m_collect = Collect::Sps;
         m_header.clear();
+        m_headerLimit = kMaxHeaderBytes;
     } else if (type == 6) {
         m_collect = Collect::Sei;
         m_header.clear();
+        m_headerLimit = kMaxHeaderBytes;
     }
 }
 
@@ -190,6 +201,7 @@ void CAVCESParser::FinishNal() {
     }
     m_collect = Collect::None;
     m_header.clear();
+    m_headerLimit = 0;
 }
 
 void CAVCESParser::ReadSlice() {
@@ -280,6 +292,7 @@ void CAVCESParser::ResetState() {
     m_expectNalHeader = false;
     m_collect = Collect::None;
     m_header.clear();
+    m_headerLimit = 0;
     ResetAccessUnitState();
     m_sps.reset();
     m_anySps = false;

@@ -22,6 +22,8 @@ public:
 
     static constexpr std::int64_t kSendAhead = 9009;
     static constexpr std::size_t kMaxHeaderBytes = 1023;
+    // The fields a slice header is read for lie well within its first bytes.
+    static constexpr std::size_t kMaxSliceHeaderBytes = 64;
 
 private:
     enum class Collect { None, Slice, Sps, Sei };
@@ -55,6 +57,7 @@ private:
     Collect m_collect = Collect::None;
     bool m_collectIdr = false;
     std::vector<std::uint8_t> m_header;
+    std::size_t m_headerLimit = 0;  // bytes of the current NAL unit still worth collecting
 
     // The access unit being assembled.
     bool m_pictureComplete = false;

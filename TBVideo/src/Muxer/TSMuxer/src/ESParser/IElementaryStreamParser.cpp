@@ -22,8 +22,3 @@ bool IElementaryStreamParser::TakeResetRequest() {
     m_resetRequested = false;
     return requested;
 }
-
-bool IElementaryStreamParser::ResetRequested() {
-    std::lock_guard lock(m_resetMutex);
-    return m_resetRequested;
-}

@@ -47,8 +47,6 @@ struct ElementaryStreamCodecConfig {
 // Finds the access units of one elementary stream fed in chunks of any size.
 class IElementaryStreamParser {
 public:
-    static constexpr std::int64_t kNoTimestamp = INT64_MIN;
-
     explicit IElementaryStreamParser(IElementaryStreamParserCallbacks* callbacks);
     virtual ~IElementaryStreamParser();
     IElementaryStreamParser(const IElementaryStreamParser&) = delete;
@@ -68,7 +66,6 @@ public:
 protected:
     // True once per request.
     bool TakeResetRequest();
-    bool ResetRequested();
 
     IElementaryStreamParserCallbacks* m_callbacks;
 

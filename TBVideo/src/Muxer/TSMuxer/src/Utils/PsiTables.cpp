@@ -75,8 +75,7 @@ bool encode_PMT(const PMT_Info& info, std::uint16_t pmtPid, std::uint8_t packet[
         *out++ = stream.streamType;
         psiPut16(out, static_cast<std::uint16_t>(0xE000 | (stream.pid & 0x1FFF)));
         psiPut16(out, static_cast<std::uint16_t>(0xF000 | stream.descriptors.size()));
-        std::memcpy(out, stream.descriptors.data(), stream.descriptors.size());
-        out += stream.descriptors.size();
+        for (const auto byte : stream.descriptors) *out++ = byte;
     }
     psiFinish(section, out);
     return true;

@@ -55,7 +55,6 @@ class NewMuiltVideoContext {
   void setVideoDelegate(VideoDelegate* aDelegate) { _videoDelegate = aDelegate; }
   size_t subscribleVideoCount();
   int64_t joinUserCount();
-  int64_t nextVideoIndex() const { return _nVideoIndex; }
   std::vector<ConfVideoInfo> subscribleVideos();
   std::shared_ptr<VideoSupportView> asVidePlayView();
 
