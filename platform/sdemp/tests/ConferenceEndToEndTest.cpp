@@ -135,6 +135,7 @@ class ConferenceEndToEndTest : public ::testing::Test {
       session[0].nPort = port;
     }
     for (int i = 0; i < aCount; ++i) m_people.push_back(std::make_unique<Participant>(101 + i, &m_cache));
+    m_accessAddresses = access;
     RunOn(m_network, [&] {
       m_access.SetDataServers(session);
       m_session.SetDataServers(session);
@@ -149,6 +150,15 @@ class ConferenceEndToEndTest : public ::testing::Test {
       return m_session.Clients().size() == size_t(aCount);
     }));
     RunOn(m_network, [&] { EXPECT_EQ(uint32_t(aCount), m_access.JoinRequests()); });
+  }
+
+  // One more peer joins the conference the others are in.
+  Participant& JoinLate() {
+    m_people.push_back(std::make_unique<Participant>(101 + m_people.size(), &m_cache));
+    Participant& late = *m_people.back();
+    RunOn(m_network, [&] { late.Join(m_accessAddresses); });
+    EXPECT_TRUE(Pump([&] { return late.m_client->IsJoined(); }));
+    return late;
   }
 
   int Modify(Participant& aWho, const SdempDataList& aUpdates) {
@@ -168,6 +178,7 @@ class ConferenceEndToEndTest : public ::testing::Test {
   SessionServer m_session;
   std::unique_ptr<DempConferenceServer> m_server;
   std::unique_ptr<testkit::LossyRelay> m_relay;
+  std::vector<ServerAddr> m_accessAddresses;
   std::vector<std::unique_ptr<Participant>> m_people;
 };
 
@@ -259,6 +270,35 @@ TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableUdpThroughALossyRela
 TEST_F(ConferenceEndToEndTest, PeersShareTheTreeOverReliableTcpThroughARelay) {
   Join(NET_PROTOCOL_TCP, true);
   ShareTree();
+}
+
+// A peer that joins after a stream was made has its frames once it asks for them: the server
+// holds the stream off for it, as for the peers there at its making, so that its request turns
+// the stream on at the sender.
+TEST_F(ConferenceEndToEndTest, APeerJoiningAfterAStreamWasMadeHasItsFramesOnAsking) {
+  Join(NET_PROTOCOL_TCP, false, 2);
+  Participant& a = *m_people[0];
+  Participant& b = *m_people[1];
+  SdempDataPtr stream = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/video/a", "desc");
+  stream->attrib = 0x12;
+  stream->priority = 5;
+  ASSERT_EQ(RT_OK, Modify(a, {stream}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/video/a", SDEMP_ACTION_CREATE); }));
+
+  Participant& late = JoinLate();
+  ASSERT_TRUE(Pump([&] { return late.Saw("/video/a", SDEMP_ACTION_CREATE); }));
+  RunOn(m_network, [&] {
+    CSdempPduDataSubscribe subscribe(0, "/video/a");
+    late.m_client->GetServerPeer()->SendPdu(subscribe);
+  });
+  ASSERT_TRUE(Pump([&] { return !a.m_client->GetServerPeer()->IsPathTurnedOff("/video/a"); }));
+  SdempDataPtr frame = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, "/video/a", "keyframe");
+  frame->param_dw = 1;
+  frame->priority = 5;
+  ASSERT_EQ(RT_OK, Modify(a, {frame}));
+  ASSERT_TRUE(Pump([&] { return late.Saw("/video/a", SDEMP_ACTION_MODIFY); }));
+  // The peer that never asked has none.
+  EXPECT_FALSE(b.Saw("/video/a", SDEMP_ACTION_MODIFY));
 }
 
 // A hostile client that writes another user's id into its updates, past its own library: the

@@ -85,9 +85,11 @@ struct LoopbackMeeting {
   }
 
   // Starts a participant's process and asks it to join with the site's configuration for the
-  // attendee; the setup commands go to its engine between initialising and joining.
-  ParticipantProcess& Join(const MeetingSite::Attendee& aAttendee, const std::vector<std::string>& aSetup = {}) {
-    people.push_back(std::make_unique<ParticipantProcess>(aAttendee.userName, CONF_ENGINE_PARTICIPANT));
+  // attendee; the setup commands go to its engine between initialising and joining. The program
+  // is the engine's participant unless another is named.
+  ParticipantProcess& Join(const MeetingSite::Attendee& aAttendee, const std::vector<std::string>& aSetup = {},
+                           const char* aProgram = CONF_ENGINE_PARTICIPANT) {
+    people.push_back(std::make_unique<ParticipantProcess>(aAttendee.userName, aProgram));
     ParticipantProcess& p = *people.back();
     EXPECT_TRUE(p.Started());
     const std::string file = p.Home() + "/join.json";

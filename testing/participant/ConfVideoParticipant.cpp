@@ -1,0 +1,370 @@
+// One participant of a meeting with the SDK core's video kit, in a process of its own, driven by a
+// test through its standard input and reporting on its standard output. It runs the conference
+// engine as the SDK core does (its heartbeat every 10 ms on the main thread), the kit on the
+// synthetic cameras of the phone stand-in, held in landscape so that the camera sends 640x480, and
+// the received videos' play views on the GL ES context of Mesa.
+//
+// Commands, one a line (fields separated by single spaces):
+//   init | join FILE (the join configuration) | video (the kit, its views and the screen)
+//   local (binds the own camera's view: the camera runs) | send (asks for the own video)
+//   bind UID SLOT (the video's view in the screen's slot 0 or 1) | play UID | pause UID
+//   resume UID | stop UID | switch (the other camera)
+//   gravity X Y Z (how the phone is held from then on) | globalperm REMOVE ADD ALL
+//   primary UID CHANNEL | poll ACTION SHOWN KEPT (the host's video polling resource: action 1
+//   starts, 3 changes, 2 ends; SHOWN and KEPT are the users whose camera is polled and whose
+//   camera keeps sending, as UID,UID... or "-") | draw FILE (the screen as a PNG)
+//   terminate | exit
+// Each answers "result COMMAND VALUE". Events come as "event NAME VALUES...":
+//   joined RESULT | userjoined UID | host OLD NEW | myvideo ON | offered UID CHANNEL
+//   withdrawn UID CHANNEL | primaryvideo UID CHANNEL | polling ON | maysend ON
+//   frame UID INDEX KEY: a frame of a received video as the engine hands it to the kit (its
+//   frame index, and 1 for a key frame)
+//   drawn UID COUNTER CAMERA ROTATION: a picture a play view drew, with the stamp read back from
+//   the drawn pixels ("drawn UID -" when no stamp reads whole in it).
+
+#include <array>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/core/video/view/VideoPlayView.h"
+#include "ZAVudeRIV/src/conf/core/video/view/VideoSupportView.h"
+#include "ZAVudeRIV/src/conf/engine/CSdempWrapper.h"
+#include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
+#include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIVideoModuleKitImpl.h"
+#include "oskit/device/CMMotionManager.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/RunLoop.h"
+#include "oskit/foundation/SerialQueue.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIViewRenderer.h"
+#include "platform/network/RtThread.h"
+#include "platform/network/RtThreadManager.h"
+#include "platform/network/tests/RuntimeThreads.h"
+#include "platform/sdemp/tests/NetworkPump.h"
+#include "testing/participant/StdinCommandLoop.h"
+#include "testing/video/VideoStampReader.h"
+
+namespace {
+
+constexpr int64_t kCameraChannel = 1;
+constexpr double kSlotWidth = 320, kSlotHeight = 240;
+
+// Frames are reported from the engine's receiving thread, the rest from the main thread.
+void Say(const std::string& aLine) {
+  static std::mutex lineMutex;
+  std::lock_guard<std::mutex> lock(lineMutex);
+  std::cout << aLine << std::endl;
+}
+
+CTBConfBusiness* g_engine = nullptr;
+
+// The SDK core's receiver of the engine's events, reporting those a video test follows.
+class VideoEventReporter : public CTbConfBusinessSink {
+ public:
+  using CTbConfBusinessSink::CTbConfBusinessSink;
+
+  void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoin) override {
+    CTbConfBusinessSink::TbConfSink_OnMeetingJoined(aResult, aRejoin);
+    Say("event joined " + std::to_string(aResult));
+  }
+  void TbConfSink_OnUserJoined(CTBUserEx* aUser) override {
+    CTbConfBusinessSink::TbConfSink_OnUserJoined(aUser);
+    if (aUser) Say("event userjoined " + std::to_string(aUser->uid));
+  }
+  void TbConfSink_OnRecvModifyHost(TBUserID aOld, TBUserID aNew) override {
+    Say("event host " + std::to_string(aOld) + " " + std::to_string(aNew));
+  }
+  void OnMyVideoEnabled(uint8_t aDevType, int32_t aChannel) override {
+    CTbConfBusinessSink::OnMyVideoEnabled(aDevType, aChannel);
+    Say("event myvideo 1");
+  }
+  void OnMyVideoDisabled(uint8_t aDevType, int32_t aChannel) override {
+    CTbConfBusinessSink::OnMyVideoDisabled(aDevType, aChannel);
+    Say("event myvideo 0");
+  }
+  void TbConfSink_OnRecvModifyPrimaryVideo(const TBPrimaryVideoInfo*, const TBPrimaryVideoInfo* aNew) override {
+    Say("event primaryvideo " + std::to_string(aNew->uidPrimary) + " " + std::to_string(aNew->nPrimaryChannelId));
+  }
+  void TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_t aUid, uint32_t aChannel, const VideoStreamHeader* aHeader,
+                                                      const uint8_t* aPayload, uint32_t aLength) override {
+    if (aHeader)
+      Say("event frame " + std::to_string(aUid) + " " + std::to_string(aHeader->frameIndex) + " " +
+          std::to_string(aHeader->keyFrame));
+    CTbConfBusinessSink::TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(aUid, aChannel, aHeader, aPayload, aLength);
+  }
+  void TbConfMobileMediaEv_OnConfUserVideoEnabled(uint16_t aUid, uint32_t aChannel, uint8_t, const char*, int32_t,
+                                                  bool) override {
+    Say("event offered " + std::to_string(aUid) + " " + std::to_string(aChannel));
+  }
+  void TbConfMobileMediaEv_OnConfUserVideoDisabled(uint16_t aUid, uint32_t aChannel, uint8_t, bool) override {
+    Say("event withdrawn " + std::to_string(aUid) + " " + std::to_string(aChannel));
+  }
+  void TbConfMobileMediaEv_OnHostVideoPollStatus(bool aPolling) override {
+    CTbConfBusinessSink::TbConfMobileMediaEv_OnHostVideoPollStatus(aPolling);
+    Say("event polling " + std::to_string(aPolling));
+  }
+  void TbConfMobileMediaEv_OnVideoSendUid(uint16_t aUid, uint32_t aChannel, bool aMaySend) override {
+    CTbConfBusinessSink::TbConfMobileMediaEv_OnVideoSendUid(aUid, aChannel, aMaySend);
+    Say("event maysend " + std::to_string(aMaySend));
+  }
+};
+
+// The video kit with the screen it shows received videos in: two slots side by side.
+class VideoScreen {
+ public:
+  // The sink hands the engine's video events to the kit from then on.
+  void Start(CTbConfBusinessSink& aSink) {
+    m_sink = &aSink;
+    // Held in landscape: the kit asks the camera and the encoder for 640x480.
+    oskit::ui::UIApplication::sharedApplication().setStatusBarOrientation(oskit::ui::UIInterfaceOrientation::landscapeRight);
+    m_context = std::make_unique<ConferenceContext>(g_engine);
+    m_kit = TBUIVideoModuleKitImpl::initWithContext(m_context.get());
+    m_kit->setVideoModuleConfig(R"({"supportMuiltVideos": true, "bIsMonitorOriention": true})");
+    m_kit->initModule();
+    aSink.setVideoDelegate(m_kit.get());
+    m_screen = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 2 * kSlotWidth, kSlotHeight});
+    for (int slot = 0; slot < 2; ++slot) {
+      auto parent = oskit::ui::UIView::create<oskit::ui::UIView>(
+          oskit::ui::CGRect{slot * kSlotWidth, 0, kSlotWidth, kSlotHeight});
+      m_screen->addSubview(parent);
+      m_slots.push_back(parent);
+    }
+    m_localParent = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, kSlotWidth, kSlotHeight});
+  }
+
+  // The kit goes before the engine: its threads send through the engine.
+  void Stop() {
+    m_stampReading.waitUntilIdle();
+    if (!m_kit) return;
+    m_sink->setVideoDelegate(nullptr);
+    m_kit->unInitModule();
+    m_kit.reset();
+    m_context.reset();
+  }
+
+  TBUIVideoModuleKitImpl* Kit() { return m_kit.get(); }
+
+  uint64_t BindLocal() { return m_kit->bindLocalVideoView(m_localParent); }
+
+  // The video's view fills the slot.
+  uint64_t Bind(uint16_t aUid, size_t aSlot) {
+    if (aSlot >= m_slots.size()) return UINT64_MAX;
+    const uint64_t result = m_kit->bindVideoView_Channel_ParentView(aUid, kCameraChannel, m_slots[aSlot]);
+    for (const auto& view : m_slots[aSlot]->subviews()) view->setFrame({0, 0, kSlotWidth, kSlotHeight});
+    m_slots[aSlot]->layoutIfNeeded();
+    m_bound[aUid] = aSlot;
+    return result;
+  }
+
+  // Reports each picture the play views drew since the last look; the stamps are read on a queue
+  // of their own, so that the main thread keeps its pace of drawing.
+  void ReportDrawn() {
+    for (const auto& [uid, slot] : m_bound) {
+      const auto playView = PlayViewIn(slot);
+      const auto picture = playView ? playView->snapshot() : nullptr;
+      if (!picture || picture == m_lastDrawn[uid]) continue;
+      m_lastDrawn[uid] = picture;
+      m_stampReading.async([uid = uid, picture] { Say(DrawnLine(uid, *picture)); });
+    }
+  }
+
+  bool Draw(const std::string& aFile) {
+    const auto image = oskit::ui::UIViewRenderer::imageOfView(*m_screen);
+    return image && oskit::ui::UIViewRenderer::writePNG(*image, aFile);
+  }
+
+ private:
+  static std::string DrawnLine(uint16_t aUid, const oskit::ui::UIImage& aPicture) {
+    const auto stamp = testkit::VideoStampReader::readImage(aPicture);
+    std::string line = "event drawn " + std::to_string(aUid);
+    if (!stamp) return line + " -";
+    return line + " " + std::to_string(stamp->frameCounter) + " " + stamp->camera + " " + std::to_string(stamp->rotation);
+  }
+
+  std::shared_ptr<VideoPlayView> PlayViewIn(size_t aSlot) const {
+    for (const auto& view : m_slots[aSlot]->subviews())
+      if (auto support = std::dynamic_pointer_cast<VideoSupportView>(view))
+        return std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView());
+    return nullptr;
+  }
+
+  CTbConfBusinessSink* m_sink = nullptr;
+  std::unique_ptr<ConferenceContext> m_context;
+  std::unique_ptr<TBUIVideoModuleKitImpl> m_kit;
+  std::shared_ptr<oskit::ui::UIView> m_screen, m_localParent;
+  std::vector<std::shared_ptr<oskit::ui::UIView>> m_slots;
+  std::map<uint16_t, size_t> m_bound;
+  std::map<uint16_t, std::shared_ptr<oskit::ui::UIImage>> m_lastDrawn;
+  oskit::SerialQueue m_stampReading{"stamp reading"};
+};
+
+VideoScreen g_screen;
+VideoEventReporter* g_reporter = nullptr;
+
+// The phone's motion sensor: once told how the phone is held, it reports that gravity ten times a
+// second, as a sensor keeps reporting while the phone is still.
+class HeldGravity {
+ public:
+  void Hold(double aX, double aY, double aZ) {
+    m_gravity = {aX, aY, aZ};
+    if (!m_timer)
+      m_timer = oskit::RunLoop::main().schedule(kSampleMillis, [this] { Push(); }, kSampleMillis);
+    Push();
+  }
+
+ private:
+  static constexpr int64_t kSampleMillis = 100;
+  void Push() { oskit::device::CMMotionManager::pushGravity(m_gravity[0], m_gravity[1], m_gravity[2]); }
+
+  std::array<double, 3> m_gravity{};
+  oskit::RunLoop::TimerId m_timer = 0;
+};
+
+HeldGravity g_gravity;
+
+uint32_t Number(std::istringstream& aIn) {
+  long long value = 0;
+  aIn >> value;
+  return static_cast<uint32_t>(value);
+}
+
+// "101,102" or "-": each user's camera channel.
+std::vector<CTBPduVideoPollingItem> PolledChannels(const std::string& aUids) {
+  std::vector<CTBPduVideoPollingItem> items;
+  std::istringstream in(aUids);
+  for (std::string uid; std::getline(in, uid, ',');) {
+    if (uid == "-") continue;
+    CTBPduVideoPollingItem item;
+    item.uid = static_cast<uint16_t>(std::stoul(uid));
+    item.channel_id = static_cast<uint32_t>(kCameraChannel);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// Writes the polling resource as a host's client does: the videos shown, and those kept sending.
+int WritePolling(uint8_t aAction, const std::string& aShown, const std::string& aKept) {
+  CTBPduVideoPollingInfo pdu;
+  for (const auto& item : PolledChannels(aShown)) pdu.AddPollingItem(item);
+  for (const auto& item : PolledChannels(aKept)) pdu.AddSecondItem(item);
+  CTBMemArchive archive;
+  pdu.SerializeToArchive(archive);
+  const bool ends = aAction == 2;
+  return CSdempWrapper::SdempWrapper_conf_modify(g_engine->GetConfHandle(), 3, aAction, 0, "/MeetingMgr/PollVideo", "", 0,
+                                                 0, 0, ends ? nullptr : archive.GetBuffer(),
+                                                 ends ? 0 : archive.GetLength());
+}
+
+int RunVideoCommand(const std::string& aCommand, std::istringstream& aIn) {
+  TBUIVideoModuleKitImpl* kit = g_screen.Kit();
+  if (!kit) return -2;
+  if (aCommand == "local") return static_cast<int>(g_screen.BindLocal());
+  if (aCommand == "send") {
+    g_engine->SetVideoDevice(1, static_cast<int32_t>(kCameraChannel), 0);
+    kit->setVideoInputDeviceMute(false);
+    return 0;
+  }
+  if (aCommand == "bind") {
+    const auto uid = static_cast<uint16_t>(Number(aIn));
+    return static_cast<int>(g_screen.Bind(uid, Number(aIn)));
+  }
+  const auto uid = static_cast<uint16_t>(Number(aIn));
+  if (aCommand == "play") return static_cast<int>(kit->playVideo_Channel(uid, kCameraChannel));
+  if (aCommand == "pause") return static_cast<int>(kit->pauseVideo_Channel(uid, kCameraChannel));
+  if (aCommand == "resume") return static_cast<int>(kit->resumeVideo_Channel(uid, kCameraChannel));
+  if (aCommand == "stop") return static_cast<int>(kit->stopVideo_Channel(uid, kCameraChannel));
+  return -1;
+}
+
+bool Run(const std::string& aLine) {
+  std::istringstream in(aLine);
+  std::string command;
+  in >> command;
+  CTBConfBusiness& engine = *g_engine;
+  int result = 0;
+  if (command == "init") {
+    result = engine.Init(1, 0, 3, 1);
+  } else if (command == "join") {
+    std::string file;
+    in >> file;
+    std::ifstream text(file);
+    std::stringstream json;
+    json << text.rdbuf();
+    result = static_cast<int>(engine.JoinMeetingWithConfig(3, json.str().c_str()));
+    engine.Register();
+  } else if (command == "video") {
+    g_screen.Start(*g_reporter);
+  } else if (command == "switch") {
+    if (g_screen.Kit()) g_screen.Kit()->switchCamera();
+    else result = -2;
+  } else if (command == "gravity") {
+    double x = 0, y = 0, z = 0;
+    in >> x >> y >> z;
+    g_gravity.Hold(x, y, z);
+  } else if (command == "globalperm") {
+    const uint32_t remove = Number(in), add = Number(in), all = Number(in);
+    result = engine.SendModifyGlobalPermission(remove, add, static_cast<int>(all));
+  } else if (command == "primary") {
+    TBPrimaryVideoInfo info;
+    info.bPrimary = 1;
+    info.uidPrimary = static_cast<uint16_t>(Number(in));
+    info.nPrimaryChannelId = Number(in);
+    result = engine.SendModifyConfVideoPrimaryInfo(&info);
+  } else if (command == "poll") {
+    const auto action = static_cast<uint8_t>(Number(in));
+    std::string shown, kept;
+    in >> shown >> kept;
+    result = WritePolling(action, shown, kept);
+  } else if (command == "draw") {
+    std::string file;
+    in >> file;
+    result = g_screen.Draw(file) ? 0 : -1;
+  } else if (command == "terminate") {
+    g_screen.Stop();
+    result = engine.Terminate();
+    CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
+    PumpUntilReliableUdpClosed(network, nullptr);
+    RunDeferredDeletions({network});
+  } else if (command == "exit") {
+    return false;
+  } else {
+    result = RunVideoCommand(command, in);
+  }
+  Say("result " + command + " " + std::to_string(result));
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  CRtThreadManager::Instance();
+  g_engine = static_cast<CTBConfBusiness*>(CreateTbConfBusiness());
+  VideoEventReporter reporter(g_engine);
+  g_reporter = &reporter;
+  g_engine->SetSink(&reporter);
+  g_engine->SetMobileMediaEvHandler(&reporter);
+  RunStdinCommands(
+      Run,
+      [] {
+        g_engine->HeartBeat();
+        g_engine->CheckConfData();
+        // The camera's pictures, the kit's orientation tick and the play views' drawing.
+        oskit::MainQueue::runUntilIdle();
+        g_screen.ReportDrawn();
+      },
+      10);
+  g_screen.Stop();
+  ReleaseTbConfBusiness(g_engine);
+  return 0;
+}
