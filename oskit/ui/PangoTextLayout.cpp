@@ -193,7 +193,8 @@ void PangoTextLayout::drawInContext(cairo_t* cr, CGPoint origin) const {
 
 #if defined(__SANITIZE_ADDRESS__)
 // The one list of the process. Libraries we do not build that keep their caches until exit:
-// fontconfig, and the web engine with its toolkit (oskit/web).
+// fontconfig, the web engine with its toolkit (oskit/web), and Mesa's software renderer, which the
+// web engine and the video views (oskit/gles) draw with.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libwebkit2gtk-4.1.so\n"
@@ -203,6 +204,9 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libglib-2.0.so\n"
          "leak:libgobject-2.0.so\n"
          "leak:libgio-2.0.so\n"
-         "leak:libX11.so\n";
+         "leak:libX11.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libGLX_mesa.so\n";
 }
 #endif

@@ -324,8 +324,11 @@ TEST_F(ConferenceEndToEndTest, TheServerNamesTheRealWriterOfEveryUpdate) {
       if (!other.Saw(claim.first, SDEMP_ACTION_CREATE)) return false;
     return true;
   }));
-  for (const auto& n : other.m_client->m_notifications)
-    if (n.update && n.update->path.rfind("/forged/", 0) == 0) EXPECT_EQ(encoded(101), n.update->uid) << n.update->path;
+  for (const auto& n : other.m_client->m_notifications) {
+    if (n.update && n.update->path.rfind("/forged/", 0) == 0) {
+      EXPECT_EQ(encoded(101), n.update->uid) << n.update->path;
+    }
+  }
 }
 
 void ConferenceEndToEndTest::ShareDocument(uint8_t aProtocol) {

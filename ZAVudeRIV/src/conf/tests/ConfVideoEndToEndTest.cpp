@@ -294,7 +294,9 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
   }
   // The relay did lose datagrams: the session layer below the engine sends them again, so that
   // the relay's loss shows as delay rather than as gaps in the frames.
-  if (aLossy) EXPECT_GT(m_meeting.servers.Lossy()->GetCounters().dropped, 0u);
+  if (aLossy) {
+    EXPECT_GT(m_meeting.servers.Lossy()->GetCounters().dropped, 0u);
+  }
   // Each stops its kit and leaves cleanly.
   for (ParticipantProcess* p : {m_cid, m_ben, m_ann}) Exit(*p);
 }
