@@ -36,7 +36,6 @@ private:
     std::condition_variable progress_;
     std::int64_t nextDeadline_;
     bool stopping_ = false;
-    std::uint64_t subscription_ = 0;
     std::thread thread_;
 };
 
