@@ -109,6 +109,10 @@ void BM_BareX264(benchmark::State& state)
 {
     x264_param_t param = CaptureChannelSettings();
     x264_t* encoder = x264_encoder_open(&param);
+    if (!encoder) {
+        state.SkipWithError("x264 did not open");
+        return;
+    }
     auto pictures = CameraPictures();
     x264_picture_t input;
     x264_picture_init(&input);
