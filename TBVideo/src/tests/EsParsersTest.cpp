@@ -106,6 +106,35 @@ TEST(EsParsersTest, DamagedAudioFramesAreSkipped) {
     }
 }
 
+TEST(EsParsersTest, AResetInsideAFrameDiscardsItsBytesOnce) {
+    // A frame header that asks for more bytes than come before the reset: what was held of it is
+    // discarded, and only the bytes after the reset are scanned again.
+    const struct {
+        const char* name;
+        EsParserFactory factory;
+        Bytes header;
+    } cases[] = {
+        {"MPEG audio", &CMP2ESParser::Create, {0xFF, 0xFD, 0x84, 0xC4}},
+        {"AC-3", &CAC3ESParser::Create, {0x0B, 0x77, 0x00, 0x00, 0x14, 0x40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes partial = c.header;
+        partial.resize(100, 0x55);
+        const Bytes after(100, 0x55);
+        RecordingCallbacks callbacks;
+        {
+            std::unique_ptr<IElementaryStreamParser> parser(c.factory(&callbacks, nullptr));
+            ASSERT_EQ(parser->ProcessChunk(partial.data(), static_cast<std::int32_t>(partial.size()), nullptr), 100);
+            parser->RequestReset();
+            ASSERT_EQ(parser->ProcessChunk(after.data(), static_cast<std::int32_t>(after.size()), nullptr), 100);
+            parser->Flush();
+        }
+        EXPECT_EQ(callbacks.RecordedBytes(), static_cast<std::int64_t>(callbacks.data.size()));
+        EXPECT_TRUE(callbacks.Kept().empty());
+    }
+}
+
 TEST(EsParsersTest, Mpeg2VideoPicturesMatchFfprobe) {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     const struct {

@@ -403,6 +403,7 @@ TEST(TsMuxerTest, StreamSlotsAndPids) {
         {"unknown kind", 99, 0, -1},
         {"PID in use", NeM2Mux_KindAc3, 256, -1},
         {"PID out of range", NeM2Mux_KindAc3, 8191, -1},
+        {"negative PID", NeM2Mux_KindAc3, -3, -1},
         {"own PID", NeM2Mux_KindAc3, 300, 2},
     };
     for (const auto& c : cases) {

@@ -96,8 +96,10 @@ std::int32_t NeM2Mux_AddElementaryStream(NeM2Mux_Handle handle, const NeM2Mux_St
     std::int32_t pid = desc.pid;
     {
         std::lock_guard state(handle->stateMutex);
-        if (pid == 0) pid = get_next_PID(*handle);
-        if (pid < 0) return pid;
+        if (pid == 0) {
+            pid = get_next_PID(*handle);
+            if (pid < 0) return pid;
+        }
         if (!muxEnterPid(*handle, pid)) return -1;
     }
     auto releasePid = [&] {

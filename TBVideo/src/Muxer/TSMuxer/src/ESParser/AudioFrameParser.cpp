@@ -7,6 +7,7 @@ std::int32_t CAudioFrameParser::ProcessChunk(const std::uint8_t* data, std::int3
     }
     if (TakeResetRequest()) {
         if (!m_unassigned.empty()) Deliver(static_cast<std::int32_t>(m_unassigned.size()), true);
+        m_unassigned.clear();
         m_hasFirstTime = false;
         ResetStream();
     }

@@ -28,7 +28,7 @@ public:
 private:
     enum class Collect { None, Slice, Sps, Sei };
 
-    // Length-prefixed NAL units to start codes in out; false (out untouched) when malformed.
+    // Length-prefixed NAL units to start codes in out (its storage reused); false, with out empty, when malformed.
     bool ConvertLengthPrefixed(const std::uint8_t* data, std::int32_t length, std::int32_t nalLengthSize,
                                std::vector<std::uint8_t>& out, bool& previousEndedWithPicture) const;
     bool Consume(const std::uint8_t* bytes, std::int32_t count);
