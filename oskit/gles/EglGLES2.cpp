@@ -2,7 +2,6 @@
 
 #include <EGL/eglext.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 

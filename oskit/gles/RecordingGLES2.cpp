@@ -1,7 +1,5 @@
 #include "oskit/gles/RecordingGLES2.h"
 
-#include <cstring>
-
 namespace oskit::gles {
 
 GLuint RecordingGLES2::genTexture() {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/video/view/VideoSupportView.h"
@@ -192,6 +194,36 @@ TEST_F(VideoPlayViewTest, PlayerThreadsQueueWhileTheTickDraws) {
   for (auto& player : players) player.join();
   EXPECT_LE(view->queuedPictureCount(), VideoPlayView::kMaxQueuedPictures);
   for (int number : drawnNumbers()) EXPECT_TRUE(number >= 1 && number <= 3) << number;
+}
+
+namespace {
+
+// A GL that runs a hook at the draw: what another thread could do while the tick draws.
+class HookedDrawGLES2 : public RecordingGLES2 {
+ public:
+  std::function<void()> onDraw;
+  void drawArrays(GLenum mode, GLint first, GLsizei count) override {
+    RecordingGLES2::drawArrays(mode, first, count);
+    if (onDraw) std::exchange(onDraw, nullptr)();
+  }
+};
+
+}  // namespace
+
+TEST_F(VideoPlayViewTest, AViewLetGoWhileItsTickDrawsLivesUntilTheTickEnds) {
+  context = std::make_shared<EAGLContext>(std::make_unique<HookedDrawGLES2>());
+  auto* hooked = static_cast<HookedDrawGLES2*>(&context->gl());
+  auto view = std::make_shared<VideoPlayView>(CGRect{0, 0, 320, 240}, context);
+  std::weak_ptr<VideoPlayView> watch = view;
+  view->startRender();
+  queue(*view, video_pictures::numberedPicture(4, 4, 1), 4, 4);
+  queue(*view, video_pictures::numberedPicture(4, 4, 2), 4, 4);
+  // A player thread holding the last reference lets it go in the middle of the draw.
+  hooked->onDraw = [&view] { view.reset(); };
+  oskit::MainQueue::advanceBy(VideoPlayView::kRenderTickMillis);
+  EXPECT_TRUE(watch.expired());
+  oskit::MainQueue::advanceBy(2 * VideoPlayView::kRenderTickMillis);
+  EXPECT_EQ(hooked->draws.size(), 1u);
 }
 
 namespace {

@@ -42,8 +42,15 @@ void VideoPlayView::startRender() {
   }
   _bStopTimer = false;
   // The shared context is current on the main thread, and a thread without a running loop would
-  // never tick: the tick always runs on the main loop.
-  _renderTimer = oskit::Timer::scheduled(kRenderTickMillis, true, [this] { readVideoData(); }, oskit::RunLoop::main());
+  // never tick: the tick always runs on the main loop. A player thread may hold the last reference
+  // to the view, so the tick holds one while it draws.
+  std::weak_ptr<VideoPlayView> weakSelf = std::static_pointer_cast<VideoPlayView>(shared_from_this());
+  _renderTimer = oskit::Timer::scheduled(
+      kRenderTickMillis, true,
+      [weakSelf] {
+        if (auto self = weakSelf.lock()) self->readVideoData();
+      },
+      oskit::RunLoop::main());
 }
 
 void VideoPlayView::stopRender() {
