@@ -1,6 +1,6 @@
 // libFuzzer entry for the transport-stream demuxer: the input is fed in one piece and in pieces of
 // a size the input chooses; both ways must deliver the same access units, none larger than the
-// demuxer's buffer. An odd first byte puts a PAT and a PMT naming PID 0x100 in front, so that
+// demuxer's buffer. An odd first byte puts a PAT and a PMT naming H.264 on PID 0x100 in front, so that
 // the access-unit assembly is reached without the fuzzer having to find the tables first. The
 // packets are also handed to the assembly one by one, each in a block of its own.
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include "TBVideo/src/Demuxer/CDemuxerImp.h"
 #include "TBVideo/src/Demuxer/CH264TsDemuxer.h"
 #include "TBVideo/src/Demuxer/IDemuxerSink.h"
+#include "TBVideo/src/tests/SyntheticTsPackets.h"
 
 namespace {
 
@@ -32,24 +33,13 @@ public:
     std::vector<FuzzUnit> units;
 };
 
+// The PMT lies on a PID of its own: packets of a PMT's PID never reach the access-unit assembly.
 std::vector<std::uint8_t> FuzzTables()
 {
+    constexpr int kPmtPid = 0x1000;
     std::vector<std::uint8_t> tables;
-    const std::uint8_t pat[] = {0x00, 0x00, 0xB0, 0x0D, 0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x01, 0xE1, 0x00,
-                                0x00, 0x00, 0x00, 0x00};
-    const std::uint8_t pmt[] = {0x00, 0x02, 0xB0, 0x12, 0x00, 0x01, 0xC1, 0x00, 0x00, 0xE1, 0x00, 0xF0,
-                                0x00, 0x1B, 0xE1, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00};
-    for (int pid : {0x000, 0x100}) {
-        std::vector<std::uint8_t> packet{0x47, static_cast<std::uint8_t>(0x40 | (pid >> 8)),
-                                         static_cast<std::uint8_t>(pid & 0xFF), 0x10};
-        if (pid == 0) {
-            packet.insert(packet.end(), std::begin(pat), std::end(pat));
-        } else {
-            packet.insert(packet.end(), std::begin(pmt), std::end(pmt));
-        }
-        packet.resize(188, 0xFF);
-        tables.insert(tables.end(), packet.begin(), packet.end());
-    }
+    SyntheticTsPackets::Append(tables, SyntheticTsPackets::Pat(kPmtPid));
+    SyntheticTsPackets::Append(tables, SyntheticTsPackets::Pmt(kPmtPid, {{0x1B, 0x100}}));
     return tables;
 }
 
