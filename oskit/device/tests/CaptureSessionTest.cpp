@@ -126,6 +126,30 @@ TEST_F(CaptureSessionTest, DeliversStampedPicturesAtTheFrameRateOfTheVirtualCloc
   EXPECT_EQ(session->capturedPictureCount(), 11u);
 }
 
+TEST(CaptureTimeTest, TimesConvertToMicrosecondsAndCompareWithoutOverflow) {
+  // A picture's time is the monotonic clock in microseconds since boot: a host up for more than
+  // 106 days has passed 2^63 / 10^6 of them.
+  constexpr std::int64_t kHalfAYearUp = 182LL * 24 * 3600 * 1000000 + 123456;
+  struct Case {
+    CMTime time;
+    std::int64_t micros;
+  } cases[] = {
+      {CMTimeMake(1, 10), 100000},
+      {CMTimeMake(1, 30), 33333},
+      {CMTimeMake(-1, 3), -333333},
+      {CMTimeMake(kHalfAYearUp, 1000000), kHalfAYearUp},
+      {CMTimeMake(kHalfAYearUp * 3, 3000000), kHalfAYearUp},
+      {kCMTimeInvalid, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time.value << "/" << c.time.timescale);
+    EXPECT_EQ(c.time.micros(), c.micros);
+  }
+  EXPECT_EQ(CMTimeMake(kHalfAYearUp, 1000000), CMTimeMake(kHalfAYearUp * 3, 3000000));
+  EXPECT_FALSE(CMTimeMake(kHalfAYearUp, 1000000) == CMTimeMake(kHalfAYearUp + 1, 1000000));
+  EXPECT_FALSE(CMTimeMake(1, 10) == kCMTimeInvalid);
+}
+
 TEST_F(CaptureSessionTest, PicturesAreTurnedForTheConnectionAndTheWayThePhoneIsHeld) {
   using O = AVCaptureVideoOrientation;
   using D = UIDeviceOrientation;
