@@ -42,9 +42,10 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
     std::lock_guard lock(mutex_);
     pictures_.push_back(seen);
   }
-  void captureOutput_didDropSampleBuffer_fromConnection(AVCaptureVideoDataOutput&, const std::shared_ptr<CMSampleBuffer>&,
+  void captureOutput_didDropSampleBuffer_fromConnection(AVCaptureVideoDataOutput&, const std::shared_ptr<CMSampleBuffer>& sample,
                                                         AVCaptureConnection&) override {
     ++dropped;
+    if (sample->imageBuffer()) ++droppedHoldingAPicture;
   }
   std::vector<SeenPicture> pictures() {
     queue_->waitUntilIdle();
@@ -54,6 +55,7 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
 
   std::function<void()> whileHandling;  // runs at the start of each picture, on the queue
   std::atomic<int> dropped{0};
+  std::atomic<int> droppedHoldingAPicture{0};
 
  private:
   std::shared_ptr<oskit::SerialQueue> queue_;
@@ -259,6 +261,26 @@ TEST_F(CaptureSessionTest, APictureArrivingWhileTheReceiverIsBusyIsDropped) {
   pictures = recorder->pictures();
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_EQ(pictures[3].stamp->frameCounter, 4u);
+  EXPECT_EQ(recorder->droppedHoldingAPicture, 0);
+}
+
+TEST_F(CaptureSessionTest, LatePicturesKeptForAStuckReceiverAreBoundedAndTheRestDropped) {
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  recorder->whileHandling = [gate] { gate.wait(); };
+  output->setAlwaysDiscardsLateVideoFrames(false);
+  startSession(AVCaptureDevicePosition::back);
+  advance(2000);  // twenty pictures while the receiver is stuck on the first
+  release.set_value();
+  const auto pictures = recorder->pictures();
+  constexpr int kept = AVCaptureVideoDataOutput::kMostPicturesWaiting;
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kept));
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_TRUE(pictures[i].stamp);
+    EXPECT_EQ(pictures[i].stamp->frameCounter, i);
+  }
+  EXPECT_EQ(recorder->dropped, 20 - kept);
+  EXPECT_EQ(recorder->droppedHoldingAPicture, 0);
 }
 
 TEST_F(CaptureSessionTest, AReceiverOwningItsQueueMayBeLetGoWhileItHandlesAPicture) {
