@@ -69,18 +69,16 @@ void AVCaptureVideoDataOutput::deliver(std::shared_ptr<CMSampleBuffer> sampleBuf
   if (!queue || !connection_) return;
   std::weak_ptr<AVCaptureVideoDataOutput> weakSelf = weak_from_this();
   auto connection = connection_;
-  if (discardsLateFrames_ && !delegateIsFree()) {
-    queue->async([weakSelf, delegate, connection, sampleBuffer] {
+  if (!admitPicture()) {
+    // The picture's memory goes now: its notice carries only its time.
+    auto dropped = std::make_shared<CMSampleBuffer>(nullptr, sampleBuffer->presentationTimeStamp(), false);
+    queue->async([weakSelf, delegate, connection, dropped] {
       auto self = weakSelf.lock();
       auto receiver = delegate.lock();
-      if (self && receiver) receiver->captureOutput_didDropSampleBuffer_fromConnection(*self, sampleBuffer, *connection);
+      if (self && receiver) receiver->captureOutput_didDropSampleBuffer_fromConnection(*self, dropped, *connection);
       releaseOnMainThread(std::move(self), std::move(receiver));
     });
     return;
-  }
-  {
-    std::lock_guard lock(inFlight_->mutex);
-    ++inFlight_->count;
   }
   queue->async([weakSelf, delegate, connection, sampleBuffer, inFlight = inFlight_] {
     auto self = weakSelf.lock();
@@ -93,11 +91,14 @@ void AVCaptureVideoDataOutput::deliver(std::shared_ptr<CMSampleBuffer> sampleBuf
   });
 }
 
-bool AVCaptureVideoDataOutput::delegateIsFree() {
+bool AVCaptureVideoDataOutput::admitPicture() {
+  const int most = discardsLateFrames_ ? 1 : kMostPicturesWaiting;
   std::unique_lock lock(inFlight_->mutex);
-  if (Clock::current()->isVirtual())
+  if (discardsLateFrames_ && Clock::current()->isVirtual())
     inFlight_->finished.wait_for(lock, std::chrono::seconds(1), [this] { return inFlight_->count == 0; });
-  return inFlight_->count == 0;
+  if (inFlight_->count >= most) return false;
+  ++inFlight_->count;
+  return true;
 }
 
 }  // namespace oskit::device

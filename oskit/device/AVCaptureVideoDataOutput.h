@@ -1,9 +1,11 @@
 #pragma once
 // Hands a session's camera pictures, as NV12 pixel buffers, to its delegate on a serial queue.
 // The delegate is held weakly. While the delegate is still busy with a picture, newer pictures
-// are dropped (unless told to queue them all). On a virtual clock the delegate's work takes no
-// time: a new picture waits for the one before (a real second at most) and is dropped only
-// when the delegate is stuck, so what arrives does not depend on how busy the machine is.
+// are dropped (unless told to queue them all: then up to kMostPicturesWaiting wait, and newer
+// ones are dropped). On a virtual clock the delegate's work takes no time: a new picture waits
+// for the one before (a real second at most) and is dropped only when the delegate is stuck, so
+// what arrives does not depend on how busy the machine is. A dropped picture's notice carries
+// its time but no picture.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,8 @@ class AVCaptureSession;
 
 class AVCaptureVideoDataOutput : public std::enable_shared_from_this<AVCaptureVideoDataOutput> {
  public:
+  static constexpr int kMostPicturesWaiting = 4;
+
   void setSampleBufferDelegate_queue(std::weak_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> delegate,
                                      std::shared_ptr<SerialQueue> queue);
   std::shared_ptr<AVCaptureVideoDataOutputSampleBufferDelegate> sampleBufferDelegate() const;
@@ -55,8 +59,10 @@ class AVCaptureVideoDataOutput : public std::enable_shared_from_this<AVCaptureVi
     std::condition_variable finished;
     int count = 0;
   };
-  // Whether the delegate is free for the next picture (after waiting for it on a virtual clock).
-  bool delegateIsFree();
+  // Counts the next picture in flight when there is room for it: only while the delegate is free
+  // when late pictures are discarded (waited for on a virtual clock), else up to
+  // kMostPicturesWaiting.
+  bool admitPicture();
 
   std::shared_ptr<PicturesInFlight> inFlight_ = std::make_shared<PicturesInFlight>();
 };

@@ -23,6 +23,11 @@ struct DarkRegion {
   int height() const { return bottom - top + 1; }
 };
 
+// BT.601 weights in 8-bit fixed point.
+std::uint8_t lumaOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return static_cast<std::uint8_t>((77 * red + 150 * green + 29 * blue) >> 8);
+}
+
 // Bounding boxes of the 4-connected regions of dark pixels.
 std::vector<DarkRegion> darkRegions(const std::vector<std::uint8_t>& dark, int width, int height) {
   std::vector<int> label(dark.size(), -1);
@@ -134,7 +139,7 @@ std::optional<VideoStampReading> VideoStampReader::readRGBA(const std::uint8_t* 
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::uint8_t* pixel = pixels + y * stride + x * 4;
-      luma[y * width + x] = static_cast<std::uint8_t>((77 * pixel[0] + 150 * pixel[1] + 29 * pixel[2]) >> 8);
+      luma[y * width + x] = lumaOf(pixel[0], pixel[1], pixel[2]);
     }
   return readLuma(luma.data(), width, height, width);
 }
@@ -152,7 +157,7 @@ std::optional<VideoStampReading> VideoStampReader::readSurface(cairo_surface_t* 
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
-      luma[y * width + x] = static_cast<std::uint8_t>((77 * (pixel >> 16 & 0xff) + 150 * (pixel >> 8 & 0xff) + 29 * (pixel & 0xff)) >> 8);
+      luma[y * width + x] = lumaOf(pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff);
     }
   return readLuma(luma.data(), width, height, width);
 }

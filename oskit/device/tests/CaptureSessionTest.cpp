@@ -42,9 +42,10 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
     std::lock_guard lock(mutex_);
     pictures_.push_back(seen);
   }
-  void captureOutput_didDropSampleBuffer_fromConnection(AVCaptureVideoDataOutput&, const std::shared_ptr<CMSampleBuffer>&,
+  void captureOutput_didDropSampleBuffer_fromConnection(AVCaptureVideoDataOutput&, const std::shared_ptr<CMSampleBuffer>& sample,
                                                         AVCaptureConnection&) override {
     ++dropped;
+    if (sample->imageBuffer()) ++droppedHoldingAPicture;
   }
   std::vector<SeenPicture> pictures() {
     queue_->waitUntilIdle();
@@ -54,6 +55,7 @@ class PictureRecorder : public AVCaptureVideoDataOutputSampleBufferDelegate {
 
   std::function<void()> whileHandling;  // runs at the start of each picture, on the queue
   std::atomic<int> dropped{0};
+  std::atomic<int> droppedHoldingAPicture{0};
 
  private:
   std::shared_ptr<oskit::SerialQueue> queue_;
@@ -124,6 +126,30 @@ TEST_F(CaptureSessionTest, DeliversStampedPicturesAtTheFrameRateOfTheVirtualCloc
   advance(100);
   EXPECT_EQ(recorder->pictures().size(), 11u);
   EXPECT_EQ(session->capturedPictureCount(), 11u);
+}
+
+TEST(CaptureTimeTest, TimesConvertToMicrosecondsAndCompareWithoutOverflow) {
+  // A picture's time is the monotonic clock in microseconds since boot: a host up for more than
+  // 106 days has passed 2^63 / 10^6 of them.
+  constexpr std::int64_t kHalfAYearUp = 182LL * 24 * 3600 * 1000000 + 123456;
+  struct Case {
+    CMTime time;
+    std::int64_t micros;
+  } cases[] = {
+      {CMTimeMake(1, 10), 100000},
+      {CMTimeMake(1, 30), 33333},
+      {CMTimeMake(-1, 3), -333333},
+      {CMTimeMake(kHalfAYearUp, 1000000), kHalfAYearUp},
+      {CMTimeMake(kHalfAYearUp * 3, 3000000), kHalfAYearUp},
+      {kCMTimeInvalid, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time.value << "/" << c.time.timescale);
+    EXPECT_EQ(c.time.micros(), c.micros);
+  }
+  EXPECT_EQ(CMTimeMake(kHalfAYearUp, 1000000), CMTimeMake(kHalfAYearUp * 3, 3000000));
+  EXPECT_FALSE(CMTimeMake(kHalfAYearUp, 1000000) == CMTimeMake(kHalfAYearUp + 1, 1000000));
+  EXPECT_FALSE(CMTimeMake(1, 10) == kCMTimeInvalid);
 }
 
 TEST_F(CaptureSessionTest, PicturesAreTurnedForTheConnectionAndTheWayThePhoneIsHeld) {
@@ -235,6 +261,26 @@ TEST_F(CaptureSessionTest, APictureArrivingWhileTheReceiverIsBusyIsDropped) {
   pictures = recorder->pictures();
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_EQ(pictures[3].stamp->frameCounter, 4u);
+  EXPECT_EQ(recorder->droppedHoldingAPicture, 0);
+}
+
+TEST_F(CaptureSessionTest, LatePicturesKeptForAStuckReceiverAreBoundedAndTheRestDropped) {
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  recorder->whileHandling = [gate] { gate.wait(); };
+  output->setAlwaysDiscardsLateVideoFrames(false);
+  startSession(AVCaptureDevicePosition::back);
+  advance(2000);  // twenty pictures while the receiver is stuck on the first
+  release.set_value();
+  const auto pictures = recorder->pictures();
+  constexpr int kept = AVCaptureVideoDataOutput::kMostPicturesWaiting;
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(kept));
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    ASSERT_TRUE(pictures[i].stamp);
+    EXPECT_EQ(pictures[i].stamp->frameCounter, i);
+  }
+  EXPECT_EQ(recorder->dropped, 20 - kept);
+  EXPECT_EQ(recorder->droppedHoldingAPicture, 0);
 }
 
 TEST_F(CaptureSessionTest, AReceiverOwningItsQueueMayBeLetGoWhileItHandlesAPicture) {
