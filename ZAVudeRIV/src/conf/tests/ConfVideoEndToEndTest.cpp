@@ -104,6 +104,13 @@ Gaps GapsIn(const std::vector<ReceivedFrame>& aFrames) {
   return gaps;
 }
 
+// The index of the first line from aFrom on that starts with the prefix; the count when none does.
+size_t IndexOf(const std::vector<std::string>& aLines, const std::string& aPrefix, size_t aFrom) {
+  for (size_t i = aFrom; i < aLines.size(); ++i)
+    if (aLines[i].rfind(aPrefix, 0) == 0) return i;
+  return aLines.size();
+}
+
 // The stamp of the picture in a rectangle of the PNG.
 std::optional<testkit::VideoStampReading> StampInPng(const std::string& aFile, int aX, int aY, int aWidth, int aHeight) {
   cairo_surface_t* png = cairo_image_surface_create_from_png(aFile.c_str());
@@ -227,8 +234,10 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
   ParticipantProcess& cid = *m_cid;
   for (uint16_t uid : {kAnn, kBen}) ASSERT_TRUE(DrawnAtLeast(uid, 100)) << Report(cid);
   // A gap the session layer cannot mend: ben's video is left for a while and watched again.
-  const size_t paused = cid.LineCount();
+  const size_t asked = cid.LineCount();
   EXPECT_EQ(0, cid.Command("pause " + std::to_string(kBen)));
+  // The answer marks the pause: the frames handed over while the command waited were before it.
+  const size_t paused = IndexOf(cid.Lines(), "result pause ", asked);
   ASSERT_TRUE(DrawnAtLeast(kAnn, 20, cid.LineCount())) << Report(cid);
   const size_t resumed = cid.LineCount();
   EXPECT_EQ(0, cid.Command("resume " + std::to_string(kBen)));
@@ -273,7 +282,7 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
   // While paused nothing of ben's came, and nothing was drawn but what was on its way; the pause
   // left a gap in his frames (closed by a key frame as checked above).
   const std::vector<std::string> beforeResume(lines.begin(), lines.begin() + resumed);
-  EXPECT_TRUE(FramesOf(beforeResume, kBen, paused + 1).empty());
+  EXPECT_TRUE(FramesOf(beforeResume, kBen, paused).empty());
   EXPECT_LE(DrawnOf(beforeResume, kBen, paused).size(), size_t(VideoPlayView::kMaxQueuedPictures));
   const std::vector<ReceivedFrame> beforePause = FramesOf(beforeResume, kBen), afterResume = FramesOf(lines, kBen, resumed);
   ASSERT_FALSE(beforePause.empty() || afterResume.empty());
@@ -357,10 +366,9 @@ TEST_F(ConfVideoEndToEndTest, TheHostsPollingMovesWhichVideoTheWatcherSees) {
       EXPECT_EQ(0, ann.Command("primary " + std::to_string(aShown) + " 1"));
       EXPECT_TRUE(cid.WaitFor("event primaryvideo " + std::to_string(aShown) + " 1", from)) << Report(cid);
     }
-    const auto withdrawn = cid.WaitFor("event withdrawn " + std::to_string(aHidden) + " 1", from);
-    EXPECT_TRUE(withdrawn) << Report(cid);
-    const std::vector<std::string> lines = cid.Lines();
-    return withdrawn ? std::find(lines.begin() + from, lines.end(), *withdrawn) - lines.begin() : lines.size();
+    const std::string withdrawn = "event withdrawn " + std::to_string(aHidden) + " 1";
+    EXPECT_TRUE(cid.WaitFor(withdrawn, from)) << Report(cid);
+    return IndexOf(cid.Lines(), withdrawn, from);
   };
   const auto expectOnly = [&](uint16_t aShown, uint16_t aHidden, size_t aFrom) {
     ASSERT_TRUE(DrawnSuch(aShown, aFrom, [](const DrawnPicture&) { return true; })) << Report(cid);
