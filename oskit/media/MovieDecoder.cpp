@@ -49,7 +49,6 @@ bool MovieDecoder::open(const std::string& path, bool withSound) {
     fail("the video cannot be decoded");
     return false;
   }
-  video_.codec.context->max_pixels = kMaxPicturePixels;
   const AVStream& videoStream = *input_.context->streams[videoIndex];
   quarterTurns_ = VideoFramePicture::quarterTurns(videoStream);
   if (videoStream.avg_frame_rate.num > 0 && videoStream.avg_frame_rate.den > 0)

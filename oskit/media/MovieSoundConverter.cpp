@@ -10,6 +10,14 @@ extern "C" {
 
 namespace oskit::media {
 
+namespace {
+
+// A frame of sound lasts far less than this; a frame that would give more has a rate no real
+// stream has, and the buffer sized from it could take all memory.
+constexpr std::int64_t kMostSamplesPerFrame = std::int64_t{AudioDevice::sampleRate} * 10;
+
+}  // namespace
+
 MovieSoundConverter::~MovieSoundConverter() {
   swr_free(&resampler_);
   av_channel_layout_uninit(&inputLayout_);
@@ -39,14 +47,15 @@ bool MovieSoundConverter::configureFor(const AVFrame& frame) {
 
 bool MovieSoundConverter::append(const AVFrame& frame, std::vector<std::int16_t>& out) {
   if (!convertsLike(frame) && !configureFor(frame)) return false;
-  const int capacity = static_cast<int>(av_rescale_rnd(swr_get_delay(resampler_, inputRate_) + frame.nb_samples,
-                                                       AudioDevice::sampleRate, inputRate_, AV_ROUND_UP));
+  const std::int64_t capacity = av_rescale_rnd(swr_get_delay(resampler_, inputRate_) + frame.nb_samples,
+                                               AudioDevice::sampleRate, inputRate_, AV_ROUND_UP);
+  if (capacity > kMostSamplesPerFrame) return false;
   if (capacity <= 0) return true;
   const std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(capacity));
   auto* target = reinterpret_cast<uint8_t*>(out.data() + at);
-  const int converted = swr_convert(resampler_, &target, capacity, const_cast<const uint8_t**>(frame.extended_data),
-                                    frame.nb_samples);
+  const int converted = swr_convert(resampler_, &target, static_cast<int>(capacity),
+                                    const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
   out.resize(at + static_cast<std::size_t>(converted < 0 ? 0 : converted));
   return converted >= 0;
 }

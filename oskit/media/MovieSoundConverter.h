@@ -20,7 +20,8 @@ class MovieSoundConverter {
   MovieSoundConverter(const MovieSoundConverter&) = delete;
   MovieSoundConverter& operator=(const MovieSoundConverter&) = delete;
 
-  // Appends the frame's samples; false when the frame's sound cannot be converted.
+  // Appends the frame's samples; false when the frame's sound cannot be converted, or would last
+  // more than ten seconds.
   bool append(const AVFrame& frame, std::vector<std::int16_t>& out);
   // Forgets samples held back from before a seek.
   void reset();

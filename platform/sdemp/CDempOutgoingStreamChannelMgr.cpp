@@ -47,6 +47,13 @@ SdempData* CDempOutgoingStreamChannelMgr::GetStreamChannel(const std::string& aP
   return found->second.update.Get();
 }
 
+std::vector<std::string> CDempOutgoingStreamChannelMgr::GetStreamPaths() const {
+  std::vector<std::string> paths;
+  paths.reserve(m_channels.size());
+  for (const auto& [path, channel] : m_channels) paths.push_back(path);
+  return paths;
+}
+
 size_t CDempOutgoingStreamChannelMgr::Dump(std::string& aText) const {
   // Built in a growing text, so that any number of channels fits.
   const size_t before = aText.size();

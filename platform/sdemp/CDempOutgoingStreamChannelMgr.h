@@ -22,6 +22,8 @@ class CDempOutgoingStreamChannelMgr {
   void DeleteStreamChannel(const std::string& aPath);
   SdempData* GetStreamChannel(const std::string& aPath, uint16_t& aNumber) const;
   size_t GetChannelCount() const { return m_channels.size(); }
+  // The paths of the streams that have a number.
+  std::vector<std::string> GetStreamPaths() const;
   // Appends the channel list as status-page HTML; returns the length appended.
   size_t Dump(std::string& aText) const;
 

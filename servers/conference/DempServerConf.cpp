@@ -18,21 +18,12 @@ CDempPeer* DempServerConf::AddClient(ISmpnPeer* aPeer) {
   const uint64_t handle = m_nextHandle++;
   CRtAutoPtr<CDempPeer> peer(new CDempPeer(this, false, handle, aPeer, 10240));
   peer->SetState(SDEMP_PEER_STATE_HAND_SHAKING);
-  // Without this the client's first request for a stream would find it on already, and the
-  // stream's sender would never be asked to send it.
-  for (const std::string& path : m_streams) peer->TurnOffPath(path);
+  // The streams made before it joined are off for it, as for the clients there at their making:
+  // else its first request for one would find it on already, and the stream's sender would never
+  // be asked to send it.
+  for (const std::string& path : m_outgoing.GetStreamPaths()) peer->TurnOffPath(path);
   m_peer_mgr[handle] = peer;
   return peer.Get();
-}
-
-void DempServerConf::OnStreamCreated(SdempData* aUpdate, uint64_t aRequestorId) {
-  m_streams.insert(aUpdate->path);
-  CDempConf::OnStreamCreated(aUpdate, aRequestorId);
-}
-
-void DempServerConf::OnStreamDestroyed(const std::string& aPath, uint8_t aPriority) {
-  m_streams.erase(aPath);
-  CDempConf::OnStreamDestroyed(aPath, aPriority);
 }
 
 uint64_t DempServerConf::HandleOf(CDempPeer* aPeer) const { return aPeer->GetHandle(); }

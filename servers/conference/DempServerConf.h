@@ -46,11 +46,6 @@ class DempServerConf : public CDempConf {
   // Ends the meeting for every open client.
   void CloseMeeting(uint32_t aReason);
 
-  // Streams are kept track of, so that a client joining later has each of them off until it asks
-  // for it, as the clients there at its making have.
-  void OnStreamCreated(SdempData* aUpdate, uint64_t aRequestorId) override;
-  void OnStreamDestroyed(const std::string& aPath, uint8_t aPriority) override;
-
   void Close() override {}
   void OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) override;
   void AddToNotifyList(int, int, const SdempDataList&) override {}
@@ -75,7 +70,6 @@ class DempServerConf : public CDempConf {
 
   uint64_t m_nextHandle = 1;
   UpdateObserver* m_observer = nullptr;
-  std::set<std::string> m_streams;
   // The clients that asked for each audio stream, by handle: its packets go to them alone.
   std::map<std::string, std::set<uint64_t>> m_audioListeners;
 };

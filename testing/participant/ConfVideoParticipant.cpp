@@ -60,7 +60,7 @@ namespace {
 constexpr int64_t kCameraChannel = 1;
 constexpr double kSlotWidth = 320, kSlotHeight = 240;
 
-// Frames are reported from the engine's receiving thread, the rest from the main thread.
+// Drawn pictures are reported from the stamp-reading queue, the rest from the main thread.
 void Say(const std::string& aLine) {
   static std::mutex lineMutex;
   std::lock_guard<std::mutex> lock(lineMutex);

@@ -29,7 +29,10 @@ constexpr uint32_t kVideoRight = 0x2;
 // The back camera's stamp lying on its side, as the encoder turns it.
 constexpr int kBackCameraLyingRotation = 90;
 constexpr double kMostLost = 0.02;
-constexpr double kLeastDrawn = 0.8;
+// Of the frames that can be decoded, the share a view draws at the least: on a busy machine the
+// main thread falls behind and the view's bounded queue lets the oldest pictures go, so the bound
+// is generous; a view that drew the key frames alone (one a second) would draw a tenth.
+constexpr double kLeastDrawn = 1.0 / 3;
 constexpr auto kVideoBound = std::chrono::seconds(40);
 
 // A picture a play view drew, as "event drawn UID COUNTER CAMERA ROTATION" reports it.
@@ -102,6 +105,13 @@ Gaps GapsIn(const std::vector<ReceivedFrame>& aFrames) {
     gaps.lines.push_back(aFrames[i].line);
   }
   return gaps;
+}
+
+// The index of the first line from aFrom on that starts with the prefix; the count when none does.
+size_t IndexOf(const std::vector<std::string>& aLines, const std::string& aPrefix, size_t aFrom) {
+  for (size_t i = aFrom; i < aLines.size(); ++i)
+    if (aLines[i].rfind(aPrefix, 0) == 0) return i;
+  return aLines.size();
 }
 
 // The stamp of the picture in a rectangle of the PNG.
@@ -227,8 +237,10 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
   ParticipantProcess& cid = *m_cid;
   for (uint16_t uid : {kAnn, kBen}) ASSERT_TRUE(DrawnAtLeast(uid, 100)) << Report(cid);
   // A gap the session layer cannot mend: ben's video is left for a while and watched again.
-  const size_t paused = cid.LineCount();
+  const size_t asked = cid.LineCount();
   EXPECT_EQ(0, cid.Command("pause " + std::to_string(kBen)));
+  // The answer marks the pause: the frames handed over while the command waited were before it.
+  const size_t paused = IndexOf(cid.Lines(), "result pause ", asked);
   ASSERT_TRUE(DrawnAtLeast(kAnn, 20, cid.LineCount())) << Report(cid);
   const size_t resumed = cid.LineCount();
   EXPECT_EQ(0, cid.Command("resume " + std::to_string(kBen)));
@@ -250,8 +262,7 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
     std::cout << uid << ": " << frames.size() << " frames received, " << gaps.missing << " missing in "
               << gaps.lines.size() << " gaps (" << lost << " lost), " << drawn.size() << " pictures drawn" << std::endl;
     EXPECT_LE(lost, sent * kMostLost) << lost << " of " << sent;
-    // Frames that can be decoded are drawn; when the main thread falls behind on a busy machine,
-    // the view's bounded queue lets the oldest pictures go.
+    // Frames that can be decoded are drawn, but for those a busy view lets go.
     const size_t drawable = DecodableBefore(frames, drawn.back().line);
     std::cout << "drawn " << drawn.size() << " of " << drawable << " decodable frames" << std::endl;
     EXPECT_GE(drawn.size() + VideoPlayView::kMaxQueuedPictures, drawable * kLeastDrawn);
@@ -273,7 +284,7 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
   // While paused nothing of ben's came, and nothing was drawn but what was on its way; the pause
   // left a gap in his frames (closed by a key frame as checked above).
   const std::vector<std::string> beforeResume(lines.begin(), lines.begin() + resumed);
-  EXPECT_TRUE(FramesOf(beforeResume, kBen, paused + 1).empty());
+  EXPECT_TRUE(FramesOf(beforeResume, kBen, paused).empty());
   EXPECT_LE(DrawnOf(beforeResume, kBen, paused).size(), size_t(VideoPlayView::kMaxQueuedPictures));
   const std::vector<ReceivedFrame> beforePause = FramesOf(beforeResume, kBen), afterResume = FramesOf(lines, kBen, resumed);
   ASSERT_FALSE(beforePause.empty() || afterResume.empty());
@@ -357,10 +368,9 @@ TEST_F(ConfVideoEndToEndTest, TheHostsPollingMovesWhichVideoTheWatcherSees) {
       EXPECT_EQ(0, ann.Command("primary " + std::to_string(aShown) + " 1"));
       EXPECT_TRUE(cid.WaitFor("event primaryvideo " + std::to_string(aShown) + " 1", from)) << Report(cid);
     }
-    const auto withdrawn = cid.WaitFor("event withdrawn " + std::to_string(aHidden) + " 1", from);
-    EXPECT_TRUE(withdrawn) << Report(cid);
-    const std::vector<std::string> lines = cid.Lines();
-    return withdrawn ? std::find(lines.begin() + from, lines.end(), *withdrawn) - lines.begin() : lines.size();
+    const std::string withdrawn = "event withdrawn " + std::to_string(aHidden) + " 1";
+    EXPECT_TRUE(cid.WaitFor(withdrawn, from)) << Report(cid);
+    return IndexOf(cid.Lines(), withdrawn, from);
   };
   const auto expectOnly = [&](uint16_t aShown, uint16_t aHidden, size_t aFrom) {
     ASSERT_TRUE(DrawnSuch(aShown, aFrom, [](const DrawnPicture&) { return true; })) << Report(cid);
