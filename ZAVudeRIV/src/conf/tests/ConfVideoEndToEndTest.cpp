@@ -131,6 +131,13 @@ std::optional<testkit::VideoStampReading> StampInPng(const std::string& aFile, i
 
 class ConfVideoEndToEndTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    // At the thread sanitizer's speed the watcher cannot draw and read the stamps of ten pictures a
+    // second from each sender; the threads of the video road run under it in the pipeline tests.
+    GTEST_SKIP() << "too slow under the thread sanitizer";
+#endif
+  }
   void TearDown() override { m_meeting.Stop(); }
 
   void StartServers(bool aLossy) {
