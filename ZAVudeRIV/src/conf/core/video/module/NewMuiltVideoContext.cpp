@@ -37,7 +37,10 @@ NewMuiltVideoContext::NewMuiltVideoContext(ConferenceContext* aConfContext, TBUI
   oskit::gles::EAGLContext::setCurrentContext(_eaglContext);
 }
 
-NewMuiltVideoContext::~NewMuiltVideoContext() = default;
+NewMuiltVideoContext::~NewMuiltVideoContext() {
+  // The glue's capture callback sends through this context: the encoder's thread is joined first.
+  if (_videoModule && _videoModule->isEncoding()) _videoModule->stopEncodeVideo(kContextCaptureChannel);
+}
 
 void NewMuiltVideoContext::initModule() {
   std::lock_guard<std::recursive_mutex> lock(_listsMutex);
