@@ -99,6 +99,7 @@ class ConfVideoMoudle : public VideoSessionDelegate, public VideoPreviewDelegate
  private:
   VideoPlayChannel* p_findChannel(uint64_t aUid, int64_t aChannel, uint64_t aType);
   void p_closeChannel(const VideoPlayChannel& aChannel);
+  void p_closeAllChannels();
 
   IAvModule* _avModule = nullptr;
   std::unique_ptr<CTBAVMoudleSink> _avMoudleSink;
