@@ -39,7 +39,6 @@ class ConfVideoMoudle : public VideoSessionDelegate, public VideoPreviewDelegate
   // Makes the engine for the sink into *aModule, as CreateAvModule does.
   using AvModuleFactory = std::function<bool(IAvModuleSink* aSink, IAvModule** aModule)>;
 
-  static constexpr uint64_t kMediaCamera = 1, kMediaShare = 2, kMediaScanner = 3;
   static constexpr size_t kPackingBufferSize = 1048576;
 
   ConfVideoMoudle();  // with the conference's video engine
