@@ -3,6 +3,7 @@
 #include "ZAVudeRIV/src/conf/core/video/module/NewMuiltVideoContext.h"
 
 #include <functional>
+#include <memory>
 
 #include "ZAVudeRIV/src/conf/core/video/module/VideoDelegate.h"
 #include "ZAVudeRIV/src/conf/core/video/view/VideoSupportView.h"
@@ -137,6 +138,20 @@ TEST_F(NewMuiltVideoContextTest, OwnFramesAreNumberedAcrossEncodingRestartsFromO
   EXPECT_EQ(otherParent->subviews().size(), 1u);
   EXPECT_EQ(context.unbindLocalVideoView(), 0u);
   EXPECT_EQ(context.unbindLocalVideoView(), 4u);
+}
+
+TEST_F(NewMuiltVideoContextTest, AContextThatGoesWhileEncodingStopsTheEncoderSendingThroughIt) {
+  auto going = std::make_unique<NewMuiltVideoContext>(&conference, TBUIVideoModel::shareInstance());
+  going->bindLocalVideoView(otherParent);
+  going->OnMyVideoEnabled_WithChanel(0, 1);
+  ASSERT_TRUE(Glue().isEncoding());
+  calls->Take();
+
+  going.reset();
+  EXPECT_FALSE(Glue().isEncoding());
+  EXPECT_EQ(calls->Take(), (std::vector<std::string>{"stop capture 1"}));
+  Encoded(true);  // a frame the engine still had under way reaches no one
+  EXPECT_TRUE(conference.sentHeaders.empty());
 }
 
 TEST_F(NewMuiltVideoContextTest, WhileTheHostPollsOnlyHisSendPermissionStartsAndStopsTheOwnVideo) {

@@ -1,14 +1,13 @@
 // The video events of the engines, on their way to the video kit.
 #include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
 
+#include "ZAVudeRIV/src/conf/core/video/module/VideoMediaDataType.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/sdk/TBAVDelegate.h"
 #include "oskit/foundation/Logger.h"
 
 namespace {
 
-// Media data types of the video kit's play channels.
-constexpr uint64_t kSinkCameraVideo = 1, kSinkShareVideo = 2, kSinkScannerVideo = 3;
 constexpr uint8_t kSinkScannerDevice = 5;
 
 std::shared_ptr<TBUserInfo> SinkUserInfo(const CTBUserEx* aUser) {
@@ -79,10 +78,10 @@ void CTbConfBusinessSink::TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_
   // A scanner plays in the one scanner view, whoever's it is.
   if (channel && channel->dev_type == kSinkScannerDevice)
     m_video->TbConfMobileMediaEv_OnRecvVideoUid_WithChannelID_WithMediaDataType_Data_DataLen_PackInfo(
-        1, 1, kSinkScannerVideo, aPayload, aLength, *aHeader);
+        1, 1, kVideoMediaScanner, aPayload, aLength, *aHeader);
   else
     m_video->TbConfMobileMediaEv_OnRecvVideoUid_WithChannelID_WithMediaDataType_Data_DataLen_PackInfo(
-        aUid, aChannel, kSinkCameraVideo, aPayload, aLength, *aHeader);
+        aUid, aChannel, kVideoMediaCamera, aPayload, aLength, *aHeader);
 }
 
 void CTbConfBusinessSink::TbConfMobileMediaEv_OnConfVideoScannerEnable(const CTBUserEx* aUser, uint32_t aChannel) {
@@ -134,7 +133,7 @@ void CTbConfBusinessSink::TbAntSink_OnAsAntVideoData(const VideoStreamHeader& aH
                                                      uint32_t aLength) {
   if (m_video)
     m_video->TbConfMobileMediaEv_OnRecvVideoUid_WithChannelID_WithMediaDataType_Data_DataLen_PackInfo(
-        0, 0, kSinkShareVideo, aData, aLength, aHeader);
+        0, 0, kVideoMediaShare, aData, aLength, aHeader);
 }
 
 void CTbConfBusinessSink::TbAntSink_OnScanerVideoStartPlayVideo(uint16_t aUid, uint32_t aChannel) {

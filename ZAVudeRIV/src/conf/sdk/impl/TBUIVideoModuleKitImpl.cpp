@@ -53,10 +53,8 @@ TBUIVideoModuleKitImpl::~TBUIVideoModuleKitImpl() {
   _numTimer.reset();
   p_stopMotion();
   _videoBitrateCheckModule.reset();
-  // The encoder's thread sends through the context: it is joined before the context goes, and
-  // the engine's other threads with the glue before the views they draw on.
-  ConfVideoMoudle* glue = _tbUIVideoModel->confVideoModule();
-  if (glue->isEncoding()) glue->stopEncodeVideo(kKitCaptureChannel);
+  // The context stops the encoder that sends through it; the engine's other threads are joined
+  // with the glue before the views they draw on.
   _muiltVideoContext.reset();
   TBUIVideoModel::releaseInstance();
   _videoConfigure.reset();

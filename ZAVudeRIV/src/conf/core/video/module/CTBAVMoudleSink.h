@@ -10,7 +10,6 @@ class VideoSessionDelegate;
 class CTBAVMoudleSink : public IAvModuleSink {
  public:
   explicit CTBAVMoudleSink(VideoSessionDelegate* aOwner = nullptr) : _owner(aOwner) {}
-  ~CTBAVMoudleSink() override { _owner = nullptr; }
 
   void setOwner(VideoSessionDelegate* aOwner) { _owner = aOwner; }
 

@@ -48,12 +48,7 @@ ConfVideoMoudle::~ConfVideoMoudle() {
     _videoCaptureCallback = nullptr;
   }
   _bStartEncode = false;
-  std::vector<VideoPlayChannel> channels;
-  {
-    std::lock_guard<std::mutex> lock(_playChannelsMutex);
-    channels.swap(_arrayVideoPlayChannels);
-  }
-  for (const VideoPlayChannel& channel : channels) p_closeChannel(channel);
+  p_closeAllChannels();
   ReleaseAvModule(_avModule);
   _avModule = nullptr;
   _avMoudleSink->setOwner(nullptr);
@@ -62,12 +57,7 @@ ConfVideoMoudle::~ConfVideoMoudle() {
 void ConfVideoMoudle::initModule() { _videoPreview->initModule(); }
 
 void ConfVideoMoudle::unInitModule() {
-  std::vector<VideoPlayChannel> channels;
-  {
-    std::lock_guard<std::mutex> lock(_playChannelsMutex);
-    channels.swap(_arrayVideoPlayChannels);
-  }
-  for (const VideoPlayChannel& channel : channels) p_closeChannel(channel);
+  p_closeAllChannels();
   _videoPreview->unInitModule();
 }
 
@@ -136,6 +126,15 @@ void ConfVideoMoudle::p_closeChannel(const VideoPlayChannel& aChannel) {
   }
   // Joins the channel's player and statistics threads.
   if (_avModule) _avModule->DestroyPlayChannel(aChannel.playChannelID);
+}
+
+void ConfVideoMoudle::p_closeAllChannels() {
+  std::vector<VideoPlayChannel> channels;
+  {
+    std::lock_guard<std::mutex> lock(_playChannelsMutex);
+    channels.swap(_arrayVideoPlayChannels);
+  }
+  for (const VideoPlayChannel& channel : channels) p_closeChannel(channel);
 }
 
 bool ConfVideoMoudle::startPlayVideoUid_WithChannelID_WithMediaDataType(uint64_t aUid, int64_t aChannel,

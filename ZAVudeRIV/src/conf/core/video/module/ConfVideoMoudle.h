@@ -39,7 +39,6 @@ class ConfVideoMoudle : public VideoSessionDelegate, public VideoPreviewDelegate
   // Makes the engine for the sink into *aModule, as CreateAvModule does.
   using AvModuleFactory = std::function<bool(IAvModuleSink* aSink, IAvModule** aModule)>;
 
-  static constexpr uint64_t kMediaCamera = 1, kMediaShare = 2, kMediaScanner = 3;
   static constexpr size_t kPackingBufferSize = 1048576;
 
   ConfVideoMoudle();  // with the conference's video engine
@@ -99,6 +98,7 @@ class ConfVideoMoudle : public VideoSessionDelegate, public VideoPreviewDelegate
  private:
   VideoPlayChannel* p_findChannel(uint64_t aUid, int64_t aChannel, uint64_t aType);
   void p_closeChannel(const VideoPlayChannel& aChannel);
+  void p_closeAllChannels();
 
   IAvModule* _avModule = nullptr;
   std::unique_ptr<CTBAVMoudleSink> _avMoudleSink;

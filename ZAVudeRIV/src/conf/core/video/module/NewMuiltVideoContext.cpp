@@ -5,6 +5,7 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/video/module/ConfVideoMoudle.h"
 #include "ZAVudeRIV/src/conf/core/video/module/VideoDelegate.h"
+#include "ZAVudeRIV/src/conf/core/video/module/VideoMediaDataType.h"
 #include "ZAVudeRIV/src/conf/core/video/view/VideoPlayView.h"
 #include "ZAVudeRIV/src/conf/core/video/view/VideoSupportView.h"
 #include "ZAVudeRIV/src/conf/core/video/view/VideoView.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint64_t kContextCameraVideo = 1, kContextShareVideo = 2, kContextScannerVideo = 3;
 constexpr int8_t kShownAppShare = 3, kShownVideoScanner = 12;
 constexpr int32_t kContextCaptureChannel = 1;
 
@@ -30,14 +30,16 @@ std::shared_ptr<VideoPlayView> PlayViewOf(const std::shared_ptr<VideoSupportView
 
 NewMuiltVideoContext::NewMuiltVideoContext(ConferenceContext* aConfContext, TBUIVideoModel* aModel)
     : _confModule(aConfContext),
-      _tbUIVideoModel(aModel),
       _videoModule(aModel ? aModel->confVideoModule() : nullptr),
       _eaglContext(oskit::gles::EAGLContext::initWithAPI(oskit::gles::EAGLRenderingAPI::kEAGLRenderingAPIOpenGLES2)),
       _videoViewManager(std::make_unique<VideoViewManager>()) {
   oskit::gles::EAGLContext::setCurrentContext(_eaglContext);
 }
 
-NewMuiltVideoContext::~NewMuiltVideoContext() = default;
+NewMuiltVideoContext::~NewMuiltVideoContext() {
+  // The glue's capture callback sends through this context: the encoder's thread is joined first.
+  if (_videoModule && _videoModule->isEncoding()) _videoModule->stopEncodeVideo(kContextCaptureChannel);
+}
 
 void NewMuiltVideoContext::initModule() {
   std::lock_guard<std::recursive_mutex> lock(_listsMutex);
@@ -76,7 +78,7 @@ std::shared_ptr<VideoSupportView> NewMuiltVideoContext::asVidePlayView() {
 
 ConfVideoInfo* NewMuiltVideoContext::p_findCanSubscrible(uint16_t aUid, int64_t aChannel) {
   const auto found = std::find_if(_canSubscribleVideos.begin(), _canSubscribleVideos.end(), [&](const ConfVideoInfo& aOne) {
-    return aOne.uid == aUid && aOne.channelID == aChannel && aOne.mediaDataType == kContextCameraVideo;
+    return aOne.uid == aUid && aOne.channelID == aChannel && aOne.mediaDataType == kVideoMediaCamera;
   });
   return found == _canSubscribleVideos.end() ? nullptr : &*found;
 }
@@ -102,7 +104,7 @@ uint64_t NewMuiltVideoContext::bindLocalVideoView(const ParentView& aParent) {
   cameraView->setResolution({static_cast<double>(source->Width), static_cast<double>(source->Height)});
   cameraView->setVideoLayer(_videoModule->capturePreviewLayer());
   auto support = oskit::ui::UIView::create<VideoSupportView>();
-  support->bindWithVideoPlayView_Uid_ChannelID_MediaDataType_DevType(cameraView, 0, 0, kContextCameraVideo, 0);
+  support->bindWithVideoPlayView_Uid_ChannelID_MediaDataType_DevType(cameraView, 0, 0, kVideoMediaCamera, 0);
   _videoViewManager->setLocalVideoView(support);
   aParent->addSubview(support);
   if (_bVideoEnable) {
@@ -170,7 +172,7 @@ uint64_t NewMuiltVideoContext::bindVideoView_Channel_ParentView(uint16_t aUid, i
   if (!aParent) return kVideoViewNoParent;
   std::lock_guard<std::recursive_mutex> lock(_listsMutex);
   if (!p_findCanSubscrible(aUid, aChannel)) return kVideoViewNotFound;
-  if (auto existing = _videoViewManager->findVideoByUid_ChannelID_MediaDataType(aUid, aChannel, kContextCameraVideo)) {
+  if (auto existing = _videoViewManager->findVideoByUid_ChannelID_MediaDataType(aUid, aChannel, kVideoMediaCamera)) {
     existing->removeFromSuperview();
     aParent->addSubview(existing);
     return kVideoViewMoved;
@@ -181,14 +183,14 @@ uint64_t NewMuiltVideoContext::bindVideoView_Channel_ParentView(uint16_t aUid, i
   playView->setUid(aUid);
   playView->setChannelID(aChannel);
   _videoViewManager->addVideoView(support);
-  support->bindWithVideoPlayView_Uid_ChannelID_MediaDataType_DevType(playView, aUid, aChannel, kContextCameraVideo, 0);
+  support->bindWithVideoPlayView_Uid_ChannelID_MediaDataType_DevType(playView, aUid, aChannel, kVideoMediaCamera, 0);
   aParent->addSubview(support);
   return kVideoViewDone;
 }
 
 uint64_t NewMuiltVideoContext::unbindVideoView_Channel(uint16_t aUid, int64_t aChannel) {
   std::lock_guard<std::recursive_mutex> lock(_listsMutex);
-  auto view = _videoViewManager->findVideoByUid_ChannelID_MediaDataType(aUid, aChannel, kContextCameraVideo);
+  auto view = _videoViewManager->findVideoByUid_ChannelID_MediaDataType(aUid, aChannel, kVideoMediaCamera);
   if (!view) return kVideoViewNotBound;
   if (p_findSubscrible(aUid, aChannel)) return kVideoViewNotAllowed;
   view->bindWithVideoPlayView_Uid_ChannelID_MediaDataType_DevType(nullptr, aUid, aChannel, 0, 0);
@@ -205,12 +207,12 @@ uint64_t NewMuiltVideoContext::playVideo_Channel(uint16_t aUid, int64_t aChannel
   const ConfVideoInfo* offered = p_findCanSubscrible(aUid, aChannel);
   if (!offered) return kVideoViewNotAllowed;
   ConfVideoInfo info =
-      ConfVideoInfo::initUid_ChannelID_MediaType_DevType(aUid, aChannel, kContextCameraVideo, offered->byDevType);
+      ConfVideoInfo::initUid_ChannelID_MediaType_DevType(aUid, aChannel, kVideoMediaCamera, offered->byDevType);
   if (!_bAppEnterBackground) {
     info.subscibe = true;
     _confModule->subscribeUserVideo_ChannelID_DevType(aUid, aChannel, info.byDevType);
-    _videoModule->startPlayVideoUid_WithChannelID_WithMediaDataType(aUid, aChannel, kContextCameraVideo);
-    _videoModule->updateRenderWindowUid_WithChannelID_WithMediaDataType_Window(aUid, aChannel, kContextCameraVideo,
+    _videoModule->startPlayVideoUid_WithChannelID_WithMediaDataType(aUid, aChannel, kVideoMediaCamera);
+    _videoModule->updateRenderWindowUid_WithChannelID_WithMediaDataType_Window(aUid, aChannel, kVideoMediaCamera,
                                                                              PlayViewOf(view));
   }
   _subscribleVideos.push_back(info);
@@ -224,8 +226,8 @@ uint64_t NewMuiltVideoContext::stopVideo_Channel(uint16_t aUid, int64_t aChannel
   if (!info) return kVideoViewNotFound;
   _subscribleVideos.erase(_subscribleVideos.begin() + (info - _subscribleVideos.data()));
   _confModule->unSubscribeUserVideo_ChannelID(aUid, aChannel);
-  _videoModule->stopPlayVideoUid_WithChannelID_WithMediaDataType(aUid, aChannel, kContextCameraVideo);
-  _videoModule->updateRenderWindowUid_WithChannelID_WithMediaDataType_Window(aUid, aChannel, kContextCameraVideo,
+  _videoModule->stopPlayVideoUid_WithChannelID_WithMediaDataType(aUid, aChannel, kVideoMediaCamera);
+  _videoModule->updateRenderWindowUid_WithChannelID_WithMediaDataType_Window(aUid, aChannel, kVideoMediaCamera,
                                                                            nullptr);
   return kVideoViewDone;
 }
@@ -293,7 +295,7 @@ int NewMuiltVideoContext::OnUserVideoEnabled_DevType_WithChannel(const std::shar
       return 0;
     }
     _canSubscribleVideos.push_back(
-        ConfVideoInfo::initUid_ChannelID_MediaType_DevType(uid, aChannel, kContextCameraVideo, aDevType));
+        ConfVideoInfo::initUid_ChannelID_MediaType_DevType(uid, aChannel, kVideoMediaCamera, aDevType));
   }
   if (_videoDelegate) _videoDelegate->VideoDelegate_UserVideoOpen_Channel(aUser, aChannel);
   return 0;
@@ -333,7 +335,7 @@ int NewMuiltVideoContext::TbConfSink_OnSyncInfoChanged_OldSyncInfo_ASStatus(cons
     if (share || scanner) {
       const uint16_t uid = share ? 0 : 1;
       const int64_t channel = share ? 0 : 1;
-      const uint64_t type = share ? kContextShareVideo : kContextScannerVideo;
+      const uint64_t type = share ? kVideoMediaShare : kVideoMediaScanner;
       if (!_asVidePlayView) {
         auto playView = oskit::ui::UIView::create<VideoPlayView>(oskit::ui::CGRect{0, 0, 500, 500}, _eaglContext);
         _asVidePlayView = oskit::ui::UIView::create<VideoSupportView>(oskit::ui::CGRect{0, 0, 100, 100});
@@ -370,22 +372,22 @@ void NewMuiltVideoContext::p_stopSpecialPlay(uint64_t aUid, int64_t aChannel, ui
 }
 
 int NewMuiltVideoContext::TbAntSink_OnAsAntStartPlayVideo() {
-  p_startSpecialPlay(0, 0, kContextShareVideo);
+  p_startSpecialPlay(0, 0, kVideoMediaShare);
   return 0;
 }
 
 int NewMuiltVideoContext::TbAntSink_OnAsAntStopPlayVideo() {
-  p_stopSpecialPlay(0, 0, kContextShareVideo);
+  p_stopSpecialPlay(0, 0, kVideoMediaShare);
   return 0;
 }
 
 int NewMuiltVideoContext::TbAntSink_OnScanerVideoStartPlayVideo_ChannelID(uint16_t, int64_t) {
-  p_startSpecialPlay(1, 1, kContextScannerVideo);
+  p_startSpecialPlay(1, 1, kVideoMediaScanner);
   return 0;
 }
 
 int NewMuiltVideoContext::TbAntSink_OnScanerVideoStopPlayVideo_ChannelID(uint16_t, int64_t) {
-  p_stopSpecialPlay(1, 1, kContextScannerVideo);
+  p_stopSpecialPlay(1, 1, kVideoMediaScanner);
   return 0;
 }
 
@@ -413,7 +415,7 @@ int NewMuiltVideoContext::ApplicationWillEnterForeground() {
     // A paused video's play channel is still there; opening it again changes nothing.
     _videoModule->startPlayVideoUid_WithChannelID_WithMediaDataType(info.uid, info.channelID, info.mediaDataType);
     _videoModule->updateRenderWindowUid_WithChannelID_WithMediaDataType_Window(info.uid, info.channelID,
-                                                                             kContextCameraVideo, PlayViewOf(view));
+                                                                             kVideoMediaCamera, PlayViewOf(view));
     info.subscibe = true;
   }
   return 0;

@@ -100,7 +100,6 @@ class NewMuiltVideoContext {
   void p_stopSpecialPlay(uint64_t aUid, int64_t aChannel, uint64_t aType);
 
   ConferenceContext* _confModule;
-  TBUIVideoModel* _tbUIVideoModel;
   ConfVideoMoudle* _videoModule;
   VideoUIModuleConfig* _videoConfigure = nullptr;
   std::shared_ptr<oskit::gles::EAGLContext> _eaglContext;
