@@ -73,9 +73,9 @@ void BM_DecodeAndConvertToRgba640x480(benchmark::State& state)
     const auto units = BenchStream();
     CDecoderImp decoder;
     CTbImageConverter converter;
-    if (!decoder.Init() || !converter.Configure(kWidth, kHeight, ITbImageConverter::kFormatI420, kWidth, kHeight,
+    if (units.empty() || !decoder.Init() || !converter.Configure(kWidth, kHeight, ITbImageConverter::kFormatI420, kWidth, kHeight,
                                                 ITbImageConverter::kFormatRGBA)) {
-        state.SkipWithError("the decoder or the converter did not start");
+        state.SkipWithError("no stream, or the decoder or the converter did not start");
         return;
     }
     std::size_t next = 0;

@@ -39,7 +39,7 @@ protected:
 private:
     void Run();
 
-    std::atomic<bool> m_running{true};
+    std::atomic<bool> m_running{false};
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
     std::shared_ptr<oskit::Clock> m_clock;

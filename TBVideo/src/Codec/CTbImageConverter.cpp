@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -20,6 +21,11 @@ AVPixelFormat ConverterPixelFormat(std::int32_t code)
     default: return AV_PIX_FMT_NONE;
     }
 }
+
+// libswscale's vector loops run whole blocks past the end of a row and a plane, and some of its
+// paths fail on rows that are not aligned: pictures pass through it in libav's own aligned, padded
+// layout, and callers' pictures stay tightly packed.
+constexpr int kStageAlignment = 64;
 
 // Bytes of a tightly packed picture; negative for sizes libav cannot hold.
 int PackedPictureBytes(AVPixelFormat format, std::int32_t width, std::int32_t height)
@@ -51,7 +57,9 @@ bool CTbImageConverter::Configure(std::int32_t srcWidth, std::int32_t srcHeight,
     oskit::ffmpeg::FFmpegLog::sendToLog();
     m_context = sws_getContext(srcWidth, srcHeight, srcFormat, dstWidth, dstHeight, dstFormat, SWS_BICUBIC, nullptr,
                                nullptr, nullptr);
-    if (m_context == nullptr) {
+    if (m_context == nullptr ||
+        av_image_alloc(m_srcStage, m_srcStageStrides, srcWidth, srcHeight, srcFormat, kStageAlignment) < 0 ||
+        av_image_alloc(m_dstStage, m_dstStageStrides, dstWidth, dstHeight, dstFormat, kStageAlignment) < 0) {
         Close();
         return false;
     }
@@ -71,14 +79,16 @@ bool CTbImageConverter::Convert(const std::uint8_t* src, std::int32_t length, st
     if (m_context == nullptr || src == nullptr || length < m_srcSize) {
         return false;
     }
-    std::uint8_t* srcPlanes[4] = {};
-    int srcStrides[4] = {};
-    std::uint8_t* dstPlanes[4] = {};
-    int dstStrides[4] = {};
-    av_image_fill_arrays(srcPlanes, srcStrides, src, ConverterPixelFormat(m_srcCode), m_srcWidth, m_srcHeight, 1);
-    av_image_fill_arrays(dstPlanes, dstStrides, m_output.data(), ConverterPixelFormat(m_dstCode), m_dstWidth,
-                         m_dstHeight, 1);
-    if (sws_scale(m_context, srcPlanes, srcStrides, 0, m_srcHeight, dstPlanes, dstStrides) < 0) {
+    const AVPixelFormat srcFormat = ConverterPixelFormat(m_srcCode);
+    const AVPixelFormat dstFormat = ConverterPixelFormat(m_dstCode);
+    std::uint8_t* packedPlanes[4] = {};
+    int packedStrides[4] = {};
+    av_image_fill_arrays(packedPlanes, packedStrides, src, srcFormat, m_srcWidth, m_srcHeight, 1);
+    const std::uint8_t* srcPlanes[4] = {packedPlanes[0], packedPlanes[1], packedPlanes[2], packedPlanes[3]};
+    av_image_copy(m_srcStage, m_srcStageStrides, srcPlanes, packedStrides, srcFormat, m_srcWidth, m_srcHeight);
+    if (sws_scale(m_context, m_srcStage, m_srcStageStrides, 0, m_srcHeight, m_dstStage, m_dstStageStrides) < 0 ||
+        av_image_copy_to_buffer(m_output.data(), static_cast<int>(m_output.size()), m_dstStage, m_dstStageStrides,
+                                dstFormat, m_dstWidth, m_dstHeight, 1) < 0) {
         return false;
     }
     *dst = m_output.data();
@@ -90,6 +100,8 @@ bool CTbImageConverter::Close()
 {
     sws_freeContext(m_context);
     m_context = nullptr;
+    av_freep(&m_srcStage[0]);
+    av_freep(&m_dstStage[0]);
     m_output.clear();
     m_output.shrink_to_fit();
     m_srcSize = 0;

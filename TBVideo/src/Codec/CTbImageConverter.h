@@ -29,5 +29,10 @@ private:
     std::int32_t m_dstCode = kFormatI420;
     std::int32_t m_srcSize = 0;
     SwsContext* m_context = nullptr;
+    // The pictures the scaler reads and writes, in libav's aligned layout.
+    std::uint8_t* m_srcStage[4] = {};
+    int m_srcStageStrides[4] = {};
+    std::uint8_t* m_dstStage[4] = {};
+    int m_dstStageStrides[4] = {};
     std::vector<std::uint8_t> m_output;
 };

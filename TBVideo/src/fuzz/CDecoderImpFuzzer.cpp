@@ -30,12 +30,15 @@ void ConvertDecodedPicture(const std::uint8_t* picture, std::int32_t size, std::
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static CDecoderImp* decoder = [] {
-        auto* made = new CDecoderImp();
-        made->Init();
-        av_log_set_level(AV_LOG_QUIET);  // millions of broken streams would each write a complaint
-        return made;
+    // Millions of broken streams would each write a complaint.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
     }();
+    (void)quiet;
+    // A fresh decoder per input, so that what an input finds reproduces from that input alone.
+    CDecoderImp decoder;
+    if (!decoder.Init()) std::abort();
     std::size_t offset = 0;
     while (offset + 2 <= size) {
         // Two bytes give the length of the next block.
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int32_t pictureSize = 0;
         std::int32_t width = 0;
         std::int32_t height = 0;
-        if (decoder->Decode(data + offset, static_cast<std::int32_t>(block), &picture, &pictureSize, &width, &height)) {
+        if (decoder.Decode(data + offset, static_cast<std::int32_t>(block), &picture, &pictureSize, &width, &height)) {
             if (width <= 0 || height <= 0 || pictureSize != width * height * 3 / 2) std::abort();
             volatile std::uint8_t last = picture[pictureSize - 1];
             (void)last;

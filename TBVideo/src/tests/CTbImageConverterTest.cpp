@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "TBVideo/src/tests/CodecTestSupport.h"
 
@@ -145,6 +149,115 @@ TEST(CTbImageConverter, Nv12AndI420RoundTripExactlyAndRgbaRoundTripsClosely)
         }
     }
     EXPECT_LE(worst, 6);
+}
+
+namespace {
+
+// Pages that hold a picture so that its last byte lies just before a page that cannot be read:
+// any read past the picture faults.
+class PictureBeforeAGuardPage {
+public:
+    explicit PictureBeforeAGuardPage(const std::vector<std::uint8_t>& picture)
+    {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        m_length = (picture.size() + page - 1) / page * page + page;
+        m_region = static_cast<std::uint8_t*>(mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        EXPECT_NE(m_region, MAP_FAILED);
+        EXPECT_EQ(mprotect(m_region + m_length - page, page, PROT_NONE), 0);
+        m_picture = m_region + m_length - page - picture.size();
+        std::memcpy(m_picture, picture.data(), picture.size());
+    }
+    ~PictureBeforeAGuardPage() { munmap(m_region, m_length); }
+    PictureBeforeAGuardPage(const PictureBeforeAGuardPage&) = delete;
+    PictureBeforeAGuardPage& operator=(const PictureBeforeAGuardPage&) = delete;
+
+    const std::uint8_t* data() const { return m_picture; }
+
+private:
+    std::uint8_t* m_region = nullptr;
+    std::size_t m_length = 0;
+    std::uint8_t* m_picture = nullptr;
+};
+
+// A picture of one flat colour, tightly packed in the converter's format; sizes are even.
+std::vector<std::uint8_t> FlatConverterPicture(int width, int height, int code)
+{
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    switch (code) {
+    case ITbImageConverter::kFormatI420: return SolidConverterPicture(width, height, 120, 90, 170);
+    case ITbImageConverter::kFormatNV12: {
+        std::vector<std::uint8_t> picture(pixels * 3 / 2, 120);
+        for (std::size_t n = pixels; n < picture.size(); n += 2) {
+            picture[n] = 90;
+            picture[n + 1] = 170;
+        }
+        return picture;
+    }
+    case ITbImageConverter::kFormatBGR24: return std::vector<std::uint8_t>(pixels * 3, 100);
+    default: return std::vector<std::uint8_t>(pixels * 4, 100);
+    }
+}
+
+// Each plane of the picture (for packed RGB: each byte of a pixel) holds one value throughout,
+// within rounding.
+void ExpectFlatConverterPicture(const std::vector<std::uint8_t>& picture, int width, int height, int code)
+{
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    auto expectSpanFlat = [&picture](std::size_t from, std::size_t to, std::size_t step) {
+        for (std::size_t lane = 0; lane < step; ++lane) {
+            for (std::size_t n = from + lane; n < to; n += step) {
+                ASSERT_LE(std::abs(int(picture[n]) - int(picture[from + lane])), 1) << "byte " << n;
+            }
+        }
+    };
+    switch (code) {
+    case ITbImageConverter::kFormatI420:
+        ASSERT_EQ(picture.size(), pixels * 3 / 2);
+        expectSpanFlat(0, pixels, 1);
+        expectSpanFlat(pixels, pixels * 5 / 4, 1);
+        expectSpanFlat(pixels * 5 / 4, picture.size(), 1);
+        break;
+    case ITbImageConverter::kFormatNV12:
+        ASSERT_EQ(picture.size(), pixels * 3 / 2);
+        expectSpanFlat(0, pixels, 1);
+        expectSpanFlat(pixels, picture.size(), 2);
+        break;
+    case ITbImageConverter::kFormatBGR24:
+        ASSERT_EQ(picture.size(), pixels * 3);
+        expectSpanFlat(0, picture.size(), 3);
+        break;
+    default:
+        ASSERT_EQ(picture.size(), pixels * 4);
+        expectSpanFlat(0, picture.size(), 4);
+        break;
+    }
+}
+
+}  // namespace
+
+TEST(CTbImageConverter, ConvertsPicturesOfAnySizeReadingOnlyTheGivenPicture)
+{
+    // Decoded pictures take whatever size the sender chose: widths that fit no vector block of the
+    // scaler convert too, without a read past the caller's picture.
+    struct Case {
+        int srcWidth, srcHeight, srcCode, dstWidth, dstHeight, dstCode;
+    };
+    const Case cases[] = {
+        {24, 2, 1, 24, 2, 4},     {24, 2, 1, 24, 2, 3},   {176, 144, 2, 176, 144, 1}, {16, 2, 2, 16, 2, 4},
+        {16, 2, 3, 16, 2, 2},     {2, 2, 1, 4, 6, 4},     {1366, 768, 1, 1366, 768, 5}, {18, 2, 4, 18, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.srcWidth << "x" << c.srcHeight << " code " << c.srcCode << " to "
+                                          << c.dstWidth << "x" << c.dstHeight << " code " << c.dstCode);
+        const auto flat = FlatConverterPicture(c.srcWidth, c.srcHeight, c.srcCode);
+        const PictureBeforeAGuardPage source(flat);
+        CTbImageConverter converter;
+        ASSERT_TRUE(converter.Configure(c.srcWidth, c.srcHeight, c.srcCode, c.dstWidth, c.dstHeight, c.dstCode));
+        std::uint8_t* out = nullptr;
+        std::int32_t size = 0;
+        ASSERT_TRUE(converter.Convert(source.data(), static_cast<std::int32_t>(flat.size()), &out, &size));
+        ExpectFlatConverterPicture({out, out + size}, c.dstWidth, c.dstHeight, c.dstCode);
+    }
 }
 
 TEST(CTbImageConverter, RefusesASourceShorterThanItsPictureAndConvertingUnconfigured)

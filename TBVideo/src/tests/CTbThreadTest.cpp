@@ -106,7 +106,9 @@ TEST(CTbThread, APacedLoopRunsOncePerIntervalOfTheClockAndStopWakesItAndJoins)
 TEST(CTbThread, StopWithoutAThreadDoesNothing)
 {
     PacedTestThread thread;
+    EXPECT_FALSE(thread.IsRunning());
     thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
     EXPECT_TRUE(thread.Steps().empty());
     EXPECT_EQ(thread.Loops(), 0);
 }
