@@ -28,6 +28,9 @@ bool CDecoderImp::Init()
     m_context = avcodec_alloc_context3(codec);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
+    if (m_context != nullptr && m_maxPixels > 0) {
+        m_context->max_pixels = m_maxPixels;
+    }
     if (m_context == nullptr || m_frame == nullptr || m_packet == nullptr ||
         avcodec_open2(m_context, codec, nullptr) < 0) {
         Close();

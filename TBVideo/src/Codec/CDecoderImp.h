@@ -17,6 +17,9 @@ public:
     CDecoderImp(const CDecoderImp&) = delete;
     CDecoderImp& operator=(const CDecoderImp&) = delete;
 
+    // The largest picture, by area, the decoder may make; set before Init. Larger pictures of a stream
+    // are refused before the decoder sizes any buffer for them. 0 leaves the library's own limit.
+    void SetMaxPixels(std::int64_t maxPixels) { m_maxPixels = maxPixels; }
     bool Init() override;
     bool Decode(const std::uint8_t* data, std::int32_t length, std::uint8_t** picture, std::int32_t* size,
                 std::int32_t* width, std::int32_t* height) override;
@@ -26,6 +29,7 @@ private:
     bool ReceivePicture();
     void PackPicture();
 
+    std::int64_t m_maxPixels = 0;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     AVCodecContext* m_context = nullptr;

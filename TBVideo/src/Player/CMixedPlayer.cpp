@@ -132,6 +132,9 @@ void CMixedPlayer::DecodeAndDeliver(const std::uint8_t* data, std::int32_t lengt
 {
     if (!m_decoder) {
         auto decoder = std::make_unique<CDecoderImp>();
+        // The library counts its rows padded to its alignment (a 480-wide picture as 512); the exact
+        // bound is checked on each picture that comes out.
+        decoder->SetMaxPixels(2 * ConferencePictureBound::kMaxPixels);
         if (!decoder->Init()) {
             return;  // tried again with the next data
         }

@@ -117,6 +117,26 @@ TEST(CDecoderImp, ThePictureFollowsTheStreamWhenItsSizeChanges)
                                                "320x240:115200", "320x240:115200", "320x240:115200"}));
 }
 
+// A stream whose pictures are larger than the decoder may make is refused before any picture of
+// that size is made; the smaller stream after it decodes.
+TEST(CDecoderImp, PicturesLargerThanItsLimitAreRefusedAndTheStreamAfterThemDecodes)
+{
+    if (!DecoderTestHasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    auto units = CodecTestSupport::SplitAtDelimiters(
+        CodecTestSupport::ReadFile(MakeDecoderTestStream("over", "800x600", 3, "-pix_fmt yuv420p -tune zerolatency")));
+    const auto small = CodecTestSupport::SplitAtDelimiters(
+        CodecTestSupport::ReadFile(MakeDecoderTestStream("under", "320x240", 3, "-pix_fmt yuv420p -tune zerolatency")));
+    units.insert(units.end(), small.begin(), small.end());
+    CDecoderImp decoder;
+    decoder.SetMaxPixels(640 * 480);
+    ASSERT_TRUE(decoder.Init());
+    std::vector<std::string> sizes;
+    for (const DecoderTestPicture& picture : DecodeTestUnits(decoder, units)) {
+        sizes.push_back(std::to_string(picture.width) + "x" + std::to_string(picture.height));
+    }
+    EXPECT_EQ(sizes, (std::vector<std::string>{"320x240", "320x240", "320x240"}));
+}
+
 TEST(CDecoderImp, RefusesPicturesThatDoNotPackAsEightBit420)
 {
     if (!DecoderTestHasFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
