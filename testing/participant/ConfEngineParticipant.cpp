@@ -37,7 +37,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -66,10 +65,8 @@
 #include "oskit/foundation/Md5.h"
 #include "oskit/media/FileAudioDevice.h"
 #include "oskit/media/LoopbackAudioDevice.h"
-#include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
-#include "platform/network/tests/RuntimeThreads.h"
-#include "platform/sdemp/tests/NetworkPump.h"
+#include "testing/participant/EngineCommands.h"
 #include "testing/participant/StdinCommandLoop.h"
 
 namespace {
@@ -347,11 +344,7 @@ int SendAudioPacket(CTBConfBusiness& aEngine, const std::string& aPacket) {
   return aEngine.SendAudioData(reinterpret_cast<const uint8_t*>(aPacket.data()), static_cast<uint32_t>(aPacket.size()));
 }
 
-uint32_t Number(std::istringstream& aIn) {
-  long long value = 0;
-  aIn >> value;
-  return static_cast<uint32_t>(value);
-}
+using participant_commands::Number;
 
 bool Run(const std::string& aLine) {
   std::istringstream in(aLine);
@@ -362,13 +355,7 @@ bool Run(const std::string& aLine) {
   if (command == "init") {
     result = engine.Init(1, 0, 3, 1);
   } else if (command == "join") {
-    std::string file;
-    in >> file;
-    std::ifstream text(file);
-    std::stringstream json;
-    json << text.rdbuf();
-    result = static_cast<int>(engine.JoinMeetingWithConfig(3, json.str().c_str()));
-    engine.Register();
+    result = participant_commands::JoinFromFile(engine, in);
   } else if (command == "roster") {
     Say(RosterLine(engine));
   } else if (command == "options") {
@@ -380,8 +367,7 @@ bool Run(const std::string& aLine) {
   } else if (command == "setpresenter") {
     result = engine.SetPresenter(engine.GetUserByUid(Number(in)));
   } else if (command == "globalperm") {
-    const uint32_t remove = Number(in), add = Number(in), all = Number(in);
-    result = engine.SendModifyGlobalPermission(remove, add, static_cast<int>(all));
+    result = participant_commands::SendGlobalPermission(engine, in);
   } else if (command == "control") {
     const uint32_t remove = Number(in), add = Number(in);
     result = engine.SendModifyGlobalControl(remove, add);
@@ -438,11 +424,7 @@ bool Run(const std::string& aLine) {
     cell.position = position;
     result = engine.SendVideoSynchr(&layout, nullptr);
   } else if (command == "primary") {
-    TBPrimaryVideoInfo info;
-    info.bPrimary = 1;
-    info.uidPrimary = static_cast<uint16_t>(Number(in));
-    info.nPrimaryChannelId = Number(in);
-    result = engine.SendModifyConfVideoPrimaryInfo(&info);
+    result = participant_commands::SendPrimaryVideo(engine, in);
   } else if (command == "mtgstate") {
     result = engine.SendModifyMtgStatus(static_cast<int>(Number(in)));
   } else if (command == "intrct") {
@@ -523,12 +505,7 @@ bool Run(const std::string& aLine) {
     result = engine.Leave(static_cast<int>(Number(in)));
     ReportConfLog(2, true);
   } else if (command == "terminate") {
-    result = engine.Terminate();
-    // What the library's release left for the network thread to finish: reliable-UDP
-    // connections close on the flow control's ticks, after their shutdown has been sent.
-    CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
-    PumpUntilReliableUdpClosed(network, nullptr);
-    RunDeferredDeletions({network});
+    result = participant_commands::Terminate(engine);
   } else if (command == "exit") {
     return false;
   } else {

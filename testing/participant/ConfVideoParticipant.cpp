@@ -23,7 +23,6 @@
 //   the drawn pixels ("drawn UID -" when no stamp reads whole in it).
 
 #include <array>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -48,10 +47,8 @@
 #include "oskit/foundation/SerialQueue.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIViewRenderer.h"
-#include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
-#include "platform/network/tests/RuntimeThreads.h"
-#include "platform/sdemp/tests/NetworkPump.h"
+#include "testing/participant/EngineCommands.h"
 #include "testing/participant/StdinCommandLoop.h"
 #include "testing/video/VideoStampReader.h"
 
@@ -233,11 +230,7 @@ class HeldGravity {
 
 HeldGravity g_gravity;
 
-uint32_t Number(std::istringstream& aIn) {
-  long long value = 0;
-  aIn >> value;
-  return static_cast<uint32_t>(value);
-}
+using participant_commands::Number;
 
 // "101,102" or "-": each user's camera channel.
 std::vector<CTBPduVideoPollingItem> PolledChannels(const std::string& aUids) {
@@ -296,13 +289,7 @@ bool Run(const std::string& aLine) {
   if (command == "init") {
     result = engine.Init(1, 0, 3, 1);
   } else if (command == "join") {
-    std::string file;
-    in >> file;
-    std::ifstream text(file);
-    std::stringstream json;
-    json << text.rdbuf();
-    result = static_cast<int>(engine.JoinMeetingWithConfig(3, json.str().c_str()));
-    engine.Register();
+    result = participant_commands::JoinFromFile(engine, in);
   } else if (command == "video") {
     g_screen.Start(*g_reporter);
   } else if (command == "switch") {
@@ -313,14 +300,9 @@ bool Run(const std::string& aLine) {
     in >> x >> y >> z;
     g_gravity.Hold(x, y, z);
   } else if (command == "globalperm") {
-    const uint32_t remove = Number(in), add = Number(in), all = Number(in);
-    result = engine.SendModifyGlobalPermission(remove, add, static_cast<int>(all));
+    result = participant_commands::SendGlobalPermission(engine, in);
   } else if (command == "primary") {
-    TBPrimaryVideoInfo info;
-    info.bPrimary = 1;
-    info.uidPrimary = static_cast<uint16_t>(Number(in));
-    info.nPrimaryChannelId = Number(in);
-    result = engine.SendModifyConfVideoPrimaryInfo(&info);
+    result = participant_commands::SendPrimaryVideo(engine, in);
   } else if (command == "poll") {
     const auto action = static_cast<uint8_t>(Number(in));
     std::string shown, kept;
@@ -332,10 +314,7 @@ bool Run(const std::string& aLine) {
     result = g_screen.Draw(file) ? 0 : -1;
   } else if (command == "terminate") {
     g_screen.Stop();
-    result = engine.Terminate();
-    CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
-    PumpUntilReliableUdpClosed(network, nullptr);
-    RunDeferredDeletions({network});
+    result = participant_commands::Terminate(engine);
   } else if (command == "exit") {
     return false;
   } else {
