@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,13 +15,16 @@
 
 namespace {
 
+// One file in the temporary folder (TMPDIR) for the whole run, removed when the run ends. The name
+// outlives the static destructors, so the removal at exit may still read it.
 const std::string& moviePath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/zul_fuzz_movie_XXXXXX";
-    const int fd = ::mkstemp(name);
+  static const std::string& path = *[] {
+    auto* name = new std::string((std::filesystem::temp_directory_path() / "zul_fuzz_movie_XXXXXX").string());
+    const int fd = ::mkstemp(name->data());
     if (fd < 0) std::abort();
     ::close(fd);
-    return std::string(name);
+    std::atexit([] { std::filesystem::remove(moviePath()); });
+    return name;
   }();
   return path;
 }
