@@ -86,7 +86,7 @@ TEST_F(CTbConfBusinessSinkVideoTest, UserEventsCarryTheParticipantAndSyncChanges
   Roster(20, {});
   CTBUserEx* user = m_engine.GetUserByUid(20);
   ASSERT_NE(user, nullptr);
-  user->szNameUtf8 = "Twenty";
+  user->SetName(u"Twenty");
   sink.TbConfSink_OnUserJoined(user);
   sink.OnUserVideoEnabled(user, 2, 3);
   TBSYNCINFO info;
