@@ -5,6 +5,7 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"

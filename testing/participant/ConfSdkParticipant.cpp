@@ -24,13 +24,15 @@
 #include <string>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfUsersContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfRoleDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfTalkModeDelegate.h"
-#include "ZAVudeRIV/src/conf/sdk/TBUIConfUserlistModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
@@ -44,10 +46,10 @@ namespace {
 void Say(const std::string& aLine) { std::cout << aLine << std::endl; }
 
 std::string CodeText(int64_t aCode) {
-  std::optional<std::string> text;
+  std::string text;
   int64_t reason = 0;
   ConfErrorMsgModule().errorCode_errorMSG_Reason(aCode, text, reason);
-  return text.value_or("");
+  return text;
 }
 
 // The application's side of the conference kit: it reports what the delegates receive and asks
@@ -95,7 +97,7 @@ class Application : public TBUIConfDelegate, public TBUIConfRoleDelegate, public
     Say("event presenter " + std::to_string(aOld) + " " + std::to_string(aNew));
     return true;
   }
-  bool TbConfTalkMode_OnRecvTalkMode(int64_t aMode) override {
+  bool TbConfTalkMode_OnRecvTalkMode(int aMode) override {
     Say("event talkmode " + std::to_string(aMode));
     return true;
   }
@@ -119,7 +121,7 @@ TBUIConfModuleKit& ConferenceKit() { return *ZAVudeRiv::shareInstance().confUIMo
 class RosterScreen {
  public:
   ConfUserListTableView* View() {
-    TBUIConfUserlistModuleKit* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+    TBUIConfUserlistModuleKitImpl* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
     if (!roster) return nullptr;
     if (!m_parent) m_parent = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 320, 480});
     if (!roster->confUserlistView()) roster->setConfUserlistViewParentView(m_parent);
@@ -151,13 +153,13 @@ std::string Kits() {
 
 // "roster": UID:NAME:ROLE:AUDIO of each participant the roster kit knows, the own one first.
 std::string Roster() {
-  TBUIConfUserlistModuleKit* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+  TBUIConfUserlistModuleKitImpl* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
   std::string line = "roster";
   if (!roster) return line;
-  for (const std::shared_ptr<TBUserInfo>& user : roster->confUsers()) {
+  for (const std::shared_ptr<TBUserInfo>& user : roster->confUsersContext().confUserArr()) {
     const bool host = roster->isHostByUid(user->uid);
     line += " " + std::to_string(user->uid) + ":" + user->name + ":" + (host ? "host" : "attendee") + ":" +
-            (user->isAudioPermission() ? "speaks" : "silent");
+            (user->HasPermissionSendAudio() ? "speaks" : "silent");
   }
   return line;
 }
