@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/video/view/VideoPlayView.h"
 #include "ZAVudeRIV/src/conf/core/video/view/VideoSupportView.h"

@@ -1,5 +1,5 @@
 // The video events of the engines, on their way to the video kit.
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 
 #include "ZAVudeRIV/src/conf/core/video/module/VideoMediaDataType.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"

@@ -1,4 +1,4 @@
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 
 #include "ZAVudeRIV/src/conf/sdk/TBAVDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBAudioDelegate.h"

@@ -1,4 +1,4 @@
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 
 int CTbConfBusinessSink::TbAntSink_SetSyncInfo(const TBSYNCINFO& info) {
   if (!conference_) return 1;
