@@ -20,12 +20,14 @@
 #include "oskit/foundation/JsonText.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "servers/conference/ConferenceSiteService.h"
-#include "servers/conflog/ConfLogServer.h"
 #include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
 
+constexpr const char* kSiteKey = "loopback-site-key";
 constexpr const char* kSitePassword = "loopback-site-password";
+// The servers' one conference.
+constexpr uint32_t kMeetingId = 1;
 constexpr const char* kMeetingPassword = "135790";
 constexpr int kJoins = 10;
 
@@ -63,12 +65,13 @@ class SdkMeeting {
   bool Start() {
     if (!m_servers.Start({})) return false;
     m_started = true;
-    if (!m_logService.start()) return false;
-    m_site.setServers(m_servers.FirstAccessList());
-    m_site.setLogWsdl(m_logService.endpoint());
-    m_site.setSitePassword(kSitePassword);
     if (!m_site.start()) return false;
-    m_meetingId = m_site.addMeeting("Join bench", kMeetingPassword);
+    MeetingSite::Meeting meeting;
+    meeting.siteId = 7u << 16;
+    meeting.meetingId = kMeetingId;
+    meeting.topic = "Join bench";
+    meeting.servers = m_servers.FirstAccessList();
+    m_site.addMeeting(meeting, kMeetingPassword);
     m_client = std::make_unique<ParticipantProcess>("client", CONF_SDK_PARTICIPANT);
     return m_client->Started() && m_client->WaitFor("resources ") && Init();
   }
@@ -76,7 +79,7 @@ class SdkMeeting {
   // The time to join and how it divides, or false when the join failed.
   bool Join(double& aSiteMillis, double& aServersMillis) {
     Json::Value command(Json::objectValue);
-    command["meetingId"] = m_meetingId;
+    command["meetingId"] = std::to_string(kMeetingId);
     command["username"] = "bench";
     command["displayname"] = "bench";
     command["meetingPassword"] = kMeetingPassword;
@@ -102,16 +105,13 @@ class SdkMeeting {
 
  private:
   bool Init() {
-    const std::string site = m_site.siteName();
-    return m_client->Command("init " + site + " " + kSitePassword + " " + site + " -1") == 0;
+    return m_client->Command(std::string("init ") + kSiteKey + " " + kSitePassword + " " + m_site.siteUrl() + " -1") == 0;
   }
 
   std::string m_home, m_oldHome;
   bool m_started = false;
   testkit::LoopbackConferenceServers m_servers{"7-1"};
-  ConfLogServer m_logService;
-  ConferenceSiteService m_site;
-  std::string m_meetingId;
+  ConferenceSiteService m_site{kSiteKey, kSitePassword};
   std::unique_ptr<ParticipantProcess> m_client;
 };
 

@@ -19,13 +19,14 @@
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
 #include "oskit/foundation/JsonText.h"
+#include "platform/network/tests/ServerProcess.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "servers/conference/ConferenceSiteService.h"
-#include "servers/conflog/ConfLogServer.h"
 #include "testing/conference/LoopbackConferenceServers.h"
 
 namespace conf_sdk_end_to_end {
 
+constexpr const char* kSiteKey = "loopback-site-key";
 constexpr const char* kSitePassword = "loopback-site-password";
 constexpr const char* kMeetingPassword = "246810";
 // Every feature kit.
@@ -59,7 +60,8 @@ std::string Report(ParticipantProcess& aWho) {
 // A client of the SDK in a process of its own, with what it held before its first meeting.
 class SdkClient {
  public:
-  SdkClient(const std::string& aName, const std::string& aSite) : m_name(aName), m_process(aName, CONF_SDK_PARTICIPANT) {
+  SdkClient(const std::string& aName, const std::string& aSite)
+      : m_name(aName), m_process(aName, CONF_SDK_PARTICIPANT) {
     EXPECT_TRUE(m_process.Started());
     m_atStart = m_process.WaitFor("resources ").value_or("");
     EXPECT_FALSE(m_atStart.empty()) << Report(m_process);
@@ -70,7 +72,8 @@ class SdkClient {
   const std::string& Name() const { return m_name; }
 
   int Init(const std::string& aSite) {
-    return m_process.Command("init " + aSite + " " + kSitePassword + " " + aSite + " " + std::to_string(kAllModules));
+    return m_process.Command(std::string("init ") + kSiteKey + " " + kSitePassword + " " + aSite + " " +
+                             std::to_string(kAllModules));
   }
 
   // The join command of the meeting as the application gives it.
@@ -134,14 +137,18 @@ class SdkClient {
 
 class ConfSdkEndToEndTest : public ::testing::Test {
  protected:
+  // The servers' one conference is meeting 1 of the site: the first meeting created there.
+  static constexpr uint32_t kMeetingId = 1;
+
   void SetUp() override {
     testkit::LoopbackConferenceServers::Routes routes;
     routes.cutterSeed = 41;
     ASSERT_TRUE(m_servers.Start(routes));
-    ASSERT_TRUE(m_logService.start());
-    m_site.setServers(m_servers.FirstAccessList());
-    m_site.setLogWsdl(m_logService.endpoint());
-    m_site.setSitePassword(kSitePassword);
+    MeetingSite::Meeting meeting;
+    meeting.siteId = 7u << 16;
+    meeting.meetingId = kMeetingId;
+    meeting.servers = m_servers.FirstAccessList();
+    m_site.setMeetingTemplate(meeting);
     ASSERT_TRUE(m_site.start());
   }
 
@@ -152,7 +159,7 @@ class ConfSdkEndToEndTest : public ::testing::Test {
   }
 
   SdkClient& Client(const std::string& aName) {
-    m_clients.push_back(std::make_unique<SdkClient>(aName, m_site.siteName()));
+    m_clients.push_back(std::make_unique<SdkClient>(aName, m_site.siteUrl()));
     return *m_clients.back();
   }
 
@@ -189,9 +196,37 @@ class ConfSdkEndToEndTest : public ::testing::Test {
   }
 
   testkit::LoopbackConferenceServers m_servers{"7-1"};
-  ConfLogServer m_logService;
-  ConferenceSiteService m_site;
+  ConferenceSiteService m_site{kSiteKey, kSitePassword};
   std::vector<std::unique_ptr<SdkClient>> m_clients;
+
+  // Waits, with a bound, until the log service has a bitrate report from each user.
+  bool BitrateReportsFrom(const std::vector<std::string>& aUsers) {
+    ConfLogServer& log = m_site.logService();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      const std::vector<ConfLogReport> reports = log.reports();
+      size_t reporting = 0;
+      for (const std::string& user : aUsers) {
+        for (const ConfLogReport& report : reports) {
+          const auto option = oskit::JsonText::parse(report.option).value_or(Json::Value());
+          if (option.isObject() && option["userName"].asString() == user && option.isMember("upBitrate")) {
+            ++reporting;
+            break;
+          }
+        }
+      }
+      if (reporting == aUsers.size()) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      log.waitForReports(reports.size() + 1, static_cast<int>(left.count()));
+    }
+  }
+
+  std::string ReportsText() {
+    std::string text;
+    for (const ConfLogReport& report : m_site.logService().reports()) text += report.requestNo + " " + report.option + "\n";
+    return text;
+  }
 };
 
 // What the roster command prints of one participant.
@@ -229,8 +264,9 @@ TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
   // Only the host's roster offers the controls.
   EXPECT_NE(0, cid.Process().Command("speak " + std::to_string(benUid)));
 
-  // Each joined client's bitrate report reached the meeting's log service.
-  ASSERT_TRUE(m_logService.waitForReports(6, 60000));
+  // Each client's bitrate reports reach the meeting's log service, the first ten seconds after
+  // its join.
+  EXPECT_TRUE(BitrateReportsFrom({"ann", "ben", "cid"})) << ReportsText();
 
   // Ben and cid leave; the host closes the meeting.
   for (SdkClient* who : {&cid, &ben}) {
@@ -241,6 +277,87 @@ TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
   EXPECT_EQ(0, ann.Process().Command("leave 1"));
   EXPECT_TRUE(ann.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 17), false))) << Report(ann.Process());
   for (SdkClient* who : {&ann, &ben, &cid}) {
+    who->ReleasedEverything();
+    who->Exit();
+  }
+}
+
+TEST_F(ConfSdkEndToEndTest, TheSitesRefusalsAndAnUnreachableSiteComeBackAsCodesWithTheirTexts) {
+  MeetingSite::Meeting over;
+  over.siteId = 7u << 16;
+  over.meetingId = 2;
+  over.servers = m_servers.FirstAccessList();
+  m_site.addMeeting(over, kMeetingPassword);
+  m_site.closeMeeting(over.meetingId);
+  SdkClient& ann = Client("ann");
+  const std::string meetingId = CreateAndJoin(ann);
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ann));
+  SdkClient& ben = Client("ben");
+
+  // Refusals that a rejoin cannot mend: each ends the attempt and releases what it took.
+  struct Refusal {
+    std::string meetingId, password;
+    uint32_t siteCode;
+  };
+  for (const Refusal& refusal : std::vector<Refusal>{{meetingId, "wrong-password", 50308},
+                                                     {std::to_string(over.meetingId), kMeetingPassword, 50011},
+                                                     {"99", kMeetingPassword, 50010}}) {
+    const size_t from = ben.Process().LineCount();
+    EXPECT_EQ(0, ben.Join(refusal.meetingId, refusal.password));
+    EXPECT_TRUE(ben.Reports(Outcome("joined", Code(ConfErrorMsgModule::WEBS, refusal.siteCode), false), from))
+        << Report(ben.Process());
+  }
+  ben.ReleasedEverything();
+
+  // A site nobody answers at: the attempt may be repeated, so it holds on until ben gives up.
+  const uint16_t closedPort = FreePort();
+  EXPECT_EQ(0, ben.Init("127.0.0.1:" + std::to_string(closedPort)));
+  size_t from = ben.Process().LineCount();
+  EXPECT_EQ(0, ben.Join(meetingId));
+  EXPECT_TRUE(ben.Reports(Outcome("joined", Code(ConfErrorMsgModule::WEBS, 10004), true), from)) << Report(ben.Process());
+  EXPECT_EQ(1, ben.Process().Command("uninit"));
+  from = ben.Process().LineCount();
+  EXPECT_EQ(0, ben.Process().Command("leave 0"));
+  EXPECT_TRUE(ben.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(ben.Process());
+  ben.ReleasedEverything();
+  ben.Exit();
+  // The host met alone all along.
+  EXPECT_TRUE(ann.Shows("roster", {" 1:ann Ω:host"})) << Report(ann.Process());
+  EXPECT_EQ(0, ann.Process().Command("leave 0"));
+  ann.ReleasedEverything();
+  ann.Exit();
+}
+
+TEST_F(ConfSdkEndToEndTest, AClientCutOffByTheRelayRejoinsAndReturns) {
+  SdkClient& ann = Client("ann");
+  const std::string meetingId = CreateAndJoin(ann);
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ann));
+  // Cid reaches the servers through the relay that the test cuts.
+  m_site.routeUser("cid", m_servers.SecondAccessList());
+  SdkClient& cid = Client("cid");
+  EXPECT_EQ(0, cid.Join(meetingId));
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(cid));
+  const uint16_t cidUid = cid.Uid();
+  ASSERT_TRUE(ann.Reports("event userjoined " + std::to_string(cidUid))) << Report(ann.Process());
+
+  // Nothing passes and cid's streams break: the meeting is lost with a rejoin possible, which cid
+  // asks for; once the link is back it is in the meeting again, with its kits.
+  const size_t beforeCut = cid.Process().LineCount(), annBeforeCut = ann.Process().LineCount();
+  m_servers.Cutter()->Cut();
+  m_servers.Cutter()->CutTcp();
+  ASSERT_TRUE(cid.Reports(Outcome("left", Code(ConfErrorMsgModule::SDEMP, 201), true), beforeCut)) << Report(cid.Process());
+  EXPECT_TRUE(cid.Reports("rejoin 0", beforeCut)) << Report(cid.Process());
+  EXPECT_TRUE(ann.Reports("event userleft " + std::to_string(cidUid), annBeforeCut)) << Report(ann.Process());
+  m_servers.Cutter()->Heal();
+  ASSERT_TRUE(cid.Reports(Outcome("joined", 0, false), beforeCut)) << Report(cid.Process());
+  EXPECT_TRUE(cid.Shows("kits", {kAllKits})) << Report(cid.Process());
+  EXPECT_TRUE(ann.Reports("event userjoined " + std::to_string(cidUid), annBeforeCut)) << Report(ann.Process());
+  EXPECT_TRUE(cid.Shows("roster", {":ann Ω:host", ":cid Ω:attendee"})) << Report(cid.Process());
+
+  for (SdkClient* who : {&cid, &ann}) {
+    const size_t from = who->Process().LineCount();
+    EXPECT_EQ(0, who->Process().Command("leave 0"));
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(who->Process());
     who->ReleasedEverything();
     who->Exit();
   }
