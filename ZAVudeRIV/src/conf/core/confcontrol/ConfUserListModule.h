@@ -7,12 +7,11 @@ class ConfUsersContext;
 
 class ConfUserListModule {
  public:
-  // The context is not kept alive by the module and must outlive it.
+  // The context is not kept alive by the roster and must outlive it.
   static std::shared_ptr<ConfUserListModule> initWithConfModule(ConferenceContext* confModule);
 
   const std::shared_ptr<ConfUsersContext>& confUserContext() const { return confUserContext_; }
 
  private:
   std::shared_ptr<ConfUsersContext> confUserContext_;
-  ConferenceContext* confModule_ = nullptr;
 };

@@ -4,22 +4,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <json/value.h>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/IEDUModuleDelegate.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBEDUDelegate.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "oskit/foundation/RunLoop.h"
 
-class TbJoinConfInfo;
+struct TbJoinConfInfo;
 
 class EDUModule : public TBEDUDelegate {
  public:
   // The lesson state in which the online time is reported.
   static constexpr uint32_t kLessonRunning = 2;
-  // The list of invited students, one dictionary an entry.
-  using InviteStudentCallback = std::function<void(const Json::Value& students)>;
+  // The list of invited students, as the roster merges them.
+  using InviteStudentCallback = std::function<void(const std::vector<std::shared_ptr<TBUserInfo>>* students)>;
 
   ~EDUModule() override;
 

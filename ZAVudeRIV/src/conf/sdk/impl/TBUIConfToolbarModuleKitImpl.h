@@ -35,5 +35,4 @@ class TBUIConfToolbarModuleKitImpl : public TBUIConfToolbarModuleKit, public TBU
 
  private:
   std::shared_ptr<ConfMenuItemsModule> confMenuContext_;
-  ConferenceContext* confModule_;
 };
