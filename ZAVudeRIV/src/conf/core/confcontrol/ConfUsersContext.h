@@ -82,8 +82,15 @@ class ConfUsersContext {
   void sort();
 
  private:
+  struct SortEntry {
+    UserPtr user;
+    uint64_t weight;
+    bool host;
+    bool presenter;
+  };
+  SortEntry sortEntry(const UserPtr& aUser) const;
   // True when the first entry belongs before the second.
-  bool sortsBefore(const TBUserInfo& aFirst, const TBUserInfo& aSecond) const;
+  static bool sortsBefore(const SortEntry& aFirst, const SortEntry& aSecond);
   UserList::iterator findUid(uint16_t aUid);
   void countUser(const TBUserInfo& aUser, int aStep);
   // Video status and device events carry the whole new record; it takes the stored entry's

@@ -5,7 +5,6 @@
 // Page handles are the annotation engine's own; the views only hand them back. Its operations
 // are virtual so that a kit can be driven without a meeting.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,9 +107,10 @@ class ConferenceContext {
   int64_t upBitrate();
   int64_t downBitrate();
 
-  // Host-only operations: refused unless the engine's own record makes the local user host
-  // (changePresenter: host or presenter), and nothing happens for a uid the roster lacks.
-  // Each answers whether it went to the engine.
+  // Operations of the meeting's leaders, refused unless the engine's own record gives the local
+  // user the role: host; for changePresenter host or presenter; for enableAudio and enableVideo
+  // host, presenter or assistant. Nothing happens for a uid the roster lacks. Each answers
+  // whether it went to the engine.
   bool controlAllAudio();
   bool changeHost(uint16_t uid);
   bool changePresenter(uint16_t uid);
@@ -194,8 +194,13 @@ class ConferenceContext {
   // One item per page of the document, in page order.
   virtual std::optional<ThumbnailList> antPageListWithModule_DocID(int64_t module, uint64_t docId);
 
-  // The locally kept whiteboard snapshots: "docId", "pageId" and "path" of each.
-  using WhiteboardSnapshot = std::map<std::string, std::string>;
+  // A whiteboard page's picture taken on this device; it stands for the page in the lists.
+  struct WhiteboardSnapshot {
+    int64_t docId = 0;
+    int64_t pageId = 0;
+    std::string path;
+  };
+  // Keeps the snapshots in place of those kept before.
   void getImageFromWhiteBoard(std::vector<WhiteboardSnapshot> snapshots);
   // Removes the snapshots' files and forgets them.
   void delLocalWBImage();
@@ -210,8 +215,9 @@ class ConferenceContext {
  private:
   int64_t deliveryRate(int aFirstOption, int aSecondOption);
   int64_t streamBitrate(int aOption);
-  // The user the roster has for the uid, once the local user may act as host.
-  CTBUserEx* hostTarget(const char* aOperation, uint16_t aUid);
+  // The user the roster has for the uid, once the local user may act as host (or, with
+  // aLeadersToo, as presenter or assistant).
+  CTBUserEx* hostTarget(const char* aOperation, uint16_t aUid, bool aLeadersToo);
 
   ITbConfBusiness* confBsl_ = nullptr;
   std::unique_ptr<CTbConfBusinessSink> _confSink;

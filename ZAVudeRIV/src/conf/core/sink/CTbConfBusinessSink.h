@@ -46,9 +46,6 @@ class CTbConfBusinessSink : public ITbConfBusinessSink,
   // Set by the first successful join and kept across leaving and rejoining.
   bool isInConference() const { return m_inConference; }
 
-  // The engine's roster record as the kits see it.
-  static std::shared_ptr<TBUserInfo> userInfoFromUser(const CTBUserEx& aUser);
-
   // Meeting, users and roles: to the conference kit and the roster kit.
   void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoinPossible) override;
   bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoinPossible) override;

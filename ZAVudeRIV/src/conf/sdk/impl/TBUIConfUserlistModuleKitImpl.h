@@ -89,6 +89,6 @@ class TBUIConfUserlistModuleKitImpl : public TBUIConfUserlistModuleKit,
  private:
   ConferenceContext* confModule_;
   std::shared_ptr<ConfUserListTableView> confUserListTableView_;
-  std::unique_ptr<ConfUserListModule> confUserListModule_;
+  std::shared_ptr<ConfUserListModule> confUserListModule_;
   TBUIConfUserlistDelegate* confUserlistDelegate_ = nullptr;
 };
