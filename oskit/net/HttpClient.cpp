@@ -12,9 +12,6 @@ namespace oskit {
 
 namespace {
 
-// Replies kept in memory are bounded; larger bodies belong in a download to a file.
-constexpr std::size_t kMaxBodyInMemory = 64u << 20;
-
 CURLM* asMulti(void* multi)
 {
     return static_cast<CURLM*>(multi);
@@ -58,7 +55,7 @@ struct HttpClient::Transfer {
         auto* self = static_cast<Transfer*>(context);
         const size_t length = size * count;
         if (self->file) return std::fwrite(data, 1, length, self->file);
-        if (self->response.body.size() + length > kMaxBodyInMemory) {
+        if (self->response.body.size() + length > self->request.maxBodyBytes) {
             self->bodyTooLarge = true;
             return 0;
         }
@@ -167,6 +164,7 @@ struct HttpClient::Transfer {
     {
         if (result != CURLE_OK) {
             fail(HttpError::Kind::Transport, bodyTooLarge ? "reply too large" : curl_easy_strerror(result));
+            response.error->cannotConnect = result == CURLE_COULDNT_CONNECT;
             response.body.clear();
             return;
         }

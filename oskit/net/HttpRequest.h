@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ struct HttpRequest {
     // When set, the reply body goes to this file instead of the response: written beside it and
     // renamed over it once whole, and only for a 2xx answer (an error page leaves it untouched).
     std::optional<std::string> downloadPath;
+    // Replies kept in memory are bounded: a longer body ends the exchange with a transport error.
+    // Larger bodies belong in a download to a file.
+    std::size_t maxBodyBytes = 64u << 20;
     // Measured on the oskit clock; a request without an answer by then ends as timed out.
     double timeoutSeconds = 60;
 };

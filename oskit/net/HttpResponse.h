@@ -14,6 +14,8 @@ struct HttpError {
 
     Kind kind;
     std::string message;
+    // A transport error where the host was found but refused or did not take the connection.
+    bool cannotConnect = false;
 };
 
 // The outcome of one exchange. Without an error the server answered: any status code.

@@ -15,6 +15,7 @@ public:
     const std::string& operation() const { return operation_; }
     // The parameter's text, empty when it is absent.
     std::string parameter(const std::string& name) const;
+    const std::map<std::string, std::string>& parameters() const { return parameters_; }
 
     void didStartElement(const std::string& name, const oskit::XmlAttributes& attributes) override;
     void didEndElement(const std::string& name) override;

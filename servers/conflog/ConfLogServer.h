@@ -39,7 +39,8 @@ public:
     uint16_t port() const { return http_.port(); }
     std::string endpoint() const { return http_.baseUrl() + PATH; }
 
-    // The text every report is answered with ("ok" unless set), or a SOAP fault with this text.
+    // The text every report is answered with (by default the JSON result the SDK's client reads as
+    // success: {"result":0,"error":""}), or a SOAP fault with this text.
     void answerWith(const std::string& text);
     void answerWithFault(const std::string& faultString);
 
@@ -54,7 +55,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::vector<ConfLogReport> reports_;
-    std::string answerText_ = "ok";
+    std::string answerText_ = R"({"result":0,"error":""})";
     std::optional<std::string> faultString_;
     LoopbackHttpServer http_;  // last: it stops before what its handler uses goes
 };

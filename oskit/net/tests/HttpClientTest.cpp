@@ -301,11 +301,14 @@ TEST_F(HttpClientTest, BrokenPeersEndWithATransportError)
     struct Case {
         const char* name;
         std::string reply;  // empty: nobody listens
+        bool cannotConnect;
+        std::size_t maxBodyBytes = 64u << 20;
     };
     const Case cases[] = {
-        {"refused", ""},
-        {"truncated body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"a\":"},
-        {"garbage", "this is not http\r\n\r\n"},
+        {"refused", "", true},
+        {"truncated body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"a\":", false},
+        {"garbage", "this is not http\r\n\r\n", false},
+        {"body beyond the bound", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\nhello world", false, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,9 +322,12 @@ TEST_F(HttpClientTest, BrokenPeersEndWithATransportError)
         }
         HttpRequest request;
         request.url = "http://127.0.0.1:" + std::to_string(port) + "/x";
+        request.maxBodyBytes = c.maxBodyBytes;
         HttpResponse response = exchange(request);
         ASSERT_TRUE(response.error);
         EXPECT_EQ(response.error->kind, HttpError::Kind::Transport);
+        EXPECT_EQ(response.error->cannotConnect, c.cannotConnect);
+        EXPECT_TRUE(response.body.empty());
     }
 }
 

@@ -32,13 +32,14 @@ class ConfContext {
 
  private:
   // Declared in the reverse of the release order: the option parser goes first, the conference
-  // context last.
+  // context last. The web service outlives the bitrate module, whose queue may still be sending
+  // through it while it is released.
   std::unique_ptr<ConferenceContext> confModule_;
   std::unique_ptr<ConfConfigContext> confConfigContext_;
+  std::unique_ptr<ConfWebServiceModule> confWebServiceModule_;
   std::unique_ptr<ConfJoinContext> confJoinContext_;
   std::unique_ptr<ReportBitrateModule> reportBitrateModule_;
   std::unique_ptr<ConfErrorMsgModule> confErrorMsgModule_;
   std::unique_ptr<EDUModule> eduMoudle_;
-  std::unique_ptr<ConfWebServiceModule> confWebServiceModule_;
   std::unique_ptr<ConfParseJsonDataModule> confParseJsonModule_;
 };

@@ -123,6 +123,18 @@ bool ConfJoinContext::parsonXMLConfData(const std::string& aXml) {
   return true;
 }
 
+void ConfJoinContext::p_acceptSafeModeJoin() {
+  joinConfStatus_ = kWebJoined;
+  if (!joinConfInfo_.userDisplayName.value_or("").empty()) return;
+  std::optional<Json::Value> config = oskit::JsonText::parse(joinConfInfo_.meetingConfig.value_or(""));
+  if (!config || !config->isArray()) return;
+  for (const Json::Value& element : *config) {
+    if (!containKey(element, "userDisplayName") || !element["userDisplayName"].isString()) continue;
+    std::optional<std::string> name = oskit::Base64::decode(element["userDisplayName"].asString());
+    if (name && oskit::TextEncoding::isValidUtf8(*name)) joinConfInfo_.userDisplayName = *name;
+  }
+}
+
 void ConfJoinContext::createOrJoinConfWebService() {
   if (joinConfStatus_ == kJoinAccepted) {
     joinConfStatus_ = kJoining;
@@ -193,13 +205,19 @@ Json::Value ConfJoinContext::p_forceJoinConfParams() const {
 }
 
 void ConfJoinContext::createConfWebService() {
-  confContext_.confwebServiceModule().createConf_Result(
-      p_createConfParams(), [this](const CreateConfRetrun& aReply) { p_onCreateConfReply(aReply); });
+  std::weak_ptr<ConfJoinContext*> target = replyTarget_;
+  confContext_.confwebServiceModule().createConf_Result(p_createConfParams(), [target](const CreateConfRetrun& aReply) {
+    if (auto joinContext = target.lock()) (*joinContext)->p_onCreateConfReply(aReply);
+  });
 }
 
-void ConfJoinContext::joinWebService() {
-  confContext_.confwebServiceModule().joinConf_Result(
-      p_joinConfParams(), [this](const JoinConfReturn& aReply) { p_onJoinConfReply(aReply); });
+void ConfJoinContext::joinWebService() { p_sendJoinRequest(p_joinConfParams()); }
+
+void ConfJoinContext::p_sendJoinRequest(const Json::Value& aParams) {
+  std::weak_ptr<ConfJoinContext*> target = replyTarget_;
+  confContext_.confwebServiceModule().joinConf_Result(aParams, [target](const JoinConfReturn& aReply) {
+    if (auto joinContext = target.lock()) (*joinContext)->p_onJoinConfReply(aReply);
+  });
 }
 
 void ConfJoinContext::
@@ -208,8 +226,7 @@ void ConfJoinContext::
         const std::optional<std::string>&, int64_t, const std::optional<std::string>&,
         const std::optional<std::string>&) {
   // The arguments repeat the join parameters, which the request is built from.
-  confContext_.confwebServiceModule().joinConf_Result(
-      p_forceJoinConfParams(), [this](const JoinConfReturn& aReply) { p_onJoinConfReply(aReply); });
+  p_sendJoinRequest(p_forceJoinConfParams());
 }
 
 void ConfJoinContext::p_onCreateConfReply(const CreateConfRetrun& aReply) {

@@ -70,6 +70,9 @@ class ConfJoinContext {
   int64_t parsonJsonConfData_JoinOrCreate(const std::string& aJson, bool aJoin);
   // A join reply of the site handed over by the application (safe mode).
   bool parsonXMLConfData(const std::string& aXml);
+  // After parsonXMLConfData: the reply stands for the site's join, so the engine join may start.
+  // The reply names no display name; the meeting configuration's own is taken.
+  void p_acceptSafeModeJoin();
 
   void createOrJoinConfWebService();
   void createConfWebService();
@@ -108,9 +111,14 @@ class ConfJoinContext {
   void p_onJoinConfReply(const JoinConfReturn& aReply);
 
  private:
+  void p_sendJoinRequest(const Json::Value& aParams);
+
   TbJoinConfInfo joinConfInfo_;
   ConfContext& confContext_;
   ConferenceContext& conferenceModule_;
   WebConfDelegate* webConfDelegate_ = nullptr;
   uint64_t joinConfStatus_ = kNone;
+  // The site's completions hold it weakly: a reply that arrives after the module was released
+  // finds nothing to call.
+  std::shared_ptr<ConfJoinContext*> replyTarget_ = std::make_shared<ConfJoinContext*>(this);
 };

@@ -8,11 +8,14 @@
 // up the main thread or the media threads the events come on. The state is shared between those
 // threads and the queue, so it is kept under a lock and each send reads it when it runs.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "oskit/foundation/SerialQueue.h"
+#include "oskit/foundation/Timer.h"
 
 class ConfWebServiceModule;
 
@@ -67,15 +70,6 @@ class ReportBitrateModule {
   void reportBitrate();
   void reportConfLog();
 
-  // Read side, for the kit and for tests.
-  const std::string& label() const { return _reportQueue.label(); }
-  bool isFirstReport() const;
-  int64_t screenMode() const;
-  int64_t videoStatus() const;
-  int64_t videoReason() const;
-  std::string upBitrate() const;
-  std::string downBitrate() const;
-
  private:
   // What one report sends, copied under the lock when the send runs.
   struct State {
@@ -85,14 +79,14 @@ class ReportBitrateModule {
     std::string upBitrate = "0kb", downBitrate = "0kb";
     int64_t screenMode = 1;
     int64_t audioStatus = 0, audioReason = 0, videoStatus = 0, videoReason = 0;
-    int64_t clientType = 0, format = 0;
     int64_t userAction = 0, reason = 0, reasonCode = 0;
     std::string reasonInfo;
     bool firstReport = false, passiveClose = false;
   };
 
   void p_fisrtReport();
-  void cancelFirstReport();
+  bool isFirstReport() const;
+  void updateAndReport(const std::function<void(State&)>& aChange);
   void sendBitrateReport(const State& aState);
   void sendConfLog(const State& aState);
   State snapshot() const;
@@ -100,5 +94,6 @@ class ReportBitrateModule {
   ConfWebServiceModule* _webService;
   mutable std::mutex _mutex;
   State _state;
+  std::unique_ptr<oskit::Timer> _firstReportTimer;
   oskit::SerialQueue _reportQueue{"com.conf.api.reportBitrate"};  // last: its tasks use the above
 };

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "ZAVudeRIV/src/conf/engine/TBSYNCINFO.h"
+#include "ZAVudeRIV/src/conf/sdk/TBConfDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBConfSetVideoQualityDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/UIVideoBitrateDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/UIVideoViewOutPutDelegate.h"
@@ -32,6 +34,8 @@ struct TBUserInfo;
 
 class TBUIConfModuleKitImpl : public TBUIConfModuleKit,
                               public WebConfDelegate,
+                              public TBConfDelegate,
+                              public TBConfSetVideoQualityDelegate,
                               public UIVideoBitrateDelegate,
                               public UIVideoViewOutPutDelegate,
                               public TBUIAntModuleKitDelegate,
@@ -46,6 +50,12 @@ class TBUIConfModuleKitImpl : public TBUIConfModuleKit,
   static constexpr int64_t kUserLeftWithoutClosing = 23;
   // The engine's reason for a departure the user asked for.
   static constexpr uint32_t kEngineLeftByUser = 40024;
+  // The site used when the init command names none.
+  static constexpr const char* kDefaultSiteHostSetting = "ZAVudeRIVDefaultSiteHost";
+  static constexpr const char* kDefaultSiteHost = "127.0.0.1";
+  static std::string defaultSiteHost();
+  // Entries of the temporary folder that belong to a meeting and go with the module.
+  static bool isConferenceTemporaryEntry(const std::string& aName);
 
   TBUIConfModuleKitImpl();
   ~TBUIConfModuleKitImpl() override;
@@ -91,31 +101,31 @@ class TBUIConfModuleKitImpl : public TBUIConfModuleKit,
   void WebConf_OnMeetingJoinSucess_ConfInfo(int64_t aCode, const std::optional<std::string>& aConfInfo) override;
   void WebConf_OnMeetingJoinFail(int64_t aCode) override;
 
-  // Engine events, from the sink on the main thread.
-  void TbConfSink_OnMeetingJoined_WithRejoin(uint32_t aResult, bool aRejoin);
-  bool TbConfSink_OnMeetingLeft_WithRejoin(uint32_t aReason, bool aRejoin);
-  void TbConfSink_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser);
-  void TbConfSink_OnUserLeft_WithCloseConf(const std::shared_ptr<TBUserInfo>& aUser, bool aCloseConf);
-  void OnUserUpdate(const std::shared_ptr<TBUserInfo>& aUser);
-  void TbConfSink_OnMyKickoutByHost();
-  void OnMyAudioEnabled();
-  void OnMyAudioDisabled();
-  void OnMyVideoEnabled_WithChanel(uint8_t aDevType, int64_t aChannel);
-  void OnMyVideoDisabled_WithChanel(uint8_t aDevType, int64_t aChannel);
-  void TbConfSink_OnMyStatusChangedWithOldStatus_NewStatus(uint32_t aOld, uint32_t aNew);
-  void TbConfSink_OnMyPermissionChangedOldPermission_NewPermission(uint32_t aOld, uint32_t aNew);
+  // TBConfDelegate: engine events, from the sink on the main thread.
+  void TbConfSink_OnMeetingJoined_WithRejoin(uint32_t aResult, bool aRejoin) override;
+  bool TbConfSink_OnMeetingLeft_WithRejoin(uint32_t aReason, bool aRejoin) override;
+  void TbConfSink_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) override;
+  void TbConfSink_OnUserLeft_WithCloseConf(const std::shared_ptr<TBUserInfo>& aUser, bool aCloseConf) override;
+  void OnUserUpdate(const std::shared_ptr<TBUserInfo>& aUser) override;
+  void TbConfSink_OnMyKickoutByHost() override;
+  void OnMyAudioEnabled() override;
+  void OnMyAudioDisabled() override;
+  void OnMyVideoEnabled_WithChanel(uint8_t aDevType, int64_t aChannel) override;
+  void OnMyVideoDisabled_WithChanel(uint8_t aDevType, int64_t aChannel) override;
+  void TbConfSink_OnMyStatusChangedWithOldStatus_NewStatus(uint64_t aOld, uint64_t aNew) override;
+  void TbConfSink_OnMyPermissionChangedOldPermission_NewPermission(uint64_t aOld, uint64_t aNew) override;
   void OnMyVideoStatusChanged_Chanel_OldStatus_NewStatus(uint8_t aDevType, int64_t aChannel, uint64_t aOld,
-                                                         uint64_t aNew);
+                                                         uint64_t aNew) override;
   void OnUserVideoEnabled_DevType_WithChannel(const std::shared_ptr<TBUserInfo>& aUser, uint8_t aDevType,
-                                              int64_t aChannel);
+                                              int64_t aChannel) override;
   void OnUserVideoDisabled_DevType_WithChannel_Left(const std::shared_ptr<TBUserInfo>& aUser, uint8_t aDevType,
-                                                    int64_t aChannel, bool aLeft);
-  void TbConfSink_OnRecvModifyHostWithOldUid_NewUid(uint16_t aOld, uint16_t aNew);
+                                                    int64_t aChannel, bool aLeft) override;
+  void TbConfSink_OnRecvModifyHostWithOldUid_NewUid(uint16_t aOld, uint16_t aNew) override;
   void TbConfSink_OnRecvModifyPresenterWithOldUid_NewUid_PrimaryChannelID(uint16_t aOld, uint16_t aNew,
-                                                                          int64_t aChannel);
-  void OnRecvModifyGlobalControlWithOld_WithNew(uint32_t aOld, uint32_t aNew);
-  void OnRecvConfSynchrChanged();
-  void TbConfSink_OnSyncInfoChanged_OldSyncInfo(const TBSYNCINFO& aNew, const TBSYNCINFO& aOld);
+                                                                          int64_t aChannel) override;
+  void OnRecvModifyGlobalControlWithOld_WithNew(uint64_t aOld, uint64_t aNew) override;
+  void OnRecvConfSynchrChanged() override;
+  void TbConfSink_OnSyncInfoChanged_OldSyncInfo(const TBSYNCINFO& aNew, const TBSYNCINFO& aOld) override;
 
   // Feature-kit callbacks.
   void UIVideoBitrate_OnCheckDownBitrateCurrentBitrate_Change_WithScreenMode(uint64_t aKbps, const std::string& aChange,
@@ -125,8 +135,8 @@ class TBUIConfModuleKitImpl : public TBUIConfModuleKit,
   void UIVideoViewOutPut_addVideoView(const std::shared_ptr<VideoSupportView>& aView) override;
   void UIVideoViewOutPut_removeVideoView(const std::shared_ptr<VideoSupportView>& aView) override;
   void TBUIAntModuleKitDelegate_DocChanges() override;
-  bool TBConfSetVideoQuality_isCaptureRunning();
-  void TBConfSetVideoQuality_setVideoQuality(int64_t aQuality);
+  bool TBConfSetVideoQuality_isCaptureRunning() override;
+  void TBConfSetVideoQuality_setVideoQuality(unsigned aQuality) override;
 
   void applicationDidEnterBackground();
   void applicationWillEnterForeground();

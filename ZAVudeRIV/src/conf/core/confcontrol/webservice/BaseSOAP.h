@@ -1,7 +1,7 @@
 #pragma once
 // One SOAP 1.2 request to the conference site or its log service: the operation, its parameter
-// elements and one asynchronous POST. Values go into the body as given (callers Base64 free text),
-// since the site reads them that way.
+// elements and one asynchronous POST. Callers Base64 free text such as names; what is left is
+// escaped as XML, so that a value (a password from an invitation, say) cannot add elements.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +28,7 @@ class BaseSOAP : public std::enable_shared_from_this<BaseSOAP> {
   void setURL(const std::string& aUrl);
   void setMethod(const std::string& aMethod) { _method = aMethod; }
   const std::string& method() const { return _method; }
-  // Appends "<name>value</name>" and a line feed.
+  // Appends "<name>value</name>" and a line feed, the value escaped.
   void addElement_forKey(const std::string& aValue, const std::string& aName);
 
   // The request's envelope as it goes on the wire.
@@ -42,6 +42,7 @@ class BaseSOAP : public std::enable_shared_from_this<BaseSOAP> {
 
  private:
   BaseSOAP() = default;
+  static std::string escapeMarkup(const std::string& aText);
 
   std::optional<oskit::HttpRequest> _request;
   std::string _params;
