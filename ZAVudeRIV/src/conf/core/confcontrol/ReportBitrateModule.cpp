@@ -28,8 +28,7 @@ int64_t reportScreenModePanes(uint64_t aScreenMode) {
 
 ReportBitrateModule::ReportBitrateModule(ConfWebServiceModule* aWebService) : _webService(aWebService) {
   const auto& device = oskit::device::UIDevice::currentDevice();
-  _state.hardware = device.name();
-  _state.software = device.systemVersion();
+  _state.software = device.systemName() + " " + device.systemVersion();
 }
 
 ReportBitrateModule::~ReportBitrateModule() {
@@ -165,11 +164,11 @@ void ReportBitrateModule::TbConfMobileMediaEv_OnCheckDownBitrateCurrentBitrate_C
 
 void ReportBitrateModule::TbConfMobileMediaEv_OnCheckUpBitrateChangeBitrate_Width_Height(uint64_t aKbps, uint64_t,
                                                                                         uint64_t) {
-  // The media manager writes -1 for a bitrate it could not measure.
-  const uint64_t kbps = aKbps == UINT64_MAX ? 0 : aKbps;
+  // The media manager gives -1 for a bitrate it could not measure: shown as 0, the camera stays.
+  const uint64_t shownKbps = aKbps == UINT64_MAX ? 0 : aKbps;
   updateAndReport([&](State& state) {
-    state.upBitrate = std::to_string(kbps) + "kbps";
-    if (kbps == 0) {
+    state.upBitrate = std::to_string(shownKbps) + "kbps";
+    if (aKbps == 0) {
       state.passiveClose = true;
       state.videoStatus = kReportStatusOff;
     }
