@@ -5,6 +5,8 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
+#include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/common/ArchiveManager.h"
@@ -18,6 +20,7 @@
 #include "oskit/board/FrameworkName.h"
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
@@ -153,6 +156,7 @@ void AppBoard_iPhone::loginSucceeded()
     cacheUserImage();
     // Presence and department subscriptions start again with each login.
     UserStatusManager::sharedInstance().reset();
+    initZAVudeRIV();
     showLock();
     showWaterMarkView();
     if (auto app = AppDelegate::current()) {
@@ -161,6 +165,24 @@ void AppBoard_iPhone::loginSucceeded()
         chatToUser(target);
     }
     refreshWebBoard();
+}
+
+void AppBoard_iPhone::initZAVudeRIV()
+{
+    const auto& info = LoginModel::sharedInstance()->loginInfo();
+    // A company without meetings gives no site key and password.
+    if (!info || info->video_tq_key().value_or("").empty() || info->video_tq_pwd().value_or("").empty()) return;
+    const std::string& site = *info->video_tq_key();
+    Json::Value credentials(Json::objectValue);
+    credentials["appKey"] = site;
+    credentials["appPwd"] = *info->video_tq_pwd();
+    ZAVudeRiv& sdk = ZAVudeRiv::shareInstance();
+    sdk.init(oskit::JsonText::write(credentials));
+    Json::Value module(Json::objectValue);
+    module["module"] = -1;
+    module["sitename"] = site;
+    module["hashost"] = false;
+    sdk.confUIModuleKit()->initModule(oskit::JsonText::write(module));
 }
 
 void AppBoard_iPhone::refreshWebBoard()

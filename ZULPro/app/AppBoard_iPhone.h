@@ -72,6 +72,8 @@ public:
     void reConnectServer();
     void cacheUserImage();
     void _restoreFile();
+    // Readies the conference SDK for the company's conference site, when it has one.
+    void initZAVudeRIV();
 
     // Shared flags
     bool isMultiMediaChat() const override { return isMultiMediaChat_; }

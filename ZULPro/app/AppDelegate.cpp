@@ -11,6 +11,7 @@
 #include "ZULPro/app/UpdateCheck.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/UIViewControllerSwizzling.h"
+#include "ZULPro/view/Meeting/ConfWithVc.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/contants/ChangeDeptController.h"
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
@@ -81,6 +82,7 @@ void AppDelegate::reset()
 
 void AppDelegate::load()
 {
+    confWithVc_ = std::make_shared<ConfWithVc>();
     UIViewControllerSwizzling::install();
     ExpressionChatInputBoard::install();  // the chat input's emoticon board
     installChatScreen();

@@ -15,6 +15,7 @@
 #include "oskit/ui/UIApplicationDelegate.h"
 #include "oskit/ui/UIWindow.h"
 
+class ConfWithVc;
 class UpdateCheck;
 
 class AppDelegate : public oskit::ui::UIApplicationDelegate,
@@ -63,6 +64,8 @@ public:
     const std::string& targetUserID() const { return targetUserID_; }
     void setTargetUserID(std::string userID) { targetUserID_ = std::move(userID); }
     oskit::device::UIBackgroundTaskIdentifier bgTask() const { return bgTask_; }
+    // The one conference glue of the run, made by the load step for the meeting screens.
+    const std::shared_ptr<ConfWithVc>& confWithVc() const { return confWithVc_; }
 
 private:
     void startCrashReporter();
@@ -73,6 +76,7 @@ private:
     void applyLoginLink(const std::string& query);
 
     std::shared_ptr<oskit::ui::UIWindow> window_;
+    std::shared_ptr<ConfWithVc> confWithVc_;
     std::shared_ptr<UpdateCheck> updateCheck_;
     oskit::device::UIBackgroundTaskIdentifier bgTask_ = oskit::device::UIBackgroundTaskInvalid;
     oskit::DelayedCall keepAlive_;

@@ -25,7 +25,7 @@ struct Limit {
     std::string counter;
     double scale;
     double goal;
-    const char* relation;  // "<" a ceiling, ">=" a floor
+    const char* relation;  // "<" a ceiling, ">=" a floor, null for a figure without a goal
 };
 
 struct CounterPair {
@@ -118,7 +118,12 @@ void report(const CollectingReporter& reporter) {
         if (run == reporter.counters.end() || !run->second.count(limit.counter)) {
             continue;
         }
-        printLine(limit.label, run->second.at(limit.counter) / limit.scale, limit.relation, limit.goal);
+        const double value = run->second.at(limit.counter) / limit.scale;
+        if (limit.relation) {
+            printLine(limit.label, value, limit.relation, limit.goal);
+        } else {
+            std::printf("side-by-side\t%s\t%.3f\tnone\n", limit.label.c_str(), value);
+        }
     }
     auto counterOf = [&](const std::string& benchmark, const std::string& counter) {
         const auto run = reporter.counters.find(benchmark);
@@ -160,6 +165,12 @@ bool SideBySide::limit(const std::string& label, const std::string& benchmark, c
 bool SideBySide::atLeast(const std::string& label, const std::string& benchmark, const std::string& counter,
                          double scale, double goal) {
     limits().push_back({label, benchmark, counter, scale, goal, ">="});
+    return true;
+}
+
+bool SideBySide::showCounter(const std::string& label, const std::string& benchmark, const std::string& counter,
+                             double scale) {
+    limits().push_back({label, benchmark, counter, scale, 0, nullptr});
     return true;
 }
 

@@ -27,6 +27,9 @@ public:
     // Registers a counter of one benchmark, divided by scale, that must reach the goal.
     static bool atLeast(const std::string& label, const std::string& benchmark, const std::string& counter,
                         double scale, double goal);
+    // Registers a counter of one benchmark, divided by scale, shown without a goal.
+    static bool showCounter(const std::string& label, const std::string& benchmark, const std::string& counter,
+                            double scale);
     // Registers a pair by one counter where higher is better (a rate): ours / reference must
     // reach the goal.
     static bool compareCounter(const std::string& label, const std::string& ours, const std::string& reference,

@@ -24,7 +24,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"

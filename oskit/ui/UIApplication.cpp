@@ -92,6 +92,7 @@ void UIApplication::reset() {
   statusBarStyle_ = UIStatusBarStyle::defaultStyle;
   statusBarHidden_ = false;
   statusBarOrientation_ = UIInterfaceOrientation::portrait;
+  idleTimerDisabled_ = false;
   ignoringEvents_ = 0;
   openedURLs_.clear();
   urlHandler_ = nullptr;

@@ -62,6 +62,9 @@ class UIApplication {
   // Which way up the screen is drawn: portrait unless a test turns it.
   UIInterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
   void setStatusBarOrientation(UIInterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
+  // Whether the phone may dim and lock the screen while the app is idle (kept on during a meeting).
+  bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+  void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
   bool isIgnoringInteractionEvents() const { return ignoringEvents_ > 0; }
   void beginIgnoringInteractionEvents() { ++ignoringEvents_; }
   void endIgnoringInteractionEvents() { if (ignoringEvents_ > 0) --ignoringEvents_; }
@@ -91,6 +94,7 @@ class UIApplication {
   UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::defaultStyle;
   bool statusBarHidden_ = false;
   UIInterfaceOrientation statusBarOrientation_ = UIInterfaceOrientation::portrait;
+  bool idleTimerDisabled_ = false;
   int ignoringEvents_ = 0;
   std::vector<std::string> openedURLs_;
   std::function<bool(const std::string&)> urlHandler_;

@@ -1,5 +1,9 @@
 #include "oskit/ui/UIControl.h"
 
+#include <cmath>
+
+#include "oskit/foundation/RunLoop.h"
+
 namespace oskit::ui {
 
 unsigned UIControl::state() const {
@@ -20,7 +24,23 @@ bool UIControl::hasActionsForControlEvents(unsigned events) const {
   return false;
 }
 
+bool UIControl::passRepeatClickGuard() {
+  if (urcIgnoreEvent_) return false;
+  if (urcAcceptEventInterval_ > 0) {
+    urcIgnoreEvent_ = true;
+    std::weak_ptr<UIControl> weak = std::static_pointer_cast<UIControl>(shared_from_this());
+    const auto millis = static_cast<std::int64_t>(std::ceil(urcAcceptEventInterval_ * 1000));
+    RunLoop::main().schedule(millis, [weak] {
+      if (auto control = weak.lock()) control->urc_ingoreEventNO();
+    });
+  }
+  return true;
+}
+
 void UIControl::sendActionsForControlEvents(unsigned events) {
+  // Events without actions neither meet nor arm the guard, so a tap's touch-down does not eat
+  // its touch-up.
+  if (!hasActionsForControlEvents(events) || !passRepeatClickGuard()) return;
   auto keep = shared_from_this();  // an action may remove the control
   for (const auto& b : std::vector<Binding>(bindings_))
     if (b.events & events) b.action(*this);

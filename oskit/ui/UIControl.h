@@ -76,7 +76,17 @@ class UIControl : public UIView {
   }
   void removeAllTargets() { bindings_.clear(); }
   bool hasActionsForControlEvents(unsigned events) const;
+  // The actions of one sending pass together; see the repeat-tap guard below.
   void sendActionsForControlEvents(unsigned events);
+
+  // Repeat-tap guard: with an interval above 0, actions sent within that many seconds after
+  // some passed are dropped; the guard lifts on the main run loop. Without an interval every
+  // action passes.
+  bool urc_ignoreEvent() const { return urcIgnoreEvent_; }
+  void setUrc_ignoreEvent(bool on) { urcIgnoreEvent_ = on; }
+  double urc_acceptEventInterval() const { return urcAcceptEventInterval_; }
+  void setUrc_acceptEventInterval(double seconds) { urcAcceptEventInterval_ = seconds; }
+  void urc_ingoreEventNO() { urcIgnoreEvent_ = false; }
 
   // A tap on an enabled control is a touch-up inside.
   bool handleTap(CGPoint point) override;
@@ -93,6 +103,8 @@ class UIControl : public UIView {
     Action action;
     unsigned events;
   };
+  // False when the guard drops the actions; else arms it for the interval.
+  bool passRepeatClickGuard();
   void sendTouchActions(const std::vector<UITouch>& touches, const UIEvent& event, unsigned insideEvents,
                         unsigned outsideEvents);
 
@@ -101,6 +113,8 @@ class UIControl : public UIView {
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool urcIgnoreEvent_ = false;
+  double urcAcceptEventInterval_ = 0;
   UIControlContentHorizontalAlignment horizontal_ = UIControlContentHorizontalAlignment::center;
   UIControlContentVerticalAlignment vertical_ = UIControlContentVerticalAlignment::center;
 };

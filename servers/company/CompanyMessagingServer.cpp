@@ -8,6 +8,7 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "oskit/foundation/Base64.h"
 #include "oskit/foundation/HexText.h"
+#include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/RandomBytes.h"
 #include "oskit/foundation/Sha256.h"
 #include "oskit/foundation/TextCase.h"
@@ -41,6 +42,12 @@ void CompanyMessagingServer::setAnnouncedServers(std::string webServer, std::str
     webServer_ = std::move(webServer);
     fileHost_ = std::move(fileHost);
     filePort_ = filePort;
+}
+
+void CompanyMessagingServer::setAnnouncedConferenceSite(std::string site, std::string sitePassword) {
+    std::lock_guard lock(mutex_);
+    conferenceSite_ = std::move(site);
+    conferenceSitePassword_ = std::move(sitePassword);
 }
 
 void CompanyMessagingServer::handle(int connection, const MessagingFrame& request) {
@@ -133,8 +140,16 @@ CompanyMessagingServer::MessagingFrame CompanyMessagingServer::signInReply(const
     if (filePort_ != 0) {
         const std::string fileServer = fileHost_ + ":" + std::to_string(filePort_);
         reply.props["fileserver_info"] = fileHost_ + "," + std::to_string(filePort_);
-        reply.props["servermapinfo"] = "[{\"login_server\":\"" + transport_.host() + "\",\"web_server\":\"" + webServer_ +
-                                       "\",\"file_server\":\"" + fileServer + "\",\"server_type\":0}]";
+        Json::Value entry(Json::objectValue);
+        entry["login_server"] = transport_.host();
+        entry["web_server"] = webServer_;
+        entry["file_server"] = fileServer;
+        entry["server_type"] = 0;
+        // The client reads the site from the second item and its password from the third.
+        if (!conferenceSite_.empty()) entry["media_server"] = "0;" + conferenceSite_ + ";" + conferenceSitePassword_;
+        Json::Value map(Json::arrayValue);
+        map.append(entry);
+        reply.props["servermapinfo"] = oskit::JsonText::write(map);
     }
     return reply;
 }

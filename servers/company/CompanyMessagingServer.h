@@ -40,6 +40,8 @@ public:
 
     // What the sign-in reply announces: the web server's base address and the file server.
     void setAnnouncedServers(std::string webServer, std::string fileHost, uint16_t filePort);
+    // The conference site (its "host:port") and the site's password, announced with the servers.
+    void setAnnouncedConferenceSite(std::string site, std::string sitePassword);
     void start() { transport_.start(); }
     std::string host() const { return transport_.host(); }
     uint16_t port() const { return transport_.port(); }
@@ -227,6 +229,8 @@ private:
     std::string webServer_;
     std::string fileHost_;
     uint16_t filePort_ = 0;
+    std::string conferenceSite_;
+    std::string conferenceSitePassword_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

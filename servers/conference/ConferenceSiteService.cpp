@@ -100,6 +100,11 @@ void ConferenceSiteService::answerWithBody(std::optional<std::string> body) {
   verbatimBody_ = std::move(body);
 }
 
+void ConferenceSiteService::routeUser(const std::string& userName, const std::string& servers) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_[userName] = servers;
+}
+
 std::vector<ConferenceSiteService::Request> ConferenceSiteService::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -139,6 +144,7 @@ ConferenceSiteService::Answer ConferenceSiteService::join(const Request& request
   attendee.displayName = *displayName;
   attendee.userId = nextUserId_++;
   attendee.host = !userName.empty() && userName == held.hostUserName;
+  if (const auto route = routes_.find(userName); route != routes_.end()) attendee.servers = route->second;
   if (!userName.empty()) held.present.insert(userName);
   const MeetingSite::Meeting& meeting = held.meeting;
   return {kSuccess,

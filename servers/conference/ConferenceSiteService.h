@@ -66,6 +66,9 @@ class ConferenceSiteService {
   void addMeeting(MeetingSite::Meeting meeting, const std::string& password);
   void closeMeeting(uint32_t meetingId);
   void lockMeeting(uint32_t meetingId, bool locked);
+  // Where the user reaches the servers in the join configurations from now on, in place of the
+  // meeting's list (a test puts a relay between one client and the servers this way).
+  void routeUser(const std::string& userName, const std::string& servers);
   // The user left: a later join is no longer refused as a duplicate.
   void leaveMeeting(uint32_t meetingId, const std::string& userName);
 
@@ -106,6 +109,7 @@ class ConferenceSiteService {
   MeetingSite::Meeting template_;
   uint32_t nextMeetingId_ = 0;
   std::map<uint32_t, HeldMeeting> meetings_;
+  std::map<std::string, std::string> routes_;  // servers by user name
   std::vector<Request> requests_;
   std::optional<std::string> verbatimBody_;
   int64_t nextUserId_ = 1;

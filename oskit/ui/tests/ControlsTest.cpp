@@ -186,3 +186,38 @@ TEST_F(ControlsTest, PullPastTheEndsRefreshesAndLoadsMore) {
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(list->refreshFooter()->stateLabel()->text(), "No more data");
 }
+
+TEST_F(ControlsTest, RepeatTapGuardDropsTapsWithinItsIntervalOnly) {
+  auto button = place(std::make_shared<UIControl>(CGRectMake(0, 0, 40, 40)));
+  std::vector<std::string> actions;
+  button->addTarget_action_forControlEvents([&](UIControl&) { actions.push_back("first"); },
+                                            UIControlEventTouchUpInside);
+  button->addTarget_action_forControlEvents([&](UIControl&) { actions.push_back("second"); },
+                                            UIControlEventTouchUpInside);
+
+  // Without an interval every tap passes.
+  UITestDriver::tap(*button);
+  UITestDriver::tap(*button);
+  EXPECT_EQ(actions.size(), 4u);
+  EXPECT_FALSE(button->urc_ignoreEvent());
+
+  // With one, the whole first tap passes (both actions, its touch-down does not arm the guard),
+  // taps within the interval are dropped, and the guard lifts when the interval has passed.
+  actions.clear();
+  button->setUrc_acceptEventInterval(0.5);
+  UITestDriver::tap(*button);
+  EXPECT_EQ(actions, (std::vector<std::string>{"first", "second"}));
+  advance(499);
+  UITestDriver::tap(*button);
+  EXPECT_EQ(actions.size(), 2u);
+  EXPECT_TRUE(button->urc_ignoreEvent());
+  advance(1);
+  EXPECT_FALSE(button->urc_ignoreEvent());
+  UITestDriver::tap(*button);
+  EXPECT_EQ(actions.size(), 4u);
+
+  // A guard still up when the control goes lifts on nothing.
+  button->removeFromSuperview();
+  button.reset();
+  advance(500);
+}

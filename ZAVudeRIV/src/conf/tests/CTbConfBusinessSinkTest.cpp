@@ -1,6 +1,6 @@
 // Received audio on its way from the media manager through the SDK core's sink and the audio
 // kit into a play channel of the voice engine.
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 
 #include <gtest/gtest.h>
 

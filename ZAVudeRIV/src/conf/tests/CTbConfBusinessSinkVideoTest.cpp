@@ -1,7 +1,7 @@
 // The engines' video events on their way through the SDK core's sink to the video kit.
 #include <gtest/gtest.h>
 
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/sdk/TBAVDelegate.h"
 #include "ZAVudeRIV/src/conf/tests/MediaMeetingFixture.h"
@@ -86,7 +86,7 @@ TEST_F(CTbConfBusinessSinkVideoTest, UserEventsCarryTheParticipantAndSyncChanges
   Roster(20, {});
   CTBUserEx* user = m_engine.GetUserByUid(20);
   ASSERT_NE(user, nullptr);
-  user->szNameUtf8 = "Twenty";
+  user->SetName(u"Twenty");
   sink.TbConfSink_OnUserJoined(user);
   sink.OnUserVideoEnabled(user, 2, 3);
   TBSYNCINFO info;

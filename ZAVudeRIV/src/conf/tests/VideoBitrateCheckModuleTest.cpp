@@ -42,9 +42,14 @@ TEST_F(VideoBitrateCheckModuleTest, WithSeveralVideosTheCountsGoToTheEngineEvery
   EXPECT_EQ(conference.Take(), std::vector<std::string>{});
   oskit::MainQueue::advanceBy(1);
   EXPECT_EQ(conference.Take(), std::vector<std::string>{"check 8 2 30 8 2 16 8"});
-  config.confAutoAdjustBitrateConfig.stepBitrate = 16;
-  oskit::MainQueue::advanceBy(2000);
-  EXPECT_EQ(conference.Take(), (std::vector<std::string>{"check 8 2 30 8 2 16 16", "check 8 2 30 8 2 16 16"}));
+  config.confAutoAdjustBitrateConfig
+      .adjustBitrateConfig_downDropStaticCount_downContinousNoDropStaticsCount_upStaticCount_upDropStaticCount_upContinousNoDropStaticsCount_stepBitrate(
+          1, 2, 3, 4, 5, 6, 7);
+  oskit::MainQueue::advanceBy(1000);
+  EXPECT_EQ(conference.Take(), std::vector<std::string>{"check 1 2 3 4 5 6 7"});
+  config.confAutoAdjustBitrateConfig.setStepBitrate(16);
+  oskit::MainQueue::advanceBy(1000);
+  EXPECT_EQ(conference.Take(), std::vector<std::string>{"check 1 2 3 4 5 6 16"});
   // Starting again waits 5 s anew; stopping ends it.
   check.startNetCheck();
   oskit::MainQueue::advanceBy(4000);

@@ -191,7 +191,10 @@ struct VideoKitReceiver : TBUIVideoDelegate, UIVideoBitrateDelegate, UIVideoView
   std::vector<std::string> lines;
 };
 
-inline std::shared_ptr<TBUserInfo> User(uint16_t aUid) { return std::make_shared<TBUserInfo>(TBUserInfo{aUid, "u"}); }
+inline std::shared_ptr<TBUserInfo> User(uint16_t aUid) {
+  return TBUserInfo::initWithUid_WithStatus_WithWeight_WithPermission_WithName_WithClientType_WithSeqID(aUid, 0, 0, 0, "u",
+                                                                                                      0, "");
+}
 
 // A received frame's header.
 inline VideoStreamHeader Frame(uint32_t aIndex, bool aKey, uint16_t aWidth = 640, uint16_t aHeight = 480) {

@@ -1,8 +1,9 @@
 #pragma once
-// The conference context of one meeting, as far as the kits and views reach it: the conference
-// engine with the own audio, the shown page, and the annotation engine's store of pages with
-// their strokes and pictures. Page handles are the annotation engine's own; the views only hand
-// them back. Its operations are virtual so that a kit can be driven without a meeting.
+// The one place where the kits meet the conference engine: it starts and shuts down the engine
+// with its event sink, joins and leaves meetings, drives the engine with the heartbeat, makes and
+// releases the annotation engine of each meeting and wraps every engine operation the kits use.
+// Page handles are the annotation engine's own; the views only hand them back. Its operations
+// are virtual so that a kit can be driven without a meeting.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,18 +18,105 @@
 #include "ZAVudeRIV/src/conf/engine/TBSYNCINFO.h"
 
 struct VideoStreamHeader;
+class CAntConfRoster;
 class CAntPage;
 class CAntThumbnail;
 class CTBAntBusiness;
+class CTbConfBusinessSink;
+class ConfContext;
+class TBAntDelegate;
+class TBAudioDelegate;
+class TBAVDelegate;
+class TBConfDelegate;
+class TBEDUDelegate;
+class TBUserListDelegate;
+
+namespace oskit {
+class Timer;
+}
 
 class ConferenceContext {
  public:
-  // Neither engine is owned; the annotation engine is null until the meeting has one.
-  explicit ConferenceContext(ITbConfBusiness* confBsl, CTBAntBusiness* antBsl = nullptr)
-      : confBsl_(confBsl), _antBsl(antBsl) {}
-  virtual ~ConferenceContext() = default;
+  // No engine until confInit_WithConfContext makes one.
+  ConferenceContext();
+  // Engines made elsewhere: neither is owned, and shutdown and leaveConf leave them alone.
+  explicit ConferenceContext(ITbConfBusiness* confBsl, CTBAntBusiness* antBsl = nullptr);
+  // Releases whatever is still held, as shutdown would.
+  virtual ~ConferenceContext();
+  ConferenceContext(const ConferenceContext&) = delete;
+  ConferenceContext& operator=(const ConferenceContext&) = delete;
+  ConferenceContext(ConferenceContext&&) noexcept;
+  ConferenceContext& operator=(ConferenceContext&&) noexcept;
+
+  // Start-up and shutdown of the engine with its sink. 0, or -1 when the engine cannot be made.
+  int confInit_WithConfContext(bool multiAV, ConfContext* confContext);
+  // Releases sink and engine (and what a meeting left behind: annotation engine, heartbeat).
+  // Always 0; a second call does nothing.
+  int shutdown();
+  CTbConfBusinessSink* confSink() const { return _confSink.get(); }
+
+  // The kit-side receivers of the engine's events; null stops the forwarding.
+  void setConfSink(TBConfDelegate* receiver);
+  void setAntSink(std::weak_ptr<TBAntDelegate> receiver);
+  void setAVSink(TBAVDelegate* receiver);
+  void setEDUSink(TBEDUDelegate* receiver);
+  void setAudioSink(TBAudioDelegate* receiver);
+  void setUserListSink(TBUserListDelegate* receiver);
+
+  // Joining and leaving. The conference handle, 0 when the engine refuses the configuration.
+  uint32_t joinWithMeetingConfig(const std::string& meetingConfig);
+  void confInitMedia();
+  void antInitWithTbrPlayer_WitchConfHandle(bool tbrPlayer, uint32_t confHandle);
+  void antUnInit();
+  void confRegister();
+  void setLocalTempDirPath(const std::string& path);
+  // Leaves the meeting (closing it for all when asked) and releases its annotation engine.
+  void leaveConf(bool closeConf);
+  void reJoin();
+
+  // Ten times a second on the main run loop, the engine's data checks deliver its queued events.
+  void startHeartbeat();
+  void stopHeartbeat();
+  bool isHeartbeatRunning() const;
+  void heartBeat();
 
   virtual ITbConfBusiness* getConfBsl() { return confBsl_; }
+
+  // Thin wrappers of the engine; without an engine they do nothing and answer 0 or false.
+  int64_t setAudioDeviceFault(bool fault);
+  int64_t setVideoDeviceFault_ChannelID(bool fault, int64_t channel);
+  int64_t setAppBackground(bool background);
+  void setTalkMode(int mode);
+  void stopAllVideoByNetworkUnstable();
+  void handUp();
+  void handDown();
+  bool isHostUid(uint16_t uid);
+  bool isPresenterUid(uint16_t uid);
+  bool isSelfHost();
+  uint32_t userSortWeight(uint16_t uid);
+  void sendVideoSynchr_MosaicInfo(const TBVideoLayout& layout, const TBVideoLayout& mosaic);
+  int64_t sendModifyMtgStatus(int status);
+  void SendCallRollResponse();
+  std::string eduGetRoomListUrl();
+  std::string logWsdl();
+  // Bit 0 of the meeting's global permission: everyone's audio is allowed.
+  bool globalOption();
+  // The own camera (channel 1) is present and enabled.
+  bool isVideoEnable();
+  // kbit/s the data exchange sent up and received down in the last second.
+  int64_t upBitrate();
+  int64_t downBitrate();
+
+  // Operations of the meeting's leaders, refused unless the engine's own record gives the local
+  // user the role: host; for changePresenter host or presenter; for enableAudio and enableVideo
+  // host, presenter or assistant. Nothing happens for a uid the roster lacks. Each answers
+  // whether it went to the engine.
+  bool controlAllAudio();
+  bool changeHost(uint16_t uid);
+  bool changePresenter(uint16_t uid);
+  bool pleaseQuit(uint16_t uid);
+  bool enableAudio(uint16_t uid);
+  bool enableVideo(uint16_t uid);
 
   virtual TBUserID ownUid();
   // The own status has the audio device (0x10) and audio enabled (0x100).
@@ -61,6 +149,7 @@ class ConferenceContext {
   virtual int64_t downdRate();
   // The page the local user is shown, with its view rectangle.
   virtual TBSYNCINFO mySyncInfo();
+  uint32_t docCount();
 
   // None when the engine lists no such document or the document has no such page.
   virtual CAntPage* pageHandleByPageIdWithModule_DocId_PageId(int32_t module, int32_t docId, int32_t pageId);
@@ -105,9 +194,38 @@ class ConferenceContext {
   // One item per page of the document, in page order.
   virtual std::optional<ThumbnailList> antPageListWithModule_DocID(int64_t module, uint64_t docId);
 
+  // A whiteboard page's picture taken on this device; it stands for the page in the lists.
+  struct WhiteboardSnapshot {
+    int64_t docId = 0;
+    int64_t pageId = 0;
+    std::string path;
+  };
+  // Keeps the snapshots in place of those kept before.
+  void getImageFromWhiteBoard(std::vector<WhiteboardSnapshot> snapshots);
+  // Removes the snapshots' files and forgets them.
+  void delLocalWBImage();
+
+ protected:
+  // The engines' factories; tests put recording engines in their place.
+  virtual ITbConfBusiness* createConfBusiness();
+  virtual void releaseConfBusiness(ITbConfBusiness* engine);
+  virtual CTBAntBusiness* createAntBusiness(uint32_t confHandle, uint16_t myUid, const char* myName);
+  virtual void releaseAntBusiness(CTBAntBusiness* engine);
+
  private:
   int64_t deliveryRate(int aFirstOption, int aSecondOption);
+  int64_t streamBitrate(int aOption);
+  // The user the roster has for the uid, once the local user may act as host (or, with
+  // aLeadersToo, as presenter or assistant).
+  CTBUserEx* hostTarget(const char* aOperation, uint16_t aUid, bool aLeadersToo);
 
-  ITbConfBusiness* confBsl_;
-  CTBAntBusiness* _antBsl;
+  ITbConfBusiness* confBsl_ = nullptr;
+  std::unique_ptr<CTbConfBusinessSink> _confSink;
+  CTBAntBusiness* _antBsl = nullptr;
+  std::unique_ptr<CAntConfRoster> _antRoster;
+  std::unique_ptr<oskit::Timer> _heartbeatTimer;
+  std::vector<WhiteboardSnapshot> _wbArray;
+  // Engines made here are released here; those handed in belong to the caller.
+  bool _ownsConfBsl = false;
+  bool _ownsAntBsl = false;
 };

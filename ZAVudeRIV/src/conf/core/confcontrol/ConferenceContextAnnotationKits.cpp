@@ -1,11 +1,15 @@
 // The conference context's operations for the annotation kits: the annotation engine's calls,
 // and the document and page lists of the document browser.
+#include <algorithm>
+#include <filesystem>
+
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntPage.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/CAntThumbnail.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ZAVudeRIVBundleText.h"
+#include "oskit/foundation/Logger.h"
 
 namespace {
 
@@ -111,6 +115,12 @@ std::optional<ConferenceContext::ThumbnailList> ConferenceContext::antDocList() 
       if (page->GetBgPicCount() > 0)
         if (const char* path = page->GetBgPicPath(uint32_t(page->GetBgPicCount() - 1))) item->setFilePath(path);
     }
+    if (info.nModuleType == kAntModuleWhiteboard) {
+      const auto snapshot = std::find_if(_wbArray.begin(), _wbArray.end(), [&](const WhiteboardSnapshot& s) {
+        return s.docId == info.nDocId && s.pageId == int64_t(info.nCurPageId);
+      });
+      if (snapshot != _wbArray.end()) item->setFilePath(snapshot->path);
+    }
     items.push_back(std::move(item));
   }
   return items;
@@ -136,7 +146,27 @@ std::optional<ConferenceContext::ThumbnailList> ConferenceContext::antPageListWi
       const uint32_t which = module == kAntModuleDocShare ? uint32_t(page->GetBgPicCount() - 1) : 0;
       if (const char* path = page->GetBgPicPath(which)) item->setFilePath(path);
     }
+    if (module == kAntModuleWhiteboard) {
+      for (const WhiteboardSnapshot& snapshot : _wbArray)
+        if (snapshot.docId == int64_t(docId) && snapshot.pageId == int64_t(page->GetPageId()))
+          item->setFilePath(snapshot.path);
+    }
     items.push_back(std::move(item));
   }
   return items;
+}
+
+void ConferenceContext::getImageFromWhiteBoard(std::vector<WhiteboardSnapshot> snapshots) {
+  _wbArray = std::move(snapshots);
+}
+
+void ConferenceContext::delLocalWBImage() {
+  for (const WhiteboardSnapshot& snapshot : _wbArray) {
+    std::error_code error;
+    if (std::filesystem::remove(snapshot.path, error))
+      OSKIT_LOG_INFO("delete file success");
+    else
+      OSKIT_LOG_INFO("delete file fail");
+  }
+  _wbArray.clear();
 }

@@ -4,6 +4,7 @@
 namespace {
 
 constexpr int32_t kVideoOwnCameraChannel = 1;
+constexpr uint32_t kVideoChannelPresent = 0x20, kVideoChannelEnabled = 0x400;
 
 constexpr int kOptionDownReduced = 7, kOptionDownReceived = 8, kOptionUpSent = 9, kOptionUpDropped = 10;
 
@@ -45,6 +46,25 @@ void ConferenceContext::
   if (!confBsl_) return;
   confBsl_->CheckBitrate(VideoCountOf(aDownCount), VideoCountOf(aDownDrop), VideoCountOf(aDownNoDrop), VideoCountOf(aUpCount),
                          VideoCountOf(aUpDrop), VideoCountOf(aUpNoDrop), VideoCountOf(aStep));
+}
+
+bool ConferenceContext::isVideoEnable() {
+  const CTBUserEx* own = confBsl_ ? confBsl_->GetMyUserInfo() : nullptr;
+  const ROSTER_VIDEO_STATUS_EX* camera = own ? own->FindChannel(kVideoOwnCameraChannel) : nullptr;
+  const uint32_t wanted = kVideoChannelPresent | kVideoChannelEnabled;
+  return camera && (camera->status & wanted) == wanted;
+}
+
+int64_t ConferenceContext::upBitrate() { return streamBitrate(kOptionUpSent); }
+
+int64_t ConferenceContext::downBitrate() { return streamBitrate(kOptionDownReduced); }
+
+int64_t ConferenceContext::streamBitrate(int aOption) {
+  if (!confBsl_) return 0;
+  uint32_t bytes = 0;
+  confBsl_->GetSdempOption(aOption, &bytes, sizeof(bytes));
+  // Bytes of the last second to kbit/s, in the data exchange's 32 bits.
+  return static_cast<uint32_t>(bytes * 8u) / 1000;
 }
 
 int64_t ConferenceContext::upRate() { return deliveryRate(kOptionUpSent, kOptionUpDropped); }

@@ -23,8 +23,9 @@ void VideoBitrateCheckModule::check() {
   if (_confModule && _videoConfigure && _videoConfigure->isSupportMuiltVideos()) {
     const ConfAutoAdjustBitrateConfig& counts = _videoConfigure->confAutoAdjustBitrateConfig;
     _confModule->checkBitrateDownStreamCount_DropCount_NoDropCount_UpStreamCount_DropCount_NoDropCount_StepBitrate(
-        counts.downStaticCount, counts.downDropStaticCount, counts.downContinousNoDropStaticsCount,
-        counts.upStaticCount, counts.upDropStaticCount, counts.upContinousNoDropStaticsCount, counts.stepBitrate);
+        counts.downStaticCount(), counts.downDropStaticCount(), counts.downContinousNoDropStaticsCount(),
+        counts.upStaticCount(), counts.upDropStaticCount(), counts.upContinousNoDropStaticsCount(),
+        counts.stepBitrate());
   } else if (_confModule) {
     checkRates();
   }

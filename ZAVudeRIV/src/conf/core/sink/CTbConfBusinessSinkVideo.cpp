@@ -1,75 +1,36 @@
 // The video events of the engines, on their way to the video kit.
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/video/module/VideoMediaDataType.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/sdk/TBAVDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBConfDelegate.h"
 #include "oskit/foundation/Logger.h"
 
 namespace {
 
 constexpr uint8_t kSinkScannerDevice = 5;
-
-std::shared_ptr<TBUserInfo> SinkUserInfo(const CTBUserEx* aUser) {
-  return aUser ? TBUserInfo::fromUser(*aUser) : std::make_shared<TBUserInfo>();
-}
+constexpr uint8_t kSinkScannerStream = 5;
 
 }  // namespace
-
-void CTbConfBusinessSink::OnMeetingJoinedForVideo() {
-  if (!m_video || !conference_) return;
-  const char* name = conference_->GetMyName();
-  m_video->TbConfSink_OnMeetingJoined_DisplayName(conference_->GetMyUid(), name ? name : "");
-}
-
-void CTbConfBusinessSink::TbConfSink_OnUserJoined(CTBUserEx* aUser) {
-  if (m_video && aUser) m_video->TbConfSink_OnUserJoined_DisplayName(SinkUserInfo(aUser), aUser->szNameUtf8);
-}
-
-void CTbConfBusinessSink::TbConfSink_OnUserLeft(CTBUserEx* aUser, bool) {
-  if (m_video && aUser) m_video->TbConfSink_OnUserLeft_DisplayName(SinkUserInfo(aUser), aUser->szNameUtf8);
-}
 
 void CTbConfBusinessSink::TbConfSink_OnMyVideoReqRejectByHost(uint8_t, int32_t aChannel, uint32_t aMaxVideo) {
   if (m_video) m_video->TbConfSink_OnMyVideoReqRejectByHost_WithChanel_WithMaxChanel(aChannel, aMaxVideo);
 }
 
-void CTbConfBusinessSink::OnMyVideoEnabled(uint8_t aDevType, int32_t aChannel) {
-  if (m_video) m_video->OnMyVideoEnabled_WithChanel(aDevType, aChannel);
-}
-
-void CTbConfBusinessSink::OnMyVideoDisabled(uint8_t aDevType, int32_t aChannel) {
-  if (m_video) m_video->OnMyVideoDisabled_WithChanel(aDevType, aChannel);
-}
-
-void CTbConfBusinessSink::OnMyVideoStatusChanged(uint8_t aDevType, int32_t aChannel, uint32_t aOld, uint32_t aNew) {
-  if (m_video) m_video->OnMyVideoStatusChanged_Chanel_OldStatus_NewStatus(aDevType, aChannel, aOld, aNew);
-}
-
-void CTbConfBusinessSink::OnUserVideoEnabled(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel) {
-  if (m_video && aUser) m_video->OnUserVideoEnabled_DevType_WithChannel(SinkUserInfo(aUser), aDevType, aChannel);
-}
-
-void CTbConfBusinessSink::OnUserVideoDisabled(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel, bool) {
-  if (m_video && aUser) m_video->OnUserVideoDisabled_DevType_WithChannel(SinkUserInfo(aUser), aDevType, aChannel);
-}
-
 void CTbConfBusinessSink::TbConfSink_OnUserVideoNameChanged(CTBUserEx* aUser, int32_t aChannel) {
-  if (m_video && aUser) m_video->onUserVideoNameChanged_ChannelID(SinkUserInfo(aUser), aChannel);
-}
-
-void CTbConfBusinessSink::TbConfSink_OnSyncInfoChanged(const TBSYNCINFO* aInfo) {
-  if (!aInfo) return;
-  const TBSYNCINFO old = m_lastSyncInfo;
-  m_lastSyncInfo = *aInfo;
-  if (m_video) m_video->TbConfSink_OnSyncInfoChanged_OldSyncInfo_ASStatus(*aInfo, old, m_asAnnotating);
+  if (!aUser) return;
+  const auto user = TBUserInfo::fromUser(*aUser);
+  if (conf_) conf_->OnUserUpdate(user);
+  if (m_video) m_video->onUserVideoNameChanged_ChannelID(user, aChannel);
 }
 
 void CTbConfBusinessSink::TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_t aUid, uint32_t aChannel,
                                                                          const VideoStreamHeader* aHeader,
                                                                          const uint8_t* aPayload, uint32_t aLength) {
   if (!m_inConference) {
-    OSKIT_LOG_INFO("%s, not in conference, uid %u", __func__, static_cast<unsigned>(aUid));
+    OSKIT_LOG_ERROR("%s, false == _isInConf", __func__);
     return;
   }
   if (!m_video || !aHeader) return;
@@ -84,12 +45,15 @@ void CTbConfBusinessSink::TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_
         aUid, aChannel, kVideoMediaCamera, aPayload, aLength, *aHeader);
 }
 
+// The annotation engine lists the scanner as a document and asks for its playing itself.
 void CTbConfBusinessSink::TbConfMobileMediaEv_OnConfVideoScannerEnable(const CTBUserEx* aUser, uint32_t aChannel) {
-  if (m_video) m_video->TbAntSink_OnScanerVideoStartPlayVideo_ChannelID(aUser ? aUser->uid : 0, aChannel);
+  OSKIT_LOG_INFO("%s, uid = %d,channel = %d", __func__, aUser ? aUser->uid : 0, aChannel);
+  if (antBusiness_ && aUser) antBusiness_->VideoScannerEnable(aUser->uid, aChannel);
 }
 
 void CTbConfBusinessSink::TbConfMobileMediaEv_OnConfVideoScannerDisable(const CTBUserEx* aUser, uint32_t aChannel) {
-  if (m_video) m_video->TbAntSink_OnScanerVideoStopPlayVideo_ChannelID(aUser ? aUser->uid : 0, aChannel);
+  OSKIT_LOG_INFO("%s, uid = %d,channel = %d", __func__, aUser ? aUser->uid : 0, aChannel);
+  if (antBusiness_ && aUser) antBusiness_->VideoScannerDisable(aUser->uid, aChannel);
 }
 
 void CTbConfBusinessSink::TbConfMobileMediaEv_OnRecvSubVideoResult(uint16_t aUid, uint32_t aChannel, uint8_t aDevType,
@@ -122,10 +86,12 @@ void CTbConfBusinessSink::TbConfMobileMediaEv_OnDownStreamAlert(uint32_t aKbps, 
 }
 
 void CTbConfBusinessSink::TbAntSink_OnAsAntStartPlayVideo() {
+  OSKIT_LOG_INFO("%s", __func__);
   if (m_video) m_video->TbAntSink_OnAsAntStartPlayVideo();
 }
 
 void CTbConfBusinessSink::TbAntSink_OnAsAntStopPlayVideo() {
+  OSKIT_LOG_INFO("%s", __func__);
   if (m_video) m_video->TbAntSink_OnAsAntStopPlayVideo();
 }
 
@@ -137,9 +103,11 @@ void CTbConfBusinessSink::TbAntSink_OnAsAntVideoData(const VideoStreamHeader& aH
 }
 
 void CTbConfBusinessSink::TbAntSink_OnScanerVideoStartPlayVideo(uint16_t aUid, uint32_t aChannel) {
+  if (conference_) conference_->SubscribeUserVideo(aUid, static_cast<int32_t>(aChannel), kSinkScannerStream);
   if (m_video) m_video->TbAntSink_OnScanerVideoStartPlayVideo_ChannelID(aUid, aChannel);
 }
 
 void CTbConfBusinessSink::TbAntSink_OnScanerVideoStopPlayVideo(uint16_t aUid, uint32_t aChannel) {
+  if (conference_) conference_->UnSubscribeUserVideo(aUid, static_cast<int32_t>(aChannel));
   if (m_video) m_video->TbAntSink_OnScanerVideoStopPlayVideo_ChannelID(aUid, aChannel);
 }

@@ -1,7 +1,53 @@
-#include "ZAVudeRIV/src/conf/core/confcontrol/CTbConfBusinessSink.h"
+// The annotation engine's events on their way to the annotation kit, and the shown page between
+// the two engines and the conference kit.
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
+
+#include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/sdk/TBConfDelegate.h"
+#include "oskit/foundation/Logger.h"
+
+namespace {
+
+bool SinkBearsDocument(int32_t aModule) {
+  return aModule == kAntModuleWhiteboard || aModule == kAntModuleAppShare || aModule == kAntModuleDocShare ||
+         aModule == kAntModuleVideoScanner;
+}
+
+bool SinkHasDocument(const CTBAntBusiness& aEngine, const TBSYNCINFO& aInfo) {
+  TBANTLIB_DOCINFO doc;
+  return aEngine.GetDocInfoById(aInfo.nModuleType, aInfo.nDocId, &doc) == CTBAntBusiness::kOk;
+}
+
+}  // namespace
+
+void CTbConfBusinessSink::TbConfSink_OnSyncInfoChanged(const TBSYNCINFO* aInfo) {
+  if (!aInfo || !antBusiness_) return;
+  const TBSYNCINFO old = antBusiness_->GetMySyncInfo();
+  TBSYNCINFO shown = *aInfo;
+  if (SinkBearsDocument(shown.nModuleType)) {
+    // A page of a document this client has not received yet cannot be shown.
+    if (!SinkHasDocument(*antBusiness_, shown)) {
+      OSKIT_LOG_ERROR("%s,moduletype= %d,docid = %d,pageid = %d, doc not found", __func__, shown.nModuleType,
+                      shown.nDocId, shown.nPageId);
+      return;
+    }
+  } else {
+    // Away from the documents the local view stays on the one shown last, while it exists.
+    const TBSYNCINFO last = antBusiness_->GetPreSynchrInfo();
+    if (SinkBearsDocument(last.nModuleType) && SinkHasDocument(*antBusiness_, last)) shown = last;
+  }
+  if (shown.nModuleType == kAntModuleDocShare && shown.nPageId == 0) {
+    shown.nPageId = 1;
+    OSKIT_LOG_ERROR("%s,pageid error,moduletype= %d,docid = %d,pageid = %d", __func__, shown.nModuleType, shown.nDocId,
+                    shown.nPageId);
+  }
+  antBusiness_->SetMySyncInfo(shown);
+  if (conf_) conf_->TbConfSink_OnSyncInfoChanged_OldSyncInfo(shown, old);
+}
 
 int CTbConfBusinessSink::TbAntSink_SetSyncInfo(const TBSYNCINFO& info) {
-  if (!conference_) return 1;
+  if (!conference_) return -1;
   conference_->NotifySyncInfo(&info);
   return conference_->SetSyncInfo(&info);
 }
@@ -71,7 +117,7 @@ void CTbConfBusinessSink::TbAntSink_OnAntWbBgPicDel(const TBANTLIB_WBBGPICINFO& 
 }
 
 void CTbConfBusinessSink::TbAntSink_OnAsAntStatusChanged(bool annotating) {
-  m_asAnnotating = annotating;
+  OSKIT_LOG_INFO("TbAntSink_OnAsAntStatusChanged, bAntStatus:%d", annotating);
   if (auto receiver = antSink_.lock()) receiver->TbAntSink_OnAsAntStatusChanged(annotating);
 }
 

@@ -1,51 +1,94 @@
 #pragma once
 // The receiver of the engines' events in the conference SDK core, synchronously on the calling
-// thread. Of the conference engine and its media manager it follows whether the meeting is
-// joined, hands the own audio's grant and rejection and the received audio to the audio kit, and
-// the users, the own and others' video, the received frames and the bitrate checks to the video
-// kit.
-// Of the annotation engine: the meeting's shown page goes to and comes from the conference
-// engine, and the document, page, stroke and picture events go on unchanged to the annotation
-// receiver (the annotation module kit).
+// thread, turned into messages to six kit-side receivers: the conference kit (meeting, users,
+// own devices and roles), the roster kit (every roster change), the video kit, the audio kit,
+// the annotation kit, and the classroom module (kept, not messaged). Engine user records are
+// converted to TBUserInfo on the way; the annotation engine is kept told of roles, rights,
+// the own name and the shown page, and asks the conference engine for the shown page here.
 #include <memory>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBAntDelegate.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
 
+class CTBAntBusiness;
 class TBAudioDelegate;
 class TBAVDelegate;
+class TBConfDelegate;
+class TBEDUDelegate;
+class TBUserListDelegate;
 
-class CTbConfBusinessSink : public ITbConfBusinessSink, public ITbConfMobileMediaEvHandler, public ITbAntSink {
+class CTbConfBusinessSink : public ITbConfBusinessSink,
+                            public ITbAntSink,
+                            public ITbConfMobileMediaEvHandler,
+                            public ITbConfEduEvHandler {
  public:
   // The conference engine is not owned and must outlive the sink; without one the shown page
   // is neither kept nor published.
   explicit CTbConfBusinessSink(ITbConfBusiness* conference = nullptr) : conference_(conference) {}
 
+  void setConfBusiness(ITbConfBusiness* conference) { conference_ = conference; }
+  // Present only between the annotation engine's creation and destruction.
+  void setAntBusiness(CTBAntBusiness* antBusiness) { antBusiness_ = antBusiness; }
+
+  // The receivers are not owned; null stops the forwarding.
+  void setConfSink(TBConfDelegate* receiver) { conf_ = receiver; }
   void setAntSink(std::weak_ptr<TBAntDelegate> receiver) { antSink_ = std::move(receiver); }
-  // Not owned; null stops the forwarding.
-  void setAudioDelegate(TBAudioDelegate* aDelegate) { m_audio = aDelegate; }
-  // Not owned; null stops the forwarding.
-  void setVideoDelegate(TBAVDelegate* aDelegate) { m_video = aDelegate; }
+  void setAVSink(TBAVDelegate* receiver) { m_video = receiver; }
+  void setEDUSink(TBEDUDelegate* receiver) { edu_ = receiver; }
+  void setAudioSink(TBAudioDelegate* receiver) { m_audio = receiver; }
+  void setUserListSink(TBUserListDelegate* receiver) { userList_ = receiver; }
+  TBEDUDelegate* eduSink() const { return edu_; }
+  // Set by the first successful join and kept across leaving and rejoining.
   bool isInConference() const { return m_inConference; }
 
+  // Meeting, users and roles: to the conference kit and the roster kit.
   void TbConfSink_OnMeetingJoined(uint32_t aResult, bool aRejoinPossible) override;
   bool TbConfSink_OnMeetingLeft(uint32_t aReason, bool aRejoinPossible) override;
-  void TbConfSink_OnMyAudioReqRejectByHost(uint32_t aMaxAudio) override;
-  void OnMyAudioEnabled() override;
-  void OnMyAudioDisabled() override;
-
   void TbConfSink_OnUserJoined(CTBUserEx* aUser) override;
   void TbConfSink_OnUserLeft(CTBUserEx* aUser, bool aConfClosed) override;
+  void TbConfSink_OnMyKickoutByHost() override;
+  void TbConfSink_OnMyAudioReqRejectByHost(uint32_t aMaxAudio) override;
   void TbConfSink_OnMyVideoReqRejectByHost(uint8_t aDevType, int32_t aChannel, uint32_t aMaxVideo) override;
+  void OnMyAudioEnabled() override;
+  void OnMyAudioDisabled() override;
   void OnMyVideoEnabled(uint8_t aDevType, int32_t aChannel) override;
   void OnMyVideoDisabled(uint8_t aDevType, int32_t aChannel) override;
+  void OnMyMicDeviceInsert() override;
+  void OnMyMicDeviceRemove() override;
+  void OnMySpeakerDeviceInsert() override;
+  void OnMySpeakerDeviceRemove() override;
+  void OnMyVideoDeviceInsert(uint8_t aDevType, int32_t aChannel) override;
+  void OnMyVideoDeviceRemove(uint8_t aDevType, int32_t aChannel) override;
+  void OnMyWeightChanged(uint8_t aWeight) override;
+  void TbConfSink_OnMyStatusChanged(uint32_t aOld, uint32_t aNew) override;
+  void TbConfSink_OnMyPermissionChanged(uint32_t aOld, uint32_t aNew) override;
   void OnMyVideoStatusChanged(uint8_t aDevType, int32_t aChannel, uint32_t aOld, uint32_t aNew) override;
+  void TbConfSink_OnMyNickNameChanged(const char* aName) override;
+  void TbConfSink_OnUserWeightChanged(CTBUserEx* aUser, uint8_t aOldWeight) override;
+  void TbConfSink_OnUserStatusChanged(CTBUserEx* aUser, uint32_t aOldStatus) override;
+  void TbConfSink_OnUserPermissionChanged(CTBUserEx* aUser, uint32_t aOldPermission) override;
+  void TbConfSink_OnUserNickNameChanged(CTBUserEx* aUser) override;
+  void TbConfSink_OnUserVideoNameChanged(CTBUserEx* aUser, int32_t aChannel) override;
+  void TbConfSink_OnUserVideoStatusChanged(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel, uint32_t aOld,
+                                           uint32_t aNew) override;
+  void OnUserAudioEnabled(CTBUserEx* aUser) override;
+  void OnUserAudioDisabled(CTBUserEx* aUser, bool aLeft) override;
   void OnUserVideoEnabled(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel) override;
   void OnUserVideoDisabled(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel, bool aLeft) override;
-  void TbConfSink_OnUserVideoNameChanged(CTBUserEx* aUser, int32_t aChannel) override;
+  void TbConfSink_OnUserAudioDeviceInsert(CTBUserEx* aUser) override;
+  void TbConfSink_OnUserAudioDeviceRemove(CTBUserEx* aUser) override;
+  void TbConfSink_OnUserVideoDeviceInsert(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel) override;
+  void TbConfSink_OnUserVideoDeviceRemove(CTBUserEx* aUser, uint8_t aDevType, int32_t aChannel) override;
+  void TbConfSink_OnRecvModifyHost(TBUserID aOld, TBUserID aNew) override;
+  void TbConfSink_OnRecvModifyPresenter(TBUserID aOld, TBUserID aNew) override;
+  void OnRecvModifyGlobalControl(uint32_t aOld, uint32_t aNew) override;
+  void OnRecvConfSynchrChanged() override;
+  void OnMyFollowStatusChanged(bool aOld, bool aNew) override;
   void TbConfSink_OnSyncInfoChanged(const TBSYNCINFO* aInfo) override;
 
   void TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_t aUid, uint32_t aChannel, const VideoStreamHeader* aHeader,
@@ -92,15 +135,18 @@ class CTbConfBusinessSink : public ITbConfBusinessSink, public ITbConfMobileMedi
   void TbAntSink_OnServerConvertProgress(int32_t, int32_t, int32_t, int32_t) override {}
 
  private:
-  ITbConfBusiness* conference_;
-  std::weak_ptr<TBAntDelegate> antSink_;
-  void OnMeetingJoinedForVideo();
+  // The own roster entry, after an own change, as a participant update of the conference kit.
+  void selfUpdate();
+  // The annotation engine follows the meeting's synchronisation when both engines are there.
+  void passSynchrToAnnotation();
 
-  TBAudioDelegate* m_audio = nullptr;
-  TBAVDelegate* m_video = nullptr;
+  ITbConfBusiness* conference_;
+  CTBAntBusiness* antBusiness_ = nullptr;
   bool m_inConference = false;
-  // What the video kit needs with a synchronisation change: the shown module before it, and
-  // whether the application share is being annotated.
-  TBSYNCINFO m_lastSyncInfo;
-  bool m_asAnnotating = false;
+  TBConfDelegate* conf_ = nullptr;
+  std::weak_ptr<TBAntDelegate> antSink_;
+  TBAVDelegate* m_video = nullptr;
+  TBEDUDelegate* edu_ = nullptr;
+  TBAudioDelegate* m_audio = nullptr;
+  TBUserListDelegate* userList_ = nullptr;
 };

@@ -1,0 +1,58 @@
+#pragma once
+// The classroom module: keeps the current meeting's join parameters, reports the online time while
+// a lesson runs, and passes roll calls on to the screen.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "ZAVudeRIV/src/conf/core/confcontrol/IEDUModuleDelegate.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBEDUDelegate.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+#include "oskit/foundation/RunLoop.h"
+
+struct TbJoinConfInfo;
+
+class EDUModule : public TBEDUDelegate {
+ public:
+  // The lesson state in which the online time is reported.
+  static constexpr uint32_t kLessonRunning = 2;
+  // The list of invited students, as the roster merges them.
+  using InviteStudentCallback = std::function<void(const std::vector<std::shared_ptr<TBUserInfo>>* students)>;
+
+  ~EDUModule() override;
+
+  // The join parameters are not owned and must outlive the meeting.
+  void initModule(const TbJoinConfInfo* joinConfinfo);
+  // Cancels a pending online-time report and forgets the join parameters.
+  void unInitModule();
+  // The room list is not fetched: the callback is not called.
+  void parseInviteStudents_InviteStudentCallback(const std::string& roomListUrl, InviteStudentCallback callback);
+  // Schedules one online-time report 1 to 120 seconds from now, on the main run loop.
+  void sendClassDuration();
+  // The record "updateOnlineTime" with the meeting, the user and the seconds; written to the log.
+  Json::Value p_reportClassDuration(int64_t seconds);
+
+  int TbConfEduEv_OnRecvModifyMtgStatusOld_New_TimeStamp(uint32_t oldState, uint32_t newState,
+                                                          uint64_t timeStamp) override;
+  void TbConfEduEv_OnRecvCallRollStart_WithDuration(uint32_t callRollId, uint32_t duration) override;
+  void TbConfEduEv_OnRecvCallRollStop(uint32_t callRollId) override;
+
+  std::shared_ptr<IEDUModuleDelegate> eduModuleDelegate() const { return eduModuleDelegate_.lock(); }
+  void setEduModuleDelegate(std::weak_ptr<IEDUModuleDelegate> delegate) { eduModuleDelegate_ = std::move(delegate); }
+  bool callRollResponse() const { return callRollResponse_; }
+  void setCallRollResponse(bool answered) { callRollResponse_ = answered; }
+  const TbJoinConfInfo* joinConfinfo() const { return joinConfinfo_; }
+  size_t pendingReportCount() const { return pendingReports_.size(); }
+
+ private:
+  void cancelPendingReports();
+
+  const TbJoinConfInfo* joinConfinfo_ = nullptr;
+  bool callRollResponse_ = false;
+  std::weak_ptr<IEDUModuleDelegate> eduModuleDelegate_;
+  std::vector<oskit::RunLoop::TimerId> pendingReports_;
+};

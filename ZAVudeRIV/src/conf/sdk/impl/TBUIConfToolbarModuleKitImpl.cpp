@@ -1,0 +1,70 @@
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
+
+namespace {
+
+// Own status bits whose change each button shows.
+constexpr uint32_t kToolbarAudioStatusBits = 0x190;
+constexpr uint32_t kToolbarVideoStatusBits = 0x620;
+constexpr uint32_t kToolbarHandUpStatusBit = 0x4;
+constexpr uint32_t kToolbarAudioPermission = 0x1;
+constexpr uint32_t kToolbarVideoPermission = 0x2;
+
+}  // namespace
+
+std::shared_ptr<TBUIConfToolbarModuleKitImpl> TBUIConfToolbarModuleKitImpl::initWithConfModule(
+    ConferenceContext* confModule) {
+  return std::make_shared<TBUIConfToolbarModuleKitImpl>(confModule);
+}
+
+TBUIConfToolbarModuleKitImpl::TBUIConfToolbarModuleKitImpl(ConferenceContext* confModule)
+    : confMenuContext_(ConfMenuItemsModule::initWithConfModule(confModule)) {}
+
+std::vector<std::shared_ptr<oskit::ui::UIButton>> TBUIConfToolbarModuleKitImpl::createItems(int64_t) {
+  return confMenuContext_->createMenuItems();
+}
+
+bool TBUIConfToolbarModuleKitImpl::destroyItems() {
+  confMenuContext_->destroyMenuItems();
+  return true;
+}
+
+bool TBUIConfToolbarModuleKitImpl::TbConfSink_OnMyStatusChangedWithOldStatus_NewStatus(uint32_t oldStatus,
+                                                                                      uint32_t newStatus) {
+  const uint32_t changed = oldStatus ^ newStatus;
+  if (changed & kToolbarAudioStatusBits) confMenuContext_->menuAudio();
+  if (changed & kToolbarVideoStatusBits) confMenuContext_->menuVideo();
+  if (changed & kToolbarHandUpStatusBit) confMenuContext_->menuHandup();
+  return true;
+}
+
+bool TBUIConfToolbarModuleKitImpl::TbConfSink_OnMyPermissionChangedOldPermission_NewPermission(uint32_t oldPermission,
+                                                                                              uint32_t newPermission) {
+  const uint32_t changed = oldPermission ^ newPermission;
+  if (changed & kToolbarAudioPermission) confMenuContext_->menuAudio();
+  if (changed & kToolbarVideoPermission) confMenuContext_->menuVideo();
+  return true;
+}
+
+bool TBUIConfToolbarModuleKitImpl::TbConfSink_OnMyVideoStatusChanged_Chanel_OldStatus_NewStatus(uint8_t, int32_t,
+                                                                                               uint32_t, uint32_t) {
+  confMenuContext_->menuVideo();
+  return false;
+}
+
+bool TBUIConfToolbarModuleKitImpl::TbConfSink_OnRecvModifyHostWithOldUid_NewUid(TBUserID, TBUserID) {
+  confMenuContext_->menuHandup();
+  return false;
+}
+
+bool TBUIConfToolbarModuleKitImpl::TbConfSink_OnRecvModifyPresenterWithOldUid_NewUid_PrimaryChannelID(TBUserID,
+                                                                                                     TBUserID,
+                                                                                                     int32_t) {
+  confMenuContext_->menuNewWB();
+  confMenuContext_->menuSharePhoto();
+  confMenuContext_->menuVideo();
+  confMenuContext_->menuHandup();
+  confMenuContext_->menuAudio();
+  return false;
+}
+
+void TBUIConfToolbarModuleKitImpl::TBUIAntModuleKitDelegate_DocChanges() { confMenuContext_->menuThumbnail(); }

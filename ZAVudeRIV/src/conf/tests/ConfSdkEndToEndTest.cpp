@@ -1,0 +1,366 @@
+// Meetings through the conference SDK alone: each client is a process of its own that drives only
+// the SDK's facade and kits (the SDK participant), over real sockets to the conference site's web
+// service, its log service and the loopback conference servers, all in this process on the real
+// clock. One client creates a meeting at the site and the others join it by its number and
+// password; the host silences everybody and gives and takes the floor; the site's refusals and
+// an unreachable site come back as the SDK's codes; a client that the relay cuts off rejoins.
+// Every client leaves and ends with the threads, descriptors and timers it had before the meeting.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
+#include "oskit/foundation/JsonText.h"
+#include "platform/network/tests/ServerProcess.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "servers/conference/ConferenceSiteService.h"
+#include "testing/conference/LoopbackConferenceServers.h"
+
+namespace conf_sdk_end_to_end {
+
+constexpr const char* kSiteKey = "loopback-site-key";
+constexpr const char* kSitePassword = "loopback-site-password";
+constexpr const char* kMeetingPassword = "246810";
+// Every feature kit.
+constexpr int kAllModules = -1;
+// The kits a participant reports with every feature enabled.
+constexpr const char* kAllKits = "kits roster audio video whiteboard settings toolbar";
+
+int64_t Code(ConfErrorMsgModule::Category aCategory, uint32_t aCode) {
+  return ConfErrorMsgModule::errorCode(aCategory, aCode);
+}
+
+std::string CodeText(int64_t aCode) {
+  std::string text;
+  int64_t reason = 0;
+  ConfErrorMsgModule().errorCode_errorMSG_Reason(aCode, text, reason);
+  return text;
+}
+
+// "event joined CODE REJOIN TEXT" or "event left ...", as the participant reports them.
+std::string Outcome(const std::string& aEvent, int64_t aCode, bool aRejoin) {
+  return "event " + aEvent + " " + std::to_string(aCode) + " " + (aRejoin ? "1" : "0") + " " + CodeText(aCode);
+}
+
+// What the participant printed, for a failure's message.
+std::string Report(ParticipantProcess& aWho) {
+  std::string text = aWho.Home() + ":\n";
+  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
+  return text + aWho.ErrorOutput();
+}
+
+// A client of the SDK in a process of its own, with what it held before its first meeting.
+class SdkClient {
+ public:
+  SdkClient(const std::string& aName, const std::string& aSite)
+      : m_name(aName), m_process(aName, CONF_SDK_PARTICIPANT) {
+    EXPECT_TRUE(m_process.Started());
+    m_atStart = m_process.WaitFor("resources ").value_or("");
+    EXPECT_FALSE(m_atStart.empty()) << Report(m_process);
+    EXPECT_EQ(0, Init(aSite));
+  }
+
+  ParticipantProcess& Process() { return m_process; }
+  const std::string& Name() const { return m_name; }
+
+  int Init(const std::string& aSite) {
+    return m_process.Command(std::string("init ") + kSiteKey + " " + kSitePassword + " " + aSite + " " +
+                             std::to_string(kAllModules));
+  }
+
+  // The join command of the meeting as the application gives it.
+  std::string JoinCommand(const std::string& aMeetingId, const std::string& aPassword) const {
+    Json::Value command(Json::objectValue);
+    command["meetingId"] = aMeetingId;
+    command["username"] = m_name;
+    command["displayname"] = m_name + " Ω";
+    command["meetingPassword"] = aPassword;
+    return oskit::JsonText::write(command);
+  }
+
+  int Join(const std::string& aMeetingId, const std::string& aPassword = kMeetingPassword) {
+    return m_process.Command("join " + JoinCommand(aMeetingId, aPassword));
+  }
+
+  // The uid the meeting gave the client.
+  uint16_t Uid() {
+    const auto line = m_process.WaitFor("event self ");
+    return line ? static_cast<uint16_t>(std::stoul(line->substr(11))) : 0;
+  }
+
+  bool Reports(const std::string& aLine, size_t aFrom = 0) {
+    return m_process.WaitFor(aLine, aFrom).has_value();
+  }
+
+  // Asks until the answer line holds every text, with the bound.
+  bool Shows(const std::string& aCommand, const std::vector<std::string>& aParts) {
+    for (int round = 0; round < 400; ++round) {
+      const size_t from = m_process.LineCount();
+      m_process.Send(aCommand);
+      const auto line = m_process.WaitFor(aCommand + " ", from);
+      if (!line) return false;
+      bool all = true;
+      for (const std::string& part : aParts) all &= line->find(part) != std::string::npos;
+      if (all) return true;
+      m_process.WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // Once the meeting's resources are gone the module can be let go, and the process holds what it
+  // held before the meeting: no thread, descriptor or timer is left.
+  void ReleasedEverything() {
+    EXPECT_EQ(0, m_process.Command("uninit")) << Report(m_process);
+    const size_t from = m_process.LineCount();
+    m_process.Send("resources");
+    EXPECT_EQ(m_atStart, m_process.WaitFor("resources ", from).value_or("")) << Report(m_process);
+  }
+
+  void Exit() {
+    m_process.Send("exit");
+    EXPECT_EQ(0, m_process.Wait()) << Report(m_process);
+  }
+
+ private:
+  std::string m_name;
+  ParticipantProcess m_process;
+  std::string m_atStart;
+};
+
+class ConfSdkEndToEndTest : public ::testing::Test {
+ protected:
+  // The servers' one conference is meeting 1 of the site: the first meeting created there.
+  static constexpr uint32_t kMeetingId = 1;
+
+  void SetUp() override {
+    testkit::LoopbackConferenceServers::Routes routes;
+    routes.cutterSeed = 41;
+    ASSERT_TRUE(m_servers.Start(routes));
+    MeetingSite::Meeting meeting;
+    meeting.siteId = 7u << 16;
+    meeting.meetingId = kMeetingId;
+    meeting.servers = m_servers.FirstAccessList();
+    m_site.setMeetingTemplate(meeting);
+    ASSERT_TRUE(m_site.start());
+  }
+
+  void TearDown() override {
+    m_clients.clear();
+    m_site.stop();
+    m_servers.Stop();
+  }
+
+  SdkClient& Client(const std::string& aName) {
+    m_clients.push_back(std::make_unique<SdkClient>(aName, m_site.siteUrl()));
+    return *m_clients.back();
+  }
+
+  // The host creates the meeting at the site and joins it with the join command the kit gives.
+  std::string CreateAndJoin(SdkClient& aHost) {
+    Json::Value create(Json::objectValue);
+    create["username"] = aHost.Name();
+    create["displayname"] = aHost.Name() + " Ω";
+    create["meetingPassword"] = kMeetingPassword;
+    create["meetingTopic"] = "Weekly review";
+    EXPECT_EQ(0, aHost.Process().Command("create " + oskit::JsonText::write(create)));
+    const auto created = aHost.Process().WaitFor("event created ");
+    if (!created) return {};
+    std::istringstream fields(created->substr(14));
+    int64_t code = -1;
+    std::string joinText;
+    fields >> code;
+    std::getline(fields >> std::ws, joinText);
+    EXPECT_EQ(0, code) << Report(aHost.Process());
+    auto join = oskit::JsonText::parse(joinText).value_or(Json::Value());
+    const std::string meetingId = join["meetingId"].asString();
+    EXPECT_FALSE(meetingId.empty()) << joinText;
+    EXPECT_EQ(kMeetingPassword, join["meetingPassword"].asString());
+    join["username"] = aHost.Name();
+    join["displayname"] = aHost.Name() + " Ω";
+    EXPECT_EQ(0, aHost.Process().Command("join " + oskit::JsonText::write(join)));
+    return meetingId;
+  }
+
+  // Joined with every kit ready.
+  void ExpectInTheMeeting(SdkClient& aWho) {
+    ASSERT_TRUE(aWho.Reports(Outcome("joined", 0, false))) << Report(aWho.Process());
+    EXPECT_TRUE(aWho.Shows("kits", {kAllKits})) << Report(aWho.Process());
+  }
+
+  testkit::LoopbackConferenceServers m_servers{"7-1"};
+  ConferenceSiteService m_site{kSiteKey, kSitePassword};
+  std::vector<std::unique_ptr<SdkClient>> m_clients;
+
+  // Waits, with a bound, until the log service has a bitrate report from each user.
+  bool BitrateReportsFrom(const std::vector<std::string>& aUsers) {
+    ConfLogServer& log = m_site.logService();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      const std::vector<ConfLogReport> reports = log.reports();
+      size_t reporting = 0;
+      for (const std::string& user : aUsers) {
+        for (const ConfLogReport& report : reports) {
+          const auto option = oskit::JsonText::parse(report.option).value_or(Json::Value());
+          if (option.isObject() && option["userName"].asString() == user && option.isMember("upBitrate")) {
+            ++reporting;
+            break;
+          }
+        }
+      }
+      if (reporting == aUsers.size()) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      log.waitForReports(reports.size() + 1, static_cast<int>(left.count()));
+    }
+  }
+
+  std::string ReportsText() {
+    std::string text;
+    for (const ConfLogReport& report : m_site.logService().reports()) text += report.requestNo + " " + report.option + "\n";
+    return text;
+  }
+};
+
+// What the roster command prints of one participant.
+std::string Entry(uint16_t aUid, const std::string& aName, bool aHost, bool aSpeaks) {
+  return " " + std::to_string(aUid) + ":" + aName + " Ω:" + (aHost ? "host" : "attendee") + ":" +
+         (aSpeaks ? "speaks" : "silent");
+}
+
+TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
+  SdkClient& ann = Client("ann");
+  const std::string meetingId = CreateAndJoin(ann);
+  ASSERT_FALSE(meetingId.empty());
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ann));
+  SdkClient& ben = Client("ben");
+  SdkClient& cid = Client("cid");
+  for (SdkClient* who : {&ben, &cid}) {
+    EXPECT_EQ(0, who->Join(meetingId));
+    // The site's meeting information comes before the engine's join.
+    EXPECT_TRUE(who->Reports("event meetinginfo ")) << Report(who->Process());
+    ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(*who));
+  }
+  const uint16_t annUid = ann.Uid(), benUid = ben.Uid(), cidUid = cid.Uid();
+  for (SdkClient* who : {&ann, &ben, &cid})
+    EXPECT_TRUE(who->Shows("roster", {Entry(annUid, "ann", true, true), ":ben Ω:", ":cid Ω:"})) << Report(who->Process());
+
+  // The host silences everybody, then gives ben the floor and takes it back.
+  EXPECT_EQ(0, ann.Process().Command("muteall"));
+  for (SdkClient* who : {&ann, &ben, &cid})
+    EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, false), Entry(cidUid, "cid", false, false)}))
+        << Report(who->Process());
+  EXPECT_EQ(0, ann.Process().Command("speak " + std::to_string(benUid)));
+  EXPECT_TRUE(cid.Shows("roster", {Entry(benUid, "ben", false, true)})) << Report(cid.Process());
+  EXPECT_EQ(0, ann.Process().Command("speak " + std::to_string(benUid)));
+  EXPECT_TRUE(cid.Shows("roster", {Entry(benUid, "ben", false, false)})) << Report(cid.Process());
+  // Only the host's roster offers the controls.
+  EXPECT_NE(0, cid.Process().Command("speak " + std::to_string(benUid)));
+
+  // Each client's bitrate reports reach the meeting's log service, the first ten seconds after
+  // its join.
+  EXPECT_TRUE(BitrateReportsFrom({"ann", "ben", "cid"})) << ReportsText();
+
+  // Ben and cid leave; the host closes the meeting.
+  for (SdkClient* who : {&cid, &ben}) {
+    EXPECT_EQ(0, who->Process().Command("leave 0"));
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false))) << Report(who->Process());
+    EXPECT_TRUE(ann.Reports("event userleft " + std::to_string(who == &ben ? benUid : cidUid)));
+  }
+  EXPECT_EQ(0, ann.Process().Command("leave 1"));
+  EXPECT_TRUE(ann.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 17), false))) << Report(ann.Process());
+  for (SdkClient* who : {&ann, &ben, &cid}) {
+    who->ReleasedEverything();
+    who->Exit();
+  }
+}
+
+TEST_F(ConfSdkEndToEndTest, TheSitesRefusalsAndAnUnreachableSiteComeBackAsCodesWithTheirTexts) {
+  MeetingSite::Meeting over;
+  over.siteId = 7u << 16;
+  over.meetingId = 2;
+  over.servers = m_servers.FirstAccessList();
+  m_site.addMeeting(over, kMeetingPassword);
+  m_site.closeMeeting(over.meetingId);
+  SdkClient& ann = Client("ann");
+  const std::string meetingId = CreateAndJoin(ann);
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ann));
+  SdkClient& ben = Client("ben");
+
+  // Refusals that a rejoin cannot mend: each ends the attempt and releases what it took.
+  struct Refusal {
+    std::string meetingId, password;
+    uint32_t siteCode;
+  };
+  for (const Refusal& refusal : std::vector<Refusal>{{meetingId, "wrong-password", 50308},
+                                                     {std::to_string(over.meetingId), kMeetingPassword, 50011},
+                                                     {"99", kMeetingPassword, 50010}}) {
+    const size_t from = ben.Process().LineCount();
+    EXPECT_EQ(0, ben.Join(refusal.meetingId, refusal.password));
+    EXPECT_TRUE(ben.Reports(Outcome("joined", Code(ConfErrorMsgModule::WEBS, refusal.siteCode), false), from))
+        << Report(ben.Process());
+  }
+  ben.ReleasedEverything();
+
+  // A site nobody answers at: the attempt may be repeated, so it holds on until ben gives up.
+  const uint16_t closedPort = FreePort();
+  EXPECT_EQ(0, ben.Init("127.0.0.1:" + std::to_string(closedPort)));
+  size_t from = ben.Process().LineCount();
+  EXPECT_EQ(0, ben.Join(meetingId));
+  EXPECT_TRUE(ben.Reports(Outcome("joined", Code(ConfErrorMsgModule::WEBS, 10004), true), from)) << Report(ben.Process());
+  EXPECT_EQ(1, ben.Process().Command("uninit"));
+  from = ben.Process().LineCount();
+  EXPECT_EQ(0, ben.Process().Command("leave 0"));
+  EXPECT_TRUE(ben.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(ben.Process());
+  ben.ReleasedEverything();
+  ben.Exit();
+  // The host met alone all along.
+  EXPECT_TRUE(ann.Shows("roster", {" 1:ann Ω:host"})) << Report(ann.Process());
+  EXPECT_EQ(0, ann.Process().Command("leave 0"));
+  ann.ReleasedEverything();
+  ann.Exit();
+}
+
+TEST_F(ConfSdkEndToEndTest, AClientCutOffByTheRelayRejoinsAndReturns) {
+  SdkClient& ann = Client("ann");
+  const std::string meetingId = CreateAndJoin(ann);
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ann));
+  // Cid reaches the servers through the relay that the test cuts.
+  m_site.routeUser("cid", m_servers.SecondAccessList());
+  SdkClient& cid = Client("cid");
+  EXPECT_EQ(0, cid.Join(meetingId));
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(cid));
+  const uint16_t cidUid = cid.Uid();
+  ASSERT_TRUE(ann.Reports("event userjoined " + std::to_string(cidUid))) << Report(ann.Process());
+
+  // Nothing passes and cid's streams break: the meeting is lost with a rejoin possible, which cid
+  // asks for; once the link is back it is in the meeting again, with its kits.
+  const size_t beforeCut = cid.Process().LineCount(), annBeforeCut = ann.Process().LineCount();
+  m_servers.Cutter()->Cut();
+  m_servers.Cutter()->CutTcp();
+  ASSERT_TRUE(cid.Reports(Outcome("left", Code(ConfErrorMsgModule::SDEMP, 201), true), beforeCut)) << Report(cid.Process());
+  EXPECT_TRUE(cid.Reports("rejoin 0", beforeCut)) << Report(cid.Process());
+  EXPECT_TRUE(ann.Reports("event userleft " + std::to_string(cidUid), annBeforeCut)) << Report(ann.Process());
+  m_servers.Cutter()->Heal();
+  ASSERT_TRUE(cid.Reports(Outcome("joined", 0, false), beforeCut)) << Report(cid.Process());
+  EXPECT_TRUE(cid.Shows("kits", {kAllKits})) << Report(cid.Process());
+  EXPECT_TRUE(ann.Reports("event userjoined " + std::to_string(cidUid), annBeforeCut)) << Report(ann.Process());
+  EXPECT_TRUE(cid.Shows("roster", {":ann Ω:host", ":cid Ω:attendee"})) << Report(cid.Process());
+
+  for (SdkClient* who : {&cid, &ann}) {
+    const size_t from = who->Process().LineCount();
+    EXPECT_EQ(0, who->Process().Command("leave 0"));
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(who->Process());
+    who->ReleasedEverything();
+    who->Exit();
+  }
+}
+
+}  // namespace conf_sdk_end_to_end
