@@ -6,6 +6,8 @@
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/BaseReturn.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/CreateConfRetrun.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/helpers/NSStringUTF32.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/webservice/InviteStudentsRet.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/JoinConfReturn.h"
 #include "oskit/foundation/tests/TemporaryFolder.h"
 
@@ -106,6 +108,31 @@ TEST(SiteReplyReaderTest, HostileAndBrokenRepliesEndAsParseFailuresOrSiteCodes) 
     EXPECT_EQ(reader.errorMsg().find("TOPSECRET"), std::string::npos);
     EXPECT_TRUE(reader.joinConfo().meetingConfig.empty());
   }
+}
+
+TEST(SiteReplyReaderTest, InvitationListGivesInvitedPlaceholdersOfTheListOnly) {
+  InviteStudentsRet reader;
+  reader.parseData(
+      "<r><roomInfo><userId>1</userId><userName>stray</userName></roomInfo>"
+      "<roomList><roomInfo><userId>9000000000</userId><userName>s1</userName>"
+      "<displayName>\xE5\xBC\xA0\xE4\xB8\x89</displayName><userType>2</userType></roomInfo>"
+      "<roomInfo><userId>x</userId><userName>s2</userName><displayName>Bob</displayName></roomInfo></roomList>"
+      "<userName>outside</userName></r>");
+  EXPECT_EQ(reader.errorCode(), 0);
+  const auto& students = reader.inviteStudents();
+  ASSERT_EQ(students.size(), 2u);
+  EXPECT_EQ(students[0]->nRegId, 9000000000);
+  EXPECT_EQ(students[0]->szRegUsername, "s1");
+  EXPECT_EQ(students[0]->name, "\xE5\xBC\xA0\xE4\xB8\x89");
+  EXPECT_EQ(students[0]->szSortName, NSStringUTF32::TBstringWithGBKString("\xE5\xBC\xA0\xE4\xB8\x89"));
+  EXPECT_EQ(students[0]->byteInviteFlag, 1);
+  EXPECT_EQ(students[0]->uid, 0);
+  EXPECT_EQ(students[1]->nRegId, 0);
+  EXPECT_EQ(students[1]->szRegUsername, "s2");
+
+  InviteStudentsRet broken;
+  broken.parseData("<roomList><roomInfo><userName>s1</userName></roomInfo>");
+  EXPECT_EQ(broken.errorCode(), BaseReturn::kXmlParseFail);
 }
 
 TEST(SiteReplyReaderTest, ReportRepliesReadTheirJsonResult) {
