@@ -13,7 +13,7 @@
 
 namespace {
 
-class RollCallEar : public IEDUModuleDelegate {
+class ClassroomRollCallEar : public IEDUModuleDelegate {
  public:
   void IEDUModuleDelegate_OnRecvCallRollStart_WithDuration(uint32_t id, uint32_t duration) override {
     heard.push_back("start " + std::to_string(id) + " " + std::to_string(duration));
@@ -72,7 +72,7 @@ TEST_F(EDUModuleTest, AnyOtherLessonStateCancelsEveryPendingReport) {
 }
 
 TEST_F(EDUModuleTest, AnsweredRollCallHidesTheNextStartUntilAStop) {
-  auto ear = std::make_shared<RollCallEar>();
+  auto ear = std::make_shared<ClassroomRollCallEar>();
   module.setEduModuleDelegate(ear);
   module.TbConfEduEv_OnRecvCallRollStart_WithDuration(1, 30);
   module.setCallRollResponse(true);

@@ -15,12 +15,19 @@
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
 
-using namespace oskit::ui;
+using oskit::ui::CGRect;
+using oskit::ui::LabelFitCheck;
+using oskit::ui::UIApplication;
+using oskit::ui::UIControlEventValueChanged;
+using oskit::ui::UIScreen;
+using oskit::ui::UITestDriver;
+using oskit::ui::UIView;
+using oskit::ui::UIWindow;
 
 namespace {
 
 // The conference module kit's side: the own camera's state and the chosen qualities.
-class CameraEar : public TBConfSetVideoQualityDelegate {
+class SettingsCameraEar : public TBConfSetVideoQualityDelegate {
  public:
   bool TBConfSetVideoQuality_isCaptureRunning() override { return capturing; }
   void TBConfSetVideoQuality_setVideoQuality(unsigned quality) override { qualities.push_back(quality); }
@@ -54,7 +61,7 @@ class TBUIConfSetModuleKitTest : public ::testing::Test {
   RoleEngine engine;
   ConferenceContext context{&engine};
   std::shared_ptr<TBUIConfSetModuleKitImpl> kit = TBUIConfSetModuleKitImpl::initWithConfModule(&context);
-  std::shared_ptr<CameraEar> camera = std::make_shared<CameraEar>();
+  std::shared_ptr<SettingsCameraEar> camera = std::make_shared<SettingsCameraEar>();
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<UIView> panel = std::make_shared<UIView>(CGRect{{0, 0}, {667, 375}});
 };

@@ -9,7 +9,28 @@
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 
-using namespace oskit::ui;
+using oskit::ui::CGFloat;
+using oskit::ui::CGRect;
+using oskit::ui::CGSize;
+using oskit::ui::NSIndexPath;
+using oskit::ui::UIColor;
+using oskit::ui::UIControl;
+using oskit::ui::UIControlEventValueChanged;
+using oskit::ui::UIFont;
+using oskit::ui::UIImageView;
+using oskit::ui::UILabel;
+using oskit::ui::UIScreen;
+using oskit::ui::UISegmentedControl;
+using oskit::ui::UISwitch;
+using oskit::ui::UITableView;
+using oskit::ui::UITableViewCell;
+using oskit::ui::UITableViewCellSelectionStyle;
+using oskit::ui::UITableViewCellSeparatorStyle;
+using oskit::ui::UITableViewCellStyle;
+using oskit::ui::UITableViewStyle;
+using oskit::ui::UIView;
+using oskit::ui::UIViewAutoresizingFlexibleRightMargin;
+using oskit::ui::UIViewAutoresizingFlexibleTopMargin;
 
 namespace {
 
