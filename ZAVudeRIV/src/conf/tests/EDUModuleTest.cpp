@@ -7,6 +7,7 @@
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/EDUModule.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TbJoinConfInfo.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
@@ -86,6 +87,24 @@ TEST_F(EDUModuleTest, AnsweredRollCallHidesTheNextStartUntilAStop) {
   module.setCallRollResponse(true);
   module.initModule(&join);
   EXPECT_FALSE(module.callRollResponse());
+}
+
+TEST_F(EDUModuleTest, EngineClassroomEventsReachTheModuleThroughTheSink) {
+  auto ear = std::make_shared<ClassroomRollCallEar>();
+  module.setEduModuleDelegate(ear);
+  CTbConfBusinessSink sink;
+  sink.setEDUSink(&module);
+  sink.OnMtgStatusChanged(0, EDUModule::kLessonRunning, 5);
+  EXPECT_EQ(module.pendingReportCount(), 1u);
+  sink.OnRecvCallRoll(7, 30);
+  sink.OnStopCallRoll(7);
+  EXPECT_EQ(ear->heard, (std::vector<std::string>{"start 7 30", "stop 7"}));
+
+  sink.setEDUSink(nullptr);
+  sink.OnRecvCallRoll(8, 30);
+  sink.OnMtgStatusChanged(2, 3, 6);
+  EXPECT_EQ(ear->heard.size(), 2u);
+  EXPECT_EQ(module.pendingReportCount(), 1u);
 }
 
 }  // namespace
