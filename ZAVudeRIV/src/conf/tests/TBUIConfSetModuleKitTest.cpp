@@ -166,4 +166,18 @@ TEST_F(TBUIConfSetModuleKitTest, ParentViewMovesKeepsOrRemovesTheList) {
   EXPECT_EQ(kit->confSetModule()->delegate(), nullptr);
 }
 
+TEST_F(TBUIConfSetModuleKitTest, ListKeptAfterTheKitHasGoneChangesNothing) {
+  auto shown = showList();
+  auto& follow = *shown->syncSwitch();
+  ASSERT_TRUE(follow.isEnabled());
+  kit.reset();
+  EXPECT_EQ(shown->superview(), nullptr);
+
+  oskit::NotificationCenter::defaultCenter().post("notification_hostchanged");
+  EXPECT_FALSE(follow.isEnabled());
+  follow.setOn(true);
+  follow.sendActionsForControlEvents(UIControlEventValueChanged);
+  EXPECT_EQ(engine.calls, std::vector<std::string>{});
+}
+
 }  // namespace
