@@ -8,6 +8,9 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfSetTableView.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfSetModuleKitImpl.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/Localization.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIApplication.h"
@@ -38,6 +41,13 @@ class SettingsCameraEar : public TBConfSetVideoQualityDelegate {
 class TBUIConfSetModuleKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const auto resources = oskit::AppFolders::home() / "SettingsResources";
+    oskit::FileManager::createFolder(resources / "en.lproj");
+    oskit::FileManager::writeAtomically(resources / "en.lproj/ZAVudeRIVBundle.json",
+                                        R"({"menu_quality":"视频质量","menu_sync":"跟随主讲人的画面"})");
+    oskit::AppFolders::setResourcesFolder(resources);
+    oskit::Localization::setLanguage("en");
+    oskit::Localization::reload();
     UIScreen::mainScreen().setSize({667, 375}, 2);
     UIApplication::sharedApplication().reset();
     window = std::make_shared<UIWindow>();
@@ -49,6 +59,9 @@ class TBUIConfSetModuleKitTest : public ::testing::Test {
     kit.reset();
     window.reset();
     UIApplication::sharedApplication().reset();
+    oskit::AppFolders::setResourcesFolder({});
+    oskit::Localization::setLanguage("");
+    oskit::Localization::reload();
   }
 
   std::shared_ptr<ConfSetTableView> list() const { return std::dynamic_pointer_cast<ConfSetTableView>(kit->confSetView()); }
@@ -82,6 +95,8 @@ TEST_F(TBUIConfSetModuleKitTest, ListShowsQualityAndFollowRowsFromTheEngineState
             "低中高");
   EXPECT_EQ(quality.selectedSegmentIndex(), 0);
   EXPECT_TRUE(shown->syncSwitch()->isOn());
+  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 0}), "视频质量"), nullptr);
+  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 1}), "跟随主讲人的画面"), nullptr);
   EXPECT_EQ(LabelFitCheck::describe(LabelFitCheck::misfitsIn(*panel)), "");
 
   // Showing the rows again gives each cell one label and one icon, not a second pair.
