@@ -67,6 +67,7 @@
 #include "oskit/media/LoopbackAudioDevice.h"
 #include "platform/network/RtThreadManager.h"
 #include "testing/participant/EngineCommands.h"
+#include "testing/participant/MediaKitsConfReceiver.h"
 #include "testing/participant/StdinCommandLoop.h"
 
 namespace {
@@ -105,13 +106,17 @@ class Voice : public CTbConfBusinessSink {
     m_context = std::make_unique<ConferenceContext>(g_engine);
     m_kit = TBAudioModuleKitImpl::initWithAppContext(m_context.get());
     m_kit->initModule();
-    setAudioDelegate(m_kit.get());
+    setAudioSink(m_kit.get());
+    m_kitsReceiver.setAudioKit(m_kit.get());
+    setConfSink(&m_kitsReceiver);
     g_engine->SetMobileMediaEvHandler(this);
   }
   // The kit goes first: its threads are joined before the device closes its file.
   void Stop() {
     if (!m_kit) return;
-    setAudioDelegate(nullptr);
+    setConfSink(nullptr);
+    m_kitsReceiver.setAudioKit(nullptr);
+    setAudioSink(nullptr);
     m_kit->unInitModule();
     m_kit.reset();
     oskit::AudioDevices::install(nullptr);
@@ -132,6 +137,7 @@ class Voice : public CTbConfBusinessSink {
   std::shared_ptr<oskit::FileAudioDevice> m_device;
   std::unique_ptr<ConferenceContext> m_context;
   std::unique_ptr<TBAudioModuleKitImpl> m_kit;
+  MediaKitsConfReceiver m_kitsReceiver;
 };
 
 Voice g_voice;

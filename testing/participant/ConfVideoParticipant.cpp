@@ -41,6 +41,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIVideoModuleKitImpl.h"
+#include "testing/participant/MediaKitsConfReceiver.h"
 #include "oskit/device/CMMotionManager.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/RunLoop.h"
@@ -129,7 +130,9 @@ class VideoScreen {
     m_kit = TBUIVideoModuleKitImpl::initWithContext(m_context.get());
     m_kit->setVideoModuleConfig(R"({"supportMuiltVideos": true, "bIsMonitorOriention": true})");
     m_kit->initModule();
-    aSink.setVideoDelegate(m_kit.get());
+    aSink.setAVSink(m_kit.get());
+    m_kitsReceiver.setVideoKit(m_kit.get(), g_engine);
+    aSink.setConfSink(&m_kitsReceiver);
     m_screen = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 2 * kSlotWidth, kSlotHeight});
     for (int slot = 0; slot < 2; ++slot) {
       auto parent = oskit::ui::UIView::create<oskit::ui::UIView>(
@@ -144,7 +147,9 @@ class VideoScreen {
   void Stop() {
     m_stampReading.waitUntilIdle();
     if (!m_kit) return;
-    m_sink->setVideoDelegate(nullptr);
+    m_sink->setConfSink(nullptr);
+    m_kitsReceiver.setVideoKit(nullptr, nullptr);
+    m_sink->setAVSink(nullptr);
     m_kit->unInitModule();
     m_kit.reset();
     m_context.reset();
@@ -197,6 +202,7 @@ class VideoScreen {
   }
 
   CTbConfBusinessSink* m_sink = nullptr;
+  MediaKitsConfReceiver m_kitsReceiver;
   std::unique_ptr<ConferenceContext> m_context;
   std::unique_ptr<TBUIVideoModuleKitImpl> m_kit;
   std::shared_ptr<oskit::ui::UIView> m_screen, m_localParent;
