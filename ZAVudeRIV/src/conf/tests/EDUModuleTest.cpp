@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "testing/LocalHttpServer.h"
 
 namespace {
 
@@ -105,6 +108,47 @@ TEST_F(EDUModuleTest, EngineClassroomEventsReachTheModuleThroughTheSink) {
   sink.OnMtgStatusChanged(2, 3, 6);
   EXPECT_EQ(ear->heard.size(), 2u);
   EXPECT_EQ(module.pendingReportCount(), 1u);
+}
+
+TEST_F(EDUModuleTest, InvitedStudentsComeFromTheRoomListOrNotAtAll) {
+  testkit::LocalHttpServer site;
+  site.routes().Get("/rooms", [](const httplib::Request&, httplib::Response& reply) {
+    reply.set_content(
+        "<roomList><roomInfo><userId>41</userId><userName>s1</userName><displayName>Ann</displayName></roomInfo>"
+        "<roomInfo><userId>42</userId><userName>s2</userName><displayName>Bo</displayName></roomInfo></roomList>",
+        "text/xml");
+  });
+  site.routes().Get("/gone", [](const httplib::Request&, httplib::Response& reply) { reply.status = 404; });
+  site.routes().Get("/garbled", [](const httplib::Request&, httplib::Response& reply) {
+    reply.set_content("<roomList><roomInfo>", "text/xml");
+  });
+  site.start();
+
+  std::optional<std::vector<std::string>> students;
+  auto keep = [&](const std::vector<std::shared_ptr<TBUserInfo>>* list) {
+    students.emplace();
+    for (const auto& each : *list) students->push_back(each->szRegUsername + "/" + each->name);
+  };
+  module.parseInviteStudents_InviteStudentCallback(site.baseUrl() + "/rooms", keep);
+  ASSERT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return students.has_value(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(*students, (std::vector<std::string>{"s1/Ann", "s2/Bo"}));
+
+  // A missing or unreadable list reaches nobody; the log tells why.
+  students.reset();
+  for (const char* path : {"/gone", "/garbled"}) {
+    log.clear();
+    module.parseInviteStudents_InviteStudentCallback(site.baseUrl() + path, keep);
+    const bool told = oskit::MainQueue::runLoop().runUntil(
+        [&] {
+          const auto lines = log.messages();
+          return std::any_of(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("room list not") != std::string::npos; });
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(told) << path;
+  }
+  EXPECT_FALSE(students.has_value());
+  site.stop();
 }
 
 }  // namespace
