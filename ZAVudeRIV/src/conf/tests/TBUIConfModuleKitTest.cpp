@@ -235,6 +235,50 @@ TEST_F(TBUIConfModuleKitTest, SafeModeRefusesCreateAndAJoinReplyThatIsNotXml) {
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
 }
 
+// In safe mode the application hands over the site's join reply; the meeting is prepared as for a
+// join through the site and the engine joins with the reply's configuration.
+TEST_F(TBUIConfModuleKitTest, SafeModeJoinsTheEngineWithTheSitesReply) {
+  MeetingSite meetings;
+  MeetingSite::Meeting meeting;
+  meeting.meetingId = kMeeting + 5;
+  meeting.key = "meetingkey";
+  meeting.servers = "127.0.0.1:1";
+  meetings.AddMeeting(meeting);
+  MeetingSite::Attendee attendee;
+  attendee.uid = 7;
+  attendee.userName = "ann";
+  attendee.displayName = "Ann";
+  auto escaped = [](const std::string& aText) {
+    std::string out;
+    for (char c : aText) {
+      out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    }
+    return out;
+  };
+  const std::string result = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                             "<joinConference><result>0</result><error></error><meetingConfig>" +
+                             meetings.JoinConfiguration(meeting.meetingId, attendee) +
+                             "</meetingConfig><userSequenceId>7</userSequenceId><meetingId>4205</meetingId>"
+                             "<siteKey>sitekey</siteKey></joinConference>";
+  const std::string reply = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                            R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>)"
+                            "<joinConferenceResponse><joinConferenceReturn>" +
+                            escaped(result) + "</joinConferenceReturn></joinConferenceResponse></soap:Body></soap:Envelope>";
+  kit->setAppKey(std::nullopt);
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(reply), Kit::kDone);
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kEngineJoining);
+  EXPECT_EQ(kit->confContext()->confJoinContext().tbjoinConfInfo().userDisplayName, "Ann");
+  EXPECT_TRUE(kit->confContext()->confModule().isHeartbeatRunning());
+  EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isIdleTimerDisabled());
+  kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+  EXPECT_EQ(delegate.joined, (std::vector<Report>{{0, false}}));
+  EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+  EXPECT_EQ(releases(), 1u);
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+}
+
 TEST_F(TBUIConfModuleKitTest, SiteJoinStartsTheEngineAndTheJoinedEventEntersTheMeetingWithItsOptions) {
   ASSERT_NO_FATAL_FAILURE(joinThroughSite());
   ASSERT_EQ(delegate.infos.size(), 1u);
