@@ -148,6 +148,7 @@ TEST_F(ConfWebServiceModuleTest, AUserAlreadyInTheMeetingIsRefusedUntilTheJoinIs
   EXPECT_EQ(admitted.errorCode(), 0);
   EXPECT_EQ(admitted.joinConfo().userSequenceId, "2");
   EXPECT_EQ(lastOption(), "{\"clientType\":1,\"forceJoin\":1}");
+  EXPECT_EQ(site.requests().back().parameters.count("siteKey"), 0u) << "an absent parameter sends no element";
 }
 
 TEST_F(ConfWebServiceModuleTest, SiteUserCredentialsTravelOnlyForASiteUserWithAPassword) {

@@ -63,7 +63,7 @@ TEST(NSStringUTF32Test, TheSortKeyRaisesAsciiLetterCaseAndKeepsTheGbkOrderOfChin
   EXPECT_LT(NSStringUTF32::TBstringWithGBKString("zoe"), li) << "ASCII names come first";
   EXPECT_NE(li, NSStringUTF32::TBstringWithGBKString("李五")) << "the second character counts too";
   EXPECT_EQ(NSStringUTF32::TBstringWithGBKString("😀"), "") << "no GBK form: no key";
-  EXPECT_EQ(NSStringUTF32::TBstringWithGBKString(std::string(600, 'a') + "李"), "") << "longer than the key's buffer";
+  EXPECT_EQ(NSStringUTF32::TBstringWithGBKString(std::string(1100, 'a') + "李"), "") << "longer than the key's buffer";
 }
 
 TEST(NSStringUTF32Test, Md5MatchesOpenSsl) {
@@ -88,7 +88,7 @@ TEST(NSStringUTF32Test, InverseTranslateDropsBackslashesAndUndoesTheEntities) {
     const char* in;
     const char* out;
   };
-  for (const Case c : {Case{"\\&lt;", "<"}, Case{"a\\\\b", "a\\b"}, Case{"aCase{"&amp;lt;", "&lt;"}amp;b", "a&b"},
+  for (const Case c : {Case{"\\&lt;", "<"}, Case{"a\\\\b", "a\\b"}, Case{"a&amp;b", "a&b"},
                        Case{"&quot;x&apos; &gt;", "\"x' >"}, Case{"", ""}, Case{"\\", ""}})
     EXPECT_EQ(NSStringUTF32::inverseTranslate(c.in), c.out) << c.in;
 }

@@ -37,7 +37,10 @@ TEST(TBUserInfoTest, ChannelsAreAddedOrReplacedByIdAndCountedAsCamerasByDeviceTy
   EXPECT_FALSE(user.ModifyVideoStatus_Remove_Add(1, 0x400, 0)) << "unchanged";
   EXPECT_FALSE(user.ModifyVideoStatus_Remove_Add(42, 0, 0x20)) << "no such channel";
   EXPECT_FALSE(user.IsVideoEnabled_USB());
+  EXPECT_FALSE(user.IsVideoReq_USB());
+  user.ModifyVideoStatusRemove_Add(0, RosterVideoInfo::kStatusVideoRequested);
   EXPECT_TRUE(user.IsVideoReq_USB());
+  EXPECT_TRUE(user.IsVideoReq(3));
 
   EXPECT_EQ(user.VideoChannelIDByIdx(2), 3);
   EXPECT_EQ(user.VideoChannelIDByIdx(3), -1) << "an index equal to the count is outside";
