@@ -24,6 +24,7 @@ UIDevice& UIDevice::currentDevice() {
 
 void UIDevice::reset() {
   name_ = hostName();
+  systemName_ = "iOS";
   systemVersion_ = "12.0";
   identifierForVendor_ = oskit::Uuid::v4Text();
   proximityMonitoring_ = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The device the app runs on: its name, system version and how it is held. The name is the
+// The device the app runs on: its name, system name and version and how it is held. The name is the
 // machine's host name; a test may set any of them (an older system version to take an older
 // code path).
 #include <string>
@@ -13,6 +13,7 @@ class UIDevice {
   static UIDevice& currentDevice();
 
   const std::string& name() const { return name_; }
+  const std::string& systemName() const { return systemName_; }
   const std::string& systemVersion() const { return systemVersion_; }
   // This installation's identifier (a UUID text), the same for the life of the process.
   const std::string& identifierForVendor() const { return identifierForVendor_; }
@@ -30,6 +31,7 @@ class UIDevice {
 
   // Test side
   void setName(std::string name) { name_ = std::move(name); }
+  void setSystemName(std::string name) { systemName_ = std::move(name); }
   void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
   void setIdentifierForVendor(std::string identifier) { identifierForVendor_ = std::move(identifier); }
   void setProximityState(bool near);
@@ -40,6 +42,7 @@ class UIDevice {
   UIDevice() { reset(); }
 
   std::string name_;
+  std::string systemName_;
   std::string systemVersion_;
   std::string identifierForVendor_;
   bool proximityMonitoring_ = false;

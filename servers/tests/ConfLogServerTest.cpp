@@ -23,7 +23,9 @@ TEST(ConfLogServerTest, RecordsReportsWithAnyPrefixesAndRefusesTheRest) {
         xmlType);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
-    EXPECT_NE(reply->body.find("<executionReturn xsi:type=\"xsd:string\">ok</executionReturn>"), std::string::npos);
+    EXPECT_NE(reply->body.find("<executionReturn xsi:type=\"xsd:string\">{&quot;result&quot;:0,&quot;error&quot;:&quot;&quot;}"
+                               "</executionReturn>"),
+              std::string::npos);
 
     const std::string refused[] = {
         "not xml",

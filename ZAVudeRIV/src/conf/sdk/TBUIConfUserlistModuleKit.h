@@ -9,6 +9,7 @@
 namespace oskit::ui {
 class UIView;
 }
+class ConfUserListTableView;
 class TBUIConfUserlistDelegate;
 
 class TBUIConfUserlistModuleKit {
@@ -18,7 +19,7 @@ class TBUIConfUserlistModuleKit {
   // Null removes and releases the view.
   virtual void setConfUserlistViewParentView(const std::shared_ptr<oskit::ui::UIView>& aParent) = 0;
   // None before the first placement and after removal.
-  virtual std::shared_ptr<oskit::ui::UIView> confUserlistView() = 0;
+  virtual std::shared_ptr<ConfUserListTableView> confUserlistView() = 0;
   virtual bool isSelfHost() = 0;
   virtual bool isSelfPresenter() = 0;
   virtual bool isHostByUid(uint16_t aUid) = 0;

@@ -14,6 +14,7 @@
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/ConfWebServiceModule.h"
+#include "oskit/device/UIDevice.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
@@ -30,6 +31,9 @@ class ReportBitrateModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
+    oskit::device::UIDevice::currentDevice().setSystemName("PhoneOS");
+    oskit::device::UIDevice::currentDevice().setSystemVersion("9.3");
+    reports = std::make_unique<ReportBitrateModule>(&webService);
     ASSERT_TRUE(server.start());
     server.answerWith(R"({"result":0,"error":""})");
     reports->initModule();
@@ -42,6 +46,7 @@ class ReportBitrateModuleTest : public ::testing::Test {
   }
   void TearDown() override {
     reports.reset();
+    oskit::device::UIDevice::currentDevice().reset();
     oskit::UserDefaults::setStandard(nullptr);
   }
 
@@ -83,7 +88,7 @@ class ReportBitrateModuleTest : public ::testing::Test {
   oskit::LogCapture log;
   ConfLogServer server;
   ConfWebServiceModule webService;
-  std::unique_ptr<ReportBitrateModule> reports = std::make_unique<ReportBitrateModule>(&webService);
+  std::unique_ptr<ReportBitrateModule> reports;
 };
 
 TEST_F(ReportBitrateModuleTest, JoinLogsTheEntryBitrateReportsFollowTenSecondsLaterAndLeaveLogsTheReason) {
@@ -98,6 +103,7 @@ TEST_F(ReportBitrateModuleTest, JoinLogsTheEntryBitrateReportsFollowTenSecondsLa
   EXPECT_EQ(joined["userName"], "ann");
   EXPECT_EQ(joined["displayName"], "Ann Lee");
   EXPECT_EQ(joined["appId"], "app-key-1");
+  EXPECT_EQ(joined["software"], "PhoneOS 9.3");
   EXPECT_EQ(server.reports().back().requestNo, "3003");
 
   // Before the first report, changes are kept but not sent.
@@ -112,6 +118,7 @@ TEST_F(ReportBitrateModuleTest, JoinLogsTheEntryBitrateReportsFollowTenSecondsLa
   EXPECT_EQ(first["downBitrate"], "0kb");
   EXPECT_EQ(first["screenMode"], 1);
   EXPECT_EQ(first["meetingId"], 80123);
+  EXPECT_EQ(first["software"], "PhoneOS 9.3");
   EXPECT_FALSE(first.isMember("userAction"));
 
   std::string text;

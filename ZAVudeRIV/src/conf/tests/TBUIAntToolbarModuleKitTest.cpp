@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "NumberedPictures.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
 #include "oskit/ui/UIImage.h"
 
@@ -31,39 +29,6 @@ class ToolbarEar : public AntToolbarMenuItemsClick, public TBUIAntToolbarDelegat
   std::vector<std::string> heard;
   UIColor penColor;
   double penWidth = 0;
-};
-
-// Bundle pictures told apart by their width: each name gets a width of its own on first use.
-class NumberedPictures {
- public:
-  NumberedPictures() {
-    std::filesystem::create_directories(folder_);
-    oskit::ui::UIImage::setResourceLocator([this](const std::string& name) -> std::optional<std::string> {
-      auto [entry, added] = widths_.try_emplace(name, 10 + static_cast<int>(widths_.size()));
-      const std::string path = (folder_ / (std::to_string(entry->second) + ".png")).string();
-      if (added) {
-        const auto bytes = oskit::ui::UIImagePNGRepresentation(
-            *oskit::ui::UIImage::imageWithColor(UIColor::whiteColor(), {double(entry->second), 8}));
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      }
-      return path;
-    });
-  }
-  ~NumberedPictures() {
-    oskit::ui::UIImage::setResourceLocator(nullptr);
-    std::filesystem::remove_all(folder_);
-  }
-  double widthOf(const std::string& name) {
-    return oskit::ui::UIImage::imageNamed("ZAVudeRIVBundle.bundle/img/" + name)->size().width;
-  }
-  static double widthOf(const std::shared_ptr<oskit::ui::UIImage>& picture) {
-    return picture ? picture->size().width : 0;
-  }
-
- private:
-  std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "toolbar-pictures";
-  std::map<std::string, int> widths_;
 };
 
 class TBUIAntToolbarModuleKitTest : public ::testing::Test {

@@ -28,8 +28,7 @@ int64_t reportScreenModePanes(uint64_t aScreenMode) {
 
 ReportBitrateModule::ReportBitrateModule(ConfWebServiceModule* aWebService) : _webService(aWebService) {
   const auto& device = oskit::device::UIDevice::currentDevice();
-  _state.hardware = device.name();
-  _state.software = device.systemVersion();
+  _state.software = device.systemName() + " " + device.systemVersion();
 }
 
 ReportBitrateModule::~ReportBitrateModule() {

@@ -38,7 +38,7 @@ void TBUIConfUserlistModuleKitImpl::setConfUserlistViewParentView(const std::sha
   aParent->addSubview(confUserListTableView_);
 }
 
-std::shared_ptr<oskit::ui::UIView> TBUIConfUserlistModuleKitImpl::confUserlistView() { return confUserListTableView_; }
+std::shared_ptr<ConfUserListTableView> TBUIConfUserlistModuleKitImpl::confUserlistView() { return confUserListTableView_; }
 
 bool TBUIConfUserlistModuleKitImpl::isSelfHost() { return confModule_->isSelfHost(); }
 bool TBUIConfUserlistModuleKitImpl::isSelfPresenter() { return confModule_->isSelfPresenter(); }

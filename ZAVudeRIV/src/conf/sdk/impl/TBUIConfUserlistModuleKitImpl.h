@@ -28,7 +28,7 @@ class TBUIConfUserlistModuleKitImpl : public TBUIConfUserlistModuleKit,
 
   // TBUIConfUserlistModuleKit
   void setConfUserlistViewParentView(const std::shared_ptr<oskit::ui::UIView>& aParent) override;
-  std::shared_ptr<oskit::ui::UIView> confUserlistView() override;
+  std::shared_ptr<ConfUserListTableView> confUserlistView() override;
   bool isSelfHost() override;
   bool isSelfPresenter() override;
   bool isHostByUid(uint16_t aUid) override;

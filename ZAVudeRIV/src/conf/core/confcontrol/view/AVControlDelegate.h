@@ -5,6 +5,7 @@
 class AVControlDelegate {
  public:
   virtual ~AVControlDelegate() = default;
-  virtual void audioChange(uint16_t aUid) = 0;
-  virtual void videoChange(uint16_t aUid) = 0;
+  // Each answers whether a request went to the conference.
+  virtual bool audioChange(uint16_t aUid) = 0;
+  virtual bool videoChange(uint16_t aUid) = 0;
 };

@@ -91,11 +91,12 @@ void ConfUserListTableView::asHost(uint16_t aUid) { confModule_->changeHost(aUid
 void ConfUserListTableView::asPresenter(uint16_t aUid) { confModule_->changePresenter(aUid); }
 void ConfUserListTableView::pleaseQuit(uint16_t aUid) { confModule_->pleaseQuit(aUid); }
 
-void ConfUserListTableView::allAVControl() {
-  confModule_->controlAllAudio();
+bool ConfUserListTableView::allAVControl() {
+  const bool sent = confModule_->controlAllAudio();
   if (allABtn_)
     allABtn_->setTitle_forState(confModule_->globalOption() ? kUserListMuteAllTitle : kUserListUnmuteAllTitle,
                                 UIControlStateNormal);
+  return sent;
 }
 
 CTBUserEx* ConfUserListTableView::engineUser(uint16_t aUid) {
@@ -103,43 +104,39 @@ CTBUserEx* ConfUserListTableView::engineUser(uint16_t aUid) {
   return engine ? engine->GetUserByUid(aUid) : nullptr;
 }
 
-void ConfUserListTableView::sendToPeer(PeerMessage aMessage, CTBUserEx* aUser) {
-  confModule_->getConfBsl()->SendMsgToPeer(aMessage, aUser, 0, 0, 0, nullptr);
+bool ConfUserListTableView::sendToPeer(PeerMessage aMessage, CTBUserEx* aUser) {
+  return confModule_->getConfBsl()->SendMsgToPeer(aMessage, aUser, 0, 0, 0, nullptr) == 0;
 }
 
-void ConfUserListTableView::audioChange(uint16_t aUid) {
+bool ConfUserListTableView::audioChange(uint16_t aUid) {
   CTBUserEx* user = engineUser(aUid);
-  if (!user) return;
+  if (!user) return false;
   ITbConfBusiness* engine = confModule_->getConfBsl();
-  const bool selfHost = confModule_->isSelfHost();
   if (aUid == engine->GetMyUid()) {
     const uint32_t ownStatus = engine->GetMyStatus();
-    if (!(ownStatus & kUserListPstnAudio) || !selfHost) {
+    if (!(ownStatus & kUserListPstnAudio) || !confModule_->isSelfHost()) {
       if (ownStatus & (kUserListAudioReq | kUserListAudioEnabled))
         confModule_->stopAudio();
       else
         confModule_->reqAudio();
-    } else if (CTBUserEx* bound = user->pBindUser) {
-      setUserAudioPermission_Allow(bound->uid, !(bound->permission & kUserListPermissionAudio));
+      return true;
     }
-    return;
+    CTBUserEx* bound = user->pBindUser;
+    return bound && setUserAudioPermission_Allow(bound->uid, !(bound->permission & kUserListPermissionAudio));
   }
-  if (CTBUserEx* bound = UserListBoundTelephone(*user))
-    setUserAudioPermission_Allow(user->uid, !(bound->permission & kUserListPermissionAudio));
-  else
-    setUserAudioPermission_Allow(user->uid, !(user->permission & kUserListPermissionAudio));
+  // A computer participant whose audio runs over its telephone follows the telephone's right.
+  const CTBUserEx& speaker = UserListBoundTelephone(*user) ? *user->pBindUser : *user;
+  return setUserAudioPermission_Allow(user->uid, !(speaker.permission & kUserListPermissionAudio));
 }
 
-void ConfUserListTableView::videoChange(uint16_t aUid) {
+bool ConfUserListTableView::videoChange(uint16_t aUid) {
   CTBUserEx* user = engineUser(aUid);
   if (!user) {
     OSKIT_LOG_ERROR("%s NULL == pUser", __func__);
-    return;
+    return false;
   }
-  if (aUid != confModule_->getConfBsl()->GetMyUid()) {
-    setUserVideoPermission_Allow(aUid, !(user->permission & kUserListPermissionVideo));
-    return;
-  }
+  if (aUid != confModule_->getConfBsl()->GetMyUid())
+    return setUserVideoPermission_Allow(aUid, !(user->permission & kUserListPermissionVideo));
   const auto camera = std::find_if(user->vecVideo.begin(), user->vecVideo.end(),
                                    [](const ROSTER_VIDEO_STATUS_EX& channel) { return channel.dev_type == 0; });
   const bool cameraOn =
@@ -149,34 +146,36 @@ void ConfUserListTableView::videoChange(uint16_t aUid) {
   else
     confModule_->reqVideo();
   if (userListTableDelegate_) userListTableDelegate_->UserListTableViewDelegate_showLocalVideo(!cameraOn);
+  return true;
 }
 
-void ConfUserListTableView::setUserAudioPermission_Allow(uint16_t aUid, bool aAllow) {
+bool ConfUserListTableView::setUserAudioPermission_Allow(uint16_t aUid, bool aAllow) {
   // Only the host hands out the right to speak, whatever the row showed when it was drawn.
-  if (!confModule_->isSelfHost()) return;
+  if (!confModule_->isSelfHost()) return false;
   CTBUserEx* user = engineUser(aUid);
-  if (!user) return;
+  if (!user) return false;
+  bool sent = false;
   if (confModule_->isPresenterUid(aUid)) {
-    confModule_->getConfBsl()->SendModifyGlobalPresenterPermission(aAllow ? 0 : kUserListPermissionAudio,
-                                                                   aAllow ? kUserListPermissionAudio : 0);
+    sent = confModule_->getConfBsl()->SendModifyGlobalPresenterPermission(aAllow ? 0 : kUserListPermissionAudio,
+                                                                          aAllow ? kUserListPermissionAudio : 0) == 0;
   } else if (aAllow != static_cast<bool>(user->permission & kUserListPermissionAudio)) {
-    sendToPeer(aAllow ? kGrantAudio : kWithdrawAudio, user);
+    sent = sendToPeer(aAllow ? kGrantAudio : kWithdrawAudio, user);
   }
   CTBUserEx* bound = UserListBoundTelephone(*user);
   if (bound && aAllow != static_cast<bool>(bound->permission & kUserListPermissionAudio))
-    sendToPeer(aAllow ? kGrantAudio : kWithdrawAudio, bound);
+    sent = sendToPeer(aAllow ? kGrantAudio : kWithdrawAudio, bound) || sent;
+  return sent;
 }
 
-void ConfUserListTableView::setUserVideoPermission_Allow(uint16_t aUid, bool aAllow) {
-  if (!confModule_->isSelfHost()) return;
+bool ConfUserListTableView::setUserVideoPermission_Allow(uint16_t aUid, bool aAllow) {
+  if (!confModule_->isSelfHost()) return false;
   CTBUserEx* user = engineUser(aUid);
-  if (!user) return;
-  if (confModule_->isPresenterUid(aUid)) {
-    confModule_->getConfBsl()->SendModifyGlobalPresenterPermission(aAllow ? 0 : kUserListPermissionVideo,
-                                                                   aAllow ? kUserListPermissionVideo : 0);
-  } else if (aAllow != static_cast<bool>(user->permission & kUserListPermissionVideo)) {
-    sendToPeer(aAllow ? kGrantVideo : kWithdrawVideo, user);
-  }
+  if (!user) return false;
+  if (confModule_->isPresenterUid(aUid))
+    return confModule_->getConfBsl()->SendModifyGlobalPresenterPermission(aAllow ? 0 : kUserListPermissionVideo,
+                                                                          aAllow ? kUserListPermissionVideo : 0) == 0;
+  if (aAllow == static_cast<bool>(user->permission & kUserListPermissionVideo)) return false;
+  return sendToPeer(aAllow ? kGrantVideo : kWithdrawVideo, user);
 }
 
 std::vector<UIPopupMenuItem> ConfUserListTableView::menuItemsFor(const TBUserInfo& aTarget) {
@@ -208,8 +207,12 @@ std::vector<UIPopupMenuItem> ConfUserListTableView::menuItemsFor(const TBUserInf
 
 void ConfUserListTableView::longPressGestureRecognizer(UIGestureRecognizer& aRecognizer) {
   if (aRecognizer.state() != UIGestureRecognizerState::began) return;
-  const CGPoint location = aRecognizer.locationInView(this);
-  const std::optional<NSIndexPath> row = indexPathForRowAtPoint(location);
+  // A new press closes the menu of the last one, whatever it brings up.
+  if (popupMenu_) popupMenu_->dismiss();
+  popupMenu_.reset();
+  // The pressed row is the one whose cell carries the recogniser.
+  auto* pressed = dynamic_cast<MemberCell*>(aRecognizer.view());
+  const std::optional<NSIndexPath> row = pressed ? indexPathForCell(pressed) : std::nullopt;
   if (!row || row->row >= static_cast<long>(members_.size())) return;
   if (!confModule_->isSelfHost() && !confModule_->isSelfPresenter()) return;
   const std::shared_ptr<TBUserInfo> target = members_[row->row];
@@ -219,10 +222,9 @@ void ConfUserListTableView::longPressGestureRecognizer(UIGestureRecognizer& aRec
   }
   std::vector<UIPopupMenuItem> items = menuItemsFor(*target);
   if (items.empty()) return;
-  if (popupMenu_) popupMenu_->dismiss();
-  auto cell = std::dynamic_pointer_cast<MemberCell>(cellForRowAtIndexPath(*row));
-  const CGFloat x = cell ? cell->nameLabel()->frame().origin.x - 20 + UIPopupMenu::kWidth / 2 : location.x;
-  popupMenu_ = UIPopupMenu::showInView_fromRect(*this, CGRect{{x, location.y}, {0, 0}}, std::move(items));
+  const CGFloat x = pressed->nameLabel()->frame().origin.x - 20 + UIPopupMenu::kWidth / 2;
+  const CGFloat y = aRecognizer.locationInView(this).y;
+  popupMenu_ = UIPopupMenu::showInView_fromRect(*this, CGRect{{x, y}, {0, 0}}, std::move(items));
 }
 
 long ConfUserListTableView::tableView_numberOfRowsInSection(UITableView&, long) {

@@ -50,12 +50,13 @@ class ConfUserListTableView : public oskit::ui::UITableView,
   void asHost(uint16_t aUid);
   void asPresenter(uint16_t aUid);
   void pleaseQuit(uint16_t aUid);
-  void allAVControl();
+  // Each of these answers whether a request went to the conference.
+  bool allAVControl();
   // AVControlDelegate: the host's buttons on a row, or the own audio and camera.
-  void audioChange(uint16_t aUid) override;
-  void videoChange(uint16_t aUid) override;
-  void setUserAudioPermission_Allow(uint16_t aUid, bool aAllow);
-  void setUserVideoPermission_Allow(uint16_t aUid, bool aAllow);
+  bool audioChange(uint16_t aUid) override;
+  bool videoChange(uint16_t aUid) override;
+  bool setUserAudioPermission_Allow(uint16_t aUid, bool aAllow);
+  bool setUserVideoPermission_Allow(uint16_t aUid, bool aAllow);
   void longPressGestureRecognizer(oskit::ui::UIGestureRecognizer& aRecognizer);
 
   UserListTableViewDelegate* userListTableDelegate() const { return userListTableDelegate_; }
@@ -84,7 +85,7 @@ class ConfUserListTableView : public oskit::ui::UITableView,
   static std::string videoIconName(const TBUserInfo& aUser);
   std::vector<oskit::ui::UIPopupMenuItem> menuItemsFor(const TBUserInfo& aTarget);
   CTBUserEx* engineUser(uint16_t aUid);
-  void sendToPeer(PeerMessage aMessage, CTBUserEx* aUser);
+  bool sendToPeer(PeerMessage aMessage, CTBUserEx* aUser);
 
   ConferenceContext* confModule_;
   ConfUserListModule* confUserListModule_;

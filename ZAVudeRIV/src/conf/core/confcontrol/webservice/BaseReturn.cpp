@@ -56,13 +56,10 @@ void BaseReturn::parseData(std::string_view aBody) {
 }
 
 void BaseReturn::parseInnerDocument(const std::string& aEscapedText) {
-  // One level only: the site nests one document, and a deeper one would only be a way to recurse.
-  if (_readingInnerDocument) return;
-  _readingInnerDocument = true;
+  // Read as a document of its own (never spliced into the outer one). It cannot nest a third
+  // level: with every "&" escaped, its texts can hold no markup.
   oskit::XmlEventReader reader(*this);
-  const bool read = reader.parse(baseReturnEscapeAmpersands(aEscapedText));
-  _readingInnerDocument = false;
-  if (!read) {
+  if (!reader.parse(baseReturnEscapeAmpersands(aEscapedText))) {
     _errorCode = kXmlParseFail;
     _errorMsg = "xml parse fail";
     RT_LOG_ERROR(readerName() << "::parseInnerDocument " << reader.error().value_or(std::string()));

@@ -51,5 +51,4 @@ class BaseReturn : public oskit::XmlEventListener {
   std::string _errorMsg;
   std::string _reponseXML;
   std::optional<std::string> _currentProperty;
-  bool _readingInnerDocument = false;
 };

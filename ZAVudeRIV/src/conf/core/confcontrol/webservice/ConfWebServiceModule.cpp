@@ -43,6 +43,15 @@ std::string webServicePrettyJson(const Json::Value& aValue) {
   return Json::writeString(builder, aValue);
 }
 
+// An absent parameter sends no element at all (a forced join goes without the site's identity).
+void webServiceAddParam(BaseSOAP& aRequest, const Json::Value& aParams, const char* aKey) {
+  if (aParams.isMember(aKey)) aRequest.addElement_forKey(webServiceParam(aParams, aKey), aKey);
+}
+
+void webServiceAddBase64Param(BaseSOAP& aRequest, const Json::Value& aParams, const char* aKey) {
+  if (aParams.isMember(aKey)) aRequest.addElement_forKey(oskit::Base64::encode(webServiceParam(aParams, aKey)), aKey);
+}
+
 std::shared_ptr<BaseSOAP> webServiceRequest(const std::string& aUrl, const char* aMethod) {
   auto request = BaseSOAP::create();
   request->setURL(aUrl);
@@ -109,12 +118,12 @@ std::string ConfWebServiceModule::siteServiceUrl(const std::string& aSiteUrl) {
 
 bool ConfWebServiceModule::joinConf_Result(const Json::Value& aParams, JoinResult aResult) {
   auto request = webServiceRequest(siteServiceUrl(webServiceParam(aParams, "siteUrl")), "joinConference");
-  request->addElement_forKey(webServiceParam(aParams, "siteKey"), "siteKey");
-  request->addElement_forKey(webServiceParam(aParams, "sitePwd"), "sitePwd");
-  request->addElement_forKey(oskit::Base64::encode(webServiceParam(aParams, "userDisplayName")), "userDisplayName");
-  request->addElement_forKey(webServiceParam(aParams, "userName"), "userName");
-  request->addElement_forKey(webServiceParam(aParams, "meetingId"), "meetingId");
-  request->addElement_forKey(webServiceParam(aParams, "meetingPwd"), "meetingPwd");
+  webServiceAddParam(*request, aParams, "siteKey");
+  webServiceAddParam(*request, aParams, "sitePwd");
+  webServiceAddBase64Param(*request, aParams, "userDisplayName");
+  webServiceAddParam(*request, aParams, "userName");
+  webServiceAddParam(*request, aParams, "meetingId");
+  webServiceAddParam(*request, aParams, "meetingPwd");
   Json::Value option(Json::objectValue);
   option["clientType"] = 1;
   webServiceAddSiteUser(aParams, option);
@@ -125,12 +134,12 @@ bool ConfWebServiceModule::joinConf_Result(const Json::Value& aParams, JoinResul
 
 bool ConfWebServiceModule::createConf_Result(const Json::Value& aParams, CreateResult aResult) {
   auto request = webServiceRequest(siteServiceUrl(webServiceParam(aParams, "siteUrl")), "createConference");
-  request->addElement_forKey(webServiceParam(aParams, "siteKey"), "siteKey");
-  request->addElement_forKey(webServiceParam(aParams, "sitePwd"), "sitePwd");
-  request->addElement_forKey(oskit::Base64::encode(webServiceParam(aParams, "userDisplayName")), "userDisplayName");
-  request->addElement_forKey(oskit::Base64::encode(webServiceParam(aParams, "meetingTopic")), "meetingTopic");
-  request->addElement_forKey(webServiceParam(aParams, "userName"), "userName");
-  request->addElement_forKey(webServiceParam(aParams, "meetingPwd"), "meetingPwd");
+  webServiceAddParam(*request, aParams, "siteKey");
+  webServiceAddParam(*request, aParams, "sitePwd");
+  webServiceAddBase64Param(*request, aParams, "userDisplayName");
+  webServiceAddBase64Param(*request, aParams, "meetingTopic");
+  webServiceAddParam(*request, aParams, "userName");
+  webServiceAddParam(*request, aParams, "meetingPwd");
   Json::Value option(Json::objectValue);
   option["clientType"] = 1;
   if (aParams.isMember("meetingStartTime")) option["meetingStartTime"] = aParams["meetingStartTime"];

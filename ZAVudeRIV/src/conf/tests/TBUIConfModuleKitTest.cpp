@@ -1,0 +1,444 @@
+// The conference module kit: initialisation and the kits it makes, refusals, the join state
+// machine over the loopback site, the engine's events, and the release of a meeting's resources
+// exactly once on every way a meeting ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfRoleDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfTalkModeDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
+#include "oskit/device/AVAudioSession.h"
+#include "oskit/device/CameraAccess.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/LogCapture.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/RunLoop.h"
+#include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/UIApplication.h"
+#include "servers/conference/ConferenceSiteService.h"
+
+namespace {
+
+constexpr int64_t kApp = int64_t{1} << 32;
+constexpr int64_t kWebs = int64_t{2} << 32;
+constexpr int64_t kSdemp = int64_t{3} << 32;
+
+struct Report {
+  int64_t code;
+  bool rejoin;
+  bool operator==(const Report&) const = default;
+};
+
+struct RecordingConfDelegate : TBUIConfDelegate, TBUIConfRoleDelegate, TBUIConfTalkModeDelegate {
+  std::vector<std::pair<int64_t, std::string>> created;
+  std::vector<std::string> infos;
+  std::vector<Report> joined;
+  std::vector<Report> left;
+  std::vector<uint16_t> selves;
+  std::vector<int> talkModes;
+  bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t aCode, const std::string&,
+                                                                             const std::string& aCmd) override {
+    created.emplace_back(aCode, aCmd);
+    return true;
+  }
+  bool TbConfNotification_OnMeetingInfo(const std::string& aInfo) override {
+    infos.push_back(aInfo);
+    return true;
+  }
+  bool TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(int64_t aCode, const std::string&,
+                                                                           bool aReJoin) override {
+    joined.push_back({aCode, aReJoin});
+    return true;
+  }
+  bool TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t aCode, const std::string&,
+                                                                         bool aReJoin) override {
+    left.push_back({aCode, aReJoin});
+    return true;
+  }
+  bool TbConfRole_OnRecvSelf(uint16_t aUid) override {
+    selves.push_back(aUid);
+    return true;
+  }
+  bool TbConfTalkMode_OnRecvTalkMode(int aMode) override {
+    talkModes.push_back(aMode);
+    return true;
+  }
+};
+
+class TBUIConfModuleKitTest : public ::testing::Test {
+ protected:
+  ConfKitDataExchange dataExchange;
+  static constexpr uint32_t kMeeting = 4200;
+  using Kit = TBUIConfModuleKitImpl;
+
+  void SetUp() override {
+    ASSERT_TRUE(site.start());
+    MeetingSite::Meeting meeting;
+    meeting.meetingId = kMeeting;
+    meeting.key = "meetingkey";
+    meeting.servers = "127.0.0.1:1";
+    meeting.topic = "Weekly";
+    site.setMeetingTemplate(meeting);
+    // The engine's data exchange is the process's: each meeting of a test has a number of its own.
+    for (uint32_t id = kMeeting; id < kMeeting + 6; ++id) {
+      meeting.meetingId = id;
+      site.addMeeting(meeting, "pw");
+    }
+    kit->setAppKey("sitekey");
+    kit->setAppPwd("sitepwd");
+  }
+
+  void TearDown() override {
+    kit.reset();
+    oskit::device::CameraAccess::shared().reset();
+    oskit::device::AVAudioSession::sharedInstance().setRecordPermission(
+        oskit::device::AVAudioSession::RecordPermission::undetermined);
+    oskit::ui::UIApplication::sharedApplication().reset();
+  }
+
+  std::string initCommand(const std::string& aModule = "") const {
+    return R"({"sitename":")" + site.siteUrl() + "\"" + (aModule.empty() ? "" : ",\"module\":" + aModule) + "}";
+  }
+
+  static std::string joinCommand(const std::string& aUser, uint32_t aMeeting = kMeeting) {
+    return R"({"meetingId":")" + std::to_string(aMeeting) + R"(","username":")" + aUser +
+           R"(","displayname":"Ann","meetingPassword":"pw"})";
+  }
+
+  bool waitFor(const std::function<bool()>& aDone) {
+    return oskit::RunLoop::main().runUntil(aDone, std::chrono::seconds(20));
+  }
+
+  // Initialised with every kit and joined at the site; the engine join has started (state 2).
+  void joinThroughSite(uint32_t aMeeting = kMeeting) {
+    ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+    kit->setConfUIDelegate(&delegate);
+    kit->setConfRoleDelegate(&delegate);
+    kit->setConfTalkModeDelegate(&delegate);
+    ASSERT_EQ(kit->joinConf(joinCommand("ann", aMeeting)), Kit::kDone);
+    EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoining);
+    ASSERT_TRUE(waitFor([&] { return !delegate.infos.empty() || !delegate.joined.empty(); }));
+    ASSERT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
+  }
+
+  size_t releases() const {
+    const std::vector<std::string> lines = log.messages();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.find("p_releaseResWithReason, confUnit") != std::string::npos; });
+  }
+
+  oskit::VirtualClockScope clock;
+  ConferenceSiteService site{"sitekey", "sitepwd"};
+  std::shared_ptr<TBUIConfModuleKitImpl> kit = std::make_shared<TBUIConfModuleKitImpl>();
+  RecordingConfDelegate delegate;
+  oskit::LogCapture log;
+};
+
+TEST_F(TBUIConfModuleKitTest, TheModuleMaskDecidesWhichKitsExist) {
+  struct Case {
+    const char* module;
+    bool audio, video, annotation, settings, toolbar;
+  };
+  const Case cases[] = {
+      {"3", true, true, false, false, false},
+      {"0", false, false, false, false, false},
+      {"", true, true, true, true, true},
+      {"16", false, false, true, false, false},
+      {"32", false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    auto fresh = std::make_shared<TBUIConfModuleKitImpl>();
+    ASSERT_EQ(fresh->initModule(initCommand(c.module)), Kit::kDone);
+    EXPECT_NE(fresh->confUserlistModuleKit(), nullptr);
+    EXPECT_EQ(fresh->audioModuleKit() != nullptr, c.audio);
+    EXPECT_EQ(fresh->videoUIModuleKit() != nullptr, c.video);
+    EXPECT_EQ(fresh->antUIModuleKit() != nullptr, c.annotation);
+    EXPECT_EQ(fresh->confSetModuleKit() != nullptr, c.settings);
+    EXPECT_EQ(fresh->confToolBarModuleKit() != nullptr, c.toolbar);
+  }
+}
+
+TEST_F(TBUIConfModuleKitTest, InitialisationIsOnceAndUnInitWaitsForAMeetingToEnd) {
+  EXPECT_EQ(kit->unInitModule(), Kit::kRefused);
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  EXPECT_EQ(kit->initModule(initCommand()), Kit::kRefused);
+  EXPECT_EQ(kit->unInitModule(), Kit::kRefused);
+  EXPECT_FALSE(kit->isSafeMode());
+  const TbJoinConfInfo& info = kit->confContext()->confJoinContext().tbjoinConfInfo();
+  EXPECT_EQ(info.siteName, site.siteUrl());
+  EXPECT_EQ(info.siteKey, "sitekey");
+}
+
+TEST_F(TBUIConfModuleKitTest, RefusalsComeInTheirOrder) {
+  // No camera permission is told before anything else, even before initialisation.
+  oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::denied);
+  EXPECT_EQ(kit->joinConf(joinCommand("ann")), Kit::kNoMediaAuthority);
+  oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::notDetermined);
+  oskit::device::AVAudioSession::sharedInstance().setRecordPermission(
+      oskit::device::AVAudioSession::RecordPermission::denied);
+  EXPECT_EQ(kit->joinConf(joinCommand("ann")), Kit::kNoMediaAuthority);
+  oskit::device::AVAudioSession::sharedInstance().setRecordPermission(
+      oskit::device::AVAudioSession::RecordPermission::undetermined);
+
+  EXPECT_EQ(kit->joinConf(joinCommand("ann")), Kit::kRefused);
+  EXPECT_EQ(kit->createConf(joinCommand("ann")), Kit::kRefused);
+  EXPECT_EQ(kit->reJoinConf(), Kit::kRefused);
+  EXPECT_EQ(kit->leaveConf(false), Kit::kRefused);
+  EXPECT_EQ(kit->setOption(R"({"talkMode":1})"), Kit::kRefused);
+
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  EXPECT_EQ(kit->reJoinConf(), Kit::kRefused);
+  EXPECT_EQ(kit->leaveConf(false), Kit::kRefused);
+  EXPECT_EQ(kit->joinConf(R"({"meetingId":"4200"})"), Kit::kInvalidCommand);
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
+}
+
+TEST_F(TBUIConfModuleKitTest, CreateHoldsOffJoinsUntilItsResultAndAnswersAJoinCommand) {
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->createConf(R"({"username":"host","displayname":"Host","meetingPassword":"pw2",)"
+                            R"("meetingTopic":"Plans","meetingHostPwd":"hp"})"),
+            Kit::kDone);
+  EXPECT_EQ(kit->joinConf(joinCommand("ann")), Kit::kRefused);
+  EXPECT_EQ(kit->createConf(R"({"username":"h","displayname":"H","meetingPassword":"p"})"), Kit::kRefused);
+  ASSERT_TRUE(waitFor([&] { return !delegate.created.empty(); }));
+  ASSERT_EQ(delegate.created[0].first, 0);
+  const Json::Value command = oskit::JsonText::parse(delegate.created[0].second).value();
+  EXPECT_FALSE(command["meetingId"].asString().empty());
+  EXPECT_EQ(command["meetingPassword"].asString(), "pw2");
+  EXPECT_EQ(command["meetingHostPwd"].asString(), "hp");
+  EXPECT_FALSE(command.isMember("createconf_displayname"));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
+  // The create is over: a join is taken again.
+  EXPECT_EQ(kit->joinConf(joinCommand("ann")), Kit::kDone);
+}
+
+TEST_F(TBUIConfModuleKitTest, SafeModeRefusesCreateAndAJoinReplyThatIsNotXml) {
+  kit->setAppPwd(std::nullopt);
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  EXPECT_TRUE(kit->isSafeMode());
+  EXPECT_EQ(kit->createConf(R"({"username":"h","displayname":"H","meetingPassword":"p"})"), Kit::kRefused);
+  EXPECT_EQ(kit->joinConf("<not a reply"), Kit::kInvalidCommand);
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
+}
+
+// In safe mode the application hands over the site's join reply; the meeting is prepared as for a
+// join through the site and the engine joins with the reply's configuration.
+TEST_F(TBUIConfModuleKitTest, SafeModeJoinsTheEngineWithTheSitesReply) {
+  MeetingSite meetings;
+  MeetingSite::Meeting meeting;
+  meeting.meetingId = kMeeting + 5;
+  meeting.key = "meetingkey";
+  meeting.servers = "127.0.0.1:1";
+  meetings.AddMeeting(meeting);
+  MeetingSite::Attendee attendee;
+  attendee.uid = 7;
+  attendee.userName = "ann";
+  attendee.displayName = "Ann";
+  auto escaped = [](const std::string& aText) {
+    std::string out;
+    for (char c : aText) {
+      out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    }
+    return out;
+  };
+  const std::string result = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                             "<joinConference><result>0</result><error></error><meetingConfig>" +
+                             meetings.JoinConfiguration(meeting.meetingId, attendee) +
+                             "</meetingConfig><userSequenceId>7</userSequenceId><meetingId>4205</meetingId>"
+                             "<siteKey>sitekey</siteKey></joinConference>";
+  const std::string reply = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                            R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>)"
+                            "<joinConferenceResponse><joinConferenceReturn>" +
+                            escaped(result) + "</joinConferenceReturn></joinConferenceResponse></soap:Body></soap:Envelope>";
+  kit->setAppKey(std::nullopt);
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(reply), Kit::kDone);
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kEngineJoining);
+  EXPECT_EQ(kit->confContext()->confJoinContext().tbjoinConfInfo().userDisplayName, "Ann");
+  EXPECT_TRUE(kit->confContext()->confModule().isHeartbeatRunning());
+  EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isIdleTimerDisabled());
+  kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+  EXPECT_EQ(delegate.joined, (std::vector<Report>{{0, false}}));
+  EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+  EXPECT_EQ(releases(), 1u);
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+}
+
+TEST_F(TBUIConfModuleKitTest, SiteJoinStartsTheEngineAndTheJoinedEventEntersTheMeetingWithItsOptions) {
+  ASSERT_NO_FATAL_FAILURE(joinThroughSite());
+  ASSERT_EQ(delegate.infos.size(), 1u);
+  EXPECT_EQ(oskit::JsonText::parse(delegate.infos[0]).value()["meetingTopic"].asString(), "Weekly");
+  EXPECT_EQ(delegate.selves.size(), 1u);
+  EXPECT_TRUE(kit->confContext()->confModule().isHeartbeatRunning());
+  EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isIdleTimerDisabled());
+  EXPECT_EQ(kit->setOption(R"({"talkMode":1})"), Kit::kDone);
+
+  kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kInConf);
+  EXPECT_EQ(delegate.joined, (std::vector<Report>{{0, false}}));
+  // The talk mode given before the meeting reached the engine, which announced it.
+  EXPECT_EQ(delegate.talkModes, std::vector<int>{1});
+
+  // The user leaves without closing: told at once, released once; the engine's late word is not.
+  EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+  EXPECT_EQ(delegate.left, (std::vector<Report>{{kApp | 23, false}}));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
+  kit->TbConfSink_OnMeetingLeft_WithRejoin(40024, false);
+  EXPECT_EQ(delegate.left.size(), 1u);
+  EXPECT_EQ(releases(), 1u);
+  EXPECT_EQ(kit->confUIDelegate(), nullptr);
+  EXPECT_FALSE(oskit::ui::UIApplication::sharedApplication().isIdleTimerDisabled());
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+  EXPECT_EQ(kit->audioModuleKit(), nullptr);
+  EXPECT_EQ(kit->initModule(initCommand()), Kit::kDone);
+}
+
+// Every way a meeting ends: what is reported, the state it ends in, and one release.
+TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(TBUIConfModuleKitImpl&)> end;
+    std::vector<Report> joined;
+    std::vector<Report> left;
+  };
+  const std::vector<Case> cases = {
+      {"engine join refused", [](Kit& k) { k.TbConfSink_OnMeetingJoined_WithRejoin(10001, false); },
+       {{kSdemp | 10001, false}}, {}},
+      {"kicked out",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+         k.TbConfSink_OnMyKickoutByHost();
+       },
+       {{0, false}}, {{kApp | 6, false}}},
+      {"closed by the user",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+         EXPECT_EQ(k.leaveConf(true), Kit::kDone);
+         EXPECT_EQ(k.joinConfStatus(), Kit::kLeaving);
+         EXPECT_EQ(k.leaveConf(true), Kit::kRefused);
+         k.TbConfSink_OnMeetingLeft_WithRejoin(40024, false);
+       },
+       {{0, false}}, {{kApp | 17, false}}},
+      {"lost, then ended",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+         k.TbConfSink_OnMeetingLeft_WithRejoin(30001, true);
+         EXPECT_EQ(k.joinConfStatus(), Kit::kEngineJoining);
+         EXPECT_EQ(k.reJoinConf(), Kit::kDone);
+         k.TbConfSink_OnMeetingLeft_WithRejoin(30002, false);
+       },
+       {{0, false}}, {{kSdemp | 30001, true}, {kSdemp | 30002, false}}},
+  };
+  uint32_t meeting = kMeeting;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit = std::make_shared<TBUIConfModuleKitImpl>();
+    kit->setAppKey("sitekey");
+    kit->setAppPwd("sitepwd");
+    delegate = RecordingConfDelegate{};
+    log.clear();
+    ASSERT_NO_FATAL_FAILURE(joinThroughSite(meeting++));
+    c.end(*kit);
+    EXPECT_EQ(delegate.joined, c.joined);
+    EXPECT_EQ(delegate.left, c.left);
+    EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
+    EXPECT_EQ(releases(), 1u);
+    EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+  }
+}
+
+TEST_F(TBUIConfModuleKitTest, SiteRefusalsDecideRejoinByTheirCode) {
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  // A closed meeting cannot be joined again.
+  site.closeMeeting(kMeeting);
+  ASSERT_EQ(kit->joinConf(joinCommand("bob")), Kit::kDone);
+  ASSERT_TRUE(waitFor([&] { return !delegate.joined.empty(); }));
+  EXPECT_EQ(delegate.joined, (std::vector<Report>{{kWebs | 50011, false}}));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
+  EXPECT_EQ(releases(), 1u);
+
+  // An unreachable site may answer later: the join stays open and is repeated through the site.
+  const uint16_t port = site.port();
+  site.stop();
+  kit->setConfUIDelegate(&delegate);
+  delegate = RecordingConfDelegate{};
+  ASSERT_EQ(kit->joinConf(joinCommand("bob", kMeeting + 1)), Kit::kDone);
+  ASSERT_TRUE(waitFor([&] { return !delegate.joined.empty(); }));
+  ASSERT_EQ(delegate.joined.size(), 1u);
+  EXPECT_EQ(delegate.joined[0].code >> 32, 2);
+  EXPECT_TRUE(delegate.joined[0].rejoin);
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoining);
+  EXPECT_EQ(releases(), 1u);
+  ASSERT_TRUE(site.start(port));
+  EXPECT_EQ(kit->reJoinConf(), Kit::kDone);
+  ASSERT_TRUE(waitFor([&] { return !delegate.infos.empty(); }));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
+}
+
+TEST_F(TBUIConfModuleKitTest, LeavingBeforeTheEngineJoinReleasesAtOnceEvenWhenClosing) {
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(joinCommand("ann")), Kit::kDone);
+  EXPECT_EQ(kit->leaveConf(true), Kit::kDone);
+  EXPECT_EQ(delegate.left, (std::vector<Report>{{kApp | 23, false}}));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
+  // The site's late answer finds the meeting left.
+  ASSERT_TRUE(waitFor([&] { return !site.requests().empty(); }));
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+  EXPECT_EQ(releases(), 1u);
+}
+
+TEST_F(TBUIConfModuleKitTest, BackgroundReachesTheKitsOnlyInTheMeeting) {
+  ASSERT_NO_FATAL_FAILURE(joinThroughSite());
+  oskit::NotificationCenter& center = oskit::NotificationCenter::defaultCenter();
+  log.clear();
+  center.post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
+  EXPECT_EQ(log.messages().size(), 1u);
+  kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+  center.post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
+  center.post(oskit::ui::UIApplication::UIApplicationWillEnterForegroundNotification);
+  kit->leaveConf(false);
+  ASSERT_EQ(kit->unInitModule(), Kit::kDone);
+  log.clear();
+  // Released kits hear nothing more.
+  center.post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
+  EXPECT_TRUE(log.messages().empty());
+}
+
+TEST_F(TBUIConfModuleKitTest, UnInitRemovesOnlyTheConferenceEntriesOfTheTemporaryFolder) {
+  namespace fs = std::filesystem;
+  const fs::path tmp = oskit::AppFolders::tmp();
+  fs::create_directories(tmp / "PPTemp" / "1");
+  const fs::path outside = oskit::AppFolders::home() / "outside.txt";
+  std::ofstream(outside) << "x";
+  for (const char* name : {"123.jpeg", "2_1_3_0.png", "4_7_1_shape.jpg", "keep.txt", "123.jpeg.part", "notes_1"}) {
+    std::ofstream(tmp / name) << "x";
+  }
+  fs::create_symlink(outside, tmp / "99.jpeg");
+  ASSERT_NO_FATAL_FAILURE(joinThroughSite());
+  kit->leaveConf(false);
+  ASSERT_EQ(kit->unInitModule(), Kit::kDone);
+  for (const char* gone : {"123.jpeg", "2_1_3_0.png", "4_7_1_shape.jpg", "PPTemp", "99.jpeg"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / gone))) << gone;
+  }
+  for (const char* kept : {"keep.txt", "123.jpeg.part", "notes_1"}) EXPECT_TRUE(fs::exists(tmp / kept)) << kept;
+  EXPECT_TRUE(fs::exists(outside));
+}
+
+}  // namespace
