@@ -1,16 +1,20 @@
 // Where the sink sends each engine event: the conference kit, the roster kit, back to the engines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/sdk/TBConfDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUserListDelegate.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingConfBusiness.h"
 #include "oskit/foundation/LogCapture.h"
+#include "oskit/ui/UIImage.h"
 
 namespace sink_routing_test {
 
@@ -363,6 +367,39 @@ TEST_F(CTbConfBusinessSinkRoutingTest, ASynchronisationPositionIsShownOnlyWhereT
   }
   sink.TbConfSink_OnSyncInfoChanged(nullptr);
   EXPECT_EQ(journal.Take(), Lines{});
+}
+
+TEST_F(CTbConfBusinessSinkRoutingTest, ASharedDocumentShownAtPageNoneIsShownAtItsFirstPage) {
+  AttachAnnotation();
+  const auto folder = std::filesystem::temp_directory_path() / "sink-routing-share";
+  std::filesystem::create_directories(folder);
+  CConfCfg cfg;
+  ASSERT_EQ(cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":3}]"}])"), 0);
+  ant->SetConfCfg(&cfg);
+  ant->SetPresenter(5);
+  ant->SetAntPermission(1);
+  ant->SetLocalTempDirPath(folder.c_str());
+  const auto jpeg = oskit::ui::UIImageJPEGRepresentation(
+      *oskit::ui::UIImage::imageWithColor(oskit::ui::UIColor::redColor(), {40, 30}), 0.8);
+  const auto picture = folder / "slide.jpg";
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+  ASSERT_EQ(ant->SharePicture(picture.c_str(), 40, 30), CTBAntBusiness::kOk);
+  TBANTLIB_DOCINFO shared;
+  ASSERT_EQ(ant->GetDocInfo(0, &shared), CTBAntBusiness::kOk);
+  ASSERT_EQ(shared.nModuleType, 4);
+  const TBSYNCINFO before = ant->GetMySyncInfo();
+  journal.Take();
+
+  TBSYNCINFO position;
+  position.nModuleType = 4;
+  position.nDocId = shared.nDocId;
+  position.nPageId = 0;
+  sink.TbConfSink_OnSyncInfoChanged(&position);
+  EXPECT_EQ(journal.Take(), (Lines{"conf sync " + std::to_string(before.nModuleType) + "/" +
+                                   std::to_string(before.nPageId) + " -> 4/" + std::to_string(shared.nDocId) + "/1"}));
+  EXPECT_EQ(ant->GetMySyncInfo().nPageId, 1);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(CTbConfBusinessSinkRoutingTest, TheAnnotationEnginesShownPageGoesThroughTheConferenceEngine) {
