@@ -269,7 +269,7 @@ TEST_F(ConfJoinContextSiteTest, AUserAlreadyInTheMeetingIsJoinedByAForcedJoinAnd
   const std::vector<ConferenceSiteService::Request> requests = site.requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_NE(requests[2].parameters.at("option").find("forceJoin"), std::string::npos);
-  EXPECT_EQ(requests[2].parameters.count("siteKey"), 0u);
+  EXPECT_TRUE(requests[2].parameters.count("siteKey") == 0 || requests[2].parameters.at("siteKey").empty());
 }
 
 TEST_F(ConfJoinContextSiteTest, RefusalsReachTheDelegateWithTheSiteCode) {

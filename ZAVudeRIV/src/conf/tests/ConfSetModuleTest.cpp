@@ -10,7 +10,7 @@
 
 namespace {
 
-class QualityEar : public TBConfSetModuleDelegate {
+class SettingsQualityEar : public TBConfSetModuleDelegate {
  public:
   bool TBConfSetModuleDelegate_isCaptureRunning() override { return capturing; }
   void TBConfSetModuleDelegate_setVideoQuality(unsigned quality) override { qualities.push_back(quality); }
@@ -72,7 +72,7 @@ TEST_F(ConfSetModuleTest, CameraStateAndQualityGoThroughTheDelegate) {
   EXPECT_FALSE(module->cameraSegmentControlEnabled());
   module->setVideoQuality(2);
 
-  auto ear = std::make_shared<QualityEar>();
+  auto ear = std::make_shared<SettingsQualityEar>();
   module->setDelegate(ear);
   EXPECT_FALSE(module->cameraSegmentControlEnabled());
   ear->capturing = true;

@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/EDUModule.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TbJoinConfInfo.h"
+#include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "testing/LocalHttpServer.h"
 
 namespace {
 
-class RollCallEar : public IEDUModuleDelegate {
+class ClassroomRollCallEar : public IEDUModuleDelegate {
  public:
   void IEDUModuleDelegate_OnRecvCallRollStart_WithDuration(uint32_t id, uint32_t duration) override {
     heard.push_back("start " + std::to_string(id) + " " + std::to_string(duration));
@@ -72,7 +76,7 @@ TEST_F(EDUModuleTest, AnyOtherLessonStateCancelsEveryPendingReport) {
 }
 
 TEST_F(EDUModuleTest, AnsweredRollCallHidesTheNextStartUntilAStop) {
-  auto ear = std::make_shared<RollCallEar>();
+  auto ear = std::make_shared<ClassroomRollCallEar>();
   module.setEduModuleDelegate(ear);
   module.TbConfEduEv_OnRecvCallRollStart_WithDuration(1, 30);
   module.setCallRollResponse(true);
@@ -86,6 +90,65 @@ TEST_F(EDUModuleTest, AnsweredRollCallHidesTheNextStartUntilAStop) {
   module.setCallRollResponse(true);
   module.initModule(&join);
   EXPECT_FALSE(module.callRollResponse());
+}
+
+TEST_F(EDUModuleTest, EngineClassroomEventsReachTheModuleThroughTheSink) {
+  auto ear = std::make_shared<ClassroomRollCallEar>();
+  module.setEduModuleDelegate(ear);
+  CTbConfBusinessSink sink;
+  sink.setEDUSink(&module);
+  sink.OnMtgStatusChanged(0, EDUModule::kLessonRunning, 5);
+  EXPECT_EQ(module.pendingReportCount(), 1u);
+  sink.OnRecvCallRoll(7, 30);
+  sink.OnStopCallRoll(7);
+  EXPECT_EQ(ear->heard, (std::vector<std::string>{"start 7 30", "stop 7"}));
+
+  sink.setEDUSink(nullptr);
+  sink.OnRecvCallRoll(8, 30);
+  sink.OnMtgStatusChanged(2, 3, 6);
+  EXPECT_EQ(ear->heard.size(), 2u);
+  EXPECT_EQ(module.pendingReportCount(), 1u);
+}
+
+TEST_F(EDUModuleTest, InvitedStudentsComeFromTheRoomListOrNotAtAll) {
+  testkit::LocalHttpServer site;
+  site.routes().Get("/rooms", [](const httplib::Request&, httplib::Response& reply) {
+    reply.set_content(
+        "<roomList><roomInfo><userId>41</userId><userName>s1</userName><displayName>Ann</displayName></roomInfo>"
+        "<roomInfo><userId>42</userId><userName>s2</userName><displayName>Bo</displayName></roomInfo></roomList>",
+        "text/xml");
+  });
+  site.routes().Get("/gone", [](const httplib::Request&, httplib::Response& reply) { reply.status = 404; });
+  site.routes().Get("/garbled", [](const httplib::Request&, httplib::Response& reply) {
+    reply.set_content("<roomList><roomInfo>", "text/xml");
+  });
+  site.start();
+
+  std::optional<std::vector<std::string>> students;
+  auto keep = [&](const std::vector<std::shared_ptr<TBUserInfo>>* list) {
+    students.emplace();
+    for (const auto& each : *list) students->push_back(each->szRegUsername + "/" + each->name);
+  };
+  module.parseInviteStudents_InviteStudentCallback(site.baseUrl() + "/rooms", keep);
+  ASSERT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return students.has_value(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(*students, (std::vector<std::string>{"s1/Ann", "s2/Bo"}));
+
+  // A missing or unreadable list reaches nobody; the log tells why.
+  students.reset();
+  for (const char* path : {"/gone", "/garbled"}) {
+    log.clear();
+    module.parseInviteStudents_InviteStudentCallback(site.baseUrl() + path, keep);
+    const bool told = oskit::MainQueue::runLoop().runUntil(
+        [&] {
+          const auto lines = log.messages();
+          return std::any_of(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("room list not") != std::string::npos; });
+        },
+        std::chrono::seconds(10));
+    EXPECT_TRUE(told) << path;
+  }
+  EXPECT_FALSE(students.has_value());
+  site.stop();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfRoleDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfTalkModeDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/CameraAccess.h"
 #include "oskit/foundation/AppFolders.h"
@@ -78,6 +79,7 @@ struct RecordingConfDelegate : TBUIConfDelegate, TBUIConfRoleDelegate, TBUIConfT
 
 class TBUIConfModuleKitTest : public ::testing::Test {
  protected:
+  ConfKitDataExchange dataExchange;
   static constexpr uint32_t kMeeting = 4200;
   using Kit = TBUIConfModuleKitImpl;
 
@@ -89,7 +91,11 @@ class TBUIConfModuleKitTest : public ::testing::Test {
     meeting.servers = "127.0.0.1:1";
     meeting.topic = "Weekly";
     site.setMeetingTemplate(meeting);
-    site.addMeeting(meeting, "pw");
+    // The engine's data exchange is the process's: each meeting of a test has a number of its own.
+    for (uint32_t id = kMeeting; id < kMeeting + 6; ++id) {
+      meeting.meetingId = id;
+      site.addMeeting(meeting, "pw");
+    }
     kit->setAppKey("sitekey");
     kit->setAppPwd("sitepwd");
   }
@@ -106,8 +112,9 @@ class TBUIConfModuleKitTest : public ::testing::Test {
     return R"({"sitename":")" + site.siteUrl() + "\"" + (aModule.empty() ? "" : ",\"module\":" + aModule) + "}";
   }
 
-  static std::string joinCommand(const std::string& aUser) {
-    return R"({"meetingId":"4200","username":")" + aUser + R"(","displayname":"Ann","meetingPassword":"pw"})";
+  static std::string joinCommand(const std::string& aUser, uint32_t aMeeting = kMeeting) {
+    return R"({"meetingId":")" + std::to_string(aMeeting) + R"(","username":")" + aUser +
+           R"(","displayname":"Ann","meetingPassword":"pw"})";
   }
 
   bool waitFor(const std::function<bool()>& aDone) {
@@ -115,12 +122,12 @@ class TBUIConfModuleKitTest : public ::testing::Test {
   }
 
   // Initialised with every kit and joined at the site; the engine join has started (state 2).
-  void joinThroughSite(const std::string& aUser = "ann") {
+  void joinThroughSite(uint32_t aMeeting = kMeeting) {
     ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
     kit->setConfUIDelegate(&delegate);
     kit->setConfRoleDelegate(&delegate);
     kit->setConfTalkModeDelegate(&delegate);
-    ASSERT_EQ(kit->joinConf(joinCommand(aUser)), Kit::kDone);
+    ASSERT_EQ(kit->joinConf(joinCommand("ann", aMeeting)), Kit::kDone);
     EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoining);
     ASSERT_TRUE(waitFor([&] { return !delegate.infos.empty() || !delegate.joined.empty(); }));
     ASSERT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
@@ -228,6 +235,50 @@ TEST_F(TBUIConfModuleKitTest, SafeModeRefusesCreateAndAJoinReplyThatIsNotXml) {
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
 }
 
+// In safe mode the application hands over the site's join reply; the meeting is prepared as for a
+// join through the site and the engine joins with the reply's configuration.
+TEST_F(TBUIConfModuleKitTest, SafeModeJoinsTheEngineWithTheSitesReply) {
+  MeetingSite meetings;
+  MeetingSite::Meeting meeting;
+  meeting.meetingId = kMeeting + 5;
+  meeting.key = "meetingkey";
+  meeting.servers = "127.0.0.1:1";
+  meetings.AddMeeting(meeting);
+  MeetingSite::Attendee attendee;
+  attendee.uid = 7;
+  attendee.userName = "ann";
+  attendee.displayName = "Ann";
+  auto escaped = [](const std::string& aText) {
+    std::string out;
+    for (char c : aText) {
+      out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    }
+    return out;
+  };
+  const std::string result = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                             "<joinConference><result>0</result><error></error><meetingConfig>" +
+                             meetings.JoinConfiguration(meeting.meetingId, attendee) +
+                             "</meetingConfig><userSequenceId>7</userSequenceId><meetingId>4205</meetingId>"
+                             "<siteKey>sitekey</siteKey></joinConference>";
+  const std::string reply = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                            R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>)"
+                            "<joinConferenceResponse><joinConferenceReturn>" +
+                            escaped(result) + "</joinConferenceReturn></joinConferenceResponse></soap:Body></soap:Envelope>";
+  kit->setAppKey(std::nullopt);
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(reply), Kit::kDone);
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kEngineJoining);
+  EXPECT_EQ(kit->confContext()->confJoinContext().tbjoinConfInfo().userDisplayName, "Ann");
+  EXPECT_TRUE(kit->confContext()->confModule().isHeartbeatRunning());
+  EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isIdleTimerDisabled());
+  kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+  EXPECT_EQ(delegate.joined, (std::vector<Report>{{0, false}}));
+  EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+  EXPECT_EQ(releases(), 1u);
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+}
+
 TEST_F(TBUIConfModuleKitTest, SiteJoinStartsTheEngineAndTheJoinedEventEntersTheMeetingWithItsOptions) {
   ASSERT_NO_FATAL_FAILURE(joinThroughSite());
   ASSERT_EQ(delegate.infos.size(), 1u);
@@ -240,7 +291,7 @@ TEST_F(TBUIConfModuleKitTest, SiteJoinStartsTheEngineAndTheJoinedEventEntersTheM
   kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
   EXPECT_EQ(kit->joinConfStatus(), Kit::kInConf);
   EXPECT_EQ(delegate.joined, (std::vector<Report>{{0, false}}));
-  kit->OnRecvModifyGlobalControlWithOld_WithNew(0, 0x10);
+  // The talk mode given before the meeting reached the engine, which announced it.
   EXPECT_EQ(delegate.talkModes, std::vector<int>{1});
 
   // The user leaves without closing: told at once, released once; the engine's late word is not.
@@ -293,6 +344,7 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
        },
        {{0, false}}, {{kSdemp | 30001, true}, {kSdemp | 30002, false}}},
   };
+  uint32_t meeting = kMeeting;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kit = std::make_shared<TBUIConfModuleKitImpl>();
@@ -300,8 +352,7 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
     kit->setAppPwd("sitepwd");
     delegate = RecordingConfDelegate{};
     log.clear();
-    site.leaveMeeting(kMeeting, "ann");
-    ASSERT_NO_FATAL_FAILURE(joinThroughSite());
+    ASSERT_NO_FATAL_FAILURE(joinThroughSite(meeting++));
     c.end(*kit);
     EXPECT_EQ(delegate.joined, c.joined);
     EXPECT_EQ(delegate.left, c.left);
@@ -312,16 +363,9 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
 }
 
 TEST_F(TBUIConfModuleKitTest, SiteRefusalsDecideRejoinByTheirCode) {
-  ASSERT_NO_FATAL_FAILURE(joinThroughSite());
-  kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
-  kit->leaveConf(false);
-  ASSERT_EQ(kit->unInitModule(), Kit::kDone);
-
-  // A closed meeting cannot be joined again.
   ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
   kit->setConfUIDelegate(&delegate);
-  delegate = RecordingConfDelegate{};
-  log.clear();
+  // A closed meeting cannot be joined again.
   site.closeMeeting(kMeeting);
   ASSERT_EQ(kit->joinConf(joinCommand("bob")), Kit::kDone);
   ASSERT_TRUE(waitFor([&] { return !delegate.joined.empty(); }));
@@ -329,16 +373,22 @@ TEST_F(TBUIConfModuleKitTest, SiteRefusalsDecideRejoinByTheirCode) {
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
   EXPECT_EQ(releases(), 1u);
 
-  // A refusal that may pass keeps the join open for a rejoin through the site.
-  ASSERT_EQ(kit->joinConf(joinCommand("bob")), Kit::kDone);
+  // An unreachable site may answer later: the join stays open and is repeated through the site.
+  const uint16_t port = site.port();
+  site.stop();
   kit->setConfUIDelegate(&delegate);
   delegate = RecordingConfDelegate{};
+  ASSERT_EQ(kit->joinConf(joinCommand("bob", kMeeting + 1)), Kit::kDone);
   ASSERT_TRUE(waitFor([&] { return !delegate.joined.empty(); }));
-  kit->WebConf_OnMeetingJoinFail(50012);
-  EXPECT_EQ(delegate.joined.back(), (Report{kWebs | 50012, true}));
+  ASSERT_EQ(delegate.joined.size(), 1u);
+  EXPECT_EQ(delegate.joined[0].code >> 32, 2);
+  EXPECT_TRUE(delegate.joined[0].rejoin);
   EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoining);
+  EXPECT_EQ(releases(), 1u);
+  ASSERT_TRUE(site.start(port));
   EXPECT_EQ(kit->reJoinConf(), Kit::kDone);
-  EXPECT_EQ(kit->confContext()->confJoinContext().joinConfStatus(), ConfJoinContext::kJoining);
+  ASSERT_TRUE(waitFor([&] { return !delegate.infos.empty(); }));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
 }
 
 TEST_F(TBUIConfModuleKitTest, LeavingBeforeTheEngineJoinReleasesAtOnceEvenWhenClosing) {
@@ -384,10 +434,10 @@ TEST_F(TBUIConfModuleKitTest, UnInitRemovesOnlyTheConferenceEntriesOfTheTemporar
   ASSERT_NO_FATAL_FAILURE(joinThroughSite());
   kit->leaveConf(false);
   ASSERT_EQ(kit->unInitModule(), Kit::kDone);
-  std::vector<std::string> left;
-  for (const fs::directory_entry& entry : fs::directory_iterator(tmp)) left.push_back(entry.path().filename());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"123.jpeg.part", "keep.txt", "notes_1"}));
+  for (const char* gone : {"123.jpeg", "2_1_3_0.png", "4_7_1_shape.jpg", "PPTemp", "99.jpeg"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / gone))) << gone;
+  }
+  for (const char* kept : {"keep.txt", "123.jpeg.part", "notes_1"}) EXPECT_TRUE(fs::exists(tmp / kept)) << kept;
   EXPECT_TRUE(fs::exists(outside));
 }
 

@@ -8,6 +8,9 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfSetTableView.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfSetModuleKitImpl.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/Localization.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIApplication.h"
@@ -15,12 +18,19 @@
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
 
-using namespace oskit::ui;
+using oskit::ui::CGRect;
+using oskit::ui::LabelFitCheck;
+using oskit::ui::UIApplication;
+using oskit::ui::UIControlEventValueChanged;
+using oskit::ui::UIScreen;
+using oskit::ui::UITestDriver;
+using oskit::ui::UIView;
+using oskit::ui::UIWindow;
 
 namespace {
 
 // The conference module kit's side: the own camera's state and the chosen qualities.
-class CameraEar : public TBConfSetVideoQualityDelegate {
+class SettingsCameraEar : public TBConfSetVideoQualityDelegate {
  public:
   bool TBConfSetVideoQuality_isCaptureRunning() override { return capturing; }
   void TBConfSetVideoQuality_setVideoQuality(unsigned quality) override { qualities.push_back(quality); }
@@ -31,6 +41,13 @@ class CameraEar : public TBConfSetVideoQualityDelegate {
 class TBUIConfSetModuleKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const auto resources = oskit::AppFolders::home() / "SettingsResources";
+    oskit::FileManager::createFolder(resources / "en.lproj");
+    oskit::FileManager::writeAtomically(resources / "en.lproj/ZAVudeRIVBundle.json",
+                                        R"({"menu_quality":"视频质量","menu_sync":"跟随主讲人的画面"})");
+    oskit::AppFolders::setResourcesFolder(resources);
+    oskit::Localization::setLanguage("en");
+    oskit::Localization::reload();
     UIScreen::mainScreen().setSize({667, 375}, 2);
     UIApplication::sharedApplication().reset();
     window = std::make_shared<UIWindow>();
@@ -42,6 +59,9 @@ class TBUIConfSetModuleKitTest : public ::testing::Test {
     kit.reset();
     window.reset();
     UIApplication::sharedApplication().reset();
+    oskit::AppFolders::setResourcesFolder({});
+    oskit::Localization::setLanguage("");
+    oskit::Localization::reload();
   }
 
   std::shared_ptr<ConfSetTableView> list() const { return std::dynamic_pointer_cast<ConfSetTableView>(kit->confSetView()); }
@@ -54,7 +74,7 @@ class TBUIConfSetModuleKitTest : public ::testing::Test {
   RoleEngine engine;
   ConferenceContext context{&engine};
   std::shared_ptr<TBUIConfSetModuleKitImpl> kit = TBUIConfSetModuleKitImpl::initWithConfModule(&context);
-  std::shared_ptr<CameraEar> camera = std::make_shared<CameraEar>();
+  std::shared_ptr<SettingsCameraEar> camera = std::make_shared<SettingsCameraEar>();
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<UIView> panel = std::make_shared<UIView>(CGRect{{0, 0}, {667, 375}});
 };
@@ -75,6 +95,8 @@ TEST_F(TBUIConfSetModuleKitTest, ListShowsQualityAndFollowRowsFromTheEngineState
             "低中高");
   EXPECT_EQ(quality.selectedSegmentIndex(), 0);
   EXPECT_TRUE(shown->syncSwitch()->isOn());
+  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 0}), "视频质量"), nullptr);
+  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 1}), "跟随主讲人的画面"), nullptr);
   EXPECT_EQ(LabelFitCheck::describe(LabelFitCheck::misfitsIn(*panel)), "");
 
   // Showing the rows again gives each cell one label and one icon, not a second pair.
@@ -157,6 +179,20 @@ TEST_F(TBUIConfSetModuleKitTest, ParentViewMovesKeepsOrRemovesTheList) {
   EXPECT_EQ(kit->confSetView(), nullptr);
   EXPECT_EQ(shown->superview(), nullptr);
   EXPECT_EQ(kit->confSetModule()->delegate(), nullptr);
+}
+
+TEST_F(TBUIConfSetModuleKitTest, ListKeptAfterTheKitHasGoneChangesNothing) {
+  auto shown = showList();
+  auto& follow = *shown->syncSwitch();
+  ASSERT_TRUE(follow.isEnabled());
+  kit.reset();
+  EXPECT_EQ(shown->superview(), nullptr);
+
+  oskit::NotificationCenter::defaultCenter().post("notification_hostchanged");
+  EXPECT_FALSE(follow.isEnabled());
+  follow.setOn(true);
+  follow.sendActionsForControlEvents(UIControlEventValueChanged);
+  EXPECT_EQ(engine.calls, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using oskit::ui::UIControlStateNormal;
 
 namespace {
 
-ROSTER_VIDEO_STATUS_EX Channel(uint8_t devType, uint32_t status) {
+ROSTER_VIDEO_STATUS_EX ToolbarChannel(uint8_t devType, uint32_t status) {
   ROSTER_VIDEO_STATUS_EX channel;
   channel.dev_type = devType;
   channel.channel_id = 1;
@@ -74,12 +74,12 @@ TEST_F(TBUIConfToolbarModuleKitTest, MicrophoneAndCameraPicturesFollowTheOwnStat
     const char* camera;
   };
   const Case cases[] = {
-      {0x3, 0x80 | 0x100, {Channel(0, 0x200 | 0x400)}, "ic_menu_audio_hands_up", "ic_menu_video_hands_up"},
-      {0x3, 0x100, {Channel(5, 0x200), Channel(0, 0x400)}, "ic_menu_audio", "ic_menu_video"},
-      {0x3, 0x10, {Channel(5, 0x400)}, "ic_menu_audio_close", "ic_menu_video_close"},
+      {0x3, 0x80 | 0x100, {ToolbarChannel(0, 0x200 | 0x400)}, "ic_menu_audio_hands_up", "ic_menu_video_hands_up"},
+      {0x3, 0x100, {ToolbarChannel(5, 0x200), ToolbarChannel(0, 0x400)}, "ic_menu_audio", "ic_menu_video"},
+      {0x3, 0x10, {ToolbarChannel(5, 0x400)}, "ic_menu_audio_close", "ic_menu_video_close"},
       {0x3, 0, {}, "ic_menu_audio_close", "ic_menu_video_close"},
-      {0x0, 0x80, {Channel(0, 0x200)}, "ic_menu_audio_forbid", "ic_menu_video_forbid"},
-      {0x0, 0x100, {Channel(0, 0x400)}, "ic_menu_audio_close_and_forbid", "ic_menu_video_close_and_forbid"},
+      {0x0, 0x80, {ToolbarChannel(0, 0x200)}, "ic_menu_audio_forbid", "ic_menu_video_forbid"},
+      {0x0, 0x100, {ToolbarChannel(0, 0x400)}, "ic_menu_audio_close_and_forbid", "ic_menu_video_close_and_forbid"},
   };
   for (const auto& each : cases) {
     engine.me.permission = each.permission;
@@ -96,7 +96,7 @@ TEST_F(TBUIConfToolbarModuleKitTest, MicrophoneAndCameraPicturesFollowTheOwnStat
 TEST_F(TBUIConfToolbarModuleKitTest, EventsRefreshOnlyTheButtonsTheirBitsConcern) {
   engine.me.permission = 0x3;
   engine.me.status = 0x100 | 0x4;
-  engine.me.vecVideo = {Channel(0, 0x400)};
+  engine.me.vecVideo = {ToolbarChannel(0, 0x400)};
 
   // Bits no button shows refresh nothing.
   EXPECT_TRUE(kit->TbConfSink_OnMyStatusChangedWithOldStatus_NewStatus(0x4000, 0));

@@ -1,5 +1,8 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfConfigContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJsonValue.h"
@@ -309,6 +312,10 @@ namespace {
 
 // The topic travels in Base64; one that does not decode to UTF-8 text is shown as given.
 std::string confInfoTopic(const std::string& aEncoded) {
+  const bool base64Text = std::all_of(aEncoded.begin(), aEncoded.end(), [](unsigned char c) {
+    return std::isalnum(c) != 0 || c == '+' || c == '/' || c == '=';
+  });
+  if (!base64Text) return aEncoded;
   std::optional<std::string> decoded = oskit::Base64::decode(aEncoded);
   return decoded && oskit::TextEncoding::isValidUtf8(*decoded) ? *decoded : aEncoded;
 }

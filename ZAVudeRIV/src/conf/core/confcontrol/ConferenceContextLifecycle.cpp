@@ -30,10 +30,12 @@ ConferenceContext::ConferenceContext() = default;
 ConferenceContext::ConferenceContext(ITbConfBusiness* confBsl, CTBAntBusiness* antBsl)
     : confBsl_(confBsl), _antBsl(antBsl) {}
 
+// Quiet unless an engine of its own is left: a context over a handed-in engine may well outlive
+// the logger at the program's exit.
 ConferenceContext::~ConferenceContext() {
   stopHeartbeat();
   antUnInit();
-  shutdown();
+  if (_ownsConfBsl) shutdown();
 }
 
 ConferenceContext::ConferenceContext(ConferenceContext&& other) noexcept { *this = std::move(other); }
@@ -42,7 +44,8 @@ ConferenceContext& ConferenceContext::operator=(ConferenceContext&& other) noexc
   if (this == &other) return *this;
   stopHeartbeat();
   antUnInit();
-  shutdown();
+  if (_ownsConfBsl) shutdown();
+  confBsl_ = nullptr;
   // The timer calls back into the object it was started on, so it is started again here.
   const bool beating = other.isHeartbeatRunning();
   other.stopHeartbeat();
@@ -99,7 +102,8 @@ int ConferenceContext::shutdown() {
   // What a meeting left behind (a failure before its leave) goes with the engine it belongs to.
   stopHeartbeat();
   antUnInit();
-  if (confBsl_) {
+  // An engine handed in may be gone already; only the sink registered here is taken back.
+  if (confBsl_ && _confSink) {
     confBsl_->SetSink(nullptr);
     confBsl_->SetMobileMediaEvHandler(nullptr);
     confBsl_->SetEduEvHandler(nullptr);

@@ -4,10 +4,17 @@
 #include <random>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/TbJoinConfInfo.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/webservice/BaseReturn.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/webservice/BaseSOAP.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/webservice/InviteStudentsRet.h"
+#include "oskit/net/HttpClient.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 
-EDUModule::~EDUModule() { cancelPendingReports(); }
+EDUModule::~EDUModule() {
+  cancelPendingReports();
+  cancelInviteStudentsRequest();
+}
 
 void EDUModule::initModule(const TbJoinConfInfo* joinConfinfo) {
   joinConfinfo_ = joinConfinfo;
@@ -16,10 +23,38 @@ void EDUModule::initModule(const TbJoinConfInfo* joinConfinfo) {
 
 void EDUModule::unInitModule() {
   cancelPendingReports();
+  cancelInviteStudentsRequest();
   joinConfinfo_ = nullptr;
 }
 
-void EDUModule::parseInviteStudents_InviteStudentCallback(const std::string&, InviteStudentCallback) {}
+void EDUModule::parseInviteStudents_InviteStudentCallback(const std::string& roomListUrl,
+                                                          InviteStudentCallback callback) {
+  cancelInviteStudentsRequest();
+  if (roomListUrl.empty() || !callback) return;
+  oskit::HttpRequest request;
+  request.url = roomListUrl;
+  request.timeoutSeconds = BaseSOAP::kTimeoutSeconds;
+  request.maxBodyBytes = BaseReturn::kMaxReplyBytes;
+  inviteStudentsWanted_ = std::make_shared<bool>(true);
+  std::weak_ptr<bool> wanted = inviteStudentsWanted_;
+  inviteStudentsTask_ = oskit::HttpClient::shared().send(
+      std::move(request), [this, wanted, callback = std::move(callback)](const oskit::HttpResponse& response) {
+        if (wanted.expired()) return;
+        inviteStudentsTask_.reset();
+        inviteStudentsWanted_.reset();
+        if (response.error || response.statusCode != 200) {
+          OSKIT_LOG_ERROR("%s, room list not fetched, status %ld", "parseInviteStudents", response.statusCode);
+          return;
+        }
+        InviteStudentsRet reply;
+        reply.parseData(response.body);
+        if (reply.errorCode() != 0) {
+          OSKIT_LOG_ERROR("%s, room list not read, code %d", "parseInviteStudents", reply.errorCode());
+          return;
+        }
+        callback(&reply.inviteStudents());
+      });
+}
 
 void EDUModule::sendClassDuration() {
   static std::mt19937 generator{std::random_device{}()};
@@ -60,6 +95,12 @@ void EDUModule::TbConfEduEv_OnRecvCallRollStart_WithDuration(uint32_t callRollId
 void EDUModule::TbConfEduEv_OnRecvCallRollStop(uint32_t callRollId) {
   callRollResponse_ = false;
   if (auto receiver = eduModuleDelegate()) receiver->IEDUModuleDelegate_OnRecvCallRollStop(callRollId);
+}
+
+void EDUModule::cancelInviteStudentsRequest() {
+  inviteStudentsWanted_.reset();
+  if (inviteStudentsTask_) inviteStudentsTask_->cancel();
+  inviteStudentsTask_.reset();
 }
 
 void EDUModule::cancelPendingReports() {

@@ -13,6 +13,7 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBEDUDelegate.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "oskit/foundation/RunLoop.h"
+#include "oskit/net/HttpTask.h"
 
 struct TbJoinConfInfo;
 
@@ -29,7 +30,9 @@ class EDUModule : public TBEDUDelegate {
   void initModule(const TbJoinConfInfo* joinConfinfo);
   // Cancels a pending online-time report and forgets the join parameters.
   void unInitModule();
-  // The room list is not fetched: the callback is not called.
+  // Fetches the room list from the address and hands its students to the callback on the main
+  // queue; nothing is handed on without an address, on a failed transfer or an unreadable list,
+  // or after the meeting has been left. A new request replaces one still running.
   void parseInviteStudents_InviteStudentCallback(const std::string& roomListUrl, InviteStudentCallback callback);
   // Schedules one online-time report 1 to 120 seconds from now, on the main run loop.
   void sendClassDuration();
@@ -50,9 +53,13 @@ class EDUModule : public TBEDUDelegate {
 
  private:
   void cancelPendingReports();
+  void cancelInviteStudentsRequest();
 
   const TbJoinConfInfo* joinConfinfo_ = nullptr;
   bool callRollResponse_ = false;
   std::weak_ptr<IEDUModuleDelegate> eduModuleDelegate_;
   std::vector<oskit::RunLoop::TimerId> pendingReports_;
+  std::shared_ptr<oskit::HttpTask> inviteStudentsTask_;
+  // Alive while the running request's answer is still wanted.
+  std::shared_ptr<bool> inviteStudentsWanted_;
 };

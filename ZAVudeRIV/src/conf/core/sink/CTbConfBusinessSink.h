@@ -134,6 +134,12 @@ class CTbConfBusinessSink : public ITbConfBusinessSink,
   void TbAntSink_OnAntCurPageChanged(int32_t, int32_t, int32_t, int32_t) override {}
   void TbAntSink_OnServerConvertProgress(int32_t, int32_t, int32_t, int32_t) override {}
 
+  // Classroom: the lesson's state and roll calls (known by the caller's uid, with the caller's
+  // value as the duration) to the classroom module.
+  void OnMtgStatusChanged(uint32_t aOld, uint32_t aNew, uint64_t aTimestamp) override;
+  void OnRecvCallRoll(uint16_t aCallerUid, uint32_t aValue) override;
+  void OnStopCallRoll(uint16_t aCallerUid) override;
+
  private:
   // The own roster entry, after an own change, as a participant update of the conference kit.
   void selfUpdate();

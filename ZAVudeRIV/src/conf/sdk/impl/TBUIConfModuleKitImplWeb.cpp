@@ -4,13 +4,14 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
-#include "ZAVudeRIV/src/conf/core/confcontrol/ConfJsonValue.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfLogMasking.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/EDUModule.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfRoleDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBAudioModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIVideoModuleKitImpl.h"
@@ -21,16 +22,6 @@ namespace {
 
 int64_t webConfCode(ConfErrorMsgModule::Category aCategory, int64_t aCode) {
   return ConfErrorMsgModule::errorCode(aCategory, static_cast<uint32_t>(aCode));
-}
-
-// A placeholder entry of the roster for one invited student, named as the site's room list names it.
-std::shared_ptr<TBUserInfo> invitedStudent(const Json::Value& aStudent) {
-  auto student = std::make_shared<TBUserInfo>();
-  student->nRegId = ConfJsonValue::integerValue(aStudent, "userId");
-  student->szRegUsername = ConfJsonValue::textValue(aStudent, "userName").value_or("");
-  student->name = ConfJsonValue::textValue(aStudent, "displayName").value_or("");
-  student->byteInviteFlag = 1;
-  return student;
 }
 
 }  // namespace
@@ -100,12 +91,9 @@ void TBUIConfModuleKitImpl::p_joinConf() {
   if (eduModule_ != nullptr) {
     std::weak_ptr<TBUIConfModuleKitImpl> weakSelf = weak_from_this();
     eduModule_->parseInviteStudents_InviteStudentCallback(
-        context_->eduGetRoomListUrl(), [weakSelf](const Json::Value& aStudents) {
+        context_->eduGetRoomListUrl(), [weakSelf](const std::vector<std::shared_ptr<TBUserInfo>>* aStudents) {
           std::shared_ptr<TBUIConfModuleKitImpl> self = weakSelf.lock();
-          if (!self || !self->confUserlistModule_) return;
-          std::vector<std::shared_ptr<TBUserInfo>> students;
-          for (const Json::Value& student : aStudents) students.push_back(invitedStudent(student));
-          self->confUserlistModule_->edu_addInviteStuends(&students);
+          if (self && self->confUserlistModule_) self->confUserlistModule_->edu_addInviteStuends(aStudents);
         });
   }
 }

@@ -25,7 +25,7 @@ void TBUIConfSetModuleKitImpl::setConfSetViewParentView(const std::shared_ptr<os
     confSetTableView_->removeFromSuperview();
   } else {
     confSetTableView_ =
-        ConfSetTableView::initWithStyle_WithConfSetModule(oskit::ui::UITableViewStyle::plain, confSetModule_.get());
+        ConfSetTableView::initWithStyle_WithConfSetModule(oskit::ui::UITableViewStyle::plain, confSetModule_);
   }
   parent->addSubview(confSetTableView_);
 }

@@ -9,7 +9,28 @@
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 
-using namespace oskit::ui;
+using oskit::ui::CGFloat;
+using oskit::ui::CGRect;
+using oskit::ui::CGSize;
+using oskit::ui::NSIndexPath;
+using oskit::ui::UIColor;
+using oskit::ui::UIControl;
+using oskit::ui::UIControlEventValueChanged;
+using oskit::ui::UIFont;
+using oskit::ui::UIImageView;
+using oskit::ui::UILabel;
+using oskit::ui::UIScreen;
+using oskit::ui::UISegmentedControl;
+using oskit::ui::UISwitch;
+using oskit::ui::UITableView;
+using oskit::ui::UITableViewCell;
+using oskit::ui::UITableViewCellSelectionStyle;
+using oskit::ui::UITableViewCellSeparatorStyle;
+using oskit::ui::UITableViewCellStyle;
+using oskit::ui::UITableViewStyle;
+using oskit::ui::UIView;
+using oskit::ui::UIViewAutoresizingFlexibleRightMargin;
+using oskit::ui::UIViewAutoresizingFlexibleTopMargin;
 
 namespace {
 
@@ -27,8 +48,8 @@ constexpr const char* kConfSetCellIdentifier = "Cell";
 
 }  // namespace
 
-std::shared_ptr<ConfSetTableView> ConfSetTableView::initWithStyle_WithConfSetModule(UITableViewStyle style,
-                                                                                   ConfSetModule* confSetModule) {
+std::shared_ptr<ConfSetTableView> ConfSetTableView::initWithStyle_WithConfSetModule(
+    UITableViewStyle style, const std::shared_ptr<ConfSetModule>& confSetModule) {
   const CGFloat screenWidth = UIScreen::mainScreen().bounds().size.width;
   auto list = std::make_shared<ConfSetTableView>(CGRect{{0, 0}, {screenWidth * 2 / 3 - 10, 2 * kRowHeight}}, style,
                                                  confSetModule);
@@ -38,7 +59,8 @@ std::shared_ptr<ConfSetTableView> ConfSetTableView::initWithStyle_WithConfSetMod
   return list;
 }
 
-ConfSetTableView::ConfSetTableView(CGRect frame, UITableViewStyle style, ConfSetModule* confSetModule)
+ConfSetTableView::ConfSetTableView(CGRect frame, UITableViewStyle style,
+                                   const std::shared_ptr<ConfSetModule>& confSetModule)
     : UITableView(frame, style), confSetModule_(confSetModule) {
   setSeparatorStyle(UITableViewCellSeparatorStyle::none);
   setBackgroundColor(UIColor::clearColor());
@@ -59,9 +81,10 @@ ConfSetTableView::~ConfSetTableView() {
 void ConfSetTableView::makeControls() {
   // The actions reach the list through plain pointers: the list owns both controls and drops
   // their actions before it goes.
+  auto module = confSetModule_.lock();
   syncSwitch_ = std::make_shared<UISwitch>(CGRect{{200, 10}, {50, 30}});
-  syncSwitch_->setOn(confSetModule_->syncSwitchSetOn());
-  syncSwitch_->setEnabled(confSetModule_->syncSwitchSetEnabled());
+  syncSwitch_->setOn(module && module->syncSwitchSetOn());
+  syncSwitch_->setEnabled(module && module->syncSwitchSetEnabled());
   syncSwitch_->addTarget_action_forControlEvents([this](UIControl& sender) { conferenceSyncTurnOnOff(sender); },
                                                  UIControlEventValueChanged);
 
@@ -69,7 +92,7 @@ void ConfSetTableView::makeControls() {
       std::make_shared<UISegmentedControl>(std::vector<std::string>{"低", "中", "高"}, CGRect{{200, 10}, {160, 30}});
   cameraSegmentControl_->setTintColor(ZAVudeRIVBundlePatternColor("bg_Item_anonymous"));
   cameraSegmentControl_->setSelectedSegmentIndex(0);
-  cameraSegmentControl_->setEnabled(confSetModule_->cameraSegmentControlEnabled());
+  cameraSegmentControl_->setEnabled(module && module->cameraSegmentControlEnabled());
   cameraSegmentControl_->addTarget_action_forControlEvents(
       [this](UIControl& sender) { p_didClickCameraSegmentControlAction(sender); }, UIControlEventValueChanged);
 }
@@ -87,15 +110,19 @@ void ConfSetTableView::observeNotifications() {
 }
 
 void ConfSetTableView::conferenceSyncTurnOnOff(UIControl& sender) {
-  confSetModule_->conferenceSyncTurnOnOff(static_cast<UISwitch&>(sender).isOn());
+  if (auto module = confSetModule_.lock()) module->conferenceSyncTurnOnOff(static_cast<UISwitch&>(sender).isOn());
 }
 
 void ConfSetTableView::p_didClickCameraSegmentControlAction(UIControl& sender) {
   const long index = static_cast<UISegmentedControl&>(sender).selectedSegmentIndex();
-  if (index >= 0 && index <= 2) confSetModule_->setVideoQuality(static_cast<unsigned>(index));
+  auto module = confSetModule_.lock();
+  if (module && index >= 0 && index <= 2) module->setVideoQuality(static_cast<unsigned>(index));
 }
 
-void ConfSetTableView::p_syncSwitchSetEnabled() { syncSwitch_->setEnabled(confSetModule_->syncSwitchSetEnabled()); }
+void ConfSetTableView::p_syncSwitchSetEnabled() {
+  auto module = confSetModule_.lock();
+  syncSwitch_->setEnabled(module && module->syncSwitchSetEnabled());
+}
 
 void ConfSetTableView::p_cameraSegmentControlEnabled() { cameraSegmentControl_->setEnabled(true); }
 

@@ -19,10 +19,12 @@ class ConfSetTableView : public oskit::ui::UITableView,
   static constexpr oskit::ui::CGFloat kRowHeight = 44;
   enum Row : long { kQualityRow = 0, kSyncRow = 1 };
 
-  // The module is not kept alive by the list.
-  static std::shared_ptr<ConfSetTableView> initWithStyle_WithConfSetModule(oskit::ui::UITableViewStyle style,
-                                                                          ConfSetModule* confSetModule);
-  ConfSetTableView(oskit::ui::CGRect frame, oskit::ui::UITableViewStyle style, ConfSetModule* confSetModule);
+  // The module is not kept alive by the list: a list the app still holds after the kit has gone
+  // shows and changes nothing.
+  static std::shared_ptr<ConfSetTableView> initWithStyle_WithConfSetModule(
+      oskit::ui::UITableViewStyle style, const std::shared_ptr<ConfSetModule>& confSetModule);
+  ConfSetTableView(oskit::ui::CGRect frame, oskit::ui::UITableViewStyle style,
+                   const std::shared_ptr<ConfSetModule>& confSetModule);
   ~ConfSetTableView() override;
 
   void conferenceSyncTurnOnOff(oskit::ui::UIControl& sender);
@@ -46,7 +48,7 @@ class ConfSetTableView : public oskit::ui::UITableView,
   void makeControls();
   void observeNotifications();
 
-  ConfSetModule* confSetModule_;
+  std::weak_ptr<ConfSetModule> confSetModule_;
   std::shared_ptr<oskit::ui::UISwitch> syncSwitch_;
   std::shared_ptr<oskit::ui::UISegmentedControl> cameraSegmentControl_;
   std::vector<oskit::NotificationCenter::ObserverId> observers_;

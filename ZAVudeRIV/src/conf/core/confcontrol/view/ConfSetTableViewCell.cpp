@@ -3,10 +3,8 @@
 #include "ZAVudeRIV/src/conf/core/ant/view/ZAVudeRIVBundleImage.h"
 #include "oskit/ui/CGContext.h"
 
-using namespace oskit::ui;
-
-void ConfSetTableViewCell::drawRect(CGContext& context, CGRect rect) const {
-  context.setFillColor(UIColor::clearColor());
+void ConfSetTableViewCell::drawRect(oskit::ui::CGContext& context, oskit::ui::CGRect rect) const {
+  context.setFillColor(oskit::ui::UIColor::clearColor());
   context.fillRect(rect);
   // The line would start past the standard image, which this list leaves empty: 5 points in
   // from either edge.
