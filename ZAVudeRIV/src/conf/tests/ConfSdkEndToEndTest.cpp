@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <climits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -244,8 +243,10 @@ TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
   SdkClient& cid = Client("cid");
   for (SdkClient* who : {&ben, &cid}) {
     EXPECT_EQ(0, who->Join(meetingId));
-    // The site's meeting information comes before the engine's join.
-    EXPECT_TRUE(who->Reports("event meetinginfo ")) << Report(who->Process());
+    // The application learns of the meeting from the site's configuration, its topic decoded.
+    const auto info = who->Process().WaitFor("event meetinginfo ");
+    ASSERT_TRUE(info) << Report(who->Process());
+    EXPECT_NE(std::string::npos, info->find(R"("meetingTopic":"Weekly review")")) << *info;
     ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(*who));
   }
   const uint16_t benUid = ben.Uid(), cidUid = cid.Uid();
