@@ -1,6 +1,7 @@
 #pragma once
-// The classroom module: keeps the current meeting's join parameters, reports the online time while
-// a lesson runs, and passes roll calls on to the screen.
+// The classroom module: keeps the current meeting's join parameters, notes the online time while a
+// lesson runs (no service takes it, so it goes to the log), fetches the invited students and
+// passes roll calls on to the screen.
 #include <cstdint>
 #include <functional>
 #include <memory>
