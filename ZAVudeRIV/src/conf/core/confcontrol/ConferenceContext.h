@@ -39,7 +39,7 @@ class ConferenceContext {
  public:
   // No engine until confInit_WithConfContext makes one.
   ConferenceContext();
-  // Engines made elsewhere: neither is owned, and shutdown and leaveConf leave them alone.
+  // Engines made elsewhere: neither is owned, so neither is released here.
   explicit ConferenceContext(ITbConfBusiness* confBsl, CTBAntBusiness* antBsl = nullptr);
   // Releases whatever is still held, as shutdown would.
   virtual ~ConferenceContext();
