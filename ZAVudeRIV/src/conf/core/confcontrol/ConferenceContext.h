@@ -206,7 +206,8 @@ class ConferenceContext {
   void delLocalWBImage();
 
  protected:
-  // The engines' factories; tests put recording engines in their place.
+  // The engines' factories; tests put recording engines in their place. A class that replaces
+  // them releases in its own destructor (shutdown), while its replacements are still there.
   virtual ITbConfBusiness* createConfBusiness();
   virtual void releaseConfBusiness(ITbConfBusiness* engine);
   virtual CTBAntBusiness* createAntBusiness(uint32_t confHandle, uint16_t myUid, const char* myName);
