@@ -12,6 +12,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/view/CAntThumbnail.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfConfigContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBEDUDelegate.h"
 #include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/sdk/TBConfDelegate.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
@@ -115,6 +116,24 @@ TEST_F(ConferenceContextTest, WithoutAnEngineStartUpFailsAndEveryOperationIsHarm
   EXPECT_EQ(context.shutdown(), 0);
   EXPECT_EQ(context.enginesReleased, 0);
   EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(ConferenceContextTest, ReceiversAreRegisteredWithTheSinkOnceThereIsOne) {
+  struct Classroom : TBEDUDelegate {} classroom;
+  JoinedReceiver early, receiver;
+  context.setConfSink(&early);
+  Start();
+  context.confSink()->TbConfSink_OnMeetingJoined(3, false);
+  EXPECT_TRUE(early.results.empty());
+
+  context.setConfSink(&receiver);
+  context.setEDUSink(&classroom);
+  context.confSink()->TbConfSink_OnMeetingJoined(3, false);
+  EXPECT_EQ(receiver.results, std::vector<uint32_t>{3});
+  EXPECT_EQ(context.confSink()->eduSink(), &classroom);
+  context.setConfSink(nullptr);
+  context.confSink()->TbConfSink_OnMeetingJoined(4, false);
+  EXPECT_EQ(receiver.results, std::vector<uint32_t>{3});
 }
 
 TEST_F(ConferenceContextTest, TheHeartbeatRunsTheDataChecksTenTimesASecondAndDeliversTheQueuedEvents) {

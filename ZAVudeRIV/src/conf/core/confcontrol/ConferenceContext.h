@@ -39,7 +39,7 @@ class ConferenceContext {
  public:
   // No engine until confInit_WithConfContext makes one.
   ConferenceContext();
-  // Engines made elsewhere: neither is owned, and shutdown and leaveConf leave them alone.
+  // Engines made elsewhere: neither is owned, so neither is released here.
   explicit ConferenceContext(ITbConfBusiness* confBsl, CTBAntBusiness* antBsl = nullptr);
   // Releases whatever is still held, as shutdown would.
   virtual ~ConferenceContext();
@@ -206,7 +206,8 @@ class ConferenceContext {
   void delLocalWBImage();
 
  protected:
-  // The engines' factories; tests put recording engines in their place.
+  // The engines' factories; tests put recording engines in their place. A class that replaces
+  // them releases in its own destructor (shutdown), while its replacements are still there.
   virtual ITbConfBusiness* createConfBusiness();
   virtual void releaseConfBusiness(ITbConfBusiness* engine);
   virtual CTBAntBusiness* createAntBusiness(uint32_t confHandle, uint16_t myUid, const char* myName);
