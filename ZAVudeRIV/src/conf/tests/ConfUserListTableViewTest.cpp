@@ -102,6 +102,14 @@ TEST_F(ConfUserListTableViewTest, TheKitPlacesOneViewAndMovesItBetweenParents) {
   kit.unInitModule();
   EXPECT_EQ(kit.confUserlistView(), nullptr);
   EXPECT_EQ(kit.ownUserInfo()->uid, 0) << "the own entry is reset";
+
+  // A kit released while its view shows takes the view along and leaves nothing behind.
+  {
+    TBUIConfUserlistModuleKitImpl shortLived(&context);
+    shortLived.initModule();
+    shortLived.setConfUserlistViewParentView(panel);
+  }
+  EXPECT_TRUE(panel->subviews().empty());
 }
 
 TEST_F(ConfUserListTableViewTest, TheOwnEntryComesFromTheJoinParameters) {

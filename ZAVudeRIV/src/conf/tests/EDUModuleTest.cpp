@@ -129,7 +129,14 @@ TEST_F(EDUModuleTest, InvitedStudentsComeFromTheRoomListOrNotAtAll) {
     students.emplace();
     for (const auto& each : *list) students->push_back(each->szRegUsername + "/" + each->name);
   };
+  // A meeting without a room list names only the scheme: nothing is asked.
+  for (const char* address : {"", "http://"}) {
+    module.parseInviteStudents_InviteStudentCallback(address, keep);
+    EXPECT_FALSE(module.isFetchingInviteStudents()) << address;
+  }
+
   module.parseInviteStudents_InviteStudentCallback(site.baseUrl() + "/rooms", keep);
+  EXPECT_TRUE(module.isFetchingInviteStudents());
   ASSERT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return students.has_value(); }, std::chrono::seconds(10)));
   EXPECT_EQ(*students, (std::vector<std::string>{"s1/Ann", "s2/Bo"}));
 

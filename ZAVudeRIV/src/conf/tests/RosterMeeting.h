@@ -19,7 +19,7 @@ namespace roster_meeting {
 constexpr uint16_t kMe = 7;
 constexpr uint16_t kWindows = 1, kMobile = 4, kTelephone = 5, kTerminal = 6;
 
-class RecordingConfBusiness : public CTBConfBusiness {
+class RecordingRosterEngine : public CTBConfBusiness {
  public:
   using CTBConfBusiness::StopAudio;
   using CTBConfBusiness::StopVideo;
@@ -91,7 +91,7 @@ class RosterMeeting {
     engine.GetUserByUid(aComputer)->pBindUser = engine.GetUserByUid(aTelephone);
   }
 
-  RecordingConfBusiness engine;
+  RecordingRosterEngine engine;
   ConferenceContext context{&engine};
 };
 

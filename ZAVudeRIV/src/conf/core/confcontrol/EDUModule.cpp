@@ -30,7 +30,9 @@ void EDUModule::unInitModule() {
 void EDUModule::parseInviteStudents_InviteStudentCallback(const std::string& roomListUrl,
                                                           InviteStudentCallback callback) {
   cancelInviteStudentsRequest();
-  if (roomListUrl.empty() || !callback) return;
+  const size_t scheme = roomListUrl.find("://");
+  const bool hasHost = scheme != std::string::npos && scheme + 3 < roomListUrl.size();
+  if (!hasHost || !callback) return;
   oskit::HttpRequest request;
   request.url = roomListUrl;
   request.timeoutSeconds = BaseSOAP::kTimeoutSeconds;

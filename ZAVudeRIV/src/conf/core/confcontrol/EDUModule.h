@@ -1,6 +1,7 @@
 #pragma once
-// The classroom module: keeps the current meeting's join parameters, reports the online time while
-// a lesson runs, and passes roll calls on to the screen.
+// The classroom module: keeps the current meeting's join parameters, notes the online time while a
+// lesson runs (no service takes it, so it goes to the log), fetches the invited students and
+// passes roll calls on to the screen.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,8 +32,9 @@ class EDUModule : public TBEDUDelegate {
   // Cancels a pending online-time report and forgets the join parameters.
   void unInitModule();
   // Fetches the room list from the address and hands its students to the callback on the main
-  // queue; nothing is handed on without an address, on a failed transfer or an unreadable list,
-  // or after the meeting has been left. A new request replaces one still running.
+  // queue; nothing is asked for an address without a host (the meeting has no room list), and
+  // nothing is handed on after a failed transfer, an unreadable list or the meeting's end. A new
+  // request replaces one still running.
   void parseInviteStudents_InviteStudentCallback(const std::string& roomListUrl, InviteStudentCallback callback);
   // Schedules one online-time report 1 to 120 seconds from now, on the main run loop.
   void sendClassDuration();
@@ -50,6 +52,7 @@ class EDUModule : public TBEDUDelegate {
   void setCallRollResponse(bool answered) { callRollResponse_ = answered; }
   const TbJoinConfInfo* joinConfinfo() const { return joinConfinfo_; }
   size_t pendingReportCount() const { return pendingReports_.size(); }
+  bool isFetchingInviteStudents() const { return inviteStudentsTask_ != nullptr; }
 
  private:
   void cancelPendingReports();

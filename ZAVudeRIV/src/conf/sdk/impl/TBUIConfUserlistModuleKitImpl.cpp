@@ -13,10 +13,11 @@ TBUIConfUserlistModuleKitImpl::TBUIConfUserlistModuleKitImpl(ConferenceContext* 
     : confModule_(aContext), confUserListModule_(ConfUserListModule::initWithConfModule(aContext)) {}
 
 TBUIConfUserlistModuleKitImpl::~TBUIConfUserlistModuleKitImpl() {
-  if (confUserListTableView_) {
-    confUserListTableView_->setUserListTableDelegate(nullptr);
-    confUserListTableView_->removeFromSuperview();
-  }
+  if (!confUserListTableView_) return;
+  confUserListTableView_->setUserListTableDelegate(nullptr);
+  confUserListTableView_->removeFromSuperview();
+  // The view leaves the roster model's observers, so it goes before the model does.
+  confUserListTableView_.reset();
 }
 
 ConfUsersContext& TBUIConfUserlistModuleKitImpl::confUsersContext() { return *confUserListModule_->confUserContext(); }
