@@ -1,5 +1,6 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ReportBitrateModule.h"
 
+#include "ZAVudeRIV/src/conf/core/confcontrol/helpers/TBDevice.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/ConfWebServiceModule.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/Logger.h"
@@ -28,6 +29,7 @@ int64_t reportScreenModePanes(uint64_t aScreenMode) {
 
 ReportBitrateModule::ReportBitrateModule(ConfWebServiceModule* aWebService) : _webService(aWebService) {
   const auto& device = oskit::device::UIDevice::currentDevice();
+  _state.hardware = TBDevice::deviceString();
   _state.software = device.systemName() + " " + device.systemVersion();
 }
 
