@@ -111,6 +111,9 @@ int ConferenceContext::shutdown() {
   _confSink.reset();
   if (confBsl_ && _ownsConfBsl) {
     confBsl_->UnInit();
+    // The data exchange and its block cache were started for this engine: they stop with it, so
+    // that no worker thread or open cache folder outlives the module.
+    confBsl_->Terminate();
     releaseConfBusiness(confBsl_);
   }
   confBsl_ = nullptr;
