@@ -218,7 +218,7 @@ void ReportBitrateModule::reportConfLog() {
 
 void ReportBitrateModule::sendBitrateReport(const State& aState) {
   if (!aState.wsdl || !_webService) {
-    OSKIT_LOG_ERROR("%s,report bitrate,wsdl == nil", "reportBitrate");
+    OSKIT_LOG_INFO("%s,report bitrate,wsdl == nil", "reportBitrate");
     return;
   }
   _webService
@@ -236,8 +236,9 @@ void ReportBitrateModule::sendBitrateReport(const State& aState) {
 }
 
 void ReportBitrateModule::sendConfLog(const State& aState) {
+  // A join the site refused never got the meeting's configuration: there is no log service to tell.
   if (!aState.wsdl || !_webService) {
-    OSKIT_LOG_ERROR("%s,report log,wsdl == nil", "reportConfLog");
+    OSKIT_LOG_INFO("%s,report log,wsdl == nil", "reportConfLog");
     return;
   }
   const int64_t reason = aState.reason;
