@@ -266,11 +266,14 @@ TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
   for (SdkClient* who : {&ann, &ben, &cid})
     EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, false), Entry(cidUid, "cid", false, false)}))
         << Report(who->Process());
+  // The host's toggle follows the host's own roster, so each step waits for it there too.
   EXPECT_EQ(0, ann.Process().Command("speak " + std::to_string(benUid)));
-  EXPECT_TRUE(cid.Shows("roster", {Entry(benUid, "ben", false, true), Entry(cidUid, "cid", false, false)}))
-      << Report(cid.Process());
+  for (SdkClient* who : {&ann, &cid})
+    EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, true), Entry(cidUid, "cid", false, false)}))
+        << Report(who->Process());
   EXPECT_EQ(0, ann.Process().Command("speak " + std::to_string(benUid)));
-  EXPECT_TRUE(cid.Shows("roster", {Entry(benUid, "ben", false, false)})) << Report(cid.Process());
+  for (SdkClient* who : {&ann, &cid})
+    EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, false)})) << Report(who->Process());
 
   // Each client's bitrate reports reach the meeting's log service, the first ten seconds after
   // its join.
