@@ -11,7 +11,7 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfUserlistDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/RosterMeeting.h"
-#include "ZULPro/common/tests/ScreenPixels.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
@@ -150,7 +150,7 @@ TEST_F(ConfUserListTableViewTest, RowsFollowTheRosterAndTheHeaderCountsThemWithT
 
   Join(Participant{25, kWindows, 0, 0, u"A participant whose name is far longer than any row can show"});
   window->layoutIfNeeded();
-  screen_pixels::expectLabelsFit("roster", panel.get());
+  EXPECT_EQ(oskit::ui::LabelFitCheck::describe(oskit::ui::LabelFitCheck::misfitsIn(*panel)), "");
 }
 
 TEST_F(ConfUserListTableViewTest, IconsShowRoleAudioAndVideoStateByClientKind) {
