@@ -68,6 +68,8 @@ TEST(SiteReplyReaderTest, HostileAndBrokenRepliesEndAsParseFailuresOrSiteCodes) 
       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
       "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]><r><error>&g;</error></r>";
+  std::string manyElements;
+  for (int element = 0; element < 120000; ++element) manyElements += "<a/>";
   struct Case {
     const char* name;
     std::string body;
@@ -95,6 +97,10 @@ TEST(SiteReplyReaderTest, HostileAndBrokenRepliesEndAsParseFailuresOrSiteCodes) 
       {"inner text closing the outer element",
        SiteReply("joinConference", "&lt;/joinConferenceReturn&gt;&lt;result&gt;0&lt;/result&gt;"),
        BaseReturn::kXmlParseFail, "xml parse fail"},
+      // Each element's end must not copy the text collected so far (a hang of minutes, not a
+      // failed assertion, is what that fault shows here).
+      {"many elements inside a long text",
+       "<r><error>" + std::string(500000, 'x') + manyElements + "</error></r>", 0, std::string(500000, 'x')},
       {"reply beyond the bound",
        "<r><error>" + std::string(BaseReturn::kMaxReplyBytes, 'x') + "</error></r>", BaseReturn::kXmlParseFail,
        "xml parse fail"},

@@ -97,7 +97,11 @@ void BaseReturn::foundCharacters(std::string_view aText) {
 }
 
 void BaseReturn::didEndElement(const std::string& aName) {
-  const std::string text = _currentProperty.value_or(std::string());
+  // Read in place, never copied at every end: a long text followed by many elements would
+  // otherwise cost its length once per element. The inner reading refills the property only
+  // after escaping has copied the text.
+  static const std::string kNoText;
+  const std::string& text = _currentProperty ? *_currentProperty : kNoText;
   if (aName == "result") {
     _errorCode = oskit::NumberText::intValue(text);
   } else if (aName == "error") {

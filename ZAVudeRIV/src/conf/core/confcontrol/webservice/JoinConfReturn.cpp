@@ -35,15 +35,15 @@ void JoinConfReturn::didStartElement(const std::string& aName, const oskit::XmlA
 
 void JoinConfReturn::didEndElement(const std::string& aName) {
   BaseReturn::didEndElement(aName);
-  const std::string text = currentProperty().value_or(std::string());
+  // The text is taken only by the elements read here (see BaseReturn::didEndElement).
   if (aName == "isBystander") {
-    _joinConfo.isBystander = oskit::NumberText::boolValue(text);
+    _joinConfo.isBystander = oskit::NumberText::boolValue(currentProperty().value_or(std::string()));
     currentProperty().reset();
     return;
   }
   for (const JoinConfReturnField& entry : kJoinConfReturnFields) {
     if (aName == entry.element) {
-      _joinConfo.*entry.field = text;
+      _joinConfo.*entry.field = currentProperty().value_or(std::string());
       currentProperty().reset();
       return;
     }
