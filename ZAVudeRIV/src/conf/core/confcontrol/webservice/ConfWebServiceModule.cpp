@@ -59,21 +59,23 @@ std::shared_ptr<BaseSOAP> webServiceRequest(const std::string& aUrl, const char*
   return request;
 }
 
-// Fills the reader from one finished exchange: the transfer's error, or the site's reply.
-void webServiceRead(const oskit::HttpResponse& aResponse, BaseReturn& aReader) {
+// Fills the reader from one finished exchange: the transfer's error, or the site's reply. True
+// when the site answered, so that the reply was read.
+bool webServiceRead(const oskit::HttpResponse& aResponse, BaseReturn& aReader) {
   if (aResponse.error) {
     aReader.setErrorCode(ConfWebServiceModule::p_transError(ConfWebServiceModule::platformErrorCode(*aResponse.error)));
     aReader.setErrorMsg(aResponse.error->message);
-    return;
+    return false;
   }
   // A fault page or a server error is no answer of the site; taking it for one would read
   // as success, since it carries no result.
   if (aResponse.statusCode < 200 || aResponse.statusCode > 299) {
     aReader.setErrorCode(BaseReturn::kTransportFailed);
     aReader.setErrorMsg("HTTP status " + std::to_string(aResponse.statusCode));
-    return;
+    return false;
   }
   if (!aResponse.body.empty()) aReader.parseData(aResponse.body);
+  return true;
 }
 
 template <class Reader>
@@ -88,8 +90,7 @@ bool webServiceSend(const std::shared_ptr<BaseSOAP>& aRequest, std::function<voi
 bool webServiceSendReport(const std::shared_ptr<BaseSOAP>& aRequest, ConfWebServiceModule::ReportResult aResult) {
   return aRequest->connect([result = std::move(aResult)](const oskit::HttpResponse& aResponse) {
     BaseReturn reader;
-    webServiceRead(aResponse, reader);
-    if (!aResponse.error && aResponse.statusCode >= 200 && aResponse.statusCode <= 299) reader.readReportResult();
+    if (webServiceRead(aResponse, reader)) reader.readReportResult();
     if (result) result(reader);
   });
 }
