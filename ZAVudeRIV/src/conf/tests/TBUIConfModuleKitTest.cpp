@@ -133,6 +133,12 @@ class TBUIConfModuleKitTest : public ::testing::Test {
     ASSERT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
   }
 
+  size_t droppedReplies() const {
+    const std::vector<std::string> lines = log.messages();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.find("reply for a meeting left") != std::string::npos; });
+  }
+
   size_t releases() const {
     const std::vector<std::string> lines = log.messages();
     return std::count_if(lines.begin(), lines.end(),
@@ -419,6 +425,23 @@ TEST_F(TBUIConfModuleKitTest, LeavingBeforeTheEngineJoinReleasesAtOnceEvenWhenCl
   ASSERT_TRUE(waitFor([&] { return !site.requests().empty(); }));
   EXPECT_EQ(kit->unInitModule(), Kit::kDone);
   EXPECT_EQ(releases(), 1u);
+}
+
+// A site reply still on its way when the user leaves belongs to the meeting left: the next join,
+// started before it arrives, hears only its own reply, whichever comes first.
+TEST_F(TBUIConfModuleKitTest, AReplyToALeftJoinDoesNotAnswerTheNextJoin) {
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  site.closeMeeting(kMeeting);
+  ASSERT_EQ(kit->joinConf(joinCommand("ann", kMeeting)), Kit::kDone);
+  ASSERT_EQ(kit->leaveConf(false), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(joinCommand("ann", kMeeting + 1)), Kit::kDone);
+  ASSERT_TRUE(waitFor([&] { return !delegate.infos.empty() && droppedReplies() == 1; }));
+  EXPECT_TRUE(delegate.joined.empty());
+  EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
+  EXPECT_EQ(kit->confContext()->confJoinContext().tbjoinConfInfo().meetingId, std::to_string(kMeeting + 1));
 }
 
 TEST_F(TBUIConfModuleKitTest, BackgroundReachesTheKitsOnlyInTheMeeting) {
