@@ -422,7 +422,9 @@ TEST_F(TBUIConfModuleKitTest, LeavingBeforeTheEngineJoinReleasesAtOnceEvenWhenCl
   EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
   // The site's late answer finds the meeting left.
-  ASSERT_TRUE(waitFor([&] { return !site.requests().empty(); }));
+  ASSERT_TRUE(waitFor([&] { return droppedReplies() == 1; }));
+  EXPECT_TRUE(delegate.infos.empty());
+  EXPECT_TRUE(delegate.joined.empty());
   EXPECT_EQ(kit->unInitModule(), Kit::kDone);
   EXPECT_EQ(releases(), 1u);
 }
