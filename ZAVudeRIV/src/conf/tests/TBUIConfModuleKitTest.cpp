@@ -453,8 +453,10 @@ TEST_F(TBUIConfModuleKitTest, BackgroundReachesTheKitsOnlyInTheMeeting) {
   center.post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
   EXPECT_EQ(log.messages().size(), 1u);
   kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+  log.clear();
   center.post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
   center.post(oskit::ui::UIApplication::UIApplicationWillEnterForegroundNotification);
+  for (const std::string& line : log.messages()) EXPECT_EQ(line.find("not join conf"), std::string::npos) << line;
   kit->leaveConf(false);
   ASSERT_EQ(kit->unInitModule(), Kit::kDone);
   log.clear();
