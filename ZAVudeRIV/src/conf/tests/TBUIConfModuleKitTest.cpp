@@ -92,7 +92,7 @@ class TBUIConfModuleKitTest : public ::testing::Test {
     meeting.topic = "Weekly";
     site.setMeetingTemplate(meeting);
     // The engine's data exchange is the process's: each meeting of a test has a number of its own.
-    for (uint32_t id = kMeeting; id < kMeeting + 6; ++id) {
+    for (uint32_t id = kMeeting; id < kMeeting + 8; ++id) {
       meeting.meetingId = id;
       site.addMeeting(meeting, "pw");
     }
@@ -366,6 +366,22 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
          k.TbConfSink_OnMeetingLeft_WithRejoin(30002, false);
        },
        {{0, false}}, {{kConfKitSdemp | 30001, true}, {kConfKitSdemp | 30002, false}}},
+      // The engine is not in these meetings: no word of a close will come from it.
+      {"closed while the engine joins", [](Kit& k) { EXPECT_EQ(k.leaveConf(true), Kit::kDone); }, {},
+       {{kConfKitApp | 23, false}}},
+      {"closed after a failed engine join",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(201, true);
+         EXPECT_EQ(k.leaveConf(true), Kit::kDone);
+       },
+       {{kConfKitSdemp | 201, true}}, {{kConfKitApp | 23, false}}},
+      {"closed after the meeting was lost",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+         k.TbConfSink_OnMeetingLeft_WithRejoin(30001, true);
+         EXPECT_EQ(k.leaveConf(true), Kit::kDone);
+       },
+       {{0, false}}, {{kConfKitSdemp | 30001, true}, {kConfKitApp | 23, false}}},
   };
   uint32_t meeting = kMeeting;
   for (const Case& c : cases) {
