@@ -1,8 +1,11 @@
-// Command values as numbers: every spelling a command may use, and numbers beyond the range.
+// Command values as numbers and texts: every spelling a command may use, and numbers beyond the
+// integer range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJsonValue.h"
 #include "oskit/foundation/JsonText.h"
@@ -25,6 +28,23 @@ TEST(ConfJsonValueTest, IntegerValueOfEachSpellingAndOfNumbersBeyondTheRange) {
     SCOPED_TRACE(c.value);
     const Json::Value command = oskit::JsonText::parse(std::string(R"({"talkMode":)") + c.value + "}").value();
     EXPECT_EQ(ConfJsonValue::integerValue(command, "talkMode"), c.expected);
+  }
+}
+
+TEST(ConfJsonValueTest, TextValueOfANumberIsItsDecimalText) {
+  struct Case {
+    const char* value;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"\"4100\"", "4100"},  {"4100", "4100"}, {"4100.0", "4100"}, {"-7", "-7"},
+      {"18446744073709551615", "18446744073709551615"}, {"1e19", "10000000000000000000"},
+      {"1.5", std::nullopt},   {"true", std::nullopt}, {"{}", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const Json::Value command = oskit::JsonText::parse(std::string(R"({"meetingId":)") + c.value + "}").value();
+    EXPECT_EQ(ConfJsonValue::textValue(command, "meetingId"), c.expected);
   }
 }
 

@@ -46,6 +46,7 @@ std::optional<std::string> ConfJsonValue::textValue(const Json::Value& aDictiona
   const Json::Value* value = confJsonMember(aDictionary, aKey);
   if (value == nullptr) return std::nullopt;
   if (value->isString()) return value->asString();
-  if (value->isIntegral()) return std::to_string(integerValue(aDictionary, aKey));
+  if (value->isInt64()) return std::to_string(value->asInt64());
+  if (value->isUInt64()) return std::to_string(value->asUInt64());
   return std::nullopt;
 }
