@@ -29,11 +29,7 @@ class RecordedContext : public ConferenceContext {
  public:
   explicit RecordedContext(RecordingConfBusiness& aEngine) : engine_(aEngine) {}
   // The factories are this class's own, so it releases before its part is gone.
-  ~RecordedContext() override {
-    stopHeartbeat();
-    antUnInit();
-    shutdown();
-  }
+  ~RecordedContext() override { shutdown(); }
 
   bool engineMissing = false;
   int enginesReleased = 0;
