@@ -1,6 +1,7 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/ZAVudeRIVBundleImage.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfUserListModule.h"
@@ -49,7 +50,7 @@ std::string UserListPick(const TBUserInfo& aUser, const UserListIconSet& aIcons)
 
 std::shared_ptr<ConfUserListTableView> ConfUserListTableView::initWithStyle_WithConfModuel_WithConfUserlistModule(
     UITableViewStyle aStyle, ConferenceContext* aConfModule, const std::shared_ptr<ConfUserListModule>& aConfUserListModule) {
-  auto view = std::make_shared<ConfUserListTableView>(aStyle, aConfModule, aConfUserListModule.get());
+  auto view = std::make_shared<ConfUserListTableView>(aStyle, aConfModule, aConfUserListModule);
   view->setDataSource(view);
   view->setDelegate(view);
   ConfUsersContext& roster = *aConfUserListModule->confUserContext();
@@ -60,8 +61,8 @@ std::shared_ptr<ConfUserListTableView> ConfUserListTableView::initWithStyle_With
 }
 
 ConfUserListTableView::ConfUserListTableView(UITableViewStyle aStyle, ConferenceContext* aConfModule,
-                                             ConfUserListModule* aConfUserListModule)
-    : UITableView(CGRect{}, aStyle), confModule_(aConfModule), confUserListModule_(aConfUserListModule) {
+                                             std::shared_ptr<ConfUserListModule> aConfUserListModule)
+    : UITableView(CGRect{}, aStyle), confModule_(aConfModule), confUserListModule_(std::move(aConfUserListModule)) {
   setUserInteractionEnabled(true);
   auto background = std::make_shared<UIImageView>(bounds());
   background->setImage(ZAVudeRIVBundleImage("bg_meeting_conf_info"));
