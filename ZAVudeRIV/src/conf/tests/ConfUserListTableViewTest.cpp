@@ -119,6 +119,7 @@ TEST_F(ConfUserListTableViewTest, TheKitPlacesOneViewAndMovesItBetweenParents) {
     shortLived.setConfUserlistViewParentView(panel);
     held = shortLived.confUserlistView();
   }
+  EXPECT_EQ(held->userListTableDelegate(), nullptr) << "nothing calls back into the kit that went";
   EXPECT_EQ(held->members().size(), 1u);
   held.reset();
 }
