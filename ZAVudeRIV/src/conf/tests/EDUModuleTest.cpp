@@ -172,7 +172,8 @@ TEST_F(EDUModuleTest, RoomListArrivingAfterTheMeetingHasGoneReachesNobody) {
     bool answered = false;
     oskit::HttpRequest probe;
     probe.url = site.baseUrl() + "/rooms";
-    auto task = oskit::HttpClient::shared().send(std::move(probe), [&](const oskit::HttpResponse&) { answered = true; });
+    auto task =
+        oskit::HttpClient::shared().send(std::move(probe), [&](const oskit::HttpResponse&) { answered = true; });
     return oskit::MainQueue::runLoop().runUntil([&] { return answered; }, std::chrono::seconds(10));
   };
 
