@@ -163,10 +163,6 @@ void ConfMenuItemsModule::p_delayHandDwon() {
   if (confModule_) confModule_->handDown();
 }
 
-bool ConfMenuItemsModule::isHandDownScheduled() const {
-  return handDownTimer_ != 0 && oskit::RunLoop::main().isScheduled(handDownTimer_);
-}
-
 void ConfMenuItemsModule::scheduleHandDown() {
   cancelHandDown();
   std::weak_ptr<ConfMenuItemsModule> weak = weak_from_this();
