@@ -110,6 +110,18 @@ TEST_F(ConfUserListTableViewTest, TheKitPlacesOneViewAndMovesItBetweenParents) {
     shortLived.setConfUserlistViewParentView(panel);
   }
   EXPECT_TRUE(panel->subviews().empty());
+
+  // A view the app still holds when the kit goes keeps the roster it shows until it goes too.
+  std::shared_ptr<ConfUserListTableView> held;
+  {
+    TBUIConfUserlistModuleKitImpl shortLived(&context);
+    shortLived.initModule();
+    shortLived.setConfUserlistViewParentView(panel);
+    held = shortLived.confUserlistView();
+  }
+  EXPECT_EQ(held->userListTableDelegate(), nullptr) << "nothing calls back into the kit that went";
+  EXPECT_EQ(held->members().size(), 1u);
+  held.reset();
 }
 
 TEST_F(ConfUserListTableViewTest, TheOwnEntryComesFromTheJoinParameters) {

@@ -29,11 +29,7 @@ class RecordedContext : public ConferenceContext {
  public:
   explicit RecordedContext(RecordingConfBusiness& aEngine) : engine_(aEngine) {}
   // The factories are this class's own, so it releases before its part is gone.
-  ~RecordedContext() override {
-    stopHeartbeat();
-    antUnInit();
-    shutdown();
-  }
+  ~RecordedContext() override { shutdown(); }
 
   bool engineMissing = false;
   int enginesReleased = 0;
@@ -244,6 +240,8 @@ TEST_F(ConferenceContextTest, LeadersOperationsFollowTheLocalUsersRoleAndSkipUnk
       {"host passes host", kHost, [](auto& c) { return c.changeHost(30); }, {"ChangeHost 30 1"}},
       {"participant passes presenter", kParticipant, [](auto& c) { return c.changePresenter(30); }, {}},
       {"presenter passes presenter", kPresenter, [](auto& c) { return c.changePresenter(30); }, {"SetPresenter 30"}},
+      {"assistant passes presenter", kAssistant, [](auto& c) { return c.changePresenter(30); }, {}},
+      {"assistant quits a user", kAssistant, [](auto& c) { return c.pleaseQuit(30); }, {}},
       {"host passes presenter to nobody", kHost, [](auto& c) { return c.changePresenter(99); }, {}},
       {"host grants audio", kHost, [](auto& c) { return c.enableAudio(30); }, {"SendMsgToPeer 1 30 000"}},
       {"host withdraws audio", kHost, [](auto& c) { return c.enableAudio(31); }, {"SendMsgToPeer 2 31 000"}},

@@ -13,6 +13,7 @@
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/net/HttpClient.h"
 #include "testing/LocalHttpServer.h"
 
 namespace {
@@ -155,6 +156,42 @@ TEST_F(EDUModuleTest, InvitedStudentsComeFromTheRoomListOrNotAtAll) {
     EXPECT_TRUE(told) << path;
   }
   EXPECT_FALSE(students.has_value());
+  site.stop();
+}
+
+TEST_F(EDUModuleTest, RoomListArrivingAfterTheMeetingHasGoneReachesNobody) {
+  testkit::LocalHttpServer site;
+  site.routes().Get("/rooms", [](const httplib::Request&, httplib::Response& reply) {
+    reply.set_content("<roomList><roomInfo><userId>41</userId><userName>s1</userName></roomInfo></roomList>",
+                      "text/xml");
+  });
+  site.start();
+  // The client reports in order of asking, so once a later request is answered the room list's
+  // answer, or its cancellation, has been delivered too.
+  const auto deliverEarlierAnswers = [&] {
+    bool answered = false;
+    oskit::HttpRequest probe;
+    probe.url = site.baseUrl() + "/rooms";
+    auto task =
+        oskit::HttpClient::shared().send(std::move(probe), [&](const oskit::HttpResponse&) { answered = true; });
+    return oskit::MainQueue::runLoop().runUntil([&] { return answered; }, std::chrono::seconds(10));
+  };
+
+  bool handedOn = false;
+  const auto keep = [&](const std::vector<std::shared_ptr<TBUserInfo>>*) { handedOn = true; };
+  module.parseInviteStudents_InviteStudentCallback(site.baseUrl() + "/rooms", keep);
+  module.unInitModule();
+  EXPECT_FALSE(module.isFetchingInviteStudents());
+  ASSERT_TRUE(deliverEarlierAnswers());
+  EXPECT_FALSE(handedOn);
+
+  // A module freed with its request in flight is not called back.
+  auto leaving = std::make_unique<EDUModule>();
+  leaving->initModule(&join);
+  leaving->parseInviteStudents_InviteStudentCallback(site.baseUrl() + "/rooms", keep);
+  leaving.reset();
+  ASSERT_TRUE(deliverEarlierAnswers());
+  EXPECT_FALSE(handedOn);
   site.stop();
 }
 

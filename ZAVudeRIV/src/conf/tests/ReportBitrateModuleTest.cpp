@@ -80,6 +80,16 @@ class ReportBitrateModuleTest : public ::testing::Test {
     const auto sent = options();
     return sent.empty() ? Json::Value() : sent.back();
   }
+  // A log entry of the test's own, sent after everything the module could have queued.
+  void sendMarker() {
+    sendsOne([&] {
+      webService
+          .reportConfLogWithSiteName_WithMeetingID_WithUserName_WithSequenceId_WithDN_WithAppID_WithHardware_WithSoftware_WithUserAction_WithReason_WithReasonCode_WithReasonInfo_Result(
+              server.endpoint(), 1, "marker", 0, "", "", "", "", 0, 0, 0, "", [](const BaseReturn&) {
+                OSKIT_LOG_INFO("marker sucess");
+              });
+    });
+  }
   void joinAndStartReports() {
     sendsOne([&] { reports->TbConfSink_OnMeetingJoined_WithRejoin(0, false); });
     sendsOne([&] { oskit::MainQueue::advanceBy(kFirstReportMillis); });
@@ -216,18 +226,28 @@ TEST_F(ReportBitrateModuleTest, NothingIsSentForAMeetingAfterItEnded) {
   reports->OnMyAudioEnabled();
   reports->TbConfMobileMediaEv_OnCheckUpBitrateChangeBitrate_Width_Height(300, 640, 480);
   reports.reset();
-  // A marker sent after everything the module could have queued.
-  sendsOne([&] {
-    webService
-        .reportConfLogWithSiteName_WithMeetingID_WithUserName_WithSequenceId_WithDN_WithAppID_WithHardware_WithSoftware_WithUserAction_WithReason_WithReasonCode_WithReasonInfo_Result(
-            server.endpoint(), 1, "marker", 0, "", "", "", "", 0, 0, 0, "", [](const BaseReturn&) {
-              OSKIT_LOG_INFO("marker sucess");
-            });
-  });
+  sendMarker();
   const auto sent = options();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0]["userAction"], 1);
   EXPECT_EQ(sent[1]["userAction"], 2);
+  EXPECT_EQ(sent[2]["userName"], "marker");
+}
+
+TEST_F(ReportBitrateModuleTest, AJoinTheSiteRefusesIsNotLoggedToTheLastMeetingsService) {
+  sendsOne([&] { reports->TbConfSink_OnMeetingJoined_WithRejoin(0, false); });
+  sendsOne([&] { reports->TbConfSink_OnMeetingLeft_ErrorMsg_Reason(0x100000004, "bye", 1); });
+  reports->unInitModule();
+  // The next meeting's site refuses the join: its configuration, and with it its log service, never comes.
+  reports->initModule();
+  reports->setMeetingId("80124");
+  reports->TbConfSink_OnMeetingLeft_ErrorMsg_Reason(0x20000C484, "WEBS_ERRORCODE,join conference fail,incorrect password",
+                                                    3);
+  reports->unInitModule();
+  sendMarker();
+  const auto sent = options();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[1]["meetingId"], 80123);
   EXPECT_EQ(sent[2]["userName"], "marker");
 }
 

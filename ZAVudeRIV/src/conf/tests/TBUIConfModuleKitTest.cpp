@@ -92,7 +92,7 @@ class TBUIConfModuleKitTest : public ::testing::Test {
     meeting.topic = "Weekly";
     site.setMeetingTemplate(meeting);
     // The engine's data exchange is the process's: each meeting of a test has a number of its own.
-    for (uint32_t id = kMeeting; id < kMeeting + 6; ++id) {
+    for (uint32_t id = kMeeting; id < kMeeting + 8; ++id) {
       meeting.meetingId = id;
       site.addMeeting(meeting, "pw");
     }
@@ -131,6 +131,12 @@ class TBUIConfModuleKitTest : public ::testing::Test {
     EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoining);
     ASSERT_TRUE(waitFor([&] { return !delegate.infos.empty() || !delegate.joined.empty(); }));
     ASSERT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
+  }
+
+  size_t droppedReplies() const {
+    const std::vector<std::string> lines = log.messages();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.find("reply for a meeting left") != std::string::npos; });
   }
 
   size_t releases() const {
@@ -360,6 +366,22 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
          k.TbConfSink_OnMeetingLeft_WithRejoin(30002, false);
        },
        {{0, false}}, {{kConfKitSdemp | 30001, true}, {kConfKitSdemp | 30002, false}}},
+      // The engine is not in these meetings: no word of a close will come from it.
+      {"closed while the engine joins", [](Kit& k) { EXPECT_EQ(k.leaveConf(true), Kit::kDone); }, {},
+       {{kConfKitApp | 23, false}}},
+      {"closed after a failed engine join",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(201, true);
+         EXPECT_EQ(k.leaveConf(true), Kit::kDone);
+       },
+       {{kConfKitSdemp | 201, true}}, {{kConfKitApp | 23, false}}},
+      {"closed after the meeting was lost",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+         k.TbConfSink_OnMeetingLeft_WithRejoin(30001, true);
+         EXPECT_EQ(k.leaveConf(true), Kit::kDone);
+       },
+       {{0, false}}, {{kConfKitSdemp | 30001, true}, {kConfKitApp | 23, false}}},
   };
   uint32_t meeting = kMeeting;
   for (const Case& c : cases) {
@@ -416,9 +438,28 @@ TEST_F(TBUIConfModuleKitTest, LeavingBeforeTheEngineJoinReleasesAtOnceEvenWhenCl
   EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
   // The site's late answer finds the meeting left.
-  ASSERT_TRUE(waitFor([&] { return !site.requests().empty(); }));
+  ASSERT_TRUE(waitFor([&] { return droppedReplies() == 1; }));
+  EXPECT_TRUE(delegate.infos.empty());
+  EXPECT_TRUE(delegate.joined.empty());
   EXPECT_EQ(kit->unInitModule(), Kit::kDone);
   EXPECT_EQ(releases(), 1u);
+}
+
+// A site reply still on its way when the user leaves belongs to the meeting left: the next join,
+// started before it arrives, hears only its own reply, whichever comes first.
+TEST_F(TBUIConfModuleKitTest, AReplyToALeftJoinDoesNotAnswerTheNextJoin) {
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  site.closeMeeting(kMeeting);
+  ASSERT_EQ(kit->joinConf(joinCommand("ann", kMeeting)), Kit::kDone);
+  ASSERT_EQ(kit->leaveConf(false), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(joinCommand("ann", kMeeting + 1)), Kit::kDone);
+  ASSERT_TRUE(waitFor([&] { return !delegate.infos.empty() && droppedReplies() == 1; }));
+  EXPECT_TRUE(delegate.joined.empty());
+  EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
+  EXPECT_EQ(kit->confContext()->confJoinContext().tbjoinConfInfo().meetingId, std::to_string(kMeeting + 1));
 }
 
 TEST_F(TBUIConfModuleKitTest, BackgroundReachesTheKitsOnlyInTheMeeting) {
@@ -428,8 +469,10 @@ TEST_F(TBUIConfModuleKitTest, BackgroundReachesTheKitsOnlyInTheMeeting) {
   center.post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
   EXPECT_EQ(log.messages().size(), 1u);
   kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+  log.clear();
   center.post(oskit::ui::UIApplication::UIApplicationDidEnterBackgroundNotification);
   center.post(oskit::ui::UIApplication::UIApplicationWillEnterForegroundNotification);
+  for (const std::string& line : log.messages()) EXPECT_EQ(line.find("not join conf"), std::string::npos) << line;
   kit->leaveConf(false);
   ASSERT_EQ(kit->unInitModule(), Kit::kDone);
   log.clear();

@@ -210,7 +210,11 @@ Json::Value ConfJoinContext::p_forceJoinConfParams() const {
 void ConfJoinContext::createConfWebService() {
   std::weak_ptr<ConfJoinContext*> target = replyTarget_;
   confContext_.confwebServiceModule().createConf_Result(p_createConfParams(), [target](const CreateConfRetrun& aReply) {
-    if (auto joinContext = target.lock()) (*joinContext)->p_onCreateConfReply(aReply);
+    if (auto joinContext = target.lock()) {
+      (*joinContext)->p_onCreateConfReply(aReply);
+    } else {
+      OSKIT_LOG_INFO("createConfWebService, reply for a meeting left");
+    }
   });
 }
 
@@ -219,7 +223,11 @@ void ConfJoinContext::joinWebService() { p_sendJoinRequest(p_joinConfParams()); 
 void ConfJoinContext::p_sendJoinRequest(const Json::Value& aParams) {
   std::weak_ptr<ConfJoinContext*> target = replyTarget_;
   confContext_.confwebServiceModule().joinConf_Result(aParams, [target](const JoinConfReturn& aReply) {
-    if (auto joinContext = target.lock()) (*joinContext)->p_onJoinConfReply(aReply);
+    if (auto joinContext = target.lock()) {
+      (*joinContext)->p_onJoinConfReply(aReply);
+    } else {
+      OSKIT_LOG_INFO("p_sendJoinRequest, reply for a meeting left");
+    }
   });
 }
 
@@ -360,6 +368,12 @@ bool ConfJoinContext::reJoinConf() {
     default:
       return false;
   }
+}
+
+void ConfJoinContext::leaveConf() {
+  joinConfStatus_ = kLeft;
+  // A reply still on its way answers the meeting left; the next join must not take it for its own.
+  replyTarget_ = std::make_shared<ConfJoinContext*>(this);
 }
 
 bool ConfJoinContext::joinWebConfFail() {

@@ -97,7 +97,7 @@ class ConfJoinContext {
   bool reJoinConf();
   bool joinWebConfFail();
   bool joinServerConfFail();
-  void leaveConf() { joinConfStatus_ = kLeft; }
+  void leaveConf();
   int64_t unInitConf();
   void shutdown() {}
 
@@ -118,7 +118,7 @@ class ConfJoinContext {
   ConferenceContext& conferenceModule_;
   WebConfDelegate* webConfDelegate_ = nullptr;
   uint64_t joinConfStatus_ = kNone;
-  // The site's completions hold it weakly: a reply that arrives after the module was released
-  // finds nothing to call.
+  // The site's completions hold it weakly: a reply that arrives after the module was released,
+  // or after the meeting it was asked for was left, finds nothing to call.
   std::shared_ptr<ConfJoinContext*> replyTarget_ = std::make_shared<ConfJoinContext*>(this);
 };

@@ -216,9 +216,12 @@ class ConferenceContext {
  private:
   int64_t deliveryRate(int aFirstOption, int aSecondOption);
   int64_t streamBitrate(int aOption);
-  // The user the roster has for the uid, once the local user may act as host (or, with
-  // aLeadersToo, as presenter or assistant).
-  CTBUserEx* hostTarget(const char* aOperation, uint16_t aUid, bool aLeadersToo);
+  // Who may ask for an operation of the meeting's leaders, the host always among them.
+  enum class Leaders { kHostOnly, kHostOrPresenter, kAnyLeader };
+  // Whether the local user holds one of the roles; a refusal is logged for the operation.
+  bool localUserLeads(const char* aOperation, Leaders aLeaders);
+  // The user the roster has for the uid, once the local user holds one of the roles.
+  CTBUserEx* leadersTarget(const char* aOperation, uint16_t aUid, Leaders aLeaders);
 
   ITbConfBusiness* confBsl_ = nullptr;
   std::unique_ptr<CTbConfBusinessSink> _confSink;

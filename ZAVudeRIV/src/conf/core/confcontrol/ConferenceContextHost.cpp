@@ -22,24 +22,25 @@ enum HostPeerMessage : int32_t {
 
 }  // namespace
 
-CTBUserEx* ConferenceContext::hostTarget(const char* aOperation, uint16_t aUid, bool aLeadersToo) {
-  if (!confBsl_) return nullptr;
-  const bool leader = confBsl_->IsMePresenter() || (confBsl_->GetMyStatus() & kHostStatusAssistant);
-  if (!confBsl_->IsMeHost() && !(aLeadersToo && leader)) {
-    OSKIT_LOG_ERROR("%s, refused: the local user's role does not allow it", aOperation);
-    return nullptr;
-  }
+bool ConferenceContext::localUserLeads(const char* aOperation, Leaders aLeaders) {
+  if (!confBsl_) return false;
+  const bool host = confBsl_->IsMeHost();
+  const bool presenter = aLeaders != Leaders::kHostOnly && confBsl_->IsMePresenter();
+  const bool assistant = aLeaders == Leaders::kAnyLeader && (confBsl_->GetMyStatus() & kHostStatusAssistant);
+  if (host || presenter || assistant) return true;
+  OSKIT_LOG_ERROR("%s, refused: the local user's role does not allow it", aOperation);
+  return false;
+}
+
+CTBUserEx* ConferenceContext::leadersTarget(const char* aOperation, uint16_t aUid, Leaders aLeaders) {
+  if (!localUserLeads(aOperation, aLeaders)) return nullptr;
   CTBUserEx* user = confBsl_->GetUserByUid(aUid);
   if (!user) OSKIT_LOG_ERROR("%s, no user %d", aOperation, aUid);
   return user;
 }
 
 bool ConferenceContext::controlAllAudio() {
-  if (!confBsl_) return false;
-  if (!confBsl_->IsMeHost()) {
-    OSKIT_LOG_ERROR("%s, refused: the local user is not host", __func__);
-    return false;
-  }
+  if (!localUserLeads(__func__, Leaders::kHostOnly)) return false;
   const TBGlobalOption* option = confBsl_->GetGlobalOption();
   const bool allowed = option && (option->permission & kHostAllAudioBit);
   if (allowed)
@@ -50,7 +51,7 @@ bool ConferenceContext::controlAllAudio() {
 }
 
 bool ConferenceContext::changeHost(uint16_t uid) {
-  CTBUserEx* user = hostTarget(__func__, uid, false);
+  CTBUserEx* user = leadersTarget(__func__, uid, Leaders::kHostOnly);
   if (!user) return false;
   confBsl_->ChangeHost(user, 1);
   return true;
@@ -58,29 +59,21 @@ bool ConferenceContext::changeHost(uint16_t uid) {
 
 // The presenter may pass the role on too: the engine asks the host for it then.
 bool ConferenceContext::changePresenter(uint16_t uid) {
-  if (!confBsl_) return false;
-  if (!confBsl_->IsMeHost() && !confBsl_->IsMePresenter()) {
-    OSKIT_LOG_ERROR("%s, refused: the local user is neither host nor presenter", __func__);
-    return false;
-  }
-  CTBUserEx* user = confBsl_->GetUserByUid(uid);
-  if (!user) {
-    OSKIT_LOG_ERROR("%s, no user %d", __func__, uid);
-    return false;
-  }
+  CTBUserEx* user = leadersTarget(__func__, uid, Leaders::kHostOrPresenter);
+  if (!user) return false;
   confBsl_->SetPresenter(user);
   return true;
 }
 
 bool ConferenceContext::pleaseQuit(uint16_t uid) {
-  CTBUserEx* user = hostTarget(__func__, uid, false);
+  CTBUserEx* user = leadersTarget(__func__, uid, Leaders::kHostOnly);
   if (!user) return false;
   confBsl_->SendMsgToPeer(kHostPleaseQuit, user, 0, 0, 0, nullptr);
   return true;
 }
 
 bool ConferenceContext::enableAudio(uint16_t uid) {
-  CTBUserEx* user = hostTarget(__func__, uid, true);
+  CTBUserEx* user = leadersTarget(__func__, uid, Leaders::kAnyLeader);
   if (!user) return false;
   const bool granted = user->permission & kHostPermissionSendAudio;
   confBsl_->SendMsgToPeer(granted ? kHostWithdrawAudio : kHostGrantAudio, user, 0, 0, 0, nullptr);
@@ -88,7 +81,7 @@ bool ConferenceContext::enableAudio(uint16_t uid) {
 }
 
 bool ConferenceContext::enableVideo(uint16_t uid) {
-  CTBUserEx* user = hostTarget(__func__, uid, true);
+  CTBUserEx* user = leadersTarget(__func__, uid, Leaders::kAnyLeader);
   if (!user) return false;
   const bool granted = user->permission & kHostPermissionSendVideo;
   confBsl_->SendMsgToPeer(granted ? kHostWithdrawVideo : kHostGrantVideo, user, 0, 0, 0, nullptr);

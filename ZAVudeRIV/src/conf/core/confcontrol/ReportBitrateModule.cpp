@@ -45,6 +45,9 @@ void ReportBitrateModule::initModule() {
   _state.upBitrate = kReportNoBitrate;
   _state.downBitrate = kReportNoBitrate;
   _state.reasonInfo.clear();
+  // The log service is the meeting's own: a join refused before its configuration came must not
+  // be logged to the one of the meeting before.
+  _state.wsdl.reset();
 }
 
 void ReportBitrateModule::unInitModule() {

@@ -28,7 +28,8 @@ class ReportBitrateModule {
   ReportBitrateModule(const ReportBitrateModule&) = delete;
   ReportBitrateModule& operator=(const ReportBitrateModule&) = delete;
 
-  // Before each join: resets the per-meeting state (reports off, one pane, no bitrate, no text).
+  // Before each join: resets the per-meeting state (reports off, one pane, no bitrate, no text, no
+  // log service until the meeting's configuration names one).
   void initModule();
   // After the meeting's resources are released: nothing more is sent for it.
   void unInitModule();

@@ -2,6 +2,7 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/view/ZAVudeRIVBundleImage.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "ZAVudeRIV/src/conf/engine/CTBUserEx.h"
 #include "oskit/foundation/Logger.h"
 
@@ -13,14 +14,6 @@ using oskit::ui::UIControlStateSelected;
 
 namespace {
 
-// Own status and permission bits the toolbar shows.
-constexpr uint32_t kMenuStatusHandUp = 0x4;
-constexpr uint32_t kMenuStatusAudioRequested = 0x80;
-constexpr uint32_t kMenuStatusAudioEnabled = 0x100;
-constexpr uint32_t kMenuPermissionAudio = 0x1;
-constexpr uint32_t kMenuPermissionVideo = 0x2;
-constexpr uint32_t kMenuChannelVideoRequested = 0x200;
-constexpr uint32_t kMenuChannelVideoEnabled = 0x400;
 constexpr uint8_t kMenuUsbCamera = 0;
 
 // The pictures of the microphone and the camera by the own state, as "<base><suffix>".
@@ -91,9 +84,10 @@ void ConfMenuItemsModule::menuAudio() {
   if (!mic_) return;
   const CTBUserEx* me = ownUser();
   const uint32_t status = me ? me->status : 0;
-  const bool permitted = me && (me->permission & kMenuPermissionAudio);
-  const std::string name = std::string("ic_menu_audio") +
-                           menuStateSuffix(permitted, status & kMenuStatusAudioRequested, status & kMenuStatusAudioEnabled);
+  const bool permitted = me && (me->permission & TBUserInfo::kPermissionAudio);
+  const std::string name =
+      std::string("ic_menu_audio") +
+      menuStateSuffix(permitted, status & TBUserInfo::kStatusAudioReq, status & TBUserInfo::kStatusAudioEnabled);
   setStatePicture(*mic_, name.c_str());
 }
 
@@ -108,10 +102,11 @@ void ConfMenuItemsModule::menuVideo() {
       break;
     }
   }
-  const bool permitted = me && (me->permission & kMenuPermissionVideo);
+  const bool permitted = me && (me->permission & TBUserInfo::kPermissionVideo);
   const std::string name =
       std::string("ic_menu_video") +
-      menuStateSuffix(permitted, channelStatus & kMenuChannelVideoRequested, channelStatus & kMenuChannelVideoEnabled);
+      menuStateSuffix(permitted, channelStatus & RosterVideoInfo::kStatusVideoRequested,
+                      channelStatus & RosterVideoInfo::kStatusVideoEnabled);
   setStatePicture(*video_, name.c_str());
 }
 
@@ -119,7 +114,7 @@ void ConfMenuItemsModule::menuHandup() {
   if (!handup_ || !confModule_) return;
   handup_->setEnabled(!confModule_->isSelfPresenter() && !confModule_->isSelfHost());
   const CTBUserEx* me = ownUser();
-  const bool raised = me && (me->status & kMenuStatusHandUp);
+  const bool raised = me && (me->status & TBUserInfo::kStatusHandup);
   handup_->setImage_forState(ZAVudeRIVBundleMenuIcon(raised ? "ic_menu_hands_up_waiting" : "ic_menu_hands_up"),
                              UIControlStateNormal);
 }
@@ -142,13 +137,13 @@ void ConfMenuItemsModule::p_menuItemClick(oskit::ui::UIControl& sender) {
   const uint32_t status = me ? me->status : 0;
   switch (static_cast<UIButton&>(sender).tag()) {
     case kMic:
-      if (status & (kMenuStatusAudioRequested | kMenuStatusAudioEnabled))
+      if (status & (TBUserInfo::kStatusAudioReq | TBUserInfo::kStatusAudioEnabled))
         confModule_->stopAudio();
       else
         confModule_->reqAudio();
       break;
     case kHandup:
-      if (status & kMenuStatusHandUp) {
+      if (status & TBUserInfo::kStatusHandup) {
         confModule_->handDown();
       } else if (confModule_->isSelfPresenter() || confModule_->isSelfHost()) {
         // The roster's roles decide, whatever state the button shows.
@@ -166,10 +161,6 @@ void ConfMenuItemsModule::p_menuItemClick(oskit::ui::UIControl& sender) {
 void ConfMenuItemsModule::p_delayHandDwon() {
   handDownTimer_ = 0;
   if (confModule_) confModule_->handDown();
-}
-
-bool ConfMenuItemsModule::isHandDownScheduled() const {
-  return handDownTimer_ != 0 && oskit::RunLoop::main().isScheduled(handDownTimer_);
 }
 
 void ConfMenuItemsModule::scheduleHandDown() {

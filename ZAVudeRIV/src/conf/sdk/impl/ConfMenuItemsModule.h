@@ -36,7 +36,6 @@ class ConfMenuItemsModule : public std::enable_shared_from_this<ConfMenuItemsMod
 
   void p_menuItemClick(oskit::ui::UIControl& sender);
   void p_delayHandDwon();
-  bool isHandDownScheduled() const;
 
   const std::shared_ptr<oskit::ui::UIButton>& mic() const { return mic_; }
   const std::shared_ptr<oskit::ui::UIButton>& video() const { return video_; }

@@ -241,8 +241,9 @@ int64_t TBUIConfModuleKitImpl::leaveConf(bool aCloseConf) {
     OSKIT_LOG_ERROR("%s, not join conf", __func__);
     return kRefused;
   }
-  // Before the engine join there is no engine departure to wait for.
-  const bool waitForEngine = aCloseConf && joinConfStatus_ != kWebJoining;
+  // Only an engine that is in the meeting confirms a close; before its join succeeds, or once it
+  // lost the meeting, no word would come and the kit would wait for ever.
+  const bool waitForEngine = aCloseConf && joinConfStatus_ == kInConf;
   bInitiativeExitConf_ = true;
   p_leaveConf(aCloseConf);
   if (!waitForEngine) {

@@ -7,7 +7,7 @@ std::shared_ptr<TBUIConfSetModuleKitImpl> TBUIConfSetModuleKitImpl::initWithConf
 }
 
 TBUIConfSetModuleKitImpl::TBUIConfSetModuleKitImpl(ConferenceContext* confModule)
-    : confModule_(confModule), confSetModule_(ConfSetModule::initWithConfModule(confModule)) {}
+    : confSetModule_(ConfSetModule::initWithConfModule(confModule)) {}
 
 TBUIConfSetModuleKitImpl::~TBUIConfSetModuleKitImpl() {
   if (confSetTableView_) confSetTableView_->removeFromSuperview();

@@ -35,7 +35,6 @@ class TBUIConfSetModuleKitImpl : public TBUIConfSetModuleKit,
   const std::shared_ptr<ConfSetModule>& confSetModule() const { return confSetModule_; }
 
  private:
-  ConferenceContext* confModule_;
   std::shared_ptr<ConfSetTableView> confSetTableView_;
   std::shared_ptr<ConfSetModule> confSetModule_;
   std::weak_ptr<TBConfSetVideoQualityDelegate> videoQualityDelegate_;

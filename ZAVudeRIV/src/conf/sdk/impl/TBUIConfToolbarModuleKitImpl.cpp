@@ -1,13 +1,12 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
 
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+
 namespace {
 
 // Own status bits whose change each button shows.
-constexpr uint32_t kToolbarAudioStatusBits = 0x190;
-constexpr uint32_t kToolbarVideoStatusBits = 0x620;
-constexpr uint32_t kToolbarHandUpStatusBit = 0x4;
-constexpr uint32_t kToolbarAudioPermission = 0x1;
-constexpr uint32_t kToolbarVideoPermission = 0x2;
+constexpr uint64_t kToolbarAudioStatusBits =
+    TBUserInfo::kStatusHasAudio | TBUserInfo::kStatusAudioReq | TBUserInfo::kStatusAudioEnabled;
 
 }  // namespace
 
@@ -32,16 +31,16 @@ bool TBUIConfToolbarModuleKitImpl::TbConfSink_OnMyStatusChangedWithOldStatus_New
                                                                                       uint32_t newStatus) {
   const uint32_t changed = oldStatus ^ newStatus;
   if (changed & kToolbarAudioStatusBits) confMenuContext_->menuAudio();
-  if (changed & kToolbarVideoStatusBits) confMenuContext_->menuVideo();
-  if (changed & kToolbarHandUpStatusBit) confMenuContext_->menuHandup();
+  if (changed & TBUserInfo::kStatusVideoBits) confMenuContext_->menuVideo();
+  if (changed & TBUserInfo::kStatusHandup) confMenuContext_->menuHandup();
   return true;
 }
 
 bool TBUIConfToolbarModuleKitImpl::TbConfSink_OnMyPermissionChangedOldPermission_NewPermission(uint32_t oldPermission,
                                                                                               uint32_t newPermission) {
   const uint32_t changed = oldPermission ^ newPermission;
-  if (changed & kToolbarAudioPermission) confMenuContext_->menuAudio();
-  if (changed & kToolbarVideoPermission) confMenuContext_->menuVideo();
+  if (changed & TBUserInfo::kPermissionAudio) confMenuContext_->menuAudio();
+  if (changed & TBUserInfo::kPermissionVideo) confMenuContext_->menuVideo();
   return true;
 }
 

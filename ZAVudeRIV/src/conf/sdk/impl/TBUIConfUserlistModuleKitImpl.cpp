@@ -14,10 +14,9 @@ TBUIConfUserlistModuleKitImpl::TBUIConfUserlistModuleKitImpl(ConferenceContext* 
 
 TBUIConfUserlistModuleKitImpl::~TBUIConfUserlistModuleKitImpl() {
   if (!confUserListTableView_) return;
+  // A view the app still holds shares the roster model, but must not call back into this kit.
   confUserListTableView_->setUserListTableDelegate(nullptr);
   confUserListTableView_->removeFromSuperview();
-  // The view leaves the roster model's observers, so it goes before the model does.
-  confUserListTableView_.reset();
 }
 
 ConfUsersContext& TBUIConfUserlistModuleKitImpl::confUsersContext() { return *confUserListModule_->confUserContext(); }

@@ -1,6 +1,7 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/ZAVudeRIVBundleImage.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfUserListModule.h"
@@ -19,16 +20,17 @@ namespace {
 
 constexpr const char* kUserListMuteAllTitle = "全体静音";
 constexpr const char* kUserListUnmuteAllTitle = "取消静音";
-constexpr uint32_t kUserListPstnAudio = 0x20000;
-constexpr uint32_t kUserListAudioReq = 0x80, kUserListAudioEnabled = 0x100;
-constexpr uint32_t kUserListPermissionAudio = 0x1, kUserListPermissionVideo = 0x2;
-constexpr uint32_t kUserListVideoReq = 0x200, kUserListVideoEnabled = 0x400;
-constexpr uint16_t kUserListPstnClient = 5;
 
 // The telephone participant that carries a computer participant's audio, when it does.
 CTBUserEx* UserListBoundTelephone(CTBUserEx& aUser) {
-  const bool overTelephone = (aUser.status & kUserListPstnAudio) && aUser.wClientType != kUserListPstnClient;
+  const bool overTelephone =
+      (aUser.status & TBUserInfo::kStatusPstnAudio) && aUser.wClientType != TBUserInfo::kClientPstn;
   return overTelephone ? aUser.pBindUser : nullptr;
+}
+
+// The presenter's rights are the meeting's presenter permission, changed whatever it holds now.
+bool UserListChangePresenterPermission(ITbConfBusiness& aEngine, uint32_t aBit, bool aAllow) {
+  return aEngine.SendModifyGlobalPresenterPermission(aAllow ? 0 : aBit, aAllow ? aBit : 0) == 0;
 }
 
 // Icons by the client's kind: mobile, telephone, IM.
@@ -49,7 +51,7 @@ std::string UserListPick(const TBUserInfo& aUser, const UserListIconSet& aIcons)
 
 std::shared_ptr<ConfUserListTableView> ConfUserListTableView::initWithStyle_WithConfModuel_WithConfUserlistModule(
     UITableViewStyle aStyle, ConferenceContext* aConfModule, const std::shared_ptr<ConfUserListModule>& aConfUserListModule) {
-  auto view = std::make_shared<ConfUserListTableView>(aStyle, aConfModule, aConfUserListModule.get());
+  auto view = std::make_shared<ConfUserListTableView>(aStyle, aConfModule, aConfUserListModule);
   view->setDataSource(view);
   view->setDelegate(view);
   ConfUsersContext& roster = *aConfUserListModule->confUserContext();
@@ -60,8 +62,8 @@ std::shared_ptr<ConfUserListTableView> ConfUserListTableView::initWithStyle_With
 }
 
 ConfUserListTableView::ConfUserListTableView(UITableViewStyle aStyle, ConferenceContext* aConfModule,
-                                             ConfUserListModule* aConfUserListModule)
-    : UITableView(CGRect{}, aStyle), confModule_(aConfModule), confUserListModule_(aConfUserListModule) {
+                                             std::shared_ptr<ConfUserListModule> aConfUserListModule)
+    : UITableView(CGRect{}, aStyle), confModule_(aConfModule), confUserListModule_(std::move(aConfUserListModule)) {
   setUserInteractionEnabled(true);
   auto background = std::make_shared<UIImageView>(bounds());
   background->setImage(ZAVudeRIVBundleImage("bg_meeting_conf_info"));
@@ -114,19 +116,19 @@ bool ConfUserListTableView::audioChange(uint16_t aUid) {
   ITbConfBusiness* engine = confModule_->getConfBsl();
   if (aUid == engine->GetMyUid()) {
     const uint32_t ownStatus = engine->GetMyStatus();
-    if (!(ownStatus & kUserListPstnAudio) || !confModule_->isSelfHost()) {
-      if (ownStatus & (kUserListAudioReq | kUserListAudioEnabled))
+    if (!(ownStatus & TBUserInfo::kStatusPstnAudio) || !confModule_->isSelfHost()) {
+      if (ownStatus & (TBUserInfo::kStatusAudioReq | TBUserInfo::kStatusAudioEnabled))
         confModule_->stopAudio();
       else
         confModule_->reqAudio();
       return true;
     }
     CTBUserEx* bound = user->pBindUser;
-    return bound && setUserAudioPermission_Allow(bound->uid, !(bound->permission & kUserListPermissionAudio));
+    return bound && setUserAudioPermission_Allow(bound->uid, !(bound->permission & TBUserInfo::kPermissionAudio));
   }
   // A computer participant whose audio runs over its telephone follows the telephone's right.
   const CTBUserEx& speaker = UserListBoundTelephone(*user) ? *user->pBindUser : *user;
-  return setUserAudioPermission_Allow(user->uid, !(speaker.permission & kUserListPermissionAudio));
+  return setUserAudioPermission_Allow(user->uid, !(speaker.permission & TBUserInfo::kPermissionAudio));
 }
 
 bool ConfUserListTableView::videoChange(uint16_t aUid) {
@@ -136,11 +138,11 @@ bool ConfUserListTableView::videoChange(uint16_t aUid) {
     return false;
   }
   if (aUid != confModule_->getConfBsl()->GetMyUid())
-    return setUserVideoPermission_Allow(aUid, !(user->permission & kUserListPermissionVideo));
+    return setUserVideoPermission_Allow(aUid, !(user->permission & TBUserInfo::kPermissionVideo));
   const auto camera = std::find_if(user->vecVideo.begin(), user->vecVideo.end(),
                                    [](const ROSTER_VIDEO_STATUS_EX& channel) { return channel.dev_type == 0; });
-  const bool cameraOn =
-      camera != user->vecVideo.end() && (camera->status & (kUserListVideoReq | kUserListVideoEnabled));
+  constexpr uint64_t kCameraAskedOrOn = RosterVideoInfo::kStatusVideoRequested | RosterVideoInfo::kStatusVideoEnabled;
+  const bool cameraOn = camera != user->vecVideo.end() && (camera->status & kCameraAskedOrOn);
   if (cameraOn)
     confModule_->stopVideo();
   else
@@ -156,13 +158,12 @@ bool ConfUserListTableView::setUserAudioPermission_Allow(uint16_t aUid, bool aAl
   if (!user) return false;
   bool sent = false;
   if (confModule_->isPresenterUid(aUid)) {
-    sent = confModule_->getConfBsl()->SendModifyGlobalPresenterPermission(aAllow ? 0 : kUserListPermissionAudio,
-                                                                          aAllow ? kUserListPermissionAudio : 0) == 0;
-  } else if (aAllow != static_cast<bool>(user->permission & kUserListPermissionAudio)) {
+    sent = UserListChangePresenterPermission(*confModule_->getConfBsl(), TBUserInfo::kPermissionAudio, aAllow);
+  } else if (aAllow != static_cast<bool>(user->permission & TBUserInfo::kPermissionAudio)) {
     sent = sendToPeer(aAllow ? kGrantAudio : kWithdrawAudio, user);
   }
   CTBUserEx* bound = UserListBoundTelephone(*user);
-  if (bound && aAllow != static_cast<bool>(bound->permission & kUserListPermissionAudio))
+  if (bound && aAllow != static_cast<bool>(bound->permission & TBUserInfo::kPermissionAudio))
     sent = sendToPeer(aAllow ? kGrantAudio : kWithdrawAudio, bound) || sent;
   return sent;
 }
@@ -172,9 +173,8 @@ bool ConfUserListTableView::setUserVideoPermission_Allow(uint16_t aUid, bool aAl
   CTBUserEx* user = engineUser(aUid);
   if (!user) return false;
   if (confModule_->isPresenterUid(aUid))
-    return confModule_->getConfBsl()->SendModifyGlobalPresenterPermission(aAllow ? 0 : kUserListPermissionVideo,
-                                                                          aAllow ? kUserListPermissionVideo : 0) == 0;
-  if (aAllow == static_cast<bool>(user->permission & kUserListPermissionVideo)) return false;
+    return UserListChangePresenterPermission(*confModule_->getConfBsl(), TBUserInfo::kPermissionVideo, aAllow);
+  if (aAllow == static_cast<bool>(user->permission & TBUserInfo::kPermissionVideo)) return false;
   return sendToPeer(aAllow ? kGrantVideo : kWithdrawVideo, user);
 }
 
@@ -293,15 +293,15 @@ std::string ConfUserListTableView::audioIconName(const TBUserInfo& aUser) {
   const CTBUserEx* bound = record ? UserListBoundTelephone(*record) : nullptr;
   if (aUser.HasPermissionSendAudio()) {
     if (bound) {
-      if (bound->status & kUserListAudioReq) return "ic_phone_waitting";
-      return (bound->status & kUserListAudioEnabled) ? "ic_phone_normal" : "ic_phone_close";
+      if (bound->status & TBUserInfo::kStatusAudioReq) return "ic_phone_waitting";
+      return (bound->status & TBUserInfo::kStatusAudioEnabled) ? "ic_phone_normal" : "ic_phone_close";
     }
     if (aUser.IsAudioReq())
       return UserListPick(aUser, {"ic_menu_audio_hands_up_mobile", "ic_phone_waitting", "ic_menu_audio_hands_up"});
     if (aUser.IsAudioEnabled()) return UserListPick(aUser, {"ic_menu_audio_press_mobile", "ic_phone_normal", "ic_menu_audio"});
     return UserListPick(aUser, {"ic_menu_audio_close_mobile", "ic_phone_close", "ic_menu_audio_close"});
   }
-  if (bound) return (bound->status & kUserListAudioReq) ? "ic_phone_forbid" : "ic_phone_forbid_and_close";
+  if (bound) return (bound->status & TBUserInfo::kStatusAudioReq) ? "ic_phone_forbid" : "ic_phone_forbid_and_close";
   if (aUser.IsAudioReq())
     return UserListPick(aUser, {"ic_menu_audio_forbid_mobile", "ic_phone_forbid", "ic_menu_audio_forbid"});
   return UserListPick(aUser, {"ic_menu_audio_close_and_forbid_mobile", "ic_phone_forbid_and_close",

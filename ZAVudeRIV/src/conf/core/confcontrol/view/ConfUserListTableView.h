@@ -35,12 +35,13 @@ class ConfUserListTableView : public oskit::ui::UITableView,
   // Messages to a participant about its right to send.
   enum PeerMessage : int32_t { kGrantAudio = 1, kWithdrawAudio = 2, kGrantVideo = 3, kWithdrawVideo = 4 };
 
-  // Neither the context nor the module is owned; both outlive the view.
+  // The context is not owned and outlives the view; the view shares the module, so that a view
+  // the app still holds when the roster kit goes can still leave the roster's observers.
   static std::shared_ptr<ConfUserListTableView> initWithStyle_WithConfModuel_WithConfUserlistModule(
       oskit::ui::UITableViewStyle aStyle, ConferenceContext* aConfModule,
       const std::shared_ptr<ConfUserListModule>& aConfUserListModule);
   ConfUserListTableView(oskit::ui::UITableViewStyle aStyle, ConferenceContext* aConfModule,
-                        ConfUserListModule* aConfUserListModule);
+                        std::shared_ptr<ConfUserListModule> aConfUserListModule);
   ~ConfUserListTableView() override;
 
   // TBUserInfoChangeObserverDelegate
@@ -88,7 +89,7 @@ class ConfUserListTableView : public oskit::ui::UITableView,
   bool sendToPeer(PeerMessage aMessage, CTBUserEx* aUser);
 
   ConferenceContext* confModule_;
-  ConfUserListModule* confUserListModule_;
+  std::shared_ptr<ConfUserListModule> confUserListModule_;
   std::vector<std::shared_ptr<TBUserInfo>> members_;
   uint64_t countStandBy_ = 0;
   uint64_t countNormal_ = 0;
