@@ -18,8 +18,9 @@ class ConfErrorMsgModule {
     REASON_OTHER = 3,
   };
 
-  static constexpr int64_t errorCode(Category aCategory, uint32_t aCode) {
-    return (static_cast<int64_t>(aCategory) << 32) | aCode;
+  // The code keeps its low 32 bits: the engine's and the site's codes are 32-bit values.
+  static constexpr int64_t errorCode(Category aCategory, int64_t aCode) {
+    return (static_cast<int64_t>(aCategory) << 32) | static_cast<uint32_t>(aCode);
   }
 
   // Writes the text and the reason class of an exact match of the whole code; any other code (0

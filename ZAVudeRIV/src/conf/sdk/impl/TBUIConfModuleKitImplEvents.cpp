@@ -22,10 +22,6 @@ namespace {
 constexpr uint64_t kConfEventAnnotationPermission = 0x4;
 constexpr uint64_t kConfEventTalkModeControl = 0x10;
 
-int64_t confEventCode(ConfErrorMsgModule::Category aCategory, int64_t aCode) {
-  return ConfErrorMsgModule::errorCode(aCategory, static_cast<uint32_t>(aCode));
-}
-
 }  // namespace
 
 void TBUIConfModuleKitImpl::TbConfSink_OnMeetingJoined_WithRejoin(uint32_t aResult, bool aRejoin) {
@@ -41,7 +37,7 @@ void TBUIConfModuleKitImpl::TbConfSink_OnMeetingJoined_WithRejoin(uint32_t aResu
   } else {
     p_leaveConf(false);
   }
-  p_joinConfFailErrorCode_WithReJoin(confEventCode(ConfErrorMsgModule::Category::SDEMP, aResult), aRejoin);
+  p_joinConfFailErrorCode_WithReJoin(ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::SDEMP, aResult), aRejoin);
 }
 
 bool TBUIConfModuleKitImpl::TbConfSink_OnMeetingLeft_WithRejoin(uint32_t aReason, bool aRejoin) {
@@ -51,8 +47,8 @@ bool TBUIConfModuleKitImpl::TbConfSink_OnMeetingLeft_WithRejoin(uint32_t aReason
     p_leaveConf(false);
   }
   const int64_t code = bInitiativeExitConf_ && aReason == kEngineLeftByUser
-                           ? confEventCode(ConfErrorMsgModule::Category::APP, kOwnLeaveConfirmed)
-                           : confEventCode(ConfErrorMsgModule::Category::SDEMP, aReason);
+                           ? ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::APP, kOwnLeaveConfirmed)
+                           : ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::SDEMP, aReason);
   p_leaveConfErrorCode_WithReJoin(code, aRejoin);
   if (confUIVideosModule_) confUIVideosModule_->TbConfSink_OnMeetingLeft();
   return true;
@@ -74,7 +70,7 @@ void TBUIConfModuleKitImpl::OnUserUpdate(const std::shared_ptr<TBUserInfo>& aUse
 
 void TBUIConfModuleKitImpl::TbConfSink_OnMyKickoutByHost() {
   p_leaveConf(false);
-  p_leaveConfErrorCode_WithReJoin(confEventCode(ConfErrorMsgModule::Category::APP, kKickedOutByHost), false);
+  p_leaveConfErrorCode_WithReJoin(ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::APP, kKickedOutByHost), false);
 }
 
 void TBUIConfModuleKitImpl::OnMyAudioEnabled() {

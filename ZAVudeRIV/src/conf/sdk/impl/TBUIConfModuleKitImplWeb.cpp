@@ -18,14 +18,6 @@
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 
-namespace {
-
-int64_t webConfCode(ConfErrorMsgModule::Category aCategory, int64_t aCode) {
-  return ConfErrorMsgModule::errorCode(aCategory, static_cast<uint32_t>(aCode));
-}
-
-}  // namespace
-
 bool TBUIConfModuleKitImpl::p_webJoinFailureMayRejoin(int64_t aSiteCode) {
   static const std::unordered_set<int64_t> final = {50004, 50008, 50009, 50010, 50011};
   return final.count(aSiteCode) == 0 && !(aSiteCode >= 50301 && aSiteCode <= 50308);
@@ -50,7 +42,7 @@ void TBUIConfModuleKitImpl::WebConf_OnMeetingCreatedFail(int64_t aCode) {
   confJoinContext_->leaveConf();
   if (confUIDelegate_ != nullptr) {
     confUIDelegate_->TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(
-        webConfCode(ConfErrorMsgModule::Category::WEBS, aCode), "", "");
+        ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::WEBS, aCode), "", "");
   }
   bCreateConf_ = false;
 }
@@ -70,7 +62,7 @@ void TBUIConfModuleKitImpl::WebConf_OnMeetingJoinSucess_ConfInfo(int64_t aCode,
 }
 
 void TBUIConfModuleKitImpl::WebConf_OnMeetingJoinFail(int64_t aCode) {
-  p_joinWebConfFailErrorCode_WithReJoin(webConfCode(ConfErrorMsgModule::Category::WEBS, aCode),
+  p_joinWebConfFailErrorCode_WithReJoin(ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::WEBS, aCode),
                                         p_webJoinFailureMayRejoin(aCode));
 }
 
@@ -84,7 +76,7 @@ void TBUIConfModuleKitImpl::p_joinConf() {
   if (eduModule_ != nullptr) confJoinContext_->setEDUSink(eduModule_);
   if (confJoinContext_->joinConfByService() < 1) {
     p_leaveConf(false);
-    p_joinConfFailErrorCode_WithReJoin(webConfCode(ConfErrorMsgModule::Category::APP, kEngineJoinNotStarted), false);
+    p_joinConfFailErrorCode_WithReJoin(ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::APP, kEngineJoinNotStarted), false);
     return;
   }
   confUserlistModule_->modifyselfCount();
