@@ -143,6 +143,18 @@ void TBUIConfModuleKitImpl::p_clearTemporaryFolder() {
   }
 }
 
+bool TBUIConfModuleKitImpl::p_meetingUnderWay(const char* aCaller) const {
+  if (bCreateConf_) {
+    OSKIT_LOG_ERROR("%s, has creating conf", aCaller);
+    return true;
+  }
+  if (joinConfStatus_ != kIdle) {
+    OSKIT_LOG_ERROR("%s, has in join conf status ", aCaller);
+    return true;
+  }
+  return false;
+}
+
 int64_t TBUIConfModuleKitImpl::createConf(const std::string& aJson) {
   if (!bInitModule_) {
     OSKIT_LOG_ERROR("%s, not init module", __func__);
@@ -152,14 +164,7 @@ int64_t TBUIConfModuleKitImpl::createConf(const std::string& aJson) {
     OSKIT_LOG_ERROR("%s, not support createconf,you should create conf by service", __func__);
     return kRefused;
   }
-  if (bCreateConf_) {
-    OSKIT_LOG_ERROR("%s, has creating conf", __func__);
-    return kRefused;
-  }
-  if (joinConfStatus_ != kIdle) {
-    OSKIT_LOG_ERROR("%s, has in join conf status ", __func__);
-    return kRefused;
-  }
+  if (p_meetingUnderWay(__func__)) return kRefused;
   bHasReleaseRes_ = false;
   const std::string logged = ConfLogMasking::maskedCommand(aJson);
   OSKIT_LOG_INFO("%s, json = %s", __func__, logged.c_str());
@@ -182,14 +187,7 @@ int64_t TBUIConfModuleKitImpl::joinConf(const std::string& aContent) {
     OSKIT_LOG_ERROR("%s, not init module", __func__);
     return kRefused;
   }
-  if (bCreateConf_) {
-    OSKIT_LOG_ERROR("%s, has creating conf", __func__);
-    return kRefused;
-  }
-  if (joinConfStatus_ != kIdle) {
-    OSKIT_LOG_ERROR("%s, has in join conf status ", __func__);
-    return kRefused;
-  }
+  if (p_meetingUnderWay(__func__)) return kRefused;
   bHasReleaseRes_ = false;
   const std::string logged = ConfLogMasking::maskedCommand(aContent);
   OSKIT_LOG_INFO("%s, content = %s", __func__, logged.c_str());

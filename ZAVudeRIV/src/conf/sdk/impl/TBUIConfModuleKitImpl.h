@@ -148,10 +148,14 @@ class TBUIConfModuleKitImpl : public TBUIConfModuleKit,
 
  private:
   void p_createFeatureKits();
+  // A create under way or a meeting not yet ended refuses a new create or join; logged for the caller.
+  bool p_meetingUnderWay(const char* aCaller) const;
   void p_preJoinConf();
   void p_joinConf();
   void p_joinConfSucess();
   void p_joinWebConfFailErrorCode_WithReJoin(int64_t aCode, bool aReJoin);
+  // The join context's and the kit's state after the engine failed to join or lost the meeting.
+  void p_engineFailure_WithReJoin(bool aReJoin);
   void p_joinConfFailErrorCode_WithReJoin(int64_t aCode, bool aReJoin);
   void p_leaveConfErrorCode_WithReJoin(int64_t aCode, bool aReJoin);
   void p_leaveConf(bool aCloseConf);

@@ -116,7 +116,7 @@ void TBUIConfModuleKitImpl::p_joinWebConfFailErrorCode_WithReJoin(int64_t aCode,
   if (!aReJoin) p_releaseResWithReason(aCode);
 }
 
-void TBUIConfModuleKitImpl::p_joinConfFailErrorCode_WithReJoin(int64_t aCode, bool aReJoin) {
+void TBUIConfModuleKitImpl::p_engineFailure_WithReJoin(bool aReJoin) {
   if (aReJoin) {
     confJoinContext_->joinServerConfFail();
     joinConfStatus_ = kEngineJoining;
@@ -124,6 +124,10 @@ void TBUIConfModuleKitImpl::p_joinConfFailErrorCode_WithReJoin(int64_t aCode, bo
     confJoinContext_->leaveConf();
     joinConfStatus_ = kIdle;
   }
+}
+
+void TBUIConfModuleKitImpl::p_joinConfFailErrorCode_WithReJoin(int64_t aCode, bool aReJoin) {
+  p_engineFailure_WithReJoin(aReJoin);
   if (confUIDelegate_ != nullptr) {
     confUIDelegate_->TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(aCode, "", aReJoin);
   }
@@ -131,13 +135,7 @@ void TBUIConfModuleKitImpl::p_joinConfFailErrorCode_WithReJoin(int64_t aCode, bo
 }
 
 void TBUIConfModuleKitImpl::p_leaveConfErrorCode_WithReJoin(int64_t aCode, bool aReJoin) {
-  if (aReJoin) {
-    confJoinContext_->joinServerConfFail();
-    joinConfStatus_ = kEngineJoining;
-  } else {
-    confJoinContext_->leaveConf();
-    joinConfStatus_ = kIdle;
-  }
+  p_engineFailure_WithReJoin(aReJoin);
   if (confUIDelegate_ != nullptr) {
     confUIDelegate_->TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(aCode, "", aReJoin);
   }
