@@ -93,7 +93,7 @@ TEST_F(ConferenceContextTest, StartUpRegistersTheSinkAndPassesTheHostSettingAndS
     EXPECT_EQ(own.shutdown(), 0);
     EXPECT_EQ(own.shutdown(), 0);
     EXPECT_EQ(started.Take(),
-              (Calls{"SetSink null", "SetMobileMediaEvHandler null", "SetEduEvHandler null", "UnInit"}));
+              (Calls{"SetSink null", "SetMobileMediaEvHandler null", "SetEduEvHandler null", "UnInit", "Terminate"}));
     EXPECT_EQ(own.enginesReleased, 1);
     EXPECT_EQ(own.confSink(), nullptr);
     EXPECT_EQ(own.getConfBsl(), nullptr);

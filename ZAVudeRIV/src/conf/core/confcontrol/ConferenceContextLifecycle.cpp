@@ -111,6 +111,9 @@ int ConferenceContext::shutdown() {
   _confSink.reset();
   if (confBsl_ && _ownsConfBsl) {
     confBsl_->UnInit();
+    // The data exchange the engine's start-up began goes with it, so that the next start-up
+    // begins a new one instead of finding this one still running.
+    confBsl_->Terminate();
     releaseConfBusiness(confBsl_);
   }
   confBsl_ = nullptr;
