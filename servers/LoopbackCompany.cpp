@@ -5,7 +5,10 @@
 #include "oskit/foundation/AppFolders.h"
 
 LoopbackCompany::LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder)
-    : company_(std::move(company)), files_(std::move(filesFolder)), web_(company_) {
+    : company_(std::move(company)),
+      files_(std::move(filesFolder)),
+      web_(company_),
+      conferenceSite_("", company_.conferenceSitePassword) {
     web_.serveUploads(files_.store());
 }
 
@@ -23,6 +26,12 @@ bool LoopbackCompany::start(std::string& error) {
         error = "the file server cannot listen";
         return false;
     }
+    if (!conferenceSite_.start(company_.ports.conferenceSite)) {
+        error = "the conference site cannot listen on port " + std::to_string(company_.ports.conferenceSite);
+        return false;
+    }
+    // The client names the site by its address, as its key too.
+    conferenceSite_.setSiteKey(conferenceSite_.siteUrl());
     try {
         messaging_ = std::make_unique<CompanyMessagingServer>(company_, company_.ports.messaging);
     } catch (const std::runtime_error&) {
@@ -30,6 +39,7 @@ bool LoopbackCompany::start(std::string& error) {
         return false;
     }
     messaging_->setAnnouncedServers(web_.baseUrl(), files_.host(), files_.port());
+    messaging_->setAnnouncedConferenceSite(conferenceSite_.siteUrl(), company_.conferenceSitePassword);
     web_.publicAccounts().setDeliver([messaging = messaging_.get()](const std::string& from, const std::string& to,
                                                                     const std::string& type, const std::string& subject,
                                                                     const std::string& document) {

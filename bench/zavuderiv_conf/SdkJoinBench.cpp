@@ -73,7 +73,7 @@ class SdkMeeting {
     meeting.servers = m_servers.FirstAccessList();
     m_site.addMeeting(meeting, kMeetingPassword);
     m_client = std::make_unique<ParticipantProcess>("client", CONF_SDK_PARTICIPANT);
-    return m_client->Started() && m_client->WaitFor("resources ") && Init();
+    return m_client->Started() && Init();
   }
 
   // The time to join and how it divides, or false when the join failed.

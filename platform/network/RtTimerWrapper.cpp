@@ -69,6 +69,8 @@ RtResult CRtTimerWrapper::UnbindThread()
     if (bScheduled_ && Cancel() == RT_ERROR_THREAD_NOT_MATCH)
         return RT_ERROR_THREAD_NOT_MATCH;
     pThread_ = nullptr;
+    // The timer of a thread that has stopped went with its queue: a later cancel has nothing to do.
+    bScheduled_ = false;
     return RT_OK;
 }
 

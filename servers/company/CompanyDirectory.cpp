@@ -165,9 +165,11 @@ std::optional<CompanyDirectory> CompanyDirectory::fromJson(const std::string& js
     if (root["feature_flags"].isIntegral()) company.featureFlags = root["feature_flags"].asInt64();
     const Json::Value& ports = root["ports"];
     if (!readPort(ports, "messaging", company.ports.messaging, error) || !readPort(ports, "web", company.ports.web, error) ||
-        !readPort(ports, "file", company.ports.file, error)) {
+        !readPort(ports, "file", company.ports.file, error) ||
+        !readPort(ports, "conference_site", company.ports.conferenceSite, error)) {
         return std::nullopt;
     }
+    if (root["conference_site_password"].isString()) company.conferenceSitePassword = root["conference_site_password"].asString();
     for (const auto& entry : root["units"]) {
         company.units.push_back({lowered(entry["id"]), text(entry, "name"), lowered(entry["parent"]), integer(entry, "order")});
     }

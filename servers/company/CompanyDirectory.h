@@ -68,6 +68,7 @@ struct CompanyDirectory {
         uint16_t messaging = 0;  // 0: a free port
         uint16_t web = 0;
         uint16_t file = 0;
+        uint16_t conferenceSite = 0;
     };
 
     std::string domain = "loopback";
@@ -75,6 +76,9 @@ struct CompanyDirectory {
     // The company's feature bits the sign-in announces (0x400: friends by verified invitation).
     int64_t featureFlags = 0;
     Ports ports;
+    // The conference site's password, announced at sign-in with the site's address, which is also
+    // the site's key.
+    std::string conferenceSitePassword = "loopback-site";
     std::vector<Unit> units;
     std::vector<User> users;
     std::vector<Group> groups;

@@ -100,6 +100,11 @@ void ConferenceSiteService::answerWithBody(std::optional<std::string> body) {
   verbatimBody_ = std::move(body);
 }
 
+void ConferenceSiteService::setSiteKey(std::string siteKey) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  siteKey_ = std::move(siteKey);
+}
+
 void ConferenceSiteService::routeUser(const std::string& userName, const std::string& servers) {
   std::lock_guard<std::mutex> lock(mutex_);
   routes_[userName] = servers;

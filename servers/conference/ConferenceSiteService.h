@@ -69,6 +69,8 @@ class ConferenceSiteService {
   // Where the user reaches the servers in the join configurations from now on, in place of the
   // meeting's list (a test puts a relay between one client and the servers this way).
   void routeUser(const std::string& userName, const std::string& servers);
+  // A site whose key is its own address learns it once it listens.
+  void setSiteKey(std::string siteKey);
   // The user left: a later join is no longer refused as a duplicate.
   void leaveMeeting(uint32_t meetingId, const std::string& userName);
 
@@ -103,7 +105,7 @@ class ConferenceSiteService {
   static std::string envelope(const std::string& operation, const std::string& resultDocument);
   static std::string fault(const std::string& text);
 
-  const std::string siteKey_;
+  std::string siteKey_;
   const std::string sitePassword_;
   mutable std::mutex mutex_;
   MeetingSite::Meeting template_;

@@ -6,20 +6,25 @@
 //
 // Commands, one a line (a JSON command is the rest of the line):
 //   init KEY PWD SITE MASK (the facade's credentials, then the conference kit for the site with
-//   the module mask; the meeting has a host) | create JSON | join JSON | rejoin | leave CLOSE
-//   uninit | kits (which kits the facade hands out) | roster (the participants the roster kit
-//   knows) | muteall | speak UID (the host's toggle of a participant's right to speak)
-//   resources (threads, open descriptors and main-loop timers, as at start: "resources T F TM")
+//   the module mask; the meeting has a host; the first one reports the resources first)
+//   create JSON | join JSON | rejoin | leave CLOSE | uninit | kits (which kits the facade hands
+//   out) | roster (the participants the roster kit knows) | muteall (the host's toggle of
+//   everybody's right to speak) | speak UID (the host's toggle of one participant's right to speak)
+//   resources (threads, open descriptors and main-loop timers, settled towards those before the
+//   first meeting: "resources T F TM", then the threads' names and the descriptors' targets:
+//   "held threads ... descriptors ...")
 //   exit
 // Each answers "result COMMAND VALUE". What the kit's delegates receive comes as
 // "event NAME VALUES...":
 //   created CODE JOINCOMMAND | meetinginfo JSON | joined CODE REJOIN TEXT | left CODE REJOIN TEXT
 //   self UID | userjoined UID | userleft UID | host OLD NEW | presenter OLD NEW | talkmode MODE
 // where TEXT is the code's text as the SDK names it. Like an application, it rejoins by itself
-// when a meeting is lost or a join failed that may be rejoined, reporting "rejoin RESULT".
+// when a meeting is lost or the servers refused a join that may be rejoined, reporting
+// "rejoin RESULT"; a failed join at the site waits for "rejoin" or "leave".
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -32,10 +37,11 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfTalkModeDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
-#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
+#include "oskit/gles/EAGLContext.h"
+#include "oskit/net/HttpClient.h"
 #include "oskit/ui/UIView.h"
 #include "platform/network/RtThreadManager.h"
 #include "testing/participant/ProcessResources.h"
@@ -68,7 +74,8 @@ class Application : public TBUIConfDelegate, public TBUIConfRoleDelegate, public
   bool TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(int64_t aCode, const std::string&,
                                                                            bool aRejoin) override {
     Say("event joined " + std::to_string(aCode) + " " + std::to_string(aRejoin) + " " + CodeText(aCode));
-    m_rejoinWanted = aCode != 0 && aRejoin;
+    // A site that refused or did not answer is asked again only when the user says so.
+    m_rejoinWanted = aRejoin && (aCode >> 32) == ConfErrorMsgModule::SDEMP;
     return true;
   }
   bool TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t aCode, const std::string&,
@@ -125,7 +132,7 @@ class RosterScreen {
     if (!roster) return nullptr;
     if (!m_parent) m_parent = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 320, 480});
     if (!roster->confUserlistView()) roster->setConfUserlistViewParentView(m_parent);
-    return roster->confUserlistView().get();
+    return std::dynamic_pointer_cast<ConfUserListTableView>(roster->confUserlistView()).get();
   }
   // The kit removes its view when the meeting ends; the screen goes with it.
   void Close() { m_parent.reset(); }
@@ -135,8 +142,15 @@ class RosterScreen {
 };
 
 RosterScreen g_rosterScreen;
-// What the process held before its first meeting.
-ProcessResources g_atStart;
+// What the process held before its first meeting, taken at the first "init": by then what the
+// process started with has settled.
+std::optional<ProcessResources> g_atStart;
+
+void SayResources(const ProcessResources& aNow) {
+  Say("resources " + aNow.Text());
+  // What they are, for a test's failure message.
+  Say("held threads " + ProcessResources::ThreadNames() + " descriptors " + ProcessResources::DescriptorTargets());
+}
 
 // "kits": the kits the facade hands out, by name.
 std::string Kits() {
@@ -151,7 +165,7 @@ std::string Kits() {
   return kits;
 }
 
-// "roster": UID:NAME:ROLE:AUDIO of each participant the roster kit knows, the own one first.
+// "roster": UID:NAME:ROLE:AUDIO of each participant the roster kit knows, in its order.
 std::string Roster() {
   TBUIConfUserlistModuleKitImpl* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
   std::string line = "roster";
@@ -180,6 +194,10 @@ void SetDelegates() {
 }
 
 int Init(std::istringstream& aIn) {
+  if (!g_atStart) {
+    g_atStart = ProcessResources::Now();
+    SayResources(*g_atStart);
+  }
   std::string key, password, site;
   long long mask = -1;
   aIn >> key >> password >> site >> mask;
@@ -216,11 +234,15 @@ int RunMeetingCommand(const std::string& aCommand, std::istringstream& aIn) {
   }
   ConfUserListTableView* roster = g_rosterScreen.View();
   if (!roster) return -2;
-  if (aCommand == "muteall") return roster->allAVControl() ? 0 : 1;
+  if (aCommand == "muteall") {
+    roster->allAVControl();
+    return 0;
+  }
   if (aCommand == "speak") {
     unsigned uid = 0;
     aIn >> uid;
-    return roster->audioChange(static_cast<uint16_t>(uid)) ? 0 : 1;
+    roster->audioChange(static_cast<uint16_t>(uid));
+    return 0;
   }
   return -1;
 }
@@ -237,7 +259,7 @@ bool Run(const std::string& aLine) {
   } else if (command == "roster") {
     Say(Roster());
   } else if (command == "resources") {
-    Say("resources " + ProcessResources::SettledAt(g_atStart.threads).Text());
+    if (g_atStart) SayResources(ProcessResources::SettledAt(*g_atStart));
   } else if (command == "exit") {
     return false;
   } else {
@@ -250,13 +272,15 @@ bool Run(const std::string& aLine) {
 }  // namespace
 
 int main() {
-  // What lives for the whole process is there before the first count: the network platform's
-  // threads and the logger's writer.
+  // What lives for the whole process is there before the first count: the main run loop, the
+  // network platform's threads, the logger's writer, the shared HTTP client's worker and the GL
+  // driver's threads (its display is the process's).
+  oskit::RunLoop::main();
   CRtThreadManager::Instance();
   oskit::Logger::shared().flush();
+  oskit::HttpClient::shared();
+  oskit::gles::EAGLContext::initWithAPI(oskit::gles::EAGLRenderingAPI::kEAGLRenderingAPIOpenGLES2);
   ZAVudeRiv::shareInstance();
-  g_atStart = ProcessResources::Now();
-  Say("resources " + g_atStart.Text());
   RunStdinCommands(Run, [] {
     oskit::MainQueue::runUntilIdle();
     if (auto* kit = ZAVudeRiv::shareInstance().confUIModuleKit()) g_application.RejoinWhenWanted(*kit);

@@ -28,12 +28,16 @@ struct ProcessResources {
     return now;
   }
 
-  // A joined thread stays listed for a moment after the join returns: read until the threads are
-  // down to the expected count, with a bound.
-  static ProcessResources SettledAt(size_t aThreads) {
+  // A joined thread stays listed for a moment after the join returns, the network thread closes
+  // what a release left it and a delayed call may still be due: read until the counts are down to
+  // the expected ones, with a bound. The main run loop runs meanwhile.
+  static ProcessResources SettledAt(const ProcessResources& aExpected) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     ProcessResources now = Now();
-    while (now.threads > aThreads && std::chrono::steady_clock::now() < deadline) {
+    while ((now.threads > aExpected.threads || now.descriptors > aExpected.descriptors ||
+            now.timers > aExpected.timers) &&
+           std::chrono::steady_clock::now() < deadline) {
+      oskit::RunLoop::main().runUntilIdle();
       std::this_thread::yield();
       now = Now();
     }

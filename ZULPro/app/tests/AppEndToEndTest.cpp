@@ -11,6 +11,10 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
+#include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZULPro/app/ScreenRecorder.h"
 #include "ZULPro/app/tests/AppShellFixture.h"
 #include "ZULPro/common/LoginModel.h"
@@ -120,6 +124,16 @@ TEST_F(AppEndToEndTest, SignsInFromTheLoginBoardIsSentAwayByAnotherPhoneAndSigns
     EXPECT_EQ(defaults->stringForKey("zuluserid"), "10001");
     EXPECT_EQ(defaults->stringForKey("zulusername_real"), "Alice Archer");
     EXPECT_EQ(defaults->stringForKey("zulpassword"), std::nullopt);
+    // The sign-in readied the conference SDK for the company's conference site, with the site's
+    // credentials from the sign-in reply: a join goes through the site.
+    TBUIConfModuleKitImpl& conference = ZAVudeRiv::shareInstance().confUIbuiness();
+    EXPECT_TRUE(conference.isInitModule());
+    EXPECT_FALSE(conference.isSafeMode());
+    const TbJoinConfInfo& site = conference.confContext()->confJoinContext().tbjoinConfInfo();
+    EXPECT_EQ(site.siteName, company.conferenceSite().siteUrl());
+    EXPECT_EQ(site.siteKey, company.conferenceSite().siteUrl());
+    EXPECT_EQ(site.sitePwd, company.directory().conferenceSitePassword);
+    EXPECT_NE(ZAVudeRiv::shareInstance().confUserlistModuleKit(), nullptr);
     const auto tabs = screens.capture("message-tab");
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(badgeDrawn(*tabs));

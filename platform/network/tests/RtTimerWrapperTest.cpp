@@ -133,3 +133,18 @@ TEST_F(RtTimerWrapperTest, RescheduleEventSchedulesOnTheThreadThatFiresIt)
     EXPECT_EQ(FireDue(), 1);
     EXPECT_EQ(sink.m_nFired, 1);
 }
+
+TEST_F(RtTimerWrapperTest, ATimerLetGoFromAnotherThreadOnceItsThreadStoppedNeedsNoCancelLater)
+{
+    RescheduleOnThird sink;
+    CRtTimerWrapper timer;
+    ASSERT_EQ(timer.Schedule(&sink, CRtTimeValue(1), 0), RT_OK);
+    m_pMain->Stop();
+    // As at the end of a process: what owns the timer goes after its thread, on another thread.
+    std::thread owner([&] {
+        EXPECT_EQ(timer.UnbindThread(), RT_OK);
+        EXPECT_FALSE(timer.IsScheduled());
+        EXPECT_EQ(timer.Cancel(), RT_OK);
+    });
+    owner.join();
+}

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <climits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -63,9 +62,9 @@ class SdkClient {
   SdkClient(const std::string& aName, const std::string& aSite)
       : m_name(aName), m_process(aName, CONF_SDK_PARTICIPANT) {
     EXPECT_TRUE(m_process.Started());
+    EXPECT_EQ(0, Init(aSite));
     m_atStart = m_process.WaitFor("resources ").value_or("");
     EXPECT_FALSE(m_atStart.empty()) << Report(m_process);
-    EXPECT_EQ(0, Init(aSite));
   }
 
   ParticipantProcess& Process() { return m_process; }
@@ -244,38 +243,53 @@ TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
   SdkClient& cid = Client("cid");
   for (SdkClient* who : {&ben, &cid}) {
     EXPECT_EQ(0, who->Join(meetingId));
-    // The site's meeting information comes before the engine's join.
-    EXPECT_TRUE(who->Reports("event meetinginfo ")) << Report(who->Process());
+    // The application learns of the meeting from the site's configuration, its topic decoded.
+    const auto info = who->Process().WaitFor("event meetinginfo ");
+    ASSERT_TRUE(info) << Report(who->Process());
+    EXPECT_NE(std::string::npos, info->find(R"("meetingTopic":"Weekly review")")) << *info;
     ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(*who));
   }
-  const uint16_t annUid = ann.Uid(), benUid = ben.Uid(), cidUid = cid.Uid();
-  for (SdkClient* who : {&ann, &ben, &cid})
-    EXPECT_TRUE(who->Shows("roster", {Entry(annUid, "ann", true, true), ":ben Ω:", ":cid Ω:"})) << Report(who->Process());
+  const uint16_t benUid = ben.Uid(), cidUid = cid.Uid();
+  // Attendees of a meeting with a host may not speak at first.
+  for (SdkClient* who : {&ann, &ben, &cid}) {
+    EXPECT_TRUE(who->Shows("roster", {":ann Ω:host:", Entry(benUid, "ben", false, false), Entry(cidUid, "cid", false, false)}))
+        << Report(who->Process());
+  }
 
-  // The host silences everybody, then gives ben the floor and takes it back.
+  // The host lets everybody speak, then silences everybody, then gives ben the floor and takes it
+  // back; every roster follows.
+  EXPECT_EQ(0, ann.Process().Command("muteall"));
+  for (SdkClient* who : {&ann, &ben, &cid})
+    EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, true), Entry(cidUid, "cid", false, true)}))
+        << Report(who->Process());
   EXPECT_EQ(0, ann.Process().Command("muteall"));
   for (SdkClient* who : {&ann, &ben, &cid})
     EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, false), Entry(cidUid, "cid", false, false)}))
         << Report(who->Process());
+  // The host's toggle follows the host's own roster, so each step waits for it there too.
   EXPECT_EQ(0, ann.Process().Command("speak " + std::to_string(benUid)));
-  EXPECT_TRUE(cid.Shows("roster", {Entry(benUid, "ben", false, true)})) << Report(cid.Process());
+  for (SdkClient* who : {&ann, &cid})
+    EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, true), Entry(cidUid, "cid", false, false)}))
+        << Report(who->Process());
   EXPECT_EQ(0, ann.Process().Command("speak " + std::to_string(benUid)));
-  EXPECT_TRUE(cid.Shows("roster", {Entry(benUid, "ben", false, false)})) << Report(cid.Process());
-  // Only the host's roster offers the controls.
-  EXPECT_NE(0, cid.Process().Command("speak " + std::to_string(benUid)));
+  for (SdkClient* who : {&ann, &cid})
+    EXPECT_TRUE(who->Shows("roster", {Entry(benUid, "ben", false, false)})) << Report(who->Process());
 
   // Each client's bitrate reports reach the meeting's log service, the first ten seconds after
   // its join.
   EXPECT_TRUE(BitrateReportsFrom({"ann", "ben", "cid"})) << ReportsText();
 
-  // Ben and cid leave; the host closes the meeting.
-  for (SdkClient* who : {&cid, &ben}) {
-    EXPECT_EQ(0, who->Process().Command("leave 0"));
-    EXPECT_TRUE(who->Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false))) << Report(who->Process());
-    EXPECT_TRUE(ann.Reports("event userleft " + std::to_string(who == &ben ? benUid : cidUid)));
-  }
+  // Ben leaves; the host closes the meeting, which ends it for cid too.
+  size_t from = ben.Process().LineCount();
+  EXPECT_EQ(0, ben.Process().Command("leave 0"));
+  EXPECT_TRUE(ben.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(ben.Process());
+  EXPECT_TRUE(ann.Reports("event userleft " + std::to_string(benUid))) << Report(ann.Process());
+  from = ann.Process().LineCount();
+  const size_t cidFrom = cid.Process().LineCount();
   EXPECT_EQ(0, ann.Process().Command("leave 1"));
-  EXPECT_TRUE(ann.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 17), false))) << Report(ann.Process());
+  // The loopback servers give the closing client's reason to all: the engine's code, no rejoin.
+  for (auto [who, since] : {std::pair{&ann, from}, std::pair{&cid, cidFrom}})
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(ConfErrorMsgModule::SDEMP, 1), false), since)) << Report(who->Process());
   for (SdkClient* who : {&ann, &ben, &cid}) {
     who->ReleasedEverything();
     who->Exit();

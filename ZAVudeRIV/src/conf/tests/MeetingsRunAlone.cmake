@@ -1,6 +1,6 @@
-# The meetings of the voice and video end-to-end tests run three participant processes each, with
-# real-time audio and video: each takes as many of ctest's slots as it may, so that on a small
-# machine it runs alone instead of starving another's media.
+# The meetings of the voice, video and SDK end-to-end tests run up to three participant processes
+# each, with real-time audio and video: each takes as many of ctest's slots as it may, so that on a
+# small machine it runs alone instead of starving another's media.
 set_tests_properties(
   ConfVoiceEndToEndTest.TheListenerHearsTheSpeakersSpeech
   ConfVoiceEndToEndTest.TheListenerHearsTheSpeechThroughALossyRelay
@@ -11,4 +11,7 @@ set_tests_properties(
   ConfVideoEndToEndTest.TheWatcherDrawsBothVideosThroughALossyRelay
   ConfVideoEndToEndTest.TheWatcherSeesTheSendersCameraAndHowHerPhoneIsHeld
   ConfVideoEndToEndTest.TheHostsPollingMovesWhichVideoTheWatcherSees
+  ConfSdkEndToEndTest.ThreeClientsMeetAndTheHostGivesAndTakesTheFloor
+  ConfSdkEndToEndTest.TheSitesRefusalsAndAnUnreachableSiteComeBackAsCodesWithTheirTexts
+  ConfSdkEndToEndTest.AClientCutOffByTheRelayRejoinsAndReturns
   PROPERTIES PROCESSORS 4)

@@ -3,6 +3,7 @@
 
 #include <openssl/evp.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/helpers/NSStringUTF32.h"
@@ -91,6 +92,20 @@ TEST(NSStringUTF32Test, InverseTranslateDropsBackslashesAndUndoesTheEntities) {
   for (const Case c : {Case{"\\&lt;", "<"}, Case{"a\\\\b", "a\\b"}, Case{"a&amp;b", "a&b"},
                        Case{"&quot;x&apos; &gt;", "\"x' >"}, Case{"", ""}, Case{"\\", ""}})
     EXPECT_EQ(NSStringUTF32::inverseTranslate(c.in), c.out) << c.in;
+}
+
+TEST(NSStringUTF32Test, ATextIsMeasuredInWholePointsOnAsManyLinesAsTheWidthNeeds) {
+  const auto font = oskit::ui::UIFont::systemFontOfSize(15);
+  const std::string text = "a participant whose name needs more than one line";
+  const auto oneLine = NSStringUTF32::sizeForString_font_constrainedToSize_lineBreakMode(
+      text, font, {10000, 10000}, oskit::ui::NSLineBreakMode::byWordWrapping);
+  const auto narrow = NSStringUTF32::sizeForString_font_constrainedToSize_lineBreakMode(
+      text, font, {120, 10000}, oskit::ui::NSLineBreakMode::byWordWrapping);
+  EXPECT_EQ(oneLine.width, std::ceil(oneLine.width));
+  EXPECT_EQ(narrow.height, std::ceil(narrow.height));
+  EXPECT_GT(oneLine.width, 120);
+  EXPECT_LE(narrow.width, 120);
+  EXPECT_GT(narrow.height, oneLine.height);
 }
 
 }  // namespace ns_string_utf32_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/helpers/TBDevice.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/ConfWebServiceModule.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/JsonText.h"
@@ -104,6 +105,8 @@ TEST_F(ReportBitrateModuleTest, JoinLogsTheEntryBitrateReportsFollowTenSecondsLa
   EXPECT_EQ(joined["displayName"], "Ann Lee");
   EXPECT_EQ(joined["appId"], "app-key-1");
   EXPECT_EQ(joined["software"], "PhoneOS 9.3");
+  EXPECT_EQ(joined["hardware"], TBDevice::deviceString(TBDevice::machine()));
+  EXPECT_FALSE(joined["hardware"].asString().empty());
   EXPECT_EQ(server.reports().back().requestNo, "3003");
 
   // Before the first report, changes are kept but not sent.

@@ -31,21 +31,21 @@
 
 namespace {
 
-constexpr int64_t kApp = int64_t{1} << 32;
-constexpr int64_t kWebs = int64_t{2} << 32;
-constexpr int64_t kSdemp = int64_t{3} << 32;
+constexpr int64_t kConfKitApp = int64_t{1} << 32;
+constexpr int64_t kConfKitWebs = int64_t{2} << 32;
+constexpr int64_t kConfKitSdemp = int64_t{3} << 32;
 
-struct Report {
+struct ConfKitReport {
   int64_t code;
   bool rejoin;
-  bool operator==(const Report&) const = default;
+  bool operator==(const ConfKitReport&) const = default;
 };
 
 struct RecordingConfDelegate : TBUIConfDelegate, TBUIConfRoleDelegate, TBUIConfTalkModeDelegate {
   std::vector<std::pair<int64_t, std::string>> created;
   std::vector<std::string> infos;
-  std::vector<Report> joined;
-  std::vector<Report> left;
+  std::vector<ConfKitReport> joined;
+  std::vector<ConfKitReport> left;
   std::vector<uint16_t> selves;
   std::vector<int> talkModes;
   bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t aCode, const std::string&,
@@ -235,19 +235,18 @@ TEST_F(TBUIConfModuleKitTest, SafeModeRefusesCreateAndAJoinReplyThatIsNotXml) {
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
 }
 
-// In safe mode the application hands over the site's join reply; the meeting is prepared as for a
-// join through the site and the engine joins with the reply's configuration.
-TEST_F(TBUIConfModuleKitTest, SafeModeJoinsTheEngineWithTheSitesReply) {
+// The site's join reply for an attendee of one of the site's meetings, as the site writes it.
+std::string confKitSafeModeJoinReply(uint32_t aMeeting, const std::string& aDisplayName) {
   MeetingSite meetings;
   MeetingSite::Meeting meeting;
-  meeting.meetingId = kMeeting + 5;
+  meeting.meetingId = aMeeting;
   meeting.key = "meetingkey";
   meeting.servers = "127.0.0.1:1";
   meetings.AddMeeting(meeting);
   MeetingSite::Attendee attendee;
   attendee.uid = 7;
   attendee.userName = "ann";
-  attendee.displayName = "Ann";
+  attendee.displayName = aDisplayName;
   auto escaped = [](const std::string& aText) {
     std::string out;
     for (char c : aText) {
@@ -257,24 +256,42 @@ TEST_F(TBUIConfModuleKitTest, SafeModeJoinsTheEngineWithTheSitesReply) {
   };
   const std::string result = R"(<?xml version="1.0" encoding="utf-8"?>)"
                              "<joinConference><result>0</result><error></error><meetingConfig>" +
-                             meetings.JoinConfiguration(meeting.meetingId, attendee) +
-                             "</meetingConfig><userSequenceId>7</userSequenceId><meetingId>4205</meetingId>"
-                             "<siteKey>sitekey</siteKey></joinConference>";
-  const std::string reply = R"(<?xml version="1.0" encoding="utf-8"?>)"
-                            R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>)"
-                            "<joinConferenceResponse><joinConferenceReturn>" +
-                            escaped(result) + "</joinConferenceReturn></joinConferenceResponse></soap:Body></soap:Envelope>";
+                             meetings.JoinConfiguration(aMeeting, attendee) +
+                             "</meetingConfig><userSequenceId>7</userSequenceId><meetingId>" +
+                             std::to_string(aMeeting) + "</meetingId><siteKey>sitekey</siteKey></joinConference>";
+  return R"(<?xml version="1.0" encoding="utf-8"?>)"
+         R"(<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>)"
+         "<joinConferenceResponse><joinConferenceReturn>" +
+         escaped(result) + "</joinConferenceReturn></joinConferenceResponse></soap:Body></soap:Envelope>";
+}
+
+// In safe mode the application hands over the site's join reply; the meeting is prepared as for a
+// join through the site and the engine joins with the reply's configuration.
+TEST_F(TBUIConfModuleKitTest, SafeModeJoinsTheEngineWithTheSitesReply) {
   kit->setAppKey(std::nullopt);
   ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
   kit->setConfUIDelegate(&delegate);
-  ASSERT_EQ(kit->joinConf(reply), Kit::kDone);
+  ASSERT_EQ(kit->joinConf(confKitSafeModeJoinReply(kMeeting + 5, "Ann")), Kit::kDone);
   EXPECT_EQ(kit->joinConfStatus(), Kit::kEngineJoining);
   EXPECT_EQ(kit->confContext()->confJoinContext().tbjoinConfInfo().userDisplayName, "Ann");
   EXPECT_TRUE(kit->confContext()->confModule().isHeartbeatRunning());
   EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isIdleTimerDisabled());
   kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
-  EXPECT_EQ(delegate.joined, (std::vector<Report>{{0, false}}));
+  EXPECT_EQ(delegate.joined, (std::vector<ConfKitReport>{{0, false}}));
   EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+  EXPECT_EQ(releases(), 1u);
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+}
+
+// A reply without a display name cannot start the engine: the meeting ends at once instead of
+// waiting for a joined event that never comes.
+TEST_F(TBUIConfModuleKitTest, SafeModeJoinThatCannotStartEndsTheMeeting) {
+  kit->setAppKey(std::nullopt);
+  ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(confKitSafeModeJoinReply(kMeeting + 4, "")), Kit::kDone);
+  EXPECT_EQ(delegate.joined, (std::vector<ConfKitReport>{{kConfKitApp | 3, false}}));
+  EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
   EXPECT_EQ(releases(), 1u);
   EXPECT_EQ(kit->unInitModule(), Kit::kDone);
 }
@@ -290,13 +307,13 @@ TEST_F(TBUIConfModuleKitTest, SiteJoinStartsTheEngineAndTheJoinedEventEntersTheM
 
   kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
   EXPECT_EQ(kit->joinConfStatus(), Kit::kInConf);
-  EXPECT_EQ(delegate.joined, (std::vector<Report>{{0, false}}));
+  EXPECT_EQ(delegate.joined, (std::vector<ConfKitReport>{{0, false}}));
   // The talk mode given before the meeting reached the engine, which announced it.
   EXPECT_EQ(delegate.talkModes, std::vector<int>{1});
 
   // The user leaves without closing: told at once, released once; the engine's late word is not.
   EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
-  EXPECT_EQ(delegate.left, (std::vector<Report>{{kApp | 23, false}}));
+  EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
   kit->TbConfSink_OnMeetingLeft_WithRejoin(40024, false);
   EXPECT_EQ(delegate.left.size(), 1u);
@@ -313,18 +330,18 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
   struct Case {
     const char* name;
     std::function<void(TBUIConfModuleKitImpl&)> end;
-    std::vector<Report> joined;
-    std::vector<Report> left;
+    std::vector<ConfKitReport> joined;
+    std::vector<ConfKitReport> left;
   };
   const std::vector<Case> cases = {
       {"engine join refused", [](Kit& k) { k.TbConfSink_OnMeetingJoined_WithRejoin(10001, false); },
-       {{kSdemp | 10001, false}}, {}},
+       {{kConfKitSdemp | 10001, false}}, {}},
       {"kicked out",
        [](Kit& k) {
          k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
          k.TbConfSink_OnMyKickoutByHost();
        },
-       {{0, false}}, {{kApp | 6, false}}},
+       {{0, false}}, {{kConfKitApp | 6, false}}},
       {"closed by the user",
        [](Kit& k) {
          k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
@@ -333,7 +350,7 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
          EXPECT_EQ(k.leaveConf(true), Kit::kRefused);
          k.TbConfSink_OnMeetingLeft_WithRejoin(40024, false);
        },
-       {{0, false}}, {{kApp | 17, false}}},
+       {{0, false}}, {{kConfKitApp | 17, false}}},
       {"lost, then ended",
        [](Kit& k) {
          k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
@@ -342,7 +359,7 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
          EXPECT_EQ(k.reJoinConf(), Kit::kDone);
          k.TbConfSink_OnMeetingLeft_WithRejoin(30002, false);
        },
-       {{0, false}}, {{kSdemp | 30001, true}, {kSdemp | 30002, false}}},
+       {{0, false}}, {{kConfKitSdemp | 30001, true}, {kConfKitSdemp | 30002, false}}},
   };
   uint32_t meeting = kMeeting;
   for (const Case& c : cases) {
@@ -369,7 +386,7 @@ TEST_F(TBUIConfModuleKitTest, SiteRefusalsDecideRejoinByTheirCode) {
   site.closeMeeting(kMeeting);
   ASSERT_EQ(kit->joinConf(joinCommand("bob")), Kit::kDone);
   ASSERT_TRUE(waitFor([&] { return !delegate.joined.empty(); }));
-  EXPECT_EQ(delegate.joined, (std::vector<Report>{{kWebs | 50011, false}}));
+  EXPECT_EQ(delegate.joined, (std::vector<ConfKitReport>{{kConfKitWebs | 50011, false}}));
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
   EXPECT_EQ(releases(), 1u);
 
@@ -396,7 +413,7 @@ TEST_F(TBUIConfModuleKitTest, LeavingBeforeTheEngineJoinReleasesAtOnceEvenWhenCl
   kit->setConfUIDelegate(&delegate);
   ASSERT_EQ(kit->joinConf(joinCommand("ann")), Kit::kDone);
   EXPECT_EQ(kit->leaveConf(true), Kit::kDone);
-  EXPECT_EQ(delegate.left, (std::vector<Report>{{kApp | 23, false}}));
+  EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
   // The site's late answer finds the meeting left.
   ASSERT_TRUE(waitFor([&] { return !site.requests().empty(); }));

@@ -15,7 +15,7 @@ class ReportBitrateModule;
 class ConfContext {
  public:
   ConfContext();
-  // For tests that drive the module without a conference engine of its own.
+  // With a conference context made elsewhere (one on engines of a test).
   explicit ConfContext(std::unique_ptr<ConferenceContext> aConfModule);
   ~ConfContext();
   ConfContext(const ConfContext&) = delete;

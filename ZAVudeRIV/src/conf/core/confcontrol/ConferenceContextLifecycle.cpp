@@ -111,8 +111,8 @@ int ConferenceContext::shutdown() {
   _confSink.reset();
   if (confBsl_ && _ownsConfBsl) {
     confBsl_->UnInit();
-    // The data exchange the engine's start-up began goes with it, so that the next start-up
-    // begins a new one instead of finding this one still running.
+    // The data exchange and its block cache were started for this engine: they stop with it, so
+    // that no worker thread or open cache folder outlives the module.
     confBsl_->Terminate();
     releaseConfBusiness(confBsl_);
   }

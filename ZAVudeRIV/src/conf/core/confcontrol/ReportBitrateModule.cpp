@@ -1,5 +1,6 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ReportBitrateModule.h"
 
+#include "ZAVudeRIV/src/conf/core/confcontrol/helpers/TBDevice.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/ConfWebServiceModule.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/Logger.h"
@@ -28,6 +29,7 @@ int64_t reportScreenModePanes(uint64_t aScreenMode) {
 
 ReportBitrateModule::ReportBitrateModule(ConfWebServiceModule* aWebService) : _webService(aWebService) {
   const auto& device = oskit::device::UIDevice::currentDevice();
+  _state.hardware = TBDevice::deviceString();
   _state.software = device.systemName() + " " + device.systemVersion();
 }
 
@@ -216,7 +218,7 @@ void ReportBitrateModule::reportConfLog() {
 
 void ReportBitrateModule::sendBitrateReport(const State& aState) {
   if (!aState.wsdl || !_webService) {
-    OSKIT_LOG_ERROR("%s,report bitrate,wsdl == nil", "reportBitrate");
+    OSKIT_LOG_INFO("%s,report bitrate,wsdl == nil", "reportBitrate");
     return;
   }
   _webService
@@ -234,8 +236,9 @@ void ReportBitrateModule::sendBitrateReport(const State& aState) {
 }
 
 void ReportBitrateModule::sendConfLog(const State& aState) {
+  // A join the site refused never got the meeting's configuration: there is no log service to tell.
   if (!aState.wsdl || !_webService) {
-    OSKIT_LOG_ERROR("%s,report log,wsdl == nil", "reportConfLog");
+    OSKIT_LOG_INFO("%s,report log,wsdl == nil", "reportConfLog");
     return;
   }
   const int64_t reason = aState.reason;

@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/StringReplaceAll.h"
 #include "oskit/foundation/Md5.h"
 #include "oskit/foundation/TextEncoding.h"
+#include "oskit/ui/NSStringDrawing.h"
 
 size_t TBUnicodeToUtf8(const char16_t* aUnits, size_t aCount, char* aOut, size_t aOutSize) {
   if (aOutSize == 0) return 3 * aCount + 1;
@@ -150,4 +152,13 @@ std::string NSStringUTF32::inverseTranslate(std::string_view aText) {
   StringReplaceAll(text, "&quot;", "\"");
   StringReplaceAll(text, "&apos;", "'");
   return text;
+}
+
+oskit::ui::CGSize NSStringUTF32::sizeForString_font_constrainedToSize_lineBreakMode(const std::string& aText,
+                                                                                   const oskit::ui::UIFont& aFont,
+                                                                                   oskit::ui::CGSize aMaxSize,
+                                                                                   oskit::ui::NSLineBreakMode) {
+  const oskit::ui::CGRect box = oskit::ui::NSStringDrawing::boundingRectWithSize_options_attributes(
+      aText, aMaxSize, oskit::ui::NSStringDrawingUsesLineFragmentOrigin, aFont);
+  return {std::ceil(box.size.width), std::ceil(box.size.height)};
 }

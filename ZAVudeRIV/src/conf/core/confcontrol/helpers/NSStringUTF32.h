@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "oskit/ui/CGGeometry.h"
+#include "oskit/ui/NSTextAlignment.h"
+#include "oskit/ui/UIFont.h"
+
 // Encodes UTF-16 units one by one (surrogate halves as three bytes each, never combined) and
 // ends with a zero byte; returns the bytes written including it. A size of 0 writes nothing and
 // returns 3 × count + 1, the size that always suffices; a unit that would leave no room for the
@@ -30,4 +34,10 @@ class NSStringUTF32 {
   static std::string md5(std::string_view aText);
   // Drops backslashes (the character after one stays) and undoes the five XML entities.
   static std::string inverseTranslate(std::string_view aText);
+  // The size the text needs inside the given size, in whole points. Lines break between words
+  // whatever the mode: the mode only chooses where a cut text ends, which leaves the size alone.
+  static oskit::ui::CGSize sizeForString_font_constrainedToSize_lineBreakMode(const std::string& aText,
+                                                                             const oskit::ui::UIFont& aFont,
+                                                                             oskit::ui::CGSize aMaxSize,
+                                                                             oskit::ui::NSLineBreakMode aMode);
 };
