@@ -17,6 +17,7 @@
 #include <json/value.h>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
+#include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "oskit/foundation/JsonText.h"
 #include "platform/network/tests/ServerProcess.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
@@ -49,12 +50,7 @@ std::string Outcome(const std::string& aEvent, int64_t aCode, bool aRejoin) {
   return "event " + aEvent + " " + std::to_string(aCode) + " " + (aRejoin ? "1" : "0") + " " + CodeText(aCode);
 }
 
-// What the participant printed, for a failure's message.
-std::string Report(ParticipantProcess& aWho) {
-  std::string text = aWho.Home() + ":\n";
-  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
-  return text + aWho.ErrorOutput();
-}
+using loopback_meeting::Report;
 
 // A client of the SDK in a process of its own, with what it held before its first meeting.
 class SdkClient {
