@@ -69,6 +69,7 @@ class SdkMeeting {
     MeetingSite::Meeting meeting;
     meeting.siteId = 7u << 16;
     meeting.meetingId = kMeetingId;
+    meeting.key = "Join-Bench-Key";
     meeting.topic = "Join bench";
     meeting.servers = m_servers.FirstAccessList();
     m_site.addMeeting(meeting, kMeetingPassword);
@@ -96,11 +97,21 @@ class SdkMeeting {
     return true;
   }
 
+  // The client's last lines, for a failure's message.
+  std::string LastLines() {
+    const std::vector<std::string> lines = m_client ? m_client->Lines() : std::vector<std::string>{};
+    std::string text;
+    for (size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i) text += " | " + lines[i].substr(0, 120);
+    return text;
+  }
+
   // Out of the meeting, with the module initialised again for the next join.
   bool Leave() {
     const size_t from = m_client->LineCount();
-    return m_client->Command("leave 0") == 0 && m_client->WaitFor("event left ", from) &&
-           m_client->Command("uninit") == 0 && Init();
+    if (m_client->Command("leave 0") != 0 || !m_client->WaitFor("event left ", from)) return false;
+    // The site hears of a departure from its servers, as a real site does; this one is told.
+    m_site.leaveMeeting(kMeetingId, "bench");
+    return m_client->Command("uninit") == 0 && Init();
   }
 
  private:
@@ -122,11 +133,12 @@ void BM_JoinThroughTheSdkOnLoopback(benchmark::State& state) {
     if (!meeting.Start()) return state.SkipWithError("the servers or the client did not start");
     for (int join = 0; join < kJoins; ++join) {
       double siteMillis = 0, serversMillis = 0;
-      if (!meeting.Join(siteMillis, serversMillis)) return state.SkipWithError("the client did not join");
+      if (!meeting.Join(siteMillis, serversMillis))
+        return state.SkipWithError(("the client did not join" + meeting.LastLines()).c_str());
       site.push_back(siteMillis);
       servers.push_back(serversMillis);
       whole.push_back(siteMillis + serversMillis);
-      if (!meeting.Leave()) return state.SkipWithError("the client did not leave");
+      if (!meeting.Leave()) return state.SkipWithError(("the client did not leave" + meeting.LastLines()).c_str());
     }
   }
   state.counters["join_ms"] = Median(whole);

@@ -6,10 +6,10 @@
 //
 // Commands, one a line (a JSON command is the rest of the line):
 //   init KEY PWD SITE MASK (the facade's credentials, then the conference kit for the site with
-//   the module mask; the meeting has a host; the first one reports the resources first) | create JSON | join JSON | rejoin | leave CLOSE
-//   uninit | kits (which kits the facade hands out) | roster (the participants the roster kit
-//   knows) | muteall (the host's toggle of everybody's right to speak) | speak UID (the host's toggle
-//   of one participant's right to speak)
+//   the module mask; the meeting has a host; the first one reports the resources first)
+//   create JSON | join JSON | rejoin | leave CLOSE | uninit | kits (which kits the facade hands
+//   out) | roster (the participants the roster kit knows) | muteall (the host's toggle of
+//   everybody's right to speak) | speak UID (the host's toggle of one participant's right to speak)
 //   resources (threads, open descriptors and main-loop timers, settled towards those before the
 //   first meeting: "resources T F TM", then the threads' names and the descriptors' targets:
 //   "held threads ... descriptors ...")
@@ -37,7 +37,6 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfTalkModeDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
-#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
@@ -166,7 +165,7 @@ std::string Kits() {
   return kits;
 }
 
-// "roster": UID:NAME:ROLE:AUDIO of each participant the roster kit knows, the own one first.
+// "roster": UID:NAME:ROLE:AUDIO of each participant the roster kit knows, in its order.
 std::string Roster() {
   TBUIConfUserlistModuleKitImpl* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
   std::string line = "roster";

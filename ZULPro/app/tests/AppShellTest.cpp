@@ -6,7 +6,12 @@
 
 #include <map>
 
+#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJActions.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
+#include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZULPro/app/tests/AppShellFixture.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
@@ -86,11 +91,40 @@ TEST_F(AppShellTest, LaunchRegistersWithTheMessagingLayerUnderOneLastingDeviceId
     EXPECT_EQ(crashes.userIdentifier(), "User: " + oskit::device::UIDevice::currentDevice().name());
     EXPECT_EQ(oskit::ui::UIApplication::sharedApplication().keyWindow()->rootViewController(),
               AppBoard_iPhone::sharedInstance());
+    // The meeting screens' conference glue is made at launch.
+    EXPECT_NE(AppDelegate::current()->confWithVc(), nullptr);
 
     TearDown();
     SetUp();
     launch();
     EXPECT_EQ(defaults->stringForKey("IMSDK_deviceUUID"), identifier);
+}
+
+TEST_F(AppShellTest, TheConferenceSdkIsReadiedOnlyForALoginThatNamesTheSiteAndItsPassword)
+{
+    launch();
+    TBUIConfModuleKitImpl& conference = ZAVudeRiv::shareInstance().confUIbuiness();
+    auto signedInWith = [](std::optional<std::string> key, std::optional<std::string> password) {
+        auto info = std::make_shared<XJLoginInfo>();
+        info->setVideo_tq_key(std::move(key));
+        info->setVideo_tq_pwd(std::move(password));
+        LoginModel::sharedInstance()->setLoginInfo(info);
+        AppBoard_iPhone::sharedInstance()->initZAVudeRIV();
+    };
+    const std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> withoutSite = {
+        {std::nullopt, std::nullopt}, {"127.0.0.1:8080", std::nullopt}, {std::nullopt, "secret"}, {"", "secret"},
+        {"127.0.0.1:8080", ""}};
+    for (const auto& [key, password] : withoutSite) {
+        signedInWith(key, password);
+        EXPECT_FALSE(conference.isInitModule()) << key.value_or("(none)") << " " << password.value_or("(none)");
+    }
+    signedInWith("127.0.0.1:8080", "secret");
+    ASSERT_TRUE(conference.isInitModule());
+    EXPECT_FALSE(conference.isSafeMode());
+    const TbJoinConfInfo& site = conference.confContext()->confJoinContext().tbjoinConfInfo();
+    EXPECT_EQ(site.siteName, "127.0.0.1:8080");
+    EXPECT_EQ(site.siteKey, "127.0.0.1:8080");
+    EXPECT_EQ(site.sitePwd, "secret");
 }
 
 TEST_F(AppShellTest, ChatInputPanelsGetTheEmoticonKeyboardsAsTheirBoard)

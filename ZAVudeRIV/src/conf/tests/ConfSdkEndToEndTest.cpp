@@ -16,7 +16,7 @@
 
 #include <json/value.h>
 
-#include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
+#include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "oskit/foundation/JsonText.h"
 #include "platform/network/tests/ServerProcess.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
@@ -33,28 +33,20 @@ constexpr int kAllModules = -1;
 // The kits a participant reports with every feature enabled.
 constexpr const char* kAllKits = "kits roster audio video whiteboard settings toolbar";
 
-int64_t Code(ConfErrorMsgModule::Category aCategory, uint32_t aCode) {
-  return ConfErrorMsgModule::errorCode(aCategory, aCode);
-}
+// A conference result code: the category in the high 32 bits.
+constexpr int64_t kApp = 1, kSite = 2, kServers = 3;
+int64_t Code(int64_t aCategory, uint32_t aCode) { return (aCategory << 32) | aCode; }
 
-std::string CodeText(int64_t aCode) {
-  std::string text;
-  int64_t reason = 0;
-  ConfErrorMsgModule().errorCode_errorMSG_Reason(aCode, text, reason);
-  return text;
-}
+// The SDK's texts of the codes; success, and a code the SDK does not know, have the same one.
+constexpr const char* kUnknownText = "unknow error";
+constexpr const char* kUserLeftText = "APP_ERRORCODE,3rd notify leave conference";
 
 // "event joined CODE REJOIN TEXT" or "event left ...", as the participant reports them.
-std::string Outcome(const std::string& aEvent, int64_t aCode, bool aRejoin) {
-  return "event " + aEvent + " " + std::to_string(aCode) + " " + (aRejoin ? "1" : "0") + " " + CodeText(aCode);
+std::string Outcome(const std::string& aEvent, int64_t aCode, bool aRejoin, const std::string& aText) {
+  return "event " + aEvent + " " + std::to_string(aCode) + " " + (aRejoin ? "1" : "0") + " " + aText;
 }
 
-// What the participant printed, for a failure's message.
-std::string Report(ParticipantProcess& aWho) {
-  std::string text = aWho.Home() + ":\n";
-  for (const std::string& line : aWho.Lines()) text += "  " + line + "\n";
-  return text + aWho.ErrorOutput();
-}
+using loopback_meeting::Report;
 
 // A client of the SDK in a process of its own, with what it held before its first meeting.
 class SdkClient {
@@ -190,7 +182,7 @@ class ConfSdkEndToEndTest : public ::testing::Test {
 
   // Joined with every kit ready.
   void ExpectInTheMeeting(SdkClient& aWho) {
-    ASSERT_TRUE(aWho.Reports(Outcome("joined", 0, false))) << Report(aWho.Process());
+    ASSERT_TRUE(aWho.Reports(Outcome("joined", 0, false, kUnknownText))) << Report(aWho.Process());
     EXPECT_TRUE(aWho.Shows("kits", {kAllKits})) << Report(aWho.Process());
   }
 
@@ -282,14 +274,14 @@ TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
   // Ben leaves; the host closes the meeting, which ends it for cid too.
   size_t from = ben.Process().LineCount();
   EXPECT_EQ(0, ben.Process().Command("leave 0"));
-  EXPECT_TRUE(ben.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(ben.Process());
+  EXPECT_TRUE(ben.Reports(Outcome("left", Code(kApp, 23), false, kUserLeftText), from)) << Report(ben.Process());
   EXPECT_TRUE(ann.Reports("event userleft " + std::to_string(benUid))) << Report(ann.Process());
   from = ann.Process().LineCount();
   const size_t cidFrom = cid.Process().LineCount();
   EXPECT_EQ(0, ann.Process().Command("leave 1"));
   // The loopback servers give the closing client's reason to all: the engine's code, no rejoin.
   for (auto [who, since] : {std::pair{&ann, from}, std::pair{&cid, cidFrom}})
-    EXPECT_TRUE(who->Reports(Outcome("left", Code(ConfErrorMsgModule::SDEMP, 1), false), since)) << Report(who->Process());
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(kServers, 1), false, kUnknownText), since)) << Report(who->Process());
   for (SdkClient* who : {&ann, &ben, &cid}) {
     who->ReleasedEverything();
     who->Exit();
@@ -312,13 +304,17 @@ TEST_F(ConfSdkEndToEndTest, TheSitesRefusalsAndAnUnreachableSiteComeBackAsCodesW
   struct Refusal {
     std::string meetingId, password;
     uint32_t siteCode;
+    std::string text;
   };
-  for (const Refusal& refusal : std::vector<Refusal>{{meetingId, "wrong-password", 50308},
-                                                     {std::to_string(over.meetingId), kMeetingPassword, 50011},
-                                                     {"99", kMeetingPassword, 50010}}) {
+  const std::vector<Refusal> refusals = {
+      {meetingId, "wrong-password", 50308, "WEBS_ERRORCODE,join conference fail,incorrect password"},
+      {std::to_string(over.meetingId), kMeetingPassword, 50011,
+       "WEBS_ERRORCODE,web join conference fail,conference is already over"},
+      {"99", kMeetingPassword, 50010, "WEBS_ERRORCODE,web join conference fail,conference is not exist"}};
+  for (const Refusal& refusal : refusals) {
     const size_t from = ben.Process().LineCount();
     EXPECT_EQ(0, ben.Join(refusal.meetingId, refusal.password));
-    EXPECT_TRUE(ben.Reports(Outcome("joined", Code(ConfErrorMsgModule::WEBS, refusal.siteCode), false), from))
+    EXPECT_TRUE(ben.Reports(Outcome("joined", Code(kSite, refusal.siteCode), false, refusal.text), from))
         << Report(ben.Process());
   }
   ben.ReleasedEverything();
@@ -328,11 +324,11 @@ TEST_F(ConfSdkEndToEndTest, TheSitesRefusalsAndAnUnreachableSiteComeBackAsCodesW
   EXPECT_EQ(0, ben.Init("127.0.0.1:" + std::to_string(closedPort)));
   size_t from = ben.Process().LineCount();
   EXPECT_EQ(0, ben.Join(meetingId));
-  EXPECT_TRUE(ben.Reports(Outcome("joined", Code(ConfErrorMsgModule::WEBS, 10004), true), from)) << Report(ben.Process());
+  EXPECT_TRUE(ben.Reports(Outcome("joined", Code(kSite, 10004), true, "WEBS_ERRORCODE,others"), from)) << Report(ben.Process());
   EXPECT_EQ(1, ben.Process().Command("uninit"));
   from = ben.Process().LineCount();
   EXPECT_EQ(0, ben.Process().Command("leave 0"));
-  EXPECT_TRUE(ben.Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(ben.Process());
+  EXPECT_TRUE(ben.Reports(Outcome("left", Code(kApp, 23), false, kUserLeftText), from)) << Report(ben.Process());
   ben.ReleasedEverything();
   ben.Exit();
   // The host met alone all along.
@@ -359,11 +355,11 @@ TEST_F(ConfSdkEndToEndTest, AClientCutOffByTheRelayRejoinsAndReturns) {
   const size_t beforeCut = cid.Process().LineCount(), annBeforeCut = ann.Process().LineCount();
   m_servers.Cutter()->Cut();
   m_servers.Cutter()->CutTcp();
-  ASSERT_TRUE(cid.Reports(Outcome("left", Code(ConfErrorMsgModule::SDEMP, 201), true), beforeCut)) << Report(cid.Process());
+  ASSERT_TRUE(cid.Reports(Outcome("left", Code(kServers, 201), true, "SDEMP_ERRORCODE_SDEMP_LEFT_REASON,connect failed"), beforeCut)) << Report(cid.Process());
   EXPECT_TRUE(cid.Reports("rejoin 0", beforeCut)) << Report(cid.Process());
   EXPECT_TRUE(ann.Reports("event userleft " + std::to_string(cidUid), annBeforeCut)) << Report(ann.Process());
   m_servers.Cutter()->Heal();
-  ASSERT_TRUE(cid.Reports(Outcome("joined", 0, false), beforeCut)) << Report(cid.Process());
+  ASSERT_TRUE(cid.Reports(Outcome("joined", 0, false, kUnknownText), beforeCut)) << Report(cid.Process());
   EXPECT_TRUE(cid.Shows("kits", {kAllKits})) << Report(cid.Process());
   EXPECT_TRUE(ann.Reports("event userjoined " + std::to_string(cidUid), annBeforeCut)) << Report(ann.Process());
   EXPECT_TRUE(cid.Shows("roster", {":ann Ω:host", ":cid Ω:attendee"})) << Report(cid.Process());
@@ -371,7 +367,7 @@ TEST_F(ConfSdkEndToEndTest, AClientCutOffByTheRelayRejoinsAndReturns) {
   for (SdkClient* who : {&cid, &ann}) {
     const size_t from = who->Process().LineCount();
     EXPECT_EQ(0, who->Process().Command("leave 0"));
-    EXPECT_TRUE(who->Reports(Outcome("left", Code(ConfErrorMsgModule::APP, 23), false), from)) << Report(who->Process());
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(kApp, 23), false, kUserLeftText), from)) << Report(who->Process());
     who->ReleasedEverything();
     who->Exit();
   }

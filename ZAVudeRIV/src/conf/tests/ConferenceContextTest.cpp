@@ -89,7 +89,7 @@ TEST_F(ConferenceContextTest, StartUpRegistersTheSinkAndPassesTheHostSettingAndS
     EXPECT_EQ(own.shutdown(), 0);
     EXPECT_EQ(own.shutdown(), 0);
     EXPECT_EQ(started.Take(),
-              (Calls{"SetSink null", "SetMobileMediaEvHandler null", "SetEduEvHandler null", "UnInit"}));
+              (Calls{"SetSink null", "SetMobileMediaEvHandler null", "SetEduEvHandler null", "UnInit", "Terminate"}));
     EXPECT_EQ(own.enginesReleased, 1);
     EXPECT_EQ(own.confSink(), nullptr);
     EXPECT_EQ(own.getConfBsl(), nullptr);
@@ -225,6 +225,7 @@ TEST_F(ConferenceContextTest, LeadersOperationsFollowTheLocalUsersRoleAndSkipUnk
   Start();
   engine.AddUser(30, 0);
   engine.AddUser(31, 0x1 | 0x2);
+  engine.AddUser(32, 0x1);
   enum Role { kParticipant, kHost, kPresenter, kAssistant };
   struct Case {
     const char* what;
@@ -247,6 +248,8 @@ TEST_F(ConferenceContextTest, LeadersOperationsFollowTheLocalUsersRoleAndSkipUnk
       {"host withdraws audio", kHost, [](auto& c) { return c.enableAudio(31); }, {"SendMsgToPeer 2 31 000"}},
       {"presenter grants video", kPresenter, [](auto& c) { return c.enableVideo(30); }, {"SendMsgToPeer 3 30 000"}},
       {"assistant withdraws video", kAssistant, [](auto& c) { return c.enableVideo(31); }, {"SendMsgToPeer 4 31 000"}},
+      // The right to send video decides, whatever the right to speak.
+      {"host grants a speaker video", kHost, [](auto& c) { return c.enableVideo(32); }, {"SendMsgToPeer 3 32 000"}},
       {"participant grants audio", kParticipant, [](auto& c) { return c.enableAudio(30); }, {}},
       {"host grants audio to nobody", kHost, [](auto& c) { return c.enableAudio(99); }, {}},
       {"presenter mutes all", kPresenter, [](auto& c) { return c.controlAllAudio(); }, {}},

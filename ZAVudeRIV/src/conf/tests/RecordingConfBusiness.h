@@ -20,6 +20,7 @@ class RecordingConfBusiness : public CTBConfBusiness {
                   std::to_string(nClientType) + " " + std::to_string(bHasHost));
   }
   int UnInit() override { return record("UnInit"); }
+  int Terminate() override { return record("Terminate"); }
   void SetSink(ITbConfBusinessSink* aSink) override {
     record(aSink ? "SetSink" : "SetSink null");
     CTBConfBusiness::SetSink(aSink);
