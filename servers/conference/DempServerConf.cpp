@@ -205,12 +205,13 @@ void DempServerConf::HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) {
   }
   if (aPdu.GetType() != SDEMP_PDU_TYPE_DELETE_CONF) return;
   const auto& request = static_cast<CSdempPduDeleteConf&>(aPdu);
-  // Only a request for this conference ends it; the flag the client sent is the reason given.
+  // Only a request for this conference ends it, and everyone, the closer too, is told the meeting
+  // is closed: that is the reason the clients take as the closer's own departure confirmed.
   if (request.conf_id != m_confId) {
     RT_LOG_ERROR("DempServerConf::HandleServerPdu, delete of another conference refused, uid=" << aPeerUid);
     return;
   }
-  CloseMeeting(request.delete_flag);
+  CloseMeeting(kMeetingClosedReason);
 }
 
 void DempServerConf::RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload) {

@@ -43,6 +43,8 @@ class DempServerConf : public CDempConf {
   size_t GetClientCount() const { return m_peer_mgr.size(); }
   // Puts the user's client out of the conference; false when no open client has that user id.
   bool KickOut(uint64_t aUserId, uint32_t aReason);
+  // The reason a meeting closed by one of its clients ends with ("meeting is closed").
+  static constexpr uint32_t kMeetingClosedReason = 40024;
   // Ends the meeting for every open client.
   void CloseMeeting(uint32_t aReason);
 

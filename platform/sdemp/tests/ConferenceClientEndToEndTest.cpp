@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int kMeetingClosedByParticipant = 1;
+// What every participant, the closer too, is told of a meeting a participant closed.
+constexpr int kMeetingClosed = 40024;
 constexpr const char* kJoinKey = "JoinKey-7f3a9c";
 // What the application is told when the meeting's connection failed; a rejoin may mend it.
 constexpr uint32_t kConnectionFailed = 201;
@@ -294,8 +296,7 @@ TEST_F(ConferenceClientEndToEndTest, TheServerPutsAClientOutAndAParticipantClose
   // Closing for everyone: the server's answer ends the meeting before the closer's own ten seconds.
   EXPECT_EQ(RT_OK, Worker([&] { return a.client->Close(kMeetingClosedByParticipant); }));
   ASSERT_TRUE(Pump([&] {
-    return a.Told(SDEMP_MSG_TYPE_LEFT, kMeetingClosedByParticipant) &&
-           m_people[1]->Told(SDEMP_MSG_TYPE_LEFT, kMeetingClosedByParticipant);
+    return a.Told(SDEMP_MSG_TYPE_LEFT, kMeetingClosed) && m_people[1]->Told(SDEMP_MSG_TYPE_LEFT, kMeetingClosed);
   }, 300));
   EXPECT_FALSE(a.Told(SDEMP_MSG_TYPE_LEFT, 117));
   for (auto& p : m_people) EXPECT_EQ(std::vector<uint32_t>{1}, p->owner.m_removed);

@@ -40,6 +40,8 @@ int64_t Code(int64_t aCategory, uint32_t aCode) { return (aCategory << 32) | aCo
 // The SDK's texts of the codes; success, and a code the SDK does not know, have the same one.
 constexpr const char* kUnknownText = "unknow error";
 constexpr const char* kUserLeftText = "APP_ERRORCODE,3rd notify leave conference";
+constexpr const char* kClosedByUserText = "APP_ERRORCODE,3rd notify close conference";
+constexpr const char* kMeetingClosedText = "SDEMP_ERRORCODE_SDEMP_LEFT_REASON,meeting is closed";
 
 // "event joined CODE REJOIN TEXT" or "event left ...", as the participant reports them.
 std::string Outcome(const std::string& aEvent, int64_t aCode, bool aRejoin, const std::string& aText) {
@@ -279,9 +281,11 @@ TEST_F(ConfSdkEndToEndTest, ThreeClientsMeetAndTheHostGivesAndTakesTheFloor) {
   from = ann.Process().LineCount();
   const size_t cidFrom = cid.Process().LineCount();
   EXPECT_EQ(0, ann.Process().Command("leave 1"));
-  // The loopback servers give the closing client's reason to all: the engine's code, no rejoin.
-  for (auto [who, since] : {std::pair{&ann, from}, std::pair{&cid, cidFrom}})
-    EXPECT_TRUE(who->Reports(Outcome("left", Code(kServers, 1), false, kUnknownText), since)) << Report(who->Process());
+  // The servers tell everyone the meeting is closed: the host hears its own departure confirmed,
+  // cid the meeting's end; neither may rejoin.
+  EXPECT_TRUE(ann.Reports(Outcome("left", Code(kApp, 17), false, kClosedByUserText), from)) << Report(ann.Process());
+  EXPECT_TRUE(cid.Reports(Outcome("left", Code(kServers, 40024), false, kMeetingClosedText), cidFrom))
+      << Report(cid.Process());
   for (SdkClient* who : {&ann, &ben, &cid}) {
     who->ReleasedEverything();
     who->Exit();
