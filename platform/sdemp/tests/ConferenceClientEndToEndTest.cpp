@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kMeetingClosedByParticipant = 1;
 // What every participant, the closer too, is told of a meeting a participant closed.
-constexpr int kMeetingClosed = 40024;
+constexpr int kMeetingClosed = DempServerConf::kMeetingClosedReason;
 constexpr const char* kJoinKey = "JoinKey-7f3a9c";
 // What the application is told when the meeting's connection failed; a rejoin may mend it.
 constexpr uint32_t kConnectionFailed = 201;

@@ -28,8 +28,8 @@ namespace {
 constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kConfId = 1;
 constexpr const char* kKey = "Secret-Join-Key-4711";
-// The server gives the flag of a participant's delete as the reason of the meeting's close.
-constexpr uint32_t kClosedByParticipant = 1;
+// The server closes a meeting a participant deleted with the meeting-closed reason.
+constexpr uint32_t kClosedByParticipant = DempServerConf::kMeetingClosedReason;
 
 // One notification as a participant reported it.
 struct Message {
