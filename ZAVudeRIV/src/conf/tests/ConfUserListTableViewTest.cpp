@@ -269,7 +269,10 @@ TEST_F(ConfUserListTableViewTest, TheOwnButtonsStartAndStopTheOwnAudioAndCamera)
   EXPECT_TRUE(view.audioChange(kMe));
   EXPECT_TRUE(view.videoChange(kMe));  // no camera channel: asked for
   engine.GetMyUserInfo()->status |= 0x80;
-  engine.GetMyUserInfo()->vecVideo.push_back(ROSTER_VIDEO_STATUS_EX{0, 1, 0x220});
+  ROSTER_VIDEO_STATUS_EX camera;
+  camera.channel_id = 1;
+  camera.status = 0x220;
+  engine.GetMyUserInfo()->vecVideo.push_back(camera);
   EXPECT_TRUE(view.audioChange(kMe));
   EXPECT_TRUE(view.videoChange(kMe));  // requested, not yet enabled: stopped
   EXPECT_EQ(engine.Take(), (std::vector<std::string>{"req audio", "req video 1", "stop audio", "stop video 1"}));

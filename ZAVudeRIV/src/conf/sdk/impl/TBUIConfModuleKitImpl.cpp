@@ -1,8 +1,9 @@
 // The kit's public operations, meeting preparation and the release of a meeting's resources.
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfConfigContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
@@ -118,12 +119,32 @@ void TBUIConfModuleKitImpl::p_releaseFeatureKits() {
   confToolbarModule_.reset();
 }
 
+namespace {
+
+// Takes an optionally signed run of digits from the front of the text; false when there is none.
+bool takeConfTempNumber(std::string_view& aText, bool aSigned) {
+  if (aSigned && !aText.empty() && aText.front() == '-') aText.remove_prefix(1);
+  size_t digits = 0;
+  while (digits < aText.size() && std::isdigit(static_cast<unsigned char>(aText[digits]))) ++digits;
+  aText.remove_prefix(digits);
+  return digits > 0;
+}
+
+}  // namespace
+
 bool TBUIConfModuleKitImpl::isConferenceTemporaryEntry(const std::string& aName) {
-  // The shared pictures, the annotation engine's page pictures and the document engine's folder;
-  // the folder is the whole application's, so nothing else is touched.
-  static const std::regex sharedPicture(R"(\d+\.jpeg)");
-  static const std::regex pagePicture(R"(-?\d+_-?\d+_-?\d+_.+)");
-  return aName == "PPTemp" || std::regex_match(aName, sharedPicture) || std::regex_match(aName, pagePicture);
+  // The shared pictures ("<digits>.jpeg"), the annotation engine's page pictures
+  // ("<module>_<document>_<page>_<name>") and the document engine's folder; the folder is the whole
+  // application's, so nothing else is touched.
+  if (aName == "PPTemp") return true;
+  std::string_view rest = aName;
+  if (takeConfTempNumber(rest, false) && rest == ".jpeg") return true;
+  rest = aName;
+  for (int part = 0; part < 3; ++part) {
+    if (!takeConfTempNumber(rest, true) || rest.empty() || rest.front() != '_') return false;
+    rest.remove_prefix(1);
+  }
+  return !rest.empty();
 }
 
 void TBUIConfModuleKitImpl::p_clearTemporaryFolder() {
