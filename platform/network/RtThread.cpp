@@ -118,6 +118,8 @@ RtResult CRtThread::Join(uint32_t)
                                                                    << " this=" << static_cast<void*>(this));
         return RT_ERROR_FAILURE;
     }
+    if (m_bJoined.exchange(true))
+        return RT_OK;
     const int err = pthread_join(m_Tid, nullptr);
     if (err != 0) {
         RT_LOG_ERROR("CRtThread::Join, pthread_join() failed! err=" << err << " tid=" << m_Tid

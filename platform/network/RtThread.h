@@ -51,5 +51,8 @@ private:
     std::atomic<bool> m_bStopFlag{false};
     CRtEventThread* m_pEvent4Start = nullptr;
     bool m_bRegistered = false;
+    // A thread is joined once: the manager's shutdown joins every thread before the singletons go,
+    // and an owner's own clean-up may join it again, when its id may name another thread already.
+    std::atomic<bool> m_bJoined{false};
     CRtAtomicOperationT<CRtMutexThread> m_NeedDelete;
 };

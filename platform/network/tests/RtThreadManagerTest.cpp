@@ -99,6 +99,8 @@ TEST(RtThreadManagerTest, UserThreadRunsEventsInOrderAndRefusesThemAfterStop)
         EXPECT_EQ(thread->GetEventQueue()->PostEvent(Function::Bind(&probe, &Probe::Append, 99)),
                   RT_ERROR_NOT_INITIALIZED);
         EXPECT_EQ(thread->Join(), RT_OK);
+        // The manager's shutdown and an owner's clean-up may both join it: the second finds it ended.
+        EXPECT_EQ(thread->Join(), RT_OK);
         std::vector<int> expected;
         for (int i = 0; i < 20; ++i)
             expected.push_back(i);
