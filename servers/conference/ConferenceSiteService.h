@@ -40,7 +40,8 @@ class ConferenceSiteService {
     kIncorrectPassword = 50308,
   };
 
-  // One request the site received: its operation and the texts of its parameters.
+  // One request the site received: its operation and the texts of its parameters (a room-list
+  // GET is the operation "roomList" with its "meetingId").
   struct Request {
     std::string operation;
     std::map<std::string, std::string> parameters;
