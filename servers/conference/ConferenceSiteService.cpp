@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <utility>
 
 #include "IMSDK/utilites/XJUtil.h"
@@ -37,6 +38,16 @@ std::string SiteJsonWithoutMarkup(const std::string& json) {
   return carried;
 }
 
+// A meeting number in a query: digits only, within range; anything else names no meeting rather
+// than wrapping onto one.
+std::optional<uint32_t> SiteMeetingNumber(const std::string& text) {
+  uint32_t number = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
 }  // namespace
 
 ConferenceSiteService::ConferenceSiteService(std::string siteKey, std::string sitePassword)
@@ -45,6 +56,9 @@ ConferenceSiteService::ConferenceSiteService(std::string siteKey, std::string si
   nextMeetingId_ = SITE_FIRST_MEETING_ID;
   http_.routes().Post(PATH, [this](const httplib::Request& request, httplib::Response& response) {
     answer(request, response);
+  });
+  http_.routes().Get(ROOM_LIST_PATH, [this](const httplib::Request& request, httplib::Response& response) {
+    answerRoomList(request, response);
   });
 }
 
@@ -119,10 +133,15 @@ bool ConferenceSiteService::siteIdentityHolds(const Request& request) const {
   return SiteParameter(request, "siteKey") == siteKey_ && SiteParameter(request, "sitePwd") == sitePassword_;
 }
 
-std::string ConferenceSiteService::configurationFor(const HeldMeeting& held, const MeetingSite::Attendee& attendee) {
+std::string ConferenceSiteService::configurationFor(const HeldMeeting& held,
+                                                    const MeetingSite::Attendee& attendee) const {
+  MeetingSite::Meeting meeting = held.meeting;
+  if (!meeting.invitedStudents.empty()) {
+    meeting.roomListUrl = siteUrl() + ROOM_LIST_PATH + "?meetingId=" + std::to_string(meeting.meetingId);
+  }
   MeetingSite site;
-  site.AddMeeting(held.meeting);
-  return SiteJsonWithoutMarkup(site.JoinConfiguration(held.meeting.meetingId, attendee));
+  site.AddMeeting(meeting);
+  return SiteJsonWithoutMarkup(site.JoinConfiguration(meeting.meetingId, attendee));
 }
 
 ConferenceSiteService::Answer ConferenceSiteService::join(const Request& request) {
@@ -230,4 +249,17 @@ void ConferenceSiteService::answer(const httplib::Request& httpRequest, httplib:
   }
   const Answer answer = request.operation == "joinConference" ? join(request) : create(request);
   response.set_content(envelope(request.operation, resultDocument(request.operation, answer)), SITE_XML_TYPE);
+}
+
+void ConferenceSiteService::answerRoomList(const httplib::Request& httpRequest, httplib::Response& response) {
+  const std::string meetingText = httpRequest.get_param_value("meetingId");
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.push_back({"roomList", {{"meetingId", meetingText}}});
+  const auto number = SiteMeetingNumber(meetingText);
+  const auto found = number ? meetings_.find(*number) : meetings_.end();
+  if (found == meetings_.end() || found->second.meeting.invitedStudents.empty()) {
+    response.status = 404;
+    return;
+  }
+  response.set_content(MeetingSite::RoomList(found->second.meeting), "text/xml; charset=utf-8");
 }

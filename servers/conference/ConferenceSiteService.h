@@ -2,7 +2,8 @@
 // The conference site's web service of the loopback company: "joinConference" and
 // "createConference" at PATH, answered the way the site answers them (the operation's result
 // document escaped inside the SOAP reply, with the site's result codes), over the meetings it
-// holds. Its log service takes the "execution" reports that the join configuration points to.
+// holds. Its log service takes the "execution" reports that the join configuration points to. A
+// classroom meeting's invited students are listed by GET at ROOM_LIST_PATH?meetingId=N.
 // It serves on threads of its own; every member may be called from any thread.
 #include <cstdint>
 #include <map>
@@ -24,6 +25,7 @@ struct Response;
 class ConferenceSiteService {
  public:
   static constexpr const char* PATH = "/common/webService/service.php";
+  static constexpr const char* ROOM_LIST_PATH = "/common/edu/roomList.php";
 
   // The site's own result codes.
   enum Code : int {
@@ -38,7 +40,8 @@ class ConferenceSiteService {
     kIncorrectPassword = 50308,
   };
 
-  // One request the site received: its operation and the texts of its parameters.
+  // One request the site received: its operation and the texts of its parameters (a room-list
+  // GET is the operation "roomList" with its "meetingId").
   struct Request {
     std::string operation;
     std::map<std::string, std::string> parameters;
@@ -63,6 +66,7 @@ class ConferenceSiteService {
   // What created meetings start from: site, servers, limits. Its meeting id is the first one given.
   void setMeetingTemplate(const MeetingSite::Meeting& meeting);
   // A meeting that exists before anyone creates it. An empty log address takes the log service's.
+  // A meeting with invited students lists them here, and its join configurations say where.
   void addMeeting(MeetingSite::Meeting meeting, const std::string& password);
   void closeMeeting(uint32_t meetingId);
   void lockMeeting(uint32_t meetingId, bool locked);
@@ -97,10 +101,11 @@ class ConferenceSiteService {
   };
 
   void answer(const httplib::Request& request, httplib::Response& response);
+  void answerRoomList(const httplib::Request& request, httplib::Response& response);
   Answer join(const Request& request);
   Answer create(const Request& request);
   bool siteIdentityHolds(const Request& request) const;
-  static std::string configurationFor(const HeldMeeting& held, const MeetingSite::Attendee& attendee);
+  std::string configurationFor(const HeldMeeting& held, const MeetingSite::Attendee& attendee) const;
   static std::string resultDocument(const std::string& operation, const Answer& answer);
   static std::string envelope(const std::string& operation, const std::string& resultDocument);
   static std::string fault(const std::string& text);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "IMSDK/utilites/XJUtil.h"
 #include "oskit/foundation/Base64.h"
 
 namespace {
@@ -61,10 +62,29 @@ std::string MeetingSite::JoinConfiguration(uint32_t aMeetingId, const Attendee& 
       {"CDNPublishURL", meeting.cdnPublishUrl},
   };
   Json::Value configuration(Json::arrayValue);
-  for (const auto& [key, value] : settings) {
+  auto setting = [&](const char* aKey, const std::string& aValue) {
     Json::Value entry;
-    entry[key] = value;
+    entry[aKey] = aValue;
     configuration.append(entry);
-  }
+  };
+  for (const auto& [key, value] : settings) setting(key, value);
+  // Only a classroom with a list names one; the client asks nothing of a meeting without it.
+  if (!meeting.roomListUrl.empty()) setting("getRoomListUrl", meeting.roomListUrl);
   return Compact(configuration);
+}
+
+std::string MeetingSite::RoomList(const Meeting& aMeeting) {
+  std::string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?><roomList>";
+  auto field = [&](const char* aName, const std::string& aValue) {
+    document += std::string("<") + aName + ">" + XJUtil::EncodeXmlString(aValue) + "</" + aName + ">";
+  };
+  for (const InvitedStudent& student : aMeeting.invitedStudents) {
+    document += "<roomInfo>";
+    field("userId", std::to_string(student.userId));
+    field("userName", student.userName);
+    field("displayName", student.displayName);
+    field("userType", std::to_string(student.userType));
+    document += "</roomInfo>";
+  }
+  return document + "</roomList>";
 }

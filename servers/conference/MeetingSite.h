@@ -1,14 +1,23 @@
 #pragma once
 // The conference site of the loopback company: the meetings it holds and, for one attendee, the
 // join configuration its join reply carries (a JSON array of one-key objects with text values,
-// the attendee's display name and the topic in Base64, the module permissions as JSON text).
+// the attendee's display name and the topic in Base64, the module permissions as JSON text), and
+// a classroom meeting's list of invited students.
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class MeetingSite {
  public:
+  struct InvitedStudent {
+    int64_t userId = 0;
+    std::string userName;
+    std::string displayName;
+    int userType = 0;
+  };
+
   struct Meeting {
     uint32_t siteId = 0;
     std::string siteName = "loopback";
@@ -22,6 +31,8 @@ class MeetingSite {
     std::string logWsdl;
     std::string roleWeight;
     std::string cdnPublishUrl;  // where the gateway publishes the meeting: "rtmp://host/application/stream"
+    std::vector<InvitedStudent> invitedStudents;  // a classroom meeting's
+    std::string roomListUrl;  // where the invited students are listed, without the scheme; empty: nowhere
   };
 
   struct Attendee {
@@ -36,6 +47,8 @@ class MeetingSite {
   void AddMeeting(const Meeting& aMeeting) { m_meetings[aMeeting.meetingId] = aMeeting; }
   // The attendee's join configuration for the meeting; empty when the site has no such meeting.
   std::string JoinConfiguration(uint32_t aMeetingId, const Attendee& aAttendee) const;
+  // The meeting's invited students as the room-list XML document, every value escaped as text.
+  static std::string RoomList(const Meeting& aMeeting);
 
  private:
   static std::string Permissions(const Meeting& aMeeting);

@@ -2,6 +2,7 @@
 // machine over the loopback site, the engine's events, and the release of a meeting's resources
 // exactly once on every way a meeting ends.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,11 +13,13 @@
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfUsersContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfRoleDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfTalkModeDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/CameraAccess.h"
@@ -460,6 +463,73 @@ TEST_F(TBUIConfModuleKitTest, AReplyToALeftJoinDoesNotAnswerTheNextJoin) {
   EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
   EXPECT_EQ(kit->joinConfStatus(), Kit::kWebJoined);
   EXPECT_EQ(kit->confContext()->confJoinContext().tbjoinConfInfo().meetingId, std::to_string(kMeeting + 1));
+}
+
+// A classroom's invited students come from the site's room list into the roster as invited
+// placeholders, their names exactly as the site holds them.
+TEST_F(TBUIConfModuleKitTest, AClassroomsInvitedStudentsReachTheRosterFromTheSite) {
+  constexpr uint32_t kClassroom = kMeeting + 8;
+  const std::string hostileName = "Cy <&> \"Co\" 'x' </displayName>";
+  MeetingSite::Meeting classroom;
+  classroom.meetingId = kClassroom;
+  classroom.key = "meetingkey";
+  classroom.servers = "127.0.0.1:1";
+  classroom.invitedStudents = {{41, "s1", "Bo", 2}, {42, "s2", hostileName, 2}};
+  site.addMeeting(classroom, "pw");
+
+  ASSERT_NO_FATAL_FAILURE(joinThroughSite(kClassroom));
+  EXPECT_EQ(kit->confContext()->confModule().eduGetRoomListUrl(),
+            "http://" + site.siteUrl() + ConferenceSiteService::ROOM_LIST_PATH + "?meetingId=" +
+                std::to_string(kClassroom));
+  const ConfUsersContext& roster = kit->confUserlistModuleKit()->confUsersContext();
+  ASSERT_TRUE(waitFor([&] { return roster.eduInviteStudents().size() == 2; }));
+  const auto second = roster.confUserInfoByUserName("s2");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->name, hostileName);
+  EXPECT_EQ(second->nRegId, 42);
+  EXPECT_EQ(second->byteInviteFlag, 1);
+  EXPECT_EQ(second->uid, 0);
+  ASSERT_NE(roster.confUserInfoByUserName("s1"), nullptr);
+  EXPECT_EQ(roster.confUserInfoByUserName("s1")->name, "Bo");
+  EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+}
+
+TEST_F(TBUIConfModuleKitTest, AMeetingWithoutAnInvitationListNamesNoneAndTheSiteListsNone) {
+  ASSERT_NO_FATAL_FAILURE(joinThroughSite(kMeeting));
+  EXPECT_EQ(kit->confContext()->confModule().eduGetRoomListUrl(), "http://");
+  EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+  const auto requests = site.requests();
+  EXPECT_TRUE(std::none_of(requests.begin(), requests.end(),
+                           [](const ConferenceSiteService::Request& each) { return each.operation == "roomList"; }));
+
+  MeetingSite::Meeting classroom;
+  classroom.meetingId = kMeeting + 8;
+  classroom.invitedStudents = {{41, "s1", "Bo", 2}};
+  site.addMeeting(classroom, "pw");
+  httplib::Client client("127.0.0.1", site.port());
+  const std::string path = ConferenceSiteService::ROOM_LIST_PATH;
+  struct Case {
+    std::string query;
+    int status;
+  };
+  const Case cases[] = {
+      {"?meetingId=" + std::to_string(kMeeting + 8), 200},
+      {"?meetingId=" + std::to_string(kMeeting), 404},  // held, but not a classroom with a list
+      {"?meetingId=999", 404},
+      {"", 404},
+      {"?meetingId=", 404},
+      {"?meetingId=-1", 404},
+      {"?meetingId=" + std::to_string(kMeeting + 8) + "x", 404},
+      // One past the 32-bit range must not wrap onto the classroom.
+      {"?meetingId=" + std::to_string((uint64_t{1} << 32) + kMeeting + 8), 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const auto reply = client.Get(path + c.query);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(reply->body.find("s1") != std::string::npos, c.status == 200);
+  }
 }
 
 TEST_F(TBUIConfModuleKitTest, BackgroundReachesTheKitsOnlyInTheMeeting) {
