@@ -124,6 +124,8 @@ int MainJob::run(int argc, const char* const argv[]) {
         return 1;
     }
     JobLog::open();
+    // The conference platform keeps its lines in its own log files; the terminal shows the job's.
+    ::setenv("VORNAX_LOG_CONSOLE", "0", 0);
     launch_ = countLaunch();
     // Before the command line names another account, the saved one is the clear password's.
     LoginModel::movePasswordOutOfSettings();

@@ -1,10 +1,11 @@
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 
-#include <cstdio>
+#include <string>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJsonValue.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
+#include "oskit/foundation/ConsoleLog.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 
@@ -16,7 +17,7 @@ ZAVudeRiv& ZAVudeRiv::shareInstance() {
 
 ZAVudeRiv::ZAVudeRiv() : confUIbuiness_(std::make_shared<TBUIConfModuleKitImpl>()) {
   OSKIT_LOG_INFO("%s,version=%s", __func__, version().c_str());
-  std::printf("%s,version=%s\n", __func__, version().c_str());
+  oskit::ConsoleLog::write(std::string(__func__) + ",version=" + version());
 }
 
 int64_t ZAVudeRiv::init(const std::string& aJson) {
