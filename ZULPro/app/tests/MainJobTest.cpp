@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "ZULPro/app/tests/JobOutput.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/security/Keychain.h"
@@ -55,17 +54,9 @@ std::shared_ptr<oskit::UserDefaults> savedSettings()
     return oskit::UserDefaults::standard();
 }
 
-// The terminal shows the job's own lines: no line of a log (which begins with its time), on
-// either side.
 void expectClean(const Launch& launch)
 {
-    EXPECT_THAT(launch.output, Not(HasSubstr("Sanitizer")));
-    EXPECT_THAT(launch.output, Not(HasSubstr("runtime error")));
-    static const std::regex logLine(R"(^(  \[\w+\] )?\d{4}-\d\d-\d\d \d\d:\d\d)");
-    std::istringstream lines(launch.output);
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_FALSE(std::regex_search(line, logLine)) << line;
-    }
+    expectOnlyTheJobsLines(launch.output);
 }
 
 void expectSignedInAndOut(const Launch& launch, const std::string& user)

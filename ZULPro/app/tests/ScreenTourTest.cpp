@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ZULPro/app/tests/JobOutput.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIImage.h"
@@ -27,7 +28,7 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_THAT(output, testing::HasSubstr("every step passed"));
-    EXPECT_THAT(output, testing::Not(testing::HasSubstr("Sanitizer")));
+    expectOnlyTheJobsLines(output);
 
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
