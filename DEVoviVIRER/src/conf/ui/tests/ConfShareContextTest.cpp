@@ -254,6 +254,39 @@ TEST_F(ConfShareContextTest, CancellingTheCameraGivesItBackWithoutAPicture) {
   EXPECT_FALSE(camera->cameraView()->captureSession()->isRunning());
 }
 
+// A JPEG whose frame header claims 60000 x 60000 pixels: a few hundred bytes that would decode
+// to gigabytes.
+oskit::ui::UIImage::Bytes DecompressionBomb() {
+  auto bytes = oskit::ui::UIImageJPEGRepresentation(*UIImage::imageWithColor(UIColor::redColor(), {16, 16}), 0.9);
+  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+    if (bytes[i] != 0xFF || bytes[i + 1] != 0xC0) continue;
+    for (size_t at : {i + 5, i + 7}) {
+      bytes[at] = 60000 >> 8;
+      bytes[at + 1] = 60000 & 0xFF;
+    }
+    break;
+  }
+  return bytes;
+}
+
+TEST_F(ConfShareContextTest, HostilePicturesFromTheAlbumAreRefusedAndThePickerCloses) {
+  const auto before = SharedFiles();
+  const std::vector<oskit::ui::UIImage::Bytes> hostile{
+      DecompressionBomb(),
+      {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x02},  // cut off after its header
+      oskit::ui::UIImage::Bytes(4096, 0xA5),
+  };
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    share->photoSelect();
+    auto picker = std::dynamic_pointer_cast<oskit::ui::UIImagePickerController>(screen->presentedViewController());
+    ASSERT_NE(picker, nullptr) << i;
+    picker->pickImage(UIImage::imageWithData(hostile[i]));
+    oskit::MainQueue::advanceBy(400);
+    EXPECT_EQ(screen->presentedViewController(), nullptr) << i;
+  }
+  EXPECT_EQ(SharedFiles(), before);
+}
+
 TEST(CameraViewOrientationTest, GravityTellsHowThePhoneIsHeld) {
   oskit::VirtualClockScope clock;
   struct Case {
