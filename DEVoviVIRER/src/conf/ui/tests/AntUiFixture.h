@@ -63,11 +63,21 @@ class BundlePictures {
 // The SDK with every kit, initialised for a site nobody answers: kits exist, no meeting runs.
 // The SDK stays initialised for the rest of the process (it ends an initialisation only after a
 // meeting).
+// The credentials match those of the loopback site of the meeting tests, which reuse the same
+// initialisation when it is already there.
+constexpr const char* kSiteKey = "loopback-site-key";
+constexpr const char* kSitePassword = "loopback-site-password";
+
 class SdkKits {
  public:
   SdkKits() {
     auto& kit = ZAVudeRiv::shareInstance().confUIbuiness();
-    ok_ = kit.isInitModule() || kit.initModule(R"({"sitename":"127.0.0.1:1","module":-1})") == 0;
+    if (kit.isInitModule()) {
+      ok_ = true;
+      return;
+    }
+    ZAVudeRiv::shareInstance().init(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":")" + kSitePassword + "\"}");
+    ok_ = kit.initModule(R"({"sitename":"127.0.0.1:1","module":-1,"hashost":true})") == 0;
   }
   bool ok() const { return ok_; }
 
