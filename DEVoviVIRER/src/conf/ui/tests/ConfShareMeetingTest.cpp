@@ -34,6 +34,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
 #include "servers/conference/ConferenceSiteService.h"
 #include "testing/conference/LoopbackConferenceServers.h"
 
@@ -43,6 +44,10 @@ using oskit::ui::UIImage;
 namespace conf_share_meeting_test {
 
 constexpr const char* kMeetingPassword = "246810";
+constexpr uint32_t kSiteId = 7u << 16;
+constexpr uint32_t kMeetingId = 1;
+constexpr const char* kMeetingKey = "Share-Join-Key";
+constexpr uint16_t kViewerUid = 321;
 const UIColor kOrange = UIColor::colorWithRed_green_blue_alpha(1, 0.55, 0, 1);
 
 struct Application : TBUIConfDelegate {
@@ -71,8 +76,9 @@ class ConfShareMeetingTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(servers.Start({}));
     MeetingSite::Meeting meeting;
-    meeting.siteId = 7u << 16;
-    meeting.meetingId = 1;
+    meeting.siteId = kSiteId;
+    meeting.meetingId = kMeetingId;
+    meeting.key = kMeetingKey;
     meeting.servers = servers.FirstAccessList();
     meeting.documentShareNumber = 5;
     site.setMeetingTemplate(meeting);
@@ -147,6 +153,30 @@ class ConfShareMeetingTest : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(oskit::AppFolders::tmp(), error))
       if (entry.path().extension() == ".jpeg") files.push_back(entry.path());
     return files;
+  }
+
+  // Another participant's annotation engine, joined to the meeting on the same servers.
+  std::unique_ptr<ParticipantProcess> JoinViewer(uint16_t presenter) {
+    auto viewer = std::make_unique<ParticipantProcess>("viewer", ANT_PARTICIPANT);
+    EXPECT_EQ(0, viewer->Command("init 0"));
+    const std::string rights = " " + std::to_string(presenter) + " " + std::to_string(presenter);
+    EXPECT_EQ(int(kMeetingId), viewer->Command("join " + servers.FirstAccessList() + " " + std::to_string(kSiteId) + " " +
+                                               std::to_string(kMeetingId) + " " + std::to_string(kViewerUid) + " " +
+                                               kMeetingKey + rights));
+    EXPECT_TRUE(viewer->WaitFor("event joined 0"));
+    const std::string folder = std::string(std::getenv("HOME")) + "/viewer-meeting";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(0, viewer->Command("folder " + folder));
+    return viewer;
+  }
+
+  // Asks until the answer is wanted, letting this process's meeting run in between.
+  static bool Answers(ParticipantProcess& who, const std::string& command, const std::function<bool(int)>& wanted) {
+    for (int round = 0; round < 400; ++round) {
+      if (wanted(who.Command(command))) return true;
+      oskit::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
   TBShareDataView& Page() const {
@@ -233,6 +263,34 @@ TEST_F(ConfShareMeetingTest, APictureFromTheAlbumBecomesTheSharedPageAndThePalet
   EXPECT_GE(inPen, 3) << "the wide pen's line crosses the page's middle";
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(int(onPage.x), int(onPage.y) - 60), kOrange, 0.1))
       << "the picture stays under the stroke";
+
+  // Another participant finds the picture's page with the stroke on it and draws it alike.
+  const uint16_t alice = static_cast<uint16_t>(meeting.getConfBsl()->GetMyUid());
+  auto viewer = JoinViewer(alice);
+  ASSERT_TRUE(viewer);
+  const std::string sharedPage = "4 " + std::to_string(meeting.mySyncInfo().nDocId) + " 1";
+  EXPECT_EQ(0, viewer->Command("show " + sharedPage));
+  EXPECT_TRUE(Answers(*viewer, "picture " + sharedPage, [](int size) { return size > 0; }));
+  EXPECT_TRUE(Answers(*viewer, "count " + sharedPage, [](int strokes) { return strokes >= 1; }));
+  const std::string file = viewer->Home() + "/viewer-board.png";
+  ASSERT_GT(viewer->Command("draw " + file), 0);
+  auto seen = UIImage::imageWithContentsOfFile(file);
+  ASSERT_NE(seen, nullptr);
+  const int x = seen->pixelWidth() / 2;
+  int seenInPen = 0, seenOrange = 0;
+  for (int row = 0; row < seen->pixelHeight(); ++row) {
+    seenInPen += ant_ui_test::Near(seen->colorAtPixel(x, row), pen, 0.15);
+    seenOrange += ant_ui_test::Near(seen->colorAtPixel(x, row), kOrange, 0.1);
+  }
+  EXPECT_GE(seenInPen, 2) << "the stroke crosses the viewer's page";
+  EXPECT_GT(seenOrange, seen->pixelHeight() / 2) << "the picture fills the viewer's page";
+
+  // The host ends the meeting; the viewer's process then ends with it.
+  Kit().leaveConf(true);
+  ASSERT_TRUE(Wait([&] { return !app.left.empty(); }));
+  inMeeting = false;
+  viewer->Send("exit");
+  EXPECT_EQ(0, viewer->Wait());
 }
 
 }  // namespace conf_share_meeting_test
