@@ -1,7 +1,8 @@
 // Picture sharing in a real meeting: the SDK of this process creates and joins a meeting of the
 // loopback site on the loopback conference servers over real sockets (real clock), presents it,
-// shares a picture from the album through the share context, refuses hostile pictures, and
-// draws on the shared page with the pen picked in the annotation toolbar's palette.
+// shares a picture from the album through the share context, refuses hostile pictures, draws on
+// the shared page with the pen picked in the annotation toolbar's palette, shows both to another
+// participant's process, and shares a picture taken with the camera screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <json/value.h>
 
 #include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
+#include "DEVoviVIRER/src/conf/ui/api/sharepic/CameraViewController.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/ConfShareContext.h"
 #include "DEVoviVIRER/src/conf/ui/tests/AntUiFixture.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/ShareDataContainer.h"
@@ -25,7 +27,9 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIWBModuleKitImpl.h"
 #include "oskit/device/AVAudioSession.h"
+#include "oskit/device/AVCaptureDevice.h"
 #include "oskit/device/CameraAccess.h"
+#include "oskit/device/SyntheticCameraSource.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/MainQueue.h"
@@ -208,7 +212,7 @@ class ConfShareMeetingTest : public ::testing::Test {
   std::shared_ptr<ConfShareContext> share = ConfShareContext::initWithController(screen);
 };
 
-TEST_F(ConfShareMeetingTest, APictureFromTheAlbumBecomesTheSharedPageAndThePalettesPenDrawsOnIt) {
+TEST_F(ConfShareMeetingTest, PicturesFromTheAlbumAndTheCameraBecomeTheSharedPageAndThePalettesPenDrawsOnIt) {
   ASSERT_NO_FATAL_FAILURE(CreateJoinAndPresent());
   ConferenceContext& meeting = Kit().confContext()->confModule();
 
@@ -284,6 +288,26 @@ TEST_F(ConfShareMeetingTest, APictureFromTheAlbumBecomesTheSharedPageAndThePalet
   }
   EXPECT_GE(seenInPen, 2) << "the stroke crosses the viewer's page";
   EXPECT_GT(seenOrange, seen->pixelHeight() / 2) << "the picture fills the viewer's page";
+
+  // A picture from the camera screen becomes the next shared page.
+  const int32_t albumDocument = meeting.mySyncInfo().nDocId;
+  oskit::device::AVCaptureDevice::setDevices({std::make_shared<oskit::device::AVCaptureDevice>(
+      "back", "Back Camera", oskit::device::AVCaptureDevicePosition::back,
+      std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::back))});
+  share->cameraPicTake();
+  auto camera = std::dynamic_pointer_cast<CameraViewController>(screen->presentedViewController());
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(Wait([&] { return camera->cameraView() && camera->cameraView()->captureSession()->isRunning(); }));
+  camera->push();
+  ASSERT_TRUE(Wait([&] { return !camera->reviewView()->isHidden(); }));
+  camera->use();
+  ASSERT_TRUE(Wait([&] { return screen->presentedViewController() == nullptr; }));
+  EXPECT_TRUE(Wait([&] {
+    const TBSYNCINFO shown = meeting.mySyncInfo();
+    return shown.nModuleType == 4 && shown.nDocId != albumDocument;
+  }));
+  EXPECT_EQ(SharedFiles().size(), before.size() + 2);
+  oskit::device::AVCaptureDevice::resetDevices();
 
   // The host ends the meeting; the viewer's process then ends with it.
   Kit().leaveConf(true);
