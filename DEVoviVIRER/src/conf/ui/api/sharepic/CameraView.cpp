@@ -18,10 +18,10 @@ using oskit::ui::UIImage;
 
 namespace {
 // Picture-orientation codes the capture hands to the turning.
-constexpr int kUp = 0;
-constexpr int kDown = 1;
-constexpr int kRight = 3;
-constexpr int kLastOrientationCode = 7;
+constexpr int kPictureUp = 0;
+constexpr int kPictureDown = 1;
+constexpr int kPictureRight = 3;
+constexpr int kLastPictureOrientation = 7;
 
 std::shared_ptr<AVCaptureDevice> videoDeviceAt(AVCaptureDevicePosition position) {
   for (const auto& device : AVCaptureDevice::devicesWithMediaType(oskit::device::AVMediaTypeVideo))
@@ -29,7 +29,7 @@ std::shared_ptr<AVCaptureDevice> videoDeviceAt(AVCaptureDevicePosition position)
   return nullptr;
 }
 
-std::shared_ptr<AVCaptureDeviceInput> inputOf(const std::shared_ptr<AVCaptureDevice>& device) {
+std::shared_ptr<AVCaptureDeviceInput> cameraInputOf(const std::shared_ptr<AVCaptureDevice>& device) {
   std::string error;
   auto input = AVCaptureDeviceInput::deviceInputWithDevice(device, &error);
   if (!input) OSKIT_LOG_ERROR("%s, %s", __func__, error.c_str());
@@ -39,10 +39,10 @@ std::shared_ptr<AVCaptureDeviceInput> inputOf(const std::shared_ptr<AVCaptureDev
 // The picture code that turns a capture upright, by how the phone was held and which camera took it.
 int uprightCodeOf(int64_t orientation, bool front) {
   switch (orientation) {
-    case CameraView::kPortrait: return kRight;
+    case CameraView::kPortrait: return kPictureRight;
     case CameraView::kPortraitUpsideDown: return 2;
-    case CameraView::kLandscapeLeft: return front ? kDown : kUp;
-    case CameraView::kLandscapeRight: return front ? kUp : kDown;
+    case CameraView::kLandscapeLeft: return front ? kPictureDown : kPictureUp;
+    case CameraView::kLandscapeRight: return front ? kPictureUp : kPictureDown;
     default: return -1;
   }
 }
@@ -66,8 +66,8 @@ void CameraView::showCamera(const ShowCompletion& completion) {
   captureSession_->setUsesApplicationAudioSession(false);
   currentDevicePositon_ = kBackCamera;
   for (const auto& device : AVCaptureDevice::devicesWithMediaType(oskit::device::AVMediaTypeVideo)) {
-    if (device->position() == AVCaptureDevicePosition::front) frontCameraInput_ = inputOf(device);
-    if (device->position() == AVCaptureDevicePosition::back) backCameraInput_ = inputOf(device);
+    if (device->position() == AVCaptureDevicePosition::front) frontCameraInput_ = cameraInputOf(device);
+    if (device->position() == AVCaptureDevicePosition::back) backCameraInput_ = cameraInputOf(device);
   }
   if (backCameraInput_ && captureSession_->canAddInput(backCameraInput_)) captureSession_->addInput(backCameraInput_);
   captureOutput_ = oskit::device::AVCaptureStillImageOutput::create();
@@ -125,7 +125,7 @@ void CameraView::tellCaptured(const CaptureCompletion& completion, const std::sh
 }
 
 std::shared_ptr<UIImage> CameraView::rotateImage_orr(const std::shared_ptr<UIImage>& picture, int orientation) {
-  if (orientation < kUp || orientation > kLastOrientationCode) throw std::logic_error("Invalid image orientation");
+  if (orientation < kPictureUp || orientation > kLastPictureOrientation) throw std::logic_error("Invalid image orientation");
   if (!picture) return nullptr;
   const double w = picture->pixelWidth(), h = picture->pixelHeight();
   double targetWidth = w, targetHeight = h;
@@ -183,7 +183,7 @@ std::shared_ptr<AVCaptureDeviceInput> CameraView::caputureDeviceInputWithPositio
   // Our cameras have no focus, exposure or white-balance modes to set; the lock still tells
   // whether the camera can be configured at all.
   if (device->lockForConfiguration()) device->unlockForConfiguration();
-  return inputOf(device);
+  return cameraInputOf(device);
 }
 
 void CameraView::addCaputureDeviceInput() {
