@@ -21,6 +21,7 @@
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
@@ -219,6 +220,9 @@ TEST_F(ConfShareContextTest, TheCameraScreenTakesReviewsAndHandsOnAPictureThatNo
     ASSERT_NE(button, nullptr) << shown;
     EXPECT_FALSE(button->isHidden()) << shown;
   }
+  window->layoutIfNeeded();
+  const auto misfits = oskit::ui::LabelFitCheck::misfitsIn(*camera->view());
+  EXPECT_TRUE(misfits.empty()) << oskit::ui::LabelFitCheck::describe(misfits);
 
   camera->retake();
   EXPECT_TRUE(camera->reviewView()->isHidden());
