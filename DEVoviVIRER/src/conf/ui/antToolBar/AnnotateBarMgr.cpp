@@ -89,8 +89,8 @@ void AnnotateBarMgr::createAntToolBar() {
   const CGSize screen = landscapeScreenSize();
   const CGSize handle = barPictureSize("antModule_ic_sidebar_on");
   const CGSize more = barPictureSize("antModule_more_bg");
-  moreView_ = p_moreMenuFrame(
-      {{screen.width - annotationTool_->frame().size.width - more.width + handle.width / 2, 0}, more});
+  moreView_ =
+      p_moreMenuFrame({{screen.width - annotationTool_->frame().size.width - more.width + handle.width / 2, 0}, more});
 }
 
 void AnnotateBarMgr::makePalette() {

@@ -39,11 +39,16 @@ std::shared_ptr<AVCaptureDeviceInput> cameraInputOf(const std::shared_ptr<AVCapt
 // The picture code that turns a capture upright, by how the phone was held and which camera took it.
 int uprightCodeOf(int64_t orientation, bool front) {
   switch (orientation) {
-    case CameraView::kPortrait: return kPictureRight;
-    case CameraView::kPortraitUpsideDown: return 2;
-    case CameraView::kLandscapeLeft: return front ? kPictureDown : kPictureUp;
-    case CameraView::kLandscapeRight: return front ? kPictureUp : kPictureDown;
-    default: return -1;
+    case CameraView::kPortrait:
+      return kPictureRight;
+    case CameraView::kPortraitUpsideDown:
+      return 2;
+    case CameraView::kLandscapeLeft:
+      return front ? kPictureDown : kPictureUp;
+    case CameraView::kLandscapeRight:
+      return front ? kPictureUp : kPictureDown;
+    default:
+      return -1;
   }
 }
 }  // namespace
@@ -52,7 +57,8 @@ CameraView::CameraView(oskit::ui::CGRect frame) : UIImageView(frame) {
   auto manager = std::make_unique<oskit::device::CMMotionManager>();
   if (!manager->isGyroAvailable()) return;
   manager->setDeviceMotionUpdateInterval(kMotionInterval);
-  manager->startDeviceMotionUpdatesToRunLoop_withHandler(oskit::RunLoop::main(), [](const auto&, const std::string*) {});
+  manager->startDeviceMotionUpdatesToRunLoop_withHandler(oskit::RunLoop::main(),
+                                                         [](const auto&, const std::string*) {});
   motionManager_ = std::move(manager);
 }
 
@@ -125,7 +131,8 @@ void CameraView::tellCaptured(const CaptureCompletion& completion, const std::sh
 }
 
 std::shared_ptr<UIImage> CameraView::rotateImage_orr(const std::shared_ptr<UIImage>& picture, int orientation) {
-  if (orientation < kPictureUp || orientation > kLastPictureOrientation) throw std::logic_error("Invalid image orientation");
+  if (orientation < kPictureUp || orientation > kLastPictureOrientation)
+    throw std::logic_error("Invalid image orientation");
   if (!picture) return nullptr;
   const double w = picture->pixelWidth(), h = picture->pixelHeight();
   double targetWidth = w, targetHeight = h;
@@ -141,7 +148,8 @@ std::shared_ptr<UIImage> CameraView::rotateImage_orr(const std::shared_ptr<UIIma
   // Left and right (mirrored or not) stand the picture on its side.
   const bool onItsSide = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
   if (onItsSide) std::swap(targetWidth, targetHeight);
-  auto turned = UIImage::imageWithCGImage(picture->CGImage(), 1, static_cast<oskit::ui::UIImageOrientation>(orientation));
+  auto turned =
+      UIImage::imageWithCGImage(picture->CGImage(), 1, static_cast<oskit::ui::UIImageOrientation>(orientation));
   oskit::ui::UIGraphicsBeginImageContextWithOptions({targetWidth, targetHeight}, false, 1);
   oskit::ui::UIGraphicsGetCurrentContext()->drawImage_inRect(*turned, {{0, 0}, {targetWidth, targetHeight}});
   auto result = oskit::ui::UIGraphicsGetImageFromCurrentImageContext();
@@ -192,7 +200,7 @@ void CameraView::addCaputureDeviceInput() {
     captureSession_->addInput(captureDeviceInput_);
     return;
   }
-  std::make_shared<oskit::ui::UIAlertView>(std::nullopt, "打开设备失败", std::weak_ptr<oskit::ui::UIAlertViewDelegate>(),
-                                           "好", std::vector<std::string>{})
+  std::make_shared<oskit::ui::UIAlertView>(
+      std::nullopt, "打开设备失败", std::weak_ptr<oskit::ui::UIAlertViewDelegate>(), "好", std::vector<std::string>{})
       ->show();
 }
