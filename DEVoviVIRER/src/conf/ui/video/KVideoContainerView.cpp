@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
-#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERBundleImage.h"
+#include "DEVoviVIRER/src/conf/ui/api/DEVoviVIRERBundle.h"
 #include "oskit/foundation/Logger.h"
 
 using namespace oskit::ui;
+
+namespace {
+// The camera-switch picture's size; zero while the bundle has none.
+CGSize KVideoContainerViewCameraImageSize() {
+  auto image = DEVoviVIRERBundleImage("ic_camera_change");
+  return image ? image->size() : CGSize{};
+}
+}  // namespace
 
 KVideoContainerView::KVideoContainerView(CGRect aFrame) : UIView(aFrame) {
   setBackgroundColor(UIColor::blackColor());
 
   _localSupportView = std::make_shared<VSupportView>();
-  auto cameraButton = std::make_shared<UIButton>(CGRect{{0, 0}, DEVoviVIRERBundleImageSize("ic_camera_change")});
+  auto cameraButton = std::make_shared<UIButton>(CGRect{{0, 0}, KVideoContainerViewCameraImageSize()});
   cameraButton->setBackgroundColor(UIColor::clearColor());
   cameraButton->setImage_forState(DEVoviVIRERBundleImage("ic_camera_change"), UIControlStateNormal);
   cameraButton->setImage_forState(DEVoviVIRERBundleImage("ic_camera_change_press"), UIControlStateSelected);
@@ -119,7 +127,7 @@ void KVideoContainerView::locateCameraBtn() {
   if (!button) return;
   const CGRect pane = _localSupportView->frame();
   const CGSize picture = _videoResolution;
-  const CGSize image = DEVoviVIRERBundleImageSize("ic_camera_change");
+  const CGSize image = KVideoContainerViewCameraImageSize();
   const double paneWidth = pane.width(), paneHeight = pane.height();
   double x = paneWidth - image.width / 2 - kCameraButtonInset, y = kCameraButtonInset;
   // Inside the top-right corner of the picture as drawn with aspect fit; without a known picture

@@ -1,6 +1,6 @@
 #include "DEVoviVIRER/src/conf/ui/video/VDefaultView.h"
 
-#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERBundleImage.h"
+#include "DEVoviVIRER/src/conf/ui/api/DEVoviVIRERBundle.h"
 
 using namespace oskit::ui;
 

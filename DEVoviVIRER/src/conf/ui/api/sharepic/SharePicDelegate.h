@@ -1,8 +1,8 @@
 #pragma once
-// Told around the picture-sharing camera screen, which needs the camera for itself.
+
+// Told when the camera screen takes the camera (true) and when it gives it back (false).
 class SharePicDelegate {
  public:
   virtual ~SharePicDelegate() = default;
-  // True just before the camera screen opens; false once it delivered a picture or was cancelled.
-  virtual void SharePicDelegate_ShowCamera(bool aShow) {}
+  virtual void SharePicDelegate_ShowCamera(bool shown) {}
 };
