@@ -45,6 +45,9 @@ constexpr int64_t kOwnExit = (int64_t{1} << 32) | 17;          // the kit's answ
 constexpr int64_t kConferenceEnded = (int64_t{2} << 32) | 50303;  // the site: the conference is over
 constexpr int64_t kCommandDelayMs = 20;
 constexpr double kCancelWaitSeconds = 3;
+// A call nobody answers ends by itself after a minute: the caller's chat says "No answer", and the
+// end command stops the callee's ringing.
+constexpr int64_t kRingTimeoutMs = 60'000;
 constexpr const char* kOpenSettingsURL = "app-settings:";
 
 TBUIConfModuleKit* confKit()
@@ -367,6 +370,9 @@ bool RealtimeVideoViewController::TbConfNotification_OnMeetingJoinedErrorCode_Wi
         avCmd_ = XJIM::getInstance().startAVChat_andSubject_andType_andBody(chatUser_, subject,
                                                                             static_cast<uint64_t>(mode_), meetBody_);
         if (avCmd_) setRootCallGuid(text(avCmd_->cmdGuid()));
+        pending_.push_back(oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(kRingTimeoutMs, [this] {
+            if (!bOtherJoinConf_ && !closing_) cancelMeeting(false);
+        }));
         return true;
     }
     std::string record;

@@ -151,6 +151,22 @@ TEST_F(RealtimeVideoViewControllerTest, ADeclineAndABusyAnswerCloseTheCallersScr
     }
 }
 
+TEST_F(RealtimeVideoViewControllerTest, ACallNobodyAnswersEndsAfterAMinuteAsNoAnswer)
+{
+    const auto request = callBob(RealtimeVideoViewController::MODE_AUDIO);
+    ASSERT_TRUE(request.has_value()) << tip();
+    advance(59'000);
+    EXPECT_TRUE(records().empty());
+    advance(1'100);
+    EXPECT_EQ(records(), std::vector<std::string>{"out No answer"});
+    const auto end = bob->next(XJCmdCode::CMD_NTE_AV_SREQ());
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->params.at(0), "AudioEnd");
+    EXPECT_EQ(end->params.at(1), request->params.at(1));
+    advance(2500);
+    EXPECT_FALSE(screenShown());
+}
+
 TEST_F(RealtimeVideoViewControllerTest, AnswersFromAnyoneButThePeerOrForAnotherCallChangeNothing)
 {
     const auto request = callBob(RealtimeVideoViewController::MODE_VIDEO);
@@ -215,6 +231,20 @@ TEST_F(RealtimeVideoViewControllerTest, TheCalleeRingsAndRefusesWithItsAnswerAnd
     EXPECT_EQ(toolBar()->state(), RealtimeToolBarCell::kStateRinging);
     EXPECT_TRUE(toolBar()->cancel()->isHidden());
     EXPECT_TRUE(root->inCall);
+    window->layoutIfNeeded();
+    const auto drawn = screen_pixels::drawScreen("call_ringing");
+    ASSERT_NE(drawn, nullptr);
+    // The peer's initials disc inside its white ring, and the answer button at the bottom.
+    const oskit::ui::CGRect avatar = screen->avatarImageView()->frame();
+    EXPECT_TRUE(screen_pixels::sameColour(screen_pixels::colourAt(*drawn, {avatar.midX(), avatar.origin.y + 1}),
+                                          oskit::ui::UIColor::whiteColor()));
+    EXPECT_FALSE(screen_pixels::sameColour(screen_pixels::colourAt(*drawn, {avatar.midX(), avatar.midY() + 30}),
+                                           oskit::ui::UIColor::colorWithRGBHex(0x2B2B2B)));
+    const oskit::ui::CGRect answerButton =
+        toolBar()->answer()->convertRect_toView(toolBar()->answer()->bounds(), screen->view().get());
+    EXPECT_TRUE(screen_pixels::sameColour(
+        screen_pixels::colourAt(*drawn, {answerButton.origin.x + 12, answerButton.midY()}),
+        oskit::ui::UIColor::colorWithRGBHex(0x2DBE60)));
 
     ASSERT_TRUE(tapToolBar(toolBar()->reject()));
     const auto answer = bob->next(XJCmdCode::CMD_NTE_AV_SRET());
