@@ -77,7 +77,7 @@ public:
 
     // Shared flags
     bool isMultiMediaChat() const override { return isMultiMediaChat_; }
-    void setIsMultiMediaChat(bool on) { isMultiMediaChat_ = on; }
+    void setIsMultiMediaChat(bool on) override { isMultiMediaChat_ = on; }
     bool isStatusBarHide() const { return isStatusBarHide_; }
     void setIsStatusBarHide(bool on) override { isStatusBarHide_ = on; }
     // The Apps tab's web page screen.
