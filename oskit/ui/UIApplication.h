@@ -24,6 +24,16 @@ enum class UIInterfaceOrientation : long {
   landscapeRight = 3,
 };
 
+// Sets of orientations a controller supports, one bit per orientation's number.
+enum UIInterfaceOrientationMask : unsigned long {
+  UIInterfaceOrientationMaskPortrait = 1 << 1,
+  UIInterfaceOrientationMaskPortraitUpsideDown = 1 << 2,
+  UIInterfaceOrientationMaskLandscapeRight = 1 << 3,
+  UIInterfaceOrientationMaskLandscapeLeft = 1 << 4,
+  UIInterfaceOrientationMaskLandscape = UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight,
+  UIInterfaceOrientationMaskAllButUpsideDown = UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscape,
+};
+
 class UIApplication {
  public:
   static constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
