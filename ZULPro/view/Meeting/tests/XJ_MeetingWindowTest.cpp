@@ -94,17 +94,17 @@ TEST_F(XJ_MeetingWindowTest, ATapFadesTheStripsOutAndInAndATapDuringAFadeChanges
     auto navigation = XJ_MeetingWindow::navigationStripWindow();
     auto menu = XJ_MeetingWindow::menuStripWindow();
 
-    ASSERT_TRUE(UITestDriver::tapAt(*window, {300, 200}));
+    ASSERT_TRUE(UITestDriver::tapAtPoint(*window, {300, 200}));
     EXPECT_DOUBLE_EQ(menu->alpha(), 0.1);
     advanceMillis(100);
-    UITestDriver::tapAt(*window, {300, 200});  // still fading
+    UITestDriver::tapAtPoint(*window, {300, 200});  // still fading
     advanceMillis(200);
     EXPECT_FALSE(window->isShowedMenu());
     EXPECT_TRUE(navigation->isHidden());
     EXPECT_TRUE(menu->isHidden());
     EXPECT_FALSE(menu->isUserInteractionEnabled());
 
-    UITestDriver::tapAt(*window, {300, 200});
+    UITestDriver::tapAtPoint(*window, {300, 200});
     EXPECT_FALSE(menu->isHidden());
     EXPECT_TRUE(menu->isUserInteractionEnabled());
     advanceMillis(300);
@@ -144,7 +144,7 @@ TEST_F(XJ_MeetingWindowTest, ReducesToADraggableThumbnailThatSnapsToTheNearerEdg
     }
 
     // A tap fills the window again; the strips stay hidden until the next tap.
-    UITestDriver::tapAt(*window, {40, 50});
+    UITestDriver::tapAtPoint(*window, {40, 50});
     advanceMillis(500);
     EXPECT_FALSE(window->isReduced());
     EXPECT_EQ(window->frame(), (CGRect{{0, 0}, {kScreenWidth, kScreenHeight}}));

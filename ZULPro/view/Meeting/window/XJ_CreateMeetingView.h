@@ -47,7 +47,6 @@ public:
 
 protected:
     bool removesAntToolbarWithArea() const override { return false; }
-    void leaveKit() override;
 
 private:
     void createdMeeting();

@@ -9,9 +9,8 @@
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/view/Meeting/window/XJ_JoinMeetingViewDelegate.h"
 #include "ZULPro/view/Meeting/window/XJ_LiveMeetingView.h"
-#include "oskit/ui/UIAlertView.h"
 
-class XJ_JoinMeetingView : public XJ_LiveMeetingView, public oskit::ui::UIAlertViewDelegate {
+class XJ_JoinMeetingView : public XJ_LiveMeetingView {
     OSKIT_CLASS(XJ_JoinMeetingView, XJ_LiveMeetingView)
 
 public:
@@ -39,12 +38,9 @@ public:
     bool TbConfNotification_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) override { return true; }
     bool TbConfNotification_OnUserUpdate(const std::shared_ptr<TBUserInfo>& aUser) override { return true; }
     bool TbConfNotification_OnUserLeft(const std::shared_ptr<TBUserInfo>& aUser) override;
-    // UIAlertViewDelegate: any button of the "Live is over" alert exits.
-    void alertView_clickedButtonAtIndex(oskit::ui::UIAlertView& alertView, long buttonIndex) override;
 
 protected:
     bool removesAntToolbarWithArea() const override { return true; }
-    void leaveKit() override;
 
 private:
     void joinMeeting();

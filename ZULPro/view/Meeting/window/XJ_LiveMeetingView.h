@@ -18,6 +18,7 @@
 #include "ZULPro/view/Meeting/video/XJ_KVideoManagerDelegate.h"
 #include "ZULPro/view/Meeting/window/XJ_AnnotationBarDelegate.h"
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudleDelegate.h"
+#include "oskit/ui/UIAlertView.h"
 #include "oskit/ui/UIView.h"
 
 namespace oskit::ui {
@@ -30,6 +31,7 @@ class XJ_ConfAlertMoudle;
 class XJ_KVideoManager;
 
 class XJ_LiveMeetingView : public oskit::ui::UIView,
+                           public oskit::ui::UIAlertViewDelegate,
                            public TBUIConfDelegate,
                            public TBUIConfSYNCDelegate,
                            public TBUIAudioDelegate,
@@ -91,6 +93,8 @@ public:
     void KVideoManager_ShowTip(uint64_t kind) override;
     // XJ_AnnotationBarDelegate
     void annotionBarButton(oskit::ui::UIButton& button) override;
+    // UIAlertViewDelegate: any button of an alert that ends the live exits.
+    void alertView_clickedButtonAtIndex(oskit::ui::UIAlertView& alertView, long buttonIndex) override;
 
 protected:
     explicit XJ_LiveMeetingView(const std::string& jsonCmd);
@@ -105,17 +109,18 @@ protected:
     void p_addAntView();
     void p_removeAntView();
     void p_cleanVideoManage();
-    // Detaches the view from every kit and leaves the live; the join view also uninitialises.
+    // Detaches the view from every kit, leaves the live and uninitialises the kit, once.
     void p_exitConf();
-    // The switch-camera and exit buttons with their captions in the menu strip.
-    std::shared_ptr<oskit::ui::UIButton> addStripButton(const std::string& picture, oskit::ui::CGPoint center,
-                                                        const std::string& caption,
-                                                        void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
+    // A one-button alert whose button exits: the live cannot go on.
+    void showExitAlert(const std::string& message);
+    void bindAction(oskit::ui::UIButton& button, void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
+    // A 50-point button of the menu strip with its caption below it; the caption is returned.
+    std::shared_ptr<oskit::ui::UILabel> addStripButton(const std::string& picture, double centerX,
+                                                       const std::string& caption,
+                                                       void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
     void exitMeetingPressed(oskit::ui::UIButton&) { exitMeeting(); }
-    void switchCameraPressed(oskit::ui::UIButton& button) { transformCameraSwitch(button); }
     // Removing the annotation area also takes the bar out of it (the join view) or not (the host view).
     virtual bool removesAntToolbarWithArea() const = 0;
-    virtual void leaveKit() = 0;
 
     std::string _jsonCMD;
     std::shared_ptr<oskit::ui::UIView> _antShareBoardView;
@@ -138,4 +143,6 @@ protected:
 private:
     void openDocBrowser();
     void removeDocBrowser();
+
+    bool left_ = false;
 };

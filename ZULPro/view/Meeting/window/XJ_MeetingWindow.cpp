@@ -18,6 +18,8 @@ using namespace oskit::ui;
 
 namespace {
 
+constexpr double halfWidth = XJ_MeetingWindow::kReducedWidth / 2;
+constexpr double halfHeight = XJ_MeetingWindow::kReducedHeight / 2;
 constexpr double kFadeSeconds = 0.3;
 constexpr double kResizeSeconds = 0.5;
 constexpr double kSnapSeconds = 0.2;
@@ -215,7 +217,7 @@ void XJ_MeetingWindow::showReduceWindow()
     auto& state = shared();
     if (state.navigationStrip) state.navigationStrip->setHidden(true);
     if (state.menuStrip) state.menuStrip->setHidden(true);
-    const CGPoint reducedCenter{reducedPoint.x + kReducedWidth / 2, reducedPoint.y + kReducedHeight / 2};
+    const CGPoint reducedCenter{reducedPoint.x + halfWidth, reducedPoint.y + halfHeight};
     UIView::animateWithDuration_animations(kResizeSeconds, [this, reducedCenter] {
         setTransform(CGAffineTransform::makeScale(scale_X, scale_Y));
         setCenter(reducedCenter);
@@ -258,8 +260,6 @@ void XJ_MeetingWindow::handlepanGestureRecognizer(UIGestureRecognizer& recognize
 {
     if (!_isreduced) return;
     const CGSize screen = UIScreen::mainScreen().bounds().size;
-    const double halfWidth = kReducedWidth / 2;
-    const double halfHeight = kReducedHeight / 2;
     const auto state = recognizer.state();
     if (state != UIGestureRecognizerState::ended && state != UIGestureRecognizerState::failed) {
         UIView* reference = UIApplication::sharedApplication().keyWindow();

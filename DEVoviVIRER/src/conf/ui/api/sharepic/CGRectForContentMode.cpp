@@ -1,0 +1,20 @@
+#include "DEVoviVIRER/src/conf/ui/api/sharepic/CGRectForContentMode.h"
+
+#include <cassert>
+
+oskit::ui::CGRect CGRectForContentMode(oskit::ui::UIViewContentMode mode, oskit::ui::CGSize bounds,
+                                       oskit::ui::CGSize content) {
+  assert(mode == oskit::ui::UIViewContentMode::scaleAspectFit && "0");
+  (void)mode;
+  const double boundsRatio = bounds.height == 0 ? 0 : bounds.width / bounds.height;
+  const double contentRatio = content.height == 0 ? 0 : content.width / content.height;
+  if (boundsRatio < contentRatio) {
+    const double height = content.height * bounds.width / content.width;
+    return {{0, (bounds.height - height) / 2}, {bounds.width, height}};
+  }
+  if (boundsRatio > contentRatio) {
+    const double width = content.width * bounds.height / content.height;
+    return {{(bounds.width - width) / 2, 0}, {width, bounds.height}};
+  }
+  return {{0, 0}, bounds};
+}
