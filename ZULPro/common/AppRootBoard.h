@@ -20,7 +20,6 @@ public:
     virtual void setReloadWebBoard(bool) {}
     // Set by the call and meeting screens while a call or meeting is in progress, with its guid.
     virtual bool isMultiMediaChat() const { return false; }
-    virtual void setIsMultiMediaChat(bool) {}
     virtual const std::string& chatCmdGuig() const
     {
         static const std::string none;
