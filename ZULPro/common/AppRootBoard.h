@@ -20,12 +20,13 @@ public:
     virtual void setReloadWebBoard(bool) {}
     // Set by the call and meeting screens while a call or meeting is in progress, with its guid.
     virtual bool isMultiMediaChat() const { return false; }
-    virtual void setIsMultiMediaChat(bool) {}
     virtual const std::string& chatCmdGuig() const
     {
         static const std::string none;
         return none;
     }
+    virtual void setIsMultiMediaChat(bool) {}
+    virtual void setChatCmdGuig(std::string) {}
     // Server clock minus device clock in milliseconds, taken at the last login.
     virtual std::int64_t timeDifference() const { return 0; }
     // Full-screen recorders hide the status bar while they are up.

@@ -41,6 +41,8 @@ class UIApplication {
   static constexpr const char* UIApplicationWillEnterForegroundNotification =
       "UIApplicationWillEnterForegroundNotification";
   static constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+  static constexpr const char* UIApplicationDidChangeStatusBarOrientationNotification =
+      "UIApplicationDidChangeStatusBarOrientationNotification";
 
   static UIApplication& sharedApplication();
 
@@ -71,7 +73,8 @@ class UIApplication {
   void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
   // Which way up the screen is drawn: portrait unless a test turns it.
   UIInterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
-  void setStatusBarOrientation(UIInterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
+  // Posts UIApplicationDidChangeStatusBarOrientationNotification when the orientation changes.
+  void setStatusBarOrientation(UIInterfaceOrientation orientation);
   // Whether the phone may dim and lock the screen while the app is idle (kept on during a meeting).
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
   void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }

@@ -4,20 +4,22 @@
 
 #include <memory>
 
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERDelegate.h"
 #include "ZULPro/view/Meeting/ConfWithVc.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UITextField.h"
 #include "oskit/ui/UIViewController.h"
 
-class CreatConfController : public oskit::ui::UIViewController {
+class CreatConfController : public oskit::ui::UIViewController, public DEVoviVIRERDelegate {
 public:
     void loadView() override;
     void viewDidLoad() override;
+    ~CreatConfController() override;
     // A touch on the form puts the keyboard away.
-    void touchesBegan();
+    void touchesBegan_withEvent(const std::vector<oskit::ui::UITouch>& touches, const oskit::ui::UIEvent& event) override;
 
     // Checks the fields; with display name, user name, password and site given, creates the
-    // meeting through the conference glue.
+    // meeting through the conference glue over this form.
     void starConfAction();
 
     const std::shared_ptr<oskit::ui::UITextField>& siteNameTextF() const { return siteNameTextF_; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERDelegate.h"
 #include "ZULPro/view/Meeting/ConfWithVc.h"
 #include "oskit/board/Board.h"
 #include "oskit/ui/UIButton.h"
@@ -17,12 +18,15 @@
 #include "oskit/ui/UITableViewDataSource.h"
 #include "oskit/ui/UITableViewDelegate.h"
 #include "oskit/ui/UITextField.h"
+#include "oskit/ui/UITextFieldDelegate.h"
 
 class XJUser;
 
 class CreateMeetBoard_iPhone : public oskit::board::Board,
                                public oskit::ui::UITableViewDataSource,
-                               public oskit::ui::UITableViewDelegate {
+                               public oskit::ui::UITableViewDelegate,
+                               public oskit::ui::UITextFieldDelegate,
+                               public DEVoviVIRERDelegate {
     OSKIT_CLASS(CreateMeetBoard_iPhone, oskit::board::Board)
 
 public:
@@ -42,8 +46,13 @@ public:
     void selectUser();
     void createMeeting();
     // The kit's report of the created meeting: `joinCmd` names its id and password.
-    void meetingCreated(std::int64_t errorCode, const std::string& joinCmd);
-    void meetingLeft();
+    bool TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(oskit::ui::UIViewController* screen,
+                                                                          std::int64_t code, const std::string& message,
+                                                                          const std::string& joinCmd) override;
+    bool TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController* screen,
+                                                                      std::int64_t code, const std::string& message,
+                                                                      bool reJoin) override;
+    bool textFieldShouldReturn(oskit::ui::UITextField& textField) override;
     // Sends the invitation with `body` ("<meeting id>;<password>") and stores it read.
     void onCreateMeeting(const std::string& body);
     void setSelectUserArray(Users users);

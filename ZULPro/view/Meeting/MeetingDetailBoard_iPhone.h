@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERDelegate.h"
 #include "ZULPro/view/Meeting/ConfWithVc.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "oskit/board/Board.h"
@@ -18,7 +19,8 @@ class XJUser;
 
 class MeetingDetailBoard_iPhone : public oskit::board::Board,
                                   public oskit::ui::UITableViewDataSource,
-                                  public oskit::ui::UITableViewDelegate {
+                                  public oskit::ui::UITableViewDelegate,
+                                  public DEVoviVIRERDelegate {
     OSKIT_CLASS(MeetingDetailBoard_iPhone, oskit::board::Board)
 
 public:
@@ -38,7 +40,12 @@ public:
     void joinMeeting();
     void deleteMeeting();
     // The conference's join and leave reports end the in-call state.
-    void meetingEnded();
+    bool TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController* screen,
+                                                                        std::int64_t code, const std::string& message,
+                                                                        bool reJoin) override;
+    bool TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController* screen,
+                                                                      std::int64_t code, const std::string& message,
+                                                                      bool reJoin) override;
 
     long numberOfSectionsInTableView(oskit::ui::UITableView& tableView) override;
     long tableView_numberOfRowsInSection(oskit::ui::UITableView& tableView, long section) override;
@@ -55,6 +62,7 @@ public:
 
 private:
     void readAttendees();
+    void setInCall(bool on);
 
     std::shared_ptr<MeetingModel> meetingModel_;
     bool isLiveOrNot_ = false;

@@ -36,6 +36,7 @@ protected:
     Pane makePane() const override;
     void p_addOrRemoveDefault_withUid(bool videoPresent, uint16_t uid) override;
     void attachPaneDelegate(XJ_VSupportView& pane) override;
+    void detachPaneDelegate(XJ_VSupportView& pane) override;
 
 private:
     IM_KVideoManagerDelegate* delegate_ = nullptr;

@@ -117,15 +117,15 @@ private:
     // A refusal of createConf / joinConf: its tip, or the permission alert for 4.
     void showRefusal(int64_t result);
     void showPermissionAlert();
+    void leaveAfterRefusal();
     void showFailureTip(const std::string& key);
     void showLoadingTip(const std::string& key);
     void dismissTips();
     // Writes the call's record once: a call has one record on each side.
-    void writeRecord(const std::string& text, Record direction);
-    void writeRecordFor(const std::string& text, const std::shared_ptr<XJUser>& user, const std::optional<std::string>& guid,
-                        int64_t mode);
+    void writeRecord(const std::string& content, Record direction);
+    void writeRecordFor(const std::string& content, const std::shared_ptr<XJUser>& user,
+                        const std::optional<std::string>& guid, int64_t mode, Record direction);
     std::string talkTimeText() const;
-    std::string callerJoinCommand(const std::string& meetingId) const;
     std::string calleeJoinCommand(const std::string& meetingId, const std::string& password) const;
     // The command concerns this call: its guid is the call's and its sender is the peer.
     bool isOfThisCall(const XJAVCmd& cmd) const;

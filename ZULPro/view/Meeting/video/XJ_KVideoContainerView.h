@@ -50,9 +50,9 @@ public:
 protected:
     // Where the own pane sits beside one large remote pane.
     virtual oskit::ui::CGRect thumbnailFrame(double width, double height) const;
-    TBUIVideoModuleKit* videoKit() const { return videoKit_(); }
 
 private:
+    TBUIVideoModuleKit* videoKit() const { return videoKit_ ? videoKit_() : nullptr; }
     void layoutFullScreen(const oskit::ui::CGRect& bounds);
     void layoutOwnOnly(const oskit::ui::CGRect& bounds);
     void layoutLargeRemote(const oskit::ui::CGRect& bounds);

@@ -6,7 +6,6 @@
 class XJ_KVideoInfo {
 public:
     XJ_KVideoInfo(uint16_t uid, int64_t channelID) : uid_(uid), channelID_(channelID) {}
-    static XJ_KVideoInfo initUid_ChannelID(uint16_t uid, int64_t channelID) { return {uid, channelID}; }
 
     uint16_t uid() const { return uid_; }
     int64_t channelID() const { return channelID_; }

@@ -75,9 +75,6 @@ public:
     // XJ_VSupportViewDelegate: a double tap toggles full screen from split type 2 on.
     void VSupportViewDelegate_updateRect(XJ_VSupportView& pane) override;
 
-    // The notification a change of the status bar's orientation is posted under.
-    static const char* const kStatusBarOrientationChanged;
-
 protected:
     // For the call screen's area, which brings its own container.
     XJ_KVideoManager(std::shared_ptr<XJ_KVideoContainerView> container, VideoKitSource videoKit);
@@ -90,15 +87,19 @@ protected:
     // The pane's video is there (placeholder off) or not (placeholder on).
     virtual void p_addOrRemoveDefault_withUid(bool videoPresent, uint16_t uid);
     virtual void attachPaneDelegate(XJ_VSupportView& pane);
-    static void detachPaneDelegate(XJ_VSupportView& pane) { pane.setDelegate(nullptr); }
+    virtual void detachPaneDelegate(XJ_VSupportView& pane);
 
     void p_changeVideoSplit();
     void p_setMonitorOriention();
     void p_rePlayVideos();
-    void stopAndUnbind(uint16_t uid, int64_t channel, bool& bothDone);
+    // Stops and unbinds a remote video; true when both were done.
+    bool stopAndUnbind(uint16_t uid, int64_t channel);
     void sendSplitMode();
     void countUserLeft(uint16_t uid);
-    bool splitChanged() const { return splitChanged_; }
+    // Binds and plays the user's video in the pane, which takes the channel.
+    void showRemoteVideo(XJ_VSupportView& pane, uint16_t uid, int64_t channel);
+    // Pane lookups by uid, as the container's.
+    Pane findPane(uint16_t uid) const { return videoContainer_->findSupportView(uid); }
 
 private:
     void observeOrientation();
