@@ -30,6 +30,7 @@ class ConfSetMainViewController : public oskit::ui::UIViewController,
   void setShowPopViewMode(bool show);
   bool showPopViewMode() const { return bShowPopView_; }
   void cleanObserver();
+  bool isObserving() const { return observing_; }
   void buttonPressed(oskit::ui::UIControl* sender);
   void cancel();
 

@@ -85,7 +85,10 @@ class ConfAlertMoudle : public std::enable_shared_from_this<ConfAlertMoudle> {
  private:
   class CallRollListener;
 
-  std::shared_ptr<oskit::ui::UITipsView> showWaiting(const std::shared_ptr<oskit::ui::UIView>& view,
+  static void presentWhenFree(const std::weak_ptr<oskit::ui::UIViewController>& weakParent,
+                              const std::shared_ptr<oskit::ui::UIAlertController>& alert,
+                              const std::function<void()>& handler);
+  static std::shared_ptr<oskit::ui::UITipsView> showWaiting(const std::shared_ptr<oskit::ui::UIView>& view,
                                                      const std::string& label);
 
   std::shared_ptr<oskit::ui::UIAlertController> alertExitConf_;

@@ -1,9 +1,7 @@
 #pragma once
 // A periodic network check kept beside the alerts: first look 5 s after start, then every second
 // until stopped.
-#include <memory>
-
-#include "oskit/ui/UILabel.h"
+#include <cstdint>
 
 class NetworkCheckDelegate {
  public:
@@ -26,12 +24,6 @@ class ConfNetworkCheckContext {
   void stopNetCheck();
   bool isChecking() const;
 
-  int lossCount() const { return lossCount_; }
-  int normalCount() const { return normalCount_; }
-
  private:
-  int lossCount_ = 0;
-  int normalCount_ = 0;
-  std::shared_ptr<oskit::ui::UILabel> label_;
   NetworkCheckDelegate* delegate_ = nullptr;
 };
