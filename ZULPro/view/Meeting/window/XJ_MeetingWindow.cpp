@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/view/Meeting/window/XJ_CreateMeetingView.h"
 #include "ZULPro/view/Meeting/window/XJ_JoinMeetingView.h"
 #include "oskit/foundation/MainQueue.h"
@@ -13,6 +14,7 @@
 #include "oskit/ui/UIPanGestureRecognizer.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITapGestureRecognizer.h"
+#include "oskit/ui/UIViewController.h"
 
 using namespace oskit::ui;
 
@@ -102,6 +104,11 @@ XJ_MeetingWindow::XJ_MeetingWindow(CGRect frame) : UIWindow(frame)
             makeStripWindow({{0, height - kMenuStripHeight}, {width, kMenuStripHeight}}, kMenuStripLevel);
     centerPointer = {frame.midX(), frame.midY()};
     setBackgroundColor(UIColor::blackColor());
+    // The hosted views present their alerts on the window's own controller.
+    auto controller = std::make_shared<UIViewController>();
+    controller->view()->setBackgroundColor(UIColor::clearColor());
+    controller->view()->setOpaque(false);
+    setRootViewController(controller);
     scale_X = kReducedWidth / width;
     scale_Y = kReducedHeight / height;
 }
@@ -142,6 +149,8 @@ void XJ_MeetingWindow::initWithJsonCmd_view(const std::string& jsonCmd, const st
     flagView = view;
     addSubview(view);
     setHidden(false);
+    // The conversation list answers calls as busy while a live is on.
+    if (auto root = AppRootBoard::shared()) root->setIsMultiMediaChat(true);
 }
 
 void XJ_MeetingWindow::joinMeetingViewReduce() { setReduceWindow(true); }
@@ -303,4 +312,5 @@ void XJ_MeetingWindow::closeMeetingWindow()
     }
     if (state.window.get() == this) state.window.reset();
     setHidden(true);
+    if (auto root = AppRootBoard::shared()) root->setIsMultiMediaChat(false);
 }
