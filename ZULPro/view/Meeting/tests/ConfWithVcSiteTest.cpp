@@ -43,6 +43,13 @@ protected:
         return sites;
     }
 
+    std::size_t modulesDestroyed() const
+    {
+        std::size_t count = 0;
+        for (const std::string& line : log.messages()) count += line.rfind("unInitModule", 0) == 0 ? 1 : 0;
+        return count;
+    }
+
     // A join the kit refuses as incomplete: only the site's preparation shows.
     void joinWithoutMeeting(ConfWithVc& glue, const std::string& site)
     {
@@ -65,9 +72,13 @@ TEST_F(ConfWithVcSiteTest, TheKitIsReadiedOncePerSiteAndAgainWhenTheSiteChanges)
     EXPECT_EQ(modulesCreated(), std::vector<std::string>{"a.site.test"});
     EXPECT_TRUE(kit.bInitModule());
 
+    EXPECT_EQ(modulesDestroyed(), 0u);
+
+    // The module of the old site is given back before the kit is readied for the new one.
     joinWithoutMeeting(glue, "b.site.test");
-    EXPECT_EQ(modulesCreated(), (std::vector<std::string>{"a.site.test", "b.site.test"}));
+    EXPECT_EQ(modulesDestroyed(), 1u);
     EXPECT_TRUE(kit.bInitModule());
+    EXPECT_TRUE(glue.bCreateModule());
     EXPECT_EQ(glue.siteName(), "b.site.test");
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
 }

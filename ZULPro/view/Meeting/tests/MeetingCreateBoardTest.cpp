@@ -119,12 +119,13 @@ TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAtte
     form->TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(
         nullptr, 0, "", R"({"meetingId":"1000123","meetingPassword":"004711","username":"x"})");
 
-    const auto invitation = bob.next(XJCmdCode::CMD_AV_MEETING(), 10000);
-    ASSERT_TRUE(invitation);
+    const auto storedRecords = [] { return oskit::board::ActiveRecordQuery<MeetingModel>().fetch().records; };
+    ASSERT_EQ(storedRecords().size(), 1u);
+    std::optional<testkit::MessagingFrame> invitation;
+    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_AV_MEETING(), 10)).has_value(); }));
     EXPECT_NE(invitation->content.find("1000123;004711"), std::string::npos) << invitation->content;
 
-    const auto stored = oskit::board::ActiveRecordQuery<MeetingModel>().fetch().records;
-    ASSERT_EQ(stored.size(), 1u);
+    const auto stored = storedRecords();
     EXPECT_EQ(stored[0].meetingID, "1000123");
     EXPECT_EQ(stored[0].meetingPwd, "004711");
     EXPECT_EQ(stored[0].subject, "Weekly");

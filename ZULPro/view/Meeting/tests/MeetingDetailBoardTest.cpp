@@ -88,7 +88,6 @@ TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCall
     MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
     auto details = showDetails(record);
     ASSERT_TRUE(UITestDriver::tapText("Join"));
-    advance(1000);
     EXPECT_TRUE(root->inCall);
     EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), details.get());
 
@@ -104,7 +103,8 @@ TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCall
     EXPECT_EQ((*command)["displayname"], "Ann");
     EXPECT_EQ((*command)["username"], "Ann@S1");
 
-    details->TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(screen, 0, "", false);
+    // No conference site answers at this address: the kit reports the failed join.
+    advance(1000);
     EXPECT_FALSE(root->inCall);
 }
 
@@ -151,6 +151,7 @@ TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTic
     push(list);
     window->layoutIfNeeded();
     ASSERT_TRUE(list->bottomView()->isHidden());
+    ASSERT_NE(list->navigationItem()->rightBarButtonItem(), nullptr);
 
     ASSERT_TRUE(UITestDriver::tapText("Edit"));
     EXPECT_TRUE(list->isSelectMode());

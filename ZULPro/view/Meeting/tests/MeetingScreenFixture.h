@@ -88,6 +88,7 @@ protected:
     static void loseUserDatabase()
     {
         oskit::board::ActiveRecordDatabase::shared().close();
+        std::filesystem::remove(LoginModel::sharedInstance()->userLocalDatabasePath());
         std::filesystem::create_directories(LoginModel::sharedInstance()->userLocalDatabasePath());
     }
 
