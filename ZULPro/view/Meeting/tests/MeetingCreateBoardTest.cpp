@@ -106,7 +106,7 @@ class MeetingInvitationEndToEndTest : public LoopbackCompanyFixture {};
 
 TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAttendeeAndIsStoredRead)
 {
-    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] { return XJDataHelper::getUserByID("10002") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] { return XJDataHelper::getUserByUserIDList({"10002"}).size() == 1; }));
     ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
     testkit::CompanyPeer bob(company.host(), company.port());
     ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);
@@ -122,7 +122,7 @@ TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAtte
     const auto storedRecords = [] { return oskit::board::ActiveRecordQuery<MeetingModel>().fetch().records; };
     ASSERT_EQ(storedRecords().size(), 1u);
     std::optional<testkit::MessagingFrame> invitation;
-    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_AV_MEETING(), 10)).has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_NTE_AV_MEETING(), 10)).has_value(); }));
     EXPECT_NE(invitation->content.find("1000123;004711"), std::string::npos) << invitation->content;
 
     const auto stored = storedRecords();
