@@ -5,6 +5,7 @@
 // binds and plays it through the video kit, and turns the number of panes showing video into
 // the container's split type. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,11 +74,19 @@ class KVideoManager : public TBUIVideoDelegate,
   const std::vector<KVideoInfo>& arrVideoInfos() const { return _arrVideoInfos; }
 
  private:
-  TBUIVideoModuleKit& videoKit() const;
+  TBUIVideoModuleKit* videoKit() const;
+  // The call's answer, or non-zero when there is no video kit.
+  uint64_t callKit(const std::function<uint64_t(TBUIVideoModuleKit&)>& aCall) const;
+  bool stopAndUnbind(uint16_t aUid, int64_t aChannel);
   void increaseVideoCount();
   void decreaseVideoCount();
   void recomputeSplitType();
+  void requestLayout();
+  void sendSplitMode();
   void resumeVideos();
+  // Ends the full screen of that user's pane, if it has it, and resumes the paused videos.
+  void endFullScreenOf(uint16_t aUid);
+  // Frees the remote pane when it shows that user.
   void detachRemotePane(uint16_t aUid);
   void statusBarOrientationChanged();
 

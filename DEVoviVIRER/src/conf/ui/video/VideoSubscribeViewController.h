@@ -28,6 +28,17 @@ class VideoSubscribeViewController : public oskit::ui::UIViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool aAnimated) override;
   void viewWillDisappear(bool aAnimated) override;
+  bool shouldAutorotate() const override { return false; }
+  unsigned long supportedInterfaceOrientations() const override {
+    return oskit::ui::UIInterfaceOrientationMaskLandscapeRight;
+  }
+  oskit::ui::UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return oskit::ui::UIInterfaceOrientation::landscapeRight;
+  }
+  bool prefersStatusBarHidden() const override { return true; }
+  oskit::ui::UIStatusBarStyle preferredStatusBarStyle() const override {
+    return oskit::ui::UIStatusBarStyle::lightContent;
+  }
 
   // The conference screen calls it after every roster join, update and leave.
   void reload();
