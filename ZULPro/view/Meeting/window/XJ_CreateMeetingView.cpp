@@ -126,14 +126,14 @@ bool XJ_CreateMeetingView::TbConfNotification_OnMeetingJoinedErrorCode_WithError
                                                                                               const std::string&,
                                                                                               bool)
 {
-    if (aCode != 0) p_exitConf();
+    if (aCode != 0) p_exitConfAfterKitReport();
     return true;
 }
 
 bool XJ_CreateMeetingView::TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t aCode,
                                                                                             const std::string&, bool)
 {
-    if (aCode != kOwnExitCode) p_exitConf();
+    if (aCode != kOwnExitCode) p_exitConfAfterKitReport();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudle.h"
 #include "ZULPro/view/Meeting/window/XJ_MeetingWindow.h"
 #include "oskit/foundation/Localization.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIFont.h"
@@ -59,6 +60,8 @@ XJ_LiveMeetingView::~XJ_LiveMeetingView() = default;
 
 void XJ_LiveMeetingView::startWithCommand()
 {
+    // The view is made for the live window: its strips must be there for the view's controls.
+    XJ_MeetingWindow::shareInstance();
     _alertModule = std::make_shared<XJ_ConfAlertMoudle>();
     _alertModule->setDelegate(std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this()));
     _bJoinConf = false;
@@ -122,6 +125,9 @@ std::shared_ptr<UILabel> XJ_LiveMeetingView::addStripButton(const std::string& p
     label->setTextColor(UIColor::colorWithWhite_alpha(0.7, 1));
     label->setFont(UIFont::systemFontOfSize(13));
     label->setTextAlignment(NSTextAlignment::center);
+    // The captions have a button's width; a longer translation shrinks rather than being cut.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.6);
     XJ_MeetingWindow::addMenuView(label);
     return label;
 }
@@ -218,7 +224,8 @@ void XJ_LiveMeetingView::p_exitConf()
         kit->setDocBrowseDelegate({});
         kit->setDocBrowseCellDelegate({});
     }
-    if (_alertModule) _alertModule->setDelegate({});
+    // The alert module keeps the view as its delegate: an alert on show when the live was lost
+    // closes the window with its answer.
     if (_annotateBarMgr) _annotateBarMgr->setAnnotationBarDelegate({});
     if (_videoManager) {
         _videoManager->setVideoManagerdelegate({});
@@ -231,6 +238,14 @@ void XJ_LiveMeetingView::p_exitConf()
         kit->leaveConf(false);
         kit->unInitModule();
     }
+}
+
+void XJ_LiveMeetingView::p_exitConfAfterKitReport()
+{
+    std::weak_ptr<XJ_LiveMeetingView> weakSelf = std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this());
+    oskit::MainQueue::async([weakSelf] {
+        if (auto self = weakSelf.lock()) self->p_exitConf();
+    });
 }
 
 void XJ_LiveMeetingView::annotionBarButton(UIButton& button)

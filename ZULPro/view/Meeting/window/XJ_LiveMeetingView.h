@@ -111,6 +111,9 @@ protected:
     void p_cleanVideoManage();
     // Detaches the view from every kit, leaves the live and uninitialises the kit, once.
     void p_exitConf();
+    // The same, after a report of the kit: the kit releases the meeting only when its report
+    // returns, so the view leaves on the next turn of the main loop.
+    void p_exitConfAfterKitReport();
     // A one-button alert whose button exits: the live cannot go on.
     void showExitAlert(const std::string& message);
     void bindAction(oskit::ui::UIButton& button, void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
