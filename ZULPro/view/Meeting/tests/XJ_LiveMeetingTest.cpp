@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
 #include "ZULPro/common/AppRootBoard.h"
+#include "ZULPro/view/Meeting/tests/XJ_BarPictures.h"
 #include "ZULPro/view/Meeting/window/XJ_AntContainer.h"
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudle.h"
 #include "ZULPro/view/Meeting/window/XJ_CreateMeetingView.h"
@@ -29,11 +29,9 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
-#include "oskit/ui/CGContext.h"
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
@@ -52,19 +50,6 @@ constexpr const char* kSitePassword = "live-site-password";
 constexpr const char* kMeetingPassword = "246810";
 constexpr double kScreenWidth = 667;
 constexpr double kScreenHeight = 375;
-
-// The bar's pictures, in colours the drawn window can be searched for.
-const std::map<std::string, std::pair<CGSize, UIColor>>& barPictures()
-{
-    static const std::map<std::string, std::pair<CGSize, UIColor>> pictures = {
-        {"antModule_ic_sidebar_on", {{20, 60}, UIColor::redColor()}},
-        {"antModule_ic_sidebar_off", {{20, 60}, UIColor::redColor()}},
-        {"antModule_ic_annotate_bg", {{44, 200}, UIColor::blueColor()}},
-        {"antModule_ic_annotate_brush", {{30, 30}, UIColor::greenColor()}},
-        {"antModule_palette_bg", {{211, 120}, UIColor::whiteColor()}},
-    };
-    return pictures;
-}
 
 bool isNear(const UIColor& colour, double red, double green, double blue)
 {
@@ -90,7 +75,6 @@ protected:
         UIApplication::sharedApplication().reset();
         UIScreen::mainScreen().setBounds({{0, 0}, {kScreenWidth, kScreenHeight}});
         UIApplication::sharedApplication().setStatusBarOrientation(UIInterfaceOrientation::landscapeRight);
-        writeBarPictures();
         AppRootBoard::setShared(root);
         ASSERT_TRUE(servers.Start({}));
         MeetingSite::Meeting meeting;
@@ -112,29 +96,10 @@ protected:
             other->Send("exit");
             other->Wait();
         }
-        UIImage::setResourceLocator(nullptr);
         UIApplication::sharedApplication().reset();
         oskit::UserDefaults::setStandard(nullptr);
         site.stop();
         servers.Stop();
-    }
-
-    void writeBarPictures()
-    {
-        const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "live_bar_pictures";
-        std::filesystem::create_directories(folder);
-        for (const auto& [name, picture] : barPictures()) {
-            UIGraphicsBeginImageContextWithOptions(picture.first, true, 1);
-            UIGraphicsGetCurrentContext()->setFillColor(picture.second);
-            UIGraphicsGetCurrentContext()->fillRect({{0, 0}, picture.first});
-            auto image = UIGraphicsGetImageFromCurrentImageContext();
-            UIGraphicsEndImageContext();
-            ASSERT_TRUE(UIViewRenderer::writePNG(*image, (folder / (name + ".png")).string()));
-        }
-        UIImage::setResourceLocator([folder](const std::string& name) -> std::optional<std::string> {
-            const auto file = folder / (name + ".png");
-            return std::filesystem::exists(file) ? std::optional<std::string>(file.string()) : std::nullopt;
-        });
     }
 
     // Turns the main loop, its clock in step with the real one, until done or the real bound.
@@ -229,6 +194,7 @@ protected:
     }
 
     oskit::VirtualClockScope clock;
+    XJ_BarPictures barPictures;
     ConfKitDataExchange dataExchange;
     testkit::LoopbackConferenceServers servers{"7-1"};
     ConferenceSiteService site{kSiteKey, kSitePassword};
