@@ -29,12 +29,14 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/device/CameraAccess.h"
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UITipsView.h"
 #include "oskit/ui/UIViewController.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
@@ -301,6 +303,30 @@ TEST_F(XJ_LiveMeetingTest, AViewerJoinsMutedAndTheWindowClosesWithTheKitReleased
     EXPECT_FALSE(kit().isInitModule());
     EXPECT_EQ(view->videoManager(), nullptr);
 
+    ASSERT_EQ(alert->actions().size(), 1u);
+    alert->performAction(alert->actions().front());
+    EXPECT_FALSE(XJ_MeetingWindow::isMeeting());
+    EXPECT_FALSE(root->inCall);
+    EXPECT_EQ(view->superview(), nullptr);
+}
+
+TEST_F(XJ_LiveMeetingTest, WithoutCameraPermissionTheWindowSaysSoAndItsAnswerClosesTheWindow)
+{
+    oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::denied);
+    const std::string join = command({{"displayname", "Bob"}, {"username", "bob"}, {"meetingId", "1"},
+                                      {"meetingPassword", kMeetingPassword}, {"sitename", site.siteUrl()}});
+    auto view = XJ_JoinMeetingView::initWithJsonCmd(join);
+    XJ_MeetingWindow::shareInstance()->initWithJsonCmd_view(join, view);
+    const std::string refusal = oskit::L("请在“设置-隐私”中允许Velqo访问您的相机和麦克风");
+    auto toast = UITipsView::currentInView(*view);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), refusal);
+    EXPECT_FALSE(view->isJoinConf());
+
+    std::shared_ptr<UIAlertController> alert;
+    ASSERT_TRUE(pumpUntil([&] { return (alert = windowAlert()) != nullptr; }, 5));
+    EXPECT_EQ(alert->message(), refusal);
+    EXPECT_TRUE(alert->view()->isDescendantOfView(XJ_MeetingWindow::shareInstance().get())) << "hidden beneath";
     ASSERT_EQ(alert->actions().size(), 1u);
     alert->performAction(alert->actions().front());
     EXPECT_FALSE(XJ_MeetingWindow::isMeeting());

@@ -16,12 +16,15 @@
 #include "ZULPro/view/Meeting/window/XJ_MeetingWindow.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
+#include "oskit/ui/UIAlertAction.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UIViewController.h"
 #include "oskit/ui/UITipsView.h"
 
 using namespace oskit::ui;
@@ -79,6 +82,8 @@ bool XJ_LiveMeetingView::showRefusalToast(int64_t result)
     };
     if (result < 1 || result > 4) return false;
     showToast(kRefusals[result - 1]);
+    // Without camera and microphone the live cannot go on: say so and leave on the answer.
+    if (result == kNoMediaPermission) showExitAlert(kRefusals[result - 1]);
     return true;
 }
 
@@ -89,13 +94,21 @@ void XJ_LiveMeetingView::showToast(const std::string& text)
 
 void XJ_LiveMeetingView::showExitAlert(const std::string& message)
 {
-    auto alert = std::make_shared<UIAlertView>(oskit::L("Prompt"), oskit::L(message),
-                                               std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this()),
-                                               oskit::L("OK"), std::vector<std::string>{});
-    alert->show();
+    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+        oskit::L("Prompt"), oskit::L(message), UIAlertControllerStyle::alert);
+    std::weak_ptr<XJ_LiveMeetingView> weakSelf = std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this());
+    alert->addAction(UIAlertAction::actionWithTitle_style_handler(oskit::L("OK"), UIAlertActionStyle::cancel,
+                                                                  [weakSelf](UIAlertAction&) {
+                                                                      if (auto self = weakSelf.lock()) self->exitMeeting();
+                                                                  }));
+    // On the live window's own controller, an alert of the app's window would lie beneath it; a
+    // refusal at creation comes before the window shows the view, so the alert waits a turn.
+    oskit::MainQueue::async([alert] {
+        if (!XJ_MeetingWindow::isMeeting()) return;
+        if (auto controller = XJ_MeetingWindow::shareInstance()->rootViewController())
+            controller->presentViewController_animated_completion(alert, true, {});
+    });
 }
-
-void XJ_LiveMeetingView::alertView_clickedButtonAtIndex(UIAlertView&, long) { exitMeeting(); }
 
 void XJ_LiveMeetingView::bindAction(UIButton& button, void (XJ_LiveMeetingView::*action)(UIButton&))
 {
