@@ -260,6 +260,10 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
     EXPECT_FALSE(kit().isInitModule()) << "the kit stayed initialised after the live";
     EXPECT_FALSE(root->inCall);
     EXPECT_EQ(view->videoManager(), nullptr);
+
+    // The host left without closing the live: the viewer is still in it until it leaves itself.
+    EXPECT_EQ(0, viewer.Command("leave 0"));
+    EXPECT_TRUE(otherSays("event left "));
 }
 
 TEST_F(XJ_LiveMeetingTest, AViewerJoinsMutedAndTheWindowClosesWithTheKitReleasedWhenTheHostEndsTheLive)
