@@ -33,6 +33,7 @@
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIButton.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
@@ -228,10 +229,10 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
                                         {"meetingPassword", kMeetingPassword}})));
     ASSERT_TRUE(otherSays("event joined 0")) << "the viewer could not join the host's live";
 
-    // The presenter shares a whiteboard: the annotation area with its bar, once.
-    view->TbConfNotification_showModule_hasSynchr_closeAllDocs(2, true, false);
+    // The host, as the roster has it, opens a whiteboard: the annotation area with its bar, once.
+    view->setNewBlackBoard(*UIButton::buttonWithType(UIButtonType::custom));
+    ASSERT_TRUE(pumpUntil([&] { return view->isAntViewAdded(); })) << "the whiteboard never showed";
     auto area = view->antParentView();
-    ASSERT_TRUE(view->isAntViewAdded());
     view->TbConfNotification_showModule_hasSynchr_closeAllDocs(2, true, false);
     EXPECT_EQ(std::count(view->subviews().begin(), view->subviews().end(), area), 1);
     pumpFor(1500);  // the camera's first pictures
@@ -241,10 +242,12 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
     // The own camera's bright picture fills the video area above the annotation area, which the
     // window's black would show without it.
     EXPECT_GT(brightPixels(*screen, {{0, 20}, {kScreenWidth, 100}}), 5000);
-    // The bar's handle at the right edge of the annotation area, the panel out of sight.
+    // The host may annotate: the kit slides the bar's panel in at the right edge of the
+    // annotation area, its handle beside it.
     const CGRect areaOnScreen = area->convertRect_toView(area->bounds(), nullptr);
-    EXPECT_GT(pixelsNear(*screen, {{kScreenWidth - 20, areaOnScreen.midY() - 20}, {20, 40}}, 1, 0, 0), 50);
-    EXPECT_EQ(pixelsNear(*screen, {{kScreenWidth - 64, areaOnScreen.origin.y}, {40, areaOnScreen.size.height}}, 0, 0, 1), 0);
+    EXPECT_GT(pixelsNear(*screen, {{kScreenWidth - 44, areaOnScreen.origin.y}, {44, areaOnScreen.size.height}}, 0, 0, 1),
+              500);
+    EXPECT_GT(pixelsNear(*screen, {{kScreenWidth - 64, areaOnScreen.midY() - 20}, {20, 40}}, 1, 0, 0), 50);
 
     // A presenter's plain module without synchronisation takes the area away.
     view->TbConfNotification_showModule_hasSynchr_closeAllDocs(0, false, false);

@@ -10,6 +10,7 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIWBModuleKitImpl.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
@@ -167,6 +168,9 @@ void XJ_CreateMeetingView::closeLocalVideoClicked(UIButton& button)
 void XJ_CreateMeetingView::setNewBlackBoard(UIButton&)
 {
     if (!_bJoinConf) return;
+    // Only the live's host or presenter, as the roster has them, opens boards for everybody.
+    auto* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+    if (!roster || !(roster->isSelfHost() || roster->isSelfPresenter())) return;
     auto* kit = ZAVudeRiv::shareInstance().wbUIModuleKit();
     if (kit && kit->addNewWhiteBoardPage() == kWhiteboardLimitReached)
         showToast("新建白板数已达上限，请关闭部分已打开白板后再尝试！");
