@@ -300,6 +300,14 @@ TEST_F(XJ_LiveMeetingTest, AViewerJoinsMutedAndTheWindowClosesWithTheKitReleased
     EXPECT_TRUE(ZAVudeRiv::shareInstance().audioModuleKit()->audioInputDeviceMute()) << "a viewer must not speak";
     EXPECT_TRUE(root->inCall);
 
+    // The reduce button shrinks the live to its thumbnail, still in the live.
+    auto* reduce = UITestDriver::findViewWithAccessibilityLabel("scaleWindow");
+    ASSERT_NE(reduce, nullptr);
+    ASSERT_TRUE(UITestDriver::tap(*reduce));
+    pumpFor(500);
+    EXPECT_TRUE(XJ_MeetingWindow::shareInstance()->isReduced());
+    EXPECT_TRUE(view->isJoinConf());
+
     ASSERT_EQ(0, host.Command("leave 1"));
     std::shared_ptr<UIAlertController> alert;
     ASSERT_TRUE(pumpUntil([&] { return (alert = windowAlert()) != nullptr; })) << "the end of the live went unsaid";

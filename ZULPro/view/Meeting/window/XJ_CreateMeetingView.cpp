@@ -80,6 +80,7 @@ void XJ_CreateMeetingView::addMenuView()
     _meetingIDLabel->setTextColor(UIColor::greenColor());
     _meetingIDLabel->setExpectsTruncation(true);
     XJ_MeetingWindow::addNavigationItemView(_meetingIDLabel);
+    addReduceButton();
     const double column = (width - 250) / 6;
     addStripButton("rzqiehuanCamera", column * 3 + 125, "Switch camera", &XJ_CreateMeetingView::transformCameraSwitch);
     addStripButton("EXITImage", column * 5 + 225, "Exit live", &XJ_CreateMeetingView::exitMeetingPressed);

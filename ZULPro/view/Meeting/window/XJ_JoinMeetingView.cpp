@@ -57,6 +57,7 @@ void XJ_JoinMeetingView::addMenuView()
     _versionLabel->setTextColor(UIColor::greenColor());
     _versionLabel->setExpectsTruncation(true);
     XJ_MeetingWindow::addNavigationItemView(_versionLabel);
+    addReduceButton();
     _meetingIDLabel = UIView::create<UILabel>();
     _meetingIDLabel->setTextColor(UIColor::greenColor());
     addStripButton("EXITImage", (width - 200) * 4 / 5 + 175, "Exit live", &XJ_JoinMeetingView::exitMeetingPressed);

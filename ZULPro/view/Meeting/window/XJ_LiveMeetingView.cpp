@@ -145,6 +145,16 @@ std::shared_ptr<UILabel> XJ_LiveMeetingView::addStripButton(const std::string& p
     return label;
 }
 
+void XJ_LiveMeetingView::addReduceButton()
+{
+    auto button = UIButton::buttonWithType(UIButtonType::custom);
+    button->setFrame({{15, 22}, {40, 40}});
+    button->setBackgroundImage_forState(UIImage::imageNamed("scaleWindow"), UIControlStateNormal);
+    button->setAccessibilityLabel("scaleWindow");
+    bindAction(*button, &XJ_LiveMeetingView::reducePressed);
+    XJ_MeetingWindow::addNavigationItemView(button);
+}
+
 void XJ_LiveMeetingView::videoModuleKitManeger(bool isCreator)
 {
     const CGSize size = bounds().size;

@@ -120,6 +120,9 @@ protected:
                                                        const std::string& caption,
                                                        void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
     void exitMeetingPressed(oskit::ui::UIButton&) { exitMeeting(); }
+    void reducePressed(oskit::ui::UIButton& button) { windowOprate(button); }
+    // The reduce button at the navigation strip's left: the live shrinks to its thumbnail.
+    void addReduceButton();
     // Removing the annotation area also takes the bar out of it (the join view) or not (the host view).
     virtual bool removesAntToolbarWithArea() const = 0;
 
