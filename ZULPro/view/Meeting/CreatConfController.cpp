@@ -1,9 +1,8 @@
 #include "ZULPro/view/Meeting/CreatConfController.h"
 
-#include <chrono>
-
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "ZULPro/view/Meeting/MeetingLogin.h"
+#include "oskit/foundation/Clock.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIScreen.h"
 
@@ -79,7 +78,7 @@ void CreatConfController::starConfAction()
     DEVoviVIRER::shareInstance().setConfUISDKDelegate(this);
     confWithVc_ = std::make_shared<ConfWithVc>();
     const auto startTime =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        oskit::Clock::current()->wallMicros() / 1000000;
     confWithVc_
         ->createConfWithSiteName_DisplayName_andUserName_HostPwd_MeetingTopic_MeetingPwd_MeetingStartTime_WithAutoAdjustVideoBitrate_VC(
             siteNameTextF_->text(), displayNameTextF_->text(), userNameTextF_->text(), std::nullopt,

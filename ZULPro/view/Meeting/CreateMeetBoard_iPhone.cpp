@@ -1,7 +1,5 @@
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 
-#include <chrono>
-
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJAVCmd.h"
@@ -22,6 +20,7 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/Clock.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UIScreen.h"
@@ -36,7 +35,7 @@ const char* const kMeetingCreateCellIdentifier = "MeetingCreatecell";
 
 std::int64_t nowSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return oskit::Clock::current()->wallMicros() / 1000000;
 }
 
 }  // namespace
@@ -246,9 +245,7 @@ bool CreateMeetBoard_iPhone::TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorM
 
 void CreateMeetBoard_iPhone::onCreateMeeting(const std::string& body)
 {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto micros = oskit::Clock::current()->wallMicros();
     const auto sent = XJIM::getInstance().startAVMeeting_andSubject_andMeetingDate_andDeviceType_andBody_andCmdName(
         selectUserArray_, subjectField_ ? subjectField_->text() : std::string(), std::to_string(micros), 3, body,
         "MeetReq");

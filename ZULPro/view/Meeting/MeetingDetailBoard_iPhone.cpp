@@ -59,7 +59,10 @@ void MeetingDetailBoard_iPhone::readAttendees()
     selectUserArray_.clear();
     attendees_.clear();
     if (!meetingModel_ || meetingModel_->receiveUsers.empty()) return;
-    selectUserArray_ = XJDataHelper::getUserByUserIDList(oskit::TextPieces::split(meetingModel_->receiveUsers, ";"));
+    // In the invitation's order; ids of users not stored are left out.
+    for (const std::string& id : oskit::TextPieces::split(meetingModel_->receiveUsers, ";")) {
+        if (auto user = XJDataHelper::getUserByID(id)) selectUserArray_.push_back(user);
+    }
     attendees_ = MeetingPanel::namesOf(selectUserArray_);
 }
 
