@@ -123,7 +123,11 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   std::shared_ptr<oskit::ui::UIView> board = ZAVudeRiv::shareInstance().wbUIModuleKit()->whiteBoardView();
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->frame(), conference->whiteBoardRect());
-  DrawScreen("conference_whiteboard_shared");
+  auto shared = DrawScreen("conference_whiteboard_shared");
+  ASSERT_TRUE(shared);
+  // The black video column, then the whiteboard's own ground.
+  EXPECT_TRUE(Near(At(*shared, column / 2, 200), 0, 0, 0));
+  EXPECT_FALSE(Near(At(*shared, column + 100, 200), 0, 0, 0));
 
   // A module change while documents stay open under synchronisation changes nothing.
   oskit::LogCapture log;

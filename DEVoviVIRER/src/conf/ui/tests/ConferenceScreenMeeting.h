@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -31,6 +33,7 @@
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/LabelFitCheck.h"
+#include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIControl.h"
 #include "oskit/ui/UIViewRenderer.h"
@@ -115,6 +118,16 @@ class ConferenceScreenMeeting : public ::testing::Test {
     meeting.servers = servers.FirstAccessList();
     site.setMeetingTemplate(meeting);
     ASSERT_TRUE(site.start());
+    // The kit's logo: a plain red square stands for it.
+    std::filesystem::create_directories(resources / "DEVoviVIRERBundle.bundle/img");
+    oskit::ui::UIGraphicsBeginImageContextWithOptions({80, 80}, true, 2);
+    oskit::ui::UIGraphicsGetCurrentContext()->setFillColor(oskit::ui::UIColor{1, 0, 0, 1});
+    oskit::ui::UIGraphicsGetCurrentContext()->fillRect({{0, 0}, {80, 80}});
+    auto logo = oskit::ui::UIGraphicsGetImageFromCurrentImageContext();
+    oskit::ui::UIGraphicsEndImageContext();
+    ASSERT_TRUE(logo && oskit::ui::UIViewRenderer::writePNG(
+                            *logo, (resources / "DEVoviVIRERBundle.bundle/img/call_logo@2x.png").string()));
+    oskit::AppFolders::setResourcesFolder(resources);
     kit.initTBUISDK(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":")" + kSitePassword + R"("})");
   }
 
@@ -130,6 +143,8 @@ class ConferenceScreenMeeting : public ::testing::Test {
     if (kit.bInitModule()) kit.destroyModule();
     oskit::ui::UIApplication::sharedApplication().reset();
     oskit::UserDefaults::setStandard(nullptr);
+    oskit::AppFolders::setResourcesFolder({});
+    std::filesystem::remove_all(resources);
     site.stop();
     servers.Stop();
   }
@@ -186,6 +201,7 @@ class ConferenceScreenMeeting : public ::testing::Test {
   }
 
   oskit::VirtualClockScope clock;
+  std::filesystem::path resources = std::filesystem::path(testing::TempDir()) / "conference_screen_resources";
   ConfKitDataExchange dataExchange;
   testkit::LoopbackConferenceServers servers{"7-1"};
   ConferenceSiteService site{kSiteKey, kSitePassword};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 
 namespace conference_screen_meeting_test {
 
@@ -28,6 +29,9 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   EXPECT_NE(conference->defaultView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->superview(), nullptr);
   EXPECT_TRUE(Near(At(*idle, 20, 300), 1, 1, 1));
+  // The kit's logo left of the title: the idle view's group starts a quarter in, a 3.5th down.
+  const double logoSide = (375 - 44) / 3.5;
+  EXPECT_TRUE(Near(At(*idle, 667 / 4.0 + logoSide / 2, 44 + logoSide * 1.5), 1, 0, 0));
   int titleInk = 0;
   for (double x = 280; x < 460; x += 1)
     for (double y = 140; y < 200; y += 1) titleInk += Near(At(*idle, x, y), 0.044, 0.513, 0.617) ? 1 : 0;
@@ -120,6 +124,50 @@ TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonCl
   ASSERT_TRUE(pumpUntil([&] { return !kit.bHasShowUI(); }));
   EXPECT_EQ(presenter->presentedViewController(), nullptr);
   EXPECT_EQ(failed.count("joinconffaild"), 1u);
+}
+
+// Ending the meeting for everybody is the host's: a participant is offered only to leave, and a
+// close that reaches the screen after the role was lost only leaves.
+TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
+  // The meeting the servers hold, set up at the site before anyone joins: nobody created it here.
+  MeetingSite::Meeting meeting;
+  meeting.siteId = 7u << 16;
+  meeting.meetingId = 1;
+  meeting.key = "meeting-key";
+  meeting.servers = servers.FirstAccessList();
+  site.addMeeting(meeting, "246810");
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  ASSERT_EQ(kit.joinConfWithVC_WithCmd(
+                presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+            DEVoviVIRER::kAccepted);
+  ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); }));
+  ASSERT_EQ(app.joined, (std::vector<Outcome>{Outcome{0, false}}));
+  pumpFor(500);
+  ASSERT_FALSE(ZAVudeRiv::shareInstance().confUserlistModuleKit()->isSelfHost());
+  ConferenceViewController* conference = screen();
+  ASSERT_NE(conference, nullptr);
+
+  auto* container = dynamic_cast<TBRevealViewController*>(presenter->presentedViewController().get());
+  auto* rightStack = dynamic_cast<TBLandscapeNavigationController*>(container->rightViewController().get());
+  auto settings = std::dynamic_pointer_cast<ConfSetMainViewController>(rightStack->viewControllers().front());
+  ASSERT_NE(settings, nullptr);
+  conference->ISetSink_showExitConfAlert(*settings);
+  pumpFor(500);
+  auto confirmation = topAlert();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->message().value_or(""), "msg_exit");
+  EXPECT_EQ(confirmation->actions().size(), 2u);
+  tapAction(*confirmation, "common_cancel");
+  pumpFor(500);
+
+  container = nullptr;
+  conference->ConfAlertMoudleSink_CloseConf();
+  conference = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return !app.left.empty() && !kit.bHasShowUI(); }));
+  // The user's own leave (1:23), not the close of the meeting (1:17).
+  EXPECT_EQ(app.left.front(), (Outcome{(int64_t{1} << 32) | 23, false}));
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
 }
 
 // A site nobody answers at may be tried again, so the screen offers to reconnect; leaving from
