@@ -160,6 +160,10 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   EXPECT_EQ(conference->screenSplitCount(), 2);
   EXPECT_NE(conference->defaultView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->superview(), nullptr);
+  // A later successful join (a rejoin) shows the state as it is, without adding the videos again.
+  conference->TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(0, "", false);
+  EXPECT_EQ(conference->screenSplitCount(), 2);
+  EXPECT_FALSE(conference->splitContext().hasLocalOrRemoteVideoData());
   conference->KVideoManager_SplitView(true);
   EXPECT_EQ(conference->screenSplitCount(), 4);
   EXPECT_EQ(conference->defaultView()->superview(), nullptr);
