@@ -142,6 +142,7 @@ class ConferenceScreenMeeting : public ::testing::Test {
     pumpFor(200);
     if (kit.bInitModule()) kit.destroyModule();
     oskit::ui::UIApplication::sharedApplication().reset();
+    oskit::ui::UIScreen::mainScreen().setBounds({{0, 0}, {375, 667}});
     oskit::UserDefaults::setStandard(nullptr);
     oskit::AppFolders::setResourcesFolder({});
     std::filesystem::remove_all(resources);
