@@ -8,6 +8,7 @@ LoopbackCompany::LoopbackCompany(CompanyDirectory company, std::filesystem::path
     : company_(std::move(company)),
       files_(std::move(filesFolder)),
       web_(company_),
+      meetingServers_(oskit::AppFolders::caches() / "LoopbackConferenceServers"),
       conferenceSite_("", company_.conferenceSitePassword) {
     web_.serveUploads(files_.store());
 }
@@ -32,6 +33,7 @@ bool LoopbackCompany::start(std::string& error) {
     }
     // The client names the site by its address, as its key too.
     conferenceSite_.setSiteKey(conferenceSite_.siteUrl());
+    conferenceSite_.holdMeetingsAt(&meetingServers_);
     try {
         messaging_ = std::make_unique<CompanyMessagingServer>(company_, company_.ports.messaging);
     } catch (const std::runtime_error&) {

@@ -73,7 +73,7 @@ class UIApplication {
   void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
   // Which way up the screen is drawn: portrait unless a test turns it.
   UIInterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
-  // Posts the change notification when the orientation changes.
+  // Posts UIApplicationDidChangeStatusBarOrientationNotification when the orientation changes.
   void setStatusBarOrientation(UIInterfaceOrientation orientation);
   // Whether the phone may dim and lock the screen while the app is idle (kept on during a meeting).
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }

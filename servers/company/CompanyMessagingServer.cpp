@@ -59,7 +59,8 @@ void CompanyMessagingServer::handle(int connection, const MessagingFrame& reques
                 refuse(connection, request, ERR_REFUSED);
             } else if (!dispatchMessages(connection, user, request) && !dispatchDirectory(connection, user, request) &&
                        !dispatchGroups(connection, user, request) && !dispatchFriends(connection, user, request) &&
-                       !dispatchGroupExit(connection, user, request) && !dispatchGroupFlags(connection, user, request)) {
+                       !dispatchGroupExit(connection, user, request) && !dispatchGroupFlags(connection, user, request) &&
+                       !dispatchCalls(connection, user, request)) {
                 refuse(connection, request, ERR_UNSUPPORTED);
             }
         }

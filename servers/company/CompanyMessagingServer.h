@@ -95,6 +95,7 @@ private:
     bool dispatchFriends(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchGroupExit(int connection, const std::string& user, const MessagingFrame& request);
     bool dispatchGroupFlags(int connection, const std::string& user, const MessagingFrame& request);
+    bool dispatchCalls(int connection, const std::string& user, const MessagingFrame& request);
 
     // Sessions and sign-in.
     void signIn(int connection, const MessagingFrame& request);
@@ -189,6 +190,16 @@ private:
     // Each user's own mute flag per group.
     void setGroupHideFlags(int connection, const std::string& user, const MessagingFrame& request);
     void groupHideFlags(int connection, const std::string& user, const MessagingFrame& request);
+
+    // Calls and meetings: a call's request and answer, a meeting invitation and a free-form
+    // audio/video command, each relayed to the company's users it names.
+    void relayCallRequest(int connection, const std::string& user, const MessagingFrame& request);
+    void relayCallAnswer(int connection, const std::string& user, const MessagingFrame& request);
+    void relayMeetingInvitation(int connection, const std::string& user, const MessagingFrame& request);
+    void relayAVCommand(int connection, const std::string& user, const MessagingFrame& request);
+    // Command name, guid, server, sender, sender's name, sender's platform and time.
+    std::vector<std::string> callNoticeHead(const MessagingFrame& request, const std::string& sender,
+                                            const std::string& operDate) const;
 
     // Presence: subscriptions, and the notices of sign-ins and sign-outs to the subscribers.
     void subscribePresence(int connection, const std::string& user, const MessagingFrame& request);

@@ -85,6 +85,11 @@ void ConferenceSiteService::setMeetingTemplate(const MeetingSite::Meeting& meeti
   nextMeetingId_ = meeting.meetingId;
 }
 
+void ConferenceSiteService::holdMeetingsAt(MeetingServerHost* host) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  serverHost_ = host;
+}
+
 void ConferenceSiteService::addMeeting(MeetingSite::Meeting meeting, const std::string& password) {
   if (meeting.logWsdl.empty()) meeting.logWsdl = log_.endpoint();
   std::lock_guard<std::mutex> lock(mutex_);
@@ -95,8 +100,15 @@ void ConferenceSiteService::addMeeting(MeetingSite::Meeting meeting, const std::
 }
 
 void ConferenceSiteService::closeMeeting(uint32_t meetingId) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (auto found = meetings_.find(meetingId); found != meetings_.end()) found->second.closed = true;
+  MeetingServerHost* host = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = meetings_.find(meetingId);
+    if (found == meetings_.end()) return;
+    found->second.closed = true;
+    host = serverHost_;
+  }
+  if (host) host->CloseMeeting(meetingId);
 }
 
 void ConferenceSiteService::lockMeeting(uint32_t meetingId, bool locked) {
@@ -195,6 +207,15 @@ ConferenceSiteService::Answer ConferenceSiteService::create(const Request& reque
   held.meeting.meetingId = nextMeetingId_++;
   held.meeting.topic = *topic;
   held.meeting.key = oskit::HexText::lowercase(oskit::RandomBytes::generate(16));
+  if (serverHost_) {
+    held.meeting.servers = serverHost_->OpenMeeting(held.meeting.siteId, held.meeting.meetingId);
+    if (held.meeting.servers.empty()) {
+      Answer noServers;
+      noServers.serverFault = true;
+      noServers.error = "no conference server could start";
+      return noServers;
+    }
+  }
   if (held.meeting.logWsdl.empty()) held.meeting.logWsdl = log_.endpoint();
   held.password = password;
   held.hostUserName = userName;
@@ -248,6 +269,11 @@ void ConferenceSiteService::answer(const httplib::Request& httpRequest, httplib:
     return;
   }
   const Answer answer = request.operation == "joinConference" ? join(request) : create(request);
+  if (answer.serverFault) {
+    response.status = 500;
+    response.set_content(fault(answer.error), SITE_XML_TYPE);
+    return;
+  }
   response.set_content(envelope(request.operation, resultDocument(request.operation, answer)), SITE_XML_TYPE);
 }
 

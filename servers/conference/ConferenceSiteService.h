@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "servers/LoopbackHttpServer.h"
+#include "servers/conference/MeetingServerHost.h"
 #include "servers/conference/MeetingSite.h"
 #include "servers/conflog/ConfLogServer.h"
 
@@ -65,6 +66,9 @@ class ConferenceSiteService {
 
   // What created meetings start from: site, servers, limits. Its meeting id is the first one given.
   void setMeetingTemplate(const MeetingSite::Meeting& meeting);
+  // From now on every meeting created is held on servers of its own that the host starts, in
+  // place of the template's; a meeting closed lets them go. The host outlives the site's service.
+  void holdMeetingsAt(MeetingServerHost* host);
   // A meeting that exists before anyone creates it. An empty log address takes the log service's.
   // A meeting with invited students lists them here, and its join configurations say where.
   void addMeeting(MeetingSite::Meeting meeting, const std::string& password);
@@ -98,6 +102,7 @@ class ConferenceSiteService {
     int code = kSuccess;
     std::string error;
     std::vector<std::pair<std::string, std::string>> fields;  // the result document's elements
+    bool serverFault = false;  // answered as a SOAP fault: the site could not serve it
   };
 
   void answer(const httplib::Request& request, httplib::Response& response);
@@ -119,6 +124,7 @@ class ConferenceSiteService {
   std::map<std::string, std::string> routes_;  // servers by user name
   std::vector<Request> requests_;
   std::optional<std::string> verbatimBody_;
+  MeetingServerHost* serverHost_ = nullptr;
   int64_t nextUserId_ = 1;
   ConfLogServer log_;
   LoopbackHttpServer http_;  // last: it stops before what its handler uses goes

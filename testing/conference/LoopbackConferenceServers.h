@@ -1,7 +1,7 @@
 #pragma once
 // The loopback conference servers of the multi-process meeting tests, in the test's process on
-// its network thread and the real clock: a session server hosting one conference's data-exchange
-// server, and two access servers that name it. Participants of the first reach the session
+// its network thread and the real clock: one conference's servers as the loopback company runs
+// them, and a second access server that names the same session server. Participants of the first reach the session
 // server directly over reliable TCP, or through a lossy UDP relay; participants of the second
 // directly too, or through a TCP relay that the test can cut.
 
@@ -9,10 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "servers/conference/AccessServer.h"
-#include "servers/conference/DempConferenceServer.h"
-#include "servers/conference/SessionServer.h"
+#include "servers/conference/ConferenceServers.h"
 #include "testing/LossyRelay.h"
 
 class CRtThread;
@@ -41,28 +39,20 @@ class LoopbackConferenceServers {
   void Stop();
 
   // "127.0.0.1:PORT" of an access server, as a join's server list names it.
-  std::string FirstAccessList() { return AccessList(m_access); }
-  std::string SecondAccessList() { return AccessList(m_secondAccess); }
+  std::string FirstAccessList() { return m_servers.AccessList(); }
+  std::string SecondAccessList() { return m_servers.AccessListOf(m_secondAccess); }
 
-  CRtThread* NetworkThread() const { return m_network; }
+  CRtThread* NetworkThread() const { return m_servers.NetworkThread(); }
   // Used on the network thread.
-  SessionServer& Session() { return m_session; }
-  DempConferenceServer& Server() { return *m_server; }
+  SessionServer& Session() { return m_servers.Session(); }
+  DempConferenceServer& Server() { return m_servers.Server(); }
   // Null unless the routes asked for them.
   LossyRelay* Lossy() { return m_lossy.get(); }
   LossyRelay* Cutter() { return m_cutter.get(); }
 
  private:
-  std::string AccessList(AccessServer& aAccess);
-
-  std::string m_confId;
-  CRtThread* m_network;
-  CMemFileCacheThreadProxy m_cache;
-  bool m_cacheOpen = false;
-  AccessServer m_access;
+  ConferenceServers m_servers;
   AccessServer m_secondAccess;
-  SessionServer m_session;
-  std::unique_ptr<DempConferenceServer> m_server;
   std::unique_ptr<LossyRelay> m_lossy;
   std::unique_ptr<LossyRelay> m_cutter;
 };

@@ -20,6 +20,7 @@
 #include "oskit/foundation/JsonText.h"
 #include "platform/network/tests/ServerProcess.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
+#include "servers/LoopbackCompany.h"
 #include "servers/conference/ConferenceSiteService.h"
 #include "testing/conference/LoopbackConferenceServers.h"
 
@@ -53,8 +54,12 @@ using loopback_meeting::Report;
 // A client of the SDK in a process of its own, with what it held before its first meeting.
 class SdkClient {
  public:
-  SdkClient(const std::string& aName, const std::string& aSite)
-      : m_name(aName), m_process(aName, CONF_SDK_PARTICIPANT) {
+  SdkClient(const std::string& aName, const std::string& aSite, std::string aSiteKey = kSiteKey,
+            std::string aSitePassword = kSitePassword)
+      : m_name(aName),
+        m_siteKey(std::move(aSiteKey)),
+        m_sitePassword(std::move(aSitePassword)),
+        m_process(aName, CONF_SDK_PARTICIPANT) {
     EXPECT_TRUE(m_process.Started());
     EXPECT_EQ(0, Init(aSite));
     m_atStart = m_process.WaitFor("resources ").value_or("");
@@ -65,7 +70,7 @@ class SdkClient {
   const std::string& Name() const { return m_name; }
 
   int Init(const std::string& aSite) {
-    return m_process.Command(std::string("init ") + kSiteKey + " " + kSitePassword + " " + aSite + " " +
+    return m_process.Command("init " + m_siteKey + " " + m_sitePassword + " " + aSite + " " +
                              std::to_string(kAllModules));
   }
 
@@ -124,6 +129,8 @@ class SdkClient {
 
  private:
   std::string m_name;
+  std::string m_siteKey;
+  std::string m_sitePassword;
   ParticipantProcess m_process;
   std::string m_atStart;
 };
@@ -372,6 +379,82 @@ TEST_F(ConfSdkEndToEndTest, AClientCutOffByTheRelayRejoinsAndReturns) {
     const size_t from = who->Process().LineCount();
     EXPECT_EQ(0, who->Process().Command("leave 0"));
     EXPECT_TRUE(who->Reports(Outcome("left", Code(kApp, 23), false, kUserLeftText), from)) << Report(who->Process());
+    who->ReleasedEverything();
+    who->Exit();
+  }
+}
+
+// The loopback company's site in place of the test's own: every meeting it creates is held on
+// conference servers of its own, with a media gateway, that the join answers name.
+class ConfSdkOnTheLoopbackCompanyTest : public ConfSdkEndToEndTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_company.start(error)) << error;
+  }
+
+  void TearDown() override { m_clients.clear(); }
+
+  SdkClient& CompanyClient(const std::string& aName) {
+    const std::string site = m_company.conferenceSite().siteUrl();
+    // The company's site takes its own address as its key.
+    m_clients.push_back(
+        std::make_unique<SdkClient>(aName, site, site, m_company.directory().conferenceSitePassword));
+    return *m_clients.back();
+  }
+
+  // The roster line as the client prints it now.
+  static std::string RosterOf(SdkClient& aWho) {
+    const size_t from = aWho.Process().LineCount();
+    aWho.Process().Send("roster");
+    return aWho.Process().WaitFor("roster ", from).value_or("");
+  }
+
+  LoopbackCompany m_company;
+};
+
+TEST_F(ConfSdkOnTheLoopbackCompanyTest, EachMeetingTheSiteCreatesIsHeldOnServersOfItsOwn) {
+  SdkClient& ann = CompanyClient("ann");
+  const std::string first = CreateAndJoin(ann);
+  ASSERT_FALSE(first.empty());
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ann));
+  SdkClient& ben = CompanyClient("ben");
+  EXPECT_EQ(0, ben.Join(first));
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ben));
+  SdkClient& cid = CompanyClient("cid");
+  const std::string second = CreateAndJoin(cid);
+  ASSERT_FALSE(second.empty());
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(cid));
+
+  MeetingServerPool& pool = m_company.meetingServers();
+  ConferenceServers* firstServers = pool.ServersOf(static_cast<uint32_t>(std::stoul(first)));
+  ConferenceServers* secondServers = pool.ServersOf(static_cast<uint32_t>(std::stoul(second)));
+  ASSERT_TRUE(firstServers && secondServers);
+  EXPECT_NE(firstServers->AccessList(), secondServers->AccessList());
+  EXPECT_TRUE(firstServers->Gateway() && secondServers->Gateway());
+
+  // Ann and ben meet; cid, in a meeting of her own, meets nobody.
+  for (SdkClient* who : {&ann, &ben})
+    EXPECT_TRUE(who->Shows("roster", {":ann Ω:host:", ":ben Ω:attendee:"})) << Report(who->Process());
+  EXPECT_TRUE(cid.Shows("roster", {":cid Ω:host:"})) << Report(cid.Process());
+  const std::string cidRoster = RosterOf(cid);
+  EXPECT_EQ(std::string::npos, cidRoster.find("ann")) << cidRoster;
+  EXPECT_EQ(std::string::npos, cidRoster.find("ben")) << cidRoster;
+
+  // A meeting the site closes lets its servers go; the other's stay.
+  size_t from = cid.Process().LineCount();
+  EXPECT_EQ(0, cid.Process().Command("leave 1"));
+  EXPECT_TRUE(cid.Reports(Outcome("left", Code(kApp, 17), false, kClosedByUserText), from)) << Report(cid.Process());
+  m_company.conferenceSite().closeMeeting(static_cast<uint32_t>(std::stoul(second)));
+  EXPECT_EQ(nullptr, pool.ServersOf(static_cast<uint32_t>(std::stoul(second))));
+  EXPECT_EQ(firstServers, pool.ServersOf(static_cast<uint32_t>(std::stoul(first))));
+
+  for (SdkClient* who : {&ben, &ann}) {
+    from = who->Process().LineCount();
+    EXPECT_EQ(0, who->Process().Command("leave 0"));
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(kApp, 23), false, kUserLeftText), from)) << Report(who->Process());
+  }
+  for (SdkClient* who : {&ann, &ben, &cid}) {
     who->ReleasedEverything();
     who->Exit();
   }

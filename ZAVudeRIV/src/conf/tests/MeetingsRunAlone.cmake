@@ -14,4 +14,5 @@ set_tests_properties(
   ConfSdkEndToEndTest.ThreeClientsMeetAndTheHostGivesAndTakesTheFloor
   ConfSdkEndToEndTest.TheSitesRefusalsAndAnUnreachableSiteComeBackAsCodesWithTheirTexts
   ConfSdkEndToEndTest.AClientCutOffByTheRelayRejoinsAndReturns
+  ConfSdkOnTheLoopbackCompanyTest.EachMeetingTheSiteCreatesIsHeldOnServersOfItsOwn
   PROPERTIES PROCESSORS 4)

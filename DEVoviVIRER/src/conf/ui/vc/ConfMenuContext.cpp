@@ -80,7 +80,7 @@ void ConfMenuContext::addBadgeBeside(const UIButton& button) {
   CGRect frame = button.frame();
   videoCountLabel_ = std::make_shared<UILabel>(
       CGRect{{frame.origin.x + frame.size.width - 10, 5}, {conf_menu_layout::kBadgeSize, conf_menu_layout::kBadgeSize}});
-  videoCountLabel_->layer().backgroundColor = UIColor::redColor();
+  videoCountLabel_->setBackgroundColor(UIColor::redColor());
   videoCountLabel_->layer().cornerRadius = conf_menu_layout::kBadgeSize / 2;
   videoCountLabel_->layer().masksToBounds = true;
   videoCountLabel_->setTextAlignment(NSTextAlignment::center);

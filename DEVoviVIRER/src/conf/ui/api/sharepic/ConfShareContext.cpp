@@ -15,7 +15,6 @@
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIAlertAction.h"
 #include "oskit/ui/UIGraphics.h"
-#include "oskit/ui/UIImageCodec.h"
 
 using oskit::ui::UIImage;
 
@@ -156,12 +155,6 @@ int64_t ConfShareContext::addPicture(const std::shared_ptr<UIImage>& picture) {
   }
   const auto size = picture->size();
   OSKIT_LOG_INFO("%s, picture %.0f x %.0f", __func__, size.width, size.height);
-  // Every participant decodes the page: a picture larger than a decoder takes is refused here.
-  if (int64_t(picture->pixelWidth()) * picture->pixelHeight() > oskit::ui::UIImageCodec::kMaxPixels) {
-    OSKIT_LOG_ERROR("%s, picture of %d x %d pixels is too large", __func__, picture->pixelWidth(),
-                    picture->pixelHeight());
-    return kPictureRefused;
-  }
   const auto jpeg = oskit::ui::UIImageJPEGRepresentation(*picture, kJpegQuality);
   if (jpeg.empty()) {
     OSKIT_LOG_ERROR("%s, get data object of image 0x%lx error", __func__,
