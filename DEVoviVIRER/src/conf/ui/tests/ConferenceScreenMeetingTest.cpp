@@ -3,11 +3,16 @@
 // its idle view, creates the meeting when the command names none and joins it with the new
 // number, then shows the content view under its menu bar; a refused join ends in the leave
 // alert that closes the screen; a site that cannot be reached gives the reconnect alert, and
-// leaving from it releases the meeting so that the next join can start afresh.
+// leaving from it releases the meeting so that the next join can start afresh. The menu bar's
+// buttons open the panels and the document browser, and the kits' tips show their texts.
 #include <gtest/gtest.h>
 
 #include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
+#include "DEVoviVIRER/src/conf/ui/docBrowse/DocBrowseView.h"
+#include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "oskit/ui/UIButton.h"
+#include "oskit/ui/UITipsView.h"
 
 namespace conference_screen_meeting_test {
 
@@ -199,3 +204,67 @@ TEST_F(ConferenceScreenMeetingTest, AnUnreachableSiteGivesTheReconnectAlertAndLe
 }
 
 }  // namespace conference_screen_meeting_test
+
+namespace conference_screen_menu_test {
+
+using namespace conference_screen_meeting;
+using ConferenceScreenMenuTest = ConferenceScreenMeeting;
+
+// The text of the tip a view shows, or none.
+std::string TipIn(oskit::ui::UIView& aView) {
+  auto tip = oskit::ui::UITipsView::currentInView(aView);
+  return tip ? tip->text() : std::string();
+}
+
+TEST_F(ConferenceScreenMenuTest, MenuButtonsOpenThePanelsAndTheBrowserAndKitTipsShowTheirTexts) {
+  ConferenceViewController* conference = createdAndJoined();
+  ASSERT_NE(conference, nullptr);
+  auto* container = dynamic_cast<TBRevealViewController*>(presenter->presentedViewController().get());
+  ASSERT_NE(container, nullptr);
+  auto press = [&](long aTag) {
+    oskit::ui::UIButton button;
+    button.setTag(aTag);
+    conference->confMenuButtonClick(button);
+    pumpFor(500);
+  };
+
+  press(ConferenceViewController::kTagVideoPanel);
+  EXPECT_TRUE(container->isOpenLeftMenu());
+  press(ConferenceViewController::kTagVideoPanel);
+  EXPECT_FALSE(container->isOpenLeftMenu());
+  press(ConferenceViewController::kTagSettingsPanel);
+  EXPECT_TRUE(container->isOpenRightMenu());
+  press(ConferenceViewController::kTagSettingsPanel);
+  EXPECT_FALSE(container->isOpenRightMenu());
+  // Tag 2 and tags the bar does not know do nothing.
+  press(2);
+  press(7);
+  EXPECT_FALSE(container->isOpenLeftMenu() || container->isOpenRightMenu());
+
+  press(ConferenceViewController::kTagDocBrowse);
+  ASSERT_NE(conference->docBrowseView(), nullptr);
+  EXPECT_EQ(conference->docBrowseView()->superview(), conference->view().get());
+  DocBrowseView* browser = conference->docBrowseView();
+  press(ConferenceViewController::kTagDocBrowse);
+  EXPECT_EQ(conference->docBrowseView(), browser) << "one browser at a time";
+  conference->closeDocBrowseView();
+  EXPECT_EQ(conference->docBrowseView(), nullptr);
+
+  // The kits' tips.
+  conference->TBUIAudioDelegate_ShowTips(1);
+  EXPECT_EQ(TipIn(*conference->view()), "超过最大语音路数");
+  conference->KVideoManager_ShowTip(4);
+  EXPECT_EQ(TipIn(*conference->view()), "超过最大视频路数");
+  conference->TBUIAntDelegate_OnAsAntASContentPartialHiding();
+  EXPECT_EQ(TipIn(*conference->contentView()), "网格区域表示当前共享程序被其它程序遮挡");
+  conference->KVideoManager_ShowTip(1);
+  auto* alerts = conference->confAlertMoudle();
+  ASSERT_NE(alerts->netTipLabel(), nullptr);
+  EXPECT_EQ(alerts->netTipLabel()->text(), "您当前的网络不稳定，建议切换到其他网络环境");
+  EXPECT_EQ(alerts->netTipLabel()->frame(), (oskit::ui::CGRect{{20, 44}, {627, 44}}));
+  EXPECT_EQ(alerts->netTipLabel()->superview(), conference->view().get());
+  conference->KVideoManager_ShowTip(2);
+  EXPECT_EQ(alerts->netTipLabel()->superview(), nullptr);
+}
+
+}  // namespace conference_screen_menu_test
