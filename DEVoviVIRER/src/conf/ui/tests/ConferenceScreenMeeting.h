@@ -35,7 +35,6 @@
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UIControl.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
 #include "platform/network/tests/ServerProcess.h"

@@ -12,6 +12,7 @@
 #include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/ui/UIButton.h"
+#include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
 
 namespace conference_screen_meeting_test {
@@ -81,10 +82,16 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   ASSERT_NE(rightStack, nullptr);
   auto settings = std::dynamic_pointer_cast<ConfSetMainViewController>(rightStack->viewControllers().front());
   ASSERT_NE(settings, nullptr);
-  // The menu bar's "more" button opens the settings panel, whose exit button asks the screen.
-  conference->confMenuContext()->more()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+  // A tap on the menu bar's "more" button opens the settings panel; a tap on the screen closes it.
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->confMenuContext()->more()));
   pumpFor(500);
   EXPECT_TRUE(container->isOpenRightMenu());
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->contentView()));
+  pumpFor(500);
+  EXPECT_FALSE(container->isOpenRightMenu());
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->confMenuContext()->more()));
+  pumpFor(500);
+  // The exit button of the settings panel asks the screen.
   conference->ISetSink_showExitConfAlert(*settings);
   pumpFor(500);
   auto confirmation = topAlert();
