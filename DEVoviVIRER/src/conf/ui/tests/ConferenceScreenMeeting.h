@@ -20,6 +20,7 @@
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
@@ -80,6 +81,8 @@ struct AppDelegate : DEVoviVIRERDelegate {
   std::vector<std::pair<int64_t, std::string>> created;
   std::vector<Outcome> joined;
   std::vector<Outcome> left;
+  std::vector<std::string> usersJoined;
+  std::vector<std::string> usersLeft;
   bool TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(oskit::ui::UIViewController*, int64_t aCode,
                                                                           const std::string&,
                                                                           const std::string& aJoinCmd) override {
@@ -89,6 +92,14 @@ struct AppDelegate : DEVoviVIRERDelegate {
   bool TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,
                                                                         const std::string&, bool aReJoin) override {
     joined.push_back({aCode, aReJoin});
+    return true;
+  }
+  bool TBConfKit_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) override {
+    usersJoined.push_back(aUser->name);
+    return true;
+  }
+  bool TBConfKit_OnUserLeft(const std::shared_ptr<TBUserInfo>& aUser) override {
+    usersLeft.push_back(aUser->name);
     return true;
   }
   bool TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,

@@ -12,6 +12,7 @@
 #include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/ui/UIButton.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
 
@@ -180,6 +181,35 @@ TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
   // The user's own leave (1:23), not the close of the meeting (1:17).
   EXPECT_EQ(app.left.front(), (Outcome{(int64_t{1} << 32) | 23, false}));
   EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+// What a participant printed, for a failure's message.
+std::string ParticipantLines(ParticipantProcess& aWho) {
+  std::string text;
+  for (const std::string& line : aWho.Lines()) text += line + "\n";
+  return text;
+}
+
+// Another participant, a process of its own on the SDK, comes and goes: the app hears of both
+// through the screen.
+TEST_F(ConferenceScreenMeetingTest, AnotherParticipantsArrivalAndDepartureReachTheApp) {
+  ConferenceViewController* conference = createdAndJoined();
+  ASSERT_NE(conference, nullptr);
+  const std::string meetingId =
+      oskit::JsonText::parse(conference->jsonCMD()).value_or(Json::Value())["meetingId"].asString();
+  ParticipantProcess ben("ben", CONF_SDK_PARTICIPANT);
+  ASSERT_TRUE(ben.Started());
+  ASSERT_EQ(ben.Command(std::string("init ") + kSiteKey + " " + kSitePassword + " " + site.siteUrl() + " -1"), 0);
+  ASSERT_EQ(ben.Command("join " + std::string(R"({"meetingId":")") + meetingId +
+                        R"(","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+            0);
+  ASSERT_TRUE(pumpUntil([&] { return !app.usersJoined.empty() && app.usersJoined.back() == "Ben"; }))
+      << ParticipantLines(ben);
+  ASSERT_EQ(ben.Command("leave 0"), 0);
+  EXPECT_TRUE(pumpUntil([&] { return !app.usersLeft.empty(); })) << ParticipantLines(ben);
+  EXPECT_EQ(app.usersLeft, std::vector<std::string>{"Ben"});
+  ben.Send("exit");
+  EXPECT_EQ(ben.Wait(), 0);
 }
 
 // A site nobody answers at may be tried again, so the screen offers to reconnect; leaving from
