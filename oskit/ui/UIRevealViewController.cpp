@@ -1,5 +1,6 @@
 #include "oskit/ui/UIRevealViewController.h"
 
+#include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITransitionScheduler.h"
 
@@ -84,19 +85,27 @@ CGFloat UIRevealViewController::frontOffset(FrontViewPosition position) const {
   return 0;
 }
 
+namespace {
+// A panel that is itself a stack lays its pages out again in the new size.
+void placePanel(UIViewController& panel, CGRect frame) {
+  panel.view()->setFrame(frame);
+  if (auto* stack = dynamic_cast<UINavigationController*>(&panel)) stack->layoutChildren();
+}
+}  // namespace
+
 // Panels lie under the front view at their edges; only the open one is visible.
 void UIRevealViewController::layoutPanels() {
   auto& container = view();
   CGRect bounds = container->bounds();
   if (rear_) {
     auto& rearView = rear_->view();
-    rearView->setFrame({{0, 0}, {rearRevealWidth_, bounds.size.height}});
+    placePanel(*rear_, {{0, 0}, {rearRevealWidth_, bounds.size.height}});
     rearView->setHidden(position_ != FrontViewPosition::right);
     if (rearView->superview() != container.get()) container->insertSubview_atIndex(rearView, 0);
   }
   if (right_) {
     auto& rightView = right_->view();
-    rightView->setFrame({{bounds.size.width - rightRevealWidth_, 0}, {rightRevealWidth_, bounds.size.height}});
+    placePanel(*right_, {{bounds.size.width - rightRevealWidth_, 0}, {rightRevealWidth_, bounds.size.height}});
     rightView->setHidden(position_ != FrontViewPosition::leftSide);
     if (rightView->superview() != container.get()) container->insertSubview_atIndex(rightView, 0);
   }
@@ -110,6 +119,8 @@ void UIRevealViewController::layoutPanels() {
 
 void UIRevealViewController::applyPosition(FrontViewPosition position) {
   position_ = position;
+  // With no panel open the tap has nothing to close, and the front view's buttons keep their taps.
+  if (tap_) tap_->setEnabled(position_ != FrontViewPosition::left);
   if (isViewLoaded()) layoutPanels();
 }
 
@@ -159,6 +170,7 @@ std::shared_ptr<UITapGestureRecognizer> UIRevealViewController::tapGestureRecogn
     tap_ = std::make_shared<UITapGestureRecognizer>([this, alive](UIGestureRecognizer&) {
       if (!alive.expired()) frontTapped();
     });
+    tap_->setEnabled(position_ != FrontViewPosition::left);
     if (front_) front_->view()->addGestureRecognizer(tap_);
   }
   return tap_;

@@ -1,5 +1,6 @@
 #include "DEVoviVIRER/src/conf/ui/set/ConfSetConfInfoTableViewController.h"
 
+#include <cstdlib>
 #include <ctime>
 
 #include "DEVoviVIRER/src/conf/ui/TBMeetingInfo.h"
@@ -22,16 +23,22 @@ constexpr size_t kPasswordRow = 4;
 constexpr CGRect kImageFrameWithoutPassword{{30, 24}, {467, 196}};
 
 std::string textOf(const Json::Value& value) {
-  if (value.isString()) return value.asString();
-  if (value.isNumeric()) return std::to_string(value.asInt64());
-  return {};
+  return value.isString() || value.isNumeric() ? value.asString() : std::string();
 }
 
 // A start time in seconds since 1970, in the device's time zone; nothing for a missing time.
 std::string localTime(const Json::Value& value, const char* format) {
-  if (!value.isNumeric() && !(value.isString() && !value.asString().empty())) return {};
-  std::time_t seconds = value.isNumeric() ? static_cast<std::time_t>(value.asInt64())
-                                          : static_cast<std::time_t>(std::strtoll(value.asCString(), nullptr, 10));
+  std::time_t seconds = 0;
+  if (value.isInt64()) {
+    seconds = static_cast<std::time_t>(value.asInt64());
+  } else if (value.isString()) {
+    const std::string text = value.asString();
+    char* end = nullptr;
+    seconds = static_cast<std::time_t>(std::strtoll(text.c_str(), &end, 10));
+    if (text.empty() || *end != '\0') return {};
+  } else {
+    return {};
+  }
   std::tm local{};
   if (!localtime_r(&seconds, &local)) return {};
   char text[32];

@@ -176,17 +176,20 @@ std::shared_ptr<UITableViewCell> ConfSetMainViewController::tableView_cellForRow
   return cell;
 }
 
-void ConfSetMainViewController::tableView_willDisplayCell_forRowAtIndexPath(UITableView&, UITableViewCell& cell,
+// The cell takes its row's frame only after this call, so sizes come from the table.
+void ConfSetMainViewController::tableView_willDisplayCell_forRowAtIndexPath(UITableView& tableView,
+                                                                           UITableViewCell& cell,
                                                                            NSIndexPath indexPath) {
+  CGSize size{tableView.bounds().size.width, tableView_heightForRowAtIndexPath(tableView, indexPath)};
   if (indexPath.section == 0) {
-    decorateEntryRow(cell, indexPath.row);
+    decorateEntryRow(cell, indexPath.row, size);
     if (indexPath.row == kSettingsRowTop) placeSettingsKitView();
   } else {
-    placeButtons(cell);
+    placeButtons(cell, size);
   }
 }
 
-void ConfSetMainViewController::decorateEntryRow(UITableViewCell& cell, long row) {
+void ConfSetMainViewController::decorateEntryRow(UITableViewCell& cell, long row, CGSize size) {
   using namespace conf_set_main;
   if (row < 0 || row >= static_cast<long>(std::size(kEntryRows))) return;
   const EntryRow& entry = kEntryRows[row];
@@ -194,7 +197,6 @@ void ConfSetMainViewController::decorateEntryRow(UITableViewCell& cell, long row
   removeTagged(content, kRowTextTag);
   removeTagged(content, kRowPictureTag);
   removeTagged(content, kRowLineTag);
-  CGSize size = cell.bounds().size;
 
   std::string text = *entry.textKey ? DEVoviVIRERBundleText(entry.textKey) : std::string();
   auto label = std::make_shared<UILabel>(CGRect{{60, 0}, {size.width - 100, size.height}});
@@ -221,11 +223,11 @@ void ConfSetMainViewController::decorateEntryRow(UITableViewCell& cell, long row
   }
 }
 
-void ConfSetMainViewController::placeButtons(UITableViewCell& cell) {
+void ConfSetMainViewController::placeButtons(UITableViewCell& cell, CGSize size) {
   using namespace conf_set_main;
   auto& content = *cell.contentView();
   removeTagged(content, kButtonBoxTag);
-  CGFloat width = cell.bounds().size.width - 40;
+  CGFloat width = size.width - 40;
   auto box = std::make_shared<UIView>(CGRect{{20, 0}, {width, kButtonRowHeight}});
   box->setTag(kButtonBoxTag);
   exitButton_->setFrame({{0, 40}, {width, 44}});

@@ -66,8 +66,8 @@ class ConfSetMainViewController : public oskit::ui::UIViewController,
 
  private:
   std::shared_ptr<oskit::ui::UIButton> makePanelButton(const std::string& titleKey, long tag);
-  void decorateEntryRow(oskit::ui::UITableViewCell& cell, long row);
-  void placeButtons(oskit::ui::UITableViewCell& cell);
+  void decorateEntryRow(oskit::ui::UITableViewCell& cell, long row, oskit::ui::CGSize size);
+  void placeButtons(oskit::ui::UITableViewCell& cell, oskit::ui::CGSize size);
   void placeSettingsKitView();
   void placeRosterKitView();
   void pushInfoPage(const std::string& title);

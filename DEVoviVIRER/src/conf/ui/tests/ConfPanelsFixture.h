@@ -27,6 +27,8 @@ class ConfPanelsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     oskit::Clock::install(clock);
+    screenBefore = oskit::ui::UIScreen::mainScreen().bounds().size;
+    scaleBefore = oskit::ui::UIScreen::mainScreen().scale();
     oskit::ui::UIScreen::mainScreen().setSize({667, 375}, 2);
     oskit::ui::UIApplication::sharedApplication().reset();
     resources = std::filesystem::path(::testing::TempDir()) /
@@ -58,6 +60,7 @@ class ConfPanelsFixture : public ::testing::Test {
     oskit::Localization::setLanguage("");
     oskit::Localization::reload();
     oskit::AppFolders::setResourcesFolder({});
+    oskit::ui::UIScreen::mainScreen().setSize(screenBefore, scaleBefore);
     oskit::Clock::install(nullptr);
   }
 
@@ -80,6 +83,8 @@ class ConfPanelsFixture : public ::testing::Test {
 
   void advance(int64_t millis) { oskit::MainQueue::advanceBy(millis); }
 
+  oskit::ui::CGSize screenBefore;
+  double scaleBefore = 2;
   std::shared_ptr<oskit::VirtualClock> clock = std::make_shared<oskit::VirtualClock>();
   std::filesystem::path resources;
   std::shared_ptr<oskit::ui::UIWindow> window;

@@ -28,6 +28,8 @@ KVideoContainerView::KVideoContainerView(CGRect aFrame) : UIView(aFrame) {
   _capturePanGesture = std::make_shared<UIPanGestureRecognizer>(
       [this](UIGestureRecognizer& gesture) { capturePanGesture(static_cast<UIPanGestureRecognizer&>(gesture)); });
   _localSupportView->addGestureRecognizer(_capturePanGesture);
+  // Shown with the own video: until then a watched video has the area to itself.
+  _localSupportView->setHidden(true);
   addSubview(_localSupportView);
 
   _remoteSupportView = std::make_shared<VSupportView>();

@@ -219,7 +219,8 @@ void KVideoManager::SharePicDelegate_ShowCamera(bool aShow) {
 
 void KVideoManager::detachRemotePane(uint16_t aUid) {
   const auto& remote = _videoContainer->remoteSupportView();
-  if (remote->uid() != aUid) return;
+  // A pane already given up keeps its uid: it is not counted down a second time.
+  if (remote->uid() != aUid || remote->delegate() != this) return;
   decreaseVideoCount();
   sendSplitMode();
   remote->setChannelID(0);

@@ -17,6 +17,8 @@ KVideoUserModel* KVideoUserModel::shareInstance() {
   return instance.get();
 }
 
+KVideoUserModel* KVideoUserModel::currentInstance() { return KVideoUserModelInstance().get(); }
+
 void KVideoUserModel::releaseInstance() { KVideoUserModelInstance().reset(); }
 
 bool KVideoUserModel::OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) {

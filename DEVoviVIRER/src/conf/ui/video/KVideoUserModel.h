@@ -13,6 +13,8 @@ struct TBUserInfo;
 class KVideoUserModel {
  public:
   static KVideoUserModel* shareInstance();
+  // The model if one exists, without making one.
+  static KVideoUserModel* currentInstance();
   // The next shareInstance makes a fresh model with both switches on.
   static void releaseInstance();
 

@@ -26,6 +26,8 @@ class VideoInfoCell : public oskit::ui::UITableViewCell {
   void setHeadType(uint16_t aType);
   uint16_t headType() const { return _headType; }
   const std::string& headIconName() const { return _headIconName; }
+  const std::shared_ptr<oskit::ui::UIImageView>& imageViewHead() const { return _imageViewHead; }
+  const std::shared_ptr<oskit::ui::UIImageView>& selectedImage() const { return _selectedImage; }
   void layoutSubviews() override;
 
  private:

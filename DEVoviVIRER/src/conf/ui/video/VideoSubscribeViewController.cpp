@@ -35,8 +35,7 @@ UIRevealViewController* VideoSubscribeRevealOf(UIViewController& aController) {
 VideoSubscribeViewController::VideoSubscribeViewController() = default;
 
 VideoSubscribeViewController::~VideoSubscribeViewController() {
-  auto& context = KVideoUserModel::shareInstance()->confVideoContext();
-  if (context.confVideoInfoChangeObserverDelegate() == this) context.setConfVideoInfoChangeObserverDelegate(nullptr);
+  stopObservingModel();
   _delegate = nullptr;
   if (_videoSubscribeListView) _videoSubscribeListView->removeFromSuperview();
   if (_defautView) _defautView->removeFromSuperview();
@@ -99,7 +98,14 @@ void VideoSubscribeViewController::viewWillAppear(bool aAnimated) {
 
 void VideoSubscribeViewController::viewWillDisappear(bool aAnimated) {
   UIViewController::viewWillDisappear(aAnimated);
-  auto& context = KVideoUserModel::shareInstance()->confVideoContext();
+  stopObservingModel();
+}
+
+void VideoSubscribeViewController::stopObservingModel() {
+  // The video area may have released the model already; a new one is not made for this.
+  auto* model = KVideoUserModel::currentInstance();
+  if (!model) return;
+  auto& context = model->confVideoContext();
   if (context.confVideoInfoChangeObserverDelegate() == this) context.setConfVideoInfoChangeObserverDelegate(nullptr);
 }
 

@@ -64,6 +64,7 @@ class VideoSubscribeViewController : public oskit::ui::UIViewController,
   void fillList(const std::vector<ConfVideosInfoItem::Ptr>& aVideos);
   bool p_hasFindideoInfoItem() const;
   void setUpNavigationBar();
+  void stopObservingModel();
 
   std::shared_ptr<ActionView> _localActionView;
   std::shared_ptr<ActionView> _remoteActionView;

@@ -21,10 +21,10 @@ class ConfShareContext : public CameraDelegate,
   static constexpr int64_t kNoJpegData = -1;
   static constexpr int64_t kWriteFailed = -2;
   static constexpr int64_t kNotPresenter = -3;
-  static constexpr int64_t kPictureRefused = -4;
   static constexpr double kJpegQuality = 0.5;
 
-  static std::shared_ptr<ConfShareContext> initWithController(const std::shared_ptr<oskit::ui::UIViewController>& controller);
+  static std::shared_ptr<ConfShareContext> initWithController(
+      const std::shared_ptr<oskit::ui::UIViewController>& controller);
   ~ConfShareContext() override;
 
   void sharePic();
