@@ -14,6 +14,7 @@
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/app/DemoFile.h"
 #include "ZULPro/app/JobLog.h"
+#include "ZULPro/app/MeetingJob.h"
 #include "ZULPro/app/ScreenTour.h"
 #include "ZULPro/app/TextAndFileReader.h"
 #include "ZULPro/app/TextAndFileSender.h"
@@ -135,6 +136,7 @@ int MainJob::run(int argc, const char* const argv[]) {
     Logger::shared().setLevel(LogLevel::Warning);
     std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launch_), AppFolders::home().c_str());
     if (options->screensFolder) return runScreens(*options);
+    if (options->meeting) return runMeeting(*options);
 
     saveCompany(*options);
     ClientSession::Company company;
@@ -163,7 +165,8 @@ int MainJob::runCompany(const ClientSession::Company& company) {
     savePassword(company.account, company.password);
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
-    const bool read = readAsDemoPeer();
+    const auto attended = MeetingJob::attendIfAsked();
+    const bool read = attended ? *attended : readAsDemoPeer();
     const bool signedOut = session.signOut();
     ClientSession::end();
     return read && signedOut ? 0 : 1;
@@ -212,6 +215,14 @@ int MainJob::runScreens(const MainJobOptions& options) {
         return 1;
     }
     return ScreenTour(std::filesystem::absolute(*options.screensFolder), std::move(*directory), password).run();
+}
+
+int MainJob::runMeeting(const MainJobOptions& options) {
+    auto directory = companyOf(options);
+    if (!directory) return 2;
+    const std::string password =
+        oskit::UserDefaults::standard()->stringForKey(loopbackPasswordKey).value_or(loopbackPasswordDefault);
+    return MeetingJob::runHost(*directory, password);
 }
 
 int MainJob::runLoopback(const MainJobOptions& options) {

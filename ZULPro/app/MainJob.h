@@ -25,6 +25,8 @@ private:
     // The app headless on the loopback company, in a home of its own under this one, its screens
     // written to the folder.
     int runScreens(const MainJobOptions& options);
+    // The meeting of three loopback accounts, this process the host's side.
+    int runMeeting(const MainJobOptions& options);
     static std::optional<CompanyDirectory> companyOf(const MainJobOptions& options);
     int runCompany(const ClientSession::Company& company);
     // With the first demo account signed in: the second one, signed in as this program pointed at

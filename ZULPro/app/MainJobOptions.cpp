@@ -47,6 +47,8 @@ std::optional<MainJobOptions> MainJobOptions::parse(int argc, const char* const 
             options.help = true;
         } else if (argument == "--loopback") {
             options.loopback = true;
+        } else if (argument == "--meeting") {
+            options.meeting = true;
         } else if (argument == "--server") {
             std::optional<std::string> server;
             if (!value(server)) return std::nullopt;
@@ -82,13 +84,17 @@ std::optional<MainJobOptions> MainJobOptions::parse(int argc, const char* const 
         error = "--screens runs on the loopback company only";
         return std::nullopt;
     }
+    if (options.meeting && (options.serverHost || options.domain || options.account)) {
+        error = "--meeting runs on the loopback company only";
+        return std::nullopt;
+    }
     return options;
 }
 
 std::string MainJobOptions::usage(const std::string& program) {
     return "usage: " + program +
            " [--server HOST:PORT] [--domain CODE] [--account NAME] [--loopback] [--company FILE]\n"
-           "       [--screens DIR] [--help]\n"
+           "       [--meeting] [--screens DIR] [--help]\n"
            "\n"
            "Without a company server in the settings, starts the loopback company, signs its demo\n"
            "accounts in, syncs the organisation, sends a text and a file from one to the other and\n"
@@ -99,6 +105,9 @@ std::string MainJobOptions::usage(const std::string& program) {
            "  --account NAME      the account to sign in with; saved in the settings\n"
            "  --loopback          forget the saved company server and use the loopback company\n"
            "  --company FILE      a JSON file of the loopback company's accounts, organisation and ports\n"
+           "  --meeting           hold a meeting of three loopback accounts in three processes: the\n"
+           "                      first creates it and invites the others, who join from the invitation;\n"
+           "                      they speak, send video, raise a hand and leave, and the first ends it\n"
            "  --screens DIR       run the app headless on the loopback company, signing in on its login\n"
            "                      board and going through its tabs and settings to log out, and write\n"
            "                      every screen passed through as a PNG in DIR\n"

@@ -14,6 +14,7 @@ struct MainJobOptions {
     std::optional<std::string> companyFile;  // the loopback company's directory
     std::optional<std::string> screensFolder;  // run the app headless and write its screens there
     bool loopback = false;                   // forget the saved company server
+    bool meeting = false;                    // hold the meeting of three accounts on the loopback company
     bool help = false;
 
     // Reads the arguments; none, with the reason in `error`, when they are not understood.

@@ -123,7 +123,11 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   std::shared_ptr<oskit::ui::UIView> board = ZAVudeRiv::shareInstance().wbUIModuleKit()->whiteBoardView();
   ASSERT_NE(board, nullptr);
   EXPECT_EQ(board->frame(), conference->whiteBoardRect());
-  DrawScreen("conference_whiteboard_shared");
+  auto shared = DrawScreen("conference_whiteboard_shared");
+  ASSERT_TRUE(shared);
+  // The black video column, then the whiteboard's own ground.
+  EXPECT_TRUE(Near(At(*shared, column / 2, 200), 0, 0, 0));
+  EXPECT_FALSE(Near(At(*shared, column + 100, 200), 0, 0, 0));
 
   // A module change while documents stay open under synchronisation changes nothing.
   oskit::LogCapture log;
@@ -156,6 +160,10 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   EXPECT_EQ(conference->screenSplitCount(), 2);
   EXPECT_NE(conference->defaultView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->superview(), nullptr);
+  // A later successful join (a rejoin) shows the state as it is, without adding the videos again.
+  conference->TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(0, "", false);
+  EXPECT_EQ(conference->screenSplitCount(), 2);
+  EXPECT_FALSE(conference->splitContext().hasLocalOrRemoteVideoData());
   conference->KVideoManager_SplitView(true);
   EXPECT_EQ(conference->screenSplitCount(), 4);
   EXPECT_EQ(conference->defaultView()->superview(), nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,9 +20,11 @@
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
@@ -31,8 +34,8 @@
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/LabelFitCheck.h"
+#include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UIControl.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
 #include "platform/network/tests/ServerProcess.h"
@@ -78,6 +81,8 @@ struct AppDelegate : DEVoviVIRERDelegate {
   std::vector<std::pair<int64_t, std::string>> created;
   std::vector<Outcome> joined;
   std::vector<Outcome> left;
+  std::vector<std::string> usersJoined;
+  std::vector<std::string> usersLeft;
   bool TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(oskit::ui::UIViewController*, int64_t aCode,
                                                                           const std::string&,
                                                                           const std::string& aJoinCmd) override {
@@ -87,6 +92,14 @@ struct AppDelegate : DEVoviVIRERDelegate {
   bool TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,
                                                                         const std::string&, bool aReJoin) override {
     joined.push_back({aCode, aReJoin});
+    return true;
+  }
+  bool TBConfKit_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) override {
+    usersJoined.push_back(aUser->name);
+    return true;
+  }
+  bool TBConfKit_OnUserLeft(const std::shared_ptr<TBUserInfo>& aUser) override {
+    usersLeft.push_back(aUser->name);
     return true;
   }
   bool TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,
@@ -115,6 +128,16 @@ class ConferenceScreenMeeting : public ::testing::Test {
     meeting.servers = servers.FirstAccessList();
     site.setMeetingTemplate(meeting);
     ASSERT_TRUE(site.start());
+    // The kit's logo: a plain red square stands for it.
+    std::filesystem::create_directories(resources / "DEVoviVIRERBundle.bundle/img");
+    oskit::ui::UIGraphicsBeginImageContextWithOptions({80, 80}, true, 2);
+    oskit::ui::UIGraphicsGetCurrentContext()->setFillColor(oskit::ui::UIColor{1, 0, 0, 1});
+    oskit::ui::UIGraphicsGetCurrentContext()->fillRect({{0, 0}, {80, 80}});
+    auto logo = oskit::ui::UIGraphicsGetImageFromCurrentImageContext();
+    oskit::ui::UIGraphicsEndImageContext();
+    ASSERT_TRUE(logo && oskit::ui::UIViewRenderer::writePNG(
+                            *logo, (resources / "DEVoviVIRERBundle.bundle/img/call_logo@2x.png").string()));
+    oskit::AppFolders::setResourcesFolder(resources);
     kit.initTBUISDK(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":")" + kSitePassword + R"("})");
   }
 
@@ -129,7 +152,10 @@ class ConferenceScreenMeeting : public ::testing::Test {
     pumpFor(200);
     if (kit.bInitModule()) kit.destroyModule();
     oskit::ui::UIApplication::sharedApplication().reset();
+    oskit::ui::UIScreen::mainScreen().setBounds({{0, 0}, {375, 667}});
     oskit::UserDefaults::setStandard(nullptr);
+    oskit::AppFolders::setResourcesFolder({});
+    std::filesystem::remove_all(resources);
     site.stop();
     servers.Stop();
   }
@@ -186,6 +212,7 @@ class ConferenceScreenMeeting : public ::testing::Test {
   }
 
   oskit::VirtualClockScope clock;
+  std::filesystem::path resources = std::filesystem::path(testing::TempDir()) / "conference_screen_resources";
   ConfKitDataExchange dataExchange;
   testkit::LoopbackConferenceServers servers{"7-1"};
   ConferenceSiteService site{kSiteKey, kSitePassword};

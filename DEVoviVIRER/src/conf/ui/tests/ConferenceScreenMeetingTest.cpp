@@ -3,10 +3,18 @@
 // its idle view, creates the meeting when the command names none and joins it with the new
 // number, then shows the content view under its menu bar; a refused join ends in the leave
 // alert that closes the screen; a site that cannot be reached gives the reconnect alert, and
-// leaving from it releases the meeting so that the next join can start afresh.
+// leaving from it releases the meeting so that the next join can start afresh. The menu bar's
+// buttons open the panels and the document browser, and the kits' tips show their texts.
 #include <gtest/gtest.h>
 
 #include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
+#include "DEVoviVIRER/src/conf/ui/docBrowse/DocBrowseView.h"
+#include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "oskit/ui/UIButton.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
+#include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UITipsView.h"
 
 namespace conference_screen_meeting_test {
 
@@ -28,6 +36,9 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   EXPECT_NE(conference->defaultView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->superview(), nullptr);
   EXPECT_TRUE(Near(At(*idle, 20, 300), 1, 1, 1));
+  // The kit's logo left of the title: the idle view's group starts a quarter in, a 3.5th down.
+  const double logoSide = (375 - 44) / 3.5;
+  EXPECT_TRUE(Near(At(*idle, 667 / 4.0 + logoSide / 2, 44 + logoSide * 1.5), 1, 0, 0));
   int titleInk = 0;
   for (double x = 280; x < 460; x += 1)
     for (double y = 140; y < 200; y += 1) titleInk += Near(At(*idle, x, y), 0.044, 0.513, 0.617) ? 1 : 0;
@@ -72,10 +83,16 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   ASSERT_NE(rightStack, nullptr);
   auto settings = std::dynamic_pointer_cast<ConfSetMainViewController>(rightStack->viewControllers().front());
   ASSERT_NE(settings, nullptr);
-  // The menu bar's "more" button opens the settings panel, whose exit button asks the screen.
-  conference->confMenuContext()->more()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+  // A tap on the menu bar's "more" button opens the settings panel; a tap on the screen closes it.
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->confMenuContext()->more()));
   pumpFor(500);
   EXPECT_TRUE(container->isOpenRightMenu());
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->contentView()));
+  pumpFor(500);
+  EXPECT_FALSE(container->isOpenRightMenu());
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->confMenuContext()->more()));
+  pumpFor(500);
+  // The exit button of the settings panel asks the screen.
   conference->ISetSink_showExitConfAlert(*settings);
   pumpFor(500);
   auto confirmation = topAlert();
@@ -122,6 +139,79 @@ TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonCl
   EXPECT_EQ(failed.count("joinconffaild"), 1u);
 }
 
+// Ending the meeting for everybody is the host's: a participant is offered only to leave, and a
+// close that reaches the screen after the role was lost only leaves.
+TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
+  // The meeting the servers hold, set up at the site before anyone joins: nobody created it here.
+  MeetingSite::Meeting meeting;
+  meeting.siteId = 7u << 16;
+  meeting.meetingId = 1;
+  meeting.key = "meeting-key";
+  meeting.servers = servers.FirstAccessList();
+  site.addMeeting(meeting, "246810");
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  ASSERT_EQ(kit.joinConfWithVC_WithCmd(
+                presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+            DEVoviVIRER::kAccepted);
+  ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); }));
+  ASSERT_EQ(app.joined, (std::vector<Outcome>{Outcome{0, false}}));
+  pumpFor(500);
+  ASSERT_FALSE(ZAVudeRiv::shareInstance().confUserlistModuleKit()->isSelfHost());
+  ConferenceViewController* conference = screen();
+  ASSERT_NE(conference, nullptr);
+
+  auto* container = dynamic_cast<TBRevealViewController*>(presenter->presentedViewController().get());
+  auto* rightStack = dynamic_cast<TBLandscapeNavigationController*>(container->rightViewController().get());
+  auto settings = std::dynamic_pointer_cast<ConfSetMainViewController>(rightStack->viewControllers().front());
+  ASSERT_NE(settings, nullptr);
+  conference->ISetSink_showExitConfAlert(*settings);
+  pumpFor(500);
+  auto confirmation = topAlert();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->message().value_or(""), "msg_exit");
+  EXPECT_EQ(confirmation->actions().size(), 2u);
+  tapAction(*confirmation, "common_cancel");
+  pumpFor(500);
+
+  container = nullptr;
+  conference->ConfAlertMoudleSink_CloseConf();
+  conference = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return !app.left.empty() && !kit.bHasShowUI(); }));
+  // The user's own leave (1:23), not the close of the meeting (1:17).
+  EXPECT_EQ(app.left.front(), (Outcome{(int64_t{1} << 32) | 23, false}));
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+// What a participant printed, for a failure's message.
+std::string ParticipantLines(ParticipantProcess& aWho) {
+  std::string text;
+  for (const std::string& line : aWho.Lines()) text += line + "\n";
+  return text;
+}
+
+// Another participant, a process of its own on the SDK, comes and goes: the app hears of both
+// through the screen.
+TEST_F(ConferenceScreenMeetingTest, AnotherParticipantsArrivalAndDepartureReachTheApp) {
+  ConferenceViewController* conference = createdAndJoined();
+  ASSERT_NE(conference, nullptr);
+  const std::string meetingId =
+      oskit::JsonText::parse(conference->jsonCMD()).value_or(Json::Value())["meetingId"].asString();
+  ParticipantProcess ben("ben", CONF_SDK_PARTICIPANT);
+  ASSERT_TRUE(ben.Started());
+  ASSERT_EQ(ben.Command(std::string("init ") + kSiteKey + " " + kSitePassword + " " + site.siteUrl() + " -1"), 0);
+  ASSERT_EQ(ben.Command("join " + std::string(R"({"meetingId":")") + meetingId +
+                        R"(","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+            0);
+  ASSERT_TRUE(pumpUntil([&] { return !app.usersJoined.empty() && app.usersJoined.back() == "Ben"; }))
+      << ParticipantLines(ben);
+  ASSERT_EQ(ben.Command("leave 0"), 0);
+  EXPECT_TRUE(pumpUntil([&] { return !app.usersLeft.empty(); })) << ParticipantLines(ben);
+  EXPECT_EQ(app.usersLeft, std::vector<std::string>{"Ben"});
+  ben.Send("exit");
+  EXPECT_EQ(ben.Wait(), 0);
+}
+
 // A site nobody answers at may be tried again, so the screen offers to reconnect; leaving from
 // that offer releases the meeting: the kit is ready to join again and the facade shows a screen.
 TEST_F(ConferenceScreenMeetingTest, AnUnreachableSiteGivesTheReconnectAlertAndLeavingFromItReleasesTheMeeting) {
@@ -151,3 +241,67 @@ TEST_F(ConferenceScreenMeetingTest, AnUnreachableSiteGivesTheReconnectAlertAndLe
 }
 
 }  // namespace conference_screen_meeting_test
+
+namespace conference_screen_menu_test {
+
+using namespace conference_screen_meeting;
+using ConferenceScreenMenuTest = ConferenceScreenMeeting;
+
+// The text of the tip a view shows, or none.
+std::string TipIn(oskit::ui::UIView& aView) {
+  auto tip = oskit::ui::UITipsView::currentInView(aView);
+  return tip ? tip->text() : std::string();
+}
+
+TEST_F(ConferenceScreenMenuTest, MenuButtonsOpenThePanelsAndTheBrowserAndKitTipsShowTheirTexts) {
+  ConferenceViewController* conference = createdAndJoined();
+  ASSERT_NE(conference, nullptr);
+  auto* container = dynamic_cast<TBRevealViewController*>(presenter->presentedViewController().get());
+  ASSERT_NE(container, nullptr);
+  auto press = [&](long aTag) {
+    oskit::ui::UIButton button;
+    button.setTag(aTag);
+    conference->confMenuButtonClick(button);
+    pumpFor(500);
+  };
+
+  press(ConferenceViewController::kTagVideoPanel);
+  EXPECT_TRUE(container->isOpenLeftMenu());
+  press(ConferenceViewController::kTagVideoPanel);
+  EXPECT_FALSE(container->isOpenLeftMenu());
+  press(ConferenceViewController::kTagSettingsPanel);
+  EXPECT_TRUE(container->isOpenRightMenu());
+  press(ConferenceViewController::kTagSettingsPanel);
+  EXPECT_FALSE(container->isOpenRightMenu());
+  // Tag 2 and tags the bar does not know do nothing.
+  press(2);
+  press(7);
+  EXPECT_FALSE(container->isOpenLeftMenu() || container->isOpenRightMenu());
+
+  press(ConferenceViewController::kTagDocBrowse);
+  ASSERT_NE(conference->docBrowseView(), nullptr);
+  EXPECT_EQ(conference->docBrowseView()->superview(), conference->view().get());
+  DocBrowseView* browser = conference->docBrowseView();
+  press(ConferenceViewController::kTagDocBrowse);
+  EXPECT_EQ(conference->docBrowseView(), browser) << "one browser at a time";
+  conference->closeDocBrowseView();
+  EXPECT_EQ(conference->docBrowseView(), nullptr);
+
+  // The kits' tips.
+  conference->TBUIAudioDelegate_ShowTips(1);
+  EXPECT_EQ(TipIn(*conference->view()), "超过最大语音路数");
+  conference->KVideoManager_ShowTip(4);
+  EXPECT_EQ(TipIn(*conference->view()), "超过最大视频路数");
+  conference->TBUIAntDelegate_OnAsAntASContentPartialHiding();
+  EXPECT_EQ(TipIn(*conference->contentView()), "网格区域表示当前共享程序被其它程序遮挡");
+  conference->KVideoManager_ShowTip(1);
+  auto* alerts = conference->confAlertMoudle();
+  ASSERT_NE(alerts->netTipLabel(), nullptr);
+  EXPECT_EQ(alerts->netTipLabel()->text(), "您当前的网络不稳定，建议切换到其他网络环境");
+  EXPECT_EQ(alerts->netTipLabel()->frame(), (oskit::ui::CGRect{{20, 44}, {627, 44}}));
+  EXPECT_EQ(alerts->netTipLabel()->superview(), conference->view().get());
+  conference->KVideoManager_ShowTip(2);
+  EXPECT_EQ(alerts->netTipLabel()->superview(), nullptr);
+}
+
+}  // namespace conference_screen_menu_test

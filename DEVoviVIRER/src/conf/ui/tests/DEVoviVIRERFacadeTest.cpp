@@ -28,6 +28,7 @@
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIWindow.h"
 
 namespace devovivirer_facade_test {
@@ -75,6 +76,10 @@ class DEVoviVIRERFacadeTest : public ::testing::Test {
   void SetUp() override {
     oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
     oskit::ui::UIApplication::sharedApplication().reset();
+    // The kit is held in landscape.
+    oskit::ui::UIScreen::mainScreen().setBounds({{0, 0}, {667, 375}});
+    oskit::ui::UIApplication::sharedApplication().setStatusBarOrientation(
+        oskit::ui::UIInterfaceOrientation::landscapeRight);
     window->setRootViewController(presenter);
     window->makeKeyAndVisible();
     // The kit's texts come from a table of our own.
@@ -94,6 +99,7 @@ class DEVoviVIRERFacadeTest : public ::testing::Test {
     oskit::AppFolders::setResourcesFolder({});
     oskit::Localization::reload();
     oskit::ui::UIApplication::sharedApplication().reset();
+    oskit::ui::UIScreen::mainScreen().setBounds({{0, 0}, {375, 667}});
     oskit::UserDefaults::setStandard(nullptr);
     std::filesystem::remove_all(resources);
   }
@@ -101,7 +107,7 @@ class DEVoviVIRERFacadeTest : public ::testing::Test {
   oskit::VirtualClockScope clock;
   DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
   std::filesystem::path resources = std::filesystem::path(testing::TempDir()) / "devovivirer_facade_resources";
-  std::shared_ptr<oskit::ui::UIWindow> window = std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {375, 667}});
+  std::shared_ptr<oskit::ui::UIWindow> window = std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {667, 375}});
   std::shared_ptr<oskit::ui::UIViewController> presenter = std::make_shared<oskit::ui::UIViewController>();
 };
 

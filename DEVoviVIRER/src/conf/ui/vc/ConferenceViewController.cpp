@@ -51,6 +51,7 @@ constexpr int64_t kWhiteBoardLimit = 6;
 constexpr int64_t kDocumentLimit = 7;
 // The presenter's module types.
 constexpr int64_t kModuleWhiteBoard = 2, kModuleApplicationShare = 3, kModuleDocument = 4, kModuleVideoScaner = 12;
+// A module type that leaves what is on show as it is.
 constexpr int64_t kModuleNoChange = 10;
 // The idle view's title on a phone (the only idiom the device reports here).
 constexpr double kIdleTitleFontSize = 23;
@@ -68,12 +69,6 @@ std::shared_ptr<UIView> whiteBoardView() {
 std::string rectText(const CGRect& aRect) {
   return "{{" + std::to_string(aRect.origin.x) + ", " + std::to_string(aRect.origin.y) + "}, {" +
          std::to_string(aRect.size.width) + ", " + std::to_string(aRect.size.height) + "}}";
-}
-
-// The view last made full screen, for the whole process.
-std::weak_ptr<UIView>& lastFullScreenView() {
-  static std::weak_ptr<UIView> view;
-  return view;
 }
 
 }  // namespace conference_view_controller
@@ -681,10 +676,8 @@ bool ConferenceViewController::TbConfNotification_showModule_hasSynchr_closeAllD
 
 void ConferenceViewController::setFullScreen(const std::shared_ptr<UIView>& aView) {
   if (!aView || isFullScreen_) return;
-  lastFullScreenView().reset();
   bringSubviewToFront(aView);
   UIView::animateWithDuration_animations_completion(0.15, [this, aView] { aView->setFrame(contentView_->bounds()); });
-  lastFullScreenView() = aView;
   isFullScreen_ = true;
 }
 

@@ -176,7 +176,6 @@ class ConferenceViewController : public oskit::ui::UIViewController,
   void p_showAntToolBar();
   void p_showToast(const std::string& aText, oskit::ui::UIView& aParent);
   void p_buildDefaultView();
-  void p_layoutForCurrentState();
   void p_detachFromKits();
   TBRevealViewController* p_revealController() const;
   // The panels inside the container's navigation stacks; null without a container.

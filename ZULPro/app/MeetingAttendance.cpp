@@ -1,0 +1,253 @@
+#include "ZULPro/app/MeetingAttendance.h"
+
+#include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/service/XJIM.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfUsersContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
+#include "ZAVudeRIV/src/conf/core/video/view/VideoPlayView.h"
+#include "ZAVudeRIV/src/conf/core/video/view/VideoSupportView.h"
+#include "ZAVudeRIV/src/conf/sdk/TBAudioModuleKit.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
+#include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/RunLoop.h"
+#include "oskit/media/AudioDevice.h"
+#include "oskit/ui/UIButton.h"
+#include "oskit/ui/UIView.h"
+
+// Named after the file: the app's sources are compiled together in batches.
+namespace meeting_attendance {
+
+// A departure at the end, when the job stopped in the middle of a meeting.
+constexpr std::chrono::seconds kLeaveBound{30};
+
+TBUIConfModuleKit* conferenceKit() {
+    return ZAVudeRiv::shareInstance().confUIModuleKit();
+}
+
+}  // namespace meeting_attendance
+
+using meeting_attendance::conferenceKit;
+
+// One other participant's video: the view it plays in and the last picture counted.
+struct MeetingAttendance::Watched {
+    uint16_t uid = 0;
+    int64_t channel = 0;
+    std::shared_ptr<oskit::ui::UIView> parent;
+    std::shared_ptr<oskit::ui::UIImage> lastPicture;
+    int pictures = 0;
+};
+
+MeetingAttendance::MeetingAttendance(std::string account, std::string displayName)
+    : account_(std::move(account)), displayName_(std::move(displayName)) {}
+
+MeetingAttendance::~MeetingAttendance() {
+    // Whatever step stopped the job, the meeting is left and the kits let go before the process ends.
+    if (auto* kit = conferenceKit()) {
+        if (joinedCode_ == 0 && !leftCode_) leave(false, meeting_attendance::kLeaveBound);
+        kit->setConfUIDelegate(nullptr);
+        kit->setConfRoleDelegate(nullptr);
+        if (auto* video = ZAVudeRiv::shareInstance().videoUIModuleKit()) video->setTbUIVideoDelegate(nullptr);
+        kit->unInitModule();
+    }
+    if (voice_) oskit::AudioDevices::install(nullptr);
+}
+
+bool MeetingAttendance::ready() {
+    const auto info = XJIM::getInstance().loginInfo();
+    const std::string site = info ? info->video_tq_key().value_or("") : "";
+    const std::string password = info ? info->video_tq_pwd().value_or("") : "";
+    if (site.empty() || password.empty()) return false;
+    Json::Value credentials(Json::objectValue);
+    credentials["appKey"] = site;
+    credentials["appPwd"] = password;
+    ZAVudeRiv& sdk = ZAVudeRiv::shareInstance();
+    sdk.init(oskit::JsonText::write(credentials));
+    Json::Value module(Json::objectValue);
+    module["module"] = -1;
+    module["sitename"] = site;
+    module["hashost"] = true;
+    return conferenceKit() && conferenceKit()->initModule(oskit::JsonText::write(module)) == TBUIConfModuleKit::kDone;
+}
+
+void MeetingAttendance::useVoice(const std::string& inputWav, const std::string& outputWav) {
+    voice_ = std::make_shared<MeteredFileAudioDevice>(inputWav, outputWav);
+    oskit::AudioDevices::install(voice_);
+}
+
+void MeetingAttendance::setDelegates() {
+    // The kit clears its delegates when a meeting's resources go.
+    conferenceKit()->setConfUIDelegate(this);
+    conferenceKit()->setConfRoleDelegate(this);
+    if (auto* video = ZAVudeRiv::shareInstance().videoUIModuleKit()) video->setTbUIVideoDelegate(this);
+}
+
+bool MeetingAttendance::await(const std::function<bool()>& done, Bound bound) {
+    return oskit::RunLoop::main().runUntil(done, bound);
+}
+
+std::string MeetingAttendance::command(const std::string& meetingId, const std::string& password) const {
+    Json::Value command(Json::objectValue);
+    if (!meetingId.empty()) command["meetingId"] = meetingId;
+    command["username"] = account_;
+    command["displayname"] = displayName_;
+    command["meetingPassword"] = password;
+    return oskit::JsonText::write(command);
+}
+
+std::optional<std::string> MeetingAttendance::create(const std::string& topic, const std::string& password,
+                                                     Bound bound) {
+    setDelegates();
+    auto parsed = oskit::JsonText::parse(command("", password));
+    if (!parsed) return std::nullopt;
+    (*parsed)["meetingTopic"] = topic;
+    created_.reset();
+    if (conferenceKit()->createConf(oskit::JsonText::write(*parsed)) != TBUIConfModuleKit::kDone) return std::nullopt;
+    if (!await([this] { return created_.has_value(); }, bound) || created_->first != 0) return std::nullopt;
+    const auto join = oskit::JsonText::parse(created_->second);
+    if (!join || !join->isObject()) return std::nullopt;
+    const std::string meetingId = (*join)["meetingId"].asString();
+    return meetingId.empty() ? std::nullopt : std::optional<std::string>(meetingId);
+}
+
+bool MeetingAttendance::join(const std::string& meetingId, const std::string& password, Bound bound) {
+    setDelegates();
+    joinedCode_.reset();
+    leftCode_.reset();
+    // Videos open as the others' cameras start, from the join on.
+    watching_ = true;
+    if (conferenceKit()->joinConf(command(meetingId, password)) != TBUIConfModuleKit::kDone) return false;
+    return await([this] { return joinedCode_.has_value(); }, bound) && *joinedCode_ == 0;
+}
+
+std::vector<std::shared_ptr<TBUserInfo>> MeetingAttendance::roster() const {
+    TBUIConfUserlistModuleKitImpl* kit = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+    if (!kit) return {};
+    const auto& users = kit->confUsersContext().confUserArr();
+    return {users.begin(), users.end()};
+}
+
+std::shared_ptr<TBUserInfo> MeetingAttendance::rosterEntry(const std::string& displayName) const {
+    for (const auto& user : roster())
+        if (user && user->name == displayName) return user;
+    return nullptr;
+}
+
+ConfUserListTableView* MeetingAttendance::rosterView() {
+    TBUIConfUserlistModuleKitImpl* kit = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+    if (!kit) return nullptr;
+    if (!rosterParent_) rosterParent_ = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 320, 480});
+    if (!kit->confUserlistView()) kit->setConfUserlistViewParentView(rosterParent_);
+    return std::dynamic_pointer_cast<ConfUserListTableView>(kit->confUserlistView()).get();
+}
+
+bool MeetingAttendance::toggleEveryonesSpeech() {
+    ConfUserListTableView* view = rosterView();
+    return view && view->allAVControl();
+}
+
+bool MeetingAttendance::toggleSpeech(uint16_t uid) {
+    ConfUserListTableView* view = rosterView();
+    return view && view->audioChange(uid);
+}
+
+bool MeetingAttendance::toggleVideo(uint16_t uid) {
+    ConfUserListTableView* view = rosterView();
+    return view && view->videoChange(uid);
+}
+
+bool MeetingAttendance::openMicrophone() {
+    TBAudioModuleKit* audio = ZAVudeRiv::shareInstance().audioModuleKit();
+    if (!audio) return false;
+    audio->audioInputDeviceMute(false);
+    return true;
+}
+
+bool MeetingAttendance::raiseHand() {
+    TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit();
+    if (!toolbar || !toolbar->confMenuContext()) return false;
+    if (!toolbar->confMenuContext()->handup()) toolbar->confMenuContext()->createMenuItems();
+    const auto& hand = toolbar->confMenuContext()->handup();
+    if (!hand || !hand->isEnabled()) return false;
+    hand->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+    return true;
+}
+
+bool MeetingAttendance::sendCamera() {
+    TBUIVideoModuleKit* video = ZAVudeRiv::shareInstance().videoUIModuleKit();
+    if (!video) return false;
+    if (!localParent_) localParent_ = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 320, 240});
+    video->bindLocalVideoView(localParent_);
+    video->setVideoInputDeviceMute(false);
+    return true;
+}
+
+void MeetingAttendance::TBUIVideoDelegate_UserVideoOpen_Channel(const std::shared_ptr<TBUserInfo>& user,
+                                                                int64_t channel) {
+    if (watching_ && user && user->uid != selfUid_) watch(user->uid, channel);
+}
+
+void MeetingAttendance::watch(uint16_t uid, int64_t channel) {
+    TBUIVideoModuleKit* video = ZAVudeRiv::shareInstance().videoUIModuleKit();
+    if (!video) return;
+    for (const auto& watched : watched_)
+        if (watched->uid == uid && watched->channel == channel) return;
+    auto watched = std::make_unique<Watched>();
+    watched->uid = uid;
+    watched->channel = channel;
+    watched->parent = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 320, 240});
+    video->bindVideoView_Channel_ParentView(uid, channel, watched->parent);
+    for (const auto& view : watched->parent->subviews()) view->setFrame({0, 0, 320, 240});
+    watched->parent->layoutIfNeeded();
+    video->playVideo_Channel(uid, channel);
+    watched_.push_back(std::move(watched));
+}
+
+int MeetingAttendance::framesDrawnOf(uint16_t uid) {
+    for (const auto& watched : watched_) {
+        if (watched->uid != uid) continue;
+        for (const auto& view : watched->parent->subviews()) {
+            const auto support = std::dynamic_pointer_cast<VideoSupportView>(view);
+            const auto play = support ? std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView()) : nullptr;
+            const auto picture = play ? play->snapshot() : nullptr;
+            if (picture && picture != watched->lastPicture) {
+                watched->lastPicture = picture;
+                ++watched->pictures;
+            }
+        }
+        return watched->pictures;
+    }
+    return 0;
+}
+
+bool MeetingAttendance::leave(bool endForEverybody, Bound bound) {
+    if (conferenceKit()->leaveConf(endForEverybody) != TBUIConfModuleKit::kDone) return false;
+    return await([this] { return leftCode_.has_value(); }, bound);
+}
+
+bool MeetingAttendance::TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(
+    int64_t code, const std::string&, const std::string& joinCommand) {
+    created_ = std::make_pair(code, joinCommand);
+    return true;
+}
+
+bool MeetingAttendance::TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(int64_t code,
+                                                                                            const std::string&, bool) {
+    joinedCode_ = code;
+    return true;
+}
+
+bool MeetingAttendance::TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t code,
+                                                                                          const std::string&, bool) {
+    leftCode_ = code;
+    return true;
+}
+
+bool MeetingAttendance::TbConfRole_OnRecvSelf(uint16_t uid) {
+    selfUid_ = uid;
+    return true;
+}

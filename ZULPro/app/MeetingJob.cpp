@@ -1,0 +1,388 @@
+#include "ZULPro/app/MeetingJob.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJAVCmd.h"
+#include "IMSDK/model/XJUser.h"
+#include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+#include "ZULPro/app/ClientSession.h"
+#include "ZULPro/app/TerminalText.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/Clock.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/RandomBytes.h"
+#include "servers/LoopbackCompany.h"
+
+// Named after the file: the app's sources are compiled together in batches.
+namespace meeting_job {
+
+// The people of the job, host first, as user ids joined by ";", and which of them this process is.
+const char* const meetingPeopleVariable = "ZUL_MEETING_PEOPLE";
+const char* const meetingSelfVariable = "ZUL_MEETING_SELF";
+const char* const meetingPasswordVariable = "ZUL_PASSWORD";
+// The attendee who raises a hand; the other one leaves before the end.
+constexpr std::size_t handRaiser = 1;
+constexpr std::size_t leaver = 2;
+
+// Each wait: a start and sign-in of another process, a join, or an answer of the others through
+// the meeting, on a loaded machine.
+constexpr MeetingAttendance::Bound meetingStepBound = std::chrono::seconds(90);
+// What has to come of each of the others before the job goes on.
+constexpr int secondsOfSpeechHeard = 2;
+constexpr int picturesDrawn = 5;
+
+std::vector<std::string> splitPeople(const std::string& text) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string displayNameOf(const std::string& userID) {
+    const auto user = XJDataHelper::getUserByID(userID);
+    return user ? user->name().value_or(userID) : userID;
+}
+
+// Six digits, as the meeting screens ask for.
+std::string newMeetingPassword() {
+    uint32_t number = 0;
+    for (const unsigned char byte : oskit::RandomBytes::generate(4)) number = number * 256 + byte;
+    return std::to_string(100000 + number % 900000);
+}
+
+bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
+    return user && user->HasPermissionSendAudio();
+}
+
+}  // namespace meeting_job
+
+using namespace meeting_job;
+
+MeetingJob::MeetingJob(std::string account, std::string displayName)
+    : account_(std::move(account)),
+      displayName_(std::move(displayName)),
+      folder_(oskit::AppFolders::documents() / "scratch" / "meeting"),
+      attendance_(account_, displayName_) {}
+
+std::optional<std::string> MeetingJob::speechFile() {
+    std::error_code failed;
+    std::filesystem::create_directories(folder_, failed);
+    const std::string path = (folder_ / (account_ + "-says.wav")).string();
+    std::string text;
+    for (int times = 0; times < 8; ++times) text += "This is " + displayName_ + " speaking in the meeting. ";
+    // Through env, which finds the speech synthesiser on the path; the text is one argument.
+    ChildProcess speaker("espeak-ng");
+    if (!speaker.start({"/usr/bin/env", "espeak-ng", "-w", path, text}, {}) || speaker.finish(meetingStepBound) != 0) {
+        std::printf("%s cannot make the speech: espeak-ng did not run\n", TerminalText::shown(displayName_).c_str());
+        return std::nullopt;
+    }
+    return path;
+}
+
+int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& password) {
+    if (directory.users.size() < 3) {
+        std::fprintf(stderr, "the meeting needs three accounts in the loopback company\n");
+        return 2;
+    }
+    LoopbackCompany company(directory);
+    std::string error;
+    if (!company.start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("no company server set: using the loopback company (messaging %s:%u, conference site %s)\n",
+                company.host().c_str(), company.port(), company.conferenceSite().siteUrl().c_str());
+    const auto& host = company.directory().users[0];
+    ClientSession session;
+    const ClientSession::Company signIn{company.directory().domain, company.host(), company.port(), host.account,
+                                        password};
+    if (!session.signIn(signIn)) {
+        ClientSession::end();
+        return 1;
+    }
+    bool held = false;
+    if (session.awaitOrganisation()) {
+        MeetingJob job(host.account, displayNameOf(host.id));
+        held = job.hostMeeting(company, password);
+    }
+    const bool signedOut = session.signOut();
+    ClientSession::end();
+    return held && signedOut ? 0 : 1;
+}
+
+bool MeetingJob::startAttendee(ChildProcess& attendee, const LoopbackCompany& company,
+                               const CompanyDirectory::User& user, const std::string& password) {
+    const auto& users = company.directory().users;
+    std::string people;
+    std::size_t self = 0;
+    for (std::size_t index = 0; index < 3; ++index) {
+        people += (index ? ";" : "") + users[index].id;
+        if (users[index].id == user.id) self = index;
+    }
+    // The same program, in a home of its own, pointed at the loopback company.
+    const std::string home = (oskit::AppFolders::home() / "loopback" / user.account).string();
+    const std::string server = company.host() + ":" + std::to_string(company.port());
+    std::error_code failed;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", failed).string();
+    return attendee.start({program, "--server", server, "--domain", company.directory().domain, "--account", user.account},
+                          {"ZUL_HOME=" + home, std::string(meetingPasswordVariable) + "=" + password,
+                           std::string(meetingPeopleVariable) + "=" + people, std::string(meetingSelfVariable) + "=" +
+                           std::to_string(self)});
+}
+
+bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& password) {
+    const auto& users = company.directory().users;
+    const auto speech = speechFile();
+    if (!speech) return false;
+    // The voice engine takes the device installed when the kits are readied.
+    attendance_.useVoice(*speech, (folder_ / (account_ + "-hears.wav")).string());
+    if (!attendance_.ready()) {
+        std::printf("the company names no conference site\n");
+        return false;
+    }
+    ChildProcess bob(users[handRaiser].account), carol(users[leaver].account);
+    for (auto [child, user] : {std::pair{&bob, &users[handRaiser]}, std::pair{&carol, &users[leaver]}}) {
+        std::printf("%s signs in on another side\n", user->account.c_str());
+        if (!startAttendee(*child, company, *user, password)) {
+            std::printf("cannot start the %s side\n", user->account.c_str());
+            return false;
+        }
+    }
+    for (auto* child : {&bob, &carol}) {
+        if (!child->awaitLine(LISTENING, meetingStepBound)) {
+            std::printf("an attendee did not get to wait for the invitation\n");
+            return false;
+        }
+    }
+    const std::string meetingPassword = newMeetingPassword();
+    const auto meetingId = attendance_.create("Loopback review", meetingPassword, meetingStepBound);
+    if (!meetingId) {
+        std::printf("%s could not create the meeting at the conference site\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s created meeting %s\n", displayName_.c_str(), meetingId->c_str());
+    if (!attendance_.join(*meetingId, meetingPassword, meetingStepBound)) {
+        std::printf("%s could not join meeting %s\n", displayName_.c_str(), meetingId->c_str());
+        return false;
+    }
+    std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), meetingId->c_str(),
+                attendance_.selfUid());
+    if (!invite({users[handRaiser].id, users[leaver].id}, *meetingId, meetingPassword)) return false;
+    const std::string bobName = displayNameOf(users[handRaiser].id), carolName = displayNameOf(users[leaver].id);
+    for (const std::string& name : {bobName, carolName}) {
+        if (!MeetingAttendance::await([&] { return attendance_.rosterEntry(name) != nullptr; }, meetingStepBound)) {
+            std::printf("%s did not join\n", name.c_str());
+            return false;
+        }
+        std::printf("%s sees %s in the meeting\n", displayName_.c_str(), name.c_str());
+    }
+    // Everybody may speak and send video while they meet.
+    attendance_.toggleEveryonesSpeech();
+    for (const std::string& name : {bobName, carolName}) attendance_.toggleVideo(attendance_.rosterEntry(name)->uid);
+    if (!meetTheOthers({bobName, carolName})) return false;
+
+    // The floor: everybody is silenced, the hand raised is answered by the host.
+    attendance_.toggleEveryonesSpeech();
+    if (!MeetingAttendance::await(
+            [&] {
+                const auto bobEntry = attendance_.rosterEntry(bobName);
+                return bobEntry && bobEntry->IsHandup();
+            },
+            meetingStepBound)) {
+        std::printf("%s saw no hand raised\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s sees %s raise a hand\n", displayName_.c_str(), bobName.c_str());
+    const auto bobEntry = attendance_.rosterEntry(bobName);
+    if (!bobEntry || !attendance_.toggleSpeech(bobEntry->uid)) {
+        std::printf("%s could not give %s the floor\n", displayName_.c_str(), bobName.c_str());
+        return false;
+    }
+    std::printf("%s gives %s the floor\n", displayName_.c_str(), bobName.c_str());
+    if (!MeetingAttendance::await([&] { return attendance_.rosterEntry(carolName) == nullptr; }, meetingStepBound)) {
+        std::printf("%s did not leave\n", carolName.c_str());
+        return false;
+    }
+    std::printf("%s sees %s leave\n", displayName_.c_str(), carolName.c_str());
+    if (!attendance_.leave(true, meetingStepBound)) {
+        std::printf("%s could not end the meeting\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s ended the meeting\n", displayName_.c_str());
+    const bool bobDone = bob.finish(meetingStepBound) == 0;
+    const bool carolDone = carol.finish(meetingStepBound) == 0;
+    return bobDone && carolDone;
+}
+
+bool MeetingJob::invite(const std::vector<std::string>& inviteeIDs, const std::string& meetingId,
+                        const std::string& meetingPassword) {
+    XJIM::UserList invitees;
+    for (const std::string& id : inviteeIDs) {
+        if (auto user = XJDataHelper::getUserByID(id)) invitees.push_back(user);
+    }
+    if (invitees.size() != inviteeIDs.size()) {
+        std::printf("an invitee is not in the organisation\n");
+        return false;
+    }
+    const std::string date = std::to_string(oskit::Clock::current()->wallMicros());
+    const auto sent = XJIM::getInstance().startAVMeeting_andSubject_andMeetingDate_andDeviceType_andBody_andCmdName(
+        invitees, "Loopback review", date, 3, meetingId + ";" + meetingPassword, "MeetReq");
+    if (!sent) {
+        std::printf("%s could not send the invitation\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s invites %s and %s (invitation 609)\n", displayName_.c_str(), displayNameOf(inviteeIDs[0]).c_str(),
+                displayNameOf(inviteeIDs[1]).c_str());
+    return true;
+}
+
+bool MeetingJob::awaitInvitation(const std::string& hostID, std::string& meetingId, std::string& meetingPassword) {
+    std::shared_ptr<XJAVCmd> invitation;
+    const auto observer = oskit::NotificationCenter::defaultCenter().addObserver(
+        XJActions::ACTION_NTE_AV_MEETING_DONE(), [&](const oskit::Notification& notification) {
+            const auto* command = std::any_cast<std::shared_ptr<XJAVCmd>>(&notification.object);
+            // Only the host's invitation counts; the sender must be a colleague the organisation holds.
+            if (command && *command && (*command)->sendID().value_or("") == hostID && XJDataHelper::getUserByID(hostID))
+                invitation = *command;
+        });
+    std::printf("%s%s\n", LISTENING, TerminalText::shown(displayNameOf(hostID)).c_str());
+    std::fflush(stdout);
+    MeetingAttendance::await([&] { return invitation != nullptr; }, meetingStepBound);
+    oskit::NotificationCenter::defaultCenter().removeObserver(observer);
+    if (!invitation) {
+        std::printf("%s received no invitation\n", displayName_.c_str());
+        return false;
+    }
+    const auto parts = splitPeople(invitation->body().value_or(""));
+    if (parts.size() != 2 || parts[0].empty()) {
+        std::printf("%s received an invitation without a meeting\n", displayName_.c_str());
+        return false;
+    }
+    meetingId = parts[0];
+    meetingPassword = parts[1];
+    std::printf("%s received the invitation to \"%s\", meeting %s, from %s\n", displayName_.c_str(),
+                TerminalText::shown(invitation->subject().value_or("")).c_str(), meetingId.c_str(),
+                TerminalText::shown(invitation->sendName().value_or(hostID)).c_str());
+    return true;
+}
+
+bool MeetingJob::meetTheOthers(const std::vector<std::string>& others) {
+    // Each speaks and sends video once the host lets it.
+    const bool permitted = MeetingAttendance::await(
+        [&] {
+            const auto self = attendance_.rosterEntry(displayName_);
+            return self && self->HasPermissionSendAudio() && self->HasPermissionSendVideo();
+        },
+        meetingStepBound);
+    if (!permitted || !attendance_.openMicrophone() || !attendance_.sendCamera()) {
+        std::printf("%s may not speak or send video\n", displayName_.c_str());
+        return false;
+    }
+    std::vector<uint16_t> uids;
+    for (const std::string& name : others) {
+        const auto entry = attendance_.rosterEntry(name);
+        uids.push_back(entry ? entry->uid : 0);
+    }
+    MeteredFileAudioDevice* voice = attendance_.voice();
+    const bool met = MeetingAttendance::await(
+        [&] {
+            bool all = voice && voice->secondsOfSpeech() >= secondsOfSpeechHeard;
+            for (const uint16_t uid : uids) all = attendance_.framesDrawnOf(uid) >= picturesDrawn && all;
+            return all;
+        },
+        meetingStepBound);
+    const auto level = voice ? voice->loudestSecondDbfs() : std::nullopt;
+    if (level && voice->secondsOfSpeech() > 0) {
+        std::printf("%s hears the others speak: %d seconds of speech, the loudest at %.1f dBFS\n", displayName_.c_str(),
+                    voice->secondsOfSpeech(), *level);
+    } else {
+        std::printf("%s hears nobody speak\n", displayName_.c_str());
+    }
+    for (std::size_t index = 0; index < uids.size(); ++index) {
+        std::printf("%s received %d video pictures of %s\n", displayName_.c_str(), attendance_.framesDrawnOf(uids[index]),
+                    others[index].c_str());
+    }
+    return met;
+}
+
+std::optional<bool> MeetingJob::attendIfAsked() {
+    const char* people = std::getenv(meetingPeopleVariable);
+    const char* self = std::getenv(meetingSelfVariable);
+    if (people == nullptr || self == nullptr) return std::nullopt;
+    const auto ids = splitPeople(people);
+    const std::size_t index = static_cast<std::size_t>(std::atoi(self));
+    if (ids.size() != 3 || index == 0 || index >= ids.size()) return false;
+    MeetingJob job(ids[index], displayNameOf(ids[index]));
+    return job.attend(ids, index);
+}
+
+bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
+    const auto speech = speechFile();
+    if (!speech) return false;
+    // The voice engine takes the device installed when the kits are readied.
+    attendance_.useVoice(*speech, (folder_ / (account_ + "-hears.wav")).string());
+    if (!attendance_.ready()) {
+        std::printf("the company names no conference site\n");
+        return false;
+    }
+    std::string meetingId, meetingPassword;
+    if (!awaitInvitation(ids[0], meetingId, meetingPassword)) return false;
+    if (!attendance_.join(meetingId, meetingPassword, meetingStepBound)) {
+        std::printf("%s could not join meeting %s\n", displayName_.c_str(), meetingId.c_str());
+        return false;
+    }
+    std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), meetingId.c_str(),
+                attendance_.selfUid());
+    const std::string hostName = displayNameOf(ids[0]);
+    const std::string otherName = displayNameOf(ids[self == handRaiser ? leaver : handRaiser]);
+    for (const std::string& name : {hostName, otherName}) {
+        if (!MeetingAttendance::await([&] { return attendance_.rosterEntry(name) != nullptr; }, meetingStepBound)) {
+            std::printf("%s does not see %s in the meeting\n", displayName_.c_str(), name.c_str());
+            return false;
+        }
+    }
+    if (!meetTheOthers({hostName, otherName})) return false;
+    const std::string raiserName = self == handRaiser ? displayName_ : otherName;
+    if (self == handRaiser) {
+        // Once the host silenced everybody, the hand asks for the floor.
+        const auto silenced = [&] { return !maySpeak(attendance_.rosterEntry(displayName_)); };
+        if (!MeetingAttendance::await(silenced, meetingStepBound) || !attendance_.raiseHand()) {
+            std::printf("%s could not raise a hand\n", displayName_.c_str());
+            return false;
+        }
+        std::printf("%s raises a hand\n", displayName_.c_str());
+    }
+    const bool floorGiven = MeetingAttendance::await(
+        [&] {
+            const auto raiser = attendance_.rosterEntry(raiserName);
+            return maySpeak(raiser) && !attendance_.hasLeft();
+        },
+        meetingStepBound);
+    if (!floorGiven) {
+        std::printf("%s did not see %s get the floor\n", displayName_.c_str(), raiserName.c_str());
+        return false;
+    }
+    std::printf("%s sees %s have the floor\n", displayName_.c_str(), raiserName.c_str());
+    if (self == leaver) {
+        if (!attendance_.leave(false, meetingStepBound)) {
+            std::printf("%s could not leave\n", displayName_.c_str());
+            return false;
+        }
+        std::printf("%s left the meeting\n", displayName_.c_str());
+        return true;
+    }
+    if (!MeetingAttendance::await([&] { return attendance_.hasLeft(); }, meetingStepBound)) {
+        std::printf("%s: the meeting did not end\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s: the host ended the meeting\n", displayName_.c_str());
+    return true;
+}

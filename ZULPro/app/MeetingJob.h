@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ZULPro/app/ChildProcess.h"
+#include "ZULPro/app/MeetingAttendance.h"
+#include "servers/company/CompanyDirectory.h"
+
+class LoopbackCompany;
+
+// The meeting of the main job on the loopback company, three accounts in three processes: the
+// first creates a meeting and invites the other two (invitation 609), who join it from the
+// invitation; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
+// prints the level it hears and the video pictures it draws of the others; the second raises a
+// hand and the host gives him the floor; the third leaves, and the host ends the meeting. Every
+// step is printed as it happens; the exit status is 0 only when every step held on every side.
+class MeetingJob {
+public:
+    // Set in the attendees' processes: the host's user id, and that they are attendees of the job.
+    static constexpr const char* HOST_VARIABLE = "ZUL_MEETING_HOST";
+    // The line an attendee prints once it listens for the invitation.
+    static constexpr const char* LISTENING = "waiting for an invitation from ";
+
+    // The host's side, with the loopback company in this process.
+    static int runHost(const CompanyDirectory& company, const std::string& password);
+    // When this process was started as an attendee of the job, its side, signed in already; none
+    // otherwise.
+    static std::optional<bool> attendIfAsked();
+
+private:
+    explicit MeetingJob(std::string account, std::string displayName);
+
+    bool hostMeeting(LoopbackCompany& company, const std::string& password);
+    bool startAttendee(ChildProcess& attendee, const LoopbackCompany& company, const CompanyDirectory::User& user,
+                       const std::string& password);
+    bool invite(const std::vector<std::string>& inviteeIDs, const std::string& meetingId,
+                const std::string& meetingPassword);
+    bool awaitInvitation(const std::string& hostID, std::string& meetingId, std::string& meetingPassword);
+    // The attendee's side; ids are the job's people, host first, and self this side's place.
+    bool attend(const std::vector<std::string>& ids, std::size_t self);
+    // Speaks, sends the camera and watches the others until their speech and video have come;
+    // prints what was heard and drawn.
+    bool meetTheOthers(const std::vector<std::string>& others);
+    // The speech file of this side, made by espeak-ng under the job's folder.
+    std::optional<std::string> speechFile();
+
+    std::string account_;
+    std::string displayName_;
+    std::filesystem::path folder_;
+    MeetingAttendance attendance_;
+};
