@@ -49,6 +49,8 @@ KVideoManager::~KVideoManager() {
     KVideoUserModel::releaseInstance();
   }
   _videoManagerdelegate = nullptr;
+  // The screen may keep the container a little longer: its button must not reach this manager.
+  if (auto button = _videoContainer->cameraButton()) button->removeAllTargets();
   _videoContainer->localSupportView()->setDelegate(nullptr);
   _videoContainer->remoteSupportView()->setDelegate(nullptr);
 }
