@@ -369,6 +369,26 @@ TEST_F(KVideoManagerTest, AVideoThatFailedToShowLeavesThePaneToTheNextPick) {
   }
 }
 
+TEST_F(KVideoManagerTest, TheSharingCameraBorrowsTheOwnCameraWithoutRecountingThePane) {
+  manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+  ASSERT_EQ(stampIn(localFrame(), "video_before_sharing_camera"), StampOf(kOwnUid, kOwnChannel));
+
+  manager->SharePicDelegate_ShowCamera(true);
+  EXPECT_EQ(kit.callsOf("unbindLocalVideoView").size(), 1u);
+  EXPECT_EQ(stampIn(localFrame(), "video_during_sharing_camera"), std::nullopt);
+  manager->SharePicDelegate_ShowCamera(false);
+  EXPECT_EQ(kit.callsOf("bindLocalVideoView").size(), 2u);
+  EXPECT_EQ(stampIn(localFrame(), "video_after_sharing_camera"), StampOf(kOwnUid, kOwnChannel));
+  EXPECT_EQ(manager->layoutVideoCount(), 1);
+
+  // With the own video switched off, the camera is neither given up nor taken back.
+  model().setBLocalVideoShow(false);
+  const size_t callsBefore = kit.calls.size();
+  manager->SharePicDelegate_ShowCamera(true);
+  manager->SharePicDelegate_ShowCamera(false);
+  EXPECT_EQ(kit.calls.size(), callsBefore);
+}
+
 // --- the rest of the kit's events
 
 TEST_F(KVideoManagerTest, TipsCameraOffAndNamesArePassedOn) {
