@@ -285,10 +285,9 @@ bool KVideoManager::subscribeVideo(const ConfVideosInfoItem::Ptr& aItem) {
     context.setVideoSubscibe(false);
     context.unsubVideo_ChannelId(aItem->uid(), aItem->channelID());
     // Not subscribed, its stop would fail at the next pick and keep the pane counted: free it now.
-    if (callKit([&](TBUIVideoModuleKit& kit) { return kit.unbindVideoView_Channel(aItem->uid(), aItem->channelID()); }) ==
-        0) {
-      detachRemotePane(aItem->uid());
-    }
+    const uint64_t unbound =
+        callKit([&](TBUIVideoModuleKit& kit) { return kit.unbindVideoView_Channel(aItem->uid(), aItem->channelID()); });
+    if (unbound == 0) detachRemotePane(aItem->uid());
   } else {
     OSKIT_LOG_INFO("%s playVideo ret ok, uid = %d, channelID = %ld", __func__, aItem->uid(),
                    static_cast<long>(aItem->channelID()));
