@@ -73,4 +73,15 @@ TEST_F(KVideoCameraButtonTest, TheButtonSwitchesTheCameraAndHidesWithItsPane) {
   EXPECT_EQ(kit.cameraSwitches, 1);
 }
 
+TEST_F(KVideoCameraButtonTest, AContainerKeptAfterTheAreaIsGoneNoLongerSwitchesTheCamera) {
+  auto manager = std::make_unique<KVideoManager>(CGRect{{0, 0}, {1024, 576}}, &kit);
+  manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+  const std::shared_ptr<KVideoContainerView> container = manager->videoContainer();
+  auto button = container->cameraButton();
+  ASSERT_NE(button, nullptr);
+  manager.reset();
+  button->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+  EXPECT_EQ(kit.cameraSwitches, 0);
+}
+
 }  // namespace kvideo_camera_button_test

@@ -331,6 +331,64 @@ TEST_F(KVideoManagerTest, FailuresOfTheVideoKit) {
   EXPECT_EQ(manager->layoutVideoCount(), panes);
 }
 
+// A video that could not be bound or played holds no pane: the next pick is drawn beside the own
+// thumbnail. The kit answers the second pick's stop and unbind of the failed one as the real kit
+// does (nothing bound: 4; bound but not subscribed: stop 3).
+TEST_F(KVideoManagerTest, AVideoThatFailedToShowLeavesThePaneToTheNextPick) {
+  struct Case {
+    const char* what;
+    const char* failing;
+    uint64_t stopAnswer, unbindAnswer;
+  };
+  const Case cases[] = {
+      {"bind failed", "bindVideoView", 4, 4},
+      {"play failed", "playVideo", 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager.reset();
+    KVideoUserModel::releaseInstance();
+    kit = RecordingVideoKit{};
+    manager = std::make_unique<KVideoManager>(CGRect{{0, 0}, {kWidth, kHeight}}, &kit);
+    manager->TbConfRole_OnRecvSelf(kOwnUid);
+    manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+    open(Sender(kAnn, 1, {1}), 1);
+    open(Sender(kBen, 1, {1}), 1);
+
+    kit.answers[c.failing] = 3;
+    manager->subscribeVideo(context().findVideoInfoItemWith_PrimaryID(kAnn, 1));
+    EXPECT_EQ(manager->layoutVideoCount(), 1);
+
+    kit.answers = {{"stopVideo", c.stopAnswer}, {"unbindVideoView", c.unbindAnswer}};
+    ASSERT_TRUE(manager->subscribeVideo(context().findVideoInfoItemWith_PrimaryID(kBen, 1)));
+    EXPECT_EQ(manager->layoutVideoCount(), 2);
+    EXPECT_EQ(container().videoSplitType(), KVideoContainerView::kSplitTwo);
+    EXPECT_EQ(manager->arrVideoInfos().size(), 1u);
+    EXPECT_EQ(stampIn({{kWidth / 4, 0}, {kWidth * 3 / 4, kHeight}}, std::string("video_after_") + c.failing),
+              StampOf(kBen, 1));
+  }
+}
+
+TEST_F(KVideoManagerTest, TheSharingCameraBorrowsTheOwnCameraWithoutRecountingThePane) {
+  manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+  ASSERT_EQ(stampIn(localFrame(), "video_before_sharing_camera"), StampOf(kOwnUid, kOwnChannel));
+
+  manager->SharePicDelegate_ShowCamera(true);
+  EXPECT_EQ(kit.callsOf("unbindLocalVideoView").size(), 1u);
+  EXPECT_EQ(stampIn(localFrame(), "video_during_sharing_camera"), std::nullopt);
+  manager->SharePicDelegate_ShowCamera(false);
+  EXPECT_EQ(kit.callsOf("bindLocalVideoView").size(), 2u);
+  EXPECT_EQ(stampIn(localFrame(), "video_after_sharing_camera"), StampOf(kOwnUid, kOwnChannel));
+  EXPECT_EQ(manager->layoutVideoCount(), 1);
+
+  // With the own video switched off, the camera is neither given up nor taken back.
+  model().setBLocalVideoShow(false);
+  const size_t callsBefore = kit.calls.size();
+  manager->SharePicDelegate_ShowCamera(true);
+  manager->SharePicDelegate_ShowCamera(false);
+  EXPECT_EQ(kit.calls.size(), callsBefore);
+}
+
 // --- the rest of the kit's events
 
 TEST_F(KVideoManagerTest, TipsCameraOffAndNamesArePassedOn) {

@@ -49,6 +49,8 @@ KVideoManager::~KVideoManager() {
     KVideoUserModel::releaseInstance();
   }
   _videoManagerdelegate = nullptr;
+  // The screen may keep the container a little longer: its button must not reach this manager.
+  if (auto button = _videoContainer->cameraButton()) button->removeAllTargets();
   _videoContainer->localSupportView()->setDelegate(nullptr);
   _videoContainer->remoteSupportView()->setDelegate(nullptr);
 }
@@ -273,6 +275,8 @@ bool KVideoManager::subscribeVideo(const ConfVideosInfoItem::Ptr& aItem) {
         return kit.bindVideoView_Channel_ParentView(aItem->uid(), aItem->channelID(), remote);
       }) != 0) {
     OSKIT_LOG_ERROR("%s bind view fail", __func__);
+    // Nothing is bound: the pane is not counted, or the next pick would be laid out beside a ghost.
+    detachRemotePane(aItem->uid());
     return true;
   }
   if (callKit([&](TBUIVideoModuleKit& kit) { return kit.playVideo_Channel(aItem->uid(), aItem->channelID()); }) != 0) {
@@ -280,6 +284,10 @@ bool KVideoManager::subscribeVideo(const ConfVideosInfoItem::Ptr& aItem) {
                     static_cast<long>(aItem->channelID()));
     context.setVideoSubscibe(false);
     context.unsubVideo_ChannelId(aItem->uid(), aItem->channelID());
+    // Not subscribed, its stop would fail at the next pick and keep the pane counted: free it now.
+    const uint64_t unbound =
+        callKit([&](TBUIVideoModuleKit& kit) { return kit.unbindVideoView_Channel(aItem->uid(), aItem->channelID()); });
+    if (unbound == 0) detachRemotePane(aItem->uid());
   } else {
     OSKIT_LOG_INFO("%s playVideo ret ok, uid = %d, channelID = %ld", __func__, aItem->uid(),
                    static_cast<long>(aItem->channelID()));
