@@ -172,12 +172,13 @@ int64_t CameraView::currentOrientation() const {
 
 void CameraView::sithchDevices() {
   if (!captureSession_) return;
+  // A phone with one camera keeps it: switching to none would leave the live view dark.
   captureSession_->beginConfiguration();
-  if (currentDevicePositon_ == kFrontCamera) {
+  if (currentDevicePositon_ == kFrontCamera && backCameraInput_) {
     captureSession_->removeInput(frontCameraInput_);
     captureSession_->addInput(backCameraInput_);
     currentDevicePositon_ = kBackCamera;
-  } else if (currentDevicePositon_ == kBackCamera) {
+  } else if (currentDevicePositon_ == kBackCamera && frontCameraInput_) {
     captureSession_->removeInput(backCameraInput_);
     captureSession_->addInput(frontCameraInput_);
     currentDevicePositon_ = kFrontCamera;
