@@ -98,6 +98,18 @@ TEST(CameraViewTest, ACaptureIsTurnedByItsCodeAndScaledToTheLongestSide) {
   EXPECT_THROW(CameraView::rotateImage_orr(HalvesPicture(8, 8), -1), std::logic_error);
 }
 
+std::shared_ptr<oskit::device::AVCaptureDevice> BackCamera() {
+  return std::make_shared<oskit::device::AVCaptureDevice>(
+      "back", "Back Camera", oskit::device::AVCaptureDevicePosition::back,
+      std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::back));
+}
+
+std::shared_ptr<oskit::device::AVCaptureDevice> FrontCamera() {
+  return std::make_shared<oskit::device::AVCaptureDevice>(
+      "front", "Front Camera", oskit::device::AVCaptureDevicePosition::front,
+      std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::front));
+}
+
 struct VideoArea : SharePicDelegate {
   void SharePicDelegate_ShowCamera(bool shown) override { told.push_back(shown); }
   std::vector<bool> told;
@@ -108,13 +120,7 @@ class ConfShareContextTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sdk.ok());
     oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-    oskit::device::AVCaptureDevice::setDevices(
-        {std::make_shared<oskit::device::AVCaptureDevice>(
-             "back", "Back Camera", oskit::device::AVCaptureDevicePosition::back,
-             std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::back)),
-         std::make_shared<oskit::device::AVCaptureDevice>(
-             "front", "Front Camera", oskit::device::AVCaptureDevicePosition::front,
-             std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::front))});
+    oskit::device::AVCaptureDevice::setDevices({BackCamera(), FrontCamera()});
     oskit::device::CMMotionManager::setGyroAvailable(false);
     oskit::device::UIDevice::currentDevice().setOrientation(oskit::device::UIDeviceOrientation::portrait);
     window->makeKeyAndVisible();
@@ -247,13 +253,40 @@ TEST_F(ConfShareContextTest, CancellingTheCameraGivesItBackWithoutAPicture) {
   camera->changeDevice();
   EXPECT_EQ(camera->cameraView()->currentDevicePositon(), CameraView::kFrontCamera);
   EXPECT_EQ(camera->cameraView()->captureSession()->inputs().front()->device()->uniqueID(), "front");
+  // The screen stays portrait: it turns only into portrait, never away from it.
+  EXPECT_EQ(camera->supportedInterfaceOrientations(), oskit::ui::UIInterfaceOrientationMaskPortrait);
+  EXPECT_TRUE(camera->shouldAutorotate());
   oskit::device::UIDevice::currentDevice().setOrientation(oskit::device::UIDeviceOrientation::landscapeLeft);
   EXPECT_EQ(camera->lastDeviceOrientation(), CameraView::kLandscapeLeft);
+  EXPECT_FALSE(camera->shouldAutorotate());
   camera->cancel();
   oskit::MainQueue::advanceBy(400);
   EXPECT_EQ(screen->presentedViewController(), nullptr);
   EXPECT_EQ(videoArea->told, (std::vector<bool>{true, false}));
   EXPECT_FALSE(camera->cameraView()->captureSession()->isRunning());
+}
+
+TEST_F(ConfShareContextTest, WithOneCameraSwitchingKeepsItLiveAndTakingStillWorks) {
+  oskit::device::AVCaptureDevice::setDevices({BackCamera()});
+  share->cameraPicTake();
+  auto camera = std::dynamic_pointer_cast<CameraViewController>(screen->presentedViewController());
+  ASSERT_NE(camera, nullptr);
+  oskit::MainQueue::advanceBy(400);
+  ASSERT_NE(camera->cameraView(), nullptr);
+  ASSERT_TRUE(camera->cameraView()->captureSession()->isRunning());
+  camera->changeDevice();
+  EXPECT_EQ(camera->cameraView()->currentDevicePositon(), CameraView::kBackCamera);
+  const auto inputs = camera->cameraView()->captureSession()->inputs();
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs.front()->device()->uniqueID(), "back");
+
+  camera->push();
+  oskit::MainQueue::advanceBy(100);
+  camera->cameraView()->captureOutput()->queue()->waitUntilIdle();
+  oskit::MainQueue::runUntilIdle();
+  EXPECT_FALSE(camera->reviewView()->isHidden()) << "the kept camera still takes a picture";
+  camera->cancel();
+  oskit::MainQueue::advanceBy(400);
 }
 
 // A JPEG whose frame header claims 60000 x 60000 pixels: a few hundred bytes that would decode
