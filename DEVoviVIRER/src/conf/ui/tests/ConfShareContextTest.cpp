@@ -315,11 +315,14 @@ TEST_F(ConfShareContextTest, HostilePicturesFromTheAlbumAreRefusedAndThePickerCl
     share->photoSelect();
     auto picker = std::dynamic_pointer_cast<oskit::ui::UIImagePickerController>(screen->presentedViewController());
     ASSERT_NE(picker, nullptr) << i;
-    picker->pickImage(UIImage::imageWithData(hostile[i]));
+    auto decoded = UIImage::imageWithData(hostile[i]);
+    EXPECT_EQ(decoded, nullptr) << i;
+    picker->pickImage(decoded);
     oskit::MainQueue::advanceBy(400);
     EXPECT_EQ(screen->presentedViewController(), nullptr) << i;
   }
   EXPECT_EQ(SharedFiles(), before);
+  EXPECT_TRUE(videoArea->told.empty()) << "the album never takes the camera";
 }
 
 TEST(CameraViewOrientationTest, GravityTellsHowThePhoneIsHeld) {
