@@ -3,7 +3,9 @@
 // not be shared because nobody presents.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -287,6 +289,31 @@ TEST_F(ConfShareContextTest, WithOneCameraSwitchingKeepsItLiveAndTakingStillWork
   EXPECT_FALSE(camera->reviewView()->isHidden()) << "the kept camera still takes a picture";
   camera->cancel();
   oskit::MainQueue::advanceBy(400);
+}
+
+TEST_F(ConfShareContextTest, ACaptureInFlightHoldsNoReferenceToTheCameraView) {
+  auto view = std::make_shared<CameraView>(CGRect{{0, 0}, {375, 667}});
+  view->showCamera({});
+  ASSERT_TRUE(view->captureSession()->isRunning());
+  // The session and its output outlive the view here, as they do while a capture is in flight.
+  const auto session = view->captureSession();
+  const auto output = view->captureOutput();
+  std::promise<void> entered, released;
+  std::shared_future<void> release = released.get_future().share();
+  view->captureImage([&entered, release](bool, const std::shared_ptr<UIImage>&, int64_t) {
+    entered.set_value();
+    release.wait();
+  });
+  auto inCompletion = entered.get_future();
+  oskit::MainQueue::advanceBy(100);
+  ASSERT_EQ(inCompletion.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  std::weak_ptr<CameraView> dropped = view;
+  view.reset();
+  const bool endedOnMain = dropped.expired();
+  released.set_value();
+  output->queue()->waitUntilIdle();
+  oskit::MainQueue::runUntilIdle();
+  EXPECT_TRUE(endedOnMain) << "the capture queue kept the view alive, so it would end there";
 }
 
 // A JPEG whose frame header claims 60000 x 60000 pixels: a few hundred bytes that would decode
