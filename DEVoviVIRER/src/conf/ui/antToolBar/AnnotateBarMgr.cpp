@@ -74,6 +74,9 @@ std::shared_ptr<AnnotateBarMgr> AnnotateBarMgr::init() { return std::shared_ptr<
 AnnotateBarMgr::~AnnotateBarMgr() {
   if (auto* kit = toolbarKit()) kit->destroyItems();
   if (annotationTool_) annotationTool_->setDelegate({});
+  // Nobody else can close an open palette or more view: they would stay on the shared board, dead.
+  setHiddenpaletteView();
+  setHiddenMoreView();
 }
 
 void AnnotateBarMgr::createAntToolBar() {

@@ -260,6 +260,26 @@ TEST_F(AnnotateBarToolbarTest, ThePaletteShowsFiveColoursAndTwoWidthsAndPicksBec
   EXPECT_EQ(TBUIAntToolbarModuleKitImpl::penWidthOfIndex(kit->strokeWidth()), 6.0);
 }
 
+TEST_F(AnnotateBarToolbarTest, AManagerGoneTakesItsOpenPaletteOrMoreViewOffTheBoard) {
+  for (long opened : {3L, 6L}) {
+    auto board = std::make_shared<oskit::ui::UIView>(oskit::ui::CGRect{{0, 0}, {1024, 768}});
+    auto bar = AnnotateBarMgr::init();
+    bar->createAntToolBar();
+    bar->setAntToolBarWithParent(board);
+    bar->layoutViews();
+    oskit::ui::UIButton item;
+    item.setTag(opened);
+    bar->TBUIAntToolbar_ItemClick(item);
+    std::weak_ptr<oskit::ui::UIView> open = opened == 3 ? bar->paletteView() : bar->moreView();
+    ASSERT_EQ(open.lock()->superview(), board.get()) << "tool " << opened;
+    // The owner takes the strip away, as the conference screen does, and lets the manager go.
+    bar->annotateToolbar()->removeFromSuperview();
+    bar.reset();
+    EXPECT_TRUE(board->subviews().empty()) << "tool " << opened;
+    EXPECT_TRUE(open.expired()) << "tool " << opened;
+  }
+}
+
 TEST(TBSegmentedPickerTest, CellsAndTheCellUnderAPoint) {
   TBSegmentedPicker picker;
   picker.setFrame({{0, 0}, {100, 40}});

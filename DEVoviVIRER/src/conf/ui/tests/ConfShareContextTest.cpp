@@ -3,7 +3,9 @@
 // not be shared because nobody presents.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -98,6 +100,18 @@ TEST(CameraViewTest, ACaptureIsTurnedByItsCodeAndScaledToTheLongestSide) {
   EXPECT_THROW(CameraView::rotateImage_orr(HalvesPicture(8, 8), -1), std::logic_error);
 }
 
+std::shared_ptr<oskit::device::AVCaptureDevice> BackCamera() {
+  return std::make_shared<oskit::device::AVCaptureDevice>(
+      "back", "Back Camera", oskit::device::AVCaptureDevicePosition::back,
+      std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::back));
+}
+
+std::shared_ptr<oskit::device::AVCaptureDevice> FrontCamera() {
+  return std::make_shared<oskit::device::AVCaptureDevice>(
+      "front", "Front Camera", oskit::device::AVCaptureDevicePosition::front,
+      std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::front));
+}
+
 struct VideoArea : SharePicDelegate {
   void SharePicDelegate_ShowCamera(bool shown) override { told.push_back(shown); }
   std::vector<bool> told;
@@ -108,13 +122,7 @@ class ConfShareContextTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sdk.ok());
     oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-    oskit::device::AVCaptureDevice::setDevices(
-        {std::make_shared<oskit::device::AVCaptureDevice>(
-             "back", "Back Camera", oskit::device::AVCaptureDevicePosition::back,
-             std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::back)),
-         std::make_shared<oskit::device::AVCaptureDevice>(
-             "front", "Front Camera", oskit::device::AVCaptureDevicePosition::front,
-             std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::front))});
+    oskit::device::AVCaptureDevice::setDevices({BackCamera(), FrontCamera()});
     oskit::device::CMMotionManager::setGyroAvailable(false);
     oskit::device::UIDevice::currentDevice().setOrientation(oskit::device::UIDeviceOrientation::portrait);
     window->makeKeyAndVisible();
@@ -247,13 +255,65 @@ TEST_F(ConfShareContextTest, CancellingTheCameraGivesItBackWithoutAPicture) {
   camera->changeDevice();
   EXPECT_EQ(camera->cameraView()->currentDevicePositon(), CameraView::kFrontCamera);
   EXPECT_EQ(camera->cameraView()->captureSession()->inputs().front()->device()->uniqueID(), "front");
+  // The screen stays portrait: it turns only into portrait, never away from it.
+  EXPECT_EQ(camera->supportedInterfaceOrientations(), oskit::ui::UIInterfaceOrientationMaskPortrait);
+  EXPECT_TRUE(camera->shouldAutorotate());
   oskit::device::UIDevice::currentDevice().setOrientation(oskit::device::UIDeviceOrientation::landscapeLeft);
   EXPECT_EQ(camera->lastDeviceOrientation(), CameraView::kLandscapeLeft);
+  EXPECT_FALSE(camera->shouldAutorotate());
   camera->cancel();
   oskit::MainQueue::advanceBy(400);
   EXPECT_EQ(screen->presentedViewController(), nullptr);
   EXPECT_EQ(videoArea->told, (std::vector<bool>{true, false}));
   EXPECT_FALSE(camera->cameraView()->captureSession()->isRunning());
+}
+
+TEST_F(ConfShareContextTest, WithOneCameraSwitchingKeepsItLiveAndTakingStillWorks) {
+  oskit::device::AVCaptureDevice::setDevices({BackCamera()});
+  share->cameraPicTake();
+  auto camera = std::dynamic_pointer_cast<CameraViewController>(screen->presentedViewController());
+  ASSERT_NE(camera, nullptr);
+  oskit::MainQueue::advanceBy(400);
+  ASSERT_NE(camera->cameraView(), nullptr);
+  ASSERT_TRUE(camera->cameraView()->captureSession()->isRunning());
+  camera->changeDevice();
+  EXPECT_EQ(camera->cameraView()->currentDevicePositon(), CameraView::kBackCamera);
+  const auto inputs = camera->cameraView()->captureSession()->inputs();
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs.front()->device()->uniqueID(), "back");
+
+  camera->push();
+  oskit::MainQueue::advanceBy(100);
+  camera->cameraView()->captureOutput()->queue()->waitUntilIdle();
+  oskit::MainQueue::runUntilIdle();
+  EXPECT_FALSE(camera->reviewView()->isHidden()) << "the kept camera still takes a picture";
+  camera->cancel();
+  oskit::MainQueue::advanceBy(400);
+}
+
+TEST_F(ConfShareContextTest, ACaptureInFlightHoldsNoReferenceToTheCameraView) {
+  auto view = std::make_shared<CameraView>(CGRect{{0, 0}, {375, 667}});
+  view->showCamera({});
+  ASSERT_TRUE(view->captureSession()->isRunning());
+  // The session and its output outlive the view here, as they do while a capture is in flight.
+  const auto session = view->captureSession();
+  const auto output = view->captureOutput();
+  std::promise<void> entered, released;
+  std::shared_future<void> release = released.get_future().share();
+  view->captureImage([&entered, release](bool, const std::shared_ptr<UIImage>&, int64_t) {
+    entered.set_value();
+    release.wait();
+  });
+  auto inCompletion = entered.get_future();
+  oskit::MainQueue::advanceBy(100);
+  ASSERT_EQ(inCompletion.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  std::weak_ptr<CameraView> dropped = view;
+  view.reset();
+  const bool endedOnMain = dropped.expired();
+  released.set_value();
+  output->queue()->waitUntilIdle();
+  oskit::MainQueue::runUntilIdle();
+  EXPECT_TRUE(endedOnMain) << "the capture queue kept the view alive, so it would end there";
 }
 
 // A JPEG whose frame header claims 60000 x 60000 pixels: a few hundred bytes that would decode
@@ -282,11 +342,14 @@ TEST_F(ConfShareContextTest, HostilePicturesFromTheAlbumAreRefusedAndThePickerCl
     share->photoSelect();
     auto picker = std::dynamic_pointer_cast<oskit::ui::UIImagePickerController>(screen->presentedViewController());
     ASSERT_NE(picker, nullptr) << i;
-    picker->pickImage(UIImage::imageWithData(hostile[i]));
+    auto decoded = UIImage::imageWithData(hostile[i]);
+    EXPECT_EQ(decoded, nullptr) << i;
+    picker->pickImage(decoded);
     oskit::MainQueue::advanceBy(400);
     EXPECT_EQ(screen->presentedViewController(), nullptr) << i;
   }
   EXPECT_EQ(SharedFiles(), before);
+  EXPECT_TRUE(videoArea->told.empty()) << "the album never takes the camera";
 }
 
 TEST(CameraViewOrientationTest, GravityTellsHowThePhoneIsHeld) {

@@ -77,6 +77,9 @@ TEST_F(DocBrowseViewTest, TheBrowserSlidesUpOverItsParentWithItsBarAboveTheKitsG
   auto drawn = ant_ui_test::Drawn(*screen, "doc-browse-shown");
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(512, 20), kBar))
       << ant_ui_test::Describe(drawn->colorAtPixel(512, 20));
+  // Below the bar, the kit's grid shows the browser's own background.
+  EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(512, 400), kGrid))
+      << ant_ui_test::Describe(drawn->colorAtPixel(512, 400));
 
   // Every reload of the kit names the document again: one title, placed in the middle of the bar.
   for (const std::string title : {"Whiteboard", "Quarterly report.pdf"}) Browser().TBUIDocBrowseDocInfo(title);

@@ -101,33 +101,29 @@ void CameraView::captureImage(CaptureCompletion completion) {
   auto connection = captureOutput_->connectionWithMediaType(oskit::device::AVMediaTypeVideo);
   if (!connection) return;
   std::weak_ptr<CameraView> weak = std::static_pointer_cast<CameraView>(shared_from_this());
-  const int64_t position = currentDevicePositon_;
+  // How the phone is held is read here, on the main thread: the capture queue touches nothing of
+  // the view and holds no reference that could end it there.
+  const bool front = currentDevicePositon_ == kFrontCamera;
+  const int64_t held = motionManager_
+                           ? currentOrientation()
+                           : static_cast<int64_t>(oskit::device::UIDevice::currentDevice().orientation());
   captureOutput_->captureStillImageAsynchronouslyFromConnection_completionHandler(
-      connection, [weak, position, completion](const oskit::device::AVCaptureStillImageOutput::Bytes* jpeg,
-                                               const std::string* error) {
+      connection, [weak, front, held, completion](const oskit::device::AVCaptureStillImageOutput::Bytes* jpeg,
+                                                  const std::string* error) {
         // The session belongs to the main thread.
         oskit::MainQueue::async([weak] {
           if (auto self = weak.lock()) self->stopCamera();
         });
-        if (!jpeg || error) return;
+        if (!jpeg || error || !completion) return;
         auto picture = UIImage::imageWithData(*jpeg);
-        auto self = weak.lock();
-        if (!picture || !self) return;
-        self->tellCaptured(completion, picture, position);
+        if (!picture) return;
+        const int code = uprightCodeOf(held, front);
+        if (code < 0) {
+          completion(true, picture, 0);
+          return;
+        }
+        completion(true, rotateImage_orr(picture, code), held);
       });
-}
-
-void CameraView::tellCaptured(const CaptureCompletion& completion, const std::shared_ptr<UIImage>& picture,
-                              int64_t position) const {
-  if (!completion) return;
-  const int64_t held = motionManager_ ? currentOrientation()
-                                      : static_cast<int64_t>(oskit::device::UIDevice::currentDevice().orientation());
-  const int code = uprightCodeOf(held, position == kFrontCamera);
-  if (code < 0) {
-    completion(true, picture, 0);
-    return;
-  }
-  completion(true, rotateImage_orr(picture, code), held);
 }
 
 std::shared_ptr<UIImage> CameraView::rotateImage_orr(const std::shared_ptr<UIImage>& picture, int orientation) {
@@ -172,12 +168,13 @@ int64_t CameraView::currentOrientation() const {
 
 void CameraView::sithchDevices() {
   if (!captureSession_) return;
+  // A phone with one camera keeps it: switching to none would leave the live view dark.
   captureSession_->beginConfiguration();
-  if (currentDevicePositon_ == kFrontCamera) {
+  if (currentDevicePositon_ == kFrontCamera && backCameraInput_) {
     captureSession_->removeInput(frontCameraInput_);
     captureSession_->addInput(backCameraInput_);
     currentDevicePositon_ = kBackCamera;
-  } else if (currentDevicePositon_ == kBackCamera) {
+  } else if (currentDevicePositon_ == kBackCamera && frontCameraInput_) {
     captureSession_->removeInput(backCameraInput_);
     captureSession_->addInput(frontCameraInput_);
     currentDevicePositon_ = kFrontCamera;

@@ -53,9 +53,6 @@ class CameraView : public oskit::ui::UIImageView {
   void setCameraImage(std::shared_ptr<oskit::ui::UIImage> picture) { cameraImage_ = std::move(picture); }
 
  private:
-  void tellCaptured(const CaptureCompletion& completion, const std::shared_ptr<oskit::ui::UIImage>& picture,
-                    int64_t position) const;
-
   std::shared_ptr<oskit::device::AVCaptureSession> captureSession_;
   std::shared_ptr<oskit::device::AVCaptureDeviceInput> captureDeviceInput_;
   std::shared_ptr<oskit::device::AVCaptureStillImageOutput> captureOutput_;

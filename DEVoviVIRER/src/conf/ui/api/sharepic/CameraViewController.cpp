@@ -35,6 +35,10 @@ void CameraViewController::observeOrientation() {
 
 void CameraViewController::stopObserving() { oskit::NotificationCenter::defaultCenter().removeObserver(this); }
 
+bool CameraViewController::shouldAutorotate() const {
+  return oskit::device::UIDevice::currentDevice().orientation() == oskit::device::UIDeviceOrientation::portrait;
+}
+
 void CameraViewController::viewDidLoad() { view()->setBackgroundColor(UIColor::blackColor()); }
 
 std::shared_ptr<UIButton> CameraViewController::makeButton(CGRect frame, void (CameraViewController::*action)()) {

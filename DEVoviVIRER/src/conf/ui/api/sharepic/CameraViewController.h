@@ -6,6 +6,7 @@
 
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/CameraDelegate.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/CameraView.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UIViewController.h"
@@ -27,6 +28,11 @@ class CameraViewController : public oskit::ui::UIViewController {
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
   bool prefersStatusBarHidden() const override { return true; }
+  // The capture's turning assumes a portrait screen.
+  bool shouldAutorotate() const override;
+  unsigned long supportedInterfaceOrientations() const override {
+    return oskit::ui::UIInterfaceOrientationMaskPortrait;
+  }
 
   void push();
   void retake();
