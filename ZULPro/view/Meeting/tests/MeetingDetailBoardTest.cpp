@@ -103,9 +103,12 @@ TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCall
     EXPECT_EQ((*command)["displayname"], "Ann");
     EXPECT_EQ((*command)["username"], "Ann@S1");
 
-    // No conference site answers at this address: the kit reports the failed join.
-    advance(1000);
-    EXPECT_FALSE(root->inCall);
+    // No conference site answers at this address: the kit reports the failed join once the
+    // refused connection comes back.
+    EXPECT_TRUE(pumpUntil([&] {
+        advance(10);
+        return !root->inCall;
+    }));
 }
 
 TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersOwn)
