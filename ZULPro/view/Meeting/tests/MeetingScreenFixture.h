@@ -10,6 +10,8 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
+#include "ZULPro/view/message/resources/MessageResources.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/board/ActiveRecordQuery.h"
 #include "oskit/board/Board.h"
 #include "oskit/board/BoardStack.h"
@@ -26,6 +28,9 @@ protected:
         LoginModel::sharedInstance()->loginInfo()->setUserName("Ann");
         LoginModel::sharedInstance()->loginInfo()->setVideo_tq_key("127.0.0.1:9");
         ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+        const auto bundle = oskit::AppFolders::home() / "TestBundle";
+        ASSERT_TRUE(MessageResources::writeInto(bundle));
+        oskit::AppFolders::setResourcesFolder(bundle);
         AppRootBoard::setShared(root);
         first = oskit::board::Board::board();
         stack = oskit::board::BoardStack::stackWithFirstBoard(first);
@@ -38,6 +43,7 @@ protected:
         first.reset();
         SignedInScreenFixture::TearDown();
         AppRootBoard::setShared({});
+        oskit::AppFolders::setResourcesFolder({});
     }
 
     // A received invitation as stored; `date` in microseconds since 1970.
