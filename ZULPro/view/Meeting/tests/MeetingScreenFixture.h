@@ -20,6 +20,15 @@
 #include "oskit/ui/UITestDriver.h"
 #include "ZULPro/common/AppRootBoard.h"
 
+// The root board's in-call flag, which the meeting screens set and clear.
+struct MeetingInCallRoot : AppRootBoard {
+    void showLock() override {}
+    void showLoginBoard() override {}
+    bool isMultiMediaChat() const override { return inCall; }
+    void setIsMultiMediaChat(bool on) override { inCall = on; }
+    bool inCall = false;
+};
+
 class MeetingScreenFixture : public SignedInScreenFixture {
 protected:
     void SetUp() override
@@ -98,16 +107,7 @@ protected:
         std::filesystem::create_directories(LoginModel::sharedInstance()->userLocalDatabasePath());
     }
 
-    // The root board's in-call flag, which the meeting screens set and clear.
-    struct InCallRoot : AppRootBoard {
-        void showLock() override {}
-        void showLoginBoard() override {}
-        bool isMultiMediaChat() const override { return inCall; }
-        void setIsMultiMediaChat(bool on) override { inCall = on; }
-        bool inCall = false;
-    };
-
     oskit::VirtualClockScope clock{1'704'067'205'000'000};
-    std::shared_ptr<InCallRoot> root = std::make_shared<InCallRoot>();
+    std::shared_ptr<MeetingInCallRoot> root = std::make_shared<MeetingInCallRoot>();
     std::shared_ptr<oskit::board::Board> first;
 };
