@@ -6,6 +6,7 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/board/ActiveRecordQuery.h"
+#include "oskit/ui/UIAlertController.h"
 #include "testing/messaging/CompanyPeer.h"
 
 namespace meeting_create_board_test {
@@ -99,6 +100,27 @@ TEST_F(MeetingCreateBoardTest, AFailedCreationShowsTheErrorAndSendsNothing)
     advance(CreateMeetBoard_iPhone::ERROR_TIP_DELAY_MS);
     EXPECT_NE(UITestDriver::findViewWithText("Meeting system error"), nullptr);
     EXPECT_TRUE(storedByUid().empty());
+}
+
+TEST_F(MeetingCreateBoardTest, WithoutAConferenceSiteTheFormSaysSoAndCloses)
+{
+    LoginModel::sharedInstance()->loginInfo()->setVideo_tq_key(std::nullopt);
+    for (const bool live : {false, true}) {
+        auto form = showForm(live);
+        form->subjectField()->setText("Weekly");
+        form->setSelectUserArray({storeUser("u2", "Bo")});
+        form->createMeeting();
+        auto alert = std::dynamic_pointer_cast<UIAlertController>(stack->presentedViewController());
+        ASSERT_NE(alert, nullptr) << live;
+        EXPECT_EQ(alert->alertTitle().value_or(""), "Prompt");
+        EXPECT_EQ(alert->message().value_or(""), "Server does not support");
+        EXPECT_FALSE(form->createButton()->isEnabled());
+        EXPECT_FALSE(root->inCall);
+        advance(2000);
+        EXPECT_EQ(stack->topBoard(), first.get()) << live;
+        stack->dismissViewControllerAnimated_completion(false);
+        advance(0);
+    }
 }
 
 // Over the loopback company: alice invites bob, who is signed in elsewhere.

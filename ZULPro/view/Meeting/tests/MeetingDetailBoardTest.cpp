@@ -3,6 +3,9 @@
 #include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/ui/UIAlertController.h"
 #include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/LogCapture.h"
@@ -103,9 +106,12 @@ TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCall
     EXPECT_EQ((*command)["displayname"], "Ann");
     EXPECT_EQ((*command)["username"], "Ann@S1");
 
-    // No conference site answers at this address: the kit reports the failed join.
-    advance(1000);
-    EXPECT_FALSE(root->inCall);
+    // No conference site answers at this address: the kit reports the failed join once the
+    // refused connection comes back.
+    EXPECT_TRUE(pumpUntil([&] {
+        advance(10);
+        return !root->inCall;
+    }));
 }
 
 TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersOwn)
@@ -179,6 +185,61 @@ TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTic
     list->deleteUser();
     EXPECT_TRUE(reported.back().empty());
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
+}
+
+// Over the loopback company: the details join through the company's own conference site.
+class MeetingJoinEndToEndTest : public LoopbackCompanyFixture {
+protected:
+    void TearDown() override
+    {
+        oskit::MainQueue::runUntilIdle();
+        DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+        if (kit.bInitModule()) kit.destroyModule();
+        AppRootBoard::setShared({});
+        LoopbackCompanyFixture::TearDown();
+    }
+
+    std::shared_ptr<MeetingInCallRoot> root = std::make_shared<MeetingInCallRoot>();
+};
+
+TEST_F(MeetingJoinEndToEndTest, AMeetingTheSiteDoesNotKnowIsRefusedThereAndJoinsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001"));
+    AppRootBoard::setShared(root);
+    LoginModel::sharedInstance()->loginInfo()->setVideo_tq_key(company.conferenceSite().siteUrl());
+    ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+    MeetingModel record;
+    record.guid = "g1";
+    record.cmdName = "MeetReq";
+    record.meetingID = "999999";
+    record.meetingPwd = "123456";
+    record.subject = "Gone";
+    ASSERT_TRUE(record.insert());
+
+    auto details = oskit::board::Board::board<MeetingDetailBoard_iPhone>();
+    details->setMeetingModel(std::make_shared<MeetingModel>(record));
+    stack->pushBoard_animated(details, false);
+    advance(0);
+    oskit::NotificationRecorder failed("joinconffaild");
+    oskit::NotificationRecorder joined("joinConfSucess");
+    details->joinMeeting();
+    EXPECT_TRUE(root->inCall);
+    ASSERT_TRUE(runUntil([&] { return !root->inCall; })) << "the kit never reported the join";
+    EXPECT_EQ(joined.count("joinConfSucess"), 0u);
+    // The site's refusal is shown as the conference screen's alert, whose button closes it.
+    const auto topAlert = [&]() -> std::shared_ptr<UIAlertController> {
+        std::shared_ptr<UIViewController> top = window->rootViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        return std::dynamic_pointer_cast<UIAlertController>(top);
+    };
+    std::shared_ptr<UIAlertController> alert;
+    ASSERT_TRUE(runUntil([&] { return (alert = topAlert()) != nullptr; }));
+    EXPECT_FALSE(alert->message().value_or("").empty());
+    ASSERT_FALSE(alert->actions().empty());
+    alert->performAction(alert->actions()[0]);
+    alert.reset();
+    EXPECT_TRUE(runUntil([&] { return !DEVoviVIRER::shareInstance().bHasShowUI(); }));
+    EXPECT_EQ(failed.count("joinconffaild"), 1u);
 }
 
 }  // namespace meeting_detail_board_test

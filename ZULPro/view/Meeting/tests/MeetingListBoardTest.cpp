@@ -86,8 +86,18 @@ TEST_F(MeetingListBoardTest, AnEmptyListShowsItsOwnTextAndTheNotchedScreenLiftsT
     auto meetings = showList(false);
     EXPECT_EQ(meetings->tableView()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(footerText(*meetings), "No Meeting!");
-    drawScreen("meeting_list_empty");
-    const double plainTop = meetings->tableView()->tableFooterView()->subviews().front()->frame().origin.y;
+    const auto screen = drawScreen("meeting_list_empty");
+    const auto& picture = meetings->tableView()->tableFooterView()->subviews().front();
+    const double plainTop = picture->frame().origin.y;
+    // The empty-list picture is drawn where the footer places it, not left blank.
+    const CGRect place = picture->convertRect_toView(picture->bounds(), nullptr);
+    int drawn = 0;
+    for (double y = place.origin.y; y < place.origin.y + place.size.height; y += 4) {
+        for (double x = place.origin.x; x < place.origin.x + place.size.width; x += 4) {
+            drawn += screen_pixels::sameColour(screen_pixels::colourAt(*screen, {x, y}), UIColor::whiteColor()) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(drawn, 100);
 
     UIScreen::mainScreen().setSize({375, 812}, 3);
     meetings->reloadTableFooterView();
