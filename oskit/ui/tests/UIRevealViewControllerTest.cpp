@@ -109,4 +109,18 @@ TEST_F(UIRevealViewControllerTest, AMoveStillRunningWhenTheContainerGoesAwayDoes
   EXPECT_EQ(right->appeared, 0);
 }
 
+// The conference screen drops its panels while the one it closes is still moving away.
+TEST_F(UIRevealViewControllerTest, APanelReplacedDuringItsMoveIsNotTouchedWhenTheMoveEnds) {
+  reveal->rightRevealToggleAnimated(false);
+  std::weak_ptr<Panel> closing = right;
+  reveal->rightRevealToggleAnimated(true);
+  reveal->setRightViewController(nullptr);
+  right.reset();
+  ASSERT_TRUE(closing.expired());
+  advance(kMoveMillis);
+  EXPECT_EQ(reveal->frontViewPosition(), FrontViewPosition::left);
+  EXPECT_FALSE(reveal->isAnimating());
+  EXPECT_EQ(front->view()->frame().origin.x, 0);
+}
+
 }  // namespace reveal_test
