@@ -147,6 +147,26 @@ TEST_F(ConfSetMainViewControllerTest, ParticipantGuideShowsOnceAndAnyTapClosesIt
   EXPECT_EQ(page->guideView(), nullptr);
 }
 
+// The meeting can end while the guide is up: the screen and its panels go, and the overlay must
+// not stay over the app's window catching every tap.
+TEST_F(ConfSetMainViewControllerTest, ParticipantGuideGoesWithThePanel) {
+  openPanel();
+  panel->tableView_didSelectRowAtIndexPath(*panel->tableView(), {0, ConfSetMainViewController::kUserListRow});
+  advance(kMoveMillis);
+  std::weak_ptr<UIView> overlay = panel->userListVC()->baseView();
+  std::weak_ptr<UIView> picture = panel->userListVC()->guideView();
+  ASSERT_NE(overlay.lock(), nullptr);
+  ASSERT_EQ(overlay.lock()->superview(), window.get());
+
+  window->setRootViewController(root);
+  reveal.reset();
+  stack.reset();
+  panel.reset();
+  advance(kMoveMillis);
+  for (const auto& view : {overlay.lock(), picture.lock()})
+    EXPECT_TRUE(view == nullptr || view->superview() == nullptr);
+}
+
 TEST_F(ConfSetMainViewControllerTest, InformationRowsComeFromTheMeetingInformation) {
   writeTexts({{"menu_conf_topic", "Topic"}});
   std::tm start{};
