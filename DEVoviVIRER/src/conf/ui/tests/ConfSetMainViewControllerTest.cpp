@@ -205,6 +205,16 @@ TEST_F(ConfSetMainViewControllerTest, InformationRowsComeFromTheMeetingInformati
   ASSERT_NE(page->valueLabels()[0], nullptr);
   EXPECT_EQ(page->valueLabels()[0]->text(), "Review");
   EXPECT_TRUE(page->valueLabels()[4]->isHidden());
+  EXPECT_EQ(page->confinoimage()->frame(), (CGRect{{30, 24}, {467, 196}}));
+
+  // Invite mode turned on later: the password row shows, inside the frame picture.
+  stack->popViewControllerAnimated(false);
+  panel->setShowPopViewMode(true);
+  stack->pushViewController_animated(page, false);
+  window->layoutIfNeeded();
+  EXPECT_FALSE(page->valueLabels()[4]->isHidden());
+  EXPECT_EQ(page->valueLabels()[4]->text(), "4321");
+  EXPECT_GE(page->confinoimage()->frame().maxY(), page->valueLabels()[4]->frame().maxY());
 }
 
 }  // namespace conf_set_main_test
