@@ -185,6 +185,18 @@ TEST_F(ConfAlertMoudleTest, ReconnectAlertReplacesAnExitConfirmationStillOnItsWa
   }
 }
 
+TEST_F(ConfAlertMoudleTest, ReconnectAlertTakesTheRollCallAwayWithoutAnswering) {
+  alerts->showCallRollAlertView_WithDuration(root, 30);
+  advance(kMoveMillis);
+  ASSERT_NE(shownAlert(), nullptr);
+  alerts->showReconnectAlertView_WithReason(root, Code(3, 232));
+  EXPECT_EQ(alerts->callRollAlert(), nullptr);
+  advance(2 * kMoveMillis);
+  ASSERT_NE(shownAlert(), nullptr);
+  EXPECT_EQ(shownAlert()->message(), "连接故障！");
+  EXPECT_TRUE(answers.calls.empty());
+}
+
 TEST_F(ConfAlertMoudleTest, ExitConfirmationOffersClosingForAllOnlyInItsHostForm) {
   struct Case {
     bool host;
