@@ -119,7 +119,13 @@ void UIRevealViewController::layoutPanels() {
 
 void UIRevealViewController::applyPosition(FrontViewPosition position) {
   position_ = position;
+  updateTapGesture();
   if (isViewLoaded()) layoutPanels();
+}
+
+// The closing tap exists only while a panel is open; otherwise the front view's taps are its own.
+void UIRevealViewController::updateTapGesture() {
+  if (tap_) tap_->setEnabled(position_ != FrontViewPosition::left);
 }
 
 void UIRevealViewController::setFrontViewPosition_animated(FrontViewPosition position, bool animated) {
@@ -137,6 +143,7 @@ void UIRevealViewController::setFrontViewPosition_animated(FrontViewPosition pos
   if (shown && coming) coming->beginAppearanceTransition(true, animated);
   // The panel that opens shows at once; the front view reaches its place when the move ends.
   position_ = position;
+  updateTapGesture();
   if (isViewLoaded() && coming) coming->view()->setHidden(false);
   ++pendingMoves_;
   std::weak_ptr<bool> alive = alive_;
@@ -171,6 +178,7 @@ std::shared_ptr<UITapGestureRecognizer> UIRevealViewController::tapGestureRecogn
       if (!alive.expired()) frontTapped();
     });
     if (front_) front_->view()->addGestureRecognizer(tap_);
+    updateTapGesture();
   }
   return tap_;
 }

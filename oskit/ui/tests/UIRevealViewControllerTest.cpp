@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UIKitFixture.h"
+#include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIRevealViewController.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITransitionScheduler.h"
@@ -97,6 +98,25 @@ TEST_F(UIRevealViewControllerTest, TapOnTheFrontViewClosesAnOpenPanelUnlessTheDe
   advance(kMoveMillis);
   EXPECT_EQ(reveal->frontViewPosition(), FrontViewPosition::left);
   EXPECT_EQ(delegate->moved, (std::vector<FrontViewPosition>{FrontViewPosition::right, FrontViewPosition::left}));
+}
+
+// The tap that closes a panel must not take taps from the front view's own controls while
+// nothing is open.
+TEST_F(UIRevealViewControllerTest, TheClosingTapLeavesTheFrontViewsControlsAloneWhileNoPanelIsOpen) {
+  int pressed = 0;
+  auto button = std::make_shared<UIButton>(CGRect{{300, 100}, {40, 40}});
+  button->addTarget_action_forControlEvents([&pressed](UIControl&) { ++pressed; }, UIControlEventTouchUpInside);
+  front->view()->addSubview(button);
+  reveal->tapGestureRecognizer();
+
+  ASSERT_TRUE(UITestDriver::tapAtPoint(*window, {320, 120}));
+  EXPECT_EQ(pressed, 1);
+
+  reveal->revealToggleAnimated(false);  // open: the tap closes the panel instead
+  ASSERT_TRUE(UITestDriver::tapAtPoint(*window, {520, 120}));
+  advance(kMoveMillis);
+  EXPECT_EQ(reveal->frontViewPosition(), FrontViewPosition::left);
+  EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(UIRevealViewControllerTest, AMoveStillRunningWhenTheContainerGoesAwayDoesNothing) {
