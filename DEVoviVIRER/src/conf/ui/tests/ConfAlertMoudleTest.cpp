@@ -290,6 +290,12 @@ TEST_F(ConfAlertMoudleTest, ToastTipGoesAwayAfterFiveSecondsAndAnotherWaitsForIt
   advance(1);
   EXPECT_FALSE(alerts->hasShowingNetTip());
   EXPECT_EQ(alerts->toastView()->superview(), nullptr);
+
+  // Rebuilt while on show: the old toast does not stay behind.
+  alerts->showTipWithParentView_Msg(root->view(), "again");
+  auto shown = alerts->toastView();
+  alerts->createToastViewWithFrame({{0, 300}, {667, 40}});
+  EXPECT_EQ(shown->superview(), nullptr);
 }
 
 TEST_F(ConfAlertMoudleTest, WaitingIndicatorsComeAndGo) {

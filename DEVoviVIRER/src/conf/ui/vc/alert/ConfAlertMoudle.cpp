@@ -302,6 +302,8 @@ void ConfAlertMoudle::dissmissWaitingExitConf() {
 }
 
 void ConfAlertMoudle::createToastViewWithFrame(CGRect frame) {
+  // A toast on show when it is rebuilt would otherwise stay there with nothing to take it away.
+  if (toastView_) toastView_->removeFromSuperview();
   toastView_ = std::make_shared<UIView>(frame);
   toastView_->setAlpha(1);
   toastView_->setBackgroundColor(UIColor::colorWithWhite_alpha(0.5, 0.6));
