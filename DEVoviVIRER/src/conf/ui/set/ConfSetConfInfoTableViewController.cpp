@@ -22,7 +22,8 @@ constexpr const char* kNameKeys[] = {"menu_conf_topic", "menu_conf_num", "menu_c
 constexpr size_t kPasswordRow = 4;
 constexpr CGFloat kLeft = 30, kTop = 24, kWidth = 467, kRowHeight = 46;
 constexpr CGRect kImageFrameWithoutPassword{{kLeft, kTop}, {kWidth, 196}};
-constexpr CGRect kImageFrameWithPassword{{kLeft, kTop}, {kWidth, kRowHeight * ConfSetConfInfoTableViewController::kRowCount}};
+constexpr CGRect kImageFrameWithPassword{{kLeft, kTop},
+                                         {kWidth, kRowHeight * ConfSetConfInfoTableViewController::kRowCount}};
 
 std::string textOf(const Json::Value& value) {
   return value.isString() || value.isNumeric() ? value.asString() : std::string();
