@@ -119,35 +119,42 @@ void UIRevealViewController::layoutPanels() {
 
 void UIRevealViewController::applyPosition(FrontViewPosition position) {
   position_ = position;
-  // With no panel open the tap has nothing to close, and the front view's buttons keep their taps.
-  if (tap_) tap_->setEnabled(position_ != FrontViewPosition::left);
+  updateTapGesture();
   if (isViewLoaded()) layoutPanels();
+}
+
+// The closing tap exists only while a panel is open; otherwise the front view's taps are its own.
+void UIRevealViewController::updateTapGesture() {
+  if (tap_) tap_->setEnabled(position_ != FrontViewPosition::left);
 }
 
 void UIRevealViewController::setFrontViewPosition_animated(FrontViewPosition position, bool animated) {
   if (position == position_) return;
-  auto panelOf = [this](FrontViewPosition p) -> UIViewController* {
-    if (p == FrontViewPosition::right) return rear_.get();
-    if (p == FrontViewPosition::leftSide) return right_.get();
+  auto panelOf = [this](FrontViewPosition p) -> std::shared_ptr<UIViewController> {
+    if (p == FrontViewPosition::right) return rear_;
+    if (p == FrontViewPosition::leftSide) return right_;
     return nullptr;
   };
-  UIViewController* leaving = panelOf(position_);
-  UIViewController* coming = panelOf(position);
+  std::shared_ptr<UIViewController> leaving = panelOf(position_);
+  std::shared_ptr<UIViewController> coming = panelOf(position);
   bool shown = appearState() == AppearState::appeared;
   if (auto d = delegate()) d->revealController_willMoveToPosition(*this, position);
   if (shown && leaving) leaving->beginAppearanceTransition(false, animated);
   if (shown && coming) coming->beginAppearanceTransition(true, animated);
   // The panel that opens shows at once; the front view reaches its place when the move ends.
   position_ = position;
+  updateTapGesture();
   if (isViewLoaded() && coming) coming->view()->setHidden(false);
   ++pendingMoves_;
   std::weak_ptr<bool> alive = alive_;
-  UITransitionScheduler::finish(animated, [this, alive, position, leaving, coming, shown] {
+  // A panel may be replaced while it moves; held weakly, a dropped one is left alone.
+  std::weak_ptr<UIViewController> weakLeaving = leaving, weakComing = coming;
+  UITransitionScheduler::finish(animated, [this, alive, position, weakLeaving, weakComing, shown] {
     if (alive.expired()) return;
     --pendingMoves_;
     applyPosition(position_);
-    if (shown && leaving) leaving->endAppearanceTransition();
-    if (shown && coming) coming->endAppearanceTransition();
+    if (auto panel = weakLeaving.lock(); shown && panel) panel->endAppearanceTransition();
+    if (auto panel = weakComing.lock(); shown && panel) panel->endAppearanceTransition();
     if (auto d = delegate()) d->revealController_didMoveToPosition(*this, position);
   });
 }
@@ -170,8 +177,8 @@ std::shared_ptr<UITapGestureRecognizer> UIRevealViewController::tapGestureRecogn
     tap_ = std::make_shared<UITapGestureRecognizer>([this, alive](UIGestureRecognizer&) {
       if (!alive.expired()) frontTapped();
     });
-    tap_->setEnabled(position_ != FrontViewPosition::left);
     if (front_) front_->view()->addGestureRecognizer(tap_);
+    updateTapGesture();
   }
   return tap_;
 }

@@ -64,7 +64,8 @@ class UIRevealViewController : public UIViewController {
   // Opens the right panel, or closes whichever panel is open.
   void rightRevealToggleAnimated(bool animated);
 
-  // Closes an open panel when the front view is tapped; added to the front view on first use.
+  // Closes an open panel when the front view is tapped; added to the front view on first use,
+  // enabled only while a panel is open.
   std::shared_ptr<UITapGestureRecognizer> tapGestureRecognizer();
 
   void setDelegate(std::weak_ptr<UIRevealViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -83,6 +84,7 @@ class UIRevealViewController : public UIViewController {
   CGFloat frontOffset(FrontViewPosition position) const;
   void applyPosition(FrontViewPosition position);
   void frontTapped();
+  void updateTapGesture();
 
   std::shared_ptr<UIViewController> front_;
   std::shared_ptr<UIViewController> rear_;

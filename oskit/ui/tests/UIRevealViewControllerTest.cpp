@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UIKitFixture.h"
+#include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIRevealViewController.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITransitionScheduler.h"
@@ -99,6 +100,25 @@ TEST_F(UIRevealViewControllerTest, TapOnTheFrontViewClosesAnOpenPanelUnlessTheDe
   EXPECT_EQ(delegate->moved, (std::vector<FrontViewPosition>{FrontViewPosition::right, FrontViewPosition::left}));
 }
 
+// The tap that closes a panel must not take taps from the front view's own controls while
+// nothing is open.
+TEST_F(UIRevealViewControllerTest, TheClosingTapLeavesTheFrontViewsControlsAloneWhileNoPanelIsOpen) {
+  int pressed = 0;
+  auto button = std::make_shared<UIButton>(CGRect{{300, 100}, {40, 40}});
+  button->addTarget_action_forControlEvents([&pressed](UIControl&) { ++pressed; }, UIControlEventTouchUpInside);
+  front->view()->addSubview(button);
+  reveal->tapGestureRecognizer();
+
+  ASSERT_TRUE(UITestDriver::tapAtPoint(*window, {320, 120}));
+  EXPECT_EQ(pressed, 1);
+
+  reveal->revealToggleAnimated(false);  // open: the tap closes the panel instead
+  ASSERT_TRUE(UITestDriver::tapAtPoint(*window, {520, 120}));
+  advance(kMoveMillis);
+  EXPECT_EQ(reveal->frontViewPosition(), FrontViewPosition::left);
+  EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(UIRevealViewControllerTest, AMoveStillRunningWhenTheContainerGoesAwayDoesNothing) {
   reveal->rightRevealToggleAnimated(true);
   std::weak_ptr<UIRevealViewController> released = reveal;
@@ -107,6 +127,20 @@ TEST_F(UIRevealViewControllerTest, AMoveStillRunningWhenTheContainerGoesAwayDoes
   EXPECT_TRUE(released.expired());  // the pending move does not keep it alive
   advance(kMoveMillis);             // and, run late, touches nothing of it
   EXPECT_EQ(right->appeared, 0);
+}
+
+// The conference screen drops its panels while the one it closes is still moving away.
+TEST_F(UIRevealViewControllerTest, APanelReplacedDuringItsMoveIsNotTouchedWhenTheMoveEnds) {
+  reveal->rightRevealToggleAnimated(false);
+  std::weak_ptr<Panel> closing = right;
+  reveal->rightRevealToggleAnimated(true);
+  reveal->setRightViewController(nullptr);
+  right.reset();
+  ASSERT_TRUE(closing.expired());
+  advance(kMoveMillis);
+  EXPECT_EQ(reveal->frontViewPosition(), FrontViewPosition::left);
+  EXPECT_FALSE(reveal->isAnimating());
+  EXPECT_EQ(front->view()->frame().origin.x, 0);
 }
 
 }  // namespace reveal_test

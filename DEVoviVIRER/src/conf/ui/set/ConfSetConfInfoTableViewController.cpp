@@ -20,7 +20,10 @@ namespace conf_set_info {
 constexpr const char* kNameKeys[] = {"menu_conf_topic", "menu_conf_num", "menu_conf_start_date",
                                      "menu_conf_start_time", "menu_conf_docshare_code"};
 constexpr size_t kPasswordRow = 4;
-constexpr CGRect kImageFrameWithoutPassword{{30, 24}, {467, 196}};
+constexpr CGFloat kLeft = 30, kTop = 24, kWidth = 467, kRowHeight = 46;
+constexpr CGRect kImageFrameWithoutPassword{{kLeft, kTop}, {kWidth, 196}};
+constexpr CGRect kImageFrameWithPassword{{kLeft, kTop},
+                                         {kWidth, kRowHeight * ConfSetConfInfoTableViewController::kRowCount}};
 
 std::string textOf(const Json::Value& value) {
   return value.isString() || value.isNumeric() ? value.asString() : std::string();
@@ -80,6 +83,13 @@ void ConfSetConfInfoTableViewController::viewDidLoad() {
   navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(back));
 }
 
+// The page is pushed again and again: each time it shows the meeting information and invite
+// mode as they are now.
+void ConfSetConfInfoTableViewController::viewWillAppear(bool animated) {
+  UIViewController::viewWillAppear(animated);
+  tableView_->reloadData();
+}
+
 void ConfSetConfInfoTableViewController::selectLeftAction() {
   if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
@@ -87,22 +97,28 @@ void ConfSetConfInfoTableViewController::selectLeftAction() {
 std::shared_ptr<UITableViewCell> ConfSetConfInfoTableViewController::tableView_cellForRowAtIndexPath(UITableView&,
                                                                                                    NSIndexPath) {
   if (!confSetConfinfoCell_) buildInfoCell();
-  bool showPassword = isShowInvited_;
-  if (!showPassword) confinoimage_->setFrame(conf_set_info::kImageFrameWithoutPassword);
-  nameLabels_[conf_set_info::kPasswordRow]->setHidden(!showPassword);
-  valueLabels_[conf_set_info::kPasswordRow]->setHidden(!showPassword);
-  lines_.back()->setHidden(!showPassword);
   return confSetConfinfoCell_;
 }
 
+// The one cell is kept, so the invite mode is applied on each display, not only when it is made.
 void ConfSetConfInfoTableViewController::tableView_willDisplayCell_forRowAtIndexPath(UITableView&, UITableViewCell&,
                                                                                     NSIndexPath) {
+  showPasswordRow(isShowInvited_);
   fillInfoCell();
+}
+
+void ConfSetConfInfoTableViewController::showPasswordRow(bool show) {
+  if (!confSetConfinfoCell_) return;
+  confinoimage_->setFrame(show ? conf_set_info::kImageFrameWithPassword : conf_set_info::kImageFrameWithoutPassword);
+  nameLabels_[conf_set_info::kPasswordRow]->setHidden(!show);
+  valueLabels_[conf_set_info::kPasswordRow]->setHidden(!show);
+  lines_.back()->setHidden(!show);
 }
 
 // Five rows of name and value between lines, over a stretched frame picture.
 void ConfSetConfInfoTableViewController::buildInfoCell() {
-  constexpr CGFloat kLeft = 30, kTop = 24, kWidth = 467, kRowHeight = 46, kNameWidth = 150;
+  using namespace conf_set_info;
+  constexpr CGFloat kNameWidth = 150;
   confSetConfinfoCell_ = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, "ConfSetConfinfoCell");
   confSetConfinfoCell_->setBackgroundColor(UIColor::clearColor());
   confSetConfinfoCell_->setSelectionStyle(UITableViewCellSelectionStyle::none);
@@ -111,7 +127,7 @@ void ConfSetConfInfoTableViewController::buildInfoCell() {
   auto frame = DEVoviVIRERBundleImage("bg_meeting_conf_info");
   if (frame) frame = frame->resizableImageWithCapInsets_resizingMode({4, 4, 4, 4}, UIImageResizingMode::stretch);
   confinoimage_ = std::make_shared<UIImageView>(frame);
-  confinoimage_->setFrame({{kLeft, kTop}, {kWidth, kRowHeight * kRowCount}});
+  confinoimage_->setFrame(kImageFrameWithPassword);
   content.addSubview(confinoimage_);
 
   for (size_t i = 0; i < kRowCount; ++i) {

@@ -37,6 +37,7 @@ class ConfSetConfInfoTableViewController : public oskit::ui::UIViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   bool shouldAutorotate() const override { return false; }
   oskit::ui::UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
     return oskit::ui::UIInterfaceOrientation::landscapeRight;
@@ -58,6 +59,7 @@ class ConfSetConfInfoTableViewController : public oskit::ui::UIViewController,
 
  private:
   void buildInfoCell();
+  void showPasswordRow(bool show);
   void fillInfoCell();
 
   std::shared_ptr<oskit::ui::UITableView> tableView_;

@@ -12,6 +12,9 @@
 
 using namespace oskit::ui;
 
+// The guide lies on the app's window, not on the page: it goes with the page.
+ConfSetConfUserListViewController::~ConfSetConfUserListViewController() { whenClickImage(); }
+
 void ConfSetConfUserListViewController::viewDidLoad() {
   auto self = std::static_pointer_cast<ConfSetConfUserListViewController>(shared_from_this());
   auto backPicture = DEVoviVIRERBundleImage("ic_back_arrow");

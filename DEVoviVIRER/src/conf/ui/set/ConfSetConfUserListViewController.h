@@ -15,6 +15,7 @@ class ConfSetConfUserListViewController : public oskit::ui::UIViewController {
   static constexpr const char* kGuideShownKey = "ConfSetConfUserListViewController";
 
   ConfSetConfUserListViewController() = default;
+  ~ConfSetConfUserListViewController() override;
 
   void selectLeftAction();
   void whenClickImage();

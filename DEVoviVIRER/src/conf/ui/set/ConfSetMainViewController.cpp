@@ -269,6 +269,8 @@ void ConfSetMainViewController::pushUserListPage(const std::string& title) {
   background->setFrame(page->bounds());
   background->setTag(conf_set_main::kPageBackgroundTag);
   page->insertSubview_atIndex(background, 0);
+  // At load the navigation bar had no size yet; by now it spans the panel.
+  placeRosterKitView();
   userListVC_->setTitle(title);
   nav->pushViewController_animated(userListVC_, true);
 }

@@ -162,6 +162,41 @@ TEST_F(ConfAlertMoudleTest, ReconnectAlertClearsTheOthersAndItsCancelLeaves) {
   EXPECT_EQ(answers.calls, (std::vector<std::string>{"rejoin"}));
 }
 
+// The connection can break while the exit confirmation is still coming up, or while a closing
+// side panel keeps it waiting: the confirmation given way to must not come back over the reconnect alert.
+TEST_F(ConfAlertMoudleTest, ReconnectAlertReplacesAnExitConfirmationStillOnItsWay) {
+  for (bool panelClosing : {false, true}) {
+    SCOPED_TRACE(panelClosing ? "behind a closing panel" : "coming up");
+    answers.calls.clear();
+    if (panelClosing) {
+      openSidePanel();
+      root->dismissViewControllerAnimated_completion(true);
+    }
+    alerts->showExitConfAlertView_WithHost(root, false);
+    advance(kMoveMillis / 2);
+    alerts->showReconnectAlertView_WithReason(root, Code(3, 232));
+    advance(4 * kMoveMillis);
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_EQ(shownAlert()->message(), "连接故障！");
+    press("重连");
+    advance(kMoveMillis);
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(answers.calls, (std::vector<std::string>{"rejoin"}));
+  }
+}
+
+TEST_F(ConfAlertMoudleTest, ReconnectAlertTakesTheRollCallAwayWithoutAnswering) {
+  alerts->showCallRollAlertView_WithDuration(root, 30);
+  advance(kMoveMillis);
+  ASSERT_NE(shownAlert(), nullptr);
+  alerts->showReconnectAlertView_WithReason(root, Code(3, 232));
+  EXPECT_EQ(alerts->callRollAlert(), nullptr);
+  advance(2 * kMoveMillis);
+  ASSERT_NE(shownAlert(), nullptr);
+  EXPECT_EQ(shownAlert()->message(), "连接故障！");
+  EXPECT_TRUE(answers.calls.empty());
+}
+
 TEST_F(ConfAlertMoudleTest, ExitConfirmationOffersClosingForAllOnlyInItsHostForm) {
   struct Case {
     bool host;
@@ -255,6 +290,12 @@ TEST_F(ConfAlertMoudleTest, ToastTipGoesAwayAfterFiveSecondsAndAnotherWaitsForIt
   advance(1);
   EXPECT_FALSE(alerts->hasShowingNetTip());
   EXPECT_EQ(alerts->toastView()->superview(), nullptr);
+
+  // Rebuilt while on show: the old toast does not stay behind.
+  alerts->showTipWithParentView_Msg(root->view(), "again");
+  auto shown = alerts->toastView();
+  alerts->createToastViewWithFrame({{0, 300}, {667, 40}});
+  EXPECT_EQ(shown->superview(), nullptr);
 }
 
 TEST_F(ConfAlertMoudleTest, WaitingIndicatorsComeAndGo) {

@@ -10,6 +10,11 @@
 #include "DEVoviVIRER/src/conf/ui/set/ISetDelegate.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
+#include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfSetModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITransitionScheduler.h"
@@ -36,6 +41,9 @@ class ConfSetMainViewControllerTest : public ConfPanelsFixture {
     ConfPanelsFixture::SetUp();
     writeKitPicture("userList_guide", UIColor::greenColor(), {200, 60});
     writeKitPicture("ic_more_meeting_infor", UIColor::blueColor(), {20, 20});
+    buildPanel();
+  }
+  void buildPanel() {
     panel = ConfSetMainViewController::create();
     panel->setDelegate(&answers);
     stack = TBLandscapeNavigationController::initTBNavigatinControllerWith(panel);
@@ -147,6 +155,50 @@ TEST_F(ConfSetMainViewControllerTest, ParticipantGuideShowsOnceAndAnyTapClosesIt
   EXPECT_EQ(page->guideView(), nullptr);
 }
 
+// The meeting can end while the guide is up: the screen and its panels go, and the overlay must
+// not stay over the app's window catching every tap.
+TEST_F(ConfSetMainViewControllerTest, ParticipantGuideGoesWithThePanel) {
+  openPanel();
+  panel->tableView_didSelectRowAtIndexPath(*panel->tableView(), {0, ConfSetMainViewController::kUserListRow});
+  advance(kMoveMillis);
+  std::weak_ptr<UIView> overlay = panel->userListVC()->baseView();
+  std::weak_ptr<UIView> picture = panel->userListVC()->guideView();
+  ASSERT_NE(overlay.lock(), nullptr);
+  ASSERT_EQ(overlay.lock()->superview(), window.get());
+
+  window->setRootViewController(root);
+  reveal.reset();
+  stack.reset();
+  panel.reset();
+  advance(kMoveMillis);
+  for (const auto& view : {overlay.lock(), picture.lock()})
+    EXPECT_TRUE(view == nullptr || view->superview() == nullptr);
+}
+
+// The panel loads before its navigation bar is laid out; the kits' views must still span it.
+TEST_F(ConfSetMainViewControllerTest, TheSettingsAndRosterKitsViewsSpanThePanel) {
+  ZAVudeRiv::shareInstance().confUIbuiness().initModule(R"({"module":384})");  // the settings and roster kits
+  TBUIConfUserlistModuleKitImpl* rosterKit = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+  TBUIConfSetModuleKitImpl* settingsKit = ZAVudeRiv::shareInstance().confSetModuleKit();
+  ASSERT_NE(rosterKit, nullptr);
+  ASSERT_NE(settingsKit, nullptr);
+  buildPanel();  // loads with the kits there, as in a meeting
+  openPanel();
+  ASSERT_NE(settingsKit->confSetView(), nullptr);
+  EXPECT_EQ(settingsKit->confSetView()->frame(), (CGRect{{0, 0}, {kPanelWidth, 88}}));  // over rows 0 and 1
+  panel->tableView_didSelectRowAtIndexPath(*panel->tableView(), {0, ConfSetMainViewController::kUserListRow});
+  advance(kMoveMillis);
+  auto roster = rosterKit->confUserlistView();
+  ASSERT_NE(roster, nullptr);
+  EXPECT_EQ(roster->superview(), panel->userListVC()->view().get());
+  EXPECT_EQ(stack->navigationBar()->frame().size.width, kPanelWidth);
+  EXPECT_EQ(roster->frame().origin, (CGPoint{0, 0}));
+  EXPECT_EQ(roster->frame().size.width, kPanelWidth);
+  EXPECT_GT(roster->frame().size.height, 0);
+  rosterKit->setConfUserlistViewParentView(nullptr);
+  settingsKit->setConfSetViewParentView(nullptr);
+}
+
 TEST_F(ConfSetMainViewControllerTest, InformationRowsComeFromTheMeetingInformation) {
   writeTexts({{"menu_conf_topic", "Topic"}});
   std::tm start{};
@@ -185,6 +237,16 @@ TEST_F(ConfSetMainViewControllerTest, InformationRowsComeFromTheMeetingInformati
   ASSERT_NE(page->valueLabels()[0], nullptr);
   EXPECT_EQ(page->valueLabels()[0]->text(), "Review");
   EXPECT_TRUE(page->valueLabels()[4]->isHidden());
+  EXPECT_EQ(page->confinoimage()->frame(), (CGRect{{30, 24}, {467, 196}}));
+
+  // Invite mode turned on later: the password row shows, inside the frame picture.
+  stack->popViewControllerAnimated(false);
+  panel->setShowPopViewMode(true);
+  stack->pushViewController_animated(page, false);
+  window->layoutIfNeeded();
+  EXPECT_FALSE(page->valueLabels()[4]->isHidden());
+  EXPECT_EQ(page->valueLabels()[4]->text(), "4321");
+  EXPECT_GE(page->confinoimage()->frame().maxY(), page->valueLabels()[4]->frame().maxY());
 }
 
 }  // namespace conf_set_main_test

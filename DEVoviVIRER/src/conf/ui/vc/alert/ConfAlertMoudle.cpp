@@ -65,8 +65,20 @@ void ConfAlertMoudle::dismissNavigationController(const ViewControllerPtr& paren
     root->dismissViewControllerAnimated_completion(true);
 }
 
-void ConfAlertMoudle::presentTinted(const ViewControllerPtr& parent, const std::shared_ptr<UIAlertController>& alert) {
-  presentWhenSettled(parent, alert, true, {});
+void ConfAlertMoudle::presentTinted(const ViewControllerPtr& parent, const std::shared_ptr<UIAlertController>& alert,
+                                    std::function<bool()> stillWanted) {
+  presentWhenSettled(parent, alert, true, {}, stillWanted);
+}
+
+std::function<bool()> ConfAlertMoudle::whileHeld(std::shared_ptr<UIAlertController> ConfAlertMoudle::*member,
+                                                 const std::shared_ptr<UIAlertController>& alert) {
+  std::weak_ptr<ConfAlertMoudle> weak = weak_from_this();
+  std::weak_ptr<UIAlertController> weakAlert = alert;
+  return [weak, weakAlert, member] {
+    auto self = weak.lock();
+    auto held = weakAlert.lock();
+    return self && held && (*self).*member == held;
+  };
 }
 
 void ConfAlertMoudle::showReconnectAlertView_WithReason(const ViewControllerPtr& parent, int64_t /*reason*/) {
@@ -121,12 +133,15 @@ void ConfAlertMoudle::p_showAlertConfViewWithParent_WithMsg_withReason_handler(c
   });
 }
 
-// A side panel still closing would refuse the alert, so it waits for the panel to go. An alert
-// that ends the meeting must reach the user: anything else on show gives way to it, and without
-// a screen to show it on the screen is closed at once (closeWithoutScreen).
+// A side panel still closing would refuse the alert, so it waits for the panel to go; one
+// withdrawn meanwhile (stillWanted) stays away. An alert that ends the meeting must reach the
+// user: anything else on show gives way to it, and without a screen to show it on the screen is
+// closed at once (closeWithoutScreen).
 void ConfAlertMoudle::presentWhenSettled(const std::weak_ptr<UIViewController>& weakParent,
                                          const std::shared_ptr<UIAlertController>& alert, bool tinted,
-                                         const std::function<void()>& closeWithoutScreen) {
+                                         const std::function<void()>& closeWithoutScreen,
+                                         const std::function<bool()>& stillWanted) {
+  if (stillWanted && !stillWanted()) return;
   auto parent = weakParent.lock();
   UIViewController* root = conf_alert::presentationRoot(parent.get());
   if (!root || !root->isViewLoaded() || !root->view()->window()) {
@@ -136,8 +151,8 @@ void ConfAlertMoudle::presentWhenSettled(const std::weak_ptr<UIViewController>& 
   if (const auto& presented = root->presentedViewController()) {
     if (presented->isBeingDismissed() || presented->isBeingPresented()) {
       oskit::MainQueue::asyncAfter(static_cast<int64_t>(UITransitionScheduler::kTransitionDuration * 1000),
-                                   [weakParent, alert, tinted, closeWithoutScreen] {
-                                     presentWhenSettled(weakParent, alert, tinted, closeWithoutScreen);
+                                   [weakParent, alert, tinted, closeWithoutScreen, stillWanted] {
+                                     presentWhenSettled(weakParent, alert, tinted, closeWithoutScreen, stillWanted);
                                    });
       return;
     }
@@ -179,7 +194,7 @@ void ConfAlertMoudle::showExitConfAlertView_WithHost(const ViewControllerPtr& pa
         conf_alert::kitText("common_sure"), UIAlertActionStyle::defaultStyle,
         answer(&ConfAlertMoudleDelegate::ConfAlertMoudleSink_ExitConf)));
   }
-  presentTinted(parent, alertExitConf_);
+  presentTinted(parent, alertExitConf_, whileHeld(&ConfAlertMoudle::alertExitConf_, alertExitConf_));
 }
 
 void ConfAlertMoudle::dismissExitConfAlertView() {
@@ -203,7 +218,7 @@ void ConfAlertMoudle::ghwShowNetWorkCheck(const ViewControllerPtr& parent) {
         self->p_dismissModalViewControllerWithReason(kReasonMobileNetwork);
         self->alertNetWork_.reset();
       }));
-  presentTinted(parent, alertNetWork_);
+  presentTinted(parent, alertNetWork_, whileHeld(&ConfAlertMoudle::alertNetWork_, alertNetWork_));
 }
 
 void ConfAlertMoudle::ghwDismissNetWorkCheckAlertView() {
@@ -287,6 +302,8 @@ void ConfAlertMoudle::dissmissWaitingExitConf() {
 }
 
 void ConfAlertMoudle::createToastViewWithFrame(CGRect frame) {
+  // A toast on show when it is rebuilt would otherwise stay there with nothing to take it away.
+  if (toastView_) toastView_->removeFromSuperview();
   toastView_ = std::make_shared<UIView>(frame);
   toastView_->setAlpha(1);
   toastView_->setBackgroundColor(UIColor::colorWithWhite_alpha(0.5, 0.6));

@@ -80,14 +80,20 @@ class ConfAlertMoudle : public std::enable_shared_from_this<ConfAlertMoudle> {
   void p_showAlertConfViewWithParent_WithMsg_withReason_handler(const ViewControllerPtr& parent,
                                                                 const std::string& message, int64_t reason,
                                                                 std::function<void()> handler);
-  void presentTinted(const ViewControllerPtr& parent, const std::shared_ptr<oskit::ui::UIAlertController>& alert);
+  // stillWanted, when given, is asked again before a delayed presentation.
+  void presentTinted(const ViewControllerPtr& parent, const std::shared_ptr<oskit::ui::UIAlertController>& alert,
+                     std::function<bool()> stillWanted = {});
 
  private:
   class CallRollListener;
 
   static void presentWhenSettled(const std::weak_ptr<oskit::ui::UIViewController>& weakParent,
                                  const std::shared_ptr<oskit::ui::UIAlertController>& alert, bool tinted,
-                                 const std::function<void()>& closeWithoutScreen);
+                                 const std::function<void()>& closeWithoutScreen,
+                                 const std::function<bool()>& stillWanted = {});
+  // True while the member still holds the alert.
+  std::function<bool()> whileHeld(std::shared_ptr<oskit::ui::UIAlertController> ConfAlertMoudle::*member,
+                                  const std::shared_ptr<oskit::ui::UIAlertController>& alert);
   static std::shared_ptr<oskit::ui::UITipsView> showWaiting(const std::shared_ptr<oskit::ui::UIView>& view,
                                                      const std::string& label);
 
