@@ -477,6 +477,8 @@ void RealtimeVideoViewController::acceptTalk()
 void RealtimeVideoViewController::refuseTalk()
 {
     if (!avCmd_ || closing_) return;
+    // Refused after answering, before the caller was seen in the conference: this side leaves it.
+    if (bJoinConf_) leaveMeeting();
     avCmd_->setReceivedID(chatUser_ ? chatUser_->ID() : std::nullopt);
     XJIM::getInstance().rejectAVChat_andSubject_andReason_andType_isBusy(avCmd_, L("He declined your call invitation"),
                                                                         L("He declined your call invitation"),

@@ -349,6 +349,26 @@ TEST_F(RealtimeVideoViewControllerTest, ABodyThatIsNotMeetingAndPasswordSendsThe
     EXPECT_EQ(records(), std::vector<std::string>{"in Rejected"});
 }
 
+TEST_F(RealtimeVideoViewControllerTest, RefusingAfterTheAnswerJoinedLeavesTheConference)
+{
+    present(RealtimeVideoViewController::MODE_VIDEO, false, requestFromBob("VideoReq", "call-j", bobsMeeting()));
+    ASSERT_TRUE(tapToolBar(toolBar()->answer()));
+    ASSERT_TRUE(bob->next(XJCmdCode::CMD_NTE_AV_SRET()).has_value());
+    ASSERT_TRUE(screen->bJoinConf());
+    // Bob is not seen in the conference yet: the refuse button is still there.
+    ASSERT_FALSE(toolBar()->reject()->isHidden());
+    ASSERT_TRUE(tapToolBar(toolBar()->reject()));
+    EXPECT_FALSE(screen->bJoinConf());
+    EXPECT_EQ(screen->videoManager(), nullptr);
+    EXPECT_EQ(ZAVudeRiv::shareInstance().confUIModuleKit()->confUIDelegate(), nullptr);
+    const auto refusal = bob->next(XJCmdCode::CMD_NTE_AV_SRET());
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->params.at(7), "0");
+    EXPECT_EQ(records(), std::vector<std::string>{"in Rejected"});
+    advance(900);
+    EXPECT_FALSE(screenShown());
+}
+
 TEST_F(RealtimeVideoViewControllerTest, WithoutCameraOrMicrophoneTheAnswerGivesThePermissionAlertAndEndsTheCall)
 {
     oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::denied);
