@@ -433,6 +433,22 @@ TEST_F(RealtimeVideoViewControllerTest, AnAnswerTheKitRefusesDuringAMeetingLeave
     kit->setConfUIDelegate(nullptr);
 }
 
+TEST_F(RealtimeVideoViewControllerTest, ACreateTheKitRefusesGivesItsTipClosesAndLeavesTheKitToNoScreen)
+{
+    // Without the site's credentials the kit makes no conference of its own.
+    ZAVudeRiv::shareInstance().init("{}");
+    present(RealtimeVideoViewController::MODE_VIDEO, true);
+    EXPECT_EQ(tip(), "Join meeting interface error");
+    auto* kit = ZAVudeRiv::shareInstance().confUIModuleKit();
+    EXPECT_EQ(kit->confUIDelegate(), nullptr);
+    EXPECT_EQ(kit->confUISYNCDelegate(), nullptr);
+    advance(400);
+    EXPECT_TRUE(screenShown());
+    advance(500);
+    EXPECT_FALSE(screenShown());
+    EXPECT_TRUE(records().empty());
+}
+
 TEST_F(RealtimeVideoViewControllerTest, WithoutCameraOrMicrophoneTheAnswerGivesThePermissionAlertAndEndsTheCall)
 {
     oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::denied);
