@@ -126,6 +126,9 @@ void IM_KVideoManager::TBUIVideoDelegate_UserVideoClose_Channel(const std::share
         pane->setChannelID(0);
         detachPaneDelegate(*pane);
         pane->setHidden(true);
+        // A hidden pane holds no full screen: the own video takes the area even when the peer's
+        // had been enlarged.
+        pane->setBFullScreen(false);
     }
     // With the peer's picture gone the own one fills the area.
     const auto& container = videoContainer();

@@ -117,7 +117,12 @@ RealtimeVideoViewController::~RealtimeVideoViewController()
     oskit::NotificationCenter::defaultCenter().removeObserver(this);
     for (auto& call : pending_) call.cancel();
     // A screen torn down mid-call leaves no kit calling into it.
-    if (bJoinConf_ || kitsLeavePending_) p_leaveKits();
+    if (bJoinConf_ || kitsLeavePending_) {
+        p_leaveKits();
+    } else {
+        // A refused or unanswered create or join still names this screen: no kit calls it once gone.
+        releaseKitDelegates({});
+    }
 }
 
 std::shared_ptr<RealtimeVideoViewController> RealtimeVideoViewController::initWithMode_andUser_isCreate(
@@ -280,13 +285,32 @@ void RealtimeVideoViewController::createMeeting()
         return;
     }
     kit->initModule(kitModuleCommand());
-    kit->setConfUIDelegate(this);
-    kit->setConfUISYNCDelegate(this);
-    if (auto* audio = audioKit()) audio->setAudioUIDelgate(this);
+    takeKitDelegates(*kit);
     const int64_t result = kit->createConf(jsonCMD_);
     if (result == 0) return;
     showRefusal(result);
-    if (result != 4) goBackAfter(0.5);
+    if (result == 4) return;
+    releaseKitDelegates(foundKitDelegates_);
+    goBackAfter(0.5);
+}
+
+void RealtimeVideoViewController::takeKitDelegates(TBUIConfModuleKit& kit)
+{
+    auto* audio = audioKit();
+    foundKitDelegates_ = {kit.confUIDelegate(), kit.confUISYNCDelegate(), audio ? audio->audioUIDelgate() : nullptr};
+    kit.setConfUIDelegate(this);
+    kit.setConfUISYNCDelegate(this);
+    if (audio) audio->setAudioUIDelgate(this);
+}
+
+void RealtimeVideoViewController::releaseKitDelegates(const KitDelegates& next)
+{
+    if (auto* kit = confKit()) {
+        if (kit->confUIDelegate() == this) kit->setConfUIDelegate(next.conf);
+        if (kit->confUISYNCDelegate() == this) kit->setConfUISYNCDelegate(next.sync);
+    }
+    auto* audio = audioKit();
+    if (audio && audio->audioUIDelgate() == this) audio->setAudioUIDelgate(next.audio);
 }
 
 std::string RealtimeVideoViewController::kitModuleCommand() const
@@ -450,9 +474,7 @@ void RealtimeVideoViewController::acceptTalk()
     // A call that ended here before left the kit uninitialised; one still initialised refuses this
     // and keeps its modules.
     kit->initModule(kitModuleCommand());
-    kit->setConfUIDelegate(this);
-    kit->setConfUISYNCDelegate(this);
-    if (auto* audio = audioKit()) audio->setAudioUIDelgate(this);
+    takeKitDelegates(*kit);
     const int64_t result = kit->joinConf(jsonCMD_);
     if (result == 0) {
         bJoinConf_ = true;
@@ -460,6 +482,8 @@ void RealtimeVideoViewController::acceptTalk()
         buildVideoArea();
         return;
     }
+    // The kit is not ours (a meeting under way refuses the join): whoever it served keeps hearing it.
+    releaseKitDelegates(foundKitDelegates_);
     showRefusal(result);
     if (result == 4) {
         // The caller was told yes already: without camera or microphone this side cannot come,
@@ -468,15 +492,14 @@ void RealtimeVideoViewController::acceptTalk()
         XJIM::getInstance().rejectAVChat_andSubject_andReason_andType_isBusy(
             avCmd_, L("Meeting system error"), L("Meeting system error"), static_cast<uint64_t>(mode_), false);
         writeRecord(L("Meeting system error"), Record::outgoing);
-        kit->setConfUIDelegate(nullptr);
-        kit->setConfUISYNCDelegate(nullptr);
-        if (auto* audio = audioKit()) audio->setAudioUIDelgate(nullptr);
     }
 }
 
 void RealtimeVideoViewController::refuseTalk()
 {
     if (!avCmd_ || closing_) return;
+    // Refused after answering, before the caller was seen in the conference: this side leaves it.
+    if (bJoinConf_) leaveMeeting();
     avCmd_->setReceivedID(chatUser_ ? chatUser_->ID() : std::nullopt);
     XJIM::getInstance().rejectAVChat_andSubject_andReason_andType_isBusy(avCmd_, L("He declined your call invitation"),
                                                                         L("He declined your call invitation"),

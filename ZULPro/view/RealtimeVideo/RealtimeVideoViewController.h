@@ -26,6 +26,7 @@ class AudioRealtimeToolBar_iPhone;
 class IM_KVideoManager;
 class RealtimeToolBarCell;
 class RealtimeToolBar_iPhone;
+class TBUIConfModuleKit;
 class XJAVCmd;
 class XJUser;
 
@@ -92,6 +93,12 @@ public:
 
 private:
     enum class Record { outgoing, incoming };
+    // The conference and audio kits' delegates, as this screen found them.
+    struct KitDelegates {
+        TBUIConfDelegate* conf = nullptr;
+        TBUIConfSYNCDelegate* sync = nullptr;
+        TBUIAudioDelegate* audio = nullptr;
+    };
 
     void createView();
     void createAvatar(double width);
@@ -103,6 +110,10 @@ private:
     void endByUser();
     void cancelMeeting(bool byUser);
     void leaveMeeting();
+    // Makes this screen the kits' delegate, keeping the delegates it replaces.
+    void takeKitDelegates(TBUIConfModuleKit& kit);
+    // Hands the kits' delegates that are still this screen over to the given ones.
+    void releaseKitDelegates(const KitDelegates& next);
     void leaveMeetingAfterCallback();
     void p_leaveKits();
     void p_cleanVideoManage();
@@ -144,6 +155,9 @@ private:
     bool bJoinConf_ = false;
     bool bOtherJoinConf_ = false;
     std::shared_ptr<IM_KVideoManager> videoManager_;
+    // Whose the kits were before this screen took them: a meeting under way gets them back when
+    // the kit refuses the call.
+    KitDelegates foundKitDelegates_;
     double initTimeInterval_ = 0;
     bool kitsLeavePending_ = false;
     bool recordWritten_ = false;

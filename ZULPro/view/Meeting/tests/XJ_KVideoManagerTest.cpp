@@ -68,6 +68,8 @@ TEST_F(XJ_KVideoManagerTest, TheOthersCountedGiveTheSplitTypeAndWhetherThePictur
     // 9 others is beyond the grid: the type stays that of the count before (4 others).
     for (const Case& c : {Case{0, 1, true}, Case{1, 2, true}, Case{2, 3, false}, Case{3, 3, false},
                           Case{4, 4, false}, Case{9, 4, false}}) {
+        // Each count's own calls only: an earlier count's split must not answer for this one.
+        kit.calls.clear();
         manager.setUserCount(c.others + 1);
         manager.TBUIVideoDelegate_OnUserLeft_DisplayName(user(900), "gone");
         EXPECT_EQ(manager.userCount(), c.others);

@@ -89,6 +89,25 @@ TEST_F(IM_KVideoManagerTest, WhenThePeersVideoClosesTheOwnVideoFillsTheAreaAndCo
     EXPECT_LT(own->frame().size.width, 350);
 }
 
+TEST_F(IM_KVideoManagerTest, WhenThePeersEnlargedVideoClosesTheOwnVideoFillsTheArea)
+{
+    manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 1);
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(peer(7), "Bob");
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(peer(7), 3);
+    layout();
+    const auto peerPane = container().findSupportView(7);
+    peerPane->doubleTapped();
+    ASSERT_TRUE(peerPane->bFullScreen());
+
+    manager.TBUIVideoDelegate_UserVideoClose_Channel(peer(7), 3);
+    layout();
+    EXPECT_TRUE(peerPane->isHidden());
+    EXPECT_FALSE(peerPane->bFullScreen());
+    EXPECT_TRUE(container().hasViewFullScreen());
+    EXPECT_EQ(container().localSupportView()->frame(), (CGRect{0, 0, 350, 600}));
+    EXPECT_EQ(container().subviews().back(), container().localSupportView());
+}
+
 TEST_F(IM_KVideoManagerTest, APeerWhoRejoinsKeepsOnePaneAndLeavingIsToldToTheScreen)
 {
     manager.TBUIVideoDelegate_OnUserJoined_DisplayName(peer(7), "Bob");

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+#include "ZAVudeRIV/src/conf/sdk/TBAudioModuleKit.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIAudioDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIConfSYNCDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
@@ -347,6 +351,102 @@ TEST_F(RealtimeVideoViewControllerTest, ABodyThatIsNotMeetingAndPasswordSendsThe
     EXPECT_EQ(toolBar()->state(), RealtimeToolBarCell::kStateRinging);
     ASSERT_TRUE(tapToolBar(toolBar()->reject()));
     EXPECT_EQ(records(), std::vector<std::string>{"in Rejected"});
+}
+
+TEST_F(RealtimeVideoViewControllerTest, RefusingAfterTheAnswerJoinedLeavesTheConference)
+{
+    present(RealtimeVideoViewController::MODE_VIDEO, false, requestFromBob("VideoReq", "call-j", bobsMeeting()));
+    ASSERT_TRUE(tapToolBar(toolBar()->answer()));
+    ASSERT_TRUE(bob->next(XJCmdCode::CMD_NTE_AV_SRET()).has_value());
+    ASSERT_TRUE(screen->bJoinConf());
+    // Bob is not seen in the conference yet: the refuse button is still there.
+    ASSERT_FALSE(toolBar()->reject()->isHidden());
+    ASSERT_TRUE(tapToolBar(toolBar()->reject()));
+    EXPECT_FALSE(screen->bJoinConf());
+    EXPECT_EQ(screen->videoManager(), nullptr);
+    EXPECT_EQ(ZAVudeRiv::shareInstance().confUIModuleKit()->confUIDelegate(), nullptr);
+    const auto refusal = bob->next(XJCmdCode::CMD_NTE_AV_SRET());
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->params.at(7), "0");
+    EXPECT_EQ(records(), std::vector<std::string>{"in Rejected"});
+    advance(900);
+    EXPECT_FALSE(screenShown());
+}
+
+// The meeting window's side of the conference kit while a meeting of its own is under way.
+struct MeetingWindowStandIn : TBUIConfDelegate {
+    std::vector<int64_t> joined;
+    bool left = false;
+    bool TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(int64_t code, const std::string&,
+                                                                              bool) override
+    {
+        joined.push_back(code);
+        return true;
+    }
+    bool TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t, const std::string&, bool) override
+    {
+        left = true;
+        return true;
+    }
+};
+
+TEST_F(RealtimeVideoViewControllerTest, AnAnswerTheKitRefusesDuringAMeetingLeavesTheMeetingItsKitAndTheGoneScreenNone)
+{
+    MeetingWindowStandIn meetingWindow;
+    auto* kit = ZAVudeRiv::shareInstance().confUIModuleKit();
+    Json::Value module;
+    module["sitename"] = XJIM::getInstance().loginInfo()->video_tq_key().value_or("");
+    module["module"] = 3;
+    ASSERT_EQ(kit->initModule(oskit::JsonText::write(module)), 0);
+    kit->setConfUIDelegate(&meetingWindow);
+    Json::Value join;
+    join["displayname"] = "alice";
+    join["username"] = "alice@" + company.directory().serverId;
+    join["meetingId"] = "61001";
+    join["meetingPassword"] = "123456";
+    join["module"] = 3;
+    ASSERT_EQ(bobsMeeting(), "61001;123456");
+    ASSERT_EQ(kit->joinConf(oskit::JsonText::write(join)), 0);
+
+    present(RealtimeVideoViewController::MODE_AUDIO, false, requestFromBob("AudioReq", "call-m", "61002;654321"));
+    ASSERT_TRUE(tapToolBar(toolBar()->answer()));
+    EXPECT_EQ(tip(), "Join meeting interface error");
+    EXPECT_FALSE(screen->bJoinConf());
+    EXPECT_EQ(kit->confUIDelegate(), &meetingWindow);
+    // The meeting goes on and its window hears it.
+    ASSERT_TRUE(runUntil([&] { return !meetingWindow.joined.empty(); }));
+    EXPECT_EQ(meetingWindow.joined, std::vector<int64_t>{0});
+
+    const TBUIConfSYNCDelegate* goneSync = screen.get();
+    const TBUIAudioDelegate* goneAudio = screen.get();
+    ASSERT_TRUE(tapToolBar(toolBar()->reject()));
+    advance(900);
+    ASSERT_FALSE(screenShown());
+    screen.reset();
+    EXPECT_EQ(kit->confUIDelegate(), &meetingWindow);
+    EXPECT_NE(kit->confUISYNCDelegate(), goneSync);
+    ASSERT_NE(ZAVudeRiv::shareInstance().audioModuleKit(), nullptr);
+    EXPECT_NE(ZAVudeRiv::shareInstance().audioModuleKit()->audioUIDelgate(), goneAudio);
+
+    kit->leaveConf(true);
+    EXPECT_TRUE(runUntil([&] { return meetingWindow.left; }));
+    kit->setConfUIDelegate(nullptr);
+}
+
+TEST_F(RealtimeVideoViewControllerTest, ACreateTheKitRefusesGivesItsTipClosesAndLeavesTheKitToNoScreen)
+{
+    // Without the site's credentials the kit makes no conference of its own.
+    ZAVudeRiv::shareInstance().init("{}");
+    present(RealtimeVideoViewController::MODE_VIDEO, true);
+    EXPECT_EQ(tip(), "Join meeting interface error");
+    auto* kit = ZAVudeRiv::shareInstance().confUIModuleKit();
+    EXPECT_EQ(kit->confUIDelegate(), nullptr);
+    EXPECT_EQ(kit->confUISYNCDelegate(), nullptr);
+    advance(400);
+    EXPECT_TRUE(screenShown());
+    advance(500);
+    EXPECT_FALSE(screenShown());
+    EXPECT_TRUE(records().empty());
 }
 
 TEST_F(RealtimeVideoViewControllerTest, WithoutCameraOrMicrophoneTheAnswerGivesThePermissionAlertAndEndsTheCall)
