@@ -106,7 +106,8 @@ void MeetingDetailBoard_iPhone::deleteMeeting()
 {
     // An invitation the user sent stays: it is the user's own record of the meeting.
     if (!meetingModel_ || meetingModel_->sendID == LoginModel::sharedInstance()->userid()) return;
-    if (LoginModel::sharedInstance()->openUserLocalDatabase()) meetingModel_->remove();
+    // Nothing removed, nothing claimed: without the record database the invitation stays and so does the board.
+    if (!LoginModel::sharedInstance()->openUserLocalDatabase() || !meetingModel_->remove()) return;
     presentFailureTips(L("Operation successful"));
     auto weak = std::weak_ptr<MeetingDetailBoard_iPhone>(
         std::static_pointer_cast<MeetingDetailBoard_iPhone>(shared_from_this()));

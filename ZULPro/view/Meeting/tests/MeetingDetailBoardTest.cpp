@@ -141,6 +141,19 @@ TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersO
     EXPECT_EQ(left[0].guid, "out");
 }
 
+TEST_F(MeetingDetailBoardTest, ADeleteThatRemovesNothingClaimsNothingAndTheDetailsStay)
+{
+    MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");
+    auto details = showDetails(received);
+    loseUserDatabase();
+
+    ASSERT_TRUE(UITestDriver::tapText("Delete Meeting"));
+    advance(0);
+    EXPECT_EQ(UITestDriver::findViewWithText("Operation successful"), nullptr);
+    advance(MeetingDetailBoard_iPhone::CLOSE_DELAY_MS + 500);
+    EXPECT_EQ(top<MeetingDetailBoard_iPhone>(), details.get());
+}
+
 TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTickedOrAll)
 {
     auto self = storeUser("u1", "Ann");
