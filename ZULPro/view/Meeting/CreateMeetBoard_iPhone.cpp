@@ -282,10 +282,7 @@ void CreateMeetBoard_iPhone::showNoConferenceAndClose()
     closeBoard();
 }
 
-void CreateMeetBoard_iPhone::closeBoard()
-{
-    if (auto* boards = stack()) boards->popBoardAnimated(true);
-}
+void CreateMeetBoard_iPhone::closeBoard() { MeetingPanel::closeBoard(*this); }
 
 long CreateMeetBoard_iPhone::tableView_numberOfRowsInSection(UITableView&, long) { return 2; }
 

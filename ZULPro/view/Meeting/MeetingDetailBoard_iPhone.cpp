@@ -112,8 +112,7 @@ void MeetingDetailBoard_iPhone::deleteMeeting()
     auto weak = std::weak_ptr<MeetingDetailBoard_iPhone>(
         std::static_pointer_cast<MeetingDetailBoard_iPhone>(shared_from_this()));
     oskit::MainQueue::performAfter(this, "closeBoard", CLOSE_DELAY_MS, [weak] {
-        auto board = weak.lock();
-        if (board && board->stack()) board->stack()->popBoardAnimated(true);
+        if (auto board = weak.lock()) MeetingPanel::closeBoard(*board);
     });
 }
 

@@ -141,6 +141,19 @@ TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersO
     EXPECT_EQ(left[0].guid, "out");
 }
 
+TEST_F(MeetingDetailBoardTest, TheCloseAfterADeleteTakesTheDetailsAwayEvenWithABoardPushedOverThem)
+{
+    MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");
+    auto details = showDetails(received);
+    ASSERT_TRUE(UITestDriver::tapText("Delete Meeting"));
+    tapRow(*details->tableView(), 2, 1);
+    ASSERT_NE(top<MeetingAttendeeListBoard_iPhone>(), nullptr);
+
+    advance(MeetingDetailBoard_iPhone::CLOSE_DELAY_MS + 1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
 TEST_F(MeetingDetailBoardTest, ADeleteThatRemovesNothingClaimsNothingAndTheDetailsStay)
 {
     MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");
