@@ -1,3 +1,4 @@
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
@@ -6,6 +7,8 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/board/ActiveRecordQuery.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/ui/UIAlertController.h"
 #include "testing/messaging/CompanyPeer.h"
 
@@ -15,6 +18,15 @@ using namespace oskit::ui;
 
 class MeetingCreateBoardTest : public MeetingScreenFixture {
 protected:
+    void TearDown() override
+    {
+        if (stack->presentedViewController()) stack->dismissViewControllerAnimated_completion(false);
+        oskit::MainQueue::runUntilIdle();
+        DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+        if (kit.bInitModule()) kit.destroyModule();
+        MeetingScreenFixture::TearDown();
+    }
+
     std::shared_ptr<CreateMeetBoard_iPhone> showForm(bool live)
     {
         auto form = oskit::board::Board::board<CreateMeetBoard_iPhone>();
@@ -121,6 +133,40 @@ TEST_F(MeetingCreateBoardTest, WithoutAConferenceSiteTheFormSaysSoAndCloses)
         stack->dismissViewControllerAnimated_completion(false);
         advance(0);
     }
+}
+
+TEST_F(MeetingCreateBoardTest, AMeetingIsCreatedThroughTheKitAndItsEndClosesTheForm)
+{
+    auto form = showForm(false);
+    form->subjectField()->setText("Weekly");
+    form->setSelectUserArray({storeUser("u2", "Bo")});
+    oskit::LogCapture log;
+    ASSERT_TRUE(UITestDriver::tap(*form->createButton()));
+    EXPECT_TRUE(root->inCall);
+    EXPECT_FALSE(form->createButton()->isEnabled());
+    EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), form.get());
+
+    std::string created;
+    for (const std::string& line : log.messages()) {
+        if (line.rfind("createConf, json = ", 0) == 0) created = line.substr(19);
+    }
+    const auto command = oskit::JsonText::parse(created);
+    ASSERT_TRUE(command) << created;
+    EXPECT_EQ((*command)["displayname"], "Ann");
+    EXPECT_EQ((*command)["username"], "Ann@S1");
+    EXPECT_EQ((*command)["meetingTopic"], "Weekly");
+    EXPECT_EQ((*command)["meetingStartTime"], "1704067205");
+    EXPECT_FALSE(command->isMember("meetingId"));
+    EXPECT_FALSE(command->isMember("meetingHostPwd"));
+
+    // The kit reports the meeting left: the form says so and closes half a second later.
+    form->TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(nullptr, 0, "", false);
+    EXPECT_FALSE(root->inCall);
+    EXPECT_NE(UITestDriver::findViewWithText("Operation successful"), nullptr);
+    advance(CreateMeetBoard_iPhone::CLOSE_DELAY_MS - 1);
+    EXPECT_EQ(top<CreateMeetBoard_iPhone>(), form.get());
+    advance(1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
 }
 
 // Over the loopback company: alice invites bob, who is signed in elsewhere.
