@@ -4,11 +4,14 @@
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "ZULPro/view/Meeting/window/XJ_CreateMeetingView.h"
+#include "ZULPro/view/Meeting/window/XJ_MeetingWindow.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/board/ActiveRecordQuery.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/LogCapture.h"
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIAlertController.h"
 #include "testing/messaging/CompanyPeer.h"
 
@@ -166,6 +169,37 @@ TEST_F(MeetingCreateBoardTest, AMeetingIsCreatedThroughTheKitAndItsEndClosesTheF
     advance(CreateMeetBoard_iPhone::CLOSE_DELAY_MS - 1);
     EXPECT_EQ(top<CreateMeetBoard_iPhone>(), form.get());
     advance(1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
+}
+
+TEST_F(MeetingCreateBoardTest, ALiveIsHostedInTheMeetingWindowAndTheLivesExitClosesTheForm)
+{
+    auto form = showForm(true);
+    form->subjectField()->setText("Launch");
+    form->setSelectUserArray({storeUser("u2", "Bo")});
+    ASSERT_TRUE(UITestDriver::tap(*form->createButton()));
+    EXPECT_TRUE(root->inCall);
+    ASSERT_TRUE(XJ_MeetingWindow::isMeeting());
+    auto meetingWindow = XJ_MeetingWindow::shareInstance();
+    auto hostView = std::dynamic_pointer_cast<XJ_CreateMeetingView>(meetingWindow->hostedView());
+    ASSERT_NE(hostView, nullptr);
+    const auto command = oskit::JsonText::parse(meetingWindow->jsonCmd());
+    ASSERT_TRUE(command);
+    EXPECT_EQ((*command)["sitename"], "127.0.0.1:9");
+    EXPECT_EQ((*command)["displayname"], "u1");
+    EXPECT_EQ((*command)["username"], "u1@S1");
+    EXPECT_EQ((*command)["meetingTopic"], "Launch");
+    EXPECT_EQ((*command)["meetingHostPwd"], "704219");
+
+    // The live's end closes the form, which gives up the in-call flag with its views.
+    oskit::NotificationCenter::defaultCenter().post(XJ_CreateMeetingView::ExitVideoBroadcastLive());
+    advance(1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
+    EXPECT_FALSE(root->inCall);
+
+    hostView->exitMeeting();
+    advance(1000);
+    EXPECT_FALSE(XJ_MeetingWindow::isMeeting());
     EXPECT_EQ(stack->topBoard(), first.get());
 }
 
