@@ -231,7 +231,9 @@ bool CreateMeetBoard_iPhone::TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorM
         const Json::Value& value = (*command)[key];
         return value.isString() ? value.asString() : value.isIntegral() ? std::to_string(value.asLargestInt()) : "";
     };
-    onCreateMeeting(textOf("meetingId") + ";" + textOf("meetingPassword"));
+    const std::string body = textOf("meetingId") + ";" + textOf("meetingPassword");
+    // An answer naming no usable meeting would invite to nothing: the receivers drop such bodies.
+    if (MeetingModel::isMeetingBody(body)) onCreateMeeting(body);
     return true;
 }
 

@@ -218,6 +218,8 @@ TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAtte
     advance(0);
     form->subjectField()->setText("Weekly");
     form->setSelectUserArray(XJDataHelper::getUserByUserIDList({"10002"}));
+    // An answer that names no meeting sends no invitation; the next one, in order, does.
+    form->TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(nullptr, 0, "", R"({"username":"x"})");
     form->TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(
         nullptr, 0, "", R"({"meetingId":"1000123","meetingPassword":"004711","username":"x"})");
 
