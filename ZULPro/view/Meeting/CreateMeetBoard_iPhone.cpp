@@ -100,7 +100,8 @@ void CreateMeetBoard_iPhone::onCreateViews()
 
 void CreateMeetBoard_iPhone::onDeleteViews()
 {
-    setInCall(false);
+    // A call or live held elsewhere keeps its flag.
+    if (holdsInCall_) setInCall(false);
     oskit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -266,6 +267,7 @@ bool CreateMeetBoard_iPhone::TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_
 
 void CreateMeetBoard_iPhone::setInCall(bool on)
 {
+    holdsInCall_ = on;
     const auto root = AppRootBoard::shared();
     if (!root) return;
     root->setIsMultiMediaChat(on);

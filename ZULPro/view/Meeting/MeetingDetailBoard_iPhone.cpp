@@ -78,10 +78,15 @@ void MeetingDetailBoard_iPhone::onWillAppear()
     meetingModel_->save();
 }
 
-void MeetingDetailBoard_iPhone::onDeleteViews() { setInCall(false); }
+void MeetingDetailBoard_iPhone::onDeleteViews()
+{
+    // A call or live held elsewhere keeps its flag.
+    if (holdsInCall_) setInCall(false);
+}
 
 void MeetingDetailBoard_iPhone::setInCall(bool on)
 {
+    holdsInCall_ = on;
     const auto root = AppRootBoard::shared();
     if (!root) return;
     root->setIsMultiMediaChat(on);
