@@ -1,7 +1,7 @@
 #pragma once
 // What the meeting forms share: their table on the pale background, the wide accent-blue button,
-// the names of participants, the "Back" button of the board below, and where a field's value
-// starts.
+// the names of participants, the "Back" button of the board below, where a field's value starts,
+// and how a form closes itself.
 
 #include <functional>
 #include <memory>
