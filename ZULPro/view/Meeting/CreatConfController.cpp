@@ -45,8 +45,13 @@ void CreatConfController::loadView()
                                    screen.width - 100, 40});
     createButton_->setBackgroundColor(UIColor::colorWithRGBHex(0xFF8000));
     createButton_->setTitle_forState("创建会议", UIControlStateNormal);
+    // The button may outlive the form (whoever holds the view): it acts only while the form is there.
+    auto weak = std::weak_ptr<CreatConfController>(std::static_pointer_cast<CreatConfController>(shared_from_this()));
     createButton_->addTarget_action_forControlEvents(
-        [this](UIControl&) { starConfAction(); }, UIControlEventTouchUpInside);
+        [weak](UIControl&) {
+            if (auto form = weak.lock()) form->starConfAction();
+        },
+        UIControlEventTouchUpInside);
     view()->addSubview(createButton_);
 }
 

@@ -100,7 +100,8 @@ void CreateMeetBoard_iPhone::onCreateViews()
 
 void CreateMeetBoard_iPhone::onDeleteViews()
 {
-    setInCall(false);
+    // A call or live held elsewhere keeps its flag.
+    if (holdsInCall_) setInCall(false);
     oskit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -231,7 +232,9 @@ bool CreateMeetBoard_iPhone::TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorM
         const Json::Value& value = (*command)[key];
         return value.isString() ? value.asString() : value.isIntegral() ? std::to_string(value.asLargestInt()) : "";
     };
-    onCreateMeeting(textOf("meetingId") + ";" + textOf("meetingPassword"));
+    const std::string body = textOf("meetingId") + ";" + textOf("meetingPassword");
+    // An answer naming no usable meeting would invite to nothing: the receivers drop such bodies.
+    if (MeetingModel::isMeetingBody(body)) onCreateMeeting(body);
     return true;
 }
 
@@ -264,6 +267,7 @@ bool CreateMeetBoard_iPhone::TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_
 
 void CreateMeetBoard_iPhone::setInCall(bool on)
 {
+    holdsInCall_ = on;
     const auto root = AppRootBoard::shared();
     if (!root) return;
     root->setIsMultiMediaChat(on);
@@ -282,10 +286,7 @@ void CreateMeetBoard_iPhone::showNoConferenceAndClose()
     closeBoard();
 }
 
-void CreateMeetBoard_iPhone::closeBoard()
-{
-    if (auto* boards = stack()) boards->popBoardAnimated(true);
-}
+void CreateMeetBoard_iPhone::closeBoard() { MeetingPanel::closeBoard(*this); }
 
 long CreateMeetBoard_iPhone::tableView_numberOfRowsInSection(UITableView&, long) { return 2; }
 

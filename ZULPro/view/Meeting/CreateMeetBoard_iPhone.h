@@ -79,6 +79,8 @@ private:
     void closeBoard();
 
     bool isLiveOrNot_ = false;
+    // This board set the app's in-call flag (and so is the one to clear it when its views go).
+    bool holdsInCall_ = false;
     std::vector<std::string> titleArray_;
     std::shared_ptr<oskit::ui::UITextField> subjectField_;
     std::shared_ptr<oskit::ui::UILabel> partLabel_;

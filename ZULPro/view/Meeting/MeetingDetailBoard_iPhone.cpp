@@ -78,10 +78,15 @@ void MeetingDetailBoard_iPhone::onWillAppear()
     meetingModel_->save();
 }
 
-void MeetingDetailBoard_iPhone::onDeleteViews() { setInCall(false); }
+void MeetingDetailBoard_iPhone::onDeleteViews()
+{
+    // A call or live held elsewhere keeps its flag.
+    if (holdsInCall_) setInCall(false);
+}
 
 void MeetingDetailBoard_iPhone::setInCall(bool on)
 {
+    holdsInCall_ = on;
     const auto root = AppRootBoard::shared();
     if (!root) return;
     root->setIsMultiMediaChat(on);
@@ -106,13 +111,13 @@ void MeetingDetailBoard_iPhone::deleteMeeting()
 {
     // An invitation the user sent stays: it is the user's own record of the meeting.
     if (!meetingModel_ || meetingModel_->sendID == LoginModel::sharedInstance()->userid()) return;
-    if (LoginModel::sharedInstance()->openUserLocalDatabase()) meetingModel_->remove();
+    // Nothing removed, nothing claimed: without the record database the invitation stays and so does the board.
+    if (!LoginModel::sharedInstance()->openUserLocalDatabase() || !meetingModel_->remove()) return;
     presentFailureTips(L("Operation successful"));
     auto weak = std::weak_ptr<MeetingDetailBoard_iPhone>(
         std::static_pointer_cast<MeetingDetailBoard_iPhone>(shared_from_this()));
     oskit::MainQueue::performAfter(this, "closeBoard", CLOSE_DELAY_MS, [weak] {
-        auto board = weak.lock();
-        if (board && board->stack()) board->stack()->popBoardAnimated(true);
+        if (auto board = weak.lock()) MeetingPanel::closeBoard(*board);
     });
 }
 

@@ -66,6 +66,8 @@ private:
 
     std::shared_ptr<MeetingModel> meetingModel_;
     bool isLiveOrNot_ = false;
+    // This board set the app's in-call flag (and so is the one to clear it when its views go).
+    bool holdsInCall_ = false;
     std::vector<std::shared_ptr<XJUser>> selectUserArray_;
     std::string attendees_;
     std::shared_ptr<ConfWithVc> confWithVc_;

@@ -139,7 +139,8 @@ void MeetingListBoard_iPhone::tableView_commitEditingStyle_forRowAtIndexPath(UIT
     if (style != UITableViewCellEditingStyle::deleteStyle) return;
     const auto index = static_cast<std::size_t>(indexPath.row);
     if (index >= messageList_.size()) return;
-    if (LoginModel::sharedInstance()->openUserLocalDatabase()) messageList_[index]->remove();
+    // A row leaves the list only with its record, or it would come back on the next visit.
+    if (!LoginModel::sharedInstance()->openUserLocalDatabase() || !messageList_[index]->remove()) return;
     messageList_.erase(messageList_.begin() + static_cast<std::ptrdiff_t>(index));
     if (messageList_.empty()) {
         reloadTableFooterView();

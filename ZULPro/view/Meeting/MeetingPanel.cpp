@@ -4,6 +4,7 @@
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/PlainListTable.h"
+#include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UINavigationItem.h"
@@ -54,6 +55,19 @@ void MeetingPanel::titleBackButton(oskit::board::Board& board)
         if (boards[i].get() != &board) continue;
         boards[i - 1]->navigationItem()->setBackBarButtonItem(
             std::make_shared<UIBarButtonItem>(oskit::L("Back"), UIBarButtonItemStyle::plain));
+    }
+}
+
+void MeetingPanel::closeBoard(oskit::board::Board& board)
+{
+    auto* boards = board.stack();
+    if (!boards) return;
+    const auto& shown = boards->viewControllers();
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        if (shown[i].get() == &board) {
+            boards->popToViewController_animated(shown[i - 1].get(), true);
+            return;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the meeting forms share: their table on the pale background, the wide accent-blue button,
-// the names of participants, the "Back" button of the board below, and where a field's value
-// starts.
+// the names of participants, the "Back" button of the board below, where a field's value starts,
+// and how a form closes itself.
 
 #include <functional>
 #include <memory>
@@ -26,6 +26,9 @@ public:
     static std::string namesOf(const std::vector<std::shared_ptr<XJUser>>& users);
     // The board shows the system's back button to the board below it, titled "Back".
     static void titleBackButton(oskit::board::Board& board);
+    // Back to the board under `board`, also past boards pushed over it since; nothing when it has
+    // left the stack already. For the delayed closes, which must not take another board away.
+    static void closeBoard(oskit::board::Board& board);
     // 120 points when the first preferred language is Simplified Chinese (shorter titles), else 160.
     static double fieldLeft();
 };

@@ -1,11 +1,17 @@
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "ZULPro/view/Meeting/window/XJ_CreateMeetingView.h"
+#include "ZULPro/view/Meeting/window/XJ_MeetingWindow.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/board/ActiveRecordQuery.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/LogCapture.h"
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIAlertController.h"
 #include "testing/messaging/CompanyPeer.h"
 
@@ -15,6 +21,15 @@ using namespace oskit::ui;
 
 class MeetingCreateBoardTest : public MeetingScreenFixture {
 protected:
+    void TearDown() override
+    {
+        if (stack->presentedViewController()) stack->dismissViewControllerAnimated_completion(false);
+        oskit::MainQueue::runUntilIdle();
+        DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+        if (kit.bInitModule()) kit.destroyModule();
+        MeetingScreenFixture::TearDown();
+    }
+
     std::shared_ptr<CreateMeetBoard_iPhone> showForm(bool live)
     {
         auto form = oskit::board::Board::board<CreateMeetBoard_iPhone>();
@@ -123,6 +138,71 @@ TEST_F(MeetingCreateBoardTest, WithoutAConferenceSiteTheFormSaysSoAndCloses)
     }
 }
 
+TEST_F(MeetingCreateBoardTest, AMeetingIsCreatedThroughTheKitAndItsEndClosesTheForm)
+{
+    auto form = showForm(false);
+    form->subjectField()->setText("Weekly");
+    form->setSelectUserArray({storeUser("u2", "Bo")});
+    oskit::LogCapture log;
+    ASSERT_TRUE(UITestDriver::tap(*form->createButton()));
+    EXPECT_TRUE(root->inCall);
+    EXPECT_FALSE(form->createButton()->isEnabled());
+    EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), form.get());
+
+    std::string created;
+    for (const std::string& line : log.messages()) {
+        if (line.rfind("createConf, json = ", 0) == 0) created = line.substr(19);
+    }
+    const auto command = oskit::JsonText::parse(created);
+    ASSERT_TRUE(command) << created;
+    EXPECT_EQ((*command)["displayname"], "Ann");
+    EXPECT_EQ((*command)["username"], "Ann@S1");
+    EXPECT_EQ((*command)["meetingTopic"], "Weekly");
+    EXPECT_EQ((*command)["meetingStartTime"], "1704067205");
+    EXPECT_FALSE(command->isMember("meetingId"));
+    EXPECT_FALSE(command->isMember("meetingHostPwd"));
+
+    // The kit reports the meeting left: the form says so and closes half a second later.
+    form->TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(nullptr, 0, "", false);
+    EXPECT_FALSE(root->inCall);
+    EXPECT_NE(UITestDriver::findViewWithText("Operation successful"), nullptr);
+    advance(CreateMeetBoard_iPhone::CLOSE_DELAY_MS - 1);
+    EXPECT_EQ(top<CreateMeetBoard_iPhone>(), form.get());
+    advance(1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
+}
+
+TEST_F(MeetingCreateBoardTest, ALiveIsHostedInTheMeetingWindowAndTheLivesExitClosesTheForm)
+{
+    auto form = showForm(true);
+    form->subjectField()->setText("Launch");
+    form->setSelectUserArray({storeUser("u2", "Bo")});
+    ASSERT_TRUE(UITestDriver::tap(*form->createButton()));
+    EXPECT_TRUE(root->inCall);
+    ASSERT_TRUE(XJ_MeetingWindow::isMeeting());
+    auto meetingWindow = XJ_MeetingWindow::shareInstance();
+    auto hostView = std::dynamic_pointer_cast<XJ_CreateMeetingView>(meetingWindow->hostedView());
+    ASSERT_NE(hostView, nullptr);
+    const auto command = oskit::JsonText::parse(meetingWindow->jsonCmd());
+    ASSERT_TRUE(command);
+    EXPECT_EQ((*command)["sitename"], "127.0.0.1:9");
+    EXPECT_EQ((*command)["displayname"], "u1");
+    EXPECT_EQ((*command)["username"], "u1@S1");
+    EXPECT_EQ((*command)["meetingTopic"], "Launch");
+    EXPECT_EQ((*command)["meetingHostPwd"], "704219");
+
+    // The live's end closes the form, which gives up the in-call flag with its views.
+    oskit::NotificationCenter::defaultCenter().post(XJ_CreateMeetingView::ExitVideoBroadcastLive());
+    advance(1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
+    EXPECT_FALSE(root->inCall);
+
+    hostView->exitMeeting();
+    advance(1000);
+    EXPECT_FALSE(XJ_MeetingWindow::isMeeting());
+    EXPECT_EQ(stack->topBoard(), first.get());
+}
+
 // Over the loopback company: alice invites bob, who is signed in elsewhere.
 class MeetingInvitationEndToEndTest : public LoopbackCompanyFixture {};
 
@@ -138,6 +218,8 @@ TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAtte
     advance(0);
     form->subjectField()->setText("Weekly");
     form->setSelectUserArray(XJDataHelper::getUserByUserIDList({"10002"}));
+    // An answer that names no meeting sends no invitation; the next one, in order, does.
+    form->TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(nullptr, 0, "", R"({"username":"x"})");
     form->TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(
         nullptr, 0, "", R"({"meetingId":"1000123","meetingPassword":"004711","username":"x"})");
 

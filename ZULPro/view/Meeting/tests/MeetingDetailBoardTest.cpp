@@ -1,5 +1,6 @@
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "IMSDK/model/XJUser.h"
+#include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
@@ -139,6 +140,55 @@ TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersO
     const auto left = storedByUid();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].guid, "out");
+}
+
+TEST_F(MeetingDetailBoardTest, TheCloseAfterADeleteTakesTheDetailsAwayEvenWithABoardPushedOverThem)
+{
+    MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");
+    auto details = showDetails(received);
+    ASSERT_TRUE(UITestDriver::tapText("Delete Meeting"));
+    tapRow(*details->tableView(), 2, 1);
+    ASSERT_NE(top<MeetingAttendeeListBoard_iPhone>(), nullptr);
+
+    advance(MeetingDetailBoard_iPhone::CLOSE_DELAY_MS + 1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(MeetingDetailBoardTest, TheDetailsAndTheFormLeaveAnInCallFlagTheyDidNotSet)
+{
+    MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
+    auto form = oskit::board::Board::board<CreateMeetBoard_iPhone>();
+    root->inCall = true;  // a live going on in the meeting window
+    for (const auto& board : std::vector<std::shared_ptr<oskit::board::Board>>{showDetails(record), form}) {
+        if (stack->topBoard() != board.get()) push(board);
+        stack->popBoardAnimated(false);
+        advance(1000);
+        EXPECT_EQ(stack->topBoard(), first.get());
+        EXPECT_TRUE(root->inCall) << board->title();
+    }
+
+    // The details' own join still gives its flag up with the board.
+    auto details = showDetails(record);
+    root->inCall = false;
+    details->joinMeeting();
+    EXPECT_TRUE(root->inCall);
+    stack->popBoardAnimated(false);
+    advance(1000);
+    EXPECT_FALSE(root->inCall);
+}
+
+TEST_F(MeetingDetailBoardTest, ADeleteThatRemovesNothingClaimsNothingAndTheDetailsStay)
+{
+    MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");
+    auto details = showDetails(received);
+    loseUserDatabase();
+
+    ASSERT_TRUE(UITestDriver::tapText("Delete Meeting"));
+    advance(0);
+    EXPECT_EQ(UITestDriver::findViewWithText("Operation successful"), nullptr);
+    advance(MeetingDetailBoard_iPhone::CLOSE_DELAY_MS + 500);
+    EXPECT_EQ(top<MeetingDetailBoard_iPhone>(), details.get());
 }
 
 TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTickedOrAll)

@@ -119,6 +119,17 @@ TEST_F(MeetingListBoardTest, DeletingTheLastRowLeavesTheEmptyFooterAndTheTableWi
     EXPECT_TRUE(storedByUid().empty());
 }
 
+TEST_F(MeetingListBoardTest, ARowWhoseRecordCannotBeDeletedStaysListed)
+{
+    storeInvitation("a", "MeetReq", "1600000000000000");
+    auto meetings = showList(false);
+    loseUserDatabase();
+    meetings->tableView_commitEditingStyle_forRowAtIndexPath(*meetings->tableView(), UITableViewCellEditingStyle::deleteStyle, {0, 0});
+    EXPECT_EQ(meetings->messageList().size(), 1u);
+    EXPECT_EQ(meetings->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(footerText(*meetings), "");
+}
+
 TEST_F(MeetingListBoardTest, AMeetingRowOpensItsDetailsAndLiveRowsAreMarkedReadWhenTapped)
 {
     storeInvitation("m", "MeetReq", "1600000000000000");

@@ -19,7 +19,7 @@ protected:
 
     void TearDown() override
     {
-        if (form->presentedViewController()) form->dismissViewControllerAnimated_completion(false);
+        if (form && form->presentedViewController()) form->dismissViewControllerAnimated_completion(false);
         oskit::MainQueue::runUntilIdle();
         if (DEVoviVIRER::shareInstance().bInitModule()) DEVoviVIRER::shareInstance().destroyModule();
         form.reset();
@@ -57,6 +57,16 @@ TEST_F(MeetingTestFormTest, EachRequiredFieldLeftEmptyGivesTheAlertButTheTopicIs
     ASSERT_NE(form->confWithVc(), nullptr);
     EXPECT_EQ(form->confWithVc()->siteName(), "127.0.0.1:9");
     EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), form.get());
+}
+
+TEST_F(MeetingTestFormTest, ItsButtonKeptAfterTheFormIsGoneDoesNothing)
+{
+    const auto button = form->createButton();
+    window->setRootViewController(nullptr);
+    form.reset();
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), nullptr);
+    EXPECT_FALSE(DEVoviVIRER::shareInstance().bInitModule());
 }
 
 }  // namespace meeting_test_form_test
