@@ -45,6 +45,8 @@ void TBUIConfModuleKitImpl::WebConf_OnMeetingCreatedFail(int64_t aCode) {
         ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::WEBS, aCode), "", "");
   }
   bCreateConf_ = false;
+  // A create the site refused joined nothing: there is nothing left to release.
+  bHasReleaseRes_ = true;
 }
 
 void TBUIConfModuleKitImpl::WebConf_OnMeetingJoinSucess_ConfInfo(int64_t aCode,
