@@ -375,6 +375,7 @@ TEST_F(XJ_LiveMeetingTest, WithoutCameraPermissionTheWindowSaysSoAndItsAnswerClo
     EXPECT_FALSE(XJ_MeetingWindow::isMeeting());
     EXPECT_FALSE(root->inCall);
     EXPECT_EQ(view->superview(), nullptr);
+    EXPECT_FALSE(kit().isInitModule()) << "the refused join kept the kit from the next meeting";
 }
 
 }  // namespace xj_live_meeting_test
