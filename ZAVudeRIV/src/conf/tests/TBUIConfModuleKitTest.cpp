@@ -223,6 +223,14 @@ TEST_F(TBUIConfModuleKitTest, ARefusedCreateOrJoinLeavesTheKitFreeForTheNextMeet
          EXPECT_NE(delegate.created[0].first, 0);
          site.setSiteKey("sitekey");
        }},
+      {"a created meeting whose join is refused",
+       [&] {
+         ASSERT_EQ(kit->createConf(R"({"username":"h","displayname":"H","meetingPassword":"p","meetingTopic":"T"})"),
+                   Kit::kDone);
+         ASSERT_TRUE(waitFor([&] { return !delegate.created.empty(); }));
+         ASSERT_EQ(delegate.created[0].first, 0);
+         EXPECT_EQ(kit->joinConf(R"({"meetingId":"4200"})"), Kit::kInvalidCommand);
+       }},
   };
   uint32_t meeting = kMeeting;
   for (const Case& c : cases) {

@@ -25,6 +25,8 @@ bool TBUIConfModuleKitImpl::p_webJoinFailureMayRejoin(int64_t aSiteCode) {
 
 void TBUIConfModuleKitImpl::WebConf_OnMeetingCreatedSucess(const std::string& aMeetingId) {
   bCreateConf_ = false;
+  // Creating holds nothing of the meeting: only the join that follows does.
+  bHasReleaseRes_ = true;
   if (confUIDelegate_ == nullptr) return;
   const TbJoinConfInfo& info = confJoinContext_->tbjoinConfInfo();
   Json::Value command(Json::objectValue);
@@ -45,7 +47,7 @@ void TBUIConfModuleKitImpl::WebConf_OnMeetingCreatedFail(int64_t aCode) {
         ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::WEBS, aCode), "", "");
   }
   bCreateConf_ = false;
-  // A create the site refused joined nothing: there is nothing left to release.
+  // A refused create joined nothing.
   bHasReleaseRes_ = true;
 }
 
