@@ -184,11 +184,70 @@ TEST_F(TBUIConfModuleKitTest, InitialisationIsOnceAndUnInitWaitsForAMeetingToEnd
   EXPECT_EQ(kit->unInitModule(), Kit::kRefused);
   ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
   EXPECT_EQ(kit->initModule(initCommand()), Kit::kRefused);
-  EXPECT_EQ(kit->unInitModule(), Kit::kRefused);
   EXPECT_FALSE(kit->isSafeMode());
   const TbJoinConfInfo& info = kit->confContext()->confJoinContext().tbjoinConfInfo();
   EXPECT_EQ(info.siteName, site.siteUrl());
   EXPECT_EQ(info.siteKey, "sitekey");
+  // A meeting under way holds the kit until its resources are released.
+  kit->setConfUIDelegate(&delegate);
+  ASSERT_EQ(kit->joinConf(joinCommand("ann")), Kit::kDone);
+  EXPECT_EQ(kit->unInitModule(), Kit::kRefused);
+  ASSERT_EQ(kit->leaveConf(false), Kit::kDone);
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
+  EXPECT_EQ(kit->unInitModule(), Kit::kRefused);
+}
+
+// A create or join that was refused, by the kit or by the site, held nothing: the kit can be
+// uninitialised and the next meeting initialises it again and is joined.
+TEST_F(TBUIConfModuleKitTest, ARefusedCreateOrJoinLeavesTheKitFreeForTheNextMeeting) {
+  struct Case {
+    const char* name;
+    std::function<void()> refuse;
+  };
+  const Case cases[] = {
+      {"right after initialisation", [] {}},
+      {"no camera permission",
+       [&] {
+         oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::denied);
+         EXPECT_EQ(kit->joinConf(joinCommand("ann")), Kit::kNoMediaAuthority);
+         oskit::device::CameraAccess::shared().reset();
+       }},
+      {"an invalid join command", [&] { EXPECT_EQ(kit->joinConf(R"({"meetingId":"4200"})"), Kit::kInvalidCommand); }},
+      {"an invalid create command", [&] { EXPECT_EQ(kit->createConf(R"({"username":"host"})"), Kit::kInvalidCommand); }},
+      {"a create the site refuses",
+       [&] {
+         site.setSiteKey("another");
+         ASSERT_EQ(kit->createConf(R"({"username":"h","displayname":"H","meetingPassword":"p","meetingTopic":"T"})"),
+                   Kit::kDone);
+         ASSERT_TRUE(waitFor([&] { return !delegate.created.empty(); }));
+         EXPECT_NE(delegate.created[0].first, 0);
+         site.setSiteKey("sitekey");
+       }},
+      {"a created meeting whose join is refused",
+       [&] {
+         ASSERT_EQ(kit->createConf(R"({"username":"h","displayname":"H","meetingPassword":"p","meetingTopic":"T"})"),
+                   Kit::kDone);
+         ASSERT_TRUE(waitFor([&] { return !delegate.created.empty(); }));
+         ASSERT_EQ(delegate.created[0].first, 0);
+         EXPECT_EQ(kit->joinConf(R"({"meetingId":"4200"})"), Kit::kInvalidCommand);
+       }},
+  };
+  uint32_t meeting = kMeeting;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate = RecordingConfDelegate{};
+    ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+    kit->setConfUIDelegate(&delegate);
+    c.refuse();
+    ASSERT_EQ(kit->unInitModule(), Kit::kDone);
+    ASSERT_EQ(kit->initModule(initCommand()), Kit::kDone);
+    kit->setConfUIDelegate(&delegate);
+    ASSERT_EQ(kit->joinConf(joinCommand("ann", meeting)), Kit::kDone);
+    ASSERT_TRUE(waitFor([&] { return kit->joinConfStatus() == Kit::kWebJoined; }));
+    ASSERT_EQ(kit->leaveConf(false), Kit::kDone);
+    ASSERT_EQ(kit->unInitModule(), Kit::kDone);
+    ++meeting;
+  }
 }
 
 TEST_F(TBUIConfModuleKitTest, RefusalsComeInTheirOrder) {

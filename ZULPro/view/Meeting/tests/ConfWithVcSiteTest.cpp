@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
+#include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZULPro/view/Meeting/ConfWithVc.h"
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
@@ -43,13 +47,6 @@ protected:
         return sites;
     }
 
-    std::size_t modulesDestroyed() const
-    {
-        std::size_t count = 0;
-        for (const std::string& line : log.messages()) count += line.rfind("unInitModule", 0) == 0 ? 1 : 0;
-        return count;
-    }
-
     // A join the kit refuses as incomplete: only the site's preparation shows.
     void joinWithoutMeeting(ConfWithVc& glue, const std::string& site)
     {
@@ -72,11 +69,11 @@ TEST_F(ConfWithVcSiteTest, TheKitIsReadiedOncePerSiteAndAgainWhenTheSiteChanges)
     EXPECT_EQ(modulesCreated(), std::vector<std::string>{"a.site.test"});
     EXPECT_TRUE(kit.bInitModule());
 
-    EXPECT_EQ(modulesDestroyed(), 0u);
-
-    // The module of the old site is given back before the kit is readied for the new one.
+    // The module of the old site is given back, so the kit is readied for the new one.
     joinWithoutMeeting(glue, "b.site.test");
-    EXPECT_EQ(modulesDestroyed(), 1u);
+    EXPECT_EQ(modulesCreated(), (std::vector<std::string>{"a.site.test", "b.site.test"}));
+    EXPECT_EQ(ZAVudeRiv::shareInstance().confUIbuiness().confContext()->confJoinContext().tbjoinConfInfo().siteName,
+              "b.site.test");
     EXPECT_TRUE(kit.bInitModule());
     EXPECT_TRUE(glue.bCreateModule());
     EXPECT_EQ(glue.siteName(), "b.site.test");

@@ -3,7 +3,11 @@
 // that carries the video area's tips.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudle.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/ui/UIAlertAction.h"
 #include "oskit/ui/UIApplication.h"
@@ -117,6 +121,50 @@ TEST_F(XJ_ConfAlertMoudleTest, TheWebReconnectAlertLeavesThenClosesOrRejoinsThro
     alerts->showWebReconnectAlertView_WithReason(presenter, code(2, 50008));
     press(oskit::L("重连"));
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"webrejoin"}));
+}
+
+// The app's texts and the conference screen's differ: the window's exit confirmation, the host's
+// as the participant's, shows the app's and each button sends its own answer.
+TEST_F(XJ_ConfAlertMoudleTest, TheExitConfirmationTakesTheAppsTextsAndAnswersByButton)
+{
+    const auto resources = std::filesystem::path(testing::TempDir()) / "xj_alert_texts";
+    std::filesystem::create_directories(resources / "en.lproj");
+    std::ofstream(resources / "en.lproj" / "Localizable.json")
+        << R"({"menu_close_and_exit_conf":"App: end or leave?","menu_close_confH":"App: end",)"
+           R"("menu_logout_confH":"App: leave","common_cancel":"App: cancel","common_sure":"App: OK",)"
+           R"("msg_exit_edu":"App: leave the live?"})";
+    std::ofstream(resources / "en.lproj" / "DEVoviVIRERBundle.json")
+        << R"({"menu_close_and_exit_conf":"Kit: end or leave?","menu_close_confH":"Kit: end",)"
+           R"("menu_logout_confH":"Kit: leave","common_cancel":"Kit: cancel","common_sure":"Kit: OK"})";
+    oskit::AppFolders::setResourcesFolder(resources);
+    oskit::Localization::setLanguage("en");
+    oskit::Localization::reload();
+
+    const struct {
+        bool host;
+        std::string message, button;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true, "App: end or leave?", "App: end", {"close"}},
+        {true, "App: end or leave?", "App: leave", {"exit"}},
+        {true, "App: end or leave?", "App: cancel", {}},
+        {false, "App: leave the live?", "App: OK", {"exit"}},
+        {false, "App: leave the live?", "App: cancel", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        delegate->calls.clear();
+        alerts->showExitConfAlertView_WithHost(presenter, c.host);
+        ASSERT_NE(shown(), nullptr);
+        EXPECT_EQ(shown()->message(), c.message);
+        EXPECT_EQ(shown()->actions().size(), c.host ? 3u : 2u);
+        press(c.button);
+        EXPECT_EQ(delegate->calls, c.calls);
+        if (shown()) shown()->dismissViewControllerAnimated_completion(false, {});
+    }
+    oskit::AppFolders::setResourcesFolder({});
+    oskit::Localization::setLanguage("");
+    oskit::Localization::reload();
 }
 
 TEST_F(XJ_ConfAlertMoudleTest, AnswersToADelegateThatWentAwayAreDropped)

@@ -3,6 +3,7 @@
 // client in a process of its own. The host's window shows its own video and the annotation bar
 // and leaves cleanly from its exit button; a viewer joins muted, sees the live's subject, and when
 // the host ends the live the window's alert tells so and closes the window with the kit released.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
 #include "ZULPro/common/AppRootBoard.h"
+#include "ZULPro/view/Meeting/tests/AppBundlePictures.h"
 #include "ZULPro/view/Meeting/tests/XJ_BarPictures.h"
 #include "ZULPro/view/Meeting/window/XJ_AntContainer.h"
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudle.h"
@@ -269,6 +271,32 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
     EXPECT_TRUE(otherSays("event left "));
 }
 
+TEST_F(XJ_LiveMeetingTest, InTheAppsBundleTheHostsWindowFindsEveryPictureItsStripsAskFor)
+{
+    AppBundlePictures appPictures;
+    const std::string create = command({{"sitename", site.siteUrl()},
+                                        {"displayname", "Ann"},
+                                        {"username", "ann"},
+                                        {"meetingTopic", "Friday live"},
+                                        {"meetingPassword", kMeetingPassword},
+                                        {"meetingHostPwd", ""}});
+    auto view = XJ_CreateMeetingView::initWithJsonCmd_andUsers_andSubject(create, {}, "Friday live");
+    XJ_MeetingWindow::shareInstance()->initWithJsonCmd_view(create, view);
+    ASSERT_TRUE(pumpUntil([&] { return kit().joinConfStatus() == TBUIConfModuleKitImpl::kInConf; }));
+    pumpFor(300);
+    for (const char* caption : {"Exit live", "Switch camera", "scaleWindow"}) {
+        auto* button = dynamic_cast<UIButton*>(UITestDriver::findViewWithAccessibilityLabel(caption));
+        ASSERT_NE(button, nullptr) << caption;
+        EXPECT_NE(button->backgroundImageForState(UIControlStateNormal), nullptr) << caption;
+    }
+    // The window's own pictures come from the app's main bundle; the SDK's annotation items ask
+    // for its own bundle folder, which the app's build does not lay out.
+    std::vector<std::string> fromMainBundle;
+    for (const auto& name : appPictures.missing)
+        if (name.find('/') == std::string::npos) fromMainBundle.push_back(name);
+    EXPECT_THAT(fromMainBundle, testing::IsEmpty());
+}
+
 TEST_F(XJ_LiveMeetingTest, AViewerJoinsMutedAndTheWindowClosesWithTheKitReleasedWhenTheHostEndsTheLive)
 {
     auto& host = otherSide();
@@ -347,6 +375,7 @@ TEST_F(XJ_LiveMeetingTest, WithoutCameraPermissionTheWindowSaysSoAndItsAnswerClo
     EXPECT_FALSE(XJ_MeetingWindow::isMeeting());
     EXPECT_FALSE(root->inCall);
     EXPECT_EQ(view->superview(), nullptr);
+    EXPECT_FALSE(kit().isInitModule()) << "the refused join kept the kit from the next meeting";
 }
 
 }  // namespace xj_live_meeting_test

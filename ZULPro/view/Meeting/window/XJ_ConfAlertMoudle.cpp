@@ -149,19 +149,30 @@ void XJ_ConfAlertMoudle::showWebReconnectAlertView_WithReason(const ViewControll
 
 void XJ_ConfAlertMoudle::showExitConfAlertView_WithHost(const ViewControllerPtr& parent, bool isHost)
 {
+    std::weak_ptr<ConfAlertMoudle> weakSelf = weak_from_this();
+    auto answer = [weakSelf](void (ConfAlertMoudleDelegate::*sink)()) {
+        return [weakSelf, sink](UIAlertAction&) {
+            if (auto self = weakSelf.lock()) (self->confAlertMoudleDelegate()->*sink)();
+        };
+    };
     if (isHost) {
-        ConfAlertMoudle::showExitConfAlertView_WithHost(parent, true);
+        // The window's texts are the app's, not the conference screen's.
+        presentAlert(parent, oskit::L("menu_close_and_exit_conf"),
+                     {UIAlertAction::actionWithTitle_style_handler(oskit::L("menu_close_confH"),
+                                                                   UIAlertActionStyle::defaultStyle,
+                                                                   answer(&ConfAlertMoudleDelegate::ConfAlertMoudleSink_CloseConf)),
+                      UIAlertAction::actionWithTitle_style_handler(oskit::L("menu_logout_confH"),
+                                                                   UIAlertActionStyle::defaultStyle,
+                                                                   answer(&ConfAlertMoudleDelegate::ConfAlertMoudleSink_ExitConf)),
+                      UIAlertAction::actionWithTitle_style_handler(oskit::L("common_cancel"), UIAlertActionStyle::cancel,
+                                                                   [](UIAlertAction&) {})});
         return;
     }
-    std::weak_ptr<ConfAlertMoudle> weakSelf = weak_from_this();
     presentAlert(parent, oskit::L("msg_exit_edu"),
                  {UIAlertAction::actionWithTitle_style_handler(oskit::L("common_cancel"), UIAlertActionStyle::cancel,
                                                                [](UIAlertAction&) {}),
                   UIAlertAction::actionWithTitle_style_handler(oskit::L("common_sure"), UIAlertActionStyle::defaultStyle,
-                                                               [weakSelf](UIAlertAction&) {
-                                                                   if (auto self = weakSelf.lock())
-                                                                       self->confAlertMoudleDelegate()->ConfAlertMoudleSink_ExitConf();
-                                                               })});
+                                                               answer(&ConfAlertMoudleDelegate::ConfAlertMoudleSink_ExitConf))});
 }
 
 void XJ_ConfAlertMoudle::showLeaveConf_WithReason(const ViewControllerPtr& parent, int64_t reason)

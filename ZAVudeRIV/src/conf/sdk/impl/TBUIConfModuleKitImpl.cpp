@@ -67,6 +67,9 @@ int64_t TBUIConfModuleKitImpl::initModule(const std::string& aJson) {
   joinInfo.siteKey = appKey_;
   joinInfo.sitePwd = appPwd_;
   reportBitrateModule_->setAppId(appKey_.value_or(""));
+  // Nothing is held until a create or join goes ahead: a refused one must not keep the kit from
+  // being uninitialised, or the next meeting could not initialise it.
+  bHasReleaseRes_ = true;
   bInitModule_ = true;
   return kDone;
 }
@@ -186,13 +189,13 @@ int64_t TBUIConfModuleKitImpl::createConf(const std::string& aJson) {
     return kRefused;
   }
   if (p_meetingUnderWay(__func__)) return kRefused;
-  bHasReleaseRes_ = false;
   const std::string logged = ConfLogMasking::maskedCommand(aJson);
   OSKIT_LOG_INFO("%s, json = %s", __func__, logged.c_str());
   if (confJoinContext_->preWebJoinConf_JoinOrCreate(aJson, false) != 0) {
     OSKIT_LOG_ERROR("%s, parms invalid,%s", __func__, logged.c_str());
     return kInvalidCommand;
   }
+  bHasReleaseRes_ = false;
   confJoinContext_->setWebConfDelegate(this);
   confJoinContext_->createOrJoinConfWebService();
   bCreateConf_ = true;
@@ -209,7 +212,6 @@ int64_t TBUIConfModuleKitImpl::joinConf(const std::string& aContent) {
     return kRefused;
   }
   if (p_meetingUnderWay(__func__)) return kRefused;
-  bHasReleaseRes_ = false;
   const std::string logged = ConfLogMasking::maskedCommand(aContent);
   OSKIT_LOG_INFO("%s, content = %s", __func__, logged.c_str());
   if (bSafeMode_) {
@@ -217,6 +219,7 @@ int64_t TBUIConfModuleKitImpl::joinConf(const std::string& aContent) {
       OSKIT_LOG_ERROR("%s, parms invalid", __func__);
       return kInvalidCommand;
     }
+    bHasReleaseRes_ = false;
     // The application's reply stands for the site's join: the meeting is prepared as for one.
     p_preJoinConf();
     confJoinContext_->p_acceptSafeModeJoin();
@@ -229,6 +232,7 @@ int64_t TBUIConfModuleKitImpl::joinConf(const std::string& aContent) {
     OSKIT_LOG_ERROR("%s, parms invalid,%s", __func__, logged.c_str());
     return kInvalidCommand;
   }
+  bHasReleaseRes_ = false;
   p_preJoinConf();
   joinConfStatus_ = kWebJoining;
   confJoinContext_->createOrJoinConfWebService();

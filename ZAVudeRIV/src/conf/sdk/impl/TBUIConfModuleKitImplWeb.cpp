@@ -25,6 +25,8 @@ bool TBUIConfModuleKitImpl::p_webJoinFailureMayRejoin(int64_t aSiteCode) {
 
 void TBUIConfModuleKitImpl::WebConf_OnMeetingCreatedSucess(const std::string& aMeetingId) {
   bCreateConf_ = false;
+  // Creating holds nothing of the meeting: only the join that follows does.
+  bHasReleaseRes_ = true;
   if (confUIDelegate_ == nullptr) return;
   const TbJoinConfInfo& info = confJoinContext_->tbjoinConfInfo();
   Json::Value command(Json::objectValue);
@@ -45,6 +47,8 @@ void TBUIConfModuleKitImpl::WebConf_OnMeetingCreatedFail(int64_t aCode) {
         ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::WEBS, aCode), "", "");
   }
   bCreateConf_ = false;
+  // A refused create joined nothing.
+  bHasReleaseRes_ = true;
 }
 
 void TBUIConfModuleKitImpl::WebConf_OnMeetingJoinSucess_ConfInfo(int64_t aCode,
