@@ -90,6 +90,13 @@ bool ActiveRecordDatabase::ensureTable(const std::string& className, const std::
   }
   sql += ")";
   if (!execute(sql, {})) return false;
+  // A table made by an earlier build may lack a uniqueness its class declares now: an index gives it
+  // (it cannot where the table already holds the same value twice, and the table is then used as it is).
+  for (const auto& c : columns)
+    if (c.unique && !c.primaryKey)
+      execute("CREATE UNIQUE INDEX IF NOT EXISTS " + quotedName(table + "_" + c.name + "_unique") + " ON " +
+                  quotedName(table) + " (" + quotedName(c.name) + ")",
+              {});
   knownTables_.insert(table);
   return true;
 }

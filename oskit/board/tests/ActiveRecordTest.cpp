@@ -86,6 +86,21 @@ TEST_F(ActiveRecordTest, InsertGivesKeysAndRefusesATakenUniqueValue) {
             "''|0\n");
 }
 
+TEST_F(ActiveRecordTest, ATableAnEarlierBuildMadeWithoutTheUniquenessGainsIt) {
+  ActiveRecordDatabase::shared().close();
+  sqlite3Tool(path, "CREATE TABLE table_Invitation (uid INTEGER PRIMARY KEY AUTOINCREMENT, guid TEXT, "
+                    "meetingDate TEXT, cmdName TEXT, isRead INTEGER); "
+                    "INSERT INTO table_Invitation (guid, cmdName) VALUES ('g1', 'MeetReq')");
+  ASSERT_TRUE(ActiveRecordDatabase::shared().open(path));
+  auto again = invitation("g1", "1800000000000000", "LiveMeetReq");
+  EXPECT_FALSE(again.insert());
+  auto other = invitation("g2", "1800000000000000", "LiveMeetReq");
+  EXPECT_TRUE(other.insert());
+  auto all = ActiveRecordQuery<Invitation>().orderBy("uid").fetch();
+  ASSERT_EQ(all.records.size(), 2u);
+  EXPECT_EQ(all.records[0].cmdName, "MeetReq");
+}
+
 TEST_F(ActiveRecordTest, SaveRemoveAndOrderedQueries) {
   for (auto [guid, date, cmd] : {std::tuple{"a", "1600000000000000", "MeetReq"},
                                  std::tuple{"b", "1700000000000000", "LiveMeetReq"},
