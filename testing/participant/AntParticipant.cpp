@@ -20,6 +20,7 @@
 // Like an application, it rejoins by itself when the meeting is lost, reporting "rejoin RESULT". Each answers "result COMMAND VALUE"; the engine's
 // events come as "event NAME VALUES...".
 
+#include <atomic>
 #include <unistd.h>
 
 #include <filesystem>
@@ -127,8 +128,9 @@ CAntObjPdu::PointList Points(int aCount, int aFrom) {
   return points;
 }
 
-// The meeting was lost: the next turn of the main loop rejoins, outside the library's callback.
-bool g_rejoinWanted = false;
+// The meeting was lost: the next turn of the main loop rejoins, outside the library's callback (set
+// on the network thread, read on the main one).
+std::atomic<bool> g_rejoinWanted{false};
 
 // Updates of paths the engine did not register come here; the gateway's presence is passed on,
 // as the media layer that registers it would.
@@ -314,8 +316,7 @@ int main() {
   g_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
   RunStdinCommands(Run, [] {
     sdemp_check_all_data();
-    if (g_rejoinWanted) {
-      g_rejoinWanted = false;
+    if (g_rejoinWanted.exchange(false)) {
       Say("rejoin " + std::to_string(sdemp_conf_rejoin(g_handle)));
     }
   });
