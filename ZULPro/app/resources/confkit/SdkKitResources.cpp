@@ -137,21 +137,22 @@ void slash(CGContext& c, CGRect box)
 // A no-entry badge in the lower right corner.
 void forbiddenBadge(CGContext& c, CGRect box)
 {
-    circle(c, part(box, 0.58, 0.58, 0.4, 0.4), kForbidden);
-    polyline(c, {at(box, 0.68, 0.78), at(box, 0.88, 0.78)}, kInk, box.size.width * 0.06);
+    circle(c, part(box, 0.56, 0.56, 0.38, 0.38), kForbidden);
+    polyline(c, {at(box, 0.65, 0.75), at(box, 0.85, 0.75)}, kInk, box.size.width * 0.06);
 }
 
 // A raised hand's badge in the upper right corner: asked, waiting.
-void waitingBadge(CGContext& c, CGRect box) { circle(c, part(box, 0.64, 0.02, 0.34, 0.34), kWaiting); }
+void waitingBadge(CGContext& c, CGRect box) { circle(c, part(box, 0.6, 0.06, 0.32, 0.32), kWaiting); }
 
 // A phone's outline in the lower left corner: the participant is on a mobile.
 void mobileBadge(CGContext& c, CGRect box)
 {
-    roundedRect(c, part(box, 0.02, 0.56, 0.24, 0.42), box.size.width * 0.04, kTeal);
-    roundedRect(c, part(box, 0.06, 0.62, 0.16, 0.26), box.size.width * 0.02, kInk);
+    roundedRect(c, part(box, 0.06, 0.54, 0.22, 0.4), box.size.width * 0.04, kTeal);
+    roundedRect(c, part(box, 0.1, 0.6, 0.14, 0.26), box.size.width * 0.02, kInk);
 }
 
-// A menu icon of 40 points: the symbol in the middle and its state over it.
+// A menu icon of 40 points: the symbol in the middle and its state over it. The roster shows
+// the same pictures in buttons of 36 points, so the badges keep inside the middle 36.
 enum class MenuState { normal, pressed, unavailable, closed, waiting, forbidden, closedAndForbidden };
 
 BundlePictures::Picture menuIcon(Symbol symbol, MenuState state, bool mobile = false)
