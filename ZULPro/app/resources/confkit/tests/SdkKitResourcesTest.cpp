@@ -120,6 +120,28 @@ protected:
     std::shared_ptr<UIImage> drawing_;
 };
 
+TEST_F(SdkKitResourcesTest, EveryPictureIsDrawnAtTwiceItsSizeAndAFolderThatCannotBeMadeFails)
+{
+    const fs::path bundle = fs::path(testing::TempDir()) / "sdk_bundle";
+    ASSERT_TRUE(SdkKitResources::writeInto(bundle));
+    const std::pair<fs::path, const BundlePictures::Table*> groups[] = {
+        {SdkKitResources::pictureFolder(bundle), &SdkKitResources::pictures()},
+        {SdkKitResources::menuIconFolder(bundle), &SdkKitResources::menuIcons()}};
+    for (const auto& [folder, table] : groups)
+        for (const auto& [name, picture] : *table) {
+            const auto drawn = UIImage::imageWithContentsOfFile((folder / (name + "@2x.png")).string());
+            ASSERT_NE(drawn, nullptr) << name;
+            EXPECT_EQ(drawn->pixelWidth(), 2 * picture.size.width) << name;
+            EXPECT_EQ(drawn->pixelHeight(), 2 * picture.size.height) << name;
+            // Line colours and panel grounds are translucent: any pixel that shows counts.
+            EXPECT_GT(drawn->colorAtPixel(drawn->pixelWidth() / 2, drawn->pixelHeight() / 2).alpha() +
+                          screen_pixels::opaquePixels(*drawn),
+                      0)
+                << name << " is empty";
+        }
+    EXPECT_FALSE(SdkKitResources::writeInto("/proc/no_such_folder/bundle"));
+}
+
 // The SDK asks for its pictures by literal names, in its tables and in its views; a name added
 // there and not drawn would show an empty button.
 TEST_F(SdkKitResourcesTest, EveryPictureNameInTheSdkIsDrawnInOneOfItsGroups)
