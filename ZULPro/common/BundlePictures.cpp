@@ -45,6 +45,31 @@ bool BundlePictures::writeFile(const fs::path& file, const std::vector<std::uint
                file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+BundlePictures::Picture BundlePictures::flat(CGSize size, UIColor colour)
+{
+    return {size, [colour](CGContext& c, CGSize area) {
+                c.setFillColor(colour);
+                c.fillRect({{0, 0}, area});
+            }};
+}
+
+BundlePictures::Picture BundlePictures::glyph(double side, std::function<void(CGContext&, CGRect)> paint)
+{
+    return {{side, side}, [paint](CGContext& c, CGSize size) { paint(c, {{0, 0}, size}); }};
+}
+
+void BundlePictures::videoCamera(CGContext& c, CGRect box, const UIColor& ink)
+{
+    roundedRect(c, part(box, 0, 0.22, 0.64, 0.56), box.size.width * 0.08, ink);
+    polygon(c, {at(box, 0.68, 0.5), at(box, 1, 0.26), at(box, 1, 0.74)}, ink);
+}
+
+void BundlePictures::pencil(CGContext& c, CGRect box, const UIColor& ink)
+{
+    polygon(c, {at(box, 0.66, 0.06), at(box, 0.94, 0.34), at(box, 0.36, 0.92), at(box, 0.08, 0.64)}, ink);
+    polygon(c, {at(box, 0.08, 0.7), at(box, 0.3, 0.92), at(box, 0.02, 0.98)}, ink);
+}
+
 CGPoint BundlePictures::at(CGRect box, double x, double y)
 {
     return {box.origin.x + box.size.width * x, box.origin.y + box.size.height * y};

@@ -54,7 +54,16 @@ public:
     static void polygon(oskit::ui::CGContext& context, const std::vector<oskit::ui::CGPoint>& points,
                         const oskit::ui::UIColor& colour);
 
+    // A picture of one flat colour (bundles paint some colours as pictures).
+    static Picture flat(oskit::ui::CGSize size, oskit::ui::UIColor colour);
+    // A square picture of the given side whose painting is given the whole box, on a clear ground.
+    static Picture glyph(double side, std::function<void(oskit::ui::CGContext&, oskit::ui::CGRect)> paint);
+
     // Symbols more than one family of pictures draws.
+    // A video camera: the body and its lens cone to the right.
+    static void videoCamera(oskit::ui::CGContext& context, oskit::ui::CGRect box, const oskit::ui::UIColor& ink);
+    // A pencil, writing to the lower left.
+    static void pencil(oskit::ui::CGContext& context, oskit::ui::CGRect box, const oskit::ui::UIColor& ink);
     // A head over the shoulders.
     static void person(oskit::ui::CGContext& context, oskit::ui::CGRect box, const oskit::ui::UIColor& ink,
                        const oskit::ui::UIColor& ground);

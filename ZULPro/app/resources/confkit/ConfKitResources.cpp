@@ -10,36 +10,19 @@ constexpr auto& part = BundlePictures::part;
 constexpr auto& circle = BundlePictures::circle;
 constexpr auto& polygon = BundlePictures::polygon;
 constexpr auto& roundedRect = BundlePictures::roundedRect;
+constexpr auto& flat = BundlePictures::flat;
+constexpr auto& glyph = BundlePictures::glyph;
+constexpr auto& camera = BundlePictures::videoCamera;
+constexpr auto& pencil = BundlePictures::pencil;
 
 // The kit's teal, as its idle title is drawn.
 const UIColor kKitTeal{0.044, 0.513, 0.617, 1};
 const UIColor kBarTeal{0.075, 0.35, 0.42, 1};
 const UIColor kWhite{1, 1, 1, 1};
 
-// A video camera: the body and its lens cone to the right.
-void camera(CGContext& c, CGRect box, const UIColor& ink)
-{
-    roundedRect(c, part(box, 0, 0.22, 0.64, 0.56), box.size.width * 0.08, ink);
-    polygon(c, {at(box, 0.68, 0.5), at(box, 1, 0.26), at(box, 1, 0.74)}, ink);
-}
-
 const UIColor kPanelGround{0.12, 0.14, 0.16, 0.92};
 const UIColor kGrey{0.55, 0.58, 0.6, 1};
 const UIColor kHostMark{0.95, 0.6, 0.1, 1};
-
-BundlePictures::Picture flat(CGSize aSize, UIColor aColour)
-{
-    return {aSize, [aColour](CGContext& c, CGSize size) {
-                c.setFillColor(aColour);
-                c.fillRect({{0, 0}, size});
-            }};
-}
-
-// A glyph in a square of the given side, on a clear ground.
-BundlePictures::Picture glyph(double aSide, std::function<void(CGContext&, CGRect)> aDraw)
-{
-    return {{aSide, aSide}, [aDraw](CGContext& c, CGSize size) { aDraw(c, {{0, 0}, size}); }};
-}
 
 void chevron(CGContext& c, CGRect box, bool aLeft, const UIColor& ink)
 {
@@ -60,13 +43,6 @@ void bin(CGContext& c, CGRect box, const UIColor& ink)
 {
     roundedRect(c, part(box, 0.15, 0.14, 0.7, 0.1), box.size.width * 0.03, ink);
     polygon(c, {at(box, 0.22, 0.3), at(box, 0.78, 0.3), at(box, 0.72, 0.9), at(box, 0.28, 0.9)}, ink);
-}
-
-// A pencil, writing to the lower left.
-void pencil(CGContext& c, CGRect box, const UIColor& ink)
-{
-    polygon(c, {at(box, 0.66, 0.06), at(box, 0.94, 0.34), at(box, 0.36, 0.92), at(box, 0.08, 0.64)}, ink);
-    polygon(c, {at(box, 0.08, 0.7), at(box, 0.3, 0.92), at(box, 0.02, 0.98)}, ink);
 }
 
 // An "i" in a disc.

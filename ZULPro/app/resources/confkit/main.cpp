@@ -1,7 +1,8 @@
-// Fills a bundle folder with the pictures of the conference UI kit.
+// Fills a bundle folder with the pictures of the conference UI kit and of the conference SDK.
 #include <iostream>
 
 #include "ZULPro/app/resources/confkit/ConfKitResources.h"
+#include "ZULPro/app/resources/confkit/SdkKitResources.h"
 
 int main(int argc, char** argv)
 {
@@ -11,6 +12,10 @@ int main(int argc, char** argv)
     }
     if (!ConfKitResources::writeInto(argv[1])) {
         std::cerr << "cannot write the conference kit's pictures into " << argv[1] << "\n";
+        return 1;
+    }
+    if (!SdkKitResources::writeInto(argv[1])) {
+        std::cerr << "cannot write the conference SDK's pictures into " << argv[1] << "\n";
         return 1;
     }
     return 0;
