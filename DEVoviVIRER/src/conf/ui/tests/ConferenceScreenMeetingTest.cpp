@@ -1,7 +1,8 @@
 // The conference screen against a real meeting: the loopback conference site and servers in this
 // process over real sockets, the kit's engine joining them as an app's would. The screen shows
 // its idle view, creates the meeting when the command names none and joins it with the new
-// number, then shows the content view under its menu bar; a refused join ends in the leave
+// number, then shows the content view under its menu bar, the own camera in its pane once the
+// user turns it on; a refused join ends in the leave
 // alert that closes the screen; a site that cannot be reached gives the reconnect alert, and
 // leaving from it releases the meeting so that the next join can start afresh. The menu bar's
 // buttons open the panels and the document browser, and the kits' tips show their texts.
@@ -65,9 +66,16 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   ASSERT_NE(conference->contentView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->frame(), (oskit::ui::CGRect{{0, 44}, {667, 331}}));
   EXPECT_EQ(conference->videoManager()->videoContainer()->frame(), (oskit::ui::CGRect{{0, 0}, {667, 331}}));
+  // The user turns the own video on in the video panel: the camera's picture fills its pane in
+  // the middle of the video area, black around it.
+  conference->IVideoSubscribe_showLocalVideo(true);
+  pumpFor(3000);
   auto inMeeting = DrawScreen("conference_in_meeting");
   ASSERT_TRUE(inMeeting);
-  EXPECT_FALSE(Near(At(*inMeeting, 20, 300), 1, 1, 1));
+  EXPECT_TRUE(Near(At(*inMeeting, 20, 300), 0, 0, 0));
+  const oskit::ui::UIColor pane = At(*inMeeting, 333, 60);
+  EXPECT_GT(pane.blue(), 0.8) << "no camera picture in the own pane";
+  EXPECT_GT(pane.blue(), pane.red() + 0.1);
   // The menu bar stays on top, its topic drawn in white.
   int topicInk = 0;
   const oskit::ui::CGRect topic = conference->confMenuContext()->topic()->frame();
