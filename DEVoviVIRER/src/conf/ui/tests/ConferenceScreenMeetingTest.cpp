@@ -31,6 +31,9 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   ConferenceViewController* conference = screen();
   ASSERT_NE(conference, nullptr);
 
+  // The screen takes the whole display while it shows.
+  EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isStatusBarHidden());
+
   // Waiting: the idle view, white under the menu bar, with its title in the kit's teal.
   auto idle = DrawScreen("conference_idle");
   ASSERT_TRUE(idle);
@@ -115,6 +118,7 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   EXPECT_EQ(presenter->presentedViewController(), nullptr);
   pumpFor(500);
   EXPECT_TRUE(weakScreen.expired());
+  EXPECT_FALSE(oskit::ui::UIApplication::sharedApplication().isStatusBarHidden());
 }
 
 TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonClosesTheScreen) {
