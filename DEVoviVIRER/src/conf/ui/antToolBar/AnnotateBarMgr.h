@@ -25,6 +25,9 @@ class AnnotateBarMgr : public TBSegmentedPickerDelegate,
   static constexpr uint64_t kStatusHide = 2;
 
   static std::shared_ptr<AnnotateBarMgr> init();
+  // Draws one cell of a palette picker: a colour swatch, or a line of the width of that index.
+  static void drawPaletteCell(TBSegmentedPicker& picker, oskit::ui::CGContext& context, size_t index,
+                              bool colourPicker);
   ~AnnotateBarMgr() override;
 
   void createAntToolBar();
@@ -67,7 +70,5 @@ class AnnotateBarMgr : public TBSegmentedPickerDelegate,
   std::shared_ptr<TBSegmentedPicker> colorPicker_;
   std::shared_ptr<TBSegmentedPicker> widthPicker_;
   std::shared_ptr<AnnotationToolbar> annotationTool_;
-  std::vector<oskit::ui::UIColor> avaliableColors_;
-  std::vector<double> ta_avaliable_widths_;
   std::weak_ptr<AnnotationBarDelegate> annotationBarDelegate_;
 };
