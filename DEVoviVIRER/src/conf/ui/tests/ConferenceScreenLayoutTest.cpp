@@ -152,6 +152,15 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   EXPECT_EQ(board->frame(), conference->whiteBoardRect());
   EXPECT_DOUBLE_EQ(conference->whiteBoardRect().origin.x, column);
 
+  // The video area asks for the whole content view, and gives it back.
+  const std::shared_ptr<KVideoContainerView>& videos = conference->videoManager()->videoContainer();
+  conference->KVideoManager_MaxScreen(true);
+  EXPECT_EQ(videos->frame(), conference->contentView()->bounds());
+  EXPECT_EQ(conference->contentView()->subviews().back(), videos);
+  conference->KVideoManager_MaxScreen(false);
+  EXPECT_EQ(videos->frame(), conference->videoRect());
+  EXPECT_DOUBLE_EQ(videos->frame().size.width, column);
+
   // The scanner shared with every video off: the whiteboard area alone.
   conference->KVideoManager_SplitView(false);
   conference->TbConfNotification_showModule_hasSynchr_closeAllDocs(kScannerModule, true, true);
