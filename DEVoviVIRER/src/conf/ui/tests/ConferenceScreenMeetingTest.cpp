@@ -151,6 +151,25 @@ TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonCl
   EXPECT_EQ(failed.count("joinconffaild"), 1u);
 }
 
+// A create the site refuses is forwarded to the app and ends in the leave alert; nothing is joined.
+TEST_F(ConferenceScreenMeetingTest, ARefusedCreateEndsInTheLeaveAlert) {
+  kit.initTBUISDK(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":"not-the-site-password"})");
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  ASSERT_EQ(kit.createConfWithVC_WithCmd(presenter.get(), createCommand()), DEVoviVIRER::kAccepted);
+  ASSERT_TRUE(pumpUntil([&] { return !app.created.empty(); }));
+  // The site does not know the app's credentials.
+  EXPECT_EQ(app.created[0].first, kSite | ConferenceSiteService::kUserIdentityError);
+  EXPECT_TRUE(app.created[0].second.empty());
+  std::shared_ptr<oskit::ui::UIAlertController> alert;
+  ASSERT_TRUE(pumpUntil([&] { return (alert = topAlert()) != nullptr; }));
+  EXPECT_EQ(alert->message().value_or(""), "身份校验失败");
+  alert->performAction(alert->actions().front());
+  alert.reset();
+  ASSERT_TRUE(pumpUntil([&] { return !kit.bHasShowUI(); }));
+  EXPECT_TRUE(app.joined.empty());
+}
+
 // Ending the meeting for everybody is the host's: a participant is offered only to leave, and a
 // close that reaches the screen after the role was lost only leaves.
 TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
