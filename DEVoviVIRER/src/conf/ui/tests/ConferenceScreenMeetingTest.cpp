@@ -2,10 +2,11 @@
 // process over real sockets, the kit's engine joining them as an app's would. The screen shows
 // its idle view, creates the meeting when the command names none and joins it with the new
 // number, then shows the content view under its menu bar, the own camera in its pane once the
-// user turns it on. A refused join ends in the leave alert that closes the screen; a site that
-// cannot be reached gives the reconnect alert, and leaving from it releases the meeting so that
-// the next join can start afresh. Another participant's coming and going reaches the app; the
-// menu bar's buttons open the panels and the document browser, and the kits' tips show their texts.
+// user turns it on. A refused create or join ends in the leave alert that closes the screen; a
+// site that cannot be reached gives the reconnect alert, and leaving from it releases the meeting
+// so that the next join can start afresh. Another participant's coming and going reaches the app;
+// the menu bar's buttons open the panels and the document browser, and the kits' tips show their
+// texts.
 #include <gtest/gtest.h>
 
 #include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
