@@ -9,14 +9,14 @@
 // texts.
 #include <gtest/gtest.h>
 
-#include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
 #include "DEVoviVIRER/src/conf/ui/docBrowse/DocBrowseView.h"
+#include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
 #include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/ui/UIButton.h"
-#include "platform/sdemp/tests/ParticipantProcess.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
 
 namespace conference_screen_meeting_test {
 
@@ -183,9 +183,10 @@ TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
   site.addMeeting(meeting, "246810");
   ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
   kit.setConfUISDKDelegate(&app);
-  ASSERT_EQ(kit.joinConfWithVC_WithCmd(
-                presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
-            DEVoviVIRER::kAccepted);
+  ASSERT_EQ(
+      kit.joinConfWithVC_WithCmd(
+          presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+      DEVoviVIRER::kAccepted);
   ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); }));
   ASSERT_EQ(app.joined, (std::vector<Outcome>{Outcome{0, false}}));
   pumpFor(500);
