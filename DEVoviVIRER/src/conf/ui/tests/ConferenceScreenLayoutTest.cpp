@@ -114,9 +114,8 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
 
   // The presenter shares a whiteboard: videos on the left, the whiteboard on the right.
   conference->IVideoSubscribe_showLocalVideo(true);
-  pumpFor(2000);
   conference->TbConfNotification_showModule_hasSynchr_closeAllDocs(kWhiteBoardModule, true, true);
-  pumpFor(500);
+  EXPECT_TRUE(pumpUntilCameraShowsAt(12, 110)) << "no camera picture in the video column";
   EXPECT_EQ(conference->screenSplitCount(), 1);
   EXPECT_DOUBLE_EQ(conference->videoRect().size.width, column);
   EXPECT_DOUBLE_EQ(conference->whiteBoardRect().origin.x, column);
@@ -129,7 +128,7 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   auto shared = DrawScreen("conference_whiteboard_shared");
   ASSERT_TRUE(shared);
   // The own camera's picture in the video column, then the whiteboard's own ground.
-  EXPECT_GT(At(*shared, column / 2, 200).blue(), 0.8) << "no camera picture in the video column";
+  EXPECT_GT(At(*shared, 12, 110).blue(), 0.8) << "no camera picture in the video column";
   EXPECT_FALSE(Near(At(*shared, column + 100, 200), 0, 0, 0));
   EXPECT_LT(At(*shared, column + 100, 200).blue(), 0.5);
 

@@ -174,6 +174,14 @@ class ConferenceScreenMeeting : public ::testing::Test {
     }
     return true;
   }
+  // The camera's frames come on their own thread: waits, with the bound, until the screen shows
+  // the synthetic camera's light-blue ground at the point.
+  bool pumpUntilCameraShowsAt(double aX, double aY) {
+    return pumpUntil([&] {
+      auto shot = oskit::ui::UIViewRenderer::imageOfScreen();
+      return shot && At(*shot, aX, aY).blue() > 0.8 && At(*shot, aX, aY).red() < 0.8;
+    });
+  }
   void pumpFor(int aMillis) {
     for (int waited = 0; waited < aMillis; waited += 100) {
       oskit::MainQueue::runUntilIdle();

@@ -73,7 +73,7 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   // The user turns the own video on in the video panel: the camera's picture fills its pane in
   // the middle of the video area, black around it.
   conference->IVideoSubscribe_showLocalVideo(true);
-  pumpFor(3000);
+  EXPECT_TRUE(pumpUntilCameraShowsAt(333, 60)) << "no camera picture in the own pane";
   auto inMeeting = DrawScreen("conference_in_meeting");
   ASSERT_TRUE(inMeeting);
   EXPECT_TRUE(Near(At(*inMeeting, 20, 300), 0, 0, 0));
