@@ -74,7 +74,9 @@ BundlePictures::Picture moreButton(bool aPressed)
 // A participant's role in the video list: a person with the role's colour.
 BundlePictures::Picture roleMark(const UIColor& aColour)
 {
-    return glyph(20, [aColour](CGContext& c, CGRect box) { BundlePictures::person(c, box, aColour, UIColor{0, 0, 0, 0}); });
+    return glyph(20, [aColour](CGContext& c, CGRect box) {
+        BundlePictures::person(c, box, aColour, UIColor{0, 0, 0, 0});
+    });
 }
 
 }  // namespace conf_kit_resources
@@ -88,7 +90,11 @@ const BundlePictures::Table& ConfKitResources::pictures()
     static const BundlePictures::Table all{
         // The idle screen and the top bar.
         {"call_logo", callLogo()},
-        {"logo_label", {{30, 24}, [](CGContext& c, CGSize size) { camera(c, {{0, 0}, size}, kWhite); }}},
+        {"logo_label",
+         {{30, 24},
+          [](CGContext& c, CGSize size) {
+              camera(c, {{0, 0}, size}, kWhite);
+          }}},
         {"nav_bg_horizontal", flat({4, 44}, kBarTeal)},
         {"nav_bg_horizontal_more", flat({4, 44}, kBarTeal)},
         {"ic_menu_more", moreButton(false)},
@@ -99,17 +105,26 @@ const BundlePictures::Table& ConfKitResources::pictures()
         {"bg_meeting_conf_info", flat({8, 8}, kPanelGround)},
         {"ic_more_lineColor", flat({1, 1}, UIColor{1, 1, 1, 0.3})},
         {"ic_back_arrow", glyph(24, [](CGContext& c, CGRect box) { chevron(c, box, true, kWhite); })},
-        {"ic_more_meeting_infor", glyph(24, [](CGContext& c, CGRect box) { information(c, box, kWhite, kPanelGround); })},
-        {"ic_more_staff_list", glyph(24, [](CGContext& c, CGRect box) { BundlePictures::twoPeople(c, box, kWhite, kPanelGround); })},
-        {"userList_guide", {{160, 80}, [](CGContext& c, CGSize size) { BundlePictures::bubble(c, {{0, 0}, size}, kWhite, kKitTeal); }}},
+        {"ic_more_meeting_infor",
+         glyph(24, [](CGContext& c, CGRect box) { information(c, box, kWhite, kPanelGround); })},
+        {"ic_more_staff_list",
+         glyph(24, [](CGContext& c, CGRect box) { BundlePictures::twoPeople(c, box, kWhite, kPanelGround); })},
+        {"userList_guide",
+         {{160, 80},
+          [](CGContext& c, CGSize size) {
+              BundlePictures::bubble(c, {{0, 0}, size}, kWhite, kKitTeal);
+          }}},
         // The video area and its list.
-        {"ic_video_default", {{80, 80}, [](CGContext& c, CGSize size) {
-                                  const CGRect box{{0, 0}, size};
-                                  c.setFillColor(UIColor{0.2, 0.22, 0.24, 1});
-                                  c.fillRect(box);
-                                  BundlePictures::person(c, part(box, 0.25, 0.2, 0.5, 0.6), kGrey, UIColor{0, 0, 0, 0});
-                              }}},
-        {"ic_meeting_none", glyph(80, [](CGContext& c, CGRect box) { camera(c, part(box, 0.1, 0.1, 0.8, 0.8), kGrey); })},
+        {"ic_video_default",
+         {{80, 80},
+          [](CGContext& c, CGSize size) {
+              const CGRect box{{0, 0}, size};
+              c.setFillColor(UIColor{0.2, 0.22, 0.24, 1});
+              c.fillRect(box);
+              BundlePictures::person(c, part(box, 0.25, 0.2, 0.5, 0.6), kGrey, UIColor{0, 0, 0, 0});
+          }}},
+        {"ic_meeting_none",
+         glyph(80, [](CGContext& c, CGRect box) { camera(c, part(box, 0.1, 0.1, 0.8, 0.8), kGrey); })},
         {"ic_video_list_mutil", glyph(24, [](CGContext& c, CGRect box) { camera(c, box, kWhite); })},
         {"ic_video_list_mutil_selected", glyph(24, [](CGContext& c, CGRect box) { camera(c, box, kKitTeal); })},
         {"ic_list_pc_host", roleMark(kHostMark)},
@@ -122,10 +137,11 @@ const BundlePictures::Table& ConfKitResources::pictures()
         {"ic_camera_change", glyph(32, [](CGContext& c, CGRect box) { camera(c, box, kWhite); })},
         {"ic_camera_change_press", glyph(32, [](CGContext& c, CGRect box) { camera(c, box, kGrey); })},
         // The camera screen of picture sharing.
-        {"ic_btn_camera_take", glyph(64, [](CGContext& c, CGRect box) {
-             circle(c, box, kWhite);
-             circle(c, part(box, 0.1, 0.1, 0.8, 0.8), kGrey);
-         })},
+        {"ic_btn_camera_take", glyph(64,
+                                     [](CGContext& c, CGRect box) {
+                                         circle(c, box, kWhite);
+                                         circle(c, part(box, 0.1, 0.1, 0.8, 0.8), kGrey);
+                                     })},
         {"ic_btn_camera_swith", glyph(40, [](CGContext& c, CGRect box) { camera(c, box, kWhite); })},
         // The document browser.
         {"docModule_bg_ro_browse", flat({8, 8}, kPanelGround)},
@@ -134,8 +150,13 @@ const BundlePictures::Table& ConfKitResources::pictures()
         {"docModule_ic_delete_state", glyph(24, [](CGContext& c, CGRect box) { bin(c, box, kWhite); })},
         {"docModule_ic_delete_state_cancel", glyph(24, [](CGContext& c, CGRect box) { cross(c, box, kWhite); })},
         // The annotation toolbar.
-        {"antModule_ic_annotate_bg", {{40, 40}, [](CGContext& c, CGSize size) { roundedRect(c, {{0, 0}, size}, 8, kPanelGround); }}},
-        {"antModule_ic_annotate_brush", glyph(40, [](CGContext& c, CGRect box) { pencil(c, part(box, 0.2, 0.2, 0.6, 0.6), kWhite); })},
+        {"antModule_ic_annotate_bg",
+         {{40, 40},
+          [](CGContext& c, CGSize size) {
+              roundedRect(c, {{0, 0}, size}, 8, kPanelGround);
+          }}},
+        {"antModule_ic_annotate_brush",
+         glyph(40, [](CGContext& c, CGRect box) { pencil(c, part(box, 0.2, 0.2, 0.6, 0.6), kWhite); })},
         {"antModule_ic_sidebar_on", glyph(24, [](CGContext& c, CGRect box) { chevron(c, box, false, kWhite); })},
         {"antModule_ic_sidebar_off", glyph(24, [](CGContext& c, CGRect box) { chevron(c, box, true, kWhite); })},
         {"antModule_more_bg", flat({8, 8}, kPanelGround)},

@@ -14,9 +14,9 @@
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRERDelegate.h"
 #include "DEVoviVIRER/src/conf/ui/TBMeetingInfo.h"
+#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ConfMenuContext.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
-#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
@@ -30,11 +30,11 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UILabel.h"
-#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIGraphics.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
@@ -84,13 +84,13 @@ struct AppDelegate : DEVoviVIRERDelegate {
   std::vector<std::string> usersJoined;
   std::vector<std::string> usersLeft;
   bool TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(oskit::ui::UIViewController*, int64_t aCode,
-                                                                          const std::string&,
-                                                                          const std::string& aJoinCmd) override {
+                                                                         const std::string&,
+                                                                         const std::string& aJoinCmd) override {
     created.emplace_back(aCode, aJoinCmd);
     return true;
   }
   bool TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,
-                                                                        const std::string&, bool aReJoin) override {
+                                                                       const std::string&, bool aReJoin) override {
     joined.push_back({aCode, aReJoin});
     return true;
   }
@@ -103,7 +103,7 @@ struct AppDelegate : DEVoviVIRERDelegate {
     return true;
   }
   bool TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,
-                                                                      const std::string&, bool aReJoin) override {
+                                                                     const std::string&, bool aReJoin) override {
     left.push_back({aCode, aReJoin});
     return true;
   }
@@ -174,6 +174,14 @@ class ConferenceScreenMeeting : public ::testing::Test {
     }
     return true;
   }
+  // The camera's frames come on their own thread: waits, with the bound, until the screen shows
+  // the synthetic camera's light-blue ground at the point.
+  bool pumpUntilCameraShowsAt(double aX, double aY) {
+    return pumpUntil([&] {
+      auto shot = oskit::ui::UIViewRenderer::imageOfScreen();
+      return shot && At(*shot, aX, aY).blue() > 0.8 && At(*shot, aX, aY).red() < 0.8;
+    });
+  }
   void pumpFor(int aMillis) {
     for (int waited = 0; waited < aMillis; waited += 100) {
       oskit::MainQueue::runUntilIdle();
@@ -218,7 +226,8 @@ class ConferenceScreenMeeting : public ::testing::Test {
   ConferenceSiteService site{kSiteKey, kSitePassword};
   DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
   AppDelegate app;
-  std::shared_ptr<oskit::ui::UIWindow> window = std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {667, 375}});
+  std::shared_ptr<oskit::ui::UIWindow> window =
+      std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {667, 375}});
   std::shared_ptr<oskit::ui::UIViewController> presenter = std::make_shared<oskit::ui::UIViewController>();
 };
 

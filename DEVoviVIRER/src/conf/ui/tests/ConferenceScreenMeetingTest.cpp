@@ -1,20 +1,22 @@
 // The conference screen against a real meeting: the loopback conference site and servers in this
 // process over real sockets, the kit's engine joining them as an app's would. The screen shows
 // its idle view, creates the meeting when the command names none and joins it with the new
-// number, then shows the content view under its menu bar; a refused join ends in the leave
-// alert that closes the screen; a site that cannot be reached gives the reconnect alert, and
-// leaving from it releases the meeting so that the next join can start afresh. The menu bar's
-// buttons open the panels and the document browser, and the kits' tips show their texts.
+// number, then shows the content view under its menu bar, the own camera in its pane once the
+// user turns it on. A refused create or join ends in the leave alert that closes the screen; a
+// site that cannot be reached gives the reconnect alert, and leaving from it releases the meeting
+// so that the next join can start afresh. Another participant's coming and going reaches the app;
+// the menu bar's buttons open the panels and the document browser, and the kits' tips show their
+// texts.
 #include <gtest/gtest.h>
 
-#include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
 #include "DEVoviVIRER/src/conf/ui/docBrowse/DocBrowseView.h"
+#include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
 #include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/ui/UIButton.h"
-#include "platform/sdemp/tests/ParticipantProcess.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
 
 namespace conference_screen_meeting_test {
 
@@ -29,6 +31,9 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   oskit::MainQueue::advanceBy(500);
   ConferenceViewController* conference = screen();
   ASSERT_NE(conference, nullptr);
+
+  // The screen takes the whole display while it shows.
+  EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isStatusBarHidden());
 
   // Waiting: the idle view, white under the menu bar, with its title in the kit's teal.
   auto idle = DrawScreen("conference_idle");
@@ -65,9 +70,16 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   ASSERT_NE(conference->contentView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->frame(), (oskit::ui::CGRect{{0, 44}, {667, 331}}));
   EXPECT_EQ(conference->videoManager()->videoContainer()->frame(), (oskit::ui::CGRect{{0, 0}, {667, 331}}));
+  // The user turns the own video on in the video panel: the camera's picture fills its pane in
+  // the middle of the video area, black around it.
+  conference->IVideoSubscribe_showLocalVideo(true);
+  EXPECT_TRUE(pumpUntilCameraShowsAt(333, 60)) << "no camera picture in the own pane";
   auto inMeeting = DrawScreen("conference_in_meeting");
   ASSERT_TRUE(inMeeting);
-  EXPECT_FALSE(Near(At(*inMeeting, 20, 300), 1, 1, 1));
+  EXPECT_TRUE(Near(At(*inMeeting, 20, 300), 0, 0, 0));
+  const oskit::ui::UIColor pane = At(*inMeeting, 333, 60);
+  EXPECT_GT(pane.blue(), 0.8) << "no camera picture in the own pane";
+  EXPECT_GT(pane.blue(), pane.red() + 0.1);
   // The menu bar stays on top, its topic drawn in white.
   int topicInk = 0;
   const oskit::ui::CGRect topic = conference->confMenuContext()->topic()->frame();
@@ -107,6 +119,7 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   EXPECT_EQ(presenter->presentedViewController(), nullptr);
   pumpFor(500);
   EXPECT_TRUE(weakScreen.expired());
+  EXPECT_FALSE(oskit::ui::UIApplication::sharedApplication().isStatusBarHidden());
 }
 
 TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonClosesTheScreen) {
@@ -139,6 +152,25 @@ TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonCl
   EXPECT_EQ(failed.count("joinconffaild"), 1u);
 }
 
+// A create the site refuses is forwarded to the app and ends in the leave alert; nothing is joined.
+TEST_F(ConferenceScreenMeetingTest, ARefusedCreateEndsInTheLeaveAlert) {
+  kit.initTBUISDK(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":"not-the-site-password"})");
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  ASSERT_EQ(kit.createConfWithVC_WithCmd(presenter.get(), createCommand()), DEVoviVIRER::kAccepted);
+  ASSERT_TRUE(pumpUntil([&] { return !app.created.empty(); }));
+  // The site does not know the app's credentials.
+  EXPECT_EQ(app.created[0].first, kSite | ConferenceSiteService::kUserIdentityError);
+  EXPECT_TRUE(app.created[0].second.empty());
+  std::shared_ptr<oskit::ui::UIAlertController> alert;
+  ASSERT_TRUE(pumpUntil([&] { return (alert = topAlert()) != nullptr; }));
+  EXPECT_EQ(alert->message().value_or(""), "身份校验失败");
+  alert->performAction(alert->actions().front());
+  alert.reset();
+  ASSERT_TRUE(pumpUntil([&] { return !kit.bHasShowUI(); }));
+  EXPECT_TRUE(app.joined.empty());
+}
+
 // Ending the meeting for everybody is the host's: a participant is offered only to leave, and a
 // close that reaches the screen after the role was lost only leaves.
 TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
@@ -151,9 +183,10 @@ TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
   site.addMeeting(meeting, "246810");
   ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
   kit.setConfUISDKDelegate(&app);
-  ASSERT_EQ(kit.joinConfWithVC_WithCmd(
-                presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
-            DEVoviVIRER::kAccepted);
+  ASSERT_EQ(
+      kit.joinConfWithVC_WithCmd(
+          presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+      DEVoviVIRER::kAccepted);
   ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); }));
   ASSERT_EQ(app.joined, (std::vector<Outcome>{Outcome{0, false}}));
   pumpFor(500);

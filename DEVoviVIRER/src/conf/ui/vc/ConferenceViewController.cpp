@@ -74,11 +74,11 @@ std::string rectText(const CGRect& aRect) {
 }  // namespace conference_view_controller
 
 using namespace conference_view_controller;
-using oskit::ui::CGRect;
-using oskit::ui::UIView;
 using devovivirer::kDestroyConfUINotification;
 using devovivirer::kJoinSucessNotification;
 using devovivirer::kOptionNotification;
+using oskit::ui::CGRect;
+using oskit::ui::UIView;
 
 std::shared_ptr<ConferenceViewController> ConferenceViewController::initWithJsonCmd_WithDelegate(
     const std::string& aJsonCmd, DEVoviVIRERDelegate* aDelegate) {
@@ -112,8 +112,9 @@ void ConferenceViewController::p_init() {
         if (reachabilityStarted_ && aNotification.sender == internetReachability_)
           p_updateInterfaceWithReachability(*internetReachability_);
       });
-  optionObserver_ = center.addObserver(std::string(kOptionNotification),
-                                       [this](const oskit::Notification& aNotification) { p_setOption(aNotification); });
+  optionObserver_ =
+      center.addObserver(std::string(kOptionNotification),
+                         [this](const oskit::Notification& aNotification) { p_setOption(aNotification); });
   internetStatus_ = -1;
   internetReachability_ = &oskit::Reachability::shared();
   isFullScreen_ = false;
@@ -132,8 +133,8 @@ TBRevealViewController* ConferenceViewController::p_revealController() const {
 
 void ConferenceViewController::viewDidLoad() {
   const CGRect screen = oskit::ui::UIScreen::mainScreen().bounds();
-  const bool portrait =
-      oskit::ui::UIApplication::sharedApplication().statusBarOrientation() == oskit::ui::UIInterfaceOrientation::portrait;
+  const bool portrait = oskit::ui::UIApplication::sharedApplication().statusBarOrientation() ==
+                        oskit::ui::UIInterfaceOrientation::portrait;
   deviceHeight_ = portrait ? screen.size.height : screen.size.width;
   deviceWidth_ = portrait ? screen.size.width : screen.size.height;
   barHeight_ = kBarHeight;
@@ -190,8 +191,8 @@ void ConferenceViewController::p_buildDefaultView() {
   auto logo = std::make_shared<oskit::ui::UIImageView>(CGRect{{0, 0}, {side, side}});
   logo->setImage(DEVoviVIRERBundleImage("call_logo"));
   logoGroup->addSubview(logo);
-  auto title = std::make_shared<oskit::ui::UILabel>(
-      CGRect{{side * 1.2, 0}, {logoGroup->frame().size.width - side * 1.2, side}});
+  auto title =
+      std::make_shared<oskit::ui::UILabel>(CGRect{{side * 1.2, 0}, {logoGroup->frame().size.width - side * 1.2, side}});
   title->setText(kIdleTitle);
   title->setFont(oskit::ui::UIFont::fontWithName_size("Arial-BoldMT", kIdleTitleFontSize));
   title->setTextColor(oskit::ui::UIColor::colorWithRed_green_blue_alpha(0.044, 0.513, 0.617, 1));
@@ -294,7 +295,8 @@ bool ConferenceViewController::TbConfNotification_OnMeetingLeftErrorCode_WithErr
 bool ConferenceViewController::TbConfNotification_OnMeetingInfo(const std::string& aConfInfo) {
   TBMeetingInfo::shareMeetingInfo().setMeetingInfoStr(aConfInfo);
   const Json::Value info = oskit::JsonText::parse(aConfInfo).value_or(Json::Value());
-  if (info.isObject() && info["meetingTopic"].isString()) confMenuContext_->setMeetingTopic(info["meetingTopic"].asString());
+  if (info.isObject() && info["meetingTopic"].isString())
+    confMenuContext_->setMeetingTopic(info["meetingTopic"].asString());
   return true;
 }
 
@@ -321,13 +323,15 @@ bool ConferenceViewController::TbConfNotification_OnUserLeft(const std::shared_p
 
 VideoSubscribeViewController* ConferenceViewController::p_videoSubscribePanel() const {
   TBRevealViewController* reveal = p_revealController();
-  auto* navigation = reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rearViewController().get()) : nullptr;
+  auto* navigation =
+      reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rearViewController().get()) : nullptr;
   return navigation ? dynamic_cast<VideoSubscribeViewController*>(navigation->topViewController()) : nullptr;
 }
 
 ConfSetMainViewController* ConferenceViewController::p_settingsPanel() const {
   TBRevealViewController* reveal = p_revealController();
-  auto* navigation = reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rightViewController().get()) : nullptr;
+  auto* navigation =
+      reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rightViewController().get()) : nullptr;
   return navigation ? dynamic_cast<ConfSetMainViewController*>(navigation->rootViewController()) : nullptr;
 }
 
@@ -641,7 +645,7 @@ void ConferenceViewController::bringSubviewToFront(const std::shared_ptr<UIView>
 }
 
 bool ConferenceViewController::TbConfNotification_showModule_hasSynchr_closeAllDocs(int64_t aModuleType, bool aSynchr,
-                                                                                     bool aNoDocLeft) {
+                                                                                    bool aNoDocLeft) {
   bool moduleCleared = false;
   switch (aModuleType) {
     case kModuleWhiteBoard:
@@ -732,7 +736,8 @@ ConferenceViewController::~ConferenceViewController() {
   internetReachability_ = nullptr;
   if (confMenuContext_) {
     confMenuContext_->destroyConfMenu();
-    if (TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit()) toolbar->destroyItems();
+    if (TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit())
+      toolbar->destroyItems();
     confMenuContext_.reset();
   }
   contentView_.reset();
@@ -756,8 +761,10 @@ void ConferenceViewController::p_detachFromKits() {
   if (TBUIConfUserlistModuleKitImpl* roster = sdk.confUserlistModuleKit();
       roster && roster->tbUIConfUserlistDelegate() == this)
     roster->setTbUIConfUserlistDelegate(nullptr);
-  if (TBUIVideoModuleKit* video = sdk.videoUIModuleKit(); video && videoManager_ && video->tbUIVideoDelegate() == videoManager_.get())
+  if (TBUIVideoModuleKit* video = sdk.videoUIModuleKit();
+      video && videoManager_ && video->tbUIVideoDelegate() == videoManager_.get())
     video->setTbUIVideoDelegate(nullptr);
-  if (TBAudioModuleKit* audio = sdk.audioModuleKit(); audio && audio->audioUIDelgate() == this) audio->setAudioUIDelgate(nullptr);
+  if (TBAudioModuleKit* audio = sdk.audioModuleKit(); audio && audio->audioUIDelgate() == this)
+    audio->setAudioUIDelgate(nullptr);
   // The application-share kit holds the screen weakly: that hold is already void.
 }
