@@ -207,6 +207,17 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
         return false;
     }
     std::printf("%s gives %s the floor\n", displayName_.c_str(), bobName.c_str());
+    const bool bobSpeaks = MeetingAttendance::await(
+        [&] {
+            const auto entry = attendance_.rosterEntry(bobName);
+            return entry && entry->IsAudioEnabled();
+        },
+        meetingStepBound);
+    if (!bobSpeaks) {
+        std::printf("%s did not take the floor\n", bobName.c_str());
+        return false;
+    }
+    std::printf("%s sees %s speak\n", displayName_.c_str(), bobName.c_str());
     if (!MeetingAttendance::await([&] { return attendance_.rosterEntry(carolName) == nullptr; }, meetingStepBound)) {
         std::printf("%s did not leave\n", carolName.c_str());
         return false;
@@ -307,7 +318,7 @@ bool MeetingJob::meetTheOthers(const std::vector<std::string>& others) {
         std::printf("%s hears nobody speak\n", displayName_.c_str());
     }
     for (std::size_t index = 0; index < uids.size(); ++index) {
-        std::printf("%s received %d video pictures of %s\n", displayName_.c_str(), attendance_.framesDrawnOf(uids[index]),
+        std::printf("%s received %d video frames of %s\n", displayName_.c_str(), attendance_.framesDrawnOf(uids[index]),
                     others[index].c_str());
     }
     return met;
@@ -360,17 +371,32 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         }
         std::printf("%s raises a hand\n", displayName_.c_str());
     }
-    const bool floorGiven = MeetingAttendance::await(
-        [&] {
-            const auto raiser = attendance_.rosterEntry(raiserName);
-            return maySpeak(raiser) && !attendance_.hasLeft();
-        },
-        meetingStepBound);
-    if (!floorGiven) {
+    if (self == leaver) {
+        // The floor is given once the hand was seen raised.
+        const bool handSeen = MeetingAttendance::await(
+            [&] {
+                const auto raiser = attendance_.rosterEntry(raiserName);
+                return raiser && raiser->IsHandup();
+            },
+            meetingStepBound);
+        if (!handSeen) {
+            std::printf("%s did not see %s raise a hand\n", displayName_.c_str(), raiserName.c_str());
+            return false;
+        }
+    }
+    if (!MeetingAttendance::await([&] { return maySpeak(attendance_.rosterEntry(raiserName)); }, meetingStepBound)) {
         std::printf("%s did not see %s get the floor\n", displayName_.c_str(), raiserName.c_str());
         return false;
     }
-    std::printf("%s sees %s have the floor\n", displayName_.c_str(), raiserName.c_str());
+    if (self == handRaiser) {
+        std::printf("%s has the floor\n", displayName_.c_str());
+    } else {
+        std::printf("%s sees %s have the floor\n", displayName_.c_str(), raiserName.c_str());
+    }
+    if (self == handRaiser && !attendance_.openMicrophone()) {
+        std::printf("%s cannot speak\n", displayName_.c_str());
+        return false;
+    }
     if (self == leaver) {
         if (!attendance_.leave(false, meetingStepBound)) {
             std::printf("%s could not leave\n", displayName_.c_str());
