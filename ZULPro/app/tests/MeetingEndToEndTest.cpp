@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "ZULPro/app/tests/JobOutput.h"
+#include "ZULPro/app/tests/MainJobLaunch.h"
+#include "oskit/foundation/AppFolders.h"
+
+// The main job's meeting as a user launches it: three accounts of the loopback company in three
+// processes, over real sockets to the company's messaging server, conference site, conference
+// servers and media gateway.
+namespace meeting_end_to_end {
+
+using testing::HasSubstr;
+
+// The first line holding the pattern's match, with its groups; empty when none does.
+std::smatch firstMatch(const std::string& output, const std::regex& pattern)
+{
+    std::smatch match;
+    std::regex_search(output, match, pattern);
+    return match;
+}
+
+TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveAndTheHostEndsIt)
+{
+    const Launch job = launchMainJob("--meeting");
+    EXPECT_EQ(job.status, 0) << job.output;
+    expectOnlyTheJobsLines(job.output);
+
+    // The meeting the host created is the one the invitation named and each side joined.
+    const auto created = firstMatch(job.output, std::regex(R"(\nAlice Archer created meeting (\d+)\n)"));
+    ASSERT_FALSE(created.empty()) << job.output;
+    const std::string meeting = created[1];
+    EXPECT_THAT(job.output, HasSubstr("Alice Archer joined meeting " + meeting + " as participant"));
+    EXPECT_THAT(job.output, HasSubstr("Alice Archer invites Bob Baker and Carol Chen (invitation 609)"));
+    for (const std::string name : {"Bob Baker", "Carol Chen"}) {
+        const std::string mark = name == "Bob Baker" ? "[bob] " : "[carol] ";
+        EXPECT_THAT(job.output, HasSubstr(mark + name + " received the invitation to \"Loopback review\", meeting " +
+                                          meeting + ", from Alice Archer"));
+        EXPECT_THAT(job.output, HasSubstr(mark + name + " joined meeting " + meeting + " as participant"));
+    }
+
+    // Each side heard speech at a level a voice has, and drew video frames of both others.
+    const std::regex heard(R"((Alice Archer|Bob Baker|Carol Chen) hears the others speak: (\d+) seconds of speech, the loudest at (-?[\d.]+) dBFS)");
+    int listeners = 0;
+    for (auto line = std::sregex_iterator(job.output.begin(), job.output.end(), heard); line != std::sregex_iterator();
+         ++line) {
+        ++listeners;
+        EXPECT_GE(std::stoi((*line)[2]), 2) << (*line)[0];
+        const double level = std::stod((*line)[3]);
+        EXPECT_GT(level, -50.0) << (*line)[0];
+        EXPECT_LE(level, 0.0) << (*line)[0];
+    }
+    EXPECT_EQ(listeners, 3) << job.output;
+    const std::regex frames(R"((\w+ \w+) received (\d+) video frames of (\w+ \w+))");
+    int pairs = 0;
+    for (auto line = std::sregex_iterator(job.output.begin(), job.output.end(), frames); line != std::sregex_iterator();
+         ++line) {
+        ++pairs;
+        EXPECT_NE((*line)[1], (*line)[3]);
+        EXPECT_GE(std::stoi((*line)[2]), 5) << (*line)[0];
+    }
+    EXPECT_EQ(pairs, 6) << job.output;
+
+    // The floor, the departure and the end, in the order they happen.
+    const char* const steps[] = {"[bob] Bob Baker raises a hand",  "Alice Archer sees Bob Baker raise a hand",
+                                 "Alice Archer gives Bob Baker the floor", "[bob] Bob Baker has the floor",
+                                 "Alice Archer sees Bob Baker speak", "[carol] Carol Chen left the meeting",
+                                 "Alice Archer sees Carol Chen leave", "Alice Archer ended the meeting",
+                                 "[bob] Bob Baker: the host ended the meeting"};
+    std::size_t after = 0;
+    for (const char* step : {steps[1], steps[2], steps[4], steps[6], steps[7]}) {
+        const std::size_t at = job.output.find(step, after);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << job.output;
+        after = at;
+    }
+    for (const char* step : steps) EXPECT_THAT(job.output, HasSubstr(step));
+
+    // What each side heard is kept beside what it said.
+    const auto heardFile = oskit::AppFolders::home() / "loopback" / "bob" / "Documents" / "scratch" / "meeting" /
+                           "10002-hears.wav";
+    EXPECT_GT(std::filesystem::file_size(heardFile), 16000u * 2) << heardFile;
+}
+
+TEST(MeetingEndToEndTest, ACompanyOfTwoCannotHoldTheMeeting)
+{
+    const auto file = oskit::AppFolders::home() / "two.json";
+    std::ofstream(file) << R"({"users": [{"id": "u1", "account": "ann", "password": "demo", "name": "Ann"},
+                                         {"id": "u2", "account": "ben", "password": "demo", "name": "Ben"}]})";
+    const Launch job = launchMainJob("--meeting --company '" + file.string() + "'");
+    EXPECT_EQ(job.status, 2);
+    EXPECT_THAT(job.output, HasSubstr("the meeting needs three accounts in the loopback company"));
+}
+
+}  // namespace meeting_end_to_end
