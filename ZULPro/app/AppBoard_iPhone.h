@@ -77,7 +77,7 @@ public:
 
     // Shared flags
     bool isMultiMediaChat() const override { return isMultiMediaChat_; }
-    void setIsMultiMediaChat(bool on) { isMultiMediaChat_ = on; }
+    void setIsMultiMediaChat(bool on) override { isMultiMediaChat_ = on; }
     bool isStatusBarHide() const { return isStatusBarHide_; }
     void setIsStatusBarHide(bool on) override { isStatusBarHide_ = on; }
     // The Apps tab's web page screen.
@@ -87,7 +87,7 @@ public:
     bool reloadWebBoard() const { return reloadWebBoard_; }
     void setReloadWebBoard(bool on) override { reloadWebBoard_ = on; }
     const std::string& chatCmdGuig() const override { return chatCmdGuig_; }
-    void setChatCmdGuig(std::string guid) { chatCmdGuig_ = std::move(guid); }
+    void setChatCmdGuig(std::string guid) override { chatCmdGuig_ = std::move(guid); }
     std::int64_t timeDifference() const override { return timeDifference_; }
     // Server clock minus device clock in milliseconds, from the server's time text read as UTC
     // ("yyyy-MM-dd HH:mm:ss") and the device's time now; none for a text of another form.

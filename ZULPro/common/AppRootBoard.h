@@ -25,6 +25,8 @@ public:
         static const std::string none;
         return none;
     }
+    virtual void setIsMultiMediaChat(bool) {}
+    virtual void setChatCmdGuig(std::string) {}
     // Server clock minus device clock in milliseconds, taken at the last login.
     virtual std::int64_t timeDifference() const { return 0; }
     // Full-screen recorders hide the status bar while they are up.

@@ -50,6 +50,11 @@ void UIAlertController::addTextFieldWithConfigurationHandler(const std::function
   textFields_.push_back(field);
 }
 
+void UIAlertController::setMessage(std::optional<std::string> message) {
+  message_ = std::move(message);
+  if (auto label = messageLabel_.lock()) label->setText(message_.value_or(""));
+}
+
 void UIAlertController::performAction(const std::shared_ptr<UIAlertAction>& action) {
   if (!action || !action->isEnabled()) return;
   auto keep = shared_from_this();
@@ -77,8 +82,11 @@ void UIAlertController::loadView() {
   };
   if (alertTitle_ && !alertTitle_->empty())
     stack(makeLabel(*alertTitle_, UIFont::boldSystemFontOfSize(17), width - 2 * kPadding), kPadding, 4);
-  if (message_ && !message_->empty())
-    stack(makeLabel(*message_, UIFont::systemFontOfSize(13), width - 2 * kPadding), kPadding, 4);
+  if (message_ && !message_->empty()) {
+    auto label = makeLabel(*message_, UIFont::systemFontOfSize(13), width - 2 * kPadding);
+    messageLabel_ = label;
+    stack(label, kPadding, 4);
+  }
   for (auto& field : textFields_) stack(field, kPadding, 8);
   y += kPadding / 2;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "oskit/ui/UIAlertAction.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITextField.h"
 #include "oskit/ui/UIViewController.h"
 
@@ -26,6 +27,8 @@ class UIAlertController : public UIViewController {
 
   const std::optional<std::string>& alertTitle() const { return alertTitle_; }
   const std::optional<std::string>& message() const { return message_; }
+  // A shown alert's message changes in place (a countdown); an alert without one gains none.
+  void setMessage(std::optional<std::string> message);
   UIAlertControllerStyle preferredStyle() const { return style_; }
   void addAction(std::shared_ptr<UIAlertAction> action);
   const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }
@@ -36,10 +39,13 @@ class UIAlertController : public UIViewController {
   void performAction(const std::shared_ptr<UIAlertAction>& action);
 
   void loadView() override;
+  // An alert keeps the orientation of the screen it covers.
+  bool shouldAutorotate() const override { return false; }
 
  private:
   std::optional<std::string> alertTitle_;
   std::optional<std::string> message_;
+  std::weak_ptr<UILabel> messageLabel_;
   UIAlertControllerStyle style_;
   std::vector<std::shared_ptr<UIAlertAction>> actions_;
   std::vector<std::shared_ptr<UITextField>> textFields_;

@@ -16,6 +16,11 @@ UIAlertView::UIAlertView(std::optional<std::string> title, std::optional<std::st
   for (auto& t : otherButtonTitles) titles_.push_back(std::move(t));
 }
 
+void UIAlertView::setMessage(std::optional<std::string> message) {
+  message_ = message;
+  if (controller_) controller_->setMessage(std::move(message));
+}
+
 long UIAlertView::addButtonWithTitle(std::string title) {
   titles_.push_back(std::move(title));
   return static_cast<long>(titles_.size()) - 1;

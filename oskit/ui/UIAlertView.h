@@ -32,6 +32,9 @@ class UIAlertView : public std::enable_shared_from_this<UIAlertView> {
   void setTag(long tag) { tag_ = tag; }
   UIAlertViewStyle alertViewStyle() const { return style_; }
   void setAlertViewStyle(UIAlertViewStyle style) { style_ = style; }
+  const std::optional<std::string>& message() const { return message_; }
+  // Also changes the message of the alert on show.
+  void setMessage(std::optional<std::string> message);
   long addButtonWithTitle(std::string title);
   long numberOfButtons() const { return static_cast<long>(titles_.size()); }
   std::string buttonTitleAtIndex(long index) const;

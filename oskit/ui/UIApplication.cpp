@@ -74,6 +74,12 @@ void UIApplication::moveTo(UIApplicationState state, void (UIApplicationDelegate
   NotificationCenter::defaultCenter().post(notification, this);
 }
 
+void UIApplication::setStatusBarOrientation(UIInterfaceOrientation orientation) {
+  if (orientation == statusBarOrientation_) return;
+  statusBarOrientation_ = orientation;
+  NotificationCenter::defaultCenter().post(UIApplicationDidChangeStatusBarOrientationNotification, this);
+}
+
 std::shared_ptr<UIImage> UIApplication::snapshotScreen() const {
   const UIScreen& screen = UIScreen::mainScreen();
   auto context = CGContext::createBitmap(screen.bounds().size, screen.scale(), true);

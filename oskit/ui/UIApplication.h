@@ -24,6 +24,16 @@ enum class UIInterfaceOrientation : long {
   landscapeRight = 3,
 };
 
+// Sets of orientations a controller supports, one bit per orientation's number.
+enum UIInterfaceOrientationMask : unsigned long {
+  UIInterfaceOrientationMaskPortrait = 1 << 1,
+  UIInterfaceOrientationMaskPortraitUpsideDown = 1 << 2,
+  UIInterfaceOrientationMaskLandscapeRight = 1 << 3,
+  UIInterfaceOrientationMaskLandscapeLeft = 1 << 4,
+  UIInterfaceOrientationMaskLandscape = UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight,
+  UIInterfaceOrientationMaskAllButUpsideDown = UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscape,
+};
+
 class UIApplication {
  public:
   static constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
@@ -31,6 +41,8 @@ class UIApplication {
   static constexpr const char* UIApplicationWillEnterForegroundNotification =
       "UIApplicationWillEnterForegroundNotification";
   static constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+  static constexpr const char* UIApplicationDidChangeStatusBarOrientationNotification =
+      "UIApplicationDidChangeStatusBarOrientationNotification";
 
   static UIApplication& sharedApplication();
 
@@ -61,7 +73,8 @@ class UIApplication {
   void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
   // Which way up the screen is drawn: portrait unless a test turns it.
   UIInterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
-  void setStatusBarOrientation(UIInterfaceOrientation orientation) { statusBarOrientation_ = orientation; }
+  // Posts UIApplicationDidChangeStatusBarOrientationNotification when the orientation changes.
+  void setStatusBarOrientation(UIInterfaceOrientation orientation);
   // Whether the phone may dim and lock the screen while the app is idle (kept on during a meeting).
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
   void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }

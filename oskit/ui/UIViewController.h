@@ -79,6 +79,16 @@ class UIViewController : public UIResponder {
   virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::defaultStyle; }
   virtual bool prefersStatusBarHidden() const { return false; }
   virtual UIViewController* childViewControllerForStatusBarStyle() const { return nullptr; }
+  // Orientation answers; screens fixed to one orientation override them.
+  virtual bool shouldAutorotate() const { return true; }
+  virtual unsigned long supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAllButUpsideDown; }
+  virtual UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+    return UIInterfaceOrientation::portrait;
+  }
+  virtual bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation orientation) const {
+    return orientation != UIInterfaceOrientation::portraitUpsideDown;
+  }
+
   // The key window's topmost controller decides the status bar.
   void setNeedsStatusBarAppearanceUpdate();
 

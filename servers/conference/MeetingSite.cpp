@@ -34,6 +34,7 @@ std::string MeetingSite::Permissions(const Meeting& aMeeting) {
   module("callRoll", 0);
   module("audioNumber", aMeeting.audioNumber);
   module("videoBroadcastNumber", aMeeting.videoBroadcastNumber);
+  if (aMeeting.documentShareNumber > 0) module("documentSharing", aMeeting.documentShareNumber);
   return Compact(modules);
 }
 

@@ -28,6 +28,7 @@ class MeetingSite {
     int meetingType = 2;
     int audioNumber = 0;          // most open microphones; 0 for no limit
     int videoBroadcastNumber = 0; // most videos; 0 for the site's limit
+    int documentShareNumber = 0;  // most shared documents and pictures; 0 leaves sharing to the client's default
     std::string logWsdl;
     std::string roleWeight;
     std::string cdnPublishUrl;  // where the gateway publishes the meeting: "rtmp://host/application/stream"

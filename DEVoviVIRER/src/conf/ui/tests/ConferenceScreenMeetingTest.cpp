@@ -1,0 +1,201 @@
+// The conference screen against a real meeting: the loopback conference site and servers in this
+// process over real sockets, the kit's engine joining them as an app's would. The screen shows
+// its idle view, creates the meeting when the command names none and joins it with the new
+// number, then shows the content view under its menu bar; a refused join ends in the leave
+// alert that closes the screen; a site that cannot be reached gives the reconnect alert, and
+// leaving from it releases the meeting so that the next join can start afresh.
+#include <gtest/gtest.h>
+
+#include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+
+namespace conference_screen_meeting_test {
+
+using namespace conference_screen_meeting;
+using ConferenceScreenMeetingTest = ConferenceScreenMeeting;
+
+TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheContentUnderItsMenuBar) {
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  oskit::NotificationRecorder joinedNotes("joinConfSucess");
+  ASSERT_EQ(kit.createConfWithVC_WithCmd(presenter.get(), createCommand()), DEVoviVIRER::kAccepted);
+  oskit::MainQueue::advanceBy(500);
+  ConferenceViewController* conference = screen();
+  ASSERT_NE(conference, nullptr);
+
+  // Waiting: the idle view, white under the menu bar, with its title in the kit's teal.
+  auto idle = DrawScreen("conference_idle");
+  ASSERT_TRUE(idle);
+  EXPECT_NE(conference->defaultView()->superview(), nullptr);
+  EXPECT_EQ(conference->contentView()->superview(), nullptr);
+  EXPECT_TRUE(Near(At(*idle, 20, 300), 1, 1, 1));
+  // The kit's logo left of the title: the idle view's group starts a quarter in, a 3.5th down.
+  const double logoSide = (375 - 44) / 3.5;
+  EXPECT_TRUE(Near(At(*idle, 667 / 4.0 + logoSide / 2, 44 + logoSide * 1.5), 1, 0, 0));
+  int titleInk = 0;
+  for (double x = 280; x < 460; x += 1)
+    for (double y = 140; y < 200; y += 1) titleInk += Near(At(*idle, x, y), 0.044, 0.513, 0.617) ? 1 : 0;
+  EXPECT_GT(titleInk, 50);
+
+  ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); })) << "no join result";
+  ASSERT_EQ(app.created.size(), 1u);
+  EXPECT_EQ(app.created[0].first, 0);
+  const std::string meetingId =
+      oskit::JsonText::parse(app.created[0].second).value_or(Json::Value())["meetingId"].asString();
+  ASSERT_FALSE(meetingId.empty());
+  // The join that followed carried the new meeting's number.
+  EXPECT_EQ(oskit::JsonText::parse(conference->jsonCMD()).value_or(Json::Value())["meetingId"].asString(), meetingId);
+  EXPECT_EQ(app.joined, (std::vector<Outcome>{Outcome{0, false}}));
+  EXPECT_EQ(joinedNotes.count("joinConfSucess"), 1u);
+  EXPECT_NE(TBMeetingInfo::shareMeetingInfo().meetingInfoStr().find("Weekly review"), std::string::npos);
+  EXPECT_EQ(conference->confMenuContext()->topic()->text(), "Weekly review");
+
+  // In the meeting: local and remote video count as on show and nothing is shared, so the video
+  // area fills the black content view, which has replaced the idle view.
+  pumpFor(500);
+  EXPECT_EQ(conference->screenSplitCount(), 4);
+  EXPECT_EQ(conference->defaultView()->superview(), nullptr);
+  ASSERT_NE(conference->contentView()->superview(), nullptr);
+  EXPECT_EQ(conference->contentView()->frame(), (oskit::ui::CGRect{{0, 44}, {667, 331}}));
+  EXPECT_EQ(conference->videoManager()->videoContainer()->frame(), (oskit::ui::CGRect{{0, 0}, {667, 331}}));
+  auto inMeeting = DrawScreen("conference_in_meeting");
+  ASSERT_TRUE(inMeeting);
+  EXPECT_FALSE(Near(At(*inMeeting, 20, 300), 1, 1, 1));
+  // The menu bar stays on top, its topic drawn in white.
+  int topicInk = 0;
+  const oskit::ui::CGRect topic = conference->confMenuContext()->topic()->frame();
+  for (double x = topic.origin.x; x < topic.origin.x + topic.size.width; x += 1)
+    for (double y = 4; y < 40; y += 1) topicInk += Near(At(*inMeeting, x, y), 1, 1, 1) ? 1 : 0;
+  EXPECT_GT(topicInk, 30);
+
+  // The host closes the meeting from the settings panel's exit confirmation: the screen closes
+  // and the facade may show the next one.
+  auto* container = dynamic_cast<TBRevealViewController*>(presenter->presentedViewController().get());
+  ASSERT_NE(container, nullptr);
+  auto* rightStack = dynamic_cast<TBLandscapeNavigationController*>(container->rightViewController().get());
+  ASSERT_NE(rightStack, nullptr);
+  auto settings = std::dynamic_pointer_cast<ConfSetMainViewController>(rightStack->viewControllers().front());
+  ASSERT_NE(settings, nullptr);
+  // The menu bar's "more" button opens the settings panel, whose exit button asks the screen.
+  conference->confMenuContext()->more()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+  pumpFor(500);
+  EXPECT_TRUE(container->isOpenRightMenu());
+  conference->ISetSink_showExitConfAlert(*settings);
+  pumpFor(500);
+  auto confirmation = topAlert();
+  ASSERT_NE(confirmation, nullptr);
+  ASSERT_EQ(confirmation->actions().size(), 3u) << "the creator is the host";
+  std::weak_ptr<oskit::ui::UIViewController> weakScreen = container->frontViewController();
+  container = nullptr;
+  conference = nullptr;
+  tapAction(*confirmation, "menu_close_confH");
+  ASSERT_TRUE(pumpUntil([&] { return !app.left.empty() && !kit.bHasShowUI(); })) << "the screen stayed";
+  EXPECT_EQ(app.left.size(), 1u);
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
+  pumpFor(500);
+  EXPECT_TRUE(weakScreen.expired());
+}
+
+TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonClosesTheScreen) {
+  MeetingSite::Meeting meeting;
+  meeting.siteId = 7u << 16;
+  meeting.meetingId = 2;
+  meeting.servers = servers.FirstAccessList();
+  site.addMeeting(meeting, "246810");
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  oskit::NotificationRecorder failed("joinconffaild");
+  ASSERT_EQ(kit.joinConfWithVC_WithCmd(
+                presenter.get(), R"({"meetingId":"2","username":"ben","displayname":"Ben","meetingPassword":"wrong"})"),
+            DEVoviVIRER::kAccepted);
+  ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); }));
+  EXPECT_EQ(app.joined, (std::vector<Outcome>{Outcome{kSite | ConferenceSiteService::kIncorrectPassword, false}}));
+  EXPECT_TRUE(app.created.empty()) << "a command with a meeting joins it without creating";
+  ConferenceViewController* conference = screen();
+  ASSERT_NE(conference, nullptr);
+  std::shared_ptr<oskit::ui::UIAlertController> alert;
+  ASSERT_TRUE(pumpUntil([&] { return (alert = topAlert()) != nullptr; }));
+  // Without a text table the key shows.
+  EXPECT_EQ(alert->message().value_or(""), "web_error_incorrect_passwd");
+  ASSERT_EQ(alert->actions().size(), 1u);
+  conference = nullptr;
+  alert->performAction(alert->actions()[0]);
+  alert.reset();
+  ASSERT_TRUE(pumpUntil([&] { return !kit.bHasShowUI(); }));
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
+  EXPECT_EQ(failed.count("joinconffaild"), 1u);
+}
+
+// Ending the meeting for everybody is the host's: a participant is offered only to leave, and a
+// close that reaches the screen after the role was lost only leaves.
+TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
+  // The meeting the servers hold, set up at the site before anyone joins: nobody created it here.
+  MeetingSite::Meeting meeting;
+  meeting.siteId = 7u << 16;
+  meeting.meetingId = 1;
+  meeting.key = "meeting-key";
+  meeting.servers = servers.FirstAccessList();
+  site.addMeeting(meeting, "246810");
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  ASSERT_EQ(kit.joinConfWithVC_WithCmd(
+                presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+            DEVoviVIRER::kAccepted);
+  ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); }));
+  ASSERT_EQ(app.joined, (std::vector<Outcome>{Outcome{0, false}}));
+  pumpFor(500);
+  ASSERT_FALSE(ZAVudeRiv::shareInstance().confUserlistModuleKit()->isSelfHost());
+  ConferenceViewController* conference = screen();
+  ASSERT_NE(conference, nullptr);
+
+  auto* container = dynamic_cast<TBRevealViewController*>(presenter->presentedViewController().get());
+  auto* rightStack = dynamic_cast<TBLandscapeNavigationController*>(container->rightViewController().get());
+  auto settings = std::dynamic_pointer_cast<ConfSetMainViewController>(rightStack->viewControllers().front());
+  ASSERT_NE(settings, nullptr);
+  conference->ISetSink_showExitConfAlert(*settings);
+  pumpFor(500);
+  auto confirmation = topAlert();
+  ASSERT_NE(confirmation, nullptr);
+  EXPECT_EQ(confirmation->message().value_or(""), "msg_exit");
+  EXPECT_EQ(confirmation->actions().size(), 2u);
+  tapAction(*confirmation, "common_cancel");
+  pumpFor(500);
+
+  container = nullptr;
+  conference->ConfAlertMoudleSink_CloseConf();
+  conference = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return !app.left.empty() && !kit.bHasShowUI(); }));
+  // The user's own leave (1:23), not the close of the meeting (1:17).
+  EXPECT_EQ(app.left.front(), (Outcome{(int64_t{1} << 32) | 23, false}));
+  EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+// A site nobody answers at may be tried again, so the screen offers to reconnect; leaving from
+// that offer releases the meeting: the kit is ready to join again and the facade shows a screen.
+TEST_F(ConferenceScreenMeetingTest, AnUnreachableSiteGivesTheReconnectAlertAndLeavingFromItReleasesTheMeeting) {
+  ASSERT_NO_FATAL_FAILURE(createModuleFor("127.0.0.1:" + std::to_string(FreePort())));
+  const std::string join = R"({"meetingId":"1","username":"ann","displayname":"Ann","meetingPassword":"246810"})";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    app = AppDelegate();
+    kit.setConfUISDKDelegate(&app);
+    ASSERT_EQ(kit.joinConfWithVC_WithCmd(presenter.get(), join), DEVoviVIRER::kAccepted) << attempt;
+    ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); })) << attempt;
+    ASSERT_TRUE(app.joined[0].rejoin) << attempt;
+    ConferenceViewController* conference = screen();
+    ASSERT_NE(conference, nullptr);
+    std::shared_ptr<oskit::ui::UIAlertController> alert;
+    ASSERT_TRUE(pumpUntil([&] { return (alert = topAlert()) != nullptr; }));
+    EXPECT_EQ(alert->message().value_or(""), "连接故障！");
+    conference = nullptr;
+    tapAction(*alert, "取消");
+    alert.reset();
+    ASSERT_TRUE(pumpUntil([&] { return !kit.bHasShowUI(); })) << attempt;
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    // The user's own leave was reported, and no further alert followed it.
+    ASSERT_FALSE(app.left.empty()) << attempt;
+    EXPECT_FALSE(app.left.back().rejoin);
+    EXPECT_EQ(ZAVudeRiv::shareInstance().confUIbuiness().joinConfStatus(), TBUIConfModuleKitImpl::kIdle) << attempt;
+  }
+}
+
+}  // namespace conference_screen_meeting_test
