@@ -10,12 +10,15 @@
 //   bind UID SLOT (the video's view in the screen's slot 0 or 1) | play UID | pause UID
 //   resume UID | stop UID | switch (the other camera)
 //   gravity X Y Z (how the phone is held from then on) | globalperm REMOVE ADD ALL
+//   area WIDTH HEIGHT (the conference UI kit's video area takes the kit's video events from then
+//   on) | watch UID (the area subscribes the user's video) | drawarea FILE (the area as a PNG)
 //   primary UID CHANNEL | poll ACTION SHOWN KEPT (the host's video polling resource: action 1
 //   starts, 3 changes, 2 ends; SHOWN and KEPT are the users whose camera is polled and whose
 //   camera keeps sending, as UID,UID... or "-") | draw FILE (the screen as a PNG)
 //   terminate | exit
 // Each answers "result COMMAND VALUE". Events come as "event NAME VALUES...":
 //   joined RESULT | userjoined UID | host OLD NEW | myvideo ON | offered UID CHANNEL
+//   areavideos COUNT (the open remote videos the area lists)
 //   withdrawn UID CHANNEL | primaryvideo UID CHANNEL | polling ON | maysend ON
 //   frame UID INDEX KEY: a frame of a received video as the engine hands it to the kit (its
 //   frame index, and 1 for a key frame)
@@ -31,6 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
+#include "DEVoviVIRER/src/conf/ui/video/KVideoManagerDelegate.h"
+#include "DEVoviVIRER/src/conf/ui/video/KVideoUserModel.h"
 #include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/video/view/VideoPlayView.h"
@@ -215,6 +221,45 @@ class VideoScreen {
 VideoScreen g_screen;
 VideoEventReporter* g_reporter = nullptr;
 
+// The conference UI kit's video area, held as its conference screen holds it: the kit tells it of
+// the videos, and it binds and plays what it shows itself.
+class UiKitVideoArea : public KVideoManagerDelegate {
+ public:
+  void Start(TBUIVideoModuleKitImpl& aKit, double aWidth, double aHeight) {
+    m_kit = &aKit;
+    m_area = std::make_unique<KVideoManager>(oskit::ui::CGRect{0, 0, aWidth, aHeight}, &aKit);
+    m_area->setVideoManagerdelegate(this);
+    aKit.setTbUIVideoDelegate(m_area.get());
+  }
+
+  // Before the kit goes.
+  void Stop() {
+    if (!m_area) return;
+    m_kit->setTbUIVideoDelegate(nullptr);
+    m_area.reset();
+  }
+
+  int Watch(uint16_t aUid) {
+    if (!m_area) return -2;
+    auto item = KVideoUserModel::shareInstance()->confVideoContext().findVideoInfoItemWith_PrimaryID(aUid, kCameraChannel);
+    return item && m_area->subscribeVideo(item) ? 0 : -1;
+  }
+
+  bool Draw(const std::string& aFile) {
+    if (!m_area) return false;
+    const auto image = oskit::ui::UIViewRenderer::imageOfView(*m_area->videoContainer(), 1);
+    return image && oskit::ui::UIViewRenderer::writePNG(*image, aFile);
+  }
+
+  void KVideoManager_videoCount(int64_t aCount) override { Say("event areavideos " + std::to_string(aCount)); }
+
+ private:
+  TBUIVideoModuleKitImpl* m_kit = nullptr;
+  std::unique_ptr<KVideoManager> m_area;
+};
+
+UiKitVideoArea g_area;
+
 // The phone's motion sensor: once told how the phone is held, it reports that gravity ten times a
 // second, as a sensor keeps reporting while the phone is still.
 class HeldGravity {
@@ -274,6 +319,18 @@ int RunVideoCommand(const std::string& aCommand, std::istringstream& aIn) {
     kit->setVideoInputDeviceMute(false);
     return 0;
   }
+  if (aCommand == "area") {
+    double width = 0, height = 0;
+    aIn >> width >> height;
+    g_area.Start(*kit, width, height);
+    return 0;
+  }
+  if (aCommand == "drawarea") {
+    std::string file;
+    aIn >> file;
+    return g_area.Draw(file) ? 0 : -1;
+  }
+  if (aCommand == "watch") return g_area.Watch(static_cast<uint16_t>(Number(aIn)));
   if (aCommand == "bind") {
     const auto uid = static_cast<uint16_t>(Number(aIn));
     return static_cast<int>(g_screen.Bind(uid, Number(aIn)));
@@ -319,6 +376,7 @@ bool Run(const std::string& aLine) {
     in >> file;
     result = g_screen.Draw(file) ? 0 : -1;
   } else if (command == "terminate") {
+    g_area.Stop();
     g_screen.Stop();
     result = participant_commands::Terminate(engine);
   } else if (command == "exit") {
@@ -349,6 +407,7 @@ int main() {
         g_screen.ReportDrawn();
       },
       10);
+  g_area.Stop();
   g_screen.Stop();
   ReleaseTbConfBusiness(g_engine);
   return 0;
