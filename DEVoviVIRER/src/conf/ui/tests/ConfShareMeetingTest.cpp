@@ -1,7 +1,8 @@
 // Picture sharing in a real meeting: the SDK of this process creates and joins a meeting of the
 // loopback site on the loopback conference servers over real sockets (real clock), presents it,
-// shares a picture from the album through the share context, refuses hostile pictures, and
-// draws on the shared page with the pen picked in the annotation toolbar's palette.
+// shares a picture from the album through the share context, refuses hostile pictures, draws on
+// the shared page with the pen picked in the annotation toolbar's palette, shows both to another
+// participant's process, and shares a picture taken with the camera screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <json/value.h>
 
 #include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
+#include "DEVoviVIRER/src/conf/ui/api/sharepic/CameraViewController.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/ConfShareContext.h"
 #include "DEVoviVIRER/src/conf/ui/tests/AntUiFixture.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/ShareDataContainer.h"
@@ -25,7 +27,9 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIWBModuleKitImpl.h"
 #include "oskit/device/AVAudioSession.h"
+#include "oskit/device/AVCaptureDevice.h"
 #include "oskit/device/CameraAccess.h"
+#include "oskit/device/SyntheticCameraSource.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/MainQueue.h"
@@ -34,6 +38,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
 #include "servers/conference/ConferenceSiteService.h"
 #include "testing/conference/LoopbackConferenceServers.h"
 
@@ -43,6 +48,10 @@ using oskit::ui::UIImage;
 namespace conf_share_meeting_test {
 
 constexpr const char* kMeetingPassword = "246810";
+constexpr uint32_t kSiteId = 7u << 16;
+constexpr uint32_t kMeetingId = 1;
+constexpr const char* kMeetingKey = "Share-Join-Key";
+constexpr uint16_t kViewerUid = 321;
 const UIColor kOrange = UIColor::colorWithRed_green_blue_alpha(1, 0.55, 0, 1);
 
 struct Application : TBUIConfDelegate {
@@ -71,8 +80,9 @@ class ConfShareMeetingTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(servers.Start({}));
     MeetingSite::Meeting meeting;
-    meeting.siteId = 7u << 16;
-    meeting.meetingId = 1;
+    meeting.siteId = kSiteId;
+    meeting.meetingId = kMeetingId;
+    meeting.key = kMeetingKey;
     meeting.servers = servers.FirstAccessList();
     meeting.documentShareNumber = 5;
     site.setMeetingTemplate(meeting);
@@ -149,6 +159,30 @@ class ConfShareMeetingTest : public ::testing::Test {
     return files;
   }
 
+  // Another participant's annotation engine, joined to the meeting on the same servers.
+  std::unique_ptr<ParticipantProcess> JoinViewer(uint16_t presenter) {
+    auto viewer = std::make_unique<ParticipantProcess>("viewer", ANT_PARTICIPANT);
+    EXPECT_EQ(0, viewer->Command("init 0"));
+    const std::string rights = " " + std::to_string(presenter) + " " + std::to_string(presenter);
+    EXPECT_EQ(int(kMeetingId), viewer->Command("join " + servers.FirstAccessList() + " " + std::to_string(kSiteId) + " " +
+                                               std::to_string(kMeetingId) + " " + std::to_string(kViewerUid) + " " +
+                                               kMeetingKey + rights));
+    EXPECT_TRUE(viewer->WaitFor("event joined 0"));
+    const std::string folder = std::string(std::getenv("HOME")) + "/viewer-meeting";
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(0, viewer->Command("folder " + folder));
+    return viewer;
+  }
+
+  // Asks until the answer is wanted, letting this process's meeting run in between.
+  static bool Answers(ParticipantProcess& who, const std::string& command, const std::function<bool(int)>& wanted) {
+    for (int round = 0; round < 400; ++round) {
+      if (wanted(who.Command(command))) return true;
+      oskit::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   TBShareDataView& Page() const {
     return *ZAVudeRiv::shareInstance().confUIbuiness().antUIModuleKit()->annotationView()->shareDataBoardView()->currentView();
   }
@@ -178,7 +212,7 @@ class ConfShareMeetingTest : public ::testing::Test {
   std::shared_ptr<ConfShareContext> share = ConfShareContext::initWithController(screen);
 };
 
-TEST_F(ConfShareMeetingTest, APictureFromTheAlbumBecomesTheSharedPageAndThePalettesPenDrawsOnIt) {
+TEST_F(ConfShareMeetingTest, PicturesFromTheAlbumAndTheCameraBecomeTheSharedPageAndThePalettesPenDrawsOnIt) {
   ASSERT_NO_FATAL_FAILURE(CreateJoinAndPresent());
   ConferenceContext& meeting = Kit().confContext()->confModule();
 
@@ -233,6 +267,54 @@ TEST_F(ConfShareMeetingTest, APictureFromTheAlbumBecomesTheSharedPageAndThePalet
   EXPECT_GE(inPen, 3) << "the wide pen's line crosses the page's middle";
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(int(onPage.x), int(onPage.y) - 60), kOrange, 0.1))
       << "the picture stays under the stroke";
+
+  // Another participant finds the picture's page with the stroke on it and draws it alike.
+  const uint16_t alice = static_cast<uint16_t>(meeting.getConfBsl()->GetMyUid());
+  auto viewer = JoinViewer(alice);
+  ASSERT_TRUE(viewer);
+  const std::string sharedPage = "4 " + std::to_string(meeting.mySyncInfo().nDocId) + " 1";
+  EXPECT_EQ(0, viewer->Command("show " + sharedPage));
+  EXPECT_TRUE(Answers(*viewer, "picture " + sharedPage, [](int size) { return size > 0; }));
+  EXPECT_TRUE(Answers(*viewer, "count " + sharedPage, [](int strokes) { return strokes >= 1; }));
+  const std::string file = viewer->Home() + "/viewer-board.png";
+  ASSERT_GT(viewer->Command("draw " + file), 0);
+  auto seen = UIImage::imageWithContentsOfFile(file);
+  ASSERT_NE(seen, nullptr);
+  const int x = seen->pixelWidth() / 2;
+  int seenInPen = 0, seenOrange = 0;
+  for (int row = 0; row < seen->pixelHeight(); ++row) {
+    seenInPen += ant_ui_test::Near(seen->colorAtPixel(x, row), pen, 0.15);
+    seenOrange += ant_ui_test::Near(seen->colorAtPixel(x, row), kOrange, 0.1);
+  }
+  EXPECT_GE(seenInPen, 2) << "the stroke crosses the viewer's page";
+  EXPECT_GT(seenOrange, seen->pixelHeight() / 2) << "the picture fills the viewer's page";
+
+  // A picture from the camera screen becomes the next shared page.
+  const int32_t albumDocument = meeting.mySyncInfo().nDocId;
+  oskit::device::AVCaptureDevice::setDevices({std::make_shared<oskit::device::AVCaptureDevice>(
+      "back", "Back Camera", oskit::device::AVCaptureDevicePosition::back,
+      std::make_shared<oskit::device::SyntheticCameraSource>(oskit::device::AVCaptureDevicePosition::back))});
+  share->cameraPicTake();
+  auto camera = std::dynamic_pointer_cast<CameraViewController>(screen->presentedViewController());
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(Wait([&] { return camera->cameraView() && camera->cameraView()->captureSession()->isRunning(); }));
+  camera->push();
+  ASSERT_TRUE(Wait([&] { return !camera->reviewView()->isHidden(); }));
+  camera->use();
+  ASSERT_TRUE(Wait([&] { return screen->presentedViewController() == nullptr; }));
+  EXPECT_TRUE(Wait([&] {
+    const TBSYNCINFO shown = meeting.mySyncInfo();
+    return shown.nModuleType == 4 && shown.nDocId != albumDocument;
+  }));
+  EXPECT_EQ(SharedFiles().size(), before.size() + 2);
+  oskit::device::AVCaptureDevice::resetDevices();
+
+  // The host ends the meeting; the viewer's process then ends with it.
+  Kit().leaveConf(true);
+  ASSERT_TRUE(Wait([&] { return !app.left.empty(); }));
+  inMeeting = false;
+  viewer->Send("exit");
+  EXPECT_EQ(0, viewer->Wait());
 }
 
 }  // namespace conf_share_meeting_test
