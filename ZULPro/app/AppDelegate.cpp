@@ -83,6 +83,7 @@ void AppDelegate::reset()
 void AppDelegate::load()
 {
     confWithVc_ = std::make_shared<ConfWithVc>();
+    ConfWithVc::setApplicationInstance(confWithVc_);
     UIViewControllerSwizzling::install();
     ExpressionChatInputBoard::install();  // the chat input's emoticon board
     installChatScreen();

@@ -1,6 +1,13 @@
 #include "ZULPro/view/Meeting/MeetingModel.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
 #include "IMSDK/model/XJAVCmd.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/ZODUtility.h"
+#include "oskit/board/ActiveRecordQuery.h"
 #include "oskit/foundation/TextPieces.h"
 
 using oskit::board::ActiveRecordColumn;
@@ -40,14 +47,47 @@ MeetingModel MeetingModel::createModelByAVCmd(const XJAVCmd& cmd)
     return model;
 }
 
+bool MeetingModel::isMeetingBody(const std::string& body)
+{
+    const auto parts = oskit::TextPieces::split(body, ";");
+    if (parts.size() != 2) return false;
+    const auto allOf = [](const std::string& text, std::size_t longest, int (*accepted)(int)) {
+        return !text.empty() && text.size() <= longest &&
+               std::all_of(text.begin(), text.end(), [accepted](unsigned char c) { return accepted(c) != 0; });
+    };
+    return allOf(parts[0], 10, isdigit) && allOf(parts[1], 32, isalnum);
+}
+
+std::vector<std::shared_ptr<MeetingModel>> MeetingModel::storedInvitations(const std::string& cmdName)
+{
+    std::vector<std::shared_ptr<MeetingModel>> listed;
+    if (!LoginModel::sharedInstance()->openUserLocalDatabase()) return listed;
+    const auto stored = oskit::board::ActiveRecordQuery<MeetingModel>().orderBy("meetingDate", true).fetch();
+    for (const MeetingModel& invitation : stored.records) {
+        if (invitation.cmdName == cmdName) listed.push_back(std::make_shared<MeetingModel>(invitation));
+    }
+    return listed;
+}
+
+std::string MeetingModel::meetingTimeText() const
+{
+    std::int64_t micros = 0;
+    const auto [end, error] = std::from_chars(meetingDate.data(), meetingDate.data() + meetingDate.size(), micros);
+    if (error != std::errc() || end != meetingDate.data() + meetingDate.size()) return {};
+    return ZODUtility::getDateTimeStringFromMilliSeconds_formart(micros / 1000, "yyyy-MM-dd HH:mm");
+}
+
 std::vector<ActiveRecordColumn> MeetingModel::columns() const
 {
-    return {{"uid", ActiveRecordType::integer, true, true, false, {}},
-            textColumn("guid"),
-            textColumn("cmdName"),
+    // One row per invitation: the same command received twice is stored once.
+    ActiveRecordColumn guidColumn = textColumn("guid");
+    guidColumn.unique = true;
+    return {{"uid", ActiveRecordType::integer, true, true, true, {}},
+            guidColumn,
             textColumn("meetingID"),
             textColumn("meetingPwd"),
             textColumn("meetingDate"),
+            textColumn("operDate"),
             textColumn("subject"),
             textColumn("receiveUsers"),
             textColumn("sendID"),
@@ -55,7 +95,7 @@ std::vector<ActiveRecordColumn> MeetingModel::columns() const
             textColumn("sendSSID"),
             textColumn("receiveSSIDs"),
             integerColumn("platform"),
-            textColumn("operDate"),
+            textColumn("cmdName"),
             integerColumn("isRead")};
 }
 

@@ -346,6 +346,9 @@ void ChatBoard_iPhone::openCallScreen(const std::shared_ptr<XJAVCmd>& cmd)
 void ChatBoard_iPhone::onRecivedMeetingCmd(const std::shared_ptr<XJAVCmd>& cmd)
 {
     if (!cmd || !cmd->receivedID() || cmd->sendID().value_or("").empty()) return;
+    // Only a colleague's invitation naming a meeting id and password is kept: it is joined from the list.
+    if (XJDataHelper::getAllOrgsByUserID(cmd->sendID()).empty()) return;
+    if (!MeetingModel::isMeetingBody(cmd->body().value_or(""))) return;
     const auto [ids, ssids] = inviteesOf(*cmd->receivedID());
     cmd->setReceivedID(ids);
     cmd->setReceivedSSIDs(ssids);

@@ -266,20 +266,28 @@ void AnnotateBarMgr::picker_pickedIndex(TBSegmentedPicker&, size_t) {
 
 void AnnotateBarMgr::picker_drawInContext_atIndex(TBSegmentedPicker& picker, oskit::ui::CGContext& context,
                                                   size_t index) {
+  drawPaletteCell(picker, context, index, &picker == colorPicker_.get());
+}
+
+void AnnotateBarMgr::drawPaletteCell(TBSegmentedPicker& picker, oskit::ui::CGContext& context, size_t index,
+                                     bool colourPicker) {
+  static const UIColor colours[kColorCount] = {UIColor::redColor(), UIColor::colorWithRed_green_blue_alpha(1, 1, 0, 1),
+                                               UIColor::greenColor(), UIColor::blueColor(), UIColor::blackColor()};
+  static const double widths[kWidthCount] = {2.0, 6.0};
   const CGRect cell = picker.rectOfIndex(index);
   // The outline is clear: the picked cell is not marked.
   context.setStrokeColor(UIColor::clearColor());
   context.setLineWidth(index == picker.pickedIndex() ? 2 : 4);
   context.strokeRect(cell);
-  if (&picker == colorPicker_.get()) {
-    if (index >= avaliableColors_.size()) return;
-    context.setFillColor(avaliableColors_[index]);
+  if (colourPicker) {
+    if (index >= kColorCount) return;
+    context.setFillColor(colours[index]);
     context.fillRect({{cell.origin.x + 2, cell.origin.y + 2}, {cell.size.width - 4, cell.size.height - 4}});
     return;
   }
-  if (index >= ta_avaliable_widths_.size()) return;
+  if (index >= kWidthCount) return;
   context.setStrokeColor(UIColor::blackColor());
-  context.setLineWidth(ta_avaliable_widths_[index]);
+  context.setLineWidth(widths[index]);
   context.beginPath();
   context.moveToPoint(cell.origin.x + 2, cell.midY());
   context.addLineToPoint(cell.origin.x + cell.size.width - 2, cell.midY());

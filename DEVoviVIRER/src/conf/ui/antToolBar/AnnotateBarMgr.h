@@ -25,6 +25,9 @@ class AnnotateBarMgr : public TBSegmentedPickerDelegate,
   static constexpr uint64_t kStatusHide = 2;
 
   static std::shared_ptr<AnnotateBarMgr> init();
+  // Draws one cell of a palette picker: a colour swatch, or a line of the width of that index.
+  static void drawPaletteCell(TBSegmentedPicker& picker, oskit::ui::CGContext& context, size_t index,
+                              bool colourPicker);
   ~AnnotateBarMgr() override;
 
   void createAntToolBar();

@@ -1,0 +1,187 @@
+#include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
+
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/common/AppLook.h"
+#include "ZULPro/common/AppRootBoard.h"
+#include "ZULPro/common/LoginModel.h"
+#include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingLogin.h"
+#include "ZULPro/view/Meeting/MeetingPanel.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/Localization.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/TextPieces.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UITableViewCell.h"
+
+using oskit::L;
+using namespace oskit::ui;
+
+namespace {
+
+const char* const kMeetingDetailCellIdentifier = "MeetingDetailcell";
+constexpr long kValueLabelTag = 100;
+
+}  // namespace
+
+MeetingDetailBoard_iPhone::~MeetingDetailBoard_iPhone()
+{
+    // The kit keeps a plain pointer to its delegate.
+    DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+    if (kit.confUISDKDelegate() == this) kit.setConfUISDKDelegate(nullptr);
+    oskit::MainQueue::cancelAllPerforms(this);
+}
+
+void MeetingDetailBoard_iPhone::onCreateViews()
+{
+    view()->setBackgroundColor(UIColor::colorWithRGBHex(0xF4F5F8));
+    showNavigationBarAnimated(false);
+    setTitleString(L("Meeting Info"));
+    tableView_ = MeetingPanel::addTable(*this, 44);
+    tableView_->setSectionHeaderHeight(15);
+    auto weak = std::weak_ptr<MeetingDetailBoard_iPhone>(
+        std::static_pointer_cast<MeetingDetailBoard_iPhone>(shared_from_this()));
+    auto footer = std::make_shared<UIView>(CGRect{0, 0, UIScreen::mainScreen().bounds().size.width, 170});
+    footer->addSubview(MeetingPanel::blueButton(L("Join"), 30, [weak] {
+        if (auto board = weak.lock()) board->joinMeeting();
+    }));
+    footer->addSubview(MeetingPanel::blueButton(L("Delete Meeting"), 100, [weak] {
+        if (auto board = weak.lock()) board->deleteMeeting();
+    }));
+    tableView_->setTableFooterView(footer);
+    readAttendees();
+}
+
+void MeetingDetailBoard_iPhone::readAttendees()
+{
+    selectUserArray_.clear();
+    attendees_.clear();
+    if (!meetingModel_ || meetingModel_->receiveUsers.empty()) return;
+    // In the invitation's order; ids of users not stored are left out.
+    for (const std::string& id : oskit::TextPieces::split(meetingModel_->receiveUsers, ";")) {
+        if (auto user = XJDataHelper::getUserByID(id)) selectUserArray_.push_back(user);
+    }
+    attendees_ = MeetingPanel::namesOf(selectUserArray_);
+}
+
+void MeetingDetailBoard_iPhone::onWillAppear()
+{
+    MeetingPanel::titleBackButton(*this);
+    if (!meetingModel_ || !LoginModel::sharedInstance()->openUserLocalDatabase()) return;
+    meetingModel_->isRead = 1;
+    meetingModel_->save();
+}
+
+void MeetingDetailBoard_iPhone::onDeleteViews() { setInCall(false); }
+
+void MeetingDetailBoard_iPhone::setInCall(bool on)
+{
+    const auto root = AppRootBoard::shared();
+    if (!root) return;
+    root->setIsMultiMediaChat(on);
+    root->setIsStatusBarHide(on);
+    setNeedsStatusBarAppearanceUpdate();
+}
+
+void MeetingDetailBoard_iPhone::joinMeeting()
+{
+    if (!meetingModel_) return;
+    confWithVc_ = std::make_shared<ConfWithVc>();
+    DEVoviVIRER::shareInstance().setConfUISDKDelegate(this);
+    const std::string name = MeetingLogin::userName();
+    confWithVc_->joinConfWithSiteName_DisplayName_andUserName_MeetingID_MeetingPwd_MeetingTopic_WithPortrait_VC(
+        MeetingLogin::site().value_or(""), name, MeetingLogin::accountOf(name), meetingModel_->meetingID,
+        meetingModel_->meetingPwd, meetingModel_->subject, std::nullopt,
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    setInCall(true);
+}
+
+void MeetingDetailBoard_iPhone::deleteMeeting()
+{
+    // An invitation the user sent stays: it is the user's own record of the meeting.
+    if (!meetingModel_ || meetingModel_->sendID == LoginModel::sharedInstance()->userid()) return;
+    if (LoginModel::sharedInstance()->openUserLocalDatabase()) meetingModel_->remove();
+    presentFailureTips(L("Operation successful"));
+    auto weak = std::weak_ptr<MeetingDetailBoard_iPhone>(
+        std::static_pointer_cast<MeetingDetailBoard_iPhone>(shared_from_this()));
+    oskit::MainQueue::performAfter(this, "closeBoard", CLOSE_DELAY_MS, [weak] {
+        auto board = weak.lock();
+        if (board && board->stack()) board->stack()->popBoardAnimated(true);
+    });
+}
+
+bool MeetingDetailBoard_iPhone::TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin(UIViewController*,
+                                                                                                std::int64_t,
+                                                                                                const std::string&, bool)
+{
+    setInCall(false);
+    return true;
+}
+
+bool MeetingDetailBoard_iPhone::TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(UIViewController*,
+                                                                                              std::int64_t,
+                                                                                              const std::string&, bool)
+{
+    setInCall(false);
+    return true;
+}
+
+long MeetingDetailBoard_iPhone::numberOfSectionsInTableView(UITableView&) { return 2; }
+
+long MeetingDetailBoard_iPhone::tableView_numberOfRowsInSection(UITableView&, long section)
+{
+    return section == 0 ? 2 : 3;
+}
+
+std::string MeetingDetailBoard_iPhone::valueText(NSIndexPath indexPath) const
+{
+    if (!meetingModel_) return {};
+    switch (indexPath.section * 10 + indexPath.row) {
+    case 0: return meetingModel_->subject;
+    case 1: return meetingModel_->meetingID;
+    case 10: return meetingModel_->meetingTimeText();
+    case 11: return meetingModel_->sendName;
+    case 12: return attendees_;
+    default: return {};
+    }
+}
+
+std::shared_ptr<UITableViewCell> MeetingDetailBoard_iPhone::tableView_cellForRowAtIndexPath(UITableView& tableView,
+                                                                                            NSIndexPath indexPath)
+{
+    static const std::vector<std::vector<std::string>> titleArray = {{"Meeting Theme", "Meeting Number"},
+                                                                     {"Meeting Time", "Creator", "Participants"}};
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kMeetingDetailCellIdentifier);
+    if (!cell) {
+        cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::defaultStyle, kMeetingDetailCellIdentifier);
+        cell->setSelectionStyle(UITableViewCellSelectionStyle::none);
+        auto value = std::make_shared<UILabel>();
+        value->setTag(kValueLabelTag);
+        value->setExpectsTruncation(true);
+        cell->contentView()->addSubview(value);
+    }
+    const double screenWidth = UIScreen::mainScreen().bounds().size.width;
+    const bool creatorOrParticipants = indexPath.section == 1 && indexPath.row >= 1;
+    const double left = creatorOrParticipants ? 120 : MeetingPanel::fieldLeft();
+    const bool participants = indexPath.section == 1 && indexPath.row == 2;
+    auto value = std::dynamic_pointer_cast<UILabel>(cell->contentView()->viewWithTag(kValueLabelTag));
+    value->setFrame(CGRect{left, 0, participants ? screenWidth - 150 : screenWidth - left, 44});
+    value->setText(valueText(indexPath));
+    cell->textLabel()->setText(L(titleArray[indexPath.section][indexPath.row]));
+    cell->textLabel()->setTextColor(UIColor::grayColor());
+    cell->setAccessoryType(participants ? UITableViewCellAccessoryType::disclosureIndicator
+                                        : UITableViewCellAccessoryType::none);
+    return cell;
+}
+
+void MeetingDetailBoard_iPhone::tableView_didSelectRowAtIndexPath(UITableView& tableView, NSIndexPath indexPath)
+{
+    tableView.deselectRowAtIndexPath_animated(indexPath, false);
+    if (indexPath.section != 1 || indexPath.row != 2) return;
+    auto list = Board::board<MeetingAttendeeListBoard_iPhone>();
+    list->setCanEdit(false);
+    list->setAttendeeArray(selectUserArray_);
+    if (auto* boards = stack()) boards->pushBoard_animated(list, true);
+}

@@ -1,0 +1,138 @@
+#include "IMSDK/model/XJUser.h"
+#include "IMSDK/utilites/XJCmdCode.h"
+#include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
+#include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
+#include "oskit/board/ActiveRecordQuery.h"
+#include "testing/messaging/CompanyPeer.h"
+
+namespace meeting_create_board_test {
+
+using namespace oskit::ui;
+
+class MeetingCreateBoardTest : public MeetingScreenFixture {
+protected:
+    std::shared_ptr<CreateMeetBoard_iPhone> showForm(bool live)
+    {
+        auto form = oskit::board::Board::board<CreateMeetBoard_iPhone>();
+        form->setIsLiveOrNot(live);
+        push(form);
+        window->layoutIfNeeded();
+        return form;
+    }
+};
+
+TEST_F(MeetingCreateBoardTest, TheFormAsksForATopicAndParticipantsBeforeItCreates)
+{
+    struct Case {
+        bool live;
+        const char* title;
+        const char* noTopic;
+    };
+    for (const Case& c : {Case{false, "New a Meeting", "Please enter meeting topic"},
+                          Case{true, "Create Live", "Please enter live topic"}}) {
+        auto form = showForm(c.live);
+        EXPECT_EQ(form->title(), c.title);
+        form->createMeeting();
+        EXPECT_NE(UITestDriver::findViewWithText(c.noTopic), nullptr) << c.title;
+        form->subjectField()->setText("Weekly");
+        form->createMeeting();
+        EXPECT_NE(UITestDriver::findViewWithText("Please select participants"), nullptr) << c.title;
+        EXPECT_TRUE(form->createButton()->isEnabled());
+        EXPECT_FALSE(root->inCall);
+        stack->popBoardAnimated(false);
+        advance(2000);
+    }
+}
+
+TEST_F(MeetingCreateBoardTest, TheTopicTakesTwentyCharactersAndTheFormIsDrawnWithItsParticipants)
+{
+    storeUser("u2", "Bo");
+    storeUser("u3", "Cy");
+    auto form = showForm(false);
+    ASSERT_TRUE(UITestDriver::tap(*form->subjectField()));
+    ASSERT_TRUE(UITestDriver::typeText("abcdefghijklmnopqrstu"));
+    EXPECT_EQ(form->subjectField()->text(), "abcdefghijklmnopqrst");
+    form->setSelectUserArray(XJDataHelper::getUserByUserIDList({"u2", "u3"}));
+    EXPECT_EQ(form->partLabel()->text(), "Bo、Cy");
+    drawScreen("meeting_create");
+}
+
+TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEditableList)
+{
+    storeUser("u1", "Ann");
+    storeUser("u2", "Bo");
+    auto form = showForm(false);
+    ASSERT_TRUE(UITestDriver::tapText("Invite"));
+    advance(1000);
+    auto* picker = top<XJOrganizationsBoard_iPhone>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isSelectMode());
+    picker->confirm({"u2"});
+    advance(1000);
+    ASSERT_EQ(form->selectUserArray().size(), 1u);
+    EXPECT_EQ(form->partLabel()->text(), "Bo");
+    while (stack->topBoard() != form.get()) {
+        stack->popBoardAnimated(false);
+        advance(1000);
+    }
+
+    ASSERT_TRUE(UITestDriver::tapText("Invite"));
+    advance(1000);
+    auto* list = top<MeetingAttendeeListBoard_iPhone>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->canEdit());
+    list->toggleSelectMode();
+    list->deleteUser();
+    EXPECT_TRUE(form->selectUserArray().empty());
+    EXPECT_EQ(form->partLabel()->text(), "");
+}
+
+TEST_F(MeetingCreateBoardTest, AFailedCreationShowsTheErrorAndSendsNothing)
+{
+    auto form = showForm(false);
+    form->setSelectUserArray({storeUser("u2", "Bo")});
+    form->TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(nullptr, (std::int64_t{3} << 32) | 5, "",
+                                                                            "");
+    advance(CreateMeetBoard_iPhone::ERROR_TIP_DELAY_MS);
+    EXPECT_NE(UITestDriver::findViewWithText("Meeting system error"), nullptr);
+    EXPECT_TRUE(storedByUid().empty());
+}
+
+// Over the loopback company: alice invites bob, who is signed in elsewhere.
+class MeetingInvitationEndToEndTest : public LoopbackCompanyFixture {};
+
+TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAttendeeAndIsStoredRead)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] { return XJDataHelper::getUserByID("10002") != nullptr; }));
+    ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+    testkit::CompanyPeer bob(company.host(), company.port());
+    ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);
+
+    auto form = oskit::board::Board::board<CreateMeetBoard_iPhone>();
+    stack->pushBoard_animated(form, false);
+    advance(0);
+    form->subjectField()->setText("Weekly");
+    form->setSelectUserArray(XJDataHelper::getUserByUserIDList({"10002"}));
+    form->TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(
+        nullptr, 0, "", R"({"meetingId":"1000123","meetingPassword":"004711","username":"x"})");
+
+    const auto storedRecords = [] { return oskit::board::ActiveRecordQuery<MeetingModel>().fetch().records; };
+    ASSERT_EQ(storedRecords().size(), 1u);
+    std::optional<testkit::MessagingFrame> invitation;
+    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_AV_MEETING(), 10)).has_value(); }));
+    EXPECT_NE(invitation->content.find("1000123;004711"), std::string::npos) << invitation->content;
+
+    const auto stored = storedRecords();
+    EXPECT_EQ(stored[0].meetingID, "1000123");
+    EXPECT_EQ(stored[0].meetingPwd, "004711");
+    EXPECT_EQ(stored[0].subject, "Weekly");
+    EXPECT_EQ(stored[0].cmdName, "MeetReq");
+    EXPECT_EQ(stored[0].isRead, 1);
+    EXPECT_EQ(stored[0].sendName, LoginModel::sharedInstance()->loginInfo()->userName().value_or("?"));
+    EXPECT_EQ(stored[0].receiveUsers, "10002");
+}
+
+}  // namespace meeting_create_board_test

@@ -1,0 +1,181 @@
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
+#include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
+#include "IMSDK/model/XJUser.h"
+#include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
+#include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/ui/UIButton.h"
+#include "oskit/ui/UILabel.h"
+#include "oskit/ui/UITableViewCell.h"
+
+namespace meeting_detail_board_test {
+
+using namespace oskit::ui;
+
+class MeetingDetailBoardTest : public MeetingScreenFixture {
+protected:
+    void TearDown() override
+    {
+        if (auto* shown = stack->topBoard(); shown && shown->presentedViewController()) {
+            shown->dismissViewControllerAnimated_completion(false);
+        }
+        oskit::MainQueue::runUntilIdle();
+        DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+        if (kit.bInitModule()) kit.destroyModule();
+        MeetingScreenFixture::TearDown();
+    }
+
+    std::shared_ptr<MeetingDetailBoard_iPhone> showDetails(const MeetingModel& record)
+    {
+        auto board = oskit::board::Board::board<MeetingDetailBoard_iPhone>();
+        board->setMeetingModel(std::make_shared<MeetingModel>(record));
+        push(board);
+        window->layoutIfNeeded();
+        return board;
+    }
+
+    static std::shared_ptr<MeetingAttendeeListBoard_iPhone> attendeeList(std::vector<std::shared_ptr<XJUser>> users,
+                                                                         bool canEdit)
+    {
+        auto list = oskit::board::Board::board<MeetingAttendeeListBoard_iPhone>();
+        list->setAttendeeArray(std::move(users));
+        list->setCanEdit(canEdit);
+        return list;
+    }
+
+    static std::shared_ptr<GroupMemberCell_iPhone> memberRow(MeetingAttendeeListBoard_iPhone& list, long row)
+    {
+        auto cell = list.tableView()->cellForRowAtIndexPath({0, row});
+        return cell ? std::dynamic_pointer_cast<GroupMemberCell_iPhone>(
+                          cell->contentView()->viewWithTag(MeetingAttendeeListBoard_iPhone::CELL_TAG))
+                    : nullptr;
+    }
+};
+
+TEST_F(MeetingDetailBoardTest, TheDetailsShowTheInvitationWithItsKnownParticipantsAndMarkItRead)
+{
+    storeUser("u2", "Bo");
+    storeUser("u3", "Cy");
+    MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
+    record.receiveUsers = "u3;gone;u2";
+    ASSERT_TRUE(record.save());
+
+    auto details = showDetails(record);
+    EXPECT_EQ(details->title(), "Meeting Info");
+    EXPECT_EQ(details->valueText({0, 0}), "Topic g1");
+    EXPECT_EQ(details->valueText({0, 1}), "4711");
+    EXPECT_EQ(details->valueText({1, 0}), record.meetingTimeText());
+    EXPECT_EQ(details->valueText({1, 1}), "Bo");
+    EXPECT_EQ(details->attendees(), "Cy、Bo");
+    EXPECT_EQ(storedByUid()[0].isRead, 1);
+    drawScreen("meeting_details");
+
+    tapRow(*details->tableView(), 2, 1);
+    advance(1000);
+    auto* list = top<MeetingAttendeeListBoard_iPhone>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->attendeeArray().size(), 2u);
+    EXPECT_FALSE(list->canEdit());
+    EXPECT_EQ(list->bottomView(), nullptr);
+    EXPECT_EQ(list->navigationItem()->rightBarButtonItem(), nullptr);
+}
+
+TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCallFlagUntilTheKitReports)
+{
+    MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
+    auto details = showDetails(record);
+    ASSERT_TRUE(UITestDriver::tapText("Join"));
+    EXPECT_TRUE(root->inCall);
+    EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), details.get());
+
+    auto container = std::dynamic_pointer_cast<TBRevealViewController>(details->presentedViewController());
+    ASSERT_NE(container, nullptr);
+    auto* screen = dynamic_cast<ConferenceViewController*>(container->frontViewController().get());
+    ASSERT_NE(screen, nullptr);
+    const auto command = oskit::JsonText::parse(screen->jsonCMD());
+    ASSERT_TRUE(command);
+    EXPECT_EQ((*command)["meetingId"], "4711");
+    EXPECT_EQ((*command)["meetingPassword"], "012345");
+    EXPECT_EQ((*command)["meetingTopic"], "Topic g1");
+    EXPECT_EQ((*command)["displayname"], "Ann");
+    EXPECT_EQ((*command)["username"], "Ann@S1");
+
+    // No conference site answers at this address: the kit reports the failed join.
+    advance(1000);
+    EXPECT_FALSE(root->inCall);
+}
+
+TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersOwn)
+{
+    MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");
+    MeetingModel own = storeInvitation("out", "MeetReq", "1600000000000000");
+    own.sendID = "u1";
+    ASSERT_TRUE(own.save());
+
+    auto ownDetails = showDetails(own);
+    ASSERT_TRUE(UITestDriver::tapText("Delete Meeting"));
+    advance(1000);
+    EXPECT_EQ(top<MeetingDetailBoard_iPhone>(), ownDetails.get());
+    EXPECT_EQ(storedByUid().size(), 2u);
+    stack->popBoardAnimated(false);
+    advance(1000);
+
+    auto details = showDetails(received);
+    ASSERT_TRUE(UITestDriver::tapText("Delete Meeting"));
+    advance(MeetingDetailBoard_iPhone::CLOSE_DELAY_MS - 1);
+    EXPECT_EQ(top<MeetingDetailBoard_iPhone>(), details.get());
+    EXPECT_NE(UITestDriver::findViewWithText("Operation successful"), nullptr);
+    advance(1000);
+    EXPECT_EQ(stack->topBoard(), first.get());
+    const auto left = storedByUid();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].guid, "out");
+}
+
+TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTickedOrAll)
+{
+    auto self = storeUser("u1", "Ann");
+    auto bo = storeUser("u2", "Bo");
+    auto cy = storeUser("u3", "Cy");
+    auto dee = storeUser("u4", "Dee");
+    std::vector<std::vector<std::string>> reported;
+    auto list = attendeeList({self, bo, cy, dee}, true);
+    list->setDeleteBlock([&](const MeetingAttendeeListBoard_iPhone::Users& users) {
+        std::vector<std::string> ids;
+        for (const auto& user : users) ids.push_back(user->ID().value_or(""));
+        reported.push_back(ids);
+    });
+    push(list);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(list->bottomView()->isHidden());
+    ASSERT_NE(list->navigationItem()->rightBarButtonItem(), nullptr);
+
+    ASSERT_TRUE(UITestDriver::tapText("Edit"));
+    EXPECT_TRUE(list->isSelectMode());
+    EXPECT_FALSE(list->bottomView()->isHidden());
+    EXPECT_EQ(list->deleteBtn()->titleForState(UIControlStateNormal), "Delete All");
+    window->layoutIfNeeded();
+    EXPECT_TRUE(memberRow(*list, 0)->choose()->isHidden()) << "the signed-in user has no tick box";
+    EXPECT_FALSE(memberRow(*list, 1)->choose()->isHidden());
+
+    tapRow(*list->tableView(), 0);
+    tapRow(*list->tableView(), 2);
+    EXPECT_EQ(list->selectedUserList(), std::vector<std::string>{"u3"});
+    EXPECT_EQ(list->deleteBtn()->titleForState(UIControlStateNormal), "Delete");
+    drawScreen("meeting_attendees_edit");
+
+    list->deleteUser();
+    EXPECT_EQ(reported.back(), (std::vector<std::string>{"u1", "u2", "u4"}));
+    EXPECT_TRUE(list->isSelectMode());
+
+    ASSERT_TRUE(UITestDriver::tapText("Cancel"));
+    ASSERT_TRUE(UITestDriver::tapText("Edit"));
+    list->deleteUser();
+    EXPECT_TRUE(reported.back().empty());
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
+}
+
+}  // namespace meeting_detail_board_test

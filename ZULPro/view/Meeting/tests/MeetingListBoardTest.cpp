@@ -1,0 +1,140 @@
+#include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingCell_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
+#include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "oskit/ui/UILabel.h"
+#include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UITableViewCell.h"
+
+namespace meeting_list_board_test {
+
+using namespace oskit::ui;
+
+class MeetingListBoardTest : public MeetingScreenFixture {
+protected:
+    std::shared_ptr<MeetingListBoard_iPhone> showList(bool live)
+    {
+        auto board = oskit::board::Board::board<MeetingListBoard_iPhone>();
+        board->setIsLiveOrNot(live);
+        push(board);
+        window->layoutIfNeeded();
+        return board;
+    }
+
+    static std::shared_ptr<MeetingCell_iPhone> rowCell(MeetingListBoard_iPhone& board, long row)
+    {
+        auto cell = board.tableView()->cellForRowAtIndexPath({0, row});
+        if (!cell) return nullptr;
+        return std::dynamic_pointer_cast<MeetingCell_iPhone>(cell->contentView()->viewWithTag(MeetingListBoard_iPhone::CELL_TAG));
+    }
+
+    static std::string footerText(MeetingListBoard_iPhone& board)
+    {
+        const auto& footer = board.tableView()->tableFooterView();
+        if (!footer) return {};
+        for (const auto& view : footer->subviews()) {
+            if (auto* label = dynamic_cast<UILabel*>(view.get())) return label->text();
+        }
+        return {};
+    }
+};
+
+TEST_F(MeetingListBoardTest, EachBoardListsItsKindNewestFirstWithSenderTimeAndUnreadMark)
+{
+    storeInvitation("old", "MeetReq", "1600000000000000", 1);
+    storeInvitation("live", "LiveMeetReq", "1650000000000000");
+    storeInvitation("new", "MeetReq", "1700000000000000");
+
+    auto meetings = showList(false);
+    EXPECT_EQ(meetings->title(), "Video Meeting");
+    ASSERT_EQ(meetings->tableView()->numberOfRowsInSection(0), 2);
+    auto newest = rowCell(*meetings, 0);
+    auto older = rowCell(*meetings, 1);
+    ASSERT_TRUE(newest && older);
+    EXPECT_EQ(newest->subject()->text(), "Topic new");
+    EXPECT_EQ(newest->content()->text(), "Bo " + MeetingModel::storedInvitations("MeetReq")[0]->meetingTimeText());
+    EXPECT_FALSE(newest->unread()->isHidden());
+    EXPECT_TRUE(older->unread()->isHidden());
+    EXPECT_EQ(footerText(*meetings), "");
+
+    const auto screen = drawScreen("meeting_list");
+    // The unread mark of the first row shows in its colour; the read row has none.
+    const CGRect mark = newest->unread()->convertRect_toView(newest->unread()->bounds(), nullptr);
+    const CGRect noMark = older->unread()->convertRect_toView(older->unread()->bounds(), nullptr);
+    const CGPoint markCentre{mark.origin.x + mark.size.width / 2, mark.origin.y + mark.size.height / 2};
+    const CGPoint noMarkCentre{noMark.origin.x + noMark.size.width / 2, noMark.origin.y + noMark.size.height / 2};
+    EXPECT_TRUE(screen_pixels::sameColour(screen_pixels::colourAt(*screen, markCentre), UIColor::colorWithRGBHex(0xF43530)));
+    EXPECT_FALSE(screen_pixels::sameColour(screen_pixels::colourAt(*screen, noMarkCentre), UIColor::colorWithRGBHex(0xF43530)));
+
+    stack->popBoardAnimated(false);
+    advance(0);
+    auto lives = showList(true);
+    EXPECT_EQ(lives->title(), "Video Live");
+    ASSERT_EQ(lives->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(rowCell(*lives, 0)->subject()->text(), "Topic live");
+}
+
+TEST_F(MeetingListBoardTest, AnEmptyListShowsItsOwnTextAndTheNotchedScreenLiftsThePicture)
+{
+    storeInvitation("live", "LiveMeetReq", "1650000000000000");
+    auto meetings = showList(false);
+    EXPECT_EQ(meetings->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(footerText(*meetings), "No Meeting!");
+    drawScreen("meeting_list_empty");
+    const double plainTop = meetings->tableView()->tableFooterView()->subviews().front()->frame().origin.y;
+
+    UIScreen::mainScreen().setSize({375, 812}, 3);
+    meetings->reloadTableFooterView();
+    EXPECT_DOUBLE_EQ(meetings->tableView()->tableFooterView()->subviews().front()->frame().origin.y,
+                     plainTop + (812 - 667) / 2.0 - 17);
+}
+
+TEST_F(MeetingListBoardTest, DeletingTheLastRowLeavesTheEmptyFooterAndTheTableWithoutIt)
+{
+    storeInvitation("a", "MeetReq", "1600000000000000");
+    storeInvitation("b", "MeetReq", "1700000000000000");
+    auto meetings = showList(false);
+    meetings->tableView_commitEditingStyle_forRowAtIndexPath(*meetings->tableView(), UITableViewCellEditingStyle::deleteStyle, {0, 0});
+    EXPECT_EQ(meetings->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(footerText(*meetings), "");
+    meetings->tableView_commitEditingStyle_forRowAtIndexPath(*meetings->tableView(), UITableViewCellEditingStyle::deleteStyle, {0, 0});
+    EXPECT_EQ(meetings->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(footerText(*meetings), "No Meeting!");
+    EXPECT_TRUE(storedByUid().empty());
+}
+
+TEST_F(MeetingListBoardTest, AMeetingRowOpensItsDetailsAndLiveRowsAreMarkedReadWhenTapped)
+{
+    storeInvitation("m", "MeetReq", "1600000000000000");
+    auto meetings = showList(false);
+    tapRow(*meetings->tableView(), 0);
+    advance(1000);
+    auto* details = top<MeetingDetailBoard_iPhone>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->meetingModel()->guid, "m");
+    EXPECT_FALSE(details->isLiveOrNot());
+    stack->popBoardAnimated(false);
+    stack->popBoardAnimated(false);
+    advance(1000);
+
+    storeInvitation("l", "LiveMeetReq", "1650000000000000");
+    auto lives = showList(true);
+    EXPECT_FALSE(rowCell(*lives, 0)->unread()->isHidden());
+    tapRow(*lives->tableView(), 0);
+    EXPECT_EQ(top<MeetingListBoard_iPhone>(), lives.get());
+    EXPECT_TRUE(rowCell(*lives, 0)->unread()->isHidden());
+    EXPECT_EQ(storedByUid()[1].isRead, 1);
+}
+
+TEST_F(MeetingListBoardTest, CreateOpensTheFormOfTheBoardsKind)
+{
+    auto lives = showList(true);
+    ASSERT_TRUE(UITestDriver::tapText("Create"));
+    advance(1000);
+    auto* form = top<CreateMeetBoard_iPhone>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isLiveOrNot());
+}
+
+}  // namespace meeting_list_board_test

@@ -1,0 +1,62 @@
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "ZULPro/view/Meeting/CreatConfController.h"
+#include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "oskit/ui/UIAlertController.h"
+
+namespace meeting_test_form_test {
+
+using namespace oskit::ui;
+
+class MeetingTestFormTest : public MeetingScreenFixture {
+protected:
+    void SetUp() override
+    {
+        MeetingScreenFixture::SetUp();
+        form = std::make_shared<CreatConfController>();
+        window->setRootViewController(form);
+        window->layoutIfNeeded();
+    }
+
+    void TearDown() override
+    {
+        if (form->presentedViewController()) form->dismissViewControllerAnimated_completion(false);
+        oskit::MainQueue::runUntilIdle();
+        if (DEVoviVIRER::shareInstance().bInitModule()) DEVoviVIRER::shareInstance().destroyModule();
+        form.reset();
+        MeetingScreenFixture::TearDown();
+    }
+
+    std::shared_ptr<CreatConfController> form;
+};
+
+TEST_F(MeetingTestFormTest, EachRequiredFieldLeftEmptyGivesTheAlertButTheTopicIsOptional)
+{
+    EXPECT_EQ(form->siteNameTextF()->text(), "127.0.0.1:9");
+    EXPECT_EQ(form->displayNameTextF()->text(), "test6");
+    drawScreen("meeting_test_form");
+
+    const std::vector<std::shared_ptr<UITextField>> required = {form->displayNameTextF(), form->userNameTextF(),
+                                                                form->meetingPwdTextF(), form->siteNameTextF()};
+    for (const auto& field : required) {
+        const std::string kept = field->text();
+        field->setText("");
+        ASSERT_TRUE(UITestDriver::tap(*form->createButton()));
+        auto alert = std::dynamic_pointer_cast<UIAlertController>(form->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->alertTitle().value_or(""), "注意");
+        EXPECT_EQ(alert->message().value_or(""), "信息输入不完整");
+        form->dismissViewControllerAnimated_completion(false);
+        advance(1000);
+        field->setText(kept);
+        EXPECT_EQ(form->confWithVc(), nullptr);
+    }
+
+    form->meetingTopicTextF()->setText("");
+    ASSERT_TRUE(UITestDriver::tap(*form->createButton()));
+    EXPECT_EQ(std::dynamic_pointer_cast<UIAlertController>(form->presentedViewController()), nullptr);
+    ASSERT_NE(form->confWithVc(), nullptr);
+    EXPECT_EQ(form->confWithVc()->siteName(), "127.0.0.1:9");
+    EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), form.get());
+}
+
+}  // namespace meeting_test_form_test
