@@ -45,6 +45,9 @@ constexpr int64_t kOwnExit = (int64_t{1} << 32) | 17;          // the kit's answ
 constexpr int64_t kConferenceEnded = (int64_t{2} << 32) | 50303;  // the site: the conference is over
 constexpr int64_t kCommandDelayMs = 20;
 constexpr double kCancelWaitSeconds = 3;
+// A call nobody answers ends by itself after a minute: the caller's chat says "No answer", and the
+// end command stops the callee's ringing.
+constexpr int64_t kRingTimeoutMs = 60'000;
 constexpr const char* kOpenSettingsURL = "app-settings:";
 
 TBUIConfModuleKit* confKit()
@@ -114,7 +117,7 @@ RealtimeVideoViewController::~RealtimeVideoViewController()
     oskit::NotificationCenter::defaultCenter().removeObserver(this);
     for (auto& call : pending_) call.cancel();
     // A screen torn down mid-call leaves no kit calling into it.
-    if (bJoinConf_) leaveMeeting();
+    if (bJoinConf_ || kitsLeavePending_) p_leaveKits();
 }
 
 std::shared_ptr<RealtimeVideoViewController> RealtimeVideoViewController::initWithMode_andUser_isCreate(
@@ -303,10 +306,15 @@ std::string RealtimeVideoViewController::calleeJoinCommand(const std::string& me
 bool RealtimeVideoViewController::TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(
     int64_t code, const std::string&, const std::string& joinCmd)
 {
+    if (closing_) {
+        // Cancelled while the conference was being made: it is not joined.
+        leaveMeetingAfterCallback();
+        return true;
+    }
     if (code != 0) {
         showLoadingTip("Meeting system error");
         writeRecord(L("Meeting system error"), Record::outgoing);
-        leaveMeeting();
+        leaveMeetingAfterCallback();
         goBackAfter(0);
         return true;
     }
@@ -351,6 +359,10 @@ void RealtimeVideoViewController::buildVideoArea()
 bool RealtimeVideoViewController::TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(
     int64_t code, const std::string&, bool)
 {
+    if (closing_) {
+        leaveMeetingAfterCallback();
+        return true;
+    }
     if (code == 0) {
         if (!isCreate_ || avCmd_) return true;
         const std::string subject = loginText(&XJLoginInfo::userName) + ":" +
@@ -358,6 +370,9 @@ bool RealtimeVideoViewController::TbConfNotification_OnMeetingJoinedErrorCode_Wi
         avCmd_ = XJIM::getInstance().startAVChat_andSubject_andType_andBody(chatUser_, subject,
                                                                             static_cast<uint64_t>(mode_), meetBody_);
         if (avCmd_) setRootCallGuid(text(avCmd_->cmdGuid()));
+        pending_.push_back(oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(kRingTimeoutMs, [this] {
+            if (!bOtherJoinConf_ && !closing_) cancelMeeting(false);
+        }));
         return true;
     }
     std::string record;
@@ -378,7 +393,7 @@ bool RealtimeVideoViewController::TbConfNotification_OnMeetingJoinedErrorCode_Wi
         record = "Meeting system error";
     }
     writeRecord(L(record), Record::outgoing);
-    leaveMeeting();
+    leaveMeetingAfterCallback();
     goBackAfter(2);
     return true;
 }
@@ -391,7 +406,7 @@ bool RealtimeVideoViewController::TbConfNotification_OnMeetingLeftErrorCode_With
     // The conference dropped this side (a lost network, a server that ended it): the call is over
     // for both sides, so the peer hears it and each side keeps its record.
     const bool wasInCall = bJoinConf_;
-    leaveMeeting();
+    leaveMeetingAfterCallback();
     if (!wasInCall || closing_) return true;
     if (avCmd_) {
         XJIM::getInstance().stopAVChat_withCmdGuid_andSubject_andType_andBody(
@@ -422,6 +437,12 @@ void RealtimeVideoViewController::acceptTalk()
         showRefusal(1);
         return;
     }
+    // A call that ended here before left the kit uninitialised; one still initialised refuses this
+    // and keeps its module.
+    Json::Value module;
+    module["sitename"] = loginText(&XJLoginInfo::video_tq_key);
+    module["module"] = mode_ == MODE_VIDEO ? 3 : 1;
+    kit->initModule(oskit::JsonText::write(module));
     kit->setConfUIDelegate(this);
     kit->setConfUISYNCDelegate(this);
     if (auto* audio = audioKit()) audio->setAudioUIDelgate(this);
@@ -479,7 +500,7 @@ void RealtimeVideoViewController::VideoManager_UserLeft(uint16_t)
 
 void RealtimeVideoViewController::userLeftMeeting()
 {
-    if (bJoinConf_) leaveMeeting();
+    if (bJoinConf_) leaveMeetingAfterCallback();
     if (closing_) return;
     showFailureTip("Be hung up");
     writeRecord(talkTimeText(), Record::incoming);
@@ -522,6 +543,23 @@ void RealtimeVideoViewController::leaveMeeting()
 {
     bJoinConf_ = false;
     if (auto* bar = activeToolBar()) bar->stopCounting();
+    p_leaveKits();
+}
+
+void RealtimeVideoViewController::leaveMeetingAfterCallback()
+{
+    // Called from inside a kit's callback: the kit and the video area must not be torn down under
+    // the engine's own call, so they are left on the next turn of the main queue.
+    bJoinConf_ = false;
+    if (auto* bar = activeToolBar()) bar->stopCounting();
+    if (kitsLeavePending_) return;
+    kitsLeavePending_ = true;
+    pending_.push_back(oskit::board::ForegroundQueue::enqueueForeground([this] { p_leaveKits(); }));
+}
+
+void RealtimeVideoViewController::p_leaveKits()
+{
+    kitsLeavePending_ = false;
     auto* kit = confKit();
     if (kit) {
         kit->leaveConf(true);

@@ -103,6 +103,8 @@ private:
     void endByUser();
     void cancelMeeting(bool byUser);
     void leaveMeeting();
+    void leaveMeetingAfterCallback();
+    void p_leaveKits();
     void p_cleanVideoManage();
     void userLeftMeeting();
     void buildVideoArea();
@@ -142,6 +144,7 @@ private:
     bool bOtherJoinConf_ = false;
     std::shared_ptr<IM_KVideoManager> videoManager_;
     double initTimeInterval_ = 0;
+    bool kitsLeavePending_ = false;
     bool recordWritten_ = false;
     bool closing_ = false;
 
