@@ -122,7 +122,7 @@ TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAtte
     const auto storedRecords = [] { return oskit::board::ActiveRecordQuery<MeetingModel>().fetch().records; };
     ASSERT_EQ(storedRecords().size(), 1u);
     std::optional<testkit::MessagingFrame> invitation;
-    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_AV_MEETING(), 10)).has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_NTE_AV_MEETING(), 10)).has_value(); }));
     EXPECT_NE(invitation->content.find("1000123;004711"), std::string::npos) << invitation->content;
 
     const auto stored = storedRecords();
