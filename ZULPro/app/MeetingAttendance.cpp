@@ -1,7 +1,13 @@
 #include "ZULPro/app/MeetingAttendance.h"
 
+#include <filesystem>
+
+#include "DEVoviVIRER/src/conf/ui/api/sharepic/ConfShareContext.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJIM.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfUsersContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
@@ -11,16 +17,31 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIWBModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/RunLoop.h"
 #include "oskit/media/AudioDevice.h"
 #include "oskit/ui/UIButton.h"
+#include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UIView.h"
+#include "oskit/ui/UIViewController.h"
+#include "oskit/ui/UIWindow.h"
 
 // Named after the file: the app's sources are compiled together in batches.
 namespace meeting_attendance {
+
+// The shared pictures' module of the annotation engine.
+constexpr int32_t kPictureModule = 4;
+// The landscape screen the shared board is shown on.
+constexpr oskit::ui::CGRect kScreen{0, 0, 1024, 768};
+
+ConferenceContext* conference() {
+    ConfContext* context = ZAVudeRiv::shareInstance().confUIbuiness().confContext();
+    return context ? &context->confModule() : nullptr;
+}
 
 // A departure at the end, when the job stopped in the middle of a meeting.
 constexpr std::chrono::seconds kLeaveBound{30};
@@ -222,6 +243,47 @@ int MeetingAttendance::framesDrawnOf(uint16_t uid) {
         return watched->pictures;
     }
     return 0;
+}
+
+bool MeetingAttendance::sharePicture(const std::shared_ptr<oskit::ui::UIImage>& picture, Bound bound) {
+    ConferenceContext* meeting = meeting_attendance::conference();
+    TBUIWBModuleKitImpl* whiteboard = ZAVudeRiv::shareInstance().wbUIModuleKit();
+    if (!meeting || !whiteboard) return false;
+    if (!window_) {
+        window_ = std::make_shared<oskit::ui::UIWindow>();
+        window_->setFrame(meeting_attendance::kScreen);
+        screen_ = std::make_shared<oskit::ui::UIViewController>();
+        window_->setRootViewController(screen_);
+        window_->makeKeyAndVisible();
+        board_ = std::make_shared<oskit::ui::UIView>();
+        board_->setFrame(meeting_attendance::kScreen);
+        screen_->view()->addSubview(board_);
+        whiteboard->setWhiteBoardViewParentView(board_);
+        share_ = ConfShareContext::initWithController(screen_);
+    }
+    share_->photoSelect();
+    auto picker = std::dynamic_pointer_cast<oskit::ui::UIImagePickerController>(screen_->presentedViewController());
+    if (!picker) return false;
+    picker->pickImage(picture);
+    return await([meeting] { return meeting->mySyncInfo().nModuleType == meeting_attendance::kPictureModule; }, bound);
+}
+
+std::optional<std::uint64_t> MeetingAttendance::sharedPictureBytes() const {
+    ConferenceContext* meeting = meeting_attendance::conference();
+    CTBAntBusiness* engine = meeting ? meeting->antBsl() : nullptr;
+    if (!engine) return std::nullopt;
+    for (uint32_t index = 0; index < engine->GetDocCount(); ++index) {
+        TBANTLIB_DOCINFO document;
+        if (engine->GetDocInfo(index, &document) != 0 || document.nModuleType != meeting_attendance::kPictureModule)
+            continue;
+        // A shared picture is one page, the document's first.
+        const int32_t pageId = document.nCurPageId != 0 ? static_cast<int32_t>(document.nCurPageId) : 1;
+        const char* file = engine->GetBgPicByStepId(document.nModuleType, document.nDocId, pageId, 0);
+        std::error_code failed;
+        const auto size = file ? std::filesystem::file_size(file, failed) : 0;
+        return file && !failed ? std::optional<std::uint64_t>(size) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool MeetingAttendance::leave(bool endForEverybody, Bound bound) {

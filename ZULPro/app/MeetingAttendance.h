@@ -12,9 +12,13 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoDelegate.h"
 #include "ZULPro/app/MeteredFileAudioDevice.h"
 
+class ConfShareContext;
 struct TBUserInfo;
 namespace oskit::ui {
+class UIImage;
 class UIView;
+class UIViewController;
+class UIWindow;
 }
 
 // One signed-in account's side of a meeting, driven through the conference SDK's kits on the main
@@ -63,6 +67,12 @@ public:
     // Pictures drawn of the participant's video so far.
     int framesDrawnOf(uint16_t uid);
 
+    // Shares the picture as the menu's album road does: the picker shown over this side's screen,
+    // the picture picked; true once the meeting shows it as the shared page.
+    bool sharePicture(const std::shared_ptr<oskit::ui::UIImage>& picture, Bound bound);
+    // The size of the shared picture's file as this side holds it; none before a picture is shared.
+    std::optional<std::uint64_t> sharedPictureBytes() const;
+
     // Leaves, or ends the meeting for everybody; true once the kit reported the departure.
     bool leave(bool endForEverybody, Bound bound);
     bool hasLeft() const { return leftCode_.has_value(); }
@@ -96,6 +106,11 @@ private:
     uint16_t selfUid_ = 0;
     std::shared_ptr<oskit::ui::UIView> rosterParent_;
     std::shared_ptr<oskit::ui::UIView> localParent_;
+    // The screen the shared board is shown in, and the picture sharing on it.
+    std::shared_ptr<oskit::ui::UIWindow> window_;
+    std::shared_ptr<oskit::ui::UIViewController> screen_;
+    std::shared_ptr<oskit::ui::UIView> board_;
+    std::shared_ptr<ConfShareContext> share_;
     bool watching_ = false;
     std::vector<std::unique_ptr<Watched>> watched_;
 };

@@ -16,6 +16,8 @@
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RandomBytes.h"
+#include "oskit/ui/UIColor.h"
+#include "oskit/ui/UIImage.h"
 #include "servers/LoopbackCompany.h"
 
 // Named after the file: the app's sources are compiled together in batches.
@@ -188,6 +190,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     attendance_.toggleEveryonesSpeech();
     for (const std::string& name : {bobName, carolName}) attendance_.toggleVideo(attendance_.rosterEntry(name)->uid);
     if (!meetTheOthers({bobName, carolName})) return false;
+    if (!sharePicture()) return false;
 
     // The floor: everybody is silenced, the hand raised is answered by the host.
     attendance_.toggleEveryonesSpeech();
@@ -324,6 +327,34 @@ bool MeetingJob::meetTheOthers(const std::vector<std::string>& others) {
     return met;
 }
 
+bool MeetingJob::sharePicture() {
+    const auto orange = oskit::ui::UIColor::colorWithRed_green_blue_alpha(1, 0.55, 0, 1);
+    if (!attendance_.sharePicture(oskit::ui::UIImage::imageWithColor(orange, {800, 600}), meetingStepBound)) {
+        std::printf("%s could not share a picture\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s shares a picture (%llu bytes)\n", displayName_.c_str(),
+                static_cast<unsigned long long>(attendance_.sharedPictureBytes().value_or(0)));
+    return true;
+}
+
+bool MeetingJob::seeTheSharedPicture(const std::string& sharer) {
+    std::optional<std::uint64_t> bytes;
+    const bool seen = MeetingAttendance::await(
+        [&] {
+            bytes = attendance_.sharedPictureBytes();
+            return bytes.value_or(0) > 0;
+        },
+        meetingStepBound);
+    if (!seen) {
+        std::printf("%s does not see %s's picture\n", displayName_.c_str(), sharer.c_str());
+        return false;
+    }
+    std::printf("%s sees %s's picture (%llu bytes)\n", displayName_.c_str(), sharer.c_str(),
+                static_cast<unsigned long long>(*bytes));
+    return true;
+}
+
 std::optional<bool> MeetingJob::attendIfAsked() {
     const char* people = std::getenv(meetingPeopleVariable);
     const char* self = std::getenv(meetingSelfVariable);
@@ -361,6 +392,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         }
     }
     if (!meetTheOthers({hostName, otherName})) return false;
+    if (!seeTheSharedPicture(hostName)) return false;
     const std::string raiserName = self == handRaiser ? displayName_ : otherName;
     if (self == handRaiser) {
         // Once the host silenced everybody, the hand asks for the floor.

@@ -44,6 +44,9 @@ private:
     // Speaks, sends the camera and watches the others until their speech and video have come;
     // prints what was heard and drawn.
     bool meetTheOthers(const std::vector<std::string>& others);
+    // The host shares a picture; an attendee waits to see it.
+    bool sharePicture();
+    bool seeTheSharedPicture(const std::string& sharer);
     // The speech file of this side, made by espeak-ng under the job's folder.
     std::optional<std::string> speechFile();
 

@@ -66,6 +66,14 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     }
     EXPECT_EQ(pairs, 6) << job.output;
 
+    // The host's shared picture reaches both others whole: the same size on every side.
+    const auto shared = firstMatch(job.output, std::regex(R"(\nAlice Archer shares a picture \((\d+) bytes\)\n)"));
+    ASSERT_FALSE(shared.empty()) << job.output;
+    EXPECT_GT(std::stoul(shared[1]), 0u);
+    for (const std::string mark : {"[bob] Bob Baker", "[carol] Carol Chen"}) {
+        EXPECT_THAT(job.output, HasSubstr(mark + " sees Alice Archer's picture (" + std::string(shared[1]) + " bytes)"));
+    }
+
     // The floor, the departure and the end, in the order they happen.
     const char* const steps[] = {"[bob] Bob Baker raises a hand",  "Alice Archer sees Bob Baker raise a hand",
                                  "Alice Archer gives Bob Baker the floor", "[bob] Bob Baker has the floor",
