@@ -26,6 +26,7 @@
 #include "oskit/media/AudioDevice.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImagePickerController.h"
+#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIView.h"
 #include "oskit/ui/UIViewController.h"
 #include "oskit/ui/UIWindow.h"
@@ -35,8 +36,10 @@ namespace meeting_attendance {
 
 // The shared pictures' module of the annotation engine.
 constexpr int32_t kPictureModule = 4;
-// The landscape screen the shared board is shown on.
+// The landscape screen: a row of video panes over the shared board.
 constexpr oskit::ui::CGRect kScreen{0, 0, 1024, 768};
+constexpr double kPaneWidth = 320, kPaneHeight = 240;
+constexpr oskit::ui::CGRect kBoard{0, kPaneHeight, 1024, 768 - kPaneHeight};
 
 ConferenceContext* conference() {
     ConfContext* context = ZAVudeRiv::shareInstance().confUIbuiness().confContext();
@@ -142,7 +145,9 @@ bool MeetingAttendance::join(const std::string& meetingId, const std::string& pa
     // Videos open as the others' cameras start, from the join on.
     watching_ = true;
     if (conferenceKit()->joinConf(command(meetingId, password)) != TBUIConfModuleKit::kDone) return false;
-    return await([this] { return joinedCode_.has_value(); }, bound) && *joinedCode_ == 0;
+    if (!await([this] { return joinedCode_.has_value(); }, bound) || *joinedCode_ != 0) return false;
+    showScreen();
+    return true;
 }
 
 std::vector<std::shared_ptr<TBUserInfo>> MeetingAttendance::roster() const {
@@ -201,7 +206,7 @@ bool MeetingAttendance::raiseHand() {
 bool MeetingAttendance::sendCamera() {
     TBUIVideoModuleKit* video = ZAVudeRiv::shareInstance().videoUIModuleKit();
     if (!video) return false;
-    if (!localParent_) localParent_ = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 320, 240});
+    if (!localParent_) localParent_ = newPane();
     video->bindLocalVideoView(localParent_);
     video->setVideoInputDeviceMute(false);
     return true;
@@ -220,9 +225,10 @@ void MeetingAttendance::watch(uint16_t uid, int64_t channel) {
     auto watched = std::make_unique<Watched>();
     watched->uid = uid;
     watched->channel = channel;
-    watched->parent = oskit::ui::UIView::create<oskit::ui::UIView>(oskit::ui::CGRect{0, 0, 320, 240});
+    watched->parent = newPane();
     video->bindVideoView_Channel_ParentView(uid, channel, watched->parent);
-    for (const auto& view : watched->parent->subviews()) view->setFrame({0, 0, 320, 240});
+    for (const auto& view : watched->parent->subviews())
+        view->setFrame({0, 0, meeting_attendance::kPaneWidth, meeting_attendance::kPaneHeight});
     watched->parent->layoutIfNeeded();
     video->playVideo_Channel(uid, channel);
     watched_.push_back(std::move(watched));
@@ -245,27 +251,47 @@ int MeetingAttendance::framesDrawnOf(uint16_t uid) {
     return 0;
 }
 
+void MeetingAttendance::showScreen() {
+    if (window_) return;
+    // The meeting is held in landscape, as the conference screen is.
+    oskit::ui::UIScreen::mainScreen().setSize(meeting_attendance::kScreen.size, 1);
+    window_ = std::make_shared<oskit::ui::UIWindow>();
+    window_->setFrame(meeting_attendance::kScreen);
+    screen_ = std::make_shared<oskit::ui::UIViewController>();
+    window_->setRootViewController(screen_);
+    window_->makeKeyAndVisible();
+    board_ = std::make_shared<oskit::ui::UIView>();
+    board_->setFrame(meeting_attendance::kBoard);
+    screen_->view()->addSubview(board_);
+    if (TBUIWBModuleKitImpl* whiteboard = ZAVudeRiv::shareInstance().wbUIModuleKit())
+        whiteboard->setWhiteBoardViewParentView(board_);
+}
+
+std::shared_ptr<oskit::ui::UIView> MeetingAttendance::newPane() {
+    const double x = meeting_attendance::kPaneWidth * static_cast<double>(watched_.size() + (localParent_ ? 1 : 0));
+    auto pane = oskit::ui::UIView::create<oskit::ui::UIView>(
+        oskit::ui::CGRect{x, 0, meeting_attendance::kPaneWidth, meeting_attendance::kPaneHeight});
+    if (screen_) screen_->view()->addSubview(pane);
+    return pane;
+}
+
 bool MeetingAttendance::sharePicture(const std::shared_ptr<oskit::ui::UIImage>& picture, Bound bound) {
     ConferenceContext* meeting = meeting_attendance::conference();
     TBUIWBModuleKitImpl* whiteboard = ZAVudeRiv::shareInstance().wbUIModuleKit();
     if (!meeting || !whiteboard) return false;
-    if (!window_) {
-        window_ = std::make_shared<oskit::ui::UIWindow>();
-        window_->setFrame(meeting_attendance::kScreen);
-        screen_ = std::make_shared<oskit::ui::UIViewController>();
-        window_->setRootViewController(screen_);
-        window_->makeKeyAndVisible();
-        board_ = std::make_shared<oskit::ui::UIView>();
-        board_->setFrame(meeting_attendance::kScreen);
-        screen_->view()->addSubview(board_);
-        whiteboard->setWhiteBoardViewParentView(board_);
-        share_ = ConfShareContext::initWithController(screen_);
-    }
+    if (!window_) return false;
+    if (!share_) share_ = ConfShareContext::initWithController(screen_);
     share_->photoSelect();
     auto picker = std::dynamic_pointer_cast<oskit::ui::UIImagePickerController>(screen_->presentedViewController());
     if (!picker) return false;
     picker->pickImage(picture);
-    return await([meeting] { return meeting->mySyncInfo().nModuleType == meeting_attendance::kPictureModule; }, bound);
+    // Shared once the meeting shows the picture's page and the picker has gone from the screen.
+    return await(
+        [this, meeting] {
+            return meeting->mySyncInfo().nModuleType == meeting_attendance::kPictureModule &&
+                   screen_->presentedViewController() == nullptr;
+        },
+        bound);
 }
 
 std::optional<std::uint64_t> MeetingAttendance::sharedPictureBytes() const {

@@ -46,6 +46,9 @@ public:
     // True once the meeting is joined, within the bound.
     bool join(const std::string& meetingId, const std::string& password, Bound bound);
     uint16_t selfUid() const { return selfUid_; }
+    // The meeting's screen, shown once joined: the own camera's pane and the others' panes along the
+    // top, the shared board below.
+    const std::shared_ptr<oskit::ui::UIWindow>& window() const { return window_; }
 
     // The roster now, and one entry of it by its account name (none when absent).
     std::vector<std::shared_ptr<TBUserInfo>> roster() const;
@@ -100,6 +103,9 @@ private:
     std::shared_ptr<MeteredFileAudioDevice> voice_;
     std::optional<std::pair<int64_t, std::string>> created_;
     void watch(uint16_t uid, int64_t channel);
+    void showScreen();
+    // A pane of the screen's top row, the next free one.
+    std::shared_ptr<oskit::ui::UIView> newPane();
 
     std::optional<int64_t> joinedCode_;
     std::optional<int64_t> leftCode_;

@@ -26,6 +26,8 @@ namespace meeting_job {
 // The people of the job, host first, as user ids joined by ";", and which of them this process is.
 const char* const meetingPeopleVariable = "ZUL_MEETING_PEOPLE";
 const char* const meetingSelfVariable = "ZUL_MEETING_SELF";
+// Set when the sides write their screens: the folder.
+const char* const meetingScreensVariable = "ZUL_MEETING_SCREENS";
 const char* const meetingPasswordVariable = "ZUL_PASSWORD";
 // The attendee who raises a hand; the other one leaves before the end.
 constexpr std::size_t handRaiser = 1;
@@ -68,11 +70,25 @@ bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
 
 using namespace meeting_job;
 
-MeetingJob::MeetingJob(std::string account, std::string displayName)
+MeetingJob::MeetingJob(std::string account, std::string displayName,
+                       const std::optional<std::filesystem::path>& screens)
     : account_(std::move(account)),
       displayName_(std::move(displayName)),
       folder_(oskit::AppFolders::documents() / "scratch" / "meeting"),
-      attendance_(account_, displayName_) {}
+      attendance_(account_, displayName_) {
+    if (screens) screens_.emplace(*screens);
+}
+
+void MeetingJob::writeScreen(const std::string& step) {
+    if (!screens_ || !attendance_.window()) return;
+    const std::size_t before = screens_->written().size();
+    screens_->capture(account_ + "-" + step);
+    if (screens_->written().size() == before) {
+        std::printf("%s: the screen %s could not be written\n", displayName_.c_str(), step.c_str());
+        return;
+    }
+    std::printf("%s: screen %s\n", displayName_.c_str(), screens_->written().back().string().c_str());
+}
 
 std::optional<std::string> MeetingJob::speechFile() {
     std::error_code failed;
@@ -89,7 +105,8 @@ std::optional<std::string> MeetingJob::speechFile() {
     return path;
 }
 
-int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& password) {
+int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& password,
+                        const std::optional<std::filesystem::path>& screens) {
     if (directory.users.size() < 3) {
         std::fprintf(stderr, "the meeting needs three accounts in the loopback company\n");
         return 2;
@@ -112,7 +129,7 @@ int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& pa
     }
     bool held = false;
     if (session.awaitOrganisation()) {
-        MeetingJob job(host.account, displayNameOf(host.id));
+        MeetingJob job(host.account, displayNameOf(host.id), screens);
         held = job.hostMeeting(company, password);
     }
     const bool signedOut = session.signOut();
@@ -137,7 +154,9 @@ bool MeetingJob::startAttendee(ChildProcess& attendee, const LoopbackCompany& co
     return attendee.start({program, "--server", server, "--domain", company.directory().domain, "--account", user.account},
                           {"ZUL_HOME=" + home, std::string(meetingPasswordVariable) + "=" + password,
                            std::string(meetingPeopleVariable) + "=" + people, std::string(meetingSelfVariable) + "=" +
-                           std::to_string(self)});
+                           std::to_string(self),
+                           std::string(meetingScreensVariable) + "=" +
+                               (screens_ ? screens_->folder().string() : std::string())});
 }
 
 bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& password) {
@@ -177,6 +196,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     }
     std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), meetingId->c_str(),
                 attendance_.selfUid());
+    writeScreen("joined");
     if (!invite({users[handRaiser].id, users[leaver].id}, *meetingId, meetingPassword)) return false;
     const std::string bobName = displayNameOf(users[handRaiser].id), carolName = displayNameOf(users[leaver].id);
     for (const std::string& name : {bobName, carolName}) {
@@ -190,7 +210,9 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     attendance_.toggleEveryonesSpeech();
     for (const std::string& name : {bobName, carolName}) attendance_.toggleVideo(attendance_.rosterEntry(name)->uid);
     if (!meetTheOthers({bobName, carolName})) return false;
+    writeScreen("meeting");
     if (!sharePicture()) return false;
+    writeScreen("picture");
 
     // The floor: everybody is silenced, the hand raised is answered by the host.
     attendance_.toggleEveryonesSpeech();
@@ -221,6 +243,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
         return false;
     }
     std::printf("%s sees %s speak\n", displayName_.c_str(), bobName.c_str());
+    writeScreen("floor");
     if (!MeetingAttendance::await([&] { return attendance_.rosterEntry(carolName) == nullptr; }, meetingStepBound)) {
         std::printf("%s did not leave\n", carolName.c_str());
         return false;
@@ -355,14 +378,17 @@ bool MeetingJob::seeTheSharedPicture(const std::string& sharer) {
     return true;
 }
 
-std::optional<bool> MeetingJob::attendIfAsked() {
+std::optional<bool> MeetingJob::attendIfAsked(const std::string& account) {
     const char* people = std::getenv(meetingPeopleVariable);
     const char* self = std::getenv(meetingSelfVariable);
     if (people == nullptr || self == nullptr) return std::nullopt;
     const auto ids = splitPeople(people);
     const std::size_t index = static_cast<std::size_t>(std::atoi(self));
     if (ids.size() != 3 || index == 0 || index >= ids.size()) return false;
-    MeetingJob job(ids[index], displayNameOf(ids[index]));
+    const char* screens = std::getenv(meetingScreensVariable);
+    std::optional<std::filesystem::path> folder;
+    if (screens != nullptr && *screens != '\0') folder = screens;
+    MeetingJob job(account, displayNameOf(ids[index]), folder);
     return job.attend(ids, index);
 }
 
@@ -383,6 +409,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     }
     std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), meetingId.c_str(),
                 attendance_.selfUid());
+    writeScreen("joined");
     const std::string hostName = displayNameOf(ids[0]);
     const std::string otherName = displayNameOf(ids[self == handRaiser ? leaver : handRaiser]);
     for (const std::string& name : {hostName, otherName}) {
@@ -392,7 +419,9 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         }
     }
     if (!meetTheOthers({hostName, otherName})) return false;
+    writeScreen("meeting");
     if (!seeTheSharedPicture(hostName)) return false;
+    writeScreen("picture");
     const std::string raiserName = self == handRaiser ? displayName_ : otherName;
     if (self == handRaiser) {
         // Once the host silenced everybody, the hand asks for the floor.
@@ -425,6 +454,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     } else {
         std::printf("%s sees %s have the floor\n", displayName_.c_str(), raiserName.c_str());
     }
+    writeScreen("floor");
     if (self == handRaiser && !attendance_.openMicrophone()) {
         std::printf("%s cannot speak\n", displayName_.c_str());
         return false;

@@ -9,6 +9,7 @@
 #include "ZULPro/app/tests/JobOutput.h"
 #include "ZULPro/app/tests/MainJobLaunch.h"
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/ui/UIImage.h"
 
 // The main job's meeting as a user launches it: three accounts of the loopback company in three
 // processes, over real sockets to the company's messaging server, conference site, conference
@@ -16,6 +17,20 @@
 namespace meeting_end_to_end {
 
 using testing::HasSubstr;
+
+// Pixels of the region that are neither black nor white: what a drawn video picture leaves.
+int picturePixels(const oskit::ui::UIImage& screen, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = top; y < top + height; y += 4) {
+        for (int x = left; x < left + width; x += 4) {
+            const auto colour = screen.colorAtPixel(x, y);
+            const double sum = colour.red() + colour.green() + colour.blue();
+            count += sum > 0.3 && sum < 2.7;
+        }
+    }
+    return count;
+}
 
 // The first line holding the pattern's match, with its groups; empty when none does.
 std::smatch firstMatch(const std::string& output, const std::regex& pattern)
@@ -27,7 +42,8 @@ std::smatch firstMatch(const std::string& output, const std::regex& pattern)
 
 TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveAndTheHostEndsIt)
 {
-    const Launch job = launchMainJob("--meeting");
+    const auto screens = oskit::AppFolders::home() / "meeting-screens";
+    const Launch job = launchMainJob("--meeting --screens '" + screens.string() + "'");
     EXPECT_EQ(job.status, 0) << job.output;
     expectOnlyTheJobsLines(job.output);
 
@@ -88,9 +104,29 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     }
     for (const char* step : steps) EXPECT_THAT(job.output, HasSubstr(step));
 
+    // Each side wrote its screen at each step. Once the picture is shared, each shows the two others'
+    // camera pictures in the first and third panes of the top row (its own camera's pane between
+    // them or after them) and the orange picture on the board below.
+    for (const std::string side : {"alice", "bob", "carol"}) {
+        for (const std::string step : {"01-joined", "02-meeting", "03-picture", "04-floor"}) {
+            const std::string file = step.substr(0, 3) + side + step.substr(2) + ".png";
+            EXPECT_TRUE(std::filesystem::exists(screens / file)) << file;
+        }
+        const auto picture = oskit::ui::UIImage::imageWithContentsOfFile((screens / ("03-" + side + "-picture.png")).string());
+        ASSERT_NE(picture, nullptr) << side;
+        ASSERT_EQ(picture->pixelWidth(), 1024);
+        int panesWithVideo = 0;
+        for (const int left : {0, 320, 640}) panesWithVideo += picturePixels(*picture, left, 0, 320, 240) > 100;
+        EXPECT_GE(panesWithVideo, 2) << side;
+        const auto middle = picture->colorAtPixel(512, 500);
+        EXPECT_GT(middle.red(), 0.9) << side;
+        EXPECT_NEAR(middle.green(), 0.55, 0.1) << side;
+        EXPECT_LT(middle.blue(), 0.1) << side;
+    }
+
     // What each side heard is kept beside what it said.
     const auto heardFile = oskit::AppFolders::home() / "loopback" / "bob" / "Documents" / "scratch" / "meeting" /
-                           "10002-hears.wav";
+                           "bob-hears.wav";
     EXPECT_GT(std::filesystem::file_size(heardFile), 16000u * 2) << heardFile;
 }
 
