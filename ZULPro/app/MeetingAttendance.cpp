@@ -85,6 +85,10 @@ bool MeetingAttendance::ready() {
     const auto info = XJIM::getInstance().loginInfo();
     const std::string site = info ? info->video_tq_key().value_or("") : "";
     const std::string password = info ? info->video_tq_pwd().value_or("") : "";
+    return ready(site, password);
+}
+
+bool MeetingAttendance::ready(const std::string& site, const std::string& password) {
     if (site.empty() || password.empty()) return false;
     Json::Value credentials(Json::objectValue);
     credentials["appKey"] = site;

@@ -1,5 +1,7 @@
 #include "ZULPro/app/MeetingJob.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -62,6 +64,17 @@ std::string newMeetingPassword() {
     return std::to_string(100000 + number % 900000);
 }
 
+// An account of a company file names this side's files: only letters, digits, "-" and "_" are
+// kept, so that no name leads out of the job's folder.
+std::string fileStemOf(const std::string& account) {
+    std::string stem;
+    for (const char character : account) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(character)) || character == '-' || character == '_';
+        stem += plain ? character : '_';
+    }
+    return stem.empty() ? std::string("side") : stem;
+}
+
 bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
     return user && user->HasPermissionSendAudio();
 }
@@ -73,6 +86,7 @@ using namespace meeting_job;
 MeetingJob::MeetingJob(std::string account, std::string displayName,
                        const std::optional<std::filesystem::path>& screens)
     : account_(std::move(account)),
+      fileStem_(fileStemOf(account_)),
       displayName_(std::move(displayName)),
       folder_(oskit::AppFolders::documents() / "scratch" / "meeting"),
       attendance_(account_, displayName_) {
@@ -82,7 +96,7 @@ MeetingJob::MeetingJob(std::string account, std::string displayName,
 void MeetingJob::writeScreen(const std::string& step) {
     if (!screens_ || !attendance_.window()) return;
     const std::size_t before = screens_->written().size();
-    screens_->capture(account_ + "-" + step);
+    screens_->capture(fileStem_ + "-" + step);
     if (screens_->written().size() == before) {
         std::printf("%s: the screen %s could not be written\n", displayName_.c_str(), step.c_str());
         return;
@@ -93,7 +107,7 @@ void MeetingJob::writeScreen(const std::string& step) {
 std::optional<std::string> MeetingJob::speechFile() {
     std::error_code failed;
     std::filesystem::create_directories(folder_, failed);
-    const std::string path = (folder_ / (account_ + "-says.wav")).string();
+    const std::string path = (folder_ / (fileStem_ + "-says.wav")).string();
     std::string text;
     for (int times = 0; times < 8; ++times) text += "This is " + displayName_ + " speaking in the meeting. ";
     // Through env, which finds the speech synthesiser on the path; the text is one argument.
@@ -164,7 +178,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     const auto speech = speechFile();
     if (!speech) return false;
     // The voice engine takes the device installed when the kits are readied.
-    attendance_.useVoice(*speech, (folder_ / (account_ + "-hears.wav")).string());
+    attendance_.useVoice(*speech, (folder_ / (fileStem_ + "-hears.wav")).string());
     if (!attendance_.ready()) {
         std::printf("the company names no conference site\n");
         return false;
@@ -396,7 +410,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     const auto speech = speechFile();
     if (!speech) return false;
     // The voice engine takes the device installed when the kits are readied.
-    attendance_.useVoice(*speech, (folder_ / (account_ + "-hears.wav")).string());
+    attendance_.useVoice(*speech, (folder_ / (fileStem_ + "-hears.wav")).string());
     if (!attendance_.ready()) {
         std::printf("the company names no conference site\n");
         return false;

@@ -56,6 +56,7 @@ private:
     std::optional<std::string> speechFile();
 
     std::string account_;
+    std::string fileStem_;  // the account as this side's files are named
     std::string displayName_;
     std::filesystem::path folder_;
     MeetingAttendance attendance_;
