@@ -85,13 +85,14 @@ bool MeetingAttendance::ready() {
     const auto info = XJIM::getInstance().loginInfo();
     const std::string site = info ? info->video_tq_key().value_or("") : "";
     const std::string password = info ? info->video_tq_pwd().value_or("") : "";
-    return ready(site, password);
+    // The company's site takes its own address as its key.
+    return ready(site, site, password);
 }
 
-bool MeetingAttendance::ready(const std::string& site, const std::string& password) {
-    if (site.empty() || password.empty()) return false;
+bool MeetingAttendance::ready(const std::string& site, const std::string& siteKey, const std::string& password) {
+    if (site.empty() || siteKey.empty() || password.empty()) return false;
     Json::Value credentials(Json::objectValue);
-    credentials["appKey"] = site;
+    credentials["appKey"] = siteKey;
     credentials["appPwd"] = password;
     ZAVudeRiv& sdk = ZAVudeRiv::shareInstance();
     sdk.init(oskit::JsonText::write(credentials));

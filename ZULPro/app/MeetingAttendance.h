@@ -38,7 +38,7 @@ public:
     // meetings; false when the company names none.
     bool ready();
     // The same for the site given, with its key and password.
-    bool ready(const std::string& site, const std::string& sitePassword);
+    bool ready(const std::string& site, const std::string& siteKey, const std::string& sitePassword);
     // The microphone says the sound file; what is heard is written to the output file and measured.
     void useVoice(const std::string& inputWav, const std::string& outputWav);
     MeteredFileAudioDevice* voice() const { return voice_.get(); }

@@ -92,10 +92,16 @@ class SendingMeeting {
     if (!m_sender->Started()) return false;
     const std::string file = m_sender->Home() + "/join.json";
     std::ofstream(file) << site.JoinConfiguration(kMeetingId, host);
-    return m_sender->Command("init") == 0 && m_sender->Command("video") == 0 &&
-           m_sender->Command("join " + file) == int(kMeetingId) &&
-           m_sender->Command("globalperm 0 " + std::to_string(kVideoRight) + " 1") == 0 &&
-           m_sender->Command("local") == 0 && m_sender->Command("send") == 0;
+    if (m_sender->Command("init") != 0 || m_sender->Command("video") != 0 ||
+        m_sender->Command("join " + file) != int(kMeetingId))
+      return false;
+    // Everybody may send video once the host is in the meeting; it asks until it is.
+    bool permitted = false;
+    for (int round = 0; round < 200 && !permitted; ++round) {
+      permitted = m_sender->Command("globalperm 0 " + std::to_string(kVideoRight) + " 1") == 0;
+      if (!permitted) m_sender->WaitUntil([](auto&) { return false; }, std::chrono::milliseconds(50));
+    }
+    return permitted && m_sender->Command("local") == 0 && m_sender->Command("send") == 0;
   }
 
   const ConferenceSiteService& Site() const { return m_site; }
@@ -117,7 +123,7 @@ void BM_JoinToFirstRemoteFrameOnLoopback(benchmark::State& state) {
     if (!meeting.Start()) return state.SkipWithError("the servers, the site or the sender did not start");
     for (int join = 0; join < kJoins; ++join) {
       MeetingAttendance watcher("watcher", "watcher");
-      if (!watcher.ready(meeting.Site().siteUrl(), kSitePassword))
+      if (!watcher.ready(meeting.Site().siteUrl(), kSiteKey, kSitePassword))
         return state.SkipWithError("the conference kit did not initialise");
       const Clock::time_point tapped = Clock::now();
       if (!watcher.join(std::to_string(kMeetingId), kMeetingPassword, kBound))
