@@ -40,7 +40,8 @@ void AVCaptureStillImageOutput::captureOutput_didOutputSampleBuffer_fromConnecti
     if (surface) jpeg = ui::UIImageJPEGRepresentation(ui::UIImage(surface), kJpegQuality);
   }
   const std::string error = "invalid sample buffer";
-  for (const auto& completion : completions) completion(jpeg.empty() ? nullptr : &jpeg, jpeg.empty() ? &error : nullptr);
+  for (const auto& completion : completions)
+    completion(jpeg.empty() ? nullptr : &jpeg, jpeg.empty() ? &error : nullptr);
 }
 
 }  // namespace oskit::device

@@ -119,6 +119,8 @@ void UIRevealViewController::layoutPanels() {
 
 void UIRevealViewController::applyPosition(FrontViewPosition position) {
   position_ = position;
+  // With no panel open the tap has nothing to close, and the front view's buttons keep their taps.
+  if (tap_) tap_->setEnabled(position_ != FrontViewPosition::left);
   if (isViewLoaded()) layoutPanels();
 }
 
@@ -168,6 +170,7 @@ std::shared_ptr<UITapGestureRecognizer> UIRevealViewController::tapGestureRecogn
     tap_ = std::make_shared<UITapGestureRecognizer>([this, alive](UIGestureRecognizer&) {
       if (!alive.expired()) frontTapped();
     });
+    tap_->setEnabled(position_ != FrontViewPosition::left);
     if (front_) front_->view()->addGestureRecognizer(tap_);
   }
   return tap_;

@@ -44,8 +44,8 @@ TEST_F(StillImageOutputTest, EachRequestGetsTheNextCameraPictureAsJpegOffTheMain
   EXPECT_EQ(taken->errors, std::vector<std::string>{"no active connection"});
 
   session->setSessionPreset(AVCaptureSessionPreset640x480);
-  session->addInput(AVCaptureDeviceInput::deviceInputWithDevice(
-      AVCaptureDevice::defaultDeviceWithMediaType(AVMediaTypeVideo)));
+  session->addInput(
+      AVCaptureDeviceInput::deviceInputWithDevice(AVCaptureDevice::defaultDeviceWithMediaType(AVMediaTypeVideo)));
   session->addOutput(still->videoDataOutput());
   auto connection = still->connectionWithMediaType(AVMediaTypeVideo);
   ASSERT_NE(connection, nullptr);

@@ -10,8 +10,6 @@
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/VideoSubscribeViewController.h"
-#include "oskit/foundation/UserDefaults.h"
-#include "oskit/ui/UIScreen.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
@@ -20,8 +18,10 @@
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIViewController.h"
 
 namespace devovivirer_facade {
@@ -51,8 +51,8 @@ DEVoviVIRER& DEVoviVIRER::shareInstance() {
 
 DEVoviVIRER::DEVoviVIRER() {
   OSKIT_LOG_INFO("DEVoviVIRER init,version = %s", version().c_str());
-  oskit::NotificationCenter::defaultCenter().addObserver(
-      std::string(kDestroyConfUINotification), [this](const oskit::Notification&) { p_destroyUI(); });
+  oskit::NotificationCenter::defaultCenter().addObserver(std::string(kDestroyConfUINotification),
+                                                         [this](const oskit::Notification&) { p_destroyUI(); });
 }
 
 uint32_t DEVoviVIRER::initTBUISDK(const std::string& aJson) {
@@ -117,14 +117,15 @@ uint32_t DEVoviVIRER::setOption(const std::string& aJson) {
 bool DEVoviVIRER::p_mediaAuthorityEstimate(oskit::ui::UIViewController* aVc) {
   using oskit::device::AVAudioSession;
   const bool videoRefused = isRefused(oskit::device::CameraAccess::shared().authorizationStatusForVideo());
-  const bool audioRefused = AVAudioSession::sharedInstance().recordPermission() == AVAudioSession::RecordPermission::denied;
+  const bool audioRefused =
+      AVAudioSession::sharedInstance().recordPermission() == AVAudioSession::RecordPermission::denied;
   if (!videoRefused && !audioRefused) return true;
   OSKIT_LOG_ERROR("%s, camera or microphone access refused", __func__);
   if (aVc == nullptr) return false;
   auto alert = oskit::ui::UIAlertController::alertControllerWithTitle_message_preferredStyle(
       "您无法进行视频沟通", "请在“设置-隐私”中允许Velqo访问您的相机和麦克风", oskit::ui::UIAlertControllerStyle::alert);
-  alert->addAction(oskit::ui::UIAlertAction::actionWithTitle_style_handler(DEVoviVIRERBundleText("取消"),
-                                                                          oskit::ui::UIAlertActionStyle::defaultStyle, {}));
+  alert->addAction(oskit::ui::UIAlertAction::actionWithTitle_style_handler(
+      DEVoviVIRERBundleText("取消"), oskit::ui::UIAlertActionStyle::defaultStyle, {}));
   alert->addAction(oskit::ui::UIAlertAction::actionWithTitle_style_handler(
       DEVoviVIRERBundleText("设置"), oskit::ui::UIAlertActionStyle::defaultStyle, [](oskit::ui::UIAlertAction&) {
         oskit::ui::UIApplication& app = oskit::ui::UIApplication::sharedApplication();
@@ -135,7 +136,8 @@ bool DEVoviVIRER::p_mediaAuthorityEstimate(oskit::ui::UIViewController* aVc) {
   return false;
 }
 
-void DEVoviVIRER::p_presentConfControllerViewWithVC_WithCmd(oskit::ui::UIViewController* aVc, const std::string& aJson) {
+void DEVoviVIRER::p_presentConfControllerViewWithVC_WithCmd(oskit::ui::UIViewController* aVc,
+                                                            const std::string& aJson) {
   std::shared_ptr<ConferenceViewController> screen =
       ConferenceViewController::initWithJsonCmd_WithDelegate(aJson, confUISDKDelegate_);
   if (!screen) return;
@@ -147,8 +149,8 @@ void DEVoviVIRER::p_presentConfControllerViewWithVC_WithCmd(oskit::ui::UIViewCon
       TBLandscapeNavigationController::initTBNavigatinControllerWith(videoPanel), screen);
 
   const oskit::ui::CGRect bounds = oskit::ui::UIScreen::mainScreen().bounds();
-  const bool portrait =
-      oskit::ui::UIApplication::sharedApplication().statusBarOrientation() == oskit::ui::UIInterfaceOrientation::portrait;
+  const bool portrait = oskit::ui::UIApplication::sharedApplication().statusBarOrientation() ==
+                        oskit::ui::UIInterfaceOrientation::portrait;
   const double longSide = portrait ? bounds.size.height : bounds.size.width;
   const double leftWidth = longSide * kLeftPanelShare;
   container->setRearViewRevealWidth(leftWidth);

@@ -19,20 +19,19 @@ class DEVoviVIRERDelegate {
   virtual bool TBConfKit_OnMessageRegisted() { return false; }
   // On success the screen joins the new meeting right after this callback.
   virtual bool TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(oskit::ui::UIViewController* aScreen,
-                                                                                  int64_t aCode,
-                                                                                  const std::string& aMsg,
-                                                                                  const std::string& aJoinCmd) {
+                                                                                 int64_t aCode, const std::string& aMsg,
+                                                                                 const std::string& aJoinCmd) {
     return false;
   }
   // Every join result, rejoins included, before the screen shows its own alerts.
   virtual bool TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController* aScreen,
-                                                                                int64_t aCode, const std::string& aMsg,
-                                                                                bool aReJoin) {
+                                                                               int64_t aCode, const std::string& aMsg,
+                                                                               bool aReJoin) {
     return false;
   }
   virtual bool TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController* aScreen,
-                                                                              int64_t aCode, const std::string& aMsg,
-                                                                              bool aReJoin) {
+                                                                             int64_t aCode, const std::string& aMsg,
+                                                                             bool aReJoin) {
     return false;
   }
   virtual bool TBConfKit_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) { return false; }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the pictures of the conference UI kit's resource bundle, "DEVoviVIRERBundle.bundle": the
-// idle screen's logo and the top bar's background, logo and "more" button.
+// idle screen's logo, the top bar, the side panels, the video area and its list, the camera
+// screen, the document browser and the annotation toolbar.
 
 #include <filesystem>
 

@@ -15,7 +15,14 @@ using oskit::ui::UIColor;
 using oskit::ui::UIView;
 
 namespace {
-enum AnnotateBarTag : long { kBrush = 1, kEraser = 2, kPalette = 3, kArrow = 4, kCleanScreen = 5, kMore = 6 };
+enum AnnotateBarTag : long {
+  kBrushTool = 1,
+  kEraserTool = 2,
+  kPaletteTool = 3,
+  kArrowTool = 4,
+  kCleanScreenTool = 5,
+  kMoreTool = 6
+};
 
 CGSize barPictureSize(const std::string& name) {
   auto picture = DEVoviVIRERBundleImage(name);
@@ -44,7 +51,7 @@ std::shared_ptr<UIView> clearViewWithBackground(CGRect frame, const std::string&
   return view;
 }
 
-void close(const std::shared_ptr<UIView>& view) {
+void closeBarView(const std::shared_ptr<UIView>& view) {
   if (!view || !view->superview()) return;
   view->removeFromSuperview();
   view->setHidden(true);
@@ -60,10 +67,7 @@ std::shared_ptr<oskit::ui::UILabel> captionLabel(CGRect frame, const std::string
 }
 }  // namespace
 
-AnnotateBarMgr::AnnotateBarMgr()
-    : avaliableColors_{UIColor::redColor(), UIColor::colorWithRed_green_blue_alpha(1, 1, 0, 1), UIColor::greenColor(),
-                       UIColor::blueColor(), UIColor::blackColor()},
-      ta_avaliable_widths_{2.0, 6.0} {}
+AnnotateBarMgr::AnnotateBarMgr() = default;
 
 std::shared_ptr<AnnotateBarMgr> AnnotateBarMgr::init() { return std::shared_ptr<AnnotateBarMgr>(new AnnotateBarMgr()); }
 
@@ -77,16 +81,16 @@ void AnnotateBarMgr::createAntToolBar() {
   if (auto* kit = toolbarKit()) buttons = kit->createItems(-1);
   annotationTool_ = AnnotationToolbar::initWitBtnArr(buttons);
   for (const auto& button : buttons) {
-    if (button && button->tag() == kCleanScreen) cleanScreenButton_ = button;
-    if (button && button->tag() == kArrow) arrowButton_ = button;
+    if (button && button->tag() == kCleanScreenTool) cleanScreenButton_ = button;
+    if (button && button->tag() == kArrowTool) arrowButton_ = button;
   }
   annotationTool_->setDelegate(weak_from_this());
   makePalette();
   const CGSize screen = landscapeScreenSize();
   const CGSize handle = barPictureSize("antModule_ic_sidebar_on");
   const CGSize more = barPictureSize("antModule_more_bg");
-  moreView_ = p_moreMenuFrame(
-      {{screen.width - annotationTool_->frame().size.width - more.width + handle.width / 2, 0}, more});
+  moreView_ =
+      p_moreMenuFrame({{screen.width - annotationTool_->frame().size.width - more.width + handle.width / 2, 0}, more});
 }
 
 void AnnotateBarMgr::makePalette() {
@@ -175,27 +179,27 @@ void AnnotateBarMgr::bringAnnotationToFront() {
     parent->bringSubviewToFront(annotationTool_.get());
 }
 
-void AnnotateBarMgr::setHiddenMoreView() { close(moreView_); }
+void AnnotateBarMgr::setHiddenMoreView() { closeBarView(moreView_); }
 
-void AnnotateBarMgr::setHiddenpaletteView() { close(paletteView_); }
+void AnnotateBarMgr::setHiddenpaletteView() { closeBarView(paletteView_); }
 
 void AnnotateBarMgr::TBUIAntToolbar_ItemClick(oskit::ui::UIButton& button) {
   switch (button.tag()) {
-    case kPalette:
+    case kPaletteTool:
       togglePalette();
       setHiddenMoreView();
       break;
-    case kMore:
+    case kMoreTool:
       if (auto owner = annotationBarDelegate()) owner->annotionBarButton(button);
       toggleMoreView();
       break;
-    case kBrush:
-    case kEraser:
+    case kBrushTool:
+    case kEraserTool:
       setHiddenpaletteView();
       setHiddenMoreView();
       break;
-    case kArrow:
-    case kCleanScreen:
+    case kArrowTool:
+    case kCleanScreenTool:
       setHiddenMoreView();
       break;
     default:
@@ -205,7 +209,7 @@ void AnnotateBarMgr::TBUIAntToolbar_ItemClick(oskit::ui::UIButton& button) {
 
 void AnnotateBarMgr::togglePalette() {
   if (paletteView_->superview()) {
-    close(paletteView_);
+    closeBarView(paletteView_);
     return;
   }
   if (auto parent = parentView_.lock()) {
@@ -216,7 +220,7 @@ void AnnotateBarMgr::togglePalette() {
 
 void AnnotateBarMgr::toggleMoreView() {
   if (moreView_->superview()) {
-    close(moreView_);
+    closeBarView(moreView_);
     return;
   }
   if (auto* host = annotationTool_->superview()) {

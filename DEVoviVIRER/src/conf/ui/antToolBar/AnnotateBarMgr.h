@@ -70,7 +70,5 @@ class AnnotateBarMgr : public TBSegmentedPickerDelegate,
   std::shared_ptr<TBSegmentedPicker> colorPicker_;
   std::shared_ptr<TBSegmentedPicker> widthPicker_;
   std::shared_ptr<AnnotationToolbar> annotationTool_;
-  std::vector<oskit::ui::UIColor> avaliableColors_;
-  std::vector<double> ta_avaliable_widths_;
   std::weak_ptr<AnnotationBarDelegate> annotationBarDelegate_;
 };

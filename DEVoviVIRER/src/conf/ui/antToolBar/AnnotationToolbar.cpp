@@ -39,11 +39,20 @@ std::shared_ptr<AnnotationToolbar> AnnotationToolbar::initWitBtnArr(
   for (const auto& button : buttons) {
     if (!button) continue;
     switch (button->tag()) {
-      case kBrushTag: toolbar->brushBtn_ = button; break;
-      case kEraserTag: toolbar->eraserBtn_ = button; break;
-      case kPaletteTag: toolbar->setBtn_ = button; break;
-      case kMoreTag: toolbar->moreBtn_ = button; break;
-      default: break;
+      case kBrushTag:
+        toolbar->brushBtn_ = button;
+        break;
+      case kEraserTag:
+        toolbar->eraserBtn_ = button;
+        break;
+      case kPaletteTag:
+        toolbar->setBtn_ = button;
+        break;
+      case kMoreTag:
+        toolbar->moreBtn_ = button;
+        break;
+      default:
+        break;
     }
   }
 
@@ -56,8 +65,8 @@ std::shared_ptr<AnnotationToolbar> AnnotationToolbar::initWitBtnArr(
   toolbar->bg_->setBackgroundColor(oskit::ui::UIColor::clearColor());
   for (const auto& button : {toolbar->brushBtn_, toolbar->setBtn_, toolbar->eraserBtn_, toolbar->moreBtn_})
     if (button) toolbar->bg_->addSubview(button);
-  toolbar->bg_->addGestureRecognizer(std::make_shared<oskit::ui::UITapGestureRecognizer>(
-      [weak](oskit::ui::UIGestureRecognizer& recognizer) {
+  toolbar->bg_->addGestureRecognizer(
+      std::make_shared<oskit::ui::UITapGestureRecognizer>([weak](oskit::ui::UIGestureRecognizer& recognizer) {
         auto self = weak.lock();
         if (self && recognizer.state() == oskit::ui::UIGestureRecognizerState::ended) self->p_bgHandleSingleTap();
       }));

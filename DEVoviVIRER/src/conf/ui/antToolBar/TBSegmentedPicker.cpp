@@ -32,8 +32,8 @@ CGRect TBSegmentedPicker::rectOfIndex(size_t index) const {
 size_t TBSegmentedPicker::indexOfPoint(CGPoint point) const {
   if (numberOfCompnents_ == 0) return 0;
   const double n = static_cast<double>(numberOfCompnents_);
-  const double along = direction_ == kSideBySide ? point.x / (bounds().size.width / n)
-                                                 : point.y / (bounds().size.height / n);
+  const double along =
+      direction_ == kSideBySide ? point.x / (bounds().size.width / n) : point.y / (bounds().size.height / n);
   // A finger on the far edge or outside still names a cell of the picker.
   if (!(along >= 0)) return 0;
   return std::min(static_cast<size_t>(std::floor(along)), numberOfCompnents_ - 1);

@@ -110,7 +110,10 @@ void DocBrowseView::closeDoc() {
   auto self = std::static_pointer_cast<DocBrowseView>(shared_from_this());
   const double drop = superview() ? superview()->frame().size.height : 0;
   UIView::animateWithDuration_delay_animations_completion(
-      kCloseSeconds, 0, [self, drop] { self->setCenter({self->center().x, self->center().y + drop}); },
+      kCloseSeconds, 0,
+      [self, drop] {
+        self->setCenter({self->center().x, self->center().y + drop});
+      },
       [self](bool) {
         self->releaseBar();
         self->tellClosed();

@@ -90,8 +90,8 @@ TEST_F(AnnotateBarToolbarTest, OnlyTheHandleShowsUntilTheKitLetsTheUserAnnotateT
   const double panelX = 1024 - kPanelWidth;
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(int(panelX - 10), int(handleMidY)), kHandleOff));
   // The panel's backing is its grey-green tint at half strength over the white page.
-  const UIColor tinted = UIColor::colorWithRed_green_blue_alpha((128 + 255) / 510.0, (138 + 255) / 510.0,
-                                                                (135 + 255) / 510.0, 1);
+  const UIColor tinted =
+      UIColor::colorWithRed_green_blue_alpha((128 + 255) / 510.0, (138 + 255) / 510.0, (135 + 255) / 510.0, 1);
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(int(panelX + 3), int(stripY + 5)), tinted))
       << ant_ui_test::Describe(drawn->colorAtPixel(int(panelX + 3), int(stripY + 5)));
   // The four tools stand in the panel from the top: brush, palette, eraser, more.
@@ -130,8 +130,7 @@ TEST_F(AnnotateBarToolbarTest, AParentWithoutSizeHidesEverythingUntilItHasOne) {
   EXPECT_EQ(manager->annotateToolbar()->frame().origin.x, 800 - kHandleWidth);
   // The palette sits left of the strip, half a handle over it; the more view below the strip's middle.
   EXPECT_EQ(manager->paletteView()->frame().origin.x, 800 - (kHandleWidth + kPanelWidth) - 211 + kHandleWidth / 2);
-  EXPECT_EQ(manager->moreView()->frame().origin.y,
-            (600 - kStripHeight) / 2 + 0.75 * kStripHeight - 8);
+  EXPECT_EQ(manager->moreView()->frame().origin.y, (600 - kStripHeight) / 2 + 0.75 * kStripHeight - 8);
 }
 
 TEST_F(AnnotateBarToolbarTest, ClicksOpenAtMostOneOfPaletteAndMoreView) {
@@ -142,19 +141,13 @@ TEST_F(AnnotateBarToolbarTest, ClicksOpenAtMostOneOfPaletteAndMoreView) {
   };
   // From both closed, in order.
   const std::vector<Step> steps{
-      {3, true, false},   // palette opens
-      {3, false, false},  // and closes
-      {3, true, false},
-      {6, false, true},   // more closes the palette and opens
-      {6, false, false},
-      {3, true, false},
-      {1, false, false},  // brush closes both
-      {6, false, true},
-      {5, false, false},  // clean screen closes the more view
-      {6, false, true},
-      {4, false, false},  // so does the arrow
-      {3, true, false},
-      {2, false, false},  // eraser closes both
+      {3, true, false},                                         // palette opens
+      {3, false, false},                                        // and closes
+      {3, true, false},  {6, false, true},                      // more closes the palette and opens
+      {6, false, false}, {3, true, false},  {1, false, false},  // brush closes both
+      {6, false, true},  {5, false, false},                     // clean screen closes the more view
+      {6, false, true},  {4, false, false},                     // so does the arrow
+      {3, true, false},  {2, false, false},                     // eraser closes both
   };
   for (const Step& step : steps) {
     manager->TBUIAntToolbar_ItemClick(Button(step.tag));
@@ -280,8 +273,8 @@ TEST(TBSegmentedPickerTest, CellsAndTheCellUnderAPoint) {
     size_t index;
   };
   // Gaps count to the cell whose quarter they lie in; the far edge and beyond stay on the last cell.
-  for (const Case& c : std::vector<Case>{{{0, 5}, 0}, {{24.9, 5}, 0}, {{25, 5}, 1}, {{99, 5}, 3}, {{100, 5}, 3},
-                                         {{500, 5}, 3}, {{-3, 5}, 0}})
+  for (const Case& c : std::vector<Case>{
+           {{0, 5}, 0}, {{24.9, 5}, 0}, {{25, 5}, 1}, {{99, 5}, 3}, {{100, 5}, 3}, {{500, 5}, 3}, {{-3, 5}, 0}})
     EXPECT_EQ(picker.indexOfPoint(c.point), c.index) << c.point.x;
   picker.setDirection(1);
   EXPECT_EQ(picker.rectOfIndex(2), (oskit::ui::CGRect{{0, 20}, {100, 10}}));

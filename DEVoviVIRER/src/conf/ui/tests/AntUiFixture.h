@@ -76,7 +76,8 @@ class SdkKits {
       ok_ = true;
       return;
     }
-    ZAVudeRiv::shareInstance().init(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":")" + kSitePassword + "\"}");
+    ZAVudeRiv::shareInstance().init(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":")" + kSitePassword +
+                                    "\"}");
     ok_ = kit.initModule(R"({"sitename":"127.0.0.1:1","module":-1,"hashost":true})") == 0;
   }
   bool ok() const { return ok_; }

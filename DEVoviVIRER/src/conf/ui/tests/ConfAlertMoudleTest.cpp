@@ -150,9 +150,14 @@ TEST_F(ConfAlertMoudleTest, ReconnectAlertClearsTheOthersAndItsCancelLeaves) {
   press("取消");
   EXPECT_EQ(answers.calls, (std::vector<std::string>{"leave", "dismiss 1:5"}));
 
+  // A side panel on show closes first; the alert comes once it has gone.
   answers.calls.clear();
+  openSidePanel();
   alerts->showReconnectAlertView_WithReason(root, Code(3, 232));
   advance(kMoveMillis);
+  advance(kMoveMillis);
+  ASSERT_NE(shownAlert(), nullptr);
+  EXPECT_EQ(shownAlert()->message(), "连接故障！");
   press("重连");
   EXPECT_EQ(answers.calls, (std::vector<std::string>{"rejoin"}));
 }

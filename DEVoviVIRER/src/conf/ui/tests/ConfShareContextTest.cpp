@@ -21,6 +21,7 @@
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/CGContext.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
@@ -77,12 +78,9 @@ TEST(CameraViewTest, ACaptureIsTurnedByItsCodeAndScaledToTheLongestSide) {
   const std::vector<Case> cases{
       {1920, 1080, 0, 1920, 1080},  // exactly the longest side stays
       {1921, 1080, 0, 1920, 1080},  // one more is scaled down, proportions kept (1079.4 rounds up)
-      {1080, 2400, 1, 864, 1920},
-      {1000, 2200, 0, 873, 1920},  // 872.7 wide
-      {1921, 1000, 3, 1000, 1920},  // turned on its side after scaling
-      {64, 32, 2, 32, 64},
-      {64, 32, 7, 32, 64},
-      {64, 32, 5, 64, 32},
+      {1080, 2400, 1, 864, 1920},  {1000, 2200, 0, 873, 1920},  // 872.7 wide
+      {1921, 1000, 3, 1000, 1920},                              // turned on its side after scaling
+      {64, 32, 2, 32, 64},         {64, 32, 7, 32, 64},        {64, 32, 5, 64, 32},
   };
   for (const Case& c : cases) {
     auto turned = CameraView::rotateImage_orr(HalvesPicture(c.width, c.height), c.code);
@@ -161,7 +159,8 @@ class ConfShareContextTest : public ::testing::Test {
 TEST_F(ConfShareContextTest, TheMenuOffersTheCameraOnlyWhereThereIsOneAndGoesOnDismissal) {
   share->sharePic();
   ASSERT_EQ(screen->presentedViewController(), share->sharePicMenu());
-  EXPECT_EQ(MenuEntries(), (std::vector<std::string>{"ant_title_take_pictures", "ant_title_get_pictures", "common_cancel"}));
+  EXPECT_EQ(MenuEntries(),
+            (std::vector<std::string>{"ant_title_take_pictures", "ant_title_get_pictures", "common_cancel"}));
   EXPECT_FALSE(share->sharePicMenu()->alertTitle());
   EXPECT_EQ(share->sharePicMenu()->preferredStyle(), oskit::ui::UIAlertControllerStyle::alert);
   const auto tint = share->sharePicMenu()->view()->tintColor();
@@ -219,6 +218,9 @@ TEST_F(ConfShareContextTest, TheCameraScreenTakesReviewsAndHandsOnAPictureThatNo
     ASSERT_NE(button, nullptr) << shown;
     EXPECT_FALSE(button->isHidden()) << shown;
   }
+  window->layoutIfNeeded();
+  const auto misfits = oskit::ui::LabelFitCheck::misfitsIn(*camera->view());
+  EXPECT_TRUE(misfits.empty()) << oskit::ui::LabelFitCheck::describe(misfits);
 
   camera->retake();
   EXPECT_TRUE(camera->reviewView()->isHidden());
@@ -294,7 +296,8 @@ TEST(CameraViewOrientationTest, GravityTellsHowThePhoneIsHeld) {
     int64_t orientation;
   };
   oskit::device::CMMotionManager::setGyroAvailable(true);
-  for (const Case& c : std::vector<Case>{{0, -1, 1}, {0, 1, 2}, {-1, 0, 3}, {1, 0, 4}, {-0.7, -0.7, 1}, {-0.8, 0.7, 3}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, -1, 1}, {0, 1, 2}, {-1, 0, 3}, {1, 0, 4}, {-0.7, -0.7, 1}, {-0.8, 0.7, 3}}) {
     CameraView view;
     oskit::device::CMMotionManager::pushGravity(c.gx, c.gy, 0);
     oskit::MainQueue::advanceBy(20);

@@ -4,14 +4,13 @@
 // the shared page with the pen picked in the annotation toolbar's palette, shows both to another
 // participant's process, and shares a picture taken with the camera screen.
 #include <gtest/gtest.h>
+#include <json/value.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <json/value.h>
 
 #include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/CameraViewController.h"
@@ -164,9 +163,9 @@ class ConfShareMeetingTest : public ::testing::Test {
     auto viewer = std::make_unique<ParticipantProcess>("viewer", ANT_PARTICIPANT);
     EXPECT_EQ(0, viewer->Command("init 0"));
     const std::string rights = " " + std::to_string(presenter) + " " + std::to_string(presenter);
-    EXPECT_EQ(int(kMeetingId), viewer->Command("join " + servers.FirstAccessList() + " " + std::to_string(kSiteId) + " " +
-                                               std::to_string(kMeetingId) + " " + std::to_string(kViewerUid) + " " +
-                                               kMeetingKey + rights));
+    EXPECT_EQ(int(kMeetingId), viewer->Command("join " + servers.FirstAccessList() + " " + std::to_string(kSiteId) +
+                                               " " + std::to_string(kMeetingId) + " " + std::to_string(kViewerUid) +
+                                               " " + kMeetingKey + rights));
     EXPECT_TRUE(viewer->WaitFor("event joined 0"));
     const std::string folder = std::string(std::getenv("HOME")) + "/viewer-meeting";
     std::filesystem::create_directories(folder);
@@ -184,7 +183,12 @@ class ConfShareMeetingTest : public ::testing::Test {
   }
 
   TBShareDataView& Page() const {
-    return *ZAVudeRiv::shareInstance().confUIbuiness().antUIModuleKit()->annotationView()->shareDataBoardView()->currentView();
+    return *ZAVudeRiv::shareInstance()
+                .confUIbuiness()
+                .antUIModuleKit()
+                ->annotationView()
+                ->shareDataBoardView()
+                ->currentView();
   }
 
   std::shared_ptr<UIImage> Board(const std::string& name) {
@@ -259,8 +263,8 @@ TEST_F(ConfShareMeetingTest, PicturesFromTheAlbumAndTheCameraBecomeTheSharedPage
   oskit::MainQueue::runUntilIdle();
   drawn = Board("share-meeting-stroke");
   const UIColor pen = AntMenuItemsModule::penColorOfIndex(4);
-  const auto onPage = Page().convertPoint_toView({page.size.width * 0.5, y},
-                                                 ZAVudeRiv::shareInstance().confUIbuiness().antUIModuleKit()->annotationView().get());
+  const auto onPage = Page().convertPoint_toView(
+      {page.size.width * 0.5, y}, ZAVudeRiv::shareInstance().confUIbuiness().antUIModuleKit()->annotationView().get());
   int inPen = 0;
   for (int dy = -8; dy <= 8; ++dy)
     inPen += ant_ui_test::Near(drawn->colorAtPixel(int(onPage.x), int(onPage.y) + dy), pen, 0.15);

@@ -113,7 +113,10 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   const double column = (375 - 44) * ConfScreenLayouts::kVideoColumnShare;
 
   // The presenter shares a whiteboard: videos on the left, the whiteboard on the right.
+  conference->IVideoSubscribe_showLocalVideo(true);
+  pumpFor(2000);
   conference->TbConfNotification_showModule_hasSynchr_closeAllDocs(kWhiteBoardModule, true, true);
+  pumpFor(500);
   EXPECT_EQ(conference->screenSplitCount(), 1);
   EXPECT_DOUBLE_EQ(conference->videoRect().size.width, column);
   EXPECT_DOUBLE_EQ(conference->whiteBoardRect().origin.x, column);
@@ -125,9 +128,10 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   EXPECT_EQ(board->frame(), conference->whiteBoardRect());
   auto shared = DrawScreen("conference_whiteboard_shared");
   ASSERT_TRUE(shared);
-  // The black video column, then the whiteboard's own ground.
-  EXPECT_TRUE(Near(At(*shared, column / 2, 200), 0, 0, 0));
+  // The own camera's picture in the video column, then the whiteboard's own ground.
+  EXPECT_GT(At(*shared, column / 2, 200).blue(), 0.8) << "no camera picture in the video column";
   EXPECT_FALSE(Near(At(*shared, column + 100, 200), 0, 0, 0));
+  EXPECT_LT(At(*shared, column + 100, 200).blue(), 0.5);
 
   // A module change while documents stay open under synchronisation changes nothing.
   oskit::LogCapture log;
@@ -147,6 +151,15 @@ TEST_F(ConferenceScreenLayoutTest, SharedContentSitsBesideTheVideosAndTheWhiteBo
   EXPECT_FALSE(conference->isFullScreen());
   EXPECT_EQ(board->frame(), conference->whiteBoardRect());
   EXPECT_DOUBLE_EQ(conference->whiteBoardRect().origin.x, column);
+
+  // The video area asks for the whole content view, and gives it back.
+  const std::shared_ptr<KVideoContainerView>& videos = conference->videoManager()->videoContainer();
+  conference->KVideoManager_MaxScreen(true);
+  EXPECT_EQ(videos->frame(), conference->contentView()->bounds());
+  EXPECT_EQ(conference->contentView()->subviews().back(), videos);
+  conference->KVideoManager_MaxScreen(false);
+  EXPECT_EQ(videos->frame(), conference->videoRect());
+  EXPECT_DOUBLE_EQ(videos->frame().size.width, column);
 
   // The scanner shared with every video off: the whiteboard area alone.
   conference->KVideoManager_SplitView(false);

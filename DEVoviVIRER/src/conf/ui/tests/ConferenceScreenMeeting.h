@@ -14,12 +14,13 @@
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRERDelegate.h"
 #include "DEVoviVIRER/src/conf/ui/TBMeetingInfo.h"
+#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ConfMenuContext.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
-#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
@@ -29,13 +30,12 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClockScope.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UILabel.h"
-#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIGraphics.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
-#include "oskit/ui/UIControl.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
 #include "platform/network/tests/ServerProcess.h"
@@ -81,19 +81,29 @@ struct AppDelegate : DEVoviVIRERDelegate {
   std::vector<std::pair<int64_t, std::string>> created;
   std::vector<Outcome> joined;
   std::vector<Outcome> left;
+  std::vector<std::string> usersJoined;
+  std::vector<std::string> usersLeft;
   bool TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorMsg_WithJoinCmd(oskit::ui::UIViewController*, int64_t aCode,
-                                                                          const std::string&,
-                                                                          const std::string& aJoinCmd) override {
+                                                                         const std::string&,
+                                                                         const std::string& aJoinCmd) override {
     created.emplace_back(aCode, aJoinCmd);
     return true;
   }
   bool TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,
-                                                                        const std::string&, bool aReJoin) override {
+                                                                       const std::string&, bool aReJoin) override {
     joined.push_back({aCode, aReJoin});
     return true;
   }
+  bool TBConfKit_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) override {
+    usersJoined.push_back(aUser->name);
+    return true;
+  }
+  bool TBConfKit_OnUserLeft(const std::shared_ptr<TBUserInfo>& aUser) override {
+    usersLeft.push_back(aUser->name);
+    return true;
+  }
   bool TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin(oskit::ui::UIViewController*, int64_t aCode,
-                                                                      const std::string&, bool aReJoin) override {
+                                                                     const std::string&, bool aReJoin) override {
     left.push_back({aCode, aReJoin});
     return true;
   }
@@ -208,7 +218,8 @@ class ConferenceScreenMeeting : public ::testing::Test {
   ConferenceSiteService site{kSiteKey, kSitePassword};
   DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
   AppDelegate app;
-  std::shared_ptr<oskit::ui::UIWindow> window = std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {667, 375}});
+  std::shared_ptr<oskit::ui::UIWindow> window =
+      std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {667, 375}});
   std::shared_ptr<oskit::ui::UIViewController> presenter = std::make_shared<oskit::ui::UIViewController>();
 };
 

@@ -1,13 +1,22 @@
 // The conference screen against a real meeting: the loopback conference site and servers in this
 // process over real sockets, the kit's engine joining them as an app's would. The screen shows
 // its idle view, creates the meeting when the command names none and joins it with the new
-// number, then shows the content view under its menu bar; a refused join ends in the leave
-// alert that closes the screen; a site that cannot be reached gives the reconnect alert, and
-// leaving from it releases the meeting so that the next join can start afresh.
+// number, then shows the content view under its menu bar, the own camera in its pane once the
+// user turns it on. A refused create or join ends in the leave alert that closes the screen; a
+// site that cannot be reached gives the reconnect alert, and leaving from it releases the meeting
+// so that the next join can start afresh. Another participant's coming and going reaches the app;
+// the menu bar's buttons open the panels and the document browser, and the kits' tips show their
+// texts.
 #include <gtest/gtest.h>
 
+#include "DEVoviVIRER/src/conf/ui/docBrowse/DocBrowseView.h"
 #include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
+#include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "oskit/ui/UIButton.h"
+#include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UITipsView.h"
+#include "platform/sdemp/tests/ParticipantProcess.h"
 
 namespace conference_screen_meeting_test {
 
@@ -22,6 +31,9 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   oskit::MainQueue::advanceBy(500);
   ConferenceViewController* conference = screen();
   ASSERT_NE(conference, nullptr);
+
+  // The screen takes the whole display while it shows.
+  EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().isStatusBarHidden());
 
   // Waiting: the idle view, white under the menu bar, with its title in the kit's teal.
   auto idle = DrawScreen("conference_idle");
@@ -58,9 +70,16 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   ASSERT_NE(conference->contentView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->frame(), (oskit::ui::CGRect{{0, 44}, {667, 331}}));
   EXPECT_EQ(conference->videoManager()->videoContainer()->frame(), (oskit::ui::CGRect{{0, 0}, {667, 331}}));
+  // The user turns the own video on in the video panel: the camera's picture fills its pane in
+  // the middle of the video area, black around it.
+  conference->IVideoSubscribe_showLocalVideo(true);
+  pumpFor(3000);
   auto inMeeting = DrawScreen("conference_in_meeting");
   ASSERT_TRUE(inMeeting);
-  EXPECT_FALSE(Near(At(*inMeeting, 20, 300), 1, 1, 1));
+  EXPECT_TRUE(Near(At(*inMeeting, 20, 300), 0, 0, 0));
+  const oskit::ui::UIColor pane = At(*inMeeting, 333, 60);
+  EXPECT_GT(pane.blue(), 0.8) << "no camera picture in the own pane";
+  EXPECT_GT(pane.blue(), pane.red() + 0.1);
   // The menu bar stays on top, its topic drawn in white.
   int topicInk = 0;
   const oskit::ui::CGRect topic = conference->confMenuContext()->topic()->frame();
@@ -76,10 +95,16 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   ASSERT_NE(rightStack, nullptr);
   auto settings = std::dynamic_pointer_cast<ConfSetMainViewController>(rightStack->viewControllers().front());
   ASSERT_NE(settings, nullptr);
-  // The menu bar's "more" button opens the settings panel, whose exit button asks the screen.
-  conference->confMenuContext()->more()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+  // A tap on the menu bar's "more" button opens the settings panel; a tap on the screen closes it.
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->confMenuContext()->more()));
   pumpFor(500);
   EXPECT_TRUE(container->isOpenRightMenu());
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->contentView()));
+  pumpFor(500);
+  EXPECT_FALSE(container->isOpenRightMenu());
+  ASSERT_TRUE(oskit::ui::UITestDriver::tap(*conference->confMenuContext()->more()));
+  pumpFor(500);
+  // The exit button of the settings panel asks the screen.
   conference->ISetSink_showExitConfAlert(*settings);
   pumpFor(500);
   auto confirmation = topAlert();
@@ -94,6 +119,7 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
   EXPECT_EQ(presenter->presentedViewController(), nullptr);
   pumpFor(500);
   EXPECT_TRUE(weakScreen.expired());
+  EXPECT_FALSE(oskit::ui::UIApplication::sharedApplication().isStatusBarHidden());
 }
 
 TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonClosesTheScreen) {
@@ -126,6 +152,25 @@ TEST_F(ConferenceScreenMeetingTest, ARefusedJoinEndsInTheLeaveAlertWhoseButtonCl
   EXPECT_EQ(failed.count("joinconffaild"), 1u);
 }
 
+// A create the site refuses is forwarded to the app and ends in the leave alert; nothing is joined.
+TEST_F(ConferenceScreenMeetingTest, ARefusedCreateEndsInTheLeaveAlert) {
+  kit.initTBUISDK(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":"not-the-site-password"})");
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  kit.setConfUISDKDelegate(&app);
+  ASSERT_EQ(kit.createConfWithVC_WithCmd(presenter.get(), createCommand()), DEVoviVIRER::kAccepted);
+  ASSERT_TRUE(pumpUntil([&] { return !app.created.empty(); }));
+  // The site does not know the app's credentials.
+  EXPECT_EQ(app.created[0].first, kSite | ConferenceSiteService::kUserIdentityError);
+  EXPECT_TRUE(app.created[0].second.empty());
+  std::shared_ptr<oskit::ui::UIAlertController> alert;
+  ASSERT_TRUE(pumpUntil([&] { return (alert = topAlert()) != nullptr; }));
+  EXPECT_EQ(alert->message().value_or(""), "身份校验失败");
+  alert->performAction(alert->actions().front());
+  alert.reset();
+  ASSERT_TRUE(pumpUntil([&] { return !kit.bHasShowUI(); }));
+  EXPECT_TRUE(app.joined.empty());
+}
+
 // Ending the meeting for everybody is the host's: a participant is offered only to leave, and a
 // close that reaches the screen after the role was lost only leaves.
 TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
@@ -138,9 +183,10 @@ TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
   site.addMeeting(meeting, "246810");
   ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
   kit.setConfUISDKDelegate(&app);
-  ASSERT_EQ(kit.joinConfWithVC_WithCmd(
-                presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
-            DEVoviVIRER::kAccepted);
+  ASSERT_EQ(
+      kit.joinConfWithVC_WithCmd(
+          presenter.get(), R"({"meetingId":"1","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+      DEVoviVIRER::kAccepted);
   ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); }));
   ASSERT_EQ(app.joined, (std::vector<Outcome>{Outcome{0, false}}));
   pumpFor(500);
@@ -168,6 +214,35 @@ TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
   // The user's own leave (1:23), not the close of the meeting (1:17).
   EXPECT_EQ(app.left.front(), (Outcome{(int64_t{1} << 32) | 23, false}));
   EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+// What a participant printed, for a failure's message.
+std::string ParticipantLines(ParticipantProcess& aWho) {
+  std::string text;
+  for (const std::string& line : aWho.Lines()) text += line + "\n";
+  return text;
+}
+
+// Another participant, a process of its own on the SDK, comes and goes: the app hears of both
+// through the screen.
+TEST_F(ConferenceScreenMeetingTest, AnotherParticipantsArrivalAndDepartureReachTheApp) {
+  ConferenceViewController* conference = createdAndJoined();
+  ASSERT_NE(conference, nullptr);
+  const std::string meetingId =
+      oskit::JsonText::parse(conference->jsonCMD()).value_or(Json::Value())["meetingId"].asString();
+  ParticipantProcess ben("ben", CONF_SDK_PARTICIPANT);
+  ASSERT_TRUE(ben.Started());
+  ASSERT_EQ(ben.Command(std::string("init ") + kSiteKey + " " + kSitePassword + " " + site.siteUrl() + " -1"), 0);
+  ASSERT_EQ(ben.Command("join " + std::string(R"({"meetingId":")") + meetingId +
+                        R"(","username":"ben","displayname":"Ben","meetingPassword":"246810"})"),
+            0);
+  ASSERT_TRUE(pumpUntil([&] { return !app.usersJoined.empty() && app.usersJoined.back() == "Ben"; }))
+      << ParticipantLines(ben);
+  ASSERT_EQ(ben.Command("leave 0"), 0);
+  EXPECT_TRUE(pumpUntil([&] { return !app.usersLeft.empty(); })) << ParticipantLines(ben);
+  EXPECT_EQ(app.usersLeft, std::vector<std::string>{"Ben"});
+  ben.Send("exit");
+  EXPECT_EQ(ben.Wait(), 0);
 }
 
 // A site nobody answers at may be tried again, so the screen offers to reconnect; leaving from
@@ -199,3 +274,67 @@ TEST_F(ConferenceScreenMeetingTest, AnUnreachableSiteGivesTheReconnectAlertAndLe
 }
 
 }  // namespace conference_screen_meeting_test
+
+namespace conference_screen_menu_test {
+
+using namespace conference_screen_meeting;
+using ConferenceScreenMenuTest = ConferenceScreenMeeting;
+
+// The text of the tip a view shows, or none.
+std::string TipIn(oskit::ui::UIView& aView) {
+  auto tip = oskit::ui::UITipsView::currentInView(aView);
+  return tip ? tip->text() : std::string();
+}
+
+TEST_F(ConferenceScreenMenuTest, MenuButtonsOpenThePanelsAndTheBrowserAndKitTipsShowTheirTexts) {
+  ConferenceViewController* conference = createdAndJoined();
+  ASSERT_NE(conference, nullptr);
+  auto* container = dynamic_cast<TBRevealViewController*>(presenter->presentedViewController().get());
+  ASSERT_NE(container, nullptr);
+  auto press = [&](long aTag) {
+    oskit::ui::UIButton button;
+    button.setTag(aTag);
+    conference->confMenuButtonClick(button);
+    pumpFor(500);
+  };
+
+  press(ConferenceViewController::kTagVideoPanel);
+  EXPECT_TRUE(container->isOpenLeftMenu());
+  press(ConferenceViewController::kTagVideoPanel);
+  EXPECT_FALSE(container->isOpenLeftMenu());
+  press(ConferenceViewController::kTagSettingsPanel);
+  EXPECT_TRUE(container->isOpenRightMenu());
+  press(ConferenceViewController::kTagSettingsPanel);
+  EXPECT_FALSE(container->isOpenRightMenu());
+  // Tag 2 and tags the bar does not know do nothing.
+  press(2);
+  press(7);
+  EXPECT_FALSE(container->isOpenLeftMenu() || container->isOpenRightMenu());
+
+  press(ConferenceViewController::kTagDocBrowse);
+  ASSERT_NE(conference->docBrowseView(), nullptr);
+  EXPECT_EQ(conference->docBrowseView()->superview(), conference->view().get());
+  DocBrowseView* browser = conference->docBrowseView();
+  press(ConferenceViewController::kTagDocBrowse);
+  EXPECT_EQ(conference->docBrowseView(), browser) << "one browser at a time";
+  conference->closeDocBrowseView();
+  EXPECT_EQ(conference->docBrowseView(), nullptr);
+
+  // The kits' tips.
+  conference->TBUIAudioDelegate_ShowTips(1);
+  EXPECT_EQ(TipIn(*conference->view()), "超过最大语音路数");
+  conference->KVideoManager_ShowTip(4);
+  EXPECT_EQ(TipIn(*conference->view()), "超过最大视频路数");
+  conference->TBUIAntDelegate_OnAsAntASContentPartialHiding();
+  EXPECT_EQ(TipIn(*conference->contentView()), "网格区域表示当前共享程序被其它程序遮挡");
+  conference->KVideoManager_ShowTip(1);
+  auto* alerts = conference->confAlertMoudle();
+  ASSERT_NE(alerts->netTipLabel(), nullptr);
+  EXPECT_EQ(alerts->netTipLabel()->text(), "您当前的网络不稳定，建议切换到其他网络环境");
+  EXPECT_EQ(alerts->netTipLabel()->frame(), (oskit::ui::CGRect{{20, 44}, {627, 44}}));
+  EXPECT_EQ(alerts->netTipLabel()->superview(), conference->view().get());
+  conference->KVideoManager_ShowTip(2);
+  EXPECT_EQ(alerts->netTipLabel()->superview(), nullptr);
+}
+
+}  // namespace conference_screen_menu_test

@@ -10,11 +10,11 @@
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRERCommandCheck.h"
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRERDelegate.h"
+#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/VideoSubscribeViewController.h"
-#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/CameraAccess.h"
@@ -51,15 +51,22 @@ TEST(DEVoviVIRERCommandCheckTest, CreateAndJoinCommandsFollowTheirKeyRules) {
       {"no meetingId", kCreate, true, false},
       {"not JSON", "meeting 1 please", false, false},
       {"a JSON array", R"([{"username":"ann"}])", false, false},
-      {"empty display name", R"({"meetingId":"1","username":"ann","displayname":"","meetingPassword":"p"})", false, false},
+      {"empty display name", R"({"meetingId":"1","username":"ann","displayname":"","meetingPassword":"p"})", false,
+       false},
       {"username not text", R"({"meetingId":"1","username":7,"displayname":"A","meetingPassword":"p"})", false, false},
       {"no password of the meeting", R"({"meetingId":"1","username":"ann","displayname":"A"})", false, false},
-      {"user type 1 without its password", R"({"userType":1,"meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", false, false},
-      {"user type 1 with its password", R"({"userType":1,"userPwd":"x","meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", true, true},
+      {"user type 1 without its password",
+       R"({"userType":1,"meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", false, false},
+      {"user type 1 with its password",
+       R"({"userType":1,"userPwd":"x","meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", true,
+       true},
       // Create asks for the user's password only for type 1; join for every type but 0.
-      {"user type 2 without its password", R"({"userType":2,"meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", true, false},
-      {"user type 1.5 without its password", R"({"userType":1.5,"meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", false, false},
-      {"a guest without a username", R"({"userType":0,"meetingId":"1","displayname":"A","meetingPassword":"p"})", false, true},
+      {"user type 2 without its password",
+       R"({"userType":2,"meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", true, false},
+      {"user type 1.5 without its password",
+       R"({"userType":1.5,"meetingId":"1","username":"ann","displayname":"A","meetingPassword":"p"})", false, false},
+      {"a guest without a username", R"({"userType":0,"meetingId":"1","displayname":"A","meetingPassword":"p"})", false,
+       true},
       {"no type and no username", R"({"meetingId":"1","displayname":"A","meetingPassword":"p"})", false, false},
       {"empty meetingId", R"({"meetingId":"","username":"ann","displayname":"A","meetingPassword":"p"})", true, false},
   };
@@ -107,7 +114,8 @@ class DEVoviVIRERFacadeTest : public ::testing::Test {
   oskit::VirtualClockScope clock;
   DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
   std::filesystem::path resources = std::filesystem::path(testing::TempDir()) / "devovivirer_facade_resources";
-  std::shared_ptr<oskit::ui::UIWindow> window = std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {667, 375}});
+  std::shared_ptr<oskit::ui::UIWindow> window =
+      std::make_shared<oskit::ui::UIWindow>(oskit::ui::CGRect{{0, 0}, {667, 375}});
   std::shared_ptr<oskit::ui::UIViewController> presenter = std::make_shared<oskit::ui::UIViewController>();
 };
 

@@ -75,7 +75,8 @@ TEST_F(DocBrowseViewTest, TheBrowserSlidesUpOverItsParentWithItsBarAboveTheKitsG
   EXPECT_FALSE(Browser().isDeleted());
 
   auto drawn = ant_ui_test::Drawn(*screen, "doc-browse-shown");
-  EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(512, 20), kBar)) << ant_ui_test::Describe(drawn->colorAtPixel(512, 20));
+  EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(512, 20), kBar))
+      << ant_ui_test::Describe(drawn->colorAtPixel(512, 20));
 
   // Every reload of the kit names the document again: one title, placed in the middle of the bar.
   for (const std::string title : {"Whiteboard", "Quarterly report.pdf"}) Browser().TBUIDocBrowseDocInfo(title);

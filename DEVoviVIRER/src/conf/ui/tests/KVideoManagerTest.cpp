@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -353,6 +354,29 @@ TEST_F(KVideoManagerTest, ThePictureSizeFollowsTheStatusBar) {
   EXPECT_EQ(container().videoResolution(), (oskit::ui::CGSize{640, 480}));
   manager->setVideoResolution(9);
   EXPECT_EQ(container().videoResolution(), (oskit::ui::CGSize{0, 0}));
+}
+
+TEST_F(KVideoManagerTest, WithoutAVideoKitNothingIsCountedOrShown) {
+  // Before the SDK has made its video kit, the area answers as if every call failed.
+  manager.reset();
+  KVideoManager area(CGRect{{0, 0}, {kWidth, kHeight}});
+  area.TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+  EXPECT_EQ(area.layoutVideoCount(), 0);
+  auto item = ConfVideosInfoItem::initWithUid_WithVideoName_WithChannelID(kAnn, "cam", 1);
+  EXPECT_TRUE(area.subscribeVideo(item));  // the bind failed: logged, nothing played
+  EXPECT_FALSE(area.unsubscribeVideo_ClearPreVideo(item, true));
+}
+
+TEST_F(KVideoManagerTest, WithoutAPictureSizeTheOwnThumbnailAndItsButtonStayFinite) {
+  manager->setVideoResolution(9);
+  manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+  context().setPresenterUid(kAnn);
+  open(Sender(kAnn, 1, {1}), 1);
+  ASSERT_EQ(manager->layoutVideoCount(), 2);
+  EXPECT_EQ(localFrame(), (CGRect{{0, kHeight}, {kWidth / 4, 0}}));
+  const CGRect button = container().cameraButton()->frame();
+  EXPECT_TRUE(std::isfinite(button.origin.x) && std::isfinite(button.origin.y)) << button.origin.x << "," << button.origin.y;
+  EXPECT_TRUE(container().cameraButton()->isHidden());
 }
 
 TEST_F(KVideoManagerTest, ReleasingTheAreaReleasesTheModel) {

@@ -224,4 +224,15 @@ TEST_F(VideoSubscribePanelTest, TheOwnVideoSwitchShowsTheModelOnEachAppearance) 
   EXPECT_TRUE(panel->localActionView()->swtich()->isOn());
 }
 
+TEST_F(VideoSubscribePanelTest, APanelOutlivingTheVideoAreaLeavesNoModelBehind) {
+  openPanel();
+  // The video area goes first at the screen's end and releases the model.
+  KVideoUserModel::releaseInstance();
+  closePanel();
+  reveal.reset();
+  navigation.reset();
+  panel.reset();
+  EXPECT_EQ(KVideoUserModel::currentInstance(), nullptr);
+}
+
 }  // namespace video_subscribe_panel_test

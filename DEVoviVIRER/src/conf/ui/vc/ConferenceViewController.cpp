@@ -51,6 +51,7 @@ constexpr int64_t kWhiteBoardLimit = 6;
 constexpr int64_t kDocumentLimit = 7;
 // The presenter's module types.
 constexpr int64_t kModuleWhiteBoard = 2, kModuleApplicationShare = 3, kModuleDocument = 4, kModuleVideoScaner = 12;
+// A module type that leaves what is on show as it is.
 constexpr int64_t kModuleNoChange = 10;
 // The idle view's title on a phone (the only idiom the device reports here).
 constexpr double kIdleTitleFontSize = 23;
@@ -70,20 +71,14 @@ std::string rectText(const CGRect& aRect) {
          std::to_string(aRect.size.width) + ", " + std::to_string(aRect.size.height) + "}}";
 }
 
-// The view last made full screen, for the whole process.
-std::weak_ptr<UIView>& lastFullScreenView() {
-  static std::weak_ptr<UIView> view;
-  return view;
-}
-
 }  // namespace conference_view_controller
 
 using namespace conference_view_controller;
-using oskit::ui::CGRect;
-using oskit::ui::UIView;
 using devovivirer::kDestroyConfUINotification;
 using devovivirer::kJoinSucessNotification;
 using devovivirer::kOptionNotification;
+using oskit::ui::CGRect;
+using oskit::ui::UIView;
 
 std::shared_ptr<ConferenceViewController> ConferenceViewController::initWithJsonCmd_WithDelegate(
     const std::string& aJsonCmd, DEVoviVIRERDelegate* aDelegate) {
@@ -117,8 +112,9 @@ void ConferenceViewController::p_init() {
         if (reachabilityStarted_ && aNotification.sender == internetReachability_)
           p_updateInterfaceWithReachability(*internetReachability_);
       });
-  optionObserver_ = center.addObserver(std::string(kOptionNotification),
-                                       [this](const oskit::Notification& aNotification) { p_setOption(aNotification); });
+  optionObserver_ =
+      center.addObserver(std::string(kOptionNotification),
+                         [this](const oskit::Notification& aNotification) { p_setOption(aNotification); });
   internetStatus_ = -1;
   internetReachability_ = &oskit::Reachability::shared();
   isFullScreen_ = false;
@@ -137,8 +133,8 @@ TBRevealViewController* ConferenceViewController::p_revealController() const {
 
 void ConferenceViewController::viewDidLoad() {
   const CGRect screen = oskit::ui::UIScreen::mainScreen().bounds();
-  const bool portrait =
-      oskit::ui::UIApplication::sharedApplication().statusBarOrientation() == oskit::ui::UIInterfaceOrientation::portrait;
+  const bool portrait = oskit::ui::UIApplication::sharedApplication().statusBarOrientation() ==
+                        oskit::ui::UIInterfaceOrientation::portrait;
   deviceHeight_ = portrait ? screen.size.height : screen.size.width;
   deviceWidth_ = portrait ? screen.size.width : screen.size.height;
   barHeight_ = kBarHeight;
@@ -195,8 +191,8 @@ void ConferenceViewController::p_buildDefaultView() {
   auto logo = std::make_shared<oskit::ui::UIImageView>(CGRect{{0, 0}, {side, side}});
   logo->setImage(DEVoviVIRERBundleImage("call_logo"));
   logoGroup->addSubview(logo);
-  auto title = std::make_shared<oskit::ui::UILabel>(
-      CGRect{{side * 1.2, 0}, {logoGroup->frame().size.width - side * 1.2, side}});
+  auto title =
+      std::make_shared<oskit::ui::UILabel>(CGRect{{side * 1.2, 0}, {logoGroup->frame().size.width - side * 1.2, side}});
   title->setText(kIdleTitle);
   title->setFont(oskit::ui::UIFont::fontWithName_size("Arial-BoldMT", kIdleTitleFontSize));
   title->setTextColor(oskit::ui::UIColor::colorWithRed_green_blue_alpha(0.044, 0.513, 0.617, 1));
@@ -299,7 +295,8 @@ bool ConferenceViewController::TbConfNotification_OnMeetingLeftErrorCode_WithErr
 bool ConferenceViewController::TbConfNotification_OnMeetingInfo(const std::string& aConfInfo) {
   TBMeetingInfo::shareMeetingInfo().setMeetingInfoStr(aConfInfo);
   const Json::Value info = oskit::JsonText::parse(aConfInfo).value_or(Json::Value());
-  if (info.isObject() && info["meetingTopic"].isString()) confMenuContext_->setMeetingTopic(info["meetingTopic"].asString());
+  if (info.isObject() && info["meetingTopic"].isString())
+    confMenuContext_->setMeetingTopic(info["meetingTopic"].asString());
   return true;
 }
 
@@ -326,13 +323,15 @@ bool ConferenceViewController::TbConfNotification_OnUserLeft(const std::shared_p
 
 VideoSubscribeViewController* ConferenceViewController::p_videoSubscribePanel() const {
   TBRevealViewController* reveal = p_revealController();
-  auto* navigation = reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rearViewController().get()) : nullptr;
+  auto* navigation =
+      reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rearViewController().get()) : nullptr;
   return navigation ? dynamic_cast<VideoSubscribeViewController*>(navigation->topViewController()) : nullptr;
 }
 
 ConfSetMainViewController* ConferenceViewController::p_settingsPanel() const {
   TBRevealViewController* reveal = p_revealController();
-  auto* navigation = reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rightViewController().get()) : nullptr;
+  auto* navigation =
+      reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rightViewController().get()) : nullptr;
   return navigation ? dynamic_cast<ConfSetMainViewController*>(navigation->rootViewController()) : nullptr;
 }
 
@@ -646,7 +645,7 @@ void ConferenceViewController::bringSubviewToFront(const std::shared_ptr<UIView>
 }
 
 bool ConferenceViewController::TbConfNotification_showModule_hasSynchr_closeAllDocs(int64_t aModuleType, bool aSynchr,
-                                                                                     bool aNoDocLeft) {
+                                                                                    bool aNoDocLeft) {
   bool moduleCleared = false;
   switch (aModuleType) {
     case kModuleWhiteBoard:
@@ -681,10 +680,8 @@ bool ConferenceViewController::TbConfNotification_showModule_hasSynchr_closeAllD
 
 void ConferenceViewController::setFullScreen(const std::shared_ptr<UIView>& aView) {
   if (!aView || isFullScreen_) return;
-  lastFullScreenView().reset();
   bringSubviewToFront(aView);
   UIView::animateWithDuration_animations_completion(0.15, [this, aView] { aView->setFrame(contentView_->bounds()); });
-  lastFullScreenView() = aView;
   isFullScreen_ = true;
 }
 
@@ -739,7 +736,8 @@ ConferenceViewController::~ConferenceViewController() {
   internetReachability_ = nullptr;
   if (confMenuContext_) {
     confMenuContext_->destroyConfMenu();
-    if (TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit()) toolbar->destroyItems();
+    if (TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit())
+      toolbar->destroyItems();
     confMenuContext_.reset();
   }
   contentView_.reset();
@@ -763,8 +761,10 @@ void ConferenceViewController::p_detachFromKits() {
   if (TBUIConfUserlistModuleKitImpl* roster = sdk.confUserlistModuleKit();
       roster && roster->tbUIConfUserlistDelegate() == this)
     roster->setTbUIConfUserlistDelegate(nullptr);
-  if (TBUIVideoModuleKit* video = sdk.videoUIModuleKit(); video && videoManager_ && video->tbUIVideoDelegate() == videoManager_.get())
+  if (TBUIVideoModuleKit* video = sdk.videoUIModuleKit();
+      video && videoManager_ && video->tbUIVideoDelegate() == videoManager_.get())
     video->setTbUIVideoDelegate(nullptr);
-  if (TBAudioModuleKit* audio = sdk.audioModuleKit(); audio && audio->audioUIDelgate() == this) audio->setAudioUIDelgate(nullptr);
+  if (TBAudioModuleKit* audio = sdk.audioModuleKit(); audio && audio->audioUIDelgate() == this)
+    audio->setAudioUIDelgate(nullptr);
   // The application-share kit holds the screen weakly: that hold is already void.
 }

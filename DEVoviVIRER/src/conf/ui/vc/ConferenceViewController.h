@@ -91,18 +91,18 @@ class ConferenceViewController : public oskit::ui::UIViewController,
 
   // TBUIConfDelegate
   bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t aCode, const std::string& aMsg,
-                                                                              const std::string& aJoinCmd) override;
+                                                                             const std::string& aJoinCmd) override;
   bool TbConfNotification_OnMeetingInfo(const std::string& aConfInfo) override;
   bool TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(int64_t aCode, const std::string& aMsg,
-                                                                            bool aReJoin) override;
+                                                                           bool aReJoin) override;
   bool TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t aCode, const std::string& aMsg,
-                                                                          bool aReJoin) override;
+                                                                         bool aReJoin) override;
   bool TbConfNotification_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) override;
   bool TbConfNotification_OnUserUpdate(const std::shared_ptr<TBUserInfo>& aUser) override;
   bool TbConfNotification_OnUserLeft(const std::shared_ptr<TBUserInfo>& aUser) override;
   // TBUIConfSYNCDelegate: the presenter's module.
   bool TbConfNotification_showModule_hasSynchr_closeAllDocs(int64_t aModuleType, bool aSynchr,
-                                                             bool aNoDocLeft) override;
+                                                            bool aNoDocLeft) override;
   // TBUIConfRoleDelegate
   bool TbConfRole_OnRecvSelf(uint16_t aUid) override;
   bool TbConfRole_OnRecvModifyPresenter_NewUid(uint16_t aOldUid, uint16_t aNewUid) override;
@@ -176,7 +176,6 @@ class ConferenceViewController : public oskit::ui::UIViewController,
   void p_showAntToolBar();
   void p_showToast(const std::string& aText, oskit::ui::UIView& aParent);
   void p_buildDefaultView();
-  void p_layoutForCurrentState();
   void p_detachFromKits();
   TBRevealViewController* p_revealController() const;
   // The panels inside the container's navigation stacks; null without a container.

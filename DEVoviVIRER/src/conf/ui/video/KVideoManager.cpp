@@ -21,9 +21,8 @@ bool KVideoManagerIsPortrait(UIInterfaceOrientation aOrientation) {
 }  // namespace
 
 KVideoManager::KVideoManager(CGRect aFrame, TBUIVideoModuleKit* aVideoKit)
-    : _videoContainer(std::make_shared<KVideoContainerView>(aFrame)),
-      _videoUserModel(KVideoUserModel::shareInstance()),
-      _videoKit(aVideoKit) {
+    : _videoContainer(std::make_shared<KVideoContainerView>(aFrame)), _videoKit(aVideoKit) {
+  KVideoUserModel::shareInstance();
   setVideoResolution(_resolutionType);
   auto& application = UIApplication::sharedApplication();
   _preOrient = static_cast<int64_t>(application.statusBarOrientation());
@@ -42,15 +41,19 @@ KVideoManager::KVideoManager(CGRect aFrame, TBUIVideoModuleKit* aVideoKit)
 KVideoManager::~KVideoManager() {
   oskit::NotificationCenter::defaultCenter().removeObserver(_orientationObserver);
   _arrVideoInfos.clear();
-  auto& context = _videoUserModel->confVideoContext();
-  context.setCurrentVideoItemInfo(nullptr);
-  context.setVideoSubscibe(false);
-  _videoUserModel->unitModule();
-  KVideoUserModel::releaseInstance();
+  if (auto* model = KVideoUserModel::currentInstance()) {
+    auto& context = model->confVideoContext();
+    context.setCurrentVideoItemInfo(nullptr);
+    context.setVideoSubscibe(false);
+    model->unitModule();
+    KVideoUserModel::releaseInstance();
+  }
   _videoManagerdelegate = nullptr;
   _videoContainer->localSupportView()->setDelegate(nullptr);
   _videoContainer->remoteSupportView()->setDelegate(nullptr);
 }
+
+KVideoUserModel& KVideoManager::model() { return *KVideoUserModel::shareInstance(); }
 
 TBUIVideoModuleKit* KVideoManager::videoKit() const {
   return _videoKit ? _videoKit : ZAVudeRiv::shareInstance().videoUIModuleKit();
@@ -205,7 +208,7 @@ void KVideoManager::TBUIVideoDelegate_LocalCameraDisable_Channel(uint16_t, int64
 }
 
 void KVideoManager::SharePicDelegate_ShowCamera(bool aShow) {
-  if (!_videoUserModel->bLocalVideoShow()) return;
+  if (!model().bLocalVideoShow()) return;
   // The picture-sharing camera takes the camera for itself meanwhile.
   if (aShow) {
     callKit([](TBUIVideoModuleKit& kit) { return kit.unbindLocalVideoView(); });
@@ -237,8 +240,8 @@ bool KVideoManager::stopAndUnbind(uint16_t aUid, int64_t aChannel) {
 
 bool KVideoManager::subscribeVideo(const ConfVideosInfoItem::Ptr& aItem) {
   OSKIT_LOG_INFO("%s", __func__);
-  if (!_videoUserModel->bRemoteVideoReceive()) return false;
-  auto& context = _videoUserModel->confVideoContext();
+  if (!model().bRemoteVideoReceive()) return false;
+  auto& context = model().confVideoContext();
   const ConfVideosInfoItem::Ptr previous = context.currentVideoItemInfo();
   if (previous && stopAndUnbind(previous->uid(), previous->channelID())) {
     detachRemotePane(previous->uid());
@@ -291,7 +294,7 @@ bool KVideoManager::unsubscribeVideo_ClearPreVideo(const ConfVideosInfoItem::Ptr
   if (!stopAndUnbind(aItem->uid(), aItem->channelID())) return false;
   detachRemotePane(aItem->uid());
   OSKIT_LOG_INFO("%s uid = %d, channelID = %ld", __func__, aItem->uid(), static_cast<long>(aItem->channelID()));
-  auto& context = _videoUserModel->confVideoContext();
+  auto& context = model().confVideoContext();
   context.unsubVideo_ChannelId(aItem->uid(), aItem->channelID());
   if (aClear) {
     context.setCurrentVideoItemInfo(nullptr);
@@ -302,7 +305,7 @@ bool KVideoManager::unsubscribeVideo_ClearPreVideo(const ConfVideosInfoItem::Ptr
 
 void KVideoManager::TBUIVideoDelegate_UserVideoOpen_Channel(const std::shared_ptr<TBUserInfo>& aUser, int64_t aChannel) {
   if (!aUser) return;
-  auto& context = _videoUserModel->confVideoContext();
+  auto& context = model().confVideoContext();
   context.onConfVideoCollectionItemAddWithUid_ChannelID_VideoName_PrimaryChannelID(
       aUser->uid, aChannel, aUser->VideoName(aChannel), aUser->nPrimaryChannelId);
   if (_videoManagerdelegate) _videoManagerdelegate->KVideoManager_videoCount(context.videoCount());
@@ -331,7 +334,7 @@ void KVideoManager::TBUIVideoDelegate_UserVideoOpen_Channel(const std::shared_pt
 void KVideoManager::TBUIVideoDelegate_UserVideoClose_Channel(const std::shared_ptr<TBUserInfo>& aUser,
                                                              int64_t aChannel) {
   if (!aUser) return;
-  auto& context = _videoUserModel->confVideoContext();
+  auto& context = model().confVideoContext();
   context.onConfVideoCollectionItemRemoveWithUid_ChannelID(aUser->uid, aChannel);
   if (_videoManagerdelegate) _videoManagerdelegate->KVideoManager_videoCount(context.videoCount());
   const auto& current = context.currentVideoItemInfo();
@@ -345,7 +348,7 @@ void KVideoManager::TBUIVideoDelegate_UserVideoClose_Channel(const std::shared_p
 
 void KVideoManager::TBUIVideoDelegate_UserVideoNameChanged_ChannelID(const std::shared_ptr<TBUserInfo>& aUser,
                                                                      int64_t aChannel) {
-  if (aUser) _videoUserModel->confVideoContext().onUserVideoNameChanged_ChannelID(*aUser, aChannel);
+  if (aUser) model().confVideoContext().onUserVideoNameChanged_ChannelID(*aUser, aChannel);
 }
 
 void KVideoManager::TBUIVideoDelegate_ShowTip(int64_t aCode) {
@@ -355,21 +358,21 @@ void KVideoManager::TBUIVideoDelegate_ShowTip(int64_t aCode) {
 // --- roles
 
 bool KVideoManager::TbConfRole_OnRecvSelf(uint16_t aUid) {
-  _videoUserModel->confVideoContext().setSelfUid(aUid);
+  model().confVideoContext().setSelfUid(aUid);
   return true;
 }
 
 bool KVideoManager::TbConfRole_OnRecvModifyHost_NewHost(uint16_t, uint16_t aNewUid) {
-  auto& context = _videoUserModel->confVideoContext();
+  auto& context = model().confVideoContext();
   context.setHostUid(aNewUid);
   context.onRecvModifyHost();
   return true;
 }
 
 bool KVideoManager::TbConfRole_OnRecvModifyPresenter_NewUid(uint16_t aOldUid, uint16_t aNewUid) {
-  auto& context = _videoUserModel->confVideoContext();
+  auto& context = model().confVideoContext();
   context.setPresenterUid(aNewUid);
-  const auto presenter = _videoUserModel->findUserInfo(aNewUid);
+  const auto presenter = model().findUserInfo(aNewUid);
   const int64_t primary = presenter ? presenter->nPrimaryChannelId : -1;
   context.onRecvModifyPresenterWithOldUid_NewUid_PrimaryChannelID(aOldUid, aNewUid, primary);
   const bool becameSelf = aNewUid == context.selfUid();

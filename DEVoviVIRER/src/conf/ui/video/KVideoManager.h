@@ -74,6 +74,8 @@ class KVideoManager : public TBUIVideoDelegate,
   const std::vector<KVideoInfo>& arrVideoInfos() const { return _arrVideoInfos; }
 
  private:
+  // Looked up on each use: the model is the process's, and its owner may have released it.
+  static KVideoUserModel& model();
   TBUIVideoModuleKit* videoKit() const;
   // The call's answer, or non-zero when there is no video kit.
   uint64_t callKit(const std::function<uint64_t(TBUIVideoModuleKit&)>& aCall) const;
@@ -91,7 +93,6 @@ class KVideoManager : public TBUIVideoDelegate,
   void statusBarOrientationChanged();
 
   std::shared_ptr<KVideoContainerView> _videoContainer;
-  KVideoUserModel* _videoUserModel;
   int64_t _layoutVideoCount = 0;
   std::vector<KVideoInfo> _arrVideoInfos;
   int64_t _preOrient = 0;

@@ -18,10 +18,10 @@ using oskit::ui::UIImage;
 
 namespace {
 // Picture-orientation codes the capture hands to the turning.
-constexpr int kUp = 0;
-constexpr int kDown = 1;
-constexpr int kRight = 3;
-constexpr int kLastOrientationCode = 7;
+constexpr int kPictureUp = 0;
+constexpr int kPictureDown = 1;
+constexpr int kPictureRight = 3;
+constexpr int kLastPictureOrientation = 7;
 
 std::shared_ptr<AVCaptureDevice> videoDeviceAt(AVCaptureDevicePosition position) {
   for (const auto& device : AVCaptureDevice::devicesWithMediaType(oskit::device::AVMediaTypeVideo))
@@ -29,7 +29,7 @@ std::shared_ptr<AVCaptureDevice> videoDeviceAt(AVCaptureDevicePosition position)
   return nullptr;
 }
 
-std::shared_ptr<AVCaptureDeviceInput> inputOf(const std::shared_ptr<AVCaptureDevice>& device) {
+std::shared_ptr<AVCaptureDeviceInput> cameraInputOf(const std::shared_ptr<AVCaptureDevice>& device) {
   std::string error;
   auto input = AVCaptureDeviceInput::deviceInputWithDevice(device, &error);
   if (!input) OSKIT_LOG_ERROR("%s, %s", __func__, error.c_str());
@@ -39,11 +39,16 @@ std::shared_ptr<AVCaptureDeviceInput> inputOf(const std::shared_ptr<AVCaptureDev
 // The picture code that turns a capture upright, by how the phone was held and which camera took it.
 int uprightCodeOf(int64_t orientation, bool front) {
   switch (orientation) {
-    case CameraView::kPortrait: return kRight;
-    case CameraView::kPortraitUpsideDown: return 2;
-    case CameraView::kLandscapeLeft: return front ? kDown : kUp;
-    case CameraView::kLandscapeRight: return front ? kUp : kDown;
-    default: return -1;
+    case CameraView::kPortrait:
+      return kPictureRight;
+    case CameraView::kPortraitUpsideDown:
+      return 2;
+    case CameraView::kLandscapeLeft:
+      return front ? kPictureDown : kPictureUp;
+    case CameraView::kLandscapeRight:
+      return front ? kPictureUp : kPictureDown;
+    default:
+      return -1;
   }
 }
 }  // namespace
@@ -52,7 +57,8 @@ CameraView::CameraView(oskit::ui::CGRect frame) : UIImageView(frame) {
   auto manager = std::make_unique<oskit::device::CMMotionManager>();
   if (!manager->isGyroAvailable()) return;
   manager->setDeviceMotionUpdateInterval(kMotionInterval);
-  manager->startDeviceMotionUpdatesToRunLoop_withHandler(oskit::RunLoop::main(), [](const auto&, const std::string*) {});
+  manager->startDeviceMotionUpdatesToRunLoop_withHandler(oskit::RunLoop::main(),
+                                                         [](const auto&, const std::string*) {});
   motionManager_ = std::move(manager);
 }
 
@@ -66,8 +72,8 @@ void CameraView::showCamera(const ShowCompletion& completion) {
   captureSession_->setUsesApplicationAudioSession(false);
   currentDevicePositon_ = kBackCamera;
   for (const auto& device : AVCaptureDevice::devicesWithMediaType(oskit::device::AVMediaTypeVideo)) {
-    if (device->position() == AVCaptureDevicePosition::front) frontCameraInput_ = inputOf(device);
-    if (device->position() == AVCaptureDevicePosition::back) backCameraInput_ = inputOf(device);
+    if (device->position() == AVCaptureDevicePosition::front) frontCameraInput_ = cameraInputOf(device);
+    if (device->position() == AVCaptureDevicePosition::back) backCameraInput_ = cameraInputOf(device);
   }
   if (backCameraInput_ && captureSession_->canAddInput(backCameraInput_)) captureSession_->addInput(backCameraInput_);
   captureOutput_ = oskit::device::AVCaptureStillImageOutput::create();
@@ -125,7 +131,8 @@ void CameraView::tellCaptured(const CaptureCompletion& completion, const std::sh
 }
 
 std::shared_ptr<UIImage> CameraView::rotateImage_orr(const std::shared_ptr<UIImage>& picture, int orientation) {
-  if (orientation < kUp || orientation > kLastOrientationCode) throw std::logic_error("Invalid image orientation");
+  if (orientation < kPictureUp || orientation > kLastPictureOrientation)
+    throw std::logic_error("Invalid image orientation");
   if (!picture) return nullptr;
   const double w = picture->pixelWidth(), h = picture->pixelHeight();
   double targetWidth = w, targetHeight = h;
@@ -141,7 +148,8 @@ std::shared_ptr<UIImage> CameraView::rotateImage_orr(const std::shared_ptr<UIIma
   // Left and right (mirrored or not) stand the picture on its side.
   const bool onItsSide = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
   if (onItsSide) std::swap(targetWidth, targetHeight);
-  auto turned = UIImage::imageWithCGImage(picture->CGImage(), 1, static_cast<oskit::ui::UIImageOrientation>(orientation));
+  auto turned =
+      UIImage::imageWithCGImage(picture->CGImage(), 1, static_cast<oskit::ui::UIImageOrientation>(orientation));
   oskit::ui::UIGraphicsBeginImageContextWithOptions({targetWidth, targetHeight}, false, 1);
   oskit::ui::UIGraphicsGetCurrentContext()->drawImage_inRect(*turned, {{0, 0}, {targetWidth, targetHeight}});
   auto result = oskit::ui::UIGraphicsGetImageFromCurrentImageContext();
@@ -183,7 +191,7 @@ std::shared_ptr<AVCaptureDeviceInput> CameraView::caputureDeviceInputWithPositio
   // Our cameras have no focus, exposure or white-balance modes to set; the lock still tells
   // whether the camera can be configured at all.
   if (device->lockForConfiguration()) device->unlockForConfiguration();
-  return inputOf(device);
+  return cameraInputOf(device);
 }
 
 void CameraView::addCaputureDeviceInput() {
@@ -192,7 +200,7 @@ void CameraView::addCaputureDeviceInput() {
     captureSession_->addInput(captureDeviceInput_);
     return;
   }
-  std::make_shared<oskit::ui::UIAlertView>(std::nullopt, "打开设备失败", std::weak_ptr<oskit::ui::UIAlertViewDelegate>(),
-                                           "好", std::vector<std::string>{})
+  std::make_shared<oskit::ui::UIAlertView>(
+      std::nullopt, "打开设备失败", std::weak_ptr<oskit::ui::UIAlertViewDelegate>(), "好", std::vector<std::string>{})
       ->show();
 }

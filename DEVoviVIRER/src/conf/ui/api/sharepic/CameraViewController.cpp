@@ -55,8 +55,8 @@ void CameraViewController::viewDidAppear(bool) {
   view()->addSubview(view_);
   view_->showCamera({});
   auto switchPicture = DEVoviVIRERBundleImage("ic_btn_camera_swith");
-  btnChange_ = makeButton({{w - 50, 20}, switchPicture ? switchPicture->size() : CGSize{}},
-                          &CameraViewController::changeDevice);
+  btnChange_ =
+      makeButton({{w - 50, 20}, switchPicture ? switchPicture->size() : CGSize{}}, &CameraViewController::changeDevice);
   btnChange_->setImage_forState(switchPicture, oskit::ui::UIControlStateNormal);
   btnTake_ = makeButton({{(w - kButtonSize) / 2, y0}, {kButtonSize, kButtonSize}}, &CameraViewController::push);
   btnTake_->setImage_forState(DEVoviVIRERBundleImage("ic_btn_camera_take"), oskit::ui::UIControlStateNormal);

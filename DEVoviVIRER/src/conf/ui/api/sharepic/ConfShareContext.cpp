@@ -45,12 +45,14 @@ void ConfShareContext::observeDismissShare() {
   if (observing_) return;
   observing_ = true;
   std::weak_ptr<ConfShareContext> weak = weak_from_this();
-  oskit::NotificationCenter::defaultCenter().addObserver(this, kDismissShare, nullptr, [weak](const oskit::Notification&) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (auto parent = self->parentController_.lock()) parent->dismissViewControllerAnimated_completion(true);
-    self->stopObserving();
-  });
+  oskit::NotificationCenter::defaultCenter().addObserver(this, kDismissShare, nullptr,
+                                                         [weak](const oskit::Notification&) {
+                                                           auto self = weak.lock();
+                                                           if (!self) return;
+                                                           if (auto parent = self->parentController_.lock())
+                                                             parent->dismissViewControllerAnimated_completion(true);
+                                                           self->stopObserving();
+                                                         });
 }
 
 void ConfShareContext::stopObserving() {
@@ -67,14 +69,14 @@ void ConfShareContext::sharePic() {
         std::nullopt, std::nullopt, oskit::ui::UIAlertControllerStyle::alert);
     std::weak_ptr<ConfShareContext> weak = weak_from_this();
     const auto entry = [&](const std::string& key, std::function<void(ConfShareContext&)> then) {
-      alertSharePic_->addAction(std::make_shared<oskit::ui::UIAlertAction>(
-          DEVoviVIRERBundleText(key), oskit::ui::UIAlertActionStyle::defaultStyle,
-          [weak, then](oskit::ui::UIAlertAction&) {
-            if (auto self = weak.lock()) {
-              if (then) then(*self);
-              self->alertSharePic_.reset();
-            }
-          }));
+      alertSharePic_->addAction(std::make_shared<oskit::ui::UIAlertAction>(DEVoviVIRERBundleText(key),
+                                                                           oskit::ui::UIAlertActionStyle::defaultStyle,
+                                                                           [weak, then](oskit::ui::UIAlertAction&) {
+                                                                             if (auto self = weak.lock()) {
+                                                                               if (then) then(*self);
+                                                                               self->alertSharePic_.reset();
+                                                                             }
+                                                                           }));
     };
     if (oskit::ui::UIImagePickerController::isSourceTypeAvailable(oskit::ui::UIImagePickerControllerSourceType::camera))
       entry("ant_title_take_pictures", [](ConfShareContext& self) { self.p_presentCamera(); });
@@ -172,5 +174,6 @@ int64_t ConfShareContext::addPicture(const std::shared_ptr<UIImage>& picture) {
     OSKIT_LOG_ERROR("%s, write to %s error", __func__, path.c_str());
     return kWriteFailed;
   }
-  return documents->sharePicture_Width_Height(path, static_cast<int64_t>(size.width), static_cast<int64_t>(size.height));
+  return documents->sharePicture_Width_Height(path, static_cast<int64_t>(size.width),
+                                              static_cast<int64_t>(size.height));
 }

@@ -23,7 +23,8 @@ class ConfShareContext : public CameraDelegate,
   static constexpr int64_t kNotPresenter = -3;
   static constexpr double kJpegQuality = 0.5;
 
-  static std::shared_ptr<ConfShareContext> initWithController(const std::shared_ptr<oskit::ui::UIViewController>& controller);
+  static std::shared_ptr<ConfShareContext> initWithController(
+      const std::shared_ptr<oskit::ui::UIViewController>& controller);
   ~ConfShareContext() override;
 
   void sharePic();

@@ -66,10 +66,7 @@ void ConfAlertMoudle::dismissNavigationController(const ViewControllerPtr& paren
 }
 
 void ConfAlertMoudle::presentTinted(const ViewControllerPtr& parent, const std::shared_ptr<UIAlertController>& alert) {
-  std::weak_ptr<UIAlertController> weakAlert = alert;
-  parent->presentViewController_animated_completion(alert, true, [weakAlert] {
-    if (auto shown = weakAlert.lock()) shown->view()->setTintColor(conf_alert::kAlertTint);
-  });
+  presentWhenSettled(parent, alert, true, {});
 }
 
 void ConfAlertMoudle::showReconnectAlertView_WithReason(const ViewControllerPtr& parent, int64_t /*reason*/) {
@@ -120,32 +117,36 @@ void ConfAlertMoudle::p_showAlertConfViewWithParent_WithMsg_withReason_handler(c
                                                                 [handler](UIAlertAction&) { handler(); }));
   std::weak_ptr<UIViewController> weakParent = parent;
   oskit::MainQueue::asyncAfter(kOneButtonAlertDelayMillis, [weakParent, alert, handler] {
-    presentWhenFree(weakParent, alert, handler);
+    presentWhenSettled(weakParent, alert, false, handler);
   });
 }
 
-// The alert ends the meeting, so it must reach the user: a side panel still closing is waited
-// for, anything else on show gives way, and without a screen to show it on the screen is closed
-// at once.
-void ConfAlertMoudle::presentWhenFree(const std::weak_ptr<UIViewController>& weakParent,
-                                      const std::shared_ptr<UIAlertController>& alert,
-                                      const std::function<void()>& handler) {
+// A side panel still closing would refuse the alert, so it waits for the panel to go. An alert
+// that ends the meeting must reach the user: anything else on show gives way to it, and without
+// a screen to show it on the screen is closed at once (closeWithoutScreen).
+void ConfAlertMoudle::presentWhenSettled(const std::weak_ptr<UIViewController>& weakParent,
+                                         const std::shared_ptr<UIAlertController>& alert, bool tinted,
+                                         const std::function<void()>& closeWithoutScreen) {
   auto parent = weakParent.lock();
   UIViewController* root = conf_alert::presentationRoot(parent.get());
   if (!root || !root->isViewLoaded() || !root->view()->window()) {
-    handler();
+    if (closeWithoutScreen) closeWithoutScreen();
     return;
   }
   if (const auto& presented = root->presentedViewController()) {
     if (presented->isBeingDismissed() || presented->isBeingPresented()) {
-      oskit::MainQueue::asyncAfter(
-          static_cast<int64_t>(UITransitionScheduler::kTransitionDuration * 1000),
-          [weakParent, alert, handler] { presentWhenFree(weakParent, alert, handler); });
+      oskit::MainQueue::asyncAfter(static_cast<int64_t>(UITransitionScheduler::kTransitionDuration * 1000),
+                                   [weakParent, alert, tinted, closeWithoutScreen] {
+                                     presentWhenSettled(weakParent, alert, tinted, closeWithoutScreen);
+                                   });
       return;
     }
-    root->dismissViewControllerAnimated_completion(false);
+    if (closeWithoutScreen) root->dismissViewControllerAnimated_completion(false);
   }
-  parent->presentViewController_animated_completion(alert, true);
+  std::weak_ptr<UIAlertController> weakAlert = alert;
+  parent->presentViewController_animated_completion(alert, true, [weakAlert, tinted] {
+    if (auto shown = weakAlert.lock(); shown && tinted) shown->view()->setTintColor(conf_alert::kAlertTint);
+  });
 }
 
 void ConfAlertMoudle::showExitConfAlertView_WithHost(const ViewControllerPtr& parent, bool isHost) {

@@ -85,9 +85,9 @@ class ConfAlertMoudle : public std::enable_shared_from_this<ConfAlertMoudle> {
  private:
   class CallRollListener;
 
-  static void presentWhenFree(const std::weak_ptr<oskit::ui::UIViewController>& weakParent,
-                              const std::shared_ptr<oskit::ui::UIAlertController>& alert,
-                              const std::function<void()>& handler);
+  static void presentWhenSettled(const std::weak_ptr<oskit::ui::UIViewController>& weakParent,
+                                 const std::shared_ptr<oskit::ui::UIAlertController>& alert, bool tinted,
+                                 const std::function<void()>& closeWithoutScreen);
   static std::shared_ptr<oskit::ui::UITipsView> showWaiting(const std::shared_ptr<oskit::ui::UIView>& view,
                                                      const std::string& label);
 
