@@ -178,11 +178,7 @@ void CreateMeetBoard_iPhone::createMeetingWithUI()
     confWithVc_ = std::make_shared<ConfWithVc>();
     const auto site = MeetingLogin::site();
     if (!site) {
-        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-            L("Prompt"), L("Server does not support"), UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
-        presentViewController_animated_completion(alert, true);
-        closeBoard();
+        showNoConferenceAndClose();
         return;
     }
     const std::string name = MeetingLogin::userName();
@@ -199,11 +195,7 @@ void CreateMeetBoard_iPhone::createVideoBroadCast()
     confWithVc_ = std::make_shared<ConfWithVc>();
     const auto site = MeetingLogin::site();
     if (!site) {
-        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-            L("Prompt"), L("Server does not support"), UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
-        presentViewController_animated_completion(alert, true);
-        closeBoard();
+        showNoConferenceAndClose();
         auto weak = std::weak_ptr<CreateMeetBoard_iPhone>(
             std::static_pointer_cast<CreateMeetBoard_iPhone>(shared_from_this()));
         oskit::MainQueue::performAfter(this, "serverTip", 1000, [weak] {
@@ -277,6 +269,17 @@ void CreateMeetBoard_iPhone::setInCall(bool on)
     root->setIsMultiMediaChat(on);
     root->setIsStatusBarHide(on);
     setNeedsStatusBarAppearanceUpdate();
+}
+
+void CreateMeetBoard_iPhone::showNoConferenceAndClose()
+{
+    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+        L("Prompt"), L("Server does not support"), UIAlertControllerStyle::alert);
+    alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
+    // From the stack, so that the alert outlives the form it closes.
+    UIViewController* presenter = navigationController();
+    (presenter ? presenter : this)->presentViewController_animated_completion(alert, true);
+    closeBoard();
 }
 
 void CreateMeetBoard_iPhone::closeBoard()

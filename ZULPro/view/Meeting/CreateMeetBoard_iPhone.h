@@ -75,6 +75,7 @@ private:
     void createVideoBroadCast();
     void refreshPartLabel();
     void setInCall(bool on);
+    void showNoConferenceAndClose();
     void closeBoard();
 
     bool isLiveOrNot_ = false;

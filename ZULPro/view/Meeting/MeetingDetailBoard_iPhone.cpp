@@ -60,8 +60,12 @@ void MeetingDetailBoard_iPhone::readAttendees()
     attendees_.clear();
     if (!meetingModel_ || meetingModel_->receiveUsers.empty()) return;
     // In the invitation's order; ids of users not stored are left out.
-    for (const std::string& id : oskit::TextPieces::split(meetingModel_->receiveUsers, ";")) {
-        if (auto user = XJDataHelper::getUserByID(id)) selectUserArray_.push_back(user);
+    const auto ids = oskit::TextPieces::split(meetingModel_->receiveUsers, ";");
+    const auto found = XJDataHelper::getUserByUserIDList(ids);
+    for (const std::string& id : ids) {
+        for (const auto& user : found) {
+            if (user && user->ID() == id) selectUserArray_.push_back(user);
+        }
     }
     attendees_ = MeetingPanel::namesOf(selectUserArray_);
 }

@@ -6,6 +6,7 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "oskit/board/ActiveRecordQuery.h"
+#include "oskit/ui/UIAlertController.h"
 #include "testing/messaging/CompanyPeer.h"
 
 namespace meeting_create_board_test {
@@ -101,12 +102,33 @@ TEST_F(MeetingCreateBoardTest, AFailedCreationShowsTheErrorAndSendsNothing)
     EXPECT_TRUE(storedByUid().empty());
 }
 
+TEST_F(MeetingCreateBoardTest, WithoutAConferenceSiteTheFormSaysSoAndCloses)
+{
+    LoginModel::sharedInstance()->loginInfo()->setVideo_tq_key(std::nullopt);
+    for (const bool live : {false, true}) {
+        auto form = showForm(live);
+        form->subjectField()->setText("Weekly");
+        form->setSelectUserArray({storeUser("u2", "Bo")});
+        form->createMeeting();
+        auto alert = std::dynamic_pointer_cast<UIAlertController>(stack->presentedViewController());
+        ASSERT_NE(alert, nullptr) << live;
+        EXPECT_EQ(alert->alertTitle().value_or(""), "Prompt");
+        EXPECT_EQ(alert->message().value_or(""), "Server does not support");
+        EXPECT_FALSE(form->createButton()->isEnabled());
+        EXPECT_FALSE(root->inCall);
+        advance(2000);
+        EXPECT_EQ(stack->topBoard(), first.get()) << live;
+        stack->dismissViewControllerAnimated_completion(false);
+        advance(0);
+    }
+}
+
 // Over the loopback company: alice invites bob, who is signed in elsewhere.
 class MeetingInvitationEndToEndTest : public LoopbackCompanyFixture {};
 
 TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAttendeeAndIsStoredRead)
 {
-    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] { return XJDataHelper::getUserByID("10002") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] { return XJDataHelper::getUserByUserIDList({"10002"}).size() == 1; }));
     ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
     testkit::CompanyPeer bob(company.host(), company.port());
     ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);

@@ -1,12 +1,14 @@
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
-#include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
-#include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/ui/UIAlertController.h"
 #include "ZULPro/view/contants/GroupMemberCell_iPhone.h"
 #include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableViewCell.h"
@@ -87,25 +89,29 @@ TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCall
 {
     MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
     auto details = showDetails(record);
+    oskit::LogCapture log;
     ASSERT_TRUE(UITestDriver::tapText("Join"));
     EXPECT_TRUE(root->inCall);
     EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), details.get());
 
-    auto container = std::dynamic_pointer_cast<TBRevealViewController>(details->presentedViewController());
-    ASSERT_NE(container, nullptr);
-    auto* screen = dynamic_cast<ConferenceViewController*>(container->frontViewController().get());
-    ASSERT_NE(screen, nullptr);
-    const auto command = oskit::JsonText::parse(screen->jsonCMD());
-    ASSERT_TRUE(command);
+    // The kit's screen joins with the record's meeting (its log hides the password).
+    std::string joined;
+    for (const std::string& line : log.messages()) {
+        if (line.rfind("joinConf, content = ", 0) == 0) joined = line.substr(20);
+    }
+    const auto command = oskit::JsonText::parse(joined);
+    ASSERT_TRUE(command) << joined;
     EXPECT_EQ((*command)["meetingId"], "4711");
-    EXPECT_EQ((*command)["meetingPassword"], "012345");
     EXPECT_EQ((*command)["meetingTopic"], "Topic g1");
     EXPECT_EQ((*command)["displayname"], "Ann");
     EXPECT_EQ((*command)["username"], "Ann@S1");
 
-    // No conference site answers at this address: the kit reports the failed join.
-    advance(1000);
-    EXPECT_FALSE(root->inCall);
+    // No conference site answers at this address: the kit reports the failed join once the
+    // refused connection comes back.
+    EXPECT_TRUE(pumpUntil([&] {
+        advance(10);
+        return !root->inCall;
+    }));
 }
 
 TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersOwn)
@@ -149,9 +155,9 @@ TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTic
         reported.push_back(ids);
     });
     push(list);
+    list->showNavigationBarAnimated(false);
     window->layoutIfNeeded();
     ASSERT_TRUE(list->bottomView()->isHidden());
-    ASSERT_NE(list->navigationItem()->rightBarButtonItem(), nullptr);
 
     ASSERT_TRUE(UITestDriver::tapText("Edit"));
     EXPECT_TRUE(list->isSelectMode());
@@ -172,10 +178,68 @@ TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTic
     EXPECT_TRUE(list->isSelectMode());
 
     ASSERT_TRUE(UITestDriver::tapText("Cancel"));
+    EXPECT_FALSE(list->isSelectMode());
+    EXPECT_TRUE(list->bottomView()->isHidden());
+    window->layoutIfNeeded();
     ASSERT_TRUE(UITestDriver::tapText("Edit"));
     list->deleteUser();
     EXPECT_TRUE(reported.back().empty());
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
+}
+
+// Over the loopback company: the details join through the company's own conference site.
+class MeetingJoinEndToEndTest : public LoopbackCompanyFixture {
+protected:
+    void TearDown() override
+    {
+        oskit::MainQueue::runUntilIdle();
+        DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+        if (kit.bInitModule()) kit.destroyModule();
+        AppRootBoard::setShared({});
+        LoopbackCompanyFixture::TearDown();
+    }
+
+    std::shared_ptr<MeetingInCallRoot> root = std::make_shared<MeetingInCallRoot>();
+};
+
+TEST_F(MeetingJoinEndToEndTest, AMeetingTheSiteDoesNotKnowIsRefusedThereAndJoinsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001"));
+    AppRootBoard::setShared(root);
+    LoginModel::sharedInstance()->loginInfo()->setVideo_tq_key(company.conferenceSite().siteUrl());
+    ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+    MeetingModel record;
+    record.guid = "g1";
+    record.cmdName = "MeetReq";
+    record.meetingID = "999999";
+    record.meetingPwd = "123456";
+    record.subject = "Gone";
+    ASSERT_TRUE(record.insert());
+
+    auto details = oskit::board::Board::board<MeetingDetailBoard_iPhone>();
+    details->setMeetingModel(std::make_shared<MeetingModel>(record));
+    stack->pushBoard_animated(details, false);
+    advance(0);
+    oskit::NotificationRecorder failed("joinconffaild");
+    oskit::NotificationRecorder joined("joinConfSucess");
+    details->joinMeeting();
+    EXPECT_TRUE(root->inCall);
+    ASSERT_TRUE(runUntil([&] { return !root->inCall; })) << "the kit never reported the join";
+    EXPECT_EQ(joined.count("joinConfSucess"), 0u);
+    // The site's refusal is shown as the conference screen's alert, whose button closes it.
+    const auto topAlert = [&]() -> std::shared_ptr<UIAlertController> {
+        std::shared_ptr<UIViewController> top = window->rootViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        return std::dynamic_pointer_cast<UIAlertController>(top);
+    };
+    std::shared_ptr<UIAlertController> alert;
+    ASSERT_TRUE(runUntil([&] { return (alert = topAlert()) != nullptr; }));
+    EXPECT_FALSE(alert->message().value_or("").empty());
+    ASSERT_FALSE(alert->actions().empty());
+    alert->performAction(alert->actions()[0]);
+    alert.reset();
+    EXPECT_TRUE(runUntil([&] { return !DEVoviVIRER::shareInstance().bHasShowUI(); }));
+    EXPECT_EQ(failed.count("joinconffaild"), 1u);
 }
 
 }  // namespace meeting_detail_board_test

@@ -1,8 +1,13 @@
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "ZULPro/view/Meeting/ConfWithVc.h"
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingCell_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
+#include "ZULPro/view/Meeting/window/XJ_JoinMeetingView.h"
+#include "ZULPro/view/Meeting/window/XJ_MeetingWindow.h"
+#include "oskit/foundation/JsonText.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewCell.h"
@@ -81,8 +86,18 @@ TEST_F(MeetingListBoardTest, AnEmptyListShowsItsOwnTextAndTheNotchedScreenLiftsT
     auto meetings = showList(false);
     EXPECT_EQ(meetings->tableView()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(footerText(*meetings), "No Meeting!");
-    drawScreen("meeting_list_empty");
-    const double plainTop = meetings->tableView()->tableFooterView()->subviews().front()->frame().origin.y;
+    const auto screen = drawScreen("meeting_list_empty");
+    const auto& picture = meetings->tableView()->tableFooterView()->subviews().front();
+    const double plainTop = picture->frame().origin.y;
+    // The empty-list picture is drawn where the footer places it, not left blank.
+    const CGRect place = picture->convertRect_toView(picture->bounds(), nullptr);
+    int drawn = 0;
+    for (double y = place.origin.y; y < place.origin.y + place.size.height; y += 4) {
+        for (double x = place.origin.x; x < place.origin.x + place.size.width; x += 4) {
+            drawn += screen_pixels::sameColour(screen_pixels::colourAt(*screen, {x, y}), UIColor::whiteColor()) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(drawn, 100);
 
     UIScreen::mainScreen().setSize({375, 812}, 3);
     meetings->reloadTableFooterView();
@@ -125,6 +140,41 @@ TEST_F(MeetingListBoardTest, AMeetingRowOpensItsDetailsAndLiveRowsAreMarkedReadW
     EXPECT_EQ(top<MeetingListBoard_iPhone>(), lives.get());
     EXPECT_TRUE(rowCell(*lives, 0)->unread()->isHidden());
     EXPECT_EQ(storedByUid()[1].isRead, 1);
+}
+
+TEST_F(MeetingListBoardTest, ALiveRowIsJoinedInTheMeetingWindowThroughTheApplicationsGlue)
+{
+    auto glue = std::make_shared<ConfWithVc>();
+    ConfWithVc::setApplicationInstance(glue);
+    storeInvitation("l1", "LiveMeetReq", "1650000000000000");
+    storeInvitation("l2", "LiveMeetReq", "1600000000000000");
+    auto lives = showList(true);
+    tapRow(*lives->tableView(), 0);
+    ASSERT_TRUE(XJ_MeetingWindow::isMeeting());
+    auto meetingWindow = XJ_MeetingWindow::shareInstance();
+    auto* joinView = dynamic_cast<XJ_JoinMeetingView*>(meetingWindow->hostedView().get());
+    ASSERT_NE(joinView, nullptr);
+    ASSERT_NE(joinView->model(), nullptr);
+    EXPECT_EQ(joinView->model()->guid, "l1");
+    const auto command = oskit::JsonText::parse(meetingWindow->jsonCmd());
+    ASSERT_TRUE(command);
+    EXPECT_EQ((*command)["module"], 19);
+    EXPECT_EQ((*command)["sitename"], "127.0.0.1:9");
+    EXPECT_EQ((*command)["displayname"], "u1");
+    EXPECT_EQ((*command)["username"], "u1@S1");
+    EXPECT_EQ((*command)["meetingId"], "4711");
+    EXPECT_EQ((*command)["meetingPassword"], "012345");
+
+    // While the window holds a live (and covers the list), another live is not joined, though
+    // choosing it marks it read.
+    lives->tableView_didSelectRowAtIndexPath(*lives->tableView(), {0, 1});
+    EXPECT_EQ(meetingWindow->hostedView().get(), joinView);
+    EXPECT_EQ(storedByUid()[1].isRead, 1);
+
+    meetingWindow->joinMeetingExit();
+    oskit::MainQueue::runUntilIdle();
+    ConfWithVc::setApplicationInstance({});
+    if (DEVoviVIRER::shareInstance().bInitModule()) DEVoviVIRER::shareInstance().destroyModule();
 }
 
 TEST_F(MeetingListBoardTest, CreateOpensTheFormOfTheBoardsKind)

@@ -10,6 +10,8 @@
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
+#include "ZULPro/view/message/resources/MessageResources.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/board/ActiveRecordQuery.h"
 #include "oskit/board/Board.h"
 #include "oskit/board/BoardStack.h"
@@ -17,6 +19,15 @@
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITestDriver.h"
 #include "ZULPro/common/AppRootBoard.h"
+
+// The root board's in-call flag, which the meeting screens set and clear.
+struct MeetingInCallRoot : AppRootBoard {
+    void showLock() override {}
+    void showLoginBoard() override {}
+    bool isMultiMediaChat() const override { return inCall; }
+    void setIsMultiMediaChat(bool on) override { inCall = on; }
+    bool inCall = false;
+};
 
 class MeetingScreenFixture : public SignedInScreenFixture {
 protected:
@@ -26,6 +37,9 @@ protected:
         LoginModel::sharedInstance()->loginInfo()->setUserName("Ann");
         LoginModel::sharedInstance()->loginInfo()->setVideo_tq_key("127.0.0.1:9");
         ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+        const auto bundle = oskit::AppFolders::home() / "TestBundle";
+        ASSERT_TRUE(MessageResources::writeInto(bundle));
+        oskit::AppFolders::setResourcesFolder(bundle);
         AppRootBoard::setShared(root);
         first = oskit::board::Board::board();
         stack = oskit::board::BoardStack::stackWithFirstBoard(first);
@@ -38,6 +52,7 @@ protected:
         first.reset();
         SignedInScreenFixture::TearDown();
         AppRootBoard::setShared({});
+        oskit::AppFolders::setResourcesFolder({});
     }
 
     // A received invitation as stored; `date` in microseconds since 1970.
@@ -92,16 +107,7 @@ protected:
         std::filesystem::create_directories(LoginModel::sharedInstance()->userLocalDatabasePath());
     }
 
-    // The root board's in-call flag, which the meeting screens set and clear.
-    struct InCallRoot : AppRootBoard {
-        void showLock() override {}
-        void showLoginBoard() override {}
-        bool isMultiMediaChat() const override { return inCall; }
-        void setIsMultiMediaChat(bool on) override { inCall = on; }
-        bool inCall = false;
-    };
-
     oskit::VirtualClockScope clock{1'704'067'205'000'000};
-    std::shared_ptr<InCallRoot> root = std::make_shared<InCallRoot>();
+    std::shared_ptr<MeetingInCallRoot> root = std::make_shared<MeetingInCallRoot>();
     std::shared_ptr<oskit::board::Board> first;
 };

@@ -10,6 +10,7 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIWBModuleKitImpl.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
@@ -79,6 +80,7 @@ void XJ_CreateMeetingView::addMenuView()
     _meetingIDLabel->setTextColor(UIColor::greenColor());
     _meetingIDLabel->setExpectsTruncation(true);
     XJ_MeetingWindow::addNavigationItemView(_meetingIDLabel);
+    addReduceButton();
     const double column = (width - 250) / 6;
     addStripButton("rzqiehuanCamera", column * 3 + 125, "Switch camera", &XJ_CreateMeetingView::transformCameraSwitch);
     addStripButton("EXITImage", column * 5 + 225, "Exit live", &XJ_CreateMeetingView::exitMeetingPressed);
@@ -126,14 +128,14 @@ bool XJ_CreateMeetingView::TbConfNotification_OnMeetingJoinedErrorCode_WithError
                                                                                               const std::string&,
                                                                                               bool)
 {
-    if (aCode != 0) p_exitConf();
+    if (aCode != 0) p_exitConfAfterKitReport();
     return true;
 }
 
 bool XJ_CreateMeetingView::TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t aCode,
                                                                                             const std::string&, bool)
 {
-    if (aCode != kOwnExitCode) p_exitConf();
+    if (aCode != kOwnExitCode) p_exitConfAfterKitReport();
     return true;
 }
 
@@ -167,6 +169,9 @@ void XJ_CreateMeetingView::closeLocalVideoClicked(UIButton& button)
 void XJ_CreateMeetingView::setNewBlackBoard(UIButton&)
 {
     if (!_bJoinConf) return;
+    // Only the live's host or presenter, as the roster has them, opens boards for everybody.
+    auto* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+    if (!roster || !(roster->isSelfHost() || roster->isSelfPresenter())) return;
     auto* kit = ZAVudeRiv::shareInstance().wbUIModuleKit();
     if (kit && kit->addNewWhiteBoardPage() == kWhiteboardLimitReached)
         showToast("新建白板数已达上限，请关闭部分已打开白板后再尝试！");

@@ -57,6 +57,7 @@ void XJ_JoinMeetingView::addMenuView()
     _versionLabel->setTextColor(UIColor::greenColor());
     _versionLabel->setExpectsTruncation(true);
     XJ_MeetingWindow::addNavigationItemView(_versionLabel);
+    addReduceButton();
     _meetingIDLabel = UIView::create<UILabel>();
     _meetingIDLabel->setTextColor(UIColor::greenColor());
     addStripButton("EXITImage", (width - 200) * 4 / 5 + 175, "Exit live", &XJ_JoinMeetingView::exitMeetingPressed);
@@ -105,7 +106,7 @@ bool XJ_JoinMeetingView::TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMs
         return true;
     }
     showExitAlert("Live is over");
-    p_exitConf();
+    p_exitConfAfterKitReport();
     return true;
 }
 
@@ -113,15 +114,13 @@ bool XJ_JoinMeetingView::TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_
                                                                                           const std::string&, bool)
 {
     if (aCode == kOwnExitCode) return true;
-    // The live is lost (ended, or the network went): say why, and leave at once so that the kit
-    // is released; the alert's button closes the window.
-    auto self = std::static_pointer_cast<XJ_JoinMeetingView>(shared_from_this());
-    p_exitConf();
+    // The live is lost (ended, or the network went): say why, and leave without waiting for the
+    // answer so that the kit is released; the alert's button closes the window.
     if (_alertModule) {
         auto* window = XJ_MeetingWindow::isMeeting() ? XJ_MeetingWindow::shareInstance().get() : nullptr;
-        _alertModule->setDelegate(std::weak_ptr<XJ_ConfAlertMoudleDelegate>(self));
         _alertModule->showLeaveConf_WithReason(window ? window->rootViewController() : nullptr, aCode);
     }
+    p_exitConfAfterKitReport();
     return true;
 }
 

@@ -15,12 +15,16 @@
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudle.h"
 #include "ZULPro/view/Meeting/window/XJ_MeetingWindow.h"
 #include "oskit/foundation/Localization.h"
+#include "oskit/foundation/MainQueue.h"
+#include "oskit/ui/UIAlertAction.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIFont.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UIViewController.h"
 #include "oskit/ui/UITipsView.h"
 
 using namespace oskit::ui;
@@ -59,6 +63,8 @@ XJ_LiveMeetingView::~XJ_LiveMeetingView() = default;
 
 void XJ_LiveMeetingView::startWithCommand()
 {
+    // The view is made for the live window: its strips must be there for the view's controls.
+    XJ_MeetingWindow::shareInstance();
     _alertModule = std::make_shared<XJ_ConfAlertMoudle>();
     _alertModule->setDelegate(std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this()));
     _bJoinConf = false;
@@ -76,6 +82,8 @@ bool XJ_LiveMeetingView::showRefusalToast(int64_t result)
     };
     if (result < 1 || result > 4) return false;
     showToast(kRefusals[result - 1]);
+    // Without camera and microphone the live cannot go on: say so and leave on the answer.
+    if (result == kNoMediaPermission) showExitAlert(kRefusals[result - 1]);
     return true;
 }
 
@@ -86,13 +94,21 @@ void XJ_LiveMeetingView::showToast(const std::string& text)
 
 void XJ_LiveMeetingView::showExitAlert(const std::string& message)
 {
-    auto alert = std::make_shared<UIAlertView>(oskit::L("Prompt"), oskit::L(message),
-                                               std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this()),
-                                               oskit::L("OK"), std::vector<std::string>{});
-    alert->show();
+    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+        oskit::L("Prompt"), oskit::L(message), UIAlertControllerStyle::alert);
+    std::weak_ptr<XJ_LiveMeetingView> weakSelf = std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this());
+    alert->addAction(UIAlertAction::actionWithTitle_style_handler(oskit::L("OK"), UIAlertActionStyle::cancel,
+                                                                  [weakSelf](UIAlertAction&) {
+                                                                      if (auto self = weakSelf.lock()) self->exitMeeting();
+                                                                  }));
+    // On the live window's own controller, an alert of the app's window would lie beneath it; a
+    // refusal at creation comes before the window shows the view, so the alert waits a turn.
+    oskit::MainQueue::async([alert] {
+        if (!XJ_MeetingWindow::isMeeting()) return;
+        if (auto controller = XJ_MeetingWindow::shareInstance()->rootViewController())
+            controller->presentViewController_animated_completion(alert, true, {});
+    });
 }
-
-void XJ_LiveMeetingView::alertView_clickedButtonAtIndex(UIAlertView&, long) { exitMeeting(); }
 
 void XJ_LiveMeetingView::bindAction(UIButton& button, void (XJ_LiveMeetingView::*action)(UIButton&))
 {
@@ -122,8 +138,21 @@ std::shared_ptr<UILabel> XJ_LiveMeetingView::addStripButton(const std::string& p
     label->setTextColor(UIColor::colorWithWhite_alpha(0.7, 1));
     label->setFont(UIFont::systemFontOfSize(13));
     label->setTextAlignment(NSTextAlignment::center);
+    // The captions have a button's width; a longer translation shrinks rather than being cut.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.6);
     XJ_MeetingWindow::addMenuView(label);
     return label;
+}
+
+void XJ_LiveMeetingView::addReduceButton()
+{
+    auto button = UIButton::buttonWithType(UIButtonType::custom);
+    button->setFrame({{15, 22}, {40, 40}});
+    button->setBackgroundImage_forState(UIImage::imageNamed("scaleWindow"), UIControlStateNormal);
+    button->setAccessibilityLabel("scaleWindow");
+    bindAction(*button, &XJ_LiveMeetingView::reducePressed);
+    XJ_MeetingWindow::addNavigationItemView(button);
 }
 
 void XJ_LiveMeetingView::videoModuleKitManeger(bool isCreator)
@@ -218,7 +247,8 @@ void XJ_LiveMeetingView::p_exitConf()
         kit->setDocBrowseDelegate({});
         kit->setDocBrowseCellDelegate({});
     }
-    if (_alertModule) _alertModule->setDelegate({});
+    // The alert module keeps the view as its delegate: an alert on show when the live was lost
+    // closes the window with its answer.
     if (_annotateBarMgr) _annotateBarMgr->setAnnotationBarDelegate({});
     if (_videoManager) {
         _videoManager->setVideoManagerdelegate({});
@@ -231,6 +261,14 @@ void XJ_LiveMeetingView::p_exitConf()
         kit->leaveConf(false);
         kit->unInitModule();
     }
+}
+
+void XJ_LiveMeetingView::p_exitConfAfterKitReport()
+{
+    std::weak_ptr<XJ_LiveMeetingView> weakSelf = std::static_pointer_cast<XJ_LiveMeetingView>(shared_from_this());
+    oskit::MainQueue::async([weakSelf] {
+        if (auto self = weakSelf.lock()) self->p_exitConf();
+    });
 }
 
 void XJ_LiveMeetingView::annotionBarButton(UIButton& button)

@@ -18,7 +18,6 @@
 #include "ZULPro/view/Meeting/video/XJ_KVideoManagerDelegate.h"
 #include "ZULPro/view/Meeting/window/XJ_AnnotationBarDelegate.h"
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudleDelegate.h"
-#include "oskit/ui/UIAlertView.h"
 #include "oskit/ui/UIView.h"
 
 namespace oskit::ui {
@@ -31,7 +30,6 @@ class XJ_ConfAlertMoudle;
 class XJ_KVideoManager;
 
 class XJ_LiveMeetingView : public oskit::ui::UIView,
-                           public oskit::ui::UIAlertViewDelegate,
                            public TBUIConfDelegate,
                            public TBUIConfSYNCDelegate,
                            public TBUIAudioDelegate,
@@ -48,6 +46,8 @@ public:
     static constexpr long kMoreItemTag = 6;
     // The application's own exit, reported when the kit confirms the user's leave (1:17).
     static constexpr int64_t kOwnExitCode = (int64_t{1} << 32) | 17;
+    // The kit's answer to a join or create without camera or microphone permission.
+    static constexpr int64_t kNoMediaPermission = 4;
 
     ~XJ_LiveMeetingView() override;
 
@@ -93,8 +93,6 @@ public:
     void KVideoManager_ShowTip(uint64_t kind) override;
     // XJ_AnnotationBarDelegate
     void annotionBarButton(oskit::ui::UIButton& button) override;
-    // UIAlertViewDelegate: any button of an alert that ends the live exits.
-    void alertView_clickedButtonAtIndex(oskit::ui::UIAlertView& alertView, long buttonIndex) override;
 
 protected:
     explicit XJ_LiveMeetingView(const std::string& jsonCmd);
@@ -111,7 +109,10 @@ protected:
     void p_cleanVideoManage();
     // Detaches the view from every kit, leaves the live and uninitialises the kit, once.
     void p_exitConf();
-    // A one-button alert whose button exits: the live cannot go on.
+    // The same, after a report of the kit: the kit releases the meeting only when its report
+    // returns, so the view leaves on the next turn of the main loop.
+    void p_exitConfAfterKitReport();
+    // A one-button alert on the live window whose button exits: the live cannot go on.
     void showExitAlert(const std::string& message);
     void bindAction(oskit::ui::UIButton& button, void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
     // A 50-point button of the menu strip with its caption below it; the caption is returned.
@@ -119,6 +120,9 @@ protected:
                                                        const std::string& caption,
                                                        void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
     void exitMeetingPressed(oskit::ui::UIButton&) { exitMeeting(); }
+    void reducePressed(oskit::ui::UIButton& button) { windowOprate(button); }
+    // The reduce button at the navigation strip's left: the live shrinks to its thumbnail.
+    void addReduceButton();
     // Removing the annotation area also takes the bar out of it (the join view) or not (the host view).
     virtual bool removesAntToolbarWithArea() const = 0;
 

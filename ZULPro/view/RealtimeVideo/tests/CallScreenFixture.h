@@ -1,8 +1,7 @@
 #pragma once
-// A call screen in a test: alice signed in to the loopback company over real sockets, with the
-// company's conference site for her conference kit (every meeting it creates is held on servers of
-// its own), a root board that keeps the in-call flags, and bob as a bare protocol client of the
-// company who rings, answers and hangs up by hand. The virtual clock moves while the test waits.
+// Call screens in tests: a client signed in to the loopback company over real sockets, with the
+// company's conference site for its conference kit (every meeting it creates is held on servers of
+// its own) and a root board that keeps the in-call flags. The virtual clock moves while a test waits.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -43,7 +42,9 @@ public:
     std::string callGuid;
 };
 
-class CallScreenFixture : public SignedInScreenFixture {
+// One signed-in client of the loopback company with its call screen: the account's session, its
+// conference kit on the company's site, the root board's in-call flags and a presenting screen.
+class CallClientFixture : public SignedInScreenFixture {
 protected:
     static constexpr const char* kAlice = "10001";
     static constexpr const char* kBob = "10002";
@@ -53,31 +54,6 @@ protected:
     {
         SignedInScreenFixture::SetUp();
         AppRootBoard::setShared(root);
-        std::string error;
-        ASSERT_TRUE(company.start(error)) << error;
-        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
-                      company.directory().domain, company.host(), company.port(), "alice", "demo", ""),
-                  XJIM::NO_ERR());
-        ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        ASSERT_TRUE(runUntil([&] { return XJIM::getInstance().mySelf() != nullptr; }));
-        signInAs(kAlice, company.directory().serverId);
-        // What the app keeps of the session: the user's name and the company's conference site.
-        auto info = XJIM::getInstance().loginInfo();
-        ASSERT_TRUE(info);
-        ASSERT_FALSE(info->video_tq_key().value_or("").empty());
-        info->setUserName("alice");
-        LoginModel::sharedInstance()->setLoginInfo(info);
-        Json::Value credentials;
-        credentials["appKey"] = *info->video_tq_key();
-        credentials["appPwd"] = info->video_tq_pwd().value_or("");
-        ZAVudeRiv::shareInstance().init(oskit::JsonText::write(credentials));
-
-        bob = std::make_unique<testkit::CompanyPeer>(company.host(), company.port());
-        ASSERT_EQ(bob->signIn("bob", "demo", company.directory().domain).cmdStatus, 0);
-        peer = std::make_shared<XJUser>();
-        peer->setID(kBob);
-        peer->setName("Bob Baker");
-        peer->setSsid(company.directory().serverId);
         presenter = std::make_shared<oskit::ui::UIViewController>();
         window->setRootViewController(presenter);
     }
@@ -90,6 +66,37 @@ protected:
         screen.reset();
         XJIM::getInstance().exit();
         SignedInScreenFixture::TearDown();
+    }
+
+    // Signs the account in, keeps the session's login info as the app does and initialises the
+    // conference SDK with the company's site.
+    void signInTo(const std::string& host, uint16_t port, const std::string& domain, const std::string& account,
+                  const std::string& userID, const std::string& serverId)
+    {
+        ASSERT_EQ(XJIM::getInstance().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(domain, host, port,
+                                                                                                  account, "demo", ""),
+                  XJIM::NO_ERR());
+        ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
+        ASSERT_TRUE(runUntil([&] { return XJIM::getInstance().mySelf() != nullptr; }));
+        signInAs(userID, serverId);
+        auto info = XJIM::getInstance().loginInfo();
+        ASSERT_TRUE(info);
+        ASSERT_FALSE(info->video_tq_key().value_or("").empty());
+        info->setUserName(account);
+        LoginModel::sharedInstance()->setLoginInfo(info);
+        Json::Value credentials;
+        credentials["appKey"] = *info->video_tq_key();
+        credentials["appPwd"] = info->video_tq_pwd().value_or("");
+        ZAVudeRiv::shareInstance().init(oskit::JsonText::write(credentials));
+    }
+
+    static std::shared_ptr<XJUser> user(const std::string& id, const std::string& name, const std::string& ssid)
+    {
+        auto made = std::make_shared<XJUser>();
+        made->setID(id);
+        made->setName(name);
+        made->setSsid(ssid);
+        return made;
     }
 
     // Runs the app, its virtual clock moving, until `done` holds (bounded in real time).
@@ -117,16 +124,52 @@ protected:
         return shown ? shown->text() : "";
     }
 
-    // The call's records in the chat with bob, as "<in|out> <text>".
-    static std::vector<std::string> records()
+    // The call records in the chat with the peer, as "<in|out> <text>".
+    std::vector<std::string> records() const
     {
         std::vector<std::string> found;
-        for (const auto& msg : XJDataHelper::getNormalMsgsByUserID(kBob)) {
-            if (!msg->subject() || (*msg->subject() != "[Video chat]" && *msg->subject() != "[Audio chat]")) continue;
+        for (const auto& msg : recordMessages()) {
             found.push_back(std::string(msg->comingType() == XJMessage::MSGCOMING_OUT() ? "out " : "in ") +
                             msg->content().value_or(""));
         }
         return found;
+    }
+
+    std::vector<std::shared_ptr<XJNormalMsg>> recordMessages() const
+    {
+        std::vector<std::shared_ptr<XJNormalMsg>> found;
+        for (const auto& msg : XJDataHelper::getNormalMsgsByUserID(peer->ID())) {
+            if (msg->subject() && (*msg->subject() == "[Video chat]" || *msg->subject() == "[Audio chat]")) {
+                found.push_back(msg);
+            }
+        }
+        return found;
+    }
+
+    ConfKitDataExchange dataExchange;
+    oskit::VirtualClockScope clock{START_MICROS};
+    std::shared_ptr<CallRoot> root = std::make_shared<CallRoot>();
+    oskit::NotificationRecorder posted;
+    std::shared_ptr<XJUser> peer;
+    std::shared_ptr<oskit::ui::UIViewController> presenter;
+    std::shared_ptr<RealtimeVideoViewController> screen;
+};
+
+// Alice in this process, and bob as a bare protocol client of the company who rings, answers and
+// hangs up by hand.
+class CallScreenFixture : public CallClientFixture {
+protected:
+    void SetUp() override
+    {
+        CallClientFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(company.start(error)) << error;
+        signInTo(company.host(), company.port(), company.directory().domain, "alice", kAlice,
+                 company.directory().serverId);
+        if (HasFatalFailure()) return;
+        bob = std::make_unique<testkit::CompanyPeer>(company.host(), company.port());
+        ASSERT_EQ(bob->signIn("bob", "demo", company.directory().domain).cmdStatus, 0);
+        peer = user(kBob, "Bob Baker", company.directory().serverId);
     }
 
     // A call command from bob to alice, as bob's client sends it.
@@ -137,15 +180,8 @@ protected:
                                                     body));
     }
 
-    ConfKitDataExchange dataExchange;
-    oskit::VirtualClockScope clock{START_MICROS};
-    std::shared_ptr<CallRoot> root = std::make_shared<CallRoot>();
     LoopbackCompany company;
-    oskit::NotificationRecorder posted;
     std::unique_ptr<testkit::CompanyPeer> bob;
-    std::shared_ptr<XJUser> peer;
-    std::shared_ptr<oskit::ui::UIViewController> presenter;
-    std::shared_ptr<RealtimeVideoViewController> screen;
 };
 
 }  // namespace call_screen_test

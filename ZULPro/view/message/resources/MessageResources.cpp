@@ -246,6 +246,7 @@ const BundlePictures::Table& MessageResources::pictures()
         {"chat_bulletin", avatar(hex(0xF2B134), notice)},
         {"nomessage_tip", emptyListTip()},
         {"nogroup_tip", avatar(hex(0xD5DAE1), twoPeople)},
+        {"no_meeting", avatar(hex(0xD5DAE1), camera)},
         {"icon_menu_talk", menuIcon(bubble)},
         {"icon_menu_group", menuIcon(twoPeople)},
         {"icon_menu_scan", menuIcon(scanner)},

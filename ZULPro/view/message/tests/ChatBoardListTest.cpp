@@ -6,6 +6,9 @@
 
 #include "IMSDK/model/XJAVCmd.h"
 #include "IMSDK/model/XJConversation.h"
+#include "IMSDK/model/XJOrganize.h"
+#include "IMSDK/model/XJRelation.h"
+#include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/common/GroupMsgHideFlagManager.h"
@@ -165,21 +168,38 @@ TEST_F(ChatBoardListTest, TheBannerFollowsTheConnectionAndTheSessionsEndReturnsT
 TEST_F(ChatBoardListTest, MeetingInvitationsAreStoredWithTheirInviteesAndBadOnesAreNot)
 {
     ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+    // u2 is a colleague (placed in a unit of the organisation); u9 is in no unit.
+    XJRelation colleague;
+    colleague.setType(XJRelation::TYPE_ORG());
+    colleague.setParentID("d1");
+    colleague.setUserID("u2");
+    XJDataHelper::insertRelation(colleague);
+    XJOrganize unit;
+    unit.setID("d1");
+    unit.setName("Unit");
+    XJDataHelper::insertOrganize(unit);
     showList();
-    auto invitation = [](std::optional<std::string> receivers, std::string sendID, std::string guid) {
+    auto invitation = [](std::optional<std::string> receivers, std::string sendID, std::string guid,
+                         std::string body = "1000042;012345") {
         auto cmd = std::make_shared<XJAVCmd>();
         cmd->setCmdName("MeetReq");
         cmd->setCmdGuid(guid);
         cmd->setSendID(sendID);
         cmd->setSendName("Bo");
         cmd->setReceivedID(receivers);
-        cmd->setBody("m42;pw;more");
+        cmd->setBody(body);
         return cmd;
     };
     post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation("u1;x@s1|u2@s2|bad", "u2", "g1"));
     post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation(std::nullopt, "u2", "g2"));
     post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation("u1@s1", "", "g3"));
     post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation("", "u2", "g4"));
+    // Refused: a sender outside the organisation, bodies that name no meeting id and password.
+    post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation("u1@s1", "u9", "g5"));
+    post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation("u1@s1", "u2", "g6", "m42;pw;more"));
+    post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation("u1@s1", "u2", "g7", "1' OR 1=1;x"));
+    // The same invitation again is stored once.
+    post(XJActions::ACTION_NTE_AV_MEETING_DONE(), invitation("u1@s1", "u2", "g1", "1000043;1"));
     advance(600);
     const auto stored = oskit::board::ActiveRecordQuery<MeetingModel>().orderBy("uid").fetch();
     ASSERT_TRUE(stored.succeed);
@@ -187,8 +207,8 @@ TEST_F(ChatBoardListTest, MeetingInvitationsAreStoredWithTheirInviteesAndBadOnes
     EXPECT_EQ(stored.records[0].guid, "g1");
     EXPECT_EQ(stored.records[0].receiveUsers, "u1;u2");
     EXPECT_EQ(stored.records[0].receiveSSIDs, "s1;s2");
-    EXPECT_EQ(stored.records[0].meetingID, "m42");
-    EXPECT_EQ(stored.records[0].meetingPwd, "pw");
+    EXPECT_EQ(stored.records[0].meetingID, "1000042");
+    EXPECT_EQ(stored.records[0].meetingPwd, "012345");
     EXPECT_EQ(stored.records[1].guid, "g4");
     EXPECT_EQ(stored.records[1].receiveUsers, "");
     EXPECT_EQ(sounds(), 1u);
