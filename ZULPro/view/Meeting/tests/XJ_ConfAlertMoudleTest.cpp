@@ -1,5 +1,6 @@
 // The live window's alerts: its leave texts, the reconnect through the web service, the leave
-// alert shown at once with one button, answers to a delegate that may have gone, the plain toast.
+// alert shown at once with one button, answers to a delegate that may have gone, the plain toast
+// that carries the video area's tips.
 #include <gtest/gtest.h>
 
 #include "ZULPro/view/Meeting/window/XJ_ConfAlertMoudle.h"
@@ -136,9 +137,10 @@ TEST_F(XJ_ConfAlertMoudleTest, TheToastViewIsPlainAndGoesWhenDismissedOrDestroye
     ASSERT_NE(alerts->toastText(), nullptr);
     EXPECT_EQ(alerts->toastText()->font().pointSize(), 12);
 
-    window->addSubview(toast);
     alerts->showTipWithParentView_Msg(window, "您的网络较差，请保障充足的网络带宽");
     EXPECT_EQ(toast->superview(), window.get());
+    EXPECT_EQ(alerts->toastText()->text(), oskit::L("您的网络较差，请保障充足的网络带宽"));
+    EXPECT_TRUE(alerts->hasShowingNetTip());
     alerts->dismisseTip();
     EXPECT_EQ(toast->superview(), nullptr);
     EXPECT_FALSE(alerts->hasShowingNetTip());

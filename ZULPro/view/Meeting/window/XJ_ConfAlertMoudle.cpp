@@ -191,7 +191,19 @@ void XJ_ConfAlertMoudle::createToastViewWithFrame(CGRect frame)
     toastText_->setTextColor(UIColor::whiteColor());
     toastText_->setFont(UIFont::systemFontOfSize(12));
     toastText_->setBackgroundColor(UIColor::clearColor());
+    toastText_->setNumberOfLines(2);
     toastView_->addSubview(toastText_);
+}
+
+void XJ_ConfAlertMoudle::showTipWithParentView_Msg(const std::shared_ptr<UIView>& parent, const std::string& message)
+{
+    if (!toastView_ || !parent) return;
+    toastText_->setText(oskit::L(message));
+    const CGSize size = toastView_->bounds().size;
+    const double textX = toastIcon_->frame().maxX() + 8;
+    toastText_->setFrame({{textX, 0}, {size.width - textX, size.height}});
+    parent->addSubview(toastView_);
+    hasShowingNetTip_ = true;
 }
 
 void XJ_ConfAlertMoudle::dismisseTip()

@@ -33,15 +33,13 @@ public:
     void dismissCallRollAlertView() {}
 
     void createToastViewWithFrame(oskit::ui::CGRect frame);
-    // Tips are shown by the views themselves.
-    void showTipWithParentView_Msg(const std::shared_ptr<oskit::ui::UIView>&, const std::string&) {}
+    // The toast view with the tip's text over the parent, until dismissed.
+    void showTipWithParentView_Msg(const std::shared_ptr<oskit::ui::UIView>& parent, const std::string& message);
     void dismisseTip();
     void destroyToastView();
     const std::shared_ptr<oskit::ui::UIView>& toastView() const { return toastView_; }
     const std::shared_ptr<oskit::ui::UILabel>& toastText() const { return toastText_; }
     bool hasShowingNetTip() const { return hasShowingNetTip_; }
-
-    const std::shared_ptr<oskit::ui::UIAlertController>& shownAlert() const { return shownAlert_; }
 
 private:
     class DelegateForwarder;
