@@ -279,7 +279,7 @@ void RealtimeVideoViewController::createMeeting()
         showRefusal(1);
         return;
     }
-    kit->initModule(jsonCMD_);
+    kit->initModule(kitModuleCommand());
     kit->setConfUIDelegate(this);
     kit->setConfUISYNCDelegate(this);
     if (auto* audio = audioKit()) audio->setAudioUIDelgate(this);
@@ -287,6 +287,16 @@ void RealtimeVideoViewController::createMeeting()
     if (result == 0) return;
     showRefusal(result);
     if (result != 4) goBackAfter(0.5);
+}
+
+std::string RealtimeVideoViewController::kitModuleCommand() const
+{
+    // The peer's arrival and departure come from the video kit, so it is made for audio calls too;
+    // the conference itself carries only what the call's "module" asks.
+    Json::Value module;
+    module["sitename"] = loginText(&XJLoginInfo::video_tq_key);
+    module["module"] = 3;
+    return oskit::JsonText::write(module);
 }
 
 std::string RealtimeVideoViewController::calleeJoinCommand(const std::string& meetingId,
@@ -438,11 +448,8 @@ void RealtimeVideoViewController::acceptTalk()
         return;
     }
     // A call that ended here before left the kit uninitialised; one still initialised refuses this
-    // and keeps its module.
-    Json::Value module;
-    module["sitename"] = loginText(&XJLoginInfo::video_tq_key);
-    module["module"] = mode_ == MODE_VIDEO ? 3 : 1;
-    kit->initModule(oskit::JsonText::write(module));
+    // and keeps its modules.
+    kit->initModule(kitModuleCommand());
     kit->setConfUIDelegate(this);
     kit->setConfUISYNCDelegate(this);
     if (auto* audio = audioKit()) audio->setAudioUIDelgate(this);

@@ -53,7 +53,7 @@ public:
     const std::shared_ptr<XJUser>& user() const { return chatUser_; }
     const std::shared_ptr<XJUser>& chatUser() const { return chatUser_; }
     bool isCreate() const { return isCreate_; }
-    bool prefersStatusBarHidden() const { return true; }
+    bool prefersStatusBarHidden() const override { return true; }
 
     const std::shared_ptr<oskit::ui::UILabel>& statusTitleLabel() const { return statusTitleLabel_; }
     const std::shared_ptr<oskit::ui::UIImageView>& avatarImageView() const { return avatarImageView_; }
@@ -128,6 +128,7 @@ private:
     void writeRecordFor(const std::string& content, const std::shared_ptr<XJUser>& user,
                         const std::optional<std::string>& guid, int64_t mode, Record direction);
     std::string talkTimeText() const;
+    std::string kitModuleCommand() const;
     std::string calleeJoinCommand(const std::string& meetingId, const std::string& password) const;
     // The command concerns this call: its guid is the call's and its sender is the peer.
     bool isOfThisCall(const XJAVCmd& cmd) const;

@@ -125,6 +125,32 @@ TEST_F(RealtimeVideoViewControllerTest, ACallRingsIsAnsweredTalksAndHangsUpWithO
     EXPECT_EQ(records(), std::vector<std::string>{"in Call duration 00:10"});
 }
 
+TEST_F(RealtimeVideoViewControllerTest, AnAudioCallTalksWhenThePeerJoinsAndKeepsTheCameraOff)
+{
+    const auto request = callBob(RealtimeVideoViewController::MODE_AUDIO);
+    ASSERT_TRUE(request.has_value()) << tip();
+    EXPECT_EQ(request->params.at(0), "AudioReq");
+    bobInTheConference(true);
+    EXPECT_EQ(toolBar()->state(), RealtimeToolBarCell::kStateTalking);
+    // An audio call keeps the peer's picture and name on the screen.
+    EXPECT_NE(screen->avatarImageView()->superview(), nullptr);
+    EXPECT_NE(screen->nameLabel()->superview(), nullptr);
+    // Whatever turns the camera on, an audio call turns it off again.
+    auto* video = ZAVudeRiv::shareInstance().videoUIModuleKit();
+    video->setVideoInputDeviceMute(false);
+    screen->KVideoManager_LocalVideoMute(false);
+    EXPECT_TRUE(video->videoInputDeviceMute());
+    // The loudspeaker button switches the audio session's category both ways.
+    auto* audioBar = screen->audioToolBar().get();
+    ASSERT_TRUE(tapToolBar(audioBar->spreaker()));
+    EXPECT_TRUE(audioBar->spreaker()->isSelected());
+    EXPECT_EQ(oskit::device::AVAudioSession::sharedInstance().category(),
+              oskit::device::AVAudioSession::AVAudioSessionCategoryPlayAndRecord);
+    ASSERT_TRUE(tapToolBar(audioBar->spreaker()));
+    EXPECT_EQ(oskit::device::AVAudioSession::sharedInstance().category(),
+              oskit::device::AVAudioSession::AVAudioSessionCategoryPlayback);
+}
+
 TEST_F(RealtimeVideoViewControllerTest, ADeclineAndABusyAnswerCloseTheCallersScreenWithTheirTexts)
 {
     struct Case {
