@@ -2,10 +2,13 @@
 
 #include <filesystem>
 
+#include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/ConfShareContext.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/ShareDataBoardView.h"
+#include "ZAVudeRIV/src/conf/core/ant/view/ShareDataContainer.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfUsersContext.h"
@@ -17,6 +20,9 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/AntMenuItemsModule.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIWBModuleKitImpl.h"
@@ -27,6 +33,7 @@
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UIScreen.h"
+#include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIView.h"
 #include "oskit/ui/UIViewController.h"
 #include "oskit/ui/UIWindow.h"
@@ -299,7 +306,37 @@ bool MeetingAttendance::sharePicture(const std::shared_ptr<oskit::ui::UIImage>& 
         bound);
 }
 
-std::optional<std::uint64_t> MeetingAttendance::sharedPictureBytes() const {
+bool MeetingAttendance::drawStroke() {
+    TBUIAntToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().antToolbarUIModuleKit();
+    TBUIAntModuleKitImpl* annotation = ZAVudeRiv::shareInstance().confUIbuiness().antUIModuleKit();
+    TBUIWBModuleKitImpl* whiteboard = ZAVudeRiv::shareInstance().wbUIModuleKit();
+    if (!toolbar || !annotation || !whiteboard || !annotation->annotationView()) return false;
+    if (!annotateBar_) {
+        annotateBar_ = AnnotateBarMgr::init();
+        annotateBar_->createAntToolBar();
+        toolbar->setAntToolbarDelegate(annotateBar_);
+        annotateBar_->setAntToolBarWithParent(whiteboard->whiteBoardView());
+        annotateBar_->layoutViews();
+    }
+    // Blue and wide, as picked in the palette; the brush button toggles, so it is tapped only when
+    // the pen is not taken already.
+    toolbar->setStrokeColor(4);
+    toolbar->setStrokeWidth(2);
+    toolbar->antMenuItemsModule()->setBrushSelect(true);
+    // The page takes its place on the board once laid out.
+    const auto& container = annotation->annotationView();
+    container->layoutIfNeeded();
+    container->shareDataBoardView()->layoutIfNeeded();
+    const auto& page = container->shareDataBoardView()->currentView();
+    if (!page) return false;
+    const auto bounds = page->bounds();
+    // Below the middle, clear of the toolbar laid over the board's top.
+    const double y = bounds.size.height * 5 / 8;
+    return oskit::ui::UITestDriver::drawStroke(
+        *page, {{bounds.size.width * 0.2, y}, {bounds.size.width * 0.5, y}, {bounds.size.width * 0.8, y}});
+}
+
+std::optional<MeetingAttendance::SharedPicture> MeetingAttendance::sharedPicture() {
     ConferenceContext* meeting = meeting_attendance::conference();
     CTBAntBusiness* engine = meeting ? meeting->antBsl() : nullptr;
     if (!engine) return std::nullopt;
@@ -307,12 +344,21 @@ std::optional<std::uint64_t> MeetingAttendance::sharedPictureBytes() const {
         TBANTLIB_DOCINFO document;
         if (engine->GetDocInfo(index, &document) != 0 || document.nModuleType != meeting_attendance::kPictureModule)
             continue;
-        // A shared picture is one page, the document's first.
+        // A shared picture is one page, the document's first; the board shows it, which brings its
+        // strokes.
         const int32_t pageId = document.nCurPageId != 0 ? static_cast<int32_t>(document.nCurPageId) : 1;
-        const char* file = engine->GetBgPicByStepId(document.nModuleType, document.nDocId, pageId, 0);
-        std::error_code failed;
-        const auto size = file ? std::filesystem::file_size(file, failed) : 0;
-        return file && !failed ? std::optional<std::uint64_t>(size) : std::nullopt;
+        if (shownDocument_ != document.nDocId) {
+            engine->ShowPage(document.nModuleType, document.nDocId, pageId);
+            shownDocument_ = document.nDocId;
+        }
+        SharedPicture shared;
+        shared.strokes = engine->GetStrokeCount(document.nModuleType, document.nDocId, pageId);
+        if (const char* file = engine->GetBgPicByStepId(document.nModuleType, document.nDocId, pageId, 0)) {
+            std::error_code failed;
+            const auto size = std::filesystem::file_size(file, failed);
+            if (!failed) shared.bytes = size;
+        }
+        return shared;
     }
     return std::nullopt;
 }

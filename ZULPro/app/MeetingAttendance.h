@@ -12,6 +12,7 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoDelegate.h"
 #include "ZULPro/app/MeteredFileAudioDevice.h"
 
+class AnnotateBarMgr;
 class ConfShareContext;
 struct TBUserInfo;
 namespace oskit::ui {
@@ -75,8 +76,15 @@ public:
     // Shares the picture as the menu's album road does: the picker shown over this side's screen,
     // the picture picked; true once the meeting shows it as the shared page.
     bool sharePicture(const std::shared_ptr<oskit::ui::UIImage>& picture, Bound bound);
-    // The size of the shared picture's file as this side holds it; none before a picture is shared.
-    std::optional<std::uint64_t> sharedPictureBytes() const;
+    // Draws a stroke across the shared page with the annotation toolbar's brush.
+    bool drawStroke();
+    // The shared picture as this side holds it, shown on its board: the size of the page's picture
+    // file and the strokes on it; none before a picture is shared.
+    struct SharedPicture {
+        std::uint64_t bytes = 0;
+        std::uint32_t strokes = 0;
+    };
+    std::optional<SharedPicture> sharedPicture();
 
     // Leaves, or ends the meeting for everybody; true once the kit reported the departure.
     bool leave(bool endForEverybody, Bound bound);
@@ -119,6 +127,8 @@ private:
     std::shared_ptr<oskit::ui::UIViewController> screen_;
     std::shared_ptr<oskit::ui::UIView> board_;
     std::shared_ptr<ConfShareContext> share_;
+    std::shared_ptr<AnnotateBarMgr> annotateBar_;
+    int32_t shownDocument_ = 0;
     bool watching_ = false;
     std::vector<std::unique_ptr<Watched>> watched_;
 };

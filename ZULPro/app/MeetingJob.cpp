@@ -370,25 +370,33 @@ bool MeetingJob::sharePicture() {
         std::printf("%s could not share a picture\n", displayName_.c_str());
         return false;
     }
+    const auto shared = attendance_.sharedPicture();
     std::printf("%s shares a picture (%llu bytes)\n", displayName_.c_str(),
-                static_cast<unsigned long long>(attendance_.sharedPictureBytes().value_or(0)));
+                static_cast<unsigned long long>(shared ? shared->bytes : 0));
+    if (!attendance_.drawStroke()) {
+        std::printf("%s could not draw on the picture\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s draws a stroke on it\n", displayName_.c_str());
     return true;
 }
 
 bool MeetingJob::seeTheSharedPicture(const std::string& sharer) {
-    std::optional<std::uint64_t> bytes;
+    std::optional<MeetingAttendance::SharedPicture> picture;
     const bool seen = MeetingAttendance::await(
         [&] {
-            bytes = attendance_.sharedPictureBytes();
-            return bytes.value_or(0) > 0;
+            picture = attendance_.sharedPicture();
+            return picture && picture->bytes > 0 && picture->strokes > 0;
         },
         meetingStepBound);
     if (!seen) {
-        std::printf("%s does not see %s's picture\n", displayName_.c_str(), sharer.c_str());
+        std::printf("%s does not see %s's picture with a stroke on it (%llu bytes, %u strokes)\n", displayName_.c_str(),
+                    sharer.c_str(), static_cast<unsigned long long>(picture ? picture->bytes : 0),
+                    picture ? picture->strokes : 0);
         return false;
     }
-    std::printf("%s sees %s's picture (%llu bytes)\n", displayName_.c_str(), sharer.c_str(),
-                static_cast<unsigned long long>(*bytes));
+    std::printf("%s sees %s's picture (%llu bytes) with %u stroke%s on it\n", displayName_.c_str(), sharer.c_str(),
+                static_cast<unsigned long long>(picture->bytes), picture->strokes, picture->strokes == 1 ? "" : "s");
     return true;
 }
 

@@ -82,12 +82,15 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     }
     EXPECT_EQ(pairs, 6) << job.output;
 
-    // The host's shared picture reaches both others whole: the same size on every side.
+    // The host's shared picture reaches both others whole, the same size on every side, with the
+    // stroke the host drew on it.
     const auto shared = firstMatch(job.output, std::regex(R"(\nAlice Archer shares a picture \((\d+) bytes\)\n)"));
     ASSERT_FALSE(shared.empty()) << job.output;
     EXPECT_GT(std::stoul(shared[1]), 0u);
+    EXPECT_THAT(job.output, HasSubstr("Alice Archer draws a stroke on it"));
     for (const std::string mark : {"[bob] Bob Baker", "[carol] Carol Chen"}) {
-        EXPECT_THAT(job.output, HasSubstr(mark + " sees Alice Archer's picture (" + std::string(shared[1]) + " bytes)"));
+        EXPECT_THAT(job.output, HasSubstr(mark + " sees Alice Archer's picture (" + std::string(shared[1]) +
+                                          " bytes) with 1 stroke on it"));
     }
 
     // The floor, the departure and the end, in the order they happen.
@@ -105,8 +108,8 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     for (const char* step : steps) EXPECT_THAT(job.output, HasSubstr(step));
 
     // Each side wrote its screen at each step. Once the picture is shared, each shows the two others'
-    // camera pictures in the first and third panes of the top row (its own camera's pane between
-    // them or after them) and the orange picture on the board below.
+    // camera pictures in the top row's panes (beside its own camera's) and the orange picture with
+    // the stroke on the board below.
     for (const std::string side : {"alice", "bob", "carol"}) {
         for (const std::string step : {"01-joined", "02-meeting", "03-picture", "04-floor"}) {
             const std::string file = step.substr(0, 3) + side + step.substr(2) + ".png";
@@ -118,10 +121,17 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
         int panesWithVideo = 0;
         for (const int left : {0, 320, 640}) panesWithVideo += picturePixels(*picture, left, 0, 320, 240) > 100;
         EXPECT_GE(panesWithVideo, 2) << side;
-        const auto middle = picture->colorAtPixel(512, 500);
+        const auto middle = picture->colorAtPixel(512, 400);
         EXPECT_GT(middle.red(), 0.9) << side;
         EXPECT_NEAR(middle.green(), 0.55, 0.1) << side;
         EXPECT_LT(middle.blue(), 0.1) << side;
+        // The blue stroke crosses the board's middle column on every side's board.
+        int inPen = 0;
+        for (int y = 240; y < 768; ++y) {
+            const auto colour = picture->colorAtPixel(512, y);
+            inPen += colour.blue() > 0.8 && colour.red() < 0.2 && colour.green() < 0.2;
+        }
+        EXPECT_GE(inPen, 2) << side;
     }
 
     // What each side heard is kept beside what it said.
