@@ -34,6 +34,11 @@ bool LoopbackCompany::start(std::string& error) {
     // The client names the site by its address, as its key too.
     conferenceSite_.setSiteKey(conferenceSite_.siteUrl());
     conferenceSite_.holdMeetingsAt(&meetingServers_);
+    // The company's meetings share pictures and documents, five at a time.
+    MeetingSite::Meeting meetings;
+    meetings.meetingId = kFirstMeetingId;
+    meetings.documentShareNumber = 5;
+    conferenceSite_.setMeetingTemplate(meetings);
     try {
         messaging_ = std::make_unique<CompanyMessagingServer>(company_, company_.ports.messaging);
     } catch (const std::runtime_error&) {

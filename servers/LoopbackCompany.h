@@ -17,6 +17,9 @@
 // site creates, on free ports. A user can try the client against it.
 class LoopbackCompany {
 public:
+    // The number of the first meeting its site creates.
+    static constexpr uint32_t kFirstMeetingId = 80001;
+
     // The file server keeps its files in `filesFolder`, by default in the app's caches.
     LoopbackCompany(CompanyDirectory company, std::filesystem::path filesFolder);
     explicit LoopbackCompany(CompanyDirectory company = CompanyDirectory::builtIn());

@@ -135,8 +135,8 @@ int MainJob::run(int argc, const char* const argv[]) {
     XJLog::LOG_DEBUG(false);
     Logger::shared().setLevel(LogLevel::Warning);
     std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launch_), AppFolders::home().c_str());
-    if (options->screensFolder) return runScreens(*options);
     if (options->meeting) return runMeeting(*options);
+    if (options->screensFolder) return runScreens(*options);
 
     saveCompany(*options);
     ClientSession::Company company;
@@ -165,7 +165,7 @@ int MainJob::runCompany(const ClientSession::Company& company) {
     savePassword(company.account, company.password);
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
-    const auto attended = MeetingJob::attendIfAsked();
+    const auto attended = MeetingJob::attendIfAsked(company.account);
     const bool read = attended ? *attended : readAsDemoPeer();
     const bool signedOut = session.signOut();
     ClientSession::end();
@@ -222,7 +222,9 @@ int MainJob::runMeeting(const MainJobOptions& options) {
     if (!directory) return 2;
     const std::string password =
         oskit::UserDefaults::standard()->stringForKey(loopbackPasswordKey).value_or(loopbackPasswordDefault);
-    return MeetingJob::runHost(*directory, password);
+    std::optional<std::filesystem::path> screens;
+    if (options.screensFolder) screens = std::filesystem::absolute(*options.screensFolder);
+    return MeetingJob::runHost(*directory, password, screens);
 }
 
 int MainJob::runLoopback(const MainJobOptions& options) {

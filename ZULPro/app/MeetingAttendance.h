@@ -12,9 +12,14 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoDelegate.h"
 #include "ZULPro/app/MeteredFileAudioDevice.h"
 
+class AnnotateBarMgr;
+class ConfShareContext;
 struct TBUserInfo;
 namespace oskit::ui {
+class UIImage;
 class UIView;
+class UIViewController;
+class UIWindow;
 }
 
 // One signed-in account's side of a meeting, driven through the conference SDK's kits on the main
@@ -33,6 +38,8 @@ public:
     // Readies the conference kit for the company's site named at sign-in, with a host in the
     // meetings; false when the company names none.
     bool ready();
+    // The same for the site given, with its key and password.
+    bool ready(const std::string& site, const std::string& siteKey, const std::string& sitePassword);
     // The microphone says the sound file; what is heard is written to the output file and measured.
     void useVoice(const std::string& inputWav, const std::string& outputWav);
     MeteredFileAudioDevice* voice() const { return voice_.get(); }
@@ -42,6 +49,9 @@ public:
     // True once the meeting is joined, within the bound.
     bool join(const std::string& meetingId, const std::string& password, Bound bound);
     uint16_t selfUid() const { return selfUid_; }
+    // The meeting's screen, shown once joined: the own camera's pane and the others' panes along the
+    // top, the shared board below.
+    const std::shared_ptr<oskit::ui::UIWindow>& window() const { return window_; }
 
     // The roster now, and one entry of it by its account name (none when absent).
     std::vector<std::shared_ptr<TBUserInfo>> roster() const;
@@ -62,6 +72,19 @@ public:
     bool sendCamera();
     // Pictures drawn of the participant's video so far.
     int framesDrawnOf(uint16_t uid);
+
+    // Shares the picture as the menu's album road does: the picker shown over this side's screen,
+    // the picture picked; true once the meeting shows it as the shared page.
+    bool sharePicture(const std::shared_ptr<oskit::ui::UIImage>& picture, Bound bound);
+    // Draws a stroke across the shared page with the annotation toolbar's brush.
+    bool drawStroke();
+    // The shared picture as this side holds it, shown on its board: the size of the page's picture
+    // file and the strokes on it; none before a picture is shared.
+    struct SharedPicture {
+        std::uint64_t bytes = 0;
+        std::uint32_t strokes = 0;
+    };
+    std::optional<SharedPicture> sharedPicture();
 
     // Leaves, or ends the meeting for everybody; true once the kit reported the departure.
     bool leave(bool endForEverybody, Bound bound);
@@ -90,12 +113,22 @@ private:
     std::shared_ptr<MeteredFileAudioDevice> voice_;
     std::optional<std::pair<int64_t, std::string>> created_;
     void watch(uint16_t uid, int64_t channel);
+    void showScreen();
+    // A pane of the screen's top row, the next free one.
+    std::shared_ptr<oskit::ui::UIView> newPane();
 
     std::optional<int64_t> joinedCode_;
     std::optional<int64_t> leftCode_;
     uint16_t selfUid_ = 0;
     std::shared_ptr<oskit::ui::UIView> rosterParent_;
     std::shared_ptr<oskit::ui::UIView> localParent_;
+    // The screen the shared board is shown in, and the picture sharing on it.
+    std::shared_ptr<oskit::ui::UIWindow> window_;
+    std::shared_ptr<oskit::ui::UIViewController> screen_;
+    std::shared_ptr<oskit::ui::UIView> board_;
+    std::shared_ptr<ConfShareContext> share_;
+    std::shared_ptr<AnnotateBarMgr> annotateBar_;
+    int32_t shownDocument_ = 0;
     bool watching_ = false;
     std::vector<std::unique_ptr<Watched>> watched_;
 };

@@ -1,5 +1,7 @@
 #include "ZULPro/app/MeetingJob.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -16,6 +18,8 @@
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RandomBytes.h"
+#include "oskit/ui/UIColor.h"
+#include "oskit/ui/UIImage.h"
 #include "servers/LoopbackCompany.h"
 
 // Named after the file: the app's sources are compiled together in batches.
@@ -24,6 +28,8 @@ namespace meeting_job {
 // The people of the job, host first, as user ids joined by ";", and which of them this process is.
 const char* const meetingPeopleVariable = "ZUL_MEETING_PEOPLE";
 const char* const meetingSelfVariable = "ZUL_MEETING_SELF";
+// Set when the sides write their screens: the folder.
+const char* const meetingScreensVariable = "ZUL_MEETING_SCREENS";
 const char* const meetingPasswordVariable = "ZUL_PASSWORD";
 // The attendee who raises a hand; the other one leaves before the end.
 constexpr std::size_t handRaiser = 1;
@@ -58,6 +64,17 @@ std::string newMeetingPassword() {
     return std::to_string(100000 + number % 900000);
 }
 
+// An account of a company file names this side's files: only letters, digits, "-" and "_" are
+// kept, so that no name leads out of the job's folder.
+std::string fileStemOf(const std::string& account) {
+    std::string stem;
+    for (const char character : account) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(character)) || character == '-' || character == '_';
+        stem += plain ? character : '_';
+    }
+    return stem.empty() ? std::string("side") : stem;
+}
+
 bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
     return user && user->HasPermissionSendAudio();
 }
@@ -66,16 +83,31 @@ bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
 
 using namespace meeting_job;
 
-MeetingJob::MeetingJob(std::string account, std::string displayName)
+MeetingJob::MeetingJob(std::string account, std::string displayName,
+                       const std::optional<std::filesystem::path>& screens)
     : account_(std::move(account)),
+      fileStem_(fileStemOf(account_)),
       displayName_(std::move(displayName)),
       folder_(oskit::AppFolders::documents() / "scratch" / "meeting"),
-      attendance_(account_, displayName_) {}
+      attendance_(account_, displayName_) {
+    if (screens) screens_.emplace(*screens);
+}
+
+void MeetingJob::writeScreen(const std::string& step) {
+    if (!screens_ || !attendance_.window()) return;
+    const std::size_t before = screens_->written().size();
+    screens_->capture(fileStem_ + "-" + step);
+    if (screens_->written().size() == before) {
+        std::printf("%s: the screen %s could not be written\n", displayName_.c_str(), step.c_str());
+        return;
+    }
+    std::printf("%s: screen %s\n", displayName_.c_str(), screens_->written().back().string().c_str());
+}
 
 std::optional<std::string> MeetingJob::speechFile() {
     std::error_code failed;
     std::filesystem::create_directories(folder_, failed);
-    const std::string path = (folder_ / (account_ + "-says.wav")).string();
+    const std::string path = (folder_ / (fileStem_ + "-says.wav")).string();
     std::string text;
     for (int times = 0; times < 8; ++times) text += "This is " + displayName_ + " speaking in the meeting. ";
     // Through env, which finds the speech synthesiser on the path; the text is one argument.
@@ -87,7 +119,8 @@ std::optional<std::string> MeetingJob::speechFile() {
     return path;
 }
 
-int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& password) {
+int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& password,
+                        const std::optional<std::filesystem::path>& screens) {
     if (directory.users.size() < 3) {
         std::fprintf(stderr, "the meeting needs three accounts in the loopback company\n");
         return 2;
@@ -110,7 +143,7 @@ int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& pa
     }
     bool held = false;
     if (session.awaitOrganisation()) {
-        MeetingJob job(host.account, displayNameOf(host.id));
+        MeetingJob job(host.account, displayNameOf(host.id), screens);
         held = job.hostMeeting(company, password);
     }
     const bool signedOut = session.signOut();
@@ -135,7 +168,9 @@ bool MeetingJob::startAttendee(ChildProcess& attendee, const LoopbackCompany& co
     return attendee.start({program, "--server", server, "--domain", company.directory().domain, "--account", user.account},
                           {"ZUL_HOME=" + home, std::string(meetingPasswordVariable) + "=" + password,
                            std::string(meetingPeopleVariable) + "=" + people, std::string(meetingSelfVariable) + "=" +
-                           std::to_string(self)});
+                           std::to_string(self),
+                           std::string(meetingScreensVariable) + "=" +
+                               (screens_ ? screens_->folder().string() : std::string())});
 }
 
 bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& password) {
@@ -143,7 +178,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     const auto speech = speechFile();
     if (!speech) return false;
     // The voice engine takes the device installed when the kits are readied.
-    attendance_.useVoice(*speech, (folder_ / (account_ + "-hears.wav")).string());
+    attendance_.useVoice(*speech, (folder_ / (fileStem_ + "-hears.wav")).string());
     if (!attendance_.ready()) {
         std::printf("the company names no conference site\n");
         return false;
@@ -175,6 +210,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     }
     std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), meetingId->c_str(),
                 attendance_.selfUid());
+    writeScreen("joined");
     if (!invite({users[handRaiser].id, users[leaver].id}, *meetingId, meetingPassword)) return false;
     const std::string bobName = displayNameOf(users[handRaiser].id), carolName = displayNameOf(users[leaver].id);
     for (const std::string& name : {bobName, carolName}) {
@@ -188,6 +224,9 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     attendance_.toggleEveryonesSpeech();
     for (const std::string& name : {bobName, carolName}) attendance_.toggleVideo(attendance_.rosterEntry(name)->uid);
     if (!meetTheOthers({bobName, carolName})) return false;
+    writeScreen("meeting");
+    if (!sharePicture()) return false;
+    writeScreen("picture");
 
     // The floor: everybody is silenced, the hand raised is answered by the host.
     attendance_.toggleEveryonesSpeech();
@@ -207,6 +246,18 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
         return false;
     }
     std::printf("%s gives %s the floor\n", displayName_.c_str(), bobName.c_str());
+    const bool bobSpeaks = MeetingAttendance::await(
+        [&] {
+            const auto entry = attendance_.rosterEntry(bobName);
+            return entry && entry->IsAudioEnabled();
+        },
+        meetingStepBound);
+    if (!bobSpeaks) {
+        std::printf("%s did not take the floor\n", bobName.c_str());
+        return false;
+    }
+    std::printf("%s sees %s speak\n", displayName_.c_str(), bobName.c_str());
+    writeScreen("floor");
     if (!MeetingAttendance::await([&] { return attendance_.rosterEntry(carolName) == nullptr; }, meetingStepBound)) {
         std::printf("%s did not leave\n", carolName.c_str());
         return false;
@@ -307,20 +358,59 @@ bool MeetingJob::meetTheOthers(const std::vector<std::string>& others) {
         std::printf("%s hears nobody speak\n", displayName_.c_str());
     }
     for (std::size_t index = 0; index < uids.size(); ++index) {
-        std::printf("%s received %d video pictures of %s\n", displayName_.c_str(), attendance_.framesDrawnOf(uids[index]),
+        std::printf("%s received %d video frames of %s\n", displayName_.c_str(), attendance_.framesDrawnOf(uids[index]),
                     others[index].c_str());
     }
     return met;
 }
 
-std::optional<bool> MeetingJob::attendIfAsked() {
+bool MeetingJob::sharePicture() {
+    const auto orange = oskit::ui::UIColor::colorWithRed_green_blue_alpha(1, 0.55, 0, 1);
+    if (!attendance_.sharePicture(oskit::ui::UIImage::imageWithColor(orange, {800, 600}), meetingStepBound)) {
+        std::printf("%s could not share a picture\n", displayName_.c_str());
+        return false;
+    }
+    const auto shared = attendance_.sharedPicture();
+    std::printf("%s shares a picture (%llu bytes)\n", displayName_.c_str(),
+                static_cast<unsigned long long>(shared ? shared->bytes : 0));
+    if (!attendance_.drawStroke()) {
+        std::printf("%s could not draw on the picture\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s draws a stroke on it\n", displayName_.c_str());
+    return true;
+}
+
+bool MeetingJob::seeTheSharedPicture(const std::string& sharer) {
+    std::optional<MeetingAttendance::SharedPicture> picture;
+    const bool seen = MeetingAttendance::await(
+        [&] {
+            picture = attendance_.sharedPicture();
+            return picture && picture->bytes > 0 && picture->strokes > 0;
+        },
+        meetingStepBound);
+    if (!seen) {
+        std::printf("%s does not see %s's picture with a stroke on it (%llu bytes, %u strokes)\n", displayName_.c_str(),
+                    sharer.c_str(), static_cast<unsigned long long>(picture ? picture->bytes : 0),
+                    picture ? picture->strokes : 0);
+        return false;
+    }
+    std::printf("%s sees %s's picture (%llu bytes) with %u stroke%s on it\n", displayName_.c_str(), sharer.c_str(),
+                static_cast<unsigned long long>(picture->bytes), picture->strokes, picture->strokes == 1 ? "" : "s");
+    return true;
+}
+
+std::optional<bool> MeetingJob::attendIfAsked(const std::string& account) {
     const char* people = std::getenv(meetingPeopleVariable);
     const char* self = std::getenv(meetingSelfVariable);
     if (people == nullptr || self == nullptr) return std::nullopt;
     const auto ids = splitPeople(people);
     const std::size_t index = static_cast<std::size_t>(std::atoi(self));
     if (ids.size() != 3 || index == 0 || index >= ids.size()) return false;
-    MeetingJob job(ids[index], displayNameOf(ids[index]));
+    const char* screens = std::getenv(meetingScreensVariable);
+    std::optional<std::filesystem::path> folder;
+    if (screens != nullptr && *screens != '\0') folder = screens;
+    MeetingJob job(account, displayNameOf(ids[index]), folder);
     return job.attend(ids, index);
 }
 
@@ -328,7 +418,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     const auto speech = speechFile();
     if (!speech) return false;
     // The voice engine takes the device installed when the kits are readied.
-    attendance_.useVoice(*speech, (folder_ / (account_ + "-hears.wav")).string());
+    attendance_.useVoice(*speech, (folder_ / (fileStem_ + "-hears.wav")).string());
     if (!attendance_.ready()) {
         std::printf("the company names no conference site\n");
         return false;
@@ -341,6 +431,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     }
     std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), meetingId.c_str(),
                 attendance_.selfUid());
+    writeScreen("joined");
     const std::string hostName = displayNameOf(ids[0]);
     const std::string otherName = displayNameOf(ids[self == handRaiser ? leaver : handRaiser]);
     for (const std::string& name : {hostName, otherName}) {
@@ -350,6 +441,9 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         }
     }
     if (!meetTheOthers({hostName, otherName})) return false;
+    writeScreen("meeting");
+    if (!seeTheSharedPicture(hostName)) return false;
+    writeScreen("picture");
     const std::string raiserName = self == handRaiser ? displayName_ : otherName;
     if (self == handRaiser) {
         // Once the host silenced everybody, the hand asks for the floor.
@@ -360,17 +454,33 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         }
         std::printf("%s raises a hand\n", displayName_.c_str());
     }
-    const bool floorGiven = MeetingAttendance::await(
-        [&] {
-            const auto raiser = attendance_.rosterEntry(raiserName);
-            return maySpeak(raiser) && !attendance_.hasLeft();
-        },
-        meetingStepBound);
-    if (!floorGiven) {
+    if (self == leaver) {
+        // The floor is given once the hand was seen raised.
+        const bool handSeen = MeetingAttendance::await(
+            [&] {
+                const auto raiser = attendance_.rosterEntry(raiserName);
+                return raiser && raiser->IsHandup();
+            },
+            meetingStepBound);
+        if (!handSeen) {
+            std::printf("%s did not see %s raise a hand\n", displayName_.c_str(), raiserName.c_str());
+            return false;
+        }
+    }
+    if (!MeetingAttendance::await([&] { return maySpeak(attendance_.rosterEntry(raiserName)); }, meetingStepBound)) {
         std::printf("%s did not see %s get the floor\n", displayName_.c_str(), raiserName.c_str());
         return false;
     }
-    std::printf("%s sees %s have the floor\n", displayName_.c_str(), raiserName.c_str());
+    if (self == handRaiser) {
+        std::printf("%s has the floor\n", displayName_.c_str());
+    } else {
+        std::printf("%s sees %s have the floor\n", displayName_.c_str(), raiserName.c_str());
+    }
+    writeScreen("floor");
+    if (self == handRaiser && !attendance_.openMicrophone()) {
+        std::printf("%s cannot speak\n", displayName_.c_str());
+        return false;
+    }
     if (self == leaver) {
         if (!attendance_.leave(false, meetingStepBound)) {
             std::printf("%s could not leave\n", displayName_.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZULPro/app/ChildProcess.h"
+#include "ZULPro/app/ScreenRecorder.h"
 #include "ZULPro/app/MeetingAttendance.h"
 #include "servers/company/CompanyDirectory.h"
 
@@ -24,14 +25,16 @@ public:
     // The line an attendee prints once it listens for the invitation.
     static constexpr const char* LISTENING = "waiting for an invitation from ";
 
-    // The host's side, with the loopback company in this process.
-    static int runHost(const CompanyDirectory& company, const std::string& password);
-    // When this process was started as an attendee of the job, its side, signed in already; none
-    // otherwise.
-    static std::optional<bool> attendIfAsked();
+    // The host's side, with the loopback company in this process; with a folder, every side writes
+    // its meeting screen there at each step.
+    static int runHost(const CompanyDirectory& company, const std::string& password,
+                       const std::optional<std::filesystem::path>& screens);
+    // When this process was started as an attendee of the job, its side, signed in already as the
+    // account; none otherwise.
+    static std::optional<bool> attendIfAsked(const std::string& account);
 
 private:
-    explicit MeetingJob(std::string account, std::string displayName);
+    MeetingJob(std::string account, std::string displayName, const std::optional<std::filesystem::path>& screens);
 
     bool hostMeeting(LoopbackCompany& company, const std::string& password);
     bool startAttendee(ChildProcess& attendee, const LoopbackCompany& company, const CompanyDirectory::User& user,
@@ -44,11 +47,18 @@ private:
     // Speaks, sends the camera and watches the others until their speech and video have come;
     // prints what was heard and drawn.
     bool meetTheOthers(const std::vector<std::string>& others);
+    // The host shares a picture; an attendee waits to see it.
+    bool sharePicture();
+    bool seeTheSharedPicture(const std::string& sharer);
+    // This side's meeting screen as it stands, written for the step when screens are asked for.
+    void writeScreen(const std::string& step);
     // The speech file of this side, made by espeak-ng under the job's folder.
     std::optional<std::string> speechFile();
 
     std::string account_;
+    std::string fileStem_;  // the account as this side's files are named
     std::string displayName_;
     std::filesystem::path folder_;
     MeetingAttendance attendance_;
+    std::optional<ScreenRecorder> screens_;
 };

@@ -12,6 +12,7 @@
 
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/app/tests/JobOutput.h"
+#include "ZULPro/app/tests/MainJobLaunch.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/security/Keychain.h"
@@ -23,29 +24,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-struct Launch {
-    int status = -1;
-    std::string output;  // standard output and error
-};
-
-// Runs the main job with the arguments and environment assignments given, as a shell would.
-Launch launchMainJob(const std::string& arguments = "", const std::string& environment = "")
-{
-    Launch launch;
-    const std::string command = environment + " '" ZUL_MAIN_JOB "' " + arguments + " </dev/null 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return launch;
-    }
-    char chunk[4096];
-    while (std::size_t read = std::fread(chunk, 1, sizeof chunk, pipe)) {
-        launch.output.append(chunk, read);
-    }
-    const int status = ::pclose(pipe);
-    launch.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return launch;
-}
 
 // The settings as the launches left them on disk.
 std::shared_ptr<oskit::UserDefaults> savedSettings()

@@ -1,0 +1,153 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "ZULPro/app/tests/JobOutput.h"
+#include "ZULPro/app/tests/MainJobLaunch.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/ui/UIImage.h"
+
+// The main job's meeting as a user launches it: three accounts of the loopback company in three
+// processes, over real sockets to the company's messaging server, conference site, conference
+// servers and media gateway.
+namespace meeting_end_to_end {
+
+using testing::HasSubstr;
+
+// Pixels of the region that are neither black nor white: what a drawn video picture leaves.
+int picturePixels(const oskit::ui::UIImage& screen, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = top; y < top + height; y += 4) {
+        for (int x = left; x < left + width; x += 4) {
+            const auto colour = screen.colorAtPixel(x, y);
+            const double sum = colour.red() + colour.green() + colour.blue();
+            count += sum > 0.3 && sum < 2.7;
+        }
+    }
+    return count;
+}
+
+// The first line holding the pattern's match, with its groups; empty when none does.
+std::smatch firstMatch(const std::string& output, const std::regex& pattern)
+{
+    std::smatch match;
+    std::regex_search(output, match, pattern);
+    return match;
+}
+
+TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveAndTheHostEndsIt)
+{
+    const auto screens = oskit::AppFolders::home() / "meeting-screens";
+    const Launch job = launchMainJob("--meeting --screens '" + screens.string() + "'");
+    EXPECT_EQ(job.status, 0) << job.output;
+    expectOnlyTheJobsLines(job.output);
+
+    // The meeting the host created is the one the invitation named and each side joined.
+    const auto created = firstMatch(job.output, std::regex(R"(\nAlice Archer created meeting (\d+)\n)"));
+    ASSERT_FALSE(created.empty()) << job.output;
+    const std::string meeting = created[1];
+    EXPECT_THAT(job.output, HasSubstr("Alice Archer joined meeting " + meeting + " as participant"));
+    EXPECT_THAT(job.output, HasSubstr("Alice Archer invites Bob Baker and Carol Chen (invitation 609)"));
+    for (const std::string name : {"Bob Baker", "Carol Chen"}) {
+        const std::string mark = name == "Bob Baker" ? "[bob] " : "[carol] ";
+        EXPECT_THAT(job.output, HasSubstr(mark + name + " received the invitation to \"Loopback review\", meeting " +
+                                          meeting + ", from Alice Archer"));
+        EXPECT_THAT(job.output, HasSubstr(mark + name + " joined meeting " + meeting + " as participant"));
+    }
+
+    // Each side heard speech at a level a voice has, and drew video frames of both others.
+    const std::regex heard(R"((Alice Archer|Bob Baker|Carol Chen) hears the others speak: (\d+) seconds of speech, the loudest at (-?[\d.]+) dBFS)");
+    int listeners = 0;
+    for (auto line = std::sregex_iterator(job.output.begin(), job.output.end(), heard); line != std::sregex_iterator();
+         ++line) {
+        ++listeners;
+        EXPECT_GE(std::stoi((*line)[2]), 2) << (*line)[0];
+        const double level = std::stod((*line)[3]);
+        EXPECT_GT(level, -50.0) << (*line)[0];
+        EXPECT_LE(level, 0.0) << (*line)[0];
+    }
+    EXPECT_EQ(listeners, 3) << job.output;
+    const std::regex frames(R"((\w+ \w+) received (\d+) video frames of (\w+ \w+))");
+    int pairs = 0;
+    for (auto line = std::sregex_iterator(job.output.begin(), job.output.end(), frames); line != std::sregex_iterator();
+         ++line) {
+        ++pairs;
+        EXPECT_NE((*line)[1], (*line)[3]);
+        EXPECT_GE(std::stoi((*line)[2]), 5) << (*line)[0];
+    }
+    EXPECT_EQ(pairs, 6) << job.output;
+
+    // The host's shared picture reaches both others whole, the same size on every side, with the
+    // stroke the host drew on it.
+    const auto shared = firstMatch(job.output, std::regex(R"(\nAlice Archer shares a picture \((\d+) bytes\)\n)"));
+    ASSERT_FALSE(shared.empty()) << job.output;
+    EXPECT_GT(std::stoul(shared[1]), 0u);
+    EXPECT_THAT(job.output, HasSubstr("Alice Archer draws a stroke on it"));
+    for (const std::string mark : {"[bob] Bob Baker", "[carol] Carol Chen"}) {
+        EXPECT_THAT(job.output, HasSubstr(mark + " sees Alice Archer's picture (" + std::string(shared[1]) +
+                                          " bytes) with 1 stroke on it"));
+    }
+
+    // The floor, the departure and the end, in the order they happen.
+    const char* const steps[] = {"[bob] Bob Baker raises a hand",  "Alice Archer sees Bob Baker raise a hand",
+                                 "Alice Archer gives Bob Baker the floor", "[bob] Bob Baker has the floor",
+                                 "Alice Archer sees Bob Baker speak", "[carol] Carol Chen left the meeting",
+                                 "Alice Archer sees Carol Chen leave", "Alice Archer ended the meeting",
+                                 "[bob] Bob Baker: the host ended the meeting"};
+    std::size_t after = 0;
+    for (const char* step : {steps[1], steps[2], steps[4], steps[6], steps[7]}) {
+        const std::size_t at = job.output.find(step, after);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << job.output;
+        after = at;
+    }
+    for (const char* step : steps) EXPECT_THAT(job.output, HasSubstr(step));
+
+    // Each side wrote its screen at each step. Once the picture is shared, each shows the two others'
+    // camera pictures in the top row's panes (beside its own camera's) and the orange picture with
+    // the stroke on the board below.
+    for (const std::string side : {"alice", "bob", "carol"}) {
+        for (const std::string step : {"01-joined", "02-meeting", "03-picture", "04-floor"}) {
+            const std::string file = step.substr(0, 3) + side + step.substr(2) + ".png";
+            EXPECT_TRUE(std::filesystem::exists(screens / file)) << file;
+        }
+        const auto picture = oskit::ui::UIImage::imageWithContentsOfFile((screens / ("03-" + side + "-picture.png")).string());
+        ASSERT_NE(picture, nullptr) << side;
+        ASSERT_EQ(picture->pixelWidth(), 1024);
+        int panesWithVideo = 0;
+        for (const int left : {0, 320, 640}) panesWithVideo += picturePixels(*picture, left, 0, 320, 240) > 100;
+        EXPECT_GE(panesWithVideo, 2) << side;
+        const auto middle = picture->colorAtPixel(512, 400);
+        EXPECT_GT(middle.red(), 0.9) << side;
+        EXPECT_NEAR(middle.green(), 0.55, 0.1) << side;
+        EXPECT_LT(middle.blue(), 0.1) << side;
+        // The blue stroke crosses the board's middle column on every side's board.
+        int inPen = 0;
+        for (int y = 240; y < 768; ++y) {
+            const auto colour = picture->colorAtPixel(512, y);
+            inPen += colour.blue() > 0.8 && colour.red() < 0.2 && colour.green() < 0.2;
+        }
+        EXPECT_GE(inPen, 2) << side;
+    }
+
+    // What each side heard is kept beside what it said.
+    const auto heardFile = oskit::AppFolders::home() / "loopback" / "bob" / "Documents" / "scratch" / "meeting" /
+                           "bob-hears.wav";
+    EXPECT_GT(std::filesystem::file_size(heardFile), 16000u * 2) << heardFile;
+}
+
+TEST(MeetingEndToEndTest, ACompanyOfTwoCannotHoldTheMeeting)
+{
+    const auto file = oskit::AppFolders::home() / "two.json";
+    std::ofstream(file) << R"({"users": [{"id": "u1", "account": "ann", "password": "demo", "name": "Ann"},
+                                         {"id": "u2", "account": "ben", "password": "demo", "name": "Ben"}]})";
+    const Launch job = launchMainJob("--meeting --company '" + file.string() + "'");
+    EXPECT_EQ(job.status, 2);
+    EXPECT_THAT(job.output, HasSubstr("the meeting needs three accounts in the loopback company"));
+}
+
+}  // namespace meeting_end_to_end
