@@ -159,12 +159,13 @@ int32_t Finish(int32_t result, std::unique_ptr<CNDFDocument> document)
 int32_t ConvertImage(const uint8_t* jpgData, int32_t jpgSize, uint32_t width, uint32_t height, uint32_t documentId,
                      uint8_t** ppPage, int32_t* pnPageSize, const char* savePath)
 {
+    // Its lines go to the trace log only: the converter runs inside the app, whose terminal shows
+    // the app's own lines.
     NDFTrace("ConvertImage,lpJpgData:%p, nJpgSize:%d", static_cast<const void*>(jpgData), jpgSize);
-    printf("ConvertImage,lpJpgData%p, nJpgSize:%d\n", static_cast<const void*>(jpgData), jpgSize);
     ResetPPTempPathCache();
     CreateNDFTempPath(1);
     if (!jpgData || jpgSize < 1) {
-        printf("invalid param: lpJpgData=%p, size:%d\n", static_cast<const void*>(jpgData), jpgSize);
+        NDFTrace("invalid param: lpJpgData=%p, size:%d", static_cast<const void*>(jpgData), jpgSize);
         return NDF_CONVERT_INVALID_PICTURE;
     }
     const bool wantsOutput = ppPage && pnPageSize;
@@ -176,7 +177,6 @@ int32_t ConvertImage(const uint8_t* jpgData, int32_t jpgSize, uint32_t width, ui
     auto document = std::make_unique<CNDFDocument>(true);
     SetTitle(document.get());
     NDFTrace("ConvertPicture, doc temp path:%s.", document->GetTempDir().c_str());
-    printf("ConvertPicture, doc temp path:%s.\n", document->GetTempDir().c_str());
     CNDFPage* page = document->NewPage(kPageNo);
     const PictureGeometry geometry = GeometryOf(width, height);
     BuildPage(document.get(), page, jpgData, jpgSize, geometry);
@@ -193,14 +193,14 @@ int32_t ConvertImage(const uint8_t* jpgData, int32_t jpgSize, uint32_t width, ui
     const uint32_t size = pdu->GetLength();
     auto* buffer = static_cast<uint8_t*>(NDFMalloc(size));
     if (!buffer) {
-        printf("out of memory. allocate %d bytes failed.\n", static_cast<int>(size));
+        NDFTrace("out of memory. allocate %d bytes failed.", static_cast<int>(size));
         return NDF_CONVERT_OUT_OF_MEMORY;  // the temporary path stays, as the document goes
     }
     std::memcpy(buffer, pdu->GetBuffer(), size);
 
     int32_t result = NDF_CONVERT_OK;
     if (savePath && *savePath) {
-        printf("Saving ndf:\"%s\" size: \"%d\".\n", savePath, static_cast<int>(size));
+        NDFTrace("Saving ndf:\"%s\" size: \"%d\".", savePath, static_cast<int>(size));
         if (!document->FileSaveAs(savePath)) result = NDF_CONVERT_FILE_NOT_SAVED;
     }
     if (wantsOutput && result == NDF_CONVERT_OK) {
