@@ -79,6 +79,9 @@ class NinePaneVideoKit : public TBUIVideoModuleKit {
  private:
   static uint64_t attach(const std::shared_ptr<UIImageView>& aView, const ParentView& aParent) {
     aView->setContentMode(UIViewContentMode::scaleAspectFit);
+    // Sampled as the kit's own video views sample their pictures.
+    aView->layer().minificationFilter = CALayerContentsFilter::linear;
+    aView->layer().magnificationFilter = CALayerContentsFilter::linear;
     aParent->addSubview(aView);
     return 0;
   }

@@ -15,6 +15,12 @@ std::shared_ptr<AVCaptureVideoPreviewLayer> AVCaptureVideoPreviewLayer::layerWit
   return layer;
 }
 
+AVCaptureVideoPreviewLayer::AVCaptureVideoPreviewLayer(const std::shared_ptr<AVCaptureSession>& session)
+    : session_(session) {
+  minificationFilter = ui::CALayerContentsFilter::linear;
+  magnificationFilter = ui::CALayerContentsFilter::linear;
+}
+
 AVCaptureVideoPreviewLayer::~AVCaptureVideoPreviewLayer() {
   if (auto session = session_.lock()) session->removePreviewLayer(this);
 }
@@ -38,6 +44,8 @@ void AVCaptureVideoPreviewLayer::showPicture(const CVPixelBuffer& picture) {
   cairo_translate(cr, (width - pictureWidth * scaleX) / 2, (height - pictureHeight * scaleY) / 2);
   cairo_scale(cr, scaleX, scaleY);
   cairo_set_source_surface(cr, camera, 0, 0);
+  // A new picture every frame: plain bilinear sampling, as the layer itself draws it.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_destroy(camera);

@@ -35,7 +35,7 @@ class AVCaptureVideoPreviewLayer : public ui::CALayer {
   void sessionDidEnd() { session_.reset(); }
 
  private:
-  explicit AVCaptureVideoPreviewLayer(const std::shared_ptr<AVCaptureSession>& session) : session_(session) {}
+  explicit AVCaptureVideoPreviewLayer(const std::shared_ptr<AVCaptureSession>& session);
 
   std::weak_ptr<AVCaptureSession> session_;
   std::string videoGravity_ = AVLayerVideoGravityResizeAspect;

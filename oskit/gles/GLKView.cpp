@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "oskit/ui/CALayer.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIScreen.h"
 
@@ -108,7 +109,7 @@ void GLKView::readBack() {
 }
 
 void GLKView::drawRect(oskit::ui::CGContext& context, oskit::ui::CGRect rect) const {
-  if (snapshot_) context.drawImage_inRect(*snapshot_, bounds());
+  if (snapshot_) layer().drawPicture_inRect(context, *snapshot_, bounds());
 }
 
 }  // namespace oskit::gles

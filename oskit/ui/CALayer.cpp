@@ -1,10 +1,30 @@
 #include "oskit/ui/CALayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "oskit/ui/CGContext.h"
 
 namespace oskit::ui {
+
+namespace {
+CGInterpolationQuality interpolationFor(CALayerContentsFilter filter) {
+  switch (filter) {
+    case CALayerContentsFilter::linear: return CGInterpolationQuality::low;
+    case CALayerContentsFilter::nearest: return CGInterpolationQuality::none;
+    default: return CGInterpolationQuality::defaultQuality;
+  }
+}
+
+// Shrinking on the device along either side, whatever scale and transform the context has.
+bool drawnSmallerThanItsPixels(CGContext& context, const UIImage& picture, const CGRect& rect) {
+  double wx = rect.width(), wy = 0, hx = 0, hy = rect.height();
+  cairo_user_to_device_distance(context.cairo(), &wx, &wy);
+  cairo_user_to_device_distance(context.cairo(), &hx, &hy);
+  const CGSize pixels{picture.size().width * picture.scale(), picture.size().height * picture.scale()};
+  return std::hypot(wx, wy) < pixels.width || std::hypot(hx, hy) < pixels.height;
+}
+}  // namespace
 
 CALayer::~CALayer() {
   for (auto& sub : sublayers_) sub->superlayer_ = nullptr;
@@ -28,7 +48,16 @@ void CALayer::removeFromSuperlayer() {
 }
 
 void CALayer::drawContents(CGContext& context, CGSize size) const {
-  if (contents) context.drawImage_inRect(*contents, CGRect{{0, 0}, size});
+  if (contents) drawPicture_inRect(context, *contents, CGRect{{0, 0}, size});
+}
+
+void CALayer::drawPicture_inRect(CGContext& context, const UIImage& picture, const CGRect& rect) const {
+  const CALayerContentsFilter filter =
+      drawnSmallerThanItsPixels(context, picture, rect) ? minificationFilter : magnificationFilter;
+  const CGInterpolationQuality saved = context.interpolationQuality();
+  context.setInterpolationQuality(interpolationFor(filter));
+  context.drawImage_inRect(picture, rect);
+  context.setInterpolationQuality(saved);
 }
 
 void CALayer::drawSublayers(CGContext& context) const {

@@ -14,6 +14,10 @@ namespace oskit::ui {
 
 class CGContext;
 
+// How the contents are resampled: standard is the smooth resampling everything here is drawn
+// with; linear samples bilinearly (cheap, what video asks for); nearest keeps hard pixel edges.
+enum class CALayerContentsFilter { standard, linear, nearest };
+
 class CALayer : public std::enable_shared_from_this<CALayer> {
  public:
   CALayer() = default;
@@ -31,6 +35,9 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   CGFloat shadowRadius = 3;
   // Drawn stretched over the bounds.
   std::shared_ptr<UIImage> contents;
+  // Used when the contents are drawn smaller, respectively larger, than their pixels.
+  CALayerContentsFilter minificationFilter = CALayerContentsFilter::standard;
+  CALayerContentsFilter magnificationFilter = CALayerContentsFilter::standard;
 
   // Sublayer geometry and look (a view's own layer follows the view).
   CGRect frame;
@@ -49,6 +56,8 @@ class CALayer : public std::enable_shared_from_this<CALayer> {
   // owner draws itself, the sublayers above it.
   void drawContents(CGContext& context, CGSize size) const;
   void drawSublayers(CGContext& context) const;
+  // A picture drawn as this layer's contents are (a view whose picture is its layer's content).
+  void drawPicture_inRect(CGContext& context, const UIImage& picture, const CGRect& rect) const;
 
  private:
   std::vector<std::shared_ptr<CALayer>> sublayers_;

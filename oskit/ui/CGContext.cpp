@@ -1,6 +1,8 @@
 #include "oskit/ui/CGContext.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "oskit/ui/UIImageCodec.h"
 
@@ -12,6 +14,17 @@ namespace {
 struct UnitMap {
   double ax, bx, cx, ay, by, cy;
 };
+// Nothing for the default: the pattern keeps cairo's own filter, as pictures have always been drawn.
+std::optional<cairo_filter_t> cairoFilterFor(CGInterpolationQuality quality) {
+  switch (quality) {
+    case CGInterpolationQuality::none: return CAIRO_FILTER_NEAREST;
+    case CGInterpolationQuality::low: return CAIRO_FILTER_BILINEAR;
+    case CGInterpolationQuality::medium: return CAIRO_FILTER_GOOD;
+    case CGInterpolationQuality::high: return CAIRO_FILTER_BEST;
+    default: return std::nullopt;
+  }
+}
+
 UnitMap unitMapFor(UIImageOrientation o) {
   switch (o) {
     case UIImageOrientation::down: return {-1, 0, 1, 0, -1, 1};
@@ -207,6 +220,7 @@ void CGContext::drawPixelRegion(const UIImage& image, const CGRect& src, const C
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.CGImage());
   cairo_pattern_set_matrix(pattern, &matrix);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  if (auto filter = cairoFilterFor(interpolation_)) cairo_pattern_set_filter(pattern, *filter);
   cairo_save(cr_);
   cairo_new_path(cr_);
   addRect(dst);
@@ -275,6 +289,14 @@ std::shared_ptr<UIImage> CGContext::makeImage() const {
   cairo_paint(cr);
   cairo_destroy(cr);
   return std::make_shared<UIImage>(copy, scale_);
+}
+
+std::shared_ptr<UIImage> CGContext::imageOfFinishedBitmap(std::unique_ptr<CGContext> context) {
+  if (!context || !context->bitmap_) return nullptr;
+  cairo_surface_flush(context->bitmap_);
+  // The picture takes the context's reference; the drawing state lets go of its own with the context.
+  cairo_surface_t* bitmap = std::exchange(context->bitmap_, nullptr);
+  return std::make_shared<UIImage>(bitmap, context->scale_);
 }
 
 }  // namespace oskit::ui

@@ -17,6 +17,10 @@ namespace oskit::ui {
 enum class CGLineCap { butt, round, square };
 enum class CGLineJoin { miter, round, bevel };
 enum class CGBlendMode { normal, clear, copy, multiply };
+// How pictures are resampled when drawn at another size. The default is the smooth resampling
+// every picture here has always had (box-averaged when shrinking); low is plain bilinear
+// sampling, cheap enough for video drawn every frame.
+enum class CGInterpolationQuality { defaultQuality, none, low, medium, high };
 
 class CGContext {
  public:
@@ -50,6 +54,9 @@ class CGContext {
   CGFloat alpha() const { return alpha_; }
   void setShouldAntialias(bool on);
   void setBlendMode(CGBlendMode mode);
+  // Kept by the context until set again (not part of the saved state).
+  void setInterpolationQuality(CGInterpolationQuality quality) { interpolation_ = quality; }
+  CGInterpolationQuality interpolationQuality() const { return interpolation_; }
 
   void beginPath();
   void moveToPoint(CGFloat x, CGFloat y);
@@ -83,6 +90,8 @@ class CGContext {
 
   // The bitmap's pixels as a picture of the context's scale (bitmap contexts only).
   std::shared_ptr<UIImage> makeImage() const;
+  // The same for a context that is done drawing: the bitmap itself is handed over, not copied.
+  static std::shared_ptr<UIImage> imageOfFinishedBitmap(std::unique_ptr<CGContext> context);
 
  private:
   CGContext(cairo_t* cr, cairo_surface_t* bitmap, CGSize size, double scale);
@@ -97,6 +106,7 @@ class CGContext {
   UIColor fill_ = UIColor::blackColor();
   UIColor stroke_ = UIColor::blackColor();
   CGFloat alpha_ = 1;
+  CGInterpolationQuality interpolation_ = CGInterpolationQuality::defaultQuality;
 };
 
 }  // namespace oskit::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "oskit/ui/CALayer.h"
 #include "oskit/ui/CGContext.h"
 
 namespace oskit::ui {
@@ -49,7 +50,8 @@ void UIImageView::drawRect(CGContext& context, CGRect rect) const {
   // Resizable pictures stretch over the whole view whatever the mode.
   const UIEdgeInsets& caps = shown->capInsets();
   bool resizable = caps.left > 0 || caps.top > 0 || caps.right > 0 || caps.bottom > 0;
-  context.drawImage_inRect(*shown, resizable ? rect : placeImage(shown->size(), rect, contentMode()));
+  // The picture is the layer's content, so the layer's filters choose how it is resampled.
+  layer().drawPicture_inRect(context, *shown, resizable ? rect : placeImage(shown->size(), rect, contentMode()));
 }
 
 }  // namespace oskit::ui

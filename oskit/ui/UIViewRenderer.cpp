@@ -1,6 +1,7 @@
 #include "oskit/ui/UIViewRenderer.h"
 
 #include <fstream>
+#include <utility>
 
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIApplication.h"
@@ -14,7 +15,7 @@ std::shared_ptr<UIImage> UIViewRenderer::imageOfView(UIView& view, double scale)
   auto context = CGContext::createBitmap(view.bounds().size, scale);
   if (!context) return nullptr;
   view.renderInContext(*context);
-  return context->makeImage();
+  return CGContext::imageOfFinishedBitmap(std::move(context));
 }
 
 std::shared_ptr<UIImage> UIViewRenderer::imageOfScreen() { return UIApplication::sharedApplication().snapshotScreen(); }

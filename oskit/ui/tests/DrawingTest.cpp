@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "UIKitFixture.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/NSStringDrawing.h"
 #include "oskit/ui/UIGraphics.h"
+#include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UITabBarController.h"
@@ -204,4 +208,79 @@ TEST_F(DrawingTest, InitialsDiscDrawnIntoAnImageContextIsRoundWithCentredText) {
   EXPECT_GT(left, 10);
   EXPECT_GT(right, 10);
   EXPECT_LT(std::abs(left - right), (left + right) / 2);
+}
+
+namespace {
+// A picture one pixel high of the given grey levels, one point a pixel.
+std::shared_ptr<UIImage> drawingGreyRow(const std::vector<uint8_t>& levels) {
+  auto context = CGContext::createBitmap({static_cast<double>(levels.size()), 1}, 1);
+  for (size_t x = 0; x < levels.size(); ++x) {
+    context->setFillColor(UIColor::colorWithWhite_alpha(levels[x] / 255.0, 1));
+    context->fillRect(CGRectMake(static_cast<double>(x), 0, 1, 1));
+  }
+  return context->makeImage();
+}
+
+enum class DrawingPictureHolder { layerContents, imageView, contextAtLowQuality };
+
+// The grey level at a pixel of the picture drawn `width` points wide, one point high, at scale 1.
+int drawingGreyDrawn(DrawingPictureHolder holder, CALayerContentsFilter minification,
+                     CALayerContentsFilter magnification, const std::shared_ptr<UIImage>& picture, double width,
+                     int atPixel) {
+  std::shared_ptr<UIImage> drawn;
+  if (holder == DrawingPictureHolder::contextAtLowQuality) {
+    auto context = CGContext::createBitmap({width, 1}, 1);
+    context->setInterpolationQuality(CGInterpolationQuality::low);
+    context->drawImage_inRect(*picture, CGRectMake(0, 0, width, 1));
+    drawn = context->makeImage();
+  } else {
+    std::shared_ptr<UIView> view;
+    if (holder == DrawingPictureHolder::imageView) {
+      auto imageView = std::make_shared<UIImageView>(CGRectMake(0, 0, width, 1));
+      imageView->setContentMode(UIViewContentMode::scaleToFill);
+      imageView->setImage(picture);
+      view = imageView;
+    } else {
+      view = UIView::create(CGRectMake(0, 0, width, 1));
+      view->layer().contents = picture;
+    }
+    view->layer().minificationFilter = minification;
+    view->layer().magnificationFilter = magnification;
+    drawn = UIViewRenderer::imageOfView(*view, 1);
+  }
+  return static_cast<int>(std::lround(drawn->colorAtPixel(atPixel, 0).red() * 255));
+}
+}  // namespace
+
+TEST_F(DrawingTest, ContentsFiltersChooseHowAPictureIsResampled) {
+  using F = CALayerContentsFilter;
+  using H = DrawingPictureHolder;
+  // White at both ends, black in the middle, shrunk to one pixel: a box average is mid grey, a
+  // bilinear sample at the centre only sees the two black pixels.
+  const auto edgesWhite = drawingGreyRow({255, 0, 0, 255});
+  // Black then white, enlarged to eight pixels: the fourth pixel is a quarter of the way up a
+  // smooth ramp (96), or still black with nearest sampling.
+  const auto blackThenWhite = drawingGreyRow({0, 255});
+  struct Case {
+    const char* what;
+    H holder;
+    F minification, magnification;
+    std::shared_ptr<UIImage> picture;
+    double width;
+    int atPixel, lowest, highest;
+  };
+  const Case cases[] = {
+      {"standard, shrunk: averaged as always", H::layerContents, F::standard, F::standard, edgesWhite, 1, 0, 110, 150},
+      {"linear, shrunk: sampled bilinearly", H::layerContents, F::linear, F::standard, edgesWhite, 1, 0, 0, 4},
+      {"an image view's picture follows its layer", H::imageView, F::linear, F::standard, edgesWhite, 1, 0, 0, 4},
+      {"a context at low quality", H::contextAtLowQuality, F::standard, F::standard, edgesWhite, 1, 0, 0, 4},
+      {"linear magnification does not shrink", H::layerContents, F::standard, F::linear, edgesWhite, 1, 0, 110, 150},
+      {"nearest, enlarged: hard steps", H::layerContents, F::standard, F::nearest, blackThenWhite, 8, 3, 0, 4},
+      {"nearest minification does not enlarge", H::layerContents, F::nearest, F::standard, blackThenWhite, 8, 3, 86, 106},
+  };
+  for (const Case& c : cases) {
+    const int grey = drawingGreyDrawn(c.holder, c.minification, c.magnification, c.picture, c.width, c.atPixel);
+    EXPECT_GE(grey, c.lowest) << c.what;
+    EXPECT_LE(grey, c.highest) << c.what;
+  }
 }

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "ZAVudeRIV/src/conf/core/video/view/VideoView.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIViewRenderer.h"
 
 using oskit::ui::CGRect;
 using oskit::ui::UIView;
@@ -136,4 +138,26 @@ TEST(VideoViewTest, ANewLayerReplacesTheOldOneAsTheLowestSublayer) {
   EXPECT_EQ(view->layer().sublayers()[0], second);
   EXPECT_EQ(view->layer().sublayers().size(), 2u);
   EXPECT_EQ(view->videoLayer(), second);
+}
+
+TEST(VideoViewTest, VideoPicturesAreSampledBilinearlyWhereOtherLayersAreAveraged) {
+  // White at both ends, black in the middle: shrunk to one pixel, averaging gives grey while a
+  // bilinear sample at the centre sees only black.
+  auto row = oskit::ui::CGContext::createBitmap({4, 1}, 1);
+  row->setFillColor(oskit::ui::UIColor::whiteColor());
+  row->fillRect(CGRect{0, 0, 1, 1});
+  row->fillRect(CGRect{3, 0, 1, 1});
+  row->setFillColor(oskit::ui::UIColor::blackColor());
+  row->fillRect(CGRect{1, 0, 2, 1});
+  const auto picture = row->makeImage();
+
+  auto video = std::make_shared<VideoView>(CGRect{0, 0, 1, 1});
+  auto frames = std::make_shared<oskit::ui::CALayer>();
+  frames->contents = picture;
+  video->setVideoLayer(frames);
+  auto other = std::make_shared<UIView>(CGRect{0, 0, 1, 1});
+  other->layer().contents = picture;
+
+  EXPECT_LT(oskit::ui::UIViewRenderer::imageOfView(*video, 1)->colorAtPixel(0, 0).red(), 0.02);
+  EXPECT_NEAR(oskit::ui::UIViewRenderer::imageOfView(*other, 1)->colorAtPixel(0, 0).red(), 0.5, 0.1);
 }

@@ -6,6 +6,7 @@
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/RunLoop.h"
+#include "oskit/ui/CALayer.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ VideoPlayView::VideoPlayView(oskit::ui::CGRect aFrame, std::shared_ptr<oskit::gl
       m_pFifo(std::make_unique<CDynamicFifo>(kMaxQueuedPictures)) {
   setBackgroundColor(oskit::ui::UIColor::blackColor());
   setClipsToBounds(true);
+  // Decoded pictures change every frame: plain bilinear sampling keeps drawing them cheap.
+  layer().minificationFilter = oskit::ui::CALayerContentsFilter::linear;
+  layer().magnificationFilter = oskit::ui::CALayerContentsFilter::linear;
   setDelegate(this);
 }
 

@@ -11,6 +11,9 @@ void VideoView::setVideoLayer(const std::shared_ptr<oskit::ui::CALayer>& aLayer)
   _videoLayer = aLayer;
   if (_videoLayer) {
     _videoLayer->backgroundColor = oskit::ui::UIColor::blackColor();
+    // Pictures change every frame: plain bilinear sampling keeps drawing them cheap.
+    _videoLayer->minificationFilter = oskit::ui::CALayerContentsFilter::linear;
+    _videoLayer->magnificationFilter = oskit::ui::CALayerContentsFilter::linear;
     layer().insertSublayer_atIndex(_videoLayer, 0);
     setNeedsLayout();
   }
