@@ -156,12 +156,15 @@ protected:
         settle();
     }
 
-    // Taps the chat grid's call item.
+    // Taps the chat grid's call item, opening the grid if it is closed.
     void tapVideoCall()
     {
         ASSERT_NE(chat(), nullptr);
-        ASSERT_TRUE(UITestDriver::tap(*chat()->mChatToolView()->mAttachmentButton()));
-        settle(300);
+        const auto& panel = *chat()->mChatToolView();
+        if (!panel.mAttachmentBoardView() || panel.mAttachmentBoardView()->isHidden()) {
+            ASSERT_TRUE(UITestDriver::tap(*panel.mAttachmentButton()));
+            settle(300);
+        }
         auto* video = UITestDriver::findViewWithAccessibilityLabel("Video");
         ASSERT_NE(video, nullptr) << "the one-to-one chat offers video calls";
         ASSERT_TRUE(UITestDriver::tap(*video));
