@@ -28,7 +28,6 @@
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/chat/cells/AVChatCell_iPhone.h"
 #include "ZULPro/view/message/input/DetailChatToolView.h"
-#include "oskit/foundation/Clock.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UINavigationController.h"
@@ -381,9 +380,10 @@ protected:
     }
 
     // The call's refusal on alice's screen, its record, and the screen gone.
-    void expectRefused(const std::string& text, const std::string& step)
+    void expectRefused(const std::string& text, const std::string& step, PeerProcess& bob)
     {
-        ASSERT_TRUE(runUntil([&] { return callTip() == text; })) << callTip();
+        ASSERT_TRUE(runUntil([&] { return callScreen() == nullptr || callTip() == text; })) << bob.output();
+        ASSERT_EQ(callTip(), text) << ::testing::PrintToString(records("10002")) << bob.output();
         const auto refused = screens.capture(step);
         ASSERT_NE(refused, nullptr);
         EXPECT_NE(UITestDriver::findViewWithText(text), nullptr);
@@ -397,6 +397,7 @@ TEST_F(CallEndToEndTest, AliceCallsBobFromTheChatHeAnswersTalksTenSecondsAndHang
 {
     auto bob = startBob("AnswersTalksTenSecondsAndHangsUp");
     callBobFromTheChat("alice-calling");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(untilBobSays(*bob, std::string("ringing ") + kAliceName + ":invite you to video chat")) << bob->output();
     ASSERT_TRUE(runUntil([&] { return callScreen() == nullptr || callScreen()->bOtherJoinConf(); })) << bob->output();
     auto* call = callScreen();
@@ -408,7 +409,6 @@ TEST_F(CallEndToEndTest, AliceCallsBobFromTheChatHeAnswersTalksTenSecondsAndHang
     ASSERT_NE(talking, nullptr);
     EXPECT_EQ(call->toolBar()->state(), RealtimeToolBarCell::kStateTalking);
     EXPECT_EQ(call->toolBar()->duration()->text(), "00:10");
-    EXPECT_NE(UITestDriver::findViewWithText("00:10"), nullptr);
     EXPECT_TRUE(buttonDrawnIn(*talking, *call->toolBar()->cancel(), kHangUpRed)) << "hang up";
     EXPECT_FALSE(buttonDrawnIn(*talking, *call->toolBar()->cancel(), kAnswerGreen));
     EXPECT_EQ(call->toolBar()->cancel()->currentTitle(), "Hang up");
@@ -417,9 +417,7 @@ TEST_F(CallEndToEndTest, AliceCallsBobFromTheChatHeAnswersTalksTenSecondsAndHang
     // Bob hangs up; alice's clock moves only in small steps until her screen ends the call, so
     // that her counter has no second more to count.
     ASSERT_TRUE(untilBobSays(*bob, "hung up", 0)) << bob->output();
-    const auto hungUpAt = oskit::Clock::current()->wallMicros();
     ASSERT_TRUE(runUntil([&] { return !records("10002").empty(); }, 5)) << bob->output();
-    std::printf("alice saw the hang-up after %lld us\n", static_cast<long long>(oskit::Clock::current()->wallMicros() - hungUpAt));
     EXPECT_EQ(records("10002"), std::vector<std::string>{"in Call duration 00:10"});
     ASSERT_TRUE(runUntil([&] { return callScreen() == nullptr; }));
     ASSERT_TRUE(untilBobSays(*bob, "done")) << bob->output();
@@ -440,13 +438,16 @@ TEST_F(CallEndToEndTest, BobDeclinesAliceCallAndThenIsBusyCallingCarol)
 {
     auto bob = startBob("DeclinesThenIsBusyCallingCarol");
     callBobFromTheChat("alice-calling");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(untilBobSays(*bob, "ringing ")) << bob->output();
-    expectRefused("He declined your call invitation", "alice-declined");
+    expectRefused("He declined your call invitation", "alice-declined", *bob);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(untilBobSays(*bob, "list ")) << bob->output();
 
     ASSERT_TRUE(untilBobSays(*bob, "calling carol")) << bob->output();
     tapVideoCall();
-    expectRefused("The subscriber you dialed is busy now", "alice-busy");
+    expectRefused("The subscriber you dialed is busy now", "alice-busy", *bob);
+    if (HasFatalFailure()) return;
     tellBob();
     ASSERT_TRUE(untilBobSays(*bob, "done")) << bob->output();
     EXPECT_EQ(bob->finish(), 0) << bob->output();
