@@ -138,6 +138,8 @@ CompanyMessagingServer::MessagingFrame CompanyMessagingServer::signInReply(const
         {"cflag", std::to_string(company_.featureFlags)},
     };
     if (!webServer_.empty()) reply.props["webserver"] = webServer_;
+    // A company with a conference site offers calls and meetings to its people.
+    if (!conferenceSite_.empty()) reply.props["video_use"] = "1";
     if (filePort_ != 0) {
         const std::string fileServer = fileHost_ + ":" + std::to_string(filePort_);
         reply.props["fileserver_info"] = fileHost_ + "," + std::to_string(filePort_);

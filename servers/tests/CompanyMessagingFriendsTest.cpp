@@ -190,6 +190,14 @@ TEST(CompanyMessagingFeatureFlags, TheSignInAnnouncesTheFlagsTheCompanyFileGives
     const auto reply = peer.signIn("ann", "demo");
     ASSERT_EQ(reply.cmdStatus, 0);
     EXPECT_EQ(reply.props.at("cflag"), "1024");
+    EXPECT_EQ(reply.props.count("video_use"), 0u) << "no conference site, no calls";
+
+    // With a conference site the company offers calls and meetings.
+    server.setAnnouncedConferenceSite("http://127.0.0.1:1/site", "pw");
+    CompanyPeer withSite(server.host(), server.port());
+    const auto offered = withSite.signIn("ann", "demo");
+    ASSERT_EQ(offered.cmdStatus, 0);
+    EXPECT_EQ(offered.props.at("video_use"), "1");
 }
 
 }  // namespace

@@ -260,6 +260,8 @@ void ChatBoard_iPhone::onRecivedAVRequestCmd(const std::shared_ptr<XJAVCmd>& cmd
     if (!cmd) return;
     const std::string cmdName = cmd->cmdName().value_or("");
     if (isCallRequest(cmdName)) {
+        const std::string guid = cmd->cmdGuid().value_or("");
+        if (!guid.empty() && !requestedCallGuids_.insert(guid).second) return;
         avCmdArray_.push_back(cmd);
     } else {
         if (cmdName == "AudioEnd" || cmdName == "VideoEnd") {

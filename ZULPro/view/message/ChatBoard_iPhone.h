@@ -8,6 +8,7 @@
 // codes and the search overlay is in ChatBoardActions.cpp. Main thread only.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,9 @@ private:
 
     ConversationList conversationArray_;
     std::vector<std::shared_ptr<XJAVCmd>> avCmdArray_;
+    // The calls whose requests came in: the offline fetch sends a request again until it is
+    // acknowledged, and that is the same call, not a second one to refuse as busy.
+    std::set<std::string> requestedCallGuids_;
     std::shared_ptr<oskit::ui::UITableView> tableView_;
     std::shared_ptr<NetWorkStatusView_iPhone> netStatusView_;
     std::shared_ptr<oskit::ui::UISearchBar> searchBar_;

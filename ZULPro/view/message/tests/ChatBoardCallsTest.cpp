@@ -106,6 +106,21 @@ TEST_F(ChatBoardCallsTest, DuringACallARequestIsRefusedOnceAndCanNeverRingAfterI
     EXPECT_EQ(callScreen(), nullptr) << "the refused request does not ring after the call";
 }
 
+TEST_F(ChatBoardCallsTest, ARequestDeliveredAgainIsTheCallThatRingsNotABusyOne)
+{
+    auto first = request("VideoReq", "v1", 0);
+    receive(first);
+    advance(600);
+    ASSERT_NE(callScreen(), nullptr);
+    root->inCall = true;
+    auto again = request("VideoReq", "v1", 0);
+    receive(again);
+    advance(600);
+    EXPECT_FALSE(refusedAsBusy(*again, "VideoReq")) << "the ringing call is not refused as busy";
+    EXPECT_EQ(callScreen()->avCmd(), first);
+    EXPECT_TRUE(board->avCmdArray().empty());
+}
+
 TEST_F(ChatBoardCallsTest, ACallEndRemovesItsRequestAndIsRecordedUnlessItEndsTheRunningCall)
 {
     receive(request("VideoReq", "v1", 31'000));
