@@ -170,7 +170,9 @@ protected:
     {
         auto picture = UIViewRenderer::imageOfScreen();
         EXPECT_NE(picture, nullptr);
-        if (picture) EXPECT_TRUE(UIViewRenderer::writePNG(*picture, std::string(testing::TempDir()) + "/" + name + ".png"));
+        if (picture) {
+            EXPECT_TRUE(UIViewRenderer::writePNG(*picture, std::string(testing::TempDir()) + "/" + name + ".png"));
+        }
         EXPECT_EQ(LabelFitCheck::describe(LabelFitCheck::misfitsOnScreen()), "") << name;
         return picture;
     }

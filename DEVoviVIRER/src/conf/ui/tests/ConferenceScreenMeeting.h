@@ -52,8 +52,9 @@ constexpr int64_t kSite = int64_t{2} << 32;
 inline std::shared_ptr<oskit::ui::UIImage> DrawScreen(const std::string& aName) {
   auto picture = oskit::ui::UIViewRenderer::imageOfScreen();
   EXPECT_NE(picture, nullptr);
-  if (picture)
+  if (picture) {
     EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(*picture, std::string(testing::TempDir()) + "/" + aName + ".png"));
+  }
   const auto misfits = oskit::ui::LabelFitCheck::misfitsOnScreen();
   EXPECT_EQ(oskit::ui::LabelFitCheck::describe(misfits), "") << aName;
   return picture;

@@ -262,7 +262,7 @@ bool ConferenceViewController::TbConfNotification_OnMeetingJoinedErrorCode_WithE
     confAlertMoudle_->showLeaveConf_WithReason(p_sharedSelf(), aCode);
     return true;
   }
-  oskit::NotificationCenter::defaultCenter().post(oskit::Notification{kJoinSucessNotification});
+  oskit::NotificationCenter::defaultCenter().post(kJoinSucessNotification);
   reachabilityStarted_ = true;
   p_updateInterfaceWithReachability(*internetReachability_);
   if (bFisrtJoinSuccess_) {
@@ -742,7 +742,7 @@ ConferenceViewController::~ConferenceViewController() {
   }
   contentView_.reset();
   defaultView_.reset();
-  oskit::NotificationCenter::defaultCenter().post(oskit::Notification{kDestroyConfUINotification});
+  oskit::NotificationCenter::defaultCenter().post(kDestroyConfUINotification);
   if (annotateBarMgr_) {
     if (std::shared_ptr<AnnotationToolbar> toolbar = annotateBarMgr_->annotateToolbar()) toolbar->removeFromSuperview();
     annotateBarMgr_.reset();
