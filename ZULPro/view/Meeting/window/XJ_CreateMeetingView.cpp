@@ -156,14 +156,7 @@ void XJ_CreateMeetingView::windowOprate(UIButton& button)
 
 void XJ_CreateMeetingView::closeLocalVideoClicked(UIButton& button)
 {
-    if (!_bJoinConf) return;
-    auto* kit = ZAVudeRiv::shareInstance().videoUIModuleKit();
-    if (!kit) return;
-    const bool wasMuted = kit->videoInputDeviceMute();
-    kit->setVideoInputDeviceMute(!wasMuted);
-    button.setBackgroundImage_forState(UIImage::imageNamed(wasMuted ? "rzopenCamera" : "rzcloseCamera"),
-                                       UIControlStateNormal);
-    if (closeLocalLabel) closeLocalLabel->setText(wasMuted ? "本地开启" : "本地关闭");
+    toggleLocalCamera(button, {"rzopenCamera", "rzcloseCamera", "本地开启", "本地关闭"});
 }
 
 void XJ_CreateMeetingView::setNewBlackBoard(UIButton&)

@@ -79,14 +79,7 @@ void XJ_JoinMeetingView::windowOprate(UIButton& button)
 
 void XJ_JoinMeetingView::closeLocalVideoClicked(UIButton& button)
 {
-    if (!_bJoinConf) return;
-    auto* kit = ZAVudeRiv::shareInstance().videoUIModuleKit();
-    if (!kit) return;
-    const bool wasMuted = kit->videoInputDeviceMute();
-    kit->setVideoInputDeviceMute(!wasMuted);
-    button.setBackgroundImage_forState(UIImage::imageNamed(wasMuted ? "rzcloseCamera" : "rzopenCamera"),
-                                       UIControlStateNormal);
-    if (closeLocalLabel) closeLocalLabel->setText(wasMuted ? "本地关闭" : "本地开启");
+    toggleLocalCamera(button, {"rzcloseCamera", "rzopenCamera", "本地关闭", "本地开启"});
 }
 
 bool XJ_JoinMeetingView::TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t,

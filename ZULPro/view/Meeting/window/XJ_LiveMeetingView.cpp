@@ -425,3 +425,15 @@ void XJ_LiveMeetingView::KVideoManager_ShowTip(uint64_t kind)
     else if (kind == 2) _alertModule->dismisseTip();
     else if (kind == 3) _alertModule->showTipWithParentView_Msg(std::static_pointer_cast<UIView>(shared_from_this()), "网络通话质量不佳，已为您切换为语音模式");
 }
+
+void XJ_LiveMeetingView::toggleLocalCamera(UIButton& button, const CameraLook& look)
+{
+    if (!_bJoinConf) return;
+    auto* kit = ZAVudeRiv::shareInstance().videoUIModuleKit();
+    if (!kit) return;
+    const bool turnsOn = kit->videoInputDeviceMute();
+    kit->setVideoInputDeviceMute(!turnsOn);
+    button.setBackgroundImage_forState(UIImage::imageNamed(turnsOn ? look.pictureWhenOn : look.pictureWhenOff),
+                                       UIControlStateNormal);
+    if (closeLocalLabel) closeLocalLabel->setText(turnsOn ? look.captionWhenOn : look.captionWhenOff);
+}

@@ -121,6 +121,15 @@ protected:
                                                        void (XJ_LiveMeetingView::*action)(oskit::ui::UIButton&));
     void exitMeetingPressed(oskit::ui::UIButton&) { exitMeeting(); }
     void reducePressed(oskit::ui::UIButton& button) { windowOprate(button); }
+    // Turns the own camera off or back on while in the live; the button and its caption show the
+    // camera's new state in the view's own pictures and words.
+    struct CameraLook {
+        const char* pictureWhenOn;
+        const char* pictureWhenOff;
+        const char* captionWhenOn;
+        const char* captionWhenOff;
+    };
+    void toggleLocalCamera(oskit::ui::UIButton& button, const CameraLook& look);
     // The reduce button at the navigation strip's left: the live shrinks to its thumbnail.
     void addReduceButton();
     // Removing the annotation area also takes the bar out of it (the join view) or not (the host view).
