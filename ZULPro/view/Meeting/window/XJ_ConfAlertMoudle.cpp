@@ -113,37 +113,30 @@ void XJ_ConfAlertMoudle::presentAlert(const ViewControllerPtr& parent, const std
 void XJ_ConfAlertMoudle::showReconnectAlertView_WithReason(const ViewControllerPtr& parent, int64_t)
 {
     clearTheWay();
-    std::weak_ptr<ConfAlertMoudle> weakSelf = weak_from_this();
-    presentAlert(parent, oskit::L("连接故障！"),
-                 {UIAlertAction::actionWithTitle_style_handler(oskit::L("取消"), UIAlertActionStyle::cancel,
-                                                               [weakSelf](UIAlertAction&) {
-                                                                   auto self = weakSelf.lock();
-                                                                   if (!self) return;
-                                                                   self->confAlertMoudleDelegate()->ConfAlertMoudleSink_LeaveConf();
-                                                                   self->p_dismissModalViewControllerWithReason(kReasonCancelReconnect);
-                                                               }),
-                  UIAlertAction::actionWithTitle_style_handler(oskit::L("重连"), UIAlertActionStyle::defaultStyle,
-                                                               [weakSelf](UIAlertAction&) {
-                                                                   if (auto self = weakSelf.lock())
-                                                                       self->confAlertMoudleDelegate()->ConfAlertMoudleSink_RejoinConf();
-                                                               })});
+    presentReconnect(parent, kReasonCancelReconnect, &ConfAlertMoudleDelegate::ConfAlertMoudleSink_RejoinConf);
 }
 
 void XJ_ConfAlertMoudle::showWebReconnectAlertView_WithReason(const ViewControllerPtr& parent, int64_t)
 {
+    presentReconnect(parent, kReasonCancelWebReconnect, &ConfAlertMoudleDelegate::ConfAlertMoudleSink_WebRejoinConf);
+}
+
+void XJ_ConfAlertMoudle::presentReconnect(const ViewControllerPtr& parent, int64_t cancelReason,
+                                          void (ConfAlertMoudleDelegate::*rejoin)())
+{
     std::weak_ptr<ConfAlertMoudle> weakSelf = weak_from_this();
     presentAlert(parent, oskit::L("连接故障！"),
                  {UIAlertAction::actionWithTitle_style_handler(oskit::L("取消"), UIAlertActionStyle::cancel,
-                                                               [weakSelf](UIAlertAction&) {
+                                                               [weakSelf, cancelReason](UIAlertAction&) {
                                                                    auto self = weakSelf.lock();
                                                                    if (!self) return;
                                                                    self->confAlertMoudleDelegate()->ConfAlertMoudleSink_LeaveConf();
-                                                                   self->p_dismissModalViewControllerWithReason(kReasonCancelWebReconnect);
+                                                                   self->p_dismissModalViewControllerWithReason(cancelReason);
                                                                }),
                   UIAlertAction::actionWithTitle_style_handler(oskit::L("重连"), UIAlertActionStyle::defaultStyle,
-                                                               [weakSelf](UIAlertAction&) {
+                                                               [weakSelf, rejoin](UIAlertAction&) {
                                                                    if (auto self = weakSelf.lock())
-                                                                       self->confAlertMoudleDelegate()->ConfAlertMoudleSink_WebRejoinConf();
+                                                                       (self->confAlertMoudleDelegate()->*rejoin)();
                                                                })});
 }
 

@@ -42,6 +42,9 @@ public:
     bool hasShowingNetTip() const { return hasShowingNetTip_; }
 
 private:
+    // The reconnect alert: cancel leaves with the reason, reconnect asks the delegate in its way.
+    void presentReconnect(const ViewControllerPtr& parent, int64_t cancelReason,
+                          void (ConfAlertMoudleDelegate::*rejoin)());
     class DelegateForwarder;
 
     void presentAlert(const ViewControllerPtr& parent, const std::string& message,
