@@ -11,15 +11,11 @@
 
 #include "SideBySide.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
-#include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZULPro/view/Meeting/video/XJ_KVideoManager.h"
 #include "bench/support/BenchWindow.h"
-#include "oskit/device/CVPixelBuffer.h"
-#include "oskit/device/NV12Colour.h"
-#include "oskit/device/SyntheticCameraSource.h"
+#include "bench/support/PictureVideoKit.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
-#include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIViewRenderer.h"
 
@@ -27,65 +23,10 @@ namespace {
 
 using namespace oskit::ui;
 
-constexpr int kPicturesPerCamera = 30;
 constexpr uint16_t kOwnUid = 1;
 constexpr uint16_t kFirstRemoteUid = 2;
 constexpr int kRemotePanes = 8;
 constexpr int64_t kChannel = 1;
-
-std::vector<std::shared_ptr<UIImage>> CameraPictures(oskit::device::AVCaptureDevicePosition aCamera) {
-  oskit::device::SyntheticCameraSource camera(aCamera);
-  std::vector<std::shared_ptr<UIImage>> pictures;
-  for (int i = 0; i < kPicturesPerCamera; ++i) {
-    auto buffer = oskit::device::CVPixelBuffer::createNV12(352, 288);
-    buffer->lockBaseAddress();
-    camera.drawPicture(*buffer, static_cast<uint64_t>(i));
-    pictures.push_back(std::make_shared<UIImage>(oskit::device::NV12Colour::toSurface(*buffer)));
-    buffer->unlockBaseAddress();
-  }
-  return pictures;
-}
-
-// Binds one picture view per video into the pane it is given, as the video kit binds its render views.
-class NinePaneVideoKit : public TBUIVideoModuleKit {
- public:
-  std::shared_ptr<UIImageView> local = std::make_shared<UIImageView>();
-  std::map<uint16_t, std::shared_ptr<UIImageView>> remotes;
-
-  void setVideoSrcConfig(uint64_t) override {}
-  void setVideoCaputreConfig_BitrateType(uint64_t, uint64_t) override {}
-  void setVideoModuleConfig(const std::string&) override {}
-  void switchCamera() override {}
-  bool isCaptureRunning() override { return true; }
-  bool videoInputDeviceMute() override { return false; }
-  void setVideoInputDeviceMute(bool) override {}
-  uint64_t bindLocalVideoView(const ParentView& aParent) override { return attach(local, aParent); }
-  uint64_t unbindLocalVideoView() override { return 0; }
-  uint64_t bindVideoView_Channel_ParentView(uint16_t aUid, int64_t, const ParentView& aParent) override {
-    auto& view = remotes[aUid];
-    if (!view) view = std::make_shared<UIImageView>();
-    return attach(view, aParent);
-  }
-  uint64_t unbindVideoView_Channel(uint16_t, int64_t) override { return 0; }
-  uint64_t playVideo_Channel(uint16_t, int64_t) override { return 0; }
-  uint64_t stopVideo_Channel(uint16_t, int64_t) override { return 0; }
-  uint64_t resumeVideo_Channel(uint16_t, int64_t) override { return 0; }
-  uint64_t pauseVideo_Channel(uint16_t, int64_t) override { return 0; }
-  void setVideoSplitMode(uint32_t) override {}
-  void setScaleType_Channel_ScaleType(uint16_t, int64_t, uint64_t) override {}
-  TBUIVideoDelegate* tbUIVideoDelegate() const override { return nullptr; }
-  void setTbUIVideoDelegate(TBUIVideoDelegate*) override {}
-
- private:
-  static uint64_t attach(const std::shared_ptr<UIImageView>& aView, const ParentView& aParent) {
-    aView->setContentMode(UIViewContentMode::scaleAspectFit);
-    // Sampled as the kit's own video views sample their pictures.
-    aView->layer().minificationFilter = CALayerContentsFilter::linear;
-    aView->layer().magnificationFilter = CALayerContentsFilter::linear;
-    aParent->addSubview(aView);
-    return 0;
-  }
-};
 
 std::shared_ptr<TBUserInfo> Participant(uint16_t aUid) {
   auto user = std::make_shared<TBUserInfo>();
@@ -112,7 +53,7 @@ void FillTheGrid(XJ_KVideoManager& aArea) {
   aArea.videoContainer()->layoutIfNeeded();
 }
 
-bool EveryPaneShowsItsVideo(XJ_KVideoManager& aArea, const NinePaneVideoKit& aKit) {
+bool EveryPaneShowsItsVideo(XJ_KVideoManager& aArea, const PictureVideoKit& aKit) {
   const auto& container = *aArea.videoContainer();
   if (container.videoSplitType() != 4 || aKit.remotes.size() != kRemotePanes) return false;
   if (aKit.local->superview() != container.localSupportView().get()) return false;
@@ -130,7 +71,7 @@ void BM_MeetingWindowNinePanesAtScreenScale(benchmark::State& state) {
   const auto ownPictures = CameraPictures(oskit::device::AVCaptureDevicePosition::front);
   const auto remotePictures = CameraPictures(oskit::device::AVCaptureDevicePosition::back);
   const double scale = UIScreen::mainScreen().scale();
-  NinePaneVideoKit kit;
+  PictureVideoKit kit;
   {
     XJ_KVideoManager area(CGRect{{0, 0}, {375, 375}}, [&kit] { return &kit; });
     FillTheGrid(area);
