@@ -12,12 +12,13 @@
 #include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
-#include "ZULPro/app/ClientSession.h"
+#include "ZULPro/app/AppLoginSession.h"
 #include "ZULPro/app/TerminalText.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RandomBytes.h"
+#include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIImage.h"
 #include "servers/LoopbackCompany.h"
@@ -75,6 +76,15 @@ std::string fileStemOf(const std::string& account) {
     return stem.empty() ? std::string("side") : stem;
 }
 
+// The app's folders under a home emptied first; the settings go with the old home's.
+bool freshHome(const std::filesystem::path& home) {
+    std::error_code failed;
+    std::filesystem::remove_all(home, failed);
+    oskit::AppFolders::setRoot(home);
+    oskit::UserDefaults::setStandard(nullptr);
+    return oskit::AppFolders::createStandardFolders();
+}
+
 bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
     return user && user->HasPermissionSendAudio();
 }
@@ -125,6 +135,12 @@ int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& pa
         std::fprintf(stderr, "the meeting needs three accounts in the loopback company\n");
         return 2;
     }
+    // Each side's app starts in a fresh home of its own, signed out, on its login board.
+    const auto homes = oskit::AppFolders::home() / "loopback";
+    if (!freshHome(homes / directory.users[0].account)) {
+        std::fprintf(stderr, "cannot create the app folders under %s\n", homes.c_str());
+        return 1;
+    }
     LoopbackCompany company(directory);
     std::string error;
     if (!company.start(error)) {
@@ -134,20 +150,12 @@ int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& pa
     std::printf("no company server set: using the loopback company (messaging %s:%u, conference site %s)\n",
                 company.host().c_str(), company.port(), company.conferenceSite().siteUrl().c_str());
     const auto& host = company.directory().users[0];
-    ClientSession session;
-    const ClientSession::Company signIn{company.directory().domain, company.host(), company.port(), host.account,
-                                        password};
-    if (!session.signIn(signIn)) {
-        ClientSession::end();
-        return 1;
-    }
-    bool held = false;
-    if (session.awaitOrganisation()) {
-        MeetingJob job(host.account, displayNameOf(host.id), screens);
-        held = job.hostMeeting(company, password);
-    }
+    AppLoginSession session;
+    if (!session.signIn({company.directory().domain, company.host(), company.port(), host.account, password})) return 1;
+    MeetingJob job(host.account, displayNameOf(host.id), screens);
+    job.homes_ = homes;
+    const bool held = job.hostMeeting(company, password);
     const bool signedOut = session.signOut();
-    ClientSession::end();
     return held && signedOut ? 0 : 1;
 }
 
@@ -161,12 +169,13 @@ bool MeetingJob::startAttendee(ChildProcess& attendee, const LoopbackCompany& co
         if (users[index].id == user.id) self = index;
     }
     // The same program, in a home of its own, pointed at the loopback company.
-    const std::string home = (oskit::AppFolders::home() / "loopback" / user.account).string();
-    const std::string server = company.host() + ":" + std::to_string(company.port());
+    const auto home = homes_ / user.account;
     std::error_code failed;
+    std::filesystem::remove_all(home, failed);
+    const std::string server = company.host() + ":" + std::to_string(company.port());
     const std::string program = std::filesystem::read_symlink("/proc/self/exe", failed).string();
     return attendee.start({program, "--server", server, "--domain", company.directory().domain, "--account", user.account},
-                          {"ZUL_HOME=" + home, std::string(meetingPasswordVariable) + "=" + password,
+                          {"ZUL_HOME=" + home.string(), std::string(meetingPasswordVariable) + "=" + password,
                            std::string(meetingPeopleVariable) + "=" + people, std::string(meetingSelfVariable) + "=" +
                            std::to_string(self),
                            std::string(meetingScreensVariable) + "=" +
@@ -400,7 +409,7 @@ bool MeetingJob::seeTheSharedPicture(const std::string& sharer) {
     return true;
 }
 
-std::optional<bool> MeetingJob::attendIfAsked(const std::string& account) {
+std::optional<bool> MeetingJob::attendIfAsked(const ClientSession::Company& company) {
     const char* people = std::getenv(meetingPeopleVariable);
     const char* self = std::getenv(meetingSelfVariable);
     if (people == nullptr || self == nullptr) return std::nullopt;
@@ -410,8 +419,15 @@ std::optional<bool> MeetingJob::attendIfAsked(const std::string& account) {
     const char* screens = std::getenv(meetingScreensVariable);
     std::optional<std::filesystem::path> folder;
     if (screens != nullptr && *screens != '\0') folder = screens;
-    MeetingJob job(account, displayNameOf(ids[index]), folder);
-    return job.attend(ids, index);
+    AppLoginSession session;
+    if (!session.signIn(company)) return false;
+    bool attended = false;
+    {
+        MeetingJob job(company.account, displayNameOf(ids[index]), folder);
+        attended = job.attend(ids, index);
+    }
+    const bool signedOut = session.signOut();
+    return attended && signedOut;
 }
 
 bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {

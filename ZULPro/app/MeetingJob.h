@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ZULPro/app/ChildProcess.h"
+#include "ZULPro/app/ClientSession.h"
 #include "ZULPro/app/ScreenRecorder.h"
 #include "ZULPro/app/MeetingAttendance.h"
 #include "servers/company/CompanyDirectory.h"
@@ -29,9 +30,9 @@ public:
     // its meeting screen there at each step.
     static int runHost(const CompanyDirectory& company, const std::string& password,
                        const std::optional<std::filesystem::path>& screens);
-    // When this process was started as an attendee of the job, its side, signed in already as the
-    // account; none otherwise.
-    static std::optional<bool> attendIfAsked(const std::string& account);
+    // When this process was started as an attendee of the job, its side, signed in to the company
+    // through the app's login board; none otherwise.
+    static std::optional<bool> attendIfAsked(const ClientSession::Company& company);
 
 private:
     MeetingJob(std::string account, std::string displayName, const std::optional<std::filesystem::path>& screens);
@@ -59,6 +60,8 @@ private:
     std::string fileStem_;  // the account as this side's files are named
     std::string displayName_;
     std::filesystem::path folder_;
+    // The host's: where every side's app has its home, one folder per account.
+    std::filesystem::path homes_;
     MeetingAttendance attendance_;
     std::optional<ScreenRecorder> screens_;
 };

@@ -47,6 +47,15 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     EXPECT_EQ(job.status, 0) << job.output;
     expectOnlyTheJobsLines(job.output);
 
+    // Each side's app signed in through its own login board.
+    const std::pair<const char*, const char*> sides[] = {{R"(\n)", "alice"}, {R"(\[bob\] )", "bob"},
+                                                         {R"(\[carol\] )", "carol"}};
+    for (const auto& [mark, account] : sides) {
+        const std::regex signIn(std::string(mark) + R"(signing in to [0-9.]+:\d+ as )" + account +
+                                "@loopback on the login board\n");
+        EXPECT_FALSE(firstMatch(job.output, signIn).empty()) << account;
+    }
+
     // The meeting the host created is the one the invitation named and each side joined.
     const auto created = firstMatch(job.output, std::regex(R"(\nAlice Archer created meeting (\d+)\n)"));
     ASSERT_FALSE(created.empty()) << job.output;
