@@ -7,16 +7,20 @@
 #include <system_error>
 
 #include "IMSDK/databases/XJDataHelper.h"
-#include "IMSDK/model/XJAVCmd.h"
 #include "IMSDK/model/XJUser.h"
-#include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+#include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppLoginSession.h"
+#include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
+#include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingModel.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/ui/UITestDriver.h"
 #include "ZULPro/app/TerminalText.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
-#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RandomBytes.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIColor.h"
@@ -85,6 +89,19 @@ bool freshHome(const std::filesystem::path& home) {
     return oskit::AppFolders::createStandardFolders();
 }
 
+// The Message tab's boards, once the app shows them.
+oskit::board::BoardStack* messageStack() {
+    auto* root = AppBoard_iPhone::sharedInstance().get();
+    if (!root || root->viewControllers().empty()) return nullptr;
+    return dynamic_cast<oskit::board::BoardStack*>(root->viewControllers().front().get());
+}
+
+// The board on top of the stack when it is of the type and stands still.
+template <class BoardType>
+BoardType* onTopOf(oskit::board::BoardStack& stack) {
+    return stack.isTransitioning() ? nullptr : dynamic_cast<BoardType*>(stack.topBoard());
+}
+
 bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
     return user && user->HasPermissionSendAudio();
 }
@@ -104,7 +121,7 @@ MeetingJob::MeetingJob(std::string account, std::string displayName,
 }
 
 void MeetingJob::writeScreen(const std::string& step) {
-    if (!screens_ || !attendance_.window()) return;
+    if (!screens_) return;
     const std::size_t before = screens_->written().size();
     screens_->capture(fileStem_ + "-" + step);
     if (screens_->written().size() == before) {
@@ -305,32 +322,54 @@ bool MeetingJob::invite(const std::vector<std::string>& inviteeIDs, const std::s
 }
 
 bool MeetingJob::awaitInvitation(const std::string& hostID, std::string& meetingId, std::string& meetingPassword) {
-    std::shared_ptr<XJAVCmd> invitation;
-    const auto observer = oskit::NotificationCenter::defaultCenter().addObserver(
-        XJActions::ACTION_NTE_AV_MEETING_DONE(), [&](const oskit::Notification& notification) {
-            const auto* command = std::any_cast<std::shared_ptr<XJAVCmd>>(&notification.object);
-            // Only the host's invitation counts; the sender must be a colleague the organisation holds.
-            if (command && *command && (*command)->sendID().value_or("") == hostID && XJDataHelper::getUserByID(hostID))
-                invitation = *command;
-        });
     std::printf("%s%s\n", LISTENING, TerminalText::shown(displayNameOf(hostID)).c_str());
     std::fflush(stdout);
-    MeetingAttendance::await([&] { return invitation != nullptr; }, meetingStepBound);
-    oskit::NotificationCenter::defaultCenter().removeObserver(observer);
-    if (!invitation) {
+    // The app stores the invitation and the Message tab shows the meetings' row; its list shows the
+    // host's meeting, whose details hold the number and password the invitation named.
+    auto* messages = messageStack();
+    const bool listed = messages && MeetingAttendance::await(
+        [&] {
+            bool stored = false;
+            for (const auto& record : MeetingModel::storedInvitations("MeetReq")) stored = stored || record->sendID == hostID;
+            return stored && onTopOf<ChatBoard_iPhone>(*messages) &&
+                   oskit::ui::UITestDriver::findViewWithText("Video Meeting") != nullptr;
+        },
+        meetingStepBound);
+    if (!listed || !oskit::ui::UITestDriver::tapText("Video Meeting")) {
         std::printf("%s received no invitation\n", displayName_.c_str());
         return false;
     }
-    const auto parts = splitPeople(invitation->body().value_or(""));
-    if (parts.size() != 2 || parts[0].empty()) {
+    std::shared_ptr<MeetingModel> invitation;
+    const bool shown = MeetingAttendance::await(
+        [&] {
+            auto* list = onTopOf<MeetingListBoard_iPhone>(*messages);
+            if (!list) return false;
+            for (const auto& record : list->messageList())
+                if (record && record->sendID == hostID) invitation = record;
+            return invitation != nullptr;
+        },
+        meetingStepBound);
+    if (!shown) {
+        std::printf("%s: the meeting list does not show the invitation\n", displayName_.c_str());
+        return false;
+    }
+    writeScreen("meetings");
+    if (!oskit::ui::UITestDriver::tapText(invitation->subject) ||
+        !MeetingAttendance::await([&] { return onTopOf<MeetingDetailBoard_iPhone>(*messages) != nullptr; },
+                                  meetingStepBound)) {
+        std::printf("%s cannot open the invitation's details\n", displayName_.c_str());
+        return false;
+    }
+    writeScreen("details");
+    meetingId = invitation->meetingID;
+    meetingPassword = invitation->meetingPwd;
+    if (meetingId.empty()) {
         std::printf("%s received an invitation without a meeting\n", displayName_.c_str());
         return false;
     }
-    meetingId = parts[0];
-    meetingPassword = parts[1];
     std::printf("%s received the invitation to \"%s\", meeting %s, from %s\n", displayName_.c_str(),
-                TerminalText::shown(invitation->subject().value_or("")).c_str(), meetingId.c_str(),
-                TerminalText::shown(invitation->sendName().value_or(hostID)).c_str());
+                TerminalText::shown(invitation->subject).c_str(), meetingId.c_str(),
+                TerminalText::shown(invitation->sendName.empty() ? hostID : invitation->sendName).c_str());
     return true;
 }
 
@@ -419,6 +458,8 @@ std::optional<bool> MeetingJob::attendIfAsked(const ClientSession::Company& comp
     const char* screens = std::getenv(meetingScreensVariable);
     std::optional<std::filesystem::path> folder;
     if (screens != nullptr && *screens != '\0') folder = screens;
+    // Each line reaches the host as it is printed, also when the host stops this side.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     AppLoginSession session;
     if (!session.signIn(company)) return false;
     bool attended = false;

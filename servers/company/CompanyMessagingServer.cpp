@@ -148,6 +148,8 @@ CompanyMessagingServer::MessagingFrame CompanyMessagingServer::signInReply(const
         entry["server_type"] = 0;
         // The client reads the site from the second item and its password from the third.
         if (!conferenceSite_.empty()) entry["media_server"] = "0;" + conferenceSite_ + ";" + conferenceSitePassword_;
+        // The client offers its meetings only to a company that says it holds them.
+        if (!conferenceSite_.empty()) reply.props["video_use"] = "1";
         Json::Value map(Json::arrayValue);
         map.append(entry);
         reply.props["servermapinfo"] = oskit::JsonText::write(map);
