@@ -13,9 +13,10 @@
 
 class LoopbackCompany;
 
-// The meeting of the main job on the loopback company, three accounts in three processes: the
-// first creates a meeting and invites the other two (invitation 609), who join it from the
-// invitation; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
+// The meeting of the main job on the loopback company, three accounts in three processes, each
+// signed in on the app's login board: the first creates a meeting and invites the other two
+// (invitation 609), who find it in the Message tab's meeting list and join the meeting its details
+// name; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
 // prints the level it hears and the video pictures it draws of the others; the second raises a
 // hand and the host gives him the floor; the third leaves, and the host ends the meeting. Every
 // step is printed as it happens; the exit status is 0 only when every step held on every side.
@@ -42,6 +43,7 @@ private:
                        const std::string& password);
     bool invite(const std::vector<std::string>& inviteeIDs, const std::string& meetingId,
                 const std::string& meetingPassword);
+    // The host's invitation as the app shows it: the meeting list's row, then its details.
     bool awaitInvitation(const std::string& hostID, std::string& meetingId, std::string& meetingPassword);
     // The attendee's side; ids are the job's people, host first, and self this side's place.
     bool attend(const std::vector<std::string>& ids, std::size_t self);
