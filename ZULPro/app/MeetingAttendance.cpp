@@ -4,6 +4,12 @@
 
 #include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/ConfShareContext.h"
+#include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
+#include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
+#include "DEVoviVIRER/src/conf/ui/video/KVideoContainerView.h"
+#include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
+#include "DEVoviVIRER/src/conf/ui/video/KVideoUserModel.h"
+#include "DEVoviVIRER/src/conf/ui/video/VSupportView.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
@@ -30,6 +36,7 @@
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/RunLoop.h"
 #include "oskit/media/AudioDevice.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UIScreen.h"
@@ -79,7 +86,7 @@ MeetingAttendance::MeetingAttendance(std::string account, std::string displayNam
 MeetingAttendance::~MeetingAttendance() {
     // Whatever step stopped the job, the meeting is left and the kits let go before the process ends.
     if (auto* kit = conferenceKit()) {
-        if (joinedCode_ == 0 && !leftCode_) leave(false, meeting_attendance::kLeaveBound);
+        if (joinedCode_ == 0 && !hasLeft()) leave(false, meeting_attendance::kLeaveBound);
         kit->setConfUIDelegate(nullptr);
         kit->setConfRoleDelegate(nullptr);
         if (auto* video = ZAVudeRiv::shareInstance().videoUIModuleKit()) video->setTbUIVideoDelegate(nullptr);
@@ -163,6 +170,46 @@ bool MeetingAttendance::join(const std::string& meetingId, const std::string& pa
     if (!await([this] { return joinedCode_.has_value(); }, bound) || *joinedCode_ != 0) return false;
     showScreen();
     return true;
+}
+
+bool MeetingAttendance::awaitJoinedOnScreen(Bound bound) {
+    joinedCode_.reset();
+    leftCode_.reset();
+    watching_ = true;
+    TBUIConfModuleKitImpl& kit = ZAVudeRiv::shareInstance().confUIbuiness();
+    const bool joined = await(
+        [&] { return kit.joinConfStatus() == TBUIConfModuleKitImpl::kInConf && rosterEntry(displayName_) != nullptr; },
+        bound);
+    if (!joined || !conferenceScreen()) return false;
+    joinedCode_ = 0;
+    selfUid_ = rosterEntry(displayName_)->uid;
+    return true;
+}
+
+ConferenceViewController* MeetingAttendance::conferenceScreen() const {
+    oskit::ui::UIWindow* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
+    std::shared_ptr<oskit::ui::UIViewController> shown =
+        window && window->rootViewController() ? window->rootViewController()->presentedViewController() : nullptr;
+    for (; shown; shown = shown->presentedViewController()) {
+        if (auto* reveal = dynamic_cast<TBRevealViewController*>(shown.get()))
+            return dynamic_cast<ConferenceViewController*>(reveal->frontViewController().get());
+    }
+    return nullptr;
+}
+
+bool MeetingAttendance::showVideoOf(uint16_t uid) {
+    ConferenceViewController* screen = conferenceScreen();
+    // On this side's own screen every video plays as it opens.
+    if (!screen) return window_ != nullptr;
+    KVideoUserModel* videos = KVideoUserModel::currentInstance();
+    if (!videos) return false;
+    for (const auto& item : videos->confVideoContext().arrVideoInfo()) {
+        if (!item || item->uid() != uid) continue;
+        // As the video subscription panel picks it.
+        screen->IVideoSubscribe_selectVideo(item);
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<TBUserInfo>> MeetingAttendance::roster() const {
@@ -250,20 +297,32 @@ void MeetingAttendance::watch(uint16_t uid, int64_t channel) {
 }
 
 int MeetingAttendance::framesDrawnOf(uint16_t uid) {
+    if (ConferenceViewController* screen = conferenceScreen()) {
+        // The screen plays one other's video at a time, in its remote pane.
+        const auto& pane = screen->videoManager()->videoContainer()->remoteSupportView();
+        auto& watched = screenVideos_[uid];
+        if (!watched) watched = std::make_unique<Watched>();
+        if (pane && pane->uid() == uid) countNewPicture(*pane, *watched);
+        return watched->pictures;
+    }
     for (const auto& watched : watched_) {
         if (watched->uid != uid) continue;
-        for (const auto& view : watched->parent->subviews()) {
-            const auto support = std::dynamic_pointer_cast<VideoSupportView>(view);
-            const auto play = support ? std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView()) : nullptr;
-            const auto picture = play ? play->snapshot() : nullptr;
-            if (picture && picture != watched->lastPicture) {
-                watched->lastPicture = picture;
-                ++watched->pictures;
-            }
-        }
+        countNewPicture(*watched->parent, *watched);
         return watched->pictures;
     }
     return 0;
+}
+
+void MeetingAttendance::countNewPicture(const oskit::ui::UIView& parent, Watched& watched) {
+    for (const auto& view : parent.subviews()) {
+        const auto support = std::dynamic_pointer_cast<VideoSupportView>(view);
+        const auto play = support ? std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView()) : nullptr;
+        const auto picture = play ? play->snapshot() : nullptr;
+        if (picture && picture != watched.lastPicture) {
+            watched.lastPicture = picture;
+            ++watched.pictures;
+        }
+    }
 }
 
 void MeetingAttendance::showScreen() {
@@ -368,7 +427,13 @@ std::optional<MeetingAttendance::SharedPicture> MeetingAttendance::sharedPicture
 
 bool MeetingAttendance::leave(bool endForEverybody, Bound bound) {
     if (conferenceKit()->leaveConf(endForEverybody) != TBUIConfModuleKit::kDone) return false;
-    return await([this] { return leftCode_.has_value(); }, bound);
+    return await([this] { return hasLeft(); }, bound);
+}
+
+bool MeetingAttendance::hasLeft() const {
+    // The conference screen hears the kit's report itself; the kit's state tells the same.
+    return leftCode_.has_value() ||
+           (joinedCode_ == 0 && ZAVudeRiv::shareInstance().confUIbuiness().joinConfStatus() == TBUIConfModuleKitImpl::kIdle);
 }
 
 bool MeetingAttendance::TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(

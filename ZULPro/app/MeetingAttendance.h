@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ZULPro/app/MeteredFileAudioDevice.h"
 
 class AnnotateBarMgr;
+class ConferenceViewController;
 class ConfShareContext;
 struct TBUserInfo;
 namespace oskit::ui {
@@ -48,6 +50,8 @@ public:
     std::optional<std::string> create(const std::string& topic, const std::string& password, Bound bound);
     // True once the meeting is joined, within the bound.
     bool join(const std::string& meetingId, const std::string& password, Bound bound);
+    // True once the conference screen the app showed has joined its meeting, within the bound.
+    bool awaitJoinedOnScreen(Bound bound);
     uint16_t selfUid() const { return selfUid_; }
     // The meeting's screen, shown once joined: the own camera's pane and the others' panes along the
     // top, the shared board below.
@@ -70,6 +74,9 @@ public:
     bool raiseHand();
     // Asks to send the own camera. Each other participant's video is played as it opens.
     bool sendCamera();
+    // Puts the participant's video on the screen: the conference screen shows one other's video at
+    // a time, as its subscription panel picks it; this side's own screen shows each as it opens.
+    bool showVideoOf(uint16_t uid);
     // Pictures drawn of the participant's video so far.
     int framesDrawnOf(uint16_t uid);
 
@@ -88,8 +95,7 @@ public:
 
     // Leaves, or ends the meeting for everybody; true once the kit reported the departure.
     bool leave(bool endForEverybody, Bound bound);
-    bool hasLeft() const { return leftCode_.has_value(); }
-    std::optional<int64_t> leftCode() const { return leftCode_; }
+    bool hasLeft() const;
 
     bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t code, const std::string&,
                                                                                const std::string& joinCommand) override;
@@ -105,6 +111,9 @@ private:
 
     void setDelegates();
     std::string command(const std::string& meetingId, const std::string& password) const;
+    // The conference screen the app presented over its boards, while it shows.
+    ConferenceViewController* conferenceScreen() const;
+    static void countNewPicture(const oskit::ui::UIView& parent, Watched& watched);
     // The roster kit's view, in a parent of this side's; the host's controls are its.
     class ConfUserListTableView* rosterView();
 
@@ -131,4 +140,6 @@ private:
     int32_t shownDocument_ = 0;
     bool watching_ = false;
     std::vector<std::unique_ptr<Watched>> watched_;
+    // The pictures counted of each other's video in the conference screen's remote pane.
+    std::map<uint16_t, std::unique_ptr<Watched>> screenVideos_;
 };
