@@ -203,11 +203,18 @@ bool MeetingAttendance::showVideoOf(uint16_t uid) {
     if (!screen) return window_ != nullptr;
     KVideoUserModel* videos = KVideoUserModel::currentInstance();
     if (!videos) return false;
-    for (const auto& item : videos->confVideoContext().arrVideoInfo()) {
+    ConfVideosContext& context = videos->confVideoContext();
+    const auto showing = [&] {
+        const auto& current = context.currentVideoItemInfo();
+        return context.videoSubscibe() && current && current->uid() == uid;
+    };
+    if (showing()) return true;
+    for (const auto& item : context.arrVideoInfo()) {
         if (!item || item->uid() != uid) continue;
-        // As the video subscription panel picks it.
+        // As the video subscription panel picks it; a video that would not play yet is picked again
+        // on the next call, as a user would.
         screen->IVideoSubscribe_selectVideo(item);
-        return true;
+        return showing();
     }
     return false;
 }

@@ -27,7 +27,8 @@ class UIWindow;
 // One signed-in account's side of a meeting, driven through the conference SDK's kits on the main
 // run loop: the conference kit creates, joins and leaves, the roster kit's view gives the host's
 // controls, the toolbar's hand button raises a hand, the audio kit speaks and hears through a
-// metered file device, the video kit sends the camera and plays the others' videos.
+// metered file device, the video kit sends the camera and plays the others' videos. A meeting
+// joined on the app's conference screen is followed there: its remote pane shows the others' videos.
 class MeetingAttendance : public TBUIConfDelegate, public TBUIConfRoleDelegate, public TBUIVideoDelegate {
 public:
     using Bound = std::chrono::milliseconds;
