@@ -265,11 +265,9 @@ bool MeetingAttendance::openMicrophone() {
 bool MeetingAttendance::raiseHand() {
     TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit();
     if (!toolbar || !toolbar->confMenuContext()) return false;
-    if (!toolbar->confMenuContext()->handup()) toolbar->confMenuContext()->createMenuItems();
+    // The hand button of the conference screen's menu bar, tapped where it shows.
     const auto& hand = toolbar->confMenuContext()->handup();
-    if (!hand || !hand->isEnabled()) return false;
-    hand->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
-    return true;
+    return hand && hand->isEnabled() && oskit::ui::UITestDriver::tap(*hand);
 }
 
 bool MeetingAttendance::sendCamera() {

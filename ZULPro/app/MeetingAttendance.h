@@ -26,7 +26,7 @@ class UIWindow;
 
 // One signed-in account's side of a meeting, driven through the conference SDK's kits on the main
 // run loop: the conference kit creates, joins and leaves, the roster kit's view gives the host's
-// controls, the toolbar's hand button raises a hand, the audio kit speaks and hears through a
+// controls, the conference screen's hand button raises a hand, the audio kit speaks and hears through a
 // metered file device, the video kit sends the camera and plays the others' videos. A meeting
 // joined on the app's conference screen is followed there: its remote pane shows the others' videos.
 class MeetingAttendance : public TBUIConfDelegate, public TBUIConfRoleDelegate, public TBUIVideoDelegate {
@@ -71,7 +71,7 @@ public:
     bool toggleVideo(uint16_t uid);
     // Asks to speak: the microphone sends once the conference enables it.
     bool openMicrophone();
-    // The hand button of the toolbar.
+    // Taps the hand button of the conference screen's menu bar.
     bool raiseHand();
     // Asks to send the own camera. Each other participant's video is played as it opens.
     bool sendCamera();
