@@ -4,7 +4,10 @@
 
 #include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/ConfShareContext.h"
+#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
+#include "DEVoviVIRER/src/conf/ui/vc/ConfMenuContext.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
+#include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoContainerView.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
@@ -36,6 +39,8 @@
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/RunLoop.h"
 #include "oskit/media/AudioDevice.h"
+#include "oskit/ui/UIAlertAction.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImagePickerController.h"
@@ -186,15 +191,53 @@ bool MeetingAttendance::awaitJoinedOnScreen(Bound bound) {
     return true;
 }
 
-ConferenceViewController* MeetingAttendance::conferenceScreen() const {
+TBRevealViewController* MeetingAttendance::conferenceContainer() {
     oskit::ui::UIWindow* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
     std::shared_ptr<oskit::ui::UIViewController> shown =
         window && window->rootViewController() ? window->rootViewController()->presentedViewController() : nullptr;
     for (; shown; shown = shown->presentedViewController()) {
-        if (auto* reveal = dynamic_cast<TBRevealViewController*>(shown.get()))
-            return dynamic_cast<ConferenceViewController*>(reveal->frontViewController().get());
+        if (auto* reveal = dynamic_cast<TBRevealViewController*>(shown.get())) return reveal;
     }
     return nullptr;
+}
+
+ConferenceViewController* MeetingAttendance::conferenceScreen() const {
+    TBRevealViewController* container = conferenceContainer();
+    return container ? dynamic_cast<ConferenceViewController*>(container->frontViewController().get()) : nullptr;
+}
+
+bool MeetingAttendance::leaveOnScreen(Bound bound) {
+    TBRevealViewController* container = conferenceContainer();
+    ConferenceViewController* screen = conferenceScreen();
+    auto* panels = container ? dynamic_cast<TBLandscapeNavigationController*>(container->rightViewController().get())
+                             : nullptr;
+    auto settings = panels && !panels->viewControllers().empty()
+                        ? std::dynamic_pointer_cast<ConfSetMainViewController>(panels->viewControllers().front())
+                        : nullptr;
+    if (!screen || !settings) return false;
+    // The menu bar's "more" button opens the settings panel, whose leave button asks to confirm.
+    if (!oskit::ui::UITestDriver::tap(*screen->confMenuContext()->more()) ||
+        !await([&] { return container->isOpenRightMenu() && !container->isAnimating(); }, bound) ||
+        !oskit::ui::UITestDriver::tap(*settings->exitButton())) {
+        return false;
+    }
+    std::shared_ptr<oskit::ui::UIAlertController> confirmation;
+    const bool asked = await(
+        [&] {
+            std::shared_ptr<oskit::ui::UIViewController> top = container->presentedViewController();
+            while (top && top->presentedViewController()) top = top->presentedViewController();
+            confirmation = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(top);
+            return confirmation != nullptr;
+        },
+        bound);
+    if (!asked) return false;
+    // A participant is asked to confirm or cancel; the host is offered to end the meeting too.
+    for (const auto& action : confirmation->actions()) {
+        if (action->style() == oskit::ui::UIAlertActionStyle::cancel) continue;
+        confirmation->performAction(action);
+        return await([this] { return hasLeft(); }, bound);
+    }
+    return false;
 }
 
 bool MeetingAttendance::showVideoOf(uint16_t uid) {

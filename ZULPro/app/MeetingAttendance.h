@@ -97,6 +97,9 @@ public:
     // Leaves, or ends the meeting for everybody; true once the kit reported the departure.
     bool leave(bool endForEverybody, Bound bound);
     bool hasLeft() const;
+    // Leaves the meeting of the conference screen with its settings panel's leave button and the
+    // confirmation; true once the kit reported the departure.
+    bool leaveOnScreen(Bound bound);
 
     bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t code, const std::string&,
                                                                                const std::string& joinCommand) override;
@@ -113,6 +116,7 @@ private:
     void setDelegates();
     std::string command(const std::string& meetingId, const std::string& password) const;
     // The conference screen the app presented over its boards, while it shows.
+    static class TBRevealViewController* conferenceContainer();
     ConferenceViewController* conferenceScreen() const;
     static void countNewPicture(const oskit::ui::UIView& parent, Watched& watched);
     // The roster kit's view, in a parent of this side's; the host's controls are its.

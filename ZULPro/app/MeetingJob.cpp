@@ -557,7 +557,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         return false;
     }
     if (self == leaver) {
-        if (!attendance_.leave(false, meetingStepBound)) {
+        if (!attendance_.leaveOnScreen(meetingStepBound)) {
             std::printf("%s could not leave\n", displayName_.c_str());
             return false;
         }
