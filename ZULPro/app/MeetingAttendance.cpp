@@ -4,15 +4,6 @@
 
 #include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
 #include "DEVoviVIRER/src/conf/ui/api/sharepic/ConfShareContext.h"
-#include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
-#include "DEVoviVIRER/src/conf/ui/vc/ConfMenuContext.h"
-#include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
-#include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
-#include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
-#include "DEVoviVIRER/src/conf/ui/video/KVideoContainerView.h"
-#include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
-#include "DEVoviVIRER/src/conf/ui/video/KVideoUserModel.h"
-#include "DEVoviVIRER/src/conf/ui/video/VSupportView.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
@@ -39,9 +30,6 @@
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/RunLoop.h"
 #include "oskit/media/AudioDevice.h"
-#include "oskit/ui/UIAlertAction.h"
-#include "oskit/ui/UIAlertController.h"
-#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UIScreen.h"
@@ -91,7 +79,7 @@ MeetingAttendance::MeetingAttendance(std::string account, std::string displayNam
 MeetingAttendance::~MeetingAttendance() {
     // Whatever step stopped the job, the meeting is left and the kits let go before the process ends.
     if (auto* kit = conferenceKit()) {
-        if (joinedCode_ == 0 && !hasLeft()) leave(false, meeting_attendance::kLeaveBound);
+        if (joinedCode_ == 0 && !leftCode_) leave(false, meeting_attendance::kLeaveBound);
         kit->setConfUIDelegate(nullptr);
         kit->setConfRoleDelegate(nullptr);
         if (auto* video = ZAVudeRiv::shareInstance().videoUIModuleKit()) video->setTbUIVideoDelegate(nullptr);
@@ -177,91 +165,6 @@ bool MeetingAttendance::join(const std::string& meetingId, const std::string& pa
     return true;
 }
 
-bool MeetingAttendance::awaitJoinedOnScreen(Bound bound) {
-    joinedCode_.reset();
-    leftCode_.reset();
-    watching_ = true;
-    TBUIConfModuleKitImpl& kit = ZAVudeRiv::shareInstance().confUIbuiness();
-    const bool joined = await(
-        [&] { return kit.joinConfStatus() == TBUIConfModuleKitImpl::kInConf && rosterEntry(displayName_) != nullptr; },
-        bound);
-    if (!joined || !conferenceScreen()) return false;
-    joinedCode_ = 0;
-    selfUid_ = rosterEntry(displayName_)->uid;
-    return true;
-}
-
-TBRevealViewController* MeetingAttendance::conferenceContainer() {
-    oskit::ui::UIWindow* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
-    std::shared_ptr<oskit::ui::UIViewController> shown =
-        window && window->rootViewController() ? window->rootViewController()->presentedViewController() : nullptr;
-    for (; shown; shown = shown->presentedViewController()) {
-        if (auto* reveal = dynamic_cast<TBRevealViewController*>(shown.get())) return reveal;
-    }
-    return nullptr;
-}
-
-ConferenceViewController* MeetingAttendance::conferenceScreen() const {
-    TBRevealViewController* container = conferenceContainer();
-    return container ? dynamic_cast<ConferenceViewController*>(container->frontViewController().get()) : nullptr;
-}
-
-bool MeetingAttendance::leaveOnScreen(Bound bound) {
-    TBRevealViewController* container = conferenceContainer();
-    ConferenceViewController* screen = conferenceScreen();
-    auto* panels = container ? dynamic_cast<TBLandscapeNavigationController*>(container->rightViewController().get())
-                             : nullptr;
-    auto settings = panels && !panels->viewControllers().empty()
-                        ? std::dynamic_pointer_cast<ConfSetMainViewController>(panels->viewControllers().front())
-                        : nullptr;
-    if (!screen || !settings) return false;
-    // The menu bar's "more" button opens the settings panel, whose leave button asks to confirm.
-    if (!oskit::ui::UITestDriver::tap(*screen->confMenuContext()->more()) ||
-        !await([&] { return container->isOpenRightMenu() && !container->isAnimating(); }, bound) ||
-        !oskit::ui::UITestDriver::tap(*settings->exitButton())) {
-        return false;
-    }
-    std::shared_ptr<oskit::ui::UIAlertController> confirmation;
-    const bool asked = await(
-        [&] {
-            std::shared_ptr<oskit::ui::UIViewController> top = container->presentedViewController();
-            while (top && top->presentedViewController()) top = top->presentedViewController();
-            confirmation = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(top);
-            return confirmation != nullptr;
-        },
-        bound);
-    if (!asked) return false;
-    // A participant is asked to confirm or cancel; the host is offered to end the meeting too.
-    for (const auto& action : confirmation->actions()) {
-        if (action->style() == oskit::ui::UIAlertActionStyle::cancel) continue;
-        confirmation->performAction(action);
-        return await([this] { return hasLeft(); }, bound);
-    }
-    return false;
-}
-
-bool MeetingAttendance::showVideoOf(uint16_t uid) {
-    ConferenceViewController* screen = conferenceScreen();
-    // On this side's own screen every video plays as it opens.
-    if (!screen) return window_ != nullptr;
-    KVideoUserModel* videos = KVideoUserModel::currentInstance();
-    if (!videos) return false;
-    ConfVideosContext& context = videos->confVideoContext();
-    const auto showing = [&] {
-        const auto& current = context.currentVideoItemInfo();
-        return context.videoSubscibe() && current && current->uid() == uid;
-    };
-    if (showing()) return true;
-    for (const auto& item : context.arrVideoInfo()) {
-        if (!item || item->uid() != uid) continue;
-        // As the video subscription panel picks it; a video that would not play yet is picked again
-        // on the next call, as a user would.
-        screen->IVideoSubscribe_selectVideo(item);
-        return showing();
-    }
-    return false;
-}
-
 std::vector<std::shared_ptr<TBUserInfo>> MeetingAttendance::roster() const {
     TBUIConfUserlistModuleKitImpl* kit = ZAVudeRiv::shareInstance().confUserlistModuleKit();
     if (!kit) return {};
@@ -308,9 +211,11 @@ bool MeetingAttendance::openMicrophone() {
 bool MeetingAttendance::raiseHand() {
     TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit();
     if (!toolbar || !toolbar->confMenuContext()) return false;
-    // The hand button of the conference screen's menu bar, tapped where it shows.
+    if (!toolbar->confMenuContext()->handup()) toolbar->confMenuContext()->createMenuItems();
     const auto& hand = toolbar->confMenuContext()->handup();
-    return hand && hand->isEnabled() && oskit::ui::UITestDriver::tap(*hand);
+    if (!hand || !hand->isEnabled()) return false;
+    hand->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+    return true;
 }
 
 bool MeetingAttendance::sendCamera() {
@@ -345,32 +250,20 @@ void MeetingAttendance::watch(uint16_t uid, int64_t channel) {
 }
 
 int MeetingAttendance::framesDrawnOf(uint16_t uid) {
-    if (ConferenceViewController* screen = conferenceScreen()) {
-        // The screen plays one other's video at a time, in its remote pane.
-        const auto& pane = screen->videoManager()->videoContainer()->remoteSupportView();
-        auto& watched = screenVideos_[uid];
-        if (!watched) watched = std::make_unique<Watched>();
-        if (pane && pane->uid() == uid) countNewPicture(*pane, *watched);
-        return watched->pictures;
-    }
     for (const auto& watched : watched_) {
         if (watched->uid != uid) continue;
-        countNewPicture(*watched->parent, *watched);
+        for (const auto& view : watched->parent->subviews()) {
+            const auto support = std::dynamic_pointer_cast<VideoSupportView>(view);
+            const auto play = support ? std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView()) : nullptr;
+            const auto picture = play ? play->snapshot() : nullptr;
+            if (picture && picture != watched->lastPicture) {
+                watched->lastPicture = picture;
+                ++watched->pictures;
+            }
+        }
         return watched->pictures;
     }
     return 0;
-}
-
-void MeetingAttendance::countNewPicture(const oskit::ui::UIView& parent, Watched& watched) {
-    for (const auto& view : parent.subviews()) {
-        const auto support = std::dynamic_pointer_cast<VideoSupportView>(view);
-        const auto play = support ? std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView()) : nullptr;
-        const auto picture = play ? play->snapshot() : nullptr;
-        if (picture && picture != watched.lastPicture) {
-            watched.lastPicture = picture;
-            ++watched.pictures;
-        }
-    }
 }
 
 void MeetingAttendance::showScreen() {
@@ -475,13 +368,7 @@ std::optional<MeetingAttendance::SharedPicture> MeetingAttendance::sharedPicture
 
 bool MeetingAttendance::leave(bool endForEverybody, Bound bound) {
     if (conferenceKit()->leaveConf(endForEverybody) != TBUIConfModuleKit::kDone) return false;
-    return await([this] { return hasLeft(); }, bound);
-}
-
-bool MeetingAttendance::hasLeft() const {
-    // The conference screen hears the kit's report itself; the kit's state tells the same.
-    return leftCode_.has_value() ||
-           (joinedCode_ == 0 && ZAVudeRiv::shareInstance().confUIbuiness().joinConfStatus() == TBUIConfModuleKitImpl::kIdle);
+    return await([this] { return leftCode_.has_value(); }, bound);
 }
 
 bool MeetingAttendance::TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +13,6 @@
 #include "ZULPro/app/MeteredFileAudioDevice.h"
 
 class AnnotateBarMgr;
-class ConferenceViewController;
 class ConfShareContext;
 struct TBUserInfo;
 namespace oskit::ui {
@@ -26,9 +24,8 @@ class UIWindow;
 
 // One signed-in account's side of a meeting, driven through the conference SDK's kits on the main
 // run loop: the conference kit creates, joins and leaves, the roster kit's view gives the host's
-// controls, the conference screen's hand button raises a hand, the audio kit speaks and hears through a
-// metered file device, the video kit sends the camera and plays the others' videos. A meeting
-// joined on the app's conference screen is followed there: its remote pane shows the others' videos.
+// controls, the toolbar's hand button raises a hand, the audio kit speaks and hears through a
+// metered file device, the video kit sends the camera and plays the others' videos.
 class MeetingAttendance : public TBUIConfDelegate, public TBUIConfRoleDelegate, public TBUIVideoDelegate {
 public:
     using Bound = std::chrono::milliseconds;
@@ -51,8 +48,6 @@ public:
     std::optional<std::string> create(const std::string& topic, const std::string& password, Bound bound);
     // True once the meeting is joined, within the bound.
     bool join(const std::string& meetingId, const std::string& password, Bound bound);
-    // True once the conference screen the app showed has joined its meeting, within the bound.
-    bool awaitJoinedOnScreen(Bound bound);
     uint16_t selfUid() const { return selfUid_; }
     // The meeting's screen, shown once joined: the own camera's pane and the others' panes along the
     // top, the shared board below.
@@ -71,13 +66,10 @@ public:
     bool toggleVideo(uint16_t uid);
     // Asks to speak: the microphone sends once the conference enables it.
     bool openMicrophone();
-    // Taps the hand button of the conference screen's menu bar.
+    // The hand button of the toolbar.
     bool raiseHand();
     // Asks to send the own camera. Each other participant's video is played as it opens.
     bool sendCamera();
-    // Puts the participant's video on the screen: the conference screen shows one other's video at
-    // a time, as its subscription panel picks it; this side's own screen shows each as it opens.
-    bool showVideoOf(uint16_t uid);
     // Pictures drawn of the participant's video so far.
     int framesDrawnOf(uint16_t uid);
 
@@ -96,10 +88,8 @@ public:
 
     // Leaves, or ends the meeting for everybody; true once the kit reported the departure.
     bool leave(bool endForEverybody, Bound bound);
-    bool hasLeft() const;
-    // Leaves the meeting of the conference screen with its settings panel's leave button and the
-    // confirmation; true once the kit reported the departure.
-    bool leaveOnScreen(Bound bound);
+    bool hasLeft() const { return leftCode_.has_value(); }
+    std::optional<int64_t> leftCode() const { return leftCode_; }
 
     bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t code, const std::string&,
                                                                                const std::string& joinCommand) override;
@@ -115,10 +105,6 @@ private:
 
     void setDelegates();
     std::string command(const std::string& meetingId, const std::string& password) const;
-    // The conference screen the app presented over its boards, while it shows.
-    static class TBRevealViewController* conferenceContainer();
-    ConferenceViewController* conferenceScreen() const;
-    static void countNewPicture(const oskit::ui::UIView& parent, Watched& watched);
     // The roster kit's view, in a parent of this side's; the host's controls are its.
     class ConfUserListTableView* rosterView();
 
@@ -145,6 +131,4 @@ private:
     int32_t shownDocument_ = 0;
     bool watching_ = false;
     std::vector<std::unique_ptr<Watched>> watched_;
-    // The pictures counted of each other's video in the conference screen's remote pane.
-    std::map<uint16_t, std::unique_ptr<Watched>> screenVideos_;
 };

@@ -17,10 +17,7 @@
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "oskit/board/BoardStack.h"
-#include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
-#include "oskit/ui/UIWindow.h"
 #include "ZULPro/app/TerminalText.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
@@ -103,15 +100,6 @@ oskit::board::BoardStack* messageStack() {
 template <class BoardType>
 BoardType* onTopOf(oskit::board::BoardStack& stack) {
     return stack.isTransitioning() ? nullptr : dynamic_cast<BoardType*>(stack.topBoard());
-}
-
-void turnToLandscape() {
-    auto& screen = oskit::ui::UIScreen::mainScreen();
-    const auto portrait = screen.bounds().size;
-    screen.setSize({std::max(portrait.width, portrait.height), std::min(portrait.width, portrait.height)}, screen.scale());
-    auto& application = oskit::ui::UIApplication::sharedApplication();
-    application.setStatusBarOrientation(oskit::ui::UIInterfaceOrientation::landscapeRight);
-    if (auto* window = application.keyWindow()) window->setFrame(screen.bounds());
 }
 
 bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
@@ -403,17 +391,13 @@ bool MeetingJob::meetTheOthers(const std::vector<std::string>& others) {
         uids.push_back(entry ? entry->uid : 0);
     }
     MeteredFileAudioDevice* voice = attendance_.voice();
-    // Each other's video in turn: the conference screen shows one at a time.
-    bool met = true;
-    for (const uint16_t uid : uids) {
-        // Shown once the other's camera has opened.
-        met = MeetingAttendance::await([&] { return attendance_.showVideoOf(uid); }, meetingStepBound) &&
-              MeetingAttendance::await([&] { return attendance_.framesDrawnOf(uid) >= picturesDrawn; }, meetingStepBound) &&
-              met;
-    }
-    met = MeetingAttendance::await([&] { return voice && voice->secondsOfSpeech() >= secondsOfSpeechHeard; },
-                                   meetingStepBound) &&
-          met;
+    const bool met = MeetingAttendance::await(
+        [&] {
+            bool all = voice && voice->secondsOfSpeech() >= secondsOfSpeechHeard;
+            for (const uint16_t uid : uids) all = attendance_.framesDrawnOf(uid) >= picturesDrawn && all;
+            return all;
+        },
+        meetingStepBound);
     const auto level = voice ? voice->loudestSecondDbfs() : std::nullopt;
     if (level && voice->secondsOfSpeech() > 0) {
         std::printf("%s hears the others speak: %d seconds of speech, the loudest at %.1f dBFS\n", displayName_.c_str(),
@@ -498,9 +482,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     }
     std::string meetingId, meetingPassword;
     if (!awaitInvitation(ids[0], meetingId, meetingPassword)) return false;
-    // The meeting is held in landscape: the device is turned as the conference screen comes.
-    turnToLandscape();
-    if (!oskit::ui::UITestDriver::tapText("Join") || !attendance_.awaitJoinedOnScreen(meetingStepBound)) {
+    if (!attendance_.join(meetingId, meetingPassword, meetingStepBound)) {
         std::printf("%s could not join meeting %s\n", displayName_.c_str(), meetingId.c_str());
         return false;
     }
@@ -557,7 +539,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         return false;
     }
     if (self == leaver) {
-        if (!attendance_.leaveOnScreen(meetingStepBound)) {
+        if (!attendance_.leave(false, meetingStepBound)) {
             std::printf("%s could not leave\n", displayName_.c_str());
             return false;
         }

@@ -15,8 +15,8 @@ class LoopbackCompany;
 
 // The meeting of the main job on the loopback company, three accounts in three processes, each
 // signed in on the app's login board: the first creates a meeting and invites the other two
-// (invitation 609), who find it in the Message tab's meeting list and join with its details' Join
-// button, on the app's conference screen; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
+// (invitation 609), who find it in the Message tab's meeting list and join the meeting its details
+// name; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
 // prints the level it hears and the video pictures it draws of the others; the second raises a
 // hand and the host gives him the floor; the third leaves, and the host ends the meeting. Every
 // step is printed as it happens; the exit status is 0 only when every step held on every side.

@@ -34,21 +34,6 @@ int picturePixels(const oskit::ui::UIImage& screen, int left, int top, int width
     return count;
 }
 
-// The orange shared picture in the board's middle column, with the blue stroke crossing it.
-void expectStrokedPicture(const oskit::ui::UIImage& screen, int column, int top, int bottom, const std::string& side)
-{
-    const auto middle = screen.colorAtPixel(column, (top + bottom) / 2 - 60);
-    EXPECT_GT(middle.red(), 0.9) << side;
-    EXPECT_NEAR(middle.green(), 0.55, 0.1) << side;
-    EXPECT_LT(middle.blue(), 0.1) << side;
-    int inPen = 0;
-    for (int y = top; y < bottom; ++y) {
-        const auto colour = screen.colorAtPixel(column, y);
-        inPen += colour.blue() > 0.8 && colour.red() < 0.2 && colour.green() < 0.2;
-    }
-    EXPECT_GE(inPen, 2) << side;
-}
-
 // The first line holding the pattern's match, with its groups; empty when none does.
 std::smatch firstMatch(const std::string& output, const std::regex& pattern)
 {
@@ -133,9 +118,10 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     }
     for (const char* step : steps) EXPECT_THAT(job.output, HasSubstr(step));
 
-    // Each side wrote its screen at each step; the attendees came to the meeting through the meeting
-    // list and the invitation's details. Once the picture is shared, each shows camera pictures and
-    // the orange picture with the stroke.
+    // Each side wrote its screen at each step. Once the picture is shared, each shows the two others'
+    // camera pictures in the top row's panes (beside its own camera's) and the orange picture with
+    // the stroke on the board below.
+    // The attendees came to the meeting through the meeting list and the invitation's details.
     const std::vector<std::string> hostSteps = {"joined", "meeting", "picture", "floor"};
     std::vector<std::string> attendeeSteps = {"meetings", "details"};
     attendeeSteps.insert(attendeeSteps.end(), hostSteps.begin(), hostSteps.end());
@@ -156,24 +142,21 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
         }
         const auto picture = oskit::ui::UIImage::imageWithContentsOfFile((screens / stepFile(side, steps, "picture")).string());
         ASSERT_NE(picture, nullptr) << side;
-        if (side == "alice") {
-            // The host's own screen: the video panes in a row over the board.
-            ASSERT_EQ(picture->pixelWidth(), 1024);
-            int panesWithVideo = 0;
-            for (const int left : {0, 320, 640}) panesWithVideo += picturePixels(*picture, left, 0, 320, 240) > 100;
-            EXPECT_GE(panesWithVideo, 2) << side;
-            expectStrokedPicture(*picture, 512, 240, 768, side);
-            continue;
+        ASSERT_EQ(picture->pixelWidth(), 1024);
+        int panesWithVideo = 0;
+        for (const int left : {0, 320, 640}) panesWithVideo += picturePixels(*picture, left, 0, 320, 240) > 100;
+        EXPECT_GE(panesWithVideo, 2) << side;
+        const auto middle = picture->colorAtPixel(512, 400);
+        EXPECT_GT(middle.red(), 0.9) << side;
+        EXPECT_NEAR(middle.green(), 0.55, 0.1) << side;
+        EXPECT_LT(middle.blue(), 0.1) << side;
+        // The blue stroke crosses the board's middle column on every side's board.
+        int inPen = 0;
+        for (int y = 240; y < 768; ++y) {
+            const auto colour = picture->colorAtPixel(512, y);
+            inPen += colour.blue() > 0.8 && colour.red() < 0.2 && colour.green() < 0.2;
         }
-        // The conference screen, in landscape: the other's video fills the screen below the menu bar
-        // while nothing is shared; with the picture, the video moves to the left pane and the board,
-        // with the picture and the stroke, takes the rest.
-        ASSERT_EQ(picture->pixelWidth(), 1334) << side;
-        const auto meeting = oskit::ui::UIImage::imageWithContentsOfFile((screens / stepFile(side, steps, "meeting")).string());
-        ASSERT_NE(meeting, nullptr) << side;
-        EXPECT_GT(picturePixels(*meeting, 420, 90, 490, 660), 100) << side;
-        EXPECT_GT(picturePixels(*picture, 0, 150, 400, 530), 100) << side;
-        expectStrokedPicture(*picture, 870, 90, 750, side);
+        EXPECT_GE(inPen, 2) << side;
     }
 
     // What each side heard is kept beside what it said.
