@@ -153,6 +153,7 @@ int MainJob::run(int argc, const char* const argv[]) {
         return 2;
     }
     company.password = *password;
+    if (const auto attended = MeetingJob::attendIfAsked(company)) return *attended ? 0 : 1;
     return runCompany(company);
 }
 
@@ -165,8 +166,7 @@ int MainJob::runCompany(const ClientSession::Company& company) {
     savePassword(company.account, company.password);
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
-    const auto attended = MeetingJob::attendIfAsked(company.account);
-    const bool read = attended ? *attended : readAsDemoPeer();
+    const bool read = readAsDemoPeer();
     const bool signedOut = session.signOut();
     ClientSession::end();
     return read && signedOut ? 0 : 1;

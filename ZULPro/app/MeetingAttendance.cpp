@@ -102,6 +102,9 @@ bool MeetingAttendance::ready(const std::string& site, const std::string& siteKe
     credentials["appKey"] = siteKey;
     credentials["appPwd"] = password;
     ZAVudeRiv& sdk = ZAVudeRiv::shareInstance();
+    // The app readied the kit at sign-in, before this side's voice device was installed and
+    // without a host: it is readied again with both.
+    if (sdk.confUIbuiness().isInitModule()) sdk.confUIbuiness().unInitModule();
     sdk.init(oskit::JsonText::write(credentials));
     Json::Value module(Json::objectValue);
     module["module"] = -1;

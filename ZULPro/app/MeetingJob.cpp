@@ -7,17 +7,22 @@
 #include <system_error>
 
 #include "IMSDK/databases/XJDataHelper.h"
-#include "IMSDK/model/XJAVCmd.h"
 #include "IMSDK/model/XJUser.h"
-#include "IMSDK/service/XJActions.h"
 #include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
-#include "ZULPro/app/ClientSession.h"
+#include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/AppLoginSession.h"
+#include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
+#include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingModel.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/ui/UITestDriver.h"
 #include "ZULPro/app/TerminalText.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
-#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/RandomBytes.h"
+#include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIImage.h"
 #include "servers/LoopbackCompany.h"
@@ -75,6 +80,28 @@ std::string fileStemOf(const std::string& account) {
     return stem.empty() ? std::string("side") : stem;
 }
 
+// The app's folders under a home emptied first; the settings go with the old home's.
+bool freshHome(const std::filesystem::path& home) {
+    std::error_code failed;
+    std::filesystem::remove_all(home, failed);
+    oskit::AppFolders::setRoot(home);
+    oskit::UserDefaults::setStandard(nullptr);
+    return oskit::AppFolders::createStandardFolders();
+}
+
+// The Message tab's boards, once the app shows them.
+oskit::board::BoardStack* messageStack() {
+    auto* root = AppBoard_iPhone::sharedInstance().get();
+    if (!root || root->viewControllers().empty()) return nullptr;
+    return dynamic_cast<oskit::board::BoardStack*>(root->viewControllers().front().get());
+}
+
+// The board on top of the stack when it is of the type and stands still.
+template <class BoardType>
+BoardType* onTopOf(oskit::board::BoardStack& stack) {
+    return stack.isTransitioning() ? nullptr : dynamic_cast<BoardType*>(stack.topBoard());
+}
+
 bool maySpeak(const std::shared_ptr<TBUserInfo>& user) {
     return user && user->HasPermissionSendAudio();
 }
@@ -94,7 +121,7 @@ MeetingJob::MeetingJob(std::string account, std::string displayName,
 }
 
 void MeetingJob::writeScreen(const std::string& step) {
-    if (!screens_ || !attendance_.window()) return;
+    if (!screens_) return;
     const std::size_t before = screens_->written().size();
     screens_->capture(fileStem_ + "-" + step);
     if (screens_->written().size() == before) {
@@ -125,6 +152,12 @@ int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& pa
         std::fprintf(stderr, "the meeting needs three accounts in the loopback company\n");
         return 2;
     }
+    // Each side's app starts in a fresh home of its own, signed out, on its login board.
+    const auto homes = oskit::AppFolders::home() / "loopback";
+    if (!freshHome(homes / directory.users[0].account)) {
+        std::fprintf(stderr, "cannot create the app folders under %s\n", homes.c_str());
+        return 1;
+    }
     LoopbackCompany company(directory);
     std::string error;
     if (!company.start(error)) {
@@ -134,20 +167,12 @@ int MeetingJob::runHost(const CompanyDirectory& directory, const std::string& pa
     std::printf("no company server set: using the loopback company (messaging %s:%u, conference site %s)\n",
                 company.host().c_str(), company.port(), company.conferenceSite().siteUrl().c_str());
     const auto& host = company.directory().users[0];
-    ClientSession session;
-    const ClientSession::Company signIn{company.directory().domain, company.host(), company.port(), host.account,
-                                        password};
-    if (!session.signIn(signIn)) {
-        ClientSession::end();
-        return 1;
-    }
-    bool held = false;
-    if (session.awaitOrganisation()) {
-        MeetingJob job(host.account, displayNameOf(host.id), screens);
-        held = job.hostMeeting(company, password);
-    }
+    AppLoginSession session;
+    if (!session.signIn({company.directory().domain, company.host(), company.port(), host.account, password})) return 1;
+    MeetingJob job(host.account, displayNameOf(host.id), screens);
+    job.homes_ = homes;
+    const bool held = job.hostMeeting(company, password);
     const bool signedOut = session.signOut();
-    ClientSession::end();
     return held && signedOut ? 0 : 1;
 }
 
@@ -161,12 +186,13 @@ bool MeetingJob::startAttendee(ChildProcess& attendee, const LoopbackCompany& co
         if (users[index].id == user.id) self = index;
     }
     // The same program, in a home of its own, pointed at the loopback company.
-    const std::string home = (oskit::AppFolders::home() / "loopback" / user.account).string();
-    const std::string server = company.host() + ":" + std::to_string(company.port());
+    const auto home = homes_ / user.account;
     std::error_code failed;
+    std::filesystem::remove_all(home, failed);
+    const std::string server = company.host() + ":" + std::to_string(company.port());
     const std::string program = std::filesystem::read_symlink("/proc/self/exe", failed).string();
     return attendee.start({program, "--server", server, "--domain", company.directory().domain, "--account", user.account},
-                          {"ZUL_HOME=" + home, std::string(meetingPasswordVariable) + "=" + password,
+                          {"ZUL_HOME=" + home.string(), std::string(meetingPasswordVariable) + "=" + password,
                            std::string(meetingPeopleVariable) + "=" + people, std::string(meetingSelfVariable) + "=" +
                            std::to_string(self),
                            std::string(meetingScreensVariable) + "=" +
@@ -296,32 +322,54 @@ bool MeetingJob::invite(const std::vector<std::string>& inviteeIDs, const std::s
 }
 
 bool MeetingJob::awaitInvitation(const std::string& hostID, std::string& meetingId, std::string& meetingPassword) {
-    std::shared_ptr<XJAVCmd> invitation;
-    const auto observer = oskit::NotificationCenter::defaultCenter().addObserver(
-        XJActions::ACTION_NTE_AV_MEETING_DONE(), [&](const oskit::Notification& notification) {
-            const auto* command = std::any_cast<std::shared_ptr<XJAVCmd>>(&notification.object);
-            // Only the host's invitation counts; the sender must be a colleague the organisation holds.
-            if (command && *command && (*command)->sendID().value_or("") == hostID && XJDataHelper::getUserByID(hostID))
-                invitation = *command;
-        });
     std::printf("%s%s\n", LISTENING, TerminalText::shown(displayNameOf(hostID)).c_str());
     std::fflush(stdout);
-    MeetingAttendance::await([&] { return invitation != nullptr; }, meetingStepBound);
-    oskit::NotificationCenter::defaultCenter().removeObserver(observer);
-    if (!invitation) {
+    // The app stores the invitation and the Message tab shows the meetings' row; its list shows the
+    // host's meeting, whose details hold the number and password the invitation named.
+    auto* messages = messageStack();
+    const bool listed = messages && MeetingAttendance::await(
+        [&] {
+            bool stored = false;
+            for (const auto& record : MeetingModel::storedInvitations("MeetReq")) stored = stored || record->sendID == hostID;
+            return stored && onTopOf<ChatBoard_iPhone>(*messages) &&
+                   oskit::ui::UITestDriver::findViewWithText("Video Meeting") != nullptr;
+        },
+        meetingStepBound);
+    if (!listed || !oskit::ui::UITestDriver::tapText("Video Meeting")) {
         std::printf("%s received no invitation\n", displayName_.c_str());
         return false;
     }
-    const auto parts = splitPeople(invitation->body().value_or(""));
-    if (parts.size() != 2 || parts[0].empty()) {
+    std::shared_ptr<MeetingModel> invitation;
+    const bool shown = MeetingAttendance::await(
+        [&] {
+            auto* list = onTopOf<MeetingListBoard_iPhone>(*messages);
+            if (!list) return false;
+            for (const auto& record : list->messageList())
+                if (record && record->sendID == hostID) invitation = record;
+            return invitation != nullptr;
+        },
+        meetingStepBound);
+    if (!shown) {
+        std::printf("%s: the meeting list does not show the invitation\n", displayName_.c_str());
+        return false;
+    }
+    writeScreen("meetings");
+    if (!oskit::ui::UITestDriver::tapText(invitation->subject) ||
+        !MeetingAttendance::await([&] { return onTopOf<MeetingDetailBoard_iPhone>(*messages) != nullptr; },
+                                  meetingStepBound)) {
+        std::printf("%s cannot open the invitation's details\n", displayName_.c_str());
+        return false;
+    }
+    writeScreen("details");
+    meetingId = invitation->meetingID;
+    meetingPassword = invitation->meetingPwd;
+    if (meetingId.empty()) {
         std::printf("%s received an invitation without a meeting\n", displayName_.c_str());
         return false;
     }
-    meetingId = parts[0];
-    meetingPassword = parts[1];
     std::printf("%s received the invitation to \"%s\", meeting %s, from %s\n", displayName_.c_str(),
-                TerminalText::shown(invitation->subject().value_or("")).c_str(), meetingId.c_str(),
-                TerminalText::shown(invitation->sendName().value_or(hostID)).c_str());
+                TerminalText::shown(invitation->subject).c_str(), meetingId.c_str(),
+                TerminalText::shown(invitation->sendName.empty() ? hostID : invitation->sendName).c_str());
     return true;
 }
 
@@ -400,7 +448,7 @@ bool MeetingJob::seeTheSharedPicture(const std::string& sharer) {
     return true;
 }
 
-std::optional<bool> MeetingJob::attendIfAsked(const std::string& account) {
+std::optional<bool> MeetingJob::attendIfAsked(const ClientSession::Company& company) {
     const char* people = std::getenv(meetingPeopleVariable);
     const char* self = std::getenv(meetingSelfVariable);
     if (people == nullptr || self == nullptr) return std::nullopt;
@@ -410,8 +458,17 @@ std::optional<bool> MeetingJob::attendIfAsked(const std::string& account) {
     const char* screens = std::getenv(meetingScreensVariable);
     std::optional<std::filesystem::path> folder;
     if (screens != nullptr && *screens != '\0') folder = screens;
-    MeetingJob job(account, displayNameOf(ids[index]), folder);
-    return job.attend(ids, index);
+    // Each line reaches the host as it is printed, also when the host stops this side.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    AppLoginSession session;
+    if (!session.signIn(company)) return false;
+    bool attended = false;
+    {
+        MeetingJob job(company.account, displayNameOf(ids[index]), folder);
+        attended = job.attend(ids, index);
+    }
+    const bool signedOut = session.signOut();
+    return attended && signedOut;
 }
 
 bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {

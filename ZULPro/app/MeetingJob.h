@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "ZULPro/app/ChildProcess.h"
+#include "ZULPro/app/ClientSession.h"
 #include "ZULPro/app/ScreenRecorder.h"
 #include "ZULPro/app/MeetingAttendance.h"
 #include "servers/company/CompanyDirectory.h"
 
 class LoopbackCompany;
 
-// The meeting of the main job on the loopback company, three accounts in three processes: the
-// first creates a meeting and invites the other two (invitation 609), who join it from the
-// invitation; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
+// The meeting of the main job on the loopback company, three accounts in three processes, each
+// signed in on the app's login board: the first creates a meeting and invites the other two
+// (invitation 609), who find it in the Message tab's meeting list and join the meeting its details
+// name; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
 // prints the level it hears and the video pictures it draws of the others; the second raises a
 // hand and the host gives him the floor; the third leaves, and the host ends the meeting. Every
 // step is printed as it happens; the exit status is 0 only when every step held on every side.
@@ -29,9 +31,9 @@ public:
     // its meeting screen there at each step.
     static int runHost(const CompanyDirectory& company, const std::string& password,
                        const std::optional<std::filesystem::path>& screens);
-    // When this process was started as an attendee of the job, its side, signed in already as the
-    // account; none otherwise.
-    static std::optional<bool> attendIfAsked(const std::string& account);
+    // When this process was started as an attendee of the job, its side, signed in to the company
+    // through the app's login board; none otherwise.
+    static std::optional<bool> attendIfAsked(const ClientSession::Company& company);
 
 private:
     MeetingJob(std::string account, std::string displayName, const std::optional<std::filesystem::path>& screens);
@@ -41,6 +43,7 @@ private:
                        const std::string& password);
     bool invite(const std::vector<std::string>& inviteeIDs, const std::string& meetingId,
                 const std::string& meetingPassword);
+    // The host's invitation as the app shows it: the meeting list's row, then its details.
     bool awaitInvitation(const std::string& hostID, std::string& meetingId, std::string& meetingPassword);
     // The attendee's side; ids are the job's people, host first, and self this side's place.
     bool attend(const std::vector<std::string>& ids, std::size_t self);
@@ -59,6 +62,8 @@ private:
     std::string fileStem_;  // the account as this side's files are named
     std::string displayName_;
     std::filesystem::path folder_;
+    // The host's: where every side's app has its home, one folder per account.
+    std::filesystem::path homes_;
     MeetingAttendance attendance_;
     std::optional<ScreenRecorder> screens_;
 };

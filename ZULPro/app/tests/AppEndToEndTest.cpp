@@ -133,6 +133,7 @@ TEST_F(AppEndToEndTest, SignsInFromTheLoginBoardIsSentAwayByAnotherPhoneAndSigns
     EXPECT_EQ(site.siteName, company.conferenceSite().siteUrl());
     EXPECT_EQ(site.siteKey, company.conferenceSite().siteUrl());
     EXPECT_EQ(site.sitePwd, company.directory().conferenceSitePassword);
+    EXPECT_EQ(LoginModel::sharedInstance()->loginInfo()->video_use(), 1) << "the meetings' screens are offered";
     EXPECT_NE(ZAVudeRiv::shareInstance().confUserlistModuleKit(), nullptr);
     const auto tabs = screens.capture("message-tab");
     ASSERT_NE(tabs, nullptr);

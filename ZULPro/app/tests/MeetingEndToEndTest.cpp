@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "ZULPro/app/tests/JobOutput.h"
 #include "ZULPro/app/tests/MainJobLaunch.h"
@@ -46,6 +48,15 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     const Launch job = launchMainJob("--meeting --screens '" + screens.string() + "'");
     EXPECT_EQ(job.status, 0) << job.output;
     expectOnlyTheJobsLines(job.output);
+
+    // Each side's app signed in through its own login board.
+    const std::pair<const char*, const char*> sides[] = {{R"(\n)", "alice"}, {R"(\[bob\] )", "bob"},
+                                                         {R"(\[carol\] )", "carol"}};
+    for (const auto& [mark, account] : sides) {
+        const std::regex signIn(std::string(mark) + R"(signing in to [0-9.]+:\d+ as )" + account +
+                                "@loopback on the login board\n");
+        EXPECT_FALSE(firstMatch(job.output, signIn).empty()) << account;
+    }
 
     // The meeting the host created is the one the invitation named and each side joined.
     const auto created = firstMatch(job.output, std::regex(R"(\nAlice Archer created meeting (\d+)\n)"));
@@ -110,12 +121,26 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     // Each side wrote its screen at each step. Once the picture is shared, each shows the two others'
     // camera pictures in the top row's panes (beside its own camera's) and the orange picture with
     // the stroke on the board below.
+    // The attendees came to the meeting through the meeting list and the invitation's details.
+    const std::vector<std::string> hostSteps = {"joined", "meeting", "picture", "floor"};
+    std::vector<std::string> attendeeSteps = {"meetings", "details"};
+    attendeeSteps.insert(attendeeSteps.end(), hostSteps.begin(), hostSteps.end());
+    const auto stepFile = [](const std::string& side, const std::vector<std::string>& steps, const std::string& step) {
+        const auto at = std::find(steps.begin(), steps.end(), step) - steps.begin() + 1;
+        return (at < 10 ? "0" : "") + std::to_string(at) + "-" + side + "-" + step + ".png";
+    };
     for (const std::string side : {"alice", "bob", "carol"}) {
-        for (const std::string step : {"01-joined", "02-meeting", "03-picture", "04-floor"}) {
-            const std::string file = step.substr(0, 3) + side + step.substr(2) + ".png";
-            EXPECT_TRUE(std::filesystem::exists(screens / file)) << file;
+        const auto& steps = side == "alice" ? hostSteps : attendeeSteps;
+        for (const std::string& step : steps) EXPECT_TRUE(std::filesystem::exists(screens / stepFile(side, steps, step))) << side << " " << step;
+        if (side != "alice") {
+            // The details offer the Join button, drawn in the app's blue below the meeting's rows.
+            const auto details = oskit::ui::UIImage::imageWithContentsOfFile((screens / stepFile(side, steps, "details")).string());
+            ASSERT_NE(details, nullptr) << side;
+            const auto join = details->colorAtPixel(details->pixelWidth() / 2, 727);
+            EXPECT_GT(join.blue(), 0.7) << side;
+            EXPECT_LT(join.red(), 0.3) << side;
         }
-        const auto picture = oskit::ui::UIImage::imageWithContentsOfFile((screens / ("03-" + side + "-picture.png")).string());
+        const auto picture = oskit::ui::UIImage::imageWithContentsOfFile((screens / stepFile(side, steps, "picture")).string());
         ASSERT_NE(picture, nullptr) << side;
         ASSERT_EQ(picture->pixelWidth(), 1024);
         int panesWithVideo = 0;
