@@ -386,7 +386,9 @@ TEST_F(ConferenceClientEndToEndTest, AClientCutByTheNetworkRejoinsOnItsOwnAndCat
   m_accessRelay->Heal();
   ASSERT_TRUE(Pump([&] {
     for (size_t i = toldBeforeHeal; i < c.told.size(); ++i)
-      if (c.told[i].type == SDEMP_MSG_TYPE_JOINED && c.told[i].value1 == 0) return TreeOf(c) == TreeOf(a);
+      // The tree can match before the notice of the value it caught up on reaches the client's list.
+      if (c.told[i].type == SDEMP_MSG_TYPE_JOINED && c.told[i].value1 == 0)
+        return TreeOf(c) == TreeOf(a) && c.LastValue("/MeetingMgr/value") == "v25";
     return false;
   })) << "a:\n" << Worker([&] { return TreeOf(a); }) << "c:\n" << Worker([&] { return TreeOf(c); });
   EXPECT_EQ(SDEMP_CONF_STATE_JOINED, Worker([&] { return c.client->GetState(); }));
