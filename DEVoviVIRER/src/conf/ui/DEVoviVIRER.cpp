@@ -141,6 +141,7 @@ void DEVoviVIRER::p_presentConfControllerViewWithVC_WithCmd(oskit::ui::UIViewCon
   std::shared_ptr<ConferenceViewController> screen =
       ConferenceViewController::initWithJsonCmd_WithDelegate(aJson, confUISDKDelegate_);
   if (!screen) return;
+  shownScreen_ = screen;
   auto videoPanel = std::make_shared<VideoSubscribeViewController>();
   videoPanel->setDelegate(screen.get());
   auto settingsPanel = ConfSetMainViewController::create();
@@ -174,4 +175,10 @@ void DEVoviVIRER::p_destroyUI() {
   OSKIT_LOG_INFO("%s p_destroyUI", __func__);
   bHasShowUI_ = false;
   confUISDKDelegate_ = nullptr;
+}
+
+void DEVoviVIRER::setConfUISDKDelegate(DEVoviVIRERDelegate* aDelegate) {
+  if (auto screen = shownScreen_.lock(); screen && confUISDKDelegate_ != aDelegate)
+    screen->forgetDelegate(confUISDKDelegate_);
+  confUISDKDelegate_ = aDelegate;
 }

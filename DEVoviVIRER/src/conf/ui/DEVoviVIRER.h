@@ -12,6 +12,7 @@
 namespace oskit::ui {
 class UIViewController;
 }
+class ConferenceViewController;
 class DEVoviVIRERDelegate;
 
 class DEVoviVIRER {
@@ -44,7 +45,8 @@ class DEVoviVIRER {
 
   // Not owned; dropped when the screen is torn down, so the app sets it before each create or join.
   DEVoviVIRERDelegate* confUISDKDelegate() const { return confUISDKDelegate_; }
-  void setConfUISDKDelegate(DEVoviVIRERDelegate* aDelegate) { confUISDKDelegate_ = aDelegate; }
+  // A delegate the app replaces (or clears, letting it go) is also dropped by the screen shown.
+  void setConfUISDKDelegate(DEVoviVIRERDelegate* aDelegate);
 
   bool bInitModule() const { return bInitModule_; }
   bool bHasShowUI() const { return bHasShowUI_; }
@@ -62,4 +64,5 @@ class DEVoviVIRER {
   bool bInitModule_ = false;
   bool bHasShowUI_ = false;
   DEVoviVIRERDelegate* confUISDKDelegate_ = nullptr;
+  std::weak_ptr<ConferenceViewController> shownScreen_;
 };

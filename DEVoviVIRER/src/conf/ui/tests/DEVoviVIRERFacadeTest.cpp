@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRERCommandCheck.h"
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRERDelegate.h"
@@ -227,6 +228,31 @@ TEST_F(DEVoviVIRERFacadeTest, AScreenComesInItsSidePanelContainerOnceUntilItIsTo
   EXPECT_EQ(destroyed.count("notification_destroy_conf_ui"), 1u);
   EXPECT_FALSE(kit.bHasShowUI());
   EXPECT_EQ(kit.confUISDKDelegate(), nullptr);
+}
+
+// A delegate the app lets go while the screen is shown (a board closed during the meeting) is
+// never called again by that screen.
+TEST_F(DEVoviVIRERFacadeTest, TheShownScreenDropsADelegateTheAppLetsGo) {
+  struct CountingDelegate : DEVoviVIRERDelegate {
+    int joined = 0;
+    bool TBConfKit_OnUserJoined(const std::shared_ptr<TBUserInfo>&) override { return ++joined > 0; }
+  };
+  auto delegate = std::make_unique<CountingDelegate>();
+  kit.setConfUISDKDelegate(delegate.get());
+  ASSERT_EQ(kit.createConfWithVC_WithCmd(presenter.get(), kCreate), DEVoviVIRER::kAccepted);
+  oskit::MainQueue::advanceBy(1000);
+  auto container = std::dynamic_pointer_cast<TBRevealViewController>(presenter->presentedViewController());
+  ASSERT_NE(container, nullptr);
+  auto* screen = dynamic_cast<ConferenceViewController*>(container->frontViewController().get());
+  ASSERT_NE(screen, nullptr);
+  auto user = std::make_shared<TBUserInfo>();
+  user->uid = 7;
+  screen->TbConfNotification_OnUserJoined(user);
+  EXPECT_EQ(delegate->joined, 1);
+
+  kit.setConfUISDKDelegate(nullptr);
+  delegate.reset();  // under the address sanitizer a call into it would be reported
+  screen->TbConfNotification_OnUserJoined(user);
 }
 
 TEST_F(DEVoviVIRERFacadeTest, OptionsArePostedParsedAndTextThatIsNotJsonPostsNone) {

@@ -68,6 +68,10 @@ class ConferenceViewController : public oskit::ui::UIViewController,
   static constexpr long kTagVideoPanel = 1, kTagNewWhiteBoard = 3, kTagSharePicture = 4, kTagDocBrowse = 5,
                         kTagSettingsPanel = 10;
 
+  // The app let the delegate go: nothing more is sent to it.
+  void forgetDelegate(const DEVoviVIRERDelegate* aDelegate) {
+    if (confUISDKDelegate_ == aDelegate) confUISDKDelegate_ = nullptr;
+  }
   // Null without a command.
   static std::shared_ptr<ConferenceViewController> initWithJsonCmd_WithDelegate(const std::string& aJsonCmd,
                                                                                 DEVoviVIRERDelegate* aDelegate);
