@@ -58,16 +58,8 @@ XJ_CreateMeetingView::XJ_CreateMeetingView(const std::string& jsonCmd, UserList 
 
 void XJ_CreateMeetingView::createdMeeting()
 {
-    if (_bJoinConf) {
-        showToast("您已经在会议中");
-        return;
-    }
-    auto& sdk = ZAVudeRiv::shareInstance();
-    auto* kit = sdk.confUIModuleKit();
+    auto* kit = takeKitForTheLive();
     if (!kit) return;
-    kit->setConfUIDelegate(this);
-    kit->setConfUISYNCDelegate(this);
-    if (auto* audio = sdk.audioModuleKit()) audio->setAudioUIDelgate(this);
     const int64_t result = kit->createConf(_jsonCMD);
     if (result == 0) _bJoinConf = true;
     else if (!showRefusalToast(result)) showToast("出现未知错误");

@@ -29,16 +29,8 @@ XJ_JoinMeetingView::XJ_JoinMeetingView(const std::string& jsonCmd) : XJ_LiveMeet
 
 void XJ_JoinMeetingView::joinMeeting()
 {
-    if (_bJoinConf) {
-        showToast("您已经在会议中");
-        return;
-    }
-    auto& sdk = ZAVudeRiv::shareInstance();
-    auto* kit = sdk.confUIModuleKit();
+    auto* kit = takeKitForTheLive();
     if (!kit) return;
-    kit->setConfUIDelegate(this);
-    kit->setConfUISYNCDelegate(this);
-    if (auto* audio = sdk.audioModuleKit()) audio->setAudioUIDelgate(this);
     const int64_t result = kit->joinConf(_jsonCMD);
     if (result == 0) {
         _bJoinConf = true;

@@ -437,3 +437,18 @@ void XJ_LiveMeetingView::toggleLocalCamera(UIButton& button, const CameraLook& l
                                        UIControlStateNormal);
     if (closeLocalLabel) closeLocalLabel->setText(turnsOn ? look.captionWhenOn : look.captionWhenOff);
 }
+
+TBUIConfModuleKit* XJ_LiveMeetingView::takeKitForTheLive()
+{
+    if (_bJoinConf) {
+        showToast("您已经在会议中");
+        return nullptr;
+    }
+    auto& sdk = ZAVudeRiv::shareInstance();
+    auto* kit = sdk.confUIModuleKit();
+    if (!kit) return nullptr;
+    kit->setConfUIDelegate(this);
+    kit->setConfUISYNCDelegate(this);
+    if (auto* audio = sdk.audioModuleKit()) audio->setAudioUIDelgate(this);
+    return kit;
+}

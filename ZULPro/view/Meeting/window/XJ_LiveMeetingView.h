@@ -24,6 +24,7 @@ namespace oskit::ui {
 class UIButton;
 class UILabel;
 }  // namespace oskit::ui
+class TBUIConfModuleKit;
 class XJ_AnnotateBarMgr;
 class XJ_AntContainer;
 class XJ_ConfAlertMoudle;
@@ -99,6 +100,9 @@ protected:
 
     // Creation steps shared by both views: alert module, kit initialised with the command.
     void startWithCommand();
+    // The conference kit with this view as its meeting, sync and audio delegate; none without a kit.
+    // Refused with a toast while the view is already in the live.
+    TBUIConfModuleKit* takeKitForTheLive();
     // The toast of a refused join or create; false for results the kit does not refuse with.
     bool showRefusalToast(int64_t result);
     void showToast(const std::string& text);
