@@ -96,4 +96,22 @@ TEST_F(CompanyWebServerTest, CurlsFormEncodingIsRead)
     EXPECT_EQ(output.substr(0, output.size() - 4), server.wholeTree());
 }
 
+TEST_F(CompanyWebServerTest, AppsPageOffersTheMeetingApplicationThroughTheBridge)
+{
+    const auto token = post("/api/oauth/create_token.html", "uid=10001");
+    ASSERT_TRUE(token);
+    const auto reply = oskit::JsonText::parse(token->body);
+    ASSERT_TRUE(reply && (*reply)["data"]["token_id"].isString());
+    httplib::Client client("127.0.0.1", server.port());
+    const auto page = client.Get(("/index.php/Addin/index/index?uid=10001&token=" + (*reply)["data"]["token_id"].asString()).c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    // The link calls the app, which the page can only do with the bridge's script loaded.
+    EXPECT_THAT(page->body, testing::HasSubstr("function callApp("));
+    EXPECT_THAT(page->body, testing::HasSubstr(
+        "<a id='meeting' href='#' onclick=\"callApp('startAVMeeting'); return false;\">Video Meeting</a>"));
+    // The bridge page stays the first application.
+    EXPECT_LT(page->body.find("Application bridge"), page->body.find("Video Meeting"));
+}
+
 }  // namespace

@@ -117,11 +117,14 @@ void CompanyWebPages::answerApps(const httplib::Request& request, httplib::Respo
     const std::string uid = request.get_param_value("uid");
     const std::string query = "?uid=" + uid + "&ssid=" + request.get_param_value("ssid");
     response.set_content(
-        "<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'></head>"
+        std::string("<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"
+                    "<script>") + BRIDGE_SCRIPT + "</script></head>"
         "<body style='font-family:sans-serif;margin:0;background:#f4f8ff'>"
         "<h3 style='padding:12px;margin:0;background:#2b7de9;color:white'>Applications</h3>"
         "<p style='padding:0 12px'>Welcome, <b id='uname'>" + escapedHtml(request.get_param_value("uname")) + "</b></p>"
         "<ul id='apps'><li><a href='/apps/bridge.html" + escapedHtml(query) + "'>Application bridge</a></li>"
+        // The app opens its own meeting screens for this one.
+        "<li><a id='meeting' href='#' onclick=\"callApp('startAVMeeting'); return false;\">Video Meeting</a></li>"
         "<li>Approvals</li><li>Attendance</li></ul></body></html>",
         PAGE_TYPE);
 }
