@@ -1,6 +1,7 @@
 #include "ZULPro/app/MeetingCreationRoad.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
