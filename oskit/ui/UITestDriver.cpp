@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UIControl.h"
 #include "oskit/ui/UIGestureRecognizer.h"
 #include "oskit/ui/UIPanGestureRecognizer.h"
 #include "oskit/ui/UIPinchGestureRecognizer.h"
@@ -53,8 +54,18 @@ int tapsRequired(const UIGestureRecognizer& recognizer) {
 }
 
 // Recognisers of the kind on the view and its superviews, nearest first; taps by their count.
-std::shared_ptr<UIGestureRecognizer> recognizerFor(UIView* hit, UIGestureKind kind, int taps = 1) {
+// The enabled control the finger is on, if any.
+UIControl* controlUnder(UIView* hit) {
   for (UIView* v = hit; v; v = v->superview())
+    if (auto* control = dynamic_cast<UIControl*>(v); control && control->isEnabled()) return control;
+  return nullptr;
+}
+
+std::shared_ptr<UIGestureRecognizer> recognizerFor(UIView* hit, UIGestureKind kind, int taps = 1) {
+  // A single tap on an enabled control is the control's own action: recognisers of the views
+  // around the control do not take it from it.
+  UIView* last = kind == UIGestureKind::tap && taps == 1 ? controlUnder(hit) : nullptr;
+  for (UIView* v = hit; v; v = v == last ? nullptr : v->superview())
     for (auto& r : v->gestureRecognizers())
       if (r->kind() == kind && r->accepts(hit) && (kind != UIGestureKind::tap || tapsRequired(*r) == taps)) return r;
   return nullptr;

@@ -105,6 +105,25 @@ TEST_F(GesturesTest, ADoubleTapGoesToTheDoubleTapRecogniserAndASingleTapPastIt) 
   EXPECT_EQ(seen, (std::vector<std::string>{"single", "double"}));
 }
 
+TEST_F(GesturesTest, ASingleTapOnAnEnabledControlIsTheControlsActionNotTheSurroundingRecognisers) {
+  area->addGestureRecognizer(
+      std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { seen.push_back("area"); }));
+  auto control = std::make_shared<UIControl>(CGRectMake(10, 10, 80, 40));
+  control->addTarget_action_forControlEvents([&](UIControl&) { seen.push_back("control"); }, UIControlEventTouchUpInside);
+  area->addSubview(control);
+  ASSERT_TRUE(UITestDriver::tap(*control));
+  ASSERT_TRUE(UITestDriver::tapAtPoint(*area, {200, 200}));
+  // A disabled control leaves the tap to the view around it.
+  control->setEnabled(false);
+  ASSERT_TRUE(UITestDriver::tap(*control));
+  // A recogniser of the control itself still hears it.
+  control->setEnabled(true);
+  control->addGestureRecognizer(
+      std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { seen.push_back("own"); }));
+  ASSERT_TRUE(UITestDriver::tap(*control));
+  EXPECT_EQ(seen, (std::vector<std::string>{"control", "area", "area", "own"}));
+}
+
 namespace {
 // Records the touches it hears, in its own coordinates.
 class TouchRecorder : public UIView {
