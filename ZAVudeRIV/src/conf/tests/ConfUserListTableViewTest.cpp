@@ -227,6 +227,22 @@ TEST_F(ConfUserListTableViewTest, WithoutTheHostRoleNoControlIsOfferedAndNoneAct
   EXPECT_EQ(Row(21).AVdelegate(), &view);
 }
 
+TEST_F(ConfUserListTableViewTest, InTheSidePanelOfAPhonesScreenTheHostsMuteAllButtonStaysWithinReach) {
+  Role("Host", kMe);
+  Join(Participant{21, kWindows, 0x10, 0x1});
+  // The conference screen's right panel on a 667 by 375 point screen.
+  panel->setFrame({{450.23, 0}, {216.77, 375}});
+  ConfUserListTableView& view = Show();
+  const auto& button = *view.allABtn();
+  ASSERT_FALSE(button.isHidden());
+  const CGRect frame = button.frame();
+  EXPECT_GE(frame.origin.x, 0);
+  EXPECT_LE(frame.origin.x + frame.size.width, view.bounds().size.width);
+  EXPECT_NEAR(frame.size.width, 0.2 * 667 - 20, 0.01) << "the size stays the screen's share";
+  const CGPoint centre = button.convertPoint_toView({frame.size.width / 2, 17}, window.get());
+  EXPECT_EQ(window->hitTest(centre), &button);
+}
+
 TEST_F(ConfUserListTableViewTest, TheHostGrantsAndWithdrawsTheRightsToSend) {
   Role("Host", kMe);
   Join(Participant{21, kWindows, 0x10, 0x1});  // may speak

@@ -255,7 +255,13 @@ void ConfUserListTableView::makeHeader() {
   countLabel_ = std::make_shared<UILabel>(
       CGRect{{small ? 10.0 : 20.0, 0}, {0.4 * width - (small ? 10 : 40), kHeaderHeight}});
   countLabel_->setTextColor(UIColor::whiteColor());
-  allABtn_ = std::make_shared<UIButton>(CGRect{{0.4 * width + (small ? 10 : 0), 5}, {0.2 * width - 20, 34}});
+  CGRect button{{0.4 * width + (small ? 10 : 0), 5}, {0.2 * width - 20, 34}};
+  // Placed for the screen's width; a roster narrower than that (the conference screen's side panel
+  // on a phone) keeps the button inside, where a finger reaches it.
+  const CGFloat room = bounds().size.width;
+  if (room > 0 && button.origin.x + button.size.width > room)
+    button.origin.x = std::max<CGFloat>(0, room - button.size.width - 10);
+  allABtn_ = std::make_shared<UIButton>(button);
   allABtn_->setBackgroundImage_forState(ZAVudeRIVBundleImage("ic_list_audio_control_btn_bg"), UIControlStateNormal);
   allABtn_->setTitle_forState(kUserListMuteAllTitle, UIControlStateNormal);
   allABtn_->setTitleColor_forState(UIColor::whiteColor(), UIControlStateNormal);
