@@ -159,8 +159,10 @@ const BundlePictures::Table& ConfKitResources::pictures()
          glyph(40, [](CGContext& c, CGRect box) { pencil(c, part(box, 0.2, 0.2, 0.6, 0.6), kWhite); })},
         {"antModule_ic_sidebar_on", glyph(24, [](CGContext& c, CGRect box) { chevron(c, box, false, kWhite); })},
         {"antModule_ic_sidebar_off", glyph(24, [](CGContext& c, CGRect box) { chevron(c, box, true, kWhite); })},
-        {"antModule_more_bg", flat({8, 8}, kPanelGround)},
-        {"antModule_palette_bg", flat({8, 8}, kPanelGround)},
+        // The palette and the "more" list take their size from their backgrounds: room for a row
+        // of colours over a row of widths, and for a row of tools.
+        {"antModule_more_bg", flat({211, 80}, kPanelGround)},
+        {"antModule_palette_bg", flat({211, 140}, kPanelGround)},
     };
     return all;
 }
