@@ -2,36 +2,31 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ZAVudeRIV/src/conf/sdk/TBUIConfDelegate.h"
-#include "ZAVudeRIV/src/conf/sdk/TBUIConfRoleDelegate.h"
-#include "ZAVudeRIV/src/conf/sdk/TBUIVideoDelegate.h"
 #include "ZULPro/app/MeteredFileAudioDevice.h"
 
-class AnnotateBarMgr;
-class ConfShareContext;
 struct TBUserInfo;
 namespace oskit::ui {
-class UIImage;
 class UIView;
-class UIViewController;
-class UIWindow;
+class UIImage;
 }
 
-// One signed-in account's side of a meeting, driven through the conference SDK's kits on the main
-// run loop: the conference kit creates, joins and leaves, the roster kit's view gives the host's
-// controls, the toolbar's hand button raises a hand, the audio kit speaks and hears through a
-// metered file device, the video kit sends the camera and plays the others' videos.
-class MeetingAttendance : public TBUIConfDelegate, public TBUIConfRoleDelegate, public TBUIVideoDelegate {
+// One signed-in account's side of a meeting held on the app's conference screen: the conference
+// kit readied for the company's site with this side's voice device, what the meeting's roster says,
+// the pictures of each other's video the screen's remote pane drew, the shared picture as this
+// side's board holds it, and the speech heard through the metered file device.
+class MeetingAttendance {
 public:
     using Bound = std::chrono::milliseconds;
 
-    MeetingAttendance(std::string account, std::string displayName);
-    ~MeetingAttendance() override;
+    explicit MeetingAttendance(std::string displayName);
+    ~MeetingAttendance();
     MeetingAttendance(const MeetingAttendance&) = delete;
     MeetingAttendance& operator=(const MeetingAttendance&) = delete;
 
@@ -44,40 +39,22 @@ public:
     void useVoice(const std::string& inputWav, const std::string& outputWav);
     MeteredFileAudioDevice* voice() const { return voice_.get(); }
 
-    // The meeting number the site gave, when it created the meeting within the bound.
-    std::optional<std::string> create(const std::string& topic, const std::string& password, Bound bound);
-    // True once the meeting is joined, within the bound.
-    bool join(const std::string& meetingId, const std::string& password, Bound bound);
+    // True once the screen the app showed is in its meeting and the roster names this side, within
+    // the bound.
+    bool awaitJoined(Bound bound);
     uint16_t selfUid() const { return selfUid_; }
-    // The meeting's screen, shown once joined: the own camera's pane and the others' panes along the
-    // top, the shared board below.
-    const std::shared_ptr<oskit::ui::UIWindow>& window() const { return window_; }
+    // True once the meeting this side was in has been left or ended.
+    bool hasLeft() const;
 
-    // The roster now, and one entry of it by its account name (none when absent).
+    // The roster now, and one entry of it by its display name (none when absent).
     std::vector<std::shared_ptr<TBUserInfo>> roster() const;
     std::shared_ptr<TBUserInfo> rosterEntry(const std::string& displayName) const;
     // Runs the main loop until the condition holds; false when the bound passed first.
     static bool await(const std::function<bool()>& done, Bound bound);
 
-    // The host's controls: everybody's right to speak, one participant's, one participant's right
-    // to send video.
-    bool toggleEveryonesSpeech();
-    bool toggleSpeech(uint16_t uid);
-    bool toggleVideo(uint16_t uid);
-    // Asks to speak: the microphone sends once the conference enables it.
-    bool openMicrophone();
-    // The hand button of the toolbar.
-    bool raiseHand();
-    // Asks to send the own camera. Each other participant's video is played as it opens.
-    bool sendCamera();
-    // Pictures drawn of the participant's video so far.
+    // Pictures of the participant's video drawn in the screen's remote pane so far.
     int framesDrawnOf(uint16_t uid);
 
-    // Shares the picture as the menu's album road does: the picker shown over this side's screen,
-    // the picture picked; true once the meeting shows it as the shared page.
-    bool sharePicture(const std::shared_ptr<oskit::ui::UIImage>& picture, Bound bound);
-    // Draws a stroke across the shared page with the annotation toolbar's brush.
-    bool drawStroke();
     // The shared picture as this side holds it, shown on its board: the size of the page's picture
     // file and the strokes on it; none before a picture is shared.
     struct SharedPicture {
@@ -86,49 +63,16 @@ public:
     };
     std::optional<SharedPicture> sharedPicture();
 
-    // Leaves, or ends the meeting for everybody; true once the kit reported the departure.
-    bool leave(bool endForEverybody, Bound bound);
-    bool hasLeft() const { return leftCode_.has_value(); }
-    std::optional<int64_t> leftCode() const { return leftCode_; }
-
-    bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t code, const std::string&,
-                                                                               const std::string& joinCommand) override;
-    bool TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(int64_t code, const std::string&,
-                                                                             bool rejoin) override;
-    bool TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin(int64_t code, const std::string&,
-                                                                           bool rejoin) override;
-    bool TbConfRole_OnRecvSelf(uint16_t uid) override;
-    void TBUIVideoDelegate_UserVideoOpen_Channel(const std::shared_ptr<TBUserInfo>& user, int64_t channel) override;
-
 private:
-    struct Watched;
+    struct Watched {
+        std::shared_ptr<oskit::ui::UIImage> lastPicture;
+        int pictures = 0;
+    };
 
-    void setDelegates();
-    std::string command(const std::string& meetingId, const std::string& password) const;
-    // The roster kit's view, in a parent of this side's; the host's controls are its.
-    class ConfUserListTableView* rosterView();
-
-    std::string account_;
     std::string displayName_;
     std::shared_ptr<MeteredFileAudioDevice> voice_;
-    std::optional<std::pair<int64_t, std::string>> created_;
-    void watch(uint16_t uid, int64_t channel);
-    void showScreen();
-    // A pane of the screen's top row, the next free one.
-    std::shared_ptr<oskit::ui::UIView> newPane();
-
-    std::optional<int64_t> joinedCode_;
-    std::optional<int64_t> leftCode_;
+    bool joined_ = false;
     uint16_t selfUid_ = 0;
-    std::shared_ptr<oskit::ui::UIView> rosterParent_;
-    std::shared_ptr<oskit::ui::UIView> localParent_;
-    // The screen the shared board is shown in, and the picture sharing on it.
-    std::shared_ptr<oskit::ui::UIWindow> window_;
-    std::shared_ptr<oskit::ui::UIViewController> screen_;
-    std::shared_ptr<oskit::ui::UIView> board_;
-    std::shared_ptr<ConfShareContext> share_;
-    std::shared_ptr<AnnotateBarMgr> annotateBar_;
     int32_t shownDocument_ = 0;
-    bool watching_ = false;
-    std::vector<std::unique_ptr<Watched>> watched_;
+    std::map<uint16_t, Watched> watched_;
 };

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
-#include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/ConferenceScreen.h"
 #include "ZULPro/app/DeviceOrientation.h"
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
@@ -119,17 +118,6 @@ bool MeetingCreationRoad::fail(const std::string& step)
     return false;
 }
 
-ConferenceViewController* MeetingCreationRoad::conferenceScreen()
-{
-    oskit::ui::UIWindow* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
-    auto shown = window && window->rootViewController() ? window->rootViewController()->presentedViewController() : nullptr;
-    for (; shown; shown = shown->presentedViewController()) {
-        if (auto* reveal = dynamic_cast<TBRevealViewController*>(shown.get()))
-            return dynamic_cast<ConferenceViewController*>(reveal->frontViewController().get());
-    }
-    return nullptr;
-}
-
 bool MeetingCreationRoad::create(const std::string& topic, const std::vector<std::string>& inviteeIDs, Bound bound)
 {
     failedStep_.clear();
@@ -223,7 +211,7 @@ bool MeetingCreationRoad::tapCreate(oskit::board::BoardStack& apps, CreateMeetBo
     turnToLandscape();
     if (standingOnTop<CreateMeetBoard_iPhone>(apps) != &form || !tapShown(*form.createButton()))
         return fail("the form's create button");
-    if (!await([] { return conferenceScreen() != nullptr; }, bound)) return fail("the conference screen");
+    if (!ConferenceScreen::awaitShown(bound)) return fail("the conference screen");
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-class ConferenceViewController;
 class CreateMeetBoard_iPhone;
 class MeetingModel;
 class XJOrganizationsBoard_iPhone;
@@ -33,9 +32,6 @@ public:
     std::shared_ptr<MeetingModel> awaitStoredMeeting(Bound bound);
     // Which step failed, for the caller's line; empty while none did.
     const std::string& failedStep() const { return failedStep_; }
-
-    // The conference UI kit's screen when it is presented over the app's root.
-    static ConferenceViewController* conferenceScreen();
 
 private:
     bool fail(const std::string& step);

@@ -8,8 +8,10 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJUser.h"
-#include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+#include "ZULPro/app/ConferenceScreen.h"
+#include "ZULPro/app/DeviceOrientation.h"
+#include "ZULPro/app/MeetingCreationRoad.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppLoginSession.h"
 #include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
@@ -20,8 +22,6 @@
 #include "oskit/ui/UITestDriver.h"
 #include "ZULPro/app/TerminalText.h"
 #include "oskit/foundation/AppFolders.h"
-#include "oskit/foundation/Clock.h"
-#include "oskit/foundation/RandomBytes.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIImage.h"
@@ -46,6 +46,8 @@ constexpr MeetingAttendance::Bound meetingStepBound = std::chrono::seconds(90);
 // What has to come of each of the others before the job goes on.
 constexpr int secondsOfSpeechHeard = 2;
 constexpr int picturesDrawn = 5;
+// How long a picked video may take to play before it is picked again.
+constexpr MeetingAttendance::Bound videoPickBound = std::chrono::seconds(5);
 
 std::vector<std::string> splitPeople(const std::string& text) {
     std::vector<std::string> parts;
@@ -60,13 +62,6 @@ std::vector<std::string> splitPeople(const std::string& text) {
 std::string displayNameOf(const std::string& userID) {
     const auto user = XJDataHelper::getUserByID(userID);
     return user ? user->name().value_or(userID) : userID;
-}
-
-// Six digits, as the meeting screens ask for.
-std::string newMeetingPassword() {
-    uint32_t number = 0;
-    for (const unsigned char byte : oskit::RandomBytes::generate(4)) number = number * 256 + byte;
-    return std::to_string(100000 + number % 900000);
 }
 
 // An account of a company file names this side's files: only letters, digits, "-" and "_" are
@@ -116,7 +111,7 @@ MeetingJob::MeetingJob(std::string account, std::string displayName,
       fileStem_(fileStemOf(account_)),
       displayName_(std::move(displayName)),
       folder_(oskit::AppFolders::documents() / "scratch" / "meeting"),
-      attendance_(account_, displayName_) {
+      attendance_(displayName_) {
     if (screens) screens_.emplace(*screens);
 }
 
@@ -223,39 +218,34 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
             return false;
         }
     }
-    const std::string meetingPassword = newMeetingPassword();
-    const auto meetingId = attendance_.create("Loopback review", meetingPassword, meetingStepBound);
-    if (!meetingId) {
-        std::printf("%s could not create the meeting at the conference site\n", displayName_.c_str());
-        return false;
-    }
-    std::printf("%s created meeting %s\n", displayName_.c_str(), meetingId->c_str());
-    if (!attendance_.join(*meetingId, meetingPassword, meetingStepBound)) {
-        std::printf("%s could not join meeting %s\n", displayName_.c_str(), meetingId->c_str());
-        return false;
-    }
-    std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), meetingId->c_str(),
-                attendance_.selfUid());
-    writeScreen("joined");
-    if (!invite({users[handRaiser].id, users[leaver].id}, *meetingId, meetingPassword)) return false;
+    if (!createMeeting({users[handRaiser].id, users[leaver].id})) return false;
     const std::string bobName = displayNameOf(users[handRaiser].id), carolName = displayNameOf(users[leaver].id);
+    std::vector<uint16_t> uids;
     for (const std::string& name : {bobName, carolName}) {
         if (!MeetingAttendance::await([&] { return attendance_.rosterEntry(name) != nullptr; }, meetingStepBound)) {
             std::printf("%s did not join\n", name.c_str());
             return false;
         }
+        uids.push_back(attendance_.rosterEntry(name)->uid);
         std::printf("%s sees %s in the meeting\n", displayName_.c_str(), name.c_str());
     }
     // Everybody may speak and send video while they meet.
-    attendance_.toggleEveryonesSpeech();
-    for (const std::string& name : {bobName, carolName}) attendance_.toggleVideo(attendance_.rosterEntry(name)->uid);
+    if (!ConferenceScreen::tapEveryonesSpeech(meetingStepBound) || !ConferenceScreen::tapVideoOf(uids[0], meetingStepBound) ||
+        !ConferenceScreen::tapVideoOf(uids[1], meetingStepBound)) {
+        std::printf("%s could not let the others speak and send video\n", displayName_.c_str());
+        return false;
+    }
+    std::printf("%s lets everybody speak and send video\n", displayName_.c_str());
     if (!meetTheOthers({bobName, carolName})) return false;
     writeScreen("meeting");
     if (!sharePicture()) return false;
     writeScreen("picture");
 
     // The floor: everybody is silenced, the hand raised is answered by the host.
-    attendance_.toggleEveryonesSpeech();
+    if (!ConferenceScreen::tapEveryonesSpeech(meetingStepBound)) {
+        std::printf("%s could not silence everybody\n", displayName_.c_str());
+        return false;
+    }
     if (!MeetingAttendance::await(
             [&] {
                 const auto bobEntry = attendance_.rosterEntry(bobName);
@@ -266,8 +256,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
         return false;
     }
     std::printf("%s sees %s raise a hand\n", displayName_.c_str(), bobName.c_str());
-    const auto bobEntry = attendance_.rosterEntry(bobName);
-    if (!bobEntry || !attendance_.toggleSpeech(bobEntry->uid)) {
+    if (!ConferenceScreen::tapSpeechOf(uids[0], meetingStepBound)) {
         std::printf("%s could not give %s the floor\n", displayName_.c_str(), bobName.c_str());
         return false;
     }
@@ -289,7 +278,7 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
         return false;
     }
     std::printf("%s sees %s leave\n", displayName_.c_str(), carolName.c_str());
-    if (!attendance_.leave(true, meetingStepBound)) {
+    if (!ConferenceScreen::leave(true, meetingStepBound)) {
         std::printf("%s could not end the meeting\n", displayName_.c_str());
         return false;
     }
@@ -299,25 +288,28 @@ bool MeetingJob::hostMeeting(LoopbackCompany& company, const std::string& passwo
     return bobDone && carolDone;
 }
 
-bool MeetingJob::invite(const std::vector<std::string>& inviteeIDs, const std::string& meetingId,
-                        const std::string& meetingPassword) {
-    XJIM::UserList invitees;
-    for (const std::string& id : inviteeIDs) {
-        if (auto user = XJDataHelper::getUserByID(id)) invitees.push_back(user);
-    }
-    if (invitees.size() != inviteeIDs.size()) {
-        std::printf("an invitee is not in the organisation\n");
+bool MeetingJob::createMeeting(const std::vector<std::string>& inviteeIDs) {
+    MeetingCreationRoad road;
+    if (!road.create("Loopback review", inviteeIDs, meetingStepBound)) {
+        std::printf("%s could not create a meeting on the app's screens: %s\n", displayName_.c_str(),
+                    road.failedStep().c_str());
         return false;
     }
-    const std::string date = std::to_string(oskit::Clock::current()->wallMicros());
-    const auto sent = XJIM::getInstance().startAVMeeting_andSubject_andMeetingDate_andDeviceType_andBody_andCmdName(
-        invitees, "Loopback review", date, 3, meetingId + ";" + meetingPassword, "MeetReq");
-    if (!sent) {
-        std::printf("%s could not send the invitation\n", displayName_.c_str());
+    const auto record = road.awaitStoredMeeting(meetingStepBound);
+    if (!record || record->meetingID.empty()) {
+        std::printf("%s could not create the meeting at the conference site\n", displayName_.c_str());
         return false;
     }
+    std::printf("%s created meeting %s\n", displayName_.c_str(), record->meetingID.c_str());
     std::printf("%s invites %s and %s (invitation 609)\n", displayName_.c_str(), displayNameOf(inviteeIDs[0]).c_str(),
                 displayNameOf(inviteeIDs[1]).c_str());
+    if (!attendance_.awaitJoined(meetingStepBound)) {
+        std::printf("%s could not join meeting %s\n", displayName_.c_str(), record->meetingID.c_str());
+        return false;
+    }
+    std::printf("%s joined meeting %s as participant %u\n", displayName_.c_str(), record->meetingID.c_str(),
+                attendance_.selfUid());
+    writeScreen("joined");
     return true;
 }
 
@@ -381,23 +373,21 @@ bool MeetingJob::meetTheOthers(const std::vector<std::string>& others) {
             return self && self->HasPermissionSendAudio() && self->HasPermissionSendVideo();
         },
         meetingStepBound);
-    if (!permitted || !attendance_.openMicrophone() || !attendance_.sendCamera()) {
+    if (!permitted || !ConferenceScreen::askToSpeak() || !ConferenceScreen::turnCameraOn(meetingStepBound)) {
         std::printf("%s may not speak or send video\n", displayName_.c_str());
         return false;
     }
+    bool met = true;
     std::vector<uint16_t> uids;
     for (const std::string& name : others) {
         const auto entry = attendance_.rosterEntry(name);
         uids.push_back(entry ? entry->uid : 0);
+        met = watchVideoOf(uids.back()) && met;
     }
     MeteredFileAudioDevice* voice = attendance_.voice();
-    const bool met = MeetingAttendance::await(
-        [&] {
-            bool all = voice && voice->secondsOfSpeech() >= secondsOfSpeechHeard;
-            for (const uint16_t uid : uids) all = attendance_.framesDrawnOf(uid) >= picturesDrawn && all;
-            return all;
-        },
-        meetingStepBound);
+    met = MeetingAttendance::await([&] { return voice && voice->secondsOfSpeech() >= secondsOfSpeechHeard; },
+                                   meetingStepBound) &&
+          met;
     const auto level = voice ? voice->loudestSecondDbfs() : std::nullopt;
     if (level && voice->secondsOfSpeech() > 0) {
         std::printf("%s hears the others speak: %d seconds of speech, the loudest at %.1f dBFS\n", displayName_.c_str(),
@@ -412,16 +402,35 @@ bool MeetingJob::meetTheOthers(const std::vector<std::string>& others) {
     return met;
 }
 
+bool MeetingJob::watchVideoOf(uint16_t uid) {
+    // The screen shows one other's video at a time: it is picked in the video panel once listed
+    // there, and picked again while it does not play, as a user would.
+    const auto deadline = std::chrono::steady_clock::now() + meetingStepBound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ConferenceScreen::listsVideoOf(uid) && ConferenceScreen::watchVideoOf(uid, meetingStepBound) &&
+            MeetingAttendance::await([&] { return attendance_.framesDrawnOf(uid) >= picturesDrawn; }, videoPickBound)) {
+            return true;
+        }
+        MeetingAttendance::await([] { return false; }, videoPickBound);
+    }
+    return false;
+}
+
 bool MeetingJob::sharePicture() {
     const auto orange = oskit::ui::UIColor::colorWithRed_green_blue_alpha(1, 0.55, 0, 1);
-    if (!attendance_.sharePicture(oskit::ui::UIImage::imageWithColor(orange, {800, 600}), meetingStepBound)) {
+    std::optional<MeetingAttendance::SharedPicture> shared;
+    const bool taken = ConferenceScreen::sharePicture(oskit::ui::UIImage::imageWithColor(orange, {800, 600}), meetingStepBound);
+    if (!taken || !MeetingAttendance::await(
+                      [&] {
+                          shared = attendance_.sharedPicture();
+                          return shared && shared->bytes > 0;
+                      },
+                      meetingStepBound)) {
         std::printf("%s could not share a picture\n", displayName_.c_str());
         return false;
     }
-    const auto shared = attendance_.sharedPicture();
-    std::printf("%s shares a picture (%llu bytes)\n", displayName_.c_str(),
-                static_cast<unsigned long long>(shared ? shared->bytes : 0));
-    if (!attendance_.drawStroke()) {
+    std::printf("%s shares a picture (%llu bytes)\n", displayName_.c_str(), static_cast<unsigned long long>(shared->bytes));
+    if (!ConferenceScreen::drawStroke(meetingStepBound)) {
         std::printf("%s could not draw on the picture\n", displayName_.c_str());
         return false;
     }
@@ -482,7 +491,9 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     }
     std::string meetingId, meetingPassword;
     if (!awaitInvitation(ids[0], meetingId, meetingPassword)) return false;
-    if (!attendance_.join(meetingId, meetingPassword, meetingStepBound)) {
+    // The conference screen is held in landscape: the phone is turned before it comes.
+    turnToLandscape();
+    if (!oskit::ui::UITestDriver::tapText("Join") || !attendance_.awaitJoined(meetingStepBound)) {
         std::printf("%s could not join meeting %s\n", displayName_.c_str(), meetingId.c_str());
         return false;
     }
@@ -505,7 +516,7 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
     if (self == handRaiser) {
         // Once the host silenced everybody, the hand asks for the floor.
         const auto silenced = [&] { return !maySpeak(attendance_.rosterEntry(displayName_)); };
-        if (!MeetingAttendance::await(silenced, meetingStepBound) || !attendance_.raiseHand()) {
+        if (!MeetingAttendance::await(silenced, meetingStepBound) || !ConferenceScreen::raiseHand()) {
             std::printf("%s could not raise a hand\n", displayName_.c_str());
             return false;
         }
@@ -534,12 +545,12 @@ bool MeetingJob::attend(const std::vector<std::string>& ids, std::size_t self) {
         std::printf("%s sees %s have the floor\n", displayName_.c_str(), raiserName.c_str());
     }
     writeScreen("floor");
-    if (self == handRaiser && !attendance_.openMicrophone()) {
+    if (self == handRaiser && !ConferenceScreen::askToSpeak()) {
         std::printf("%s cannot speak\n", displayName_.c_str());
         return false;
     }
     if (self == leaver) {
-        if (!attendance_.leave(false, meetingStepBound)) {
+        if (!ConferenceScreen::leave(false, meetingStepBound)) {
             std::printf("%s could not leave\n", displayName_.c_str());
             return false;
         }

@@ -14,12 +14,14 @@
 class LoopbackCompany;
 
 // The meeting of the main job on the loopback company, three accounts in three processes, each
-// signed in on the app's login board: the first creates a meeting and invites the other two
-// (invitation 609), who find it in the Message tab's meeting list and join the meeting its details
-// name; each speaks a sentence spoken by espeak-ng and sends its synthetic camera, and
-// prints the level it hears and the video pictures it draws of the others; the second raises a
-// hand and the host gives him the floor; the third leaves, and the host ends the meeting. Every
-// step is printed as it happens; the exit status is 0 only when every step held on every side.
+// worked through the app's screens as a user works them, signed in on its login board: the first
+// creates a meeting on the creation form the Apps tab's meeting application leads to, inviting the
+// other two (invitation 609), who find it in the Message tab's meeting list and join it from its
+// details; on the conference screen each speaks a sentence spoken by espeak-ng and sends its
+// synthetic camera, and prints the level it hears and the video pictures it draws of the others;
+// the host shares a picture and draws on it, the second raises a hand and the host gives him the
+// floor; the third leaves, and the host ends the meeting. Every step is printed as it happens; the
+// exit status is 0 only when every step held on every side.
 class MeetingJob {
 public:
     // Set in the attendees' processes: the host's user id, and that they are attendees of the job.
@@ -41,8 +43,8 @@ private:
     bool hostMeeting(LoopbackCompany& company, const std::string& password);
     bool startAttendee(ChildProcess& attendee, const LoopbackCompany& company, const CompanyDirectory::User& user,
                        const std::string& password);
-    bool invite(const std::vector<std::string>& inviteeIDs, const std::string& meetingId,
-                const std::string& meetingPassword);
+    // The host's meeting, created on the app's creation form with the invitees; joined on its screen.
+    bool createMeeting(const std::vector<std::string>& inviteeIDs);
     // The host's invitation as the app shows it: the meeting list's row, then its details.
     bool awaitInvitation(const std::string& hostID, std::string& meetingId, std::string& meetingPassword);
     // The attendee's side; ids are the job's people, host first, and self this side's place.
@@ -50,6 +52,8 @@ private:
     // Speaks, sends the camera and watches the others until their speech and video have come;
     // prints what was heard and drawn.
     bool meetTheOthers(const std::vector<std::string>& others);
+    // Pictures of the participant's video drawn on this side's screen, picked in its video panel.
+    bool watchVideoOf(uint16_t uid);
     // The host shares a picture; an attendee waits to see it.
     bool sharePicture();
     bool seeTheSharedPicture(const std::string& sharer);

@@ -1,8 +1,9 @@
 // From the app's join to the first picture of another participant's video drawn in its pane, on
-// loopback: the app's side of the meeting (the conference SDK's kits, as the meeting job drives
-// them) in the benchmark's process joins through the conference site's web service; the sender, the
-// meeting's host, sends its synthetic camera from a process of its own; the site and the loopback
-// conference servers run in the benchmark's process on the real clock.
+// loopback: the benchmark's process asks the conference UI kit to join, as the invitation's Join
+// button does, and its conference screen joins through the conference site's web service and shows
+// the video in its remote pane; the sender, the meeting's host, sends its synthetic camera from a
+// process of its own; the site and the loopback conference servers run in the benchmark's process
+// on the real clock.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -17,7 +18,13 @@
 #include <vector>
 
 #include "SideBySide.h"
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "ZULPro/app/ConferenceScreen.h"
+#include "ZULPro/app/DeviceOrientation.h"
 #include "ZULPro/app/MeetingAttendance.h"
+#include "oskit/foundation/JsonText.h"
+#include "oskit/ui/UIViewController.h"
+#include "oskit/ui/UIWindow.h"
 #include "oskit/foundation/AppFolders.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
 #include "servers/conference/ConferenceSiteService.h"
@@ -121,17 +128,30 @@ void BM_JoinToFirstRemoteFrameOnLoopback(benchmark::State& state) {
   for (auto _ : state) {
     SendingMeeting meeting;
     if (!meeting.Start()) return state.SkipWithError("the servers, the site or the sender did not start");
+    // The app's window, turned as the conference screen wants it, with a board to join from.
+    turnToLandscape();
+    auto window = std::make_shared<oskit::ui::UIWindow>();
+    auto board = std::make_shared<oskit::ui::UIViewController>();
+    window->setRootViewController(board);
+    window->makeKeyAndVisible();
+    Json::Value command(Json::objectValue);
+    command["meetingId"] = std::to_string(kMeetingId);
+    command["username"] = command["displayname"] = "watcher";
+    command["meetingPassword"] = kMeetingPassword;
     for (int join = 0; join < kJoins; ++join) {
-      MeetingAttendance watcher("watcher", "watcher");
+      MeetingAttendance watcher("watcher");
       if (!watcher.ready(meeting.Site().siteUrl(), kSiteKey, kSitePassword))
         return state.SkipWithError("the conference kit did not initialise");
       const Clock::time_point tapped = Clock::now();
-      if (!watcher.join(std::to_string(kMeetingId), kMeetingPassword, kBound))
+      if (DEVoviVIRER::shareInstance().joinConfWithVC_WithCmd(board.get(), oskit::JsonText::write(command)) !=
+              DEVoviVIRER::kAccepted ||
+          !watcher.awaitJoined(kBound))
         return state.SkipWithError("the watcher did not join");
+      // The host's video plays by itself; any other would be picked in the video panel.
       if (!MeetingAttendance::await([&] { return watcher.framesDrawnOf(kSenderUid) > 0; }, kBound))
         return state.SkipWithError("no picture of the sender's video was drawn");
       firstFrame.push_back(std::chrono::duration<double, std::milli>(Clock::now() - tapped).count());
-      if (!watcher.leave(false, kBound)) return state.SkipWithError("the watcher did not leave");
+      if (!ConferenceScreen::leave(false, kBound)) return state.SkipWithError("the watcher did not leave");
       meeting.Left("watcher");
     }
   }

@@ -15,6 +15,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppLoginSession.h"
+#include "ZULPro/app/ConferenceScreen.h"
 #include "ZULPro/app/MeetingCreationRoad.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "oskit/foundation/Base64.h"
@@ -48,10 +49,9 @@ protected:
 
     void TearDown() override
     {
-        // The meeting ends before the app does, as the host ends it from the screen's exit alert.
-        if (auto* screen = MeetingCreationRoad::conferenceScreen()) {
-            screen->ConfAlertMoudleSink_CloseConf();
-            EXPECT_TRUE(runUntil([] { return MeetingCreationRoad::conferenceScreen() == nullptr; }));
+        // The meeting ends before the app does, as the host ends it from the screen's settings panel.
+        if (ConferenceScreen::shown()) {
+            EXPECT_TRUE(ConferenceScreen::leave(true, std::chrono::seconds(60)));
         }
     }
 
@@ -116,7 +116,7 @@ TEST_F(MeetingCreationRoadTest, AnInviteeMissingFromThePickerStopsTheRoadBeforeA
     MeetingCreationRoad road;
     EXPECT_FALSE(road.create(kTopic, {"10002", "99999"}, kStepBound));
     EXPECT_EQ(road.failedStep(), "the invitee 99999 in the contact picker");
-    EXPECT_EQ(MeetingCreationRoad::conferenceScreen(), nullptr);
+    EXPECT_EQ(ConferenceScreen::shown(), nullptr);
     EXPECT_EQ(road.awaitStoredMeeting(std::chrono::milliseconds(0)), nullptr);
     for (const auto& request : company.conferenceSite().requests()) EXPECT_NE(request.operation, "createConference");
 }

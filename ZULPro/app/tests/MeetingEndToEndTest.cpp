@@ -45,7 +45,9 @@ std::smatch firstMatch(const std::string& output, const std::regex& pattern)
 TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveAndTheHostEndsIt)
 {
     const auto screens = oskit::AppFolders::home() / "meeting-screens";
-    const Launch job = launchMainJob("--meeting --screens '" + screens.string() + "'");
+    // With the pictures and texts of the app's bundle, as scripts/run gives them: the conference
+    // screen's palette and panels take their sizes from them.
+    const Launch job = launchMainJob("--meeting --screens '" + screens.string() + "'", "ZUL_RESOURCES='" ZUL_BUNDLE "'");
     EXPECT_EQ(job.status, 0) << job.output;
     expectOnlyTheJobsLines(job.output);
 
@@ -64,6 +66,7 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     const std::string meeting = created[1];
     EXPECT_THAT(job.output, HasSubstr("Alice Archer joined meeting " + meeting + " as participant"));
     EXPECT_THAT(job.output, HasSubstr("Alice Archer invites Bob Baker and Carol Chen (invitation 609)"));
+    EXPECT_THAT(job.output, HasSubstr("Alice Archer lets everybody speak and send video"));
     for (const std::string name : {"Bob Baker", "Carol Chen"}) {
         const std::string mark = name == "Bob Baker" ? "[bob] " : "[carol] ";
         EXPECT_THAT(job.output, HasSubstr(mark + name + " received the invitation to \"Loopback review\", meeting " +
@@ -118,9 +121,9 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
     }
     for (const char* step : steps) EXPECT_THAT(job.output, HasSubstr(step));
 
-    // Each side wrote its screen at each step. Once the picture is shared, each shows the two others'
-    // camera pictures in the top row's panes (beside its own camera's) and the orange picture with
-    // the stroke on the board below.
+    // Each side wrote its screen at each step: the conference screen, turned to landscape. Once the
+    // picture is shared, each shows two video panes on the left (its own camera's and another's
+    // picture) and the orange picture with the stroke on the board beside them.
     // The attendees came to the meeting through the meeting list and the invitation's details.
     const std::vector<std::string> hostSteps = {"joined", "meeting", "picture", "floor"};
     std::vector<std::string> attendeeSteps = {"meetings", "details"};
@@ -142,18 +145,20 @@ TEST(MeetingEndToEndTest, ThreeAccountsMeetHearAndSeeEachOtherTakeTheFloorLeaveA
         }
         const auto picture = oskit::ui::UIImage::imageWithContentsOfFile((screens / stepFile(side, steps, "picture")).string());
         ASSERT_NE(picture, nullptr) << side;
-        ASSERT_EQ(picture->pixelWidth(), 1024);
+        // 667 by 375 points, drawn at twice the scale.
+        ASSERT_EQ(picture->pixelWidth(), 1334);
+        ASSERT_EQ(picture->pixelHeight(), 750);
         int panesWithVideo = 0;
-        for (const int left : {0, 320, 640}) panesWithVideo += picturePixels(*picture, left, 0, 320, 240) > 100;
-        EXPECT_GE(panesWithVideo, 2) << side;
-        const auto middle = picture->colorAtPixel(512, 400);
-        EXPECT_GT(middle.red(), 0.9) << side;
-        EXPECT_NEAR(middle.green(), 0.55, 0.1) << side;
-        EXPECT_LT(middle.blue(), 0.1) << side;
+        for (const int top : {90, 420}) panesWithVideo += picturePixels(*picture, 0, top, 400, 320) > 100;
+        EXPECT_EQ(panesWithVideo, 2) << side;
+        const auto board = picture->colorAtPixel(868, 300);
+        EXPECT_GT(board.red(), 0.9) << side;
+        EXPECT_NEAR(board.green(), 0.55, 0.1) << side;
+        EXPECT_LT(board.blue(), 0.1) << side;
         // The blue stroke crosses the board's middle column on every side's board.
         int inPen = 0;
-        for (int y = 240; y < 768; ++y) {
-            const auto colour = picture->colorAtPixel(512, y);
+        for (int y = 90; y < 750; ++y) {
+            const auto colour = picture->colorAtPixel(868, y);
             inPen += colour.blue() > 0.8 && colour.red() < 0.2 && colour.green() < 0.2;
         }
         EXPECT_GE(inPen, 2) << side;

@@ -165,6 +165,7 @@ class ConferenceViewController : public oskit::ui::UIViewController,
   ConfMenuContext* confMenuContext() const { return confMenuContext_.get(); }
   KVideoManager* videoManager() const { return videoManager_.get(); }
   DocBrowseView* docBrowseView() const { return docBrowseView_.get(); }
+  AnnotateBarMgr* annotateBarMgr() const { return annotateBarMgr_.get(); }
   const std::shared_ptr<oskit::ui::UITapGestureRecognizer>& doubleTapGesture() const { return doubleTapGesture_; }
   double deviceHeight() const { return deviceHeight_; }
   double deviceWidth() const { return deviceWidth_; }
