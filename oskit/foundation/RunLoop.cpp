@@ -230,7 +230,15 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
     using std::chrono::steady_clock;
     ClockWatch clockWatch(*this);
     const steady_clock::time_point giveUp = steady_clock::now() + realTimeBound;
-    runUntilIdle();
+    // Work that never lets the loop go idle (media arriving faster than a loaded machine handles
+    // it) must not keep the condition and the bound from being looked at: the loop looks at them
+    // at least once a slice.
+    const auto runUntilIdleOrSliceEnds = [&] {
+        const steady_clock::time_point sliceEnd = std::min(giveUp, steady_clock::now() + kLookSlice);
+        while (runOneRound(0) != 0 && steady_clock::now() < sliceEnd) {
+        }
+    };
+    runUntilIdleOrSliceEnds();
     while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - steady_clock::now());
         if (left.count() <= 0) {
@@ -239,7 +247,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
         int timeout = millisUntilNextTimer();
         timeout = timeout < 0 ? static_cast<int>(left.count()) : std::min<int>(timeout, left.count());
         runOneRound(timeout);
-        runUntilIdle();
+        runUntilIdleOrSliceEnds();
     }
     return true;
 }

@@ -68,9 +68,11 @@ public:
     // to run it at its own time, then runs what is ready at the end.
     void advanceBy(std::int64_t millis);
 
-    // Runs and waits for work until done() answers true (checked after every round) or the real
-    // time bound has passed. For tests that wait on other threads or peers.
+    // Runs and waits for work until done() answers true (checked once the loop is idle, and at
+    // least every kLookSlice while work keeps coming) or the real time bound has passed. For tests
+    // and jobs that wait on other threads or peers.
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeBound);
+    static constexpr std::chrono::milliseconds kLookSlice{100};
 
 private:
     struct Timer {

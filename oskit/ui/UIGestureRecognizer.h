@@ -41,6 +41,10 @@ class UIGestureRecognizer : public std::enable_shared_from_this<UIGestureRecogni
   void setEnabled(bool on) { enabled_ = on; }
   bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
   void setCancelsTouchesInView(bool on) { cancelsTouchesInView_ = on; }
+  // A single tap on a control is the control's, unless a recogniser around it is made to take it
+  // first (a side-panel container's closing tap over the front view).
+  bool takesTapsFromControls() const { return takesTapsFromControls_; }
+  void setTakesTapsFromControls(bool on) { takesTapsFromControls_ = on; }
   void setDelegate(std::weak_ptr<UIGestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<UIGestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
 
@@ -58,6 +62,7 @@ class UIGestureRecognizer : public std::enable_shared_from_this<UIGestureRecogni
   UIGestureRecognizerState state_ = UIGestureRecognizerState::possible;
   bool enabled_ = true;
   bool cancelsTouchesInView_ = true;
+  bool takesTapsFromControls_ = false;
   std::weak_ptr<UIGestureRecognizerDelegate> delegate_;
   CGPoint windowPoint_;
 };

@@ -177,6 +177,8 @@ std::shared_ptr<UITapGestureRecognizer> UIRevealViewController::tapGestureRecogn
     tap_ = std::make_shared<UITapGestureRecognizer>([this, alive](UIGestureRecognizer&) {
       if (!alive.expired()) frontTapped();
     });
+    // While a panel is open, a tap on the front view closes it, whatever lies under the finger.
+    tap_->setTakesTapsFromControls(true);
     if (front_) front_->view()->addGestureRecognizer(tap_);
     updateTapGesture();
   }

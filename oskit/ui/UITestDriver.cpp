@@ -64,10 +64,15 @@ UIControl* controlUnder(UIView* hit) {
 std::shared_ptr<UIGestureRecognizer> recognizerFor(UIView* hit, UIGestureKind kind, int taps = 1) {
   // A single tap on an enabled control is the control's own action: recognisers of the views
   // around the control do not take it from it.
-  UIView* last = kind == UIGestureKind::tap && taps == 1 ? controlUnder(hit) : nullptr;
-  for (UIView* v = hit; v; v = v == last ? nullptr : v->superview())
-    for (auto& r : v->gestureRecognizers())
+  UIView* control = kind == UIGestureKind::tap && taps == 1 ? controlUnder(hit) : nullptr;
+  bool aroundControl = false;
+  for (UIView* v = hit; v; v = v->superview()) {
+    for (auto& r : v->gestureRecognizers()) {
+      if (aroundControl && !r->takesTapsFromControls()) continue;
       if (r->kind() == kind && r->accepts(hit) && (kind != UIGestureKind::tap || tapsRequired(*r) == taps)) return r;
+    }
+    aroundControl = aroundControl || v == control;
+  }
   return nullptr;
 }
 

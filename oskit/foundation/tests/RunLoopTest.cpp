@@ -110,6 +110,23 @@ TEST_F(RunLoopDescriptorTest, WaitingLoopWakesForDataFromAnotherThread)
     writer.join();
 }
 
+TEST(RunLoopTest, WorkThatNeverLetsTheLoopIdleStillLetsTheConditionAndTheBoundBeLookedAt)
+{
+    RunLoop& loop = RunLoop::current();
+    // Each task posts the next: the loop is never idle.
+    int rounds = 0;
+    bool flooding = true;
+    std::function<void()> flood = [&] {
+        ++rounds;
+        if (flooding) loop.post(flood);
+    };
+    loop.post(flood);
+    EXPECT_TRUE(loop.runUntil([&] { return rounds >= 1000; }, 30s));
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 300ms));
+    flooding = false;
+    loop.runUntilIdle();
+}
+
 TEST(RunLoopTest, EachThreadHasItsOwnCurrentLoop)
 {
     EXPECT_EQ(&RunLoop::current(), &RunLoop::main());
