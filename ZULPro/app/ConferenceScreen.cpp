@@ -72,6 +72,14 @@ bool tapped(const std::shared_ptr<oskit::ui::UIButton>& button) {
     return button && button->isEnabled() && UITestDriver::tap(*button);
 }
 
+// The first page of a side panel's navigation stack, when it is of the type.
+template <class Page>
+Page* rootOfSidePanel(const std::shared_ptr<oskit::ui::UIViewController>& side) {
+    auto* pages = dynamic_cast<TBLandscapeNavigationController*>(side.get());
+    return pages && !pages->viewControllers().empty() ? dynamic_cast<Page*>(pages->viewControllers().front().get())
+                                                      : nullptr;
+}
+
 }  // namespace conference_screen
 
 using namespace conference_screen;
@@ -112,18 +120,12 @@ bool ConferenceScreen::awaitShown(Bound bound) {
 
 ConfSetMainViewController* ConferenceScreen::settingsPanel() {
     TBRevealViewController* reveal = container();
-    auto* panels = reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rightViewController().get()) : nullptr;
-    return panels && !panels->viewControllers().empty()
-               ? dynamic_cast<ConfSetMainViewController*>(panels->viewControllers().front().get())
-               : nullptr;
+    return reveal ? rootOfSidePanel<ConfSetMainViewController>(reveal->rightViewController()) : nullptr;
 }
 
 VideoSubscribeViewController* ConferenceScreen::videoPanel() {
     TBRevealViewController* reveal = container();
-    auto* panels = reveal ? dynamic_cast<TBLandscapeNavigationController*>(reveal->rearViewController().get()) : nullptr;
-    return panels && !panels->viewControllers().empty()
-               ? dynamic_cast<VideoSubscribeViewController*>(panels->viewControllers().front().get())
-               : nullptr;
+    return reveal ? rootOfSidePanel<VideoSubscribeViewController>(reveal->rearViewController()) : nullptr;
 }
 
 KVideoManager* ConferenceScreen::videoArea() {
@@ -273,15 +275,21 @@ bool ConferenceScreen::tapSpeechOf(uint16_t uid, Bound bound) { return tapRowBut
 
 bool ConferenceScreen::tapVideoOf(uint16_t uid, Bound bound) { return tapRowButton(uid, false, bound); }
 
-bool ConferenceScreen::answerAlert(const char* textKey, Bound bound) {
-    std::shared_ptr<oskit::ui::UIAlertController> alert;
-    const bool asked = await(
+template <class Shown>
+std::shared_ptr<Shown> ConferenceScreen::awaitOnTop(Bound bound) {
+    std::shared_ptr<Shown> shown;
+    await(
         [&] {
-            alert = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(topmost());
-            return alert != nullptr;
+            shown = std::dynamic_pointer_cast<Shown>(topmost());
+            return shown != nullptr;
         },
         bound);
-    if (!asked) return false;
+    return shown;
+}
+
+bool ConferenceScreen::answerAlert(const char* textKey, Bound bound) {
+    const auto alert = awaitOnTop<oskit::ui::UIAlertController>(bound);
+    if (!alert) return false;
     const std::string title = DEVoviVIRERBundleText(textKey);
     for (const auto& action : alert->actions()) {
         if (action->title() != title) continue;
@@ -294,14 +302,8 @@ bool ConferenceScreen::answerAlert(const char* textKey, Bound bound) {
 bool ConferenceScreen::sharePicture(const std::shared_ptr<oskit::ui::UIImage>& picture, Bound bound) {
     ConfMenuItemsModule* items = menuItems();
     if (!items || !tapped(items->sharePhoto()) || !answerAlert("ant_title_get_pictures", bound)) return false;
-    std::shared_ptr<oskit::ui::UIImagePickerController> picker;
-    const bool offered = await(
-        [&] {
-            picker = std::dynamic_pointer_cast<oskit::ui::UIImagePickerController>(topmost());
-            return picker != nullptr;
-        },
-        bound);
-    if (!offered) return false;
+    const auto picker = awaitOnTop<oskit::ui::UIImagePickerController>(bound);
+    if (!picker) return false;
     picker->pickImage(picture);
     return await([] { return std::dynamic_pointer_cast<oskit::ui::UIImagePickerController>(topmost()) == nullptr; },
                  bound);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ConferenceViewController;
@@ -68,6 +69,9 @@ private:
     static KVideoManager* videoArea();
     // The view controller shown on top of every other one, alerts included.
     static std::shared_ptr<oskit::ui::UIViewController> topmost();
+    // The view controller of the type once it shows on top, within the bound; null otherwise.
+    template <class Shown>
+    static std::shared_ptr<Shown> awaitOnTop(Bound bound);
     static bool openSettingsPanel(Bound bound);
     static bool openVideoPanel(Bound bound);
     static bool closePanels(Bound bound);
