@@ -37,7 +37,7 @@ void XJResponseNTE_GAO::parseXml_withEnc(const std::optional<std::string>& data,
     }
     if (fullOrganisation_) {
         XJDataHelper::clearOrganizeTable();
-        XJDataHelper::clearRelationTable();
+        XJDataHelper::clearOrganisationRelations();
         XJDataHelper::clearUserTable();
     }
     if (readXml(data, TAG())) {

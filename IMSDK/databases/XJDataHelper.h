@@ -192,7 +192,7 @@ public:
     static void modRel(const XJRelation& relation);
     static void delRel(const XJRelation& relation);
     static void clearOrganizeTable();
-    static void clearRelationTable();
+    static void clearOrganisationRelations();
     static void clearUserTable();
     static void insertOrganize(const XJOrganize& org);
     static void updateOrganize(const XJOrganize& org);

@@ -150,9 +150,12 @@ void XJDataHelper::clearOrganizeTable()
     XJDataAccess::update("+[XJDataHelper clearOrganizeTable]", F::format("delete from %@", {P::Organize_Table_Name()}));
 }
 
-void XJDataHelper::clearRelationTable()
+// Group members and friends stand in the same table and are not part of the organisation.
+void XJDataHelper::clearOrganisationRelations()
 {
-    XJDataAccess::update("+[XJDataHelper clearRelationTable]", F::format("delete from %@", {P::Relation_Table_Name()}));
+    XJDataAccess::update("+[XJDataHelper clearOrganisationRelations]",
+                         F::format("delete from %@ where %@ = ?", {P::Relation_Table_Name(), P::Relation_Col_TYPE()}),
+                         {XJRelation::TYPE_ORG()});
 }
 
 void XJDataHelper::clearUserTable()

@@ -210,7 +210,7 @@ bool XJOrgManager::parseEntireOrgResponse(XJJsonScanner& document, const Json::V
         XJLog::warningWithTag_andInfo(TAG(), "the organisation is not stored: no transaction");
     } else {
         XJDataHelper::clearOrganizeTable();
-        XJDataHelper::clearRelationTable();
+        XJDataHelper::clearOrganisationRelations();
         XJDataHelper::clearUserTable();
         const bool read = document.forEachElement(*tree, [&](std::string_view dept) {
             return !XJJsonScanner::isObject(dept) || parseDeptsInfos_parentID(document, dept, "");

@@ -72,7 +72,8 @@ TEST_F(OrganisationNoticeTest, WholeOrganisationReplacesTheStoredOne) {
     EXPECT_EQ(parsed->syncID(), "sync7");
     EXPECT_EQ(departs(), "d1,root,Sales Team,2\n");
     EXPECT_EQ(users(), "u1,ann,1,S1\nu2,bob,2,S1\n");
-    EXPECT_EQ(relations(), "d1,u1,1,1\nd1,u2,1,2\n");
+    // The group membership is not the organisation's: it stays.
+    EXPECT_EQ(relations(), "d1,u1,1,1\nd1,u2,1,2\ng1,u9,2,0\n");
 }
 
 TEST_F(OrganisationNoticeTest, ChangesKeepWhatIsStored) {

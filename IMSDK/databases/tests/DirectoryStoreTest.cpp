@@ -199,10 +199,14 @@ TEST_F(DirectoryStoreTest, WritesFollowTheirKeys)
     XJDataHelper::delRel(relation("ann", "d1", "1"));
     EXPECT_EQ(sqlite("SELECT count(*) FROM Relation; SELECT count(*) FROM User;"), "2\n3\n");
 
+    // Clearing the organisation keeps group members and friends, which it does not hold.
+    XJDataHelper::addRel(relation("bob", "g1", XJRelation::TYPE_GROUP()));
+    XJDataHelper::addRel(relation("bob", "default", XJRelation::TYPE_FRIENDGROUP()));
     XJDataHelper::clearOrganizeTable();
-    XJDataHelper::clearRelationTable();
+    XJDataHelper::clearOrganisationRelations();
     XJDataHelper::clearUserTable();
-    EXPECT_EQ(sqlite("SELECT (SELECT count(*) FROM Depart) + (SELECT count(*) FROM Relation) + (SELECT count(*) FROM User);"), "0\n");
+    EXPECT_EQ(sqlite("SELECT (SELECT count(*) FROM Depart) + (SELECT count(*) FROM User);"), "0\n");
+    EXPECT_EQ(sqlite("SELECT PARENTID, TYPE FROM Relation ORDER BY TYPE;"), "g1|2\ndefault|3\n");
     EXPECT_EQ(XJDataHelper::getUserByID("bob")->ID(), std::nullopt);
 }
 
