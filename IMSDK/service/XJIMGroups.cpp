@@ -1,5 +1,6 @@
 // XJIM: group, friend and friend-list entries.
 
+#include "IMSDK/command/XJCommandText.h"
 #include "IMSDK/service/XJFacadeCall.h"
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/service/XJMainService.h"
@@ -167,7 +168,8 @@ int64_t XJIM::moveFriendGroup_ToNewGroup_withUserIDList(const Text& friendGroupI
 int64_t XJIM::friendInviteUser_toGroup_andDesc(const std::shared_ptr<XJUser>& user, const Text& friendGroupID,
                                                const Text& desc)
 {
-    return Call::request(user != nullptr, isOnline(), [&] {
+    // A user the store does not hold comes back without id: nobody to invite.
+    return Call::request(user != nullptr && !XJCommandText::isEmpty(user->ID()), isOnline(), [&] {
         return service_->friendInviteUser_toGroup_andDesc(user, wireFriendGroup(friendGroupID), desc);
     });
 }

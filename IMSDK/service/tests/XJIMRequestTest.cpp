@@ -72,6 +72,9 @@ TEST_F(RequestEntryTest, BadArgumentsAreRefusedBeforeTheOnlineState)
              illegal},
             {"move between two empty ids",
              [](XJIM& im) { return im.moveFriendGroup_ToNewGroup_withUserIDList("", std::nullopt, {"u2"}); }, illegal},
+            {"invitation to a user without id",
+             [](XJIM& im) { return im.friendInviteUser_toGroup_andDesc(std::make_shared<XJUser>(), "g", "hi"); },
+             illegal},
             {"invite answer without invitation",
              [](XJIM& im) {
                  return im.friendAgreeOrRejectInviteUser_andGroupID_andReason_isAgree(nullptr, "g", "", true);

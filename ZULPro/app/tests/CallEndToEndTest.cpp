@@ -123,7 +123,7 @@ protected:
         login.setPassword("demo");
         launch();
         ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID(std::string("10003")) != nullptr; }, 100));
+        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID(std::string("10003"))->ID().has_value(); }, 100));
     }
 
     // Runs the app, its clock moving `stepMs` a turn, until `done` holds (bounded in real time).

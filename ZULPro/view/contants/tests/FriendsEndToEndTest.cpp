@@ -61,8 +61,11 @@ protected:
     void SetUp() override
     {
         LoopbackCompanyFixture::SetUp();
+        // The newcomers stored from the organisation's users (an unknown id comes back as a user
+        // without id) and bob in a friend group from the friend list.
         ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] {
-            return XJDataHelper::getUserByID("10005") != nullptr && XJDataHelper::getFriendGroups().size() == 2;
+            return XJDataHelper::getUserByID("10005")->ID().has_value() && XJDataHelper::getFriendGroups().size() == 2 &&
+                   XJDataHelper::getFriendGroupByUserID("10002") != nullptr;
         }));
         // The rights the server announced, not ones of the test's making.
         ASSERT_EQ(LoginModel::sharedInstance()->loginInfo()->CFlag(), kFriendsByInvitation);

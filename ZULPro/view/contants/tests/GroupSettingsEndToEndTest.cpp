@@ -61,9 +61,10 @@ protected:
                   XJIM::NO_ERR());
         ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
         ASSERT_TRUE(runUntil([] { return XJDataHelper::getGroupByID(std::string("g300")) != nullptr; }));
-        // The organisation sync replaces every stored relation: members are asked for after it.
+        // The organisation sync replaces the stored users: members are asked for after it.
         ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACITON_GET_ENTIRE_ORG_DONE()) > 0; }));
-        ASSERT_TRUE(runUntil([] { return XJDataHelper::getUserByID(std::string("10003")) != nullptr; }));
+        // A user the store does not hold comes back without id.
+        ASSERT_TRUE(runUntil([] { return XJDataHelper::getUserByID(std::string("10003"))->ID().has_value(); }));
         signInAs("10001", company.directory().serverId);
         LoginModel::sharedInstance()->setLoginInfo(XJIM::getInstance().loginInfo());
         TopChatModel::sharedInstance().reloadData();
