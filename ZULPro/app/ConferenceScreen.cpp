@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "DEVoviVIRER/src/conf/ui/antToolBar/AnnotateBarMgr.h"
+#include "DEVoviVIRER/src/conf/ui/antToolBar/TBSegmentedPicker.h"
 #include "DEVoviVIRER/src/conf/ui/api/DEVoviVIRERBundle.h"
 #include "DEVoviVIRER/src/conf/ui/set/ConfSetMainViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ActionView.h"
@@ -22,7 +23,6 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfUsersContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
-#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/MemberCell.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
@@ -30,6 +30,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/ConfMenuItemsModule.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/foundation/RunLoop.h"
@@ -48,10 +49,9 @@ using oskit::ui::UITestDriver;
 // Named after the file: the app's sources are compiled together in batches.
 namespace conference_screen {
 
-
 // The palette's blue and its wide line, as the annotation toolbar numbers them.
-constexpr int kBlueCell = 3;
-constexpr int kWideCell = 1;
+constexpr size_t kBlueCell = 3;
+constexpr size_t kWideCell = 1;
 
 ConfMenuItemsModule* menuItems() {
     TBUIConfToolbarModuleKitImpl* toolbar = ZAVudeRiv::shareInstance().confToolbarModuleKit();
@@ -321,14 +321,12 @@ bool ConferenceScreen::drawStroke(Bound bound) {
     // The pen is taken first (the brush button toggles, so only when not in hand); its palette
     // then gives the colour and the width, each picked in a row of cells.
     if (!items.btnBrush()->isSelected() && !tapped(items.btnBrush())) return false;
-    const double colourCell = (bar->colorPicker()->bounds().size.width - 6 * 5) / 5;
-    const double widthCell = (bar->widthPicker()->bounds().size.width - 3 * 20) / 2;
-    if (!openPalette() ||
-        !UITestDriver::tapAtPoint(*bar->colorPicker(), {5 + kBlueCell * (colourCell + 5) + colourCell / 2, 5}) ||
-        !openPalette() ||
-        !UITestDriver::tapAtPoint(*bar->widthPicker(), {20 + kWideCell * (widthCell + 20) + widthCell / 2, 5})) {
+    const auto pick = [](TBSegmentedPicker& picker, size_t cell) {
+        const auto rect = picker.rectOfIndex(cell);
+        return UITestDriver::tapAtPoint(picker, {rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2});
+    };
+    if (!openPalette() || !pick(*bar->colorPicker(), kBlueCell) || !openPalette() || !pick(*bar->widthPicker(), kWideCell))
         return false;
-    }
     if (palette()) tapped(items.btnSet());
     const auto& container = annotation->annotationView();
     container->layoutIfNeeded();
@@ -353,7 +351,8 @@ bool ConferenceScreen::leave(bool endForEverybody, Bound bound) {
     if (!tapped(panel->exitButton())) return false;
     // A participant confirms; the host closes the meeting or only leaves it.
     const char* answer = "common_sure";
-    if (ZAVudeRiv::shareInstance().confUserlistModuleKit()->isSelfHost())
+    TBUIConfUserlistModuleKitImpl* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
+    if (roster && roster->isSelfHost())
         answer = endForEverybody ? "menu_close_confH" : "menu_logout_confH";
     if (!answerAlert(answer, bound)) return false;
     return await([] { return container() == nullptr; }, bound);

@@ -9,11 +9,11 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/TBUserInfo.h"
+#include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/AppLoginSession.h"
 #include "ZULPro/app/ConferenceScreen.h"
 #include "ZULPro/app/DeviceOrientation.h"
 #include "ZULPro/app/MeetingCreationRoad.h"
-#include "ZULPro/app/AppBoard_iPhone.h"
-#include "ZULPro/app/AppLoginSession.h"
 #include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
@@ -406,12 +406,13 @@ bool MeetingJob::watchVideoOf(uint16_t uid) {
     // The screen shows one other's video at a time: it is picked in the video panel once listed
     // there, and picked again while it does not play, as a user would.
     const auto deadline = std::chrono::steady_clock::now() + meetingStepBound;
+    const auto listed = [uid] { return ConferenceScreen::listsVideoOf(uid); };
     while (std::chrono::steady_clock::now() < deadline) {
-        if (ConferenceScreen::listsVideoOf(uid) && ConferenceScreen::watchVideoOf(uid, meetingStepBound) &&
+        if (!MeetingAttendance::await(listed, videoPickBound)) continue;
+        if (ConferenceScreen::watchVideoOf(uid, meetingStepBound) &&
             MeetingAttendance::await([&] { return attendance_.framesDrawnOf(uid) >= picturesDrawn; }, videoPickBound)) {
             return true;
         }
-        MeetingAttendance::await([] { return false; }, videoPickBound);
     }
     return false;
 }

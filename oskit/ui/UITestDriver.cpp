@@ -53,7 +53,6 @@ int tapsRequired(const UIGestureRecognizer& recognizer) {
   return tap ? tap->numberOfTapsRequired() : 1;
 }
 
-// Recognisers of the kind on the view and its superviews, nearest first; taps by their count.
 // The enabled control the finger is on, if any.
 UIControl* controlUnder(UIView* hit) {
   for (UIView* v = hit; v; v = v->superview())
@@ -61,6 +60,7 @@ UIControl* controlUnder(UIView* hit) {
   return nullptr;
 }
 
+// Recognisers of the kind on the view and its superviews, nearest first; taps by their count.
 std::shared_ptr<UIGestureRecognizer> recognizerFor(UIView* hit, UIGestureKind kind, int taps = 1) {
   // A single tap on an enabled control is the control's own action: recognisers of the views
   // around the control do not take it from it.
