@@ -47,7 +47,9 @@ class RtDetectionConnectorTest : public testing::Test {
         m_sink.m_transport->ReleaseReference();
       }
     });
-    RunOn(m_network, [] {});
+    // The losing connectors' transports are deleted by timers of the network thread, after the
+    // detection connector's own deletion has travelled there.
+    RunDeferredDeletions({m_user, m_network});
   }
 
   LogSandbox m_box;
@@ -112,6 +114,9 @@ TEST_F(RtDetectionConnectorTest, SequentialModeStartsTheNextTargetOneSecondLater
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return !m_sink.m_reasons.empty(); }));
   EXPECT_EQ(RT_OK, m_sink.m_reasons[0]);
   EXPECT_TRUE(m_server.IsReadable(0));
+  // The losing connector's transport is deleted by a timer set in virtual time: it has to run
+  // before the clock goes back to real time, where it would not be due before the process ends.
+  RunDeferredDeletions({m_user, m_network});
 }
 
 TEST_F(RtDetectionConnectorTest, CancelBeforeAnyResultSilencesTheSink) {
