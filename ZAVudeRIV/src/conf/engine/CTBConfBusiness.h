@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/CSendToPeerLargeData.h"
@@ -286,11 +287,17 @@ class CTBConfBusiness : public ITbConfBusiness {
   void _OnRosterReplace(const unsigned char* aData, uint32_t aLength);
   void _OnUserReplace(const CTBUserEx& aReceived);
   void _OnPstnUserReplace(const CTBUserEx& aReceived);
-  int _OnRosterDestroy(TBUserID aUid, bool bCloseConference);
+  // aRestoreBound: a bound telephone participant comes back into the roster as its own
+  // participant; not when the whole meeting is left.
+  int _OnRosterDestroy(TBUserID aUid, bool bCloseConference, bool aRestoreBound = true);
+  // After the meeting is left: the telephone participants still held (bound ones) go as well.
+  void DropPstnUsers();
   void _OnPstnUserDestroy(CTBUserEx* aPstn, bool bLocal);
   CTBUserEx* FindUnboundComputerUser(const std::string& aBindKey);
   CTBUserEx* FindUnboundPstnUser(const std::string& aBindKey);
   CTBUserEx* FindBinderOf(const CTBUserEx* aPstn);
+  void AddToUsers(CTBUserEx* aUser);
+  void AddToPstnUsers(CTBUserEx* aUser);
   void RemoveFromUsers(const CTBUserEx* aUser);
   void RemoveFromPstnUsers(const CTBUserEx* aUser);
   bool IsOwned(const CTBUserEx* aUser) const { return aUser && aUser != &m_myUser; }
@@ -373,6 +380,10 @@ class CTBConfBusiness : public ITbConfBusiness {
   uint32_t m_nVideoPrimaryChannelId = 1;
   int32_t m_bHasHost = 1;
   std::vector<CTBUserEx*> m_vecPstnUsers;
+  // The records of both lists by uid, the local one left out: a meeting of any size finds a
+  // participant, and its duplicates, at once.
+  std::unordered_map<TBUserID, CTBUserEx*> m_usersByUid;
+  std::unordered_map<TBUserID, CTBUserEx*> m_pstnUsersByUid;
   TBUserID m_uidHost = 0;
   TBUserID m_uidPresenter = 0;
   TBUserID m_uidASSponsor = 0;

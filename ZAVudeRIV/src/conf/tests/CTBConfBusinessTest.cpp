@@ -115,6 +115,58 @@ TEST_F(CTBConfBusinessTest, RosterNodesJoinChangeAndLeaveAndTheLocalRecordSurviv
   EXPECT_EQ(1u, m_engine.GetUserCount());
 }
 
+// A rejoining participant's node can be created a second time; however large the meeting, it
+// stays one participant and is gone after its delete.
+TEST_F(CTBConfBusinessTest, ARepeatedCreateNeverListsAParticipantTwiceInALargeMeeting) {
+  for (uint16_t uid = 100; uid < 201; ++uid) AddUser(uid);
+  ASSERT_EQ(102u, m_engine.GetUserCount());
+  AddUser(150);
+  AddUser(kMe);
+  EXPECT_EQ(102u, m_engine.GetUserCount());
+  EXPECT_EQ(1u, m_sink.Count("joined 150"));
+
+  Update(2, "/roster/" + SeqID(150));
+  EXPECT_EQ(101u, m_engine.GetUserCount());
+  EXPECT_EQ(nullptr, m_engine.GetUserByUid(150));
+  EXPECT_EQ(1u, m_sink.Count("left 150"));
+  // Back again after leaving: listed once more.
+  AddUser(150);
+  EXPECT_NE(nullptr, m_engine.GetUserByUid(150));
+  EXPECT_EQ(102u, m_engine.GetUserCount());
+
+  // A telephone participant, bound or not, is not taken twice either.
+  AddUser(300, 1, "K9");
+  AddUser(301, 5, "K9");
+  AddUser(301, 5, "K9");
+  AddUser(302, 5);
+  AddUser(302, 5);
+  EXPECT_EQ(2u, m_engine.GetPstnUserCount());
+  EXPECT_EQ(104u, m_engine.GetUserCount());
+}
+
+// Leaving ends with the local user alone, whatever the roster held: a telephone participant bound
+// to a computer participant does not come back as a new participant on the way out.
+TEST_F(CTBConfBusinessTest, LeavingEmptiesTheRosterAndRaisesOnlyLeft) {
+  AddUser(30, 1, "K1");
+  AddUser(31, 5, "K1");
+  AddUser(32);
+  AddUser(33, 5);
+  ASSERT_TRUE(m_sink.Has("bind 30 31 1"));
+  m_sink.events.clear();
+
+  CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_LEFT, 40024, 0, nullptr);
+  EXPECT_TRUE(m_sink.events.empty());
+  m_engine.HeartBeat();
+  for (const std::string& event : m_sink.events) EXPECT_EQ(std::string::npos, event.find("joined")) << event;
+  EXPECT_TRUE(m_sink.Has("left 30"));
+  EXPECT_TRUE(m_sink.Has("left 32"));
+  EXPECT_TRUE(m_sink.Has("left 33"));
+  EXPECT_EQ(1u, m_engine.GetUserCount());
+  EXPECT_EQ(m_engine.GetMyUserInfo(), m_engine.GetUserByIndex(0));
+  EXPECT_EQ(0u, m_engine.GetPstnUserCount());
+  EXPECT_FALSE(m_engine.IsJoined());
+}
+
 TEST_F(CTBConfBusinessTest, ControlMessagesActOnlyWhenTheRosterGivesTheSenderTheRole) {
   AddUser(20);
   AddUser(21);
