@@ -238,6 +238,15 @@ class CTBConfBusiness : public ITbConfBusiness {
   int SetPresenter(CTBUserEx* aUser, int bMyAction);
   CMobileAudioVideoMgr& GetMediaMgr() { return m_mediaMgr; }
 
+ protected:
+  // The meeting tree as the engine writes and asks it: one update, and whether a path exists.
+  virtual int _SendResourceUpdate(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
+                                  const std::string& aUid, uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3,
+                                  const void* aBlock, uint32_t aBlockLength);
+  virtual bool PathExists(const std::string& aPath);
+  // One control message onto the network: to the target, or to everybody without one.
+  virtual int SendPdu(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget);
+
  private:
   // Joining and leaving.
   void _InitMoudle();
@@ -252,12 +261,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   int OnMeetingLeft(uint32_t aReason, int bFromServer);
   void OnMeetingFirstReady();
   uint32_t FirstReadyControlBits();
-  int _SendResourceUpdate(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
-                          const std::string& aUid, uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3,
-                          const void* aBlock, uint32_t aBlockLength);
   // Action 3 when the path exists, else 1.
   uint8_t ModifyOrCreate(const std::string& aPath);
-  bool PathExists(const std::string& aPath);
   void RecheckVideoRequests();
 
   // Dispatch.
@@ -372,7 +377,6 @@ class CTBConfBusiness : public ITbConfBusiness {
                          const std::string& aText, const char* aLogPrefix);
   bool NeedsGatewayCopy(int32_t aMsg, const CTBUserEx* aTarget);
   void CopyToGateway(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget);
-  int SendPdu(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget);
 
   std::vector<CTBUserEx*> m_vecUsers;
   CTBUserEx m_myUser;

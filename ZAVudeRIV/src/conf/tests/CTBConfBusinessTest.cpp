@@ -10,15 +10,19 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
+#include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduAttendance.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
+#include "ZAVudeRIV/src/conf/tests/TreeRecordingEngine.h"
 #include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
 
@@ -51,6 +55,18 @@ struct Recorder : ITbConfBusinessSink {
   bool Has(const std::string& aEvent) const { return std::find(events.begin(), events.end(), aEvent) != events.end(); }
 };
 
+// The classroom events, as text.
+struct EduRecorder : ITbConfEduEvHandler {
+  std::vector<std::string> events;
+  void OnRecvCallRoll(uint16_t aCaller, uint32_t aValue) override {
+    events.push_back("callroll " + std::to_string(aCaller) + " " + std::to_string(aValue));
+  }
+  void OnStopCallRoll(uint16_t aCaller) override { events.push_back("stop " + std::to_string(aCaller)); }
+  void OnRecvCallRollResponse(uint16_t aAnswerer) override { events.push_back("answer " + std::to_string(aAnswerer)); }
+  void OnCallRollStateChanged(int aState) override { events.push_back("state " + std::to_string(aState)); }
+  std::vector<std::string> Take() { return std::exchange(events, {}); }
+};
+
 using offline_meeting::SeqID;
 
 std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, const std::u16string& aName,
@@ -59,13 +75,19 @@ std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, c
   return CTBMemArchive::BytesOf(pdu);
 }
 
+// A roll call's node as its caller writes it.
+std::string Attendance(uint16_t aCaller, uint32_t aSequence, uint32_t aValue, uint64_t aUserId = 5001) {
+  CTBPduAttendance pdu(aCaller, aUserId, 1, aSequence, aValue);
+  return CTBMemArchive::BytesOf(pdu);
+}
+
 class CTBConfBusinessTest : public ::testing::Test {
  protected:
   void SetUp() override { Join("Secret-Key-0815"); }
 
-  void Join(const std::string& aKey, const std::string& aDatabase = {}) {
+  void Join(const std::string& aKey, const std::string& aDatabase = {}, uint16_t aMe = kMe) {
     m_engine.SetSink(&m_sink);
-    offline_meeting::JoinWithoutNetwork(m_engine, kMe, aKey, aDatabase);
+    offline_meeting::JoinWithoutNetwork(m_engine, aMe, aKey, aDatabase);
   }
 
   void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
@@ -89,7 +111,7 @@ class CTBConfBusinessTest : public ::testing::Test {
   }
 
   Recorder m_sink;
-  CTBConfBusiness m_engine;
+  TreeRecordingEngine m_engine;
 };
 
 TEST_F(CTBConfBusinessTest, RosterNodesJoinChangeAndLeaveAndTheLocalRecordSurvivesItsOwnDelete) {
@@ -374,6 +396,70 @@ TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesN
   EXPECT_EQ(0, media.GetGatewayUid());
   deliver(1, SeqID(300) + "x");
   EXPECT_EQ(0, media.GetGatewayUid());
+}
+
+// Ids run beyond a signed 16-bit number: the answers reach a caller of id 40000 from an answerer
+// of id 64008, and a path naming no id within the range names nobody.
+TEST_F(CTBConfBusinessTest, RollCallAnswersReachTheCallerWhateverItsIdAndForeignPathsNameNobody) {
+  constexpr uint16_t kCaller = 40000;
+  Join("Secret-Key-0815", {}, kCaller);
+  EduRecorder edu;
+  m_engine.SetEduEvHandler(&edu);
+  ASSERT_EQ(kCaller, m_engine.GetMyUid());
+  Update(1, "/MeetingMgr/CallRoll/40000_64008");
+  Update(3, "/MeetingMgr/CallRoll/40000_40001");
+  // Another caller's answers, and a delete, are not the caller's.
+  Update(1, "/MeetingMgr/CallRoll/12_40001");
+  Update(2, "/MeetingMgr/CallRoll/40000_40002");
+  EXPECT_EQ((std::vector<std::string>{"answer 64008", "answer 40001"}), edu.Take());
+
+  const std::string attendance = Attendance(40001, 1, 5);
+  for (const char* path : {"40000_70000", "105536_5", "40000_-25536", "40000_", "_5", "40000_0", "40000_5x",
+                           "40000_+5", "105537", "-25535", "0", "", "4e4"}) {
+    SCOPED_TRACE(path);
+    Update(1, std::string("/MeetingMgr/CallRoll/") + path, attendance);
+    EXPECT_TRUE(edu.Take().empty());
+  }
+}
+
+// An attendee is called, answers with a node of its own, and withdraws it when the caller ends the
+// roll call; those who run roll calls (host, presenter, assistant) only see the state change.
+TEST_F(CTBConfBusinessTest, AnAttendeeAnswersARollCallAndItsAnswerGoesWhenTheRollCallEnds) {
+  EduRecorder edu;
+  m_engine.SetEduEvHandler(&edu);
+  AddUser(40001);
+  const std::string callPath = "/MeetingMgr/CallRoll/40001";
+  Update(1, callPath, Attendance(40001, 1, 5));
+  EXPECT_EQ((std::vector<std::string>{"callroll 40001 5"}), edu.Take());
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendCallRollResponse());
+  const std::string answerPath = "/MeetingMgr/CallRoll/40001_" + std::to_string(kMe);
+  EXPECT_EQ((std::vector<std::string>{"1 " + answerPath}), m_engine.TakeWrites());
+  Update(2, callPath);
+  EXPECT_EQ((std::vector<std::string>{"stop 40001"}), edu.Take());
+  EXPECT_EQ((std::vector<std::string>{"2 " + answerPath}), m_engine.TakeWrites());
+  EXPECT_EQ(0u, m_engine.tree.count(answerPath));
+
+  // The host's own roll call, numbered anew with each start, ends with a delete of its node.
+  Update(3, "/MeetingMgr/Host", SeqID(kMe) + std::string(1, '\0'));
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendStartCallRoll(9));
+  EXPECT_EQ(0, m_engine.SendStartCallRoll(9));
+  const auto writes = m_engine.writes;
+  ASSERT_EQ(2u, writes.size());
+  const std::string ownPath = "/MeetingMgr/CallRoll/" + std::to_string(kMe);
+  EXPECT_EQ(ownPath, writes[0].path);
+  EXPECT_EQ(1, writes[0].action);
+  EXPECT_EQ(3, writes[1].action);
+  EXPECT_EQ(Attendance(kMe, 1, 9, m_engine.GetMyUserId()), writes[0].block);
+  EXPECT_EQ(Attendance(kMe, 2, 9, m_engine.GetMyUserId()), writes[1].block);
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendStopCallRoll());
+  EXPECT_EQ((std::vector<std::string>{"2 " + ownPath}), m_engine.TakeWrites());
+  Update(1, callPath, Attendance(40001, 2, 6));
+  Update(2, callPath);
+  EXPECT_EQ((std::vector<std::string>{"state 0", "state 1"}), edu.Take());
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
 }
 
 // Init starts the data exchange on the network thread and tells the caller whether it started: a
