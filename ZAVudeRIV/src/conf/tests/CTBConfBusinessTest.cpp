@@ -15,6 +15,7 @@
 
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
+#include "ZAVudeRIV/src/conf/engine/TBGlobalOption.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduAttendance.h"
@@ -38,6 +39,11 @@ struct Recorder : ITbConfBusinessSink {
     events.push_back("status " + std::to_string(aUser->uid) + " " + std::to_string(aUser->status));
   }
   void TbConfSink_OnMyKickoutByHost() override { events.push_back("kicked"); }
+  void TbConfSink_OnMyStatusChanged(uint32_t, uint32_t aNew) override {
+    events.push_back("mystatus " + std::to_string(aNew));
+  }
+  void TbConfSink_OnHostVideoSubscribeOn(int, int, uint8_t) override { events.push_back("vsubscribe on"); }
+  void TbConfSink_OnHostVideoSubscribeOff(int, int, uint8_t) override { events.push_back("vsubscribe off"); }
   void TbConfSink_OnMyPermissionChanged(uint32_t, uint32_t aNew) override {
     events.push_back("mypermission " + std::to_string(aNew));
   }
@@ -75,6 +81,19 @@ std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, c
   return CTBMemArchive::BytesOf(pdu);
 }
 
+// The meeting-wide option's node.
+std::string OptionBytes(uint32_t aPermission, uint32_t aControl = 0, uint32_t aChanged = 0) {
+  TBGlobalOption option;
+  option.permission = aPermission;
+  option.control = aControl;
+  option.changed = aChanged;
+  uint8_t bytes[TBGlobalOption::kWireSize];
+  option.ToWire(bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+const std::string kGlobalOption = "/MeetingMgr/GlobalOption";
+
 // A roll call's node as its caller writes it.
 std::string Attendance(uint16_t aCaller, uint32_t aSequence, uint32_t aValue, uint64_t aUserId = 5001) {
   CTBPduAttendance pdu(aCaller, aUserId, 1, aSequence, aValue);
@@ -85,13 +104,17 @@ class CTBConfBusinessTest : public ::testing::Test {
  protected:
   void SetUp() override { Join("Secret-Key-0815"); }
 
-  void Join(const std::string& aKey, const std::string& aDatabase = {}, uint16_t aMe = kMe) {
+  void Join(const std::string& aKey, const std::string& aDatabase = {}, uint16_t aMe = kMe,
+            const std::string& aMoreSettings = {}) {
     m_engine.SetSink(&m_sink);
-    offline_meeting::JoinWithoutNetwork(m_engine, aMe, aKey, aDatabase);
+    offline_meeting::JoinWithoutNetwork(m_engine, aMe, aKey, aDatabase, aMoreSettings);
+  }
+  void Role(const char* aRole, uint16_t aUid) {
+    Update(3, std::string("/MeetingMgr/") + aRole, SeqID(aUid) + std::string(1, '\0'));
   }
 
-  void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
-    DeliverConfResource(m_engine, aAction, aPath, aBlock);
+  void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}, uint32_t aKind = 0) {
+    DeliverConfResource(m_engine, aAction, aPath, aBlock, aKind);
   }
 
   void AddUser(uint16_t aUid, uint16_t aClientType = 3, const std::string& aBindKey = {}) {
@@ -460,6 +483,142 @@ TEST_F(CTBConfBusinessTest, AnAttendeeAnswersARollCallAndItsAnswerGoesWhenTheRol
   Update(2, callPath);
   EXPECT_EQ((std::vector<std::string>{"state 0", "state 1"}), edu.Take());
   EXPECT_TRUE(m_engine.TakeWrites().empty());
+}
+
+TEST_F(CTBConfBusinessTest, WhenTheHostRoleMovesOnlyTheNewHostHoldsTheHostBit) {
+  AddUser(20);
+  AddUser(21);
+  auto hosts = [&] {
+    std::vector<uint16_t> flagged;
+    for (uint32_t i = 0; i < m_engine.GetUserCount(); ++i)
+      if (m_engine.GetUserByIndex(i)->status & 0x1) flagged.push_back(m_engine.GetUserByIndex(i)->uid);
+    return flagged;
+  };
+  Role("Host", 20);
+  EXPECT_EQ(std::vector<uint16_t>{20}, hosts());
+  m_sink.events.clear();
+  Role("Host", 21);
+  EXPECT_EQ(std::vector<uint16_t>{21}, hosts());
+  EXPECT_TRUE(m_sink.Has("status 20 " + std::to_string(m_engine.GetUserByUid(20)->status)));
+
+  // The local user takes the role, with every right, and gives it on: its record goes out without
+  // the bit and its rights fall back to what it held before.
+  const uint32_t rights = m_engine.GetMyPermission();
+  Role("Host", kMe);
+  EXPECT_EQ(std::vector<uint16_t>{kMe}, hosts());
+  EXPECT_EQ(0xFFFFFFFFu, m_engine.GetMyPermission());
+  m_engine.TakeWrites();
+  m_sink.events.clear();
+  Role("Host", 20);
+  EXPECT_EQ(std::vector<uint16_t>{20}, hosts());
+  EXPECT_EQ(rights, m_engine.GetMyPermission());
+  EXPECT_TRUE(m_sink.Has("mystatus " + std::to_string(m_engine.GetMyStatus())));
+  const std::vector<std::string> writes = m_engine.TakeWrites();
+  EXPECT_NE(writes.end(), std::find(writes.begin(), writes.end(), "3 /roster/" + SeqID(kMe)));
+  // The role's node deleted, or naming nobody, changes nothing.
+  Update(2, "/MeetingMgr/Host");
+  Update(3, "/MeetingMgr/Host");
+  EXPECT_EQ(20, m_engine.GetHostUid());
+}
+
+// A bystander takes no meeting-wide option: neither the options nor the rights they give.
+TEST_F(CTBConfBusinessTest, ABystanderTakesNoMeetingWideOptionNorTheRightsItGives) {
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isBystander":"1"})");
+  ASSERT_TRUE(m_engine.GetMyStatus() & 0x4000);
+  const uint32_t rights = m_engine.GetMyPermission();
+  const TBGlobalOption before = *m_engine.GetGlobalOption();
+  for (const uint8_t action : {1, 3})
+    for (const uint32_t kind : {0u, 1u, 2u, 3u}) Update(action, kGlobalOption, OptionBytes(0x11F, 0x16, 0x11F), kind);
+  EXPECT_EQ(rights, m_engine.GetMyPermission());
+  EXPECT_EQ(before.permission, m_engine.GetGlobalOption()->permission);
+  EXPECT_EQ(before.control, m_engine.GetGlobalOption()->control);
+
+  // An attendee takes them, but not from a node one byte short.
+  Join("Secret-Key-0815");
+  Update(3, kGlobalOption, OptionBytes(0x11F, 0x16).substr(0, TBGlobalOption::kWireSize - 1), 1);
+  EXPECT_NE(0x11Fu, m_engine.GetMyPermission());
+  Update(3, kGlobalOption, OptionBytes(0x11F, 0x16), 1);
+  EXPECT_EQ(0x11Fu, m_engine.GetMyPermission());
+  Update(3, kGlobalOption, OptionBytes(0x11F, 0x16), 2);
+  EXPECT_EQ(0x16u, m_engine.GetGlobalOption()->control);
+}
+
+// The host's change of the attendees' rights: imposed on all, each attendee adds and removes only
+// the changed bits; otherwise each takes the new rights as a whole. Only the host writes it; an
+// assistant asks the host, anybody else is refused.
+TEST_F(CTBConfBusinessTest, TheHostsRightsChangeReachesEachAttendeeAndOthersMustAskTheHost) {
+  AddUser(20);
+  Role("Host", 20);
+  Update(1, kGlobalOption, OptionBytes(0x100));
+  Message(20, 7, 0, 20);  // the host gave this attendee 0x8 besides
+  ASSERT_EQ(0x108u, m_engine.GetMyPermission());
+  m_engine.TakeWrites();
+  EXPECT_EQ(-1, m_engine.SendModifyGlobalPermission(0, 0x3, 1));
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+  EXPECT_TRUE(m_engine.TakeMessages().empty());
+
+  TreeRecordingEngine host;
+  offline_meeting::JoinWithoutNetwork(host, 20, "k");
+  DeliverConfResource(host, 3, "/MeetingMgr/Host", SeqID(20) + std::string(1, '\0'));
+  DeliverConfResource(host, 1, kGlobalOption, OptionBytes(0x100));
+  host.tree.insert(kGlobalOption);
+  for (const int toAll : {1, 0}) {
+    host.writes.clear();
+    ASSERT_EQ(0, host.SendModifyGlobalPermission(toAll ? 0x100 : 0x3, toAll ? 0x3 : 0x100, toAll));
+    ASSERT_EQ(1u, host.writes.size());
+    EXPECT_EQ(kGlobalOption, host.writes[0].path);
+    EXPECT_EQ(1u, host.writes[0].kind);
+    Update(host.writes[0].action, kGlobalOption, host.writes[0].block, host.writes[0].kind);
+    EXPECT_EQ(toAll ? 0xBu : 0x100u, m_engine.GetMyPermission());
+    EXPECT_EQ(toAll ? 0x3u : 0x100u, m_engine.GetGlobalOption()->permission);
+  }
+
+  // An assistant asks the host; without a host it writes itself.
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isAssistant":"1"})");
+  AddUser(20);
+  Role("Host", 20);
+  m_engine.TakeMessages();
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendModifyGlobalPermission(0x4, 0x3, 1));
+  ASSERT_EQ(1u, m_engine.messages.size());
+  EXPECT_EQ(0x3, m_engine.messages[0].param2);
+  EXPECT_EQ(1, m_engine.messages[0].param3);
+  EXPECT_EQ((std::vector<std::string>{"44 to 20 4"}), m_engine.TakeMessages());
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+  Update(2, "/roster/" + SeqID(20));
+  EXPECT_EQ(0, m_engine.SendModifyGlobalPermission(0x4, 0x3, 1));
+  const std::vector<std::string> writes = m_engine.TakeWrites();
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ("1 " + kGlobalOption, writes[0]);
+}
+
+TEST_F(CTBConfBusinessTest, OnlyTheHostSwitchesTheHostsVideoSubscriptionAndOnlyWhenItChanges) {
+  m_engine.TakeWrites();
+  EXPECT_EQ(-1, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+  Role("Host", kMe);
+  m_engine.TakeWrites();
+  m_sink.events.clear();
+  EXPECT_EQ(0, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_EQ(-1, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_EQ(1, m_engine.GetHostVideoSubscribeStatus());
+  EXPECT_EQ((std::vector<std::string>{"1 /MeetingMgr/VSubscribe"}), m_engine.TakeWrites());
+  // Its own node coming back tells nothing new.
+  Update(1, "/MeetingMgr/VSubscribe");
+  EXPECT_EQ(1u, m_sink.Count("vsubscribe on"));
+  // A write that fails leaves it on and says why.
+  m_engine.writeResult = 7;
+  EXPECT_EQ(7, m_engine.SetHostVideoSubscribeStatus(0));
+  EXPECT_EQ(1, m_engine.GetHostVideoSubscribeStatus());
+  m_engine.writeResult = 0;
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SetHostVideoSubscribeStatus(0));
+  EXPECT_EQ(-1, m_engine.SetHostVideoSubscribeStatus(0));
+  EXPECT_EQ(0, m_engine.GetHostVideoSubscribeStatus());
+  EXPECT_EQ((std::vector<std::string>{"2 /MeetingMgr/VSubscribe"}), m_engine.TakeWrites());
+  EXPECT_EQ(1u, m_sink.Count("vsubscribe off"));
+  EXPECT_EQ(0, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_EQ((std::vector<std::string>{"1 /MeetingMgr/VSubscribe"}), m_engine.TakeWrites());
 }
 
 // Init starts the data exchange on the network thread and tells the caller whether it started: a
