@@ -1,5 +1,5 @@
-// The business object fed with what the data exchange delivers, without a network: roster nodes,
-// "/MeetingMgr" resources and peer messages reach it through its conference callback.
+// The business object fed with what the data exchange delivers, without a network: the roster,
+// roles and options, roll calls, and what it does with its own channels.
 
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 
@@ -13,129 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
-#include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
-#include "ZAVudeRIV/src/conf/engine/TBGlobalOption.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
-#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
-#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduAttendance.h"
-#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
-#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
-#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
-#include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
-#include "ZAVudeRIV/src/conf/tests/TreeRecordingEngine.h"
-#include "platform/sdemp/CSdempClientPdu.h"
+#include "ZAVudeRIV/src/conf/tests/BusinessMeetingTest.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
 
 namespace {
 
-constexpr uint16_t kMe = 7;
+using namespace business_meeting;
 
-struct Recorder : ITbConfBusinessSink {
-  std::vector<std::string> events;
-  void TbConfSink_OnUserJoined(CTBUserEx* aUser) override { events.push_back("joined " + std::to_string(aUser->uid)); }
-  void TbConfSink_OnUserLeft(CTBUserEx* aUser, bool) override { events.push_back("left " + std::to_string(aUser->uid)); }
-  void TbConfSink_OnUserStatusChanged(CTBUserEx* aUser, uint32_t) override {
-    events.push_back("status " + std::to_string(aUser->uid) + " " + std::to_string(aUser->status));
-  }
-  void TbConfSink_OnMyKickoutByHost() override { events.push_back("kicked"); }
-  void TbConfSink_OnMyStatusChanged(uint32_t, uint32_t aNew) override {
-    events.push_back("mystatus " + std::to_string(aNew));
-  }
-  void TbConfSink_OnHostVideoSubscribeOn(int, int, uint8_t) override { events.push_back("vsubscribe on"); }
-  void TbConfSink_OnHostVideoSubscribeOff(int, int, uint8_t) override { events.push_back("vsubscribe off"); }
-  void TbConfSink_OnMyPermissionChanged(uint32_t, uint32_t aNew) override {
-    events.push_back("mypermission " + std::to_string(aNew));
-  }
-  void TbConfSink_OnPstnBindChanged(CTBUserEx* aComputer, CTBUserEx* aPstn, bool aBound) override {
-    events.push_back("bind " + std::to_string(aComputer->uid) + " " + std::to_string(aPstn->uid) + " " +
-                     std::to_string(aBound));
-  }
-  void TbConfSink_OnRemoteVideoAccepted(CTBUserEx* aUser, int32_t aChannel) override {
-    events.push_back("accepted " + std::to_string(aUser->uid) + " " + std::to_string(aChannel));
-  }
-  void TbConfSink_OnRemoteVideoRejected(CTBUserEx* aUser, int32_t aChannel) override {
-    events.push_back("rejected " + std::to_string(aUser->uid) + " " + std::to_string(aChannel));
-  }
-  size_t Count(const std::string& aEvent) const { return std::count(events.begin(), events.end(), aEvent); }
-  bool Has(const std::string& aEvent) const { return std::find(events.begin(), events.end(), aEvent) != events.end(); }
-};
-
-// The classroom events, as text.
-struct EduRecorder : ITbConfEduEvHandler {
-  std::vector<std::string> events;
-  void OnRecvCallRoll(uint16_t aCaller, uint32_t aValue) override {
-    events.push_back("callroll " + std::to_string(aCaller) + " " + std::to_string(aValue));
-  }
-  void OnStopCallRoll(uint16_t aCaller) override { events.push_back("stop " + std::to_string(aCaller)); }
-  void OnRecvCallRollResponse(uint16_t aAnswerer) override { events.push_back("answer " + std::to_string(aAnswerer)); }
-  void OnCallRollStateChanged(int aState) override { events.push_back("state " + std::to_string(aState)); }
-  std::vector<std::string> Take() { return std::exchange(events, {}); }
-};
-
-using offline_meeting::SeqID;
-
-std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, const std::u16string& aName,
-                        const std::string& aBindKey = {}) {
-  CTBPduRoster pdu(aUid, aClientType, 0, aStatus, 0, aName, aBindKey, "");
-  return CTBMemArchive::BytesOf(pdu);
-}
-
-// The meeting-wide option's node.
-std::string OptionBytes(uint32_t aPermission, uint32_t aControl = 0, uint32_t aChanged = 0) {
-  TBGlobalOption option;
-  option.permission = aPermission;
-  option.control = aControl;
-  option.changed = aChanged;
-  uint8_t bytes[TBGlobalOption::kWireSize];
-  option.ToWire(bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-const std::string kGlobalOption = "/MeetingMgr/GlobalOption";
-
-// A roll call's node as its caller writes it.
-std::string Attendance(uint16_t aCaller, uint32_t aSequence, uint32_t aValue, uint64_t aUserId = 5001) {
-  CTBPduAttendance pdu(aCaller, aUserId, 1, aSequence, aValue);
-  return CTBMemArchive::BytesOf(pdu);
-}
-
-class CTBConfBusinessTest : public ::testing::Test {
- protected:
-  void SetUp() override { Join("Secret-Key-0815"); }
-
-  void Join(const std::string& aKey, const std::string& aDatabase = {}, uint16_t aMe = kMe,
-            const std::string& aMoreSettings = {}) {
-    m_engine.SetSink(&m_sink);
-    offline_meeting::JoinWithoutNetwork(m_engine, aMe, aKey, aDatabase, aMoreSettings);
-  }
-  void Role(const char* aRole, uint16_t aUid) {
-    Update(3, std::string("/MeetingMgr/") + aRole, SeqID(aUid) + std::string(1, '\0'));
-  }
-
-  void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}, uint32_t aKind = 0) {
-    DeliverConfResource(m_engine, aAction, aPath, aBlock, aKind);
-  }
-
-  void AddUser(uint16_t aUid, uint16_t aClientType = 3, const std::string& aBindKey = {}) {
-    Update(1, "/roster/" + SeqID(aUid), RosterBytes(aUid, aClientType, 0, u"user", aBindKey));
-  }
-
-  // A control message as the server relays it: the sender named in the path.
-  void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender) {
-    CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, 0, 0);
-    pdu.SetSenderUid(aClaimedSender);
-    const std::string bytes = CTBMemArchive::BytesOf(pdu);
-    const std::string path = SeqID(aSender);
-    CSdempClientPduMessageData data(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    static_cast<uint32_t>(bytes.size()));
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_CLIENT_DATA, 0, data.GetLength(),
-                                   const_cast<unsigned char*>(data.GetBuffer()));
-  }
-
-  Recorder m_sink;
-  TreeRecordingEngine m_engine;
-};
+class CTBConfBusinessTest : public BusinessMeetingTest {};
 
 TEST_F(CTBConfBusinessTest, RosterNodesJoinChangeAndLeaveAndTheLocalRecordSurvivesItsOwnDelete) {
   AddUser(20);
@@ -619,6 +505,35 @@ TEST_F(CTBConfBusinessTest, OnlyTheHostSwitchesTheHostsVideoSubscriptionAndOnlyW
   EXPECT_EQ(1u, m_sink.Count("vsubscribe off"));
   EXPECT_EQ(0, m_engine.SetHostVideoSubscribeStatus(1));
   EXPECT_EQ((std::vector<std::string>{"1 /MeetingMgr/VSubscribe"}), m_engine.TakeWrites());
+}
+
+// The join by name takes the name, role bits and weight the caller gives.
+TEST_F(CTBConfBusinessTest, AJoinByNameTakesTheGivenNameAndState) {
+  m_engine.JoinMeetingWithName(0, 0, "Zo\xC3\xAB", 3, 0x4, 0x1, 9);
+  EXPECT_STREQ("Zo\xC3\xAB", m_engine.GetMyName());
+  EXPECT_EQ(u"Zo\u00EB", m_engine.GetMyUserInfo()->name);
+  EXPECT_EQ(0x4u | 0x10000u, m_engine.GetMyStatus());
+  EXPECT_EQ(0x1u, m_engine.GetMyPermission());
+  EXPECT_EQ(9, m_engine.GetMyUserInfo()->weight);
+}
+
+// The configured role weights order the roster of a meeting its configured host opens; a classroom
+// has weights of its own whatever the configuration says.
+TEST_F(CTBConfBusinessTest, TheConfiguredHostWritesTheConfiguredRoleWeightsOrTheClassroomsOwn) {
+  auto writtenWeights = [&] {
+    std::string weights;
+    for (const TreeRecordingEngine::Write& write : m_engine.writes)
+      if (write.path == kGlobalOption && write.kind == 4) weights = write.block.substr(16, 9);
+    return std::vector<int>(weights.begin(), weights.end());
+  };
+  m_engine.writes.clear();
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"},{"roleWeight":"{0:7,3:20,2:}"})");
+  EXPECT_EQ(7, m_engine.GetMyUserInfo()->weight);
+  EXPECT_EQ((std::vector<int>{0, 0, 20, 0, 0, 0, 0, 0, 0}), writtenWeights());
+  m_engine.writes.clear();
+  m_engine.tree.clear();
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"},{"industryVersion":"2"},{"roleWeight":"{3:20}"})");
+  EXPECT_EQ((std::vector<int>{100, 80, 5, 10, 0, 0, 0, 0, 0}), writtenWeights());
 }
 
 // Init starts the data exchange on the network thread and tells the caller whether it started: a
