@@ -49,6 +49,8 @@ TEST_F(CTBConfBusinessRequestsTest, TheHostAdmitsRequestsWithinTheMeetingsLimits
   Publish(31, 3, 0, 0x2, {{1, 0x220}});
   EXPECT_EQ((std::vector<std::string>{"13 to 30 1", "14 to 31 1"}), m_engine.TakeMessages());
   EXPECT_TRUE(m_sink.Has("video refused 31 1 1"));
+  // The admitted camera counts among the meeting's video channels before it is on.
+  EXPECT_EQ(1, m_engine.CountVideoChannels());
   // A request without the right to send video is not answered.
   Publish(32, 3, 0, 0, {{1, 0x220}});
   EXPECT_TRUE(m_engine.TakeMessages().empty());
