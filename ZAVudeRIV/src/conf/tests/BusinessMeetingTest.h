@@ -59,6 +59,14 @@ struct Recorder : ITbConfBusinessSink {
                      std::to_string(aLimit));
   }
   void OnRecvConfSynchrChanged() override { events.push_back("synchr changed"); }
+  void TbConfSink_OnSynchrChanged(TBSYNCINFO*, int aKind, int) override { events.push_back("synchr " + std::to_string(aKind)); }
+  void TbConfSink_OnRecvModifyPrimaryVideo(const TBPrimaryVideoInfo*, const TBPrimaryVideoInfo* aNew) override {
+    events.push_back("primary " + std::to_string(aNew->uidPrimary) + " " + std::to_string(aNew->nPrimaryChannelId));
+  }
+  void OnUserAudioEnabled(CTBUserEx* aUser) override { events.push_back("audio on " + std::to_string(aUser->uid)); }
+  void TbConfSink_OnMyAudioReqRejectByHost(uint32_t aLimit) override {
+    events.push_back("myaudio refused " + std::to_string(aLimit));
+  }
   void TbConfSink_OnMyPermissionChanged(uint32_t, uint32_t aNew) override {
     events.push_back("mypermission " + std::to_string(aNew));
   }
@@ -157,8 +165,8 @@ class BusinessMeetingTest : public ::testing::Test {
   }
 
   // A control message as the server relays it: the sender named in the path.
-  void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender) {
-    CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, 0, 0);
+  void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender, int32_t aParam2 = 0) {
+    CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, aParam2, 0);
     pdu.SetSenderUid(aClaimedSender);
     const std::string bytes = CTBMemArchive::BytesOf(pdu);
     const std::string path = SeqID(aSender);

@@ -56,7 +56,52 @@ TEST_F(CTBConfBusinessRequestsTest, TheHostAdmitsRequestsWithinTheMeetingsLimits
   EXPECT_TRUE(m_engine.TakeMessages().empty());
 }
 
-// The own camera comes on only with the right to send video, once, and goes out in the own node.
+// Audio slots: the host's own request is admitted at once, a slot the host frees goes to the one
+// waiting, a camera request waiting for its right is admitted when the right comes.
+TEST_F(CTBConfBusinessRequestsTest, TheHostSpeaksAtOnceAndWhatItFreesOrAllowsGoesToThoseWaiting) {
+  Join("Secret-Key-0815", {}, kMe,
+       R"(,{"Permissions":"[{\"ModuleName\":\"audioNumber\",\"value\":\"1\"},)"
+       R"({\"ModuleName\":\"videoBroadcastNumber\",\"value\":\"1\"}]"})");
+  Role("Host", kMe);
+  m_engine.SetAudioDevice(1);
+  EXPECT_EQ(0, m_engine.ReqAudio());
+  EXPECT_TRUE(m_sink.Has("myaudio on"));
+  ASSERT_TRUE(m_engine.GetMyStatus() & 0x100);
+  m_engine.TakeMessages();
+  Publish(20, 3, 0x90, 0x1);
+  EXPECT_EQ((std::vector<std::string>{"12 to 20 0"}), m_engine.TakeMessages());
+  m_engine.StopAudio();
+  EXPECT_EQ((std::vector<std::string>{"11 to 20 0"}), m_engine.TakeMessages());
+
+  Publish(30, 3, 0, 0, {{1, 0x220}});
+  EXPECT_TRUE(m_engine.TakeMessages().empty());
+  // The right and the standing request come in one change of the node: each is checked, and the
+  // camera admitted.
+  Publish(30, 3, 0, 0x2, {{1, 0x220}});
+  const std::vector<std::string> answers = m_engine.TakeMessages();
+  ASSERT_FALSE(answers.empty());
+  for (const std::string& answer : answers) EXPECT_EQ("13 to 30 1", answer);
+}
+
+// An attendee asks for audio; the host's refusal reaches it with the limit, and another
+// participant's audio is heard only with its right to speak.
+TEST_F(CTBConfBusinessRequestsTest, AnAttendeesRefusedAudioRequestIsToldAndOthersAudioNeedsItsRight) {
+  AddUser(20);
+  Role("Host", 20);
+  m_engine.SetAudioDevice(1);
+  EXPECT_EQ(0, m_engine.ReqAudio());
+  ASSERT_TRUE(m_engine.GetMyStatus() & 0x80);
+  Message(20, 12, 0, 20, 3);
+  EXPECT_EQ((std::vector<std::string>{"myaudio refused 3"}), Events("myaudio"));
+  Message(20, 12, 0, 20, 3);
+  EXPECT_EQ(1u, m_sink.Count("myaudio refused 3"));
+
+  Publish(21, 3, 0x110, 0);
+  Publish(22, 3, 0x110, 0x1);
+  EXPECT_EQ((std::vector<std::string>{"audio on 22"}), Events("audio on"));
+}
+
+// The own camera comes on only with the right to send video, once, and goes out in the own node.// The own camera comes on only with the right to send video, once, and goes out in the own node.
 TEST_F(CTBConfBusinessRequestsTest, TheOwnCameraComesOnOnlyWithTheRightToSendVideo) {
   m_engine.SetVideoDevice(1, 1, 0);
   ASSERT_EQ(0x20u, m_engine.GetMyUserInfo()->FindChannel(1)->status & 0x620);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduConfPrimaryVideoInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoLayout.h"
 #include "ZAVudeRIV/src/conf/tests/BusinessMeetingTest.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
 
@@ -199,6 +201,11 @@ TEST_F(CTBConfBusinessTest, LocalChannelSettingsFollowTheirChannelAndTheirDevice
   EXPECT_EQ(5, me.FindChannel(3)->dev_type);
   m_engine.SetVideoScannerChannel(0, 3);
   EXPECT_EQ(0, me.FindChannel(3)->dev_type);
+  // Removing a camera removes that one only.
+  m_engine.SetVideoDevice(1, 8, 0);
+  m_engine.SetVideoDevice(0, 8, 0);
+  EXPECT_EQ(3u, me.vecVideo.size());
+  EXPECT_EQ(nullptr, me.FindChannel(8));
   // Faults: a camera channel takes one, the microphone only when there is one.
   m_engine.SetVideoDeviceFault(1, 1);
   EXPECT_TRUE(me.FindChannel(1)->status & 0x100000);
@@ -534,6 +541,48 @@ TEST_F(CTBConfBusinessTest, TheConfiguredHostWritesTheConfiguredRoleWeightsOrThe
   m_engine.tree.clear();
   Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"},{"industryVersion":"2"},{"roleWeight":"{3:20}"})");
   EXPECT_EQ((std::vector<int>{100, 80, 5, 10, 0, 0, 0, 0, 0}), writtenWeights());
+}
+
+// The primary video: each change is told once, and the local user's own status and channels show
+// whether its video is the primary one.
+TEST_F(CTBConfBusinessTest, ThePrimaryVideoIsToldOnceAndMarksTheLocalUserWhileItIsTheirs) {
+  m_engine.SetVideoDevice(1, 1, 0);
+  auto primary = [&](uint16_t aUid, uint32_t aChannel) {
+    CTBPduConfPrimaryVideoInfo pdu(true, false, aUid, aChannel, 0, 0);
+    Update(3, "/MeetingMgr/PrimaryVideo", CTBMemArchive::BytesOf(pdu));
+  };
+  primary(kMe, 1);
+  primary(kMe, 1);
+  EXPECT_EQ((std::vector<std::string>{"primary 7 1"}), Events("primary"));
+  EXPECT_TRUE(m_engine.GetMyStatus() & 0x40000);
+  EXPECT_TRUE(m_engine.GetMyUserInfo()->FindChannel(1)->status & 0x40000);
+  primary(20, 2);
+  EXPECT_EQ((std::vector<std::string>{"primary 7 1", "primary 20 2"}), Events("primary"));
+  EXPECT_FALSE(m_engine.GetMyStatus() & 0x40000);
+  EXPECT_FALSE(m_engine.GetMyUserInfo()->FindChannel(1)->status & 0x40000);
+}
+
+// The presenter's video layout is shown by those who follow and by bystanders, not by the others.
+TEST_F(CTBConfBusinessTest, TheVideoLayoutIsShownByFollowersAndBystandersOnly) {
+  CTBPduVideoLayout layout;
+  layout.SetLayoutValue1(4);
+  const std::string bytes = CTBMemArchive::BytesOf(layout);
+  ASSERT_FALSE(m_engine.IsFollowing());
+  Update(3, "/MeetingMgr/VideoSynchr", bytes);
+  EXPECT_TRUE(Events("synchr ").empty());
+  m_engine.SetFollowStatus(1);
+  m_sink.events.clear();
+  Update(3, "/MeetingMgr/VideoSynchr", bytes);
+  EXPECT_EQ((std::vector<std::string>{"synchr 1"}), Events("synchr "));
+  EXPECT_EQ(4u, m_engine.GetSyncData()[0]);
+
+  // A bystander is shown it even while the synchronisation is suspended.
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isBystander":"1"})");
+  m_engine.SetSynchrSuspended(1);
+  ASSERT_FALSE(m_engine.IsFollowing());
+  m_sink.events.clear();
+  Update(3, "/MeetingMgr/VideoSynchr", bytes);
+  EXPECT_EQ((std::vector<std::string>{"synchr 1"}), Events("synchr "));
 }
 
 // Init starts the data exchange on the network thread and tells the caller whether it started: a
