@@ -1,5 +1,6 @@
 #include "oskit/foundation/NumberText.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <limits>
@@ -110,6 +111,22 @@ double NumberText::doubleValue(std::string_view text) {
     // strtod with the C locale: the decimal point is always '.', whatever the process locale.
     std::string number(text.substr(0, length));
     return strtod_l(number.c_str(), nullptr, cLocale());
+}
+
+std::int64_t NumberText::longLongOfReal(double number) {
+    constexpr double lowest = static_cast<double>(std::numeric_limits<std::int64_t>::min());
+    constexpr double highest = static_cast<double>(std::numeric_limits<std::int64_t>::max());
+    if (std::isnan(number)) {
+        return 0;
+    }
+    // highest is 2^63, one past the range: a value there or above is beyond it.
+    if (number >= highest) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (number <= lowest) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(number);
 }
 
 bool NumberText::boolValue(std::string_view text) {

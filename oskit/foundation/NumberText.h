@@ -15,6 +15,9 @@ public:
     static std::int64_t longLongValue(std::string_view text);
     // Decimal digits with an optional fraction and exponent; overflow gives +/- infinity.
     static double doubleValue(std::string_view text);
+    // A real number as an integer, as a number given as text is read: the fraction is cut off, a
+    // value beyond the range is clamped to the nearest bound, and NaN gives 0.
+    static std::int64_t longLongOfReal(double number);
     // True when, after blanks, an optional sign and leading zeros, the text starts with Y, T
     // (either case) or a digit 1 to 9.
     static bool boolValue(std::string_view text);

@@ -103,11 +103,15 @@ std::int64_t UserDefaults::integerForKey(const std::string& key) const
     if (value->isBool()) {
         return value->asBool() ? 1 : 0;
     }
-    if (value->isIntegral()) {
+    if (value->type() == Json::realValue) {
+        return NumberText::longLongOfReal(value->asDouble());
+    }
+    if (value->isInt64()) {
         return value->asInt64();
     }
-    if (value->isDouble()) {
-        return static_cast<std::int64_t>(value->asDouble());
+    // An unsigned number beyond the range keeps its bits, as the platform reads one.
+    if (value->isUInt64()) {
+        return static_cast<std::int64_t>(value->asUInt64());
     }
     return 0;
 }

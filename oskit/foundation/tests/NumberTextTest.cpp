@@ -45,6 +45,18 @@ TEST(NumberTextTest, ReadsDoublesFromTheirLeadingDecimal) {
     EXPECT_EQ(NumberText::doubleValue("-1e400"), -HUGE_VAL);
 }
 
+TEST(NumberTextTest, RealsBecomeIntegersCutAndClampedToTheRange) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    struct Case { double number; std::int64_t value; };
+    for (const Case& c : {Case{2.9, 2}, Case{-2.9, -2}, Case{0.0, 0}, Case{0x1p63, most},
+                          Case{0x1p64, most}, Case{-0x1p63, least},
+                          Case{-1e19, least}, Case{HUGE_VAL, most}, Case{-HUGE_VAL, least},
+                          Case{std::nan(""), 0}, Case{0x1.fffffffffffffp+62, 9'223'372'036'854'774'784}}) {
+        EXPECT_EQ(NumberText::longLongOfReal(c.number), c.value) << c.number;
+    }
+}
+
 TEST(NumberTextTest, ReadsFlagsFromTheirFirstSignificantCharacter) {
     struct Case { std::string text; bool value; };
     for (const Case& c : {Case{"YES", true}, Case{"yes", true}, Case{"true", true}, Case{"T", true},

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "TemporaryFolder.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/ConsoleCapture.h"
@@ -58,6 +62,24 @@ TEST_F(UserDefaultsTest, TypedReadsConvertBetweenTextsNumbersAndFlags)
     EXPECT_EQ(defaults.arrayForKey("drafts"), std::nullopt);   // a dictionary is not a list
     EXPECT_EQ((*defaults.dictionaryForKey("drafts"))["u1"].asString(), "hello");
     EXPECT_EQ(defaults.integerForKey("drafts"), 0);
+}
+
+// A stored real beyond the integer range reads as the nearest bound, the fraction cut off.
+TEST_F(UserDefaultsTest, AStoredRealReadsAsAnIntegerWithinTheRange)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    struct Case { double stored; std::int64_t read; };
+    for (const Case& c : {Case{1e300, most}, Case{-1e300, least}, Case{9.3e18, most}, Case{-9.3e18, least},
+                          Case{HUGE_VAL, most}, Case{-HUGE_VAL, least}, Case{std::nan(""), 0},
+                          Case{-2.9, -2}, Case{-9.2e18, -9'200'000'000'000'000'000}}) {
+        UserDefaults defaults(std::nullopt);
+        defaults.setDouble("width", c.stored);
+        EXPECT_EQ(defaults.integerForKey("width"), c.read) << c.stored;
+    }
+    UserDefaults defaults(std::nullopt);
+    defaults.setObject("big", Json::Value(Json::UInt64{18'446'744'073'709'551'615u}));
+    EXPECT_EQ(defaults.integerForKey("big"), -1);
 }
 
 TEST_F(UserDefaultsTest, SynchronizeWritesWhatAFreshStoreReadsBack)

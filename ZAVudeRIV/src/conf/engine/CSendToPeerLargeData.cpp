@@ -5,6 +5,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
 #include "ZAVudeRIV/src/conf/engine/CSdempWrapper.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
+#include "ZAVudeRIV/src/conf/engine/TBUidText.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "platform/sdemp/SdempUid.h"
@@ -84,10 +85,10 @@ int32_t CSendToPeerLargeData::OnRegisteredMessage(void* aUserData, uint32_t, int
 void CSendToPeerLargeData::OnRecvResourceUpdate(const sdemp_update_record& aItem) {
   std::vector<std::string> parts;
   if (SplitResourcePath(parts, aItem.path) != 0 || parts.size() < 3) return;
-  const int sender = std::atoi(parts[1].c_str());
-  if (sender == 0) return;
+  const std::optional<TBUserID> sender = TBUidText::Read(parts[1]);
+  if (!sender) return;
   if (parts[2] == "Counter") {
-    if (aItem.data_type != 3 || sender != m_nOwnUid || !aItem.param_bs.data) return;
+    if (aItem.data_type != 3 || *sender != m_nOwnUid || !aItem.param_bs.data) return;
     CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aItem.param_bs.data)), aItem.param_bs.len,
                           false);
     CTBPduSwstpMsgData counter;
@@ -95,17 +96,17 @@ void CSendToPeerLargeData::OnRecvResourceUpdate(const sdemp_update_record& aItem
     if (counter.GetParam1() > m_nCounter) m_nCounter = counter.GetParam1();
     return;
   }
-  short target = 0;
+  const size_t underscore = parts[2].find('_');
+  if (aItem.data_type != kDocShare || underscore == std::string::npos) return;
+  const std::optional<TBUserID> target = TBUidText::Read(std::string_view(parts[2]).substr(0, underscore));
   int number = 0;
-  if (aItem.data_type != kDocShare || std::sscanf(parts[2].c_str(), "%hd_%d", &target, &number) != 2 ||
-      target != m_nOwnUid)
-    return;
+  if (!target || *target != m_nOwnUid || std::sscanf(parts[2].c_str() + underscore + 1, "%d", &number) != 1) return;
   if (aItem.action == 1) {
     CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 3, kOwned, aItem.path, {}, 0, 0, 0, nullptr, 0);
     return;
   }
   if (aItem.action != 8 || !aItem.param_bs.data || aItem.param_bs.len > kMaxMessageLength) return;
-  CTBPduSwstpMsgData ack(static_cast<uint16_t>(sender), 0, number, 0, 0);
+  CTBPduSwstpMsgData ack(*sender, 0, number, 0, 0);
   ack.SetSenderUid(static_cast<uint16_t>(m_nOwnUid));
   CTBMemArchive archive;
   ack.SerializeToArchive(archive);
@@ -113,7 +114,7 @@ void CSendToPeerLargeData::OnRecvResourceUpdate(const sdemp_update_record& aItem
   sdemp_send_to_peer(m_hConfHandle, aItem.path, 1, &buffer);
   // The node is the writer's own: the data tree names it, and it must be the sender of the path.
   const uint16_t writer = aItem.uid.len >= 2 && aItem.uid.data ? DecodeUid(aItem.uid.data) : 0;
-  if (m_callback && writer == sender)
+  if (m_callback && writer == *sender)
     m_callback(m_context, reinterpret_cast<const unsigned char*>(aItem.param_bs.data), aItem.param_bs.len, writer);
 }
 

@@ -23,9 +23,11 @@ class CSendToPeerLargeData {
   int UnInit();
   int SendMsgToPeer(CTBPduSwstpMsgData* aPdu);
 
- private:
+  // The data exchange's callback for "/MsgData"; the user data is this object.
   static int32_t OnRegisteredMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
                                      uint32_t aValue2, void* aData);
+
+ private:
   void OnRecvResourceUpdate(const sdemp_update_record& aItem);
   void OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength);
   int WriteCounter();

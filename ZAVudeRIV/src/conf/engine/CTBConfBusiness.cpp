@@ -90,7 +90,7 @@ void CTBConfBusiness::_Init() {
     m_myUser.nPrimaryChannelId = std::atoi(primary);
     m_nVideoPrimaryChannelId = static_cast<uint32_t>(m_myUser.nPrimaryChannelId);
   }
-  m_vecUsers.push_back(&m_myUser);
+  AddToUsers(&m_myUser);
   const uint8_t defaultWeights[] = {100, 80, 10, 5, 5, 0, 0, 0, 0};
   std::memcpy(m_globalOption.weights, defaultWeights, sizeof(defaultWeights));
   std::memcpy(m_roleWeightCfg, m_globalOption.weights, sizeof(m_roleWeightCfg));
@@ -115,9 +115,11 @@ void CTBConfBusiness::FreeRoster() {
     if (IsOwned(user)) delete user;
   }
   m_vecPstnUsers.clear();
+  m_pstnUsersByUid.clear();
   for (CTBUserEx* user : m_vecUsers)
     if (IsOwned(user)) delete user;
   m_vecUsers.clear();
+  m_usersByUid.clear();
   m_myUser.pBindUser = nullptr;
 }
 
@@ -381,7 +383,8 @@ int CTBConfBusiness::OnMeetingLeft(uint32_t aReason, int bFromServer) {
   std::vector<TBUserID> others;
   for (const CTBUserEx* user : m_vecUsers)
     if (user != &m_myUser) others.push_back(user->uid);
-  for (const TBUserID uid : others) _OnRosterDestroy(uid, reason == kResultClosed);
+  for (const TBUserID uid : others) _OnRosterDestroy(uid, reason == kResultClosed, false);
+  DropPstnUsers();
   m_bJoined = 0;
   const bool rejoinPossible = reason == kResultJoinAfterHost || reason == kResultConnectFailed;
   if (rejoinPossible) {

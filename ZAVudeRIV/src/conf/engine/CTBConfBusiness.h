@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/CSendToPeerLargeData.h"
@@ -237,6 +238,15 @@ class CTBConfBusiness : public ITbConfBusiness {
   int SetPresenter(CTBUserEx* aUser, int bMyAction);
   CMobileAudioVideoMgr& GetMediaMgr() { return m_mediaMgr; }
 
+ protected:
+  // The meeting tree as the engine writes and asks it: one update, and whether a path exists.
+  virtual int _SendResourceUpdate(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
+                                  const std::string& aUid, uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3,
+                                  const void* aBlock, uint32_t aBlockLength);
+  virtual bool PathExists(const std::string& aPath);
+  // One control message onto the network: to the target, or to everybody without one.
+  virtual int SendPdu(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget);
+
  private:
   // Joining and leaving.
   void _InitMoudle();
@@ -251,12 +261,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   int OnMeetingLeft(uint32_t aReason, int bFromServer);
   void OnMeetingFirstReady();
   uint32_t FirstReadyControlBits();
-  int _SendResourceUpdate(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
-                          const std::string& aUid, uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3,
-                          const void* aBlock, uint32_t aBlockLength);
   // Action 3 when the path exists, else 1.
   uint8_t ModifyOrCreate(const std::string& aPath);
-  bool PathExists(const std::string& aPath);
   void RecheckVideoRequests();
 
   // Dispatch.
@@ -286,11 +292,17 @@ class CTBConfBusiness : public ITbConfBusiness {
   void _OnRosterReplace(const unsigned char* aData, uint32_t aLength);
   void _OnUserReplace(const CTBUserEx& aReceived);
   void _OnPstnUserReplace(const CTBUserEx& aReceived);
-  int _OnRosterDestroy(TBUserID aUid, bool bCloseConference);
+  // aRestoreBound: a bound telephone participant comes back into the roster as its own
+  // participant; not when the whole meeting is left.
+  int _OnRosterDestroy(TBUserID aUid, bool bCloseConference, bool aRestoreBound = true);
+  // After the meeting is left: the telephone participants still held (bound ones) go as well.
+  void DropPstnUsers();
   void _OnPstnUserDestroy(CTBUserEx* aPstn, bool bLocal);
   CTBUserEx* FindUnboundComputerUser(const std::string& aBindKey);
   CTBUserEx* FindUnboundPstnUser(const std::string& aBindKey);
   CTBUserEx* FindBinderOf(const CTBUserEx* aPstn);
+  void AddToUsers(CTBUserEx* aUser);
+  void AddToPstnUsers(CTBUserEx* aUser);
   void RemoveFromUsers(const CTBUserEx* aUser);
   void RemoveFromPstnUsers(const CTBUserEx* aUser);
   bool IsOwned(const CTBUserEx* aUser) const { return aUser && aUser != &m_myUser; }
@@ -365,7 +377,6 @@ class CTBConfBusiness : public ITbConfBusiness {
                          const std::string& aText, const char* aLogPrefix);
   bool NeedsGatewayCopy(int32_t aMsg, const CTBUserEx* aTarget);
   void CopyToGateway(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget);
-  int SendPdu(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget);
 
   std::vector<CTBUserEx*> m_vecUsers;
   CTBUserEx m_myUser;
@@ -373,6 +384,10 @@ class CTBConfBusiness : public ITbConfBusiness {
   uint32_t m_nVideoPrimaryChannelId = 1;
   int32_t m_bHasHost = 1;
   std::vector<CTBUserEx*> m_vecPstnUsers;
+  // The records of both lists by uid, the local one left out: a meeting of any size finds a
+  // participant, and its duplicates, at once.
+  std::unordered_map<TBUserID, CTBUserEx*> m_usersByUid;
+  std::unordered_map<TBUserID, CTBUserEx*> m_pstnUsersByUid;
   TBUserID m_uidHost = 0;
   TBUserID m_uidPresenter = 0;
   TBUserID m_uidASSponsor = 0;

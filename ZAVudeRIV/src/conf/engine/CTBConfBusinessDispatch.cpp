@@ -1,6 +1,5 @@
 // What arrives from the meeting: conference messages, resource updates and control messages.
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfEduEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
+#include "ZAVudeRIV/src/conf/engine/TBUidText.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "platform/sdemp/CSdempClientPdu.h"
@@ -205,26 +205,21 @@ void CTBConfBusiness::OnRecvCallRollItem(const sdemp_update_record& aItem) {
   std::vector<std::string> names;
   if (SplitResourcePath(names, aItem.path) != 0 || names.size() < 3) return;
   const std::string& third = names[2];
-  int caller = 0, responder = 0;
   if (third.find('_') != std::string::npos) {
-    short first = 0, second = 0;
-    std::sscanf(third.c_str(), "%hd_%hd", &first, &second);
-    caller = first;
-    responder = second;
-  } else {
-    caller = std::atoi(third.c_str());
-  }
-  if (responder != 0) {
-    if (IsCreateOrModify(aItem.action) && IsMyUid(caller) && m_pEduEvHandler)
-      m_pEduEvHandler->OnRecvCallRollResponse(static_cast<uint16_t>(responder));
+    const auto answer = TBUidText::ReadPair(third);
+    if (!answer) return;
+    if (IsCreateOrModify(aItem.action) && IsMyUid(answer->first) && m_pEduEvHandler)
+      m_pEduEvHandler->OnRecvCallRollResponse(answer->second);
     return;
   }
+  const std::optional<TBUserID> caller = TBUidText::Read(third);
+  if (!caller) return;
   const bool mayRunRollCalls = (m_myUser.status & 0x8000) || IsMeHost() || IsMePresenter();
   if (mayRunRollCalls) {
     if (m_pEduEvHandler && (IsCreateOrModify(aItem.action) || aItem.action == 2))
       m_pEduEvHandler->OnCallRollStateChanged(aItem.action == 2 ? 1 : 0);
   } else if (IsCreateOrModify(aItem.action) || aItem.action == 2) {
-    OnRecvCallRoll(static_cast<TBUserID>(caller), Block(aItem), aItem.param_bs.data ? aItem.param_bs.len : 0,
+    OnRecvCallRoll(*caller, Block(aItem), aItem.param_bs.data ? aItem.param_bs.len : 0,
                    aItem.action);
   }
 }

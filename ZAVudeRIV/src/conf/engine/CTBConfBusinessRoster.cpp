@@ -15,7 +15,7 @@
 
 namespace {
 
-// Fewer entries than this and the roster logs each join and checks for duplicates.
+// Fewer entries than this and the roster logs each join.
 constexpr size_t kSmallRoster = 100;
 
 std::string RosterPath(const char* aSeqID) { return std::string("/roster/") + aSeqID; }
@@ -170,7 +170,8 @@ void CTBConfBusiness::_OnRosterCreate(const unsigned char* aData, uint32_t aLeng
   }
   // The local user's own node comes back to it; its record is the embedded one.
   if (IsMyUid(received.uid)) return;
-  if (m_vecUsers.size() < kSmallRoster && (GetUserByUid(received.uid) || GetPstnUserByUid(received.uid))) {
+  // A rejoining participant's node may be created again: one uid is one record, in any meeting.
+  if (GetUserByUid(received.uid) || GetPstnUserByUid(received.uid)) {
     TB_LOG_ERROR("user has exist" << received.uid);
     return;
   }
@@ -191,7 +192,7 @@ void CTBConfBusiness::_OnRosterCreate(const unsigned char* aData, uint32_t aLeng
 }
 
 void CTBConfBusiness::_OnUserJoin(CTBUserEx* aNew, const CTBUserEx& aReceived) {
-  m_vecUsers.push_back(aNew);
+  AddToUsers(aNew);
   if (IsHardware(aNew->wClientType)) ++m_nHardwareClientCount;
   if (aNew->wClientType == 1 && !aNew->pBindUser && !aNew->szPstnBindKey.empty()) {
     if (CTBUserEx* pstn = FindUnboundPstnUser(aNew->szPstnBindKey)) {
@@ -222,7 +223,7 @@ void CTBConfBusiness::_OnUserJoin(CTBUserEx* aNew, const CTBUserEx& aReceived) {
 }
 
 void CTBConfBusiness::_OnPstnUserJoin(CTBUserEx* aNew, const CTBUserEx& aReceived) {
-  m_vecPstnUsers.push_back(aNew);
+  AddToPstnUsers(aNew);
   CTBUserEx* binder = aNew->szPstnBindKey.empty() ? nullptr : FindUnboundComputerUser(aNew->szPstnBindKey);
   if (!binder) {
     _OnUserJoin(aNew, aReceived);
@@ -333,7 +334,7 @@ void CTBConfBusiness::_OnPstnUserReplace(const CTBUserEx& aReceived) {
   if (m_pSink) m_pSink->TbConfSink_OnPstnBindChanged(binder, pstn, true);
 }
 
-int CTBConfBusiness::_OnRosterDestroy(TBUserID aUid, bool bCloseConference) {
+int CTBConfBusiness::_OnRosterDestroy(TBUserID aUid, bool bCloseConference, bool aRestoreBound) {
   if (CTBUserEx* pstn = GetPstnUserByUid(aUid)) {
     RemoveFromPstnUsers(pstn);
     TB_LOG_INFO("PSTN用户离开：uid=" << pstn->uid << "," << pstn->szNameUtf8.c_str());
@@ -378,9 +379,8 @@ int CTBConfBusiness::_OnRosterDestroy(TBUserID aUid, bool bCloseConference) {
                                                                                << user->szNameUtf8.c_str());
   if (m_pSink) m_pSink->TbConfSink_OnUserLeft(user, bCloseConference);
   if (IsHardware(user->wClientType)) --m_nHardwareClientCount;
-  if (CTBUserEx* bound = user->pBindUser) {
-    bound->pBindUser = nullptr;
-    m_vecUsers.push_back(bound);
+  if (CTBUserEx* bound = user->pBindUser; bound && aRestoreBound) {
+    AddToUsers(bound);
     if (m_pSink) m_pSink->TbConfSink_OnUserJoined(bound);
   }
   // An unbound telephone participant is also held in the PSTN list until its own delete.
@@ -428,12 +428,40 @@ CTBUserEx* CTBConfBusiness::FindBinderOf(const CTBUserEx* aPstn) {
   return nullptr;
 }
 
-void CTBConfBusiness::RemoveFromUsers(const CTBUserEx* aUser) {
-  m_vecUsers.erase(std::remove(m_vecUsers.begin(), m_vecUsers.end(), aUser), m_vecUsers.end());
+void CTBConfBusiness::DropPstnUsers() {
+  for (CTBUserEx* pstn : m_vecPstnUsers) {
+    RemoveFromUsers(pstn);
+    if (IsOwned(pstn)) delete pstn;
+  }
+  m_vecPstnUsers.clear();
+  m_pstnUsersByUid.clear();
+  m_myUser.pBindUser = nullptr;
 }
 
+void CTBConfBusiness::AddToUsers(CTBUserEx* aUser) {
+  m_vecUsers.push_back(aUser);
+  if (IsOwned(aUser)) m_usersByUid[aUser->uid] = aUser;
+}
+
+void CTBConfBusiness::AddToPstnUsers(CTBUserEx* aUser) {
+  m_vecPstnUsers.push_back(aUser);
+  m_pstnUsersByUid[aUser->uid] = aUser;
+}
+
+namespace {
+
+void Unlist(std::vector<CTBUserEx*>& aList, std::unordered_map<TBUserID, CTBUserEx*>& aIndex,
+            const CTBUserEx* aUser) {
+  aList.erase(std::remove(aList.begin(), aList.end(), aUser), aList.end());
+  if (auto found = aIndex.find(aUser->uid); found != aIndex.end() && found->second == aUser) aIndex.erase(found);
+}
+
+}  // namespace
+
+void CTBConfBusiness::RemoveFromUsers(const CTBUserEx* aUser) { Unlist(m_vecUsers, m_usersByUid, aUser); }
+
 void CTBConfBusiness::RemoveFromPstnUsers(const CTBUserEx* aUser) {
-  m_vecPstnUsers.erase(std::remove(m_vecPstnUsers.begin(), m_vecPstnUsers.end(), aUser), m_vecPstnUsers.end());
+  Unlist(m_vecPstnUsers, m_pstnUsersByUid, aUser);
 }
 
 CTBUserEx* CTBConfBusiness::GetUserByIndex(uint32_t aIndex) {
@@ -442,15 +470,14 @@ CTBUserEx* CTBConfBusiness::GetUserByIndex(uint32_t aIndex) {
 
 CTBUserEx* CTBConfBusiness::GetUserByUid(int aUid) {
   if (aUid == 0) return nullptr;
-  for (CTBUserEx* user : m_vecUsers)
-    if (user->uid == aUid) return user;
-  return nullptr;
+  if (IsMyUid(aUid)) return m_vecUsers.empty() ? nullptr : &m_myUser;
+  const auto found = m_usersByUid.find(static_cast<TBUserID>(aUid));
+  return found != m_usersByUid.end() && found->first == aUid ? found->second : nullptr;
 }
 
 CTBUserEx* CTBConfBusiness::GetPstnUserByUid(int aUid) {
-  for (CTBUserEx* user : m_vecPstnUsers)
-    if (user->uid == aUid) return user;
-  return nullptr;
+  const auto found = m_pstnUsersByUid.find(static_cast<TBUserID>(aUid));
+  return found != m_pstnUsersByUid.end() && found->first == aUid ? found->second : nullptr;
 }
 
 CTBUserEx* CTBConfBusiness::GetUserBySeqID(const char* aSeqID) {

@@ -200,6 +200,28 @@ TEST_F(CAntPageTest, ReceivedPictureNamesStayInsideTheMeetingFolder) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// User ids run to 64008: a picture whose owner is above 32767 is moved and removed like any other.
+TEST_F(CAntPageTest, APictureOfAnOwnerAboveTheSignedRangeIsMovedAndRemoved) {
+  CAntPage& page = RemotePage();
+  CTBPduAnnotationImageAdd picture;
+  picture.SetDocId(1);
+  picture.SetPageId(5);
+  picture.SetOwner(static_cast<int16_t>(uint16_t{40000}));
+  picture.SetName("40000-00003");
+  picture.SetDataLength(4);
+  picture.SetData("JPEG");
+  ASSERT_EQ(page.AddPicEnd(CAntPathInfo{2, 602, 1, 5, 3, 40000}, picture), 0);
+  CTBPduAnnotationImagePosition position;
+  position.SetWidth(15);
+  position.SetHeight(15);
+  EXPECT_EQ(page.ModifyPicPos(CAntPathInfo{2, 603, 1, 5, 3, 40000}, position), 0);
+  EXPECT_EQ(sink.events.back(), "pic~ 2/1/5 40000-3 0,0,15,15");
+  ASSERT_EQ(page.GetWbPicCount(), 1);
+  EXPECT_FALSE(page.GetWbPic(0)->filePath.empty());
+  page.DelPic(CAntPathInfo{2, 604, 1, 5, 3, 40000});
+  EXPECT_EQ(page.GetWbPicCount(), 0);
+}
+
 TEST_F(CAntPageTest, BackgroundPicturesCheckTheirSizesAndKeepWhiteboardStepsAtZero) {
   CAntModule docs{4, &sink, &network, &business};
   CAntPage* page = docs.CreateDoc(3, true)->CreatePage(2, true);

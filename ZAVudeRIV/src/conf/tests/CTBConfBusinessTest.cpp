@@ -1,5 +1,5 @@
-// The business object fed with what the data exchange delivers, without a network: roster nodes,
-// "/MeetingMgr" resources and peer messages reach it through its conference callback.
+// The business object fed with what the data exchange delivers, without a network: the roster,
+// roles and options, roll calls, and what it does with its own channels.
 
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 
@@ -10,87 +10,20 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "ZAVudeRIV/src/conf/engine/ITbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
-#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
-#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
-#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
-#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
-#include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
-#include "platform/sdemp/CSdempClientPdu.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduConfPrimaryVideoInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoLayout.h"
+#include "ZAVudeRIV/src/conf/tests/BusinessMeetingTest.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
 
 namespace {
 
-constexpr uint16_t kMe = 7;
+using namespace business_meeting;
 
-struct Recorder : ITbConfBusinessSink {
-  std::vector<std::string> events;
-  void TbConfSink_OnUserJoined(CTBUserEx* aUser) override { events.push_back("joined " + std::to_string(aUser->uid)); }
-  void TbConfSink_OnUserLeft(CTBUserEx* aUser, bool) override { events.push_back("left " + std::to_string(aUser->uid)); }
-  void TbConfSink_OnUserStatusChanged(CTBUserEx* aUser, uint32_t) override {
-    events.push_back("status " + std::to_string(aUser->uid) + " " + std::to_string(aUser->status));
-  }
-  void TbConfSink_OnMyKickoutByHost() override { events.push_back("kicked"); }
-  void TbConfSink_OnMyPermissionChanged(uint32_t, uint32_t aNew) override {
-    events.push_back("mypermission " + std::to_string(aNew));
-  }
-  void TbConfSink_OnPstnBindChanged(CTBUserEx* aComputer, CTBUserEx* aPstn, bool aBound) override {
-    events.push_back("bind " + std::to_string(aComputer->uid) + " " + std::to_string(aPstn->uid) + " " +
-                     std::to_string(aBound));
-  }
-  void TbConfSink_OnRemoteVideoAccepted(CTBUserEx* aUser, int32_t aChannel) override {
-    events.push_back("accepted " + std::to_string(aUser->uid) + " " + std::to_string(aChannel));
-  }
-  void TbConfSink_OnRemoteVideoRejected(CTBUserEx* aUser, int32_t aChannel) override {
-    events.push_back("rejected " + std::to_string(aUser->uid) + " " + std::to_string(aChannel));
-  }
-  size_t Count(const std::string& aEvent) const { return std::count(events.begin(), events.end(), aEvent); }
-  bool Has(const std::string& aEvent) const { return std::find(events.begin(), events.end(), aEvent) != events.end(); }
-};
-
-using offline_meeting::SeqID;
-
-std::string RosterBytes(uint16_t aUid, uint16_t aClientType, uint32_t aStatus, const std::u16string& aName,
-                        const std::string& aBindKey = {}) {
-  CTBPduRoster pdu(aUid, aClientType, 0, aStatus, 0, aName, aBindKey, "");
-  return CTBMemArchive::BytesOf(pdu);
-}
-
-class CTBConfBusinessTest : public ::testing::Test {
- protected:
-  void SetUp() override { Join("Secret-Key-0815"); }
-
-  void Join(const std::string& aKey, const std::string& aDatabase = {}) {
-    m_engine.SetSink(&m_sink);
-    offline_meeting::JoinWithoutNetwork(m_engine, kMe, aKey, aDatabase);
-  }
-
-  void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}) {
-    DeliverConfResource(m_engine, aAction, aPath, aBlock);
-  }
-
-  void AddUser(uint16_t aUid, uint16_t aClientType = 3, const std::string& aBindKey = {}) {
-    Update(1, "/roster/" + SeqID(aUid), RosterBytes(aUid, aClientType, 0, u"user", aBindKey));
-  }
-
-  // A control message as the server relays it: the sender named in the path.
-  void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender) {
-    CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, 0, 0);
-    pdu.SetSenderUid(aClaimedSender);
-    const std::string bytes = CTBMemArchive::BytesOf(pdu);
-    const std::string path = SeqID(aSender);
-    CSdempClientPduMessageData data(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    static_cast<uint32_t>(bytes.size()));
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_CLIENT_DATA, 0, data.GetLength(),
-                                   const_cast<unsigned char*>(data.GetBuffer()));
-  }
-
-  Recorder m_sink;
-  CTBConfBusiness m_engine;
-};
+class CTBConfBusinessTest : public BusinessMeetingTest {};
 
 TEST_F(CTBConfBusinessTest, RosterNodesJoinChangeAndLeaveAndTheLocalRecordSurvivesItsOwnDelete) {
   AddUser(20);
@@ -113,6 +46,58 @@ TEST_F(CTBConfBusinessTest, RosterNodesJoinChangeAndLeaveAndTheLocalRecordSurviv
   Update(2, "/roster/" + SeqID(20));
   EXPECT_TRUE(m_sink.Has("left 20"));
   EXPECT_EQ(1u, m_engine.GetUserCount());
+}
+
+// A rejoining participant's node can be created a second time; however large the meeting, it
+// stays one participant and is gone after its delete.
+TEST_F(CTBConfBusinessTest, ARepeatedCreateNeverListsAParticipantTwiceInALargeMeeting) {
+  for (uint16_t uid = 100; uid < 201; ++uid) AddUser(uid);
+  ASSERT_EQ(102u, m_engine.GetUserCount());
+  AddUser(150);
+  AddUser(kMe);
+  EXPECT_EQ(102u, m_engine.GetUserCount());
+  EXPECT_EQ(1u, m_sink.Count("joined 150"));
+
+  Update(2, "/roster/" + SeqID(150));
+  EXPECT_EQ(101u, m_engine.GetUserCount());
+  EXPECT_EQ(nullptr, m_engine.GetUserByUid(150));
+  EXPECT_EQ(1u, m_sink.Count("left 150"));
+  // Back again after leaving: listed once more.
+  AddUser(150);
+  EXPECT_NE(nullptr, m_engine.GetUserByUid(150));
+  EXPECT_EQ(102u, m_engine.GetUserCount());
+
+  // A telephone participant, bound or not, is not taken twice either.
+  AddUser(300, 1, "K9");
+  AddUser(301, 5, "K9");
+  AddUser(301, 5, "K9");
+  AddUser(302, 5);
+  AddUser(302, 5);
+  EXPECT_EQ(2u, m_engine.GetPstnUserCount());
+  EXPECT_EQ(104u, m_engine.GetUserCount());
+}
+
+// Leaving ends with the local user alone, whatever the roster held: a telephone participant bound
+// to a computer participant does not come back as a new participant on the way out.
+TEST_F(CTBConfBusinessTest, LeavingEmptiesTheRosterAndRaisesOnlyLeft) {
+  AddUser(30, 1, "K1");
+  AddUser(31, 5, "K1");
+  AddUser(32);
+  AddUser(33, 5);
+  ASSERT_TRUE(m_sink.Has("bind 30 31 1"));
+  m_sink.events.clear();
+
+  CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_LEFT, 40024, 0, nullptr);
+  EXPECT_TRUE(m_sink.events.empty());
+  m_engine.HeartBeat();
+  for (const std::string& event : m_sink.events) EXPECT_EQ(std::string::npos, event.find("joined")) << event;
+  EXPECT_TRUE(m_sink.Has("left 30"));
+  EXPECT_TRUE(m_sink.Has("left 32"));
+  EXPECT_TRUE(m_sink.Has("left 33"));
+  EXPECT_EQ(1u, m_engine.GetUserCount());
+  EXPECT_EQ(m_engine.GetMyUserInfo(), m_engine.GetUserByIndex(0));
+  EXPECT_EQ(0u, m_engine.GetPstnUserCount());
+  EXPECT_FALSE(m_engine.IsJoined());
 }
 
 TEST_F(CTBConfBusinessTest, ControlMessagesActOnlyWhenTheRosterGivesTheSenderTheRole) {
@@ -216,6 +201,11 @@ TEST_F(CTBConfBusinessTest, LocalChannelSettingsFollowTheirChannelAndTheirDevice
   EXPECT_EQ(5, me.FindChannel(3)->dev_type);
   m_engine.SetVideoScannerChannel(0, 3);
   EXPECT_EQ(0, me.FindChannel(3)->dev_type);
+  // Removing a camera removes that one only.
+  m_engine.SetVideoDevice(1, 8, 0);
+  m_engine.SetVideoDevice(0, 8, 0);
+  EXPECT_EQ(3u, me.vecVideo.size());
+  EXPECT_EQ(nullptr, me.FindChannel(8));
   // Faults: a camera channel takes one, the microphone only when there is one.
   m_engine.SetVideoDeviceFault(1, 1);
   EXPECT_TRUE(me.FindChannel(1)->status & 0x100000);
@@ -322,6 +312,277 @@ TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesN
   EXPECT_EQ(0, media.GetGatewayUid());
   deliver(1, SeqID(300) + "x");
   EXPECT_EQ(0, media.GetGatewayUid());
+}
+
+// Ids run beyond a signed 16-bit number: the answers reach a caller of id 40000 from an answerer
+// of id 64008, and a path naming no id within the range names nobody.
+TEST_F(CTBConfBusinessTest, RollCallAnswersReachTheCallerWhateverItsIdAndForeignPathsNameNobody) {
+  constexpr uint16_t kCaller = 40000;
+  Join("Secret-Key-0815", {}, kCaller);
+  EduRecorder edu;
+  m_engine.SetEduEvHandler(&edu);
+  ASSERT_EQ(kCaller, m_engine.GetMyUid());
+  Update(1, "/MeetingMgr/CallRoll/40000_64008");
+  Update(3, "/MeetingMgr/CallRoll/40000_40001");
+  // Another caller's answers, and a delete, are not the caller's.
+  Update(1, "/MeetingMgr/CallRoll/12_40001");
+  Update(2, "/MeetingMgr/CallRoll/40000_40002");
+  EXPECT_EQ((std::vector<std::string>{"answer 64008", "answer 40001"}), edu.Take());
+
+  const std::string attendance = Attendance(40001, 1, 5);
+  for (const char* path : {"40000_70000", "105536_5", "40000_-25536", "40000_", "_5", "40000_0", "40000_5x",
+                           "40000_+5", "105537", "-25535", "0", "", "4e4"}) {
+    SCOPED_TRACE(path);
+    Update(1, std::string("/MeetingMgr/CallRoll/") + path, attendance);
+    EXPECT_TRUE(edu.Take().empty());
+  }
+}
+
+// An attendee is called, answers with a node of its own, and withdraws it when the caller ends the
+// roll call; those who run roll calls (host, presenter, assistant) only see the state change.
+TEST_F(CTBConfBusinessTest, AnAttendeeAnswersARollCallAndItsAnswerGoesWhenTheRollCallEnds) {
+  EduRecorder edu;
+  m_engine.SetEduEvHandler(&edu);
+  AddUser(40001);
+  const std::string callPath = "/MeetingMgr/CallRoll/40001";
+  Update(1, callPath, Attendance(40001, 1, 5));
+  EXPECT_EQ((std::vector<std::string>{"callroll 40001 5"}), edu.Take());
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendCallRollResponse());
+  const std::string answerPath = "/MeetingMgr/CallRoll/40001_" + std::to_string(kMe);
+  EXPECT_EQ((std::vector<std::string>{"1 " + answerPath}), m_engine.TakeWrites());
+  Update(2, callPath);
+  EXPECT_EQ((std::vector<std::string>{"stop 40001"}), edu.Take());
+  EXPECT_EQ((std::vector<std::string>{"2 " + answerPath}), m_engine.TakeWrites());
+  EXPECT_EQ(0u, m_engine.tree.count(answerPath));
+
+  // The host's own roll call, numbered anew with each start, ends with a delete of its node.
+  Update(3, "/MeetingMgr/Host", SeqID(kMe) + std::string(1, '\0'));
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendStartCallRoll(9));
+  EXPECT_EQ(0, m_engine.SendStartCallRoll(9));
+  const auto writes = m_engine.writes;
+  ASSERT_EQ(2u, writes.size());
+  const std::string ownPath = "/MeetingMgr/CallRoll/" + std::to_string(kMe);
+  EXPECT_EQ(ownPath, writes[0].path);
+  EXPECT_EQ(1, writes[0].action);
+  EXPECT_EQ(3, writes[1].action);
+  EXPECT_EQ(Attendance(kMe, 1, 9, m_engine.GetMyUserId()), writes[0].block);
+  EXPECT_EQ(Attendance(kMe, 2, 9, m_engine.GetMyUserId()), writes[1].block);
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendStopCallRoll());
+  EXPECT_EQ((std::vector<std::string>{"2 " + ownPath}), m_engine.TakeWrites());
+  Update(1, callPath, Attendance(40001, 2, 6));
+  Update(2, callPath);
+  EXPECT_EQ((std::vector<std::string>{"state 0", "state 1"}), edu.Take());
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+}
+
+TEST_F(CTBConfBusinessTest, WhenTheHostRoleMovesOnlyTheNewHostHoldsTheHostBit) {
+  AddUser(20);
+  AddUser(21);
+  auto hosts = [&] {
+    std::vector<uint16_t> flagged;
+    for (uint32_t i = 0; i < m_engine.GetUserCount(); ++i)
+      if (m_engine.GetUserByIndex(i)->status & 0x1) flagged.push_back(m_engine.GetUserByIndex(i)->uid);
+    return flagged;
+  };
+  Role("Host", 20);
+  EXPECT_EQ(std::vector<uint16_t>{20}, hosts());
+  m_sink.events.clear();
+  Role("Host", 21);
+  EXPECT_EQ(std::vector<uint16_t>{21}, hosts());
+  EXPECT_TRUE(m_sink.Has("status 20 " + std::to_string(m_engine.GetUserByUid(20)->status)));
+
+  // The local user takes the role, with every right, and gives it on: its record goes out without
+  // the bit and its rights fall back to what it held before.
+  const uint32_t rights = m_engine.GetMyPermission();
+  Role("Host", kMe);
+  EXPECT_EQ(std::vector<uint16_t>{kMe}, hosts());
+  EXPECT_EQ(0xFFFFFFFFu, m_engine.GetMyPermission());
+  m_engine.TakeWrites();
+  m_sink.events.clear();
+  Role("Host", 20);
+  EXPECT_EQ(std::vector<uint16_t>{20}, hosts());
+  EXPECT_EQ(rights, m_engine.GetMyPermission());
+  EXPECT_TRUE(m_sink.Has("mystatus " + std::to_string(m_engine.GetMyStatus())));
+  const std::vector<std::string> writes = m_engine.TakeWrites();
+  EXPECT_NE(writes.end(), std::find(writes.begin(), writes.end(), "3 /roster/" + SeqID(kMe)));
+  // The role's node deleted, or naming nobody, changes nothing.
+  Update(2, "/MeetingMgr/Host");
+  Update(3, "/MeetingMgr/Host");
+  EXPECT_EQ(20, m_engine.GetHostUid());
+}
+
+// A bystander takes no meeting-wide option: neither the options nor the rights they give.
+TEST_F(CTBConfBusinessTest, ABystanderTakesNoMeetingWideOptionNorTheRightsItGives) {
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isBystander":"1"})");
+  ASSERT_TRUE(m_engine.GetMyStatus() & 0x4000);
+  const uint32_t rights = m_engine.GetMyPermission();
+  const TBGlobalOption before = *m_engine.GetGlobalOption();
+  for (const uint8_t action : {1, 3})
+    for (const uint32_t kind : {0u, 1u, 2u, 3u}) Update(action, kGlobalOption, OptionBytes(0x11F, 0x16, 0x11F), kind);
+  EXPECT_EQ(rights, m_engine.GetMyPermission());
+  EXPECT_EQ(before.permission, m_engine.GetGlobalOption()->permission);
+  EXPECT_EQ(before.control, m_engine.GetGlobalOption()->control);
+
+  // An attendee takes them, but not from a node one byte short.
+  Join("Secret-Key-0815");
+  Update(3, kGlobalOption, OptionBytes(0x11F, 0x16).substr(0, TBGlobalOption::kWireSize - 1), 1);
+  EXPECT_NE(0x11Fu, m_engine.GetMyPermission());
+  Update(3, kGlobalOption, OptionBytes(0x11F, 0x16), 1);
+  EXPECT_EQ(0x11Fu, m_engine.GetMyPermission());
+  Update(3, kGlobalOption, OptionBytes(0x11F, 0x16), 2);
+  EXPECT_EQ(0x16u, m_engine.GetGlobalOption()->control);
+}
+
+// The host's change of the attendees' rights: imposed on all, each attendee adds and removes only
+// the changed bits; otherwise each takes the new rights as a whole. Only the host writes it; an
+// assistant asks the host, anybody else is refused.
+TEST_F(CTBConfBusinessTest, TheHostsRightsChangeReachesEachAttendeeAndOthersMustAskTheHost) {
+  AddUser(20);
+  Role("Host", 20);
+  Update(1, kGlobalOption, OptionBytes(0x100));
+  Message(20, 7, 0, 20);  // the host gave this attendee 0x8 besides
+  ASSERT_EQ(0x108u, m_engine.GetMyPermission());
+  m_engine.TakeWrites();
+  EXPECT_EQ(-1, m_engine.SendModifyGlobalPermission(0, 0x3, 1));
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+  EXPECT_TRUE(m_engine.TakeMessages().empty());
+
+  TreeRecordingEngine host;
+  offline_meeting::JoinWithoutNetwork(host, 20, "k");
+  DeliverConfResource(host, 3, "/MeetingMgr/Host", SeqID(20) + std::string(1, '\0'));
+  DeliverConfResource(host, 1, kGlobalOption, OptionBytes(0x100));
+  host.tree.insert(kGlobalOption);
+  for (const int toAll : {1, 0}) {
+    host.writes.clear();
+    ASSERT_EQ(0, host.SendModifyGlobalPermission(toAll ? 0x100 : 0x3, toAll ? 0x3 : 0x100, toAll));
+    ASSERT_EQ(1u, host.writes.size());
+    EXPECT_EQ(kGlobalOption, host.writes[0].path);
+    EXPECT_EQ(1u, host.writes[0].kind);
+    Update(host.writes[0].action, kGlobalOption, host.writes[0].block, host.writes[0].kind);
+    EXPECT_EQ(toAll ? 0xBu : 0x100u, m_engine.GetMyPermission());
+    EXPECT_EQ(toAll ? 0x3u : 0x100u, m_engine.GetGlobalOption()->permission);
+  }
+
+  // An assistant asks the host; without a host it writes itself.
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isAssistant":"1"})");
+  AddUser(20);
+  Role("Host", 20);
+  m_engine.TakeMessages();
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SendModifyGlobalPermission(0x4, 0x3, 1));
+  ASSERT_EQ(1u, m_engine.messages.size());
+  EXPECT_EQ(0x3, m_engine.messages[0].param2);
+  EXPECT_EQ(1, m_engine.messages[0].param3);
+  EXPECT_EQ((std::vector<std::string>{"44 to 20 4"}), m_engine.TakeMessages());
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+  Update(2, "/roster/" + SeqID(20));
+  EXPECT_EQ(0, m_engine.SendModifyGlobalPermission(0x4, 0x3, 1));
+  const std::vector<std::string> writes = m_engine.TakeWrites();
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ("1 " + kGlobalOption, writes[0]);
+}
+
+TEST_F(CTBConfBusinessTest, OnlyTheHostSwitchesTheHostsVideoSubscriptionAndOnlyWhenItChanges) {
+  m_engine.TakeWrites();
+  EXPECT_EQ(-1, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+  Role("Host", kMe);
+  m_engine.TakeWrites();
+  m_sink.events.clear();
+  EXPECT_EQ(0, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_EQ(-1, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_EQ(1, m_engine.GetHostVideoSubscribeStatus());
+  EXPECT_EQ((std::vector<std::string>{"1 /MeetingMgr/VSubscribe"}), m_engine.TakeWrites());
+  // Its own node coming back tells nothing new.
+  Update(1, "/MeetingMgr/VSubscribe");
+  EXPECT_EQ(1u, m_sink.Count("vsubscribe on"));
+  // A write that fails leaves it on and says why.
+  m_engine.writeResult = 7;
+  EXPECT_EQ(7, m_engine.SetHostVideoSubscribeStatus(0));
+  EXPECT_EQ(1, m_engine.GetHostVideoSubscribeStatus());
+  m_engine.writeResult = 0;
+  m_engine.TakeWrites();
+  EXPECT_EQ(0, m_engine.SetHostVideoSubscribeStatus(0));
+  EXPECT_EQ(-1, m_engine.SetHostVideoSubscribeStatus(0));
+  EXPECT_EQ(0, m_engine.GetHostVideoSubscribeStatus());
+  EXPECT_EQ((std::vector<std::string>{"2 /MeetingMgr/VSubscribe"}), m_engine.TakeWrites());
+  EXPECT_EQ(1u, m_sink.Count("vsubscribe off"));
+  EXPECT_EQ(0, m_engine.SetHostVideoSubscribeStatus(1));
+  EXPECT_EQ((std::vector<std::string>{"1 /MeetingMgr/VSubscribe"}), m_engine.TakeWrites());
+}
+
+// The join by name takes the name, role bits and weight the caller gives.
+TEST_F(CTBConfBusinessTest, AJoinByNameTakesTheGivenNameAndState) {
+  m_engine.JoinMeetingWithName(0, 0, "Zo\xC3\xAB", 3, 0x4, 0x1, 9);
+  EXPECT_STREQ("Zo\xC3\xAB", m_engine.GetMyName());
+  EXPECT_EQ(u"Zo\u00EB", m_engine.GetMyUserInfo()->name);
+  EXPECT_EQ(0x4u | 0x10000u, m_engine.GetMyStatus());
+  EXPECT_EQ(0x1u, m_engine.GetMyPermission());
+  EXPECT_EQ(9, m_engine.GetMyUserInfo()->weight);
+}
+
+// The configured role weights order the roster of a meeting its configured host opens; a classroom
+// has weights of its own whatever the configuration says.
+TEST_F(CTBConfBusinessTest, TheConfiguredHostWritesTheConfiguredRoleWeightsOrTheClassroomsOwn) {
+  auto writtenWeights = [&] {
+    std::string weights;
+    for (const TreeRecordingEngine::Write& write : m_engine.writes)
+      if (write.path == kGlobalOption && write.kind == 4) weights = write.block.substr(16, 9);
+    return std::vector<int>(weights.begin(), weights.end());
+  };
+  m_engine.writes.clear();
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"},{"roleWeight":"{0:7,3:20,2:}"})");
+  EXPECT_EQ(7, m_engine.GetMyUserInfo()->weight);
+  EXPECT_EQ((std::vector<int>{0, 0, 20, 0, 0, 0, 0, 0, 0}), writtenWeights());
+  m_engine.writes.clear();
+  m_engine.tree.clear();
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"},{"industryVersion":"2"},{"roleWeight":"{3:20}"})");
+  EXPECT_EQ((std::vector<int>{100, 80, 5, 10, 0, 0, 0, 0, 0}), writtenWeights());
+}
+
+// The primary video: each change is told once, and the local user's own status and channels show
+// whether its video is the primary one.
+TEST_F(CTBConfBusinessTest, ThePrimaryVideoIsToldOnceAndMarksTheLocalUserWhileItIsTheirs) {
+  m_engine.SetVideoDevice(1, 1, 0);
+  auto primary = [&](uint16_t aUid, uint32_t aChannel) {
+    CTBPduConfPrimaryVideoInfo pdu(true, false, aUid, aChannel, 0, 0);
+    Update(3, "/MeetingMgr/PrimaryVideo", CTBMemArchive::BytesOf(pdu));
+  };
+  primary(kMe, 1);
+  primary(kMe, 1);
+  EXPECT_EQ((std::vector<std::string>{"primary 7 1"}), Events("primary"));
+  EXPECT_TRUE(m_engine.GetMyStatus() & 0x40000);
+  EXPECT_TRUE(m_engine.GetMyUserInfo()->FindChannel(1)->status & 0x40000);
+  primary(20, 2);
+  EXPECT_EQ((std::vector<std::string>{"primary 7 1", "primary 20 2"}), Events("primary"));
+  EXPECT_FALSE(m_engine.GetMyStatus() & 0x40000);
+  EXPECT_FALSE(m_engine.GetMyUserInfo()->FindChannel(1)->status & 0x40000);
+}
+
+// The presenter's video layout is shown by those who follow and by bystanders, not by the others.
+TEST_F(CTBConfBusinessTest, TheVideoLayoutIsShownByFollowersAndBystandersOnly) {
+  CTBPduVideoLayout layout;
+  layout.SetLayoutValue1(4);
+  const std::string bytes = CTBMemArchive::BytesOf(layout);
+  ASSERT_FALSE(m_engine.IsFollowing());
+  Update(3, "/MeetingMgr/VideoSynchr", bytes);
+  EXPECT_TRUE(Events("synchr ").empty());
+  m_engine.SetFollowStatus(1);
+  m_sink.events.clear();
+  Update(3, "/MeetingMgr/VideoSynchr", bytes);
+  EXPECT_EQ((std::vector<std::string>{"synchr 1"}), Events("synchr "));
+  EXPECT_EQ(4u, m_engine.GetSyncData()[0]);
+
+  // A bystander is shown it even while the synchronisation is suspended.
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isBystander":"1"})");
+  m_engine.SetSynchrSuspended(1);
+  ASSERT_FALSE(m_engine.IsFollowing());
+  m_sink.events.clear();
+  Update(3, "/MeetingMgr/VideoSynchr", bytes);
+  EXPECT_EQ((std::vector<std::string>{"synchr 1"}), Events("synchr "));
 }
 
 // Init starts the data exchange on the network thread and tells the caller whether it started: a

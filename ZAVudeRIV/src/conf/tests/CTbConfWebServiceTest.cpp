@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "platform/sdemp/tests/SdempLogSupport.h"
 #include "servers/conflog/ConfLogServer.h"
+#include "testing/ScriptedTcpPeer.h"
 
 namespace {
 
@@ -64,6 +68,61 @@ TEST_F(CTbConfWebServiceTest, BackgroundReportsRunInOrderOnOneWorker) {
   EXPECT_EQ(reports[0].requestNo, "join");
   EXPECT_EQ(reports[1].requestNo, "leave");
   EXPECT_EQ(reports[1].option, "b");
+}
+
+// A log service that takes the request and never answers.
+class SilentLogService {
+ public:
+  SilentLogService() {
+    m_peer.readExactly(1).waitForRelease().close();
+    m_peer.start();
+  }
+  std::string endpoint() const {
+    return "http://" + m_peer.host() + ":" + std::to_string(m_peer.port()) + "/webService/service.php";
+  }
+  bool requestArrived() { return m_peer.waitForReceived(1, kArrivalBoundMillis); }
+  // Runs the work on a thread of its own and answers whether it ended within the bound; when it
+  // did not, the service lets go so that the work can end and the test goes on.
+  template <typename Work>
+  bool endsWithinBound(Work aWork) {
+    auto work = std::async(std::launch::async, std::move(aWork));
+    const bool ended = work.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!ended) m_peer.release();
+    work.wait();
+    return ended;
+  }
+
+ private:
+  testkit::ScriptedTcpPeer m_peer;
+};
+
+const CTbConfWebService::TimeOuts kShortTimeOuts{std::chrono::milliseconds(200), std::chrono::milliseconds(200),
+                                                  std::chrono::milliseconds(200), std::chrono::milliseconds(1000)};
+
+TEST(CTbConfWebServiceSilentServerTest, AReportToAServerThatNeverAnswersEndsWithAnError) {
+  SilentLogService silent;
+  int result = 0;
+  EXPECT_TRUE(silent.endsWithinBound([&] {
+    CTbConfWebService service(kShortTimeOuts);
+    result = service.SendToLogService(true, silent.endpoint().c_str(), "k", "1", "o");
+  }));
+  EXPECT_NE(result, 0);
+  EXPECT_NE(LogText().find("ThreadWebServiceLog error:"), std::string::npos);
+}
+
+// The meeting's engine goes while its reports wait on a server that never answers: the report under
+// way ends with its time-outs, the queued ones are not started.
+TEST(CTbConfWebServiceSilentServerTest, TheServiceEndsWhileItsReportsWaitOnAServerThatNeverAnswers) {
+  SilentLogService silent;
+  auto service = std::make_unique<CTbConfWebService>(kShortTimeOuts);
+  for (const char* request : {"1", "2", "3", "4"})
+    ASSERT_EQ(service->SendToLogService(false, silent.endpoint().c_str(), "k", request, "o"), 0);
+  ASSERT_TRUE(silent.requestArrived());
+  EXPECT_TRUE(silent.endsWithinBound([&] { service.reset(); }));
+  const std::string log = LogText();
+  const size_t first = log.find("ThreadWebServiceLog error:");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("ThreadWebServiceLog error:", first + 1), std::string::npos) << log;
 }
 
 }  // namespace

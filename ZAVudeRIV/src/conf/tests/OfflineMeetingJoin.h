@@ -18,13 +18,14 @@ inline std::string SeqID(uint16_t aUid) {
 }
 
 // The join goes no further than the configuration (no data exchange runs); the joined message and
-// the first heartbeat follow as the data exchange would deliver them. The local user is "me".
+// the first heartbeat follow as the data exchange would deliver them. The local user is "me";
+// aMoreSettings are further objects of the configuration, each with its leading comma.
 inline void JoinWithoutNetwork(CTBConfBusiness& aEngine, uint16_t aMe, const std::string& aKey,
-                               const std::string& aDatabase = {}) {
+                               const std::string& aDatabase = {}, const std::string& aMoreSettings = {}) {
   const std::string json = "[{\"userSequenceId\":\"" + std::to_string(aMe) +
                            "\"},{\"userDisplayName\":\"bWU=\"},{\"meetingKey\":\"" + aKey +
                            "\"},{\"meetingId\":\"1\"},{\"servIp\":\"127.0.0.1:1\"},{\"tbMainData\":\"" + aDatabase +
-                           "\"}]";
+                           "\"}" + aMoreSettings + "]";
   aEngine.JoinMeetingWithConfig(3, json.c_str());
   CTBConfBusiness::OnConfMessage(&aEngine, 1, SDEMP_MSG_TYPE_JOINED, 0, 0, nullptr);
   aEngine.HeartBeat();

@@ -17,6 +17,8 @@ CSendToLogServiceEvent::CSendToLogServiceEvent(CTbConfWebService& aOwner, const 
       m_option(TextOrEmpty(aOption)) {}
 
 RtResult CSendToLogServiceEvent::OnEventFire() {
+  // A report still queued when the service ends is dropped: the end waits for none of them.
+  if (m_owner.IsEnding()) return RT_OK;
   m_owner.SendToLogService(true, m_endpoint.c_str(), m_key.c_str(), m_requestNo.c_str(), m_option.c_str());
   return RT_OK;
 }

@@ -1,5 +1,7 @@
 #include "ZAVudeRIV/src/conf/engine/logws/CTbConfWebService.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "ZAVudeRIV/src/conf/engine/TbConfLogTag.h"
@@ -15,9 +17,20 @@ namespace {
 
 constexpr size_t kFaultTextSize = 1024;
 
+// The SOAP runtime's form of a time-out: whole seconds, or a negative count of microseconds.
+int SoapTimeOut(std::chrono::milliseconds aTimeOut) {
+  constexpr int64_t kLongestInMicroseconds = 2000000000;
+  const int64_t millis = std::max<int64_t>(aTimeOut.count(), 1);
+  if (millis % 1000 == 0 || millis * 1000 > kLongestInMicroseconds) return static_cast<int>((millis + 999) / 1000);
+  return -static_cast<int>(millis * 1000);
+}
+
 }  // namespace
 
+CTbConfWebService::CTbConfWebService() : CTbConfWebService(TimeOuts()) {}
+
 CTbConfWebService::~CTbConfWebService() {
+  m_bEnding = true;
   if (m_pWorkerThread) {
     m_pWorkerThread->Stop();
     m_pWorkerThread->Join();
@@ -38,6 +51,10 @@ int CTbConfWebService::SendToLogService(bool aSynchronous, const char* aEndpoint
 int CTbConfWebService::SendNow(const char* aEndpoint, const char* aKey, const char* aRequestNo, const char* aOption) {
   // Texts travel as UTF-8 both ways, unconverted.
   TbWebServiceBindingProxy proxy(aEndpoint, SOAP_C_UTFSTRING);
+  proxy.soap->connect_timeout = SoapTimeOut(m_timeOuts.connect);
+  proxy.soap->send_timeout = SoapTimeOut(m_timeOuts.send);
+  proxy.soap->recv_timeout = SoapTimeOut(m_timeOuts.receive);
+  proxy.soap->transfer_timeout = SoapTimeOut(m_timeOuts.transfer);
   std::string response;
   const int result = proxy.execution(aKey ? aKey : "", aRequestNo, aOption ? aOption : "", response);
   if (result != SOAP_OK) {

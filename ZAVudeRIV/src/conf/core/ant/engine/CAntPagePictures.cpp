@@ -90,7 +90,7 @@ int CAntPage::AddPicEnd(const CAntPathInfo& aPath, const CTBPduAnnotationImageAd
   }
   const std::string path = WbPictureFile(aPath.nModuleType, aRecord.GetDocId(), aRecord.GetName());
   WritePictureFile(path, aRecord.GetData(), "CAntPage::AddPicEnd");
-  const std::string key = PictureKey(aRecord.GetOwner(), aPath.nObjectId);
+  const std::string key = PictureKey(static_cast<uint16_t>(aRecord.GetOwner()), aPath.nObjectId);
   auto& entry = m_wbPics[key];
   const char* change = entry ? "CAntPage::AddPicEnd - update BGPIC:,file key," : "CAntPage::AddPicEnd - insert BGPIC:,file key,";
   if (!entry) entry = std::make_unique<TBANTLIB_WBBGPICINFO>();

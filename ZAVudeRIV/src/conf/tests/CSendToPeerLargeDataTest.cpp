@@ -1,0 +1,66 @@
+// Large messages arriving as nodes under "/MsgData", named by sender and target ids in decimal.
+#include "ZAVudeRIV/src/conf/engine/CSendToPeerLargeData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
+
+namespace {
+
+struct Delivered {
+  std::vector<std::string> messages;
+  // (sender, length)
+  static int Take(void* aContext, const unsigned char*, uint32_t aLength, uint16_t aSender) {
+    static_cast<Delivered*>(aContext)->messages.push_back(std::to_string(aSender) + " " + std::to_string(aLength));
+    return 0;
+  }
+};
+
+// The content of a node, as it arrives once fetched (action 8), written by the named participant.
+void Arrive(CSendToPeerLargeData& aReceiver, const std::string& aPath, uint16_t aWriter, const std::string& aBytes) {
+  const std::string writer = offline_meeting::SeqID(aWriter);
+  sdemp_update_record item;
+  item.data_type = 10;
+  item.action = 8;
+  item.path = aPath.c_str();
+  item.uid.len = static_cast<uint8_t>(writer.size());
+  item.uid.data = writer.data();
+  item.param_bs.len = static_cast<uint32_t>(aBytes.size());
+  item.param_bs.data = aBytes.data();
+  CSendToPeerLargeData::OnRegisteredMessage(&aReceiver, 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+}
+
+// Ids run to 64008: a message between two participants above 32767 arrives, and a path whose ids
+// are not ids within the range, or not the receiver's, is not taken.
+TEST(CSendToPeerLargeDataTest, AMessageReachesAReceiverWhateverItsIdAndForeignPathsAreNotTaken) {
+  constexpr uint16_t kReceiver = 40000, kSender = 64008;
+  CSendToPeerLargeData receiver;
+  Delivered delivered;
+  receiver.Init(0, kReceiver, &Delivered::Take, &delivered);
+  CTBPduSwstpMsgData pdu(kReceiver, 100, 0, 0, 0);
+  pdu.SetSenderUid(kSender);
+  const std::string bytes = CTBMemArchive::BytesOf(pdu);
+  const std::string length = std::to_string(bytes.size());
+
+  Arrive(receiver, "/MsgData/64008/40000_3", kSender, bytes);
+  EXPECT_EQ((std::vector<std::string>{"64008 " + length}), delivered.messages);
+
+  delivered.messages.clear();
+  for (const char* path : {"/MsgData/64008/-25536_3", "/MsgData/64008/105536_3", "/MsgData/64008/40000_",
+                           "/MsgData/64008/40000", "/MsgData/64008/40001_3", "/MsgData/-1528/40000_3",
+                           "/MsgData/129544/40000_3", "/MsgData/0/40000_3", "/MsgData/64008"}) {
+    SCOPED_TRACE(path);
+    Arrive(receiver, path, kSender, bytes);
+    EXPECT_TRUE(delivered.messages.empty());
+  }
+  // The sender the path names must be the node's writer.
+  Arrive(receiver, "/MsgData/64007/40000_3", kSender, bytes);
+  EXPECT_TRUE(delivered.messages.empty());
+}
+
+}  // namespace
