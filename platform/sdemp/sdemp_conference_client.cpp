@@ -72,6 +72,7 @@ sdemp_conference_client::~sdemp_conference_client() {
     CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
     m_notifyList.clear();
     m_audioList.clear();
+    m_audioDeliveryWait.Dropped();
     m_callback = nullptr;
     m_userData = nullptr;
   }
@@ -300,6 +301,7 @@ void sdemp_conference_client::NotifyMeetingClose(uint32_t aReason) {
     CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
     m_notifyList.clear();
     m_audioList.clear();
+    m_audioDeliveryWait.Dropped();
     target = Target{m_callback, m_userData};
     m_callback = nullptr;
     m_userData = nullptr;

@@ -65,6 +65,7 @@ void sdemp_conference_client::AddToNotifyList(int aMsgType, int aValue, const Sd
     while (m_audioList.size() > kMaxAudioNotifications) m_audioList.pop_front();
   }
   m_audioList.push_back(std::move(notification));
+  m_audioDeliveryWait.Queued();
 }
 
 void sdemp_conference_client::OnBufferFull(const std::string& aPath) {
@@ -134,6 +135,7 @@ void sdemp_conference_client::CheckNotification(int aAudioSwitch) {
   {
     Guard guard(m_notifyMutex);
     taken.swap(aAudioSwitch ? m_audioList : m_notifyList);
+    if (aAudioSwitch) m_audioDeliveryWait.Taken();
   }
   LogQueueLengths(taken.size());
   while (!taken.empty() && ConferenceTarget().callback) {
