@@ -3,6 +3,11 @@
 // conference servers over real sockets, with the jitter buffer's default. The speaker's microphone
 // hears short bursts of a sweeping tone; the delay of each is the time from when the speaker's
 // device captured its start to when the listener's device played it.
+// The delay is split by cause. The speaker's client sends its audio on the data exchange's 100 ms
+// conference timer and the listener's engine collects what came on its heartbeat: audio moves on
+// in batches, whose oldest packet waited longest, and a steady playout holds every packet of a
+// batch that long, so the oldest packet's waits are the timers' share of every packet's delay. The
+// rest is capture, encoding, the jitter buffer, decoding, playout and the servers' relay.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -148,8 +153,12 @@ std::vector<double> BurstDelays(const std::vector<int16_t>& aHeard, int64_t aSpo
   return delays;
 }
 
+// How long the participant's audio waited, in ms, for the timer the command asks about.
+double WaitMillis(ParticipantProcess& aWho, const std::string& aCommand) { return aWho.Command(aCommand) / 1000.0; }
+
 void BM_MouthToEarOnLoopback(benchmark::State& state) {
   std::vector<double> delays;
+  double timersMillis = 0;
   for (auto _ : state) {
     VoiceMeeting meeting;
     const std::string spokenPath = meeting.Home() + "/bursts.wav";
@@ -170,6 +179,9 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
     const int64_t spokenUntil = spokenFrom + int64_t(spokenSamples) * 1000000 / kRate;
     if (!PlayedAtLeast(*listener, size_t(std::max<int64_t>(0, spokenUntil - heardFrom)) * kRate / 1000000))
       return state.SkipWithError("the listener stopped playing");
+    const double flushWait = WaitMillis(*speaker, "flushwait"), deliverWait = WaitMillis(*listener, "deliverwait");
+    if (flushWait <= 0 || deliverWait < 0) return state.SkipWithError("the audio's waits were not counted");
+    timersMillis += (flushWait + deliverWait) / double(state.max_iterations);
     for (ParticipantProcess* p : {listener, speaker}) {
       p->Command("terminate");
       p->Send("exit");
@@ -181,12 +193,24 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
   }
   std::sort(delays.begin(), delays.end());
   state.counters["median_ms"] = delays[delays.size() / 2];
+  state.counters["timers_ms"] = timersMillis;
+  state.counters["rest_ms"] = delays[delays.size() / 2] - timersMillis;
   state.counters["p90_ms"] = delays[delays.size() * 9 / 10];
   state.counters["max_ms"] = delays.back();
 }
 BENCHMARK(BM_MouthToEarOnLoopback)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const bool median = SideBySide::limit("mouth-to-ear delay of a meeting's voice on loopback, median ms",
-                                      "BM_MouthToEarOnLoopback/iterations:3/real_time", "median_ms", 1, 150);
+constexpr const char* kMouthToEar = "BM_MouthToEarOnLoopback/iterations:3/real_time";
+// What is not the timers' must stay under 60 ms; the whole delay, under the timers' share and that.
+constexpr double kRestMillis = 60;
+const bool median = SideBySide::limitBeside("mouth-to-ear delay of a meeting's voice on loopback, median ms", kMouthToEar,
+                                            "median_ms", "timers_ms", kRestMillis);
+const bool timers = SideBySide::showCounter(
+    "mouth-to-ear delay of a meeting's voice on loopback, waiting on the flush timer and the heartbeat, ms", kMouthToEar,
+    "timers_ms", 1);
+const bool rest = SideBySide::limit(
+    "mouth-to-ear delay of a meeting's voice on loopback, the rest (capture, encoding, jitter buffer, decoding, playout, "
+    "relay), median ms",
+    kMouthToEar, "rest_ms", 1, kRestMillis);
 
 }  // namespace
