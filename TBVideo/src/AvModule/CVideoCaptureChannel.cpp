@@ -273,6 +273,7 @@ void CVideoCaptureChannel::Stop()
         m_thread->stop();
         m_thread.reset();
     }
+    SendHeldPictures();
     m_converter.reset();
     m_encoder.reset();
     m_muxer.reset();  // sends what it still holds
@@ -449,6 +450,31 @@ void CVideoCaptureChannel::EncodeRound()
     }
     Deliver(config, keyFrame, pts, frame, size);
     AccountSourceBitrate(size);
+}
+
+void CVideoCaptureChannel::SendHeldPictures()
+{
+    // The encoder is set to hold nothing back; should it hold a picture all the same, the stream
+    // still ends with it.
+    if (!m_encoder) {
+        return;
+    }
+    _CapVideoConfigure config;
+    {
+        std::lock_guard lock(m_inputLock);
+        config = m_config;
+    }
+    std::int32_t pts = 0;
+    std::uint8_t* frame = nullptr;
+    std::int32_t size = 0;
+    bool keyFrame = false;
+    while (m_encoder->EncodeDelayed(&pts, &frame, &size, &keyFrame)) {
+        if (m_muxer) {
+            m_muxer->InputData(frame, size, pts);
+        } else {
+            Deliver(config, keyFrame, pts, frame, size);
+        }
+    }
 }
 
 bool CVideoCaptureChannel::ApplySizeChange(const _CapVideoConfigure& config)

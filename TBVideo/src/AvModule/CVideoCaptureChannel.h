@@ -79,6 +79,8 @@ private:
     void PassThroughRound();
     void EncodeRound();
     bool ApplySizeChange(const _CapVideoConfigure& config);
+    // At a stop: what the encoder still holds goes out as the last pictures of the stream.
+    void SendHeldPictures();
     const std::uint8_t* TurnIfAsked(const std::uint8_t* picture, const _CapVideoConfigure& config);
     std::optional<H264EncoderConfig> DecideRetune(const _CapVideoConfigure& config, std::int32_t* pendingChange);
     void Deliver(const _CapVideoConfigure& config, bool keyFrame, std::int32_t timeStamp, const std::uint8_t* frame,
