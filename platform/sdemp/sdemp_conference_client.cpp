@@ -73,6 +73,7 @@ sdemp_conference_client::~sdemp_conference_client() {
     m_notifyList.clear();
     m_audioList.clear();
     m_audioDeliveryWait.Dropped();
+    m_videoDeliveryWait.Dropped();
     m_callback = nullptr;
     m_userData = nullptr;
   }
@@ -302,6 +303,7 @@ void sdemp_conference_client::NotifyMeetingClose(uint32_t aReason) {
     m_notifyList.clear();
     m_audioList.clear();
     m_audioDeliveryWait.Dropped();
+    m_videoDeliveryWait.Dropped();
     target = Target{m_callback, m_userData};
     m_callback = nullptr;
     m_userData = nullptr;

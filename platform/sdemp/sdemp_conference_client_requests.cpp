@@ -314,9 +314,10 @@ int sdemp_conference_client::GetOption(int aOption, uint32_t* aValue) {
     case 9: *aValue = server ? server->GetLastSecondSent() : 0; return RT_OK;
     case 10: *aValue = server ? server->GetLastSecondDropped() : 0; return RT_OK;
     case 11: *aValue = server ? server->GetAudioWait().MeanMicros() : 0; return RT_OK;
-    case 12: {
+    case 12:
+    case 13: {
       CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
-      *aValue = m_audioDeliveryWait.MeanMicros();
+      *aValue = (aOption == 12 ? m_audioDeliveryWait : m_videoDeliveryWait).MeanMicros();
       return RT_OK;
     }
     default:

@@ -17,6 +17,7 @@
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/PeriodicThread.h"
+#include "oskit/foundation/TimerWaits.h"
 
 namespace {
 
@@ -282,6 +283,7 @@ void CVideoCaptureChannel::Stop()
         std::lock_guard lock(m_inputLock);
         m_input = {};
         m_newFrame = false;
+        m_arrivedMicros.reset();
     }
     m_work = {};
     m_rotation = {};
@@ -304,9 +306,13 @@ bool CVideoCaptureChannel::InputCaptureVideoData(const std::uint8_t* data, std::
                     m_expectedInputLength);
         return false;
     }
+    const std::int64_t now = oskit::Clock::current()->monotonicMicros();
     std::lock_guard lock(m_inputLock);
     std::memcpy(m_input.data(), data, length);
     m_newFrame = true;  // only the latest picture is kept
+    if (!m_arrivedMicros) {
+        m_arrivedMicros = now;
+    }
     return true;
 }
 
@@ -404,6 +410,11 @@ void CVideoCaptureChannel::EncodeRound()
         std::memcpy(m_work.data(), m_input.data(), m_expectedInputLength);
         config = m_config;
         pending = std::exchange(m_pendingChange, 0);
+        if (m_arrivedMicros) {
+            // The oldest picture since the last tick is the one whose wait the tick ends.
+            oskit::TimerWaits::add(kCaptureTickWaits, oskit::Clock::current()->monotonicMicros() - *m_arrivedMicros);
+            m_arrivedMicros.reset();
+        }
     }
     // A change this round could not apply waits for the next one.
     auto keepPending = [this](std::int32_t change) {

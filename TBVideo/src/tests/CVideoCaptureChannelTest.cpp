@@ -14,6 +14,7 @@
 
 #include "TBVideo/src/AvModule/AvModuleImp.h"
 #include "TBVideo/src/tests/AvModuleTestSupport.h"
+#include "oskit/foundation/TimerWaits.h"
 #include "oskit/foundation/VirtualClockScope.h"
 
 namespace {
@@ -109,6 +110,21 @@ TEST_F(CaptureChannelTest, EachPictureLeavesOnItsOwnTickAndTheLastReachesTheDeco
     // The stream ends with the last picture the camera gave.
     ExpectDecodes(0, "h264,640,480", "last");
     EXPECT_EQ(5u, m_sink.FrameCount());
+}
+
+TEST_F(CaptureChannelTest, APicturesWaitForTheCaptureTickIsCounted)
+{
+    oskit::TimerWaits::reset();
+    ASSERT_TRUE(Start(AvModuleTestSupport::kCameraSource, AvModuleTestSupport::kCameraCapture));
+    Advance(170);
+    Feed(AvModuleTestSupport::SourcePicture(m_source, 0));
+    Advance(30);
+    ASSERT_EQ(1u, m_sink.FrameCount());
+    // The same picture encoded again waited for nothing new.
+    Advance(100);
+    ASSERT_EQ(2u, m_sink.FrameCount());
+    EXPECT_EQ(1u, oskit::TimerWaits::count(CVideoCaptureChannel::kCaptureTickWaits));
+    EXPECT_EQ(30000, oskit::TimerWaits::meanMicros(CVideoCaptureChannel::kCaptureTickWaits));
 }
 
 struct PictureCase {

@@ -473,9 +473,9 @@ TEST_F(ClientTest, OptionsAreReadOnlyWhenKnown) {
   }
 }
 
-// Audio moves on in batches: of each, the oldest packet's wait counts, for the conference timer
+// Media moves on in batches: of each, the oldest packet's wait counts, for the conference timer
 // that sends the batch and for the poll that hands it to the application.
-TEST_F(ClientTest, AudioWaitsForTheTimersAreReadAsOptions) {
+TEST_F(ClientTest, MediaWaitsForTheTimersAreReadAsOptions) {
   CDempPeer* peer = JoinAndOpen();
   const auto packet = [](int aNumber) {
     return MakeUpdate(SDEMP_DATA_TYPE_AUDIO, SDEMP_ACTION_MODIFY, "/audio", std::to_string(aNumber));
@@ -516,6 +516,15 @@ TEST_F(ClientTest, AudioWaitsForTheTimersAreReadAsOptions) {
   m_clock.Advance(9000);
   Poll(1);
   EXPECT_EQ(7000u, option(12));
+  // Video frames wait among the other notifications; the other updates are not counted.
+  EXPECT_EQ(0u, option(13));
+  OnWorker([&] { m_client->AddToNotifyList(3, 0, {MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/f")}); });
+  m_clock.Advance(6000);
+  OnWorker([&] { m_client->AddToNotifyList(3, 0, {MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, "/v", "f")}); });
+  m_clock.Advance(4000);
+  Poll(0);
+  EXPECT_EQ(2u, m_app.Take().size());
+  EXPECT_EQ(4000u, option(13));
 }
 
 TEST_F(ClientTest, EachUpdateIsCheckedAndAFailureStopsNoOther) {

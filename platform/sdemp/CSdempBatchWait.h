@@ -1,13 +1,13 @@
 #pragma once
-// How long audio waits for one of the timers that move it on: the conference timer that sends a
-// peer's audio queue, or the application's call that collects the audio notifications. Packets
-// wait in batches; the oldest of a batch waited longest, and a steady playout holds every packet
-// of the batch that long, so that wait, averaged over the batches, is the timer's share of the
-// delay. Times from the monotonic clock that timers run on.
+// How long media waits for one of the timers that move it on: the conference timer that sends a
+// peer's audio queue, or the application's call that collects the notifications. Packets wait in
+// batches; the oldest of a batch waited longest, and a steady playout holds every packet of the
+// batch that long, so that wait, averaged over the batches, is the timer's share of the delay.
+// Times from the monotonic clock that timers run on.
 
 #include <cstdint>
 
-class CSdempAudioWait {
+class CSdempBatchWait {
  public:
   // A packet joined the batch; the first one starts the wait.
   void Queued();
