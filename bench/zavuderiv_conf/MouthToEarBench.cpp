@@ -10,32 +10,21 @@
 // rest is capture, encoding, the jitter buffer, decoding, playout and the servers' relay.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "LoopbackBenchMeeting.h"
 #include "SideBySide.h"
 #include "VoiceEngine/tests/SpeechSignal.h"
-#include "platform/network/tests/RuntimeThreads.h"
-#include "platform/sdemp/tests/ParticipantProcess.h"
-#include "servers/conference/MediaGateway.h"
-#include "servers/conference/MeetingSite.h"
-#include "servers/conflog/ConfLogServer.h"
-#include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
 
-constexpr uint32_t kMeetingId = 1;
-constexpr uint16_t kSpeakerUid = 101, kListenerUid = 102, kGatewayUid = 254;
+constexpr uint16_t kSpeakerUid = 101, kListenerUid = 102;
 constexpr int kRate = 16000;
 constexpr size_t kBursts = 20;
 constexpr size_t kBurstSamples = kRate / 10;
@@ -59,74 +48,6 @@ int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
   const auto line = aWho.WaitFor(aEvent + " ");
   return line ? std::stoll(line->substr(aEvent.size() + 1)) : -1;
 }
-
-// The servers, the gateway and the two participants of one meeting, in a home of their own.
-class VoiceMeeting {
- public:
-  VoiceMeeting() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mouth-to-ear-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    m_home = pattern;
-    m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", m_home.c_str(), 1);
-  }
-  ~VoiceMeeting() {
-    m_people.clear();
-    if (m_started) {
-      RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
-      m_servers.Stop();
-    }
-    ::setenv("HOME", m_oldHome.c_str(), 1);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_home, ignored);
-  }
-
-  const std::string& Home() const { return m_home; }
-
-  bool Start() {
-    if (!m_servers.Start({})) return false;
-    m_started = true;
-    MeetingSite::Meeting meeting;
-    meeting.siteId = 7u << 16;
-    meeting.meetingId = kMeetingId;
-    meeting.key = "Voice-Meeting-Key";
-    meeting.topic = "Voice";
-    meeting.audioNumber = 1;
-    meeting.servers = m_servers.FirstAccessList();
-    if (!m_logService.start()) return false;
-    meeting.logWsdl = m_logService.endpoint();
-    m_site.AddMeeting(meeting);
-    RunOn(m_servers.NetworkThread(), [&] {
-      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
-      m_gateway->Connect();
-    });
-    return true;
-  }
-
-  ParticipantProcess* Join(const std::string& aName, uint16_t aUid, bool aHost) {
-    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
-    ParticipantProcess& p = *m_people.back();
-    MeetingSite::Attendee attendee;
-    attendee.uid = aUid;
-    attendee.userName = aName;
-    attendee.displayName = aName;
-    attendee.userId = 5000 + aUid;
-    attendee.host = aHost;
-    const std::string file = p.Home() + "/join.json";
-    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
-    if (!p.Started() || p.Command("init") != 0 || p.Command("join " + file) != int(kMeetingId)) return nullptr;
-    return p.WaitFor("event joined 0 0") ? &p : nullptr;
-  }
-
- private:
-  std::string m_home, m_oldHome;
-  bool m_started = false;
-  testkit::LoopbackConferenceServers m_servers{"7-1"};
-  std::unique_ptr<MediaGateway> m_gateway;
-  MeetingSite m_site;
-  ConfLogServer m_logService;
-  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
-};
 
 // Asks how much the participant has played until it is at least the count, with a bound.
 bool PlayedAtLeast(ParticipantProcess& aWho, size_t aSamples) {
@@ -160,12 +81,16 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
   std::vector<double> delays;
   double timersMillis = 0;
   for (auto _ : state) {
-    VoiceMeeting meeting;
+    LoopbackBenchMeeting meeting("mouth-to-ear");
     const std::string spokenPath = meeting.Home() + "/bursts.wav";
     SpeechSignal::write(spokenPath, Bursts(), kRate);
-    if (!meeting.Start()) return state.SkipWithError("the servers did not start");
-    ParticipantProcess* speaker = meeting.Join("speaker", kSpeakerUid, true);
-    ParticipantProcess* listener = speaker ? meeting.Join("listener", kListenerUid, false) : nullptr;
+    MeetingSite::Meeting voice;
+    voice.key = "Voice-Meeting-Key";
+    voice.topic = "Voice";
+    voice.audioNumber = 1;
+    if (!meeting.Start(voice)) return state.SkipWithError("the servers did not start");
+    ParticipantProcess* speaker = meeting.Join("speaker", kSpeakerUid, true, CONF_ENGINE_PARTICIPANT);
+    ParticipantProcess* listener = speaker ? meeting.Join("listener", kListenerUid, false, CONF_ENGINE_PARTICIPANT) : nullptr;
     if (!listener) return state.SkipWithError("a participant did not join");
     const std::string heardPath = listener->Home() + "/heard.wav";
     listener->Command("voice - " + heardPath);
@@ -182,11 +107,7 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
     const double flushWait = WaitMillis(*speaker, "flushwait"), deliverWait = WaitMillis(*listener, "deliverwait");
     if (flushWait <= 0 || deliverWait < 0) return state.SkipWithError("the audio's waits were not counted");
     timersMillis += (flushWait + deliverWait) / double(state.max_iterations);
-    for (ParticipantProcess* p : {listener, speaker}) {
-      p->Command("terminate");
-      p->Send("exit");
-      p->Wait();
-    }
+    for (ParticipantProcess* p : {listener, speaker}) meeting.End(*p);
     const auto heard = BurstDelays(SpeechSignal::read(heardPath).mono, spokenFrom, heardFrom);
     if (heard.size() < kBursts / 2) return state.SkipWithError("most bursts were not heard");
     delays.insert(delays.end(), heard.begin(), heard.end());
