@@ -1,7 +1,12 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/ESParser_AVC.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -119,15 +124,13 @@ void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
             ++i;
             continue;
         }
-        // Only a 0x01 can end a start code, so skip to the next one, collecting what the current
-        // NAL unit's header still wants of the bytes passed over.
-        const void* hit = std::memchr(bytes + i, 0x01, static_cast<std::size_t>(count - i));
-        const std::int32_t end = hit != nullptr ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - bytes) + 1 : count;
+        // Skip to the end of the next start code, collecting what the current NAL unit's header still
+        // wants of the bytes passed over.
+        const std::int32_t end = StartCodeEnd(bytes, i, count);
         CollectHeader(bytes + i, end - i);
         ShiftIn(bytes + i, end - i);
         i = end;
-        if (hit == nullptr) break;
-        if ((m_shift & 0xFFFFFF) == 0x000001) {
+        if ((m_shift & 0xFFFFFF) == 0x000001 && end > 0 && bytes[end - 1] == 0x01) {
             // A zero before the start code makes it the four-byte form, which opens an access unit.
             const std::int64_t position = m_position + end - 1;
             const std::int64_t start = ((m_shift >> 24) & 0xFF) == 0 ? position - 3 : position - 2;
@@ -137,6 +140,34 @@ void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
         }
     }
     m_position += count;
+}
+
+std::int32_t CAVCESParser::StartCodeEnd(const std::uint8_t* bytes, std::int32_t from, std::int32_t count) const {
+    // A start code ends with a 0x01 after two zeros. The first two places may lean on bytes before
+    // this chunk, which the shift register holds.
+    const auto before = [&](std::int32_t k) {
+        return k >= from ? bytes[k] : static_cast<std::uint8_t>(m_shift >> (8 * (from - 1 - k)));
+    };
+    std::int32_t one = from;
+    for (; one < count && one < from + 2; ++one)
+        if (bytes[one] == 0x01 && before(one - 1) == 0 && before(one - 2) == 0) return one + 1;
+#if defined(__SSE2__)
+    // Sixteen places at a time: every byte of a picture passes here, and a 0x01 is no rarer in
+    // slice data than any other byte.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(1);
+    for (; one + 16 <= count; one += 16) {
+        const __m128i twoBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 2));
+        const __m128i justBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 1));
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one));
+        const __m128i ends = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(twoBefore, zero), _mm_cmpeq_epi8(justBefore, zero)),
+                                           _mm_cmpeq_epi8(here, ones));
+        if (const int mask = _mm_movemask_epi8(ends)) return one + std::countr_zero(static_cast<unsigned>(mask)) + 1;
+    }
+#endif
+    for (; one < count; ++one)
+        if (bytes[one] == 0x01 && bytes[one - 1] == 0 && bytes[one - 2] == 0) return one + 1;
+    return count;
 }
 
 void CAVCESParser::CollectHeader(const std::uint8_t* bytes, std::int32_t count) {

@@ -34,6 +34,8 @@ private:
                                std::vector<std::uint8_t>& out, bool& previousEndedWithPicture) const;
     bool Consume(const std::uint8_t* bytes, std::int32_t count);
     void Scan(const std::uint8_t* bytes, std::int32_t count);
+    // One past the 0x01 that ends the next start code from the index on, or count when none does.
+    std::int32_t StartCodeEnd(const std::uint8_t* bytes, std::int32_t from, std::int32_t count) const;
     void CollectHeader(const std::uint8_t* bytes, std::int32_t count);
     void ShiftIn(const std::uint8_t* bytes, std::int32_t count);
     void BeginNal(std::uint8_t header, std::int64_t start);
