@@ -68,9 +68,8 @@ TEST_F(DempServerConfTest, AudioReachesItsListenersAsItComes) {
   EXPECT_NE(std::string::npos, heard.find("first packet"));
   EXPECT_NE(std::string::npos, heard.find("second packet"));
   EXPECT_EQ(0u, listener->GetAudioQueueSize());
-  // Nobody else listens, and the speaker does not hear himself.
-  EXPECT_TRUE(m_speakerSession.m_sent[0].empty() ||
-              m_speakerSession.m_sent[0].back().find("first packet") == std::string::npos);
+  // The speaker does not hear himself.
+  for (const std::string& pdu : m_speakerSession.m_sent[0]) EXPECT_EQ(std::string::npos, pdu.find("first packet"));
 }
 
 }  // namespace
