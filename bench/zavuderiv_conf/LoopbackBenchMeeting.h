@@ -31,14 +31,17 @@ class LoopbackBenchMeeting {
     m_home = pattern;
     m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", m_home.c_str(), 1);
+    // Made in the meeting's home: the servers keep their block cache under the home they start in.
+    m_servers = std::make_unique<testkit::LoopbackConferenceServers>("7-1");
   }
   ~LoopbackBenchMeeting() {
     for (auto& person : m_people) End(*person);
     m_people.clear();
     if (m_started) {
-      RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
-      m_servers.Stop();
+      RunOn(m_servers->NetworkThread(), [&] { m_gateway.reset(); });
+      m_servers->Stop();
     }
+    m_servers.reset();
     ::setenv("HOME", m_oldHome.c_str(), 1);
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
@@ -50,16 +53,16 @@ class LoopbackBenchMeeting {
 
   // The servers, the log service and the gateway run and the site publishes the meeting.
   bool Start(MeetingSite::Meeting aMeeting) {
-    if (!m_servers.Start({})) return false;
+    if (!m_servers->Start({})) return false;
     m_started = true;
     aMeeting.siteId = 7u << 16;
     aMeeting.meetingId = kMeetingId;
-    aMeeting.servers = m_servers.FirstAccessList();
+    aMeeting.servers = m_servers->FirstAccessList();
     if (!m_logService.start()) return false;
     aMeeting.logWsdl = m_logService.endpoint();
     m_site.AddMeeting(aMeeting);
-    RunOn(m_servers.NetworkThread(), [&] {
-      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
+    RunOn(m_servers->NetworkThread(), [&] {
+      m_gateway = std::make_unique<MediaGateway>(m_servers->Server().GetConf(), kGatewayUid);
       m_gateway->Connect();
     });
     return true;
@@ -97,7 +100,7 @@ class LoopbackBenchMeeting {
  private:
   std::string m_home, m_oldHome;
   bool m_started = false;
-  testkit::LoopbackConferenceServers m_servers{"7-1"};
+  std::unique_ptr<testkit::LoopbackConferenceServers> m_servers;
   std::unique_ptr<MediaGateway> m_gateway;
   MeetingSite m_site;
   ConfLogServer m_logService;
