@@ -26,6 +26,7 @@ struct Limit {
     double scale;
     double goal;
     const char* relation;  // "<" a ceiling, ">=" a floor, null for a figure without a goal
+    std::string goalCounter;  // when set, the goal is this counter of the run plus goal
 };
 
 struct CounterPair {
@@ -119,7 +120,10 @@ void report(const CollectingReporter& reporter) {
             continue;
         }
         const double value = run->second.at(limit.counter) / limit.scale;
-        if (limit.relation) {
+        if (!limit.goalCounter.empty()) {
+            if (!run->second.count(limit.goalCounter)) continue;
+            printLine(limit.label, value, limit.relation, run->second.at(limit.goalCounter) + limit.goal);
+        } else if (limit.relation) {
             printLine(limit.label, value, limit.relation, limit.goal);
         } else {
             std::printf("side-by-side\t%s\t%.3f\tnone\n", limit.label.c_str(), value);
@@ -158,19 +162,25 @@ bool SideBySide::compare(const std::string& label, const std::string& ours, cons
 
 bool SideBySide::limit(const std::string& label, const std::string& benchmark, const std::string& counter,
                        double scale, double goal) {
-    limits().push_back({label, benchmark, counter, scale, goal, "<"});
+    limits().push_back({label, benchmark, counter, scale, goal, "<", {}});
+    return true;
+}
+
+bool SideBySide::limitBeside(const std::string& label, const std::string& benchmark, const std::string& counter,
+                             const std::string& goalCounter, double margin) {
+    limits().push_back({label, benchmark, counter, 1, margin, "<", goalCounter});
     return true;
 }
 
 bool SideBySide::atLeast(const std::string& label, const std::string& benchmark, const std::string& counter,
                          double scale, double goal) {
-    limits().push_back({label, benchmark, counter, scale, goal, ">="});
+    limits().push_back({label, benchmark, counter, scale, goal, ">=", {}});
     return true;
 }
 
 bool SideBySide::showCounter(const std::string& label, const std::string& benchmark, const std::string& counter,
                              double scale) {
-    limits().push_back({label, benchmark, counter, scale, 0, nullptr});
+    limits().push_back({label, benchmark, counter, scale, 0, nullptr, {}});
     return true;
 }
 

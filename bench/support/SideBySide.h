@@ -24,6 +24,10 @@ public:
     // Registers a counter of one benchmark, divided by scale, that must stay below the goal.
     static bool limit(const std::string& label, const std::string& benchmark, const std::string& counter,
                       double scale, double goal);
+    // Registers a counter of one benchmark that must stay below another counter of the same run
+    // plus a margin: a goal that is a share measured in the run and an allowance beside it.
+    static bool limitBeside(const std::string& label, const std::string& benchmark, const std::string& counter,
+                            const std::string& goalCounter, double margin);
     // Registers a counter of one benchmark, divided by scale, that must reach the goal.
     static bool atLeast(const std::string& label, const std::string& benchmark, const std::string& counter,
                         double scale, double goal);

@@ -87,7 +87,7 @@ x264_param_t CaptureChannelSettings()
     param.i_width = kWidth;
     param.i_height = kHeight;
     param.i_csp = X264_CSP_NV12;
-    param.b_vfr_input = 1;
+    param.b_vfr_input = 0;
     param.i_fps_num = kFps;
     param.i_fps_den = 1;
     param.i_timebase_num = 1;

@@ -3,34 +3,28 @@
 // conference servers over real sockets, with the jitter buffer's default. The speaker's microphone
 // hears short bursts of a sweeping tone; the delay of each is the time from when the speaker's
 // device captured its start to when the listener's device played it.
+// The delay is split by cause. The speaker's client sends its audio on the data exchange's 100 ms
+// conference timer and the listener's engine collects what came on its heartbeat: audio moves on
+// in batches, whose oldest packet waited longest, and a steady playout holds every packet of a
+// batch that long, so the oldest packet's waits are the timers' share of every packet's delay. The
+// rest is capture, encoding, the jitter buffer, decoding, playout and the servers' relay.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "LoopbackBenchMeeting.h"
 #include "SideBySide.h"
 #include "VoiceEngine/tests/SpeechSignal.h"
-#include "platform/network/tests/RuntimeThreads.h"
-#include "platform/sdemp/tests/ParticipantProcess.h"
-#include "servers/conference/MediaGateway.h"
-#include "servers/conference/MeetingSite.h"
-#include "servers/conflog/ConfLogServer.h"
-#include "testing/conference/LoopbackConferenceServers.h"
 
 namespace {
 
-constexpr uint32_t kMeetingId = 1;
-constexpr uint16_t kSpeakerUid = 101, kListenerUid = 102, kGatewayUid = 254;
+constexpr uint16_t kSpeakerUid = 101, kListenerUid = 102;
 constexpr int kRate = 16000;
 constexpr size_t kBursts = 20;
 constexpr size_t kBurstSamples = kRate / 10;
@@ -54,74 +48,6 @@ int64_t MicrosOf(ParticipantProcess& aWho, const std::string& aEvent) {
   const auto line = aWho.WaitFor(aEvent + " ");
   return line ? std::stoll(line->substr(aEvent.size() + 1)) : -1;
 }
-
-// The servers, the gateway and the two participants of one meeting, in a home of their own.
-class VoiceMeeting {
- public:
-  VoiceMeeting() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mouth-to-ear-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    m_home = pattern;
-    m_oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", m_home.c_str(), 1);
-  }
-  ~VoiceMeeting() {
-    m_people.clear();
-    if (m_started) {
-      RunOn(m_servers.NetworkThread(), [&] { m_gateway.reset(); });
-      m_servers.Stop();
-    }
-    ::setenv("HOME", m_oldHome.c_str(), 1);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_home, ignored);
-  }
-
-  const std::string& Home() const { return m_home; }
-
-  bool Start() {
-    if (!m_servers.Start({})) return false;
-    m_started = true;
-    MeetingSite::Meeting meeting;
-    meeting.siteId = 7u << 16;
-    meeting.meetingId = kMeetingId;
-    meeting.key = "Voice-Meeting-Key";
-    meeting.topic = "Voice";
-    meeting.audioNumber = 1;
-    meeting.servers = m_servers.FirstAccessList();
-    if (!m_logService.start()) return false;
-    meeting.logWsdl = m_logService.endpoint();
-    m_site.AddMeeting(meeting);
-    RunOn(m_servers.NetworkThread(), [&] {
-      m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
-      m_gateway->Connect();
-    });
-    return true;
-  }
-
-  ParticipantProcess* Join(const std::string& aName, uint16_t aUid, bool aHost) {
-    m_people.push_back(std::make_unique<ParticipantProcess>(aName, CONF_ENGINE_PARTICIPANT));
-    ParticipantProcess& p = *m_people.back();
-    MeetingSite::Attendee attendee;
-    attendee.uid = aUid;
-    attendee.userName = aName;
-    attendee.displayName = aName;
-    attendee.userId = 5000 + aUid;
-    attendee.host = aHost;
-    const std::string file = p.Home() + "/join.json";
-    std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
-    if (!p.Started() || p.Command("init") != 0 || p.Command("join " + file) != int(kMeetingId)) return nullptr;
-    return p.WaitFor("event joined 0 0") ? &p : nullptr;
-  }
-
- private:
-  std::string m_home, m_oldHome;
-  bool m_started = false;
-  testkit::LoopbackConferenceServers m_servers{"7-1"};
-  std::unique_ptr<MediaGateway> m_gateway;
-  MeetingSite m_site;
-  ConfLogServer m_logService;
-  std::vector<std::unique_ptr<ParticipantProcess>> m_people;
-};
 
 // Asks how much the participant has played until it is at least the count, with a bound.
 bool PlayedAtLeast(ParticipantProcess& aWho, size_t aSamples) {
@@ -148,15 +74,23 @@ std::vector<double> BurstDelays(const std::vector<int16_t>& aHeard, int64_t aSpo
   return delays;
 }
 
+// How long the participant's audio waited, in ms, for the timer the command asks about.
+double WaitMillis(ParticipantProcess& aWho, const std::string& aCommand) { return aWho.Command(aCommand) / 1000.0; }
+
 void BM_MouthToEarOnLoopback(benchmark::State& state) {
   std::vector<double> delays;
+  double timersMillis = 0;
   for (auto _ : state) {
-    VoiceMeeting meeting;
+    LoopbackBenchMeeting meeting("mouth-to-ear");
     const std::string spokenPath = meeting.Home() + "/bursts.wav";
     SpeechSignal::write(spokenPath, Bursts(), kRate);
-    if (!meeting.Start()) return state.SkipWithError("the servers did not start");
-    ParticipantProcess* speaker = meeting.Join("speaker", kSpeakerUid, true);
-    ParticipantProcess* listener = speaker ? meeting.Join("listener", kListenerUid, false) : nullptr;
+    MeetingSite::Meeting voice;
+    voice.key = "Voice-Meeting-Key";
+    voice.topic = "Voice";
+    voice.audioNumber = 1;
+    if (!meeting.Start(voice)) return state.SkipWithError("the servers did not start");
+    ParticipantProcess* speaker = meeting.Join("speaker", kSpeakerUid, true, CONF_ENGINE_PARTICIPANT);
+    ParticipantProcess* listener = speaker ? meeting.Join("listener", kListenerUid, false, CONF_ENGINE_PARTICIPANT) : nullptr;
     if (!listener) return state.SkipWithError("a participant did not join");
     const std::string heardPath = listener->Home() + "/heard.wav";
     listener->Command("voice - " + heardPath);
@@ -170,23 +104,34 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
     const int64_t spokenUntil = spokenFrom + int64_t(spokenSamples) * 1000000 / kRate;
     if (!PlayedAtLeast(*listener, size_t(std::max<int64_t>(0, spokenUntil - heardFrom)) * kRate / 1000000))
       return state.SkipWithError("the listener stopped playing");
-    for (ParticipantProcess* p : {listener, speaker}) {
-      p->Command("terminate");
-      p->Send("exit");
-      p->Wait();
-    }
+    const double flushWait = WaitMillis(*speaker, "flushwait"), deliverWait = WaitMillis(*listener, "deliverwait");
+    if (flushWait <= 0 || deliverWait < 0) return state.SkipWithError("the audio's waits were not counted");
+    timersMillis += (flushWait + deliverWait) / double(state.max_iterations);
+    for (ParticipantProcess* p : {listener, speaker}) meeting.End(*p);
     const auto heard = BurstDelays(SpeechSignal::read(heardPath).mono, spokenFrom, heardFrom);
     if (heard.size() < kBursts / 2) return state.SkipWithError("most bursts were not heard");
     delays.insert(delays.end(), heard.begin(), heard.end());
   }
   std::sort(delays.begin(), delays.end());
   state.counters["median_ms"] = delays[delays.size() / 2];
+  state.counters["timers_ms"] = timersMillis;
+  state.counters["rest_ms"] = delays[delays.size() / 2] - timersMillis;
   state.counters["p90_ms"] = delays[delays.size() * 9 / 10];
   state.counters["max_ms"] = delays.back();
 }
 BENCHMARK(BM_MouthToEarOnLoopback)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const bool median = SideBySide::limit("mouth-to-ear delay of a meeting's voice on loopback, median ms",
-                                      "BM_MouthToEarOnLoopback/iterations:3/real_time", "median_ms", 1, 150);
+constexpr const char* kMouthToEar = "BM_MouthToEarOnLoopback/iterations:3/real_time";
+// What is not the timers' must stay under 60 ms; the whole delay, under the timers' share and that.
+constexpr double kRestMillis = 60;
+const bool median = SideBySide::limitBeside("mouth-to-ear delay of a meeting's voice on loopback, median ms", kMouthToEar,
+                                            "median_ms", "timers_ms", kRestMillis);
+const bool timers = SideBySide::showCounter(
+    "mouth-to-ear delay of a meeting's voice on loopback, waiting on the flush timer and the heartbeat, ms", kMouthToEar,
+    "timers_ms", 1);
+const bool rest = SideBySide::limit(
+    "mouth-to-ear delay of a meeting's voice on loopback, the rest (capture, encoding, jitter buffer, decoding, playout, "
+    "relay), median ms",
+    kMouthToEar, "rest_ms", 1, kRestMillis);
 
 }  // namespace

@@ -368,6 +368,7 @@ void CDempPeer::ClearBuffers(bool aDestroy) {
       m_mediaTree->Clear();
   }
   m_audioQueue.clear();
+  m_audioWait.Dropped();
   m_commandBlocked = m_dataBlocked = false;
   m_docChannelIdle = true;
   doc_request_queue_.clear();

@@ -14,6 +14,7 @@
 #include "platform/network/RtReferenceControl.h"
 #include "platform/sdemp/CDempIncomingStreamChannelMgr.h"
 #include "platform/sdemp/CDempTreeForPeer.h"
+#include "platform/sdemp/CSdempBatchWait.h"
 #include "platform/sdemp/SdempData.h"
 #include "platform/sdemp/SdempDefines.h"
 #include "platform/smpn/ISmpnPeer.h"
@@ -79,6 +80,8 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   bool IsUplink() const { return m_bUplink; }
   uint32_t GetUploadRate() const { return m_uploadRate; }
   size_t GetAudioQueueSize() const { return m_audioQueue.size(); }
+  // How long the audio queue waited for the conference timer to send it.
+  const CSdempBatchWait& GetAudioWait() const { return m_audioWait; }
   size_t GetCommandQueueSize() const { return m_commandQueue.size(); }
   uint32_t GetQueuedUpdateCount() const { return m_queuedCount; }
   const std::list<DocShareRequest>& GetDocRequests() const { return doc_request_queue_; }
@@ -125,6 +128,7 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   std::vector<std::pair<std::string, uint32_t>> m_reported;
   std::list<CRtMessageBlock*> m_commandQueue;
   std::list<SdempDataPtr> m_audioQueue;
+  CSdempBatchWait m_audioWait;
   CDempPeerNodePool m_pool;
   std::unique_ptr<CDempTreeForPeer> m_trees[SDEMP_PRIORITY_COUNT];
   CRtMessageBlock* m_send_treedata_buf[SDEMP_PRIORITY_COUNT] = {};

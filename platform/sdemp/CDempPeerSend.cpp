@@ -75,6 +75,7 @@ void CDempPeer::UpdateRequest(SdempData* aUpdate) {
     trySendDoc();
   } else if (aUpdate->data_type == SDEMP_DATA_TYPE_AUDIO && aUpdate->action == SDEMP_ACTION_MODIFY) {
     m_audioQueue.emplace_back(aUpdate);
+    m_audioWait.Queued();
   } else {
     m_trees[aUpdate->priority]->Add(aUpdate);
     TrySendData();
@@ -297,6 +298,7 @@ int CDempPeer::SendAudio() {
     RT_LOG_WARN("[Sdemp]" << "CDempPeer::SendAudio drop count=" << batch.size() << ", confid=" << m_confId
                           << " this=" << static_cast<void*>(this));
     m_audioQueue.clear();
+    m_audioWait.Dropped();
     return RT_OK;
   }
   const int ret = SendOn(chain, kCommandChannel);
@@ -304,6 +306,7 @@ int CDempPeer::SendAudio() {
   chain->DestroyChained();
   if (ret == RT_OK) {
     m_audioQueue.clear();
+    m_audioWait.Taken();
     m_sent += length;
   } else if (ret == RT_ERROR_PARTIAL_DATA) {
     m_commandBlocked = true;

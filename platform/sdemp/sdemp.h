@@ -17,7 +17,10 @@ using sdemp_update_record = sdemp_data;
 // cache 128 MB. The first four arguments are reserved.
 int32_t sdemp_init(const char* reserved1, const char* reserved2, uint32_t reserved3, uint32_t reserved4, int32_t mode);
 int32_t sdemp_shutdown(int32_t reserved);
-// Options 4 (server clock in ms) and 7 to 10 (last-second counters of the server peer).
+// Options 4 (server clock in ms), 7 to 10 (last-second counters of the server peer), 11 and 12 (the
+// mean time, in µs, audio waited for the conference timer that sends it and for the application
+// that collects it: of each batch the oldest packet, whose wait a steady playout keeps for all),
+// 13 (the same for received video frames and the application).
 int32_t sdemp_get_option(uint32_t handle, int32_t option, uint32_t* value, void* reserved);
 // The handle (the conference id) once the join is under way, else 0.
 uint32_t sdemp_conf_join(const char* server_ips, sdemp_callback callback, void* user_data, uint32_t site_id,

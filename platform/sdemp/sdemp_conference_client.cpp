@@ -72,6 +72,8 @@ sdemp_conference_client::~sdemp_conference_client() {
     CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
     m_notifyList.clear();
     m_audioList.clear();
+    m_audioDeliveryWait.Dropped();
+    m_videoDeliveryWait.Dropped();
     m_callback = nullptr;
     m_userData = nullptr;
   }
@@ -300,6 +302,8 @@ void sdemp_conference_client::NotifyMeetingClose(uint32_t aReason) {
     CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
     m_notifyList.clear();
     m_audioList.clear();
+    m_audioDeliveryWait.Dropped();
+    m_videoDeliveryWait.Dropped();
     target = Target{m_callback, m_userData};
     m_callback = nullptr;
     m_userData = nullptr;

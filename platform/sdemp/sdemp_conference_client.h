@@ -15,6 +15,7 @@
 #include "platform/network/RtMutex.h"
 #include "platform/network/RtTimerWrapper.h"
 #include "platform/sdemp/CDempConf.h"
+#include "platform/sdemp/CSdempBatchWait.h"
 #include "platform/sdemp/sdemp_types.h"
 #include "platform/serverpdu/ServerAddr.h"
 
@@ -153,6 +154,10 @@ class sdemp_conference_client : public CDempConf {
   std::string m_key;
   std::list<Notification> m_notifyList;
   std::list<Notification> m_audioList;
+  // How long audio notifications, and video frames among the others, waited for the application to
+  // collect them.
+  CSdempBatchWait m_audioDeliveryWait;
+  CSdempBatchWait m_videoDeliveryWait;
   // Audio notifications dropped because nobody took them; the warning is written once a hundred.
   uint32_t m_audioTrimmed = 0;
   // Guards both lists, the pending join message and the callback.

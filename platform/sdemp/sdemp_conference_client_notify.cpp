@@ -51,9 +51,12 @@ void sdemp_conference_client::AddToNotifyList(int aMsgType, int aValue, const Sd
   for (const SdempDataPtr& update : aList)
     if (update) notification.updates.push_back(SdempDataPtr(new SdempData(*update, true)));
   const bool audio = !aList.empty() && aList.front() && aList.front()->data_type == SDEMP_DATA_TYPE_AUDIO;
+  const bool videoFrame = !aList.empty() && aList.front() && aList.front()->data_type == SDEMP_DATA_TYPE_VIDEO &&
+                          aList.front()->action == SDEMP_ACTION_MODIFY;
   Guard guard(m_notifyMutex);
   if (!audio) {
     m_notifyList.push_back(std::move(notification));
+    if (videoFrame) m_videoDeliveryWait.Queued();
     return;
   }
   if (m_audioList.size() > kMaxAudioNotifications) {
@@ -65,6 +68,7 @@ void sdemp_conference_client::AddToNotifyList(int aMsgType, int aValue, const Sd
     while (m_audioList.size() > kMaxAudioNotifications) m_audioList.pop_front();
   }
   m_audioList.push_back(std::move(notification));
+  m_audioDeliveryWait.Queued();
 }
 
 void sdemp_conference_client::OnBufferFull(const std::string& aPath) {
@@ -134,6 +138,7 @@ void sdemp_conference_client::CheckNotification(int aAudioSwitch) {
   {
     Guard guard(m_notifyMutex);
     taken.swap(aAudioSwitch ? m_audioList : m_notifyList);
+    (aAudioSwitch ? m_audioDeliveryWait : m_videoDeliveryWait).Taken();
   }
   LogQueueLengths(taken.size());
   while (!taken.empty() && ConferenceTarget().callback) {

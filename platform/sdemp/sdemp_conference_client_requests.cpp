@@ -313,6 +313,13 @@ int sdemp_conference_client::GetOption(int aOption, uint32_t* aValue) {
     case 8: *aValue = server ? server->GetLastSecondReceived() : 0; return RT_OK;
     case 9: *aValue = server ? server->GetLastSecondSent() : 0; return RT_OK;
     case 10: *aValue = server ? server->GetLastSecondDropped() : 0; return RT_OK;
+    case 11: *aValue = server ? server->GetAudioWait().MeanMicros() : 0; return RT_OK;
+    case 12:
+    case 13: {
+      CRtMutexGuardT<CRtMutexThreadRecursive> guard(m_notifyMutex);
+      *aValue = (aOption == 12 ? m_audioDeliveryWait : m_videoDeliveryWait).MeanMicros();
+      return RT_OK;
+    }
     default:
       // An option this client does not know is refused, and the caller's value stays as it was.
       RtLogAssertFailed(__FILE__, __LINE__, "0");

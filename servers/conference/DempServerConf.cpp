@@ -54,7 +54,11 @@ void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
       if (audioPacket && (listeners == m_audioListeners.end() || !listeners->second.count(handle))) continue;
       bool send = true;
       if (update->data_type == SDEMP_DATA_TYPE_DOC_SHARE) ProcessDocShareList1(peer.Get(), update.Get(), send);
-      if (send) peer->UpdateRequest(update.Get());
+      if (!send) continue;
+      peer->UpdateRequest(update.Get());
+      // The speaker's client held the packet for its conference timer already; a second wait for
+      // the server's timer would add up to that period again to every listener's delay.
+      if (audioPacket) peer->SendAudio();
     }
     // A stream that goes takes its listeners with it.
     if (update->action == SDEMP_ACTION_DESTROY) m_audioListeners.erase(update->path);

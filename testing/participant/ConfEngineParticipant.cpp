@@ -11,7 +11,7 @@
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
 //   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | codec PAYLOADTYPE
 //   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
-//   played | call ON | headset ON | leave CLOSE | exit
+//   played | flushwait | deliverwait | call ON | headset ON | leave CLOSE | exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
@@ -27,6 +27,9 @@
 // is played into OUTPUT from "event voiceplay MICROS" on until "event voicestop MICROS"
 // (monotonic clock). With DELAY (ms) and GAIN (percent) the device's microphone also hears its
 // loudspeaker, that much later and that loud. "played" answers how many samples it has played;
+// "flushwait" and "deliverwait" answer how long, in µs on average, its audio waited for the
+// conference timer that sends it and received audio for the heartbeat that collects it (of each
+// batch the oldest packet), or -1 outside a meeting.
 // "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
 // "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -454,6 +458,10 @@ bool Run(const std::string& aLine) {
     else session.pullHeadset();
   } else if (command == "played") {
     result = static_cast<int>(g_voice.Played());
+  } else if (command == "flushwait" || command == "deliverwait") {
+    uint32_t micros = 0;
+    const bool read = engine.GetSdempOption(command == "flushwait" ? 11 : 12, &micros, sizeof micros) == 0;
+    result = read ? static_cast<int>(std::min<uint32_t>(micros, INT32_MAX)) : -1;
   } else if (command == "call") {
     const bool on = Number(in) != 0;
     Say("event call " + std::to_string(on) + " " + MonotonicMicros());

@@ -12,7 +12,11 @@
 //   gravity X Y Z (how the phone is held from then on) | globalperm REMOVE ADD ALL
 //   area WIDTH HEIGHT (the conference UI kit's video area takes the kit's video events from then
 //   on) | watch UID (the area subscribes the user's video) | drawarea FILE (the area as a PNG)
-//   primary UID CHANNEL | poll ACTION SHOWN KEPT (the host's video polling resource: action 1
+//   captures (each camera picture is reported as it is captured)
+//   capturewait | deliverwait | renderwait (how long, in µs on average, the own pictures waited for
+//   the capture channel's tick, and received frames for the heartbeat and pictures for the play
+//   views' tick; -1 when the engine cannot tell) | primary UID CHANNEL
+//   poll ACTION SHOWN KEPT (the host's video polling resource: action 1
 //   starts, 3 changes, 2 ends; SHOWN and KEPT are the users whose camera is polled and whose
 //   camera keeps sending, as UID,UID... or "-") | draw FILE (the screen as a PNG)
 //   terminate | exit
@@ -22,19 +26,23 @@
 //   withdrawn UID CHANNEL | primaryvideo UID CHANNEL | polling ON | maysend ON
 //   frame UID INDEX KEY: a frame of a received video as the engine hands it to the kit (its
 //   frame index, and 1 for a key frame)
-//   drawn UID COUNTER CAMERA ROTATION: a picture a play view drew, with the stamp read back from
-//   the drawn pixels ("drawn UID -" when no stamp reads whole in it).
+//   drawn UID COUNTER CAMERA ROTATION MICROS: a picture a play view drew, with the stamp read back
+//   from the drawn pixels ("drawn UID - MICROS" when no stamp reads whole in it), and when it was
+//   seen drawn (monotonic clock)
+//   captured COUNTER MICROS: a picture the camera took, by the counter its stamp carries, and when.
 
 #include <array>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
+#include "TBVideo/src/AvModule/CVideoCaptureChannel.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManagerDelegate.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoUserModel.h"
 #include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
@@ -48,10 +56,13 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIVideoModuleKitImpl.h"
 #include "testing/participant/MediaKitsConfReceiver.h"
+#include "oskit/device/AVCaptureDevice.h"
 #include "oskit/device/CMMotionManager.h"
+#include "oskit/foundation/Clock.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/RunLoop.h"
 #include "oskit/foundation/SerialQueue.h"
+#include "oskit/foundation/TimerWaits.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "platform/network/RtThreadManager.h"
@@ -72,6 +83,34 @@ void Say(const std::string& aLine) {
 }
 
 CTBConfBusiness* g_engine = nullptr;
+
+std::string MonotonicMicros() { return std::to_string(oskit::Clock::current()->monotonicMicros()); }
+
+// A camera's scene as it was, reporting each picture as the camera takes it. A picture drawn
+// again for the preview keeps its number and is reported once.
+class ReportedCameraSource : public oskit::device::CameraPictureSource {
+ public:
+  explicit ReportedCameraSource(std::shared_ptr<oskit::device::CameraPictureSource> aScene) : m_scene(std::move(aScene)) {}
+
+  void drawPicture(oskit::device::CVPixelBuffer& aBuffer, std::uint64_t aPictureNumber) override {
+    m_scene->drawPicture(aBuffer, aPictureNumber);
+    if (m_reported && *m_reported == aPictureNumber) return;
+    m_reported = aPictureNumber;
+    Say("event captured " + std::to_string(static_cast<uint32_t>(aPictureNumber)) + " " + MonotonicMicros());
+  }
+
+ private:
+  std::shared_ptr<oskit::device::CameraPictureSource> m_scene;
+  std::optional<std::uint64_t> m_reported;
+};
+
+int ReportCaptures() {
+  for (const auto& camera : oskit::device::AVCaptureDevice::devicesWithMediaType(oskit::device::AVMediaTypeVideo)) {
+    if (!camera->pictureSource() || std::dynamic_pointer_cast<ReportedCameraSource>(camera->pictureSource())) continue;
+    camera->setPictureSource(std::make_shared<ReportedCameraSource>(camera->pictureSource()));
+  }
+  return 0;
+}
 
 // The SDK core's receiver of the engine's events, reporting those a video test follows.
 class VideoEventReporter : public CTbConfBusinessSink {
@@ -183,7 +222,7 @@ class VideoScreen {
       const auto picture = playView ? playView->snapshot() : nullptr;
       if (!picture || picture == m_lastDrawn[uid]) continue;
       m_lastDrawn[uid] = picture;
-      m_stampReading.async([uid = uid, picture] { Say(DrawnLine(uid, *picture)); });
+      m_stampReading.async([uid = uid, picture, seen = MonotonicMicros()] { Say(DrawnLine(uid, *picture) + " " + seen); });
     }
   }
 
@@ -371,6 +410,15 @@ bool Run(const std::string& aLine) {
     std::string shown, kept;
     in >> shown >> kept;
     result = WritePolling(action, shown, kept);
+  } else if (command == "captures") {
+    result = ReportCaptures();
+  } else if (command == "capturewait") {
+    result = static_cast<int>(oskit::TimerWaits::meanMicros(CVideoCaptureChannel::kCaptureTickWaits));
+  } else if (command == "renderwait") {
+    result = static_cast<int>(oskit::TimerWaits::meanMicros(VideoPlayView::kRenderTickWaits));
+  } else if (command == "deliverwait") {
+    uint32_t micros = 0;
+    result = engine.GetSdempOption(13, &micros, sizeof micros) == 0 ? static_cast<int>(micros) : -1;
   } else if (command == "draw") {
     std::string file;
     in >> file;

@@ -17,6 +17,7 @@
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/PeriodicThread.h"
+#include "oskit/foundation/TimerWaits.h"
 
 namespace {
 
@@ -273,6 +274,7 @@ void CVideoCaptureChannel::Stop()
         m_thread->stop();
         m_thread.reset();
     }
+    SendHeldPictures();
     m_converter.reset();
     m_encoder.reset();
     m_muxer.reset();  // sends what it still holds
@@ -281,6 +283,7 @@ void CVideoCaptureChannel::Stop()
         std::lock_guard lock(m_inputLock);
         m_input = {};
         m_newFrame = false;
+        m_arrivedMicros.reset();
     }
     m_work = {};
     m_rotation = {};
@@ -303,9 +306,13 @@ bool CVideoCaptureChannel::InputCaptureVideoData(const std::uint8_t* data, std::
                     m_expectedInputLength);
         return false;
     }
+    const std::int64_t now = oskit::Clock::current()->monotonicMicros();
     std::lock_guard lock(m_inputLock);
     std::memcpy(m_input.data(), data, length);
     m_newFrame = true;  // only the latest picture is kept
+    if (!m_arrivedMicros) {
+        m_arrivedMicros = now;
+    }
     return true;
 }
 
@@ -403,6 +410,11 @@ void CVideoCaptureChannel::EncodeRound()
         std::memcpy(m_work.data(), m_input.data(), m_expectedInputLength);
         config = m_config;
         pending = std::exchange(m_pendingChange, 0);
+        if (m_arrivedMicros) {
+            // The oldest picture since the last tick is the one whose wait the tick ends.
+            oskit::TimerWaits::add(kCaptureTickWaits, oskit::Clock::current()->monotonicMicros() - *m_arrivedMicros);
+            m_arrivedMicros.reset();
+        }
     }
     // A change this round could not apply waits for the next one.
     auto keepPending = [this](std::int32_t change) {
@@ -449,6 +461,31 @@ void CVideoCaptureChannel::EncodeRound()
     }
     Deliver(config, keyFrame, pts, frame, size);
     AccountSourceBitrate(size);
+}
+
+void CVideoCaptureChannel::SendHeldPictures()
+{
+    // The encoder is set to hold nothing back; should it hold a picture all the same, the stream
+    // still ends with it.
+    if (!m_encoder) {
+        return;
+    }
+    _CapVideoConfigure config;
+    {
+        std::lock_guard lock(m_inputLock);
+        config = m_config;
+    }
+    std::int32_t pts = 0;
+    std::uint8_t* frame = nullptr;
+    std::int32_t size = 0;
+    bool keyFrame = false;
+    while (m_encoder->EncodeDelayed(&pts, &frame, &size, &keyFrame)) {
+        if (m_muxer) {
+            m_muxer->InputData(frame, size, pts);
+        } else {
+            Deliver(config, keyFrame, pts, frame, size);
+        }
+    }
 }
 
 bool CVideoCaptureChannel::ApplySizeChange(const _CapVideoConfigure& config)

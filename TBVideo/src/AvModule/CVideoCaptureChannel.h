@@ -36,6 +36,8 @@ public:
     // Encoded items waiting in pass-through mode; the oldest goes when a new one finds the queue full.
     static constexpr std::int32_t kPassThroughQueueItems = 32;
     static constexpr std::int64_t kPassThroughPeriodMicros = 10'000;
+    // The name under which a new picture's wait for the frame-rate tick is counted (TimerWaits).
+    static constexpr const char* kCaptureTickWaits = "video capture tick";
 
     // Opens the channel's log, then starts it; *started tells how Start went.
     CVideoCaptureChannel(const _VideoSrcConfigure& source, const _CapVideoConfigure& config, IAvModuleSink* sink,
@@ -79,6 +81,8 @@ private:
     void PassThroughRound();
     void EncodeRound();
     bool ApplySizeChange(const _CapVideoConfigure& config);
+    // At a stop: what the encoder still holds goes out as the last pictures of the stream.
+    void SendHeldPictures();
     const std::uint8_t* TurnIfAsked(const std::uint8_t* picture, const _CapVideoConfigure& config);
     std::optional<H264EncoderConfig> DecideRetune(const _CapVideoConfigure& config, std::int32_t* pendingChange);
     void Deliver(const _CapVideoConfigure& config, bool keyFrame, std::int32_t timeStamp, const std::uint8_t* frame,
@@ -106,6 +110,7 @@ private:
     std::int64_t m_windowStartMs = 0;
     std::int64_t m_windowBytes = 0;
     bool m_newFrame = false;  // guarded by m_inputLock
+    std::optional<std::int64_t> m_arrivedMicros;  // of a picture not encoded yet; guarded by m_inputLock
     std::int32_t m_currentBitrate = 0;
     std::int32_t m_pendingChange = 0;  // guarded by m_inputLock
 };

@@ -64,7 +64,10 @@ bool CH264Encoder::Configure(H264EncoderConfig* config)
     param.i_width = config->Width;
     param.i_height = config->Height;
     param.i_csp = EncoderColorSpace(config->ColorSpace);
-    param.b_vfr_input = 1;
+    // With variable-frame-rate input the library holds each picture back until the next one tells
+    // how long it lasted: every frame would leave an interval late and the last never. Durations
+    // come from the frame rate instead; the timestamps still pass through.
+    param.b_vfr_input = 0;
     param.i_fps_num = static_cast<std::uint32_t>(config->FrameRate);
     param.i_fps_den = 1;
     param.i_timebase_num = 1;

@@ -9,7 +9,8 @@
 struct x264_param_t;
 struct x264_t;
 
-// The H.264 encoder on x264, set for low delay: tune "zerolatency", no B-frames, timestamps in ms.
+// The H.264 encoder on x264, set for low delay: tune "zerolatency", no B-frames, durations from the
+// frame rate so that every picture leaves on the call that took it in, timestamps in ms.
 class CH264Encoder : public IH264Encoder {
 public:
     CH264Encoder();

@@ -178,13 +178,14 @@ TEST(CDecoderImp, DecodesOurEncoderCloseToTheSource)
         std::int32_t width = 0;
         std::int32_t height = 0;
         ASSERT_TRUE(decoder.Decode(frame, size, &picture, &pictureSize, &width, &height)) << n;
-        // The encoder hands out each picture one call late.
+        // The encoder hands out each picture on the call that took it in.
+        ASSERT_EQ(pts, n * 100);
         const auto encoded = CodecTestSupport::MovingPicture(640, 480, pts / 100);
         ASSERT_EQ(pictureSize, static_cast<std::int32_t>(encoded.size()));
         EXPECT_GT(CodecTestSupport::Psnr(encoded.data(), picture, encoded.size()), 35.0) << n;
         ++decoded;
     }
-    EXPECT_EQ(decoded, 9);
+    EXPECT_EQ(decoded, 10);
 }
 
 TEST(CDecoderImp, SurvivesHostileDataAndRefusesBadCalls)

@@ -44,8 +44,7 @@ EncoderTestFrame EncodeTestPicture(IH264Encoder& encoder, const std::vector<std:
     return frame;
 }
 
-// Collects the access units as they come out: with variable-frame-rate input the encoder holds one
-// picture back until the next one tells it how long the first lasted.
+// Collects the access units as they come out, and at the end what the encoder may still hold.
 class EncoderTestStream {
 public:
     void Add(EncoderTestFrame frame)
@@ -207,6 +206,29 @@ TEST(CH264Encoder, KeyFramesComeAtTheIntervalAndWhenForced)
     for (const EncoderTestFrame& frame : stream.Finish(encoder)) forced.push_back(frame.keyFrame);
     EXPECT_EQ(forced, (std::vector<bool>{true, false, false, false, true, false}));
     // Everything is out: nothing more is held.
+    std::int32_t pts = 0;
+    std::uint8_t* bytes = nullptr;
+    std::int32_t size = 0;
+    bool keyFrame = false;
+    EXPECT_FALSE(encoder.EncodeDelayed(&pts, &bytes, &size, &keyFrame));
+}
+
+TEST(CH264Encoder, EachPictureLeavesOnTheCallThatTookItIn)
+{
+    // As the capture channel sets it up: its timestamps from the clock, a bitrate capped by the VBV.
+    oskit::VirtualClockScope clock;
+    H264EncoderConfig config = EncoderTestConfig();
+    config.UseCallerTimestamp = false;
+    config.EnableVbv = true;
+    config.Bitrate = 200;
+    CH264Encoder encoder;
+    ASSERT_TRUE(encoder.Configure(&config));
+    for (int n = 0; n < 12; ++n) {
+        const EncoderTestFrame frame = EncodeTestPicture(encoder, CodecTestSupport::MovingPicture(320, 240, n), 0);
+        ASSERT_FALSE(frame.bytes.empty()) << "picture " << n << " was held back";
+        EXPECT_EQ(n * 100, frame.pts);
+        clock.clock().advanceMillis(100);
+    }
     std::int32_t pts = 0;
     std::uint8_t* bytes = nullptr;
     std::int32_t size = 0;

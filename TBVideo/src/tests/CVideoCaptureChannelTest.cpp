@@ -14,6 +14,7 @@
 
 #include "TBVideo/src/AvModule/AvModuleImp.h"
 #include "TBVideo/src/tests/AvModuleTestSupport.h"
+#include "oskit/foundation/TimerWaits.h"
 #include "oskit/foundation/VirtualClockScope.h"
 
 namespace {
@@ -82,9 +83,9 @@ TEST_F(CaptureChannelTest, EncodesTheLatestPictureAtTheFrameRateInVirtualTime)
 
     Feed(AvModuleTestSupport::SourcePicture(AvModuleTestSupport::kCameraSource, 0));
     RunFrames(10, false);  // one picture, then a silent camera: it is encoded again every interval
-    // The encoder may hold a picture back; from the first frame on, one comes out every interval.
+    // One comes out every interval from the first picture on.
     std::size_t afterFirstSecond = m_sink.FrameCount();
-    EXPECT_GE(afterFirstSecond, 8u);
+    EXPECT_EQ(afterFirstSecond, 10u);
     RunFrames(10, false);
     EXPECT_EQ(afterFirstSecond + 10, m_sink.FrameCount());
 
@@ -96,6 +97,34 @@ TEST_F(CaptureChannelTest, EncodesTheLatestPictureAtTheFrameRateInVirtualTime)
         EXPECT_EQ(1, frames[n].config.Id);
     }
     ExpectDecodes(0, "h264,640,480", "latest");
+}
+
+TEST_F(CaptureChannelTest, EachPictureLeavesOnItsOwnTickAndTheLastReachesTheDecoder)
+{
+    ASSERT_TRUE(Start(AvModuleTestSupport::kCameraSource, AvModuleTestSupport::kCameraCapture));
+    for (std::size_t n = 1; n <= 5; ++n) {
+        RunFrames(1);
+        EXPECT_EQ(n, m_sink.FrameCount()) << "the picture of tick " << n << " did not leave on it";
+    }
+    m_engine->StopVideoCapture(-1);
+    // The stream ends with the last picture the camera gave.
+    ExpectDecodes(0, "h264,640,480", "last");
+    EXPECT_EQ(5u, m_sink.FrameCount());
+}
+
+TEST_F(CaptureChannelTest, APicturesWaitForTheCaptureTickIsCounted)
+{
+    oskit::TimerWaits::reset();
+    ASSERT_TRUE(Start(AvModuleTestSupport::kCameraSource, AvModuleTestSupport::kCameraCapture));
+    Advance(170);
+    Feed(AvModuleTestSupport::SourcePicture(m_source, 0));
+    Advance(30);
+    ASSERT_EQ(1u, m_sink.FrameCount());
+    // The same picture encoded again waited for nothing new.
+    Advance(100);
+    ASSERT_EQ(2u, m_sink.FrameCount());
+    EXPECT_EQ(1u, oskit::TimerWaits::count(CVideoCaptureChannel::kCaptureTickWaits));
+    EXPECT_EQ(30000, oskit::TimerWaits::meanMicros(CVideoCaptureChannel::kCaptureTickWaits));
 }
 
 struct PictureCase {

@@ -473,6 +473,60 @@ TEST_F(ClientTest, OptionsAreReadOnlyWhenKnown) {
   }
 }
 
+// Media moves on in batches: of each, the oldest packet's wait counts, for the conference timer
+// that sends the batch and for the poll that hands it to the application.
+TEST_F(ClientTest, MediaWaitsForTheTimersAreReadAsOptions) {
+  CDempPeer* peer = JoinAndOpen();
+  const auto packet = [](int aNumber) {
+    return MakeUpdate(SDEMP_DATA_TYPE_AUDIO, SDEMP_ACTION_MODIFY, "/audio", std::to_string(aNumber));
+  };
+  const auto option = [&](int aOption) {
+    uint32_t value = 0xABCD;
+    EXPECT_EQ(RT_OK, Worker([&] { return m_client->GetOption(aOption, &value); })) << aOption;
+    return value;
+  };
+  const auto speak = [&](int aNumber) { EXPECT_EQ(RT_OK, Worker([&] { return m_client->Modify({packet(aNumber)}); })); };
+  EXPECT_EQ(0u, option(11));
+  EXPECT_EQ(0u, option(12));
+  SdempDataPtr stream = MakeUpdate(SDEMP_DATA_TYPE_AUDIO, SDEMP_ACTION_CREATE, "/audio");
+  stream->attrib = 2;
+  ASSERT_EQ(RT_OK, Worker([&] { return m_client->Modify({stream}); }));
+  // Somebody listens: the server has the stream turned on.
+  OnWorker([&] { Deliver(*peer, CSdempPduDataSubscribe(0, "/audio")); });
+  m_link.m_sent[0].clear();
+  // A batch of two queued 80 ms and 20 ms before it is sent, then a batch of one that waits 40 ms.
+  speak(1);
+  m_clock.Advance(60000);
+  speak(2);
+  m_clock.Advance(20000);
+  OnWorker([&] { peer->SendAudio(); });
+  speak(3);
+  m_clock.Advance(40000);
+  OnWorker([&] { peer->SendAudio(); });
+  EXPECT_EQ(2u, m_link.m_sent[0].size());
+  EXPECT_EQ(60000u, option(11));
+  // Two packets received 7 ms and 2 ms before the application polls; a poll with nothing waiting
+  // counts no batch.
+  OnWorker([&] { m_client->AddToNotifyList(3, 0, {packet(4)}); });
+  m_clock.Advance(5000);
+  OnWorker([&] { m_client->AddToNotifyList(3, 0, {packet(5)}); });
+  m_clock.Advance(2000);
+  Poll(1);
+  EXPECT_EQ(2u, m_app.Take().size());
+  m_clock.Advance(9000);
+  Poll(1);
+  EXPECT_EQ(7000u, option(12));
+  // Video frames wait among the other notifications; the other updates are not counted.
+  EXPECT_EQ(0u, option(13));
+  OnWorker([&] { m_client->AddToNotifyList(3, 0, {MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/f")}); });
+  m_clock.Advance(6000);
+  OnWorker([&] { m_client->AddToNotifyList(3, 0, {MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, "/v", "f")}); });
+  m_clock.Advance(4000);
+  Poll(0);
+  EXPECT_EQ(2u, m_app.Take().size());
+  EXPECT_EQ(4000u, option(13));
+}
+
 TEST_F(ClientTest, EachUpdateIsCheckedAndAFailureStopsNoOther) {
   JoinAndOpen();
   auto modify = [&](const SdempDataList& aList) { return Worker([&] { return m_client->Modify(aList); }); };

@@ -14,6 +14,7 @@
 #include "ZAVudeRIV/src/conf/tests/VideoPictures.h"
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/TimerWaits.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/gles/EAGLContext.h"
 #include "oskit/gles/RecordingGLES2.h"
@@ -64,6 +65,21 @@ class VideoPlayViewTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(VideoPlayViewTest, EachDrawnPicturesWaitForTheTickIsCounted) {
+  oskit::TimerWaits::reset();
+  auto view = recordingView({0, 0, 320, 240});
+  view->startRender();
+  oskit::MainQueue::advanceBy(20);
+  queue(*view, video_pictures::numberedPicture(4, 4, 1), 4, 4);
+  oskit::MainQueue::advanceBy(10);
+  queue(*view, video_pictures::numberedPicture(4, 4, 2), 4, 4);
+  // The first waits 30 ms for the tick, the second 20 ms and then a whole tick more.
+  oskit::MainQueue::advanceBy(2 * VideoPlayView::kRenderTickMillis);
+  EXPECT_EQ(drawnNumbers(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(2u, oskit::TimerWaits::count(VideoPlayView::kRenderTickWaits));
+  EXPECT_EQ((30000 + 70000) / 2, oskit::TimerWaits::meanMicros(VideoPlayView::kRenderTickWaits));
+}
 
 TEST_F(VideoPlayViewTest, TenPicturesWaitAndEachTickDrawsTheOldest) {
   auto view = recordingView({0, 0, 320, 240});

@@ -28,7 +28,7 @@ bool CElementaryStreamSynchronizer::ReceiveAccessUnitInfo(const AccessUnitInfo_t
     m_lastSendTime = record.sendTime;
     constexpr auto recordSize = static_cast<std::int32_t>(sizeof(AccessUnitInfo_t));
     const std::int32_t needed = m_unrecordedBytes > 0 ? 2 * recordSize : recordSize;
-    if (m_info->Free() < needed || m_unrecordedBytes + record.size > INT32_MAX) {
+    if (!m_info->HasRoom(needed) || m_unrecordedBytes + record.size > INT32_MAX) {
         m_unrecordedBytes += record.size;
         return false;
     }
@@ -40,16 +40,15 @@ bool CElementaryStreamSynchronizer::ReceiveAccessUnitInfo(const AccessUnitInfo_t
         m_unrecordedBytes = 0;
     }
     WriteRecord(record);
-    const bool infoNearlyEmpty = m_info->Used() <= recordSize;
     m_clock->RaiseNewestInputTime(record.sendTime);
-    m_ready = record.sendTime - m_clock->outputTime.load() < m_clock->rate || infoNearlyEmpty;
+    m_ready = WithinASecondOfTheOutput(record.sendTime) || m_info->Used() <= recordSize;
     m_clock->Signal();
     return true;
 }
 
 bool CElementaryStreamSynchronizer::IsReady() {
     std::lock_guard lock(m_mutex);
-    if (!m_ready) m_ready = m_lastSendTime - m_clock->outputTime.load() < m_clock->rate || m_info->Used() == 0;
+    if (!m_ready) m_ready = WithinASecondOfTheOutput(m_lastSendTime) || m_info->Used() == 0;
     return m_ready;
 }
 
@@ -65,5 +64,14 @@ void CElementaryStreamSynchronizer::Release() {
 }
 
 bool CElementaryStreamSynchronizer::HasRoomFor(std::int64_t bytes) {
-    return m_data->Free() >= bytes && m_info->Free() >= 2 * static_cast<std::int32_t>(sizeof(AccessUnitInfo_t));
+    return bytes <= INT32_MAX && m_data->HasRoom(static_cast<std::int32_t>(bytes)) &&
+           m_info->HasRoom(2 * static_cast<std::int32_t>(sizeof(AccessUnitInfo_t)));
+}
+
+bool CElementaryStreamSynchronizer::WithinASecondOfTheOutput(std::int64_t sendTime) {
+    // The output time only moves on: an old sight of it that already answers yes needs no look at
+    // the line the output thread writes.
+    if (sendTime - m_seenOutputTime < m_clock->rate) return true;
+    m_seenOutputTime = m_clock->outputTime.load(std::memory_order_acquire);
+    return sendTime - m_seenOutputTime < m_clock->rate;
 }

@@ -5,6 +5,7 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/MuxClock.h"
 
 #include <atomic>
+#include <cstdint>
 
 // Takes a parser's output into one stream's data and info queues, and tells the output thread and
 // the feeder how far ahead of the output the stream is.
@@ -27,6 +28,7 @@ public:
 private:
     ~CElementaryStreamSynchronizer() override;
     bool WriteRecord(const AccessUnitInfo_t& record);
+    bool WithinASecondOfTheOutput(std::int64_t sendTime);
 
     CQueueManager* m_data;
     CQueueManager* m_info;
@@ -35,6 +37,7 @@ private:
     std::mutex m_mutex;
     std::int64_t m_lastSendTime = 0;
     bool m_ready = false;
+    std::int64_t m_seenOutputTime = INT64_MIN / 2;  // the output time when last looked at
     // Bytes of access units whose records found no room; a discard record drops them later, so
     // the data queue and its records stay in step.
     std::int64_t m_unrecordedBytes = 0;

@@ -37,22 +37,21 @@ std::int32_t CQueueManager::Used() {
 
 std::int32_t CQueueManager::Free() { return m_size - Used() - 1; }
 
-bool CQueueManager::Write(const std::uint8_t* data, std::int32_t n) {
-    // One writer and one reader: each moves only its own index, the other's is read with acquire.
+bool CQueueManager::HasRoom(std::int32_t n) {
+    // One writer and one reader: each moves only its own index. The reader only frees space, so
+    // an old sight of its index can understate the room, never overstate it.
     const std::int32_t write = m_write.load(std::memory_order_relaxed);
-    if (n < 0 || n > m_size - Distance(m_read.load(std::memory_order_acquire), write) - 1) return false;
+    if (n <= m_size - Distance(m_writerSawRead, write) - 1) return true;
+    m_writerSawRead = m_read.load(std::memory_order_acquire);
+    return n <= m_size - Distance(m_writerSawRead, write) - 1;
+}
+
+bool CQueueManager::Write(const std::uint8_t* data, std::int32_t n) {
+    if (n < 0 || !HasRoom(n)) return false;
+    const std::int32_t write = m_write.load(std::memory_order_relaxed);
     const std::int32_t first = std::min(n, m_size - write);
     std::memcpy(m_ring.get() + write, data, static_cast<std::size_t>(first));
     std::memcpy(m_ring.get(), data + first, static_cast<std::size_t>(n - first));
-    return true;
-}
-
-bool CQueueManager::Peek(std::uint8_t* out, std::int32_t n) {
-    const std::int32_t read = m_read.load(std::memory_order_relaxed);
-    if (n < 0 || n > Distance(read, m_write.load(std::memory_order_acquire))) return false;
-    const std::int32_t first = std::min(n, m_size - read);
-    std::memcpy(out, m_ring.get() + read, static_cast<std::size_t>(first));
-    std::memcpy(out + first, m_ring.get(), static_cast<std::size_t>(n - first));
     return true;
 }
 
@@ -61,8 +60,25 @@ void CQueueManager::AdvanceWrite(std::int32_t n) {
     m_write.store(Wrap(m_write.load(std::memory_order_relaxed) + n), std::memory_order_release);
 }
 
+std::int32_t CQueueManager::Readable() {
+    m_readerSawWrite = m_write.load(std::memory_order_acquire);
+    return Distance(m_read.load(std::memory_order_relaxed), m_readerSawWrite);
+}
+
+bool CQueueManager::Peek(std::uint8_t* out, std::int32_t n) {
+    // The writer only adds bytes, so an old sight of its index can only understate what is queued.
+    const std::int32_t read = m_read.load(std::memory_order_relaxed);
+    if (n < 0) return false;
+    if (n > Distance(read, m_readerSawWrite) && n > Readable()) return false;
+    const std::int32_t first = std::min(n, m_size - read);
+    std::memcpy(out, m_ring.get() + read, static_cast<std::size_t>(first));
+    std::memcpy(out + first, m_ring.get(), static_cast<std::size_t>(n - first));
+    return true;
+}
+
 void CQueueManager::AdvanceRead(std::int32_t n) {
     const std::int32_t read = m_read.load(std::memory_order_relaxed);
-    n = std::clamp(n, 0, Distance(read, m_write.load(std::memory_order_acquire)));
+    if (n > Distance(read, m_readerSawWrite)) n = std::min(n, Readable());
+    n = std::max(n, 0);
     m_read.store(Wrap(read + n), std::memory_order_release);
 }

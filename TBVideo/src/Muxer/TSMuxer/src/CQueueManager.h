@@ -14,14 +14,23 @@ public:
     void AddRef();
     void Release();  // destroys the queue at 0
 
+    // Exact counts, from either side.
     std::int32_t Used();
     std::int32_t Free();
+
+    // The writer's side.
+    // At least n bytes free; asks the reader's side only when the last look found too little.
+    bool HasRoom(std::int32_t n);
     // Copies n bytes to the write position without making them readable; false without room.
     bool Write(const std::uint8_t* data, std::int32_t n);
+    void AdvanceWrite(std::int32_t n);
+
+    // The reader's side.
     // Copies n bytes from the read position without removing them; false when fewer are queued.
     bool Peek(std::uint8_t* out, std::int32_t n);
-    void AdvanceWrite(std::int32_t n);
     void AdvanceRead(std::int32_t n);
+    // Bytes the reader can take now.
+    std::int32_t Readable();
 
 private:
     explicit CQueueManager(std::int32_t size);
@@ -32,9 +41,12 @@ private:
     // Not cleared: the queues of a video stream are megabytes, and only written bytes are read.
     std::unique_ptr<std::uint8_t[]> m_ring;
     const std::int32_t m_size;
-    // Each index on a cache line of its own: the writer and the reader move theirs on every chunk
-    // and packet, and would otherwise take the line from each other each time.
+    // Each index on a cache line of its own, and each side's last sight of the other's index on a
+    // line of that side's: a side looks at the other's index only when its last sight falls short,
+    // so the lines travel between the threads about once a chunk, not on every packet.
     alignas(64) std::atomic<std::int32_t> m_read{0};
     alignas(64) std::atomic<std::int32_t> m_write{0};
+    alignas(64) std::int32_t m_writerSawRead = 0;
+    alignas(64) std::int32_t m_readerSawWrite = 0;
     alignas(64) std::atomic<std::int32_t> m_references{1};
 };

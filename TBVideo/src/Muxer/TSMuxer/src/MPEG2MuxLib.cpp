@@ -142,6 +142,7 @@ std::int32_t NeM2Mux_AddElementaryStream(NeM2Mux_Handle handle, const NeM2Mux_St
     outputSlot->data = data;
     outputSlot->info = info;
     outputSlot->state = NeM2MuxOutputSlot::Active;
+    handle->outputsInUse = std::max(handle->outputsInUse, static_cast<int>(outputSlot - handle->outputs.begin()) + 1);
     state.unlock();
 
     std::lock_guard input(inputSlot->mutex);

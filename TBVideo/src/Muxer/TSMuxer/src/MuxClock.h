@@ -25,7 +25,8 @@ struct MuxClock {
     // the mutex to wake it, the others find it already woken.
     void Signal() {
         changed.store(true);
-        if (!sleeping.exchange(false)) return;
+        // Sequentially consistent on both sides: a sleeper either sees the flag or is seen here.
+        if (!sleeping.load() || !sleeping.exchange(false)) return;
         // Passing through the mutex orders this after the sleeper's check; notifying outside it
         // spares the woken thread a second block on the mutex.
         { std::lock_guard lock(mutex); }

@@ -52,6 +52,7 @@ void CMuxingLoop::Reset() {
     m_handle.pcrContinuity = 0;
     constexpr std::int64_t kStartTime = -45000;
     m_handle.clock.Reset(kStartTime);
+    m_handle.outputTime = kStartTime;
     m_handle.patDue = kStartTime - 45000;
     m_handle.pmtDue = kStartTime - 22500;
     m_handle.pcrPhased = false;
@@ -60,7 +61,8 @@ void CMuxingLoop::Reset() {
 CMuxingLoop::Step CMuxingLoop::Round() {
     bool starved = false;
     NeM2MuxOutputSlot* winner = nullptr;
-    for (auto& slot : m_handle.outputs) {
+    for (int index = 0; index < m_handle.outputsInUse; ++index) {
+        NeM2MuxOutputSlot& slot = m_handle.outputs[static_cast<std::size_t>(index)];
         if (slot.state == NeM2MuxOutputSlot::Free) continue;
         if (!PreparePacket(slot)) {
             if (slot.state == NeM2MuxOutputSlot::Closing) {
@@ -72,10 +74,13 @@ CMuxingLoop::Step CMuxingLoop::Round() {
         }
         if (winner == nullptr || slot.pendingTime <= winner->pendingTime) winner = &slot;  // ties: the later slot
     }
-    if (winner == nullptr) return m_handle.exitRequested ? Step::Exit : Step::Wait;
+    if (winner == nullptr) {
+        PublishOutputTime();
+        return m_handle.exitRequested ? Step::Exit : Step::Wait;
+    }
 
     MuxClock& clock = m_handle.clock;
-    std::int64_t outputTime = clock.outputTime.load();  // only this thread moves it
+    std::int64_t outputTime = m_handle.outputTime;
     if (winner->pendingTime >= outputTime && starved) {
         // Another stream has nothing queued: keep up to a second of input buffered before sending.
         // A feeder that raises the newest input time after this read sets the changed flag, so the
@@ -83,9 +88,12 @@ CMuxingLoop::Step CMuxingLoop::Round() {
         const std::int64_t newest = clock.newestInputTime.load();
         if (newest - clock.rate + 1 < winner->pendingTime && newest - clock.rate >= outputTime) {
             outputTime = newest - clock.rate + 1;
-            clock.outputTime.store(outputTime);
+            m_handle.outputTime = outputTime;
         }
-        if (newest - outputTime < clock.rate) return Step::Wait;
+        if (newest - outputTime < clock.rate) {
+            PublishOutputTime();
+            return Step::Wait;
+        }
     }
     if (winner->pendingTime < outputTime) {
         winner->pending = false;  // too late for the stream's time line
@@ -151,10 +159,16 @@ bool CMuxingLoop::TakeNextAccessUnit(NeM2MuxOutputSlot& slot) {
 }
 
 void CMuxingLoop::CutPacket(NeM2MuxOutputSlot& slot) {
-    const CTsPacketBuilder::Piece piece{slot.pid, slot.continuityCounter, slot.streamId, slot.video,
-                                        slot.cutBytes == 0 ? &slot.current : nullptr, slot.totalSize - slot.cutBytes};
-    std::int32_t payload = 0;
-    const int offset = CTsPacketBuilder::BeginElementaryPacket(piece, slot.packet, payload);
+    std::int32_t payload = kTsPacketSize - CTsPacketBuilder::kHeaderSize;
+    int offset = CTsPacketBuilder::kHeaderSize;
+    if (slot.cutBytes > 0 && slot.totalSize - slot.cutBytes >= payload) {
+        // Most packets come from the middle of a unit, and carry nothing but the header.
+        CTsPacketBuilder::PayloadOnlyHeader(slot.pid, slot.continuityCounter, slot.packet);
+    } else {
+        const CTsPacketBuilder::Piece piece{slot.pid, slot.continuityCounter, slot.streamId, slot.video,
+                                            slot.cutBytes == 0 ? &slot.current : nullptr, slot.totalSize - slot.cutBytes};
+        offset = CTsPacketBuilder::BeginElementaryPacket(piece, slot.packet, payload);
+    }
     if (!slot.data->Peek(slot.packet + offset, payload)) {
         // The data queue holds less than its records say: nothing sound is left of this unit.
         slot.data->AdvanceRead(slot.data->Used());
@@ -177,6 +191,9 @@ void CMuxingLoop::FinishSlot(NeM2MuxOutputSlot& slot) {
     slot.info = nullptr;
     muxReleasePid(m_handle, slot.pid);
     slot = NeM2MuxOutputSlot{};
+    while (m_handle.outputsInUse > 0 &&
+           m_handle.outputs[static_cast<std::size_t>(m_handle.outputsInUse - 1)].state == NeM2MuxOutputSlot::Free)
+        --m_handle.outputsInUse;
 }
 
 void CMuxingLoop::SendPat(std::int64_t outputTime) {
@@ -212,8 +229,14 @@ void CMuxingLoop::SendPmt(std::int64_t outputTime) {
 void CMuxingLoop::SendElementaryPacket(NeM2MuxOutputSlot& slot) {
     Send(slot.packet, slot.pendingTime);
     slot.pending = false;
-    // Only feeders wait on the output time, and they look at it when they are next offered input.
-    m_handle.clock.outputTime.store(slot.pendingTime, std::memory_order_release);
+    m_handle.outputTime = slot.pendingTime;
+    if (!slot.cutting) PublishOutputTime();
+}
+
+void CMuxingLoop::PublishOutputTime() {
+    // Feeders measure their lead against it: told once an access unit is out, not on every packet,
+    // so that its cache line does not travel between the threads on each packet.
+    m_handle.clock.outputTime.store(m_handle.outputTime, std::memory_order_release);
 }
 
 void CMuxingLoop::Send(const std::uint8_t* packet, std::int64_t time) {

@@ -36,6 +36,7 @@ private:
     void SendPmt(std::int64_t outputTime);
     void SendElementaryPacket(NeM2MuxOutputSlot& slot);
     void Send(const std::uint8_t* packet, std::int64_t time);
+    void PublishOutputTime();
     static void Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step);
 
     NeM2MuxHandle& m_handle;

@@ -60,6 +60,7 @@ struct NeM2MuxHandle {
 
     std::array<NeM2MuxInputSlot, kSlots> inputs;
     std::array<NeM2MuxOutputSlot, kSlots> outputs;
+    int outputsInUse = 0;  // one past the last output slot that is not free
 
     bool patBuilt = false;
     PAT_Info patInfo;
@@ -79,6 +80,7 @@ struct NeM2MuxHandle {
     std::mutex stateMutex;  // output slots, PID table, tables
     std::mutex mainMutex;   // adding and removing streams; taken before stateMutex
     MuxClock clock;
+    std::int64_t outputTime = 0;  // the output thread's own; the clock's copy is what feeders see
 
     std::thread outputThread;
     std::atomic<bool> exitRequested{false};

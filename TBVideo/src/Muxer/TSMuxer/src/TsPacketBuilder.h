@@ -12,6 +12,7 @@ public:
     static constexpr std::int64_t kTimestampOffset = 324000000;  // one hour
     static constexpr std::int64_t kPcrOffset = 324000900;        // one hour and 10 ms
     static constexpr int kMaxPesHeader = 19;
+    static constexpr int kHeaderSize = 4;
 
     struct Piece {
         std::uint16_t pid;
@@ -25,6 +26,13 @@ public:
     // Header, adaptation field (random access, stuffing) and PES header of the packet; answers
     // where its payload begins and how many bytes of the unit it takes.
     static int BeginElementaryPacket(const Piece& piece, std::uint8_t packet[kTsPacketSize], std::int32_t& payload);
+    // The header of a packet that is all payload: neither the first of its unit nor stuffed.
+    static void PayloadOnlyHeader(std::uint16_t pid, std::uint32_t continuityCounter, std::uint8_t packet[kTsPacketSize]) {
+        packet[0] = 0x47;
+        packet[1] = static_cast<std::uint8_t>((pid >> 8) & 0x1F);
+        packet[2] = static_cast<std::uint8_t>(pid & 0xFF);
+        packet[3] = static_cast<std::uint8_t>(0x10 | (continuityCounter & 0x0F));
+    }
     static void BuildPcrPacket(std::uint16_t pid, std::uint32_t continuityCounter, std::int64_t outputTime,
                                std::uint8_t packet[kTsPacketSize]);
     // The 4-byte arrival time stamp that precedes a packet in 192-byte mode.

@@ -4,7 +4,18 @@
 #include <bit>
 #include <cstring>
 
-CAvcBitReader::CAvcBitReader(const std::uint8_t* data, std::int32_t length) {
+CAvcBitReader::CAvcBitReader(const std::uint8_t* data, std::int32_t length) { CopyWithoutEmulationPrevention(data, length); }
+
+CAvcBitReader::CAvcBitReader(const std::uint8_t* data, std::int32_t length, InPlace) {
+    if (length > 0 && std::memchr(data, 0x03, static_cast<std::size_t>(length)) == nullptr) {
+        m_inPlace = data;
+        m_bits = std::int64_t{length} * 8;
+        return;
+    }
+    CopyWithoutEmulationPrevention(data, length);
+}
+
+void CAvcBitReader::CopyWithoutEmulationPrevention(const std::uint8_t* data, std::int32_t length) {
     // Headers are read for every slice: runs without an emulation-prevention byte are copied whole.
     const auto size = static_cast<std::size_t>(std::max(length, 0));
     std::uint8_t* const begin = size <= kInlineBytes ? m_inline.data() : (m_heap.resize(size + kPadding), m_heap.data());
@@ -28,41 +39,6 @@ CAvcBitReader::CAvcBitReader(const std::uint8_t* data, std::int32_t length) {
     }
     m_bits = static_cast<std::int64_t>(out - begin) * 8;
     std::memset(out, 0, kPadding);
-}
-
-std::uint64_t CAvcBitReader::Window() const {
-    // The next 57 bits or more, from the current position, zeros past the end.
-    std::uint64_t window = 0;
-    std::memcpy(&window, Payload() + m_bitPosition / 8, sizeof window);
-    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
-    return window << (m_bitPosition % 8);
-}
-
-std::uint32_t CAvcBitReader::Bits(int count) {
-    if (m_failed || count == 0) return 0;
-    if (m_bitPosition + count > m_bits) {
-        m_failed = true;
-        return 0;
-    }
-    const std::uint64_t value = Window() >> (64 - count);
-    m_bitPosition += count;
-    return static_cast<std::uint32_t>(value);
-}
-
-std::uint32_t CAvcBitReader::Ue() {
-    if (m_failed) return 0;
-    const int leadingZeros = std::countl_zero(Window());
-    if (leadingZeros > 31 || m_bitPosition + leadingZeros + 1 > m_bits) {
-        m_failed = true;
-        return 0;
-    }
-    m_bitPosition += leadingZeros + 1;
-    const std::uint64_t value = (std::uint64_t{1} << leadingZeros) - 1 + Bits(leadingZeros);
-    if (value > UINT32_MAX) {
-        m_failed = true;
-        return 0;
-    }
-    return static_cast<std::uint32_t>(value);
 }
 
 std::int32_t CAvcBitReader::Se() {

@@ -1,7 +1,12 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/ESParser_AVC.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,7 +32,6 @@ IElementaryStreamParser* CAVCESParser::Create(IElementaryStreamParserCallbacks* 
 CAVCESParser::CAVCESParser(IElementaryStreamParserCallbacks* callbacks, std::int32_t nalLengthSize,
                            std::vector<std::uint8_t> parameterSets)
     : IElementaryStreamParser(callbacks), m_nalLengthSize(nalLengthSize), m_parameterSets(std::move(parameterSets)) {
-    m_header.reserve(kMaxHeaderBytes);
 }
 
 std::int32_t CAVCESParser::ProcessChunk(const std::uint8_t* data, std::int32_t length, const std::int64_t* timestamp) {
@@ -111,29 +115,24 @@ bool CAVCESParser::Consume(const std::uint8_t* bytes, std::int32_t count) {
 }
 
 void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!m_expectNalHeader) {
-            // Only a 0x01 can end a start code, so skip to the next one, collecting what the
-            // current NAL unit's header still wants of the bytes passed over.
-            const void* hit = std::memchr(bytes + i, 0x01, static_cast<std::size_t>(count - i));
-            const std::int32_t next = hit != nullptr ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(hit) - bytes) : count;
-            const auto wanted = std::min<std::size_t>(m_headerLimit - std::min(m_header.size(), m_headerLimit), static_cast<std::size_t>(next - i));
-            m_header.insert(m_header.end(), bytes + i, bytes + i + wanted);
-            for (std::int32_t k = std::max(i, next - 4); k < next; ++k) m_shift = (m_shift << 8) | bytes[k];
-            i = next;
-            if (i == count) break;
-        }
-        const std::uint8_t byte = bytes[i];
-        const std::int64_t position = m_position + i;
-        m_shift = (m_shift << 8) | byte;
+    std::int32_t i = 0;
+    while (i < count) {
         if (m_expectNalHeader) {
             m_expectNalHeader = false;
-            BeginNal(byte, m_nalStart);
+            m_shift = (m_shift << 8) | bytes[i];
+            BeginNal(bytes[i], m_nalStart);
+            ++i;
             continue;
         }
-        if (m_header.size() < m_headerLimit) m_header.push_back(byte);
-        if ((m_shift & 0xFFFFFF) == 0x000001) {
+        // Skip to the end of the next start code, collecting what the current NAL unit's header still
+        // wants of the bytes passed over.
+        const std::int32_t end = StartCodeEnd(bytes, i, count);
+        CollectHeader(bytes + i, end - i);
+        ShiftIn(bytes + i, end - i);
+        i = end;
+        if ((m_shift & 0xFFFFFF) == 0x000001 && end > 0 && bytes[end - 1] == 0x01) {
             // A zero before the start code makes it the four-byte form, which opens an access unit.
+            const std::int64_t position = m_position + end - 1;
             const std::int64_t start = ((m_shift >> 24) & 0xFF) == 0 ? position - 3 : position - 2;
             FinishNal();
             m_nalStart = std::max(start, m_accessUnitStart);
@@ -141,6 +140,51 @@ void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
         }
     }
     m_position += count;
+}
+
+std::int32_t CAVCESParser::StartCodeEnd(const std::uint8_t* bytes, std::int32_t from, std::int32_t count) const {
+    // A start code ends with a 0x01 after two zeros. The first two places may lean on bytes before
+    // this chunk, which the shift register holds.
+    const auto before = [&](std::int32_t k) {
+        return k >= from ? bytes[k] : static_cast<std::uint8_t>(m_shift >> (8 * (from - 1 - k)));
+    };
+    std::int32_t one = from;
+    for (; one < count && one < from + 2; ++one)
+        if (bytes[one] == 0x01 && before(one - 1) == 0 && before(one - 2) == 0) return one + 1;
+#if defined(__SSE2__)
+    // Sixteen places at a time: every byte of a picture passes here, and a 0x01 is no rarer in
+    // slice data than any other byte.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(1);
+    for (; one + 16 <= count; one += 16) {
+        const __m128i twoBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 2));
+        const __m128i justBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 1));
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one));
+        const __m128i ends = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(twoBefore, zero), _mm_cmpeq_epi8(justBefore, zero)),
+                                           _mm_cmpeq_epi8(here, ones));
+        if (const int mask = _mm_movemask_epi8(ends)) return one + std::countr_zero(static_cast<unsigned>(mask)) + 1;
+    }
+#endif
+    for (; one < count; ++one)
+        if (bytes[one] == 0x01 && bytes[one - 1] == 0 && bytes[one - 2] == 0) return one + 1;
+    return count;
+}
+
+void CAVCESParser::CollectHeader(const std::uint8_t* bytes, std::int32_t count) {
+    if (m_headerSize >= m_headerLimit) return;
+    const std::size_t taken = std::min(m_headerLimit - m_headerSize, static_cast<std::size_t>(count));
+    std::memcpy(m_header.data() + m_headerSize, bytes, taken);
+    m_headerSize += taken;
+}
+
+void CAVCESParser::ShiftIn(const std::uint8_t* bytes, std::int32_t count) {
+    // The shift register holds the last four bytes scanned.
+    if (count >= 4) {
+        m_shift = static_cast<std::uint32_t>(bytes[count - 4]) << 24 | static_cast<std::uint32_t>(bytes[count - 3]) << 16 |
+                  static_cast<std::uint32_t>(bytes[count - 2]) << 8 | bytes[count - 1];
+        return;
+    }
+    for (std::int32_t k = 0; k < count; ++k) m_shift = (m_shift << 8) | bytes[k];
 }
 
 void CAVCESParser::BeginNal(std::uint8_t header, std::int64_t start) {
@@ -161,7 +205,7 @@ void CAVCESParser::BeginNal(std::uint8_t header, std::int64_t start) {
     if (type == 1 || type == 2 || type == 5) {
         m_collect = Collect::Slice;
         m_collectIdr = type == 5;
-        m_header.clear();
+        m_headerSize = 0;
         m_headerLimit = kMaxSliceHeaderBytes;
         return;
     }
@@ -171,17 +215,17 @@ void CAVCESParser::BeginNal(std::uint8_t header, std::int64_t start) {
     if (type == 7) {
         m_spsSeen = true;
         m_collect = Collect::Sps;
-        m_header.clear();
+        m_headerSize = 0;
         m_headerLimit = kMaxHeaderBytes;
     } else if (type == 6) {
         m_collect = Collect::Sei;
-        m_header.clear();
+        m_headerSize = 0;
         m_headerLimit = kMaxHeaderBytes;
     }
 }
 
 void CAVCESParser::FinishNal() {
-    const auto length = static_cast<std::int32_t>(m_header.size());
+    const auto length = static_cast<std::int32_t>(m_headerSize);
     switch (m_collect) {
     case Collect::None:
         break;
@@ -203,13 +247,13 @@ void CAVCESParser::FinishNal() {
     }
     }
     m_collect = Collect::None;
-    m_header.clear();
+    m_headerSize = 0;
     m_headerLimit = 0;
 }
 
 void CAVCESParser::ReadSlice() {
     std::optional<AvcSliceHeader> slice;
-    if (m_sps) slice = CAvcHeaderDecoder::DecodeSliceHeader(m_header.data(), static_cast<std::int32_t>(m_header.size()), m_collectIdr, *m_sps);
+    if (m_sps) slice = CAvcHeaderDecoder::DecodePaddedSliceHeader(m_header.data(), static_cast<std::int32_t>(m_headerSize), m_collectIdr, *m_sps);
     if (!slice) {
         m_corrupt = true;
         m_pictureComplete = true;
@@ -294,7 +338,7 @@ void CAVCESParser::ResetState() {
     m_shift = 0xFFFFFFFF;
     m_expectNalHeader = false;
     m_collect = Collect::None;
-    m_header.clear();
+    m_headerSize = 0;
     m_headerLimit = 0;
     ResetAccessUnitState();
     m_sps.reset();

@@ -4,6 +4,7 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/IElementaryStreamParser.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/PtsReorderWindow.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,10 @@ private:
                                std::vector<std::uint8_t>& out, bool& previousEndedWithPicture) const;
     bool Consume(const std::uint8_t* bytes, std::int32_t count);
     void Scan(const std::uint8_t* bytes, std::int32_t count);
+    // One past the 0x01 that ends the next start code from the index on, or count when none does.
+    std::int32_t StartCodeEnd(const std::uint8_t* bytes, std::int32_t from, std::int32_t count) const;
+    void CollectHeader(const std::uint8_t* bytes, std::int32_t count);
+    void ShiftIn(const std::uint8_t* bytes, std::int32_t count);
     void BeginNal(std::uint8_t header, std::int64_t start);
     void FinishNal();
     void ReadSlice();
@@ -56,7 +61,9 @@ private:
     std::int64_t m_nalStart = 0;
     Collect m_collect = Collect::None;
     bool m_collectIdr = false;
-    std::vector<std::uint8_t> m_header;
+    // Padded so that slice headers can be read where they lie.
+    std::array<std::uint8_t, kMaxHeaderBytes + CAvcBitReader::kPadding> m_header{};
+    std::size_t m_headerSize = 0;
     std::size_t m_headerLimit = 0;  // bytes of the current NAL unit still worth collecting
 
     // The access unit being assembled.

@@ -141,6 +141,16 @@ std::optional<AvcSequenceParameters> CAvcHeaderDecoder::DecodeSps(const std::uin
 std::optional<AvcSliceHeader> CAvcHeaderDecoder::DecodeSliceHeader(const std::uint8_t* payload, std::int32_t length,
                                                                    bool idr, const AvcSequenceParameters& sps) {
     CAvcBitReader reader(payload, length);
+    return ReadSliceHeader(reader, idr, sps);
+}
+
+std::optional<AvcSliceHeader> CAvcHeaderDecoder::DecodePaddedSliceHeader(const std::uint8_t* payload, std::int32_t length,
+                                                                         bool idr, const AvcSequenceParameters& sps) {
+    CAvcBitReader reader(payload, length, CAvcBitReader::InPlace{});
+    return ReadSliceHeader(reader, idr, sps);
+}
+
+std::optional<AvcSliceHeader> CAvcHeaderDecoder::ReadSliceHeader(CAvcBitReader& reader, bool idr, const AvcSequenceParameters& sps) {
     AvcSliceHeader header;
     header.firstMbInSlice = reader.Ue();
     header.sliceType = reader.Ue();

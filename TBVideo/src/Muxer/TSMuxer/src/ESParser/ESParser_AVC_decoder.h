@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TBVideo/src/Muxer/TSMuxer/src/ESParser/AvcBitReader.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -46,9 +48,16 @@ public:
     static std::optional<AvcSequenceParameters> DecodeSps(const std::uint8_t* payload, std::int32_t length);
     static std::optional<AvcSliceHeader> DecodeSliceHeader(const std::uint8_t* payload, std::int32_t length,
                                                            bool idr, const AvcSequenceParameters& sps);
+    // The same, for a payload followed by at least CAvcBitReader::kPadding more readable bytes:
+    // read where it lies, without a copy, unless it holds a 0x03 byte.
+    static std::optional<AvcSliceHeader> DecodePaddedSliceHeader(const std::uint8_t* payload, std::int32_t length,
+                                                                 bool idr, const AvcSequenceParameters& sps);
     // What the readable messages tell; a message cut short or malformed ends the reading.
     static AvcSeiInfo DecodeSei(const std::uint8_t* payload, std::int32_t length,
                                                const std::optional<AvcSequenceParameters>& sps);
     // Fields a picture lasts for a pic_struct value; above 8 counts as a frame.
     static int FieldsOfPicStruct(std::uint32_t picStruct);
+
+private:
+    static std::optional<AvcSliceHeader> ReadSliceHeader(CAvcBitReader& reader, bool idr, const AvcSequenceParameters& sps);
 };

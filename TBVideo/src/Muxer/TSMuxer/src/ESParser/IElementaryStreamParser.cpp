@@ -11,14 +11,9 @@ void IElementaryStreamParser::Flush() {
     ProcessChunk(nullptr, 0, nullptr);
 }
 
-void IElementaryStreamParser::RequestReset() {
-    std::lock_guard lock(m_resetMutex);
-    m_resetRequested = true;
-}
+void IElementaryStreamParser::RequestReset() { m_resetRequested.store(true); }
 
 bool IElementaryStreamParser::TakeResetRequest() {
-    std::lock_guard lock(m_resetMutex);
-    const bool requested = m_resetRequested;
-    m_resetRequested = false;
-    return requested;
+    // Asked on every chunk: a look before the exchange keeps the line shared while nobody asks.
+    return m_resetRequested.load(std::memory_order_relaxed) && m_resetRequested.exchange(false);
 }

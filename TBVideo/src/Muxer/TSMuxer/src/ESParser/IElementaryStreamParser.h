@@ -1,7 +1,7 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 // One access unit as the multiplexer queues it: where it lies in the data queue is implied by the
 // order of records, its size counts down as transport packets are cut from it. Times in 90 kHz ticks.
@@ -70,6 +70,5 @@ protected:
     IElementaryStreamParserCallbacks* m_callbacks;
 
 private:
-    std::mutex m_resetMutex;
-    bool m_resetRequested = true;  // the first chunk always starts clean
+    std::atomic<bool> m_resetRequested{true};  // the first chunk always starts clean
 };

@@ -6,6 +6,7 @@
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/RunLoop.h"
+#include "oskit/foundation/TimerWaits.h"
 #include "oskit/ui/CALayer.h"
 
 namespace {
@@ -66,6 +67,7 @@ void VideoPlayView::stopRender() {
       m_pFifo->Stop();
       m_pFifo->Clear();
     }
+    _queuedAtMicros.clear();
   }
   _renderTimer->invalidate();
   _renderTimer.reset();
@@ -92,8 +94,13 @@ void VideoPlayView::setData_Len_WithWidth_WithHeight(const uint8_t* aData, int32
     OSKIT_LOG_INFO("%s, Wrong State!", __func__);
     return;
   }
-  if (m_pFifo->Push(aData, aLength, reinterpret_cast<const uint8_t*>(side), kVideoPlayViewSideLength))
+  // A full queue lets its oldest picture go to take this one.
+  const bool full = m_pFifo->GetCount() >= kMaxQueuedPictures;
+  if (m_pFifo->Push(aData, aLength, reinterpret_cast<const uint8_t*>(side), kVideoPlayViewSideLength)) {
     _largestQueuedLength = std::max(_largestQueuedLength, static_cast<size_t>(aLength));
+    if (full && !_queuedAtMicros.empty()) _queuedAtMicros.pop_front();
+    _queuedAtMicros.push_back(oskit::Clock::current()->monotonicMicros());
+  }
 }
 
 void VideoPlayView::countForStatistics(int32_t aLength) {
@@ -132,6 +139,10 @@ bool VideoPlayView::popPicture(int32_t& aWidth, int32_t& aHeight) {
   if (!m_pFifo->Pop(_byteRGBbuf.data(), static_cast<int32_t>(_byteRGBbuf.size()), &length,
                     reinterpret_cast<uint8_t*>(side), kVideoPlayViewSideLength, &sideLength))
     return false;
+  if (!_queuedAtMicros.empty()) {
+    oskit::TimerWaits::add(kRenderTickWaits, oskit::Clock::current()->monotonicMicros() - _queuedAtMicros.front());
+    _queuedAtMicros.pop_front();
+  }
   if (sideLength != kVideoPlayViewSideLength) return false;
   aWidth = side[0];
   aHeight = side[1];

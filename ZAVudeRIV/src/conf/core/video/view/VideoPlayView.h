@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,8 @@ class VideoPlayView : public oskit::gles::GLKView, public oskit::gles::GLKViewDe
   static constexpr int32_t kMaxQueuedPictures = 10;
   // The largest picture drawn: 4,194,304 pixels of RGBA.
   static constexpr int64_t kMaxPicturePixels = 4194304;
+  // The name under which a drawn picture's wait in the queue for the tick is counted (TimerWaits).
+  static constexpr const char* kRenderTickWaits = "video render tick";
 
   VideoPlayView(oskit::ui::CGRect aFrame, std::shared_ptr<oskit::gles::EAGLContext> aContext);
   ~VideoPlayView() override;
@@ -70,6 +73,8 @@ class VideoPlayView : public oskit::gles::GLKView, public oskit::gles::GLKViewDe
   // Guards the queue against concurrent use and destruction, and the largest length queued.
   std::mutex _critSec;
   std::unique_ptr<CDynamicFifo> m_pFifo;
+  // When each queued picture came, oldest first, in step with the queue.
+  std::deque<int64_t> _queuedAtMicros;
   size_t _largestQueuedLength = 0;
   std::mutex _statisticsMutex;
   int64_t _videoCountPerSec = 0;
