@@ -811,5 +811,8 @@ void RealtimeVideoViewController::goBack()
 {
     MultimediaManager::sharedManager()->videoCallingStop();
     dismissTips();
+    // An alert still open over the screen goes first: dismissing would otherwise take only the
+    // alert away and leave the ended call's screen standing.
+    if (presentedViewController()) dismissViewControllerAnimated_completion(false);
     if (presentingViewController()) dismissViewControllerAnimated_completion(true);
 }

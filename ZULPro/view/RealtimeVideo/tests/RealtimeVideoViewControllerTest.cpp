@@ -472,6 +472,25 @@ TEST_F(RealtimeVideoViewControllerTest, WithoutCameraOrMicrophoneTheAnswerGivesT
     oskit::device::CameraAccess::shared().reset();
 }
 
+TEST_F(RealtimeVideoViewControllerTest, ACallerWhoEndsWhileThePermissionAlertIsOpenClosesTheCalleesScreenWithIt)
+{
+    oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::denied);
+    present(RealtimeVideoViewController::MODE_VIDEO, false, requestFromBob("VideoReq", "call-q", bobsMeeting()));
+    ASSERT_TRUE(tapToolBar(toolBar()->answer()));
+    ASSERT_NE(std::dynamic_pointer_cast<oskit::ui::UIAlertController>(screen->presentedViewController()), nullptr);
+
+    // Bob gives up before the user has read the alert.
+    ASSERT_TRUE(bobSends(XJCmdCode::CMD_AV_SREQ(), {"VideoEnd", "call-q", "LOOPBACK", kAlice}, "Be hung up", ""));
+    ASSERT_TRUE(runUntil([&] { return tip() == "He cancle the call invitation"; }));
+    advance(2500);
+    EXPECT_FALSE(screenShown());
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    // No call is in progress any more: the next one rings instead of being answered busy.
+    EXPECT_FALSE(root->inCall);
+    EXPECT_EQ(records(), std::vector<std::string>{"out Meeting system error"});
+    oskit::device::CameraAccess::shared().reset();
+}
+
 TEST_F(RealtimeVideoViewControllerTest, AConferenceLostDuringTheTalkEndsTheCallForBothSidesWithItsRecord)
 {
     present(RealtimeVideoViewController::MODE_VIDEO, false, requestFromBob("VideoReq", "call-n", bobsMeeting()));
