@@ -86,6 +86,26 @@ TEST_F(MeetingDetailBoardTest, TheDetailsShowTheInvitationWithItsKnownParticipan
     EXPECT_EQ(list->navigationItem()->rightBarButtonItem(), nullptr);
 }
 
+TEST_F(MeetingDetailBoardTest, AParticipantNamedTwiceInTheInvitationIsListedOnce)
+{
+    storeUser("u2", "Bo");
+    storeUser("u3", "Cy");
+    MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
+    // A sender's list that repeats a receiver.
+    record.receiveUsers = "u2;u3;u2;u2";
+    ASSERT_TRUE(record.save());
+
+    auto details = showDetails(record);
+    EXPECT_EQ(details->attendees(), "Bo、Cy");
+    tapRow(*details->tableView(), 2, 1);
+    advance(1000);
+    auto* list = top<MeetingAttendeeListBoard_iPhone>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->attendeeArray().size(), 2u);
+    EXPECT_EQ(list->attendeeArray()[0]->ID(), "u2");
+    EXPECT_EQ(list->attendeeArray()[1]->ID(), "u3");
+}
+
 TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCallFlagUntilTheKitReports)
 {
     MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");

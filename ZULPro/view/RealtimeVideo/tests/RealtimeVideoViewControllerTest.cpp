@@ -16,6 +16,8 @@
 #include "ZULPro/view/RealtimeVideo/AudioRealtimeToolBar_iPhone.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
 #include "ZULPro/view/RealtimeVideo/tests/CallScreenFixture.h"
+#include "ZULPro/view/message/voice/resources/VoiceSounds.h"
+#include "oskit/device/AVAudioPlayer.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/CameraAccess.h"
 #include "oskit/ui/UIAlertController.h"
@@ -489,6 +491,26 @@ TEST_F(RealtimeVideoViewControllerTest, ACallerWhoEndsWhileThePermissionAlertIsO
     EXPECT_FALSE(root->inCall);
     EXPECT_EQ(records(), std::vector<std::string>{"out Meeting system error"});
     oskit::device::CameraAccess::shared().reset();
+}
+
+TEST_F(RealtimeVideoViewControllerTest, ARingingScreenTakenAwayWithoutClosingStopsItsRingTone)
+{
+    const auto bundle = oskit::AppFolders::home() / "RingBundle";
+    ASSERT_TRUE(VoiceSounds::writeInto(bundle));
+    oskit::AppFolders::setResourcesFolder(bundle);
+    using oskit::device::AVAudioPlayer;
+    present(RealtimeVideoViewController::MODE_AUDIO, false, requestFromBob("AudioReq", "call-t", bobsMeeting()));
+    advance(100);
+    ASSERT_EQ(AVAudioPlayer::playedFiles().size(), 1u) << "the callee's screen rings";
+
+    // The app takes the screen away (a sign-out dismisses whatever is presented) and lets it go.
+    presenter->dismissViewControllerAnimated_completion(false);
+    screen.reset();
+    const size_t rung = AVAudioPlayer::playedFiles().size();
+    advance(30000);
+    EXPECT_EQ(AVAudioPlayer::playedFiles().size(), rung);
+    oskit::AppFolders::setResourcesFolder({});
+    AVAudioPlayer::reset();
 }
 
 TEST_F(RealtimeVideoViewControllerTest, AConferenceLostDuringTheTalkEndsTheCallForBothSidesWithItsRecord)
