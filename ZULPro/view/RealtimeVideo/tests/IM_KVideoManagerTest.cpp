@@ -141,6 +141,19 @@ TEST_F(IM_KVideoManagerTest, APeerWhoRejoinsWhileItsVideoShowsHasItUnboundFromTh
     EXPECT_FALSE(container().arrSupportViews().front()->isHidden());
 }
 
+TEST_F(IM_KVideoManagerTest, TheOwnPaneIsHiddenAndUnboundWhileTheOwnCameraIsOff)
+{
+    manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 2);
+    const auto& own = container().localSupportView();
+    ASSERT_FALSE(own->isHidden());
+    manager.TBUIVideoDelegate_LocalCameraDisable_Channel(1, 2);
+    EXPECT_TRUE(own->isHidden());
+    EXPECT_TRUE(kit.called("unbind local"));
+    EXPECT_EQ(screen.heard.back(), "camera off");
+    manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 2);
+    EXPECT_FALSE(own->isHidden());
+}
+
 TEST_F(IM_KVideoManagerTest, TheOwnCameraComingOnBindsTheOwnVideoByItself)
 {
     manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 2);

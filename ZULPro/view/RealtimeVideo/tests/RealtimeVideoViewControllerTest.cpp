@@ -493,6 +493,72 @@ TEST_F(RealtimeVideoViewControllerTest, ACallerWhoEndsWhileThePermissionAlertIsO
     oskit::device::CameraAccess::shared().reset();
 }
 
+TEST_F(RealtimeVideoViewControllerTest, AConferenceTheSiteCannotMakeEndsTheCallAtOnceWithItsRecord)
+{
+    // The site's answer cannot be read: the kit reports the create failed.
+    company.conferenceSite().answerWithBody("<broken");
+    present(RealtimeVideoViewController::MODE_VIDEO, true);
+    ASSERT_TRUE(runUntil([&] { return !records().empty(); }));
+    EXPECT_EQ(records(), std::vector<std::string>{"out Meeting system error"});
+    EXPECT_EQ(screen->avCmd(), nullptr) << "nobody was rung";
+    ASSERT_TRUE(runUntil([&] { return !screenShown(); }));
+    EXPECT_FALSE(ZAVudeRiv::shareInstance().confUIbuiness().isInitModule()) << "the call let its kit go";
+    company.conferenceSite().answerWithBody(std::nullopt);
+}
+
+TEST_F(RealtimeVideoViewControllerTest, AFailedJoinEndsTheCallWithTheRecordAndMessageOfItsSideAndCause)
+{
+    const int64_t conferenceEnded = (int64_t{2} << 32) | 50303;
+    const int64_t connectFailed = (int64_t{3} << 32) | 201;
+    const struct {
+        const char* name;
+        bool caller;
+        int64_t code;
+        std::string record;
+        std::string loadingTip;
+        // What bob hears: an end (607) or a decline (608) with its subject, or nothing.
+        std::optional<int16_t> toBob;
+    } cases[] = {
+        {"caller", true, connectFailed, "out Call failed", "", XJCmdCode::CMD_NTE_AV_SREQ()},
+        {"callee, conference ended", false, conferenceEnded, "out Be cancelled", "The meeting has been closed",
+         std::nullopt},
+        {"callee, any other cause", false, connectFailed, "out Meeting system error", "", XJCmdCode::CMD_NTE_AV_SRET()},
+    };
+    int call = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string guid = "call-f" + std::to_string(++call);
+        if (c.caller) {
+            ASSERT_TRUE(callBob(RealtimeVideoViewController::MODE_VIDEO).has_value());
+        } else {
+            present(RealtimeVideoViewController::MODE_VIDEO, false, requestFromBob("VideoReq", guid, bobsMeeting()));
+            ASSERT_TRUE(tapToolBar(toolBar()->answer()));
+            ASSERT_TRUE(bob->next(XJCmdCode::CMD_NTE_AV_SRET()).has_value()) << "the accept";
+        }
+        ASSERT_TRUE(screen->bJoinConf());
+        const size_t before = records().size();
+        EXPECT_TRUE(screen->TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(c.code, "", false));
+        ASSERT_EQ(records().size(), before + 1);
+        EXPECT_EQ(records().back(), c.record);
+        if (!c.loadingTip.empty()) EXPECT_EQ(tip(), c.loadingTip);
+        EXPECT_FALSE(screen->bJoinConf());
+        if (c.toBob) {
+            const auto told = bob->next(*c.toBob);
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->props.at("subject"), "Meeting system error");
+            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SRET()) EXPECT_EQ(told->params.at(7), "0") << "a decline";
+            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SREQ()) EXPECT_EQ(told->params.at(0), "VideoEnd");
+        } else {
+            EXPECT_FALSE(bob->next(XJCmdCode::CMD_NTE_AV_SRET(), 300).has_value()) << "no decline for an ended meeting";
+        }
+        advance(1900);
+        EXPECT_TRUE(screenShown());
+        advance(500);
+        EXPECT_FALSE(screenShown());
+        screen.reset();
+    }
+}
+
 TEST_F(RealtimeVideoViewControllerTest, ARingingScreenTakenAwayWithoutClosingStopsItsRingTone)
 {
     const auto bundle = oskit::AppFolders::home() / "RingBundle";
