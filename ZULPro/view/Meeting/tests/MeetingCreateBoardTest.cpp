@@ -86,9 +86,11 @@ TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEdita
     auto* picker = top<XJOrganizationsBoard_iPhone>();
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isSelectMode());
-    picker->confirm({"u2"});
+    // Whatever the picker hands back, the user is no participant of the user's own meeting.
+    picker->confirm({"u1", "u2"});
     advance(1000);
     ASSERT_EQ(form->selectUserArray().size(), 1u);
+    EXPECT_EQ(form->selectUserArray()[0]->ID(), "u2");
     EXPECT_EQ(form->partLabel()->text(), "Bo");
     while (stack->topBoard() != form.get()) {
         stack->popBoardAnimated(false);
