@@ -108,6 +108,28 @@ TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEdita
     EXPECT_EQ(form->partLabel()->text(), "");
 }
 
+TEST_F(MeetingCreateBoardTest, ABoardThatGoesTakesItselfOffTheKitAndLeavesAnotherDelegateThere)
+{
+    // The kit holds its delegate by a plain pointer: one left naming a board that is gone would be
+    // called after it was freed.
+    struct OtherDelegate : DEVoviVIRERDelegate {} other;
+    DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+    for (const bool boardIsDelegate : {true, false}) {
+        std::weak_ptr<oskit::board::Board> gone;
+        {
+            auto form = showForm(false);
+            gone = form;
+            kit.setConfUISDKDelegate(boardIsDelegate ? static_cast<DEVoviVIRERDelegate*>(form.get()) : &other);
+            stack->popBoardAnimated(false);
+            advance(1000);
+        }
+        oskit::MainQueue::runUntilIdle();
+        ASSERT_TRUE(gone.expired()) << boardIsDelegate;
+        EXPECT_EQ(kit.confUISDKDelegate(), boardIsDelegate ? nullptr : &other) << boardIsDelegate;
+    }
+    kit.setConfUISDKDelegate(nullptr);
+}
+
 TEST_F(MeetingCreateBoardTest, AFailedCreationShowsTheErrorAndSendsNothing)
 {
     auto form = showForm(false);

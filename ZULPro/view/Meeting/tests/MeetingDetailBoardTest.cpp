@@ -106,6 +106,14 @@ TEST_F(MeetingDetailBoardTest, AParticipantNamedTwiceInTheInvitationIsListedOnce
     EXPECT_EQ(list->attendeeArray()[1]->ID(), "u3");
 }
 
+TEST_F(MeetingDetailBoardTest, TheDetailsSectionsAreSetApartByFifteenPoints)
+{
+    auto details = showDetails(storeInvitation("g1", "MeetReq", "1700000000000000"));
+    const auto& table = *details->tableView();
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({0, 0}).origin.y, 15);
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({1, 0}).origin.y, 15 + 2 * 44 + 15);
+}
+
 TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCallFlagUntilTheKitReports)
 {
     MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
@@ -243,7 +251,9 @@ TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTic
     EXPECT_EQ(list->deleteBtn()->titleForState(UIControlStateNormal), "Delete");
     drawScreen("meeting_attendees_edit");
 
-    list->deleteUser();
+    // The user deletes with the button on the bar.
+    ASSERT_TRUE(UITestDriver::tapText("Delete"));
+    ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), (std::vector<std::string>{"u1", "u2", "u4"}));
     EXPECT_TRUE(list->isSelectMode());
 

@@ -14,6 +14,7 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZULPro/view/RealtimeVideo/AudioRealtimeToolBar_iPhone.h"
+#include "ZULPro/view/RealtimeVideo/IM_KVideoManager.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
 #include "ZULPro/view/RealtimeVideo/tests/CallScreenFixture.h"
 #include "ZULPro/view/message/voice/resources/VoiceSounds.h"
@@ -557,6 +558,31 @@ TEST_F(RealtimeVideoViewControllerTest, AFailedJoinEndsTheCallWithTheRecordAndMe
         EXPECT_FALSE(screenShown());
         screen.reset();
     }
+}
+
+TEST_F(RealtimeVideoViewControllerTest, AVideoCallShowsItsVideoAreaUnderTheToolbar)
+{
+    ASSERT_TRUE(callBob(RealtimeVideoViewController::MODE_VIDEO).has_value());
+    ASSERT_NE(screen->videoManager(), nullptr);
+    const auto& area = screen->videoManager()->videoContainer();
+    ASSERT_EQ(area->superview(), screen->view().get());
+    const auto& views = screen->view()->subviews();
+    const auto at = [&](const oskit::ui::UIView* view) {
+        return std::find_if(views.begin(), views.end(), [&](const auto& one) { return one.get() == view; });
+    };
+    EXPECT_LT(at(area.get()), at(screen->toolBar().get())) << "the toolbar's buttons stay on top of the videos";
+    EXPECT_EQ(area->frame(), screen->view()->bounds());
+}
+
+TEST_F(RealtimeVideoViewControllerTest, AScreenLetGoWhileItsEndIsPendingRunsNoneOfIt)
+{
+    ASSERT_TRUE(callBob(RealtimeVideoViewController::MODE_AUDIO).has_value());
+    ASSERT_TRUE(tapToolBar(toolBar()->cancel()));
+    // Gone before its end comes due (the app signed out, say).
+    presenter->dismissViewControllerAnimated_completion(false);
+    screen.reset();
+    advance(5000);
+    EXPECT_TRUE(records().empty());
 }
 
 TEST_F(RealtimeVideoViewControllerTest, ARingingScreenTakenAwayWithoutClosingStopsItsRingTone)
