@@ -8,6 +8,7 @@
 
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/RandomBytes.h"
+#include "oskit/foundation/UserDefaults.h"
 
 namespace {
 
@@ -27,16 +28,14 @@ std::string indented(const Json::Value& command)
 
 }  // namespace
 
-const std::string& ConfCommands::appPassword()
+std::string ConfCommands::appPassword()
 {
-    static const std::string password = "5f3a9c27e81b0d64a2c7f9e03b1d8a56";
-    return password;
+    return oskit::UserDefaults::standard()->stringForKey(kAppPasswordSetting).value_or("5f3a9c27e81b0d64a2c7f9e03b1d8a56");
 }
 
-const std::string& ConfCommands::defaultLiveHostPassword()
+std::string ConfCommands::defaultLiveHostPassword()
 {
-    static const std::string password = "704219";
-    return password;
+    return oskit::UserDefaults::standard()->stringForKey(kLiveHostPasswordSetting).value_or("704219");
 }
 
 std::string ConfCommands::moduleInit(const std::string& siteName)

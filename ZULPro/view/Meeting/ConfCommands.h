@@ -10,9 +10,12 @@ class ConfCommands {
 public:
     using Value = std::optional<std::string>;
 
-    // The UI kit's application password and a live's host password when the caller gives none.
-    static const std::string& appPassword();
-    static const std::string& defaultLiveHostPassword();
+    // The UI kit's application password and a live's host password when the caller gives none;
+    // each is a setting of the deployment, a built-in value when the setting is absent.
+    static constexpr const char* kAppPasswordSetting = "zulconf_app_password";
+    static constexpr const char* kLiveHostPasswordSetting = "zulconf_live_host_password";
+    static std::string appPassword();
+    static std::string defaultLiveHostPassword();
 
     static std::string moduleInit(const std::string& siteName);
     static std::string moduleCreate(const std::string& siteName);

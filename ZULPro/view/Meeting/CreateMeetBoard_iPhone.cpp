@@ -113,6 +113,9 @@ bool CreateMeetBoard_iPhone::textFieldShouldReturn(UITextField& textField)
 
 void CreateMeetBoard_iPhone::setSelectUserArray(Users users)
 {
+    // The user hosts the meeting: inviting oneself would only ring one's own other devices.
+    const auto& self = LoginModel::sharedInstance()->userid();
+    std::erase_if(users, [&](const auto& user) { return !user || user->ID() == self; });
     selectUserArray_ = std::move(users);
     refreshPartLabel();
 }

@@ -1,5 +1,8 @@
 #include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
 
+#include <algorithm>
+#include <set>
+
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJUser.h"
@@ -59,13 +62,14 @@ void MeetingDetailBoard_iPhone::readAttendees()
     selectUserArray_.clear();
     attendees_.clear();
     if (!meetingModel_ || meetingModel_->receiveUsers.empty()) return;
-    // In the invitation's order; ids of users not stored are left out.
+    // In the invitation's order, each person once; ids of users not stored are left out.
     const auto ids = oskit::TextPieces::split(meetingModel_->receiveUsers, ";");
     const auto found = XJDataHelper::getUserByUserIDList(ids);
+    std::set<std::string> listed;
     for (const std::string& id : ids) {
-        for (const auto& user : found) {
-            if (user && user->ID() == id) selectUserArray_.push_back(user);
-        }
+        if (!listed.insert(id).second) continue;
+        const auto user = std::find_if(found.begin(), found.end(), [&](const auto& one) { return one && one->ID() == id; });
+        if (user != found.end()) selectUserArray_.push_back(*user);
     }
     attendees_ = MeetingPanel::namesOf(selectUserArray_);
 }

@@ -80,6 +80,12 @@ void IM_KVideoManager::TBUIVideoDelegate_OnUserJoined_DisplayName(const std::sha
     p_setMonitorOriention();
     p_changeVideoSplit();
     sendSplitMode();
+    // A peer back under the same uid gets a new pane: the video still bound to the one it replaces
+    // is stopped and let go, or it would keep drawing into a pane that is gone.
+    if (auto old = findPane(user->uid); old && old != videoContainer()->localSupportView()) {
+        if (old->channelID() != 0) stopAndUnbind(user->uid, old->channelID());
+        detachPaneDelegate(*old);
+    }
     auto pane = makePane();
     pane->setUid(user->uid);
     pane->setHidden(true);

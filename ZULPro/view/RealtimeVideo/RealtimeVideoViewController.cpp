@@ -115,6 +115,7 @@ RealtimeVideoViewController::RealtimeVideoViewController(int mode, std::shared_p
 RealtimeVideoViewController::~RealtimeVideoViewController()
 {
     oskit::NotificationCenter::defaultCenter().removeObserver(this);
+    stopRing();
     for (auto& call : pending_) call.cancel();
     // A screen torn down mid-call leaves no kit calling into it.
     if (bJoinConf_ || kitsLeavePending_) {
@@ -254,6 +255,8 @@ void RealtimeVideoViewController::registNotification()
 void RealtimeVideoViewController::viewWillDisappear(bool animated)
 {
     UIViewController::viewWillDisappear(animated);
+    // However the screen goes, its ring goes with it.
+    stopRing();
     setRootInCall(false);
     setRootCallGuid("");
 }
@@ -264,7 +267,7 @@ void RealtimeVideoViewController::createMeeting()
 {
     initTimeInterval_ = nowSeconds();
     if (!isCreate_) {
-        MultimediaManager::sharedManager()->videoCallingPlay();
+        startRing();
         return;
     }
     const std::string userName = loginText(&XJLoginInfo::userName);
@@ -456,7 +459,7 @@ bool RealtimeVideoViewController::TbConfNotification_OnMeetingLeftErrorCode_With
 
 void RealtimeVideoViewController::acceptTalk()
 {
-    MultimediaManager::sharedManager()->videoCallingStop();
+    stopRing();
     if (!avCmd_) return;
     avCmd_->setReceivedID(chatUser_ ? chatUser_->ID() : std::nullopt);
     XJIM::getInstance().acceptAVChat_andSubject_andReason_andType(avCmd_, L("He agreed to your invitation"),
@@ -519,7 +522,7 @@ void RealtimeVideoViewController::VideoManager_UserJoined(uint16_t)
     }
     statusTitleLabel_->removeFromSuperview();
     bOtherJoinConf_ = true;
-    MultimediaManager::sharedManager()->videoCallingStop();
+    stopRing();
 }
 
 void RealtimeVideoViewController::VideoManager_UserLeft(uint16_t)
@@ -807,9 +810,26 @@ void RealtimeVideoViewController::goBackAfter(double seconds)
                                                                                  [this] { goBack(); }));
 }
 
+void RealtimeVideoViewController::startRing()
+{
+    ringing_ = true;
+    MultimediaManager::sharedManager()->videoCallingPlay();
+}
+
+void RealtimeVideoViewController::stopRing()
+{
+    // The ring tone is the app's one: only the screen that started it stops it.
+    if (!ringing_) return;
+    ringing_ = false;
+    MultimediaManager::sharedManager()->videoCallingStop();
+}
+
 void RealtimeVideoViewController::goBack()
 {
-    MultimediaManager::sharedManager()->videoCallingStop();
+    stopRing();
     dismissTips();
+    // An alert still open over the screen goes first: dismissing would otherwise take only the
+    // alert away and leave the ended call's screen standing.
+    if (presentedViewController()) dismissViewControllerAnimated_completion(false);
     if (presentingViewController()) dismissViewControllerAnimated_completion(true);
 }

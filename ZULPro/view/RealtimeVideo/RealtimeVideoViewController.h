@@ -121,6 +121,8 @@ private:
     void buildVideoArea();
     void goBack();
     void goBackAfter(double seconds);
+    void startRing();
+    void stopRing();
 
     void toggleCamera(oskit::ui::UIButton& button);
     void toggleMicrophone(oskit::ui::UIButton& button);
@@ -162,6 +164,7 @@ private:
     bool kitsLeavePending_ = false;
     bool recordWritten_ = false;
     bool closing_ = false;
+    bool ringing_ = false;
 
     std::shared_ptr<oskit::ui::UILabel> statusTitleLabel_;
     std::shared_ptr<oskit::ui::UIImageView> avatarImageView_;

@@ -61,7 +61,9 @@ uint32_t DEVoviVIRER::initTBUISDK(const std::string& aJson) {
 }
 
 uint32_t DEVoviVIRER::createModule(const std::string& aJson) {
-  if (bInitModule_) return kRefused;
+  // The module kit is shared: a call or the app's own meeting window may have let it go since, and
+  // then the module is made again rather than counted as made.
+  if (bInitModule_ && ZAVudeRiv::shareInstance().confUIbuiness().isInitModule()) return kRefused;
   if (aJson.empty()) return kInvalidCommand;
   if (std::optional<Json::Value> command = oskit::JsonText::parse(aJson); command && command->isObject()) {
     const Json::Value& site = (*command)["sitename"];

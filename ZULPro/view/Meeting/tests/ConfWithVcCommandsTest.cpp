@@ -7,6 +7,7 @@
 
 #include "ZULPro/view/Meeting/ConfCommands.h"
 #include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/UserDefaults.h"
 
 namespace conf_with_vc_commands_test {
 
@@ -101,6 +102,18 @@ TEST(ConfWithVcCommandsTest, TextsWithQuotesStayValuesOfTheirKeys)
     EXPECT_EQ(command["meetingId"], "4711");
     EXPECT_EQ(command["displayname"], hostile);
     EXPECT_EQ(command["meetingPassword"], hostile);
+}
+
+TEST(ConfWithVcCommandsTest, TheApplicationAndLiveHostPasswordsAreSettingsOfTheDeployment)
+{
+    oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
+    auto defaults = oskit::UserDefaults::standard();
+    defaults->setString(ConfCommands::kAppPasswordSetting, "site-password");
+    defaults->setString(ConfCommands::kLiveHostPasswordSetting, "246802");
+    EXPECT_EQ(parsed(ConfCommands::moduleInit("site"))["appPwd"], "site-password");
+    EXPECT_EQ(parsed(ConfCommands::liveCreate("site", "u1", "u1@S1", "Topic", "012345", std::nullopt, false))["meetingHostPwd"],
+              "246802");
+    oskit::UserDefaults::setStandard(nullptr);
 }
 
 TEST(ConfWithVcCommandsTest, ANewMeetingPasswordIsSixDigits)

@@ -86,9 +86,11 @@ TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEdita
     auto* picker = top<XJOrganizationsBoard_iPhone>();
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isSelectMode());
-    picker->confirm({"u2"});
+    // Whatever the picker hands back, the user is no participant of the user's own meeting.
+    picker->confirm({"u1", "u2"});
     advance(1000);
     ASSERT_EQ(form->selectUserArray().size(), 1u);
+    EXPECT_EQ(form->selectUserArray()[0]->ID(), "u2");
     EXPECT_EQ(form->partLabel()->text(), "Bo");
     while (stack->topBoard() != form.get()) {
         stack->popBoardAnimated(false);
@@ -104,6 +106,28 @@ TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEdita
     list->deleteUser();
     EXPECT_TRUE(form->selectUserArray().empty());
     EXPECT_EQ(form->partLabel()->text(), "");
+}
+
+TEST_F(MeetingCreateBoardTest, ABoardThatGoesTakesItselfOffTheKitAndLeavesAnotherDelegateThere)
+{
+    // The kit holds its delegate by a plain pointer: one left naming a board that is gone would be
+    // called after it was freed.
+    struct OtherDelegate : DEVoviVIRERDelegate {} other;
+    DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+    for (const bool boardIsDelegate : {true, false}) {
+        std::weak_ptr<oskit::board::Board> gone;
+        {
+            auto form = showForm(false);
+            gone = form;
+            kit.setConfUISDKDelegate(boardIsDelegate ? static_cast<DEVoviVIRERDelegate*>(form.get()) : &other);
+            stack->popBoardAnimated(false);
+            advance(1000);
+        }
+        oskit::MainQueue::runUntilIdle();
+        ASSERT_TRUE(gone.expired()) << boardIsDelegate;
+        EXPECT_EQ(kit.confUISDKDelegate(), boardIsDelegate ? nullptr : &other) << boardIsDelegate;
+    }
+    kit.setConfUISDKDelegate(nullptr);
 }
 
 TEST_F(MeetingCreateBoardTest, AFailedCreationShowsTheErrorAndSendsNothing)

@@ -86,6 +86,34 @@ TEST_F(MeetingDetailBoardTest, TheDetailsShowTheInvitationWithItsKnownParticipan
     EXPECT_EQ(list->navigationItem()->rightBarButtonItem(), nullptr);
 }
 
+TEST_F(MeetingDetailBoardTest, AParticipantNamedTwiceInTheInvitationIsListedOnce)
+{
+    storeUser("u2", "Bo");
+    storeUser("u3", "Cy");
+    MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
+    // A sender's list that repeats a receiver.
+    record.receiveUsers = "u2;u3;u2;u2";
+    ASSERT_TRUE(record.save());
+
+    auto details = showDetails(record);
+    EXPECT_EQ(details->attendees(), "Bo、Cy");
+    tapRow(*details->tableView(), 2, 1);
+    advance(1000);
+    auto* list = top<MeetingAttendeeListBoard_iPhone>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->attendeeArray().size(), 2u);
+    EXPECT_EQ(list->attendeeArray()[0]->ID(), "u2");
+    EXPECT_EQ(list->attendeeArray()[1]->ID(), "u3");
+}
+
+TEST_F(MeetingDetailBoardTest, TheDetailsSectionsAreSetApartByFifteenPoints)
+{
+    auto details = showDetails(storeInvitation("g1", "MeetReq", "1700000000000000"));
+    const auto& table = *details->tableView();
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({0, 0}).origin.y, 15);
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({1, 0}).origin.y, 15 + 2 * 44 + 15);
+}
+
 TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCallFlagUntilTheKitReports)
 {
     MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
@@ -223,7 +251,9 @@ TEST_F(MeetingDetailBoardTest, EditingTheParticipantsTicksOthersAndDeletesTheTic
     EXPECT_EQ(list->deleteBtn()->titleForState(UIControlStateNormal), "Delete");
     drawScreen("meeting_attendees_edit");
 
-    list->deleteUser();
+    // The user deletes with the button on the bar.
+    ASSERT_TRUE(UITestDriver::tapText("Delete"));
+    ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), (std::vector<std::string>{"u1", "u2", "u4"}));
     EXPECT_TRUE(list->isSelectMode());
 

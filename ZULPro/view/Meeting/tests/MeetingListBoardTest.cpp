@@ -80,6 +80,29 @@ TEST_F(MeetingListBoardTest, EachBoardListsItsKindNewestFirstWithSenderTimeAndUn
     EXPECT_EQ(rowCell(*lives, 0)->subject()->text(), "Topic live");
 }
 
+TEST_F(MeetingListBoardTest, ALiveRowShowsTheLivePictureAndAMeetingRowTheMeetingOne)
+{
+    storeInvitation("meeting", "MeetReq", "1600000000000000");
+    storeInvitation("live", "LiveMeetReq", "1650000000000000");
+    // The two pictures are discs of their own colours.
+    const struct {
+        bool live;
+        UIColor disc;
+    } cases[] = {{false, UIColor::colorWithRGBHex(0x5E97F6)}, {true, UIColor::colorWithRGBHex(0xF57452)}};
+    for (const auto& c : cases) {
+        auto board = showList(c.live);
+        auto row = rowCell(*board, 0);
+        ASSERT_NE(row, nullptr) << c.live;
+        const auto screen = drawScreen(c.live ? "live_list" : "meeting_list_rows");
+        const CGRect icon = row->icon()->convertRect_toView(row->icon()->bounds(), nullptr);
+        // Inside the disc, left of the glyph at its centre.
+        const CGPoint disc{icon.origin.x + icon.size.width * 0.15, icon.origin.y + icon.size.height / 2};
+        EXPECT_TRUE(screen_pixels::sameColour(screen_pixels::colourAt(*screen, disc), c.disc)) << c.live;
+        stack->popBoardAnimated(false);
+        advance(0);
+    }
+}
+
 TEST_F(MeetingListBoardTest, AnEmptyListShowsItsOwnTextAndTheNotchedScreenLiftsThePicture)
 {
     storeInvitation("live", "LiveMeetReq", "1650000000000000");

@@ -119,6 +119,41 @@ TEST_F(IM_KVideoManagerTest, APeerWhoRejoinsKeepsOnePaneAndLeavingIsToldToTheScr
     EXPECT_EQ(screen.heard, (std::vector<std::string>{"joined 7", "left 7", "joined 7", "joined 7"}));
 }
 
+TEST_F(IM_KVideoManagerTest, APeerWhoRejoinsWhileItsVideoShowsHasItUnboundFromTheReplacedPane)
+{
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(peer(7), "Bob");
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(peer(7), 3);
+    const auto oldPane = container().findSupportView(7);
+    ASSERT_TRUE(kit.called("bind 7/3"));
+    kit.calls.clear();
+
+    // The same uid joins again (its connection came back) before any word of it leaving.
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(peer(7), "Bob");
+    EXPECT_TRUE(kit.called("stop 7/3"));
+    EXPECT_TRUE(kit.called("unbind 7/3"));
+    ASSERT_EQ(container().arrSupportViews().size(), 1u);
+    EXPECT_NE(container().arrSupportViews().front(), oldPane);
+    EXPECT_EQ(oldPane->superview(), nullptr);
+
+    // Its video reopens in the new pane.
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(peer(7), 4);
+    EXPECT_TRUE(kit.called("bind 7/4"));
+    EXPECT_FALSE(container().arrSupportViews().front()->isHidden());
+}
+
+TEST_F(IM_KVideoManagerTest, TheOwnPaneIsHiddenAndUnboundWhileTheOwnCameraIsOff)
+{
+    manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 2);
+    const auto& own = container().localSupportView();
+    ASSERT_FALSE(own->isHidden());
+    manager.TBUIVideoDelegate_LocalCameraDisable_Channel(1, 2);
+    EXPECT_TRUE(own->isHidden());
+    EXPECT_TRUE(kit.called("unbind local"));
+    EXPECT_EQ(screen.heard.back(), "camera off");
+    manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 2);
+    EXPECT_FALSE(own->isHidden());
+}
+
 TEST_F(IM_KVideoManagerTest, TheOwnCameraComingOnBindsTheOwnVideoByItself)
 {
     manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 2);

@@ -58,6 +58,12 @@ TEST(RealtimeToolBarTest, EachPhaseShowsItsButtons)
     EXPECT_EQ(video->video()->currentTitle(), "Open camera");
     EXPECT_EQ(audio->spreaker()->currentTitle(), "Speaker");
     EXPECT_EQ(video->switchcamera()->currentTitle(), "Switch camera");
+    for (const RealtimeToolBarCell* bar : {static_cast<RealtimeToolBarCell*>(audio.get()),
+                                           static_cast<RealtimeToolBarCell*>(video.get())}) {
+        EXPECT_EQ(bar->answer()->currentTitle(), "Answer");
+        EXPECT_EQ(bar->reject()->currentTitle(), "Refuse");
+        EXPECT_EQ(bar->microphone()->currentTitle(), "Mic");
+    }
 }
 
 TEST(RealtimeToolBarTest, TheTalkCounterCountsSecondsOnTheClockAndShowsHoursFromAnHourOn)

@@ -14,8 +14,11 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZULPro/view/RealtimeVideo/AudioRealtimeToolBar_iPhone.h"
+#include "ZULPro/view/RealtimeVideo/IM_KVideoManager.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
 #include "ZULPro/view/RealtimeVideo/tests/CallScreenFixture.h"
+#include "ZULPro/view/message/voice/resources/VoiceSounds.h"
+#include "oskit/device/AVAudioPlayer.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/CameraAccess.h"
 #include "oskit/ui/UIAlertController.h"
@@ -470,6 +473,136 @@ TEST_F(RealtimeVideoViewControllerTest, WithoutCameraOrMicrophoneTheAnswerGivesT
     EXPECT_FALSE(screenShown());
     EXPECT_FALSE(root->inCall);
     oskit::device::CameraAccess::shared().reset();
+}
+
+TEST_F(RealtimeVideoViewControllerTest, ACallerWhoEndsWhileThePermissionAlertIsOpenClosesTheCalleesScreenWithIt)
+{
+    oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::denied);
+    present(RealtimeVideoViewController::MODE_VIDEO, false, requestFromBob("VideoReq", "call-q", bobsMeeting()));
+    ASSERT_TRUE(tapToolBar(toolBar()->answer()));
+    ASSERT_NE(std::dynamic_pointer_cast<oskit::ui::UIAlertController>(screen->presentedViewController()), nullptr);
+
+    // Bob gives up before the user has read the alert.
+    ASSERT_TRUE(bobSends(XJCmdCode::CMD_AV_SREQ(), {"VideoEnd", "call-q", "LOOPBACK", kAlice}, "Be hung up", ""));
+    ASSERT_TRUE(runUntil([&] { return tip() == "He cancle the call invitation"; }));
+    advance(2500);
+    EXPECT_FALSE(screenShown());
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    // No call is in progress any more: the next one rings instead of being answered busy.
+    EXPECT_FALSE(root->inCall);
+    EXPECT_EQ(records(), std::vector<std::string>{"out Meeting system error"});
+    oskit::device::CameraAccess::shared().reset();
+}
+
+TEST_F(RealtimeVideoViewControllerTest, AConferenceTheSiteCannotMakeEndsTheCallAtOnceWithItsRecord)
+{
+    // The site's answer cannot be read: the kit reports the create failed.
+    company.conferenceSite().answerWithBody("<broken");
+    present(RealtimeVideoViewController::MODE_VIDEO, true);
+    ASSERT_TRUE(runUntil([&] { return !records().empty(); }));
+    EXPECT_EQ(records(), std::vector<std::string>{"out Meeting system error"});
+    EXPECT_EQ(screen->avCmd(), nullptr) << "nobody was rung";
+    ASSERT_TRUE(runUntil([&] { return !screenShown(); }));
+    EXPECT_FALSE(ZAVudeRiv::shareInstance().confUIbuiness().isInitModule()) << "the call let its kit go";
+    company.conferenceSite().answerWithBody(std::nullopt);
+}
+
+TEST_F(RealtimeVideoViewControllerTest, AFailedJoinEndsTheCallWithTheRecordAndMessageOfItsSideAndCause)
+{
+    const int64_t conferenceEnded = (int64_t{2} << 32) | 50303;
+    const int64_t connectFailed = (int64_t{3} << 32) | 201;
+    const struct {
+        const char* name;
+        bool caller;
+        int64_t code;
+        std::string record;
+        std::string loadingTip;
+        // What bob hears: an end (607) or a decline (608) with its subject, or nothing.
+        std::optional<int16_t> toBob;
+    } cases[] = {
+        {"caller", true, connectFailed, "out Call failed", "", XJCmdCode::CMD_NTE_AV_SREQ()},
+        {"callee, conference ended", false, conferenceEnded, "out Be cancelled", "The meeting has been closed",
+         std::nullopt},
+        {"callee, any other cause", false, connectFailed, "out Meeting system error", "", XJCmdCode::CMD_NTE_AV_SRET()},
+    };
+    int call = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string guid = "call-f" + std::to_string(++call);
+        if (c.caller) {
+            ASSERT_TRUE(callBob(RealtimeVideoViewController::MODE_VIDEO).has_value());
+        } else {
+            present(RealtimeVideoViewController::MODE_VIDEO, false, requestFromBob("VideoReq", guid, bobsMeeting()));
+            ASSERT_TRUE(tapToolBar(toolBar()->answer()));
+            ASSERT_TRUE(bob->next(XJCmdCode::CMD_NTE_AV_SRET()).has_value()) << "the accept";
+        }
+        ASSERT_TRUE(screen->bJoinConf());
+        const size_t before = records().size();
+        EXPECT_TRUE(screen->TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(c.code, "", false));
+        ASSERT_EQ(records().size(), before + 1);
+        EXPECT_EQ(records().back(), c.record);
+        if (!c.loadingTip.empty()) EXPECT_EQ(tip(), c.loadingTip);
+        EXPECT_FALSE(screen->bJoinConf());
+        if (c.toBob) {
+            const auto told = bob->next(*c.toBob);
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->props.at("subject"), "Meeting system error");
+            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SRET()) EXPECT_EQ(told->params.at(7), "0") << "a decline";
+            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SREQ()) EXPECT_EQ(told->params.at(0), "VideoEnd");
+        } else {
+            EXPECT_FALSE(bob->next(XJCmdCode::CMD_NTE_AV_SRET(), 300).has_value()) << "no decline for an ended meeting";
+        }
+        advance(1900);
+        EXPECT_TRUE(screenShown());
+        advance(500);
+        EXPECT_FALSE(screenShown());
+        screen.reset();
+    }
+}
+
+TEST_F(RealtimeVideoViewControllerTest, AVideoCallShowsItsVideoAreaUnderTheToolbar)
+{
+    ASSERT_TRUE(callBob(RealtimeVideoViewController::MODE_VIDEO).has_value());
+    ASSERT_NE(screen->videoManager(), nullptr);
+    const auto& area = screen->videoManager()->videoContainer();
+    ASSERT_EQ(area->superview(), screen->view().get());
+    const auto& views = screen->view()->subviews();
+    const auto at = [&](const oskit::ui::UIView* view) {
+        return std::find_if(views.begin(), views.end(), [&](const auto& one) { return one.get() == view; });
+    };
+    EXPECT_LT(at(area.get()), at(screen->toolBar().get())) << "the toolbar's buttons stay on top of the videos";
+    EXPECT_EQ(area->frame(), screen->view()->bounds());
+}
+
+TEST_F(RealtimeVideoViewControllerTest, AScreenLetGoWhileItsEndIsPendingRunsNoneOfIt)
+{
+    ASSERT_TRUE(callBob(RealtimeVideoViewController::MODE_AUDIO).has_value());
+    ASSERT_TRUE(tapToolBar(toolBar()->cancel()));
+    // Gone before its end comes due (the app signed out, say).
+    presenter->dismissViewControllerAnimated_completion(false);
+    screen.reset();
+    advance(5000);
+    EXPECT_TRUE(records().empty());
+}
+
+TEST_F(RealtimeVideoViewControllerTest, ARingingScreenTakenAwayWithoutClosingStopsItsRingTone)
+{
+    const auto bundle = oskit::AppFolders::home() / "RingBundle";
+    ASSERT_TRUE(VoiceSounds::writeInto(bundle));
+    oskit::AppFolders::setResourcesFolder(bundle);
+    using oskit::device::AVAudioPlayer;
+    present(RealtimeVideoViewController::MODE_AUDIO, false, requestFromBob("AudioReq", "call-t", bobsMeeting()));
+    advance(100);
+    ASSERT_EQ(AVAudioPlayer::playedFiles().size(), 1u) << "the callee's screen rings";
+
+    // The app takes the screen away (a sign-out dismisses whatever is presented) and lets it go.
+    presenter->dismissViewControllerAnimated_completion(false);
+    screen.reset();
+    const size_t rung = AVAudioPlayer::playedFiles().size();
+    advance(30000);
+    EXPECT_EQ(AVAudioPlayer::playedFiles().size(), rung);
+    oskit::AppFolders::setResourcesFolder({});
+    AVAudioPlayer::reset();
 }
 
 TEST_F(RealtimeVideoViewControllerTest, AConferenceLostDuringTheTalkEndsTheCallForBothSidesWithItsRecord)

@@ -18,6 +18,7 @@
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoUserModel.h"
 #include "DEVoviVIRER/src/conf/ui/video/VideoSubscribeViewController.h"
+#include "ZAVudeRIV/src/conf/core/confcontrol/ConfErrorMsgModule.h"
 #include "ZAVudeRIV/src/conf/sdk/TBAudioModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfModuleKit.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
@@ -55,6 +56,12 @@ constexpr int64_t kModuleWhiteBoard = 2, kModuleApplicationShare = 3, kModuleDoc
 constexpr int64_t kModuleNoChange = 10;
 // The idle view's title on a phone (the only idiom the device reports here).
 constexpr double kIdleTitleFontSize = 23;
+// What a missing kit answers: refused in any state.
+constexpr int64_t kKitAbsent = TBUIConfModuleKit::kRefused;
+// Local result codes for a request the kit refused: a command it could not use, or any other
+// refusal (the join did not go ahead).
+constexpr int64_t kLocalParameterError = 1;
+constexpr int64_t kLocalJoinNotStarted = 2;
 
 TBUIConfModuleKit* confKit() { return ZAVudeRiv::shareInstance().confUIModuleKit(); }
 TBUIConfUserlistModuleKitImpl* userlistKit() { return ZAVudeRiv::shareInstance().confUserlistModuleKit(); }
@@ -168,8 +175,8 @@ void ConferenceViewController::viewDidLoad() {
     const Json::Value command = oskit::JsonText::parse(jsonCMD_).value_or(Json::Value());
     if (command.isObject() && command.isMember("meetingId")) {
       p_joinConf();
-    } else if (TBUIConfModuleKit* kit = confKit()) {
-      kit->createConf(jsonCMD_);
+    } else if (const int64_t refusal = p_kitRefusal(confKit() ? confKit()->createConf(jsonCMD_) : kKitAbsent)) {
+      TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(refusal, "", "");
     }
   }
 
@@ -213,7 +220,10 @@ void ConferenceViewController::viewWillDisappear(bool animated) {
 }
 
 void ConferenceViewController::p_joinConf() {
-  if (TBUIConfModuleKit* kit = confKit()) kit->joinConf(jsonCMD_);
+  if (const int64_t refusal = p_kitRefusal(confKit() ? confKit()->joinConf(jsonCMD_) : kKitAbsent)) {
+    TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(refusal, "", false);
+    return;
+  }
   TBUIWBModuleKitImpl* board = whiteBoardKit();
   if (board == nullptr) return;
   board->setWhiteBoardViewParentView(contentView_);
@@ -491,7 +501,17 @@ void ConferenceViewController::confMenuButtonClick(oskit::ui::UIButton& aButton)
 
 void ConferenceViewController::ConfAlertMoudleSink_RejoinConf() {
   confAlertMoudle_->showWaitingJoinConf(view());
-  if (TBUIConfModuleKit* kit = confKit()) kit->reJoinConf();
+  if (const int64_t refusal = p_kitRefusal(confKit() ? confKit()->reJoinConf() : kKitAbsent))
+    TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(refusal, "", false);
+}
+
+int64_t ConferenceViewController::p_kitRefusal(int64_t aKitResult) {
+  // A request the kit refuses at once brings no result later: the screen reports it as the
+  // failure it is, so that the app hears of it and the leave alert closes the screen.
+  if (aKitResult == TBUIConfModuleKit::kDone) return 0;
+  OSKIT_LOG_ERROR("%s, the kit refused, result=%lld", __func__, static_cast<long long>(aKitResult));
+  const int64_t local = aKitResult == TBUIConfModuleKit::kInvalidCommand ? kLocalParameterError : kLocalJoinNotStarted;
+  return ConfErrorMsgModule::errorCode(ConfErrorMsgModule::Category::APP, local);
 }
 
 void ConferenceViewController::ConfAlertMoudleSink_LeaveConf() {

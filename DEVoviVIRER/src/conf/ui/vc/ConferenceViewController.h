@@ -174,6 +174,8 @@ class ConferenceViewController : public oskit::ui::UIViewController,
   // What creation does once the screen is owned (the kits hold it weakly).
   void p_init();
   void p_joinConf();
+  // 0 when the kit took the request, else the result code of its refusal.
+  static int64_t p_kitRefusal(int64_t aKitResult);
   void p_dismissModalViewControllerWithReason(int64_t aReason);
   void p_showDocBrowseView();
   void p_updateInterfaceWithReachability(oskit::Reachability& aReachability);
