@@ -160,7 +160,8 @@ TEST_F(CAntPageTest, ClearingDropsObjectsWithoutPerObjectEvents) {
   EXPECT_EQ(doc->GetStrokeCount(0), 0u);
 }
 
-TEST_F(CAntPageTest, ReceivedPictureNamesStayInsideTheMeetingFolder) {
+// A received picture is filed under its path's owner and number, whatever its record names.
+TEST_F(CAntPageTest, AReceivedPictureIsFiledByItsPathInsideTheMeetingFolder) {
   CAntPage& page = RemotePage();
   CTBPduAnnotationImageAdd picture;
   picture.SetDocId(1);
@@ -173,7 +174,7 @@ TEST_F(CAntPageTest, ReceivedPictureNamesStayInsideTheMeetingFolder) {
   ASSERT_EQ(page.GetWbPicCount(), 1);
   const std::filesystem::path file = page.GetWbPic(0)->filePath;
   EXPECT_EQ(file.parent_path(), std::filesystem::path(business.folder));
-  EXPECT_EQ(file.filename(), "2_1_5_.._.._escape_.._x");
+  EXPECT_EQ(file.filename(), "2_1_5_7-00003");
   std::ifstream written(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "JPEG");
 

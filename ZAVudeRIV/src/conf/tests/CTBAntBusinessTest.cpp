@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBPduAnnotationImageAdd.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvertBaseAck.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
@@ -298,6 +300,56 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+}
+
+// The whiteboard picture participant aOwner writes as its number aNumber, naming it aName.
+RecordingAntDataTree::Update PictureData(uint16_t aOwner, int32_t aNumber, int16_t aRecordOwner, const std::string& aName,
+                                         const std::string& aBytes) {
+  CTBPduAnnotationImageAdd picture;
+  picture.SetDocId(1);
+  picture.SetPageId(1);
+  picture.SetOwner(aRecordOwner);
+  picture.SetPictureNumber(aNumber);
+  picture.SetName(aName);
+  picture.SetDataLength(static_cast<int32_t>(aBytes.size()));
+  picture.SetData(aBytes.data());
+  const std::string record = CTBMemArchive::BytesOf(picture);
+  const std::string path = "/Ant/WB/1/1/" + std::to_string(aOwner) + "/imag/" + std::to_string(aNumber) + "/data";
+  return {CAntNetwork::kPulledData, CAntNetwork::kCreate, 0, path, uint32_t(record.size()), 0, record};
+}
+
+// The whiteboard pictures a participant holds on the first page, key to the bytes of its file.
+std::map<std::string, std::string> PicturesOnFirstPage(const Participant& aWho) {
+  std::map<std::string, std::string> pictures;
+  const CAntPage* page = aWho.engine->PageHandleByPageId(2, 1, 1);
+  for (int i = 0; page != nullptr && i < page->GetWbPicCount(); ++i) {
+    const TBANTLIB_WBBGPICINFO* picture = page->GetWbPic(uint32_t(i));
+    pictures[picture->key] = std::filesystem::exists(picture->filePath) ? FileBytes(picture->filePath) : "(no file)";
+  }
+  return pictures;
+}
+
+// A participant places pictures only under its own name: one that names its picture, or fills
+// its record, as another's neither replaces nor takes away the other's picture on any board.
+TEST_F(CTBAntBusinessTest, AParticipantsPictureIsItsOwnOnEveryBoard) {
+  ShowFirstWhiteboardPage();
+  const auto file = presenter.folder / "mine.jpg";
+  std::ofstream(file, std::ios::binary) << "AAAA";
+  ASSERT_EQ(presenter.engine->InsertImage(file.c_str(), 10, 20, 30, 40), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  const std::map<std::string, std::string> presenters{{"1-1", "AAAA"}};
+  ASSERT_EQ(PicturesOnFirstPage(viewer), presenters);
+
+  // The annotator's own picture 1, its record named as the presenter's.
+  DeliverAntUpdateCompleted(PictureData(2, 1, 2, "1-00001", "BBBB"), 2, {viewer.engine.get()});
+  EXPECT_EQ(PicturesOnFirstPage(viewer), (std::map<std::string, std::string>{{"1-1", "AAAA"}, {"2-1", "BBBB"}}));
+  // It takes its picture away: the presenter's stays, file and all.
+  DeliverAntUpdate({CAntNetwork::kPulledData, CAntNetwork::kDelete, 0, "/Ant/WB/1/1/2/imag/1/data", 0, 0, ""}, 2,
+                   {viewer.engine.get()});
+  EXPECT_EQ(PicturesOnFirstPage(viewer), presenters);
+  // A record under its own path that says it is the presenter's is refused.
+  DeliverAntUpdateCompleted(PictureData(2, 1, 1, "1-00001", "CCCC"), 2, {viewer.engine.get()});
+  EXPECT_EQ(PicturesOnFirstPage(viewer), presenters);
 }
 
 TEST_F(CTBAntBusinessTest, DocumentsGoToTheGatewayAndOnlyTheGatewayAnswers) {

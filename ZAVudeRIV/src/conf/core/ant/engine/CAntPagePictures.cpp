@@ -88,16 +88,25 @@ int CAntPage::AddPicEnd(const CAntPathInfo& aPath, const CTBPduAnnotationImageAd
     ANT_LOG_ERROR("temp path empty");
     return 1;
   }
-  const std::string path = WbPictureFile(aPath.nModuleType, aRecord.GetDocId(), aRecord.GetName());
+  // The path's owner is the one whose right was checked: a record saying it is another's
+  // would replace or take away that participant's picture.
+  if (aRecord.GetOwner() != static_cast<int16_t>(aPath.nOwner)) {
+    ANT_LOG_ERROR("CAntPage::AddPicEnd, picture under another owner's path refused, owner=" << aRecord.GetOwner()
+                                                                                          << ",path owner=" << aPath.nOwner);
+    return 1;
+  }
+  // Key and file come from the path alone, named as the owner's client names its picture.
+  const std::string name = CAntNetwork::PictureName(aPath.nOwner, static_cast<uint32_t>(aPath.nObjectId));
+  const std::string path = WbPictureFile(aPath.nModuleType, aPath.nDocId, name);
   WritePictureFile(path, aRecord.GetData(), "CAntPage::AddPicEnd");
-  const std::string key = PictureKey(aRecord.GetOwner(), aPath.nObjectId);
+  const std::string key = PictureKey(aPath.nOwner, aPath.nObjectId);
   auto& entry = m_wbPics[key];
   const char* change = entry ? "CAntPage::AddPicEnd - update BGPIC:,file key," : "CAntPage::AddPicEnd - insert BGPIC:,file key,";
   if (!entry) entry = std::make_unique<TBANTLIB_WBBGPICINFO>();
   entry->filePath = path;
   entry->nModuleType = aPath.nModuleType;
-  entry->nDocId = aRecord.GetDocId();
-  entry->nPageId = aRecord.GetPageId();
+  entry->nDocId = aPath.nDocId;
+  entry->nPageId = m_nPageId;
   entry->nTime = aRecord.GetTime();
   entry->key = key;
   ANT_LOG_INFO(change << key << ",filename," << path << ",tick," << entry->nTime << ",AnnoIndex," << aPath.nObjectId
