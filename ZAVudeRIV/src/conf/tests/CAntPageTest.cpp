@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntModule.h"
@@ -199,6 +200,24 @@ TEST_F(CAntPageTest, AReceivedPictureIsFiledByItsPathInsideTheMeetingFolder) {
   page.DelPic(CAntPathInfo{2, 604, 1, 5, 3, 7});
   EXPECT_EQ(page.GetWbPicCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Without a meeting folder to copy it into, a placed picture is shown from the user's file, which
+// the page then leaves alone.
+TEST_F(CAntPageTest, APlacedPictureWithoutAMeetingFolderIsShownFromTheUsersFileAndKept) {
+  const auto file = std::filesystem::path(business.folder) / "own.jpg";
+  std::ofstream(file, std::ios::binary) << "JPEG";
+  const std::string folder = std::exchange(business.folder, "");
+  {
+    CAntPage page(5, &sink, &network, &business);
+    EXPECT_EQ(page.InsertImage(2, 1, 7, file.string(), 0, 0, 10, 10), 0);
+    ASSERT_EQ(page.GetWbPicCount(), 1);
+    EXPECT_EQ(page.GetWbPic(0)->filePath, file.string());
+    page.DelPic(CAntPathInfo{2, 604, 1, 5, 1, 7});
+    EXPECT_EQ(page.GetWbPicCount(), 0);
+  }
+  business.folder = folder;
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(CAntPageTest, BackgroundPicturesCheckTheirSizesAndKeepWhiteboardStepsAtZero) {

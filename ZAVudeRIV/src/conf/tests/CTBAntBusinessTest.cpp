@@ -352,6 +352,25 @@ TEST_F(CTBAntBusinessTest, AParticipantsPictureIsItsOwnOnEveryBoard) {
   EXPECT_EQ(PicturesOnFirstPage(viewer), presenters);
 }
 
+// The engine removes the picture files it wrote, never the user's own file it placed.
+TEST_F(CTBAntBusinessTest, APlacedPictureLeavesTheUsersFileWhereItWas) {
+  ShowFirstWhiteboardPage();
+  const auto album = std::filesystem::temp_directory_path() / "ant-album";
+  std::filesystem::create_directories(album);
+  const auto file = album / "holiday.jpg";
+  std::ofstream(file, std::ios::binary) << "AAAA";
+  ASSERT_EQ(presenter.engine->InsertImage(file.c_str(), 10, 20, 30, 40), CTBAntBusiness::kOk);
+  EXPECT_EQ(PicturesOnFirstPage(presenter), (std::map<std::string, std::string>{{"1-1", "AAAA"}}));
+  // What the board shows is the meeting's copy, named as every receiver names it.
+  const std::filesystem::path shown = presenter.engine->PageHandleByPageId(2, 1, 1)->GetWbPic(0)->filePath;
+  EXPECT_EQ(shown, presenter.folder / "2_1_1_1-00001");
+
+  ASSERT_EQ(presenter.engine->DelAllWhiteboard(), CTBAntBusiness::kOk);
+  EXPECT_EQ(FileBytes(file.string()), "AAAA");
+  EXPECT_FALSE(std::filesystem::exists(shown));
+  std::filesystem::remove_all(album);
+}
+
 TEST_F(CTBAntBusinessTest, DocumentsGoToTheGatewayAndOnlyTheGatewayAnswers) {
   ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])"), 0);
   const auto file = presenter.folder / "deck.pdf";

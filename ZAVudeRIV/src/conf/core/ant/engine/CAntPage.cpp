@@ -23,7 +23,7 @@ CAntPage::~CAntPage() {
     std::remove(path.c_str());
   }
   for (const auto& [key, picture] : m_wbPics) {
-    std::remove(picture->filePath.c_str());
+    RemoveOwnFile(*picture);
   }
 }
 

@@ -100,7 +100,18 @@ class CAntPage {
   int32_t m_nNextStrokeId = 1;
   std::vector<std::unique_ptr<CAntObjPdu>> m_objects;
   std::map<int8_t, std::string> m_bgPics;
-  std::map<std::string, std::unique_ptr<TBANTLIB_WBBGPICINFO>> m_wbPics;
+  // A placed picture's file is the page's own unless it is the user's file the page could not copy.
+  struct WbPicture {
+    TBANTLIB_WBBGPICINFO info;
+    bool fileIsOurs = true;
+  };
+  static void RemoveOwnFile(const WbPicture& aPicture);
+  // A copy of the user's picture file in the meeting's folder, as receivers name it; empty when
+  // it cannot be made.
+  std::string CopyIntoMeetingFolder(int32_t aModule, int32_t aDocId, const std::string& aName,
+                                    const std::string& aFilePath) const;
+
+  std::map<std::string, std::unique_ptr<WbPicture>> m_wbPics;
   int32_t m_nWidth = kDefaultWidth;
   int32_t m_nHeight = kDefaultHeight;
   int32_t m_nPicWidth = 0;
