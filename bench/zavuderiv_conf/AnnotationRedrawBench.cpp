@@ -58,9 +58,8 @@ void RedrawPageOfThousandStrokes(benchmark::State& state) {
   AnnotationDelegateImpl drawing;
   drawing.setDisplayer(layer);
   drawing.setBgScale(1);
-  const std::vector<CAntObjPdu> page = PageOfStrokes();
-  std::vector<const CAntObjPdu*> strokes;
-  for (const CAntObjPdu& stroke : page) strokes.push_back(&stroke);
+  std::vector<std::shared_ptr<const CAntObjPdu>> strokes;
+  for (const CAntObjPdu& stroke : PageOfStrokes()) strokes.push_back(std::make_shared<const CAntObjPdu>(stroke));
   const double cpuBefore = ProcessCpuMilliseconds();
   for (auto _ : state) {
     drawing.redrawStrokes(strokes);

@@ -379,8 +379,8 @@ TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStr
     stroke.SetPoints(points);
     page.push_back(std::move(stroke));
   }
-  std::vector<const CAntObjPdu*> strokes;
-  for (const CAntObjPdu& stroke : page) strokes.push_back(&stroke);
+  std::vector<std::shared_ptr<const CAntObjPdu>> strokes;
+  for (const CAntObjPdu& stroke : page) strokes.push_back(std::make_shared<const CAntObjPdu>(stroke));
 
   auto drawnWith = [&](bool whole) {
     auto layer = std::make_shared<CALayer>();
@@ -391,7 +391,7 @@ TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStr
     if (whole) {
       drawing.redrawStrokes(strokes);
     } else {
-      for (const CAntObjPdu* stroke : strokes) drawing.addStroke(stroke);
+      for (const auto& stroke : strokes) drawing.addStroke(stroke.get());
     }
     return drawing.annotationContext()->makeImage();
   };

@@ -35,7 +35,7 @@ class MeetingPages : public ConferenceContext {
   struct Page {
     TBANTLIB_PAGEINFO info;
     std::map<int8_t, std::string> pictures;
-    std::vector<std::unique_ptr<CAntObjPdu>> strokes;
+    std::vector<std::shared_ptr<const CAntObjPdu>> strokes;
     std::vector<TBANTLIB_WBBGPICINFO> whiteboardPictures;
   };
 
@@ -61,18 +61,16 @@ class MeetingPages : public ConferenceContext {
     if (!page || !of(page).pictures.count(step)) return std::nullopt;
     return of(page).pictures.at(step);
   }
-  uint32_t strokeCountWithPageHandle(CAntPage* page) override {
+  std::vector<std::shared_ptr<const CAntObjPdu>> pageStrokesWithModule_DocId_PageId(int32_t module, int32_t docId,
+                                                                                    int32_t pageId) override {
     ++strokeReads;
-    return page ? static_cast<uint32_t>(of(page).strokes.size()) : 0;
+    auto found = pages.find({module, docId, pageId});
+    return found == pages.end() ? std::vector<std::shared_ptr<const CAntObjPdu>>() : found->second.strokes;
   }
-  const CAntObjPdu* strokeInfoWithPageHandle_Index_StrokeInfo(CAntPage* page, uint32_t index) override {
-    return page ? of(page).strokes.at(index).get() : nullptr;
-  }
-  uint32_t pageWBBgPicCount(CAntPage* page) override {
-    return page ? static_cast<uint32_t>(of(page).whiteboardPictures.size()) : 0;
-  }
-  const TBANTLIB_WBBGPICINFO* pageWBBgPicByIdx_Index(CAntPage* page, uint32_t index) override {
-    return page ? &of(page).whiteboardPictures.at(index) : nullptr;
+  std::vector<TBANTLIB_WBBGPICINFO> pageWBBgPicsWithModule_DocId_PageId(int32_t module, int32_t docId,
+                                                                        int32_t pageId) override {
+    auto found = pages.find({module, docId, pageId});
+    return found == pages.end() ? std::vector<TBANTLIB_WBBGPICINFO>() : found->second.whiteboardPictures;
   }
 
   static Page& of(CAntPage* page) { return *reinterpret_cast<Page*>(page); }

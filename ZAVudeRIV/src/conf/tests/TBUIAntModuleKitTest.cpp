@@ -108,7 +108,7 @@ TEST_F(TBUIAntModuleKitTest, StrokesAreAddedOrAppendedAndAnArrowReplacesTheLastO
   meeting.calls.clear();
   CAntObjPdu arrow(CAntObjPdu::kPointerArrow);
   send(arrow);
-  EXPECT_EQ(meeting.calls, (Calls{"delStrokeArrow", "AddStroke 6", "strokeInfo 0", "strokeInfo 1"}));
+  EXPECT_EQ(meeting.calls, (Calls{"delStrokeArrow", "AddStroke 6", "pageStrokes 2/1/1"}));
 }
 
 TEST_F(TBUIAntModuleKitTest, ToolbarTapsSetTheDrawingMode) {

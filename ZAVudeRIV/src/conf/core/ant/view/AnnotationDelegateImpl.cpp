@@ -159,13 +159,13 @@ bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
   return true;
 }
 
-void AnnotationDelegateImpl::redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) {
+void AnnotationDelegateImpl::redrawStrokes(const std::vector<std::shared_ptr<const CAntObjPdu>>& strokes) {
   if (!annotationContext_) return;
   std::vector<const CAntObjPdu*> drawable;
   bool onlyLines = true;
-  for (const CAntObjPdu* stroke : strokes) {
-    if (!isDrawable(stroke)) continue;
-    drawable.push_back(stroke);
+  for (const auto& stroke : strokes) {
+    if (!isDrawable(stroke.get())) continue;
+    drawable.push_back(stroke.get());
     onlyLines = onlyLines && CAntObjPdu::IsAppendableKind(stroke->GetType());
   }
   // Texts and arrows lay out text, which stays on this thread; so do pages of few strokes.

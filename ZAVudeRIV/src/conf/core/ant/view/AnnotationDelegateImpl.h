@@ -29,7 +29,7 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   void updateDisplayer() override;
   void clearPoints() override;
   bool addStroke(const CAntObjPdu* stroke) override;
-  void redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) override;
+  void redrawStrokes(const std::vector<std::shared_ptr<const CAntObjPdu>>& strokes) override;
 
   std::shared_ptr<oskit::ui::CALayer> displayer() const override { return displayer_; }
   void setDisplayer(std::shared_ptr<oskit::ui::CALayer> layer) override;
