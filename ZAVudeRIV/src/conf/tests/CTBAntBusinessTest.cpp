@@ -237,17 +237,37 @@ TEST_F(CTBAntBusinessTest, TheWhiteboardPageLimitHolds) {
   EXPECT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kPageLimit);
 }
 
+// A viewer who follows the presenter and looks at another page is brought back to the meeting's
+// page by the presenter's stroke there; an annotator's stroke, or a viewer who does not follow,
+// leaves the viewer where it looks.
 TEST_F(CTBAntBusinessTest, FollowingThePresenterMovesTheShownPage) {
   for (int i = 0; i < 2; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
-  presenter.DeliverTo({&viewer});
+  presenter.DeliverTo({&viewer, &annotator});
+  const TBSYNCINFO meeting = presenter.engine->GetMySyncInfo();
+  annotator.engine->SetMySyncInfo(meeting);
   viewer.engine->SetSynchrStatus(1);
   viewer.engine->ShowPage(2, 1, 1);
-  TBSYNCINFO meeting = presenter.engine->GetMySyncInfo();
   viewer.sink.meeting = meeting;
+  viewer.sink.requested.clear();
+
+  CAntObjPdu mark = PenStroke(2);
+  ASSERT_EQ(annotator.engine->AddStroke(mark), CTBAntBusiness::kOk);
+  annotator.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 2), 1u);
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 1);
+  EXPECT_TRUE(viewer.sink.requested.empty());
+
+  viewer.engine->SetSynchrStatus(0);
   CAntObjPdu pen = PenStroke(2);
   ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
   presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 1);
+
+  viewer.engine->SetSynchrStatus(1);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 2);
+  ASSERT_FALSE(viewer.sink.requested.empty());
   EXPECT_EQ(viewer.sink.requested.back().nValue1, 0xffff);
 }
 
