@@ -408,14 +408,26 @@ int DifferingPixels(const oskit::ui::UIImage& aFirst, const oskit::ui::UIImage& 
   return differing;
 }
 
+// A page drawn whole, in bands when it holds only lines, is the page drawn stroke by stroke; a
+// text among many strokes is drawn as a text.
 TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStroke) {
+  auto text = std::make_shared<CAntObjPduText>();
+  text->SetColor(0x0000FF);
+  text->SetWidth(30);
+  text->SetPoints({CPointTrack{1500, 1500, 0}});
+  text->SetTextRect({0, 0, 200, 60});
+  text->SetContent("agenda");
   for (const uint32_t seed : {7u, 11u, 13u}) {
-    const Records strokes = RandomPage(150, seed);
-    Board byStroke, whole;
-    for (const auto& stroke : strokes) byStroke.drawing.addStroke(stroke.get());
-    whole.drawing.redrawStrokes(strokes);
-    EXPECT_GT(antdrawing::PaintedPixels(*whole.Bitmap()), 10000);
-    EXPECT_EQ(DifferingPixels(*byStroke.Bitmap(), *whole.Bitmap()), 0) << seed;
+    const Records lines = RandomPage(150, seed);
+    Records withText = lines;
+    withText.insert(withText.begin() + 140, text);
+    for (const Records& strokes : {lines, withText}) {
+      Board byStroke, whole;
+      for (const auto& stroke : strokes) byStroke.drawing.addStroke(stroke.get());
+      whole.drawing.redrawStrokes(strokes);
+      EXPECT_GT(antdrawing::PaintedPixels(*whole.Bitmap()), 10000);
+      EXPECT_EQ(DifferingPixels(*byStroke.Bitmap(), *whole.Bitmap()), 0) << seed << " of " << strokes.size();
+    }
   }
 }
 
@@ -522,6 +534,15 @@ TEST(AnnotationDelegateImplRedrawTest, AnUnchangedPageKeepsItsBitmapAndTheLayers
   Board fresh;
   fresh.drawing.redrawStrokes(now);
   EXPECT_EQ(DifferingPixels(*withArrival, *fresh.Bitmap()), 0);
+
+  // A stroke deleted, or another page shown, reaches the layer.
+  for (const Records& next : {page, RandomPage(100, 6)}) {
+    board.drawing.redrawStrokes(next);
+    board.drawing.updateDisplayer();
+    Board expected;
+    expected.drawing.redrawStrokes(next);
+    EXPECT_EQ(DifferingPixels(*board.layer->contents, *expected.Bitmap()), 0) << next.size();
+  }
 }
 
 }  // namespace

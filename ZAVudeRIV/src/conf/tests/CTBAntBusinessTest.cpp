@@ -79,6 +79,19 @@ CAntObjPdu PenStroke(int32_t aPoints) {
   return pen;
 }
 
+// The updates a participant wrote since aFrom, as "action path" lines (1 create, 2 delete, 3 modify).
+std::vector<std::string> Written(const Participant& aWho, size_t aFrom = 0) {
+  std::vector<std::string> lines;
+  for (size_t i = aFrom; i < aWho.tree->updates.size(); ++i) {
+    lines.push_back(std::to_string(aWho.tree->updates[i].action) + " " + aWho.tree->updates[i].path);
+  }
+  return lines;
+}
+
+bool Has(const std::vector<std::string>& aLines, const std::string& aLine) {
+  return std::find(aLines.begin(), aLines.end(), aLine) != aLines.end();
+}
+
 class CTBAntBusinessTest : public ::testing::Test {
  protected:
   TestRoster roster;
@@ -137,6 +150,53 @@ TEST_F(CTBAntBusinessTest, PresenterMakesPagesAndEveryoneSeesTheStrokes) {
   annotator.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), 0u);
   EXPECT_EQ(viewer.sink.events, std::vector<std::string>{"clear 2/1/1"});
+  // Each stroke's deletion stands on the tree: one who joins now finds the board empty.
+  Participant late{4, roster};
+  presenter.delivered = annotator.delivered = 0;
+  presenter.DeliverTo({&late}, 0, SDEMP_UPDATE_STANDING);
+  annotator.DeliverTo({&late}, 0, SDEMP_UPDATE_STANDING);
+  EXPECT_EQ(late.engine->GetPageCount(2, 1), 1u);
+  EXPECT_EQ(late.engine->GetStrokeCount(2, 1, 1), 0u);
+}
+
+// Taking the last whiteboard page away takes the whiteboard away for everyone; a page added
+// then makes it anew.
+TEST_F(CTBAntBusinessTest, TheLastWhiteboardPageGoneTakesTheWhiteboardAway) {
+  ShowFirstWhiteboardPage();
+  size_t from = presenter.tree->updates.size();
+  ASSERT_EQ(presenter.engine->DelWhiteboardPage(1), CTBAntBusiness::kOk);
+  EXPECT_TRUE(Has(Written(presenter, from), "2 /Ant/WB/Create/1"));
+  EXPECT_TRUE(Has(Written(presenter, from), "2 /w/wbcreate1"));
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+
+  from = presenter.tree->updates.size();
+  ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  EXPECT_TRUE(Has(Written(presenter, from), "1 /Ant/WB/Create/1"));
+  EXPECT_TRUE(Has(Written(presenter, from), "1 /w/wbcreate1"));
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 1u);
+  EXPECT_NE(viewer.engine->PageHandleByPageId(2, 1, 2), nullptr);
+}
+
+// The page shown before stays known while nothing, or an application share, is shown, so that
+// the client can go back to it; a page of a document kind becomes the one to go back to.
+TEST_F(CTBAntBusinessTest, ThePageToGoBackToIsTheLastDocumentPageShown) {
+  ShowFirstWhiteboardPage();
+  TBSYNCINFO shown = presenter.engine->GetMySyncInfo();
+  for (const int8_t module : {int8_t(11), int8_t(1)}) {
+    TBSYNCINFO nothing = shown;
+    nothing.nModuleType = module;
+    viewer.engine->SetMySyncInfo(nothing);
+    EXPECT_EQ(viewer.engine->GetPreSynchrInfo().nModuleType, module == 1 ? 1 : 2) << int(module);
+    viewer.engine->SetMySyncInfo(shown);
+  }
+  for (const int8_t module : {int8_t(3), int8_t(4), int8_t(12)}) {
+    TBSYNCINFO document = shown;
+    document.nModuleType = module;
+    viewer.engine->SetMySyncInfo(document);
+    EXPECT_EQ(viewer.engine->GetPreSynchrInfo().nModuleType, module) << int(module);
+  }
 }
 
 TEST_F(CTBAntBusinessTest, OnlyThoseWithTheRightChangeTheBoard) {
@@ -304,14 +364,16 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kShareLimit);
   EXPECT_EQ(presenter.engine->IsSuperSharingDocsAmount(), CTBAntBusiness::kShareLimit);
 
+  EXPECT_TRUE(Has(Written(presenter), "1 /Ant/DS/Create/65537")) << "the document is there to annotate";
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetDocCount(), 1u);
   EXPECT_EQ(viewer.engine->GetPageCount(4, 0x10001), 1u);
   const CAntPage* page = viewer.engine->PageHandleByPageId(4, 0x10001, 1);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->GetBgPicPathByStep(0), nullptr);
-  EXPECT_EQ(std::filesystem::path(page->GetBgPicPathByStep(0)).parent_path(), viewer.folder);
-  EXPECT_EQ(FileBytes(page->GetBgPicPathByStep(0)), FileBytes(jpeg));
+  const std::string received = page->GetBgPicPathByStep(0);
+  EXPECT_EQ(std::filesystem::path(received).parent_path(), viewer.folder);
+  EXPECT_EQ(FileBytes(received), FileBytes(jpeg));
   EXPECT_EQ(page->GetPicWidth(), 80);
   EXPECT_EQ(viewer.engine->GetMySyncInfo().nModuleType, 4);  // nothing was shown, so the picture is
 
@@ -319,6 +381,7 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   ASSERT_EQ(presenter.engine->DelDocShare(0x10001), CTBAntBusiness::kOk);
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(received)) << "the document's picture goes with it";
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
 }
 

@@ -184,6 +184,7 @@ TEST_F(TBUIAntModuleKitTest, ShownModuleStartsAndStopsPlaybackAndResetsTheToolba
 
   auto playback = std::make_shared<UIView>();
   kit->addVideoView(playback);
+  kit->annotationView()->bringSubviewToFront(kit->annotationView()->shareDataBoardView().get());
   meeting.calls.clear();
   show(Shown(12, 9, 1));
   EXPECT_EQ(meeting.calls, (Calls{"stopPlayAntASVideo", "playScanerVideo"}));
@@ -206,6 +207,9 @@ TEST_F(TBUIAntModuleKitTest, ShownModuleStartsAndStopsPlaybackAndResetsTheToolba
   show(Shown(3, 4, 1));
   EXPECT_EQ(meeting.calls, (Calls{"stopPlayScanerVideo", "playAntASVideo", "delStrokeArrow"}));
   EXPECT_FALSE(kit->annotationView()->shareDataBoardView()->zoomEnabled());
+  // Playback over, its picture leaves the screen.
+  kit->removeVideoView(playback);
+  EXPECT_EQ(playback->superview(), nullptr);
 }
 
 TEST_F(TBUIAntModuleKitTest, TheVisibleRectangleIsPublishedInTwipsOnlyByThePresenter) {

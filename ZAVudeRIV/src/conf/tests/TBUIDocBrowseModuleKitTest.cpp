@@ -272,6 +272,30 @@ TEST_F(TBUIDocBrowseModuleKitTest, ANewPageOfTheShownWhiteboardReloadsItsListAFi
   EXPECT_FALSE(oskit::MainQueue::hasPerform(kit.get(), "p_reloadData"));
 }
 
+// Over the document list, the first page change after documents came or went shows; later ones
+// wait for the next change of documents.
+TEST_F(TBUIDocBrowseModuleKitTest, TheDocumentListFollowsTheFirstPageChangeAfterDocumentsChanged) {
+  show(1, 0, 0);
+  open();
+  ASSERT_EQ(grid().tag(), 0);
+  auto whiteboardPage = [&] { return kit->thumbnailDocArray().at(0)->curPageId(); };
+  Json::Value document(Json::objectValue);
+  document["dic_key_module"] = 4;
+  document["dic_key_docid"] = 77;
+  document["dic_key_updateType"] = 1;
+  oskit::NotificationCenter::defaultCenter().post("notification_docamountschanged", {}, document);
+  Json::Value page(Json::objectValue);
+  page["dic_key_module"] = 2;
+  page["dic_key_docid"] = 1;
+  page["dic_key_updateType"] = 1;
+  for (const int64_t added : {4, 5}) {
+    ASSERT_EQ(engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+    page["dic_key_pageid"] = Json::Int64(added);
+    oskit::NotificationCenter::defaultCenter().post("notification_pageamountschanged", {}, page);
+  }
+  EXPECT_EQ(whiteboardPage(), 4);
+}
+
 TEST_F(TBUIDocBrowseModuleKitTest, WithoutAnEngineTheGridIsEmptyAndHearsNothing) {
   ConferenceContext bare{&conference, nullptr};
   auto lonely = TBUIDocBrowseModuleKitImpl::initWithConfModule(&bare);

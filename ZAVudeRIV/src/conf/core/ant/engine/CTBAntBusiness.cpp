@@ -267,6 +267,8 @@ std::vector<TBANTLIB_WBBGPICINFO> CTBAntBusiness::GetPageWbPictures(int32_t aMod
 }
 
 const CAntPage* CTBAntBusiness::FindPage(int32_t aModule, int32_t aDocId, int32_t aPageId) const {
+  // As page handles: only documents the engine lists are shown.
+  if (FindDocInfo(uint32_t(aModule), uint32_t(aDocId)) == nullptr) return nullptr;
   const CAntModule* module = FindModule(aModule);
   const CAntDoc* doc = module == nullptr ? nullptr : module->FindDoc(aDocId);
   return doc == nullptr ? nullptr : doc->FindPage(aPageId);

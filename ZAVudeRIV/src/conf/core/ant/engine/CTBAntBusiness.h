@@ -226,6 +226,7 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
 
   CAntModule* FindModule(int32_t aModuleType) const;
+  // The page of a listed document; null otherwise.
   const CAntPage* FindPage(int32_t aModule, int32_t aDocId, int32_t aPageId) const;
   bool IsLivePage(const CAntPage* aPage) const;
   CAntModule* _CreateModule(int32_t aModuleType);
