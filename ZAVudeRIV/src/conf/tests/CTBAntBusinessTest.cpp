@@ -165,6 +165,7 @@ TEST_F(CTBAntBusinessTest, TheLastWhiteboardPageGoneTakesTheWhiteboardAway) {
   ShowFirstWhiteboardPage();
   size_t from = presenter.tree->updates.size();
   ASSERT_EQ(presenter.engine->DelWhiteboardPage(1), CTBAntBusiness::kOk);
+  EXPECT_TRUE(Has(Written(presenter, from), "2 /Ant/WB/Tab/1"));
   EXPECT_TRUE(Has(Written(presenter, from), "2 /Ant/WB/Create/1"));
   EXPECT_TRUE(Has(Written(presenter, from), "2 /w/wbcreate1"));
   presenter.DeliverTo({&viewer});
@@ -270,6 +271,7 @@ TEST_F(CTBAntBusinessTest, PagesComeAndGoAndTheShownPageMoves) {
   EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 3);
   int index = -2;
   EXPECT_EQ(presenter.engine->PageNext(0, &index), CTBAntBusiness::kMissing);
+  EXPECT_EQ(index, -2) << "the last page shown, the index stays";
   EXPECT_EQ(presenter.engine->PageNext(1, &index), CTBAntBusiness::kOk);
   EXPECT_EQ(index, 0);
   EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 1);
@@ -329,6 +331,17 @@ TEST_F(CTBAntBusinessTest, FollowingThePresenterMovesTheShownPage) {
   EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 2);
   ASSERT_FALSE(viewer.sink.requested.empty());
   EXPECT_EQ(viewer.sink.requested.back().nValue1, 0xffff);
+
+  // On the meeting's page but looking lower down, the viewer is given the presenter's view.
+  TBSYNCINFO lower = meeting;
+  lower.nValue3 = 4500;
+  viewer.engine->SetMySyncInfo(lower);
+  viewer.sink.requested.clear();
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  ASSERT_EQ(viewer.sink.requested.size(), 1u);
+  EXPECT_EQ(viewer.sink.requested.back().nValue1, 9);
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nValue3, meeting.nValue3);
 }
 
 // A gradient picture made by cjpeg.
@@ -365,6 +378,7 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   EXPECT_EQ(presenter.engine->IsSuperSharingDocsAmount(), CTBAntBusiness::kShareLimit);
 
   EXPECT_TRUE(Has(Written(presenter), "1 /Ant/DS/Create/65537")) << "the document is there to annotate";
+  EXPECT_TRUE(Has(Written(presenter), "1 /Ant/DS/Create/65537/1")) << "and its page";
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetDocCount(), 1u);
   EXPECT_EQ(viewer.engine->GetPageCount(4, 0x10001), 1u);

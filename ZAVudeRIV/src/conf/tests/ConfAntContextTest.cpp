@@ -194,9 +194,13 @@ TEST_F(ConfAntContextTest, MovingTheRectangleOnTheSamePageReloadsNothing) {
 TEST_F(ConfAntContextTest, StrokesOfThePageOnScreenAreDrawnAndDeletionsRedrawTheRest) {
   MeetingPages::Page& board1 = meeting.addPage(2, 1, 1);
   board1.strokes.push_back(std::make_unique<CAntObjPdu>(Stroke(CAntObjPdu::kPen, 150, 0xFF, {{100, 100}, {300, 100}})));
-  meeting.addPage(2, 1, 2);
+  meeting.addPage(2, 1, 2).strokes.push_back(
+      std::make_unique<CAntObjPdu>(Stroke(CAntObjPdu::kPen, 150, 0xFF, {{100, 200}, {300, 200}})));
   show(Sync(2, 1, 1));
   EXPECT_FALSE(IsClear(strokePixel(200, 100))) << "the page's strokes come with it";
+  context.TbAntSink_OnAntStrokeDel_DocId_PageId_Stroke(2, 1, 2, nullptr);
+  EXPECT_FALSE(IsClear(strokePixel(200, 100))) << "a deletion on another page leaves this one";
+  EXPECT_TRUE(IsClear(strokePixel(200, 200)));
 
   const CAntObjPdu elsewhere = Stroke(CAntObjPdu::kPen, 150, 0xFF, {{100, 300}, {300, 300}});
   context.TbAntSink_OnAntStrokeAdd_DocId_PageId_Stroke(2, 1, 2, &elsewhere);

@@ -123,8 +123,10 @@ TEST_F(TBUIAntModuleKitTest, ToolbarTapsSetTheDrawingMode) {
   tap(2);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kEraser);
   EXPECT_EQ(drawing().penWidth(), 30);
+  EXPECT_FALSE(kit->annotationView()->shareDataBoardView()->isScrollEnabled()) << "a finger erases, not scrolls";
   tap(2);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kNoTool);
+  EXPECT_TRUE(kit->annotationView()->shareDataBoardView()->isScrollEnabled());
 
   tap(4);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kPointerArrow);

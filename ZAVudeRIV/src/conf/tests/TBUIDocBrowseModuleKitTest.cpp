@@ -296,6 +296,45 @@ TEST_F(TBUIDocBrowseModuleKitTest, TheDocumentListFollowsTheFirstPageChangeAfter
   EXPECT_EQ(whiteboardPage(), 4);
 }
 
+// Becoming the presenter over a whiteboard's pages offers deleting them; over a shared
+// picture's pages it does not.
+TEST_F(TBUIDocBrowseModuleKitTest, GainingThePresenterRoleOffersDeletingWhiteboardPages) {
+  conference.presenter = false;
+  show(2, 1, 1);
+  open();
+  ASSERT_GE(grid().tag(), 1) << "the whiteboard's pages";
+  // The screen's button that deletes the browser's items.
+  const auto del = std::make_shared<oskit::ui::UIButton>();
+  grid().setDelButton(del);
+  oskit::NotificationCenter::defaultCenter().post("notification_presenterchanged");
+  ASSERT_TRUE(del->isHidden());
+  conference.presenter = true;
+  oskit::NotificationCenter::defaultCenter().post("notification_presenterchanged");
+  EXPECT_FALSE(del->isHidden());
+
+  TBANTLIB_DOCINFO shared;
+  ASSERT_EQ(engine->GetDocInfo(1, &shared), CTBAntBusiness::kOk);
+  show(4, shared.nDocId, 1);
+  open();
+  grid().setDelButton(del);
+  oskit::NotificationCenter::defaultCenter().post("notification_presenterchanged");
+  EXPECT_TRUE(del->isHidden());
+}
+
+// A question left open when the browser goes deletes nothing when answered.
+TEST_F(TBUIDocBrowseModuleKitTest, AQuestionAnsweredAfterTheBrowserWentDeletesNothing) {
+  show(1, 0, 0);
+  open();
+  kit->delDocuments();
+  grid().reloadData();
+  tapDelete(0);
+  auto alert = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(screen->presentedViewController());
+  ASSERT_TRUE(alert);
+  kit.reset();
+  alert->performAction(alert->actions()[1]);
+  EXPECT_EQ(engine->GetPageCount(2, 1), 3u);
+}
+
 TEST_F(TBUIDocBrowseModuleKitTest, WithoutAnEngineTheGridIsEmptyAndHearsNothing) {
   ConferenceContext bare{&conference, nullptr};
   auto lonely = TBUIDocBrowseModuleKitImpl::initWithConfModule(&bare);
