@@ -214,31 +214,35 @@ unsigned AnnotationDelegateImpl::drawingWorkers() const {
   return std::min(kDrawMaxBands, std::thread::hardware_concurrency());
 }
 
-void AnnotationDelegateImpl::drawWhole(const DrawnStrokes::Records& strokes) {
+bool AnnotationDelegateImpl::drawsInBands(const DrawnStrokes::Records& strokes) const {
   // Texts and arrows lay out text, which stays on this thread; so do pages of few strokes.
-  const unsigned workers = drawingWorkers();
-  if (!OnlyLines(strokes) || workers < 2 || strokes.size() < kDrawFewestStrokesForBands) {
+  return OnlyLines(strokes) && drawingWorkers() >= 2 && strokes.size() >= kDrawFewestStrokesForBands;
+}
+
+std::vector<std::pair<int, int>> AnnotationDelegateImpl::bandsOfBitmap() const {
+  const int workers = static_cast<int>(drawingWorkers());
+  const int height = cairo_image_surface_get_height(cairo_get_target(annotationContext_->cairo()));
+  std::vector<std::pair<int, int>> bands;
+  AddPieces(bands, 0, height, (height + workers - 1) / workers);
+  return bands;
+}
+
+void AnnotationDelegateImpl::drawWhole(const DrawnStrokes::Records& strokes) {
+  if (!drawsInBands(strokes)) {
     clearContent();
     for (const auto& stroke : strokes) drawRecord(*stroke);
     return;
   }
   // Each worker clears its own rows of the bitmap.
-  const int height = cairo_image_surface_get_height(cairo_get_target(annotationContext_->cairo()));
-  std::vector<std::pair<int, int>> bands;
-  AddPieces(bands, 0, height, (height + static_cast<int>(workers) - 1) / static_cast<int>(workers));
-  drawRows(strokes, bands, true);
+  drawRows(strokes, bandsOfBitmap(), true);
 }
 
 void AnnotationDelegateImpl::drawOver(const DrawnStrokes::Records& strokes) {
-  const unsigned workers = drawingWorkers();
-  if (!OnlyLines(strokes) || workers < 2 || strokes.size() < kDrawFewestStrokesForBands) {
+  if (!drawsInBands(strokes)) {
     for (const auto& stroke : strokes) drawRecord(*stroke);
     return;
   }
-  const int height = cairo_image_surface_get_height(cairo_get_target(annotationContext_->cairo()));
-  std::vector<std::pair<int, int>> bands;
-  AddPieces(bands, 0, height, (height + static_cast<int>(workers) - 1) / static_cast<int>(workers));
-  drawRows(strokes, bands, false);
+  drawRows(strokes, bandsOfBitmap(), false);
 }
 
 bool AnnotationDelegateImpl::redrawRowsOf(const DrawnStrokes::Records& removed, const DrawnStrokes::Records& strokes) {

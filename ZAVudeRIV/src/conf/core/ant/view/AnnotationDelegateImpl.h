@@ -81,6 +81,9 @@ class AnnotationDelegateImpl : public AnnotationDelegate {
   void drawBand(const DrawnStrokes::Records& strokes, const std::vector<std::pair<double, double>>& extents, int top,
                 int rows, bool clear) const;
   unsigned drawingWorkers() const;
+  bool drawsInBands(const DrawnStrokes::Records& strokes) const;
+  // The bitmap's rows, one band a worker.
+  std::vector<std::pair<int, int>> bandsOfBitmap() const;
   void drawReceivedText(const CAntObjPdu& stroke);
   void drawReceivedArrow(const CAntObjPdu& stroke);
   void drawText(const std::string& text, oskit::ui::CGRect rect, double fontSize, const oskit::ui::UIColor& color);
