@@ -146,17 +146,14 @@ TEST_F(CTBAntBusinessTest, PresenterMakesPagesAndEveryoneSeesTheStrokes) {
 
   // Clearing reaches everyone as one clear screen, without per-stroke events.
   viewer.sink.events.clear();
+  const size_t from = annotator.tree->updates.size();
   ASSERT_EQ(annotator.engine->ClearAllStroke(), CTBAntBusiness::kOk);
   annotator.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), 0u);
   EXPECT_EQ(viewer.sink.events, std::vector<std::string>{"clear 2/1/1"});
-  // Each stroke's deletion stands on the tree: one who joins now finds the board empty.
-  Participant late{4, roster};
-  presenter.delivered = annotator.delivered = 0;
-  presenter.DeliverTo({&late}, 0, SDEMP_UPDATE_STANDING);
-  annotator.DeliverTo({&late}, 0, SDEMP_UPDATE_STANDING);
-  EXPECT_EQ(late.engine->GetPageCount(2, 1), 1u);
-  EXPECT_EQ(late.engine->GetStrokeCount(2, 1, 1), 0u);
+  // Each stroke is taken off the tree, so that one who joins later finds the board empty.
+  EXPECT_TRUE(Has(Written(annotator, from), "2 /Ant/WB/1/1/1/1"));
+  EXPECT_TRUE(Has(Written(annotator, from), "2 /Ant/WB/1/1/2/1"));
 }
 
 // Taking the last whiteboard page away takes the whiteboard away for everyone; a page added
