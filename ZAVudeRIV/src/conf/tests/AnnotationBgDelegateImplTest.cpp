@@ -84,6 +84,15 @@ TEST_F(AnnotationBgDelegateImplTest, AMoveBeforeItsPictureKeepsThePlaceForTheAdd
   EXPECT_NEAR(at(10, 10).blue(), 1, 0.01);
 }
 
+// A layer whose size changes by less than rounding shows so keeps its bitmap and pictures.
+TEST_F(AnnotationBgDelegateImplTest, ALayerResizedWithinRoundingKeepsItsPictures) {
+  EXPECT_TRUE(pictures.addImageCacheKey_FilePath_Rect_TimeStamp("a", red, whole, 10));
+  const auto* bitmap = pictures.bgContext();
+  pictures.bgDisplayerBoundsDidChange({100, 100}, {100.3, 99.8});
+  EXPECT_EQ(pictures.bgContext(), bitmap);
+  EXPECT_NEAR(at(50, 50).red(), 1, 0.01);
+}
+
 TEST_F(AnnotationBgDelegateImplTest, EmptyPlacesUnknownKeysAndEmptyCachesChangeNothing) {
   EXPECT_FALSE(pictures.addImageCacheKey_FilePath_Rect_TimeStamp("a", red, {{0, 0}, {0, 0}}, 1));
   EXPECT_EQ(pictures.cachedPictures().size(), 1u) << "the record stays";

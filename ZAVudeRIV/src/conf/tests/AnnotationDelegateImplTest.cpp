@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -359,49 +362,187 @@ TEST_F(AnnotationDelegateImplTest, StrokesThatWouldCoverThePageOverAndOverAreNot
 
 namespace {
 
-TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStroke) {
-  // Pens, highlighters and erasers crossing the bands of a page of 300 rows.
-  std::vector<CAntObjPdu> page;
-  uint32_t seed = 7;
+using Records = std::vector<std::shared_ptr<const CAntObjPdu>>;
+
+// Pens, highlighters and erasers crossing the bands of a page of 400 x 300 points.
+Records RandomPage(int aStrokes, uint32_t aSeed) {
+  Records page;
+  uint32_t seed = aSeed;
   auto next = [&seed](uint32_t range) {
     seed = seed * 1103515245u + 12345u;
     return static_cast<int32_t>((seed >> 8) % range);
   };
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < aStrokes; ++i) {
     const int32_t kind = i % 10 == 9 ? CAntObjPdu::kEraser : (i % 3 == 0 ? CAntObjPdu::kHighlighter : CAntObjPdu::kPen);
-    CAntObjPdu stroke(kind);
-    stroke.SetWidth(30 + next(120));
-    stroke.SetColor(static_cast<uint32_t>(next(0xFFFFFF)));
+    auto stroke = std::make_shared<CAntObjPdu>(kind);
+    stroke->SetWidth(30 + next(120));
+    stroke->SetColor(static_cast<uint32_t>(next(0xFFFFFF)));
     CAntObjPdu::PointList points;
     for (int p = 0, x = next(6000), y = next(4500); p < 12; ++p, x += next(900) - 450, y += next(900) - 450) {
       points.push_back(CPointTrack{x, y, 0});
     }
-    stroke.SetPoints(points);
+    stroke->SetPoints(points);
     page.push_back(std::move(stroke));
   }
-  std::vector<const CAntObjPdu*> strokes;
-  for (const CAntObjPdu& stroke : page) strokes.push_back(&stroke);
+  return page;
+}
 
-  auto drawnWith = [&](bool whole) {
-    auto layer = std::make_shared<CALayer>();
+// A board of 400 x 300 points at a drawing scale.
+struct Board {
+  explicit Board(double aScale = 1) {
     layer->frame = {{0, 0}, {400, 300}};
-    AnnotationDelegateImpl drawing;
     drawing.setDisplayer(layer);
-    drawing.setBgScale(1);
-    if (whole) {
-      drawing.redrawStrokes(strokes);
-    } else {
-      for (const CAntObjPdu* stroke : strokes) drawing.addStroke(stroke);
-    }
-    return drawing.annotationContext()->makeImage();
-  };
-  const auto byStroke = drawnWith(false), whole = drawnWith(true);
-  EXPECT_GT(antdrawing::PaintedPixels(*whole), 10000);
+    drawing.setBgScale(aScale);
+  }
+  std::shared_ptr<oskit::ui::UIImage> Bitmap() const { return drawing.annotationContext()->makeImage(); }
+
+  std::shared_ptr<CALayer> layer = std::make_shared<CALayer>();
+  AnnotationDelegateImpl drawing;
+};
+
+int DifferingPixels(const oskit::ui::UIImage& aFirst, const oskit::ui::UIImage& aSecond) {
   int differing = 0;
-  for (int y = 0; y < 300; ++y)
-    for (int x = 0; x < 400; ++x)
-      if (!(byStroke->colorAtPixel(x, y) == whole->colorAtPixel(x, y))) ++differing;
-  EXPECT_EQ(differing, 0);
+  for (int y = 0; y < aFirst.pixelHeight(); ++y)
+    for (int x = 0; x < aFirst.pixelWidth(); ++x)
+      if (!(aFirst.colorAtPixel(x, y) == aSecond.colorAtPixel(x, y))) ++differing;
+  return differing;
+}
+
+// A page drawn whole, in bands when it holds only lines, is the page drawn stroke by stroke; a
+// text among many strokes is drawn as a text.
+TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStroke) {
+  auto text = std::make_shared<CAntObjPduText>();
+  text->SetColor(0x0000FF);
+  text->SetWidth(30);
+  text->SetPoints({CPointTrack{1500, 1500, 0}});
+  text->SetTextRect({0, 0, 200, 60});
+  text->SetContent("agenda");
+  for (const uint32_t seed : {7u, 11u, 13u}) {
+    const Records lines = RandomPage(150, seed);
+    Records withText = lines;
+    withText.insert(withText.begin() + 140, text);
+    for (const Records& strokes : {lines, withText}) {
+      Board byStroke, whole;
+      for (const auto& stroke : strokes) byStroke.drawing.addStroke(stroke.get());
+      whole.drawing.redrawStrokes(strokes);
+      EXPECT_GT(antdrawing::PaintedPixels(*whole.Bitmap()), 10000);
+      EXPECT_EQ(DifferingPixels(*byStroke.Bitmap(), *whole.Bitmap()), 0) << seed << " of " << strokes.size();
+    }
+  }
+}
+
+// A page drawn again draws only what changed since it was drawn; whatever the change, the board
+// ends as a fresh board that draws the page whole.
+TEST(AnnotationDelegateImplRedrawTest, APageDrawnAgainEndsAsThePageDrawnWhole) {
+  const Records page = RandomPage(150, 11);
+  const Records more = RandomPage(90, 12);
+  auto without = [&](std::initializer_list<size_t> gone) {
+    Records left;
+    for (size_t i = 0; i < page.size(); ++i)
+      if (std::find(gone.begin(), gone.end(), i) == gone.end()) left.push_back(page[i]);
+    return left;
+  };
+  auto text = std::make_shared<CAntObjPduText>();
+  text->SetColor(0x0000FF);
+  text->SetWidth(30);
+  text->SetPoints({CPointTrack{1500, 1500, 0}});
+  text->SetTextRect({0, 0, 200, 60});
+  text->SetContent("agenda");
+  Records withText = page;
+  withText.insert(withText.begin() + 40, text);
+  auto grown = std::make_shared<CAntObjPdu>(*page[20]);
+  grown->GetPoints().push_back(CPointTrack{200, 4000, 0});
+  Records modified = page;
+  modified[20] = grown;
+  Records swapped = page;
+  std::swap(swapped[10], swapped[11]);
+  Records added = page;
+  added.insert(added.end(), more.begin(), more.end());
+  Records oneAdded = page;
+  oneAdded.push_back(more[0]);
+  // Copies of the same records, as the kit hands over received strokes.
+  Records copies;
+  for (const auto& stroke : page) copies.push_back(stroke->Clone());
+
+  struct Case {
+    const char* name;
+    Records first;
+    Records then;
+    std::function<void(AnnotationDelegateImpl&)> between;
+    double scale = 1;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", page, page, nullptr},
+      {"the same strokes as copies", page, copies, nullptr},
+      {"one arrived", page, oneAdded, nullptr},
+      {"many arrived", page, added, nullptr},
+      {"one removed", page, without({70}), nullptr},
+      {"several removed", page, without({0, 3, 50, 51, 149}), nullptr},
+      {"all removed", page, {}, nullptr},
+      {"one grew", page, modified, nullptr},
+      {"two swapped", page, swapped, nullptr},
+      {"the text removed", withText, page, nullptr},
+      {"a stroke removed beside a text", withText, [&] {
+         Records left = withText;
+         left.erase(left.begin() + 70);
+         return left;
+       }(), nullptr},
+      {"a finger drew meanwhile", page, page,
+       [](AnnotationDelegateImpl& drawing) {
+         drawing.setParamOfType_color_width(CAntObjPdu::kPen, 0x640000FF, 5);
+         drawing.touchBegin({10, 10});
+         drawing.touchMovePrePoint_NewPoint({10, 10}, {300, 250});
+         drawing.touchEndPrePoint_NewPoint({300, 250}, {320, 260});
+       }},
+      {"the scale changed", page, page, [](AnnotationDelegateImpl& drawing) { drawing.setBgScale(1.5); }, 1.5},
+      {"cleared", page, page, [](AnnotationDelegateImpl& drawing) { drawing.clear(); }},
+  };
+  for (const Case& each : cases) {
+    Board board;
+    board.drawing.redrawStrokes(each.first);
+    if (each.between) each.between(board.drawing);
+    board.drawing.redrawStrokes(each.then);
+    Board fresh(each.scale);
+    fresh.drawing.redrawStrokes(each.then);
+    EXPECT_EQ(DifferingPixels(*board.Bitmap(), *fresh.Bitmap()), 0) << each.name;
+  }
+}
+
+// Drawn again unchanged, the page keeps what was drawn and the layer its picture; a stroke that
+// arrives is drawn alone and needs nothing more when the page is drawn again with it.
+TEST(AnnotationDelegateImplRedrawTest, AnUnchangedPageKeepsItsBitmapAndTheLayersPicture) {
+  const Records page = RandomPage(100, 5);
+  Board board;
+  board.drawing.redrawStrokes(page);
+  board.drawing.updateDisplayer();
+  const auto shown = board.layer->contents;
+  ASSERT_TRUE(shown);
+  board.drawing.redrawStrokes(page);
+  board.drawing.updateDisplayer();
+  EXPECT_EQ(board.layer->contents, shown);
+
+  const Records arrival = RandomPage(1, 99);
+  board.drawing.addStroke(arrival[0].get());
+  board.drawing.updateDisplayer();
+  const auto withArrival = board.layer->contents;
+  EXPECT_NE(withArrival, shown);
+  Records now = page;
+  now.push_back(arrival[0]);
+  board.drawing.redrawStrokes(now);
+  board.drawing.updateDisplayer();
+  EXPECT_EQ(board.layer->contents, withArrival);
+  Board fresh;
+  fresh.drawing.redrawStrokes(now);
+  EXPECT_EQ(DifferingPixels(*withArrival, *fresh.Bitmap()), 0);
+
+  // A stroke deleted, or another page shown, reaches the layer.
+  for (const Records& next : {page, RandomPage(100, 6)}) {
+    board.drawing.redrawStrokes(next);
+    board.drawing.updateDisplayer();
+    Board expected;
+    expected.drawing.redrawStrokes(next);
+    EXPECT_EQ(DifferingPixels(*board.layer->contents, *expected.Bitmap()), 0) << next.size();
+  }
 }
 
 }  // namespace

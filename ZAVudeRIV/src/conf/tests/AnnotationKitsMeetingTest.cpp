@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntNetwork.h"
@@ -22,6 +24,7 @@
 #include "ZAVudeRIV/src/conf/tests/AntDrawingSupport.h"
 #include "ZAVudeRIV/src/conf/tests/AntUpdateDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIImage.h"
@@ -260,6 +263,55 @@ TEST_F(AnnotationKitsMeetingTest, ASharedPictureIsShownUnderTheStrokesOnEveryBoa
   EXPECT_NEAR(middle.blue(), 1, 0.05);
   EXPECT_NEAR(middle.green(), 0.5, 0.05);
   for (KitClient* other : {&annotator, &viewer}) EXPECT_LT(Differing(*drawn, *other->Picture("photo")), 0.002);
+}
+
+// The data exchange may hand the engine its updates on a thread of its own while the board is
+// drawn on the main thread: the viewer's board, drawn again and again while the presenter's
+// strokes and pictures arrive that way, ends as the annotator's, which took them on the main
+// thread (a ThreadSanitizer build also checks that no drawing reads what arrives meanwhile).
+TEST_F(AnnotationKitsMeetingTest, ABoardDrawnWhileStrokesAndPicturesArriveOnAnotherThreadEndsAlike) {
+  constexpr int kStrokes = 300;
+  ASSERT_EQ(presenter.kit->addNewWhiteBoardPage(), 0);
+  Share();
+  const auto png = oskit::ui::UIImagePNGRepresentation(
+      *UIImage::imageWithColor(oskit::ui::UIColor::colorWithRed_green_blue_alpha(1, 0.5, 0, 1), {40, 30}));
+  const auto picture = presenter.folder / "sticker.png";
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  for (int i = 0; i < kStrokes; ++i) {
+    CAntObjPdu pen(i % 4 == 3 ? CAntObjPdu::kHighlighter : CAntObjPdu::kPen);
+    pen.SetWidth(60 + 15 * (i % 5));
+    pen.SetColor(0x102030u * uint32_t(i % 7));
+    CAntObjPdu::PointList points;
+    for (int p = 0; p < 12; ++p) points.push_back({(100 + 5 * i + 40 * p) * 15, (80 + 2 * i + (p % 3) * 20) * 15, 0});
+    pen.SetPoints(points);
+    ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+    if (i % 12 == 0) ASSERT_EQ(presenter.engine->InsertImage(picture.c_str(), 4 * i, 650, 40, 30), CTBAntBusiness::kOk);
+  }
+  const std::vector<RecordingAntDataTree::Update> written(presenter.tree->updates.begin() + long(presenter.delivered),
+                                                          presenter.tree->updates.end());
+  presenter.DeliverTo({&annotator});
+
+  std::atomic<bool> drawing{false}, arrived{false};
+  std::thread exchange([&] {
+    while (!drawing) std::this_thread::yield();
+    for (const auto& update : written) DeliverAntUpdateCompleted(update, kPresenter, {viewer.engine.get()});
+    arrived = true;
+  });
+  ConfAntContext& board = viewer.kit->confAntContext();
+  while (!arrived) {
+    drawing = true;
+    oskit::MainQueue::runUntilIdle();
+    board.redrawShownPage();
+    board.onRecvSynchrInfoForAnt_OldSyncInfo(viewer.shown, TBSYNCINFO{});
+  }
+  exchange.join();
+  oskit::MainQueue::runUntilIdle();
+  board.onRecvSynchrInfoForAnt_OldSyncInfo(viewer.shown, TBSYNCINFO{});
+
+  EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), uint32_t(kStrokes));
+  EXPECT_GT(Painted(viewer), 1000);
+  EXPECT_LT(Differing(*annotator.Picture("annotator-arrivals"), *viewer.Picture("viewer-arrivals")), 0.002);
 }
 
 }  // namespace

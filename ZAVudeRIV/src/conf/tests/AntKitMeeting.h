@@ -26,15 +26,13 @@ class AntKitMeeting : public ConferenceContext {
   }
   int pageInfoByHandle_PageInfo(CAntPage*, TBANTLIB_PAGEINFO*) override { return 1; }
   std::optional<std::string> pageBgPicByStepId_StepId(CAntPage*, int8_t) override { return std::nullopt; }
-  uint32_t strokeCountWithPageHandle(CAntPage* page) override {
-    return page ? static_cast<uint32_t>(strokes.size()) : 0;
+  std::vector<std::shared_ptr<const CAntObjPdu>> pageStrokesWithModule_DocId_PageId(int32_t module, int32_t docId,
+                                                                                    int32_t pageId) override {
+    if (!pageHandleByPageIdWithModule_DocId_PageId(module, docId, pageId) || strokes.empty()) return {};
+    calls.push_back("pageStrokes " + std::to_string(module) + "/" + std::to_string(docId) + "/" + std::to_string(pageId));
+    return strokes;
   }
-  const CAntObjPdu* strokeInfoWithPageHandle_Index_StrokeInfo(CAntPage* page, uint32_t index) override {
-    calls.push_back("strokeInfo " + std::to_string(index));
-    return page ? strokes.at(index).get() : nullptr;
-  }
-  uint32_t pageWBBgPicCount(CAntPage*) override { return 0; }
-  const TBANTLIB_WBBGPICINFO* pageWBBgPicByIdx_Index(CAntPage*, uint32_t) override { return nullptr; }
+  std::vector<TBANTLIB_WBBGPICINFO> pageWBBgPicsWithModule_DocId_PageId(int32_t, int32_t, int32_t) override { return {}; }
 
   void setMySyncInfo(const TBSYNCINFO& info) override {
     calls.push_back("setMySyncInfo");
@@ -76,7 +74,7 @@ class AntKitMeeting : public ConferenceContext {
   Conference conference;
   TBSYNCINFO shown;
   bool hasPage = false;
-  std::vector<std::unique_ptr<CAntObjPdu>> strokes;
+  std::vector<std::shared_ptr<const CAntObjPdu>> strokes;
   std::vector<std::string> calls;
   TBSYNCINFO stored;
   TBSYNCINFO published;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntModule.h"
@@ -160,7 +161,8 @@ TEST_F(CAntPageTest, ClearingDropsObjectsWithoutPerObjectEvents) {
   EXPECT_EQ(doc->GetStrokeCount(0), 0u);
 }
 
-TEST_F(CAntPageTest, ReceivedPictureNamesStayInsideTheMeetingFolder) {
+// A received picture is filed under its path's owner and number, whatever its record names.
+TEST_F(CAntPageTest, AReceivedPictureIsFiledByItsPathInsideTheMeetingFolder) {
   CAntPage& page = RemotePage();
   CTBPduAnnotationImageAdd picture;
   picture.SetDocId(1);
@@ -173,7 +175,7 @@ TEST_F(CAntPageTest, ReceivedPictureNamesStayInsideTheMeetingFolder) {
   ASSERT_EQ(page.GetWbPicCount(), 1);
   const std::filesystem::path file = page.GetWbPic(0)->filePath;
   EXPECT_EQ(file.parent_path(), std::filesystem::path(business.folder));
-  EXPECT_EQ(file.filename(), "2_1_5_.._.._escape_.._x");
+  EXPECT_EQ(file.filename(), "2_1_5_7-00003");
   std::ifstream written(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "JPEG");
 
@@ -220,6 +222,24 @@ TEST_F(CAntPageTest, APictureOfAnOwnerAboveTheSignedRangeIsMovedAndRemoved) {
   EXPECT_FALSE(page.GetWbPic(0)->filePath.empty());
   page.DelPic(CAntPathInfo{2, 604, 1, 5, 3, 40000});
   EXPECT_EQ(page.GetWbPicCount(), 0);
+}
+
+// Without a meeting folder to copy it into, a placed picture is shown from the user's file, which
+// the page then leaves alone.
+TEST_F(CAntPageTest, APlacedPictureWithoutAMeetingFolderIsShownFromTheUsersFileAndKept) {
+  const auto file = std::filesystem::path(business.folder) / "own.jpg";
+  std::ofstream(file, std::ios::binary) << "JPEG";
+  const std::string folder = std::exchange(business.folder, "");
+  {
+    CAntPage page(5, &sink, &network, &business);
+    EXPECT_EQ(page.InsertImage(2, 1, 7, file.string(), 0, 0, 10, 10), 0);
+    ASSERT_EQ(page.GetWbPicCount(), 1);
+    EXPECT_EQ(page.GetWbPic(0)->filePath, file.string());
+    page.DelPic(CAntPathInfo{2, 604, 1, 5, 1, 7});
+    EXPECT_EQ(page.GetWbPicCount(), 0);
+  }
+  business.folder = folder;
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(CAntPageTest, BackgroundPicturesCheckTheirSizesAndKeepWhiteboardStepsAtZero) {

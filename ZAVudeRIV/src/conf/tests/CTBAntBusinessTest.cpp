@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBPduAnnotationImageAdd.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvertBaseAck.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
@@ -77,6 +79,19 @@ CAntObjPdu PenStroke(int32_t aPoints) {
   return pen;
 }
 
+// The updates a participant wrote since aFrom, as "action path" lines (1 create, 2 delete, 3 modify).
+std::vector<std::string> Written(const Participant& aWho, size_t aFrom = 0) {
+  std::vector<std::string> lines;
+  for (size_t i = aFrom; i < aWho.tree->updates.size(); ++i) {
+    lines.push_back(std::to_string(aWho.tree->updates[i].action) + " " + aWho.tree->updates[i].path);
+  }
+  return lines;
+}
+
+bool Has(const std::vector<std::string>& aLines, const std::string& aLine) {
+  return std::find(aLines.begin(), aLines.end(), aLine) != aLines.end();
+}
+
 class CTBAntBusinessTest : public ::testing::Test {
  protected:
   TestRoster roster;
@@ -131,10 +146,55 @@ TEST_F(CTBAntBusinessTest, PresenterMakesPagesAndEveryoneSeesTheStrokes) {
 
   // Clearing reaches everyone as one clear screen, without per-stroke events.
   viewer.sink.events.clear();
+  const size_t from = annotator.tree->updates.size();
   ASSERT_EQ(annotator.engine->ClearAllStroke(), CTBAntBusiness::kOk);
   annotator.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 1), 0u);
   EXPECT_EQ(viewer.sink.events, std::vector<std::string>{"clear 2/1/1"});
+  // Each stroke is taken off the tree, so that one who joins later finds the board empty.
+  EXPECT_TRUE(Has(Written(annotator, from), "2 /Ant/WB/1/1/1/1"));
+  EXPECT_TRUE(Has(Written(annotator, from), "2 /Ant/WB/1/1/2/1"));
+}
+
+// Taking the last whiteboard page away takes the whiteboard away for everyone; a page added
+// then makes it anew.
+TEST_F(CTBAntBusinessTest, TheLastWhiteboardPageGoneTakesTheWhiteboardAway) {
+  ShowFirstWhiteboardPage();
+  size_t from = presenter.tree->updates.size();
+  ASSERT_EQ(presenter.engine->DelWhiteboardPage(1), CTBAntBusiness::kOk);
+  EXPECT_TRUE(Has(Written(presenter, from), "2 /Ant/WB/Tab/1"));
+  EXPECT_TRUE(Has(Written(presenter, from), "2 /Ant/WB/Create/1"));
+  EXPECT_TRUE(Has(Written(presenter, from), "2 /w/wbcreate1"));
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+
+  from = presenter.tree->updates.size();
+  ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  EXPECT_TRUE(Has(Written(presenter, from), "1 /Ant/WB/Create/1"));
+  EXPECT_TRUE(Has(Written(presenter, from), "1 /w/wbcreate1"));
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetPageCount(2, 1), 1u);
+  EXPECT_NE(viewer.engine->PageHandleByPageId(2, 1, 2), nullptr);
+}
+
+// The page shown before stays known while nothing, or an application share, is shown, so that
+// the client can go back to it; a page of a document kind becomes the one to go back to.
+TEST_F(CTBAntBusinessTest, ThePageToGoBackToIsTheLastDocumentPageShown) {
+  ShowFirstWhiteboardPage();
+  TBSYNCINFO shown = presenter.engine->GetMySyncInfo();
+  for (const int8_t module : {int8_t(11), int8_t(1)}) {
+    TBSYNCINFO nothing = shown;
+    nothing.nModuleType = module;
+    viewer.engine->SetMySyncInfo(nothing);
+    EXPECT_EQ(viewer.engine->GetPreSynchrInfo().nModuleType, module == 1 ? 1 : 2) << int(module);
+    viewer.engine->SetMySyncInfo(shown);
+  }
+  for (const int8_t module : {int8_t(3), int8_t(4), int8_t(12)}) {
+    TBSYNCINFO document = shown;
+    document.nModuleType = module;
+    viewer.engine->SetMySyncInfo(document);
+    EXPECT_EQ(viewer.engine->GetPreSynchrInfo().nModuleType, module) << int(module);
+  }
 }
 
 TEST_F(CTBAntBusinessTest, OnlyThoseWithTheRightChangeTheBoard) {
@@ -208,6 +268,7 @@ TEST_F(CTBAntBusinessTest, PagesComeAndGoAndTheShownPageMoves) {
   EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 3);
   int index = -2;
   EXPECT_EQ(presenter.engine->PageNext(0, &index), CTBAntBusiness::kMissing);
+  EXPECT_EQ(index, -2) << "the last page shown, the index stays";
   EXPECT_EQ(presenter.engine->PageNext(1, &index), CTBAntBusiness::kOk);
   EXPECT_EQ(index, 0);
   EXPECT_EQ(presenter.engine->GetMySyncInfo().nPageId, 1);
@@ -235,18 +296,49 @@ TEST_F(CTBAntBusinessTest, TheWhiteboardPageLimitHolds) {
   EXPECT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kPageLimit);
 }
 
+// A viewer who follows the presenter and looks at another page is brought back to the meeting's
+// page by the presenter's stroke there; an annotator's stroke, or a viewer who does not follow,
+// leaves the viewer where it looks.
 TEST_F(CTBAntBusinessTest, FollowingThePresenterMovesTheShownPage) {
   for (int i = 0; i < 2; ++i) ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
-  presenter.DeliverTo({&viewer});
+  presenter.DeliverTo({&viewer, &annotator});
+  const TBSYNCINFO meeting = presenter.engine->GetMySyncInfo();
+  annotator.engine->SetMySyncInfo(meeting);
   viewer.engine->SetSynchrStatus(1);
   viewer.engine->ShowPage(2, 1, 1);
-  TBSYNCINFO meeting = presenter.engine->GetMySyncInfo();
   viewer.sink.meeting = meeting;
+  viewer.sink.requested.clear();
+
+  CAntObjPdu mark = PenStroke(2);
+  ASSERT_EQ(annotator.engine->AddStroke(mark), CTBAntBusiness::kOk);
+  annotator.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetStrokeCount(2, 1, 2), 1u);
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 1);
+  EXPECT_TRUE(viewer.sink.requested.empty());
+
+  viewer.engine->SetSynchrStatus(0);
   CAntObjPdu pen = PenStroke(2);
   ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
   presenter.DeliverTo({&viewer});
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 1);
+
+  viewer.engine->SetSynchrStatus(1);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetMySyncInfo().nPageId, 2);
+  ASSERT_FALSE(viewer.sink.requested.empty());
   EXPECT_EQ(viewer.sink.requested.back().nValue1, 0xffff);
+
+  // On the meeting's page but looking lower down, the viewer is given the presenter's view.
+  TBSYNCINFO lower = meeting;
+  lower.nValue3 = 4500;
+  viewer.engine->SetMySyncInfo(lower);
+  viewer.sink.requested.clear();
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  ASSERT_EQ(viewer.sink.requested.size(), 1u);
+  EXPECT_EQ(viewer.sink.requested.back().nValue1, 9);
+  EXPECT_EQ(viewer.engine->GetMySyncInfo().nValue3, meeting.nValue3);
 }
 
 // A gradient picture made by cjpeg.
@@ -282,14 +374,17 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kShareLimit);
   EXPECT_EQ(presenter.engine->IsSuperSharingDocsAmount(), CTBAntBusiness::kShareLimit);
 
+  EXPECT_TRUE(Has(Written(presenter), "1 /Ant/DS/Create/65537")) << "the document is there to annotate";
+  EXPECT_TRUE(Has(Written(presenter), "1 /Ant/DS/Create/65537/1")) << "and its page";
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetDocCount(), 1u);
   EXPECT_EQ(viewer.engine->GetPageCount(4, 0x10001), 1u);
   const CAntPage* page = viewer.engine->PageHandleByPageId(4, 0x10001, 1);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->GetBgPicPathByStep(0), nullptr);
-  EXPECT_EQ(std::filesystem::path(page->GetBgPicPathByStep(0)).parent_path(), viewer.folder);
-  EXPECT_EQ(FileBytes(page->GetBgPicPathByStep(0)), FileBytes(jpeg));
+  const std::string received = page->GetBgPicPathByStep(0);
+  EXPECT_EQ(std::filesystem::path(received).parent_path(), viewer.folder);
+  EXPECT_EQ(FileBytes(received), FileBytes(jpeg));
   EXPECT_EQ(page->GetPicWidth(), 80);
   EXPECT_EQ(viewer.engine->GetMySyncInfo().nModuleType, 4);  // nothing was shown, so the picture is
 
@@ -297,7 +392,77 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   ASSERT_EQ(presenter.engine->DelDocShare(0x10001), CTBAntBusiness::kOk);
   presenter.DeliverTo({&viewer});
   EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(received)) << "the document's picture goes with it";
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+}
+
+// The whiteboard picture participant aOwner writes as its number aNumber, naming it aName.
+RecordingAntDataTree::Update PictureData(uint16_t aOwner, int32_t aNumber, int16_t aRecordOwner, const std::string& aName,
+                                         const std::string& aBytes) {
+  CTBPduAnnotationImageAdd picture;
+  picture.SetDocId(1);
+  picture.SetPageId(1);
+  picture.SetOwner(aRecordOwner);
+  picture.SetPictureNumber(aNumber);
+  picture.SetName(aName);
+  picture.SetDataLength(static_cast<int32_t>(aBytes.size()));
+  picture.SetData(aBytes.data());
+  const std::string record = CTBMemArchive::BytesOf(picture);
+  const std::string path = "/Ant/WB/1/1/" + std::to_string(aOwner) + "/imag/" + std::to_string(aNumber) + "/data";
+  return {CAntNetwork::kPulledData, CAntNetwork::kCreate, 0, path, uint32_t(record.size()), 0, record};
+}
+
+// The whiteboard pictures a participant holds on the first page, key to the bytes of its file.
+std::map<std::string, std::string> PicturesOnFirstPage(const Participant& aWho) {
+  std::map<std::string, std::string> pictures;
+  const CAntPage* page = aWho.engine->PageHandleByPageId(2, 1, 1);
+  for (int i = 0; page != nullptr && i < page->GetWbPicCount(); ++i) {
+    const TBANTLIB_WBBGPICINFO* picture = page->GetWbPic(uint32_t(i));
+    pictures[picture->key] = std::filesystem::exists(picture->filePath) ? FileBytes(picture->filePath) : "(no file)";
+  }
+  return pictures;
+}
+
+// A participant places pictures only under its own name: one that names its picture, or fills
+// its record, as another's neither replaces nor takes away the other's picture on any board.
+TEST_F(CTBAntBusinessTest, AParticipantsPictureIsItsOwnOnEveryBoard) {
+  ShowFirstWhiteboardPage();
+  const auto file = presenter.folder / "mine.jpg";
+  std::ofstream(file, std::ios::binary) << "AAAA";
+  ASSERT_EQ(presenter.engine->InsertImage(file.c_str(), 10, 20, 30, 40), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  const std::map<std::string, std::string> presenters{{"1-1", "AAAA"}};
+  ASSERT_EQ(PicturesOnFirstPage(viewer), presenters);
+
+  // The annotator's own picture 1, its record named as the presenter's.
+  DeliverAntUpdateCompleted(PictureData(2, 1, 2, "1-00001", "BBBB"), 2, {viewer.engine.get()});
+  EXPECT_EQ(PicturesOnFirstPage(viewer), (std::map<std::string, std::string>{{"1-1", "AAAA"}, {"2-1", "BBBB"}}));
+  // It takes its picture away: the presenter's stays, file and all.
+  DeliverAntUpdate({CAntNetwork::kPulledData, CAntNetwork::kDelete, 0, "/Ant/WB/1/1/2/imag/1/data", 0, 0, ""}, 2,
+                   {viewer.engine.get()});
+  EXPECT_EQ(PicturesOnFirstPage(viewer), presenters);
+  // A record under its own path that says it is the presenter's is refused.
+  DeliverAntUpdateCompleted(PictureData(2, 1, 1, "1-00001", "CCCC"), 2, {viewer.engine.get()});
+  EXPECT_EQ(PicturesOnFirstPage(viewer), presenters);
+}
+
+// The engine removes the picture files it wrote, never the user's own file it placed.
+TEST_F(CTBAntBusinessTest, APlacedPictureLeavesTheUsersFileWhereItWas) {
+  ShowFirstWhiteboardPage();
+  const auto album = std::filesystem::temp_directory_path() / "ant-album";
+  std::filesystem::create_directories(album);
+  const auto file = album / "holiday.jpg";
+  std::ofstream(file, std::ios::binary) << "AAAA";
+  ASSERT_EQ(presenter.engine->InsertImage(file.c_str(), 10, 20, 30, 40), CTBAntBusiness::kOk);
+  EXPECT_EQ(PicturesOnFirstPage(presenter), (std::map<std::string, std::string>{{"1-1", "AAAA"}}));
+  // What the board shows is the meeting's copy, named as every receiver names it.
+  const std::filesystem::path shown = presenter.engine->PageHandleByPageId(2, 1, 1)->GetWbPic(0)->filePath;
+  EXPECT_EQ(shown, presenter.folder / "2_1_1_1-00001");
+
+  ASSERT_EQ(presenter.engine->DelAllWhiteboard(), CTBAntBusiness::kOk);
+  EXPECT_EQ(FileBytes(file.string()), "AAAA");
+  EXPECT_FALSE(std::filesystem::exists(shown));
+  std::filesystem::remove_all(album);
 }
 
 TEST_F(CTBAntBusinessTest, DocumentsGoToTheGatewayAndOnlyTheGatewayAnswers) {

@@ -35,7 +35,7 @@ class MeetingPages : public ConferenceContext {
   struct Page {
     TBANTLIB_PAGEINFO info;
     std::map<int8_t, std::string> pictures;
-    std::vector<std::unique_ptr<CAntObjPdu>> strokes;
+    std::vector<std::shared_ptr<const CAntObjPdu>> strokes;
     std::vector<TBANTLIB_WBBGPICINFO> whiteboardPictures;
   };
 
@@ -61,18 +61,16 @@ class MeetingPages : public ConferenceContext {
     if (!page || !of(page).pictures.count(step)) return std::nullopt;
     return of(page).pictures.at(step);
   }
-  uint32_t strokeCountWithPageHandle(CAntPage* page) override {
+  std::vector<std::shared_ptr<const CAntObjPdu>> pageStrokesWithModule_DocId_PageId(int32_t module, int32_t docId,
+                                                                                    int32_t pageId) override {
     ++strokeReads;
-    return page ? static_cast<uint32_t>(of(page).strokes.size()) : 0;
+    auto found = pages.find({module, docId, pageId});
+    return found == pages.end() ? std::vector<std::shared_ptr<const CAntObjPdu>>() : found->second.strokes;
   }
-  const CAntObjPdu* strokeInfoWithPageHandle_Index_StrokeInfo(CAntPage* page, uint32_t index) override {
-    return page ? of(page).strokes.at(index).get() : nullptr;
-  }
-  uint32_t pageWBBgPicCount(CAntPage* page) override {
-    return page ? static_cast<uint32_t>(of(page).whiteboardPictures.size()) : 0;
-  }
-  const TBANTLIB_WBBGPICINFO* pageWBBgPicByIdx_Index(CAntPage* page, uint32_t index) override {
-    return page ? &of(page).whiteboardPictures.at(index) : nullptr;
+  std::vector<TBANTLIB_WBBGPICINFO> pageWBBgPicsWithModule_DocId_PageId(int32_t module, int32_t docId,
+                                                                        int32_t pageId) override {
+    auto found = pages.find({module, docId, pageId});
+    return found == pages.end() ? std::vector<TBANTLIB_WBBGPICINFO>() : found->second.whiteboardPictures;
   }
 
   static Page& of(CAntPage* page) { return *reinterpret_cast<Page*>(page); }
@@ -196,9 +194,13 @@ TEST_F(ConfAntContextTest, MovingTheRectangleOnTheSamePageReloadsNothing) {
 TEST_F(ConfAntContextTest, StrokesOfThePageOnScreenAreDrawnAndDeletionsRedrawTheRest) {
   MeetingPages::Page& board1 = meeting.addPage(2, 1, 1);
   board1.strokes.push_back(std::make_unique<CAntObjPdu>(Stroke(CAntObjPdu::kPen, 150, 0xFF, {{100, 100}, {300, 100}})));
-  meeting.addPage(2, 1, 2);
+  meeting.addPage(2, 1, 2).strokes.push_back(
+      std::make_unique<CAntObjPdu>(Stroke(CAntObjPdu::kPen, 150, 0xFF, {{100, 200}, {300, 200}})));
   show(Sync(2, 1, 1));
   EXPECT_FALSE(IsClear(strokePixel(200, 100))) << "the page's strokes come with it";
+  context.TbAntSink_OnAntStrokeDel_DocId_PageId_Stroke(2, 1, 2, nullptr);
+  EXPECT_FALSE(IsClear(strokePixel(200, 100))) << "a deletion on another page leaves this one";
+  EXPECT_TRUE(IsClear(strokePixel(200, 200)));
 
   const CAntObjPdu elsewhere = Stroke(CAntObjPdu::kPen, 150, 0xFF, {{100, 300}, {300, 300}});
   context.TbAntSink_OnAntStrokeAdd_DocId_PageId_Stroke(2, 1, 2, &elsewhere);

@@ -154,6 +154,8 @@ TEST_F(ShareDataContainerTest, ATwoFingerPanWhileLockedFlushesTheStrokeAndToggle
   int flushed = 0;
   auto* drawing = container->shareDataBoardView()->currentView()->annotationDelegate();
   drawing->setOutputBlock([&](int, CAntObjPdu*) { ++flushed; });
+  container->unlock();
+  ASSERT_TRUE(container->shareDataBoardView()->isScrollEnabled());
   container->lock();
   EXPECT_EQ(container->panGesture()->minimumNumberOfTouches(), 2);
   EXPECT_FALSE(container->shareDataBoardView()->isScrollEnabled());

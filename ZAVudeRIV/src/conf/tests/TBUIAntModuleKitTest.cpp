@@ -108,7 +108,7 @@ TEST_F(TBUIAntModuleKitTest, StrokesAreAddedOrAppendedAndAnArrowReplacesTheLastO
   meeting.calls.clear();
   CAntObjPdu arrow(CAntObjPdu::kPointerArrow);
   send(arrow);
-  EXPECT_EQ(meeting.calls, (Calls{"delStrokeArrow", "AddStroke 6", "strokeInfo 0", "strokeInfo 1"}));
+  EXPECT_EQ(meeting.calls, (Calls{"delStrokeArrow", "AddStroke 6", "pageStrokes 2/1/1"}));
 }
 
 TEST_F(TBUIAntModuleKitTest, ToolbarTapsSetTheDrawingMode) {
@@ -123,8 +123,10 @@ TEST_F(TBUIAntModuleKitTest, ToolbarTapsSetTheDrawingMode) {
   tap(2);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kEraser);
   EXPECT_EQ(drawing().penWidth(), 30);
+  EXPECT_FALSE(kit->annotationView()->shareDataBoardView()->isScrollEnabled()) << "a finger erases, not scrolls";
   tap(2);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kNoTool);
+  EXPECT_TRUE(kit->annotationView()->shareDataBoardView()->isScrollEnabled());
 
   tap(4);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kPointerArrow);
@@ -184,6 +186,7 @@ TEST_F(TBUIAntModuleKitTest, ShownModuleStartsAndStopsPlaybackAndResetsTheToolba
 
   auto playback = std::make_shared<UIView>();
   kit->addVideoView(playback);
+  kit->annotationView()->bringSubviewToFront(kit->annotationView()->shareDataBoardView().get());
   meeting.calls.clear();
   show(Shown(12, 9, 1));
   EXPECT_EQ(meeting.calls, (Calls{"stopPlayAntASVideo", "playScanerVideo"}));
@@ -206,6 +209,9 @@ TEST_F(TBUIAntModuleKitTest, ShownModuleStartsAndStopsPlaybackAndResetsTheToolba
   show(Shown(3, 4, 1));
   EXPECT_EQ(meeting.calls, (Calls{"stopPlayScanerVideo", "playAntASVideo", "delStrokeArrow"}));
   EXPECT_FALSE(kit->annotationView()->shareDataBoardView()->zoomEnabled());
+  // Playback over, its picture leaves the screen.
+  kit->removeVideoView(playback);
+  EXPECT_EQ(playback->superview(), nullptr);
 }
 
 TEST_F(TBUIAntModuleKitTest, TheVisibleRectangleIsPublishedInTwipsOnlyByThePresenter) {

@@ -272,6 +272,69 @@ TEST_F(TBUIDocBrowseModuleKitTest, ANewPageOfTheShownWhiteboardReloadsItsListAFi
   EXPECT_FALSE(oskit::MainQueue::hasPerform(kit.get(), "p_reloadData"));
 }
 
+// Over the document list, the first page change after documents came or went shows; later ones
+// wait for the next change of documents.
+TEST_F(TBUIDocBrowseModuleKitTest, TheDocumentListFollowsTheFirstPageChangeAfterDocumentsChanged) {
+  show(1, 0, 0);
+  open();
+  ASSERT_EQ(grid().tag(), 0);
+  auto whiteboardPage = [&] { return kit->thumbnailDocArray().at(0)->curPageId(); };
+  Json::Value document(Json::objectValue);
+  document["dic_key_module"] = 4;
+  document["dic_key_docid"] = 77;
+  document["dic_key_updateType"] = 1;
+  oskit::NotificationCenter::defaultCenter().post("notification_docamountschanged", {}, document);
+  Json::Value page(Json::objectValue);
+  page["dic_key_module"] = 2;
+  page["dic_key_docid"] = 1;
+  page["dic_key_updateType"] = 1;
+  for (const int64_t added : {4, 5}) {
+    ASSERT_EQ(engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+    page["dic_key_pageid"] = Json::Int64(added);
+    oskit::NotificationCenter::defaultCenter().post("notification_pageamountschanged", {}, page);
+  }
+  EXPECT_EQ(whiteboardPage(), 4);
+}
+
+// Becoming the presenter over a whiteboard's pages offers deleting them; over a shared
+// picture's pages it does not.
+TEST_F(TBUIDocBrowseModuleKitTest, GainingThePresenterRoleOffersDeletingWhiteboardPages) {
+  conference.presenter = false;
+  show(2, 1, 1);
+  open();
+  ASSERT_GE(grid().tag(), 1) << "the whiteboard's pages";
+  // The screen's button that deletes the browser's items.
+  const auto del = std::make_shared<oskit::ui::UIButton>();
+  grid().setDelButton(del);
+  oskit::NotificationCenter::defaultCenter().post("notification_presenterchanged");
+  ASSERT_TRUE(del->isHidden());
+  conference.presenter = true;
+  oskit::NotificationCenter::defaultCenter().post("notification_presenterchanged");
+  EXPECT_FALSE(del->isHidden());
+
+  TBANTLIB_DOCINFO shared;
+  ASSERT_EQ(engine->GetDocInfo(1, &shared), CTBAntBusiness::kOk);
+  show(4, shared.nDocId, 1);
+  open();
+  grid().setDelButton(del);
+  oskit::NotificationCenter::defaultCenter().post("notification_presenterchanged");
+  EXPECT_TRUE(del->isHidden());
+}
+
+// A question left open when the browser goes deletes nothing when answered.
+TEST_F(TBUIDocBrowseModuleKitTest, AQuestionAnsweredAfterTheBrowserWentDeletesNothing) {
+  show(1, 0, 0);
+  open();
+  kit->delDocuments();
+  grid().reloadData();
+  tapDelete(0);
+  auto alert = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(screen->presentedViewController());
+  ASSERT_TRUE(alert);
+  kit.reset();
+  alert->performAction(alert->actions()[1]);
+  EXPECT_EQ(engine->GetPageCount(2, 1), 3u);
+}
+
 TEST_F(TBUIDocBrowseModuleKitTest, WithoutAnEngineTheGridIsEmptyAndHearsNothing) {
   ConferenceContext bare{&conference, nullptr};
   auto lonely = TBUIDocBrowseModuleKitImpl::initWithConfModule(&bare);

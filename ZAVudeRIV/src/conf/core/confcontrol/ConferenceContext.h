@@ -151,7 +151,10 @@ class ConferenceContext {
   virtual TBSYNCINFO mySyncInfo();
   uint32_t docCount();
 
-  // None when the engine lists no such document or the document has no such page.
+  // None when the engine lists no such document or the document has no such page. The engine
+  // may change on another thread: a handle whose page is gone answers as a null one, and a
+  // record or picture it gives is the engine's until the next change (what is drawn is taken
+  // with the copies below).
   virtual CAntPage* pageHandleByPageIdWithModule_DocId_PageId(int32_t module, int32_t docId, int32_t pageId);
   // 0 after filling the record; 1 for a null handle or record.
   virtual int pageInfoByHandle_PageInfo(CAntPage* page, TBANTLIB_PAGEINFO* info);
@@ -162,6 +165,13 @@ class ConferenceContext {
   virtual const CAntObjPdu* strokeInfoWithPageHandle_Index_StrokeInfo(CAntPage* page, uint32_t index);
   virtual uint32_t pageWBBgPicCount(CAntPage* page);
   virtual const TBANTLIB_WBBGPICINFO* pageWBBgPicByIdx_Index(CAntPage* page, uint32_t index);
+  // Copies of a page's strokes in drawing order and of its whiteboard pictures; empty without
+  // the page.
+  virtual std::vector<std::shared_ptr<const CAntObjPdu>> pageStrokesWithModule_DocId_PageId(int32_t module,
+                                                                                            int32_t docId,
+                                                                                            int32_t pageId);
+  virtual std::vector<TBANTLIB_WBBGPICINFO> pageWBBgPicsWithModule_DocId_PageId(int32_t module, int32_t docId,
+                                                                                int32_t pageId);
 
   // What the annotation kits ask besides. Without an annotation engine the lists are absent and
   // every operation answers 1 (missing).

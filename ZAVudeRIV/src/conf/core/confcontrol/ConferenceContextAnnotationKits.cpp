@@ -99,6 +99,8 @@ void ConferenceContext::updateCurShow_docId_page(int module, int docId, int page
 
 std::optional<ConferenceContext::ThumbnailList> ConferenceContext::antDocList() {
   if (!_antBsl) return std::nullopt;
+  // The pages' picture files are read while the engine holds still.
+  const auto engine = _antBsl->LockStore();
   ThumbnailList items;
   for (uint32_t index = 0; index < _antBsl->GetDocCount(); ++index) {
     TBANTLIB_DOCINFO info;
@@ -129,6 +131,7 @@ std::optional<ConferenceContext::ThumbnailList> ConferenceContext::antDocList() 
 std::optional<ConferenceContext::ThumbnailList> ConferenceContext::antPageListWithModule_DocID(int64_t module,
                                                                                                uint64_t docId) {
   if (!_antBsl) return std::nullopt;
+  const auto engine = _antBsl->LockStore();
   ThumbnailList items;
   const auto moduleType = static_cast<int32_t>(module);
   const auto doc = static_cast<int32_t>(docId);

@@ -1,6 +1,8 @@
 // The conference context's thin wrappers of the engine for the kits.
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
 
+#include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+
 namespace {
 
 constexpr uint32_t kWrapperAllAudioBit = 0x1;

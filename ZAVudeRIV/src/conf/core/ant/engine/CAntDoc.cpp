@@ -43,6 +43,10 @@ CAntPage* CAntDoc::FindPage(int32_t aPageId) const {
   return nullptr;
 }
 
+bool CAntDoc::HoldsPage(const CAntPage* aPage) const {
+  return std::any_of(m_pages.begin(), m_pages.end(), [&](const auto& aOwn) { return aOwn.get() == aPage; });
+}
+
 int CAntDoc::SetCurPage(int32_t aPageId) {
   m_nCurPageId = aPageId;
   return 0;

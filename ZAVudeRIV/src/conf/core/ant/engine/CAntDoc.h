@@ -23,6 +23,7 @@ class CAntDoc {
   CAntPage* CreatePage(int32_t aPageId, bool aRemote);
   int DeletePage(int32_t aPageId);
   CAntPage* FindPage(int32_t aPageId) const;
+  bool HoldsPage(const CAntPage* aPage) const;
   int32_t GetDocId() const { return m_nDocId; }
   int32_t GetCurPage() const { return m_nCurPageId; }
   int SetCurPage(int32_t aPageId);

@@ -48,3 +48,7 @@ uint32_t CAntModule::GetStrokeCount(int32_t aDocId, int32_t aPageId) const {
   const CAntDoc* doc = FindDoc(aDocId);
   return doc == nullptr ? 0 : doc->GetStrokeCount(aPageId);
 }
+
+bool CAntModule::HoldsPage(const CAntPage* aPage) const {
+  return std::any_of(m_docs.begin(), m_docs.end(), [&](const auto& aDoc) { return aDoc->HoldsPage(aPage); });
+}

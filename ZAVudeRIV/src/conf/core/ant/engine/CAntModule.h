@@ -20,6 +20,8 @@ class CAntModule {
   int32_t GetModuleType() const { return m_nModuleType; }
   void GetPageInfo(int32_t aDocId, int32_t aPageId, TBANTLIB_PAGEINFO& aInfo) const;
   uint32_t GetStrokeCount(int32_t aDocId, int32_t aPageId) const;
+  // Whether the page is one of this module's documents'.
+  bool HoldsPage(const CAntPage* aPage) const;
 
  private:
   int32_t m_nModuleType;

@@ -215,11 +215,15 @@ int CAntNetwork::HandleFromDelDoc(int32_t aModule, int32_t aDocId) {
   return result;
 }
 
+std::string CAntNetwork::PictureName(int32_t aOwner, uint32_t aNumber) {
+  return AntPath("%d-%05d", aOwner, static_cast<int32_t>(aNumber));
+}
+
 int CAntNetwork::InsertImage(int32_t aModule, uint32_t aDocId, uint32_t aPageId, uint32_t aNumber, int32_t aOwner,
                              const std::string& aFilePath, int32_t aLeft, int32_t aTop, int32_t aWidth, int32_t aHeight,
                              uint32_t aTime) {
   (void)aModule;  // whiteboard pictures only
-  const std::string name = AntPath("%d-%05d", aOwner, aNumber);
+  const std::string name = PictureName(aOwner, aNumber);
   CTBPduAnnotationImageAdd add;
   add.SetDocId(static_cast<int32_t>(aDocId));
   add.SetPageId(static_cast<int32_t>(aPageId));

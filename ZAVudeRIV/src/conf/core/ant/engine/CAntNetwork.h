@@ -59,6 +59,8 @@ class CAntNetwork {
   static int ParseAntPath(CAntPathInfo& aInfo, const sdemp_update_record& aUpdate);
   static int ParseBgpicPath(CAntBgpicPathInfo& aInfo, const sdemp_update_record& aUpdate);
   static int ParseModuleInfoPath(CAntModuleInfoPath& aInfo, const sdemp_update_record& aUpdate);
+  // The name a whiteboard picture is written under: "%d-%05d" of its owner and number.
+  static std::string PictureName(int32_t aOwner, uint32_t aNumber);
 
   // Writes: each returns the data tree's result (0 success) unless said otherwise.
   int HandleFromAnnotationPagePdu(int32_t aModule, int32_t aOperation, uint32_t aDocId, uint32_t aPageId);

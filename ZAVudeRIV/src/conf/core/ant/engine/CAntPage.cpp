@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CAntNetwork.h"
@@ -12,6 +13,10 @@
 namespace {
 
 constexpr int32_t kLastStrokeId = std::numeric_limits<int32_t>::max();
+
+uint64_t ObjectKey(uint16_t aOwner, int32_t aStrokeId) {
+  return static_cast<uint32_t>(aStrokeId) | (static_cast<uint64_t>(aOwner) << 32);
+}
 
 }  // namespace
 
@@ -23,7 +28,7 @@ CAntPage::~CAntPage() {
     std::remove(path.c_str());
   }
   for (const auto& [key, picture] : m_wbPics) {
-    std::remove(picture->filePath.c_str());
+    RemoveOwnFile(*picture);
   }
 }
 
@@ -53,7 +58,13 @@ bool CAntPage::DrawnBefore(const CAntObjPdu& aFirst, const CAntObjPdu& aSecond) 
   return aFirst.GetKey() < aSecond.GetKey();
 }
 
-int CAntPage::InsertAnt(std::unique_ptr<CAntObjPdu> aRecord) {
+std::unique_ptr<CAntObjPdu> CAntPage::Duplicate(const CAntObjPdu& aRecord) {
+  // Texts carry more than the base record; Clone keeps them but not the carried fields.
+  if (typeid(aRecord) == typeid(CAntObjPdu)) return std::make_unique<CAntObjPdu>(aRecord);
+  return aRecord.Clone();
+}
+
+int CAntPage::InsertAnt(std::shared_ptr<const CAntObjPdu> aRecord) {
   if (!aRecord) return -1;
   size_t index = 0;
   while (index < m_objects.size() && !DrawnBefore(*aRecord, *m_objects[index])) {
@@ -70,7 +81,7 @@ int CAntPage::IndexOf(uint64_t aKey) const {
   return -1;
 }
 
-int CAntPage::ReplaceAnt(std::unique_ptr<CAntObjPdu> aRecord) {
+int CAntPage::ReplaceAnt(std::shared_ptr<const CAntObjPdu> aRecord) {
   if (!aRecord || IndexOf(aRecord->GetKey()) < 0) return -1;
   RemoveAnt(aRecord->GetKey());
   return InsertAnt(std::move(aRecord));
@@ -81,8 +92,8 @@ void CAntPage::RemoveAnt(uint64_t aKey) {
   if (index >= 0) m_objects.erase(m_objects.begin() + index);
 }
 
-CAntObjPdu* CAntPage::FindAnt(uint16_t aOwner, int32_t aStrokeId) const {
-  const int index = IndexOf(static_cast<uint32_t>(aStrokeId) | (static_cast<uint64_t>(aOwner) << 32));
+const CAntObjPdu* CAntPage::FindAnt(uint16_t aOwner, int32_t aStrokeId) const {
+  const int index = IndexOf(ObjectKey(aOwner, aStrokeId));
   return index < 0 ? nullptr : m_objects[static_cast<size_t>(index)].get();
 }
 
@@ -112,8 +123,8 @@ int CAntPage::HandleAddAnt(const CAntPathInfo& aPath, const char* aData, uint32_
   std::unique_ptr<CAntObjPdu> record = ReadRecord(aData, aLength);
   if (!record || !FiledUnderItsAuthor(aPath, *record)) return 1;
   ANT_LOG_INFO("receive the object type is = " << record->GetType());
-  const CAntObjPdu* added = record.get();
-  InsertAnt(std::move(record));
+  const std::shared_ptr<const CAntObjPdu> added = std::move(record);
+  InsertAnt(added);
   if (m_pSink) m_pSink->TbAntSink_OnAntStrokeAdd(aPath.nModuleType, aPath.nDocId, m_nPageId, *added);
   return 0;
 }
@@ -123,8 +134,8 @@ int CAntPage::ModifyAnt(const CAntPathInfo& aPath, const char* aData, uint32_t a
   std::unique_ptr<CAntObjPdu> record = ReadRecord(aData, aLength);
   if (!record || !FiledUnderItsAuthor(aPath, *record)) return 1;
   ANT_LOG_INFO("CAntPage::ModifyAnt()-receive the object type is = " << record->GetType());
-  const CAntObjPdu* modified = record.get();
-  if (ReplaceAnt(std::move(record)) < 0) return 0;
+  const std::shared_ptr<const CAntObjPdu> modified = std::move(record);
+  if (ReplaceAnt(modified) < 0) return 0;
   if (m_pSink) m_pSink->TbAntSink_OnAntStrokeModify(aPath.nModuleType, aPath.nDocId, m_nPageId, *modified);
   return 0;
 }
@@ -138,12 +149,14 @@ int CAntPage::UpdateAnt(int32_t aModule, int32_t aDocId, const CAntObjPdu& aReco
 
 int CAntPage::AppendAnt(int32_t aModule, int32_t aDocId, const CAntObjPdu& aRecord, bool aRemote) {
   if (aRemote) return 0;
-  CAntObjPdu* stored = FindAnt(aRecord.GetOwner(), aRecord.GetId());
+  const CAntObjPdu* stored = FindAnt(aRecord.GetOwner(), aRecord.GetId());
   if (stored == nullptr) return 0;
   if (stored->GetPoints().size() < aRecord.GetPoints().size()) {
-    stored->SetSentCount(static_cast<int32_t>(stored->GetPoints().size()));
-    stored->SetPoints(aRecord.GetPoints());
-    if (m_pNetwork) m_pNetwork->HandleFromAnnotationPdu(aModule, CAntNetwork::kObjectAppend, aDocId, m_nPageId, *stored);
+    // Only the points the stored copy lacks travel.
+    const std::unique_ptr<CAntObjPdu> grown = Duplicate(*stored);
+    grown->SetSentCount(static_cast<int32_t>(stored->GetPoints().size()));
+    grown->SetPoints(aRecord.GetPoints());
+    if (m_pNetwork) m_pNetwork->HandleFromAnnotationPdu(aModule, CAntNetwork::kObjectAppend, aDocId, m_nPageId, *grown);
   }
   ReplaceAnt(aRecord.Clone());
   return 0;
@@ -151,30 +164,34 @@ int CAntPage::AppendAnt(int32_t aModule, int32_t aDocId, const CAntObjPdu& aReco
 
 int CAntPage::HandleAppendAnt(const CAntPathInfo& aPath, const char* aData, uint32_t aLength, bool aRemote) {
   if (!aRemote || aPath.nOperation != CAntNetwork::kObjectAppend || aData == nullptr) return 0;
-  CAntObjPdu* stored = FindAnt(static_cast<uint16_t>(aPath.nOwner), aPath.nObjectId);
-  if (stored == nullptr || !CAntObjPdu::IsAppendableKind(stored->GetType())) return 0;
+  const int index = IndexOf(ObjectKey(static_cast<uint16_t>(aPath.nOwner), aPath.nObjectId));
+  if (index < 0 || !CAntObjPdu::IsAppendableKind(m_objects[size_t(index)]->GetType())) return 0;
+  const CAntObjPdu& stored = *m_objects[size_t(index)];
   // A stroke grows no longer than a stroke may be, whatever a peer appends.
   const uint32_t groups = aLength / CAntObjPdu::kPointBytes;
-  if (stored->GetPoints().size() + groups > CAntObjPdu::kMaxPoints) {
-    ANT_LOG_ERROR("CAntPage::HandleAppendAnt, too many points, count=" << stored->GetPoints().size() + groups);
+  if (stored.GetPoints().size() + groups > CAntObjPdu::kMaxPoints) {
+    ANT_LOG_ERROR("CAntPage::HandleAppendAnt, too many points, count=" << stored.GetPoints().size() + groups);
     return 1;
   }
+  std::unique_ptr<CAntObjPdu> grown = Duplicate(stored);
   for (uint32_t i = 0; i < groups; ++i) {
     CPointTrack point;
     std::memcpy(&point.x, aData + i * CAntObjPdu::kPointBytes, 4);
     std::memcpy(&point.y, aData + i * CAntObjPdu::kPointBytes + 4, 4);
     std::memcpy(&point.extra, aData + i * CAntObjPdu::kPointBytes + 8, 4);
-    stored->GetPoints().push_back(point);
+    grown->GetPoints().push_back(point);
   }
-  if (m_pSink) m_pSink->TbAntSink_OnAntStrokeModify(aPath.nModuleType, aPath.nDocId, m_nPageId, *stored);
+  const std::shared_ptr<const CAntObjPdu> modified = std::move(grown);
+  m_objects[size_t(index)] = modified;
+  if (m_pSink) m_pSink->TbAntSink_OnAntStrokeModify(aPath.nModuleType, aPath.nDocId, m_nPageId, *modified);
   return 0;
 }
 
 int CAntPage::DelAnt(const CAntPathInfo& aPath, bool aRemote) {
   (void)aRemote;
-  const CAntObjPdu* stored = FindAnt(static_cast<uint16_t>(aPath.nOwner), aPath.nObjectId);
-  if (stored == nullptr) return 0;
-  const std::unique_ptr<CAntObjPdu> copy = stored->Clone();
+  const int index = IndexOf(ObjectKey(static_cast<uint16_t>(aPath.nOwner), aPath.nObjectId));
+  if (index < 0) return 0;
+  const std::shared_ptr<const CAntObjPdu> copy = m_objects[size_t(index)];
   RemoveAnt(copy->GetKey());
   if (m_pSink && !m_bClearing) m_pSink->TbAntSink_OnAntStrokeDel(aPath.nModuleType, aPath.nDocId, m_nPageId, *copy);
   return 0;
@@ -186,7 +203,7 @@ int CAntPage::DelArrowAnt(int32_t aModule, int32_t aDocId, uint16_t aOwner) {
       ++i;
       continue;
     }
-    const std::unique_ptr<CAntObjPdu> copy = std::move(m_objects[i]);
+    const std::shared_ptr<const CAntObjPdu> copy = std::move(m_objects[i]);
     m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(i));
     if (m_pSink && !m_bClearing) m_pSink->TbAntSink_OnAntStrokeDel(aModule, aDocId, m_nPageId, *copy);
     if (m_pNetwork) m_pNetwork->HandleFromAnnotationPdu(aModule, CAntNetwork::kObjectDelete, aDocId, m_nPageId, *copy);
@@ -196,7 +213,7 @@ int CAntPage::DelArrowAnt(int32_t aModule, int32_t aDocId, uint16_t aOwner) {
 
 int CAntPage::ClearAllAnt(int32_t aModule, int32_t aDocId, bool aRemote) {
   while (!m_objects.empty()) {
-    const std::unique_ptr<CAntObjPdu> last = std::move(m_objects.back());
+    const std::shared_ptr<const CAntObjPdu> last = std::move(m_objects.back());
     m_objects.pop_back();
     if (!aRemote && m_pNetwork) {
       m_pNetwork->HandleFromAnnotationPdu(aModule, CAntNetwork::kObjectDelete, aDocId, m_nPageId, *last);

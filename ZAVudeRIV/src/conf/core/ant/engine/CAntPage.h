@@ -46,7 +46,7 @@ class CAntPage {
   int ClearAllAnt(int32_t aModule, int32_t aDocId, bool aRemote);
   int BeginClear(bool aDelete);
   int EndClear();
-  CAntObjPdu* FindAnt(uint16_t aOwner, int32_t aStrokeId) const;
+  const CAntObjPdu* FindAnt(uint16_t aOwner, int32_t aStrokeId) const;
 
   // Whiteboard pictures.
   int InsertImage(int32_t aModule, int32_t aDocId, int32_t aOwner, const std::string& aFilePath, int32_t aLeft,
@@ -71,6 +71,9 @@ class CAntPage {
   int32_t GetNextStrokeId() const { return m_nNextStrokeId; }
   uint32_t GetAntCount() const { return static_cast<uint32_t>(m_objects.size()); }
   const CAntObjPdu* GetAnt(uint32_t aIndex) const;
+  // The page's records in drawing order. A stored record never changes: a change replaces it,
+  // so a copy of this list stays what it was while the page goes on changing.
+  const std::vector<std::shared_ptr<const CAntObjPdu>>& GetAnts() const { return m_objects; }
   int GetBgPicCount() const { return static_cast<int>(m_bgPics.size()); }
   const char* GetBgPicPath(uint32_t aIndex) const;
   const char* GetBgPicPathByStep(int8_t aStepId) const;
@@ -88,8 +91,10 @@ class CAntPage {
   // strokes can share one; the writer and stroke id then decide, alike on every board, whatever
   // order the records arrived in.
   static bool DrawnBefore(const CAntObjPdu& aFirst, const CAntObjPdu& aSecond);
-  int InsertAnt(std::unique_ptr<CAntObjPdu> aRecord);
-  int ReplaceAnt(std::unique_ptr<CAntObjPdu> aRecord);
+  // A copy of every field, the carried ones too.
+  static std::unique_ptr<CAntObjPdu> Duplicate(const CAntObjPdu& aRecord);
+  int InsertAnt(std::shared_ptr<const CAntObjPdu> aRecord);
+  int ReplaceAnt(std::shared_ptr<const CAntObjPdu> aRecord);
   void RemoveAnt(uint64_t aKey);
   int IndexOf(uint64_t aKey) const;
   std::string WbPictureFile(int32_t aModule, int32_t aDocId, const std::string& aName) const;
@@ -98,9 +103,20 @@ class CAntPage {
   int32_t m_nPageId;
   std::string m_strName;
   int32_t m_nNextStrokeId = 1;
-  std::vector<std::unique_ptr<CAntObjPdu>> m_objects;
+  std::vector<std::shared_ptr<const CAntObjPdu>> m_objects;
   std::map<int8_t, std::string> m_bgPics;
-  std::map<std::string, std::unique_ptr<TBANTLIB_WBBGPICINFO>> m_wbPics;
+  // A placed picture's file is the page's own unless it is the user's file the page could not copy.
+  struct WbPicture {
+    TBANTLIB_WBBGPICINFO info;
+    bool fileIsOurs = true;
+  };
+  static void RemoveOwnFile(const WbPicture& aPicture);
+  // A copy of the user's picture file in the meeting's folder, as receivers name it; empty when
+  // it cannot be made.
+  std::string CopyIntoMeetingFolder(int32_t aModule, int32_t aDocId, const std::string& aName,
+                                    const std::string& aFilePath) const;
+
+  std::map<std::string, std::unique_ptr<WbPicture>> m_wbPics;
   int32_t m_nWidth = kDefaultWidth;
   int32_t m_nHeight = kDefaultHeight;
   int32_t m_nPicWidth = 0;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -73,13 +74,32 @@ int CAntPage::InsertImage(int32_t aModule, int32_t aDocId, int32_t aOwner, const
   ANT_LOG_ERROR("CAntPage::InsertImage, pickey," << key << ",path," << aFilePath);
   auto& entry = m_wbPics[key];
   if (!entry) {
-    entry = std::make_unique<TBANTLIB_WBBGPICINFO>(TBANTLIB_WBBGPICINFO{
-        aModule, aDocId, m_nPageId, clock, key, aFilePath,
-        {aLeft * kPagePixelTwips, aTop * kPagePixelTwips, (aLeft + aWidth) * kPagePixelTwips,
-         (aTop + aHeight) * kPagePixelTwips}});
+    // The page shows and later removes a copy of its own: the user's file stays theirs.
+    const std::string copy = CopyIntoMeetingFolder(aModule, aDocId, CAntNetwork::PictureName(aOwner, number), aFilePath);
+    entry = std::make_unique<WbPicture>(WbPicture{
+        {aModule, aDocId, m_nPageId, clock, key, copy.empty() ? aFilePath : copy,
+         {aLeft * kPagePixelTwips, aTop * kPagePixelTwips, (aLeft + aWidth) * kPagePixelTwips,
+          (aTop + aHeight) * kPagePixelTwips}},
+        !copy.empty()});
   }
-  if (m_pSink) m_pSink->TbAntSink_OnAntWbBgPicAdd(*entry);
+  if (m_pSink) m_pSink->TbAntSink_OnAntWbBgPicAdd(entry->info);
   return 0;
+}
+
+std::string CAntPage::CopyIntoMeetingFolder(int32_t aModule, int32_t aDocId, const std::string& aName,
+                                            const std::string& aFilePath) const {
+  if (m_pBusiness->GetLocalTempDirPath().empty()) return std::string();
+  const std::string copy = WbPictureFile(aModule, aDocId, aName);
+  std::error_code error;
+  if (!std::filesystem::copy_file(aFilePath, copy, std::filesystem::copy_options::overwrite_existing, error)) {
+    ANT_LOG_ERROR("CAntPage::InsertImage, picture not copied," << aFilePath << ",error," << error.message());
+    return std::string();
+  }
+  return copy;
+}
+
+void CAntPage::RemoveOwnFile(const WbPicture& aPicture) {
+  if (aPicture.fileIsOurs) std::remove(aPicture.info.filePath.c_str());
 }
 
 int CAntPage::AddPicEnd(const CAntPathInfo& aPath, const CTBPduAnnotationImageAdd& aRecord) {
@@ -88,22 +108,33 @@ int CAntPage::AddPicEnd(const CAntPathInfo& aPath, const CTBPduAnnotationImageAd
     ANT_LOG_ERROR("temp path empty");
     return 1;
   }
-  const std::string path = WbPictureFile(aPath.nModuleType, aRecord.GetDocId(), aRecord.GetName());
+  // The path's owner is the one whose right was checked: a record saying it is another's
+  // would replace or take away that participant's picture.
+  if (aRecord.GetOwner() != static_cast<int16_t>(aPath.nOwner)) {
+    ANT_LOG_ERROR("CAntPage::AddPicEnd, picture under another owner's path refused, owner=" << aRecord.GetOwner()
+                                                                                          << ",path owner=" << aPath.nOwner);
+    return 1;
+  }
+  // Key and file come from the path alone, named as the owner's client names its picture.
+  const std::string name = CAntNetwork::PictureName(aPath.nOwner, static_cast<uint32_t>(aPath.nObjectId));
+  const std::string path = WbPictureFile(aPath.nModuleType, aPath.nDocId, name);
   WritePictureFile(path, aRecord.GetData(), "CAntPage::AddPicEnd");
-  const std::string key = PictureKey(static_cast<uint16_t>(aRecord.GetOwner()), aPath.nObjectId);
-  auto& entry = m_wbPics[key];
-  const char* change = entry ? "CAntPage::AddPicEnd - update BGPIC:,file key," : "CAntPage::AddPicEnd - insert BGPIC:,file key,";
-  if (!entry) entry = std::make_unique<TBANTLIB_WBBGPICINFO>();
-  entry->filePath = path;
-  entry->nModuleType = aPath.nModuleType;
-  entry->nDocId = aRecord.GetDocId();
-  entry->nPageId = aRecord.GetPageId();
-  entry->nTime = aRecord.GetTime();
-  entry->key = key;
-  ANT_LOG_INFO(change << key << ",filename," << path << ",tick," << entry->nTime << ",AnnoIndex," << aPath.nObjectId
-                      << ",left," << entry->rect.left << ",right" << entry->rect.right << ",width,"
-                      << entry->rect.right - entry->rect.left << ",height," << entry->rect.bottom - entry->rect.top);
-  if (m_pSink) m_pSink->TbAntSink_OnAntWbBgPicAdd(*entry);
+  const std::string key = PictureKey(aPath.nOwner, aPath.nObjectId);
+  auto& slot = m_wbPics[key];
+  const char* change = slot ? "CAntPage::AddPicEnd - update BGPIC:,file key," : "CAntPage::AddPicEnd - insert BGPIC:,file key,";
+  if (!slot) slot = std::make_unique<WbPicture>();
+  slot->fileIsOurs = true;
+  TBANTLIB_WBBGPICINFO& entry = slot->info;
+  entry.filePath = path;
+  entry.nModuleType = aPath.nModuleType;
+  entry.nDocId = aPath.nDocId;
+  entry.nPageId = m_nPageId;
+  entry.nTime = aRecord.GetTime();
+  entry.key = key;
+  ANT_LOG_INFO(change << key << ",filename," << path << ",tick," << entry.nTime << ",AnnoIndex," << aPath.nObjectId
+                      << ",left," << entry.rect.left << ",right" << entry.rect.right << ",width,"
+                      << entry.rect.right - entry.rect.left << ",height," << entry.rect.bottom - entry.rect.top);
+  if (m_pSink) m_pSink->TbAntSink_OnAntWbBgPicAdd(entry);
   return 0;
 }
 
@@ -117,18 +148,19 @@ int CAntPage::ModifyPicPos(const CAntPathInfo& aPath, const CTBPduAnnotationImag
     ANT_LOG_ERROR("CAntPage::ModifyPicPos, position beyond the page refused, pickey," << key);
     return 1;
   }
-  auto& entry = m_wbPics[key];
-  if (!entry) {
-    entry = std::make_unique<TBANTLIB_WBBGPICINFO>();
+  auto& slot = m_wbPics[key];
+  if (!slot) {
+    slot = std::make_unique<WbPicture>();
     ANT_LOG_INFO("CAntPage::ModifyPicPos - insert BGPIC:,file key," << key << ",left,0,right0,width,0,height,0");
   }
   if (m_pSink == nullptr) return 0;
-  entry->nModuleType = aPath.nModuleType;
-  entry->nDocId = aPath.nDocId;
-  entry->nPageId = aPath.nPageId;
-  entry->key = key;
-  entry->rect = {aRecord.GetLeft(), aRecord.GetTop(), *right, *bottom};
-  m_pSink->TbAntSink_OnAntWbBgPosModify(*entry);
+  TBANTLIB_WBBGPICINFO& entry = slot->info;
+  entry.nModuleType = aPath.nModuleType;
+  entry.nDocId = aPath.nDocId;
+  entry.nPageId = aPath.nPageId;
+  entry.key = key;
+  entry.rect = {aRecord.GetLeft(), aRecord.GetTop(), *right, *bottom};
+  m_pSink->TbAntSink_OnAntWbBgPosModify(entry);
   return 0;
 }
 
@@ -137,8 +169,8 @@ int CAntPage::DelPic(const CAntPathInfo& aPath) {
   ANT_LOG_ERROR("CAntPage::DelPic, pickey," << key);
   const auto found = m_wbPics.find(key);
   if (found == m_wbPics.end()) return 0;
-  if (m_pSink) m_pSink->TbAntSink_OnAntWbBgPicDel(*found->second);
-  std::remove(found->second->filePath.c_str());
+  if (m_pSink) m_pSink->TbAntSink_OnAntWbBgPicDel(found->second->info);
+  RemoveOwnFile(*found->second);
   m_wbPics.erase(found);
   return 0;
 }
@@ -251,5 +283,5 @@ const char* CAntPage::GetBgPicPathByStep(int8_t aStepId) const {
 
 const TBANTLIB_WBBGPICINFO* CAntPage::GetWbPic(uint32_t aIndex) const {
   if (aIndex >= m_wbPics.size()) return nullptr;
-  return std::next(m_wbPics.begin(), aIndex)->second.get();
+  return &std::next(m_wbPics.begin(), aIndex)->second->info;
 }

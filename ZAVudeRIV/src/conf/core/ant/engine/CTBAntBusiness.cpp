@@ -25,6 +25,7 @@ CTBAntBusiness::CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMy
 }
 
 CTBAntBusiness::~CTBAntBusiness() {
+  const std::lock_guard lock(m_storeMutex);
   m_modules.clear();
   m_docInfos.clear();
   // After this no update reaches the object.
@@ -34,12 +35,14 @@ CTBAntBusiness::~CTBAntBusiness() {
 }
 
 void CTBAntBusiness::SetSink(ITbAntSink* aSink) {
+  const std::lock_guard lock(m_storeMutex);
   m_pSink = aSink;
   _CreateModule(kAntModuleWhiteboard);
   _CreateModule(kAntModuleAppShare);
 }
 
 void CTBAntBusiness::SetLocalTempDirPath(const char* aPath) {
+  const std::lock_guard lock(m_storeMutex);
   if (aPath == nullptr) return;
   m_strTempDirPath = aPath;
   SetNDFTempPath(aPath);
@@ -83,6 +86,7 @@ int32_t CTBAntBusiness::OnResourceUpdate(void* aUserData, uint32_t aHandle, int1
 }
 
 void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate, bool aStanding) {
+  const std::lock_guard lock(m_storeMutex);
   if (aUpdate.path == nullptr) return;
   m_bHandlingStandingUpdate = aStanding;
   const std::string_view path = aUpdate.path;
@@ -128,6 +132,7 @@ CAntPage* CTBAntBusiness::ShownPage(const char* aWhere, const char* aModuleText,
 }
 
 int CTBAntBusiness::GetDocInfo(uint32_t aIndex, TBANTLIB_DOCINFO* aInfo) const {
+  const std::lock_guard lock(m_storeMutex);
   if (aInfo == nullptr || aIndex >= m_docInfos.size()) return kMissing;
   const ModuleDocInfo& info = *std::next(m_docInfos.begin(), aIndex);
   *aInfo = TBANTLIB_DOCINFO{int32_t(info.nModuleType), int32_t(info.nDocId), info.name, info.nCurPageId,
@@ -136,6 +141,7 @@ int CTBAntBusiness::GetDocInfo(uint32_t aIndex, TBANTLIB_DOCINFO* aInfo) const {
 }
 
 int CTBAntBusiness::GetDocInfoById(int32_t aModule, int32_t aDocId, TBANTLIB_DOCINFO* aInfo) const {
+  const std::lock_guard lock(m_storeMutex);
   const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
   if (info == nullptr || aInfo == nullptr) return kMissing;
   *aInfo = TBANTLIB_DOCINFO{int32_t(info->nModuleType), int32_t(info->nDocId), info->name, info->nCurPageId,
@@ -144,11 +150,13 @@ int CTBAntBusiness::GetDocInfoById(int32_t aModule, int32_t aDocId, TBANTLIB_DOC
 }
 
 uint32_t CTBAntBusiness::GetPageCount(int32_t aModule, int32_t aDocId) const {
+  const std::lock_guard lock(m_storeMutex);
   const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
   return info == nullptr ? 0 : static_cast<uint32_t>(info->pages.size());
 }
 
 int CTBAntBusiness::GetPageInfoById(int32_t aModule, int32_t aDocId, int32_t aPageId, TBANTLIB_PAGEINFO* aInfo) {
+  const std::lock_guard lock(m_storeMutex);
   CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
   if (page == nullptr || aInfo == nullptr) return kMissing;
   *aInfo = TBANTLIB_PAGEINFO{page->GetPageId(), page->GetWidth(), page->GetHeight(), page->GetName(),
@@ -157,6 +165,7 @@ int CTBAntBusiness::GetPageInfoById(int32_t aModule, int32_t aDocId, int32_t aPa
 }
 
 int CTBAntBusiness::GetDocSize(int32_t aModule, int32_t aDocId, int32_t* aWidth, int32_t* aHeight) const {
+  const std::lock_guard lock(m_storeMutex);
   const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
   if (info == nullptr) return kMissing;
   if (aWidth) *aWidth = info->nWidth;
@@ -165,18 +174,21 @@ int CTBAntBusiness::GetDocSize(int32_t aModule, int32_t aDocId, int32_t* aWidth,
 }
 
 uint32_t CTBAntBusiness::GetStrokeCount(int32_t aModule, int32_t aDocId, int32_t aPageId) {
+  const std::lock_guard lock(m_storeMutex);
   if (aPageId == 0) return 0;
   const CAntModule* module = FindModule(aModule);
   return module == nullptr ? 0 : module->GetStrokeCount(aDocId, aPageId);
 }
 
 CAntPage* CTBAntBusiness::PageHandleByIndex(int32_t aModule, int32_t aDocId, uint32_t aIndex) {
+  const std::lock_guard lock(m_storeMutex);
   const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
   if (info == nullptr || aIndex >= info->pages.size()) return nullptr;
   return PageHandleByPageId(aModule, aDocId, static_cast<int32_t>(info->pages[aIndex]));
 }
 
 int CTBAntBusiness::GetPageInfo(int32_t aModule, int32_t aDocId, uint32_t aIndex, TBANTLIB_PAGEINFO* aInfo) {
+  const std::lock_guard lock(m_storeMutex);
   const ModuleDocInfo* info = FindDocInfo(uint32_t(aModule), uint32_t(aDocId));
   if (info == nullptr) return kMissing;
   if (aInfo == nullptr || aIndex >= info->pages.size()) return kOk;
@@ -186,36 +198,92 @@ int CTBAntBusiness::GetPageInfo(int32_t aModule, int32_t aDocId, uint32_t aIndex
 }
 
 int CTBAntBusiness::PageInfoByHandle(const CAntPage* aPage, TBANTLIB_PAGEINFO* aInfo) const {
-  if (aPage == nullptr || aInfo == nullptr) return kMissing;
+  const std::lock_guard lock(m_storeMutex);
+  if (!IsLivePage(aPage) || aInfo == nullptr) return kMissing;
   *aInfo = TBANTLIB_PAGEINFO{aPage->GetPageId(), aPage->GetWidth(), aPage->GetHeight(), aPage->GetName(),
                              aPage->GetPicWidth(), aPage->GetPicHeight()};
   return kOk;
 }
 
 int CTBAntBusiness::GetBgPicCount(int32_t aModule, int32_t aDocId, int32_t aPageId) {
+  const std::lock_guard lock(m_storeMutex);
   const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
   return page == nullptr ? 0 : page->GetBgPicCount();
 }
 
 const char* CTBAntBusiness::GetBgPic(int32_t aModule, int32_t aDocId, int32_t aPageId, uint32_t aIndex) {
+  const std::lock_guard lock(m_storeMutex);
   const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
   return page == nullptr ? nullptr : page->GetBgPicPath(aIndex);
 }
 
 const char* CTBAntBusiness::GetBgPicByStepId(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep) {
+  const std::lock_guard lock(m_storeMutex);
   const CAntPage* page = PageHandleByPageId(aModule, aDocId, aPageId);
   return page == nullptr ? nullptr : page->GetBgPicPathByStep(aStep);
 }
 
 const CAntObjPdu* CTBAntBusiness::StrokeInfoWithPageHandle(const CAntPage* aPage, uint32_t aIndex) const {
-  return aPage == nullptr ? nullptr : aPage->GetAnt(aIndex);
+  const std::lock_guard lock(m_storeMutex);
+  return IsLivePage(aPage) ? aPage->GetAnt(aIndex) : nullptr;
 }
 
 const TBANTLIB_WBBGPICINFO* CTBAntBusiness::PageWBBgPicByIdx(const CAntPage* aPage, uint32_t aIndex) const {
-  return aPage == nullptr ? nullptr : aPage->GetWbPic(aIndex);
+  const std::lock_guard lock(m_storeMutex);
+  return IsLivePage(aPage) ? aPage->GetWbPic(aIndex) : nullptr;
+}
+
+uint32_t CTBAntBusiness::StrokeCountByHandle(const CAntPage* aPage) const {
+  const std::lock_guard lock(m_storeMutex);
+  return IsLivePage(aPage) ? aPage->GetAntCount() : 0;
+}
+
+uint32_t CTBAntBusiness::WbPicCountByHandle(const CAntPage* aPage) const {
+  const std::lock_guard lock(m_storeMutex);
+  return IsLivePage(aPage) ? static_cast<uint32_t>(aPage->GetWbPicCount()) : 0;
+}
+
+std::optional<std::string> CTBAntBusiness::BgPicPathByHandle(const CAntPage* aPage, int8_t aStep) const {
+  const std::lock_guard lock(m_storeMutex);
+  const char* path = IsLivePage(aPage) ? aPage->GetBgPicPathByStep(aStep) : nullptr;
+  if (path == nullptr) return std::nullopt;
+  return std::string(path);
+}
+
+std::vector<std::shared_ptr<const CAntObjPdu>> CTBAntBusiness::GetPageStrokes(int32_t aModule, int32_t aDocId,
+                                                                              int32_t aPageId) const {
+  const std::lock_guard lock(m_storeMutex);
+  const CAntPage* page = FindPage(aModule, aDocId, aPageId);
+  return page == nullptr ? std::vector<std::shared_ptr<const CAntObjPdu>>() : page->GetAnts();
+}
+
+std::vector<TBANTLIB_WBBGPICINFO> CTBAntBusiness::GetPageWbPictures(int32_t aModule, int32_t aDocId,
+                                                                    int32_t aPageId) const {
+  const std::lock_guard lock(m_storeMutex);
+  std::vector<TBANTLIB_WBBGPICINFO> pictures;
+  const CAntPage* page = FindPage(aModule, aDocId, aPageId);
+  for (int i = 0; page != nullptr && i < page->GetWbPicCount(); ++i) pictures.push_back(*page->GetWbPic(uint32_t(i)));
+  return pictures;
+}
+
+const CAntPage* CTBAntBusiness::FindPage(int32_t aModule, int32_t aDocId, int32_t aPageId) const {
+  // As page handles: only documents the engine lists are shown.
+  if (FindDocInfo(uint32_t(aModule), uint32_t(aDocId)) == nullptr) return nullptr;
+  const CAntModule* module = FindModule(aModule);
+  const CAntDoc* doc = module == nullptr ? nullptr : module->FindDoc(aDocId);
+  return doc == nullptr ? nullptr : doc->FindPage(aPageId);
+}
+
+bool CTBAntBusiness::IsLivePage(const CAntPage* aPage) const {
+  if (aPage == nullptr) return false;
+  for (const auto& module : m_modules) {
+    if (module->HoldsPage(aPage)) return true;
+  }
+  return false;
 }
 
 CAntPage* CTBAntBusiness::PageHandleByPageId(int32_t aModule, int32_t aDocId, int32_t aPageId) {
+  const std::lock_guard lock(m_storeMutex);
   if (FindDocInfo(uint32_t(aModule), uint32_t(aDocId)) == nullptr) return nullptr;
   CAntDoc* doc = _CreateModule(aModule)->CreateDoc(aDocId, true);
   return doc->FindPage(aPageId);

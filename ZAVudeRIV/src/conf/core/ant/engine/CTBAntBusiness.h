@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ class ITbConfCfg;
 // The annotation and document-sharing engine of one joined meeting: whiteboard pages and
 // strokes, the documents of every module with their pages, the page the local view shows, and
 // the meeting's changes of all of these as they arrive from the data tree.
+//
+// Updates may arrive on the data exchange's thread while the kits read and change the engine on
+// the main thread: every operation holds the engine's one lock. Page handles and the records and
+// texts they give stay valid only while that lock is held (LockStore); what is drawn is taken as
+// copies (GetPageStrokes, GetPageWbPictures).
 class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
  public:
   // Results of the operations.
@@ -55,14 +62,34 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
 
   // Setup by the SDK core.
   void SetSink(ITbAntSink* aSink);
-  void SetConfCfg(const ITbConfCfg* aCfg) { m_pITbConfCfg = aCfg; }
+  void SetConfCfg(const ITbConfCfg* aCfg) {
+    const std::lock_guard lock(m_storeMutex);
+    m_pITbConfCfg = aCfg;
+  }
   // The rights of the meeting's participants; without it no received change is applied.
-  void SetRoster(IAntRoster* aRoster) { m_pRoster = aRoster; }
+  void SetRoster(IAntRoster* aRoster) {
+    const std::lock_guard lock(m_storeMutex);
+    m_pRoster = aRoster;
+  }
   void SetLocalTempDirPath(const char* aPath);
-  void SetPresenter(uint16_t aUid) { m_presenterUid = aUid; }
-  void SetAntPermission(int aPermission) { m_bAntPermission = aPermission; }
-  void SetMyName(const char* aName) { m_strMyName = aName ? aName : ""; }
-  void SetSynchrStatus(int aStatus) { m_bSynchr = aStatus; }
+  void SetPresenter(uint16_t aUid) {
+    const std::lock_guard lock(m_storeMutex);
+    m_presenterUid = aUid;
+  }
+  void SetAntPermission(int aPermission) {
+    const std::lock_guard lock(m_storeMutex);
+    m_bAntPermission = aPermission;
+  }
+  void SetMyName(const char* aName) {
+    const std::lock_guard lock(m_storeMutex);
+    m_strMyName = aName ? aName : "";
+  }
+  void SetSynchrStatus(int aStatus) {
+    const std::lock_guard lock(m_storeMutex);
+    m_bSynchr = aStatus;
+  }
+  // Held by a reader that keeps page handles, records or texts of the engine across calls.
+  std::unique_lock<std::recursive_mutex> LockStore() const { return std::unique_lock(m_storeMutex); }
 
   // Whiteboard pages and strokes.
   int AddWhiteboardPage();
@@ -84,11 +111,17 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int ShareDoc(const char* aPath, uint32_t* aDocId);
   CDSServerConvert& GetServerConvert() { return m_serverConvert; }
   // The media gateway of the meeting; 0 while none is connected.
-  void SetGatewayUid(uint16_t aUid) { m_gwUid = aUid; }
+  void SetGatewayUid(uint16_t aUid) {
+    const std::lock_guard lock(m_storeMutex);
+    m_gwUid = aUid;
+  }
 
   // IDSServerConvertSink
   uint16_t GetMyUid() const override { return m_myUid; }
-  uint16_t GetGatewayUid() const override { return m_gwUid; }
+  uint16_t GetGatewayUid() const override {
+    const std::lock_guard lock(m_storeMutex);
+    return m_gwUid;
+  }
   int SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) override;
   int DelGWReq(uint32_t aDocId) override;
   int SendToGateway(uint16_t aUid, CTBPduBase& aPdu) override;
@@ -97,7 +130,10 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aLength);
 
   // Application-share and video-scanner playback.
-  bool IsAsAnnotating() const { return m_asInfo.GetAnnotationStatus() != 0; }
+  bool IsAsAnnotating() const {
+    const std::lock_guard lock(m_storeMutex);
+    return m_asInfo.GetAnnotationStatus() != 0;
+  }
   int AsRequesStartAnnotation(uint8_t aRequest);
   int PlayAntASVideo();
   int StopPlayAntASVideo();
@@ -108,8 +144,14 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
 
   // Shown page and document list.
   void SetMySyncInfo(const TBSYNCINFO& aInfo);
-  TBSYNCINFO GetMySyncInfo() const { return m_mySyncInfo; }
-  const TBSYNCINFO& GetPreSynchrInfo() const { return m_preSynchrInfo; }
+  TBSYNCINFO GetMySyncInfo() const {
+    const std::lock_guard lock(m_storeMutex);
+    return m_mySyncInfo;
+  }
+  TBSYNCINFO GetPreSynchrInfo() const {
+    const std::lock_guard lock(m_storeMutex);
+    return m_preSynchrInfo;
+  }
   int UpdateCurShow(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep);
   int ShowPage(int32_t aModule, int32_t aDocId, int32_t aPageId) { return UpdateCurShow(aModule, aDocId, aPageId, 0); }
   int PagePrevious(int aWrap, int* aIndex);
@@ -117,7 +159,10 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int CurPageIndex() const;
   int PrevDoc();
   int NextDoc();
-  uint32_t GetDocCount() const { return static_cast<uint32_t>(m_docInfos.size()); }
+  uint32_t GetDocCount() const {
+    const std::lock_guard lock(m_storeMutex);
+    return static_cast<uint32_t>(m_docInfos.size());
+  }
   int GetDocInfo(uint32_t aIndex, TBANTLIB_DOCINFO* aInfo) const;
   int GetDocInfoById(int32_t aModule, int32_t aDocId, TBANTLIB_DOCINFO* aInfo) const;
   uint32_t GetPageCount(int32_t aModule, int32_t aDocId) const;
@@ -132,8 +177,16 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int GetBgPicCount(int32_t aModule, int32_t aDocId, int32_t aPageId);
   const char* GetBgPic(int32_t aModule, int32_t aDocId, int32_t aPageId, uint32_t aIndex);
   const char* GetBgPicByStepId(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep);
+  // The calls on a page handle answer nothing for a handle whose page is gone.
   const CAntObjPdu* StrokeInfoWithPageHandle(const CAntPage* aPage, uint32_t aIndex) const;
   const TBANTLIB_WBBGPICINFO* PageWBBgPicByIdx(const CAntPage* aPage, uint32_t aIndex) const;
+  uint32_t StrokeCountByHandle(const CAntPage* aPage) const;
+  uint32_t WbPicCountByHandle(const CAntPage* aPage) const;
+  std::optional<std::string> BgPicPathByHandle(const CAntPage* aPage, int8_t aStep) const;
+  // Copies of a page's records in drawing order and of its whiteboard pictures in key order;
+  // empty for a page that does not exist.
+  std::vector<std::shared_ptr<const CAntObjPdu>> GetPageStrokes(int32_t aModule, int32_t aDocId, int32_t aPageId) const;
+  std::vector<TBANTLIB_WBBGPICINFO> GetPageWbPictures(int32_t aModule, int32_t aDocId, int32_t aPageId) const;
 
   // ITBAntBusiness
   const std::string& GetLocalTempDirPath() const override { return m_strTempDirPath; }
@@ -173,6 +226,9 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
 
   CAntModule* FindModule(int32_t aModuleType) const;
+  // The page of a listed document; null otherwise.
+  const CAntPage* FindPage(int32_t aModule, int32_t aDocId, int32_t aPageId) const;
+  bool IsLivePage(const CAntPage* aPage) const;
   CAntModule* _CreateModule(int32_t aModuleType);
   // The module, document and page objects of the shown page; null (logged with aWhere) when one is missing.
   CAntPage* ShownPage(const char* aWhere, const char* aModuleText, const char* aDocText, const char* aPageText) const;
@@ -203,6 +259,7 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int ShownKeyIndex() const;
   int ShowKey(const PageKey& aKey, int8_t aForward);
 
+  mutable std::recursive_mutex m_storeMutex;
   std::unique_ptr<IAntDataTree> m_tree;
   uint16_t m_myUid;
   std::string m_strMyName;

@@ -179,6 +179,7 @@ void CTBAntBusiness::SubscribeAsVideo(bool aOn) {
 }
 
 int CTBAntBusiness::PlayAntASVideo() {
+  const std::lock_guard lock(m_storeMutex);
   if (m_bAsVideoPlay) {
     ANT_LOG_INFO("CTBAntBusiness::PlayAntASVideo, has play");
     return kMissing;
@@ -194,6 +195,7 @@ int CTBAntBusiness::PlayAntASVideo() {
 }
 
 int CTBAntBusiness::StopPlayAntASVideo() {
+  const std::lock_guard lock(m_storeMutex);
   m_bAsVideoPlay = 0;
   if (!m_bAsVideoSubscribed) {
     ANT_LOG_INFO("CTBAntBusiness::StopPlayAntASVideo, has not subscrbile ");
@@ -210,6 +212,7 @@ int CTBAntBusiness::StopPlayAntASVideo() {
 }
 
 int CTBAntBusiness::AsRequesStartAnnotation(uint8_t aRequest) {
+  const std::lock_guard lock(m_storeMutex);
   if (IsAsAnnotating()) {
     ANT_LOG_INFO("CTBAntBusiness::AsRequesStartAnnotation,has annotation");
     return kMissing;
@@ -228,6 +231,7 @@ int CTBAntBusiness::AsRequesStartAnnotation(uint8_t aRequest) {
 }
 
 int CTBAntBusiness::VideoScannerEnable(uint16_t aUid, uint32_t aChannel) {
+  const std::lock_guard lock(m_storeMutex);
   ANT_LOG_INFO("CTBAntBusiness::VideoScannerEnable");
   const bool same = m_scanerUid == aUid && m_nScanerChannel == aChannel;
   m_scanerUid = aUid;
@@ -261,6 +265,7 @@ int CTBAntBusiness::VideoScannerEnable(uint16_t aUid, uint32_t aChannel) {
 }
 
 int CTBAntBusiness::VideoScannerDisable(uint16_t aUid, uint32_t aChannel) {
+  const std::lock_guard lock(m_storeMutex);
   ANT_LOG_INFO("CTBAntBusiness::VideoScannerDisable");
   if (CAntModule* module = FindModule(kAntModuleVideoScanner)) module->DeleteDoc(aUid);
   _DelModuleDocInfo(kAntModuleVideoScanner, aUid);
@@ -280,6 +285,7 @@ int CTBAntBusiness::VideoScannerDisable(uint16_t aUid, uint32_t aChannel) {
 }
 
 int CTBAntBusiness::PlayAntScanerVideo() {
+  const std::lock_guard lock(m_storeMutex);
   if (m_bScanerPlay) {
     ANT_LOG_INFO("CTBAntBusiness::PlayAntScanerVideo, has play");
     return kMissing;
@@ -295,6 +301,7 @@ int CTBAntBusiness::PlayAntScanerVideo() {
 }
 
 int CTBAntBusiness::StopPlayAntScanerVideo() {
+  const std::lock_guard lock(m_storeMutex);
   m_bScanerPlay = 0;
   if (!m_bScanerSubscribed) {
     ANT_LOG_INFO("CTBAntBusiness::StopPlayAntScanerVideo, has not subscrbile ");

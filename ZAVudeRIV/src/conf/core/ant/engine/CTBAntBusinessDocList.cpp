@@ -53,6 +53,7 @@ void CTBAntBusiness::_SetPreSynchrInfo(const TBSYNCINFO& aInfo) {
 }
 
 void CTBAntBusiness::SetMySyncInfo(const TBSYNCINFO& aInfo) {
+  const std::lock_guard lock(m_storeMutex);
   _SetPreSynchrInfo(aInfo);
   m_mySyncInfo = aInfo;
   _NotifyCurPage();
@@ -90,6 +91,7 @@ int CTBAntBusiness::_SetCurShow(int32_t aModule, int32_t aDocId, int32_t aPageId
 }
 
 int CTBAntBusiness::UpdateCurShow(int32_t aModule, int32_t aDocId, int32_t aPageId, int8_t aStep) {
+  const std::lock_guard lock(m_storeMutex);
   return _SetCurShow(aModule, aDocId, aPageId, aStep, 1);
 }
 
@@ -214,9 +216,13 @@ int CTBAntBusiness::ShowKey(const PageKey& aKey, int8_t aForward) {
   return kOk;
 }
 
-int CTBAntBusiness::CurPageIndex() const { return ShownKeyIndex(); }
+int CTBAntBusiness::CurPageIndex() const {
+  const std::lock_guard lock(m_storeMutex);
+  return ShownKeyIndex();
+}
 
 int CTBAntBusiness::PagePrevious(int aWrap, int* aIndex) {
+  const std::lock_guard lock(m_storeMutex);
   const int count = static_cast<int>(m_pageList.size());
   int index = 0;
   if (count == 0) {
@@ -242,6 +248,7 @@ int CTBAntBusiness::PagePrevious(int aWrap, int* aIndex) {
 }
 
 int CTBAntBusiness::PageNext(int aWrap, int* aIndex) {
+  const std::lock_guard lock(m_storeMutex);
   const int count = static_cast<int>(m_pageList.size());
   const int match = ShownKeyIndex();
   if (match >= 0 && match + 1 < count) {
@@ -257,6 +264,7 @@ int CTBAntBusiness::PageNext(int aWrap, int* aIndex) {
 }
 
 int CTBAntBusiness::PrevDoc() {
+  const std::lock_guard lock(m_storeMutex);
   const auto first = std::find_if(m_pageList.begin(), m_pageList.end(), [&](const PageKey& aKey) {
     return aKey.nModuleType == uint32_t(m_mySyncInfo.nModuleType) && aKey.nDocId == uint32_t(m_mySyncInfo.nDocId);
   });
@@ -265,6 +273,7 @@ int CTBAntBusiness::PrevDoc() {
 }
 
 int CTBAntBusiness::NextDoc() {
+  const std::lock_guard lock(m_storeMutex);
   const auto shownDoc = [&](const PageKey& aKey) {
     return aKey.nModuleType == uint32_t(m_mySyncInfo.nModuleType) && aKey.nDocId == uint32_t(m_mySyncInfo.nDocId);
   };

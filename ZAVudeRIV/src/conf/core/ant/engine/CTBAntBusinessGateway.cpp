@@ -19,6 +19,7 @@ std::string GatewayRequestPath(uint16_t aMyUid, uint32_t aDocId) {
 }  // namespace
 
 int CTBAntBusiness::ShareDoc(const char* aPath, uint32_t* aDocId) {
+  const std::lock_guard lock(m_storeMutex);
   if (aDocId) *aDocId = 0;
   if (ShareLimitReached("ShareDoc")) return kShareLimit;
   if (aPath == nullptr || std::ifstream(aPath).fail()) {
@@ -33,6 +34,7 @@ int CTBAntBusiness::ShareDoc(const char* aPath, uint32_t* aDocId) {
 }
 
 int CTBAntBusiness::SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) {
+  const std::lock_guard lock(m_storeMutex);
   const std::string bytes = CTBMemArchive::BytesOf(aPdu);
   const std::string path = GatewayRequestPath(m_myUid, aDocId);
   sdemp_update_record update;
@@ -48,6 +50,7 @@ int CTBAntBusiness::SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) {
 }
 
 int CTBAntBusiness::DelGWReq(uint32_t aDocId) {
+  const std::lock_guard lock(m_storeMutex);
   const std::string path = GatewayRequestPath(m_myUid, aDocId);
   sdemp_update_record update;
   update.data_type = CAntNetwork::kResource;
@@ -58,6 +61,7 @@ int CTBAntBusiness::DelGWReq(uint32_t aDocId) {
 }
 
 int CTBAntBusiness::SendToGateway(uint16_t aUid, CTBPduBase& aPdu) {
+  const std::lock_guard lock(m_storeMutex);
   (void)aUid;  // the gateway owns the path the message goes to
   const std::string bytes = CTBMemArchive::BytesOf(aPdu);
   sdemp_buffer buffer;
@@ -67,10 +71,12 @@ int CTBAntBusiness::SendToGateway(uint16_t aUid, CTBPduBase& aPdu) {
 }
 
 void CTBAntBusiness::OnServerConvertProgress(uint32_t aDocId, int32_t aState, int32_t aProgress, int32_t aValue) {
+  const std::lock_guard lock(m_storeMutex);
   if (m_pSink) m_pSink->TbAntSink_OnServerConvertProgress(int32_t(aDocId), aState, aProgress, aValue);
 }
 
 int CTBAntBusiness::OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aLength) {
+  const std::lock_guard lock(m_storeMutex);
   if (aData == nullptr || aLength == 0) return 0;
   if (m_gwUid == 0 || aSender != m_gwUid) {
     ANT_LOG_ERROR("CTBAntBusiness::OnRecvGWMsg, message not from the gateway refused, sender=" << aSender);

@@ -24,6 +24,7 @@ std::string ReadWholeFile(const char* aPath) {
 }  // namespace
 
 const CDSInfo* CTBAntBusiness::FindDSInfo(uint32_t aDocId) const {
+  const std::lock_guard lock(m_storeMutex);
   for (const CDSInfo& info : m_dsInfos) {
     if (static_cast<uint32_t>(info.GetDocId()) == aDocId) return &info;
   }
@@ -46,6 +47,7 @@ bool CTBAntBusiness::ShareLimitReached(const char* aWhere) const {
 }
 
 int CTBAntBusiness::IsSuperSharingDocsAmount() const {
+  const std::lock_guard lock(m_storeMutex);
   return ShareLimitReached("IsSuperSharingDocsAmount") ? kShareLimit : kOk;
 }
 
@@ -77,6 +79,7 @@ int CTBAntBusiness::_ConvertJPEG2NDF(const char* aPath, uint32_t aWidth, uint32_
 }
 
 int CTBAntBusiness::SharePicture(const char* aPath, uint32_t aWidth, uint32_t aHeight) {
+  const std::lock_guard lock(m_storeMutex);
   if (ShareLimitReached("SharePicture")) return kShareLimit;
   if (aPath == nullptr || std::ifstream(aPath).fail()) {
     ANT_LOG_ERROR("CTBAntBusiness::SharePicture - file not exist");
@@ -162,6 +165,7 @@ int CTBAntBusiness::SharePicture(const char* aPath, uint32_t aWidth, uint32_t aH
 }
 
 int CTBAntBusiness::DelDocShare(uint32_t aDocId) {
+  const std::lock_guard lock(m_storeMutex);
   if (m_myUid != m_presenterUid) {
     ANT_LOG_ERROR("CTBAntBusiness::DelDocShare() - permission denied,need presenter");
     return kNeedPresenter;

@@ -6,6 +6,7 @@
 #include "ZAVudeRIV/src/conf/engine/cfg/ITbConfCfg.h"
 
 int CTBAntBusiness::AddWhiteboardPage() {
+  const std::lock_guard lock(m_storeMutex);
   if (m_myUid != m_presenterUid) {
     ANT_LOG_ERROR("CTBAntBusiness::AddWhiteboardPage() - permission denied,need presenter");
     return kNeedPresenter;
@@ -57,6 +58,7 @@ int CTBAntBusiness::AddWhiteboardPage() {
 }
 
 int CTBAntBusiness::DelWhiteboardPage(uint32_t aPageId) {
+  const std::lock_guard lock(m_storeMutex);
   if (m_myUid != m_presenterUid) {
     ANT_LOG_ERROR("CTBAntBusiness::DelWhiteboardPage() - permission denied,need presenter");
     return kNeedPresenter;
@@ -80,6 +82,7 @@ int CTBAntBusiness::DelWhiteboardPage(uint32_t aPageId) {
 }
 
 int CTBAntBusiness::DelAllWhiteboard() {
+  const std::lock_guard lock(m_storeMutex);
   if (m_myUid != m_presenterUid) {
     ANT_LOG_ERROR("CTBAntBusiness::DelAllWhiteboard() - permission denied,need presenter");
     return kNeedPresenter;
@@ -94,6 +97,7 @@ int CTBAntBusiness::DelAllWhiteboard() {
 }
 
 int CTBAntBusiness::AddStroke(CAntObjPdu& aStroke) {
+  const std::lock_guard lock(m_storeMutex);
   if (!m_bAntPermission) {
     ANT_LOG_ERROR("CTBAntBusiness::AddStroke() - permission denied");
     return kNoPermission;
@@ -113,6 +117,7 @@ int CTBAntBusiness::AddStroke(CAntObjPdu& aStroke) {
 }
 
 int CTBAntBusiness::ModifyStroke(CAntObjPdu& aStroke) {
+  const std::lock_guard lock(m_storeMutex);
   if (!m_bAntPermission) {
     ANT_LOG_ERROR("CTBAntBusiness::ModifyStroke() - permission denied");
     return kNoPermission;
@@ -127,6 +132,7 @@ int CTBAntBusiness::ModifyStroke(CAntObjPdu& aStroke) {
 }
 
 int CTBAntBusiness::AppendStroke(CAntObjPdu& aStroke) {
+  const std::lock_guard lock(m_storeMutex);
   if (!m_bAntPermission) {
     ANT_LOG_ERROR("CTBAntBusiness::AppendStroke() - permission denied");
     return kNoPermission;
@@ -145,6 +151,7 @@ int CTBAntBusiness::AppendStroke(CAntObjPdu& aStroke) {
 }
 
 int CTBAntBusiness::InsertImage(const char* aPath, int32_t aLeft, int32_t aTop, int32_t aWidth, int32_t aHeight) {
+  const std::lock_guard lock(m_storeMutex);
   if (!m_bAntPermission) {
     ANT_LOG_ERROR("CTBAntBusiness::AddWhiteboardPage() - permission denied");
     return kNoPermission;
@@ -164,6 +171,7 @@ int CTBAntBusiness::InsertImage(const char* aPath, int32_t aLeft, int32_t aTop, 
 }
 
 int CTBAntBusiness::DelStrokeArrow() {
+  const std::lock_guard lock(m_storeMutex);
   CAntPage* page = ShownPage("CTBAntBusiness::DelStrokeArrow() - ", "need to create wb module", "need to create wb doc",
                              "need to create wb page");
   if (page == nullptr) return kMissing;
@@ -171,6 +179,7 @@ int CTBAntBusiness::DelStrokeArrow() {
 }
 
 int CTBAntBusiness::ClearAllStroke() {
+  const std::lock_guard lock(m_storeMutex);
   if (!m_bAntPermission) {
     ANT_LOG_ERROR("CTBAntBusiness::ClearAllStroke() - permission denied");
     return kNoPermission;

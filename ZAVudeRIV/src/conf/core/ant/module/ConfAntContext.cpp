@@ -115,29 +115,22 @@ void ConfAntContext::TbAntSink_OnAntStrokeDel_DocId_PageId_Stroke(int32_t module
   TBShareDataView* view = pageView();
   if (!view || !isPageOnScreen(module, docId, pageId)) return;
   if (TBSizeEqualRounded(view->size(), {0, 0})) return;
-  rebuildStrokes(context_ ? context_->pageHandleByPageIdWithModule_DocId_PageId(module, docId, pageId) : nullptr);
+  rebuildStrokes(module, docId, pageId);
 }
 
-void ConfAntContext::rebuildStrokes(CAntPage* page) {
+void ConfAntContext::rebuildStrokes(int32_t module, int32_t docId, int32_t pageId) {
   TBShareDataView* view = pageView();
   if (!view) return;
-  std::vector<const CAntObjPdu*> strokes;
-  const uint32_t count = context_ && page ? context_->strokeCountWithPageHandle(page) : 0;
-  strokes.reserve(count);
-  for (uint32_t index = 0; index < count; ++index) {
-    if (const CAntObjPdu* stroke = context_->strokeInfoWithPageHandle_Index_StrokeInfo(page, index)) {
-      strokes.push_back(stroke);
-    }
-  }
+  // A copy: the engine may change the page meanwhile on the data exchange's thread.
+  const auto strokes = context_ ? context_->pageStrokesWithModule_DocId_PageId(module, docId, pageId)
+                                : std::vector<std::shared_ptr<const CAntObjPdu>>();
   view->annotationDelegate()->redrawStrokes(strokes);
   view->annotationDelegate()->updateDisplayer();
 }
 
 void ConfAntContext::redrawShownPage() {
   const TBSYNCINFO shown = currentSyncInfo();
-  rebuildStrokes(context_ ? context_->pageHandleByPageIdWithModule_DocId_PageId(shown.nModuleType, shown.nDocId,
-                                                                               shown.nPageId)
-                          : nullptr);
+  rebuildStrokes(shown.nModuleType, shown.nDocId, shown.nPageId);
 }
 
 void ConfAntContext::TbAntSink_OnAntBgPicAdd_Data_DateLen_FilePath(const TBANTLIB_BGPICINFO& info, const char* data,
@@ -175,9 +168,7 @@ void ConfAntContext::TbAntSink_OnAntBgPicAdd_Data_DateLen_FilePath(const TBANTLI
   view->setImage(picture);
   view->setSize(page);
   board->setContentRect(rect);
-  rebuildStrokes(context_ ? context_->pageHandleByPageIdWithModule_DocId_PageId(info.nModuleType, info.nDocId,
-                                                                               info.nPageId)
-                          : nullptr);
+  rebuildStrokes(info.nModuleType, info.nDocId, info.nPageId);
 }
 
 void ConfAntContext::TbAntSink_OnAntWbBgPicAdd(const TBANTLIB_WBBGPICINFO& picture) {
@@ -297,20 +288,17 @@ void ConfAntContext::onRecvSynchrInfoForAnt_OldSyncInfo(const TBSYNCINFO& newInf
   if (isTheSameStep_OldSyncInfo(newInfo, oldInfo)) return;
   TBShareDataView* view = pageView();
   if (!view) return;
-  CAntPage* page = context_ ? context_->pageHandleByPageIdWithModule_DocId_PageId(newInfo.nModuleType, newInfo.nDocId,
-                                                                                  newInfo.nPageId)
-                            : nullptr;
-  rebuildStrokes(page);
+  rebuildStrokes(newInfo.nModuleType, newInfo.nDocId, newInfo.nPageId);
   AnnotationBgDelegate* pictures = view->bgDelegate();
   pictures->setBgLayerBackgroundColor(newInfo.nModuleType == kSyncWhiteboard ? oskit::ui::UIColor::whiteColor()
                                                                             : oskit::ui::UIColor::clearColor());
   pictures->clear();
-  const uint32_t count = context_ && page ? context_->pageWBBgPicCount(page) : 0;
-  for (uint32_t index = 0; index < count; ++index) {
-    const TBANTLIB_WBBGPICINFO* picture = context_->pageWBBgPicByIdx_Index(page, index);
-    if (!picture) continue;
-    pictures->addImageCacheKey_FilePath_Rect_TimeStamp(picture->key, picture->filePath, PointsOfTwips(picture->rect),
-                                                       picture->nTime);
+  if (context_) {
+    for (const TBANTLIB_WBBGPICINFO& picture :
+         context_->pageWBBgPicsWithModule_DocId_PageId(newInfo.nModuleType, newInfo.nDocId, newInfo.nPageId)) {
+      pictures->addImageCacheKey_FilePath_Rect_TimeStamp(picture.key, picture.filePath, PointsOfTwips(picture.rect),
+                                                         picture.nTime);
+    }
   }
   pictures->updateBgDisplayer();
 }

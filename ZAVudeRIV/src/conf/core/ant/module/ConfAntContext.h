@@ -78,7 +78,7 @@ class ConfAntContext {
   TBSYNCINFO currentSyncInfo();
   bool isPageOnScreen(int32_t module, int32_t docId, int32_t pageId);
   TBShareDataView* pageView() const;
-  void rebuildStrokes(CAntPage* page);
+  void rebuildStrokes(int32_t module, int32_t docId, int32_t pageId);
   void drawStrokeOnScreen(int32_t module, int32_t docId, int32_t pageId, const CAntObjPdu* stroke);
 
   ConferenceContext* context_;

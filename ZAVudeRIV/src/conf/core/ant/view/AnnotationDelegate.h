@@ -35,8 +35,8 @@ class AnnotationDelegate {
   // Draws a received record into the bitmap; the caller refreshes the layer.
   virtual bool addStroke(const CAntObjPdu* stroke) = 0;
   // Clears the bitmap and draws the page's records in order, as addStroke one by one would;
-  // the caller refreshes the layer.
-  virtual void redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) = 0;
+  // the caller refreshes the layer. The records are kept: they never change.
+  virtual void redrawStrokes(const std::vector<std::shared_ptr<const CAntObjPdu>>& strokes) = 0;
 
   virtual std::shared_ptr<oskit::ui::CALayer> displayer() const = 0;
   virtual void setDisplayer(std::shared_ptr<oskit::ui::CALayer> layer) = 0;

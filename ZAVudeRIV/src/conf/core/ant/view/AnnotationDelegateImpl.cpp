@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <latch>
 #include <thread>
 
@@ -113,11 +114,15 @@ void AnnotationDelegateImpl::sendStroke() {
 
 void AnnotationDelegateImpl::strokeWithColor_width(const UIColor& color, double width) {
   if (!annotationContext_) return;
+  drawn_.forget();
+  bitmapChanged();
   StrokeBandRenderer::strokePath(*annotationContext_, color, width, bgScale_);
 }
 
 void AnnotationDelegateImpl::clearWithStep_width(const annotation_step& step, double width) {
   if (!annotationContext_) return;
+  drawn_.forget();
+  bitmapChanged();
   StrokeBandRenderer::clearBand(*annotationContext_, step, width);
 }
 
@@ -138,83 +143,182 @@ bool AnnotationDelegateImpl::isDrawable(const CAntObjPdu* stroke) const {
 
 bool AnnotationDelegateImpl::addStroke(const CAntObjPdu* stroke) {
   if (!isDrawable(stroke) || !annotationContext_) return true;
+  drawRecord(*stroke);
+  // The caller's record may go; a copy of what draws is kept.
+  drawn_.append(stroke->Clone());
+  return true;
+}
+
+void AnnotationDelegateImpl::drawRecord(const CAntObjPdu& stroke) {
+  bitmapChanged();
   lineRenderer_.setBgScale(bgScale_);
-  switch (stroke->GetType()) {
+  switch (stroke.GetType()) {
     case CAntObjPdu::kPen:
     case CAntObjPdu::kHighlighter:
-      lineRenderer_.drawLine(*annotationContext_, *stroke);
+      lineRenderer_.drawLine(*annotationContext_, stroke);
       break;
     case CAntObjPdu::kEraser:
-      lineRenderer_.drawEraser(*annotationContext_, *stroke);
+      lineRenderer_.drawEraser(*annotationContext_, stroke);
       break;
     case CAntObjPdu::kText:
-      drawReceivedText(*stroke);
+      drawReceivedText(stroke);
       break;
     case CAntObjPdu::kPointerArrow:
-      drawReceivedArrow(*stroke);
+      drawReceivedArrow(stroke);
       break;
     default:
       break;
   }
+}
+
+void AnnotationDelegateImpl::redrawStrokes(const std::vector<std::shared_ptr<const CAntObjPdu>>& strokes) {
+  if (!annotationContext_) return;
+  DrawnStrokes::Records page;
+  page.reserve(strokes.size());
+  for (const auto& stroke : strokes) {
+    if (isDrawable(stroke.get())) page.push_back(stroke);
+  }
+  const DrawnStrokes::Change change = drawn_.compare(page);
+  switch (change.kind) {
+    case DrawnStrokes::Change::kNone:
+      return;  // the page only moved or was uncovered: what was drawn stands
+    case DrawnStrokes::Change::kAppended:
+      drawOver({page.begin() + static_cast<std::ptrdiff_t>(change.firstNew), page.end()});
+      break;
+    case DrawnStrokes::Change::kRemoved:
+      if (redrawRowsOf(change.removed, page)) break;
+      drawWhole(page);
+      break;
+    case DrawnStrokes::Change::kWhole:
+      drawWhole(page);
+      break;
+  }
+  drawn_.assign(std::move(page));
+}
+
+namespace {
+
+bool OnlyLines(const DrawnStrokes::Records& strokes) {
+  return std::all_of(strokes.begin(), strokes.end(),
+                     [](const auto& stroke) { return CAntObjPdu::IsAppendableKind(stroke->GetType()); });
+}
+
+// Rows first to last, split into pieces of at most aMost rows.
+void AddPieces(std::vector<std::pair<int, int>>& aRanges, int aFirst, int aEnd, int aMost) {
+  for (int top = aFirst; top < aEnd; top += aMost) aRanges.emplace_back(top, std::min(aMost, aEnd - top));
+}
+
+}  // namespace
+
+unsigned AnnotationDelegateImpl::drawingWorkers() const {
+  return std::min(kDrawMaxBands, std::thread::hardware_concurrency());
+}
+
+bool AnnotationDelegateImpl::drawsInBands(const DrawnStrokes::Records& strokes) const {
+  // Texts and arrows lay out text, which stays on this thread; so do pages of few strokes.
+  return OnlyLines(strokes) && drawingWorkers() >= 2 && strokes.size() >= kDrawFewestStrokesForBands;
+}
+
+std::vector<std::pair<int, int>> AnnotationDelegateImpl::bandsOfBitmap() const {
+  const int workers = static_cast<int>(drawingWorkers());
+  const int height = cairo_image_surface_get_height(cairo_get_target(annotationContext_->cairo()));
+  std::vector<std::pair<int, int>> bands;
+  AddPieces(bands, 0, height, (height + workers - 1) / workers);
+  return bands;
+}
+
+void AnnotationDelegateImpl::drawWhole(const DrawnStrokes::Records& strokes) {
+  if (!drawsInBands(strokes)) {
+    clearContent();
+    for (const auto& stroke : strokes) drawRecord(*stroke);
+    return;
+  }
+  // Each worker clears its own rows of the bitmap.
+  drawRows(strokes, bandsOfBitmap(), true);
+}
+
+void AnnotationDelegateImpl::drawOver(const DrawnStrokes::Records& strokes) {
+  if (!drawsInBands(strokes)) {
+    for (const auto& stroke : strokes) drawRecord(*stroke);
+    return;
+  }
+  drawRows(strokes, bandsOfBitmap(), false);
+}
+
+bool AnnotationDelegateImpl::redrawRowsOf(const DrawnStrokes::Records& removed, const DrawnStrokes::Records& strokes) {
+  if (!OnlyLines(removed) || !OnlyLines(strokes)) return false;
+  const double scale = annotationContext_->scale();
+  const int height = cairo_image_surface_get_height(cairo_get_target(annotationContext_->cairo()));
+  lineRenderer_.setBgScale(bgScale_);
+  std::vector<std::pair<int, int>> reached;  // first row, row after the last
+  for (const auto& stroke : removed) {
+    double top = 0, bottom = 0;
+    lineRenderer_.verticalExtent(*stroke, top, bottom);
+    const int first = static_cast<int>(std::clamp(std::floor(top * scale), 0.0, double(height)));
+    const int end = static_cast<int>(std::clamp(std::ceil(bottom * scale) + 1, 0.0, double(height)));
+    if (first < end) reached.emplace_back(first, end);
+  }
+  std::sort(reached.begin(), reached.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& rows : reached) {
+    if (!merged.empty() && rows.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, rows.second);
+    } else {
+      merged.push_back(rows);
+    }
+  }
+  int total = 0;
+  for (const auto& rows : merged) total += rows.second - rows.first;
+  const int workers = static_cast<int>(std::max(1u, drawingWorkers()));
+  const int most = std::max(16, (total + workers - 1) / workers);
+  std::vector<std::pair<int, int>> ranges;
+  for (const auto& rows : merged) AddPieces(ranges, rows.first, rows.second, most);
+  drawRows(strokes, ranges, true);
   return true;
 }
 
-void AnnotationDelegateImpl::redrawStrokes(const std::vector<const CAntObjPdu*>& strokes) {
-  if (!annotationContext_) return;
-  std::vector<const CAntObjPdu*> drawable;
-  bool onlyLines = true;
-  for (const CAntObjPdu* stroke : strokes) {
-    if (!isDrawable(stroke)) continue;
-    drawable.push_back(stroke);
-    onlyLines = onlyLines && CAntObjPdu::IsAppendableKind(stroke->GetType());
-  }
-  // Texts and arrows lay out text, which stays on this thread; so do pages of few strokes.
-  const unsigned workers = std::min(kDrawMaxBands, std::thread::hardware_concurrency());
-  if (!onlyLines || workers < 2 || drawable.size() < kDrawFewestStrokesForBands) {
-    clearContent();
-    for (const CAntObjPdu* stroke : drawable) addStroke(stroke);
-    return;
-  }
-  drawInBands(drawable, workers);
-}
-
-void AnnotationDelegateImpl::drawInBands(const std::vector<const CAntObjPdu*>& strokes, unsigned bands) {
+void AnnotationDelegateImpl::drawRows(const DrawnStrokes::Records& strokes, const std::vector<std::pair<int, int>>& ranges,
+                                      bool clear) {
+  if (ranges.empty()) return;
+  bitmapChanged();
   cairo_surface_t* target = cairo_get_target(annotationContext_->cairo());
   const double scale = annotationContext_->scale();
-  const int height = cairo_image_surface_get_height(target);
-  const int bandHeight = (height + static_cast<int>(bands) - 1) / static_cast<int>(bands);
   std::vector<std::pair<double, double>> extents;
   extents.reserve(strokes.size());
   lineRenderer_.setBgScale(bgScale_);
-  for (const CAntObjPdu* stroke : strokes) {
+  for (const auto& stroke : strokes) {
     double top = 0, bottom = 0;
     lineRenderer_.verticalExtent(*stroke, top, bottom);
     extents.emplace_back(top * scale, bottom * scale);
   }
-  // Each worker clears its own rows of the bitmap and draws every stroke that reaches them, in order.
+  // Workers drawing disjoint rows of the one bitmap need neither a copy nor a lock.
   cairo_surface_flush(target);
-  std::latch finished(static_cast<std::ptrdiff_t>(bands));
-  for (unsigned band = 0; band < bands; ++band) {
-    const int top = static_cast<int>(band) * bandHeight;
-    const int rows = std::min(bandHeight, height - top);
-    if (rows <= 0) {
-      finished.count_down();
-      continue;
+  if (ranges.size() == 1 || drawingWorkers() < 2) {
+    for (const auto& [top, rows] : ranges) drawBand(strokes, extents, top, rows, clear);
+  } else {
+    std::latch finished(static_cast<std::ptrdiff_t>(ranges.size()));
+    for (const auto& [top, rows] : ranges) {
+      oskit::GlobalQueue::async([&, top = top, rows = rows] {
+        drawBand(strokes, extents, top, rows, clear);
+        finished.count_down();
+      });
     }
-    oskit::GlobalQueue::async([&, top, rows] {
-      drawBand(strokes, extents, top, rows);
-      finished.count_down();
-    });
+    finished.wait();
   }
-  finished.wait();
   cairo_surface_mark_dirty(target);
 }
 
-void AnnotationDelegateImpl::drawBand(const std::vector<const CAntObjPdu*>& strokes,
-                                      const std::vector<std::pair<double, double>>& extents, int top, int rows) const {
+void AnnotationDelegateImpl::drawBand(const DrawnStrokes::Records& strokes,
+                                      const std::vector<std::pair<double, double>>& extents, int top, int rows,
+                                      bool clear) const {
+  cairo_surface_t* target = cairo_get_target(annotationContext_->cairo());
+  if (clear) {
+    // The rows are this worker's alone; the caller marks the bitmap changed afterwards.
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(target));
+    std::memset(cairo_image_surface_get_data(target) + static_cast<size_t>(top) * stride, 0,
+                static_cast<size_t>(rows) * stride);
+  }
   const auto canvas = CreateBitmapRowsContext(*annotationContext_, top, rows);
-  const double scale = annotationContext_->scale();
-  canvas->clearRect({{0, top / scale}, {annotationContext_->size().width, rows / scale}});
   StrokeBandRenderer painter(bgScale_);
   for (size_t i = 0; i < strokes.size(); ++i) {
     if (extents[i].second < top || extents[i].first >= top + rows) continue;
@@ -252,7 +356,7 @@ void AnnotationDelegateImpl::drawReceivedText(const CAntObjPdu& stroke) {
                     {std::min(static_cast<double>(box.right) - box.left, bitmap.width),
                      std::min(static_cast<double>(box.bottom) - box.top, bitmap.height)}};
   const UIColor color = ant_color_to_rgba(ant_color_with_alpha(text->GetColor(), kAntOpaquePercent));
-  drawText_inRect_withSize_color(text->GetContent(), rect, std::trunc(text->GetWidth() * bgScale_), color);
+  drawText(text->GetContent(), rect, std::trunc(text->GetWidth() * bgScale_), color);
 }
 
 void AnnotationDelegateImpl::drawReceivedArrow(const CAntObjPdu& stroke) {
@@ -260,16 +364,22 @@ void AnnotationDelegateImpl::drawReceivedArrow(const CAntObjPdu& stroke) {
   const CGSize size = image_->size();
   const CGPoint end = viewPoint(stroke.GetEndPoint().x, stroke.GetEndPoint().y);
   // The picture's tip (its right edge, centred) points at the arrow's place.
-  drawImage_atPoint(image_.get(), {end.x - size.width, end.y - size.height * 0.5});
+  drawImage(image_.get(), {end.x - size.width, end.y - size.height * 0.5});
   const CGRect label{{end.x - size.width + 5, end.y - size.height * 0.5 + size.height * 0.25},
                      {size.width * 0.7, size.height * 0.5}};
-  drawText_inRect_withSize_color(stroke.GetText(), label, size.height / 3, UIColor::whiteColor());
+  drawText(stroke.GetText(), label, size.height / 3, UIColor::whiteColor());
 }
 
 void AnnotationDelegateImpl::drawText_inRect_withSize_color(const std::string& text, CGRect rect, double fontSize,
                                                             const UIColor& color) {
+  drawn_.forget();
+  drawText(text, rect, fontSize, color);
+}
+
+void AnnotationDelegateImpl::drawText(const std::string& text, CGRect rect, double fontSize, const UIColor& color) {
   if (text.empty() || !annotationContext_ || !oskit::TextEncoding::isValidUtf8(text)) return;
   if (rect.isEmpty() || fontSize <= 0) return;
+  bitmapChanged();
   // No glyph larger than the bitmap can show: a size from the wire is held to it.
   const double largest = std::max(annotationContext_->size().width, annotationContext_->size().height);
   oskit::ui::TextStyle style;
@@ -284,7 +394,13 @@ void AnnotationDelegateImpl::drawText_inRect_withSize_color(const std::string& t
 }
 
 void AnnotationDelegateImpl::drawImage_atPoint(const oskit::ui::UIImage* picture, CGPoint point) {
+  drawn_.forget();
+  drawImage(picture, point);
+}
+
+void AnnotationDelegateImpl::drawImage(const oskit::ui::UIImage* picture, CGPoint point) {
   if (!picture || !annotationContext_) return;
+  bitmapChanged();
   annotationContext_->saveGState();
   annotationContext_->drawImage_inRect(*picture, {point, picture->size()});
   annotationContext_->restoreGState();
@@ -292,8 +408,10 @@ void AnnotationDelegateImpl::drawImage_atPoint(const oskit::ui::UIImage* picture
 
 void AnnotationDelegateImpl::updateDisplayer() {
   oskit::MainQueue::cancelPerform(this, kFramePushName);
-  if (!displayer_) return;
+  if (!displayer_ || pushed_) return;
+  // A snapshot copies the whole bitmap.
   PushBitmapToLayer(annotationContext_.get(), *displayer_);
+  pushed_ = true;
 }
 
 void AnnotationDelegateImpl::updateDisplayerWithinFrame() {
@@ -303,11 +421,25 @@ void AnnotationDelegateImpl::updateDisplayerWithinFrame() {
 
 void AnnotationDelegateImpl::clearContent() {
   if (!annotationContext_) return;
-  annotationContext_->clearRect({{0, 0}, annotationContext_->size()});
+  bitmapChanged();
+  ClearBitmapRows(*annotationContext_, 0, cairo_image_surface_get_height(cairo_get_target(annotationContext_->cairo())));
+  drawn_.clear();
+}
+
+void AnnotationDelegateImpl::setBgScale(double scale) {
+  if (scale != bgScale_) drawn_.forget();
+  bgScale_ = scale;
+}
+
+void AnnotationDelegateImpl::setImage(std::shared_ptr<oskit::ui::UIImage> image) {
+  // Arrows are drawn with the picture.
+  if (image != image_ && drawn_.holdsKind(CAntObjPdu::kPointerArrow)) drawn_.forget();
+  image_ = std::move(image);
 }
 
 void AnnotationDelegateImpl::setDisplayer(std::shared_ptr<oskit::ui::CALayer> layer) {
   displayer_ = std::move(layer);
+  bitmapChanged();
   if (displayer_ && !annotationContext_) setAnnotationContext(CreateLayerBitmapContext(*displayer_));
 }
 
@@ -326,4 +458,8 @@ void AnnotationDelegateImpl::setAnnotationContext(std::unique_ptr<oskit::ui::CGC
                                                                 << " --> " << static_cast<const void*>(context.get()));
   }
   annotationContext_ = std::move(context);
+  if (annotationContext_) ForgetBitmapIsClear(*annotationContext_);
+  // A new bitmap is clear.
+  drawn_.clear();
+  bitmapChanged();
 }

@@ -1,6 +1,8 @@
 #include "ZAVudeRIV/src/conf/core/ant/view/LayerBitmapContext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ZAVudeRIV/src/conf/core/ant/view/TBGeometry.h"
 
@@ -31,3 +33,16 @@ std::unique_ptr<oskit::ui::CGContext> CreateBitmapRowsContext(const oskit::ui::C
   cairo_destroy(cr);
   return canvas;
 }
+
+void ClearBitmapRows(oskit::ui::CGContext& bitmap, int top, int rows) {
+  cairo_surface_t* target = cairo_get_target(bitmap.cairo());
+  const int height = cairo_image_surface_get_height(target);
+  const int first = std::clamp(top, 0, height), end = std::clamp(top + rows, 0, height);
+  if (first >= end) return;
+  cairo_surface_flush(target);
+  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(target));
+  std::memset(cairo_image_surface_get_data(target) + first * stride, 0, (end - first) * stride);
+  cairo_surface_mark_dirty(target);
+}
+
+void ForgetBitmapIsClear(oskit::ui::CGContext& bitmap) { cairo_surface_mark_dirty(cairo_get_target(bitmap.cairo())); }
