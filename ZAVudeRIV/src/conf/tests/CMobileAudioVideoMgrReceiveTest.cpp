@@ -323,6 +323,16 @@ TEST_F(ReceiveTest, AnOlderClientReadsTheFixedHeader) {
   Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", header.PackLegacy(reinterpret_cast<const uint8_t*>("old")));
   Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", std::string(47, '\0'));
   EXPECT_EQ(std::vector<std::string>{"frame 20:1 320x240 old"}, m_received.Take());
+
+  // Width and height are 32-bit words: one past 16 bits is refused, not cut to a size that fits.
+  for (const int word : {12, 16}) {
+    SCOPED_TRACE(word);
+    std::string huge = header.PackLegacy(reinterpret_cast<const uint8_t*>("old"));
+    huge[word + 2] = 1;  // 320 becomes 0x10140, 240 becomes 0x100F0
+    Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", huge);
+    EXPECT_TRUE(m_received.Take().empty());
+    EXPECT_TRUE(m_mgr.Take().empty());
+  }
 }
 
 // A transcoding asked for before the gateway made it is subscribed when the gateway does; frames
