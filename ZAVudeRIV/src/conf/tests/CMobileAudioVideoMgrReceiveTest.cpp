@@ -66,7 +66,11 @@ class ReceiveTest : public ::testing::Test, public Meeting {
     // The SDK core asks for codec 103 before joining; without a conference the request is not
     // written, but the codec names the mix.
     EXPECT_EQ(1, m_mgr.ReqMobileAudio(103));
+    // The gateway announces itself before it mixes.
+    Gateway(SDEMP_ACTION_CREATE);
   }
+
+  static constexpr uint16_t kGateway = 20001;
 
   // One record of a resource update as the data exchange delivers it, written by the user.
   void Deliver(sdemp_callback aCallback, uint8_t aAction, const std::string& aPath, const std::string& aData = {},
@@ -86,8 +90,12 @@ class ReceiveTest : public ::testing::Test, public Meeting {
   void Audio(uint8_t aAction, uint16_t aUid, const std::string& aData = {}) {
     Deliver(&CMobileAudioVideoMgr::OnAudioMessage, aAction, "/Audio/" + SeqID(aUid), aData, SeqID(aUid));
   }
-  void Mix(uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
-    Deliver(&CMobileAudioVideoMgr::OnAudioMixerMessage, aAction, aPath, aData, SeqID(20001));
+  void Mix(uint8_t aAction, const std::string& aPath, const std::string& aData = {},
+           const std::string& aWriter = SeqID(kGateway)) {
+    Deliver(&CMobileAudioVideoMgr::OnAudioMixerMessage, aAction, aPath, aData, aWriter);
+  }
+  void Gateway(uint8_t aAction, uint16_t aUid = kGateway) {
+    Deliver(&CMobileAudioVideoMgr::OnGatewayMessage, aAction, "/GW/GW_GUID", {}, SeqID(aUid));
   }
   void Video(uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
     Deliver(&CMobileAudioVideoMgr::OnVideoMessage, aAction, aPath, aData, SeqID(20));
@@ -208,6 +216,43 @@ TEST_F(ReceiveTest, AMixMadeForFewerThanTwoSpeakersIsLetGo) {
   // Paths too short to name a mix are refused.
   Mix(SDEMP_ACTION_CREATE, "/GW/A");
   EXPECT_TRUE(m_mgr.Take().empty());
+}
+
+// Only the gateway the meeting announced mixes: anybody else writing a mix is not heard, and
+// does not move the subscriptions.
+TEST_F(ReceiveTest, OnlyTheAnnouncedGatewayIsHeardAsTheMix) {
+  Audio(SDEMP_ACTION_CREATE, 20);
+  Audio(SDEMP_ACTION_CREATE, 21);
+  m_mgr.Take();
+  m_received.Take();
+  const std::string participant = SeqID(21);
+  Mix(SDEMP_ACTION_CREATE, kAllMix, {}, participant);
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "spoken as the gateway", participant);
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "nameless", "");
+  EXPECT_FALSE(m_mgr.IsAllMixPresent());
+  EXPECT_TRUE(m_mgr.Take().empty());
+  EXPECT_TRUE(m_received.Take().empty());
+
+  Mix(SDEMP_ACTION_CREATE, kAllMix);
+  EXPECT_TRUE(m_mgr.IsAllMixPresent());
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "mixed");
+  EXPECT_EQ(std::vector<std::string>{"audio 1 mixed"}, m_received.Take());
+  // A participant cannot take the mix away either.
+  Mix(SDEMP_ACTION_DESTROY, kAllMix, {}, participant);
+  EXPECT_TRUE(m_mgr.IsAllMixPresent());
+
+  // Once the gateway is gone, its mixes go with it and nothing more is heard as the mix.
+  Gateway(SDEMP_ACTION_DESTROY);
+  EXPECT_EQ(0, m_mgr.GetGatewayUid());
+  EXPECT_FALSE(m_mgr.IsAllMixPresent());
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "late");
+  EXPECT_TRUE(m_received.Take().empty());
+
+  // Another gateway announced takes its place.
+  Gateway(SDEMP_ACTION_CREATE, 20002);
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "old gateway");
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "new gateway", SeqID(20002));
+  EXPECT_EQ(std::vector<std::string>{"audio 1 new gateway"}, m_received.Take());
 }
 
 // Whose audio a record is: the writer's, or for a server's record the resource's name; records

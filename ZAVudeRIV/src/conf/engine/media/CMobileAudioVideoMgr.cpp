@@ -307,6 +307,9 @@ void CMobileAudioVideoMgr::OnGatewayUpdate(const sdemp_update_record& aRecord) {
     TB_LOG_INFO("gateway connected,gw uid=" << m_gatewayUid);
   } else if (aRecord.action == 2) {
     m_gatewayUid = 0;
+    // Its mixes go with it; their deletes, should they come later, are no longer its.
+    m_personalMixPresent = false;
+    m_allMixPresent = false;
     TB_LOG_INFO("gateway disconnected");
   }
 }
