@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,53 @@ TEST_F(CaptureChannelTest, StartIsRefusedWithTheMatchingLogLine)
     }
     EXPECT_TRUE(m_engine->ConfigureVideoSource(AvModuleTestSupport::kCameraSource))
         << "no refused channel stays behind";
+}
+
+// Every channel start writes a log of its own: the folder keeps the newest few, as the platform's
+// log does, and leaves alone what is not a channel's log.
+TEST_F(CaptureChannelTest, StartingAChannelKeepsOnlyTheNewestCaptureLogs)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = CVideoCaptureChannel::LogFolder();
+    fs::remove_all(folder);  // logs of the tests before, written just now
+    fs::create_directories(folder);
+    const auto now = fs::file_time_type::clock::now();
+    const auto write = [&](const std::string& name, int hoursAgo) {
+        std::ofstream(folder / name) << name;
+        fs::last_write_time(folder / name, now - std::chrono::hours(hoursAgo));
+    };
+    // Twelve logs of earlier starts, the oldest first.
+    for (int n = 0; n < 12; ++n) {
+        write("Capture(" + std::to_string(n % 3) + ")_1_" + std::to_string(n + 1) + "_0_0_0.log", 100 - n);
+    }
+    const char* others[] = {"zavuderiv_info_20240101_1.0.log", "Capture notes.txt", "Capturing.log"};
+    for (const char* other : others) {
+        write(other, 200);
+    }
+
+    _CapVideoConfigure config = AvModuleTestSupport::kCameraCapture;
+    config.Id = 7;
+    ASSERT_TRUE(Start(AvModuleTestSupport::kCameraSource, config));
+
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        kept.push_back(entry.path().filename().string());
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected(std::begin(others), std::end(others));
+    for (int n = 3; n < 12; ++n) {
+        expected.push_back("Capture(" + std::to_string(n % 3) + ")_1_" + std::to_string(n + 1) + "_0_0_0.log");
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected.size() + 1, kept.size()) << ::testing::PrintToString(kept);
+    std::vector<std::string> earlier;
+    for (const std::string& name : kept) {
+        if (!name.starts_with("Capture(7)_")) {
+            earlier.push_back(name);
+        }
+    }
+    // Besides them, the new channel's own.
+    EXPECT_EQ(expected, earlier);
 }
 
 TEST_F(CaptureChannelTest, PictureOfTheWrongLengthIsDroppedAndTheChannelRunsOn)
