@@ -47,9 +47,19 @@ class RecordingMgr : public CMobileAudioVideoMgr {
   using CMobileAudioVideoMgr::CMobileAudioVideoMgr;
   std::vector<std::string> subscriptions;
   std::set<std::string> existing;
+  // The updates written: "path type/action dw2 dw3".
+  std::vector<std::string> updates;
   std::vector<std::string> Take() { return std::exchange(subscriptions, {}); }
+  std::vector<std::string> TakeUpdates() { return std::exchange(updates, {}); }
 
  protected:
+  // Written down and refused, as without a conference.
+  int SubmitUpdate(const sdemp_update_record& aRecord) override {
+    updates.push_back(std::string(aRecord.path) + " " + std::to_string(aRecord.data_type) + "/" +
+                      std::to_string(aRecord.action) + " " + std::to_string(aRecord.param_dw2) + " " +
+                      std::to_string(aRecord.param_dw3));
+    return -1;
+  }
   int SubscribeDataPath(const std::string& aPath, bool aSubscribe) override {
     subscriptions.push_back((aSubscribe ? "+" : "-") + aPath);
     return 0;
@@ -107,6 +117,7 @@ class ReceiveTest : public ::testing::Test, public Meeting {
     m_mgr._OnUserVideoEnabled(*m_engine.GetUserByUid(20), 1);
     m_mgr.SubscribeVideo(20, 1, 0);
     m_mgr.Take();
+    m_mgr.TakeUpdates();
     m_received.Take();
   }
 
@@ -321,6 +332,52 @@ TEST_F(ReceiveTest, AFrameIsShownOnlyWhenItFitsTheScreen) {
   EXPECT_EQ((std::vector<std::string>{"frame 20:1 320x240 small"}), m_received.Take());
   Video(SDEMP_ACTION_DESTROY, "/Video/20/1/1");
   EXPECT_EQ((std::vector<std::string>{"stream 20:1 0"}), m_received.Take());
+}
+
+// A video watched through its sub-stream asks its owner for it, asks again when the owner opens
+// the control, and tells him to stop when the video is left.
+TEST_F(ReceiveTest, TheSubStreamIsAskedForAgainWhenItsOwnerOpensTheControlAndStoppedWhenLeft) {
+  WatchCamera();
+  Roster(21, {{1, kOn}});
+  m_mgr._OnUserVideoEnabled(*m_engine.GetUserByUid(21), 1);
+  m_mgr.SubscribeVideo(21, 1, 0);
+  const std::string start = "/Video/ctrl/20/1/1 2/4 2 1", stop = "/Video/ctrl/20/1/1 2/4 2 0";
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", Frame(700, 400, "large"));
+  EXPECT_EQ(std::vector<std::string>{start}, m_mgr.TakeUpdates());
+
+  Video(SDEMP_ACTION_CREATE, "/Video/ctrl/20/1/1");
+  EXPECT_EQ(std::vector<std::string>{start}, m_mgr.TakeUpdates());
+  // Controls of a video watched by its main stream, of one not offered, or not created, ask nothing.
+  Video(SDEMP_ACTION_CREATE, "/Video/ctrl/21/1/1");
+  Video(SDEMP_ACTION_CREATE, "/Video/ctrl/22/1/1");
+  Video(SDEMP_ACTION_MODIFY, "/Video/ctrl/20/1/1");
+  EXPECT_TRUE(m_mgr.TakeUpdates().empty());
+
+  m_mgr.Take();
+  m_mgr.UnsubscribeVideo(20, 1);
+  EXPECT_EQ(std::vector<std::string>{"-/Video/20/1/1"}, m_mgr.Take());
+  EXPECT_EQ(std::vector<std::string>{stop}, m_mgr.TakeUpdates());
+  // Leaving a video watched by its main stream sends no control.
+  m_mgr.UnsubscribeVideo(21, 1);
+  EXPECT_TRUE(m_mgr.TakeUpdates().empty());
+}
+
+// The gateway's mixed video is named by the two halves of one key: /GW/VideoMixing/{high}/{low}.
+TEST_F(ReceiveTest, AMixedVideosPathNamesItsKeyByItsHighAndLowHalves) {
+  constexpr int32_t kKey = 0x00010002;
+  // The mosaic is nobody's in the roster: it is offered as user 0's video of that key.
+  CTBUserEx mosaic;
+  mosaic.uid = 0;
+  m_mgr._OnUserVideoEnabled(mosaic, kKey);
+  m_mgr.SubscribeVideo(0, kKey, 0);
+  m_received.Take();
+  const auto mixed = [&](uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
+    Deliver(&CMobileAudioVideoMgr::OnVideoMixingMessage, aAction, aPath, aData, SeqID(kGateway));
+  };
+  mixed(SDEMP_ACTION_MODIFY, "/GW/VideoMixing/1/2", Frame(320, 240, "mosaic"));
+  mixed(SDEMP_ACTION_MODIFY, "/GW/VideoMixing/2/1", Frame(320, 240, "swapped"));
+  mixed(SDEMP_ACTION_MODIFY, "/GW/VideoMixing/0/65538", Frame(320, 240, "low too large"));
+  EXPECT_EQ(std::vector<std::string>{"frame 0:65538 320x240 mosaic"}, m_received.Take());
 }
 
 // Frames that are not what they claim, or of videos nobody watches, are dropped.
