@@ -237,6 +237,13 @@ class CTBConfBusiness : public ITbConfBusiness {
   int SetPresenter(CTBUserEx* aUser, int bMyAction);
   CMobileAudioVideoMgr& GetMediaMgr() { return m_mediaMgr; }
 
+ protected:
+  // One write of a resource of the data tree, and whether one exists: the data exchange's answers.
+  virtual int _SendResourceUpdate(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
+                                  const std::string& aUid, uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3,
+                                  const void* aBlock, uint32_t aBlockLength);
+  virtual bool PathExists(const std::string& aPath);
+
  private:
   // Joining and leaving.
   void _InitMoudle();
@@ -251,12 +258,8 @@ class CTBConfBusiness : public ITbConfBusiness {
   int OnMeetingLeft(uint32_t aReason, int bFromServer);
   void OnMeetingFirstReady();
   uint32_t FirstReadyControlBits();
-  int _SendResourceUpdate(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
-                          const std::string& aUid, uint32_t aParamDw, uint32_t aParamDw2, uint32_t aParamDw3,
-                          const void* aBlock, uint32_t aBlockLength);
   // Action 3 when the path exists, else 1.
   uint8_t ModifyOrCreate(const std::string& aPath);
-  bool PathExists(const std::string& aPath);
   void RecheckVideoRequests();
 
   // Dispatch.

@@ -19,9 +19,10 @@ inline std::string SeqID(uint16_t aUid) {
 
 // The join goes no further than the configuration (no data exchange runs); the joined message and
 // the first heartbeat follow as the data exchange would deliver them. The local user is "me".
+// aMoreConfiguration: further one-key objects of the site's configuration, each followed by ",".
 inline void JoinWithoutNetwork(CTBConfBusiness& aEngine, uint16_t aMe, const std::string& aKey,
-                               const std::string& aDatabase = {}) {
-  const std::string json = "[{\"userSequenceId\":\"" + std::to_string(aMe) +
+                               const std::string& aDatabase = {}, const std::string& aMoreConfiguration = {}) {
+  const std::string json = "[" + aMoreConfiguration + "{\"userSequenceId\":\"" + std::to_string(aMe) +
                            "\"},{\"userDisplayName\":\"bWU=\"},{\"meetingKey\":\"" + aKey +
                            "\"},{\"meetingId\":\"1\"},{\"servIp\":\"127.0.0.1:1\"},{\"tbMainData\":\"" + aDatabase +
                            "\"}]";
