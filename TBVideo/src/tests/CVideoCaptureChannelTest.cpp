@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TBVideo/src/AvModule/AvModuleImp.h"
+#include "TBVideo/src/Codec/CDecoderImp.h"
 #include "TBVideo/src/tests/AvModuleTestSupport.h"
 #include "oskit/foundation/VirtualClockScope.h"
 
@@ -130,6 +131,85 @@ TEST_F(CaptureChannelTest, ConvertsEverySourceToTheCaptureSizeAndTurnsItWhenAske
         ASSERT_TRUE(Start(c.source, config));
         RunFrames(3);
         ExpectDecodes(first, c.probed, c.name);
+    }
+}
+
+// What the channel sends is the camera's picture: decoded, the last frame is the last camera
+// picture scaled to the capture size, or turned the way asked and not the other way round.
+TEST_F(CaptureChannelTest, TheSentPictureIsTheCameraPictureScaledOrTurnedAsAsked)
+{
+    using Luma = std::vector<std::uint8_t>;
+    // The camera's luma turned a quarter: clockwise its top row becomes the right-most column.
+    const auto turned = [](const Luma& aPicture, int aWidth, int aHeight, bool aClockwise) {
+        Luma luma(std::size_t(aWidth) * aHeight);
+        for (int y = 0; y < aHeight; ++y) {
+            for (int x = 0; x < aWidth; ++x) {
+                const std::size_t at = aClockwise ? std::size_t(x) * aHeight + (aHeight - 1 - y)
+                                                  : std::size_t(aWidth - 1 - x) * aHeight + y;
+                luma[at] = aPicture[std::size_t(y) * aWidth + x];
+            }
+        }
+        return luma;
+    };
+    // Twice as wide, each pixel twice.
+    const auto widened = [](const Luma& aPicture, int aWidth, int aHeight) {
+        Luma luma(std::size_t(aWidth) * 2 * aHeight);
+        for (int y = 0; y < aHeight; ++y) {
+            for (int x = 0; x < aWidth * 2; ++x) {
+                luma[std::size_t(y) * aWidth * 2 + x] = aPicture[std::size_t(y) * aWidth + x / 2];
+            }
+        }
+        return luma;
+    };
+    struct Case {
+        const char* name;
+        _VideoSrcConfigure source;
+        std::int32_t rotation;
+        std::function<Luma(const Luma&)> expected, wrong;  // wrong: what a slip would send
+    };
+    const Case cases[] = {
+        {"clockwise", {1, 640, 480, 0}, 90, [&](const Luma& p) { return turned(p, 640, 480, true); },
+         [&](const Luma& p) { return turned(p, 640, 480, false); }},
+        {"counter-clockwise", {1, 640, 480, 0}, -90, [&](const Luma& p) { return turned(p, 640, 480, false); },
+         [&](const Luma& p) { return turned(p, 640, 480, true); }},
+        // Only the width differs from the capture size: the picture is still scaled.
+        {"narrower i420", {1, 320, 480, 0}, 0, [&](const Luma& p) { return widened(p, 320, 480); },
+         [&](const Luma& p) { return Luma(p.begin(), p.end()); }},
+    };
+    std::int32_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine->StopVideoCapture(-1);
+        const std::size_t first = m_sink.FrameCount();
+        _CapVideoConfigure config = AvModuleTestSupport::kCameraCapture;
+        config.Id = ++id;
+        config.Rotation = c.rotation;
+        ASSERT_TRUE(Start(c.source, config));
+        RunFrames(5);
+        const Luma last = AvModuleTestSupport::SourcePicture(c.source, m_pictureIndex - 1);
+
+        CDecoderImp decoder;
+        ASSERT_TRUE(decoder.Init());
+        Luma decoded;
+        std::int32_t width = 0, height = 0;
+        const auto frames = m_sink.Frames();
+        for (std::size_t n = first; n < frames.size(); ++n) {
+            std::uint8_t* picture = nullptr;
+            std::int32_t size = 0;
+            if (decoder.Decode(frames[n].data.data(), std::int32_t(frames[n].data.size()), &picture, &size, &width,
+                               &height)) {
+                decoded.assign(picture, picture + std::size_t(width) * height);
+            }
+        }
+        const Luma expected = c.expected(Luma(last.begin(), last.begin() + c.source.Width * c.source.Height));
+        ASSERT_EQ(decoded.size(), expected.size());
+        const double psnr = CodecTestSupport::Psnr(decoded.data(), expected.data(), expected.size());
+        // The first half second at 512 kbit/s leaves the fine gradient blurred: about 23 dB, where
+        // a slip's picture scores below 10.
+        EXPECT_GT(psnr, 18.0);
+        Luma wrong = c.wrong(Luma(last.begin(), last.begin() + c.source.Width * c.source.Height));
+        wrong.resize(expected.size(), 0);
+        EXPECT_GT(psnr, CodecTestSupport::Psnr(decoded.data(), wrong.data(), wrong.size()) + 8.0);
     }
 }
 
