@@ -19,14 +19,18 @@ CRtEventQueueBase::~CRtEventQueueBase()
     DestoryPendingEvents();
 }
 
+RtResult CRtEventQueueBase::RefuseEvent(IRtEvent* aEvent)
+{
+    RT_LOG_ERROR("CRtEventQueueBase::PostEvent, has been stopped.");
+    aEvent->OnEventDone();
+    return RT_ERROR_NOT_INITIALIZED;
+}
+
 RtResult CRtEventQueueBase::PostEvent(IRtEvent* aEvent, int)
 {
     RT_ASSERTE_RETURN(aEvent, RT_ERROR_INVALID_ARG);
-    if (IsStopped()) {
-        RT_LOG_ERROR("CRtEventQueueBase::PostEvent, has been stopped.");
-        aEvent->OnEventDone();
-        return RT_ERROR_NOT_INITIALIZED;
-    }
+    if (IsStopped())
+        return RefuseEvent(aEvent);
     m_Events.push_back(aEvent);
     ++m_dwSize;
 

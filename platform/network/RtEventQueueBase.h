@@ -34,6 +34,10 @@ public:
     static const CRtTimeValue s_tvReportInterval;
 
 protected:
+    // Finishes an event a stopped queue does not take. Its finishing may post again: a queue with
+    // a lock calls this outside it.
+    static RtResult RefuseEvent(IRtEvent* aEvent);
+
     std::deque<IRtEvent*> m_Events;
     uint32_t m_dwSize = 0;
     CRtTimeValue m_tvReportSize;

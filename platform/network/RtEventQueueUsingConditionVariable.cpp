@@ -13,17 +13,23 @@ RtResult CRtEventQueueUsingConditionVariable::PostEvent(IRtEvent* aEvent, int aP
 {
     // Signalled under the lock: once it is released the owner may take the event, end its thread
     // and destroy this queue, so nothing of the queue may be touched after that.
-    CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
-    if (aEvent) {
-        const RtResult rv = CRtEventQueueBase::PostEvent(aEvent, aPriority);
-        if (rv != RT_OK)
+    {
+        CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
+        if (!aEvent) {
+            // Remembered, so that a wake-up sent while the owner is not waiting yet is not lost.
+            m_bWakeUpPending = true;
+            m_Condition.Signal();
+            return RT_OK;
+        }
+        if (!IsStopped()) {
+            const RtResult rv = CRtEventQueueBase::PostEvent(aEvent, aPriority);
+            if (rv == RT_OK)
+                m_Condition.Signal();
             return rv;
-    } else {
-        // Remembered, so that a wake-up sent while the owner is not waiting yet is not lost.
-        m_bWakeUpPending = true;
+        }
     }
-    m_Condition.Signal();
-    return RT_OK;
+    // Finished outside the lock: a finishing event may post again (and be refused).
+    return RefuseEvent(aEvent);
 }
 
 uint32_t CRtEventQueueUsingConditionVariable::GetPendingSize()

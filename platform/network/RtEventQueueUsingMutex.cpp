@@ -2,8 +2,7 @@
 
 RtResult CRtEventQueueUsingMutex::PostEvent(IRtEvent* aEvent, int aPriority)
 {
-    CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
-    return CRtEventQueueBase::PostEvent(aEvent, aPriority);
+    return PostEventWithOldSize(aEvent, aPriority, nullptr);
 }
 
 uint32_t CRtEventQueueUsingMutex::GetPendingSize()
@@ -14,10 +13,15 @@ uint32_t CRtEventQueueUsingMutex::GetPendingSize()
 
 RtResult CRtEventQueueUsingMutex::PostEventWithOldSize(IRtEvent* aEvent, int aPriority, uint32_t* aOldSize)
 {
-    CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
-    if (aOldSize)
-        *aOldSize = m_dwSize;
-    return CRtEventQueueBase::PostEvent(aEvent, aPriority);
+    {
+        CRtMutexGuardT<CRtMutexThread> guard(m_Mutex);
+        if (aOldSize)
+            *aOldSize = m_dwSize;
+        if (!aEvent || !IsStopped())
+            return CRtEventQueueBase::PostEvent(aEvent, aPriority);
+    }
+    // Finished outside the lock: a finishing event may post again (and be refused).
+    return RefuseEvent(aEvent);
 }
 
 RtResult CRtEventQueueUsingMutex::PopEventsWithLock(EventsType& aEvents, uint32_t aMaxCount, uint32_t* aRemaining)

@@ -10,6 +10,7 @@
 #include "TBVideo/src/AvModule/I420Rotation.h"
 #include "TBVideo/src/AvModule/IAvModuleSink.h"
 #include "TBVideo/src/Base/CDynamicFifo.h"
+#include "TBVideo/src/Base/CTbLogRetention.h"
 #include "TBVideo/src/Bitrate/CBitrateAdjusting.h"
 #include "TBVideo/src/Codec/CH264Encoder.h"
 #include "TBVideo/src/Codec/CTbImageConverter.h"
@@ -117,6 +118,7 @@ void CVideoCaptureChannel::OpenLog()
     char name[1024];
     std::snprintf(name, sizeof(name), "%s%s(%d)_%s.log", folder.c_str(), "Capture", m_config.Id, when);
     m_log.Open(name);  // without a file the channel's messages are dropped
+    CTbLogRetention::KeepNewest(LogFolder(), "Capture(", ".log", name);
 }
 
 bool CVideoCaptureChannel::CheckVideoCaptureInputParams(const _CapVideoConfigure& config)

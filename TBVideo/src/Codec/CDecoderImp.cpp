@@ -78,8 +78,8 @@ bool CDecoderImp::ReceivePicture()
     }
     const auto format = static_cast<AVPixelFormat>(m_frame->format);
     const bool packsAsI420 = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
-    const std::int64_t bytes = static_cast<std::int64_t>(m_frame->width) * m_frame->height * 3 / 2;
-    const bool sane = m_frame->width > 0 && m_frame->height > 0 && bytes <= std::numeric_limits<std::int32_t>::max();
+    const bool sane = m_frame->width > 0 && m_frame->height > 0 &&
+                      PackedBytes(m_frame->width, m_frame->height) <= std::numeric_limits<std::int32_t>::max();
     if (packsAsI420 && sane) {
         PackPicture();
     }
@@ -87,12 +87,20 @@ bool CDecoderImp::ReceivePicture()
     return packsAsI420 && sane;
 }
 
+// Packed I420 as the converter and libav lay it out: for an odd width or height the chroma planes
+// keep the last half-covered column and row, so they are half the size rounded up.
+std::int64_t CDecoderImp::PackedBytes(std::int32_t width, std::int32_t height)
+{
+    const std::int64_t chroma = std::int64_t{(width + 1) / 2} * ((height + 1) / 2);
+    return std::int64_t{width} * height + 2 * chroma;
+}
+
 void CDecoderImp::PackPicture()
 {
     const std::int32_t width = m_frame->width;
     const std::int32_t height = m_frame->height;
     if (width != m_width || height != m_height || m_picture.empty()) {
-        m_picture.assign(static_cast<std::size_t>(width) * height * 3 / 2, 0);
+        m_picture.assign(static_cast<std::size_t>(PackedBytes(width, height)), 0);
         m_width = width;
         m_height = height;
     }
@@ -101,14 +109,11 @@ void CDecoderImp::PackPicture()
         std::memcpy(out + static_cast<std::size_t>(row) * width, m_frame->data[0] + row * m_frame->linesize[0],
                     static_cast<std::size_t>(width));
     }
-    if (height < 2) {
-        return;
-    }
     const std::size_t lumaBytes = static_cast<std::size_t>(width) * height;
-    const std::int32_t chromaWidth = width / 2;
-    const std::int32_t chromaHeight = height / 2;
+    const std::int32_t chromaWidth = (width + 1) / 2;
+    const std::int32_t chromaHeight = (height + 1) / 2;
     std::uint8_t* planeU = out + lumaBytes;
-    std::uint8_t* planeV = out + lumaBytes * 5 / 4;
+    std::uint8_t* planeV = planeU + static_cast<std::size_t>(chromaWidth) * chromaHeight;
     for (std::int32_t row = 0; row < chromaHeight; ++row) {
         std::memcpy(planeU + static_cast<std::size_t>(row) * chromaWidth, m_frame->data[1] + row * m_frame->linesize[1],
                     static_cast<std::size_t>(chromaWidth));

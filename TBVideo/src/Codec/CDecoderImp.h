@@ -28,6 +28,7 @@ public:
 private:
     bool ReceivePicture();
     void PackPicture();
+    static std::int64_t PackedBytes(std::int32_t width, std::int32_t height);
 
     std::int64_t m_maxPixels = 0;
     std::int32_t m_width = 0;

@@ -24,7 +24,8 @@ std::vector<DecoderTestPicture> DecodeTestUnits(IDecoder& decoder, const std::ve
         std::int32_t size = 0;
         DecoderTestPicture out;
         if (decoder.Decode(unit.data(), static_cast<std::int32_t>(unit.size()), &picture, &size, &out.width, &out.height)) {
-            EXPECT_EQ(size, out.width * out.height * 3 / 2);
+            // Packed 4:2:0: chroma planes of half the size rounded up, as the converter reads them.
+            EXPECT_EQ(size, out.width * out.height + 2 * ((out.width + 1) / 2) * ((out.height + 1) / 2));
             out.bytes.assign(picture, picture + size);
             pictures.push_back(std::move(out));
         }
@@ -67,19 +68,27 @@ TEST(CDecoderImp, DecodesAStreamMadeByFfmpegToTheSamePicturesAsFfmpeg)
     struct Case {
         const char* what;
         const char* options;
-        const char* pixelFormat;
+        const char* pixelFormat;  // of the reference
         std::size_t fewestPictures;  // B-frames keep the last pictures in the decoder
+        int width = 320;
+        int height = 240;
     };
     const Case cases[] = {
-        {"low delay", "-tune zerolatency", "yuv420p", 20},
-        {"with B-frames", "-bf 3", "yuv420p", 16},
-        {"full-range", "-tune zerolatency", "yuvj420p", 20},
+        {"low delay", "-tune zerolatency -pix_fmt yuv420p", "yuv420p", 20},
+        {"with B-frames", "-bf 3 -pix_fmt yuv420p", "yuv420p", 16},
+        {"full-range", "-tune zerolatency -pix_fmt yuvj420p", "yuvj420p", 20},
+        // Only a grey stream's cropping reaches odd sizes; it decodes as full-range 4:2:0.
+        {"odd width and height", "-tune zerolatency -pix_fmt gray", "yuvj420p", 20, 321, 241},
+        {"odd width", "-tune zerolatency -pix_fmt gray", "yuvj420p", 20, 321, 240},
+        {"odd height", "-tune zerolatency -pix_fmt gray", "yuvj420p", 20, 320, 241},
     };
     for (const Case& c : cases) {
-        const std::string path =
-            MakeDecoderTestStream("source", "320x240", 20, std::string(c.options) + " -pix_fmt " + c.pixelFormat);
+        SCOPED_TRACE(c.what);
+        const std::string path = MakeDecoderTestStream(
+            "source", std::to_string(c.width) + "x" + std::to_string(c.height), 20, c.options);
         const auto reference = FfmpegDecoderReference(path, c.pixelFormat);
-        const std::size_t pictureBytes = 320 * 240 * 3 / 2;
+        const std::size_t pictureBytes =
+            std::size_t(c.width) * c.height + 2 * std::size_t((c.width + 1) / 2) * ((c.height + 1) / 2);
         ASSERT_EQ(reference.size(), pictureBytes * 20) << c.what;
 
         CDecoderImp decoder;
@@ -89,8 +98,9 @@ TEST(CDecoderImp, DecodesAStreamMadeByFfmpegToTheSamePicturesAsFfmpeg)
         const auto pictures = DecodeTestUnits(decoder, units);
         EXPECT_GE(pictures.size(), c.fewestPictures) << c.what;
         for (std::size_t n = 0; n < pictures.size(); ++n) {
-            ASSERT_EQ(pictures[n].width, 320) << c.what;
-            ASSERT_EQ(pictures[n].height, 240) << c.what;
+            ASSERT_EQ(pictures[n].width, c.width) << c.what;
+            ASSERT_EQ(pictures[n].height, c.height) << c.what;
+            ASSERT_EQ(pictures[n].bytes.size(), pictureBytes) << c.what;
             ASSERT_TRUE(std::equal(pictures[n].bytes.begin(), pictures[n].bytes.end(),
                                    reference.begin() + static_cast<std::ptrdiff_t>(n * pictureBytes)))
                 << c.what << ", picture " << n;

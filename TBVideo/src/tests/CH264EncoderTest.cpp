@@ -355,6 +355,33 @@ TEST(CH264Encoder, ARetuneChangesTheBitrateOfTheFollowingFrames)
     EXPECT_LT(after * 3, before);
 }
 
+// A retune hands the VBV on only when its record asks for it. The library keeps the VBV it was
+// opened with and takes a new bitrate only together with one: a record without the VBV leaves
+// the running stream at its rate, rather than squeezing the new bitrate under the old cap.
+TEST(CH264Encoder, ARetuneTakesTheVbvOnlyWhenItsRecordAsksForIt)
+{
+    auto bytesPerSecondAfterRetune = [](bool retuneWithVbv) {
+        H264EncoderConfig config = EncoderTestConfig();
+        config.Bitrate = 1000;
+        config.KeyFrameInterval = 1000;
+        config.EnableVbv = true;
+        CH264Encoder encoder;
+        EXPECT_TRUE(encoder.Configure(&config));
+        H264EncoderConfig retune = config;
+        retune.Bitrate = 100;
+        retune.EnableVbv = retuneWithVbv;
+        EncoderTestStream stream;
+        for (int n = 0; n < 40; ++n) {
+            stream.Add(EncodeTestPicture(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)),
+                                         n * 100, false, n == 10 ? &retune : nullptr));
+        }
+        return EncoderTestBytes(stream.Finish(encoder), 20, 40) / 2;
+    };
+    const std::size_t kbps100 = 100 * 1000 / 8;
+    EXPECT_LT(bytesPerSecondAfterRetune(true), kbps100 * 2);
+    EXPECT_GT(bytesPerSecondAfterRetune(false), kbps100 * 5);
+}
+
 TEST(CH264Encoder, ARetuneWithAnUnknownRateControlFallsBackTo256Kbps)
 {
     // Bytes of the second second after a retune at 1 s, on pictures no encoder can squeeze.

@@ -15,9 +15,12 @@ namespace {
 
 std::vector<std::uint8_t> SolidConverterPicture(int width, int height, std::uint8_t y, std::uint8_t u, std::uint8_t v)
 {
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * height * 3 / 2, y);
-    std::fill(picture.begin() + width * height, picture.begin() + width * height * 5 / 4, u);
-    std::fill(picture.begin() + width * height * 5 / 4, picture.end(), v);
+    // Chroma planes are half the size rounded up, as odd sizes need.
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    const std::size_t chroma = static_cast<std::size_t>((width + 1) / 2) * ((height + 1) / 2);
+    std::vector<std::uint8_t> picture(luma + 2 * chroma, y);
+    std::fill(picture.begin() + luma, picture.begin() + luma + chroma, u);
+    std::fill(picture.begin() + luma + chroma, picture.end(), v);
     return picture;
 }
 
@@ -179,7 +182,7 @@ private:
     std::uint8_t* m_picture = nullptr;
 };
 
-// A picture of one flat colour, tightly packed in the converter's format; sizes are even.
+// A picture of one flat colour, tightly packed in the converter's format; NV12 sizes are even.
 std::vector<std::uint8_t> FlatConverterPicture(int width, int height, int code)
 {
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
@@ -211,12 +214,14 @@ void ExpectFlatConverterPicture(const std::vector<std::uint8_t>& picture, int wi
         }
     };
     switch (code) {
-    case ITbImageConverter::kFormatI420:
-        ASSERT_EQ(picture.size(), pixels * 3 / 2);
+    case ITbImageConverter::kFormatI420: {
+        const std::size_t chroma = static_cast<std::size_t>((width + 1) / 2) * ((height + 1) / 2);
+        ASSERT_EQ(picture.size(), pixels + 2 * chroma);
         expectSpanFlat(0, pixels, 1);
-        expectSpanFlat(pixels, pixels * 5 / 4, 1);
-        expectSpanFlat(pixels * 5 / 4, picture.size(), 1);
+        expectSpanFlat(pixels, pixels + chroma, 1);
+        expectSpanFlat(pixels + chroma, picture.size(), 1);
         break;
+    }
     case ITbImageConverter::kFormatNV12:
         ASSERT_EQ(picture.size(), pixels * 3 / 2);
         expectSpanFlat(0, pixels, 1);
@@ -245,6 +250,8 @@ TEST(CTbImageConverter, ConvertsPicturesOfAnySizeReadingOnlyTheGivenPicture)
     const Case cases[] = {
         {24, 2, 1, 24, 2, 4},     {24, 2, 1, 24, 2, 3},   {176, 144, 2, 176, 144, 1}, {16, 2, 2, 16, 2, 4},
         {16, 2, 3, 16, 2, 2},     {2, 2, 1, 4, 6, 4},     {1366, 768, 1, 1366, 768, 5}, {18, 2, 4, 18, 2, 1},
+        // Odd sizes, as decoded pictures come: chroma of half the size rounded up.
+        {321, 241, 1, 321, 241, 4}, {321, 240, 1, 321, 240, 4}, {3, 1, 4, 3, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.srcWidth << "x" << c.srcHeight << " code " << c.srcCode << " to "

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "TBVideo/src/AvModule/AvModuleImp.h"
+#include "TBVideo/src/Codec/CDecoderImp.h"
 #include "TBVideo/src/tests/AvModuleTestSupport.h"
 #include "oskit/foundation/TimerWaits.h"
 #include "oskit/foundation/VirtualClockScope.h"
@@ -161,6 +163,85 @@ TEST_F(CaptureChannelTest, ConvertsEverySourceToTheCaptureSizeAndTurnsItWhenAske
     }
 }
 
+// What the channel sends is the camera's picture: decoded, the last frame is the last camera
+// picture scaled to the capture size, or turned the way asked and not the other way round.
+TEST_F(CaptureChannelTest, TheSentPictureIsTheCameraPictureScaledOrTurnedAsAsked)
+{
+    using Luma = std::vector<std::uint8_t>;
+    // The camera's luma turned a quarter: clockwise its top row becomes the right-most column.
+    const auto turned = [](const Luma& aPicture, int aWidth, int aHeight, bool aClockwise) {
+        Luma luma(std::size_t(aWidth) * aHeight);
+        for (int y = 0; y < aHeight; ++y) {
+            for (int x = 0; x < aWidth; ++x) {
+                const std::size_t at = aClockwise ? std::size_t(x) * aHeight + (aHeight - 1 - y)
+                                                  : std::size_t(aWidth - 1 - x) * aHeight + y;
+                luma[at] = aPicture[std::size_t(y) * aWidth + x];
+            }
+        }
+        return luma;
+    };
+    // Twice as wide, each pixel twice.
+    const auto widened = [](const Luma& aPicture, int aWidth, int aHeight) {
+        Luma luma(std::size_t(aWidth) * 2 * aHeight);
+        for (int y = 0; y < aHeight; ++y) {
+            for (int x = 0; x < aWidth * 2; ++x) {
+                luma[std::size_t(y) * aWidth * 2 + x] = aPicture[std::size_t(y) * aWidth + x / 2];
+            }
+        }
+        return luma;
+    };
+    struct Case {
+        const char* name;
+        _VideoSrcConfigure source;
+        std::int32_t rotation;
+        std::function<Luma(const Luma&)> expected, wrong;  // wrong: what a slip would send
+    };
+    const Case cases[] = {
+        {"clockwise", {1, 640, 480, 0}, 90, [&](const Luma& p) { return turned(p, 640, 480, true); },
+         [&](const Luma& p) { return turned(p, 640, 480, false); }},
+        {"counter-clockwise", {1, 640, 480, 0}, -90, [&](const Luma& p) { return turned(p, 640, 480, false); },
+         [&](const Luma& p) { return turned(p, 640, 480, true); }},
+        // Only the width differs from the capture size: the picture is still scaled.
+        {"narrower i420", {1, 320, 480, 0}, 0, [&](const Luma& p) { return widened(p, 320, 480); },
+         [&](const Luma& p) { return Luma(p.begin(), p.end()); }},
+    };
+    std::int32_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine->StopVideoCapture(-1);
+        const std::size_t first = m_sink.FrameCount();
+        _CapVideoConfigure config = AvModuleTestSupport::kCameraCapture;
+        config.Id = ++id;
+        config.Rotation = c.rotation;
+        ASSERT_TRUE(Start(c.source, config));
+        RunFrames(5);
+        const Luma last = AvModuleTestSupport::SourcePicture(c.source, m_pictureIndex - 1);
+
+        CDecoderImp decoder;
+        ASSERT_TRUE(decoder.Init());
+        Luma decoded;
+        std::int32_t width = 0, height = 0;
+        const auto frames = m_sink.Frames();
+        for (std::size_t n = first; n < frames.size(); ++n) {
+            std::uint8_t* picture = nullptr;
+            std::int32_t size = 0;
+            if (decoder.Decode(frames[n].data.data(), std::int32_t(frames[n].data.size()), &picture, &size, &width,
+                               &height)) {
+                decoded.assign(picture, picture + std::size_t(width) * height);
+            }
+        }
+        const Luma expected = c.expected(Luma(last.begin(), last.begin() + c.source.Width * c.source.Height));
+        ASSERT_EQ(decoded.size(), expected.size());
+        const double psnr = CodecTestSupport::Psnr(decoded.data(), expected.data(), expected.size());
+        // The first half second at 512 kbit/s leaves the fine gradient blurred: about 23 dB, where
+        // a slip's picture scores below 10.
+        EXPECT_GT(psnr, 18.0);
+        Luma wrong = c.wrong(Luma(last.begin(), last.begin() + c.source.Width * c.source.Height));
+        wrong.resize(expected.size(), 0);
+        EXPECT_GT(psnr, CodecTestSupport::Psnr(decoded.data(), wrong.data(), wrong.size()) + 8.0);
+    }
+}
+
 struct RefusalCase {
     const char* name;
     std::function<void(_VideoSrcConfigure&, _CapVideoConfigure&)> change;
@@ -197,6 +278,53 @@ TEST_F(CaptureChannelTest, StartIsRefusedWithTheMatchingLogLine)
     }
     EXPECT_TRUE(m_engine->ConfigureVideoSource(AvModuleTestSupport::kCameraSource))
         << "no refused channel stays behind";
+}
+
+// Every channel start writes a log of its own: the folder keeps the newest few, as the platform's
+// log does, and leaves alone what is not a channel's log.
+TEST_F(CaptureChannelTest, StartingAChannelKeepsOnlyTheNewestCaptureLogs)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = CVideoCaptureChannel::LogFolder();
+    fs::remove_all(folder);  // logs of the tests before, written just now
+    fs::create_directories(folder);
+    const auto now = fs::file_time_type::clock::now();
+    const auto write = [&](const std::string& name, int hoursAgo) {
+        std::ofstream(folder / name) << name;
+        fs::last_write_time(folder / name, now - std::chrono::hours(hoursAgo));
+    };
+    // Twelve logs of earlier starts, the oldest first.
+    for (int n = 0; n < 12; ++n) {
+        write("Capture(" + std::to_string(n % 3) + ")_1_" + std::to_string(n + 1) + "_0_0_0.log", 100 - n);
+    }
+    const char* others[] = {"zavuderiv_info_20240101_1.0.log", "Capture notes.txt", "Capturing.log"};
+    for (const char* other : others) {
+        write(other, 200);
+    }
+
+    _CapVideoConfigure config = AvModuleTestSupport::kCameraCapture;
+    config.Id = 7;
+    ASSERT_TRUE(Start(AvModuleTestSupport::kCameraSource, config));
+
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        kept.push_back(entry.path().filename().string());
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> expected(std::begin(others), std::end(others));
+    for (int n = 3; n < 12; ++n) {
+        expected.push_back("Capture(" + std::to_string(n % 3) + ")_1_" + std::to_string(n + 1) + "_0_0_0.log");
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected.size() + 1, kept.size()) << ::testing::PrintToString(kept);
+    std::vector<std::string> earlier;
+    for (const std::string& name : kept) {
+        if (!name.starts_with("Capture(7)_")) {
+            earlier.push_back(name);
+        }
+    }
+    // Besides them, the new channel's own.
+    EXPECT_EQ(expected, earlier);
 }
 
 TEST_F(CaptureChannelTest, PictureOfTheWrongLengthIsDroppedAndTheChannelRunsOn)

@@ -14,14 +14,16 @@
 // pictures decoded to RGBA.
 class FfmpegVideoFiles {
 public:
-    FfmpegVideoFiles(const std::string& source, int width, int height, int frames, int keyInterval)
+    // pixelFormat: what libx264 encodes; "gray" is the one 4:2:0 stream whose sizes may be odd.
+    FfmpegVideoFiles(const std::string& source, int width, int height, int frames, int keyInterval,
+                     const std::string& pixelFormat = "yuv420p")
         : m_width(width), m_height(height), m_frames(frames)
     {
         std::string size = std::to_string(width) + "x" + std::to_string(height);
         std::string options = (source.find('=') == std::string::npos ? "=" : ":") + std::string("size=") + size;
         Run("ffmpeg -v error -y -f lavfi -i " + source + options + ":rate=10 -frames:v " + std::to_string(frames) +
             " -c:v libx264 -preset ultrafast -tune zerolatency -bf 0 -g " + std::to_string(keyInterval) +
-            " -x264-params aud=1 -pix_fmt yuv420p -f h264 " + Path("video.h264"));
+            " -x264-params aud=1 -pix_fmt " + pixelFormat + " -f h264 " + Path("video.h264"));
         Run("ffmpeg -v error -y -framerate 10 -f h264 -i " + Path("video.h264") + " -c copy -f mpegts " +
             Path("video.ts"));
         Run("ffmpeg -v error -y -f h264 -i " + Path("video.h264") + " -pix_fmt rgba -f rawvideo " +

@@ -154,6 +154,30 @@ TEST_F(TsDemuxerFfmpegTest, DamagedStreamsRecover)
     }
 }
 
+// An access unit begins only with a PES that begins with its delimiter: a PES that carries one
+// further in continues the unit before it, whatever it holds.
+TEST(TsDemuxerTest, APesWithADelimiterInsideContinuesTheAccessUnit)
+{
+    const TsBytes first{0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x65, 0x88};
+    const TsBytes continued{0x12, 0x34, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x41, 0x9A};
+    const TsBytes second{0, 0, 0, 1, 0x09, 0xF0, 0, 0, 0, 1, 0x41, 0x9B};
+    TsBytes stream;
+    Ts::Append(stream, Ts::Pat(256));
+    Ts::Append(stream, Ts::Pmt(256, {{0x1B, 258}}));
+    std::int64_t pts = 90000;
+    // A unit is complete once the next has begun: two more PES close the second.
+    for (const TsBytes* es : {&first, &continued, &second, &first, &second}) {
+        Ts::Append(stream, Ts::Packet(258, true, Ts::Pes(pts, *es)));
+        pts += 9000;
+    }
+    const auto units = TsDemux(stream, stream.size());
+    ASSERT_EQ(units.size(), 2u);
+    TsBytes whole = first;
+    whole.insert(whole.end(), continued.begin(), continued.end());
+    EXPECT_EQ(units[0].data, whole);
+    EXPECT_EQ(units[1].data, second);
+}
+
 TEST(TsDemuxerTest, OnlyTheFirstStreamOfTheWantedTypeReachesThePayload)
 {
     TsPayloadPidRecorder demuxer;

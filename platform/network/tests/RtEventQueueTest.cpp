@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -79,6 +81,71 @@ TEST(RtEventQueueTest, StoppedQueueFinishesRefusedEventsUnfired)
     EXPECT_EQ(queue.SendEvent(new RecordingEvent(journal, 2)), RT_ERROR_NOT_INITIALIZED);
     EXPECT_TRUE(journal.fired.empty());
     EXPECT_EQ(journal.done.load(), 2);
+}
+
+namespace {
+// Its finishing posts another event to the same queue, as a finished owner does when its last
+// reference goes and it disconnects through the same thread.
+class PostOnDoneEvent : public IRtEvent {
+public:
+    PostOnDoneEvent(Journal& aJournal, std::function<RtResult(IRtEvent*)> aPost)
+        : m_Journal(aJournal), m_Post(std::move(aPost))
+    {
+    }
+    RtResult OnEventFire() override { return RT_OK; }
+    void OnEventDone() override
+    {
+        m_Journal.fired.push_back(m_Post(new RecordingEvent(m_Journal, 2)));
+        ++m_Journal.done;
+        delete this;
+    }
+
+private:
+    Journal& m_Journal;
+    std::function<RtResult(IRtEvent*)> m_Post;
+};
+
+// Posts, on a thread of its own, one event whose finishing posts again; false when the post did
+// not come back within the bound.
+bool PostReturns(const std::function<RtResult(IRtEvent*)>& aPost, Journal& aJournal)
+{
+    std::atomic<bool> returned{false};
+    std::thread poster([&] {
+        aPost(new PostOnDoneEvent(aJournal, aPost));
+        returned = true;
+    });
+    if (!WaitUntil([&] { return returned.load(); }, std::chrono::seconds(20))) {
+        poster.detach();
+        return false;
+    }
+    poster.join();
+    return true;
+}
+}  // namespace
+
+// A stopped queue finishes what is posted to it at once: an event whose finishing posts again is
+// refused too, and the poster is not left waiting for the queue's own lock.
+TEST(RtEventQueueTest, AnEventFinishedByAStoppedQueueMayPostAgain)
+{
+    CRtEventQueueUsingMutex mutexQueue;
+    CRtEventQueueUsingConditionVariable conditionQueue;
+    mutexQueue.MarkStopped();
+    conditionQueue.MarkStopped();
+    const std::pair<const char*, std::function<RtResult(IRtEvent*)>> posts[] = {
+        {"post", [&](IRtEvent* aEvent) { return mutexQueue.PostEvent(aEvent); }},
+        {"post with the old size", [&](IRtEvent* aEvent) { return mutexQueue.PostEventWithOldSize(aEvent, 1, nullptr); }},
+        {"post and signal", [&](IRtEvent* aEvent) { return conditionQueue.PostEvent(aEvent); }},
+    };
+    for (const auto& [name, post] : posts) {
+        SCOPED_TRACE(name);
+        Journal journal;
+        if (!PostReturns(post, journal)) {
+            ADD_FAILURE() << "the post never returned";
+            std::_Exit(1);  // the poster holds the queue's lock for good
+        }
+        EXPECT_EQ(journal.fired, std::vector<int>{RT_ERROR_NOT_INITIALIZED});
+        EXPECT_EQ(journal.done.load(), 2);
+    }
 }
 
 TEST(RtEventQueueTest, NullEventIsRefusedExceptAsWakeUp)

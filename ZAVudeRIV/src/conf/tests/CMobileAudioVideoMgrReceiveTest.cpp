@@ -47,9 +47,19 @@ class RecordingMgr : public CMobileAudioVideoMgr {
   using CMobileAudioVideoMgr::CMobileAudioVideoMgr;
   std::vector<std::string> subscriptions;
   std::set<std::string> existing;
+  // The updates written: "path type/action dw2 dw3".
+  std::vector<std::string> updates;
   std::vector<std::string> Take() { return std::exchange(subscriptions, {}); }
+  std::vector<std::string> TakeUpdates() { return std::exchange(updates, {}); }
 
  protected:
+  // Written down and refused, as without a conference.
+  int SubmitUpdate(const sdemp_update_record& aRecord) override {
+    updates.push_back(std::string(aRecord.path) + " " + std::to_string(aRecord.data_type) + "/" +
+                      std::to_string(aRecord.action) + " " + std::to_string(aRecord.param_dw2) + " " +
+                      std::to_string(aRecord.param_dw3));
+    return -1;
+  }
   int SubscribeDataPath(const std::string& aPath, bool aSubscribe) override {
     subscriptions.push_back((aSubscribe ? "+" : "-") + aPath);
     return 0;
@@ -66,7 +76,11 @@ class ReceiveTest : public ::testing::Test, public Meeting {
     // The SDK core asks for codec 103 before joining; without a conference the request is not
     // written, but the codec names the mix.
     EXPECT_EQ(1, m_mgr.ReqMobileAudio(103));
+    // The gateway announces itself before it mixes.
+    Gateway(SDEMP_ACTION_CREATE);
   }
+
+  static constexpr uint16_t kGateway = 20001;
 
   // One record of a resource update as the data exchange delivers it, written by the user.
   void Deliver(sdemp_callback aCallback, uint8_t aAction, const std::string& aPath, const std::string& aData = {},
@@ -86,8 +100,12 @@ class ReceiveTest : public ::testing::Test, public Meeting {
   void Audio(uint8_t aAction, uint16_t aUid, const std::string& aData = {}) {
     Deliver(&CMobileAudioVideoMgr::OnAudioMessage, aAction, "/Audio/" + SeqID(aUid), aData, SeqID(aUid));
   }
-  void Mix(uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
-    Deliver(&CMobileAudioVideoMgr::OnAudioMixerMessage, aAction, aPath, aData, SeqID(20001));
+  void Mix(uint8_t aAction, const std::string& aPath, const std::string& aData = {},
+           const std::string& aWriter = SeqID(kGateway)) {
+    Deliver(&CMobileAudioVideoMgr::OnAudioMixerMessage, aAction, aPath, aData, aWriter);
+  }
+  void Gateway(uint8_t aAction, uint16_t aUid = kGateway) {
+    Deliver(&CMobileAudioVideoMgr::OnGatewayMessage, aAction, "/GW/GW_GUID", {}, SeqID(aUid));
   }
   void Video(uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
     Deliver(&CMobileAudioVideoMgr::OnVideoMessage, aAction, aPath, aData, SeqID(20));
@@ -99,6 +117,7 @@ class ReceiveTest : public ::testing::Test, public Meeting {
     m_mgr._OnUserVideoEnabled(*m_engine.GetUserByUid(20), 1);
     m_mgr.SubscribeVideo(20, 1, 0);
     m_mgr.Take();
+    m_mgr.TakeUpdates();
     m_received.Take();
   }
 
@@ -210,6 +229,43 @@ TEST_F(ReceiveTest, AMixMadeForFewerThanTwoSpeakersIsLetGo) {
   EXPECT_TRUE(m_mgr.Take().empty());
 }
 
+// Only the gateway the meeting announced mixes: anybody else writing a mix is not heard, and
+// does not move the subscriptions.
+TEST_F(ReceiveTest, OnlyTheAnnouncedGatewayIsHeardAsTheMix) {
+  Audio(SDEMP_ACTION_CREATE, 20);
+  Audio(SDEMP_ACTION_CREATE, 21);
+  m_mgr.Take();
+  m_received.Take();
+  const std::string participant = SeqID(21);
+  Mix(SDEMP_ACTION_CREATE, kAllMix, {}, participant);
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "spoken as the gateway", participant);
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "nameless", "");
+  EXPECT_FALSE(m_mgr.IsAllMixPresent());
+  EXPECT_TRUE(m_mgr.Take().empty());
+  EXPECT_TRUE(m_received.Take().empty());
+
+  Mix(SDEMP_ACTION_CREATE, kAllMix);
+  EXPECT_TRUE(m_mgr.IsAllMixPresent());
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "mixed");
+  EXPECT_EQ(std::vector<std::string>{"audio 1 mixed"}, m_received.Take());
+  // A participant cannot take the mix away either.
+  Mix(SDEMP_ACTION_DESTROY, kAllMix, {}, participant);
+  EXPECT_TRUE(m_mgr.IsAllMixPresent());
+
+  // Once the gateway is gone, its mixes go with it and nothing more is heard as the mix.
+  Gateway(SDEMP_ACTION_DESTROY);
+  EXPECT_EQ(0, m_mgr.GetGatewayUid());
+  EXPECT_FALSE(m_mgr.IsAllMixPresent());
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "late");
+  EXPECT_TRUE(m_received.Take().empty());
+
+  // Another gateway announced takes its place.
+  Gateway(SDEMP_ACTION_CREATE, 20002);
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "old gateway");
+  Mix(SDEMP_ACTION_MODIFY, kAllMix, "new gateway", SeqID(20002));
+  EXPECT_EQ(std::vector<std::string>{"audio 1 new gateway"}, m_received.Take());
+}
+
 // Whose audio a record is: the writer's, or for a server's record the resource's name; records
 // that name nobody are dropped.
 TEST_F(ReceiveTest, AServersRecordSpeaksForTheUserItsResourceNames) {
@@ -278,6 +334,52 @@ TEST_F(ReceiveTest, AFrameIsShownOnlyWhenItFitsTheScreen) {
   EXPECT_EQ((std::vector<std::string>{"stream 20:1 0"}), m_received.Take());
 }
 
+// A video watched through its sub-stream asks its owner for it, asks again when the owner opens
+// the control, and tells him to stop when the video is left.
+TEST_F(ReceiveTest, TheSubStreamIsAskedForAgainWhenItsOwnerOpensTheControlAndStoppedWhenLeft) {
+  WatchCamera();
+  Roster(21, {{1, kOn}});
+  m_mgr._OnUserVideoEnabled(*m_engine.GetUserByUid(21), 1);
+  m_mgr.SubscribeVideo(21, 1, 0);
+  const std::string start = "/Video/ctrl/20/1/1 2/4 2 1", stop = "/Video/ctrl/20/1/1 2/4 2 0";
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", Frame(700, 400, "large"));
+  EXPECT_EQ(std::vector<std::string>{start}, m_mgr.TakeUpdates());
+
+  Video(SDEMP_ACTION_CREATE, "/Video/ctrl/20/1/1");
+  EXPECT_EQ(std::vector<std::string>{start}, m_mgr.TakeUpdates());
+  // Controls of a video watched by its main stream, of one not offered, or not created, ask nothing.
+  Video(SDEMP_ACTION_CREATE, "/Video/ctrl/21/1/1");
+  Video(SDEMP_ACTION_CREATE, "/Video/ctrl/22/1/1");
+  Video(SDEMP_ACTION_MODIFY, "/Video/ctrl/20/1/1");
+  EXPECT_TRUE(m_mgr.TakeUpdates().empty());
+
+  m_mgr.Take();
+  m_mgr.UnsubscribeVideo(20, 1);
+  EXPECT_EQ(std::vector<std::string>{"-/Video/20/1/1"}, m_mgr.Take());
+  EXPECT_EQ(std::vector<std::string>{stop}, m_mgr.TakeUpdates());
+  // Leaving a video watched by its main stream sends no control.
+  m_mgr.UnsubscribeVideo(21, 1);
+  EXPECT_TRUE(m_mgr.TakeUpdates().empty());
+}
+
+// The gateway's mixed video is named by the two halves of one key: /GW/VideoMixing/{high}/{low}.
+TEST_F(ReceiveTest, AMixedVideosPathNamesItsKeyByItsHighAndLowHalves) {
+  constexpr int32_t kKey = 0x00010002;
+  // The mosaic is nobody's in the roster: it is offered as user 0's video of that key.
+  CTBUserEx mosaic;
+  mosaic.uid = 0;
+  m_mgr._OnUserVideoEnabled(mosaic, kKey);
+  m_mgr.SubscribeVideo(0, kKey, 0);
+  m_received.Take();
+  const auto mixed = [&](uint8_t aAction, const std::string& aPath, const std::string& aData = {}) {
+    Deliver(&CMobileAudioVideoMgr::OnVideoMixingMessage, aAction, aPath, aData, SeqID(kGateway));
+  };
+  mixed(SDEMP_ACTION_MODIFY, "/GW/VideoMixing/1/2", Frame(320, 240, "mosaic"));
+  mixed(SDEMP_ACTION_MODIFY, "/GW/VideoMixing/2/1", Frame(320, 240, "swapped"));
+  mixed(SDEMP_ACTION_MODIFY, "/GW/VideoMixing/0/65538", Frame(320, 240, "low too large"));
+  EXPECT_EQ(std::vector<std::string>{"frame 0:65538 320x240 mosaic"}, m_received.Take());
+}
+
 // Frames that are not what they claim, or of videos nobody watches, are dropped.
 TEST_F(ReceiveTest, BrokenFramesAndFramesOfUnwatchedVideosAreDropped) {
   WatchCamera();
@@ -323,6 +425,16 @@ TEST_F(ReceiveTest, AnOlderClientReadsTheFixedHeader) {
   Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", header.PackLegacy(reinterpret_cast<const uint8_t*>("old")));
   Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", std::string(47, '\0'));
   EXPECT_EQ(std::vector<std::string>{"frame 20:1 320x240 old"}, m_received.Take());
+
+  // Width and height are 32-bit words: one past 16 bits is refused, not cut to a size that fits.
+  for (const int word : {12, 16}) {
+    SCOPED_TRACE(word);
+    std::string huge = header.PackLegacy(reinterpret_cast<const uint8_t*>("old"));
+    huge[word + 2] = 1;  // 320 becomes 0x10140, 240 becomes 0x100F0
+    Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", huge);
+    EXPECT_TRUE(m_received.Take().empty());
+    EXPECT_TRUE(m_mgr.Take().empty());
+  }
 }
 
 // A transcoding asked for before the gateway made it is subscribed when the gateway does; frames

@@ -358,6 +358,7 @@ TEST_F(ConfVideoEndToEndTest, TheWatcherSeesTheSendersCameraAndHowHerPhoneIsHeld
     EXPECT_EQ("front", picture.camera);
     EXPECT_EQ(0, picture.rotation);
   }
+  for (ParticipantProcess* p : {m_cid, m_ben, m_ann}) Exit(*p);
 }
 
 // The host polls the videos: while ann's is polled cid is offered hers alone and draws nothing
@@ -403,6 +404,7 @@ TEST_F(ConfVideoEndToEndTest, TheHostsPollingMovesWhichVideoTheWatcherSees) {
   EXPECT_TRUE(cid.WaitFor("event polling 0", ended)) << Report(cid);
   EXPECT_TRUE(cid.WaitFor("event offered " + std::to_string(kAnn) + " 1", ended)) << Report(cid);
   for (uint16_t uid : {kAnn, kBen}) ASSERT_TRUE(DrawnAtLeast(uid, 10, ended)) << Report(cid);
+  for (ParticipantProcess* p : {m_cid, m_ben, m_ann}) Exit(*p);
 }
 
 }  // namespace conf_video_end_to_end

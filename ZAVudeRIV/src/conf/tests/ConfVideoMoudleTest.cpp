@@ -114,6 +114,30 @@ TEST_F(ConfVideoMoudleTest, PlayChannelsAreKeyedByUserChannelAndTypeAndClosedWit
   oskit::gles::EAGLContext::setBackendFactory(nullptr);
 }
 
+// Shared applications and video scanners are shown fitted or filled like cameras: the scale type
+// reaches the view of the user's channel whatever its media type.
+TEST_F(ConfVideoMoudleTest, TheScaleTypeReachesTheViewOfAChannelOfAnyMediaType) {
+  oskit::gles::EAGLContext::setBackendFactory([] { return std::make_unique<oskit::gles::RecordingGLES2>(); });
+  for (const uint64_t mediaType : {2u, 3u}) {
+    SCOPED_TRACE(mediaType);
+    auto view = std::make_shared<VideoPlayView>(oskit::ui::CGRect{0, 0, 100, 100},
+                                                oskit::gles::EAGLContext::initWithAPI(
+                                                    oskit::gles::EAGLRenderingAPI::kEAGLRenderingAPIOpenGLES2));
+    ASSERT_TRUE(glue->startPlayVideoUid_WithChannelID_WithMediaDataType(8, 4, mediaType));
+    ASSERT_TRUE(glue->updateRenderWindowUid_WithChannelID_WithMediaDataType_Window(8, 4, mediaType, view));
+    for (const uint64_t scale : {3u, 1u, 2u}) {
+      glue->setScaleType_Channel_ScaleType(8, 4, scale);
+      EXPECT_EQ(view->playRender().displayModel(), scale);
+    }
+    // Another user's or channel's scale type is not this view's.
+    glue->setScaleType_Channel_ScaleType(9, 4, 3);
+    glue->setScaleType_Channel_ScaleType(8, 5, 3);
+    EXPECT_EQ(view->playRender().displayModel(), 2u);
+    ASSERT_TRUE(glue->stopPlayVideoUid_WithChannelID_WithMediaDataType(8, 4, mediaType));
+  }
+  oskit::gles::EAGLContext::setBackendFactory(nullptr);
+}
+
 TEST_F(ConfVideoMoudleTest, AChannelTheEngineRefusedKeepsNoIdAndItsInputIsRefused) {
   calls->refusePlayChannels = true;
   ASSERT_TRUE(glue->startPlayVideoUid_WithChannelID_WithMediaDataType(7, 1, 1));
@@ -172,6 +196,11 @@ TEST_F(ConfVideoMoudleTest, CameraPicturesReachTheEngineAsContiguousNV12WhileEnc
     const auto stamp = testkit::VideoStampReader::readLuma(picture.data(), 480, 640, 480);
     ASSERT_TRUE(stamp);
     EXPECT_EQ(stamp->camera, "front");
+    // The chroma rows follow, each of the front camera's cool background and none of its padding.
+    for (size_t at = 480u * 640u; at < picture.size(); at += 2) {
+      ASSERT_EQ(picture[at], 150) << "chroma byte " << at - 480u * 640u;
+      ASSERT_EQ(picture[at + 1], 110) << "chroma byte " << at + 1 - 480u * 640u;
+    }
   }
   glue->stopEncodeVideo(1);
   glue->stopCaptureVideo();

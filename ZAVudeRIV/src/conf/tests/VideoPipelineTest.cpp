@@ -3,7 +3,9 @@
 // and the play view's drawing, where the camera's stamps are read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include "ZAVudeRIV/src/conf/core/video/module/NewMuiltVideoContext.h"
@@ -19,6 +21,7 @@
 #include "oskit/gles/EAGLContext.h"
 #include "oskit/gles/RecordingGLES2.h"
 #include "oskit/ui/UIApplication.h"
+#include "TBVideo/src/tests/FfmpegVideoFiles.h"
 #include "testing/video/VideoStampReader.h"
 
 namespace video_pipeline_test {
@@ -142,6 +145,57 @@ TEST_F(VideoPipelineTest, TheCamerasPicturesComeBackDrawnInOrder) {
   EXPECT_GE(drawnCounters.back() - drawnCounters.front(), 8u);
   // Every frame went out numbered from 1 without a gap.
   for (size_t i = 0; i < sentIndexes.size(); ++i) EXPECT_EQ(sentIndexes[i], i + 1);
+}
+
+// A peer's camera of odd width or height (libx264 makes such sizes in grey) is decoded, converted
+// and drawn at its own size, one picture size after another on the same view.
+TEST_F(VideoPipelineTest, APeersPicturesOfOddSizeAreDrawnAtTheirSize) {
+  kit = TBUIVideoModuleKitImpl::initWithContext(&conference);
+  kit->initModule();
+  kit->OnUserVideoEnabled_DevType_WithChannel(User(kLoopedUid), 0, 1);
+  ASSERT_EQ(kit->bindVideoView_Channel_ParentView(kLoopedUid, 1, screen), 0u);
+  ASSERT_EQ(kit->playVideo_Channel(kLoopedUid, 1), 0u);
+  ASSERT_NE(gl, nullptr);
+  const std::pair<int, int> sizes[] = {{321, 241}, {639, 479}, {320, 241}, {321, 240}};
+  uint32_t frameIndex = 0;
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const FfmpegVideoFiles peer("testsrc", width, height, 1, 1, "gray");
+    const size_t uploadsBefore = gl->uploads.size();
+    for (const auto& unit : FfmpegVideoFiles::SplitAccessUnits(peer.ElementaryStream())) {
+      VideoStreamHeader header;
+      header.subType = 1;
+      header.keyFrame = true;  // every picture of the stream is one
+      header.width = static_cast<uint16_t>(width);
+      header.height = static_cast<uint16_t>(height);
+      header.frameIndex = ++frameIndex;
+      header.payloadLength = static_cast<uint32_t>(unit.size());
+      kit->TbConfMobileMediaEv_OnRecvVideoUid_WithChannelID_WithMediaDataType_Data_DataLen_PackInfo(
+          kLoopedUid, 1, 1, unit.data(), static_cast<uint32_t>(unit.size()), header);
+    }
+    const auto drawn = [&] {
+      oskit::MainQueue::advanceBy(VideoPlayView::kRenderTickMillis);
+      for (size_t n = uploadsBefore; n < gl->uploads.size(); ++n)
+        if (gl->uploads[n].width == width && gl->uploads[n].height == height) return true;
+      return false;
+    };
+    ASSERT_TRUE(WaitFor(drawn));
+    const auto& upload = gl->uploads.back();
+    ASSERT_EQ(upload.width, width);
+    ASSERT_EQ(upload.height, height);
+    // Grey stays grey, and every pixel, to the last column and row, is the peer's: ffmpeg reads
+    // the stream as full range, the engine as video range.
+    const auto reference = peer.RgbaPicture(0);
+    ASSERT_EQ(reference.size(), upload.pixels.size());
+    int worst = 0;
+    for (size_t at = 0; at < reference.size(); at += 4) {
+      const int luma = reference[at];
+      const int expected = std::clamp((luma - 16) * 255 / 219, 0, 255);
+      for (size_t channel = 0; channel < 3; ++channel)
+        worst = std::max(worst, std::abs(int(upload.pixels[at + channel]) - expected));
+    }
+    EXPECT_LE(worst, 3);
+  }
 }
 
 TEST_F(VideoPipelineTest, TheKitCanGoWhileItsVideoRunsAndNothingIsSentAfterwards) {

@@ -50,8 +50,6 @@ int CMobileAudioVideoMgr::Update(uint8_t aDataType, uint8_t aAction, uint8_t aAt
     TB_LOG_ERROR("CMobileAudioVideoMgr::_UpdateSdempData() - NULL == m_pITbConfBsl");
     return -1;
   }
-  const uint32_t handle = m_handle;
-  if (!handle) return -1;
   sdemp_update_record record;
   record.data_type = aDataType;
   record.action = aAction;
@@ -64,7 +62,12 @@ int CMobileAudioVideoMgr::Update(uint8_t aDataType, uint8_t aAction, uint8_t aAt
   record.param_dw3 = aParamDw3;
   record.param_bs.len = static_cast<uint32_t>(aBlock.size());
   record.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
-  return sdemp_conf_modify(handle, 1, &record);
+  return SubmitUpdate(record);
+}
+
+int CMobileAudioVideoMgr::SubmitUpdate(const sdemp_update_record& aRecord) {
+  const uint32_t handle = m_handle;
+  return handle ? sdemp_conf_modify(handle, 1, &aRecord) : -1;
 }
 
 int CMobileAudioVideoMgr::CreateAudioPath() {
@@ -222,8 +225,7 @@ int CMobileAudioVideoMgr::WriteGatewayRequest(uint8_t aKind, uint8_t aLastFlag, 
   record.path = path.c_str();
   record.param_bs.len = static_cast<uint32_t>(block.size());
   record.param_bs.data = block.data();
-  const uint32_t handle = m_handle;
-  return handle ? sdemp_conf_modify(handle, 1, &record) : -1;
+  return SubmitUpdate(record);
 }
 
 int CMobileAudioVideoMgr::ReqMobileAudio(uint32_t aCodec) {
@@ -307,6 +309,9 @@ void CMobileAudioVideoMgr::OnGatewayUpdate(const sdemp_update_record& aRecord) {
     TB_LOG_INFO("gateway connected,gw uid=" << m_gatewayUid);
   } else if (aRecord.action == 2) {
     m_gatewayUid = 0;
+    // Its mixes go with it; their deletes, should they come later, are no longer its.
+    m_personalMixPresent = false;
+    m_allMixPresent = false;
     TB_LOG_INFO("gateway disconnected");
   }
 }

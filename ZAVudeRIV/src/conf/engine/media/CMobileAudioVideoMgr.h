@@ -161,6 +161,8 @@ class CMobileAudioVideoMgr {
   // Subscribes (or unsubscribes) one resource of the data tree; the data exchange's result.
   virtual int SubscribeDataPath(const std::string& aPath, bool aSubscribe);
   virtual bool PathExists(const std::string& aPath) const;
+  // Writes one update of the data tree; −1 without a conference.
+  virtual int SubmitUpdate(const sdemp_update_record& aRecord);
   // A statistic of the conference since its last reading (7 bytes received, 8 drops, 9 bytes
   // sent, 10 send drops); 0 when it cannot be read.
   virtual uint32_t ReadTrafficStatistic(int32_t aOption);

@@ -105,6 +105,14 @@ int CMobileAudioVideoMgr::DoAudioMixerRecvData(const sdemp_update_record& aRecor
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
   if (parts.size() <= 2 || !m_owner) return -1;
+  // A mix is played into the listeners' ears: only the gateway the meeting announced may write one.
+  if (!m_gatewayUid || WriterUid(aRecord) != m_gatewayUid) {
+    // Packets come fifty a second: only the mix's making and ending are worth a line.
+    if (aRecord.action != SDEMP_ACTION_MODIFY)
+      TB_LOG_ERROR("CMobileAudioVideoMgr::DoAudioMixerRecvData, not from the gateway, path=" << aRecord.path
+                 << ",writer=" << WriterUid(aRecord) << ",gw uid=" << m_gatewayUid);
+    return -1;
+  }
   const bool all = parts[2] == kAllMixName;
   const bool personal = !all && parts[2] == std::to_string(m_owner->GetMyUid());
   const std::string path = aRecord.path;

@@ -134,6 +134,10 @@ void CMobileAudioVideoMgr::_HandleVideoDataModify(uint16_t aUid, int32_t aChanne
       return;
     }
   } else if (!header.UnpackLegacy(aData, aLength, payload)) {
+    if (aLength >= VideoStreamHeader::kLegacyHeaderLength) {
+      TB_LOG_ERROR("CMobileAudioVideoMgr::_HandleVideoDataModify() - Decode Video Stream Failed");
+      return;
+    }
     TB_LOG_ERROR("CMobileAudioVideoMgr::_HandleVideoDataModify() - the data lenth of net pack is not correct!(lenth, "
                  "headsize)" << aLength << "," << VideoStreamHeader::kLegacyHeaderLength);
     return;

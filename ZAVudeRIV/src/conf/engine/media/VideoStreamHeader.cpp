@@ -87,8 +87,11 @@ bool VideoStreamHeader::UnpackLegacy(const uint8_t* aData, uint32_t aLength, con
   frameType = static_cast<int32_t>(GetLe(aData, 4));
   subType = static_cast<int32_t>(GetLe(aData + 4, 4));
   keyFrame = GetLe(aData + 8, 4) != 0;
-  width = static_cast<uint16_t>(GetLe(aData + 12, 4));
-  height = static_cast<uint16_t>(GetLe(aData + 16, 4));
+  // Both are whole words on the wire: a size past 16 bits is refused, never cut down to one that fits.
+  const uint32_t fullWidth = GetLe(aData + 12, 4), fullHeight = GetLe(aData + 16, 4);
+  if (fullWidth > UINT16_MAX || fullHeight > UINT16_MAX) return false;
+  width = static_cast<uint16_t>(fullWidth);
+  height = static_cast<uint16_t>(fullHeight);
   timeStamp = GetLe(aData + 24, 4);
   frameIndex = GetLe(aData + 40, 4);
   payloadLength = aLength - kLegacyHeaderLength;

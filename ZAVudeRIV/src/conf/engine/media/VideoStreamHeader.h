@@ -25,7 +25,8 @@ struct VideoStreamHeader {
   // aData. False for a frame whose header does not fit it. A frame of an older version than the
   // reader's is taken without a payload.
   bool Unpack(const uint8_t* aData, uint32_t aLength, const uint8_t*& aPayload, uint8_t aReaderVersion = 1);
-  // The older form likewise: false for a frame shorter than its header.
+  // The older form likewise: false for a frame shorter than its header or a picture size beyond
+  // 16 bits.
   bool UnpackLegacy(const uint8_t* aData, uint32_t aLength, const uint8_t*& aPayload);
 
   static constexpr uint32_t kLegacyHeaderLength = 48;

@@ -1,0 +1,87 @@
+// Publishing the meeting to a CDN: what the business object asks of the gateway for each form of
+// the site's publishing address.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduCDNCall.h"
+#include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
+#include "ZAVudeRIV/src/conf/tests/TreeRecordingEngine.h"
+
+namespace cdn_publishing_test {
+
+// The engine's writes to the data tree read back as text: "path action" and, for a publishing
+// request, "host application stream"; taken since the last call.
+class RecordingWritesEngine : public TreeRecordingEngine {
+ public:
+  std::vector<std::string> TakePublishingWrites() {
+    std::vector<std::string> lines;
+    for (const Write& write : writes) {
+      std::string line = write.path + " " + std::to_string(write.action);
+      if (!write.block.empty()) {
+        std::vector<unsigned char> bytes(write.block.begin(), write.block.end());
+        CTBMemArchive archive(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        archive.Seek(0, 0);
+        CTBPduCDNCall call;
+        EXPECT_EQ(1, call.SerializeFromArchive(archive));
+        line += " " + call.GetHost() + " " + call.GetApplication() + " " + call.GetStream();
+      }
+      lines.push_back(line);
+    }
+    writes.clear();
+    return lines;
+  }
+};
+
+// The meeting's id is 1: the stream of an address that names none.
+TEST(CTBConfBusinessCdnTest, EachFormOfThePublishingAddressAsksTheGatewayForHostApplicationAndStream) {
+  struct Case {
+    const char* name;
+    const char* address;  // nullptr: none configured
+    std::vector<std::string> writes;
+  };
+  const Case cases[] = {
+      {"full, with a second address", "rtmp://cdnhost/app/stream;rtmp://other/live/2",
+       {"/MeetingMgr/CDN 1 cdnhost app stream"}},
+      {"host only", "rtmp://cdnhost", {"/MeetingMgr/CDN 1 cdnhost live 1"}},
+      {"host and application", "rtmp://cdnhost/app", {"/MeetingMgr/CDN 1 cdnhost app 1"}},
+      {"without the scheme", "cdnhost/app/stream", {"/MeetingMgr/CDN 1 cdnhost app stream"}},
+      // The first address is empty: the default host, which no setting names here.
+      {"empty first address", ";rtmp://other/app/stream", {"/MeetingMgr/CDN 1  live 1"}},
+      {"empty", "", {}},
+      {"none", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingWritesEngine engine;
+    const std::string address =
+        c.address ? std::string(",{\"CDNPublishURL\":\"") + c.address + "\"}" : std::string();
+    offline_meeting::JoinWithoutNetwork(engine, 7, "k", {}, address);
+    engine.writes.clear();
+    EXPECT_EQ(c.writes.empty() ? 0 : 1, engine.CallCDNGateway());
+    EXPECT_EQ(c.writes, engine.TakePublishingWrites());
+    // Asked again while publishing, nothing more is written.
+    engine.writes.clear();
+    EXPECT_EQ(c.writes.empty() ? 0 : 1, engine.CallCDNGateway());
+    EXPECT_TRUE(engine.writes.empty());
+  }
+}
+
+// Ending the publishing deletes the request once; with none there is nothing to delete.
+TEST(CTBConfBusinessCdnTest, EndingThePublishingDeletesTheRequestOnlyWhileItStands) {
+  RecordingWritesEngine engine;
+  offline_meeting::JoinWithoutNetwork(engine, 7, "k", {}, R"(,{"CDNPublishURL":"rtmp://cdnhost"})");
+  engine.writes.clear();
+  EXPECT_EQ(1, engine.CallCDNGatewayClose());
+  EXPECT_TRUE(engine.writes.empty());
+  ASSERT_EQ(1, engine.CallCDNGateway());
+  engine.writes.clear();
+  EXPECT_EQ(1, engine.CallCDNGatewayClose());
+  EXPECT_EQ(std::vector<std::string>{"/MeetingMgr/CDN 2"}, engine.TakePublishingWrites());
+}
+
+}  // namespace cdn_publishing_test
