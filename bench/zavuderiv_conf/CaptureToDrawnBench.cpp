@@ -66,9 +66,6 @@ std::vector<std::pair<uint32_t, int64_t>> DrawnAt(const std::vector<std::string>
   return drawn;
 }
 
-// How long the participant's pictures waited, in ms, for the timer the command asks about.
-double WaitMillis(ParticipantProcess& aWho, const std::string& aCommand) { return aWho.Command(aCommand) / 1000.0; }
-
 void BM_CaptureToDrawnOnLoopback(benchmark::State& state) {
   std::vector<double> delays;
   double timersMillis = 0;

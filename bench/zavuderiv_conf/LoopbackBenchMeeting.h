@@ -82,12 +82,7 @@ class LoopbackBenchMeeting {
                            const std::vector<std::string>& aSetup = {}) {
     m_people.push_back(std::make_unique<ParticipantProcess>(aName, aProgram));
     ParticipantProcess& p = *m_people.back();
-    MeetingSite::Attendee attendee;
-    attendee.uid = aUid;
-    attendee.userName = aName;
-    attendee.displayName = aName;
-    attendee.userId = 5000 + aUid;
-    attendee.host = aHost;
+    const MeetingSite::Attendee attendee = MeetingSite::Attendee::Named(aName, aUid, aHost);
     const std::string file = p.Home() + "/join.json";
     std::ofstream(file) << m_site.JoinConfiguration(kMeetingId, attendee);
     if (!p.Started() || p.Command("init") != 0) return nullptr;
@@ -107,3 +102,8 @@ class LoopbackBenchMeeting {
   std::vector<std::unique_ptr<ParticipantProcess>> m_people;
   std::set<ParticipantProcess*> m_ended;
 };
+
+// How long the participant's media waited, in ms, for the timer the command asks about.
+inline double WaitMillis(ParticipantProcess& aWho, const std::string& aCommand) {
+  return aWho.Command(aCommand) / 1000.0;
+}

@@ -74,9 +74,6 @@ std::vector<double> BurstDelays(const std::vector<int16_t>& aHeard, int64_t aSpo
   return delays;
 }
 
-// How long the participant's audio waited, in ms, for the timer the command asks about.
-double WaitMillis(ParticipantProcess& aWho, const std::string& aCommand) { return aWho.Command(aCommand) / 1000.0; }
-
 void BM_MouthToEarOnLoopback(benchmark::State& state) {
   std::vector<double> delays;
   double timersMillis = 0;

@@ -43,6 +43,17 @@ class MeetingSite {
     int64_t userId = 0;
     bool host = false;
     std::string servers;  // where this attendee reaches the meeting's servers; empty: the meeting's list
+
+    // A loopback participant: both names are aName and its user id follows its uid.
+    static Attendee Named(const std::string& aName, uint16_t aUid, bool aHost) {
+      Attendee attendee;
+      attendee.uid = aUid;
+      attendee.userName = aName;
+      attendee.displayName = aName;
+      attendee.userId = 5000 + aUid;
+      attendee.host = aHost;
+      return attendee;
+    }
   };
 
   void AddMeeting(const Meeting& aMeeting) { m_meetings[aMeeting.meetingId] = aMeeting; }

@@ -1,5 +1,6 @@
 #include "TBVideo/src/Codec/CH264Encoder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -355,27 +356,39 @@ TEST(CH264Encoder, ARetuneChangesTheBitrateOfTheFollowingFrames)
     EXPECT_LT(after * 3, before);
 }
 
+// Bytes of pictures 20 to aPictures of a 1000 kbit/s stream with its VBV, retuned by aRetune at
+// picture 10 (1 s), on noise pictures no encoder can squeeze.
+static std::size_t BytesAfterARetune(const std::function<void(H264EncoderConfig&)>& aRetune, int aPictures)
+{
+    H264EncoderConfig config = EncoderTestConfig();
+    config.Bitrate = 1000;
+    config.KeyFrameInterval = 1000;
+    config.EnableVbv = true;
+    CH264Encoder encoder;
+    EXPECT_TRUE(encoder.Configure(&config));
+    H264EncoderConfig retune = config;
+    aRetune(retune);
+    EncoderTestStream stream;
+    for (int n = 0; n < aPictures; ++n) {
+        stream.Add(EncodeTestPicture(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)), n * 100,
+                                     false, n == 10 ? &retune : nullptr));
+    }
+    return EncoderTestBytes(stream.Finish(encoder), 20, aPictures);
+}
+
 // A retune hands the VBV on only when its record asks for it. The library keeps the VBV it was
 // opened with and takes a new bitrate only together with one: a record without the VBV leaves
 // the running stream at its rate, rather than squeezing the new bitrate under the old cap.
 TEST(CH264Encoder, ARetuneTakesTheVbvOnlyWhenItsRecordAsksForIt)
 {
     auto bytesPerSecondAfterRetune = [](bool retuneWithVbv) {
-        H264EncoderConfig config = EncoderTestConfig();
-        config.Bitrate = 1000;
-        config.KeyFrameInterval = 1000;
-        config.EnableVbv = true;
-        CH264Encoder encoder;
-        EXPECT_TRUE(encoder.Configure(&config));
-        H264EncoderConfig retune = config;
-        retune.Bitrate = 100;
-        retune.EnableVbv = retuneWithVbv;
-        EncoderTestStream stream;
-        for (int n = 0; n < 40; ++n) {
-            stream.Add(EncodeTestPicture(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)),
-                                         n * 100, false, n == 10 ? &retune : nullptr));
-        }
-        return EncoderTestBytes(stream.Finish(encoder), 20, 40) / 2;
+        return BytesAfterARetune(
+                   [&](H264EncoderConfig& aRetune) {
+                       aRetune.Bitrate = 100;
+                       aRetune.EnableVbv = retuneWithVbv;
+                   },
+                   40) /
+               2;
     };
     const std::size_t kbps100 = 100 * 1000 / 8;
     EXPECT_LT(bytesPerSecondAfterRetune(true), kbps100 * 2);
@@ -384,23 +397,14 @@ TEST(CH264Encoder, ARetuneTakesTheVbvOnlyWhenItsRecordAsksForIt)
 
 TEST(CH264Encoder, ARetuneWithAnUnknownRateControlFallsBackTo256Kbps)
 {
-    // Bytes of the second second after a retune at 1 s, on pictures no encoder can squeeze.
+    // Bytes of the second second after the retune.
     auto bytesAfterRetune = [](std::int32_t rateControl, std::int32_t bitrate) {
-        H264EncoderConfig config = EncoderTestConfig();
-        config.Bitrate = 1000;
-        config.KeyFrameInterval = 1000;
-        config.EnableVbv = true;
-        CH264Encoder encoder;
-        EXPECT_TRUE(encoder.Configure(&config));
-        H264EncoderConfig retune = config;
-        retune.RateControl = rateControl;
-        retune.Bitrate = bitrate;
-        EncoderTestStream stream;
-        for (int n = 0; n < 30; ++n) {
-            stream.Add(EncodeTestPicture(encoder, CodecTestSupport::NoisePicture(320, 240, static_cast<unsigned>(n)), n * 100,
-                                 false, n == 10 ? &retune : nullptr));
-        }
-        return EncoderTestBytes(stream.Finish(encoder), 20, 30);
+        return BytesAfterARetune(
+            [&](H264EncoderConfig& aRetune) {
+                aRetune.RateControl = rateControl;
+                aRetune.Bitrate = bitrate;
+            },
+            30);
     };
     const std::size_t fallback = bytesAfterRetune(3, 5000);
     EXPECT_GT(fallback, 256u * 1000 / 8 / 2);

@@ -92,7 +92,7 @@ class ConfEngineEndToEndTest : public ::testing::Test {
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost, bool aThroughCutter) {
-    MeetingSite::Attendee attendee = AttendeeOf(aName, aUid, aHost);
+    MeetingSite::Attendee attendee = MeetingSite::Attendee::Named(aName, aUid, aHost);
     attendee.displayName = aName + " Ω";
     if (aThroughCutter) attendee.servers = m_meeting.servers.SecondAccessList();
     return m_meeting.Join(attendee);

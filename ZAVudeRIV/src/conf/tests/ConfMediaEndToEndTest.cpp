@@ -48,7 +48,7 @@ class ConfMediaEndToEndTest : public ::testing::TestWithParam<int> {
 
   // Joins with the codec asked of the gateway; the gateway hears the request.
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
-    ParticipantProcess& p = m_meeting.Join(AttendeeOf(aName, aUid, aHost), {"codec " + std::to_string(GetParam())});
+    ParticipantProcess& p = m_meeting.Join(MeetingSite::Attendee::Named(aName, aUid, aHost), {"codec " + std::to_string(GetParam())});
     EXPECT_TRUE(p.WaitFor("event joined 0 0")) << Report(p);
     EXPECT_TRUE(m_meeting.gateway->WaitFor("mobile audio " + std::to_string(aUid) + " " + std::to_string(GetParam()),
                                    ParticipantProcess::kBound));

@@ -151,7 +151,7 @@ class ConfVideoEndToEndTest : public ::testing::Test {
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
-    ParticipantProcess& who = m_meeting.Join(AttendeeOf(aName, aUid, aHost), {"video"}, CONF_VIDEO_PARTICIPANT);
+    ParticipantProcess& who = m_meeting.Join(MeetingSite::Attendee::Named(aName, aUid, aHost), {"video"}, CONF_VIDEO_PARTICIPANT);
     EXPECT_TRUE(who.WaitFor("event joined 0")) << Report(who);
     return who;
   }

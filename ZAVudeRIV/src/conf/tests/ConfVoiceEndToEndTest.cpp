@@ -126,7 +126,7 @@ class ConfVoiceEndToEndTest : public ::testing::Test {
   }
 
   ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
-    return m_meeting.Join(AttendeeOf(aName, aUid, aHost));
+    return m_meeting.Join(MeetingSite::Attendee::Named(aName, aUid, aHost));
   }
 
   // The host, ann, joins first, then ben; each has been told he joined.

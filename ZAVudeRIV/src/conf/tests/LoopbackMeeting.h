@@ -49,17 +49,6 @@ inline void Exit(ParticipantProcess& aWho) {
   EXPECT_EQ(0, aWho.Wait()) << aWho.ErrorOutput();
 }
 
-// The attendee the site configures a participant's join for.
-inline MeetingSite::Attendee AttendeeOf(const std::string& aName, uint16_t aUid, bool aHost) {
-  MeetingSite::Attendee attendee;
-  attendee.uid = aUid;
-  attendee.userName = aName;
-  attendee.displayName = aName;
-  attendee.userId = 5000 + aUid;
-  attendee.host = aHost;
-  return attendee;
-}
-
 struct LoopbackMeeting {
   // Starts the servers on the routes, publishes the meeting with their first access list and the
   // log service, and connects the media gateway.

@@ -48,7 +48,7 @@ TEST_F(KVideoAreaEndToEndTest, TheAreaShowsThePickedVideoDecodedInItsPane) {
   about.videoBroadcastNumber = 3;
   meeting.Start({}, about);
 
-  ParticipantProcess& ann = meeting.Join(AttendeeOf("ann", kAnn, true), {"video"}, CONF_VIDEO_PARTICIPANT);
+  ParticipantProcess& ann = meeting.Join(MeetingSite::Attendee::Named("ann", kAnn, true), {"video"}, CONF_VIDEO_PARTICIPANT);
   ASSERT_TRUE(ann.WaitFor("event joined 0")) << Report(ann);
   ASSERT_TRUE(ann.WaitFor("event host 0 " + std::to_string(kAnn))) << Report(ann);
   EXPECT_EQ(0, ann.Command("globalperm 0 " + std::to_string(kVideoRight) + " 1"));
@@ -57,7 +57,7 @@ TEST_F(KVideoAreaEndToEndTest, TheAreaShowsThePickedVideoDecodedInItsPane) {
   ASSERT_TRUE(ann.WaitFor("event myvideo 1")) << Report(ann);
 
   ParticipantProcess& ben =
-      meeting.Join(AttendeeOf("ben", kBen, false),
+      meeting.Join(MeetingSite::Attendee::Named("ben", kBen, false),
                    {"video", "area " + std::to_string(kAreaWidth) + " " + std::to_string(kAreaHeight)},
                    CONF_VIDEO_PARTICIPANT);
   ASSERT_TRUE(ben.WaitFor("event joined 0")) << Report(ben);
