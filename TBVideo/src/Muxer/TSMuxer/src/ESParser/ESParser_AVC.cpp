@@ -156,14 +156,24 @@ std::int32_t CAVCESParser::StartCodeEnd(const std::uint8_t* bytes, std::int32_t 
     // slice data than any other byte.
     const __m128i zero = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi8(1);
-    for (; one + 16 <= count; one += 16) {
-        const __m128i twoBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 2));
-        const __m128i justBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 1));
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one));
-        const __m128i ends = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(twoBefore, zero), _mm_cmpeq_epi8(justBefore, zero)),
-                                           _mm_cmpeq_epi8(here, ones));
-        if (const int mask = _mm_movemask_epi8(ends)) return one + std::countr_zero(static_cast<unsigned>(mask)) + 1;
+    const auto endsAmongSixteen = [&](std::int32_t at) {
+        const __m128i twoBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 2));
+        const __m128i justBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at - 1));
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(twoBefore, zero), _mm_cmpeq_epi8(justBefore, zero)),
+                                                                     _mm_cmpeq_epi8(here, ones))));
+    };
+    for (; one + 32 <= count; one += 32) {
+        // A zero byte is rarer still: places whose bytes just before hold none cannot end a start
+        // code, and thirty-two of them are passed over after one test.
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 1));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one + 15));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(low, high), zero)) == 0) continue;
+        const unsigned mask = endsAmongSixteen(one) | endsAmongSixteen(one + 16) << 16;
+        if (mask != 0) return one + std::countr_zero(mask) + 1;
     }
+    for (; one + 16 <= count; one += 16)
+        if (const unsigned mask = endsAmongSixteen(one)) return one + std::countr_zero(mask) + 1;
 #endif
     for (; one < count; ++one)
         if (bytes[one] == 0x01 && bytes[one - 1] == 0 && bytes[one - 2] == 0) return one + 1;
