@@ -6,6 +6,7 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/Utils/Crc32Mpeg2.h"
 #include "TBVideo/src/tests/MuxerTestMedia.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -378,6 +379,54 @@ TEST(TsMuxerTest, ChunksThatDoNotFitAreRefusedAndUnitsStayWhole) {
     }
     EXPECT_GT(sent, 0);
     EXPECT_LT(sent, 40);
+}
+
+TEST(TsMuxerTest, PacketsDoNotDependOnWhereTheDataQueueWraps) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const auto frames = tsEncodedFrames("wrap.h264", "160x120", 30);
+    ASSERT_EQ(frames.size(), 30u);
+    std::size_t largest = 0;
+    for (const auto& frame : frames) largest = std::max(largest, frame.size());
+    const auto mux = [&](std::int32_t dataQueueSize, bool mode192) {
+        TsHandleSink sink;
+        NeM2Mux_Params params;
+        params.mode192 = mode192 ? 1 : 0;
+        NeM2Mux_Handle handle = NeM2Mux_Open(params, &TsHandleSink::Collect, &sink);
+        EXPECT_NE(handle, nullptr);
+        NeM2Mux_StreamDesc desc;
+        desc.kind = NeM2Mux_KindH264;
+        desc.dataQueueSize = dataQueueSize;
+        const std::int32_t index = NeM2Mux_AddElementaryStream(handle, desc);
+        EXPECT_GE(index, 0);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::int64_t time = static_cast<std::int64_t>(i) * 1000000;
+            // A full queue takes the frame once the output has made room.
+            EXPECT_TRUE(tsOfferUntilTaken(sink, [&] {
+                return NeM2Mux_GetInputStatus(handle, index) == 1 &&
+                       NeM2Mux_ProcessInput(handle, index, frames[i].data(), static_cast<std::int32_t>(frames[i].size()), &time) > 0;
+            }));
+        }
+        NeM2Mux_Close(handle);
+        return sink.bytes;
+    };
+    const Bytes roomy = mux(0, false);
+    ASSERT_GT(roomy.size(), 100u * 188);
+    for (const bool mode192 : {false, true}) {
+        SCOPED_TRACE(mode192 ? "192-byte packets" : "188-byte packets");
+        const Bytes expected = mode192 ? mux(0, true) : roomy;
+        if (mode192) {
+            ASSERT_EQ(expected.size() / 192, roomy.size() / 188);
+            for (std::size_t k = 0; k < roomy.size() / 188; ++k)
+                ASSERT_TRUE(std::equal(roomy.begin() + static_cast<std::ptrdiff_t>(k * 188), roomy.begin() + static_cast<std::ptrdiff_t>(k * 188 + 188),
+                                       expected.begin() + static_cast<std::ptrdiff_t>(k * 192 + 4))) << "packet " << k;
+        }
+        // Queues just large enough for two of the largest frames (a unit closes when the next one
+        // begins) wrap several times, at offsets all over a packet's header and payload.
+        for (const std::int32_t extra : {512, 515, 698, 1001}) {
+            const auto size = 2 * static_cast<std::int32_t>(largest) + extra;
+            EXPECT_EQ(mux(size, mode192), expected) << "data queue of " << size << " bytes";
+        }
+    }
 }
 
 TEST(TsMuxerTest, StreamSlotsAndPids) {

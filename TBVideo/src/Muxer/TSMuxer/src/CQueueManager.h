@@ -6,8 +6,13 @@
 
 // A fixed-size byte ring between one writer thread and one reader thread; one byte always stays
 // unused, so free space is size - used - 1. Shared by reference count; callers check the space first.
+// Behind the ring's size lie kReaderRoom more bytes that the writer never reaches: the reader may
+// write into the kReaderRoom bytes just before its read position, to put a header in front of
+// queued bytes where they lie.
 class CQueueManager {
 public:
+    static constexpr std::int32_t kReaderRoom = 8;
+
     // Null when the size is not positive or the memory cannot be had.
     static CQueueManager* Create(std::int32_t size);
 
@@ -28,6 +33,9 @@ public:
     // The reader's side.
     // Copies n bytes from the read position without removing them; false when fewer are queued.
     bool Peek(std::uint8_t* out, std::int32_t n);
+    // The next n queued bytes where they lie, kReaderRoom writable bytes just before them; null when
+    // fewer are queued or they and that room do not lie in one piece. Valid until AdvanceRead.
+    std::uint8_t* ReadInPlace(std::int32_t n);
     void AdvanceRead(std::int32_t n);
     // Bytes the reader can take now.
     std::int32_t Readable();
@@ -41,6 +49,7 @@ private:
     // Not cleared: the queues of a video stream are megabytes, and only written bytes are read.
     std::unique_ptr<std::uint8_t[]> m_ring;
     const std::int32_t m_size;
+    const std::int32_t m_ringSize;  // m_size + kReaderRoom: what the indexes wrap at
     // Each index on a cache line of its own, and each side's last sight of the other's index on a
     // line of that side's: a side looks at the other's index only when its last sight falls short,
     // so the lines travel between the threads about once a chunk, not on every packet.

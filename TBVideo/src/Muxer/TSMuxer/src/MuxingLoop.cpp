@@ -2,9 +2,6 @@
 
 #include "TBVideo/src/Muxer/TSMuxer/src/TsPacketBuilder.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 constexpr auto kMuxRecordSize = static_cast<std::int32_t>(sizeof(AccessUnitInfo_t));
@@ -96,7 +93,7 @@ CMuxingLoop::Step CMuxingLoop::Round() {
         }
     }
     if (winner->pendingTime < outputTime) {
-        winner->pending = false;  // too late for the stream's time line
+        ReleasePending(*winner);  // too late for the stream's time line
         return Step::Again;
     }
     PhasePcr(winner->pendingTime);
@@ -125,8 +122,8 @@ void CMuxingLoop::PhasePcr(std::int64_t nextPacketTime) {
 }
 
 void CMuxingLoop::SendPcr(std::int64_t time) {
-    CTsPacketBuilder::BuildPcrPacket(m_handle.pcrPid, m_handle.pcrContinuity++, time, m_handle.pcrPacket);
-    Send(m_handle.pcrPacket, time);
+    CTsPacketBuilder::BuildPcrPacket(m_handle.pcrPid, m_handle.pcrContinuity++, time, m_handle.pcr.packet());
+    Send(m_handle.pcr.packet(), time);
 }
 
 void CMuxingLoop::Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step) {
@@ -134,10 +131,10 @@ void CMuxingLoop::Advance(std::int64_t& due, std::int64_t outputTime, std::int64
 }
 
 bool CMuxingLoop::PreparePacket(NeM2MuxOutputSlot& slot) {
-    if (slot.pending) return true;
+    if (slot.pending != nullptr) return true;
     if (!slot.cutting && !TakeNextAccessUnit(slot)) return false;
     CutPacket(slot);
-    return slot.pending;
+    return slot.pending != nullptr;
 }
 
 bool CMuxingLoop::TakeNextAccessUnit(NeM2MuxOutputSlot& slot) {
@@ -159,29 +156,49 @@ bool CMuxingLoop::TakeNextAccessUnit(NeM2MuxOutputSlot& slot) {
 }
 
 void CMuxingLoop::CutPacket(NeM2MuxOutputSlot& slot) {
-    std::int32_t payload = kTsPacketSize - CTsPacketBuilder::kHeaderSize;
+    constexpr std::int32_t kFullPayload = kTsPacketSize - CTsPacketBuilder::kHeaderSize;
+    std::int32_t payload = kFullPayload;
     int offset = CTsPacketBuilder::kHeaderSize;
-    if (slot.cutBytes > 0 && slot.totalSize - slot.cutBytes >= payload) {
-        // Most packets come from the middle of a unit, and carry nothing but the header.
-        CTsPacketBuilder::PayloadOnlyHeader(slot.pid, slot.continuityCounter, slot.packet);
+    std::uint8_t* const packet = slot.buffer.packet();
+    if (slot.cutBytes > 0 && slot.totalSize - slot.cutBytes >= kFullPayload) {
+        // Most packets come from the middle of a unit and carry nothing but the header: it goes in
+        // front of the payload where that lies in the queue, and the packet is sent from there.
+        if (std::uint8_t* queued = slot.data->ReadInPlace(kFullPayload)) {
+            std::uint8_t* const inPlace = queued - CTsPacketBuilder::kHeaderSize;
+            CTsPacketBuilder::PayloadOnlyHeader(slot.pid, slot.continuityCounter, inPlace);
+            Schedule(slot, inPlace, kFullPayload, kFullPayload);
+            return;
+        }
+        CTsPacketBuilder::PayloadOnlyHeader(slot.pid, slot.continuityCounter, packet);
     } else {
         const CTsPacketBuilder::Piece piece{slot.pid, slot.continuityCounter, slot.streamId, slot.video,
                                             slot.cutBytes == 0 ? &slot.current : nullptr, slot.totalSize - slot.cutBytes};
-        offset = CTsPacketBuilder::BeginElementaryPacket(piece, slot.packet, payload);
+        offset = CTsPacketBuilder::BeginElementaryPacket(piece, packet, payload);
     }
-    if (!slot.data->Peek(slot.packet + offset, payload)) {
+    if (!slot.data->Peek(packet + offset, payload)) {
         // The data queue holds less than its records say: nothing sound is left of this unit.
         slot.data->AdvanceRead(slot.data->Used());
         slot.cutting = false;
         return;
     }
     slot.data->AdvanceRead(payload);
+    Schedule(slot, packet, payload, 0);
+}
+
+void CMuxingLoop::Schedule(NeM2MuxOutputSlot& slot, std::uint8_t* packet, std::int32_t payload, std::int32_t heldBytes) {
     const std::int64_t spread = slot.current.duration * 9 / 10;
     slot.pendingTime = slot.current.sendTime + spread * slot.cutBytes / (std::int64_t{slot.totalSize} + 1);
-    slot.pending = true;
+    slot.pending = packet;
+    slot.pendingHeldBytes = heldBytes;
     slot.cutBytes += payload;
     ++slot.continuityCounter;
     if (slot.cutBytes >= slot.totalSize) slot.cutting = false;
+}
+
+void CMuxingLoop::ReleasePending(NeM2MuxOutputSlot& slot) {
+    if (slot.pendingHeldBytes > 0) slot.data->AdvanceRead(slot.pendingHeldBytes);
+    slot.pending = nullptr;
+    slot.pendingHeldBytes = 0;
 }
 
 void CMuxingLoop::FinishSlot(NeM2MuxOutputSlot& slot) {
@@ -200,10 +217,10 @@ void CMuxingLoop::SendPat(std::int64_t outputTime) {
     if (!m_handle.patBuilt) {
         m_handle.patInfo.transportStreamId = m_handle.transportStreamId;
         m_handle.patInfo.programs = {{m_handle.programNumber, m_handle.pmtPid}};
-        m_handle.patBuilt = encode_PAT(m_handle.patInfo, m_handle.patPacket);
+        m_handle.patBuilt = encode_PAT(m_handle.patInfo, m_handle.pat.packet());
     }
-    muxPatchContinuity(m_handle.patPacket, m_handle.patContinuity);
-    Send(m_handle.patPacket, outputTime);
+    muxPatchContinuity(m_handle.pat.packet(), m_handle.patContinuity);
+    Send(m_handle.pat.packet(), outputTime);
 }
 
 void CMuxingLoop::SendPmt(std::int64_t outputTime) {
@@ -220,15 +237,15 @@ void CMuxingLoop::SendPmt(std::int64_t outputTime) {
             info.streams.push_back(std::move(stream));
         }
         info.streams.push_back({NeM2MuxHandle::kPcrStreamType, m_handle.pcrPid, {}});
-        m_handle.pmtBuilt = encode_PMT(info, m_handle.pmtPid, m_handle.pmtPacket);
+        m_handle.pmtBuilt = encode_PMT(info, m_handle.pmtPid, m_handle.pmt.packet());
     }
-    muxPatchContinuity(m_handle.pmtPacket, m_handle.pmtContinuity);
-    Send(m_handle.pmtPacket, outputTime);
+    muxPatchContinuity(m_handle.pmt.packet(), m_handle.pmtContinuity);
+    Send(m_handle.pmt.packet(), outputTime);
 }
 
 void CMuxingLoop::SendElementaryPacket(NeM2MuxOutputSlot& slot) {
-    Send(slot.packet, slot.pendingTime);
-    slot.pending = false;
+    Send(slot.pending, slot.pendingTime);
+    ReleasePending(slot);
     m_handle.outputTime = slot.pendingTime;
     if (!slot.cutting) PublishOutputTime();
 }
@@ -239,13 +256,13 @@ void CMuxingLoop::PublishOutputTime() {
     m_handle.clock.outputTime.store(m_handle.outputTime, std::memory_order_release);
 }
 
-void CMuxingLoop::Send(const std::uint8_t* packet, std::int64_t time) {
+void CMuxingLoop::Send(std::uint8_t* packet, std::int64_t time) {
     if (!m_handle.mode192) {
         m_handle.callback(packet, kTsPacketSize, m_handle.user);
         return;
     }
-    std::uint8_t stamped[4 + kTsPacketSize];
+    // Every packet has room for its stamp in front: in its buffer, or in the data queue.
+    std::uint8_t* const stamped = packet - NeM2MuxPacketBuffer::kStampSize;
     CTsPacketBuilder::ArrivalTimeStamp(time, stamped);
-    std::memcpy(stamped + 4, packet, kTsPacketSize);
-    m_handle.callback(stamped, sizeof stamped, m_handle.user);
+    m_handle.callback(stamped, NeM2MuxPacketBuffer::kStampSize + kTsPacketSize, m_handle.user);
 }

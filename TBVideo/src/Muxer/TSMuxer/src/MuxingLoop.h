@@ -31,11 +31,15 @@ private:
     bool PreparePacket(NeM2MuxOutputSlot& slot);
     bool TakeNextAccessUnit(NeM2MuxOutputSlot& slot);
     void CutPacket(NeM2MuxOutputSlot& slot);
+    // The slot's next packet is the one at packet, which carries payload bytes of its unit and holds
+    // heldBytes of the data queue until it is sent or dropped.
+    void Schedule(NeM2MuxOutputSlot& slot, std::uint8_t* packet, std::int32_t payload, std::int32_t heldBytes);
+    void ReleasePending(NeM2MuxOutputSlot& slot);
     void FinishSlot(NeM2MuxOutputSlot& slot);
     void SendPat(std::int64_t outputTime);
     void SendPmt(std::int64_t outputTime);
     void SendElementaryPacket(NeM2MuxOutputSlot& slot);
-    void Send(const std::uint8_t* packet, std::int64_t time);
+    void Send(std::uint8_t* packet, std::int64_t time);
     void PublishOutputTime();
     static void Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step);
 
