@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 std::int64_t AvcSequenceParameters::FieldDuration() const {
     if (!timingInfoPresent || numUnitsInTick == 0 || timeScale == 0) return 0;
@@ -84,6 +86,17 @@ void avcReadVui(CAvcBitReader& reader, AvcSequenceParameters& sps) {
     if (vclHrd) avcReadHrd(reader, sps);
     if (nalHrd || vclHrd) reader.Flag();  // low_delay_hrd_flag
     sps.picStructPresent = reader.Flag();
+}
+
+// Whether the first n bytes hold a 0x03; the eight bytes from bytes on must be readable. Asked for
+// every slice, and the bytes a slice header's fields take seldom pass eight: looked at all at once.
+bool avcHoldsThree(const std::uint8_t* bytes, std::int32_t n) {
+    if (n > 8 || std::endian::native != std::endian::little) return std::find(bytes, bytes + n, 0x03) != bytes + n;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    word ^= 0x0303030303030303;  // a 0x03 becomes a zero byte
+    if (n < 8) word |= ~std::uint64_t{0} << (8 * n);
+    return ((word - 0x0101010101010101) & ~word & 0x8080808080808080) != 0;
 }
 
 // Read for every slice: folded into each caller, so that the reader's state stays in registers.
@@ -173,7 +186,7 @@ std::optional<AvcSliceHeader> CAvcHeaderDecoder::DecodePaddedSliceHeader(const s
     // read where they lie, and read again without those bytes only when one of them is a 0x03.
     CAvcBitReader reader(payload, length);
     const auto header = avcReadSliceHeader(reader, idr, sps);
-    if (header && std::find(payload, payload + reader.BytesRead(), 0x03) == payload + reader.BytesRead()) return header;
+    if (header && !avcHoldsThree(payload, reader.BytesRead())) return header;
     return DecodeSliceHeader(payload, length, idr, sps);
 }
 
