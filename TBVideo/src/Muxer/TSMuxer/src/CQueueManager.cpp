@@ -26,14 +26,6 @@ void CQueueManager::Release() {
     if (m_references.fetch_sub(1) == 1) delete this;
 }
 
-// Indexes stay within the ring by a comparison, not a division: they are moved on every packet.
-std::int32_t CQueueManager::Distance(std::int32_t from, std::int32_t to) const {
-    const std::int32_t distance = to - from;
-    return distance < 0 ? distance + m_ringSize : distance;
-}
-
-std::int32_t CQueueManager::Wrap(std::int32_t index) const { return index >= m_ringSize ? index - m_ringSize : index; }
-
 std::int32_t CQueueManager::Used() {
     return Distance(m_read.load(std::memory_order_acquire), m_write.load(std::memory_order_acquire));
 }
@@ -65,11 +57,6 @@ void CQueueManager::AdvanceWrite(std::int32_t n) {
     m_write.store(Wrap(m_write.load(std::memory_order_relaxed) + n), std::memory_order_release);
 }
 
-std::int32_t CQueueManager::Readable() {
-    m_readerSawWrite = m_write.load(std::memory_order_acquire);
-    return Distance(m_read.load(std::memory_order_relaxed), m_readerSawWrite);
-}
-
 bool CQueueManager::Peek(std::uint8_t* out, std::int32_t n) {
     // The writer only adds bytes, so an old sight of its index can only understate what is queued.
     const std::int32_t read = m_read.load(std::memory_order_relaxed);
@@ -79,18 +66,4 @@ bool CQueueManager::Peek(std::uint8_t* out, std::int32_t n) {
     std::memcpy(out, m_ring.get() + read, static_cast<std::size_t>(first));
     std::memcpy(out + first, m_ring.get(), static_cast<std::size_t>(n - first));
     return true;
-}
-
-std::uint8_t* CQueueManager::ReadInPlace(std::int32_t n) {
-    const std::int32_t read = m_read.load(std::memory_order_relaxed);
-    if (n < 0 || read < kReaderRoom || n > m_ringSize - read) return nullptr;
-    if (n > Distance(read, m_readerSawWrite) && n > Readable()) return nullptr;
-    return m_ring.get() + read;
-}
-
-void CQueueManager::AdvanceRead(std::int32_t n) {
-    const std::int32_t read = m_read.load(std::memory_order_relaxed);
-    if (n > Distance(read, m_readerSawWrite)) n = std::min(n, Readable());
-    n = std::max(n, 0);
-    m_read.store(Wrap(read + n), std::memory_order_release);
 }

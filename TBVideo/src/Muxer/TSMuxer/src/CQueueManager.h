@@ -1,8 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstdint>
+#include <memory>
 
 // A fixed-size byte ring between one writer thread and one reader thread; one byte always stays
 // unused, so free space is size - used - 1. Shared by reference count; callers check the space first.
@@ -59,3 +60,32 @@ private:
     alignas(64) std::int32_t m_readerSawWrite = 0;
     alignas(64) std::atomic<std::int32_t> m_references{1};
 };
+
+// The reader's side of every packet and the index arithmetic under it, kept where the output
+// thread's loop can fold them in. Indexes stay within the ring by a comparison, not a division.
+inline std::int32_t CQueueManager::Distance(std::int32_t from, std::int32_t to) const {
+    const std::int32_t distance = to - from;
+    return distance < 0 ? distance + m_ringSize : distance;
+}
+
+inline std::int32_t CQueueManager::Wrap(std::int32_t index) const { return index >= m_ringSize ? index - m_ringSize : index; }
+
+inline std::int32_t CQueueManager::Readable() {
+    m_readerSawWrite = m_write.load(std::memory_order_acquire);
+    return Distance(m_read.load(std::memory_order_relaxed), m_readerSawWrite);
+}
+
+inline std::uint8_t* CQueueManager::ReadInPlace(std::int32_t n) {
+    const std::int32_t read = m_read.load(std::memory_order_relaxed);
+    if (n < 0 || read < kReaderRoom || n > m_ringSize - read) return nullptr;
+    // The writer only adds bytes, so an old sight of its index can only understate what is queued.
+    if (n > Distance(read, m_readerSawWrite) && n > Readable()) return nullptr;
+    return m_ring.get() + read;
+}
+
+inline void CQueueManager::AdvanceRead(std::int32_t n) {
+    const std::int32_t read = m_read.load(std::memory_order_relaxed);
+    if (n > Distance(read, m_readerSawWrite)) n = std::min(n, Readable());
+    n = std::max(n, 0);
+    m_read.store(Wrap(read + n), std::memory_order_release);
+}

@@ -116,7 +116,7 @@ void CMuxingLoop::PhasePcr(std::int64_t nextPacketTime) {
     // PCRs are slotted in at their due times, so a stretch of stream time without packets (small
     // frames far apart) still gets one every interval. The first packet, and a jump in the input's
     // times too long to fill, start the steps afresh from the packet, whose PCR then follows it.
-    if (m_handle.pcrPhased && nextPacketTime - m_handle.pcrDue <= kPcrFillSeconds * m_handle.clock.rate) return;
+    if (m_handle.pcrPhased && nextPacketTime - m_handle.pcrDue <= m_pcrFillTicks) return;
     m_handle.pcrDue = nextPacketTime;
     m_handle.pcrPhased = true;
 }
@@ -150,6 +150,7 @@ bool CMuxingLoop::TakeNextAccessUnit(NeM2MuxOutputSlot& slot) {
         slot.totalSize = record.size;
         slot.cutBytes = 0;
         slot.cutting = true;
+        slot.times.Begin(record);
         return true;
     }
     return false;
@@ -186,8 +187,8 @@ void CMuxingLoop::CutPacket(NeM2MuxOutputSlot& slot) {
 }
 
 void CMuxingLoop::Schedule(NeM2MuxOutputSlot& slot, std::uint8_t* packet, std::int32_t payload, std::int32_t heldBytes) {
-    const std::int64_t spread = slot.current.duration * 9 / 10;
-    slot.pendingTime = slot.current.sendTime + spread * slot.cutBytes / (std::int64_t{slot.totalSize} + 1);
+    slot.pendingTime = slot.times.Time();
+    slot.times.Advance(payload);
     slot.pending = packet;
     slot.pendingHeldBytes = heldBytes;
     slot.cutBytes += payload;

@@ -7,7 +7,7 @@
 // moves only with elementary-stream packets; the thread waits only for new input, never on a clock.
 class CMuxingLoop {
 public:
-    explicit CMuxingLoop(NeM2MuxHandle& handle) : m_handle(handle) {}
+    explicit CMuxingLoop(NeM2MuxHandle& handle) : m_handle(handle), m_pcrFillTicks(kPcrFillSeconds * handle.clock.rate) {}
 
     // Counters and times to their start: done before the thread starts, so that a feeder never
     // measures its lead against a clock not yet set.
@@ -35,13 +35,15 @@ private:
     // heldBytes of the data queue until it is sent or dropped.
     void Schedule(NeM2MuxOutputSlot& slot, std::uint8_t* packet, std::int32_t payload, std::int32_t heldBytes);
     void ReleasePending(NeM2MuxOutputSlot& slot);
-    void FinishSlot(NeM2MuxOutputSlot& slot);
-    void SendPat(std::int64_t outputTime);
-    void SendPmt(std::int64_t outputTime);
+    // Rare next to the packets of a stream: kept out of the way of the loop that sends those.
+    [[gnu::cold]] void FinishSlot(NeM2MuxOutputSlot& slot);
+    [[gnu::cold]] void SendPat(std::int64_t outputTime);
+    [[gnu::cold]] void SendPmt(std::int64_t outputTime);
     void SendElementaryPacket(NeM2MuxOutputSlot& slot);
     void Send(std::uint8_t* packet, std::int64_t time);
     void PublishOutputTime();
     static void Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step);
 
     NeM2MuxHandle& m_handle;
+    const std::int64_t m_pcrFillTicks;
 };

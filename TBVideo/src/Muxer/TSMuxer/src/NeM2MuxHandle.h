@@ -5,6 +5,8 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/IElementaryStreamParser.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/MPEG2MuxLib.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/MuxClock.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/PacketTimeSpread.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/TsPacketBuilder.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/Utils/PsiTables.h"
 
 #include <array>
@@ -48,6 +50,7 @@ struct NeM2MuxOutputSlot {
     bool cutting = false;        // an access unit is being cut into packets
     std::int32_t cutBytes = 0;   // of it, already in packets
     std::int32_t totalSize = 0;
+    CPacketTimeSpread times{kTsPacketSize - CTsPacketBuilder::kHeaderSize};
     std::uint32_t continuityCounter = 0;
     // The built packet that waits for its turn: in the buffer, or in the data queue where its
     // payload lies, which it then still holds.
