@@ -108,8 +108,23 @@ CMuxingLoop::Step CMuxingLoop::Round() {
         m_handle.pcrDue += kPcrInterval;
     } else {
         SendElementaryPacket(*winner);
+        if (m_handle.outputsInUse == 1) SendRestOfUnit(*winner);
     }
     return Step::Again;
+}
+
+void CMuxingLoop::SendRestOfUnit(NeM2MuxOutputSlot& slot) {
+    // A lone stream's packets from the middle of a unit are the winners of every round until the
+    // unit ends or a PAT, PMT or PCR falls due: they go out here without a round's walk and choice
+    // each, in the order the rounds would send them.
+    for (int sent = 1; sent < kRoundsPerLock && slot.cutting; ++sent) {
+        if (!PreparePacket(slot) || slot.pendingTime < m_handle.outputTime) return;
+        PhasePcr(slot.pendingTime);
+        if (m_handle.outputTime >= m_handle.patDue || m_handle.outputTime >= m_handle.pmtDue ||
+            slot.pendingTime > m_handle.pcrDue)
+            return;
+        SendElementaryPacket(slot);
+    }
 }
 
 void CMuxingLoop::PhasePcr(std::int64_t nextPacketTime) {

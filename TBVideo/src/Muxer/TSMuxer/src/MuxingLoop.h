@@ -40,6 +40,8 @@ private:
     [[gnu::cold]] void SendPat(std::int64_t outputTime);
     [[gnu::cold]] void SendPmt(std::int64_t outputTime);
     void SendElementaryPacket(NeM2MuxOutputSlot& slot);
+    // Sends on the packets of the unit the lone stream is in the middle of, as far as rounds would.
+    void SendRestOfUnit(NeM2MuxOutputSlot& slot);
     void Send(std::uint8_t* packet, std::int64_t time);
     void PublishOutputTime();
     static void Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step);
