@@ -3,9 +3,11 @@
 #include "TBVideo/src/Muxer/CMuxerImp.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/CTsMuxer.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/MPEG2MuxLib.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/TsPacketBuilder.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/Utils/Crc32Mpeg2.h"
 #include "TBVideo/src/tests/MuxerTestMedia.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -227,27 +229,33 @@ TEST(TsMuxerTest, MuxedH264IsReadByFfprobeAndDecodesWhole) {
     }
 }
 
+// The frames, 100 ms apart, muxed into 192-byte packets through the handle; false when refused.
+bool tsMux192(const std::vector<Bytes>& frames, TsHandleSink& sink) {
+    NeM2Mux_Params params;
+    params.mode192 = 1;
+    NeM2Mux_Handle handle = NeM2Mux_Open(params, &TsHandleSink::Collect, &sink);
+    if (handle == nullptr) return false;
+    NeM2Mux_StreamDesc desc;
+    desc.kind = NeM2Mux_KindH264;
+    const std::int32_t index = NeM2Mux_AddElementaryStream(handle, desc);
+    bool taken = index == 0;
+    for (std::size_t i = 0; taken && i < frames.size(); ++i) {
+        const std::int64_t time = static_cast<std::int64_t>(i) * 1000000;  // 100 ms
+        taken = tsOfferUntilTaken(sink, [&] {
+            return NeM2Mux_GetInputStatus(handle, index) == 1 &&
+                   NeM2Mux_ProcessInput(handle, index, frames[i].data(), static_cast<std::int32_t>(frames[i].size()), &time) > 0;
+        });
+    }
+    NeM2Mux_Close(handle);
+    return taken;
+}
+
 TEST(TsMuxerTest, PacketsOf192BytesCarryTheirArrivalTime) {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     const auto frames = tsEncodedFrames("stamped.h264", "320x240", 20);
     ASSERT_EQ(frames.size(), 20u);
     TsHandleSink sink;
-    NeM2Mux_Params params;
-    params.mode192 = 1;
-    NeM2Mux_Handle handle = NeM2Mux_Open(params, &TsHandleSink::Collect, &sink);
-    ASSERT_NE(handle, nullptr);
-    NeM2Mux_StreamDesc desc;
-    desc.kind = NeM2Mux_KindH264;
-    const std::int32_t index = NeM2Mux_AddElementaryStream(handle, desc);
-    ASSERT_EQ(index, 0);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const std::int64_t time = static_cast<std::int64_t>(i) * 1000000;  // 100 ms
-        ASSERT_TRUE(tsOfferUntilTaken(sink, [&] {
-            return NeM2Mux_GetInputStatus(handle, index) == 1 &&
-                   NeM2Mux_ProcessInput(handle, index, frames[i].data(), static_cast<std::int32_t>(frames[i].size()), &time) > 0;
-        }));
-    }
-    NeM2Mux_Close(handle);
+    ASSERT_TRUE(tsMux192(frames, sink));
     for (auto length : sink.lengths) ASSERT_EQ(length, 192);
     const auto packets = ParseTs(sink.bytes, 192);
     ASSERT_EQ(packets.size() * 192, sink.bytes.size());
@@ -264,6 +272,65 @@ TEST(TsMuxerTest, PacketsOf192BytesCarryTheirArrivalTime) {
     std::string errors;
     EXPECT_EQ(tsDecodedFrames("stamped.m2ts", errors), 20);
     EXPECT_EQ(errors, "");
+}
+
+TEST(TsMuxerTest, PatPmtAndPcrGoOutWhereTheirTimeFalls) {
+    // A PAT is due at every whole second of stream time and a PMT a quarter second after: each goes
+    // out right after the first packet that reaches its time. A PCR goes out before the first packet
+    // later than its value. All of them even in the middle of a frame's packets.
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const auto frames = tsEncodedFrames("tables.h264", "320x240", 30);
+    ASSERT_EQ(frames.size(), 30u);
+    TsHandleSink sink;
+    ASSERT_TRUE(tsMux192(frames, sink));
+    const auto packets = ParseTs(sink.bytes, 192);
+    ASSERT_GT(packets.size(), 100u);
+    const int pmtPid = packets[1].pid;
+    const auto anchor = std::find_if(packets.begin(), packets.end(), [](const TsPacket& p) { return p.hasPcr; });
+    ASSERT_NE(anchor, packets.end());
+    // Stream time of a packet, from its stamp's distance to a PCR's.
+    const auto timeOf = [&](const TsPacket& packet) {
+        const std::int64_t ticks = (std::int64_t{packet.arrivalStamp} - anchor->arrivalStamp) & ((1 << 30) - 1);
+        return anchor->pcrBase - CTsPacketBuilder::kPcrOffset + (ticks >= (1 << 29) ? ticks - (1 << 30) : ticks) / 300;
+    };
+    const int videoPid = std::find_if(packets.begin(), packets.end(), [&](const TsPacket& p) {
+                             return p.pid != 0 && p.pid != pmtPid && p.pid != anchor->pid;
+                         })->pid;
+    const auto second = [](std::int64_t time, std::int64_t phase) { return (time - phase + 90000 * 1000) / 90000; };
+    struct Table { const char* name; int pid; std::int64_t phase; } tables[] = {{"PAT", 0, 0}, {"PMT", pmtPid, 22500}};
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.name);
+        int reached = 0;
+        std::int64_t previous = INT64_MIN;
+        for (std::size_t i = 0; i + 2 < packets.size(); ++i) {
+            if (packets[i].pid != videoPid) continue;
+            const std::int64_t time = timeOf(packets[i]);
+            if (previous == INT64_MIN || second(time, table.phase) == second(previous, table.phase)) {
+                previous = time;
+                continue;
+            }
+            previous = time;
+            ++reached;
+            // The PAT comes first when both fall due at one packet.
+            const bool follows = packets[i + 1].pid == table.pid || (table.pid == pmtPid && packets[i + 1].pid == 0 && packets[i + 2].pid == pmtPid);
+            EXPECT_TRUE(follows) << "packet " << i << " at " << time;
+        }
+        EXPECT_GE(reached, 2);
+        const auto sent = std::count_if(packets.begin(), packets.end(), [&](const TsPacket& p) { return p.pid == table.pid; });
+        EXPECT_EQ(sent, reached + 1) << "one at the start, then one a second";
+    }
+    std::int64_t lastVideo = INT64_MIN;
+    int pcrs = 0;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        if (packets[i].pid == videoPid) lastVideo = timeOf(packets[i]);
+        if (packets[i].pid != anchor->pid || lastVideo == INT64_MIN) continue;
+        ++pcrs;
+        const std::int64_t pcr = timeOf(packets[i]);
+        EXPECT_LE(lastVideo, pcr) << "PCR at packet " << i;
+        const auto next = std::find_if(packets.begin() + static_cast<std::ptrdiff_t>(i), packets.end(), [&](const TsPacket& p) { return p.pid == videoPid; });
+        if (next != packets.end()) EXPECT_GT(timeOf(*next), pcr) << "PCR at packet " << i;
+    }
+    EXPECT_GT(pcrs, 30);
 }
 
 TEST(TsMuxerTest, OnlyTransportStreamsOfH264CanBeConfigured) {
@@ -378,6 +445,54 @@ TEST(TsMuxerTest, ChunksThatDoNotFitAreRefusedAndUnitsStayWhole) {
     }
     EXPECT_GT(sent, 0);
     EXPECT_LT(sent, 40);
+}
+
+TEST(TsMuxerTest, PacketsDoNotDependOnWhereTheDataQueueWraps) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const auto frames = tsEncodedFrames("wrap.h264", "160x120", 30);
+    ASSERT_EQ(frames.size(), 30u);
+    std::size_t largest = 0;
+    for (const auto& frame : frames) largest = std::max(largest, frame.size());
+    const auto mux = [&](std::int32_t dataQueueSize, bool mode192) {
+        TsHandleSink sink;
+        NeM2Mux_Params params;
+        params.mode192 = mode192 ? 1 : 0;
+        NeM2Mux_Handle handle = NeM2Mux_Open(params, &TsHandleSink::Collect, &sink);
+        EXPECT_NE(handle, nullptr);
+        NeM2Mux_StreamDesc desc;
+        desc.kind = NeM2Mux_KindH264;
+        desc.dataQueueSize = dataQueueSize;
+        const std::int32_t index = NeM2Mux_AddElementaryStream(handle, desc);
+        EXPECT_GE(index, 0);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::int64_t time = static_cast<std::int64_t>(i) * 1000000;
+            // A full queue takes the frame once the output has made room.
+            EXPECT_TRUE(tsOfferUntilTaken(sink, [&] {
+                return NeM2Mux_GetInputStatus(handle, index) == 1 &&
+                       NeM2Mux_ProcessInput(handle, index, frames[i].data(), static_cast<std::int32_t>(frames[i].size()), &time) > 0;
+            }));
+        }
+        NeM2Mux_Close(handle);
+        return sink.bytes;
+    };
+    const Bytes roomy = mux(0, false);
+    ASSERT_GT(roomy.size(), 100u * 188);
+    for (const bool mode192 : {false, true}) {
+        SCOPED_TRACE(mode192 ? "192-byte packets" : "188-byte packets");
+        const Bytes expected = mode192 ? mux(0, true) : roomy;
+        if (mode192) {
+            ASSERT_EQ(expected.size() / 192, roomy.size() / 188);
+            for (std::size_t k = 0; k < roomy.size() / 188; ++k)
+                ASSERT_TRUE(std::equal(roomy.begin() + static_cast<std::ptrdiff_t>(k * 188), roomy.begin() + static_cast<std::ptrdiff_t>(k * 188 + 188),
+                                       expected.begin() + static_cast<std::ptrdiff_t>(k * 192 + 4))) << "packet " << k;
+        }
+        // Queues just large enough for two of the largest frames (a unit closes when the next one
+        // begins) wrap several times, at offsets all over a packet's header and payload.
+        for (const std::int32_t extra : {512, 515, 698, 1001}) {
+            const auto size = 2 * static_cast<std::int32_t>(largest) + extra;
+            EXPECT_EQ(mux(size, mode192), expected) << "data queue of " << size << " bytes";
+        }
+    }
 }
 
 TEST(TsMuxerTest, StreamSlotsAndPids) {

@@ -24,7 +24,6 @@ bool CElementaryStreamSynchronizer::WriteRecord(const AccessUnitInfo_t& record) 
 }
 
 bool CElementaryStreamSynchronizer::ReceiveAccessUnitInfo(const AccessUnitInfo_t& record) {
-    std::lock_guard lock(m_mutex);
     m_lastSendTime = record.sendTime;
     constexpr auto recordSize = static_cast<std::int32_t>(sizeof(AccessUnitInfo_t));
     const std::int32_t needed = m_unrecordedBytes > 0 ? 2 * recordSize : recordSize;
@@ -47,7 +46,6 @@ bool CElementaryStreamSynchronizer::ReceiveAccessUnitInfo(const AccessUnitInfo_t
 }
 
 bool CElementaryStreamSynchronizer::IsReady() {
-    std::lock_guard lock(m_mutex);
     if (!m_ready) m_ready = WithinASecondOfTheOutput(m_lastSendTime) || m_info->Used() == 0;
     return m_ready;
 }

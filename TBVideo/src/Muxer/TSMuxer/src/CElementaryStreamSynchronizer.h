@@ -8,7 +8,8 @@
 #include <cstdint>
 
 // Takes a parser's output into one stream's data and info queues, and tells the output thread and
-// the feeder how far ahead of the output the stream is.
+// the feeder how far ahead of the output the stream is. Its readiness and last send time need no lock
+// of their own: every call that reads or moves them comes with the stream's input slot mutex held.
 class CElementaryStreamSynchronizer : public IElementaryStreamParserCallbacks {
 public:
     CElementaryStreamSynchronizer(CQueueManager* data, CQueueManager* info, MuxClock* clock);
@@ -34,7 +35,6 @@ private:
     CQueueManager* m_info;
     MuxClock* m_clock;
     std::atomic<std::int32_t> m_references{1};
-    std::mutex m_mutex;
     std::int64_t m_lastSendTime = 0;
     bool m_ready = false;
     std::int64_t m_seenOutputTime = INT64_MIN / 2;  // the output time when last looked at

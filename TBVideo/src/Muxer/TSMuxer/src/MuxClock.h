@@ -11,7 +11,7 @@
 struct MuxClock {
     std::int32_t rate = 90000;
     // Apart on cache lines of their own: the output thread moves its time on every packet, feeders
-    // theirs on every access unit, and the changed flag is set from both sides.
+    // theirs on every access unit.
     alignas(64) std::atomic<std::int64_t> outputTime{0};  // moved by the output thread alone
     alignas(64) std::atomic<std::int64_t> newestInputTime{0};
 
@@ -21,42 +21,40 @@ struct MuxClock {
         }
     }
 
-    // Sets the changed flag; only the first signaller after the output thread fell asleep takes
-    // the mutex to wake it, the others find it already woken.
+    // Sets the changed flag. The flag is a count of changes that only signallers write and the
+    // waiter compares with the count it last saw, so that its line travels to the waiter once per
+    // change and not back; only a signaller that finds the waiter asleep takes the mutex to wake it.
     void Signal() {
-        changed.store(true);
-        // Sequentially consistent on both sides: a sleeper either sees the flag or is seen here.
-        if (!sleeping.load() || !sleeping.exchange(false)) return;
+        changes.fetch_add(1);
+        // Sequentially consistent on both sides: a sleeper either sees the change or is seen here.
+        if (!sleeping.load()) return;
         // Passing through the mutex orders this after the sleeper's check; notifying outside it
         // spares the woken thread a second block on the mutex.
         { std::lock_guard lock(mutex); }
         condition.notify_all();
     }
 
-    // Waits until the changed flag is set or stop() holds, then clears the flag. A feeder handing in
-    // access units back to back sets the flag again within microseconds: a short spin catches that
-    // without the cost of a sleep and a wake-up on both sides.
+    // Waits until a change since the last wait or stop() holds. A feeder handing in access units
+    // back to back signals again within microseconds: a short spin catches that without the cost of
+    // a sleep and a wake-up on both sides.
     template <typename Stop>
     void WaitForChange(Stop stop) {
         for (int spin = 0; spin < kSpinsBeforeSleeping; ++spin) {
-            if (changed.load(std::memory_order_relaxed) && changed.exchange(false)) return;
+            if (TakeChanges()) return;
             if (stop()) return;
             PauseCpu();
         }
         std::unique_lock lock(mutex);
-        for (;;) {
-            // Sequentially consistent on both sides: a signaller either sees the sleeper or its flag is seen.
-            sleeping.store(true);
-            if (changed.exchange(false) || stop()) break;
-            condition.wait(lock);
-        }
+        // Sequentially consistent on both sides: a signaller either sees the sleeper or its change is seen.
+        sleeping.store(true);
+        while (!TakeChanges() && !stop()) condition.wait(lock);
         sleeping.store(false);
     }
 
     void Reset(std::int64_t output) {
         outputTime.store(output);
         newestInputTime.store(0);
-        changed.store(true);
+        changes.fetch_add(1);
     }
 
 private:
@@ -70,8 +68,17 @@ private:
 #endif
     }
 
+    // True when the count moved since the waiter last looked; the waiter's alone.
+    bool TakeChanges() {
+        const std::uint32_t now = changes.load();
+        if (now == m_seenChanges) return false;
+        m_seenChanges = now;
+        return true;
+    }
+
     std::mutex mutex;
     std::condition_variable condition;
-    alignas(64) std::atomic<bool> changed{false};
-    std::atomic<bool> sleeping{false};
+    alignas(64) std::atomic<std::uint32_t> changes{0};  // written by signallers only
+    alignas(64) std::atomic<bool> sleeping{false};       // written by the waiter only, as it sleeps and wakes
+    alignas(64) std::uint32_t m_seenChanges = 0;
 };

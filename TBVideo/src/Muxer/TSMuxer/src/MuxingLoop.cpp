@@ -2,9 +2,6 @@
 
 #include "TBVideo/src/Muxer/TSMuxer/src/TsPacketBuilder.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 constexpr auto kMuxRecordSize = static_cast<std::int32_t>(sizeof(AccessUnitInfo_t));
@@ -96,7 +93,7 @@ CMuxingLoop::Step CMuxingLoop::Round() {
         }
     }
     if (winner->pendingTime < outputTime) {
-        winner->pending = false;  // too late for the stream's time line
+        ReleasePending(*winner);  // too late for the stream's time line
         return Step::Again;
     }
     PhasePcr(winner->pendingTime);
@@ -111,22 +108,37 @@ CMuxingLoop::Step CMuxingLoop::Round() {
         m_handle.pcrDue += kPcrInterval;
     } else {
         SendElementaryPacket(*winner);
+        if (m_handle.outputsInUse == 1) SendRestOfUnit(*winner);
     }
     return Step::Again;
+}
+
+void CMuxingLoop::SendRestOfUnit(NeM2MuxOutputSlot& slot) {
+    // A lone stream's packets from the middle of a unit are the winners of every round until the
+    // unit ends or a PAT, PMT or PCR falls due: they go out here without a round's walk and choice
+    // each, in the order the rounds would send them.
+    for (int sent = 1; sent < kRoundsPerLock && slot.cutting; ++sent) {
+        if (!PreparePacket(slot) || slot.pendingTime < m_handle.outputTime) return;
+        PhasePcr(slot.pendingTime);
+        if (m_handle.outputTime >= m_handle.patDue || m_handle.outputTime >= m_handle.pmtDue ||
+            slot.pendingTime > m_handle.pcrDue)
+            return;
+        SendElementaryPacket(slot);
+    }
 }
 
 void CMuxingLoop::PhasePcr(std::int64_t nextPacketTime) {
     // PCRs are slotted in at their due times, so a stretch of stream time without packets (small
     // frames far apart) still gets one every interval. The first packet, and a jump in the input's
     // times too long to fill, start the steps afresh from the packet, whose PCR then follows it.
-    if (m_handle.pcrPhased && nextPacketTime - m_handle.pcrDue <= kPcrFillSeconds * m_handle.clock.rate) return;
+    if (m_handle.pcrPhased && nextPacketTime - m_handle.pcrDue <= m_pcrFillTicks) return;
     m_handle.pcrDue = nextPacketTime;
     m_handle.pcrPhased = true;
 }
 
 void CMuxingLoop::SendPcr(std::int64_t time) {
-    CTsPacketBuilder::BuildPcrPacket(m_handle.pcrPid, m_handle.pcrContinuity++, time, m_handle.pcrPacket);
-    Send(m_handle.pcrPacket, time);
+    CTsPacketBuilder::BuildPcrPacket(m_handle.pcrPid, m_handle.pcrContinuity++, time, m_handle.pcr.packet());
+    Send(m_handle.pcr.packet(), time);
 }
 
 void CMuxingLoop::Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step) {
@@ -134,10 +146,10 @@ void CMuxingLoop::Advance(std::int64_t& due, std::int64_t outputTime, std::int64
 }
 
 bool CMuxingLoop::PreparePacket(NeM2MuxOutputSlot& slot) {
-    if (slot.pending) return true;
+    if (slot.pending != nullptr) return true;
     if (!slot.cutting && !TakeNextAccessUnit(slot)) return false;
     CutPacket(slot);
-    return slot.pending;
+    return slot.pending != nullptr;
 }
 
 bool CMuxingLoop::TakeNextAccessUnit(NeM2MuxOutputSlot& slot) {
@@ -153,35 +165,56 @@ bool CMuxingLoop::TakeNextAccessUnit(NeM2MuxOutputSlot& slot) {
         slot.totalSize = record.size;
         slot.cutBytes = 0;
         slot.cutting = true;
+        slot.times.Begin(record);
         return true;
     }
     return false;
 }
 
 void CMuxingLoop::CutPacket(NeM2MuxOutputSlot& slot) {
-    std::int32_t payload = kTsPacketSize - CTsPacketBuilder::kHeaderSize;
+    constexpr std::int32_t kFullPayload = kTsPacketSize - CTsPacketBuilder::kHeaderSize;
+    std::int32_t payload = kFullPayload;
     int offset = CTsPacketBuilder::kHeaderSize;
-    if (slot.cutBytes > 0 && slot.totalSize - slot.cutBytes >= payload) {
-        // Most packets come from the middle of a unit, and carry nothing but the header.
-        CTsPacketBuilder::PayloadOnlyHeader(slot.pid, slot.continuityCounter, slot.packet);
+    std::uint8_t* const packet = slot.buffer.packet();
+    if (slot.cutBytes > 0 && slot.totalSize - slot.cutBytes >= kFullPayload) {
+        // Most packets come from the middle of a unit and carry nothing but the header: it goes in
+        // front of the payload where that lies in the queue, and the packet is sent from there.
+        if (std::uint8_t* queued = slot.data->ReadInPlace(kFullPayload)) {
+            std::uint8_t* const inPlace = queued - CTsPacketBuilder::kHeaderSize;
+            CTsPacketBuilder::PayloadOnlyHeader(slot.pid, slot.continuityCounter, inPlace);
+            Schedule(slot, inPlace, kFullPayload, kFullPayload);
+            return;
+        }
+        CTsPacketBuilder::PayloadOnlyHeader(slot.pid, slot.continuityCounter, packet);
     } else {
         const CTsPacketBuilder::Piece piece{slot.pid, slot.continuityCounter, slot.streamId, slot.video,
                                             slot.cutBytes == 0 ? &slot.current : nullptr, slot.totalSize - slot.cutBytes};
-        offset = CTsPacketBuilder::BeginElementaryPacket(piece, slot.packet, payload);
+        offset = CTsPacketBuilder::BeginElementaryPacket(piece, packet, payload);
     }
-    if (!slot.data->Peek(slot.packet + offset, payload)) {
+    if (!slot.data->Peek(packet + offset, payload)) {
         // The data queue holds less than its records say: nothing sound is left of this unit.
         slot.data->AdvanceRead(slot.data->Used());
         slot.cutting = false;
         return;
     }
     slot.data->AdvanceRead(payload);
-    const std::int64_t spread = slot.current.duration * 9 / 10;
-    slot.pendingTime = slot.current.sendTime + spread * slot.cutBytes / (std::int64_t{slot.totalSize} + 1);
-    slot.pending = true;
+    Schedule(slot, packet, payload, 0);
+}
+
+void CMuxingLoop::Schedule(NeM2MuxOutputSlot& slot, std::uint8_t* packet, std::int32_t payload, std::int32_t heldBytes) {
+    slot.pendingTime = slot.times.Time();
+    slot.times.Advance(payload);
+    slot.pending = packet;
+    slot.pendingHeldBytes = heldBytes;
     slot.cutBytes += payload;
     ++slot.continuityCounter;
     if (slot.cutBytes >= slot.totalSize) slot.cutting = false;
+}
+
+void CMuxingLoop::ReleasePending(NeM2MuxOutputSlot& slot) {
+    if (slot.pendingHeldBytes > 0) slot.data->AdvanceRead(slot.pendingHeldBytes);
+    slot.pending = nullptr;
+    slot.pendingHeldBytes = 0;
 }
 
 void CMuxingLoop::FinishSlot(NeM2MuxOutputSlot& slot) {
@@ -200,10 +233,10 @@ void CMuxingLoop::SendPat(std::int64_t outputTime) {
     if (!m_handle.patBuilt) {
         m_handle.patInfo.transportStreamId = m_handle.transportStreamId;
         m_handle.patInfo.programs = {{m_handle.programNumber, m_handle.pmtPid}};
-        m_handle.patBuilt = encode_PAT(m_handle.patInfo, m_handle.patPacket);
+        m_handle.patBuilt = encode_PAT(m_handle.patInfo, m_handle.pat.packet());
     }
-    muxPatchContinuity(m_handle.patPacket, m_handle.patContinuity);
-    Send(m_handle.patPacket, outputTime);
+    muxPatchContinuity(m_handle.pat.packet(), m_handle.patContinuity);
+    Send(m_handle.pat.packet(), outputTime);
 }
 
 void CMuxingLoop::SendPmt(std::int64_t outputTime) {
@@ -220,15 +253,15 @@ void CMuxingLoop::SendPmt(std::int64_t outputTime) {
             info.streams.push_back(std::move(stream));
         }
         info.streams.push_back({NeM2MuxHandle::kPcrStreamType, m_handle.pcrPid, {}});
-        m_handle.pmtBuilt = encode_PMT(info, m_handle.pmtPid, m_handle.pmtPacket);
+        m_handle.pmtBuilt = encode_PMT(info, m_handle.pmtPid, m_handle.pmt.packet());
     }
-    muxPatchContinuity(m_handle.pmtPacket, m_handle.pmtContinuity);
-    Send(m_handle.pmtPacket, outputTime);
+    muxPatchContinuity(m_handle.pmt.packet(), m_handle.pmtContinuity);
+    Send(m_handle.pmt.packet(), outputTime);
 }
 
 void CMuxingLoop::SendElementaryPacket(NeM2MuxOutputSlot& slot) {
-    Send(slot.packet, slot.pendingTime);
-    slot.pending = false;
+    Send(slot.pending, slot.pendingTime);
+    ReleasePending(slot);
     m_handle.outputTime = slot.pendingTime;
     if (!slot.cutting) PublishOutputTime();
 }
@@ -239,13 +272,13 @@ void CMuxingLoop::PublishOutputTime() {
     m_handle.clock.outputTime.store(m_handle.outputTime, std::memory_order_release);
 }
 
-void CMuxingLoop::Send(const std::uint8_t* packet, std::int64_t time) {
+void CMuxingLoop::Send(std::uint8_t* packet, std::int64_t time) {
     if (!m_handle.mode192) {
         m_handle.callback(packet, kTsPacketSize, m_handle.user);
         return;
     }
-    std::uint8_t stamped[4 + kTsPacketSize];
+    // Every packet has room for its stamp in front: in its buffer, or in the data queue.
+    std::uint8_t* const stamped = packet - NeM2MuxPacketBuffer::kStampSize;
     CTsPacketBuilder::ArrivalTimeStamp(time, stamped);
-    std::memcpy(stamped + 4, packet, kTsPacketSize);
-    m_handle.callback(stamped, sizeof stamped, m_handle.user);
+    m_handle.callback(stamped, NeM2MuxPacketBuffer::kStampSize + kTsPacketSize, m_handle.user);
 }

@@ -7,7 +7,7 @@
 // moves only with elementary-stream packets; the thread waits only for new input, never on a clock.
 class CMuxingLoop {
 public:
-    explicit CMuxingLoop(NeM2MuxHandle& handle) : m_handle(handle) {}
+    explicit CMuxingLoop(NeM2MuxHandle& handle) : m_handle(handle), m_pcrFillTicks(kPcrFillSeconds * handle.clock.rate) {}
 
     // Counters and times to their start: done before the thread starts, so that a feeder never
     // measures its lead against a clock not yet set.
@@ -31,13 +31,21 @@ private:
     bool PreparePacket(NeM2MuxOutputSlot& slot);
     bool TakeNextAccessUnit(NeM2MuxOutputSlot& slot);
     void CutPacket(NeM2MuxOutputSlot& slot);
-    void FinishSlot(NeM2MuxOutputSlot& slot);
-    void SendPat(std::int64_t outputTime);
-    void SendPmt(std::int64_t outputTime);
+    // The slot's next packet is the one at packet, which carries payload bytes of its unit and holds
+    // heldBytes of the data queue until it is sent or dropped.
+    void Schedule(NeM2MuxOutputSlot& slot, std::uint8_t* packet, std::int32_t payload, std::int32_t heldBytes);
+    void ReleasePending(NeM2MuxOutputSlot& slot);
+    // Rare next to the packets of a stream: kept out of the way of the loop that sends those.
+    [[gnu::cold]] void FinishSlot(NeM2MuxOutputSlot& slot);
+    [[gnu::cold]] void SendPat(std::int64_t outputTime);
+    [[gnu::cold]] void SendPmt(std::int64_t outputTime);
     void SendElementaryPacket(NeM2MuxOutputSlot& slot);
-    void Send(const std::uint8_t* packet, std::int64_t time);
+    // Sends on the packets of the unit the lone stream is in the middle of, as far as rounds would.
+    void SendRestOfUnit(NeM2MuxOutputSlot& slot);
+    void Send(std::uint8_t* packet, std::int64_t time);
     void PublishOutputTime();
     static void Advance(std::int64_t& due, std::int64_t outputTime, std::int64_t step);
 
     NeM2MuxHandle& m_handle;
+    const std::int64_t m_pcrFillTicks;
 };

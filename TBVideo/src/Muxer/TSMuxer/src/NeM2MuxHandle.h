@@ -5,6 +5,8 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/IElementaryStreamParser.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/MPEG2MuxLib.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/MuxClock.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/PacketTimeSpread.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/TsPacketBuilder.h"
 #include "TBVideo/src/Muxer/TSMuxer/src/Utils/PsiTables.h"
 
 #include <array>
@@ -20,6 +22,16 @@ struct NeM2MuxInputSlot {
     std::int32_t outputIndex = -1;
     std::int32_t codecConfigBytes = 0;  // parameter sets the parser writes before its first chunk
     std::mutex mutex;
+};
+
+// A transport packet with room for its 4-byte arrival time stamp in front, so that a packet of
+// 192-byte mode goes out without a copy.
+struct NeM2MuxPacketBuffer {
+    static constexpr int kStampSize = 4;
+
+    std::uint8_t* packet() { return bytes + kStampSize; }
+
+    std::uint8_t bytes[kStampSize + kTsPacketSize] = {};
 };
 
 // Where one stream's packets are cut, on the output thread.
@@ -38,10 +50,14 @@ struct NeM2MuxOutputSlot {
     bool cutting = false;        // an access unit is being cut into packets
     std::int32_t cutBytes = 0;   // of it, already in packets
     std::int32_t totalSize = 0;
+    CPacketTimeSpread times{kTsPacketSize - CTsPacketBuilder::kHeaderSize};
     std::uint32_t continuityCounter = 0;
-    bool pending = false;        // a built packet waits for its turn
+    // The built packet that waits for its turn: in the buffer, or in the data queue where its
+    // payload lies, which it then still holds.
+    std::uint8_t* pending = nullptr;
+    std::int32_t pendingHeldBytes = 0;
     std::int64_t pendingTime = 0;
-    std::uint8_t packet[kTsPacketSize] = {};
+    NeM2MuxPacketBuffer buffer;
 };
 
 struct NeM2MuxHandle {
@@ -64,11 +80,11 @@ struct NeM2MuxHandle {
 
     bool patBuilt = false;
     PAT_Info patInfo;
-    std::uint8_t patPacket[kTsPacketSize] = {};
+    NeM2MuxPacketBuffer pat;
     bool pmtBuilt = false;
     PMT_Info pmtInfo;
-    std::uint8_t pmtPacket[kTsPacketSize] = {};
-    std::uint8_t pcrPacket[kTsPacketSize] = {};
+    NeM2MuxPacketBuffer pmt;
+    NeM2MuxPacketBuffer pcr;
     std::uint32_t patContinuity = 0;
     std::uint32_t pmtContinuity = 0;
     std::uint32_t pcrContinuity = 0;

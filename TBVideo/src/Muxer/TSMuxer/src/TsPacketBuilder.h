@@ -4,6 +4,7 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/Utils/PsiTables.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Writes the transport packets the multiplexer sends: pieces of elementary-stream access units and
 // PCR packets. Times in 90 kHz ticks of stream time; one hour is added so they stay positive.
@@ -28,10 +29,10 @@ public:
     static int BeginElementaryPacket(const Piece& piece, std::uint8_t packet[kTsPacketSize], std::int32_t& payload);
     // The header of a packet that is all payload: neither the first of its unit nor stuffed.
     static void PayloadOnlyHeader(std::uint16_t pid, std::uint32_t continuityCounter, std::uint8_t packet[kTsPacketSize]) {
-        packet[0] = 0x47;
-        packet[1] = static_cast<std::uint8_t>((pid >> 8) & 0x1F);
-        packet[2] = static_cast<std::uint8_t>(pid & 0xFF);
-        packet[3] = static_cast<std::uint8_t>(0x10 | (continuityCounter & 0x0F));
+        // Put together first and stored at once: a byte store may alias anything the loop holds.
+        const std::uint8_t header[kHeaderSize] = {0x47, static_cast<std::uint8_t>((pid >> 8) & 0x1F), static_cast<std::uint8_t>(pid & 0xFF),
+                                                  static_cast<std::uint8_t>(0x10 | (continuityCounter & 0x0F))};
+        std::memcpy(packet, header, sizeof header);
     }
     static void BuildPcrPacket(std::uint16_t pid, std::uint32_t continuityCounter, std::int64_t outputTime,
                                std::uint8_t packet[kTsPacketSize]);

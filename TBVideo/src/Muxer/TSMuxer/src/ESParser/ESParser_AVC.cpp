@@ -1,12 +1,9 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/ESParser_AVC.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
+#include "TBVideo/src/Muxer/TSMuxer/src/ESParser/AvcStartCodeSearch.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -143,37 +140,25 @@ void CAVCESParser::Scan(const std::uint8_t* bytes, std::int32_t count) {
 }
 
 std::int32_t CAVCESParser::StartCodeEnd(const std::uint8_t* bytes, std::int32_t from, std::int32_t count) const {
-    // A start code ends with a 0x01 after two zeros. The first two places may lean on bytes before
-    // this chunk, which the shift register holds.
+    // A start code ends with a 0x01 after two zeros. The first two places of a chunk may lean on
+    // bytes before it, which the shift register holds.
     const auto before = [&](std::int32_t k) {
         return k >= from ? bytes[k] : static_cast<std::uint8_t>(m_shift >> (8 * (from - 1 - k)));
     };
     std::int32_t one = from;
-    for (; one < count && one < from + 2; ++one)
+    for (; one < count && one < 2; ++one)
         if (bytes[one] == 0x01 && before(one - 1) == 0 && before(one - 2) == 0) return one + 1;
-#if defined(__SSE2__)
-    // Sixteen places at a time: every byte of a picture passes here, and a 0x01 is no rarer in
-    // slice data than any other byte.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ones = _mm_set1_epi8(1);
-    for (; one + 16 <= count; one += 16) {
-        const __m128i twoBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 2));
-        const __m128i justBefore = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one - 1));
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + one));
-        const __m128i ends = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(twoBefore, zero), _mm_cmpeq_epi8(justBefore, zero)),
-                                           _mm_cmpeq_epi8(here, ones));
-        if (const int mask = _mm_movemask_epi8(ends)) return one + std::countr_zero(static_cast<unsigned>(mask)) + 1;
-    }
-#endif
-    for (; one < count; ++one)
-        if (bytes[one] == 0x01 && bytes[one - 1] == 0 && bytes[one - 2] == 0) return one + 1;
-    return count;
+    return one < count ? CAvcStartCodeSearch::NextEnd(bytes, one, count) : count;
 }
 
 void CAVCESParser::CollectHeader(const std::uint8_t* bytes, std::int32_t count) {
     if (m_headerSize >= m_headerLimit) return;
     const std::size_t taken = std::min(m_headerLimit - m_headerSize, static_cast<std::size_t>(count));
-    std::memcpy(m_header.data() + m_headerSize, bytes, taken);
+    if (taken == kMaxSliceHeaderBytes) {
+        std::memcpy(m_header.data() + m_headerSize, bytes, kMaxSliceHeaderBytes);  // a slice's, taken whole: no call
+    } else {
+        std::memcpy(m_header.data() + m_headerSize, bytes, taken);
+    }
     m_headerSize += taken;
 }
 

@@ -1,8 +1,11 @@
 #include "TBVideo/src/Muxer/TSMuxer/src/ESParser/ESParser_AVC_decoder.h"
 
-#include "TBVideo/src/Muxer/TSMuxer/src/ESParser/AvcBitReader.h"
+#include "TBVideo/src/Muxer/TSMuxer/src/ESParser/AvcRbsp.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 std::int64_t AvcSequenceParameters::FieldDuration() const {
     if (!timingInfoPresent || numUnitsInTick == 0 || timeScale == 0) return 0;
@@ -85,10 +88,42 @@ void avcReadVui(CAvcBitReader& reader, AvcSequenceParameters& sps) {
     sps.picStructPresent = reader.Flag();
 }
 
+// Whether the first n bytes hold a 0x03; the eight bytes from bytes on must be readable. Asked for
+// every slice, and the bytes a slice header's fields take seldom pass eight: looked at all at once.
+bool avcHoldsThree(const std::uint8_t* bytes, std::int32_t n) {
+    if (n > 8 || std::endian::native != std::endian::little) return std::find(bytes, bytes + n, 0x03) != bytes + n;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    word ^= 0x0303030303030303;  // a 0x03 becomes a zero byte
+    if (n < 8) word |= ~std::uint64_t{0} << (8 * n);
+    return ((word - 0x0101010101010101) & ~word & 0x8080808080808080) != 0;
+}
+
+// Read for every slice: folded into each caller, so that the reader's state stays in registers.
+[[gnu::always_inline]] inline std::optional<AvcSliceHeader> avcReadSliceHeader(CAvcBitReader& reader, bool idr,
+                                                                             const AvcSequenceParameters& sps) {
+    AvcSliceHeader header;
+    header.firstMbInSlice = reader.Ue();
+    header.sliceType = reader.Ue();
+    if (header.sliceType > 9) return std::nullopt;
+    if (reader.Ue() > 255) return std::nullopt;  // pic_parameter_set_id
+    if (sps.separateColourPlane) reader.Bits(2);
+    header.frameNum = reader.Bits(static_cast<int>(sps.log2MaxFrameNum));
+    if (!sps.frameMbsOnly) {
+        header.fieldPic = reader.Flag();
+        if (header.fieldPic) header.bottomField = reader.Flag();
+    }
+    if (idr) reader.Ue();  // idr_pic_id
+    if (sps.picOrderCntType == 0) reader.Bits(static_cast<int>(sps.log2MaxPicOrderCntLsb));
+    if (reader.failed()) return std::nullopt;
+    return header;
+}
+
 }  // namespace
 
 std::optional<AvcSequenceParameters> CAvcHeaderDecoder::DecodeSps(const std::uint8_t* payload, std::int32_t length) {
-    CAvcBitReader reader(payload, length);
+    const CAvcRbsp rbsp(payload, length);
+    CAvcBitReader reader = rbsp.Reader();
     AvcSequenceParameters sps;
     sps.profileIdc = reader.Bits(8);
     reader.Bits(8);  // constraint flags
@@ -140,37 +175,25 @@ std::optional<AvcSequenceParameters> CAvcHeaderDecoder::DecodeSps(const std::uin
 
 std::optional<AvcSliceHeader> CAvcHeaderDecoder::DecodeSliceHeader(const std::uint8_t* payload, std::int32_t length,
                                                                    bool idr, const AvcSequenceParameters& sps) {
-    CAvcBitReader reader(payload, length);
-    return ReadSliceHeader(reader, idr, sps);
+    const CAvcRbsp rbsp(payload, length);
+    CAvcBitReader reader = rbsp.Reader();
+    return avcReadSliceHeader(reader, idr, sps);
 }
 
 std::optional<AvcSliceHeader> CAvcHeaderDecoder::DecodePaddedSliceHeader(const std::uint8_t* payload, std::int32_t length,
                                                                          bool idr, const AvcSequenceParameters& sps) {
-    CAvcBitReader reader(payload, length, CAvcBitReader::InPlace{});
-    return ReadSliceHeader(reader, idr, sps);
-}
-
-std::optional<AvcSliceHeader> CAvcHeaderDecoder::ReadSliceHeader(CAvcBitReader& reader, bool idr, const AvcSequenceParameters& sps) {
-    AvcSliceHeader header;
-    header.firstMbInSlice = reader.Ue();
-    header.sliceType = reader.Ue();
-    if (header.sliceType > 9) return std::nullopt;
-    if (reader.Ue() > 255) return std::nullopt;  // pic_parameter_set_id
-    if (sps.separateColourPlane) reader.Bits(2);
-    header.frameNum = reader.Bits(static_cast<int>(sps.log2MaxFrameNum));
-    if (!sps.frameMbsOnly) {
-        header.fieldPic = reader.Flag();
-        if (header.fieldPic) header.bottomField = reader.Flag();
-    }
-    if (idr) reader.Ue();  // idr_pic_id
-    if (sps.picOrderCntType == 0) reader.Bits(static_cast<int>(sps.log2MaxPicOrderCntLsb));
-    if (reader.failed()) return std::nullopt;
-    return header;
+    // The few bytes a slice header's fields take seldom hold an emulation-prevention byte: they are
+    // read where they lie, and read again without those bytes only when one of them is a 0x03.
+    CAvcBitReader reader(payload, length);
+    const auto header = avcReadSliceHeader(reader, idr, sps);
+    if (header && !avcHoldsThree(payload, reader.BytesRead())) return header;
+    return DecodeSliceHeader(payload, length, idr, sps);
 }
 
 AvcSeiInfo CAvcHeaderDecoder::DecodeSei(const std::uint8_t* payload, std::int32_t length,
                                                        const std::optional<AvcSequenceParameters>& sps) {
-    CAvcBitReader reader(payload, length);
+    const CAvcRbsp rbsp(payload, length);
+    CAvcBitReader reader = rbsp.Reader();
     AvcSeiInfo info;
     while (reader.MoreData()) {
         std::uint32_t type = 0;

@@ -49,7 +49,7 @@ public:
     static std::optional<AvcSliceHeader> DecodeSliceHeader(const std::uint8_t* payload, std::int32_t length,
                                                            bool idr, const AvcSequenceParameters& sps);
     // The same, for a payload followed by at least CAvcBitReader::kPadding more readable bytes:
-    // read where it lies, without a copy, unless it holds a 0x03 byte.
+    // read where it lies, without a copy, unless the bytes read hold a 0x03.
     static std::optional<AvcSliceHeader> DecodePaddedSliceHeader(const std::uint8_t* payload, std::int32_t length,
                                                                  bool idr, const AvcSequenceParameters& sps);
     // What the readable messages tell; a message cut short or malformed ends the reading.
@@ -58,6 +58,4 @@ public:
     // Fields a picture lasts for a pic_struct value; above 8 counts as a frame.
     static int FieldsOfPicStruct(std::uint32_t picStruct);
 
-private:
-    static std::optional<AvcSliceHeader> ReadSliceHeader(CAvcBitReader& reader, bool idr, const AvcSequenceParameters& sps);
 };
