@@ -11,6 +11,7 @@
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJ_Label.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "oskit/foundation/Utf16Text.h"
 
 namespace {
 
@@ -140,6 +141,52 @@ TEST_F(GlobalSearchTest, SectionsComeInOrderWithAtMostTenUsersAndOnlyWhenTheyHav
 
     type("chess");  // only the group's name and its messages
     EXPECT_EQ(search->groupTypeArray(), (std::vector<std::string>{"Groups", "Chat history"}));
+}
+
+// The characters a label shows in the highlight colour.
+std::string highlightedIn(const XJ_Label& label)
+{
+    const auto& marked = label.attributedText();
+    if (!marked) return "";
+    std::string found;
+    for (const auto& run : marked->runs()) {
+        if (run.attributes.foregroundColor && run.attributes.foregroundColor->rgbHex() == 0x0099FFu) {
+            found += oskit::Utf16Text::substring(marked->string(), run.range.location, run.range.length);
+        }
+    }
+    return found;
+}
+
+TEST_F(GlobalSearchTest, AMessageRowKeepsItsNameClearOfItsTimeAndMarksTheMatchInTheCutText)
+{
+    const std::string subject = repeated('a', 30) + "FIND" + repeated('b', 26);
+    const struct {
+        std::string dateDesc;
+        std::string otherInformation;
+    } cases[] = {
+        {"Yesterday", subject},  // one line: the subject in the name line
+        {"", subject},
+        {"12:30", "one lunch with Find"},
+    };
+    for (const auto& c : cases) {
+        SearchResultCell cell("history");
+        cell.setSearchString("find");
+        auto model = std::make_shared<SearchResultDataModel>();
+        model->searchType = SearchResultDataModel::TYPE_USER_CHAT;
+        model->otherInformation = c.otherInformation;
+        model->dateDesc = c.dateDesc;
+        cell.setDataModel(model);
+        const auto name = cell.nameLabel()->frame();
+        if (c.dateDesc.empty()) {
+            EXPECT_TRUE(cell.timeLabel()->isHidden());
+        } else {
+            EXPECT_FALSE(cell.timeLabel()->isHidden());
+            EXPECT_EQ(cell.timeLabel()->text(), c.dateDesc);
+            EXPECT_LE(name.maxX(), cell.timeLabel()->frame().minX()) << "the name runs under the time";
+        }
+        // Marked where the shown text holds the match, cut or not, in the text's own letters.
+        EXPECT_EQ(highlightedIn(*cell.nameLabel()), c.otherInformation == subject ? "FIND" : "Find") << c.otherInformation;
+    }
 }
 
 TEST_F(GlobalSearchTest, NothingFoundTellsSoUnlessOnlySpacesWereTypedAndClearingEmptiesAtOnce)

@@ -3,6 +3,8 @@
 // quitting that waits for its own result, reports a refusal or a time-out and closes on success.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/common/tests/ScreenPixels.h"
@@ -312,14 +314,34 @@ TEST_F(GroupSettingsTest, InvitingBeyondTheCapacityIsRefusedBeforeAndAfterThePic
 
 TEST_F(GroupSettingsTest, RemovingLeavesOutWhomTheRoleMayNotRemove)
 {
-    signInAs("u3");  // an administrator of a permanent group
+    signInAs("u3");  // an administrator
     storeMember("g1", "u4", "Dee", "1");
-    open(group);
-    grid().removeButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
-    advance(0);
-    auto* list = dynamic_cast<GroupMemberListBoard_iPhone*>(top());
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->title(), "Delete group members");
+    group->setUserCount(10);
+    // In a permanent group the owner and the other administrators are out of reach; in a fixed
+    // group everybody but oneself may be removed.
+    const struct {
+        std::int64_t type;
+        std::set<std::string> choosable;
+    } cases[] = {
+        {XJGroup::TYPE_PROGROUP(), {"u2"}},
+        {XJGroup::TYPE_FIXGROUP(), {"u1", "u2", "u4"}},
+    };
+    for (const auto& c : cases) {
+        group->setType(c.type);
+        open(group);
+        grid().removeButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+        advance(0);
+        auto* list = dynamic_cast<GroupMemberListBoard_iPhone*>(top());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->title(), "Delete group members");
+        const auto members = list->groupMembers().size();
+        ASSERT_EQ(members, 4u);
+        for (long row = 0; row < static_cast<long>(members); ++row) tapRow(*list->tableView(), row);
+        const auto& chosen = list->selectedUserList();
+        EXPECT_EQ(std::set<std::string>(chosen.begin(), chosen.end()), c.choosable) << c.type;
+        stack->popToBoard_animated(first.get(), false);
+        advance(0);
+    }
 }
 
 TEST_F(GroupSettingsTest, AQuitTheMessagingLayerRefusesIsReportedAsFailed)
