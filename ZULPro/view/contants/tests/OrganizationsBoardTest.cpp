@@ -339,9 +339,9 @@ TEST_F(OrganizationsBoardTest, TheBreadCrumbBarDrawsLinksAndTheCurrentDepartment
     const auto screen = drawScreen("organisation_bread_crumbs");
     auto bar = board->breadMenu();
     ASSERT_EQ(bar->itemCount(), 4);
-    // Links are at most 70 points of text plus the arrow's room; the current one may be wider.
-    EXPECT_LE(bar->itemButton(0)->frame().size.width, 90);
-    EXPECT_GT(bar->itemButton(3)->frame().size.width, 90);
+    // Links are at most 80 points of text plus the arrow's room; the current one may be wider.
+    EXPECT_LE(bar->itemButton(0)->frame().size.width, 100);
+    EXPECT_GT(bar->itemButton(3)->frame().size.width, 100);
     auto countColour = [&](oskit::ui::CGRect rect, const oskit::ui::UIColor& colour) {
         int found = 0;
         for (double y = rect.minY(); y < rect.maxY(); y += 0.5) {
@@ -356,6 +356,34 @@ TEST_F(OrganizationsBoardTest, TheBreadCrumbBarDrawsLinksAndTheCurrentDepartment
     EXPECT_GT(countColour(link, oskit::ui::UIColor::colorWithRGBHex(0x5E97F5)), 10);
     EXPECT_EQ(countColour(current, oskit::ui::UIColor::colorWithRGBHex(0x5E97F5)), 0);
     EXPECT_EQ(bar->itemButton(3)->currentTitle(), "A department with a really long name");
+}
+
+TEST_F(OrganizationsBoardTest, EachCrumbsArrowStandsClearOfItsTitleAndThePathKeepsOffTheScreensEdge)
+{
+    storeUnit("c2", "Other", "");  // two top units: the path starts at "Contacts"
+    storeUnit("m", "Research and Development Centre", "r");  // a link cut at its tail
+    storeUnit("w", "A department with a really long name", "m");
+    for (const std::string& at : {"", "w"}) {
+        auto board = open(at);
+        window->layoutIfNeeded();
+        auto bar = board->breadMenu();
+        ASSERT_GE(bar->itemCount(), 1);
+        EXPECT_EQ(bar->itemButton(0)->currentTitle(), "Contacts");
+        const auto first = bar->itemButton(0)->titleLabel();
+        EXPECT_FALSE(first->isTextTruncated()) << "the root reads in full";
+        EXPECT_GE(first->convertRect_toView(first->drawnTextInkRect(), bar.get()).minX(), 8) << at;
+        for (std::int64_t i = 0; i + 1 < bar->itemCount() || i == 0; ++i) {
+            const auto item = bar->itemButton(i);
+            const auto title = item->titleLabel()->convertRect_toView(item->titleLabel()->drawnTextInkRect(), item.get());
+            const auto arrow = item->imageView()->frame();
+            ASSERT_FALSE(item->imageView()->isHidden()) << i;
+            EXPECT_GE(arrow.minX() - title.maxX(), 2) << item->currentTitle();
+            EXPECT_LE(arrow.maxX(), item->bounds().maxX()) << item->currentTitle();
+        }
+        drawScreen(at.empty() ? "organisation_root_crumb" : "organisation_deep_crumbs");
+        stack->popToBoard_animated(this->first.get(), false);
+        advance(0);
+    }
 }
 
 }  // namespace
