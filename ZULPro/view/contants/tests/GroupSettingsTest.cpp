@@ -10,6 +10,7 @@
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
+#include "ZULPro/view/contants/NameCollation.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupAdminSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
@@ -133,6 +134,38 @@ TEST_F(GroupSettingsTest, MemberGridShowsAvatarsThenTheButtonsTheRoleAllows)
         }
         screen_pixels::expectLabelsFit(label, head.get());
     }
+}
+
+TEST_F(GroupSettingsTest, MembersComeOwnerFirstThenAdministratorsThenByNameAsTheCollatorOrdersThem)
+{
+    // Names the collator orders otherwise than their bytes: case, accents, digits, Chinese, a
+    // name missing, one twice, and bytes that are no UTF-8.
+    const char* names[] = {"bob", "Bob", "Émile", "Emile", "zed", "10 Ten", "9 Nine", "张三", "李四", "", "bob",
+                           "\xff\xfe", "Ann", "ann"};
+    int n = 10;
+    for (const char* name : names) {
+        storeMember("g1", "m" + std::to_string(n), name, n % 4 == 0 ? "1" : "0");
+        ++n;
+    }
+    storeMember("g1", "u9", "Aaron", "1");
+    group->setOwnerID(std::string("m15"));
+    open(group);
+
+    auto expected = XJDataHelper::getUsersByGroupID(group->ID());
+    const auto flagged = [](const XJUser& member) { return member.extData() == "1"; };
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        const bool aOwner = a->ID() == group->ownerID(), bOwner = b->ID() == group->ownerID();
+        if (aOwner != bOwner) return aOwner;
+        if (flagged(*a) != flagged(*b)) return flagged(*a);
+        return NameCollation::compare(a->name().value_or(""), b->name().value_or("")) < 0;
+    });
+    std::vector<std::string> want, got;
+    for (const auto& member : expected) want.push_back(member->ID().value_or(""));
+    for (const auto& member : board->groupMembers()) got.push_back(member->ID().value_or(""));
+    EXPECT_EQ(got, want);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), "m15");
+    EXPECT_NE(NameCollation::compare("bob", "Bob"), 0) << "the case tells names apart";
 }
 
 TEST_F(GroupSettingsTest, OwnerAdministratorAndDiscussionGetTheirRows)
