@@ -268,6 +268,12 @@ TEST_F(FriendScreensTest, TheInvitationScreenInItsModes)
     auto invite = oskit::board::Board::board<FriendAddBoard_iPhone>();
     invite->setUser(XJDataHelper::getUserByID("u7"));
     show(invite);
+    EXPECT_EQ(invite->title(), "Add Friend");
+    // The profile row at the top, each later section after a gap of 15.
+    const auto& rows = *invite->tableView();
+    EXPECT_EQ(rows.rectForRowAtIndexPath({0, 0}).minY(), 0);
+    EXPECT_EQ(rows.rectForRowAtIndexPath({1, 0}).minY(), rows.rectForRowAtIndexPath({0, 0}).maxY() + 15);
+    EXPECT_EQ(rows.rectForRowAtIndexPath({2, 0}).minY(), rows.rectForRowAtIndexPath({1, 0}).maxY() + 15);
     EXPECT_EQ(invite->descField()->text(), "This isAnn");
     ASSERT_TRUE(UITestDriver::tap(*invite->descField()));
     ASSERT_TRUE(UITestDriver::typeText(std::string(60, 'x')));

@@ -10,6 +10,7 @@
 #include "ZULPro/view/contants/SearchViewController.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJ_Label.h"
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/foundation/Utf16Text.h"
 
@@ -141,6 +142,11 @@ TEST_F(GlobalSearchTest, SectionsComeInOrderWithAtMostTenUsersAndOnlyWhenTheyHav
 
     type("chess");  // only the group's name and its messages
     EXPECT_EQ(search->groupTypeArray(), (std::vector<std::string>{"Groups", "Chat history"}));
+    // A grey band parts the sections.
+    auto& table = *search->tableView();
+    const double bandY = table.rectForRowAtIndexPath({0, 0}).maxY() + SearchViewController::FOOTER_HEIGHT / 2;
+    const auto band = table.convertPoint_toView({100, bandY}, nullptr);
+    EXPECT_EQ(screen_pixels::colourAt(*drawScreen("global_search_chess"), band).rgbHex(), 0xF0F0F6u);
 }
 
 // The characters a label shows in the highlight colour.
@@ -187,6 +193,28 @@ TEST_F(GlobalSearchTest, AMessageRowKeepsItsNameClearOfItsTimeAndMarksTheMatchIn
         // Marked where the shown text holds the match, cut or not, in the text's own letters.
         EXPECT_EQ(highlightedIn(*cell.nameLabel()), c.otherInformation == subject ? "FIND" : "Find") << c.otherInformation;
     }
+}
+
+TEST_F(GlobalSearchTest, OverTheConversationListTheSearchBarAndItsCancelButtonShowWhole)
+{
+    // As the Message tab lays it: the search as the root of a stack of its own over the list.
+    auto tab = oskit::board::BoardStack::stackWithFirstBoard(oskit::board::Board::board());
+    window->setRootViewController(tab);
+    auto overlay = oskit::board::Board::board<SearchViewController>();
+    auto searchStack = oskit::board::BoardStack::stackWithFirstBoard(overlay);
+    tab->addChildViewController(searchStack);
+    searchStack->view()->setFrame(tab->view()->bounds());
+    tab->view()->addSubview(searchStack->view());
+    advance(0);
+    overlay->searchBar()->setText("Chess");
+    overlay->searchBar_textDidChange(*overlay->searchBar(), "Chess");
+    advance(0);
+    window->layoutIfNeeded();
+    drawScreen("global_search_over_the_list");  // "Cancel" is not cut
+    const auto cancel = overlay->cancelButton()->convertRect_toView(overlay->cancelButton()->bounds(), nullptr);
+    EXPECT_LE(cancel.maxX(), window->bounds().maxX());
+    const auto bar = overlay->searchBar()->convertRect_toView(overlay->searchBar()->bounds(), nullptr);
+    EXPECT_LE(bar.maxX(), cancel.minX() + 3);
 }
 
 TEST_F(GlobalSearchTest, NothingFoundTellsSoUnlessOnlySpacesWereTypedAndClearingEmptiesAtOnce)

@@ -316,7 +316,10 @@ TEST_F(OrganizationsBoardTest, TheSearchWaitsForTheTypingAndASinglePickHandsTheU
     EXPECT_TRUE(board->searchResults().empty());
     advance(100);
     ASSERT_EQ(names(board->searchResults()), std::vector<std::string>{"Eve"});
-    tapRow(*board->searchDisplay()->resultTable(), 0);
+    auto& results = *board->searchDisplay()->resultTable();
+    EXPECT_EQ(results.numberOfSections(), 1);
+    EXPECT_EQ(results.numberOfRowsInSection(0), 1) << "one row a user found, not the department's";
+    tapRow(results, 0);
     EXPECT_FALSE(board->searchDisplay()->isActive());  // closed first
     advance(600);
     EXPECT_EQ(got, std::vector<std::string>{"u5"});
@@ -330,6 +333,17 @@ TEST_F(OrganizationsBoardTest, TheSearchWaitsForTheTypingAndASinglePickHandsTheU
     auto* profile = dynamic_cast<UserDetailBoard_iPhone*>(top());
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->user()->ID(), "u3");
+
+    // The results table has a row for each user found, whatever the department shows.
+    stack->popBoardAnimated(false);
+    advance(0);
+    auto& browserBar = *browser->searchDisplay()->searchBar();
+    browserBar.setText("a");
+    browser->searchDisplay()->searchBar_textDidChange(browserBar, "a");
+    advance(500);
+    ASSERT_GT(browser->searchResults().size(), 3u);
+    EXPECT_EQ(browser->searchDisplay()->resultTable()->numberOfRowsInSection(0),
+              static_cast<long>(browser->searchResults().size()));
 }
 
 TEST_F(OrganizationsBoardTest, TheBreadCrumbBarDrawsLinksAndTheCurrentDepartment)
