@@ -83,6 +83,11 @@ TEST_F(ContactsTabTest, TheEntriesCountGroupsDiscussionsAndFriendsAndTheFooterTe
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_NOTIFY_USERSTATUS_DONE(), {}, info);
     window->layoutIfNeeded();
     const auto screen = drawScreen("contacts_tab");
+    for (long section = 0; section < board->tableView()->numberOfSections(); ++section) {
+        if (board->tableView()->numberOfRowsInSection(section) > 0) {
+            EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({section, 0}).height(), ContantsBoard_iPhone::ROW_HEIGHT) << section;
+        }
+    }
     EXPECT_NE(UITestDriver::findViewWithText("[Busy]"), nullptr);
     EXPECT_NE(UITestDriver::findViewWithText("All Friends"), nullptr);
     // The entry's picture is drawn at its row.

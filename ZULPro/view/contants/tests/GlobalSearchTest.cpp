@@ -35,6 +35,11 @@ TEST(XJLabelTest, TheOccurrenceIsFoundIgnoringCaseOrSpacesAndLongTextsAreCutArou
     shown = XJ_Label::isBeyond_range(twenty, 12, 4);
     EXPECT_EQ(shown.text, twenty);
     EXPECT_EQ(shown.lineBreakMode, Mode::byTruncatingHead);
+    // Exactly 15 units from the match to the end still show whole, cut at the head.
+    const std::string thirty = repeated('a', 15) + "find" + repeated('b', 11);
+    shown = XJ_Label::isBeyond_range(thirty, 15, 4);
+    EXPECT_EQ(shown.text, thirty);
+    EXPECT_EQ(shown.lineBreakMode, Mode::byTruncatingHead);
     const std::string hundred = repeated('a', 10) + repeated('m', 20) + repeated('b', 70);
     EXPECT_EQ(XJ_Label::isBeyond_range(hundred, 10, 20).text, "..." + repeated('m', 20));
     shown = XJ_Label::isBeyond_range("find the rest!", 0, 4);

@@ -235,6 +235,7 @@ TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)
         {"u2", 1, 1, GroupDescSettingBoard_iPhone::staticClassName(), false},
         {"u2", 1, 2, GroupNickNameSettingBoard_iPhone::staticClassName(), true},
         {"u1", 5, 0, GroupAdminSettingBoard_iPhone::staticClassName(), false},
+        {"u2", 0, 0, GroupMemberListBoard_iPhone::staticClassName(), false},
     };
     for (const auto& c : cases) {
         signInAs(c.user);
@@ -243,6 +244,13 @@ TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)
         advance(500);
         ASSERT_NE(top(), board.get()) << c.screen;
         EXPECT_EQ(top()->className(), c.screen);
+        if (dynamic_cast<GroupTextEditorBoard*>(top()) == nullptr) {
+            // The lists opened from here lead back with "Back", not the group's name.
+            window->layoutIfNeeded();
+            auto& bar = *stack->navigationBar();
+            EXPECT_NE(oskit::ui::UITestDriver::findViewWithTextIn(bar, "< Back"), nullptr) << c.screen;
+            EXPECT_EQ(oskit::ui::UITestDriver::findViewWithTextIn(bar, "< Team"), nullptr) << c.screen;
+        }
         if (auto* editor = dynamic_cast<GroupTextEditorBoard*>(top())) {
             EXPECT_EQ(editor->canEdit(), c.canEdit) << c.screen << " " << c.user;
             EXPECT_EQ(editor->group(), group);
