@@ -100,6 +100,19 @@ TEST_F(FriendScreensTest, FriendGroupsShowTheirCountsAndTheSearchFindsEveryFrien
     }
     drawScreen("friends_board");
 
+    // Back from a screen on top, the list shows the groups and counts stored meanwhile.
+    show(oskit::board::Board::board());
+    storeGroup("f2", "Golf", XJGroup::TYPE_FRIEND(), "");
+    storeFriend("f2", "u4", "Dan Dale");
+    stack->popToBoard_animated(board.get(), false);
+    advance(0);
+    window->layoutIfNeeded();
+    ASSERT_EQ(board->tableView()->numberOfRowsInSection(0), 3);
+    auto* added = rowAt<FriendGroupCell_iPhone>(*board->tableView(), 2);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->name()->text(), "Golf");
+    EXPECT_EQ(added->detailText()->text(), "1");
+
     auto& display = *board->searchDisplay();
     const struct {
         const char* text;
