@@ -100,8 +100,14 @@ TEST_F(FriendScreensTest, FriendGroupsShowTheirCountsAndTheSearchFindsEveryFrien
     }
     drawScreen("friends_board");
 
-    // Back from a screen on top, the list shows the groups and counts stored meanwhile.
-    show(oskit::board::Board::board());
+    // A group's row slides its friends in; back from there, the list shows the groups and
+    // counts stored meanwhile.
+    tapRow(*board->tableView(), 1);
+    advance(500);
+    auto* members = dynamic_cast<FriendListBoard_iPhone*>(top());
+    ASSERT_NE(members, nullptr);
+    EXPECT_TRUE(lastPushAnimated);
+    EXPECT_EQ(members->friendList().size(), 2u);
     storeGroup("f2", "Golf", XJGroup::TYPE_FRIEND(), "");
     storeFriend("f2", "u4", "Dan Dale");
     stack->popToBoard_animated(board.get(), false);

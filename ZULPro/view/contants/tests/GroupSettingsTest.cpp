@@ -244,6 +244,7 @@ TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)
         advance(500);
         ASSERT_NE(top(), board.get()) << c.screen;
         EXPECT_EQ(top()->className(), c.screen);
+        EXPECT_TRUE(lastPushAnimated) << c.screen;
         if (dynamic_cast<GroupTextEditorBoard*>(top()) == nullptr) {
             // The lists opened from here lead back with "Back", not the group's name.
             window->layoutIfNeeded();
