@@ -11,6 +11,7 @@
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/contants/NameCollation.h"
+#include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupAdminSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
@@ -292,6 +293,32 @@ TEST_F(GroupSettingsTest, DetailTextsAreCutAfterTenUnits)
     auto nick = board->tableView()->cellForRowAtIndexPath({1, 2});
     ASSERT_NE(nick, nullptr);
     EXPECT_EQ(nick->detailTextLabel()->text(), "Bobby the ...");
+    // Name, description and nickname each lead on to their editor.
+    for (long row = 0; row < 3; ++row) {
+        auto cell = board->tableView()->cellForRowAtIndexPath({1, row});
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->accessoryType(), oskit::ui::UITableViewCellAccessoryType::disclosureIndicator) << row;
+    }
+}
+
+TEST_F(GroupSettingsTest, AMemberTappedInTheMembersListOpensTheirProfile)
+{
+    signInAs("u2");
+    open(group);
+    tapSettingsRow(0, 0);
+    advance(500);
+    auto* list = dynamic_cast<GroupMemberListBoard_iPhone*>(top());
+    ASSERT_NE(list, nullptr);
+    long row = 0;
+    while (row < static_cast<long>(list->groupMembers().size()) && list->groupMembers()[row]->ID() != "u3") ++row;
+    ASSERT_LT(row, static_cast<long>(list->groupMembers().size()));
+    tapRow(*list->tableView(), row);
+    advance(500);
+    auto* profile = dynamic_cast<UserDetailBoard_iPhone*>(top());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(profile->user(), nullptr);
+    EXPECT_EQ(profile->user()->ID(), "u3");
+    EXPECT_TRUE(list->selectedUserList().empty());
 }
 
 TEST_F(GroupSettingsTest, PinningMakesAConversationAndClearingTouchesThisGroupOnly)
@@ -343,6 +370,7 @@ TEST_F(GroupSettingsTest, InvitingBeyondTheCapacityIsRefusedBeforeAndAfterThePic
     advance(0);
     auto* picker = dynamic_cast<XJOrganizationsBoard_iPhone*>(top());
     ASSERT_NE(picker, nullptr);  // three of four places taken
+    EXPECT_TRUE(picker->isSelectMode());  // it ticks users to invite, it does not open profiles
     stack->popBoardAnimated(false);
     advance(0);
 
