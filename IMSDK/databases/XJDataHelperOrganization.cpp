@@ -24,8 +24,7 @@ Columns withCommon(Columns before, const Columns& after = {})
 
 XJDataHelper::List<XJUser> readUsers(const std::string& sql, const std::vector<XJSqlArg>& args, const Columns& columns)
 {
-    return XJDataAccess::readList<XJUser>(sql, args,
-                                          [&columns](const XJSqlResultSet& row) { return XJRecordReader::user(row, columns); });
+    return XJDataAccess::readList<XJUser>(sql, args, XJRecordReader::userReader(columns));
 }
 
 XJDataHelper::List<XJOrganize> readOrgs(const std::string& sql, const std::vector<XJSqlArg>& args)

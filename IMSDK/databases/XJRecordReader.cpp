@@ -24,6 +24,25 @@ std::shared_ptr<Record> read(const Readers<Record>& readers, const XJSqlResultSe
     return record;
 }
 
+// The readers of the named columns, in their order, found once.
+template <class Record>
+std::function<std::shared_ptr<Record>(const XJSqlResultSet&)> planned(const Readers<Record>& readers,
+                                                                      const XJRecordReader::Columns& columns)
+{
+    std::vector<const std::function<void(Record&, const XJSqlResultSet&)>*> steps;
+    for (const auto& column : columns) {
+        const auto reader = readers.find(column);
+        if (reader != readers.end())
+            steps.push_back(&reader->second);
+    }
+    return [steps = std::move(steps)](const XJSqlResultSet& row) {
+        auto record = std::make_shared<Record>();
+        for (const auto* step : steps)
+            (*step)(*record, row);
+        return record;
+    };
+}
+
 template <class Record>
 std::shared_ptr<Record> readAll(const Readers<Record>& readers, const XJSqlResultSet& row)
 {
@@ -123,6 +142,11 @@ std::shared_ptr<XJGroupMsg> XJRecordReader::groupMsg(const XJSqlResultSet& row, 
 std::shared_ptr<XJUser> XJRecordReader::user(const XJSqlResultSet& row, const Columns& columns)
 {
     return read(userReaders(), row, columns);
+}
+
+XJRecordReader::UserReader XJRecordReader::userReader(const Columns& columns)
+{
+    return planned(userReaders(), columns);
 }
 
 std::shared_ptr<XJGroup> XJRecordReader::group(const XJSqlResultSet& row, const Columns& columns)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     static std::shared_ptr<XJGroupMsg> groupMsg(const XJSqlResultSet& row, const Columns& columns);
     // Besides the User columns: "orderIndex" gives index, "groupRole" extData and "nick" extData1.
     static std::shared_ptr<XJUser> user(const XJSqlResultSet& row, const Columns& columns);
+    // The same read with the columns' readers looked up once, for a query of many rows.
+    using UserReader = std::function<std::shared_ptr<XJUser>(const XJSqlResultSet&)>;
+    static UserReader userReader(const Columns& columns);
     static std::shared_ptr<XJGroup> group(const XJSqlResultSet& row, const Columns& columns);
     static std::shared_ptr<XJOrganize> organize(const XJSqlResultSet& row);
     static std::shared_ptr<XJRelation> relation(const XJSqlResultSet& row, const Columns& columns);

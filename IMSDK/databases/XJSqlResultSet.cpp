@@ -2,7 +2,19 @@
 
 #include <sqlite3.h>
 
-XJSqlResultSet::XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement) : statement_(std::move(statement)) {}
+namespace {
+
+int preparationOf(const XJSqlStatement* statement)
+{
+    return statement ? sqlite3_stmt_status(statement->handle(), SQLITE_STMTSTATUS_REPREPARE, 0) : 0;
+}
+
+} // namespace
+
+XJSqlResultSet::XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement)
+    : statement_(std::move(statement)), preparation_(preparationOf(statement_.get()))
+{
+}
 
 XJSqlResultSet::~XJSqlResultSet()
 {
@@ -11,7 +23,8 @@ XJSqlResultSet::~XJSqlResultSet()
 }
 
 XJSqlResultSet::XJSqlResultSet(XJSqlResultSet&& other) noexcept
-    : statement_(std::move(other.statement_)), failed_(other.failed_)
+    : statement_(std::move(other.statement_)), failed_(other.failed_), asked_(std::move(other.asked_)),
+      nextAsked_(other.nextAsked_), preparation_(other.preparation_)
 {
 }
 
@@ -21,12 +34,30 @@ bool XJSqlResultSet::next()
         return false;
     const int result = sqlite3_step(statement_->handle());
     failed_ = result != SQLITE_ROW && result != SQLITE_DONE;
+    // A statement prepared again may give other columns.
+    if (const int preparation = preparationOf(statement_.get()); preparation != preparation_) {
+        preparation_ = preparation;
+        asked_.clear();
+        nextAsked_ = 0;
+    }
     return result == SQLITE_ROW;
 }
 
 int XJSqlResultSet::indexOf(std::string_view name) const
 {
-    return statement_ ? statement_->columnIndex(name) : -1;
+    if (!statement_)
+        return -1;
+    for (std::size_t tried = 0; tried < asked_.size(); ++tried) {
+        const std::size_t at = (nextAsked_ + tried) % asked_.size();
+        if (asked_[at].name == name) {
+            nextAsked_ = at + 1;
+            return asked_[at].index;
+        }
+    }
+    const int index = statement_->columnIndex(name);
+    asked_.push_back({std::string(name), index});
+    nextAsked_ = asked_.size();
+    return index;
 }
 
 bool XJSqlResultSet::hasColumn(std::string_view name) const

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "IMSDK/databases/XJSqlStatement.h"
 
@@ -36,6 +37,17 @@ public:
 private:
     int indexOf(std::string_view name) const;
 
+    // The columns asked for so far, with their positions. A reader asks for the same names in the
+    // same order on every row: looking at the entry after the last one found nearly always finds
+    // the next, without hashing the name. Emptied when the engine prepares the statement again.
+    struct AskedColumn {
+        std::string name;
+        int index;
+    };
+
     std::shared_ptr<XJSqlStatement> statement_;
     bool failed_ = false;
+    mutable std::vector<AskedColumn> asked_;
+    mutable std::size_t nextAsked_ = 0;
+    int preparation_ = 0;
 };

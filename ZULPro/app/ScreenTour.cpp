@@ -111,7 +111,8 @@ bool ScreenTour::step(const std::string& name, const std::function<bool()>& reac
         return false;
     }
     std::printf("%s: %s\n", name.c_str(), screens_.written().back().string().c_str());
-    // A label whose text is cut or runs outside its frame is reported; the tour goes on.
+    // A label whose text is cut, runs outside its frame or lies under a picture or view is
+    // reported; the tour goes on.
     const auto misfits = oskit::ui::LabelFitCheck::misfitsOnScreen();
     if (!misfits.empty()) {
         std::printf("%s: labels that do not fit:\n%s", name.c_str(), oskit::ui::LabelFitCheck::describe(misfits).c_str());

@@ -4,8 +4,8 @@
 // while it was away, the chat of that message is opened, the tabs are opened one by one, then the
 // settings, About and the update log, then the Contacts tab down to a department, a colleague's
 // profile and the group's settings, and the account logs out. Every screen passed through is
-// written as a PNG, one step a line, and checked for labels whose text is cut or runs outside
-// their frames.
+// written as a PNG, one step a line, and checked for labels whose text is cut, runs outside
+// their frames or lies under a picture or view.
 
 #include <chrono>
 #include <filesystem>

@@ -1,7 +1,10 @@
 #pragma once
 // Finds the labels of the views on screen whose text does not fit them: cut with an ellipsis
-// (unless the label expects that, see UILabel::setExpectsTruncation) or drawn beyond the label's
-// frame. The screen tests and the screen tour check every screen they draw with it.
+// (unless the label expects that, see UILabel::setExpectsTruncation), drawn beyond the label's
+// frame, hidden under a picture or an opaque view drawn after it, or running across the edge of
+// a picture under it (an icon beside the text that the text reaches). A view controller's view
+// is checked apart from the others: a screen over a screen hides it on purpose. The screen tests
+// and the screen tour check every screen they draw with it.
 #include <string>
 #include <vector>
 
@@ -15,7 +18,9 @@ class LabelFitCheck {
  public:
   struct Misfit {
     const UILabel* label;
-    std::string problem;  // "cut" or "runs outside its frame"
+    // "cut", "runs outside its frame", "covered by a picture", "covered by a view" or
+    // "crosses a picture"
+    std::string problem;
     CGRect frameInWindow;
   };
 

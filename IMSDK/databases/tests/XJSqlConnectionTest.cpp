@@ -50,6 +50,23 @@ TEST_F(XJSqlConnectionTest, ReusedQuerySeesColumnsOfAChangedSchema)
     EXPECT_EQ(rows(select, {"a", "b", "C"}), "4|-|3\n");
 }
 
+TEST_F(XJSqlConnectionTest, EachRowGivesTheColumnAskedForInWhateverOrderAndCaseTheyAreAsked)
+{
+    ASSERT_TRUE(connection_->executeStatements(
+        "create table T(a text, b text, c text); insert into T values('a1', 'b1', 'c1'), ('a2', 'b2', 'c2'), "
+        "('a3', 'b3', 'c3'), ('a4', 'b4', 'c4');"));
+    auto set = connection_->executeQuery("select * from T", {});
+    ASSERT_TRUE(set.has_value());
+    const std::vector<std::vector<std::string>> asked = {{"a", "b", "c"}, {"c", "a", "B"}, {"b", "x", "A", "c"}, {"C", "c", "a"}};
+    std::string text;
+    for (const auto& columns : asked) {
+        ASSERT_TRUE(set->next());
+        for (const auto& column : columns) text += set->stringForColumn(column).value_or("-") + " ";
+        text += "| ";
+    }
+    EXPECT_EQ(text, "a1 b1 c1 | c2 a2 b2 | b3 - a3 c3 | c4 c4 a4 | ");
+}
+
 TEST_F(XJSqlConnectionTest, StatementWorksAgainAfterAFailedRun)
 {
     ASSERT_TRUE(connection_->executeStatements("create table T(id text primary key, n integer not null);"));

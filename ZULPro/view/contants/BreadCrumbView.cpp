@@ -12,10 +12,17 @@ using namespace oskit::ui;
 namespace {
 
 constexpr double kBarHeight = 40;
+// The path starts where the rows below start, not at the screen's edge.
+constexpr double kLeadingMargin = 12;
 constexpr double kItemTop = 7;
 constexpr double kItemHeight = 28;
-constexpr double kLinkTitleWidth = 70;
+// A link's text is cut beyond this width. The bold system font here is wider than the phone's:
+// 80 points hold what 70 held there, "Contacts" among it.
+constexpr double kLinkTitleWidth = 80;
+// The current entry may take the screen's width less this.
+constexpr double kCurrentTitleInset = 70;
 constexpr double kSpacing = 20;
+constexpr double kArrowGap = 3;
 
 }  // namespace
 
@@ -34,7 +41,7 @@ void BreadCrumbView::reloadData()
     if (source) setBackgroundColor(source->backgroundColorForMenu());
     while (!subviews().empty()) subviews().back()->removeFromSuperview();
 
-    double x = 0;
+    double x = kLeadingMargin;
     for (std::int64_t index = 0; index < itemCount_; ++index) {
         addSubview(makeItem(index, source->horizMenu_titleForItemAtIndex(index), x));
     }
@@ -56,14 +63,9 @@ std::shared_ptr<UIButton> BreadCrumbView::makeItem(std::int64_t index, const std
     const bool current = index != 0 && index == itemCount_ - 1;
     double maxWidth = kLinkTitleWidth;
     if (current) {
-        maxWidth = UIScreen::mainScreen().bounds().size.width - kLinkTitleWidth;
+        maxWidth = UIScreen::mainScreen().bounds().size.width - kCurrentTitleInset;
         button->setTitleColor_forState(UIColor::lightGrayColor(), UIControlStateNormal);
         button->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::left);
-    } else {
-        button->setTitleColor_forState(UIColor::colorWithRGBHex(0x5E97F5), UIControlStateNormal);
-        button->setImage_forState(UIImage::imageNamed("btn_next"), UIControlStateNormal);
-        button->setTitleEdgeInsets({0, -10, 0, 10});
-        button->titleLabel()->setLineBreakMode(NSLineBreakMode::byTruncatingTail);
     }
     // Department names can be of any length: the bar cuts them at the tail.
     button->titleLabel()->setExpectsTruncation(true);
@@ -73,13 +75,27 @@ std::shared_ptr<UIButton> BreadCrumbView::makeItem(std::int64_t index, const std
                              NSStringDrawingTruncatesLastVisibleLine,
                          font)
                          .size.width;
-    // The arrow stands right of the title.
-    button->setImageEdgeInsets({0, w + 3, 0, -(w + 3)});
+    if (!current) showAsLink(*button, w);
     button->setFrame({x, kItemTop, w + kSpacing, kItemHeight});
     button->addTarget_action_forControlEvents([this](UIControl& tapped) { buttonTapped(tapped); },
                                               UIControlEventTouchUpInside);
     x = std::floor(x + w) + kSpacing;
     return button;
+}
+
+void BreadCrumbView::showAsLink(UIButton& button, double titleWidth)
+{
+    button.setTitleColor_forState(UIColor::colorWithRGBHex(0x5E97F5), UIControlStateNormal);
+    const auto arrow = UIImage::imageNamed("btn_next");
+    button.setImage_forState(arrow, UIControlStateNormal);
+    button.titleLabel()->setLineBreakMode(NSLineBreakMode::byTruncatingTail);
+    // The title takes the width it was measured at, cut at its tail beyond it, and the arrow
+    // stands right of it: a title wider than its measure would otherwise run under the arrow.
+    const double room = std::ceil(titleWidth);
+    const double arrowWidth = arrow ? arrow->size().width : 0;
+    button.setContentHorizontalAlignment(UIControlContentHorizontalAlignment::left);
+    button.setTitleEdgeInsets({0, -arrowWidth, 0, titleWidth + kSpacing - room});
+    button.setImageEdgeInsets({0, room + kArrowGap, 0, -(room + kArrowGap)});
 }
 
 std::shared_ptr<UIButton> BreadCrumbView::itemButton(std::int64_t index)

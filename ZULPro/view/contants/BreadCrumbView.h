@@ -45,6 +45,7 @@ public:
 
 private:
     std::shared_ptr<oskit::ui::UIButton> makeItem(std::int64_t index, const std::string& title, double& x);
+    static void showAsLink(oskit::ui::UIButton& button, double titleWidth);
     void selectItem(std::int64_t index);
 
     std::weak_ptr<BreadCrumbViewDataSource> dataSource_;

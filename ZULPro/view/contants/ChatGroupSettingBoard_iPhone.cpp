@@ -135,18 +135,37 @@ void ChatGroupSettingBoard_iPhone::loadData()
     if (!group_) return;
     auto members = XJDataHelper::getUsersByGroupID(group_->ID());
     members.erase(std::remove(members.begin(), members.end(), nullptr), members.end());
-    const std::string owner = group_->ownerID().value_or("");
-    std::stable_sort(members.begin(), members.end(), [&owner](const auto& a, const auto& b) {
-        const bool aOwner = a->ID().value_or("") == owner;
-        const bool bOwner = b->ID().value_or("") == owner;
-        if (aOwner != bOwner) return aOwner;
-        const bool aManager = isManagerFlag(*a);
-        if (aManager != isManagerFlag(*b)) return aManager;
-        return NameCollation::compare(a->name().value_or(""), b->name().value_or("")) < 0;
-    });
-    groupMembers_ = std::move(members);
+    groupMembers_ = sortedMembers(std::move(members), group_->ownerID().value_or(""));
     const auto self = getMemberByUserID(signedInUserID());
     isSelfManager_ = self && isManagerFlag(*self);
+}
+
+ChatGroupSettingBoard_iPhone::Users ChatGroupSettingBoard_iPhone::sortedMembers(Users members, const std::string& ownerID)
+{
+    // The owner first, then the administrators, then by name. A group has thousands of members:
+    // each one's rank and collation key is made once, not again at every comparison.
+    struct Ranked {
+        std::shared_ptr<XJUser> member;
+        bool owner;
+        bool manager;
+        std::string nameKey;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(members.size());
+    for (auto& member : members) {
+        const bool owner = member->ID().value_or("") == ownerID;
+        const bool manager = isManagerFlag(*member);
+        std::string key = NameCollation::sortKey(member->name().value_or(""));
+        ranked.push_back({std::move(member), owner, manager, std::move(key)});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.owner != b.owner) return a.owner;
+        if (a.manager != b.manager) return a.manager;
+        return a.nameKey < b.nameKey;
+    });
+    members.clear();
+    for (auto& entry : ranked) members.push_back(std::move(entry.member));
+    return members;
 }
 
 std::shared_ptr<XJUser> ChatGroupSettingBoard_iPhone::getMemberByUserID(const std::string& userID) const

@@ -54,6 +54,7 @@ public:
     void initData();
     void loadData();
     std::shared_ptr<XJUser> getMemberByUserID(const std::string& userID) const;
+    static Users sortedMembers(Users members, const std::string& ownerID);
 
     long numberOfSectionsInTableView(oskit::ui::UITableView& tableView) override;
     long tableView_numberOfRowsInSection(oskit::ui::UITableView& tableView, long section) override;

@@ -1,5 +1,6 @@
 #include "ZULPro/view/contants/SearchViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "IMSDK/model/XJConversation.h"
@@ -29,6 +30,7 @@ using namespace oskit::ui;
 namespace {
 
 constexpr std::uint32_t kSearchViewColour = 0xF0F0F6;
+constexpr double kCancelWidth = 55;
 constexpr std::uint32_t kAccentColour = 0x0099FF;
 constexpr std::uint32_t kGreyText = 0x999999;
 const char* const kResultCellIdentifier = "UserCell";
@@ -61,14 +63,18 @@ void SearchViewController::buildSearchView()
     const double width = UIScreen::mainScreen().bounds().size.width;
     searchView_ = std::make_shared<UIView>(CGRect{0, 0, width, 44});
     searchView_->setBackgroundColor(UIColor::colorWithRGBHex(kSearchViewColour));
-    searchBar_ = std::make_shared<XJSearchBar>(CGRect{0, 0, width - 65, 44});
-    searchBar_->setDelegate(std::dynamic_pointer_cast<UISearchBarDelegate>(shared_from_this()));
-    searchView_->addSubview(searchBar_);
     cancelButton_ = UIButton::buttonWithType(UIButtonType::custom);
-    cancelButton_->setFrame({width - 65 - 3, 0, 55, 44});
     cancelButton_->setTitle_forState(L("Cancel"), UIControlStateNormal);
     cancelButton_->setTitleColor_forState(UIColor::colorWithRGBHex(kAccentColour), UIControlStateNormal);
     cancelButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
+    // The button is 55 wide, or as wide as its title needs where that is more (the word is wider
+    // in the font here), growing to the left: its right edge stays 13 from the screen's, and the
+    // search bar ends 3 into it.
+    const double cancelWidth = std::max(kCancelWidth, std::ceil(cancelButton_->sizeThatFits({0, 0}).width));
+    cancelButton_->setFrame({width - 13 - cancelWidth, 0, cancelWidth, 44});
+    searchBar_ = std::make_shared<XJSearchBar>(CGRect{0, 0, width - 10 - cancelWidth, 44});
+    searchBar_->setDelegate(std::dynamic_pointer_cast<UISearchBarDelegate>(shared_from_this()));
+    searchView_->addSubview(searchBar_);
     auto weak = weakSelf();
     cancelButton_->addTarget_action_forControlEvents(
         [weak](UIControl&) {

@@ -1,11 +1,14 @@
 // Labels draw within their frames and cut their text at the tail; the fit check lists each
-// visible label whose text is cut (unless it expects that) or reaches beyond its frame.
+// visible label whose text is cut (unless it expects that), reaches beyond its frame, or is
+// hidden or crossed by a picture or a view.
 #include <gtest/gtest.h>
 
 #include "UIKitFixture.h"
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIButton.h"
+#include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
+#include "oskit/ui/UIViewController.h"
 #include "oskit/ui/UIViewRenderer.h"
 
 using namespace oskit::ui;
@@ -78,6 +81,74 @@ TEST_F(LabelFitCheckTest, ALabelDrawsOnlyTheLinesItsHeightHolds) {
   // With the height for four lines, all four show.
   text->setFrame(CGRectMake(20, 20, 120, 100));
   EXPECT_GT(text->drawnTextInkRect().height(), 60);
+}
+
+std::shared_ptr<UIImageView> picture(CGRect frame) {
+  auto view = std::make_shared<UIImageView>(frame);
+  view->setImage(UIImage::imageWithColor(UIColor::redColor(), frame.size));
+  return view;
+}
+
+TEST_F(LabelFitCheckTest, ListsTextThatAPictureOrAnOpaqueViewHidesOrThatRunsAcrossAPicture) {
+  // Drawn after the text, over it.
+  auto under = label("Hidden letters", CGRectMake(10, 10, 200, 30));
+  window->addSubview(picture(CGRectMake(60, 15, 20, 20)));
+  auto boxed = label("Boxed in", CGRectMake(10, 50, 200, 30));
+  auto box = std::make_shared<UIView>(CGRectMake(30, 55, 40, 20));
+  box->setBackgroundColor(UIColor::whiteColor());
+  window->addSubview(box);
+  // A button whose image runs into its title, drawn under it.
+  auto crumb = UIButton::buttonWithType(UIButtonType::custom);
+  crumb->setFrame(CGRectMake(10, 100, 84, 28));
+  crumb->setTitle_forState("Contacts", UIControlStateNormal);
+  crumb->setImage_forState(UIImage::imageWithColor(UIColor::blueColor(), {8, 14}), UIControlStateNormal);
+  crumb->setTitleEdgeInsets({0, -10, 0, 10});
+  crumb->setImageEdgeInsets({0, 40, 0, -40});
+  window->addSubview(crumb);
+  EXPECT_EQ(problems(), (std::vector<std::string>{"Hidden letters: covered by a picture", "Boxed in: covered by a view",
+                                                   "Contacts: crosses a picture"}));
+  EXPECT_TRUE(LabelFitCheck::describe(LabelFitCheck::misfitsOnScreen()).starts_with("\"Hidden letters\" covered by a picture at (10, 10) 200 x 30\n"));
+
+  // Moved clear of the text, or see-through, nothing hides it.
+  window->subviews()[1]->setFrame(CGRectMake(10, 35, 20, 10));
+  box->setBackgroundColor(UIColor::colorWithWhite_alpha(1, 0.5));
+  crumb->setImageEdgeInsets({0, 80, 0, -80});
+  EXPECT_EQ(problems(), std::vector<std::string>{});
+  (void)under;
+  (void)boxed;
+}
+
+TEST_F(LabelFitCheckTest, TextOnItsOwnBackdropOrOnAPresentedScreenIsNotCovered) {
+  // A bubble holding its text, and a badge with its own background over an avatar's corner.
+  window->addSubview(picture(CGRectMake(10, 10, 200, 40)));
+  label("In its bubble", CGRectMake(20, 15, 150, 30));
+  window->addSubview(picture(CGRectMake(10, 100, 48, 48)));
+  auto badge = label("99+", CGRectMake(40, 92, 44, 22));
+  badge->setBackgroundColor(UIColor::redColor());
+  window->addSubview(picture(CGRectMake(10, 200, 48, 48)));
+  window->addSubview(picture(CGRectMake(40, 196, 40, 24)));
+  label("12", CGRectMake(48, 198, 24, 20));
+  // A picture filling its view beyond the frame, cut at the frame, short of the text below.
+  label("Under the poster", CGRectMake(10, 442, 200, 24));
+  auto poster = picture(CGRectMake(10, 400, 200, 40));
+  poster->setImage(UIImage::imageWithColor(UIColor::redColor(), {200, 200}));
+  poster->setContentMode(UIViewContentMode::scaleAspectFill);
+  poster->setClipsToBounds(true);
+  window->addSubview(poster);
+  EXPECT_EQ(problems(), std::vector<std::string>{});
+  poster->setClipsToBounds(false);
+  EXPECT_EQ(problems(), std::vector<std::string>{"Under the poster: covered by a picture"});
+  poster->setClipsToBounds(true);
+
+  // A screen presented over the labels hides them on purpose.
+  auto root = std::make_shared<UIViewController>();
+  window->setRootViewController(root);
+  root->view()->addSubview(label("Under the sheet", CGRectMake(10, 300, 200, 30)));
+  auto sheet = std::make_shared<UIViewController>();
+  sheet->view()->setBackgroundColor(UIColor::whiteColor());
+  root->presentViewController_animated_completion(sheet, false);
+  advance(0);
+  EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
 }  // namespace

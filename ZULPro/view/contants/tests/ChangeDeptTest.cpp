@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IMSDK/service/XJActions.h"
+#include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ChangeDeptController.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 
@@ -61,6 +62,9 @@ TEST_F(ChangeDeptTest, ARefusalShowsItsErrorAndStaysAConfirmationOfAnotherUserCh
 {
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_SET_USERINFO_DONE(), std::int64_t{3});
     advance(30);
+    EXPECT_EQ(tipOn(*chooser), ZODUtility::getErrorMsgByCode(3));
+    EXPECT_FALSE(tipOn(*chooser).empty());
+    advance(1500);
     EXPECT_EQ(top(), chooser.get());
 
     auto other = std::make_shared<XJUser>();

@@ -39,6 +39,8 @@ protected:
         first = oskit::board::Board::board();
         stack = oskit::board::BoardStack::stackWithFirstBoard(first);
         window->setRootViewController(stack);
+        oskit::board::BoardStack::setPushHook(
+            [this](oskit::board::BoardStack&, oskit::board::Board&, bool animated) { lastPushAnimated = animated; });
         advance(0);
     }
 
@@ -51,6 +53,7 @@ protected:
         ContactsChatBoard::setConversationRowMaker(nullptr);
         DepartModel::sharedInstance().clear();
         UserStatusManager::sharedInstance().reset();
+        oskit::board::BoardStack::setPushHook(nullptr);
         first.reset();
         SignedInScreenFixture::TearDown();
     }
@@ -113,6 +116,9 @@ protected:
     }
 
     oskit::board::Board* top() const { return stack->topBoard(); }
+
+    // Whether the last screen pushed slid in: a screen opened from a row does.
+    bool lastPushAnimated = false;
 
     // The alert or sheet on screen, if any.
     oskit::ui::UIAlertController* presentedAlert() const

@@ -52,6 +52,33 @@ protected:
     }
 };
 
+// "My Department" is the user's main department; another unit they belong to stands in only when
+// the main one is unknown.
+TEST_F(ContactsTabTest, MyDepartmentIsTheMainOneAmongSeveralUnits)
+{
+    storeUnit("s", "Sales", "c");
+    storeUnitUser("s", "u1", "Me Myself");
+    const auto units = XJDataHelper::getAllOrgsByUserID(std::string("u1"));
+    ASSERT_EQ(units.size(), 2u);
+    const struct {
+        std::string deptID;
+        std::shared_ptr<XJOrganize> shown;
+    } cases[] = {
+        {units.back()->ID().value_or(""), units.back()},  // not the first the store lists
+        {"gone", units.front()},
+    };
+    for (const auto& c : cases) {
+        auto me = XJDataHelper::getUserByID(std::string("u1"));
+        me->setDeptID(c.deptID);
+        XJDataHelper::updateUser(*me);
+        auto board = openTab();
+        EXPECT_EQ(board->companysArray()[1].ID, c.shown->ID().value_or("")) << c.deptID;
+        EXPECT_EQ(board->companysArray()[1].detailText, c.shown->name().value_or("")) << c.deptID;
+        stack->popToBoard_animated(first.get(), false);
+        advance(0);
+    }
+}
+
 TEST_F(ContactsTabTest, TheEntriesCountGroupsDiscussionsAndFriendsAndTheFooterTellsOfNone)
 {
     auto board = openTab();
@@ -83,6 +110,11 @@ TEST_F(ContactsTabTest, TheEntriesCountGroupsDiscussionsAndFriendsAndTheFooterTe
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_NOTIFY_USERSTATUS_DONE(), {}, info);
     window->layoutIfNeeded();
     const auto screen = drawScreen("contacts_tab");
+    for (long section = 0; section < board->tableView()->numberOfSections(); ++section) {
+        if (board->tableView()->numberOfRowsInSection(section) > 0) {
+            EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({section, 0}).height(), ContantsBoard_iPhone::ROW_HEIGHT) << section;
+        }
+    }
     EXPECT_NE(UITestDriver::findViewWithText("[Busy]"), nullptr);
     EXPECT_NE(UITestDriver::findViewWithText("All Friends"), nullptr);
     // The entry's picture is drawn at its row.

@@ -100,6 +100,25 @@ TEST_F(FriendScreensTest, FriendGroupsShowTheirCountsAndTheSearchFindsEveryFrien
     }
     drawScreen("friends_board");
 
+    // A group's row slides its friends in; back from there, the list shows the groups and
+    // counts stored meanwhile.
+    tapRow(*board->tableView(), 1);
+    advance(500);
+    auto* members = dynamic_cast<FriendListBoard_iPhone*>(top());
+    ASSERT_NE(members, nullptr);
+    EXPECT_TRUE(lastPushAnimated);
+    EXPECT_EQ(members->friendList().size(), 2u);
+    storeGroup("f2", "Golf", XJGroup::TYPE_FRIEND(), "");
+    storeFriend("f2", "u4", "Dan Dale");
+    stack->popToBoard_animated(board.get(), false);
+    advance(0);
+    window->layoutIfNeeded();
+    ASSERT_EQ(board->tableView()->numberOfRowsInSection(0), 3);
+    auto* added = rowAt<FriendGroupCell_iPhone>(*board->tableView(), 2);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->name()->text(), "Golf");
+    EXPECT_EQ(added->detailText()->text(), "1");
+
     auto& display = *board->searchDisplay();
     const struct {
         const char* text;
@@ -268,6 +287,12 @@ TEST_F(FriendScreensTest, TheInvitationScreenInItsModes)
     auto invite = oskit::board::Board::board<FriendAddBoard_iPhone>();
     invite->setUser(XJDataHelper::getUserByID("u7"));
     show(invite);
+    EXPECT_EQ(invite->title(), "Add Friend");
+    // The profile row at the top, each later section after a gap of 15.
+    const auto& rows = *invite->tableView();
+    EXPECT_EQ(rows.rectForRowAtIndexPath({0, 0}).minY(), 0);
+    EXPECT_EQ(rows.rectForRowAtIndexPath({1, 0}).minY(), rows.rectForRowAtIndexPath({0, 0}).maxY() + 15);
+    EXPECT_EQ(rows.rectForRowAtIndexPath({2, 0}).minY(), rows.rectForRowAtIndexPath({1, 0}).maxY() + 15);
     EXPECT_EQ(invite->descField()->text(), "This isAnn");
     ASSERT_TRUE(UITestDriver::tap(*invite->descField()));
     ASSERT_TRUE(UITestDriver::typeText(std::string(60, 'x')));

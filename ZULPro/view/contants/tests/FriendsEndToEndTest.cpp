@@ -267,6 +267,54 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
     drawScreen("friends_partners");
 }
 
+TEST_F(FriendsEndToEndTest, ARenameSendsTheTypedNameAndADeleteRemovesTheRowItWasAskedFor)
+{
+    auto manage = oskit::board::Board::board<FriendManageBoard_iPhone>();
+    show(manage);
+    auto rowOf = [&](const std::string& id) {
+        const auto& groups = manage->groupList();
+        for (std::size_t row = 0; row < groups.size(); ++row) {
+            if (groups[row]->ID() == id) return static_cast<long>(row);
+        }
+        return -1L;
+    };
+    const long colleagues = rowOf("f300");
+    ASSERT_GE(colleagues, 0);
+    ASSERT_NE(colleagues, rowOf("default"));
+
+    // The rename goes out with the name typed, not the one the dialog opened with.
+    tapRow(*manage->tableView(), colleagues);
+    ASSERT_NE(presentedAlert(), nullptr);
+    ASSERT_EQ(presentedAlert()->textFields().front()->text(), XJDataHelper::getGroupByID(std::string("f300"))->name());
+    presentedAlert()->textFields().front()->setText("Workmates");
+    press("OK");
+    EXPECT_EQ(tipOn(*manage), "Operating...");
+    ASSERT_TRUE(runUntil([&] { return tipOn(*manage) != "Operating..."; }));
+    EXPECT_EQ(tipOn(*manage), "");
+    EXPECT_EQ(XJDataHelper::getGroupByID(std::string("f300"))->name(), "Workmates");
+    window->layoutIfNeeded();
+    EXPECT_EQ(manage->tableView()->cellForRowAtIndexPath({0, rowOf("f300")})->textLabel()->text(), "Workmates");
+
+    // Deleting it as soon as the screen is open: that group goes, the default one stays with
+    // bob moved into it.
+    stack->popBoardAnimated(false);
+    manage = oskit::board::Board::board<FriendManageBoard_iPhone>();
+    show(manage);
+    manage->tableView_commitEditingStyle_forRowAtIndexPath(*manage->tableView(),
+                                                           oskit::ui::UITableViewCellEditingStyle::deleteStyle, {0, rowOf("f300")});
+    ASSERT_NE(presentedAlert(), nullptr);
+    EXPECT_EQ(presentedAlert()->message(), "Are you sure to delete it");
+    press("OK");
+    ASSERT_TRUE(runUntil([&] { return tipOn(*manage) != "Operating..."; }));
+    EXPECT_EQ(tipOn(*manage), "");
+    ASSERT_EQ(manage->groupList().size(), 1u);
+    EXPECT_EQ(manage->groupList().front()->ID(), "default");
+    EXPECT_EQ(XJDataHelper::getGroupByID(std::string("f300")), nullptr);
+    const auto bobsGroup = XJDataHelper::getFriendGroupByUserID("10002");
+    ASSERT_NE(bobsGroup, nullptr);
+    EXPECT_EQ(bobsGroup->ID(), "default");
+}
+
 TEST_F(FriendsEndToEndTest, ARefusalShowsAsFailedAndTheChooserPlacesAndRemovesAFriend)
 {
     // Bob is a friend already: the server refuses to invite him. The screen stays to try again.

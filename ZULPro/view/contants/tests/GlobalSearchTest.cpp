@@ -10,7 +10,9 @@
 #include "ZULPro/view/contants/SearchViewController.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJ_Label.h"
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "oskit/foundation/Utf16Text.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ TEST(XJLabelTest, TheOccurrenceIsFoundIgnoringCaseOrSpacesAndLongTextsAreCutArou
     const std::string twenty = repeated('a', 12) + "find" + repeated('b', 4);
     shown = XJ_Label::isBeyond_range(twenty, 12, 4);
     EXPECT_EQ(shown.text, twenty);
+    EXPECT_EQ(shown.lineBreakMode, Mode::byTruncatingHead);
+    // Exactly 15 units from the match to the end still show whole, cut at the head.
+    const std::string thirty = repeated('a', 15) + "find" + repeated('b', 11);
+    shown = XJ_Label::isBeyond_range(thirty, 15, 4);
+    EXPECT_EQ(shown.text, thirty);
     EXPECT_EQ(shown.lineBreakMode, Mode::byTruncatingHead);
     const std::string hundred = repeated('a', 10) + repeated('m', 20) + repeated('b', 70);
     EXPECT_EQ(XJ_Label::isBeyond_range(hundred, 10, 20).text, "..." + repeated('m', 20));
@@ -140,6 +147,79 @@ TEST_F(GlobalSearchTest, SectionsComeInOrderWithAtMostTenUsersAndOnlyWhenTheyHav
 
     type("chess");  // only the group's name and its messages
     EXPECT_EQ(search->groupTypeArray(), (std::vector<std::string>{"Groups", "Chat history"}));
+    // A grey band parts the sections.
+    auto& table = *search->tableView();
+    const double bandY = table.rectForRowAtIndexPath({0, 0}).maxY() + SearchViewController::FOOTER_HEIGHT / 2;
+    const auto band = table.convertPoint_toView({100, bandY}, nullptr);
+    EXPECT_EQ(screen_pixels::colourAt(*drawScreen("global_search_chess"), band).rgbHex(), 0xF0F0F6u);
+}
+
+// The characters a label shows in the highlight colour.
+std::string highlightedIn(const XJ_Label& label)
+{
+    const auto& marked = label.attributedText();
+    if (!marked) return "";
+    std::string found;
+    for (const auto& run : marked->runs()) {
+        if (run.attributes.foregroundColor && run.attributes.foregroundColor->rgbHex() == 0x0099FFu) {
+            found += oskit::Utf16Text::substring(marked->string(), run.range.location, run.range.length);
+        }
+    }
+    return found;
+}
+
+TEST_F(GlobalSearchTest, AMessageRowKeepsItsNameClearOfItsTimeAndMarksTheMatchInTheCutText)
+{
+    const std::string subject = repeated('a', 30) + "FIND" + repeated('b', 26);
+    const struct {
+        std::string dateDesc;
+        std::string otherInformation;
+    } cases[] = {
+        {"Yesterday", subject},  // one line: the subject in the name line
+        {"", subject},
+        {"12:30", "one lunch with Find"},
+    };
+    for (const auto& c : cases) {
+        SearchResultCell cell("history");
+        cell.setSearchString("find");
+        auto model = std::make_shared<SearchResultDataModel>();
+        model->searchType = SearchResultDataModel::TYPE_USER_CHAT;
+        model->otherInformation = c.otherInformation;
+        model->dateDesc = c.dateDesc;
+        cell.setDataModel(model);
+        const auto name = cell.nameLabel()->frame();
+        if (c.dateDesc.empty()) {
+            EXPECT_TRUE(cell.timeLabel()->isHidden());
+        } else {
+            EXPECT_FALSE(cell.timeLabel()->isHidden());
+            EXPECT_EQ(cell.timeLabel()->text(), c.dateDesc);
+            EXPECT_LE(name.maxX(), cell.timeLabel()->frame().minX()) << "the name runs under the time";
+        }
+        // Marked where the shown text holds the match, cut or not, in the text's own letters.
+        EXPECT_EQ(highlightedIn(*cell.nameLabel()), c.otherInformation == subject ? "FIND" : "Find") << c.otherInformation;
+    }
+}
+
+TEST_F(GlobalSearchTest, OverTheConversationListTheSearchBarAndItsCancelButtonShowWhole)
+{
+    // As the Message tab lays it: the search as the root of a stack of its own over the list.
+    auto tab = oskit::board::BoardStack::stackWithFirstBoard(oskit::board::Board::board());
+    window->setRootViewController(tab);
+    auto overlay = oskit::board::Board::board<SearchViewController>();
+    auto searchStack = oskit::board::BoardStack::stackWithFirstBoard(overlay);
+    tab->addChildViewController(searchStack);
+    searchStack->view()->setFrame(tab->view()->bounds());
+    tab->view()->addSubview(searchStack->view());
+    advance(0);
+    overlay->searchBar()->setText("Chess");
+    overlay->searchBar_textDidChange(*overlay->searchBar(), "Chess");
+    advance(0);
+    window->layoutIfNeeded();
+    drawScreen("global_search_over_the_list");  // "Cancel" is not cut
+    const auto cancel = overlay->cancelButton()->convertRect_toView(overlay->cancelButton()->bounds(), nullptr);
+    EXPECT_LE(cancel.maxX(), window->bounds().maxX());
+    const auto bar = overlay->searchBar()->convertRect_toView(overlay->searchBar()->bounds(), nullptr);
+    EXPECT_LE(bar.maxX(), cancel.minX() + 3);
 }
 
 TEST_F(GlobalSearchTest, NothingFoundTellsSoUnlessOnlySpacesWereTypedAndClearingEmptiesAtOnce)

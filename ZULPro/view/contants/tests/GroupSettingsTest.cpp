@@ -3,11 +3,15 @@
 // quitting that waits for its own result, reports a refusal or a time-out and closes on success.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
+#include "ZULPro/view/contants/NameCollation.h"
+#include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupAdminSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/group/GroupDescSettingBoard_iPhone.h"
@@ -133,6 +137,38 @@ TEST_F(GroupSettingsTest, MemberGridShowsAvatarsThenTheButtonsTheRoleAllows)
     }
 }
 
+TEST_F(GroupSettingsTest, MembersComeOwnerFirstThenAdministratorsThenByNameAsTheCollatorOrdersThem)
+{
+    // Names the collator orders otherwise than their bytes: case, accents, digits, Chinese, a
+    // name missing, one twice, and bytes that are no UTF-8.
+    const char* names[] = {"bob", "Bob", "Émile", "Emile", "zed", "10 Ten", "9 Nine", "张三", "李四", "", "bob",
+                           "\xff\xfe", "Ann", "ann"};
+    int n = 10;
+    for (const char* name : names) {
+        storeMember("g1", "m" + std::to_string(n), name, n % 4 == 0 ? "1" : "0");
+        ++n;
+    }
+    storeMember("g1", "u9", "Aaron", "1");
+    group->setOwnerID(std::string("m15"));
+    open(group);
+
+    auto expected = XJDataHelper::getUsersByGroupID(group->ID());
+    const auto flagged = [](const XJUser& member) { return member.extData() == "1"; };
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        const bool aOwner = a->ID() == group->ownerID(), bOwner = b->ID() == group->ownerID();
+        if (aOwner != bOwner) return aOwner;
+        if (flagged(*a) != flagged(*b)) return flagged(*a);
+        return NameCollation::compare(a->name().value_or(""), b->name().value_or("")) < 0;
+    });
+    std::vector<std::string> want, got;
+    for (const auto& member : expected) want.push_back(member->ID().value_or(""));
+    for (const auto& member : board->groupMembers()) got.push_back(member->ID().value_or(""));
+    EXPECT_EQ(got, want);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), "m15");
+    EXPECT_NE(NameCollation::compare("bob", "Bob"), 0) << "the case tells names apart";
+}
+
 TEST_F(GroupSettingsTest, OwnerAdministratorAndDiscussionGetTheirRows)
 {
     open(group);
@@ -200,6 +236,7 @@ TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)
         {"u2", 1, 1, GroupDescSettingBoard_iPhone::staticClassName(), false},
         {"u2", 1, 2, GroupNickNameSettingBoard_iPhone::staticClassName(), true},
         {"u1", 5, 0, GroupAdminSettingBoard_iPhone::staticClassName(), false},
+        {"u2", 0, 0, GroupMemberListBoard_iPhone::staticClassName(), false},
     };
     for (const auto& c : cases) {
         signInAs(c.user);
@@ -208,6 +245,14 @@ TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)
         advance(500);
         ASSERT_NE(top(), board.get()) << c.screen;
         EXPECT_EQ(top()->className(), c.screen);
+        EXPECT_TRUE(lastPushAnimated) << c.screen;
+        if (dynamic_cast<GroupTextEditorBoard*>(top()) == nullptr) {
+            // The lists opened from here lead back with "Back", not the group's name.
+            window->layoutIfNeeded();
+            auto& bar = *stack->navigationBar();
+            EXPECT_NE(oskit::ui::UITestDriver::findViewWithTextIn(bar, "< Back"), nullptr) << c.screen;
+            EXPECT_EQ(oskit::ui::UITestDriver::findViewWithTextIn(bar, "< Team"), nullptr) << c.screen;
+        }
         if (auto* editor = dynamic_cast<GroupTextEditorBoard*>(top())) {
             EXPECT_EQ(editor->canEdit(), c.canEdit) << c.screen << " " << c.user;
             EXPECT_EQ(editor->group(), group);
@@ -248,6 +293,32 @@ TEST_F(GroupSettingsTest, DetailTextsAreCutAfterTenUnits)
     auto nick = board->tableView()->cellForRowAtIndexPath({1, 2});
     ASSERT_NE(nick, nullptr);
     EXPECT_EQ(nick->detailTextLabel()->text(), "Bobby the ...");
+    // Name, description and nickname each lead on to their editor.
+    for (long row = 0; row < 3; ++row) {
+        auto cell = board->tableView()->cellForRowAtIndexPath({1, row});
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->accessoryType(), oskit::ui::UITableViewCellAccessoryType::disclosureIndicator) << row;
+    }
+}
+
+TEST_F(GroupSettingsTest, AMemberTappedInTheMembersListOpensTheirProfile)
+{
+    signInAs("u2");
+    open(group);
+    tapSettingsRow(0, 0);
+    advance(500);
+    auto* list = dynamic_cast<GroupMemberListBoard_iPhone*>(top());
+    ASSERT_NE(list, nullptr);
+    long row = 0;
+    while (row < static_cast<long>(list->groupMembers().size()) && list->groupMembers()[row]->ID() != "u3") ++row;
+    ASSERT_LT(row, static_cast<long>(list->groupMembers().size()));
+    tapRow(*list->tableView(), row);
+    advance(500);
+    auto* profile = dynamic_cast<UserDetailBoard_iPhone*>(top());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(profile->user(), nullptr);
+    EXPECT_EQ(profile->user()->ID(), "u3");
+    EXPECT_TRUE(list->selectedUserList().empty());
 }
 
 TEST_F(GroupSettingsTest, PinningMakesAConversationAndClearingTouchesThisGroupOnly)
@@ -299,6 +370,7 @@ TEST_F(GroupSettingsTest, InvitingBeyondTheCapacityIsRefusedBeforeAndAfterThePic
     advance(0);
     auto* picker = dynamic_cast<XJOrganizationsBoard_iPhone*>(top());
     ASSERT_NE(picker, nullptr);  // three of four places taken
+    EXPECT_TRUE(picker->isSelectMode());  // it ticks users to invite, it does not open profiles
     stack->popBoardAnimated(false);
     advance(0);
 
@@ -312,14 +384,34 @@ TEST_F(GroupSettingsTest, InvitingBeyondTheCapacityIsRefusedBeforeAndAfterThePic
 
 TEST_F(GroupSettingsTest, RemovingLeavesOutWhomTheRoleMayNotRemove)
 {
-    signInAs("u3");  // an administrator of a permanent group
+    signInAs("u3");  // an administrator
     storeMember("g1", "u4", "Dee", "1");
-    open(group);
-    grid().removeButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
-    advance(0);
-    auto* list = dynamic_cast<GroupMemberListBoard_iPhone*>(top());
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->title(), "Delete group members");
+    group->setUserCount(10);
+    // In a permanent group the owner and the other administrators are out of reach; in a fixed
+    // group everybody but oneself may be removed.
+    const struct {
+        std::int64_t type;
+        std::set<std::string> choosable;
+    } cases[] = {
+        {XJGroup::TYPE_PROGROUP(), {"u2"}},
+        {XJGroup::TYPE_FIXGROUP(), {"u1", "u2", "u4"}},
+    };
+    for (const auto& c : cases) {
+        group->setType(c.type);
+        open(group);
+        grid().removeButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchUpInside);
+        advance(0);
+        auto* list = dynamic_cast<GroupMemberListBoard_iPhone*>(top());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->title(), "Delete group members");
+        const auto members = list->groupMembers().size();
+        ASSERT_EQ(members, 4u);
+        for (long row = 0; row < static_cast<long>(members); ++row) tapRow(*list->tableView(), row);
+        const auto& chosen = list->selectedUserList();
+        EXPECT_EQ(std::set<std::string>(chosen.begin(), chosen.end()), c.choosable) << c.type;
+        stack->popToBoard_animated(first.get(), false);
+        advance(0);
+    }
 }
 
 TEST_F(GroupSettingsTest, AQuitTheMessagingLayerRefusesIsReportedAsFailed)

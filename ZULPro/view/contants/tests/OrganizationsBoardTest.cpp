@@ -316,7 +316,10 @@ TEST_F(OrganizationsBoardTest, TheSearchWaitsForTheTypingAndASinglePickHandsTheU
     EXPECT_TRUE(board->searchResults().empty());
     advance(100);
     ASSERT_EQ(names(board->searchResults()), std::vector<std::string>{"Eve"});
-    tapRow(*board->searchDisplay()->resultTable(), 0);
+    auto& results = *board->searchDisplay()->resultTable();
+    EXPECT_EQ(results.numberOfSections(), 1);
+    EXPECT_EQ(results.numberOfRowsInSection(0), 1) << "one row a user found, not the department's";
+    tapRow(results, 0);
     EXPECT_FALSE(board->searchDisplay()->isActive());  // closed first
     advance(600);
     EXPECT_EQ(got, std::vector<std::string>{"u5"});
@@ -330,6 +333,17 @@ TEST_F(OrganizationsBoardTest, TheSearchWaitsForTheTypingAndASinglePickHandsTheU
     auto* profile = dynamic_cast<UserDetailBoard_iPhone*>(top());
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->user()->ID(), "u3");
+
+    // The results table has a row for each user found, whatever the department shows.
+    stack->popBoardAnimated(false);
+    advance(0);
+    auto& browserBar = *browser->searchDisplay()->searchBar();
+    browserBar.setText("a");
+    browser->searchDisplay()->searchBar_textDidChange(browserBar, "a");
+    advance(500);
+    ASSERT_GT(browser->searchResults().size(), 3u);
+    EXPECT_EQ(browser->searchDisplay()->resultTable()->numberOfRowsInSection(0),
+              static_cast<long>(browser->searchResults().size()));
 }
 
 TEST_F(OrganizationsBoardTest, TheBreadCrumbBarDrawsLinksAndTheCurrentDepartment)
@@ -339,9 +353,9 @@ TEST_F(OrganizationsBoardTest, TheBreadCrumbBarDrawsLinksAndTheCurrentDepartment
     const auto screen = drawScreen("organisation_bread_crumbs");
     auto bar = board->breadMenu();
     ASSERT_EQ(bar->itemCount(), 4);
-    // Links are at most 70 points of text plus the arrow's room; the current one may be wider.
-    EXPECT_LE(bar->itemButton(0)->frame().size.width, 90);
-    EXPECT_GT(bar->itemButton(3)->frame().size.width, 90);
+    // Links are at most 80 points of text plus the arrow's room; the current one may be wider.
+    EXPECT_LE(bar->itemButton(0)->frame().size.width, 100);
+    EXPECT_GT(bar->itemButton(3)->frame().size.width, 100);
     auto countColour = [&](oskit::ui::CGRect rect, const oskit::ui::UIColor& colour) {
         int found = 0;
         for (double y = rect.minY(); y < rect.maxY(); y += 0.5) {
@@ -356,6 +370,34 @@ TEST_F(OrganizationsBoardTest, TheBreadCrumbBarDrawsLinksAndTheCurrentDepartment
     EXPECT_GT(countColour(link, oskit::ui::UIColor::colorWithRGBHex(0x5E97F5)), 10);
     EXPECT_EQ(countColour(current, oskit::ui::UIColor::colorWithRGBHex(0x5E97F5)), 0);
     EXPECT_EQ(bar->itemButton(3)->currentTitle(), "A department with a really long name");
+}
+
+TEST_F(OrganizationsBoardTest, EachCrumbsArrowStandsClearOfItsTitleAndThePathKeepsOffTheScreensEdge)
+{
+    storeUnit("c2", "Other", "");  // two top units: the path starts at "Contacts"
+    storeUnit("m", "Research and Development Centre", "r");  // a link cut at its tail
+    storeUnit("w", "A department with a really long name", "m");
+    for (const std::string& at : {"", "w"}) {
+        auto board = open(at);
+        window->layoutIfNeeded();
+        auto bar = board->breadMenu();
+        ASSERT_GE(bar->itemCount(), 1);
+        EXPECT_EQ(bar->itemButton(0)->currentTitle(), "Contacts");
+        const auto first = bar->itemButton(0)->titleLabel();
+        EXPECT_FALSE(first->isTextTruncated()) << "the root reads in full";
+        EXPECT_GE(first->convertRect_toView(first->drawnTextInkRect(), bar.get()).minX(), 8) << at;
+        for (std::int64_t i = 0; i + 1 < bar->itemCount() || i == 0; ++i) {
+            const auto item = bar->itemButton(i);
+            const auto title = item->titleLabel()->convertRect_toView(item->titleLabel()->drawnTextInkRect(), item.get());
+            const auto arrow = item->imageView()->frame();
+            ASSERT_FALSE(item->imageView()->isHidden()) << i;
+            EXPECT_GE(arrow.minX() - title.maxX(), 2) << item->currentTitle();
+            EXPECT_LE(arrow.maxX(), item->bounds().maxX()) << item->currentTitle();
+        }
+        drawScreen(at.empty() ? "organisation_root_crumb" : "organisation_deep_crumbs");
+        stack->popToBoard_animated(this->first.get(), false);
+        advance(0);
+    }
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST_F(TalkGroupBoardTest, ListsDiscussionsWithTheirCountsRightAfterTheNames)
 
     tapRow(*board->tableView(), 0);
     ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(lastPushAnimated);
     EXPECT_EQ(opened->ID(), "d1");
     EXPECT_EQ(opened->name(), "abc");
     EXPECT_EQ(opened->type(), XJMessage::MSGTYPE_TEMP_TALK());

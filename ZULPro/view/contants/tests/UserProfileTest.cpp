@@ -132,6 +132,23 @@ TEST_F(UserProfileTest, SendMessagesGoesBackToTheOpenChatOrOpensOneUnlessTheRule
     advance(500);
     EXPECT_EQ(top(), chat.get());
 
+    // The same when the chat is the first board of its stack, two below the profile.
+    auto chatsOwn = std::make_shared<ChatStandIn>();
+    chatsOwn->conversation = conversation;
+    auto own = oskit::board::BoardStack::stackWithFirstBoard(chatsOwn);
+    window->setRootViewController(own);
+    own->pushBoard_animated(oskit::board::Board::board(), false);
+    auto onTop = oskit::board::Board::board<UserDetailBoard_iPhone>();
+    onTop->setUser(XJDataHelper::getUserByID("b1"));
+    own->pushBoard_animated(onTop, false);
+    advance(0);
+    onTop->chatTo();
+    advance(500);
+    EXPECT_EQ(own->topBoard(), chatsOwn.get());
+    EXPECT_EQ(own->boards().size(), 1u);
+    window->setRootViewController(stack);
+    advance(0);
+
     // Opened at a message, that chat is not the one to go back to.
     conversation->setMessageID("m1");
     show(oskit::board::Board::board());
