@@ -60,8 +60,11 @@ void WebEngine::engineMain()
     // A context of our own: the engine's default one is released by an exit handler on whatever
     // thread ends the process, which the engine refuses. Kept until the process ends. Server
     // certificates are checked as everywhere else in the app: a page whose certificate does not
-    // verify fails to load.
-    context_ = webkit_web_context_new();
+    // verify fails to load. The pages' own data (their storage, cookies and caches) lasts as long
+    // as the process: the app gives each page its session anew, and the engine's helper
+    // processes, which outlive the app for a moment, have nothing to write into a home that may
+    // be gone by then.
+    context_ = webkit_web_context_new_ephemeral();
     // Pages are always asked of their server; a response cached for an address that is asked for
     // again while it loads held the second load.
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
