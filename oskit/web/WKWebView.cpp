@@ -32,6 +32,7 @@ struct WKWebView::Link {
     // Engine thread: the address of the document shown. The view's own address moves on as soon
     // as a load starts, while the page it leaves still runs and posts.
     std::string shownURL;
+    std::string startedURL;  // engine thread: the address of the load under way
     // Engine thread. A load asked for before the one under way has reached its server waits for
     // it: a second start before then can leave both waiting for good.
     bool provisional = false;
@@ -89,6 +90,8 @@ struct WKWebView::Link {
 
 namespace {
 
+constexpr const char* kBlankPage = "about:blank";
+
 std::string textOf(const char* text)
 {
     return text ? std::string(text) : std::string();
@@ -98,7 +101,16 @@ int navigationErrorCode(const GError* error)
 {
     if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
         return WKNavigationErrorCancelled;
-    if (error->domain == WEBKIT_POLICY_ERROR) return WKNavigationErrorCancelled;
+    // Loads the engine refuses (a restricted port, an answer not shown) fail for their own reason.
+    if (error->domain == WEBKIT_POLICY_ERROR) {
+        switch (error->code) {
+        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE: return WKNavigationErrorCannotShowMIMEType;
+        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI: return WKNavigationErrorCannotShowURL;
+        case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE: return WKNavigationErrorFrameLoadInterrupted;
+        case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT: return WKNavigationErrorCannotUseRestrictedPort;
+        default: return WKNavigationErrorUnknown;
+        }
+    }
     if (error->domain == G_TLS_ERROR || g_strcmp0(g_quark_to_string(error->domain), "soup-tls-error-quark") == 0)
         return WKNavigationErrorServerCertificateUntrusted;
     if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_TRANSPORT)
@@ -113,10 +125,20 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         link->loadFailed = false;
+        link->startedURL = url;
         link->toMain([url](WKWebView& owner) { owner.engineLoadStarted(url); });
         break;
     case WEBKIT_LOAD_COMMITTED:
         link->shownURL = url;
+        // An address the engine will not load (a restricted port) is replaced by a blank page,
+        // with no failure of its own: it is one, of the load that was asked for.
+        if (url == kBlankPage && link->startedURL != kBlankPage) {
+            link->loadFailed = true;
+            const WKNavigationError refused{WKNavigationErrorCannotShowURL, "the web engine refused the address"};
+            link->toMain([refused](WKWebView& owner) { owner.engineLoadFailed(true, refused); });
+            link->provisionalEnded();
+            break;
+        }
         link->toMain([url](WKWebView& owner) { owner.engineLoadCommitted(url); });
         link->provisionalEnded();
         break;
@@ -220,11 +242,24 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     return TRUE;
 }
 
+// The engine's own choice for an answer it cannot show is to save it in the home under the
+// name the server suggests: a frame shows what it can and refuses the rest.
+void decideResponse(WebKitResponsePolicyDecision* decision)
+{
+    if (webkit_response_policy_decision_is_mime_type_supported(decision))
+        webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
+    else
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+}
+
 // Navigations wait for the app's answer: the decision is held on the engine thread while the
 // delegate is asked on the main thread. A view gone meanwhile opens nothing.
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        decideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        return TRUE;
+    }
     auto* link = static_cast<WKWebView::Link*>(data);
     WebKitNavigationAction* navigation =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -241,6 +276,59 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
                 webkit_policy_decision_ignore(decision);
             g_object_unref(decision);
         });
+    });
+    return TRUE;
+}
+
+WKAuthenticationMethod authenticationMethod(WebKitAuthenticationScheme scheme)
+{
+    switch (scheme) {
+    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC: return WKAuthenticationMethod::HTTPBasic;
+    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST: return WKAuthenticationMethod::HTTPDigest;
+    case WEBKIT_AUTHENTICATION_SCHEME_NTLM: return WKAuthenticationMethod::NTLM;
+    case WEBKIT_AUTHENTICATION_SCHEME_NEGOTIATE: return WKAuthenticationMethod::negotiate;
+    case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+    case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED: return WKAuthenticationMethod::clientCertificate;
+    case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED: return WKAuthenticationMethod::serverTrust;
+    default: return WKAuthenticationMethod::other;
+    }
+}
+
+// A challenge the load waits on until it is answered, once. An answer dropped unused (the view
+// gone before the app saw it, a delegate that let it go) cancels it, so the load ends.
+struct HeldChallenge {
+    explicit HeldChallenge(WebKitAuthenticationRequest* asked) : request(WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(asked))) {}
+    ~HeldChallenge() { answer(WKAuthChallengeDisposition::cancelAuthenticationChallenge); }
+
+    void answer(WKAuthChallengeDisposition disposition)
+    {
+        if (!request) return;
+        WebEngine::shared().perform([request = request, disposition] {
+            // Without credentials the server's own answer to an unauthorised request is shown.
+            if (disposition == WKAuthChallengeDisposition::performDefaultHandling)
+                webkit_authentication_request_authenticate(request, nullptr);
+            else
+                webkit_authentication_request_cancel(request);
+            g_object_unref(request);
+        });
+        request = nullptr;
+    }
+
+    WebKitAuthenticationRequest* request;
+};
+
+gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    WKAuthenticationChallenge challenge;
+    challenge.authenticationMethod = authenticationMethod(webkit_authentication_request_get_scheme(request));
+    challenge.host = textOf(webkit_authentication_request_get_host(request));
+    challenge.port = static_cast<int>(webkit_authentication_request_get_port(request));
+    challenge.realm = textOf(webkit_authentication_request_get_realm(request));
+    challenge.previousFailureCount = webkit_authentication_request_is_retry(request) ? 1 : 0;
+    auto held = std::make_shared<HeldChallenge>(request);
+    link->toMain([challenge, held](WKWebView& owner) {
+        owner.engineAuthenticate(challenge, [held](WKAuthChallengeDisposition disposition) { held->answer(disposition); });
     });
     return TRUE;
 }
@@ -318,6 +406,7 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     g_signal_connect(link->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), link.get());
     g_signal_connect(link->view, "script-dialog", G_CALLBACK(onScriptDialog), link.get());
     g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
+    g_signal_connect(link->view, "authenticate", G_CALLBACK(onAuthenticate), link.get());
 }
 
 // Both addresses name one site: scheme, host and port.
@@ -647,6 +736,15 @@ void WKWebView::engineScriptMessage(const WKScriptMessage& message)
     if (found == handlers_.end()) return;
     auto handler = found->second;  // the handler may remove itself
     handler(message);
+}
+
+void WKWebView::engineAuthenticate(const WKAuthenticationChallenge& challenge,
+                                   std::function<void(WKAuthChallengeDisposition)> answer)
+{
+    auto delegate = navigationDelegate_.lock();
+    WKNavigationDelegate fallback;
+    WKNavigationDelegate& asked = delegate ? *delegate : fallback;
+    asked.webView_didReceiveAuthenticationChallenge(*this, challenge, std::move(answer));
 }
 
 WKNavigationActionPolicy WKWebView::engineDecidePolicy(const WKNavigationAction& action)

@@ -90,6 +90,8 @@ public:
     void engineProcessTerminated();
     void engineScriptMessage(const WKScriptMessage& message);
     WKNavigationActionPolicy engineDecidePolicy(const WKNavigationAction& action);
+    void engineAuthenticate(const WKAuthenticationChallenge& challenge,
+                            std::function<void(WKAuthChallengeDisposition)> answer);
     void engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,
                             std::function<void(bool, std::optional<std::string>)> answer);
 

@@ -68,6 +68,11 @@ void WebEngine::engineMain()
     // Pages are always asked of their server; a response cached for an address that is asked for
     // again while it loads held the second load.
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Nothing a page offers is saved: a link that asks to be downloaded ends before it has a file.
+    g_signal_connect(context_, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download) {
+                         webkit_download_cancel(download);
+                     }),
+                     nullptr);
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
     gtk_main();

@@ -67,6 +67,18 @@ public:
     {
         if (auto board = board_.lock()) board->didFailProvisionalNavigation(error.code);
     }
+    // Pages ask for no credentials: every challenge is cancelled, but a server's certificate,
+    // which is checked as everywhere else in the app.
+    void webView_didReceiveAuthenticationChallenge(
+        oskit::web::WKWebView&, const oskit::web::WKAuthenticationChallenge& challenge,
+        std::function<void(oskit::web::WKAuthChallengeDisposition)> completion) override
+    {
+        using oskit::web::WKAuthChallengeDisposition;
+        const bool serverTrust = challenge.authenticationMethod == oskit::web::WKAuthenticationMethod::serverTrust &&
+                                 challenge.previousFailureCount == 0;
+        completion(serverTrust ? WKAuthChallengeDisposition::performDefaultHandling
+                               : WKAuthChallengeDisposition::cancelAuthenticationChallenge);
+    }
 
 private:
     std::weak_ptr<WebBoard_iPhone> board_;
