@@ -38,6 +38,7 @@ struct WKWebView::Link {
     bool provisional = false;
     std::optional<std::string> queuedUrl;
     std::vector<std::string> handlerNames;  // engine thread
+    bool scrollEnabled = true;              // engine thread
 
     // The scripts that reach the handlers follow the names; pages loaded from now on get them.
     void refreshRelayScripts()
@@ -91,6 +92,8 @@ struct WKWebView::Link {
 namespace {
 
 constexpr const char* kBlankPage = "about:blank";
+// Points the engine scrolls a page by for one step of its scroll input.
+constexpr double kPointsPerScrollStep = 40;
 
 std::string textOf(const char* text)
 {
@@ -174,6 +177,12 @@ gboolean onTlsFailure(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateF
     WKNavigationError failure{WKNavigationErrorServerCertificateUntrusted, "the server's certificate is not trusted"};
     link->toMain([failure](WKWebView& owner) { owner.engineLoadFailed(true, failure); });
     return TRUE;
+}
+
+// The user's scroll input reaches the page only while the view's scrolling is on.
+gboolean onScrollInput(GtkWidget*, GdkEvent*, gpointer data)
+{
+    return static_cast<WKWebView::Link*>(data)->scrollEnabled ? FALSE : TRUE;
 }
 
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
@@ -407,6 +416,7 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     g_signal_connect(link->view, "script-dialog", G_CALLBACK(onScriptDialog), link.get());
     g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
     g_signal_connect(link->view, "authenticate", G_CALLBACK(onAuthenticate), link.get());
+    g_signal_connect(link->view, "scroll-event", G_CALLBACK(onScrollInput), link.get());
 }
 
 // Both addresses name one site: scheme, host and port.
@@ -515,6 +525,34 @@ void WKWebView::blockNetworkContent(std::function<void(bool)> ready)
             if (blocked) webkit_user_content_manager_add_filter(link->content, filter);
             link->toMain([ready, blocked](WKWebView&) { ready(blocked); });
         });
+    });
+}
+
+void WKWebView::setScrollEnabled(bool on)
+{
+    scrollEnabled_ = on;
+    WebEngine::shared().perform([link = link_, on] { link->scrollEnabled = on; });
+}
+
+void WKWebView::dragBy(double dx, double dy)
+{
+    WebEngine::shared().perform([link = link_, dx, dy] {
+        if (!link->view) return;
+        GtkWidget* widget = GTK_WIDGET(link->view);
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (!window) return;
+        // The finger's way as the engine's own scroll input: the page moves against it.
+        GdkEvent* event = gdk_event_new(GDK_SCROLL);
+        event->scroll.window = GDK_WINDOW(g_object_ref(window));
+        event->scroll.direction = GDK_SCROLL_SMOOTH;
+        event->scroll.delta_x = -dx / kPointsPerScrollStep;
+        event->scroll.delta_y = -dy / kPointsPerScrollStep;
+        event->scroll.x = gtk_widget_get_allocated_width(widget) / 2.0;
+        event->scroll.y = gtk_widget_get_allocated_height(widget) / 2.0;
+        event->scroll.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
     });
 }
 

@@ -53,6 +53,12 @@ public:
     void reload();
     void stopLoading();
 
+    // Whether the user's drags scroll the page; scripts scroll it either way.
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on);
+    // A drag of the user's finger over the page by (dx, dy) points, as the engine's scroll input.
+    void dragBy(double dx, double dy);
+
     // The main frame's address as last reported by the engine.
     const std::string& URL() const { return url_; }
     bool isLoading() const { return loading_; }
@@ -103,6 +109,7 @@ private:
     std::shared_ptr<Link> link_;
     std::string url_;
     bool loading_ = false;
+    bool scrollEnabled_ = true;
     bool timedOut_ = false;
     DelayedCall timeout_;
     std::map<std::string, ScriptMessageHandler> handlers_;

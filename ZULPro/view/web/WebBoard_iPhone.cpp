@@ -27,6 +27,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITipsView.h"
 #include "oskit/web/HTTPCookieStorage.h"
+#include "oskit/web/URLCache.h"
 #include "oskit/web/WKWebView.h"
 #include "oskit/web/WebScriptBridge.h"
 
@@ -157,6 +158,8 @@ void WebBoard_iPhone::onCreateViews()
     setTitleString(barTitle_ ? *barTitle_ : L("Apps"));
     if (!barTitle_) showBar_ = true;
     setupBridge();
+    // Pages of the session before this screen are not shown from the cache.
+    oskit::web::URLCache::shared().removeAllCachedResponses();
     observeLogin();
     if (!isNeedToken_ && url_.find("[token]") != std::string::npos) isNeedToken_ = true;
     if (isNeedToken_) getToken();
@@ -183,6 +186,8 @@ void WebBoard_iPhone::observeLogin()
                         [weak](const oskit::Notification&) {
                             auto board = weak.lock();
                             if (!board) return;
+                            // Nothing of the session before is shown from the cache.
+                            oskit::web::URLCache::shared().removeAllCachedResponses();
                             board->isLoad_ = false;
                             oskit::MainQueue::performAfter(board.get(), "appear", kLoginReloadDelayMillis, [weak] {
                                 if (auto again = weak.lock()) again->appear();

@@ -18,12 +18,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClock.h"
 #include "oskit/ui/UIImage.h"
+#include "oskit/web/URLCache.h"
 #include "testing/LocalHttpServer.h"
 
 extern char** environ;
@@ -539,6 +541,43 @@ TEST_F(WKWebViewTest, AnAuthenticationChallengeIsTheDelegatesToAnswer)
     ASSERT_TRUE(pumpUntil([&] { return challenged->events.size() == 2; }));
     EXPECT_EQ(challenged->events, (std::vector<std::string>{"start", "fail -999"}));
     EXPECT_EQ(challenged->challenges.size(), 2u);
+}
+
+// A user's drag moves the page unless the view's scrolling is off; scripts still scroll it. The
+// page starts half-way down, a drag off would take it further down and the later one up: it
+// ends above the start only when the first was not taken.
+TEST_F(WKWebViewTest, WithScrollingOffTheUsersDragLeavesThePageWhereItIs)
+{
+    view->loadHTMLString("<html><body><div style='height:4000px'>tall</div></body></html>", server.baseUrl() + "/");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_TRUE(view->isScrollEnabled());
+    view->setScrollEnabled(false);
+    EXPECT_FALSE(view->isScrollEnabled());
+    EXPECT_EQ(evaluate("window.scrollTo(0, 1000); window.scrollY"), "1000");
+    view->dragBy(0, -400);
+    view->setScrollEnabled(true);
+    view->dragBy(0, 200);
+    // Each look is a round trip through the page; nothing else would wake the loop meanwhile.
+    std::string y = "1000";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (y == "1000" && std::chrono::steady_clock::now() < deadline) y = evaluate("window.scrollY");
+    EXPECT_LT(std::stoi(y), 1000);
+}
+
+TEST_F(WKWebViewTest, EmptyingTheCacheAnswersOnTheMainThreadOnceTheEngineHasDoneIt)
+{
+    view->loadRequest(server.baseUrl() + "/page", 10);
+    int answered = 0;
+    const auto main = std::this_thread::get_id();
+    oskit::web::URLCache::shared().removeAllCachedResponses([&] {
+        EXPECT_EQ(std::this_thread::get_id(), main);
+        ++answered;
+    });
+    EXPECT_EQ(answered, 0);
+    ASSERT_TRUE(pumpUntil([&] { return answered == 1 && navigation->events.size() == 2; }));
+    MainQueue::runUntilIdle();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(navigation->events[1], "finish " + server.baseUrl() + "/page") << "a load under way goes on";
 }
 
 // Pictures and scripts of a page wait for the page's load to finish: none of them reached the

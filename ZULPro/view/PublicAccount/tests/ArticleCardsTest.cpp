@@ -127,6 +127,7 @@ TEST_F(ArticleCardsTest, ALinkInTheBodyGoesToTheLinkHandlerAndTheBodyStays)
     EXPECT_FALSE(body.decidePolicyForAddress(address));
     EXPECT_TRUE(body.decidePolicyForAddress("about:blank"));
     EXPECT_EQ(body.superview(), row->contentView().get()) << "the body stays shown";
+    EXPECT_FALSE(page.isScrollEnabled()) << "a drag over the body is the list's";
     EXPECT_EQ(row->detailImageView()->superview(), nullptr);
 
     // Without a handler the page may follow its link itself.
