@@ -74,6 +74,23 @@ TEST_F(PublicDetailTest, FollowingAndUnfollowingChangeTheScreenAtOnce)
     EXPECT_EQ(buttonsIn(*detail->footerView()), 1);
 }
 
+// Taken off the white list after the screen showed "Attention": the server refuses the follow
+// and the screen stays as it was.
+TEST_F(PublicDetailTest, ARefusedFollowSaysOperationFailedAndChangesNothing)
+{
+    auto* detail = openDetail("news", "Company News");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(runUntil([&] { return detail->whiteStatus(); }));
+    company.web().publicAccounts().setWhiteList("news", {"10001"});
+    ASSERT_TRUE(tapText("Attention"));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*detail) == "Operation failed"; })) << tipOn(*detail);
+    EXPECT_FALSE(detail->followStatus());
+    EXPECT_TRUE(detail->whiteStatus()) << "read again only when the screen appears";
+    EXPECT_FALSE(company.web().publicAccounts().follows("10002", "news"));
+    EXPECT_EQ(detail->tableView()->numberOfSections(), 1);
+    EXPECT_EQ(buttonsIn(*detail->footerView()), 1) << "Attention";
+}
+
 TEST_F(PublicDetailTest, EmptyContentsDeletesTheAccountsMessagesAndRowOnlyWhenChosen)
 {
     XJNormalMsg message;
