@@ -220,12 +220,12 @@ TEST_F(AttachPreviewDocumentTest, ATextIsShownAsWrittenInAPageOfPreformattedText
         EXPECT_EQ(evaluate(shown, "document.querySelector('pre').textContent"), oskit::JsonText::write(Json::Value(text)));
         EXPECT_EQ(evaluate(shown, "document.title"), "\"Text View\"");
         EXPECT_EQ(evaluate(shown, "document.getElementsByTagName('a').length"), "0");
+        if (preview == fromFile) drawShown(*preview, "preview-text-file");
         stack->popViewControllerAnimated(false);
         advance(500);
     }
     EXPECT_EQ(received->webView()->URL(), "about:blank");
     EXPECT_EQ(fromFile->webView()->URL(), fromFile->fileURL());
-    drawShown(*fromFile, "preview-text-file");
     EXPECT_EQ(webRequests, 0);
 }
 
