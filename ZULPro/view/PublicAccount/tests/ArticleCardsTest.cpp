@@ -69,25 +69,30 @@ protected:
 
 TEST_F(ArticleCardsTest, RowsAndTapsFollowTheBlockType)
 {
+    // The article row takes what the card leaves it: all of it, or all but the lead-on row's 60.
     struct Case {
         const char* name;
         std::int64_t type;
         const char* link;
         long rows;
         const char* leadOn;
+        double articleRowShort;
         std::vector<std::string> taps;
     } cases[] = {
-        {"HTML without link", 1, "", 1, "", {}},
-        {"HTML with link", 1, "http://source/", 2, "详情", {"link http://source/", "link http://source/"}},
-        {"cover article", 0, "http://ignored/", 2, "阅读全文", {"article 7 3 a1", "article 7 3 a1"}},
+        {"HTML without link", 1, "", 1, "", 40, {}},
+        {"HTML with link", 1, "http://source/", 2, "详情", 100, {"link http://source/", "link http://source/"}},
+        {"cover article", 0, "http://ignored/", 2, "阅读全文", 100, {"article 7 3 a1", "article 7 3 a1"}},
     };
     for (const auto& c : cases) {
         opened.clear();
         auto card = cardOf(frameOf(c.type, c.link));
         auto& table = *card->tableView();
         ASSERT_EQ(table.numberOfRowsInSection(0), c.rows) << c.name;
+        EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).size.height, card->cellFrame()->cellHeight() - c.articleRowShort)
+            << c.name;
         if (c.rows == 2) {
             EXPECT_EQ(table.cellForRowAtIndexPath({0, 1})->textLabel()->text(), c.leadOn) << c.name;
+            EXPECT_EQ(table.rectForRowAtIndexPath({0, 1}).size.height, 60) << c.name;
         }
         for (long row = 0; row < c.rows; ++row) card->tableView_didSelectRowAtIndexPath(table, {0, row});
         EXPECT_EQ(opened, c.taps) << c.name;

@@ -86,6 +86,13 @@ TEST_F(PublicMessageScreenTest, OnlyMessagesWithABlockBecomeCardsAndTheLastNames
     EXPECT_EQ(page->appcode(), "gzh:news");
 }
 
+TEST_F(PublicMessageScreenTest, WithoutMessagesTheScreenIsNamedAfterItsAccount)
+{
+    auto screen = open();
+    EXPECT_TRUE(screen->dataArr().empty());
+    EXPECT_EQ(screen->title(), "Company News");
+}
+
 TEST_F(PublicMessageScreenTest, EmptyAndOddBlocksShowWithoutReadingPastTheirArticles)
 {
     store("e1", "1704067200000000", content("News", R"({"block_id":"1","block_type":1,"article_list":[]})"));
