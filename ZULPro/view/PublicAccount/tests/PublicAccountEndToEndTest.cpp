@@ -181,7 +181,9 @@ TEST_F(PublicAccountEndToEndTest, HistoryLoadsFiveBlocksAtATimeAndNeverTwice)
     ASSERT_TRUE(runUntil([&] { return history->totalCount() == 12; }));
     for (int n = 0; n < 20; ++n) advance(20);
     EXPECT_EQ(history->modelArray().size(), 5u);
-    history->loadWebData();
+    // The user pulls the list up past its last row.
+    window->layoutIfNeeded();
+    ASSERT_TRUE(oskit::ui::UITestDriver::scroll(*history->tableView(), 0, -5000));
     ASSERT_TRUE(runUntil([&] { return history->modelArray().size() == 10; }));
     history->loadWebData();
     ASSERT_TRUE(runUntil([&] { return history->modelArray().size() == 12; }));
