@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "oskit/foundation/Logger.h"
@@ -36,7 +38,13 @@ WebEngine::~WebEngine()
 {
     if (!thread_.joinable()) return;
     perform([] { gtk_main_quit(); });
-    thread_.join();
+    // The thread is not waited for to its end: there the engine tears its own run loop down and
+    // can wait for good on helper processes that go away with the program. Once the engine's loop
+    // has stopped, the thread stays parked until the process ends.
+    std::unique_lock lock(mutex_);
+    loopStopped_.wait(lock, [this] { return loopEnded_; });
+    running_ = false;
+    thread_.detach();
 }
 
 WebKitWebContext* WebEngine::context() const
@@ -76,6 +84,13 @@ void WebEngine::engineMain()
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
     gtk_main();
+    {
+        std::lock_guard lock(mutex_);
+        loopEnded_ = true;
+    }
+    loopStopped_.notify_all();
+    // Parked for good: nothing of this object is touched from here on, as it goes at exit.
+    for (;;) pause();
 }
 
 void WebEngine::perform(Task task)

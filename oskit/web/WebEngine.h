@@ -41,10 +41,12 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable started_;
+    std::condition_variable loopStopped_;
     std::deque<Task> tasks_;
     bool startDone_ = false;
     bool running_ = false;
     bool wakePending_ = false;
+    bool loopEnded_ = false;
 };
 
 }  // namespace oskit::web
