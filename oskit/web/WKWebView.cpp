@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -342,61 +340,6 @@ gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gp
     return TRUE;
 }
 
-// The rule list that blocks every network address, compiled once for all views (engine thread).
-// Content rules cannot say "or": one rule per scheme.
-constexpr const char* kNetworkBlockRules = R"([
-    {"trigger": {"url-filter": "^https?:"}, "action": {"type": "block"}},
-    {"trigger": {"url-filter": "^wss?:"}, "action": {"type": "block"}},
-    {"trigger": {"url-filter": "^ftp:"}, "action": {"type": "block"}}
-])";
-
-struct NetworkBlock {
-    WebKitUserContentFilter* filter = nullptr;
-    bool compiling = false;
-    std::vector<std::function<void(WebKitUserContentFilter*)>> waiting;
-};
-
-NetworkBlock& networkBlock()
-{
-    static NetworkBlock block;
-    return block;
-}
-
-// Engine thread: hands the compiled rules to `use`, none when they cannot be compiled.
-void withNetworkBlock(std::function<void(WebKitUserContentFilter*)> use)
-{
-    auto& block = networkBlock();
-    if (block.filter) {
-        use(block.filter);
-        return;
-    }
-    block.waiting.push_back(std::move(use));
-    if (block.compiling) return;
-    block.compiling = true;
-    const auto folder = AppFolders::tmp() / "web-content-rules";
-    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
-    GBytes* rules = g_bytes_new_static(kNetworkBlockRules, std::strlen(kNetworkBlockRules));
-    webkit_user_content_filter_store_save(
-        store, "network-block", rules, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            auto& block = networkBlock();
-            block.filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source),
-                                                                        result, &error);
-            if (error) {
-                OSKIT_LOG_ERROR("the web engine could not compile its network block: %s", error->message);
-                g_error_free(error);
-            }
-            block.compiling = false;
-            auto waiting = std::move(block.waiting);
-            block.waiting.clear();
-            for (auto& use : waiting) use(block.filter);
-            g_object_unref(source);
-        },
-        nullptr);
-    g_bytes_unref(rules);
-}
-
 void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, int height, const std::string& userAgent)
 {
     link->content = webkit_user_content_manager_new();
@@ -520,11 +463,10 @@ void WKWebView::blockNetworkContent(std::function<void(bool)> ready)
 {
     link();
     WebEngine::shared().perform([link = link_, ready = std::move(ready)] {
-        withNetworkBlock([link, ready](WebKitUserContentFilter* filter) {
-            const bool blocked = filter && link->content;
-            if (blocked) webkit_user_content_manager_add_filter(link->content, filter);
-            link->toMain([ready, blocked](WKWebView&) { ready(blocked); });
-        });
+        WebKitUserContentFilter* filter = WebEngine::shared().networkBlock();
+        const bool blocked = filter && link->content;
+        if (blocked) webkit_user_content_manager_add_filter(link->content, filter);
+        link->toMain([ready, blocked](WKWebView&) { ready(blocked); });
     });
 }
 

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/web/VirtualDisplay.h"
 
@@ -55,14 +57,13 @@ WebKitWebContext* WebEngine::context() const
 void WebEngine::engineMain()
 {
     const bool initialised = gtk_init_check(nullptr, nullptr);
-    {
-        std::lock_guard lock(mutex_);
-        running_ = initialised;
-        startDone_ = true;
-    }
-    started_.notify_all();
     if (!initialised) {
         OSKIT_LOG_ERROR("the web engine could not open the display");
+        {
+            std::lock_guard lock(mutex_);
+            startDone_ = true;
+        }
+        started_.notify_all();
         return;
     }
     // A context of our own: the engine's default one is released by an exit handler on whatever
@@ -83,6 +84,13 @@ void WebEngine::engineMain()
                      nullptr);
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    compileNetworkBlock();
+    {
+        std::lock_guard lock(mutex_);
+        running_ = true;
+        startDone_ = true;
+    }
+    started_.notify_all();
     gtk_main();
     {
         std::lock_guard lock(mutex_);
@@ -91,6 +99,46 @@ void WebEngine::engineMain()
     loopStopped_.notify_all();
     // Parked for good: nothing of this object is touched from here on, as it goes at exit.
     for (;;) pause();
+}
+
+// Content rules cannot say "or": one rule per scheme.
+constexpr const char* kNetworkBlockRules = R"([
+    {"trigger": {"url-filter": "^https?:"}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "^wss?:"}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "^ftp:"}, "action": {"type": "block"}}
+])";
+
+// Compiled before the engine takes any work: the engine writes the compiled list into the app's
+// temporary folder, and no write of it is still under way when the program ends.
+void WebEngine::compileNetworkBlock()
+{
+    const auto folder = AppFolders::tmp() / "web-content-rules";
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
+    GBytes* rules = g_bytes_new_static(kNetworkBlockRules, std::strlen(kNetworkBlockRules));
+    GMainLoop* compiling = g_main_loop_new(nullptr, FALSE);
+    struct Compile {
+        GMainLoop* loop;
+        WebKitUserContentFilter* filter = nullptr;
+    } compile{compiling};
+    webkit_user_content_filter_store_save(
+        store, "network-block", rules, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* compile = static_cast<Compile*>(data);
+            GError* error = nullptr;
+            compile->filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source),
+                                                                          result, &error);
+            if (error) {
+                OSKIT_LOG_ERROR("the web engine could not compile its network block: %s", error->message);
+                g_error_free(error);
+            }
+            g_main_loop_quit(compile->loop);
+        },
+        &compile);
+    g_main_loop_run(compiling);
+    g_main_loop_unref(compiling);
+    g_bytes_unref(rules);
+    g_object_unref(store);
+    networkBlock_ = compile.filter;
 }
 
 void WebEngine::perform(Task task)
