@@ -27,10 +27,12 @@ WebEngine::WebEngine()
         return;
     }
     // The engine's accessibility bus needs a desktop session this process has not, and its shader
-    // cache would only fill the home with files; set before any
-    // thread of the engine reads the environment.
+    // cache and the desktop's settings store would only fill the home with files, written too by
+    // helper processes that outlive the app; set before any thread of the engine reads the
+    // environment, and inherited by every helper.
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     thread_ = std::thread([this] { engineMain(); });
     std::unique_lock lock(mutex_);
     started_.wait(lock, [this] { return startDone_; });
@@ -39,13 +41,22 @@ WebEngine::WebEngine()
 WebEngine::~WebEngine()
 {
     if (!thread_.joinable()) return;
-    perform([] { gtk_main_quit(); });
+    {
+        // What is still queued belongs to views the program no longer has, and would run on
+        // objects of the program that exit may already have destroyed.
+        std::lock_guard lock(mutex_);
+        running_ = false;
+        tasks_.clear();
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+    }, nullptr, nullptr);
     // The thread is not waited for to its end: there the engine tears its own run loop down and
     // can wait for good on helper processes that go away with the program. Once the engine's loop
     // has stopped, the thread stays parked until the process ends.
     std::unique_lock lock(mutex_);
     loopStopped_.wait(lock, [this] { return loopEnded_; });
-    running_ = false;
     thread_.detach();
 }
 
@@ -84,6 +95,10 @@ void WebEngine::engineMain()
                      nullptr);
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(context_),
                                                       WEBKIT_TLS_ERRORS_POLICY_FAIL);
+    // The first asking settles the runtime folder for the process, making the cache folder when
+    // the session names none: done now, while the home stands, not when a first view is made,
+    // which may be as the program ends and its home goes.
+    g_get_user_runtime_dir();
     compileNetworkBlock();
     {
         std::lock_guard lock(mutex_);
