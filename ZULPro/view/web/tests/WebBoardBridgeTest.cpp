@@ -189,6 +189,22 @@ TEST_F(WebBoardBridgeTest, TheMoreButtonOpensAndClosesTheMenuOfThePagesItems)
     EXPECT_EQ(shownText(*board, "menu"), "2/two");
 }
 
+// A page's left item without a function leaves the screen at once; one whose function is
+// "closeWindow" calls it and leaves once the page has had its moment to answer.
+TEST_F(WebBoardBridgeTest, ThePagesLeftItemsLeaveTheScreen)
+{
+    for (const char* leftItem : {"{name: 'Back'}", "{name: 'Quit', callback: 'closeWindow'}"}) {
+        SCOPED_TRACE(leftItem);
+        open("[webserver]/apps/bridge.html", false);
+        ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
+        callApp(*board, std::string("'setNavigationBar', [{title: 'Left', leftMenu: [") + leftItem + "]}]");
+        ASSERT_TRUE(pumpUntil([&] { return board->title() == "Left"; }));
+        board->leftActionClick(0);
+        settle();
+        EXPECT_EQ(stack->viewControllers().size(), 1u) << "the page's screen is gone";
+    }
+}
+
 // Each new web view starts from the agent the last screen registered: the suffix stays one.
 TEST_F(WebBoardBridgeTest, EveryScreenAnnouncesTheBridgeSuffixOnceHoweverManyWereOpened)
 {
