@@ -108,10 +108,12 @@ void WebEngine::engineMain()
     started_.notify_all();
     gtk_main();
     {
+        // Told under the lock: the waiter, which destroys this object, cannot return before the
+        // lock is let go, and the condition is no longer touched by then.
         std::lock_guard lock(mutex_);
         loopEnded_ = true;
+        loopStopped_.notify_all();
     }
-    loopStopped_.notify_all();
     // Parked for good: nothing of this object is touched from here on, as it goes at exit.
     for (;;) pause();
 }
