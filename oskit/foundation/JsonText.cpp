@@ -10,25 +10,27 @@ namespace oskit {
 
 namespace {
 
+// The builders are never destroyed: threads that outlive the program's main, such as the web
+// engine's, may still read and write JSON while the program's statics go.
 const Json::CharReaderBuilder& readerBuilder() {
-    static const Json::CharReaderBuilder builder = [] {
-        Json::CharReaderBuilder b;
-        b["collectComments"] = false;
-        b["allowComments"] = false;
-        b["failIfExtra"] = true;
-        b["strictRoot"] = false;
-        b["stackLimit"] = 256;
+    static const Json::CharReaderBuilder& builder = *[] {
+        auto* b = new Json::CharReaderBuilder;
+        (*b)["collectComments"] = false;
+        (*b)["allowComments"] = false;
+        (*b)["failIfExtra"] = true;
+        (*b)["strictRoot"] = false;
+        (*b)["stackLimit"] = 256;
         return b;
     }();
     return builder;
 }
 
 const Json::StreamWriterBuilder& writerBuilder() {
-    static const Json::StreamWriterBuilder builder = [] {
-        Json::StreamWriterBuilder b;
-        b["indentation"] = "";
-        b["emitUTF8"] = true;
-        b["precision"] = 17;
+    static const Json::StreamWriterBuilder& builder = *[] {
+        auto* b = new Json::StreamWriterBuilder;
+        (*b)["indentation"] = "";
+        (*b)["emitUTF8"] = true;
+        (*b)["precision"] = 17;
         return b;
     }();
     return builder;

@@ -26,6 +26,16 @@ void UIImageDownloadCache::loadImage_intoImageView_placeholder(const std::string
   load(url, raw, view, [raw](const std::shared_ptr<UIImage>& image) { raw->setImage(image); });
 }
 
+void UIImageDownloadCache::loadImage_intoImageView_placeholder_completed(const std::string& url,
+                                                                         const std::shared_ptr<UIImageView>& view,
+                                                                         std::shared_ptr<UIImage> placeholder,
+                                                                         Completed completed) {
+  if (!view) return;
+  view->setImage(std::move(placeholder));
+  UIImageView* raw = view.get();
+  load(url, raw, view, [raw](const std::shared_ptr<UIImage>& image) { raw->setImage(image); }, std::move(completed));
+}
+
 void UIImageDownloadCache::loadImage_intoButton_forState_placeholder(const std::string& url,
                                                                      const std::shared_ptr<UIButton>& button,
                                                                      unsigned state,
@@ -36,16 +46,22 @@ void UIImageDownloadCache::loadImage_intoButton_forState_placeholder(const std::
   load(url, raw, button, [raw, state](const std::shared_ptr<UIImage>& image) { raw->setImage_forState(image, state); });
 }
 
-void UIImageDownloadCache::load(const std::string& url, const void* target, std::weak_ptr<UIView> view, Apply apply) {
+void UIImageDownloadCache::load(const std::string& url, const void* target, std::weak_ptr<UIView> view, Apply apply,
+                               Completed completed) {
   wanted_[target] = url;
   if (auto image = cachedImageForURL(url)) {
     apply(image);
     wanted_.erase(target);
+    if (completed) completed(image);
     return;
   }
-  if (!fetcher_ || url.empty()) return;
-  fetcher_(url, [this, url, target, view, apply](std::optional<Bytes> bytes) {
-    MainQueue::async([this, url, target, view, apply, bytes = std::move(bytes)] {
+  if (!fetcher_ || url.empty()) {
+    wanted_.erase(target);
+    if (completed) completed(nullptr);
+    return;
+  }
+  fetcher_(url, [this, url, target, view, apply, completed](std::optional<Bytes> bytes) {
+    MainQueue::async([this, url, target, view, apply, completed, bytes = std::move(bytes)] {
       auto image = bytes ? UIImage::imageWithData(*bytes) : nullptr;
       if (image) memory_[url] = image;
       auto alive = view.lock();
@@ -54,6 +70,7 @@ void UIImageDownloadCache::load(const std::string& url, const void* target, std:
       if (!alive || it == wanted_.end() || it->second != url) return;
       wanted_.erase(it);
       if (image) apply(image);
+      if (completed) completed(image);
     });
   });
 }

@@ -27,8 +27,14 @@ class UIImageDownloadCache {
   static UIImageDownloadCache& shared();
   void setFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
 
+  // Called once when the view's load is over, with the picture shown or with none (no address,
+  // nothing fetched); not when the view was given another address meanwhile.
+  using Completed = std::function<void(const std::shared_ptr<UIImage>& image)>;
+
   void loadImage_intoImageView_placeholder(const std::string& url, const std::shared_ptr<UIImageView>& view,
                                            std::shared_ptr<UIImage> placeholder);
+  void loadImage_intoImageView_placeholder_completed(const std::string& url, const std::shared_ptr<UIImageView>& view,
+                                                     std::shared_ptr<UIImage> placeholder, Completed completed);
   void loadImage_intoButton_forState_placeholder(const std::string& url, const std::shared_ptr<UIButton>& button,
                                                  unsigned state, std::shared_ptr<UIImage> placeholder);
   std::shared_ptr<UIImage> cachedImageForURL(const std::string& url) const;
@@ -36,7 +42,8 @@ class UIImageDownloadCache {
 
  private:
   using Apply = std::function<void(const std::shared_ptr<UIImage>&)>;
-  void load(const std::string& url, const void* target, std::weak_ptr<UIView> view, Apply apply);
+  void load(const std::string& url, const void* target, std::weak_ptr<UIView> view, Apply apply,
+            Completed completed = {});
 
   Fetcher fetcher_;
   std::map<std::string, std::shared_ptr<UIImage>> memory_;

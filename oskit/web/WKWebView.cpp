@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -32,11 +30,13 @@ struct WKWebView::Link {
     // Engine thread: the address of the document shown. The view's own address moves on as soon
     // as a load starts, while the page it leaves still runs and posts.
     std::string shownURL;
+    std::string startedURL;  // engine thread: the address of the load under way
     // Engine thread. A load asked for before the one under way has reached its server waits for
     // it: a second start before then can leave both waiting for good.
     bool provisional = false;
     std::optional<std::string> queuedUrl;
     std::vector<std::string> handlerNames;  // engine thread
+    bool scrollEnabled = true;              // engine thread
 
     // The scripts that reach the handlers follow the names; pages loaded from now on get them.
     void refreshRelayScripts()
@@ -89,6 +89,10 @@ struct WKWebView::Link {
 
 namespace {
 
+constexpr const char* kBlankPage = "about:blank";
+// Points the engine scrolls a page by for one step of its scroll input.
+constexpr double kPointsPerScrollStep = 40;
+
 std::string textOf(const char* text)
 {
     return text ? std::string(text) : std::string();
@@ -98,7 +102,16 @@ int navigationErrorCode(const GError* error)
 {
     if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED)
         return WKNavigationErrorCancelled;
-    if (error->domain == WEBKIT_POLICY_ERROR) return WKNavigationErrorCancelled;
+    // Loads the engine refuses (a restricted port, an answer not shown) fail for their own reason.
+    if (error->domain == WEBKIT_POLICY_ERROR) {
+        switch (error->code) {
+        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE: return WKNavigationErrorCannotShowMIMEType;
+        case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI: return WKNavigationErrorCannotShowURL;
+        case WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE: return WKNavigationErrorFrameLoadInterrupted;
+        case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT: return WKNavigationErrorCannotUseRestrictedPort;
+        default: return WKNavigationErrorUnknown;
+        }
+    }
     if (error->domain == G_TLS_ERROR || g_strcmp0(g_quark_to_string(error->domain), "soup-tls-error-quark") == 0)
         return WKNavigationErrorServerCertificateUntrusted;
     if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_TRANSPORT)
@@ -113,10 +126,20 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         link->loadFailed = false;
+        link->startedURL = url;
         link->toMain([url](WKWebView& owner) { owner.engineLoadStarted(url); });
         break;
     case WEBKIT_LOAD_COMMITTED:
         link->shownURL = url;
+        // An address the engine will not load (a restricted port) is replaced by a blank page,
+        // with no failure of its own: it is one, of the load that was asked for.
+        if (url == kBlankPage && link->startedURL != kBlankPage) {
+            link->loadFailed = true;
+            const WKNavigationError refused{WKNavigationErrorCannotShowURL, "the web engine refused the address"};
+            link->toMain([refused](WKWebView& owner) { owner.engineLoadFailed(true, refused); });
+            link->provisionalEnded();
+            break;
+        }
         link->toMain([url](WKWebView& owner) { owner.engineLoadCommitted(url); });
         link->provisionalEnded();
         break;
@@ -152,6 +175,12 @@ gboolean onTlsFailure(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateF
     WKNavigationError failure{WKNavigationErrorServerCertificateUntrusted, "the server's certificate is not trusted"};
     link->toMain([failure](WKWebView& owner) { owner.engineLoadFailed(true, failure); });
     return TRUE;
+}
+
+// The user's scroll input reaches the page only while the view's scrolling is on.
+gboolean onScrollInput(GtkWidget*, GdkEvent*, gpointer data)
+{
+    return static_cast<WKWebView::Link*>(data)->scrollEnabled ? FALSE : TRUE;
 }
 
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
@@ -220,11 +249,24 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer dat
     return TRUE;
 }
 
+// The engine's own choice for an answer it cannot show is to save it in the home under the
+// name the server suggests: a frame shows what it can and refuses the rest.
+void decideResponse(WebKitResponsePolicyDecision* decision)
+{
+    if (webkit_response_policy_decision_is_mime_type_supported(decision))
+        webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
+    else
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+}
+
 // Navigations wait for the app's answer: the decision is held on the engine thread while the
 // delegate is asked on the main thread. A view gone meanwhile opens nothing.
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        decideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        return TRUE;
+    }
     auto* link = static_cast<WKWebView::Link*>(data);
     WebKitNavigationAction* navigation =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -245,59 +287,57 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
     return TRUE;
 }
 
-// The rule list that blocks every network address, compiled once for all views (engine thread).
-// Content rules cannot say "or": one rule per scheme.
-constexpr const char* kNetworkBlockRules = R"([
-    {"trigger": {"url-filter": "^https?:"}, "action": {"type": "block"}},
-    {"trigger": {"url-filter": "^wss?:"}, "action": {"type": "block"}},
-    {"trigger": {"url-filter": "^ftp:"}, "action": {"type": "block"}}
-])";
-
-struct NetworkBlock {
-    WebKitUserContentFilter* filter = nullptr;
-    bool compiling = false;
-    std::vector<std::function<void(WebKitUserContentFilter*)>> waiting;
-};
-
-NetworkBlock& networkBlock()
+WKAuthenticationMethod authenticationMethod(WebKitAuthenticationScheme scheme)
 {
-    static NetworkBlock block;
-    return block;
+    switch (scheme) {
+    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC: return WKAuthenticationMethod::HTTPBasic;
+    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST: return WKAuthenticationMethod::HTTPDigest;
+    case WEBKIT_AUTHENTICATION_SCHEME_NTLM: return WKAuthenticationMethod::NTLM;
+    case WEBKIT_AUTHENTICATION_SCHEME_NEGOTIATE: return WKAuthenticationMethod::negotiate;
+    case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_REQUESTED:
+    case WEBKIT_AUTHENTICATION_SCHEME_CLIENT_CERTIFICATE_PIN_REQUESTED: return WKAuthenticationMethod::clientCertificate;
+    case WEBKIT_AUTHENTICATION_SCHEME_SERVER_TRUST_EVALUATION_REQUESTED: return WKAuthenticationMethod::serverTrust;
+    default: return WKAuthenticationMethod::other;
+    }
 }
 
-// Engine thread: hands the compiled rules to `use`, none when they cannot be compiled.
-void withNetworkBlock(std::function<void(WebKitUserContentFilter*)> use)
-{
-    auto& block = networkBlock();
-    if (block.filter) {
-        use(block.filter);
-        return;
+// A challenge the load waits on until it is answered, once. An answer dropped unused (the view
+// gone before the app saw it, a delegate that let it go) cancels it, so the load ends.
+struct HeldChallenge {
+    explicit HeldChallenge(WebKitAuthenticationRequest* asked) : request(WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(asked))) {}
+    ~HeldChallenge() { answer(WKAuthChallengeDisposition::cancelAuthenticationChallenge); }
+
+    void answer(WKAuthChallengeDisposition disposition)
+    {
+        if (!request) return;
+        WebEngine::shared().perform([request = request, disposition] {
+            // Without credentials the server's own answer to an unauthorised request is shown.
+            if (disposition == WKAuthChallengeDisposition::performDefaultHandling)
+                webkit_authentication_request_authenticate(request, nullptr);
+            else
+                webkit_authentication_request_cancel(request);
+            g_object_unref(request);
+        });
+        request = nullptr;
     }
-    block.waiting.push_back(std::move(use));
-    if (block.compiling) return;
-    block.compiling = true;
-    const auto folder = AppFolders::tmp() / "web-content-rules";
-    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder.c_str());
-    GBytes* rules = g_bytes_new_static(kNetworkBlockRules, std::strlen(kNetworkBlockRules));
-    webkit_user_content_filter_store_save(
-        store, "network-block", rules, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            auto& block = networkBlock();
-            block.filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source),
-                                                                        result, &error);
-            if (error) {
-                OSKIT_LOG_ERROR("the web engine could not compile its network block: %s", error->message);
-                g_error_free(error);
-            }
-            block.compiling = false;
-            auto waiting = std::move(block.waiting);
-            block.waiting.clear();
-            for (auto& use : waiting) use(block.filter);
-            g_object_unref(source);
-        },
-        nullptr);
-    g_bytes_unref(rules);
+
+    WebKitAuthenticationRequest* request;
+};
+
+gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    WKAuthenticationChallenge challenge;
+    challenge.authenticationMethod = authenticationMethod(webkit_authentication_request_get_scheme(request));
+    challenge.host = textOf(webkit_authentication_request_get_host(request));
+    challenge.port = static_cast<int>(webkit_authentication_request_get_port(request));
+    challenge.realm = textOf(webkit_authentication_request_get_realm(request));
+    challenge.previousFailureCount = webkit_authentication_request_is_retry(request) ? 1 : 0;
+    auto held = std::make_shared<HeldChallenge>(request);
+    link->toMain([challenge, held](WKWebView& owner) {
+        owner.engineAuthenticate(challenge, [held](WKAuthChallengeDisposition disposition) { held->answer(disposition); });
+    });
+    return TRUE;
 }
 
 void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, int height, const std::string& userAgent)
@@ -318,6 +358,8 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     g_signal_connect(link->view, "web-process-terminated", G_CALLBACK(onProcessTerminated), link.get());
     g_signal_connect(link->view, "script-dialog", G_CALLBACK(onScriptDialog), link.get());
     g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
+    g_signal_connect(link->view, "authenticate", G_CALLBACK(onAuthenticate), link.get());
+    g_signal_connect(link->view, "scroll-event", G_CALLBACK(onScrollInput), link.get());
 }
 
 // Both addresses name one site: scheme, host and port.
@@ -421,11 +463,38 @@ void WKWebView::blockNetworkContent(std::function<void(bool)> ready)
 {
     link();
     WebEngine::shared().perform([link = link_, ready = std::move(ready)] {
-        withNetworkBlock([link, ready](WebKitUserContentFilter* filter) {
-            const bool blocked = filter && link->content;
-            if (blocked) webkit_user_content_manager_add_filter(link->content, filter);
-            link->toMain([ready, blocked](WKWebView&) { ready(blocked); });
-        });
+        WebKitUserContentFilter* filter = WebEngine::shared().networkBlock();
+        const bool blocked = filter && link->content;
+        if (blocked) webkit_user_content_manager_add_filter(link->content, filter);
+        link->toMain([ready, blocked](WKWebView&) { ready(blocked); });
+    });
+}
+
+void WKWebView::setScrollEnabled(bool on)
+{
+    scrollEnabled_ = on;
+    WebEngine::shared().perform([link = link_, on] { link->scrollEnabled = on; });
+}
+
+void WKWebView::dragBy(double dx, double dy)
+{
+    WebEngine::shared().perform([link = link_, dx, dy] {
+        if (!link->view) return;
+        GtkWidget* widget = GTK_WIDGET(link->view);
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (!window) return;
+        // The finger's way as the engine's own scroll input: the page moves against it.
+        GdkEvent* event = gdk_event_new(GDK_SCROLL);
+        event->scroll.window = GDK_WINDOW(g_object_ref(window));
+        event->scroll.direction = GDK_SCROLL_SMOOTH;
+        event->scroll.delta_x = -dx / kPointsPerScrollStep;
+        event->scroll.delta_y = -dy / kPointsPerScrollStep;
+        event->scroll.x = gtk_widget_get_allocated_width(widget) / 2.0;
+        event->scroll.y = gtk_widget_get_allocated_height(widget) / 2.0;
+        event->scroll.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
     });
 }
 
@@ -647,6 +716,15 @@ void WKWebView::engineScriptMessage(const WKScriptMessage& message)
     if (found == handlers_.end()) return;
     auto handler = found->second;  // the handler may remove itself
     handler(message);
+}
+
+void WKWebView::engineAuthenticate(const WKAuthenticationChallenge& challenge,
+                                   std::function<void(WKAuthChallengeDisposition)> answer)
+{
+    auto delegate = navigationDelegate_.lock();
+    WKNavigationDelegate fallback;
+    WKNavigationDelegate& asked = delegate ? *delegate : fallback;
+    asked.webView_didReceiveAuthenticationChallenge(*this, challenge, std::move(answer));
 }
 
 WKNavigationActionPolicy WKWebView::engineDecidePolicy(const WKNavigationAction& action)

@@ -53,6 +53,12 @@ public:
     void reload();
     void stopLoading();
 
+    // Whether the user's drags scroll the page; scripts scroll it either way.
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool on);
+    // A drag of the user's finger over the page by (dx, dy) points, as the engine's scroll input.
+    void dragBy(double dx, double dy);
+
     // The main frame's address as last reported by the engine.
     const std::string& URL() const { return url_; }
     bool isLoading() const { return loading_; }
@@ -90,6 +96,8 @@ public:
     void engineProcessTerminated();
     void engineScriptMessage(const WKScriptMessage& message);
     WKNavigationActionPolicy engineDecidePolicy(const WKNavigationAction& action);
+    void engineAuthenticate(const WKAuthenticationChallenge& challenge,
+                            std::function<void(WKAuthChallengeDisposition)> answer);
     void engineScriptDialog(int kind, const std::string& message, const std::string& defaultText,
                             std::function<void(bool, std::optional<std::string>)> answer);
 
@@ -101,6 +109,7 @@ private:
     std::shared_ptr<Link> link_;
     std::string url_;
     bool loading_ = false;
+    bool scrollEnabled_ = true;
     bool timedOut_ = false;
     DelayedCall timeout_;
     std::map<std::string, ScriptMessageHandler> handlers_;

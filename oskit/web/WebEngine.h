@@ -9,6 +9,7 @@
 #include <thread>
 
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitUserContentFilter WebKitUserContentFilter;
 
 namespace oskit::web {
 
@@ -31,20 +32,27 @@ public:
     // Engine thread: the one context of every web view, so that all pages share cookies and
     // storage.
     WebKitWebContext* context() const;
+    // Engine thread: the rule list that keeps a page from fetching anything over the network,
+    // compiled as the engine starts; none when it could not be compiled.
+    WebKitUserContentFilter* networkBlock() const { return networkBlock_; }
 
 private:
     WebEngine();
     void engineMain();
     void runPerformed();  // engine thread
+    void compileNetworkBlock();  // engine thread
 
     WebKitWebContext* context_ = nullptr;
+    WebKitUserContentFilter* networkBlock_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable started_;
+    std::condition_variable loopStopped_;
     std::deque<Task> tasks_;
     bool startDone_ = false;
     bool running_ = false;
     bool wakePending_ = false;
+    bool loopEnded_ = false;
 };
 
 }  // namespace oskit::web

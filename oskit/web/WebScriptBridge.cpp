@@ -59,6 +59,16 @@ void WebScriptBridge::detach()
     webView_.reset();
 }
 
+void WebScriptBridge::webView_didReceiveAuthenticationChallenge(WKWebView& view, const WKAuthenticationChallenge& challenge,
+                                                                std::function<void(WKAuthChallengeDisposition)> completion)
+{
+    if (auto delegate = delegate_.lock()) {
+        delegate->webView_didReceiveAuthenticationChallenge(view, challenge, std::move(completion));
+    } else {
+        WKNavigationDelegate::webView_didReceiveAuthenticationChallenge(view, challenge, std::move(completion));
+    }
+}
+
 void WebScriptBridge::webView_didStartProvisionalNavigation(WKWebView& view)
 {
     if (auto delegate = delegate_.lock()) delegate->webView_didStartProvisionalNavigation(view);

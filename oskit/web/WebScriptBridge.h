@@ -31,6 +31,8 @@ public:
     // Stops passing messages and events on; the page's handlers go away.
     void detach();
 
+    void webView_didReceiveAuthenticationChallenge(WKWebView& view, const WKAuthenticationChallenge& challenge,
+                                                   std::function<void(WKAuthChallengeDisposition)> completion) override;
     void webView_didStartProvisionalNavigation(WKWebView& view) override;
     void webView_didFinishNavigation(WKWebView& view) override;
     void webView_didFailProvisionalNavigation_withError(WKWebView& view, const WKNavigationError& error) override;

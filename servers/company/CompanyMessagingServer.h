@@ -53,7 +53,8 @@ public:
     std::string postMessage(const std::string& from, const std::string& to, const std::string& text);
     // Delivers a message whose content is an XML document, of the message type given ("3" an
     // application message, "5" a card), from a sender that need not be a user (a public
-    // account's application code); false when the receiver is no user of the company.
+    // account's application code), to a user or, from one of its members, to a group's other
+    // members; false when the receiver is neither, or a group the sender is not in.
     bool postDocument(const std::string& from, const std::string& to, const std::string& msgType,
                       const std::string& subject, const std::string& document);
     // Notices waiting in a user's outbox for an acknowledgement or an offline fetch.

@@ -173,6 +173,40 @@ TEST_F(CompanyMessagingServerTest, GroupMessagesReachTheOtherMembersOnly)
     EXPECT_FALSE(alice->next(XJCmdCode::CMD_NTE_GMSG(), 100).has_value());
 }
 
+// A card a member shares with a group reaches the group's other members as the member's group
+// message, as one shared with a user reaches that user; a group the sharer is not in is refused.
+TEST_F(CompanyMessagingServerTest, ADocumentSharedWithAGroupReachesItsOtherMembers)
+{
+    CompanyDirectory withDesk = CompanyDirectory::builtIn();
+    withDesk.groups.push_back({"g201", "Sales Desk", "10003", {"10003", "10002"}});
+    CompanyMessagingServer desk{withDesk};
+    desk.start();
+    CompanyPeer alice(desk.host(), desk.port());
+    ASSERT_EQ(alice.signIn("alice", "demo").cmdStatus, 0);
+    CompanyPeer bob(desk.host(), desk.port());
+    ASSERT_EQ(bob.signIn("bob", "demo").cmdStatus, 0);
+
+    const std::string card = "<msg><custom_data><title>Week 1</title></custom_data></msg>";
+    ASSERT_TRUE(desk.postDocument("10001", "G200", "5", "Week 1", card));
+    const auto notice = bob.next(XJCmdCode::CMD_NTE_GMSG());
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->params.at(0), "g200");
+    EXPECT_EQ(notice->params.at(3), "10001");
+    EXPECT_EQ(notice->props.at("subject"), "Week 1");
+    const auto fetched = bob.ask(CompanyPeer::frame(XJCmdCode::CMD_GRM(), {"g200", notice->params.at(2), notice->params.at(6)}));
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(fetched->cmdStatus, 0);
+    EXPECT_EQ(fetched->content, card);
+    EXPECT_EQ(fetched->props.at("senderid"), "10001");
+    EXPECT_EQ(desk.pendingFor("10003"), 1u) << "the offline member gets it when back";
+    EXPECT_FALSE(alice.next(XJCmdCode::CMD_NTE_GMSG(), 100).has_value()) << "the sharer gets none";
+
+    EXPECT_FALSE(desk.postDocument("10001", "g201", "5", "Week 1", card)) << "alice is not in the desk";
+    EXPECT_FALSE(desk.postDocument("gzh:news", "g200", "5", "Week 1", card)) << "no member";
+    EXPECT_FALSE(desk.postDocument("10001", "g999", "5", "Week 1", card));
+    EXPECT_EQ(desk.pendingFor("10002"), 1u) << "only the first reached bob";
+}
+
 TEST_F(CompanyMessagingServerTest, ReadReceiptTellsTheSender)
 {
     auto alice = signedIn("alice");

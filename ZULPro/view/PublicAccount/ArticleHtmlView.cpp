@@ -14,6 +14,8 @@ void ArticleHtmlView::loadHTMLString(const std::string& html)
 {
     if (!webView_) {
         webView_ = std::make_shared<oskit::web::WKWebView>(bounds());
+        // The body is part of a card in a list: a drag over it is the list's, not the body's own.
+        webView_->setScrollEnabled(false);
         webView_->setNavigationDelegate(std::static_pointer_cast<ArticleHtmlView>(shared_from_this()));
         addSubview(webView_);
     }

@@ -20,7 +20,8 @@ PublicViewSignalDetailCell::PublicViewSignalDetailCell(std::string reuseIdentifi
       dateLabel_(std::make_shared<UILabel>()),
       detailImageView_(std::make_shared<UIImageView>()),
       descLabel_(std::make_shared<UILabel>()),
-      htmlLabel_(std::make_shared<ArticleHtmlView>())
+      htmlLabel_(std::make_shared<ArticleHtmlView>()),
+      coverIndicator_(std::make_shared<UIActivityIndicatorView>(UIActivityIndicatorViewStyle::gray))
 {
     setSelectionStyle(UITableViewCellSelectionStyle::none);
     titleLabel_->setNumberOfLines(3);
@@ -36,6 +37,7 @@ PublicViewSignalDetailCell::PublicViewSignalDetailCell(std::string reuseIdentifi
     contentView()->addSubview(dateLabel_);
     contentView()->addSubview(descLabel_);
     contentView()->addSubview(detailImageView_);
+    detailImageView_->addSubview(coverIndicator_);
 }
 
 void PublicViewSignalDetailCell::setMyBlock(LinkBlock block) { htmlLabel_->setAddressHandler(std::move(block)); }
@@ -73,9 +75,18 @@ void PublicViewSignalDetailCell::showCoverAndIntro(const Article& article)
     contentView()->addSubview(descLabel_);
     contentView()->addSubview(detailImageView_);
     htmlLabel_->removeFromSuperview();
-    UIImageDownloadCache::shared().loadImage_intoImageView_placeholder(
-        PublicPictureAddress::fromLogin(article.article_cover, true), detailImageView_, nullptr);
     detailImageView_->setFrame(cellFrame_->imageFrame());
+    const auto cover = detailImageView_->bounds();
+    coverIndicator_->setCenter({cover.size.width / 2, cover.size.height / 2});
+    coverIndicator_->startAnimating();
+    // The load of the cover the row shows now ends the spinner; one the row was reused away from
+    // does not.
+    std::weak_ptr<UIActivityIndicatorView> spinner = coverIndicator_;
+    UIImageDownloadCache::shared().loadImage_intoImageView_placeholder_completed(
+        PublicPictureAddress::fromLogin(article.article_cover, true), detailImageView_, nullptr,
+        [spinner](const std::shared_ptr<UIImage>&) {
+            if (auto shown = spinner.lock()) shown->stopAnimating();
+        });
     descLabel_->setText(article.article_intro.value_or(""));
     descLabel_->setFrame(cellFrame_->descFrame());
     titleLabel_->setTextColor(UIColor::blackColor());

@@ -9,6 +9,7 @@
 #include "ZULPro/view/PublicAccount/ArticleHandlers.h"
 #include "ZULPro/view/PublicAccount/ArticleHtmlView.h"
 #include "ZULPro/view/PublicAccount/service/Article.h"
+#include "oskit/ui/UIActivityIndicatorView.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableViewCell.h"
@@ -33,6 +34,8 @@ public:
     const std::shared_ptr<oskit::ui::UILabel>& descLabel() const { return descLabel_; }
     const std::shared_ptr<oskit::ui::UIImageView>& detailImageView() const { return detailImageView_; }
     const std::shared_ptr<ArticleHtmlView>& htmlLabel() const { return htmlLabel_; }
+    // Turns on the cover while its picture loads.
+    const std::shared_ptr<oskit::ui::UIActivityIndicatorView>& coverIndicator() const { return coverIndicator_; }
 
 private:
     void showHtmlBody(const Article& article);
@@ -45,4 +48,5 @@ private:
     std::shared_ptr<oskit::ui::UIImageView> detailImageView_;
     std::shared_ptr<oskit::ui::UILabel> descLabel_;
     std::shared_ptr<ArticleHtmlView> htmlLabel_;
+    std::shared_ptr<oskit::ui::UIActivityIndicatorView> coverIndicator_;
 };

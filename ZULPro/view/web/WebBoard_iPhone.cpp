@@ -27,6 +27,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITipsView.h"
 #include "oskit/web/HTTPCookieStorage.h"
+#include "oskit/web/URLCache.h"
 #include "oskit/web/WKWebView.h"
 #include "oskit/web/WebScriptBridge.h"
 
@@ -66,6 +67,18 @@ public:
                                                         const oskit::web::WKNavigationError& error) override
     {
         if (auto board = board_.lock()) board->didFailProvisionalNavigation(error.code);
+    }
+    // Pages ask for no credentials: every challenge is cancelled, but a server's certificate,
+    // which is checked as everywhere else in the app.
+    void webView_didReceiveAuthenticationChallenge(
+        oskit::web::WKWebView&, const oskit::web::WKAuthenticationChallenge& challenge,
+        std::function<void(oskit::web::WKAuthChallengeDisposition)> completion) override
+    {
+        using oskit::web::WKAuthChallengeDisposition;
+        const bool serverTrust = challenge.authenticationMethod == oskit::web::WKAuthenticationMethod::serverTrust &&
+                                 challenge.previousFailureCount == 0;
+        completion(serverTrust ? WKAuthChallengeDisposition::performDefaultHandling
+                               : WKAuthChallengeDisposition::cancelAuthenticationChallenge);
     }
 
 private:
@@ -145,6 +158,8 @@ void WebBoard_iPhone::onCreateViews()
     setTitleString(barTitle_ ? *barTitle_ : L("Apps"));
     if (!barTitle_) showBar_ = true;
     setupBridge();
+    // Pages of the session before this screen are not shown from the cache.
+    oskit::web::URLCache::shared().removeAllCachedResponses();
     observeLogin();
     if (!isNeedToken_ && url_.find("[token]") != std::string::npos) isNeedToken_ = true;
     if (isNeedToken_) getToken();
@@ -171,6 +186,8 @@ void WebBoard_iPhone::observeLogin()
                         [weak](const oskit::Notification&) {
                             auto board = weak.lock();
                             if (!board) return;
+                            // Nothing of the session before is shown from the cache.
+                            oskit::web::URLCache::shared().removeAllCachedResponses();
                             board->isLoad_ = false;
                             oskit::MainQueue::performAfter(board.get(), "appear", kLoginReloadDelayMillis, [weak] {
                                 if (auto again = weak.lock()) again->appear();

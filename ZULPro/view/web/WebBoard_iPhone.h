@@ -14,6 +14,7 @@
 
 #include <json/json.h>
 
+#include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LocationSuccedDelegate.h"
 #include "ZULPro/view/web/NavBarModel.h"
@@ -90,6 +91,7 @@ public:
     const std::string& shareUrl() const { return shareUrl_; }
     const std::shared_ptr<oskit::ui::UIView>& shareView() const { return shareView_; }
     const std::shared_ptr<XJUser>& tranUser() const { return tranUser_; }
+    const std::shared_ptr<XJGroup>& tranGroup() const { return tranGroup_; }
     const std::shared_ptr<oskit::ui::UIWindow>& imageBrowser() const { return imageBrowser_; }
 
     void onCreateViews() override;
@@ -184,6 +186,8 @@ private:
     void invoke(const NavMenuItem& item);
     void toggleRightMenu();
     void forwardShare();
+    void forwardShareToGroup();
+    void confirmForwardTo(const std::string& name);
 
     std::string url_;
     std::optional<std::string> barTitle_;
@@ -217,5 +221,6 @@ private:
     std::shared_ptr<oskit::ui::UIView> shareView_;
     std::string shareUrl_;
     std::shared_ptr<XJUser> tranUser_;
+    std::shared_ptr<XJGroup> tranGroup_;
     std::shared_ptr<oskit::ui::UIWindow> imageBrowser_;
 };

@@ -1,11 +1,13 @@
-// The share panel of the web page screen: forward the page's link to a colleague, copy it, or
-// reload the page.
+// The share panel of the web page screen: forward the page's link to a colleague or to a group,
+// copy it, or reload the page.
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
+#include "IMSDK/model/XJGroup.h"
+#include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
@@ -111,6 +113,10 @@ void WebBoard_iPhone::shareArticleToFriend()
         L("All Contacts"), UIAlertActionStyle::defaultStyle, [weak](const UIAlertAction&) {
             if (auto board = weak.lock()) board->forwardShare();
         }));
+    sheet->addAction(UIAlertAction::actionWithTitle_style_handler(
+        L("Groups"), UIAlertActionStyle::defaultStyle, [weak](const UIAlertAction&) {
+            if (auto board = weak.lock()) board->forwardShareToGroup();
+        }));
     presentViewController_animated_completion(sheet, true);
 }
 
@@ -125,34 +131,57 @@ void WebBoard_iPhone::forwardShare()
         if (!board) return;
         const auto users = XJDataHelper::getUserByUserIDList(userIDs);
         if (users.empty()) return;
+        // The receiver is the one chosen last.
         board->tranUser_ = users.front();
-        auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
-            L("Prompt"), L("Are you sure to forward this message to ") + users.front()->name().value_or("") + "?",
-            UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::actionWithTitle_style_handler(
-            L("Cancel"), UIAlertActionStyle::cancel, [weak](const UIAlertAction&) {
-                if (auto shown = weak.lock()) shown->alertView_clickedButtonAtIndex(kForwardAlertTag, 0);
-            }));
-        alert->addAction(UIAlertAction::actionWithTitle_style_handler(
-            L("OK"), UIAlertActionStyle::defaultStyle, [weak](const UIAlertAction&) {
-                if (auto shown = weak.lock()) shown->alertView_clickedButtonAtIndex(kForwardAlertTag, 1);
-            }));
-        board->presentViewController_animated_completion(alert, true);
+        board->tranGroup_.reset();
+        board->confirmForwardTo(users.front()->name().value_or(""));
     });
     if (auto* own = stack()) own->pushBoard_animated(picker, true);
+}
+
+void WebBoard_iPhone::forwardShareToGroup()
+{
+    auto chooser = oskit::board::Board::board<GroupBoard_iPhone>();
+    chooser->setIsSelectMode(true);
+    std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
+    chooser->setSelectActionBlock([weak](const std::shared_ptr<XJGroup>& group) {
+        auto board = weak.lock();
+        if (!board || !group) return;
+        board->tranGroup_ = group;
+        board->tranUser_.reset();
+        board->confirmForwardTo(group->name().value_or(""));
+    });
+    if (auto* own = stack()) own->pushBoard_animated(chooser, true);
+}
+
+void WebBoard_iPhone::confirmForwardTo(const std::string& name)
+{
+    std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
+    auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
+        L("Prompt"), L("Are you sure to forward this message to ") + name + "?", UIAlertControllerStyle::alert);
+    alert->addAction(UIAlertAction::actionWithTitle_style_handler(
+        L("Cancel"), UIAlertActionStyle::cancel, [weak](const UIAlertAction&) {
+            if (auto shown = weak.lock()) shown->alertView_clickedButtonAtIndex(kForwardAlertTag, 0);
+        }));
+    alert->addAction(UIAlertAction::actionWithTitle_style_handler(
+        L("OK"), UIAlertActionStyle::defaultStyle, [weak](const UIAlertAction&) {
+            if (auto shown = weak.lock()) shown->alertView_clickedButtonAtIndex(kForwardAlertTag, 1);
+        }));
+    presentViewController_animated_completion(alert, true);
 }
 
 void WebBoard_iPhone::alertView_clickedButtonAtIndex(long tag, long buttonIndex)
 {
     if (tag != kForwardAlertTag || buttonIndex != 1) return;
-    if (!tranUser_ || !tranUser_->ID() || tranUser_->ID()->empty()) return;
+    const std::optional<std::string> receiver = tranUser_ ? tranUser_->ID() : tranGroup_ ? tranGroup_->ID() : std::nullopt;
+    if (!receiver || receiver->empty()) return;
     const auto& info = LoginModel::sharedInstance()->loginInfo();
     const std::string webserver = LoginModel::sharedInstance()->webserver().value_or(
         info ? info->webserver().value_or("") : std::string());
     icon_ = oskit::TextPieces::join(oskit::TextPieces::split(icon_, "[webserver]"), webserver);
     std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
     PublicHelper::shareInstance().sharePulicArticleWithAppCode_andAppName_andTitle_andDesc_andIcon_andTarget_ToUser_CompeletedWithBlock(
-        appcode_, appname_, articleTitle_, desc_, icon_, shareUrl_, *tranUser_->ID(), [weak](const Json::Value& reply) {
+        appcode_, appname_, articleTitle_, desc_, icon_, shareUrl_, *receiver, [weak](const Json::Value& reply) {
             auto board = weak.lock();
             if (!board) return;
             const Json::Value& code = reply["err_code"];

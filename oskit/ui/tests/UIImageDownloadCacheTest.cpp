@@ -61,3 +61,31 @@ TEST_F(UIImageDownloadCacheTest, ReusedViewKeepsItsNewAddressAndFailuresKeepTheP
   EXPECT_NE(cache.cachedImageForURL("http://web/a.png"), nullptr);
   EXPECT_EQ(cache.cachedImageForURL("http://web/b.png"), nullptr);
 }
+
+// The completion tells the view's owner that the load is over: once, with the picture or with
+// nothing; a view that moved on to another address hears only of that one.
+TEST_F(UIImageDownloadCacheTest, TheCompletionComesOnceWhenTheViewsLoadIsOver) {
+  auto cover = std::make_shared<UIImageView>();
+  std::vector<std::string> heard;
+  const auto listen = [&](const std::string& name) {
+    return [&heard, name](const std::shared_ptr<UIImage>& image) { heard.push_back(name + (image ? " picture" : " nothing")); };
+  };
+  cache.loadImage_intoImageView_placeholder_completed("http://web/a.png", cover, nullptr, listen("a"));
+  cache.loadImage_intoImageView_placeholder_completed("http://web/b.png", cover, nullptr, listen("b"));
+  EXPECT_TRUE(heard.empty());
+  replies[0](pngOf(UIColor::redColor()));
+  oskit::MainQueue::runUntilIdle();
+  EXPECT_TRUE(heard.empty()) << "a came after the view moved on to b";
+  replies[1](std::nullopt);
+  oskit::MainQueue::runUntilIdle();
+  EXPECT_EQ(heard, std::vector<std::string>{"b nothing"});
+
+  cache.loadImage_intoImageView_placeholder_completed("http://web/a.png", cover, nullptr, listen("a again"));
+  cache.loadImage_intoImageView_placeholder_completed("", cover, nullptr, listen("no address"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"b nothing", "a again picture", "no address nothing"}));
+  EXPECT_EQ(requests.size(), 2u) << "from memory, and nothing to ask for";
+
+  cache.setFetcher(nullptr);
+  cache.loadImage_intoImageView_placeholder_completed("http://web/c.png", cover, nullptr, listen("no fetcher"));
+  EXPECT_EQ(heard.back(), "no fetcher nothing");
+}

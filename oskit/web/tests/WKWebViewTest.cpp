@@ -12,15 +12,20 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClock.h"
 #include "oskit/ui/UIImage.h"
+#include "oskit/web/URLCache.h"
 #include "testing/LocalHttpServer.h"
 
 extern char** environ;
@@ -141,6 +146,37 @@ public:
     std::function<void(bool)> kept;
 };
 
+const char* const SAVED_MARK = "bytes-the-engine-would-save";
+
+// The regular files under the folder that hold the mark, by their path in it.
+std::string filesHoldingTheMark(const std::filesystem::path& folder)
+{
+    std::string found;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (!entry->is_regular_file(error)) continue;
+        std::ifstream file(entry->path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (bytes.find(SAVED_MARK) != std::string::npos) found += entry->path().string() + "\n";
+    }
+    return found;
+}
+
+// Answers every authentication challenge of the page as told, and keeps what it was asked.
+class ChallengedNavigation : public RecordingNavigation {
+public:
+    void webView_didReceiveAuthenticationChallenge(
+        WKWebView&, const oskit::web::WKAuthenticationChallenge& challenge,
+        std::function<void(oskit::web::WKAuthChallengeDisposition)> completion) override
+    {
+        challenges.push_back(challenge);
+        completion(answer);
+    }
+    oskit::web::WKAuthChallengeDisposition answer = oskit::web::WKAuthChallengeDisposition::performDefaultHandling;
+    std::vector<oskit::web::WKAuthenticationChallenge> challenges;
+};
+
 class WKWebViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,6 +199,26 @@ protected:
         server.routes().Get("/hit", [this](const httplib::Request&, httplib::Response& response) {
             ++hits;
             response.set_content("<html><body>reached</body></html>", "text/html");
+        });
+        // Answers the engine would save as files rather than show.
+        server.routes().Get("/attachment", [this](const httplib::Request&, httplib::Response& response) {
+            ++hits;
+            response.set_header("Content-Disposition", "attachment; filename=\"x.desktop\"");
+            response.set_content(std::string("[Desktop Entry]\nExec=") + SAVED_MARK + "\n", "text/plain");
+        });
+        server.routes().Get("/binary", [this](const httplib::Request&, httplib::Response& response) {
+            ++hits;
+            response.set_content(SAVED_MARK, "application/octet-stream");
+        });
+        server.routes().Get("/named", [this](const httplib::Request&, httplib::Response& response) {
+            ++hits;
+            response.set_content(std::string("<html><body>") + SAVED_MARK + "</body></html>", "text/html");
+        });
+        // Behind HTTP authentication: the body only tells what the page shows when it is given.
+        server.routes().Get("/guarded", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Basic realm=\"staff\"");
+            response.set_content("<html><body><p id='said'>unauthorised</p></body></html>", "text/html");
         });
         server.start();
         view = std::make_shared<WKWebView>(oskit::ui::CGRect{0, 0, 320, 240});
@@ -407,6 +463,121 @@ TEST_F(WKWebViewTest, TheDelegateDecidesEveryNavigationOfThePage)
     navigation->onlyAllowed.reset();
     evaluate("location.href = '" + hit + "?script'");
     ASSERT_TRUE(pumpUntil([&] { return hits > 0 && view->URL() == hit + "?script" && !view->isLoading(); }));
+}
+
+// A page's link to a file is shown when the view can show it, else refused, and saved nowhere:
+// the engine's default would save it under the name the server suggests, in the home, without
+// asking anyone.
+TEST_F(WKWebViewTest, AnAnswerTheViewCannotShowIsRefusedAndNothingIsSaved)
+{
+    const std::string page = "<html><body><a id='binary' href='/binary'>b</a><a id='attachment' href='/attachment'>a</a>"
+                             "<a id='named' download='y.desktop' href='/named'>c</a></body></html>";
+    view->loadHTMLString(page, server.baseUrl() + "/own");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    navigation->events.clear();
+    evaluate("document.getElementById('binary').click(); true");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(navigation->events, (std::vector<std::string>{"start", "fail 102"}));
+    EXPECT_EQ(view->URL(), server.baseUrl() + "/own") << "the page stays";
+
+    // Offered as a file, but of a type the view shows: shown.
+    navigation->events.clear();
+    evaluate("document.getElementById('attachment').click(); true");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events, (std::vector<std::string>{"start", "finish " + server.baseUrl() + "/attachment"}));
+    EXPECT_NE(evaluate("document.body.textContent").find(SAVED_MARK), std::string::npos);
+
+    // A link that asks to be saved whatever it is: no load of the frame, and no file.
+    view->loadHTMLString(page, server.baseUrl() + "/own");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 4; }));
+    navigation->events.clear();
+    evaluate("document.getElementById('named').click(); true");
+    // A load after it goes through the same engine thread and network: a save had its time.
+    view->loadRequest(server.baseUrl() + "/hit", 10);
+    ASSERT_TRUE(pumpUntil([&] { return !view->isLoading() && view->URL() == server.baseUrl() + "/hit"; }));
+    EXPECT_EQ(navigation->events, (std::vector<std::string>{"start", "finish " + server.baseUrl() + "/hit"}));
+    EXPECT_EQ(filesHoldingTheMark(std::getenv("HOME")), "");
+}
+
+// A load the engine itself refuses is a failure of its own, not a cancelled load; a blank page a
+// page asks for is no failure.
+TEST_F(WKWebViewTest, ALoadTheEngineRefusesFailsWithItsOwnReason)
+{
+    view->loadRequest("http://127.0.0.1:1/", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events, (std::vector<std::string>{"start", "fail 101"}));
+
+    navigation->events.clear();
+    view->loadHTMLString("<html><body>mine</body></html>", "");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "finish about:blank");
+    evaluate("location.href = 'about:blank'; true");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 4; }));
+    EXPECT_EQ(navigation->events[3], "finish about:blank");
+}
+
+// Without a say from the app the page goes on without credentials and shows what the server
+// answers then; a cancelled challenge cancels the load.
+TEST_F(WKWebViewTest, AnAuthenticationChallengeIsTheDelegatesToAnswer)
+{
+    auto challenged = std::make_shared<ChallengedNavigation>();
+    view->setNavigationDelegate(challenged);
+    view->loadRequest(server.baseUrl() + "/guarded", 10);
+    ASSERT_TRUE(pumpUntil([&] { return challenged->events.size() == 2; }));
+    EXPECT_EQ(challenged->events[1], "finish " + server.baseUrl() + "/guarded");
+    EXPECT_EQ(evaluate("document.getElementById('said').textContent"), "\"unauthorised\"");
+    ASSERT_EQ(challenged->challenges.size(), 1u);
+    const auto& asked = challenged->challenges[0];
+    EXPECT_EQ(asked.authenticationMethod, oskit::web::WKAuthenticationMethod::HTTPBasic);
+    EXPECT_EQ(asked.host, "127.0.0.1");
+    EXPECT_EQ(asked.port, server.port());
+    EXPECT_EQ(asked.realm, "staff");
+    EXPECT_EQ(asked.previousFailureCount, 0);
+
+    challenged->events.clear();
+    challenged->answer = oskit::web::WKAuthChallengeDisposition::cancelAuthenticationChallenge;
+    view->loadRequest(server.baseUrl() + "/guarded?again", 10);
+    ASSERT_TRUE(pumpUntil([&] { return challenged->events.size() == 2; }));
+    EXPECT_EQ(challenged->events, (std::vector<std::string>{"start", "fail -999"}));
+    EXPECT_EQ(challenged->challenges.size(), 2u);
+}
+
+// A user's drag moves the page unless the view's scrolling is off; scripts still scroll it. The
+// page starts half-way down, a drag off would take it further down and the later one up: it
+// ends above the start only when the first was not taken.
+TEST_F(WKWebViewTest, WithScrollingOffTheUsersDragLeavesThePageWhereItIs)
+{
+    view->loadHTMLString("<html><body><div style='height:4000px'>tall</div></body></html>", server.baseUrl() + "/");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_TRUE(view->isScrollEnabled());
+    view->setScrollEnabled(false);
+    EXPECT_FALSE(view->isScrollEnabled());
+    EXPECT_EQ(evaluate("window.scrollTo(0, 1000); window.scrollY"), "1000");
+    view->dragBy(0, -400);
+    view->setScrollEnabled(true);
+    view->dragBy(0, 200);
+    // Each look is a round trip through the page; nothing else would wake the loop meanwhile.
+    std::string y = "1000";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (y == "1000" && std::chrono::steady_clock::now() < deadline) y = evaluate("window.scrollY");
+    EXPECT_LT(std::stoi(y), 1000);
+}
+
+TEST_F(WKWebViewTest, EmptyingTheCacheAnswersOnTheMainThreadOnceTheEngineHasDoneIt)
+{
+    view->loadRequest(server.baseUrl() + "/page", 10);
+    int answered = 0;
+    const auto main = std::this_thread::get_id();
+    oskit::web::URLCache::shared().removeAllCachedResponses([&] {
+        EXPECT_EQ(std::this_thread::get_id(), main);
+        ++answered;
+    });
+    EXPECT_EQ(answered, 0);
+    ASSERT_TRUE(pumpUntil([&] { return answered == 1 && navigation->events.size() == 2; }));
+    MainQueue::runUntilIdle();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(navigation->events[1], "finish " + server.baseUrl() + "/page") << "a load under way goes on";
 }
 
 // Pictures and scripts of a page wait for the page's load to finish: none of them reached the

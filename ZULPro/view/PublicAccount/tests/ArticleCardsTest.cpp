@@ -7,6 +7,8 @@
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/PublicAccount/PublicSingleViewCell.h"
 #include "ZULPro/view/PublicAccount/PublicViewSignalDetailCell.h"
+#include "oskit/ui/UIActivityIndicatorView.h"
+#include "oskit/ui/UIImageDownloadCache.h"
 #include "oskit/web/WKWebView.h"
 #include "testing/LocalHttpServer.h"
 
@@ -16,7 +18,7 @@ class ArticleCardsTest : public SignedInScreenFixture {
 protected:
     static std::shared_ptr<ArticleCellFrame> frameOf(
         std::int64_t blockType, std::string link,
-        std::string content = "<p>Body with <a href=\"http://inside/\">a link</a></p>")
+        std::string content = "<p>Body with <a href=\"http://inside/\">a link</a></p>", std::string cover = "")
     {
         Article article;
         article.article_id = "7";
@@ -24,6 +26,7 @@ protected:
         article.article_intro = "Intro";
         article.article_content = std::move(content);
         article.original_link = std::move(link);
+        article.article_cover = std::move(cover);
         PublicModel message;
         message.msgTime = "1704067200000000";
         message.ext = ArticleList{};
@@ -66,25 +69,30 @@ protected:
 
 TEST_F(ArticleCardsTest, RowsAndTapsFollowTheBlockType)
 {
+    // The article row takes what the card leaves it: all of it, or all but the lead-on row's 60.
     struct Case {
         const char* name;
         std::int64_t type;
         const char* link;
         long rows;
         const char* leadOn;
+        double articleRowShort;
         std::vector<std::string> taps;
     } cases[] = {
-        {"HTML without link", 1, "", 1, "", {}},
-        {"HTML with link", 1, "http://source/", 2, "详情", {"link http://source/", "link http://source/"}},
-        {"cover article", 0, "http://ignored/", 2, "阅读全文", {"article 7 3 a1", "article 7 3 a1"}},
+        {"HTML without link", 1, "", 1, "", 40, {}},
+        {"HTML with link", 1, "http://source/", 2, "详情", 100, {"link http://source/", "link http://source/"}},
+        {"cover article", 0, "http://ignored/", 2, "阅读全文", 100, {"article 7 3 a1", "article 7 3 a1"}},
     };
     for (const auto& c : cases) {
         opened.clear();
         auto card = cardOf(frameOf(c.type, c.link));
         auto& table = *card->tableView();
         ASSERT_EQ(table.numberOfRowsInSection(0), c.rows) << c.name;
+        EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).size.height, card->cellFrame()->cellHeight() - c.articleRowShort)
+            << c.name;
         if (c.rows == 2) {
             EXPECT_EQ(table.cellForRowAtIndexPath({0, 1})->textLabel()->text(), c.leadOn) << c.name;
+            EXPECT_EQ(table.rectForRowAtIndexPath({0, 1}).size.height, 60) << c.name;
         }
         for (long row = 0; row < c.rows; ++row) card->tableView_didSelectRowAtIndexPath(table, {0, row});
         EXPECT_EQ(opened, c.taps) << c.name;
@@ -124,6 +132,7 @@ TEST_F(ArticleCardsTest, ALinkInTheBodyGoesToTheLinkHandlerAndTheBodyStays)
     EXPECT_FALSE(body.decidePolicyForAddress(address));
     EXPECT_TRUE(body.decidePolicyForAddress("about:blank"));
     EXPECT_EQ(body.superview(), row->contentView().get()) << "the body stays shown";
+    EXPECT_FALSE(page.isScrollEnabled()) << "a drag over the body is the list's";
     EXPECT_EQ(row->detailImageView()->superview(), nullptr);
 
     // Without a handler the page may follow its link itself.
@@ -145,6 +154,57 @@ TEST_F(ArticleCardsTest, ADetailRowReusedForACoverArticleShowsPictureAndIntroAga
     EXPECT_EQ(row.descLabel()->text(), "Intro");
     EXPECT_TRUE(screen_pixels::sameColour(row.titleLabel()->textColor(), oskit::ui::UIColor::blackColor()));
     EXPECT_EQ(row.dateLabel()->text().size(), 10u) << "yyyy-MM-dd";
+}
+
+// The cover shows a grey spinner while it loads, until the load of the cover the row shows now
+// is over, with a picture or without one.
+TEST_F(ArticleCardsTest, ACoverShowsAGreySpinnerUntilItsPictureHasLoaded)
+{
+    using oskit::ui::UIImageDownloadCache;
+    std::vector<std::string> asked;
+    std::vector<std::function<void(std::optional<UIImageDownloadCache::Bytes>)>> replies;
+    UIImageDownloadCache::shared().setFetcher(
+        [&](const std::string& url, std::function<void(std::optional<UIImageDownloadCache::Bytes>)> done) {
+            asked.push_back(url);
+            replies.push_back(std::move(done));
+        });
+    PublicViewSignalDetailCell row;
+    auto first = frameOf(0, "", "", "http://covers/one.png");
+    row.setCellFrame(first);
+    row.setArticle(first->publicmodel().ext->article_list[0]);
+    const auto& spinner = row.coverIndicator();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->activityIndicatorViewStyle(), oskit::ui::UIActivityIndicatorViewStyle::gray);
+    EXPECT_EQ(spinner->superview(), row.detailImageView().get());
+    EXPECT_TRUE(spinner->isAnimating());
+    const auto cover = row.detailImageView()->bounds();
+    EXPECT_EQ(spinner->center().x, cover.size.width / 2);
+    EXPECT_EQ(spinner->center().y, cover.size.height / 2);
+
+    // The row is reused for another cover before the first has come.
+    auto second = frameOf(0, "", "", "http://covers/two.png");
+    row.setCellFrame(second);
+    row.setArticle(second->publicmodel().ext->article_list[0]);
+    ASSERT_EQ(asked.size(), 2u);
+    replies[0](UIImagePNGRepresentation(*oskit::ui::UIImage::imageWithColor(oskit::ui::UIColor::redColor(), {2, 2})));
+    oskit::MainQueue::runUntilIdle();
+    EXPECT_TRUE(spinner->isAnimating()) << "the row waits for the second cover";
+    replies[1](UIImagePNGRepresentation(*oskit::ui::UIImage::imageWithColor(oskit::ui::UIColor::blueColor(), {2, 2})));
+    oskit::MainQueue::runUntilIdle();
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_TRUE(spinner->isHidden());
+    ASSERT_NE(row.detailImageView()->image(), nullptr);
+    EXPECT_EQ(row.detailImageView()->image()->colorAtPixel(0, 0).rgbHex(), 0x0000FFu);
+
+    // A cover that cannot be had stops the spinner too.
+    auto missing = frameOf(0, "", "", "http://covers/gone.png");
+    row.setCellFrame(missing);
+    row.setArticle(missing->publicmodel().ext->article_list[0]);
+    EXPECT_TRUE(spinner->isAnimating());
+    replies[2](std::nullopt);
+    oskit::MainQueue::runUntilIdle();
+    EXPECT_FALSE(spinner->isAnimating());
+    UIImageDownloadCache::shared().setFetcher(nullptr);
 }
 
 }  // namespace

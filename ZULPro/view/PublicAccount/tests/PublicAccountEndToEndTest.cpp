@@ -14,6 +14,7 @@
 #include "ZULPro/view/PublicAccount/PublicViewController.h"
 #include "ZULPro/view/PublicAccount/PublicViewSignalDetailCell.h"
 #include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
+#include "ZULPro/view/contants/GroupBoard_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
@@ -139,6 +140,33 @@ TEST_F(PublicAccountEndToEndTest, FollowReceiveOpenAndShareAnArticle)
     EXPECT_EQ(fetched->params.at(1), "10001") << "sent as alice";
     EXPECT_NE(fetched->content.find("uid=[uid]&amp;ssid=[ssid]&amp;account_id=news&amp;article_id=a1"), std::string::npos)
         << "bob's app fills in his own identity";
+
+    // Then to her team: the group she chose last is the receiver, not bob, chosen before, and
+    // bob gets it as her message to the group.
+    ASSERT_TRUE(runUntil([] { return XJDataHelper::getGroupByID("g200") != nullptr; }));
+    page->buttonAction(0);
+    ASSERT_NO_FATAL_FAILURE(answer("Groups"));
+    auto* groups = topAs<GroupBoard_iPhone>();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_TRUE(groups->isSelectMode());
+    ASSERT_EQ(groups->myOwnerGroupList().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(tapRow(*groups->tableView(), 0, 0));
+    advance(500);
+    EXPECT_EQ(top(), static_cast<oskit::board::Board*>(page));
+    auto* confirm = presentedAlert();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->message().value_or(""), "Are you sure to forward this message to Loopback Team?");
+    ASSERT_NO_FATAL_FAILURE(answer("OK"));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*page) == "Send successfully"; }));
+    const auto groupNotice = bob->next(XJCmdCode::CMD_NTE_GMSG(), 5000);
+    ASSERT_TRUE(groupNotice);
+    EXPECT_EQ(groupNotice->params.at(0), "g200");
+    EXPECT_EQ(groupNotice->params.at(3), "10001");
+    const auto inGroup = bob->ask(testkit::CompanyPeer::frame(
+        XJCmdCode::CMD_GRM(), {"g200", groupNotice->params.at(2), groupNotice->params.at(6)}));
+    ASSERT_TRUE(inGroup);
+    EXPECT_NE(inGroup->content.find("<title>Canteen opens on Monday</title>"), std::string::npos);
+    EXPECT_FALSE(bob->next(XJCmdCode::CMD_NTE_MSG(), 200)) << "nothing more reached bob alone";
 }
 
 TEST_F(PublicAccountEndToEndTest, HistoryLoadsFiveBlocksAtATimeAndNeverTwice)
@@ -153,7 +181,9 @@ TEST_F(PublicAccountEndToEndTest, HistoryLoadsFiveBlocksAtATimeAndNeverTwice)
     ASSERT_TRUE(runUntil([&] { return history->totalCount() == 12; }));
     for (int n = 0; n < 20; ++n) advance(20);
     EXPECT_EQ(history->modelArray().size(), 5u);
-    history->loadWebData();
+    // The user pulls the list up past its last row.
+    window->layoutIfNeeded();
+    ASSERT_TRUE(oskit::ui::UITestDriver::scroll(*history->tableView(), 0, -5000));
     ASSERT_TRUE(runUntil([&] { return history->modelArray().size() == 10; }));
     history->loadWebData();
     ASSERT_TRUE(runUntil([&] { return history->modelArray().size() == 12; }));

@@ -4,6 +4,7 @@
 
 #include "IMSDK/model/XJMessage.h"
 #include "ZULPro/view/PublicAccount/PublicDetailController.h"
+#include "ZULPro/view/PublicAccount/PublicHistoryController.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
 #include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
@@ -72,6 +73,57 @@ TEST_F(PublicDetailTest, FollowingAndUnfollowingChangeTheScreenAtOnce)
     EXPECT_FALSE(company.web().publicAccounts().follows("10002", "news"));
     EXPECT_EQ(detail->tableView()->numberOfSections(), 1);
     EXPECT_EQ(buttonsIn(*detail->footerView()), 1);
+}
+
+// A followed account's detail: its intro and department, each beside its title, the intro's row
+// as tall as its text, and "View history", which opens the history of this account.
+TEST_F(PublicDetailTest, AFollowedAccountShowsItsRowsAndOpensItsOwnHistory)
+{
+    bool followed = false;
+    PublicHelper::shareInstance().cancelPublicAttentionStatusWithPublicID_andStatus_andFollowBlock(
+        "news", "1", [&](const Json::Value&) { followed = true; });
+    ASSERT_TRUE(runUntil([&] { return followed; }));
+    PublicDetailModel account;
+    account.account_id = "news";
+    account.account_name = "Company News";
+    account.account_intro = "What happens across the company, every week, told by the people who make it happen.";
+    account.dept_name = "Sales";
+    account.is_follow = "1";
+    show(PublicDetailController::initWithPublicDetailModel(account));
+    auto* detail = dynamic_cast<PublicDetailController*>(top());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(runUntil([&] { return detail->whiteStatus() && detail->followStatus(); }));
+    ASSERT_EQ(detail->tableView()->numberOfSections(), 2);
+    window->layoutIfNeeded();
+    for (const char* shown : {"Intro", "Member of", "Sales", "View history"})
+        EXPECT_NE(oskit::ui::UITestDriver::findViewWithText(shown), nullptr) << shown;
+    EXPECT_GT(detail->tableView()->rectForRowAtIndexPath({0, 0}).size.height, 44) << "three lines of intro";
+    drawScreen("PublicAccounts_detailFollowed");
+
+    ASSERT_TRUE(tapText("View history"));
+    advance(500);
+    auto* history = dynamic_cast<PublicHistoryController*>(top());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->accountid(), "news");
+    EXPECT_EQ(history->appcode(), "gzh:news");
+    ASSERT_TRUE(runUntil([&] { return history->totalCount() > 0; })) << "the account's own blocks";
+}
+
+// Taken off the white list after the screen showed "Attention": the server refuses the follow
+// and the screen stays as it was.
+TEST_F(PublicDetailTest, ARefusedFollowSaysOperationFailedAndChangesNothing)
+{
+    auto* detail = openDetail("news", "Company News");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(runUntil([&] { return detail->whiteStatus(); }));
+    company.web().publicAccounts().setWhiteList("news", {"10001"});
+    ASSERT_TRUE(tapText("Attention"));
+    ASSERT_TRUE(runUntil([&] { return tipOn(*detail) == "Operation failed"; })) << tipOn(*detail);
+    EXPECT_FALSE(detail->followStatus());
+    EXPECT_TRUE(detail->whiteStatus()) << "read again only when the screen appears";
+    EXPECT_FALSE(company.web().publicAccounts().follows("10002", "news"));
+    EXPECT_EQ(detail->tableView()->numberOfSections(), 1);
+    EXPECT_EQ(buttonsIn(*detail->footerView()), 1) << "Attention";
 }
 
 TEST_F(PublicDetailTest, EmptyContentsDeletesTheAccountsMessagesAndRowOnlyWhenChosen)

@@ -86,6 +86,13 @@ TEST_F(PublicMessageScreenTest, OnlyMessagesWithABlockBecomeCardsAndTheLastNames
     EXPECT_EQ(page->appcode(), "gzh:news");
 }
 
+TEST_F(PublicMessageScreenTest, WithoutMessagesTheScreenIsNamedAfterItsAccount)
+{
+    auto screen = open();
+    EXPECT_TRUE(screen->dataArr().empty());
+    EXPECT_EQ(screen->title(), "Company News");
+}
+
 TEST_F(PublicMessageScreenTest, EmptyAndOddBlocksShowWithoutReadingPastTheirArticles)
 {
     store("e1", "1704067200000000", content("News", R"({"block_id":"1","block_type":1,"article_list":[]})"));
@@ -133,6 +140,19 @@ TEST_F(PublicMessageScreenTest, TheMenuBarSplitsTheWidthAndOpensItemsAndSubItems
     EXPECT_DOUBLE_EQ(screen->segviewArray()[0]->frame().size.width, 187.25);
     EXPECT_DOUBLE_EQ(screen->segviewArray()[1]->frame().origin.x, 188.25);
     EXPECT_DOUBLE_EQ(screen->segviewArray()[0]->frame().origin.y, 667 - 103);
+    EXPECT_EQ(screen->view()->backgroundColor(), screen->tableview()->backgroundColor()) << "one grey under the bar";
+    const auto buttonsOnScreen = [&] {
+        int shown = 0;
+        for (const auto& child : screen->view()->subviews()) shown += child->frame().origin.y == 667 - 103 && child->frame().size.height == 39;
+        return shown;
+    };
+    EXPECT_EQ(buttonsOnScreen(), 2);
+    PublicMenuModel fewer = menu;
+    fewer.data.menu_list = {latest};
+    screen->addMenuButtonsWithMenuModel(fewer);
+    EXPECT_EQ(buttonsOnScreen(), 1) << "a menu that comes again replaces the bar";
+    screen->addMenuButtonsWithMenuModel(menu);
+    EXPECT_EQ(buttonsOnScreen(), 2);
     drawScreen("PublicMessages_menu");
 
     XJTapGestureRecognizer stray;

@@ -12,6 +12,7 @@
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "ZULPro/view/message/attach/AttachDetailBoard_iPhone.h"
 #include "ZULPro/view/message/attach/AttachPreviewController.h"
+#include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
 #include "oskit/ui/UIAlertController.h"
@@ -66,8 +67,15 @@ TEST_F(MyFilesEndToEndTest, AFileBobSentIsListedOpenedPreviewedAndItsCopyDeleted
     advance(500);
     auto* preview = dynamic_cast<AttachPreviewController*>(stack->topViewController());
     ASSERT_NE(preview, nullptr);
-    window->layoutIfNeeded();
-    EXPECT_NE(oskit::ui::UITestDriver::findViewWithText(bytes), nullptr);
+    ASSERT_NE(preview->webView(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return preview->webView()->snapshot() != nullptr; }));
+    std::optional<std::string> shown;
+    preview->webView()->evaluateJavaScript("document.querySelector('pre').textContent",
+                                           [&](std::optional<std::string> json, std::optional<std::string>) {
+                                               shown = json.value_or("<none>");
+                                           });
+    ASSERT_TRUE(runUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(*shown, oskit::JsonText::write(Json::Value(bytes)));
     drawScreen("e2e-my-files-preview");
     stack->popViewControllerAnimated(false);
     advance(500);

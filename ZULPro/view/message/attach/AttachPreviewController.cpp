@@ -4,12 +4,12 @@
 
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/service/XJIM.h"
+#include "IMSDK/utilites/XJUtil.h"
 #include "ZULPro/common/NSStringFileSize.h"
 #include "ZULPro/view/message/attach/AttachMIMEType.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/TextCase.h"
 #include "oskit/foundation/TextEncoding.h"
-#include "oskit/foundation/Utf16Text.h"
 #include "oskit/net/FormEncoding.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIFont.h"
@@ -99,14 +99,17 @@ bool AttachPreviewController::showPicture(const std::string& kind, const std::op
     return true;
 }
 
-// Only whole UTF-8 characters are shown; a text in another encoding, or one too big to read, is
-// shown by its name and size.
+// A text is shown whole, escaped into a page of preformatted text, so that markup in it shows as
+// written. Only whole UTF-8 characters are shown: a text in another encoding, or one too big to
+// read, is shown by its name and size.
 bool AttachPreviewController::showText(const std::string& kind, const std::optional<std::string>& bytes)
 {
     if (!bytes || kind != "text/plain") return false;
     const auto readable = oskit::TextEncoding::utf8Text(*bytes);
     if (!readable) return false;
-    addTextLabel(oskit::Utf16Text::prefix(*readable, kTextShown));
+    textPage_ = "<HTML><head><title>Text View</title></head><BODY><pre>" + XJUtil::EncodeXmlString(*readable) +
+                "</pre></BODY></HTML>";
+    showDocument();
     return true;
 }
 
@@ -122,7 +125,7 @@ void AttachPreviewController::addTextLabel(const std::string& text)
     const CGRect bounds = view()->bounds();
     text_ = std::make_shared<UILabel>(CGRectMake(15, 15, bounds.size.width - 30, bounds.size.height - 30));
     text_->setNumberOfLines(0);
-    // A text file shows what the screen holds of it.
+    // A long name shows what the screen holds of it.
     text_->setExpectsTruncation(true);
     text_->setFont(UIFont::systemFontOfSize(14));
     text_->setText(text);
@@ -147,6 +150,12 @@ void AttachPreviewController::showDocument()
 
 void AttachPreviewController::loadDocument()
 {
+    if (textPage_) {
+        // A file's page stands at the file's address, the one the view may open.
+        if (!data_) ownAddress_ = fileURL_;
+        webView_->loadHTMLString(*textPage_, data_ ? std::string() : fileURL_);
+        return;
+    }
     if (data_) {
         webView_->loadData(*data_, MIMEType_, "UTF-8", "");
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // The file preview the attachment screens open, from a local path or from bytes held in memory:
-// the start of a text (markup shows as written), a picture, and every other document in the web
-// view, which renders what it can. A file on disk is measured before the app reads it, and one
+// a picture, and in the web view a text (as a page of preformatted text, markup shown as written)
+// and every other document, which the view renders as it can. A file on disk is measured before the app reads it, and one
 // over 8 MiB is never read by the app. The web view opens the document and nothing else: it
 // fetches nothing from the network, and every other navigation (a link, a redirect, a script) is
 // cancelled, so a received document reaches no server. For a file on disk a button offers the
@@ -22,8 +22,6 @@ class AttachPreviewController : public oskit::ui::UIViewController, public oskit
 
 public:
     static constexpr std::uint64_t kMaxReadBytes = 8 * 1024 * 1024;
-    // Characters of a text shown, counted as the screen counts them (UTF-16 units).
-    static constexpr std::size_t kTextShown = 4096;
 
     void setUrl(std::string path) { url_ = std::move(path); }
     void setData(std::string bytes) { data_ = std::move(bytes); }
@@ -42,11 +40,13 @@ public:
     void showOpenInMenu();
     const std::shared_ptr<oskit::ui::UIDocumentInteractionController>& moreController() const { return moreController_; }
 
-    // What the screen shows: the text, or nothing for a picture.
+    // The name and size of a text the screen does not show (not UTF-8, or too big to read).
     const std::shared_ptr<oskit::ui::UILabel>& textLabel() const { return text_; }
     const std::shared_ptr<oskit::ui::UIImageView>& imageView() const { return image_; }
-    // The view of any other document; none for a text or a picture.
+    // The view of a text or any other document; none for a picture.
     const std::shared_ptr<oskit::web::WKWebView>& webView() const { return webView_; }
+    // The page a text is shown in, once the screen has loaded; none for anything else.
+    const std::optional<std::string>& textPage() const { return textPage_; }
 
     oskit::web::WKNavigationActionPolicy webView_decidePolicyForNavigationAction(
         oskit::web::WKWebView& view, const oskit::web::WKNavigationAction& action) override;
@@ -68,6 +68,7 @@ private:
     std::optional<std::string> data_;
     std::string MIMEType_;
     std::string fileURL_;
+    std::optional<std::string> textPage_;
     // The one address the web view may open: the file's, or for bytes the first load it asks for.
     std::optional<std::string> ownAddress_;
     std::shared_ptr<oskit::ui::UILabel> text_;

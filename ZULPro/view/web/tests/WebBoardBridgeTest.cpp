@@ -10,7 +10,10 @@
 #include "oskit/device/CLGeocoder.h"
 #include "oskit/foundation/LogCapture.h"
 #include "oskit/device/CLLocationManager.h"
+#include "oskit/ui/UIBarButtonItem.h"
+#include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UIPasteboard.h"
+#include "oskit/ui/UIPopupMenu.h"
 #include "oskit/ui/UITestDriver.h"
 
 namespace {
@@ -156,6 +159,50 @@ TEST_F(WebBoardBridgeTest, APageOfTheCompanyCallsEveryFunctionAndReadsEachAnswer
 
     callApp(*board, "'popToRootWindow'");
     ASSERT_TRUE(pumpUntil([&] { return stack->viewControllers().size() == 1; }));
+}
+
+// Two or more right-hand items make one "more" button: it opens their menu and, tapped again,
+// closes it; an item of the menu calls its page function and closes the menu.
+TEST_F(WebBoardBridgeTest, TheMoreButtonOpensAndClosesTheMenuOfThePagesItems)
+{
+    open("[webserver]/apps/bridge.html", false);
+    ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
+    callApp(*board, R"('setNavigationBar', [{title: 'Menus', rightMenu: [{name: 'One', callback: 'menuTapped', callbackdata: [1, "'one'"]},
+        {name: 'Two', callback: 'menuTapped', callbackdata: [2, "'two'"]}]}])");
+    ASSERT_TRUE(pumpUntil([&] { return board->title() == "Menus"; }));
+    auto more = board->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(more, nullptr);
+    const auto menus = [&] {
+        int shown = 0;
+        for (const auto& child : board->view()->subviews()) shown += dynamic_cast<oskit::ui::UIPopupMenu*>(child.get()) != nullptr;
+        return shown;
+    };
+    more->performAction();
+    ASSERT_EQ(menus(), 1);
+    more->performAction();
+    EXPECT_EQ(menus(), 0) << "the button closes its menu";
+    more->performAction();
+    ASSERT_EQ(menus(), 1) << "and opens one again";
+    window->layoutIfNeeded();
+    ASSERT_TRUE(oskit::ui::UITestDriver::tapText("Two"));
+    EXPECT_EQ(menus(), 0);
+    EXPECT_EQ(shownText(*board, "menu"), "2/two");
+}
+
+// A page's left item without a function leaves the screen at once; one whose function is
+// "closeWindow" calls it and leaves once the page has had its moment to answer.
+TEST_F(WebBoardBridgeTest, ThePagesLeftItemsLeaveTheScreen)
+{
+    for (const char* leftItem : {"{name: 'Back'}", "{name: 'Quit', callback: 'closeWindow'}"}) {
+        SCOPED_TRACE(leftItem);
+        open("[webserver]/apps/bridge.html", false);
+        ASSERT_TRUE(loaded(*board, "bridge.html")) << state(*board);
+        callApp(*board, std::string("'setNavigationBar', [{title: 'Left', leftMenu: [") + leftItem + "]}]");
+        ASSERT_TRUE(pumpUntil([&] { return board->title() == "Left"; }));
+        board->leftActionClick(0);
+        settle();
+        EXPECT_EQ(stack->viewControllers().size(), 1u) << "the page's screen is gone";
+    }
 }
 
 // Each new web view starts from the agent the last screen registered: the suffix stays one.

@@ -479,7 +479,8 @@ TEST_F(AttachDetailBoardTest, LocalFileOpensAtOnce)
     tapButton();
     advance(500);
     ASSERT_NE(preview(), nullptr);
-    EXPECT_EQ(preview()->textLabel()->text(), "a local text");
+    ASSERT_TRUE(preview()->textPage().has_value());
+    EXPECT_NE(preview()->textPage()->find("<pre>a local text</pre>"), std::string::npos);
     drawScreen("local-text-preview");
 }
 

@@ -174,24 +174,34 @@ TEST_F(AttachForwardTest, ForwardIsRefusedWithoutTheRightForAFolderAndBeforeTheF
     EXPECT_EQ(browser->filePath(), folder.string());
 }
 
-// A received text is any bytes: the screen shows only whole UTF-8 characters, and a text in
-// another encoding by its name and size.
-TEST_F(AttachForwardTest, PreviewShowsOnlyWholeCharactersOfAText)
+// A received text is any bytes: the screen shows a text of whole UTF-8 characters, and any other
+// (another encoding, a character cut off at the end) by its name and size.
+TEST_F(AttachForwardTest, PreviewShowsOnlyATextOfWholeCharacters)
 {
     fs::create_directories(downloads);
-    const std::string lead(AttachPreviewController::kTextShown - 1, 'a');
+    const fs::path whole = fs::path(downloads) / "whole.txt";
+    std::ofstream(whole) << "caf\xC3\xA9";
     const fs::path cut = fs::path(downloads) / "cut.txt";
-    std::ofstream(cut) << lead << "\xC3\xA9 and more";
+    std::ofstream(cut) << "caf\xC3";
     const fs::path latin = fs::path(downloads) / "latin.txt";
     std::ofstream(latin) << "caf\xE9";
-    for (const auto& [file, shown] : {std::pair{cut, lead + "\xC3\xA9"}, std::pair{latin, std::string("latin.txt\n4B")}}) {
+    for (const auto& [file, named] : {std::pair{whole, std::string()}, std::pair{cut, std::string("cut.txt\n4B")},
+                                      std::pair{latin, std::string("latin.txt\n4B")}}) {
         auto preview = std::make_shared<AttachPreviewController>();
         preview->setUrl(file.string());
         preview->setTitle(file.filename().string());
         stack->pushViewController_animated(preview, false);
         advance(500);
-        ASSERT_NE(preview->textLabel(), nullptr) << file;
-        EXPECT_EQ(preview->textLabel()->text(), shown) << file;
+        if (named.empty()) {
+            ASSERT_TRUE(preview->textPage().has_value()) << file;
+            EXPECT_NE(preview->textPage()->find("<pre>caf\xC3\xA9</pre>"), std::string::npos) << *preview->textPage();
+            EXPECT_EQ(preview->textLabel(), nullptr);
+        } else {
+            ASSERT_NE(preview->textLabel(), nullptr) << file;
+            EXPECT_EQ(preview->textLabel()->text(), named) << file;
+            EXPECT_FALSE(preview->textPage().has_value()) << file;
+            EXPECT_EQ(preview->webView(), nullptr) << file;
+        }
     }
 }
 
@@ -217,10 +227,15 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
     text->setUrl(small.string());
     stack->pushViewController_animated(text, false);
     advance(500);
-    EXPECT_EQ(text->textLabel()->text(), markup);
+    ASSERT_TRUE(text->textPage().has_value());
+    EXPECT_NE(text->textPage()->find("<pre>&lt;b&gt;a small&lt;/b&gt; text&lt;script&gt;location=&apos;http://elsewhere/&apos;"
+                                     "&lt;/script&gt;</pre>"),
+              std::string::npos)
+        << *text->textPage();
     EXPECT_EQ(stack->topViewController(), text.get());
 
-    // ".txt" anywhere in the name, in any case, makes a text; any other file goes to the web view.
+    // ".txt" anywhere in the name, in any case, makes a text; any other file goes to the web view
+    // as it is.
     for (const std::string name : {"NOTES.TXT", "notes.txt.bak", "notes.txt.", "notes.text"}) {
         const fs::path file = fs::path(downloads) / name;
         std::ofstream(file) << "line one";
@@ -230,10 +245,10 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
         stack->pushViewController_animated(shown, false);
         advance(500);
         const bool text = name != "notes.text";
-        EXPECT_EQ(shown->webView() == nullptr, text) << name;
-        ASSERT_EQ(shown->textLabel() != nullptr, text) << name;
+        EXPECT_NE(shown->webView(), nullptr) << name;
+        ASSERT_EQ(shown->textPage().has_value(), text) << name;
         if (text) {
-            EXPECT_EQ(shown->textLabel()->text(), "line one") << name;
+            EXPECT_NE(shown->textPage()->find("<pre>line one</pre>"), std::string::npos) << name;
         }
     }
 

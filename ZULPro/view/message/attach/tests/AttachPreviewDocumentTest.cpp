@@ -12,6 +12,7 @@
 #include "IMSDK/network/XJSignedInUser.h"
 #include "ZULPro/view/message/attach/AttachPreviewController.h"
 #include "ZULPro/view/message/attach/tests/AttachScreenFixture.h"
+#include "oskit/foundation/JsonText.h"
 #include "oskit/ui/UINavigationItem.h"
 
 using namespace oskit::ui;
@@ -193,6 +194,39 @@ TEST_F(AttachPreviewDocumentTest, ReceivedBytesAreShownWithTheirTypeAndOpenNothi
     const auto screen = drawShown(*preview, "preview-html-bytes");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(rgbInMiddleOf(*screen, shown, *window), 0x3060C0u);
+}
+
+// A text is shown whole, as written, in a page of preformatted text: markup in it is neither run
+// nor followed. Read from a file or received as bytes alike.
+TEST_F(AttachPreviewDocumentTest, ATextIsShownAsWrittenInAPageOfPreformattedText)
+{
+    const std::string text = "<b>not bold</b> & <a href='/hit'>no link</a><script>document.title='ran'</script>\n"
+                             "caf\xC3\xA9 \xF0\x9F\x98\x80 'quoted' \"too\"\n";
+    const fs::path file = fs::path(downloads) / "Notes.TXT.bak";
+    std::ofstream(file) << text;
+    auto fromFile = std::make_shared<AttachPreviewController>();
+    fromFile->setUrl(file.string());
+    fromFile->setTitle("Notes.TXT.bak");
+    auto received = std::make_shared<AttachPreviewController>();
+    received->setData(text);
+    received->setMIMEType("text/plain");
+    for (const auto& preview : {fromFile, received}) {
+        auto witness = open(preview);
+        ASSERT_NE(preview->webView(), nullptr);
+        EXPECT_EQ(preview->textLabel(), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return witness->finished == 1 && !preview->webView()->isLoading(); }));
+        EXPECT_EQ(witness->allowed.size(), 1u);
+        auto& shown = *preview->webView();
+        EXPECT_EQ(evaluate(shown, "document.querySelector('pre').textContent"), oskit::JsonText::write(Json::Value(text)));
+        EXPECT_EQ(evaluate(shown, "document.title"), "\"Text View\"");
+        EXPECT_EQ(evaluate(shown, "document.getElementsByTagName('a').length"), "0");
+        if (preview == fromFile) drawShown(*preview, "preview-text-file");
+        stack->popViewControllerAnimated(false);
+        advance(500);
+    }
+    EXPECT_EQ(received->webView()->URL(), "about:blank");
+    EXPECT_EQ(fromFile->webView()->URL(), fromFile->fileURL());
+    EXPECT_EQ(webRequests, 0);
 }
 
 // A document the app does not read itself goes to the engine whole; the user's rights decide the
