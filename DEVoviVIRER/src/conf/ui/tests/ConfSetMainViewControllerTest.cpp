@@ -175,7 +175,7 @@ TEST_F(ConfSetMainViewControllerTest, ParticipantGuideGoesWithThePanel) {
     EXPECT_TRUE(view == nullptr || view->superview() == nullptr);
 }
 
-// The panel loads before its navigation bar is laid out; the kits' views must still span it.
+// The panel loads before its navigation bar is laid out; the kits' views must still span it, and fit it.
 TEST_F(ConfSetMainViewControllerTest, TheSettingsAndRosterKitsViewsSpanThePanel) {
   ZAVudeRiv::shareInstance().confUIbuiness().initModule(R"({"module":384})");  // the settings and roster kits
   TBUIConfUserlistModuleKitImpl* rosterKit = ZAVudeRiv::shareInstance().confUserlistModuleKit();
@@ -192,9 +192,12 @@ TEST_F(ConfSetMainViewControllerTest, TheSettingsAndRosterKitsViewsSpanThePanel)
   ASSERT_NE(roster, nullptr);
   EXPECT_EQ(roster->superview(), panel->userListVC()->view().get());
   EXPECT_EQ(stack->navigationBar()->frame().size.width, kPanelWidth);
-  EXPECT_EQ(roster->frame().origin, (CGPoint{0, 0}));
+  // The roster fills the page under the bar, no further: its last row can be scrolled into view.
+  const auto& page = panel->userListVC()->view();
+  EXPECT_EQ(page->frame().minY(), stack->navigationBar()->frame().maxY());
+  EXPECT_EQ(roster->frame(), page->bounds());
   EXPECT_EQ(roster->frame().size.width, kPanelWidth);
-  EXPECT_GT(roster->frame().size.height, 0);
+  EXPECT_EQ(page->convertRect_toView(roster->frame(), nullptr).maxY(), window->bounds().maxY());
   rosterKit->setConfUserlistViewParentView(nullptr);
   settingsKit->setConfSetViewParentView(nullptr);
 }
