@@ -22,6 +22,7 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/tests/ExternalTool.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIControl.h"
 
 using namespace oskit::ui;
@@ -81,6 +82,28 @@ TEST_F(CollectRowsTest, ATextIsCutInTheListAndWholeInTheDetail)
     // A favourite that is one mention shows the name it mentions.
     const auto mention = storeFavourite("c2", "1", "raw", {{XJAttach::TYPE_AT(), "10003;Carol"}});
     EXPECT_EQ(rowFor<CollectTextCell>(mention, CollectShowType::TEXT, true)->label()->text(), "@Carol ");
+}
+
+// Every point of the label is tapped; each link opens once per tap on it, other taps open nothing.
+TEST_F(CollectRowsTest, TappedLinksOpenAsWebMailAndPhoneAddresses)
+{
+    const auto collect = storeFavourite("c1", "1",
+                                        "www.example.com/a\nhttps://x.example/b\nli.si@corp.cn\n138-0013-8000\n@Ann");
+    const auto row = rowFor<CollectTextCell>(collect, CollectShowType::TEXT, false);
+    auto& app = UIApplication::sharedApplication();
+    const auto& label = *row->label();
+    std::vector<std::string> opened;
+    for (CGFloat y = 1; y < label.bounds().size.height; y += 3) {
+        for (CGFloat x = 1; x < label.bounds().size.width; x += 3) {
+            const auto before = app.openedURLs().size();
+            row->label()->handleTap({x, y});
+            ASSERT_LE(app.openedURLs().size(), before + 1);
+            if (app.openedURLs().size() > before && (opened.empty() || opened.back() != app.openedURLs().back()))
+                opened.push_back(app.openedURLs().back());
+        }
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/a", "https://x.example/b",
+                                                "mailto:li.si@corp.cn", "telprompt:138-0013-8000"}));
 }
 
 TEST_F(CollectRowsTest, AMixedFavouriteStacksItsTextsPicturesAndCards)

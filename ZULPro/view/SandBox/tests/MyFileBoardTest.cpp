@@ -271,4 +271,36 @@ TEST_F(MyFiles, AFileOpensItsScreenAndAFolderTheLocalFiles)
     EXPECT_EQ(fs::path(browser->filePath()), folder);
 }
 
+// A tap on a search result opens the file found, not the list's row at the same place.
+TEST_F(MyFiles, ATappedSearchResultOpensTheFileOrFolderFound)
+{
+    const auto folder = fs::path(ArchiveManager::sharedManager()->absoluteFilePath()) / "shared";
+    fs::create_directories(folder);
+    storeMessage("m1", kFirstDay, "Bob Baker");
+    storeFile("m1", "A1", "a.pdf");
+    storeFile("m1", "B1", "b.pdf");
+    storeFile("m1", "F1", "shared", XJAttach::TYPE_FOLDER(), folder.string());
+    auto board = openFiles();
+
+    search(*board, "B.P");
+    window->layoutIfNeeded();
+    ASSERT_TRUE(board->searchDisplay()->isActive());
+    ASSERT_TRUE(UITestDriver::tapText("b.pdf(1.50KB)"));
+    advance(500);
+    auto* detail = dynamic_cast<AttachDetailBoard_iPhone*>(stack->topViewController());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail->attach(), nullptr);
+    EXPECT_EQ(detail->attach()->id(), "B1");
+    stack->popBoardAnimated(false);
+    advance(500);
+
+    search(*board, "shar");
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tapText("shared(1.50KB)"));
+    advance(500);
+    auto* browser = dynamic_cast<SandBoxBoard_iPhone*>(stack->topViewController());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(fs::path(browser->filePath()), folder);
+}
+
 }  // namespace
