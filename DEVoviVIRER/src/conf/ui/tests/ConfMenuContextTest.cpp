@@ -96,6 +96,7 @@ TEST_F(ConfMenuContextTest, VideoCountBadgeFollowsTheCountOnlyWhileSwitchedOn) {
   const auto& badge = menu->videoCountLabel();
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(badge->frame(), (CGRect{{401, 5}, {16, 16}}));  // beside the button with tag 1
+  EXPECT_EQ(badge->textAlignment(), NSTextAlignment::center);  // the digit in the middle of its dot
   EXPECT_TRUE(badge->isHidden());
 
   menu->updateVideoCountShow(3);  // switched off: nothing changes
