@@ -120,8 +120,11 @@ TEST_F(CollectRowsTest, AMixedFavouriteStacksItsTextsPicturesAndCards)
     EXPECT_DOUBLE_EQ(before->frame().minY(), 97);
     EXPECT_DOUBLE_EQ(picture->frame().minY(), before->frame().maxY());
     EXPECT_DOUBLE_EQ(after->frame().minY(), picture->frame().minY() + MultimediaManager::DEFAULT_THUMB_SIZE.height);
+    EXPECT_TRUE(screen_pixels::samePicture(*std::dynamic_pointer_cast<oskit::board::BoardImageView>(picture)->image(),
+                                           *UIImage::imageNamed("downloadImageFailed")));
     EXPECT_NE(std::dynamic_pointer_cast<Attach_Collect_Cell_iPhone>(voice), nullptr) << "a voice clip is a card here";
     EXPECT_DOUBLE_EQ(voice->frame().size.height, 95);
+    EXPECT_DOUBLE_EQ(voice->frame().size.width, MultimediaManager::maxBubbleWidth() - 1);
     EXPECT_DOUBLE_EQ(voice->frame().minY(), after->frame().maxY());
 
     // A new favourite in the same row leaves nothing of the last one.
@@ -133,6 +136,15 @@ TEST_F(CollectRowsTest, AMixedFavouriteStacksItsTextsPicturesAndCards)
     EXPECT_NE(content.viewWithTag(100), nullptr);
     EXPECT_EQ(content.viewWithTag(101), nullptr);
     EXPECT_EQ(content.viewWithTag(103), nullptr);
+
+    // An empty text takes no room above the picture that follows it.
+    auto blank = CollectCellFrame::init();
+    blank->setShowType(CollectShowType::MIXED);
+    blank->setCollect(storeFavourite("c3", "1", "", {{XJAttach::TYPE_TEXT(), ""}, {XJAttach::TYPE_SCREENSHOT(), "q.png", "Q1", "", 2}}));
+    frames.push_back(blank);
+    row->setCellFrame(blank);
+    ASSERT_NE(content.viewWithTag(101), nullptr);
+    EXPECT_DOUBLE_EQ(content.viewWithTag(101)->frame().minY(), 97);
 }
 
 TEST_F(CollectRowsTest, AFileCardLeavesTheDownloadQueueWithItsRow)
@@ -187,6 +199,27 @@ TEST_F(CollectRowsTest, AStoredGifIsShownAnimatedOnceItsThumbnailIsMade)
     EXPECT_TRUE(row->imageView()->isAnimating());
     EXPECT_EQ(row->imageView()->animationImages().size(), 2U);
     EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
+}
+
+TEST_F(CollectRowsTest, AStoredVideoShowsItsFirstPictureWithoutASpinnerAlsoWhenDrawnAgain)
+{
+    const auto clip = oskit::AppFolders::documents() / "clip.mp4";
+    ExternalTool::output("ffmpeg -v error -f lavfi -i color=red:s=112x64:r=25 -frames:v 10 -c:v libx264 -pix_fmt yuv420p '" +
+                         clip.string() + "'");
+    const auto collect = storeFavourite("c1", "1", "", {{XJAttach::TYPE_VIDEO(), "clip.mp4", "VP1", "clip.mp4", 1}});
+    const auto row = rowFor<CollectVideoCell>(collect, CollectShowType::VIDEO, true);
+    EXPECT_TRUE(row->imageView()->indicator()->isAnimating()) << "while its first picture is made";
+    for (int round = 0; round < 20 && row->imageView()->indicator()->isAnimating(); ++round) {
+        oskit::GlobalQueue::background().waitUntilAllOperationsAreFinished();
+        oskit::MainQueue::runUntilIdle();
+    }
+    EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
+    EXPECT_FALSE(row->playBtn()->isHidden());
+
+    row->setCellFrame(frames.back());  // scrolled away and back: the picture is kept
+    EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
+    EXPECT_FALSE(row->playBtn()->isHidden());
+    EXPECT_FALSE(screen_pixels::samePicture(*row->imageView()->image(), *UIImage::imageNamed("UndownloadImage")));
 }
 
 TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)
@@ -292,6 +325,8 @@ TEST_F(CollectRowsTest, ALocationWithoutItsNameKeepsTheNameLabelEmpty)
     EXPECT_EQ(row->locationName()->text(), "");
     EXPECT_EQ(row->locContent(), "1.5;2.5;Road");
     EXPECT_DOUBLE_EQ(row->sourceLabel()->frame().minY(), 193);
+    EXPECT_DOUBLE_EQ(row->locationName()->font().pointSize(), 14);
+    EXPECT_DOUBLE_EQ(row->locationInfo()->font().pointSize(), 12);
     const auto unnamed = storeFavourite("c2", "1", "1.5;2.5;Road;");
     EXPECT_EQ(rowFor<CollectLocationCell>(unnamed, CollectShowType::LOCATION, true)->locationName()->text(), "Sharing location");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -155,6 +156,16 @@ TEST_F(MyFiles, EachFileIsListedOnceUnderTheDayOfItsFirstStoredRowNewestDayFirst
     EXPECT_EQ(row->name()->text(), "b.png(1.50KB)");
     EXPECT_EQ(row->fromName()->text(), "From:Carol");
     EXPECT_TRUE(row->choose()->isHidden());
+    // The days hang on a line of the theme's blue at half strength, from below the first day's dot.
+    for (const long section : {0L, 1L}) {
+        const auto header = board->tableView_viewForHeaderInSection(*board->tableView(), section);
+        ASSERT_NE(header, nullptr);
+        const auto line = std::find_if(header->subviews().begin(), header->subviews().end(),
+                                       [](const auto& view) { return view->frame().size.width == 1; });
+        ASSERT_NE(line, header->subviews().end());
+        EXPECT_EQ((*line)->frame().minY(), section == 0 ? 31 : 0);
+        EXPECT_EQ((*line)->backgroundColor(), UIColor::colorWithRed_green_blue_alpha(27 / 255.0, 106 / 255.0, 205 / 255.0, 0.5));
+    }
     drawScreen("my-files");
 }
 
@@ -222,6 +233,19 @@ TEST_F(MyFiles, DeletingDropsTheLocalCopyAndKeepsTheFileListed)
     EXPECT_EQ(stored.front()->status(), 0);
     board->refresh(MyFileBoard_iPhone::ALL);
     EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 1);
+}
+
+TEST_F(MyFiles, AFileNeverDownloadedLeavesTheListAlike)
+{
+    storeMessage("m1", kFirstDay, "Bob Baker");
+    storeFile("m1", "A1", "a.pdf");  // no local copy
+    auto board = openFiles();
+
+    deleteRow(*board, {0, 0});
+    EXPECT_EQ(UITipsView::currentInView(*board->view()), nullptr) << "no failure to report";
+    EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 0);
+    ASSERT_EQ(XJDataHelper::getAllAttachs().size(), 1U);
+    EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 0);
 }
 
 TEST_F(MyFiles, ACopyThatCannotBeRemovedIsReportedAndStaysDownloaded)
