@@ -12,6 +12,7 @@
 #include "ZULPro/view/Collection/CollectSoundCell.h"
 #include "ZULPro/view/Collection/CollectTextCell.h"
 #include "ZULPro/view/Collection/CollectVideoCell.h"
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/Collection/tests/FavouritesScreenFixture.h"
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
@@ -232,10 +233,18 @@ TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)
     EXPECT_EQ(row->button()->titleForState(UIControlStateNormal), "1\"");
     EXPECT_EQ(silent->button()->titleForState(UIControlStateNormal), "0\"");
 
+    // The speaker shows at rest and its waves cycle once a second while the clip plays.
+    const auto speaker = row->button()->imageForState(UIControlStateNormal);
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_NE(UIImage::imageNamed("sound_in3"), nullptr);
+    EXPECT_TRUE(screen_pixels::samePicture(*speaker, *UIImage::imageNamed("sound_in3")));
+
     silent->play();
     EXPECT_FALSE(silent->isPlaying()) << "a missing clip plays nothing";
     row->play();
     EXPECT_TRUE(row->isPlaying());
+    EXPECT_EQ(row->button()->imageView()->animationImages().size(), 3U);
+    EXPECT_DOUBLE_EQ(row->button()->imageView()->animationDuration(), 1);
     row->play();
     EXPECT_FALSE(row->isPlaying()) << "a second tap stops it";
     row->play();

@@ -125,6 +125,14 @@ TEST_F(CollectViewersTest, AStoredVideoPlaysInThePlayerScreenAndABrokenOneOpensN
     CollectViewers::playVideo(*owner, items[1]);
     settle();
     EXPECT_EQ(stack->presentedViewController(), nullptr);
+    // Neither a video never downloaded nor one whose file is gone opens the player.
+    const auto unstored = storeFavourite("c2", "1", "", {{XJAttach::TYPE_VIDEO(), "later.mp4", "V3"},
+                                                         {XJAttach::TYPE_VIDEO(), "gone.mp4", "V4", "gone.mp4", 1}});
+    for (const auto& item : XJDataHelper::getAttachs(unstored->ID())) {
+        CollectViewers::playVideo(*owner, item);
+        settle();
+        EXPECT_EQ(stack->presentedViewController(), nullptr) << item->name().value_or("");
+    }
 
     CollectViewers::playVideo(*owner, items[0]);
     settle();

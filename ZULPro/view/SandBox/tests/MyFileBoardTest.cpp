@@ -281,14 +281,17 @@ TEST_F(MyFiles, AFileOpensItsScreenAndAFolderTheLocalFiles)
     storeFile("m1", "A1", "a.pdf");
     storeFile("m1", "F1", "shared", XJAttach::TYPE_FOLDER(), folder.string());
     auto board = openFiles();
+    window->layoutIfNeeded();
 
-    board->tableView_didSelectRowAtIndexPath(*board->tableView(), {0, 0});
+    // Tapped on the screen, so the list must be the table's delegate.
+    ASSERT_TRUE(UITestDriver::tapText("a.pdf(1.50KB)"));
     advance(500);
     auto* detail = dynamic_cast<AttachDetailBoard_iPhone*>(stack->topViewController());
     ASSERT_NE(detail, nullptr);
     stack->popBoardAnimated(false);
     advance(500);
-    board->tableView_didSelectRowAtIndexPath(*board->tableView(), {0, 1});
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tapText("shared(1.50KB)"));
     advance(500);
     auto* browser = dynamic_cast<SandBoxBoard_iPhone*>(stack->topViewController());
     ASSERT_NE(browser, nullptr);
