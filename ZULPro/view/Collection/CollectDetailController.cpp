@@ -194,22 +194,21 @@ std::shared_ptr<UITableViewCell> CollectDetailController::tableView_cellForRowAt
 void CollectDetailController::handleSignals()
 {
     std::weak_ptr<CollectDetailController> weak = std::static_pointer_cast<CollectDetailController>(shared_from_this());
-    const auto openPictures = [weak](bool keep) {
-        return [weak, keep](UISignal&) {
+    // The browser is a window: it shows only while it is held and made visible. A mixed message's
+    // pictures come in with the browser's own appearing animation.
+    const auto openPictures = [weak](bool animated) {
+        return [weak, animated](UISignal&) {
             auto screen = weak.lock();
             if (!screen || !screen->cellFrame_) return;
             auto browser = CollectViewers::pictureBrowser(screen->cellFrame_->fileArray());
             if (!browser) return;
-            if (keep) {
-                browser->setWindowLevel(UIWindowLevelAlert);
-                screen->imageBrowser_ = browser;
-                browser->makeKeyAndVisible();
-            } else {
-                browser->show();
-            }
+            browser->setWindowLevel(UIWindowLevelAlert);
+            screen->imageBrowser_ = browser;
+            browser->makeKeyAndVisible();
+            if (animated) browser->show();
         };
     };
-    handleUISignal(CollectPicCell::staticClassName(), CollectPicCell::SIGNAL_IMAGE_CLICK, openPictures(true));
-    handleUISignal(CollectMessageCell::staticClassName(), CollectMessageCell::SIGNAL_IMAGE_CLICK, openPictures(false));
+    handleUISignal(CollectPicCell::staticClassName(), CollectPicCell::SIGNAL_IMAGE_CLICK, openPictures(false));
+    handleUISignal(CollectMessageCell::staticClassName(), CollectMessageCell::SIGNAL_IMAGE_CLICK, openPictures(true));
     CollectViewers::handleViewerSignals(*this);
 }

@@ -109,6 +109,10 @@ TEST_F(ConfJoinContextTest, UserAccountGoesWithTheRequestOnlyForANumericPassword
                                 R"("userType":1,"userPwd":")" + c.userPwd + "\"}";
     ASSERT_EQ(context.preWebJoinConf_JoinOrCreate(command, false), 0);
     const Json::Value request = context.p_createConfParams();
+    // Who creates it and the name the others see go with every request.
+    EXPECT_EQ(request["userName"].asString(), "u");
+    EXPECT_EQ(request["userDisplayName"].asString(), "d");
+    EXPECT_EQ(request["meetingPwd"].asString(), "p");
     EXPECT_EQ(request.isMember("userType"), c.sent);
     EXPECT_EQ(request.isMember("userPwd"), c.sent);
     EXPECT_EQ(request["meetingDuration"].asInt(), 0);

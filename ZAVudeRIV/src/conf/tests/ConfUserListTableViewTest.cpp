@@ -299,6 +299,24 @@ TEST_F(ConfUserListTableViewTest, TheOwnButtonsStartAndStopTheOwnAudioAndCamera)
   EXPECT_EQ(ear.shown.size(), 2u);
 }
 
+// A host who speaks over a telephone switches the telephone's right, not a computer microphone.
+TEST_F(ConfUserListTableViewTest, TheHostSpeakingOverATelephoneSwitchesTheTelephonesRight) {
+  Role("Host", kMe);
+  Publish(Participant{31, kTelephone, 0x10, 0x1});
+  engine.GetMyUserInfo()->status |= TBUserInfo::kStatusPstnAudio;
+  engine.GetMyUserInfo()->pBindUser = engine.GetUserByUid(31);
+  ConfUserListTableView& view = Show();
+  engine.Take();
+
+  EXPECT_TRUE(view.audioChange(kMe));
+  EXPECT_EQ(engine.Take(), std::vector<std::string>{"msg 2 to 31"});
+
+  // The telephone has left: nothing to switch and nothing sent.
+  engine.GetMyUserInfo()->pBindUser = nullptr;
+  EXPECT_FALSE(view.audioChange(kMe));
+  EXPECT_EQ(engine.Take(), std::vector<std::string>{});
+}
+
 TEST_F(ConfUserListTableViewTest, TheLongPressMenuOffersWhatTheLocalRoleAllowsOnTheTarget) {
   Join(Participant{21, kWindows});
   Join(Participant{22, kMobile});

@@ -18,6 +18,13 @@
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfRoleDelegate.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfTalkModeDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBAudioModuleKit.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIAudioDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIVideoDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/TBUIVideoModuleKit.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarDelegate.h"
+#include "ZAVudeRIV/src/conf/sdk/impl/TBUIAntToolbarModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
@@ -51,6 +58,19 @@ struct RecordingConfDelegate : TBUIConfDelegate, TBUIConfRoleDelegate, TBUIConfT
   std::vector<ConfKitReport> left;
   std::vector<uint16_t> selves;
   std::vector<int> talkModes;
+  std::vector<std::string> users;
+  bool TbConfNotification_OnUserJoined(const std::shared_ptr<TBUserInfo>& aUser) override {
+    users.push_back("joined " + aUser->name);
+    return true;
+  }
+  bool TbConfNotification_OnUserUpdate(const std::shared_ptr<TBUserInfo>& aUser) override {
+    users.push_back("updated " + aUser->name);
+    return true;
+  }
+  bool TbConfNotification_OnUserLeft(const std::shared_ptr<TBUserInfo>& aUser) override {
+    users.push_back("left " + aUser->name);
+    return true;
+  }
   bool TbConfNotification_OnMeetingCreatedErrorCode_WithErrorMsg_WithJoinCmd(int64_t aCode, const std::string&,
                                                                              const std::string& aCmd) override {
     created.emplace_back(aCode, aCmd);
@@ -380,6 +400,8 @@ TEST_F(TBUIConfModuleKitTest, SiteJoinStartsTheEngineAndTheJoinedEventEntersTheM
   EXPECT_EQ(delegate.talkModes, std::vector<int>{1});
 
   // The user leaves without closing: told at once, released once; the engine's late word is not.
+  TBUIAudioDelegate audioScreen;
+  kit->audioModuleKit()->setAudioUIDelgate(&audioScreen);
   EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
   EXPECT_EQ(delegate.left, (std::vector<ConfKitReport>{{kConfKitApp | 23, false}}));
   EXPECT_EQ(kit->joinConfStatus(), Kit::kIdle);
@@ -387,10 +409,70 @@ TEST_F(TBUIConfModuleKitTest, SiteJoinStartsTheEngineAndTheJoinedEventEntersTheM
   EXPECT_EQ(delegate.left.size(), 1u);
   EXPECT_EQ(releases(), 1u);
   EXPECT_EQ(kit->confUIDelegate(), nullptr);
+  EXPECT_EQ(kit->audioModuleKit()->audioUIDelgate(), nullptr) << "the audio kit forgets the screen it told";
   EXPECT_FALSE(oskit::ui::UIApplication::sharedApplication().isIdleTimerDisabled());
   EXPECT_EQ(kit->unInitModule(), Kit::kDone);
   EXPECT_EQ(kit->audioModuleKit(), nullptr);
   EXPECT_EQ(kit->initModule(initCommand()), Kit::kDone);
+}
+
+struct RecordingVideoArea : TBUIVideoDelegate {
+  std::vector<std::string> users;
+  void TBUIVideoDelegate_OnUserJoined_DisplayName(const std::shared_ptr<TBUserInfo>&, const std::string& aName) override {
+    users.push_back("joined " + aName);
+  }
+  void TBUIVideoDelegate_OnUserLeft_DisplayName(const std::shared_ptr<TBUserInfo>&, const std::string& aName) override {
+    users.push_back("left " + aName);
+  }
+};
+
+struct RecordingAntToolbar : TBUIAntToolbarDelegate {
+  std::vector<uint64_t> statuses;
+  void TBUIAntToolbar_ToolbarStatus(uint64_t aStatus) override { statuses.push_back(aStatus); }
+};
+
+// In the meeting the engine's events reach the screen and the feature kits that show them.
+TEST_F(TBUIConfModuleKitTest, EngineEventsReachTheScreenAndTheFeatureKits) {
+  ASSERT_NO_FATAL_FAILURE(joinThroughSite());
+  kit->TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+
+  delegate.users.clear();  // the own entry's updates
+  RecordingVideoArea videoArea;
+  kit->videoUIModuleKit()->setTbUIVideoDelegate(&videoArea);
+  auto bob = std::make_shared<TBUserInfo>();
+  bob->uid = 7;
+  bob->name = "Bob";
+  kit->TbConfSink_OnUserJoined(bob);
+  kit->OnUserUpdate(bob);
+  kit->TbConfSink_OnUserLeft_WithCloseConf(bob, false);
+  EXPECT_EQ(delegate.users, (std::vector<std::string>{"joined Bob", "updated Bob", "left Bob"}));
+  EXPECT_EQ(videoArea.users, (std::vector<std::string>{"joined Bob", "left Bob"}));
+  kit->videoUIModuleKit()->setTbUIVideoDelegate(nullptr);
+
+  // The presenter turns to page 3 of whiteboard 9: the annotation kit follows.
+  TBUIAntModuleKitImpl* annotation = kit->antUIModuleKit();
+  ASSERT_NE(annotation, nullptr);
+  TBSYNCINFO whiteboard{};
+  whiteboard.nModuleType = 2;
+  whiteboard.nDocId = 9;
+  whiteboard.nPageId = 3;
+  kit->TbConfSink_OnSyncInfoChanged_OldSyncInfo(whiteboard, TBSYNCINFO{});
+  EXPECT_TRUE(annotation->isWhiteBoard());
+  EXPECT_EQ(annotation->wbDocId(), 9);
+  EXPECT_EQ(annotation->wbPageId(), 3);
+
+  // A change of the right to annotate: the annotation toolbar is told at once what the engine holds.
+  auto toolbar = std::make_shared<RecordingAntToolbar>();
+  annotation->antToolbarUIModuleKit()->setAntToolbarDelegate(toolbar);
+  kit->TbConfSink_OnMyPermissionChangedOldPermission_NewPermission(0x4, 0);
+  const bool mayAnnotate = (kit->confContext()->confModule().getConfBsl()->GetMyPermission() & 0x4) != 0;
+  EXPECT_EQ(toolbar->statuses, std::vector<uint64_t>{mayAnnotate ? TBUIAntToolbarDelegate::kStatusMayAnnotate
+                                                                 : TBUIAntToolbarDelegate::kStatusMayNotAnnotate});
+  kit->TbConfSink_OnMyPermissionChangedOldPermission_NewPermission(0, 0x1);  // not the right to annotate
+  EXPECT_EQ(toolbar->statuses.size(), 1u);
+
+  EXPECT_EQ(kit->leaveConf(false), Kit::kDone);
+  EXPECT_EQ(kit->unInitModule(), Kit::kDone);
 }
 
 // Every way a meeting ends: what is reported, the state it ends in, and one release.

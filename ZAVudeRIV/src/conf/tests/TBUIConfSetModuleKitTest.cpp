@@ -95,8 +95,10 @@ TEST_F(TBUIConfSetModuleKitTest, ListShowsQualityAndFollowRowsFromTheEngineState
             "低中高");
   EXPECT_EQ(quality.selectedSegmentIndex(), 0);
   EXPECT_TRUE(shown->syncSwitch()->isOn());
-  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 0}), "视频质量"), nullptr);
-  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 1}), "跟随主讲人的画面"), nullptr);
+  // The texts are drawn by the rows' own labels; the cells' text labels stay hidden.
+  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 0})->contentView(), "视频质量"), nullptr);
+  EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 1})->contentView(), "跟随主讲人的画面"),
+            nullptr);
   EXPECT_EQ(LabelFitCheck::describe(LabelFitCheck::misfitsIn(*panel)), "");
 
   // Showing the rows again gives each cell one label and one icon, not a second pair.

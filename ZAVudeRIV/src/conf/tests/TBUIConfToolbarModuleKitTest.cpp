@@ -120,10 +120,16 @@ TEST_F(TBUIConfToolbarModuleKitTest, RolesEnableRaiseHandWhiteboardAndPhotoShari
   EXPECT_FALSE(kit->TbConfSink_OnRecvModifyHostWithOldUid_NewUid(0, 1));
   EXPECT_EQ(enabledStates(), "EEeeeE");
 
+  // The presenter sends with the meeting's presenter rights: the microphone and camera show them at once.
   engine.host = false;
   engine.presenter = true;
+  engine.me.permission = 0x3;
+  engine.me.status = 0x100;
+  engine.me.vecVideo = {ToolbarChannel(0, 0x400)};
   kit->TbConfSink_OnRecvModifyPresenterWithOldUid_NewUid_PrimaryChannelID(0, 1, 1);
   EXPECT_EQ(enabledStates(), "EEeEEE");
+  EXPECT_TRUE(shows(ConfMenuItemsModule::kMic, "ic_menu_audio"));
+  EXPECT_TRUE(shows(ConfMenuItemsModule::kVideo, "ic_menu_video"));
 
   // A former presenter who is not host may raise a hand again.
   engine.presenter = false;

@@ -2,10 +2,15 @@
 
 #include "IMSDK/filetransfer/XJFileDLManager.h"
 #include "ZULPro/common/UserConfig.h"
+#include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/Collection/CollectCellFrame.h"
 #include "ZULPro/view/Collection/CollectShowType.h"
 #include "ZULPro/view/Collection/tests/FavouritesScreenFixture.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
+#include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/GlobalQueue.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
 
 namespace {
@@ -125,6 +130,28 @@ TEST_F(CollectCellFrameTest, AReleasedRecordHearsNoMoreOfItsDownloads)
     }
     // The download queue holds a relay, never the record.
     EXPECT_TRUE(weak.expired());
+}
+
+// A picture that arrives is drawn from its thumbnail: the record has it made and lays out again.
+TEST_F(CollectCellFrameTest, ADownloadedPictureGetsItsThumbnailAndTheRowIsDrawnAgain)
+{
+    const auto collect = storeFavourite("c1", "1", "", {{XJAttach::TYPE_SCREENSHOT(), "p.png", "P1"}});
+    const auto frame = laidOut(collect, CollectShowType::PICTURE);
+    ASSERT_EQ(MultimediaManager::sharedManager()->getThumbWithFileID("P1"), nullptr);
+    const auto picture = ZODUtility::imageFromColor_andSize(oskit::ui::UIColor::colorWithRGBHex(0x22AA44), {60, 40});
+    const auto png = oskit::ui::UIImagePNGRepresentation(*picture);
+    ASSERT_TRUE(oskit::FileManager::writeAtomically(oskit::AppFolders::documents() / "p.png", std::string(png.begin(), png.end())));
+    oskit::NotificationRecorder posted;
+
+    auto arrived = std::make_shared<XJAttach>(*frame->fileArray().front());
+    arrived->setPath("p.png");
+    arrived->setStatus(1);
+    frame->onDownloadOk(arrived);
+    oskit::GlobalQueue::background().waitUntilAllOperationsAreFinished();
+    oskit::MainQueue::runUntilIdle();
+
+    EXPECT_NE(MultimediaManager::sharedManager()->getThumbWithFileID("P1"), nullptr);
+    EXPECT_EQ(posted.count(CollectCellFrame::DOWN_OK()), 2U) << "once for the file, once for its thumbnail";
 }
 
 }  // namespace

@@ -145,7 +145,11 @@ TEST_F(CollectListControllerTest, WithoutFavouritesTheListSaysSo)
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_GET_COLLECTMSG_DONE());
     advance(0);
     window->layoutIfNeeded();
-    EXPECT_NE(UITestDriver::findViewWithText("No favorite"), nullptr);
+    auto* empty = dynamic_cast<UILabel*>(UITestDriver::findViewWithText("No favorite"));
+    ASSERT_NE(empty, nullptr);
+    // The words stand centred under the picture, in the middle of the screen.
+    EXPECT_EQ(empty->textAlignment(), NSTextAlignment::center);
+    EXPECT_DOUBLE_EQ(empty->frame().midX(), UIScreen::mainScreen().bounds().size.width / 2);
     EXPECT_NE(UITestDriver::findViewWithText("Delete successfully"), nullptr);
     drawScreen("favourites-empty");
 }

@@ -12,6 +12,7 @@
 #include "ZULPro/view/Collection/CollectSoundCell.h"
 #include "ZULPro/view/Collection/CollectTextCell.h"
 #include "ZULPro/view/Collection/CollectVideoCell.h"
+#include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/Collection/tests/FavouritesScreenFixture.h"
 #include "ZULPro/view/message/chat/model/Message.h"
 #include "ZULPro/view/message/voice/MultimediaManager.h"
@@ -22,6 +23,7 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/tests/ExternalTool.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIControl.h"
 
 using namespace oskit::ui;
@@ -83,6 +85,28 @@ TEST_F(CollectRowsTest, ATextIsCutInTheListAndWholeInTheDetail)
     EXPECT_EQ(rowFor<CollectTextCell>(mention, CollectShowType::TEXT, true)->label()->text(), "@Carol ");
 }
 
+// Every point of the label is tapped; each link opens once per tap on it, other taps open nothing.
+TEST_F(CollectRowsTest, TappedLinksOpenAsWebMailAndPhoneAddresses)
+{
+    const auto collect = storeFavourite("c1", "1",
+                                        "www.example.com/a\nhttps://x.example/b\nli.si@corp.cn\n138-0013-8000\n@Ann");
+    const auto row = rowFor<CollectTextCell>(collect, CollectShowType::TEXT, false);
+    auto& app = UIApplication::sharedApplication();
+    const auto& label = *row->label();
+    std::vector<std::string> opened;
+    for (CGFloat y = 1; y < label.bounds().size.height; y += 3) {
+        for (CGFloat x = 1; x < label.bounds().size.width; x += 3) {
+            const auto before = app.openedURLs().size();
+            row->label()->handleTap({x, y});
+            ASSERT_LE(app.openedURLs().size(), before + 1);
+            if (app.openedURLs().size() > before && (opened.empty() || opened.back() != app.openedURLs().back()))
+                opened.push_back(app.openedURLs().back());
+        }
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.com/a", "https://x.example/b",
+                                                "mailto:li.si@corp.cn", "telprompt:138-0013-8000"}));
+}
+
 TEST_F(CollectRowsTest, AMixedFavouriteStacksItsTextsPicturesAndCards)
 {
     const auto collect = storeFavourite("c1", "1", "", {{XJAttach::TYPE_TEXT(), "before"},
@@ -97,8 +121,11 @@ TEST_F(CollectRowsTest, AMixedFavouriteStacksItsTextsPicturesAndCards)
     EXPECT_DOUBLE_EQ(before->frame().minY(), 97);
     EXPECT_DOUBLE_EQ(picture->frame().minY(), before->frame().maxY());
     EXPECT_DOUBLE_EQ(after->frame().minY(), picture->frame().minY() + MultimediaManager::DEFAULT_THUMB_SIZE.height);
+    EXPECT_TRUE(screen_pixels::samePicture(*std::dynamic_pointer_cast<oskit::board::BoardImageView>(picture)->image(),
+                                           *UIImage::imageNamed("downloadImageFailed")));
     EXPECT_NE(std::dynamic_pointer_cast<Attach_Collect_Cell_iPhone>(voice), nullptr) << "a voice clip is a card here";
     EXPECT_DOUBLE_EQ(voice->frame().size.height, 95);
+    EXPECT_DOUBLE_EQ(voice->frame().size.width, MultimediaManager::maxBubbleWidth() - 1);
     EXPECT_DOUBLE_EQ(voice->frame().minY(), after->frame().maxY());
 
     // A new favourite in the same row leaves nothing of the last one.
@@ -110,6 +137,15 @@ TEST_F(CollectRowsTest, AMixedFavouriteStacksItsTextsPicturesAndCards)
     EXPECT_NE(content.viewWithTag(100), nullptr);
     EXPECT_EQ(content.viewWithTag(101), nullptr);
     EXPECT_EQ(content.viewWithTag(103), nullptr);
+
+    // An empty text takes no room above the picture that follows it.
+    auto blank = CollectCellFrame::init();
+    blank->setShowType(CollectShowType::MIXED);
+    blank->setCollect(storeFavourite("c3", "1", "", {{XJAttach::TYPE_TEXT(), ""}, {XJAttach::TYPE_SCREENSHOT(), "q.png", "Q1", "", 2}}));
+    frames.push_back(blank);
+    row->setCellFrame(blank);
+    ASSERT_NE(content.viewWithTag(101), nullptr);
+    EXPECT_DOUBLE_EQ(content.viewWithTag(101)->frame().minY(), 97);
 }
 
 TEST_F(CollectRowsTest, AFileCardLeavesTheDownloadQueueWithItsRow)
@@ -166,6 +202,27 @@ TEST_F(CollectRowsTest, AStoredGifIsShownAnimatedOnceItsThumbnailIsMade)
     EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
 }
 
+TEST_F(CollectRowsTest, AStoredVideoShowsItsFirstPictureWithoutASpinnerAlsoWhenDrawnAgain)
+{
+    const auto clip = oskit::AppFolders::documents() / "clip.mp4";
+    ExternalTool::output("ffmpeg -v error -f lavfi -i color=red:s=112x64:r=25 -frames:v 10 -c:v libx264 -pix_fmt yuv420p '" +
+                         clip.string() + "'");
+    const auto collect = storeFavourite("c1", "1", "", {{XJAttach::TYPE_VIDEO(), "clip.mp4", "VP1", "clip.mp4", 1}});
+    const auto row = rowFor<CollectVideoCell>(collect, CollectShowType::VIDEO, true);
+    EXPECT_TRUE(row->imageView()->indicator()->isAnimating()) << "while its first picture is made";
+    for (int round = 0; round < 20 && row->imageView()->indicator()->isAnimating(); ++round) {
+        oskit::GlobalQueue::background().waitUntilAllOperationsAreFinished();
+        oskit::MainQueue::runUntilIdle();
+    }
+    EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
+    EXPECT_FALSE(row->playBtn()->isHidden());
+
+    row->setCellFrame(frames.back());  // scrolled away and back: the picture is kept
+    EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
+    EXPECT_FALSE(row->playBtn()->isHidden());
+    EXPECT_FALSE(screen_pixels::samePicture(*row->imageView()->image(), *UIImage::imageNamed("UndownloadImage")));
+}
+
 TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)
 {
     storeClip("clip.wav");
@@ -176,10 +233,18 @@ TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)
     EXPECT_EQ(row->button()->titleForState(UIControlStateNormal), "1\"");
     EXPECT_EQ(silent->button()->titleForState(UIControlStateNormal), "0\"");
 
+    // The speaker shows at rest and its waves cycle once a second while the clip plays.
+    const auto speaker = row->button()->imageForState(UIControlStateNormal);
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_NE(UIImage::imageNamed("sound_in3"), nullptr);
+    EXPECT_TRUE(screen_pixels::samePicture(*speaker, *UIImage::imageNamed("sound_in3")));
+
     silent->play();
     EXPECT_FALSE(silent->isPlaying()) << "a missing clip plays nothing";
     row->play();
     EXPECT_TRUE(row->isPlaying());
+    EXPECT_EQ(row->button()->imageView()->animationImages().size(), 3U);
+    EXPECT_DOUBLE_EQ(row->button()->imageView()->animationDuration(), 1);
     row->play();
     EXPECT_FALSE(row->isPlaying()) << "a second tap stops it";
     row->play();
@@ -269,6 +334,8 @@ TEST_F(CollectRowsTest, ALocationWithoutItsNameKeepsTheNameLabelEmpty)
     EXPECT_EQ(row->locationName()->text(), "");
     EXPECT_EQ(row->locContent(), "1.5;2.5;Road");
     EXPECT_DOUBLE_EQ(row->sourceLabel()->frame().minY(), 193);
+    EXPECT_DOUBLE_EQ(row->locationName()->font().pointSize(), 14);
+    EXPECT_DOUBLE_EQ(row->locationInfo()->font().pointSize(), 12);
     const auto unnamed = storeFavourite("c2", "1", "1.5;2.5;Road;");
     EXPECT_EQ(rowFor<CollectLocationCell>(unnamed, CollectShowType::LOCATION, true)->locationName()->text(), "Sharing location");
 }

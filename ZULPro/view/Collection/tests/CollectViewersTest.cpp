@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/Collection/CollectCellFrame.h"
+#include "ZULPro/view/Collection/CollectDetailController.h"
 #include "ZULPro/view/Collection/CollectListController.h"
+#include "ZULPro/view/Collection/CollectMessageCell.h"
 #include "ZULPro/view/Collection/CollectPicCell.h"
 #include "ZULPro/view/Collection/CollectShowType.h"
 #include "ZULPro/view/Collection/CollectViewers.h"
@@ -16,8 +19,12 @@
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/media/AVPlayerViewController.h"
+#include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
+#include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIPageControl.h"
+#include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
 
 using namespace oskit::ui;
@@ -61,10 +68,42 @@ TEST_F(CollectViewersTest, ATappedPictureFavouriteOpensTheBrowserOverTheList)
     window->layoutIfNeeded();
     auto row = std::dynamic_pointer_cast<CollectPicCell>(list->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(row, nullptr);
-    row->onClickImage();
+    ASSERT_TRUE(UITestDriver::tap(*row->imageView()));
     ASSERT_NE(list->imageBrowser(), nullptr);
     EXPECT_EQ(list->imageBrowser()->windowLevel(), UIWindowLevelAlert);
     EXPECT_TRUE(list->imageBrowser()->isKeyWindow());
+}
+
+TEST_F(CollectViewersTest, ATappedPictureOfAMixedFavouriteOpensTheBrowserFromTheDetail)
+{
+    storePicture("one.png");
+    storeFavourite("m1", "1", "", {{XJAttach::TYPE_TEXT(), "look"}, {XJAttach::TYPE_SCREENSHOT(), "one.png", "P1", "one.png", 1}});
+    auto list = open(std::make_shared<CollectListController>());
+    oskit::NotificationRecorder posted;
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_GET_COLLECTMSG_DONE());
+    for (int round = 0; round < 20 && posted.count(CollectCellFrame::DOWN_OK()) == 0; ++round) {
+        oskit::GlobalQueue::background().waitUntilAllOperationsAreFinished();
+        oskit::MainQueue::runUntilIdle();
+    }
+    ASSERT_EQ(posted.count(CollectCellFrame::DOWN_OK()), 1U) << "the thumbnail was made";
+    list->tableView_didSelectRowAtIndexPath(*list->tableView(), {0, 0});
+    advance(500);
+    auto* detail = dynamic_cast<CollectDetailController*>(stack->topViewController());
+    ASSERT_NE(detail, nullptr);
+    window->layoutIfNeeded();
+    auto row = std::dynamic_pointer_cast<CollectMessageCell>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    auto picture = row->contentView()->viewWithTag(BaseCollectCell::ITEM_TAG + 1);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(UITestDriver::tap(*picture));
+    advance(500);  // the browser's appearing animation
+    const auto windows = UIApplication::sharedApplication().windows();
+    const auto shown = std::find_if(windows.begin(), windows.end(),
+                                    [](UIWindow* each) { return dynamic_cast<MP_ImageBrowser*>(each) != nullptr; });
+    ASSERT_NE(shown, windows.end());
+    EXPECT_TRUE((*shown)->isKeyWindow());
+    EXPECT_DOUBLE_EQ((*shown)->alpha(), 1);
+    EXPECT_EQ(static_cast<MP_ImageBrowser*>(*shown)->pageControl()->numberOfPages(), 1);
 }
 
 TEST_F(CollectViewersTest, AStoredVideoPlaysInThePlayerScreenAndABrokenOneOpensNothing)
@@ -86,6 +125,14 @@ TEST_F(CollectViewersTest, AStoredVideoPlaysInThePlayerScreenAndABrokenOneOpensN
     CollectViewers::playVideo(*owner, items[1]);
     settle();
     EXPECT_EQ(stack->presentedViewController(), nullptr);
+    // Neither a video never downloaded nor one whose file is gone opens the player.
+    const auto unstored = storeFavourite("c2", "1", "", {{XJAttach::TYPE_VIDEO(), "later.mp4", "V3"},
+                                                         {XJAttach::TYPE_VIDEO(), "gone.mp4", "V4", "gone.mp4", 1}});
+    for (const auto& item : XJDataHelper::getAttachs(unstored->ID())) {
+        CollectViewers::playVideo(*owner, item);
+        settle();
+        EXPECT_EQ(stack->presentedViewController(), nullptr) << item->name().value_or("");
+    }
 
     CollectViewers::playVideo(*owner, items[0]);
     settle();

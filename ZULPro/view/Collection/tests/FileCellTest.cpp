@@ -62,4 +62,46 @@ TEST_F(FileCellTest, AReusedRowNeverShowsTheThumbnailOfTheFileBefore)
     }
 }
 
+// The second line reads size, "from", creator, left to right; a folder has no size and a file
+// nobody is named for has no "from". One row is reused across the cases, as the list does.
+TEST_F(FileCellTest, TheSecondLineShowsTheSizeAndTheCreatorSideBySide)
+{
+    struct Case {
+        FileInfoModel model;
+        bool sizeShown;
+        bool fromShown;
+    };
+    auto withCreator = [](FileInfoModel model, const std::string& creator) {
+        model.fileSize = 1536;
+        model.create_user_name = creator;
+        return model;
+    };
+    const Case cases[] = {
+        {withCreator(file("notes.txt", ""), "Bob Baker"), true, true},
+        {withCreator(file("plain.txt", ""), ""), true, false},
+        {withCreator(file("docs", "", true), "Bob Baker"), false, true},
+        {withCreator(file("again.txt", ""), "Carol Cole"), true, true},
+    };
+    auto row = std::make_shared<FileCell_iPhone>(CGRectMake(0, 0, 375, 64));
+    for (const auto& item : cases) {
+        row->setData(item.model);
+        row->layoutIfNeeded();
+        const auto& name = item.model.fileName;
+        EXPECT_EQ(!row->sizeLabel()->isHidden(), item.sizeShown) << name;
+        EXPECT_EQ(!row->fromLabel()->isHidden(), item.fromShown) << name;
+        const CGRect size = row->sizeLabel()->frame();
+        const CGRect from = row->fromLabel()->frame();
+        const CGRect creator = row->creatorLabel()->frame();
+        EXPECT_DOUBLE_EQ(size.origin.x, 65) << name;
+        EXPECT_EQ(size.size.width > 0, item.sizeShown) << name << " the size is as wide as its text";
+        EXPECT_GE(from.origin.x, size.maxX()) << name;
+        if (item.fromShown) {
+            EXPECT_EQ(row->creatorLabel()->text(), item.model.create_user_name) << name;
+            EXPECT_GT(from.size.width, 0) << name;
+            EXPECT_GE(creator.origin.x, from.maxX()) << name;
+            EXPECT_GT(creator.size.width, 0) << name;
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -155,6 +156,16 @@ TEST_F(MyFiles, EachFileIsListedOnceUnderTheDayOfItsFirstStoredRowNewestDayFirst
     EXPECT_EQ(row->name()->text(), "b.png(1.50KB)");
     EXPECT_EQ(row->fromName()->text(), "From:Carol");
     EXPECT_TRUE(row->choose()->isHidden());
+    // The days hang on a line of the theme's blue at half strength, from below the first day's dot.
+    for (const long section : {0L, 1L}) {
+        const auto header = board->tableView_viewForHeaderInSection(*board->tableView(), section);
+        ASSERT_NE(header, nullptr);
+        const auto line = std::find_if(header->subviews().begin(), header->subviews().end(),
+                                       [](const auto& view) { return view->frame().size.width == 1; });
+        ASSERT_NE(line, header->subviews().end());
+        EXPECT_EQ((*line)->frame().minY(), section == 0 ? 31 : 0);
+        EXPECT_EQ((*line)->backgroundColor(), UIColor::colorWithRed_green_blue_alpha(27 / 255.0, 106 / 255.0, 205 / 255.0, 0.5));
+    }
     drawScreen("my-files");
 }
 
@@ -224,6 +235,19 @@ TEST_F(MyFiles, DeletingDropsTheLocalCopyAndKeepsTheFileListed)
     EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 1);
 }
 
+TEST_F(MyFiles, AFileNeverDownloadedLeavesTheListAlike)
+{
+    storeMessage("m1", kFirstDay, "Bob Baker");
+    storeFile("m1", "A1", "a.pdf");  // no local copy
+    auto board = openFiles();
+
+    deleteRow(*board, {0, 0});
+    EXPECT_EQ(UITipsView::currentInView(*board->view()), nullptr) << "no failure to report";
+    EXPECT_EQ(board->tableView()->numberOfRowsInSection(0), 0);
+    ASSERT_EQ(XJDataHelper::getAllAttachs().size(), 1U);
+    EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 0);
+}
+
 TEST_F(MyFiles, ACopyThatCannotBeRemovedIsReportedAndStaysDownloaded)
 {
     const auto folder = fs::path(ArchiveManager::sharedManager()->absoluteFilePath()) / "locked";
@@ -257,14 +281,49 @@ TEST_F(MyFiles, AFileOpensItsScreenAndAFolderTheLocalFiles)
     storeFile("m1", "A1", "a.pdf");
     storeFile("m1", "F1", "shared", XJAttach::TYPE_FOLDER(), folder.string());
     auto board = openFiles();
+    window->layoutIfNeeded();
 
-    board->tableView_didSelectRowAtIndexPath(*board->tableView(), {0, 0});
+    // Tapped on the screen, so the list must be the table's delegate.
+    ASSERT_TRUE(UITestDriver::tapText("a.pdf(1.50KB)"));
     advance(500);
     auto* detail = dynamic_cast<AttachDetailBoard_iPhone*>(stack->topViewController());
     ASSERT_NE(detail, nullptr);
     stack->popBoardAnimated(false);
     advance(500);
-    board->tableView_didSelectRowAtIndexPath(*board->tableView(), {0, 1});
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tapText("shared(1.50KB)"));
+    advance(500);
+    auto* browser = dynamic_cast<SandBoxBoard_iPhone*>(stack->topViewController());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(fs::path(browser->filePath()), folder);
+}
+
+// A tap on a search result opens the file found, not the list's row at the same place.
+TEST_F(MyFiles, ATappedSearchResultOpensTheFileOrFolderFound)
+{
+    const auto folder = fs::path(ArchiveManager::sharedManager()->absoluteFilePath()) / "shared";
+    fs::create_directories(folder);
+    storeMessage("m1", kFirstDay, "Bob Baker");
+    storeFile("m1", "A1", "a.pdf");
+    storeFile("m1", "B1", "b.pdf");
+    storeFile("m1", "F1", "shared", XJAttach::TYPE_FOLDER(), folder.string());
+    auto board = openFiles();
+
+    search(*board, "B.P");
+    window->layoutIfNeeded();
+    ASSERT_TRUE(board->searchDisplay()->isActive());
+    ASSERT_TRUE(UITestDriver::tapText("b.pdf(1.50KB)"));
+    advance(500);
+    auto* detail = dynamic_cast<AttachDetailBoard_iPhone*>(stack->topViewController());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail->attach(), nullptr);
+    EXPECT_EQ(detail->attach()->id(), "B1");
+    stack->popBoardAnimated(false);
+    advance(500);
+
+    search(*board, "shar");
+    window->layoutIfNeeded();
+    ASSERT_TRUE(UITestDriver::tapText("shared(1.50KB)"));
     advance(500);
     auto* browser = dynamic_cast<SandBoxBoard_iPhone*>(stack->topViewController());
     ASSERT_NE(browser, nullptr);

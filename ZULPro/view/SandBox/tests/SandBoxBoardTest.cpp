@@ -160,6 +160,14 @@ TEST_F(SandBox, InSelectModeOneTickedFileIsHandedOver)
     open(true);
     EXPECT_FALSE(board->tableView_canEditRowAtIndexPath(*board->tableView(), {0, 1}));
     EXPECT_TRUE(board->tableView_editActionsForRowAtIndexPath(*board->tableView(), {0, 1}).empty());
+
+    // The first row of a folder is handed over like any other.
+    tapRow(0);
+    tapRow(0);
+    EXPECT_EQ(board->selectRow(), 0);
+    ASSERT_TRUE(tapText("OK"));
+    advance(1000);
+    EXPECT_EQ(handedOver.back(), downloads + "/docs/inner.txt");
 }
 
 TEST_F(SandBox, DeletingAFolderRemovesEverythingInIt)

@@ -112,11 +112,17 @@ void ConfSetMainViewController::placeRosterKitView() {
   if (!roster) return;
   auto* nav = navigationController();
   CGFloat barWidth = nav ? nav->navigationBar()->frame().size.width : view()->bounds().size.width;
-  CGFloat barHeight = nav ? nav->navigationBar()->frame().size.height : 0;
   const auto& page = userListVC_->view();
   roster->setConfUserlistViewParentView(page);
+  // The page lies below the status bar and the navigation bar: the roster takes the height the stack
+  // gives the page, so that its last row can be scrolled into view.
   if (auto rosterView = roster->confUserlistView())
-    rosterView->setFrame({{0, 0}, {barWidth, page->bounds().size.height - barHeight}});
+    rosterView->setFrame({{0, 0}, {barWidth, userListPageSize().height}});
+}
+
+CGSize ConfSetMainViewController::userListPageSize() {
+  if (auto* nav = navigationController()) return nav->contentFrame().size;
+  return userListVC_->view()->bounds().size;
 }
 
 void ConfSetMainViewController::placeSettingsKitView() {
@@ -266,7 +272,7 @@ void ConfSetMainViewController::pushUserListPage(const std::string& title) {
   page->setBackgroundColor(UIColor::clearColor());
   conf_set_main::removeTagged(*page, conf_set_main::kPageBackgroundTag);
   auto background = std::make_shared<UIImageView>(DEVoviVIRERBundleImage("bg_ro_conf_list"));
-  background->setFrame(page->bounds());
+  background->setFrame({{0, 0}, userListPageSize()});
   background->setTag(conf_set_main::kPageBackgroundTag);
   page->insertSubview_atIndex(background, 0);
   // At load the navigation bar had no size yet; by now it spans the panel.

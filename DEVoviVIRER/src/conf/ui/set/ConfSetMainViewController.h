@@ -70,6 +70,8 @@ class ConfSetMainViewController : public oskit::ui::UIViewController,
   void placeButtons(oskit::ui::UITableViewCell& cell, oskit::ui::CGSize size);
   void placeSettingsKitView();
   void placeRosterKitView();
+  // The participant page's size once the stack shows it.
+  oskit::ui::CGSize userListPageSize();
   void pushInfoPage(const std::string& title);
   void pushUserListPage(const std::string& title);
 

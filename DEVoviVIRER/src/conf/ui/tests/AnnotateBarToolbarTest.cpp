@@ -148,13 +148,15 @@ TEST_F(AnnotateBarToolbarTest, ClicksOpenAtMostOneOfPaletteAndMoreView) {
       {6, false, true},  {5, false, false},                     // clean screen closes the more view
       {6, false, true},  {4, false, false},                     // so does the arrow
       {3, true, false},  {2, false, false},                     // eraser closes both
+      {6, false, true},  {1, false, false},                     // brush closes the more view
+      {6, false, true},  {2, false, false},                     // so does the eraser
   };
   for (const Step& step : steps) {
     manager->TBUIAntToolbar_ItemClick(Button(step.tag));
     EXPECT_EQ(PaletteOpen(), step.palette) << "after tool " << step.tag;
     EXPECT_EQ(MoreOpen(), step.more) << "after tool " << step.tag;
   }
-  EXPECT_EQ(owner->told, (std::vector<long>{6, 6, 6, 6}));
+  EXPECT_EQ(owner->told, (std::vector<long>{6, 6, 6, 6, 6, 6}));
 
   manager->TBUIAntToolbar_ItemClick(Button(3));
   EXPECT_EQ(manager->paletteView()->superview(), parent.get());
@@ -164,7 +166,7 @@ TEST_F(AnnotateBarToolbarTest, ClicksOpenAtMostOneOfPaletteAndMoreView) {
     manager->TBUIAntToolbar_ItemClick(stranger);
     EXPECT_TRUE(PaletteOpen()) << "tag " << tag;
   }
-  EXPECT_EQ(owner->told.size(), 4u);
+  EXPECT_EQ(owner->told.size(), 6u);
 }
 
 TEST_F(AnnotateBarToolbarTest, KitStatusesShowHideOrSlideTheToolbarAndOthersChangeNothing) {

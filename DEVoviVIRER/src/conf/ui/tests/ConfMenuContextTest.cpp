@@ -79,6 +79,10 @@ TEST_F(ConfMenuContextTest, ToolbarButtonsLieFromTheRightInTheirOrderAndStranger
     CGRect frame = buttons[index]->frame();
     EXPECT_TRUE(same(drawnAt({frame.midX(), frame.midY()}), colour)) << "button with tag " << buttons[index]->tag();
   }
+  // The 60 by 30 logo stands 20 points in from the left, centred in the bar's height.
+  EXPECT_TRUE(same(drawnAt({21, 8}), UIColor::greenColor()));
+  EXPECT_TRUE(same(drawnAt({78, 35}), UIColor::greenColor()));
+  EXPECT_FALSE(same(drawnAt({10, 3}), UIColor::greenColor()));
   auto picture = UIViewRenderer::imageOfView(*menu->topBarView(), 1);
   EXPECT_TRUE(UIViewRenderer::writePNG(*picture, ::testing::TempDir() + "/conf_menu_bar.png"));
 }
@@ -96,6 +100,7 @@ TEST_F(ConfMenuContextTest, VideoCountBadgeFollowsTheCountOnlyWhileSwitchedOn) {
   const auto& badge = menu->videoCountLabel();
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(badge->frame(), (CGRect{{401, 5}, {16, 16}}));  // beside the button with tag 1
+  EXPECT_EQ(badge->textAlignment(), NSTextAlignment::center);  // the digit in the middle of its dot
   EXPECT_TRUE(badge->isHidden());
 
   menu->updateVideoCountShow(3);  // switched off: nothing changes

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -110,6 +111,14 @@ TEST_F(ConfSetMainViewControllerTest, EntryRowsShowTheirTextsAndOpenTheirPages) 
   ASSERT_NE(infoCell, nullptr);
   EXPECT_NE(UITestDriver::findViewWithTextIn(*infoCell, "Meeting info"), nullptr);
   EXPECT_EQ(infoCell->accessoryType(), UITableViewCellAccessoryType::disclosureIndicator);
+  // A white line closes each entry row.
+  const auto& content = *infoCell->contentView();
+  const CGRect bottomLine{{0, ConfSetMainViewController::kRowHeight - 0.5}, {infoCell->bounds().size.width, 0.5}};
+  EXPECT_EQ(std::count_if(content.subviews().begin(), content.subviews().end(),
+                          [&](const auto& view) {
+                            return view->frame() == bottomLine && view->backgroundColor() == UIColor::whiteColor();
+                          }),
+            1);
 
   panel->tableView_didSelectRowAtIndexPath(*panel->tableView(), {0, ConfSetMainViewController::kInfoRow});
   advance(kMoveMillis);
@@ -126,6 +135,26 @@ TEST_F(ConfSetMainViewControllerTest, EntryRowsShowTheirTextsAndOpenTheirPages) 
   panel->cancel();  // the back button closes the panel
   advance(kMoveMillis);
   EXPECT_FALSE(reveal->isOpenRightMenu());
+}
+
+TEST_F(ConfSetMainViewControllerTest, TheParticipantPageShowsItsBackArrowWhichLeadsBackToThePanel) {
+  writeKitPicture("ic_back_arrow", UIColor::whiteColor(), {12, 20});
+  buildPanel();
+  openPanel();
+  panel->tableView_didSelectRowAtIndexPath(*panel->tableView(), {0, ConfSetMainViewController::kUserListRow});
+  advance(kMoveMillis);
+  ASSERT_EQ(stack->topViewController(), panel->userListVC().get());
+  auto item = panel->userListVC()->navigationItem()->leftBarButtonItem();
+  ASSERT_NE(item, nullptr);
+  auto back = std::dynamic_pointer_cast<UIButton>(item->customView());
+  ASSERT_NE(back, nullptr);
+  const auto arrow = back->backgroundImageForState(UIControlStateNormal);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->size(), (CGSize{12, 20}));
+  EXPECT_EQ(back->frame().size, arrow->size());
+  back->sendActionsForControlEvents(UIControlEventTouchUpInside);
+  advance(kMoveMillis);
+  EXPECT_EQ(stack->topViewController(), panel.get());
 }
 
 TEST_F(ConfSetMainViewControllerTest, ParticipantGuideShowsOnceAndAnyTapClosesIt) {
@@ -175,7 +204,7 @@ TEST_F(ConfSetMainViewControllerTest, ParticipantGuideGoesWithThePanel) {
     EXPECT_TRUE(view == nullptr || view->superview() == nullptr);
 }
 
-// The panel loads before its navigation bar is laid out; the kits' views must still span it.
+// The panel loads before its navigation bar is laid out; the kits' views must still span it, and fit it.
 TEST_F(ConfSetMainViewControllerTest, TheSettingsAndRosterKitsViewsSpanThePanel) {
   ZAVudeRiv::shareInstance().confUIbuiness().initModule(R"({"module":384})");  // the settings and roster kits
   TBUIConfUserlistModuleKitImpl* rosterKit = ZAVudeRiv::shareInstance().confUserlistModuleKit();
@@ -192,9 +221,12 @@ TEST_F(ConfSetMainViewControllerTest, TheSettingsAndRosterKitsViewsSpanThePanel)
   ASSERT_NE(roster, nullptr);
   EXPECT_EQ(roster->superview(), panel->userListVC()->view().get());
   EXPECT_EQ(stack->navigationBar()->frame().size.width, kPanelWidth);
-  EXPECT_EQ(roster->frame().origin, (CGPoint{0, 0}));
+  // The roster fills the page under the bar, no further: its last row can be scrolled into view.
+  const auto& page = panel->userListVC()->view();
+  EXPECT_EQ(page->frame().minY(), stack->navigationBar()->frame().maxY());
+  EXPECT_EQ(roster->frame(), page->bounds());
   EXPECT_EQ(roster->frame().size.width, kPanelWidth);
-  EXPECT_GT(roster->frame().size.height, 0);
+  EXPECT_EQ(page->convertRect_toView(roster->frame(), nullptr).maxY(), window->bounds().maxY());
   rosterKit->setConfUserlistViewParentView(nullptr);
   settingsKit->setConfSetViewParentView(nullptr);
 }

@@ -255,6 +255,12 @@ TEST_F(ConfShareContextTest, CancellingTheCameraGivesItBackWithoutAPicture) {
   camera->changeDevice();
   EXPECT_EQ(camera->cameraView()->currentDevicePositon(), CameraView::kFrontCamera);
   EXPECT_EQ(camera->cameraView()->captureSession()->inputs().front()->device()->uniqueID(), "front");
+  // And back again: the front camera gives its place to the back one.
+  camera->changeDevice();
+  EXPECT_EQ(camera->cameraView()->currentDevicePositon(), CameraView::kBackCamera);
+  const auto inputs = camera->cameraView()->captureSession()->inputs();
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs.front()->device()->uniqueID(), "back");
   // The screen stays portrait: it turns only into portrait, never away from it.
   EXPECT_EQ(camera->supportedInterfaceOrientations(), oskit::ui::UIInterfaceOrientationMaskPortrait);
   EXPECT_TRUE(camera->shouldAutorotate());

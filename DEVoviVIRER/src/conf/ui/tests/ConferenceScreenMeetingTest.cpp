@@ -12,6 +12,7 @@
 #include "DEVoviVIRER/src/conf/ui/docBrowse/DocBrowseView.h"
 #include "DEVoviVIRER/src/conf/ui/tests/ConferenceScreenMeeting.h"
 #include "DEVoviVIRER/src/conf/ui/vc/alert/ConfAlertMoudle.h"
+#include "DEVoviVIRER/src/conf/ui/video/KVideoUserModel.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UITestDriver.h"
@@ -335,6 +336,27 @@ TEST_F(ConferenceScreenMenuTest, MenuButtonsOpenThePanelsAndTheBrowserAndKitTips
   EXPECT_EQ(alerts->netTipLabel()->superview(), conference->view().get());
   conference->KVideoManager_ShowTip(2);
   EXPECT_EQ(alerts->netTipLabel()->superview(), nullptr);
+}
+
+// The engine's word on participants and on the meeting reaches the video list and the app.
+TEST_F(ConferenceScreenMenuTest, ParticipantsReachTheVideoListAndALostMeetingReachesTheApp) {
+  ConferenceViewController* conference = createdAndJoined();
+  ASSERT_NE(conference, nullptr);
+  auto bob = std::make_shared<TBUserInfo>();
+  bob->uid = 4242;
+  bob->name = "Bob";
+  conference->TbConfNotification_OnUserJoined(bob);
+  EXPECT_EQ(KVideoUserModel::shareInstance()->findUserInfo(4242), bob);
+  EXPECT_EQ(app.usersJoined.back(), "Bob");
+  conference->TbConfNotification_OnUserLeft(bob);
+  EXPECT_EQ(KVideoUserModel::shareInstance()->findUserInfo(4242), nullptr);
+  EXPECT_EQ(app.usersLeft, std::vector<std::string>{"Bob"});
+
+  // The connection lost, the meeting may be joined again: the app hears it with its code.
+  const size_t before = app.left.size();
+  conference->TbConfNotification_OnMeetingLeftErrorCode_WithErrorMsg_WithReJoin((int64_t{3} << 32) | 30001, "", true);
+  ASSERT_EQ(app.left.size(), before + 1);
+  EXPECT_EQ(app.left.back(), (Outcome{(int64_t{3} << 32) | 30001, true}));
 }
 
 }  // namespace conference_screen_menu_test

@@ -129,6 +129,23 @@ TEST_F(DocBrowseViewTest, TheKitsModeAndDeleteRightDriveTheBarsButtons) {
   EXPECT_EQ(kit->docsBrowseView()->tag(), 0);
 }
 
+// What the kit itself reports reaches the browser: leaving the pages for the list gives the
+// list's title in place of the page's, hides the way back, and a participant who is not presenter may not delete.
+TEST_F(DocBrowseViewTest, TheKitsOwnReportsReachTheBar) {
+  Browser().TBUIDocBrowseDelegate_DocOrPage(TBUIDocBrowseDelegate::kShowsPages);
+  Browser().TBUIDocBrowseDelegate_DelDocsEnable(true);
+  Browser().TBUIDocBrowseDocInfo("a page");
+  ASSERT_FALSE(Browser().docButton()->isHidden());
+  ASSERT_FALSE(Browser().delButton()->isHidden());
+  kit->docsBrowseView()->setTag(1);
+
+  kit->showAllDocuments();
+  EXPECT_TRUE(Browser().docButton()->isHidden());
+  EXPECT_TRUE(Browser().delButton()->isHidden());
+  ASSERT_NE(Browser().titleLabel(), nullptr);
+  EXPECT_NE(Browser().titleLabel()->text(), "a page");
+}
+
 TEST_F(DocBrowseViewTest, TheKitClosesItForAReasonAndTheUserWithTheCloseButton) {
   Browser().TBUIDocBrowseDelegate_closeDocByReason(0);
   EXPECT_EQ(owner->closes, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -198,6 +200,25 @@ TEST_F(KVideoManagerTest, DoubleTapShowsOnePaneAloneAndPausesTheOthers) {
   EXPECT_EQ(remoteFrame(), (CGRect{{0, 0}, {kWidth, kHeight}}));
   EXPECT_EQ(localFrame().size.width, kWidth / 4);
   EXPECT_EQ(delegate.said, (std::vector<std::string>{"max 1", "max 0"}));
+}
+
+// The watched video lies under the own thumbnail; made full screen, it comes in front of it.
+TEST_F(KVideoManagerTest, ADoubleTappedVideoUnderTheThumbnailComesToTheFront) {
+  manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+  context().setPresenterUid(kAnn);
+  open(Sender(kAnn, 1, {1}), 1);
+  const auto& panes = container().subviews();
+  const auto place = [&](const oskit::ui::UIView* aPane) {
+    return std::find_if(panes.begin(), panes.end(), [&](const auto& each) { return each.get() == aPane; }) -
+           panes.begin();
+  };
+  auto& remote = *container().remoteSupportView();
+  ASSERT_LT(place(&remote), place(container().localSupportView().get()));
+
+  remote.doubleTapGesture()->fire(oskit::ui::UIGestureRecognizerState::ended, {});
+  EXPECT_TRUE(manager->isVideoFullScreen());
+  EXPECT_EQ(remoteFrame(), (CGRect{{0, 0}, {kWidth, kHeight}}));
+  EXPECT_GT(place(&remote), place(container().localSupportView().get()));
 }
 
 TEST_F(KVideoManagerTest, DoubleTapOnALonePaneActsOnlyBesideSharedContent) {

@@ -60,6 +60,15 @@ TEST_F(LocalVideoPopupTest, ItsCornerSitsAtThePointAndItsButtonsShowTheStates) {
   EXPECT_TRUE(button(ControlLoaclVideoView::kShowButtonTag).isSelected());
   EXPECT_FALSE(button(ControlLoaclVideoView::kCameraButtonTag).isSelected());
   EXPECT_EQ(oskit::ui::LabelFitCheck::describe(oskit::ui::LabelFitCheck::misfitsIn(*popup->imageViewVideoControl())), "");
+  // The buttons' texts are white on the popup's dark picture.
+  size_t labels = 0;
+  for (const auto& child : popup->imageViewVideoControl()->subviews()) {
+    if (auto label = std::dynamic_pointer_cast<oskit::ui::UILabel>(child)) {
+      ++labels;
+      EXPECT_EQ(label->textColor(), oskit::ui::UIColor::whiteColor()) << label->text();
+    }
+  }
+  EXPECT_EQ(labels, 2u);
 }
 
 TEST_F(LocalVideoPopupTest, ItGoesThreeSecondsAfterItWasLastShownOrUsed) {

@@ -222,6 +222,14 @@ TEST_F(VideoSubscribePanelTest, TheOwnVideoSwitchShowsTheModelOnEachAppearance) 
   KVideoUserModel::shareInstance()->setBLocalVideoShow(true);
   openPanel();
   EXPECT_TRUE(panel->localActionView()->swtich()->isOn());
+
+  // The remote video's switch likewise, whichever way it was turned.
+  for (const bool receive : {true, false, true}) {
+    closePanel();
+    KVideoUserModel::shareInstance()->setBRemoteVideoReceive(receive);
+    openPanel();
+    EXPECT_EQ(panel->remoteActionView()->swtich()->isOn(), receive);
+  }
 }
 
 TEST_F(VideoSubscribePanelTest, APanelOutlivingTheVideoAreaLeavesNoModelBehind) {

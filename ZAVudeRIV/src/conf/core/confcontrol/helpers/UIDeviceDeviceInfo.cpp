@@ -10,10 +10,12 @@
 #include <map>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/helpers/TBDevice.h"
+#include "oskit/device/SystemControl.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/Logger.h"
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/Uuid.h"
 #include "oskit/ui/UIScreen.h"
@@ -45,6 +47,16 @@ int64_t DeviceInfoDiskMiB(bool aFree) {
   if (statvfs(oskit::AppFolders::home().c_str(), &stats) != 0) return 0;
   const uint64_t blocks = aFree ? stats.f_bavail : stats.f_blocks;
   return static_cast<int64_t>(blocks * stats.f_frsize / kDeviceInfoMiB);
+}
+
+std::string DeviceInfoText(const std::optional<uint64_t>& aValue) {
+  return aValue ? std::to_string(*aValue) : "(null)";
+}
+
+// The level the last read or announcement gave, in percent.
+float& DeviceInfoKeptBattery() {
+  static float kept = 0;
+  return kept;
 }
 
 }  // namespace
@@ -115,6 +127,33 @@ std::string UIDeviceDeviceInfo::cpuType(const std::string& aMachine) {
 
 int64_t UIDeviceDeviceInfo::cpuCoresCount() { return sysconf(_SC_NPROCESSORS_CONF); }
 
+std::optional<uint64_t> UIDeviceDeviceInfo::getSysInfo(int aSelector) {
+  return oskit::device::SystemControl::hardwareValue(aSelector);
+}
+
+std::optional<uint64_t> UIDeviceDeviceInfo::cpuFrequency() {
+  return getSysInfo(oskit::device::SystemControl::HW_CPU_FREQ);
+}
+
+std::optional<uint64_t> UIDeviceDeviceInfo::busFrequency() {
+  return getSysInfo(oskit::device::SystemControl::HW_BUS_FREQ);
+}
+
+std::optional<std::string> UIDeviceDeviceInfo::telephonyNetworkInfo() { return std::nullopt; }
+
+float UIDeviceDeviceInfo::battery() {
+  auto& device = oskit::device::UIDevice::currentDevice();
+  device.setBatteryMonitoringEnabled(true);
+  // One observation for the life of the process, as the device lives that long.
+  static const auto observation = oskit::NotificationCenter::defaultCenter().addObserver(
+      oskit::device::UIDevice::UIDeviceBatteryLevelDidChangeNotification, [](const oskit::Notification&) {
+        DeviceInfoKeptBattery() = oskit::device::UIDevice::currentDevice().batteryLevel() * 100;
+      });
+  (void)observation;
+  DeviceInfoKeptBattery() = device.batteryLevel() * 100;
+  return DeviceInfoKeptBattery();
+}
+
 int64_t UIDeviceDeviceInfo::totalDiskSpace() { return DeviceInfoDiskMiB(false); }
 
 int64_t UIDeviceDeviceInfo::freeDiskSpace() { return DeviceInfoDiskMiB(true); }
@@ -150,16 +189,22 @@ void UIDeviceDeviceInfo::printAllInfo() {
   OSKIT_LOG_INFO("国家：%s", country().c_str());
   OSKIT_LOG_INFO("UUID:%s", UUID().c_str());
   OSKIT_LOG_INFO("使用者：%s", device.name().c_str());
+  OSKIT_LOG_INFO("设备类别：%s", device.model().c_str());
+  OSKIT_LOG_INFO("设备类别（本地化）：%s", device.localizedModel().c_str());
   OSKIT_LOG_INFO("设备型号：%s", deviceVersion(machine).c_str());
   OSKIT_LOG_INFO("运行系统：%s", device.systemName().c_str());
   OSKIT_LOG_INFO("系统版本：%s", device.systemVersion().c_str());
   OSKIT_LOG_INFO("唯一标识符：%s", getUUID().c_str());
   OSKIT_LOG_INFO("cpu型号：%s", cpuType(machine).c_str());
   OSKIT_LOG_INFO("cpu核心数：%ld", static_cast<long>(cpuCoresCount()));
+  OSKIT_LOG_INFO("cpu频率：%s", DeviceInfoText(cpuFrequency()).c_str());
+  OSKIT_LOG_INFO("总线频率：%s", DeviceInfoText(busFrequency()).c_str());
   OSKIT_LOG_INFO("硬盘总空间：%lld", static_cast<long long>(totalDiskSpace()));
   OSKIT_LOG_INFO("硬盘剩余空间：%lld", static_cast<long long>(freeDiskSpace()));
   OSKIT_LOG_INFO("设备内存：%lld", static_cast<long long>(totalMemorySize()));
   OSKIT_LOG_INFO("已用内存：%lld", static_cast<long long>(usedMemory()));
   OSKIT_LOG_INFO("可用内存:%lld", static_cast<long long>(availableMemorySize()));
+  OSKIT_LOG_INFO("网络制式：%s", telephonyNetworkInfo().value_or("(null)").c_str());
   OSKIT_LOG_INFO("分辨率：%s", resolution().c_str());
+  OSKIT_LOG_INFO("当前电量：%f", battery());
 }
