@@ -169,6 +169,24 @@ TEST_F(AnnotateBarToolbarTest, ClicksOpenAtMostOneOfPaletteAndMoreView) {
   EXPECT_EQ(owner->told.size(), 6u);
 }
 
+// The more view holds the clean-screen button on its left and the arrow on its right, each
+// nearly half of it, neither over the other.
+TEST_F(AnnotateBarToolbarTest, TheMoreViewHoldsCleanScreenLeftAndTheArrowRight) {
+  manager->TBUIAntToolbar_ItemClick(Button(6));
+  ASSERT_TRUE(MoreOpen());
+  const oskit::ui::CGRect more = manager->moreView()->bounds();
+  const oskit::ui::CGRect clean = Button(5).frame(), arrow = Button(4).frame();
+  for (const oskit::ui::CGRect& button : {clean, arrow}) {
+    EXPECT_GE(button.origin.x, 0);
+    EXPECT_GE(button.origin.y, 0);
+    EXPECT_LE(button.maxX(), more.size.width);
+    EXPECT_LE(button.maxY(), more.size.height);
+    EXPECT_GT(button.size.width, more.size.width / 3);
+    EXPECT_GT(button.size.height, more.size.height / 2);
+  }
+  EXPECT_LE(clean.maxX(), arrow.origin.x);
+}
+
 TEST_F(AnnotateBarToolbarTest, KitStatusesShowHideOrSlideTheToolbarAndOthersChangeNothing) {
   manager->TBUIAntToolbar_ItemClick(Button(6));
   manager->TBUIAntToolbar_ToolbarStatus(AnnotateBarMgr::kStatusHide);

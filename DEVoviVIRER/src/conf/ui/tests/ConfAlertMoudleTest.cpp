@@ -282,6 +282,10 @@ TEST_F(ConfAlertMoudleTest, ToastTipGoesAwayAfterFiveSecondsAndAnotherWaitsForIt
   EXPECT_TRUE(alerts->hasShowingNetTip());
   EXPECT_EQ(alerts->toastView()->superview(), root->view().get());
   EXPECT_EQ(alerts->toastText()->text(), "超过最大视频路数");
+  // The text stands in the toast, right of its icon.
+  EXPECT_EQ(alerts->toastText()->superview(), alerts->toastView().get());
+  EXPECT_GE(alerts->toastText()->frame().origin.x, alerts->toastIcon()->frame().maxX());
+  EXPECT_LE(alerts->toastText()->frame().maxX(), alerts->toastView()->bounds().size.width);
   alerts->showTipWithParentView_Msg(root->view(), "other");
   EXPECT_EQ(alerts->toastText()->text(), "超过最大视频路数");
 
