@@ -13,16 +13,18 @@ void CTbLogRetention::KeepNewest(const std::filesystem::path& folder, const std:
     std::error_code error;
     std::vector<std::pair<fs::file_time_type, fs::path>> logs;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        // An entry that cannot be looked at is passed over; the scan goes on.
+        std::error_code entryError;
         // A link or folder that merely carries such a name is nobody's log.
-        if (!it->is_regular_file(error) || it->is_symlink(error)) {
+        if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) {
             continue;
         }
         const std::string name = it->path().filename().string();
         if (!name.starts_with(namePrefix) || !name.ends_with(nameSuffix) || it->path() == current) {
             continue;
         }
-        const fs::file_time_type written = it->last_write_time(error);
-        if (!error) {
+        const fs::file_time_type written = it->last_write_time(entryError);
+        if (!entryError) {
             logs.emplace_back(written, it->path());
         }
     }

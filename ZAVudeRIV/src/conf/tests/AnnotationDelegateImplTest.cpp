@@ -408,15 +408,21 @@ int DifferingPixels(const oskit::ui::UIImage& aFirst, const oskit::ui::UIImage& 
   return differing;
 }
 
-// A page drawn whole, in bands when it holds only lines, is the page drawn stroke by stroke; a
-// text among many strokes is drawn as a text.
-TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStroke) {
+// A blue text "agenda" among a page's strokes.
+std::shared_ptr<CAntObjPduText> AgendaText() {
   auto text = std::make_shared<CAntObjPduText>();
   text->SetColor(0x0000FF);
   text->SetWidth(30);
   text->SetPoints({CPointTrack{1500, 1500, 0}});
   text->SetTextRect({0, 0, 200, 60});
   text->SetContent("agenda");
+  return text;
+}
+
+// A page drawn whole, in bands when it holds only lines, is the page drawn stroke by stroke; a
+// text among many strokes is drawn as a text.
+TEST(AnnotationDelegateImplRedrawTest, APageRedrawnInBandsIsTheSameAsStrokeByStroke) {
+  const auto text = AgendaText();
   for (const uint32_t seed : {7u, 11u, 13u}) {
     const Records lines = RandomPage(150, seed);
     Records withText = lines;
@@ -442,12 +448,7 @@ TEST(AnnotationDelegateImplRedrawTest, APageDrawnAgainEndsAsThePageDrawnWhole) {
       if (std::find(gone.begin(), gone.end(), i) == gone.end()) left.push_back(page[i]);
     return left;
   };
-  auto text = std::make_shared<CAntObjPduText>();
-  text->SetColor(0x0000FF);
-  text->SetWidth(30);
-  text->SetPoints({CPointTrack{1500, 1500, 0}});
-  text->SetTextRect({0, 0, 200, 60});
-  text->SetContent("agenda");
+  const auto text = AgendaText();
   Records withText = page;
   withText.insert(withText.begin() + 40, text);
   auto grown = std::make_shared<CAntObjPdu>(*page[20]);
