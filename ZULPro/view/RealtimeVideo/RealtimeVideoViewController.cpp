@@ -593,16 +593,26 @@ void RealtimeVideoViewController::leaveMeetingAfterCallback()
 void RealtimeVideoViewController::p_leaveKits()
 {
     kitsLeavePending_ = false;
+    // Off the kits before leaving: a kit not yet fully in the conference reports the leave at once,
+    // and that report must reach no screen on its way out, nor queue work on one being destroyed.
+    detachFromKits();
     auto* kit = confKit();
-    if (kit) {
-        kit->leaveConf(true);
+    if (kit) kit->leaveConf(true);
+    p_cleanVideoManage();
+    if (kit) kit->unInitModule();
+}
+
+void RealtimeVideoViewController::detachFromKits()
+{
+    if (auto* kit = confKit()) {
         kit->setConfUIDelegate(nullptr);
         kit->setConfUISYNCDelegate(nullptr);
+        kit->setConfRoleDelegate(nullptr);
     }
     if (auto* audio = audioKit()) audio->setAudioUIDelgate(nullptr);
     if (auto* ant = ZAVudeRiv::shareInstance().antToolbarUIModuleKit()) ant->setAntToolbarDelegate({});
-    p_cleanVideoManage();
-    if (kit) kit->unInitModule();
+    if (auto* video = videoKit()) video->setTbUIVideoDelegate(nullptr);
+    if (videoManager_) videoManager_->setVideoManagerdelegate(nullptr);
 }
 
 void RealtimeVideoViewController::p_cleanVideoManage()
