@@ -222,6 +222,8 @@ bool CreateMeetBoard_iPhone::TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorM
                                                                                               const std::string& joinCmd)
 {
     if (code != 0) {
+        // No meeting came of it: calls coming in ring again instead of being answered busy.
+        if (holdsInCall_) setInCall(false);
         auto weak = std::weak_ptr<CreateMeetBoard_iPhone>(
             std::static_pointer_cast<CreateMeetBoard_iPhone>(shared_from_this()));
         oskit::MainQueue::performAfter(this, "createError", ERROR_TIP_DELAY_MS, [weak] {
