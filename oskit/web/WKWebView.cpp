@@ -427,10 +427,8 @@ void WKWebView::loadRequest(const std::string& url, double timeoutSeconds)
 
 void WKWebView::loadHTMLString(const std::string& html, const std::string& baseURL)
 {
-    link();
-    WebEngine::shared().perform([link = link_, html, baseURL] {
-        if (link->view) webkit_web_view_load_html(link->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
-    });
+    // As bytes with their length: a page holding a NUL byte (a text shown as a page) is shown whole.
+    loadData(html, "text/html", "UTF-8", baseURL);
 }
 
 void WKWebView::loadData(const std::string& bytes, const std::string& MIMEType, const std::string& encodingName,

@@ -517,6 +517,18 @@ TEST_F(WKWebViewTest, ALoadTheEngineRefusesFailsWithItsOwnReason)
     EXPECT_EQ(navigation->events[3], "finish about:blank");
 }
 
+// A page is the whole of its bytes: a NUL byte in the middle (a text file shown as a page) ends
+// nothing, and what follows it is shown.
+TEST_F(WKWebViewTest, APageWithANulByteIsShownWhole)
+{
+    view->loadHTMLString(std::string("<html><body><pre id='text'>before\0after</pre></body></html>", 59), "");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "finish about:blank");
+    const std::string shown = evaluate("document.getElementById('text').textContent");
+    EXPECT_NE(shown.find("after"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("before"), 1u) << shown;
+}
+
 // Without a say from the app the page goes on without credentials and shows what the server
 // answers then; a cancelled challenge cancels the load.
 TEST_F(WKWebViewTest, AnAuthenticationChallengeIsTheDelegatesToAnswer)
