@@ -1,7 +1,7 @@
 // The call screen taken away and let go while its conference is being joined, as a sign-out, the
 // account signed in elsewhere or the app's end take it: the kit, not yet in the conference, reports
 // the leave at once, and nothing of it may reach the screen being destroyed. The next call still
-// creates and rings.
+// creates and rings. And a ringing screen whose caller went without a word stops by itself.
 #include <gtest/gtest.h>
 
 #include "ZAVudeRIV/src/conf/sdk/TBAudioModuleKit.h"
@@ -96,6 +96,22 @@ TEST_F(CallScreenTakenAwayTest, AScreenTakenAwayWhileItsConferenceIsJoinedLeaves
         screen.reset();
         advance(1000);
     }
+}
+
+// The caller's app ended or went offline while this side rang: no end command will come. The
+// screen rings on past the caller's own minute, then stops as if the call had been cancelled.
+TEST_F(CallScreenTakenAwayTest, ARingingScreenWhoseCallerIsGoneStopsByItselfAfterSeventySeconds)
+{
+    present(RealtimeVideoViewController::MODE_AUDIO, false, callFromBob());
+    advance(69'900);
+    EXPECT_TRUE(screenShown());
+    EXPECT_TRUE(root->inCall);
+    advance(200);
+    EXPECT_EQ(tip(), "He cancle the call invitation");
+    EXPECT_EQ(records(), std::vector<std::string>{"in Be canceled"});
+    advance(2500);
+    EXPECT_FALSE(screenShown());
+    EXPECT_FALSE(root->inCall);
 }
 
 }  // namespace call_screen_test
