@@ -33,6 +33,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "ZULPro/app/AppWait.h"
 #include "oskit/foundation/RunLoop.h"
 #include "oskit/ui/UIAlertAction.h"
 #include "oskit/ui/UIAlertController.h"
@@ -85,7 +86,7 @@ Page* rootOfSidePanel(const std::shared_ptr<oskit::ui::UIViewController>& side) 
 using namespace conference_screen;
 
 bool ConferenceScreen::await(const std::function<bool()>& done, Bound bound) {
-    return oskit::RunLoop::main().runUntil(done, bound);
+    return AppWait::until(done, bound);
 }
 
 std::shared_ptr<oskit::ui::UIViewController> ConferenceScreen::topmost() {
@@ -341,6 +342,10 @@ bool ConferenceScreen::drawStroke(Bound bound) {
 }
 
 bool ConferenceScreen::leave(bool endForEverybody, Bound bound) {
+    return startLeaving(endForEverybody, bound) && await([] { return container() == nullptr; }, bound);
+}
+
+bool ConferenceScreen::startLeaving(bool endForEverybody, Bound bound) {
     ConfSetMainViewController* panel = settingsPanel();
     if (!panel || !openSettingsPanel(bound)) return false;
     auto* pages = panel->navigationController();
@@ -354,6 +359,5 @@ bool ConferenceScreen::leave(bool endForEverybody, Bound bound) {
     TBUIConfUserlistModuleKitImpl* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
     if (roster && roster->isSelfHost())
         answer = endForEverybody ? "menu_close_confH" : "menu_logout_confH";
-    if (!answerAlert(answer, bound)) return false;
-    return await([] { return container() == nullptr; }, bound);
+    return answerAlert(answer, bound);
 }

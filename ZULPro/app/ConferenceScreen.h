@@ -61,6 +61,8 @@ public:
     // The settings panel's leave button and the confirmation's answer: the host's closes the
     // meeting for everybody when asked to; true once the screen has gone.
     static bool leave(bool endForEverybody, Bound bound);
+    // The same, true once the answer is given, without waiting for the screen to go.
+    static bool startLeaving(bool endForEverybody, Bound bound);
 
 private:
     static TBRevealViewController* container();

@@ -6,6 +6,7 @@
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/AppWait.h"
 #include "ZULPro/app/ConferenceScreen.h"
 #include "ZULPro/app/DeviceOrientation.h"
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
@@ -38,7 +39,7 @@ const char* const appsPageAddress = "/index.php/Addin/index/index";
 
 bool await(const std::function<bool()>& done, MeetingCreationRoad::Bound bound)
 {
-    return oskit::RunLoop::main().runUntil(done, bound);
+    return AppWait::until(done, bound);
 }
 
 oskit::board::BoardStack* appsStack()
