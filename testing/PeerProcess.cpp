@@ -70,6 +70,26 @@ bool PeerProcess::waitForLine(const std::string& text, int boundMs) {
     return hasLine(text);
 }
 
+bool PeerProcess::waitForExactLine(const std::string& text, int boundMs) {
+    const auto present = [&] {
+        for (const auto& line : lines_) {
+            if (line == text + "\n" || line == text) return true;
+        }
+        return false;
+    };
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return ended_ || present(); });
+    return present();
+}
+
+void PeerProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    if (reader_.joinable()) reader_.join();
+}
+
 int PeerProcess::finish(int boundMs) {
     if (pid_ <= 0) return -1;
     {

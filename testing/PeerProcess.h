@@ -20,8 +20,12 @@ public:
 
     // True once a line containing the text has come, within the bound (real time).
     bool waitForLine(const std::string& text, int boundMs = 120000);
+    // True once a line that is exactly the text has come, within the bound (real time).
+    bool waitForExactLine(const std::string& text, int boundMs = 120000);
     // Waits (bounded) for the process to end; its exit status, or -1.
     int finish(int boundMs = 120000);
+    // Ends the process at once, as a crash or a pulled plug would: its connections drop unclosed.
+    void kill();
     std::string output() const;
 
 private:
