@@ -1,6 +1,7 @@
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERNotifications.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJAVCmd.h"
 #include "IMSDK/model/XJUser.h"
@@ -95,6 +96,13 @@ void CreateMeetBoard_iPhone::onCreateViews()
     oskit::NotificationCenter::defaultCenter().addObserver(this, XJ_CreateMeetingView::ExitVideoBroadcastLive(), nullptr,
                                                            [weak](const oskit::Notification&) {
                                                                if (auto board = weak.lock()) board->closeBoard();
+                                                           });
+    // The meeting's screen taken away without a word of the meeting left (a sign-out, the account
+    // signed in elsewhere): no meeting is held from here any more.
+    oskit::NotificationCenter::defaultCenter().addObserver(this, devovivirer::kDestroyConfUINotification, nullptr,
+                                                           [weak](const oskit::Notification&) {
+                                                               auto board = weak.lock();
+                                                               if (board && board->holdsInCall_) board->setInCall(false);
                                                            });
 }
 
