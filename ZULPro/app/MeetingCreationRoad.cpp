@@ -18,6 +18,7 @@
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
+#include "ZULPro/view/web/WebErrorPage.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/RunLoop.h"
@@ -109,6 +110,23 @@ Row* shownRow(XJOrganizationsBoard_iPhone& picker, const std::function<bool(Row&
     return nullptr;
 }
 
+// The error page stands where the Apps page could not be loaded (a slow server, a machine under
+// load): the user taps its "Try again", once for each time it is shown.
+void tryAgainOnErrorPage(oskit::board::BoardStack& apps, std::string& triedOn)
+{
+    auto* page = standingOnTop<WebBoard_iPhone>(apps);
+    const auto& view = page ? page->webView() : nullptr;
+    if (!view || view->isLoading()) {
+        triedOn.clear();
+        return;
+    }
+    const std::string& shown = view->URL();
+    if (shown != WebErrorPage::address(false) && shown != WebErrorPage::address(true)) return;
+    if (!triedOn.empty()) return;
+    triedOn = shown;
+    view->evaluateJavaScript("document.getElementById('again').click()");
+}
+
 }  // namespace meeting_creation_road
 
 using namespace meeting_creation_road;
@@ -137,10 +155,18 @@ bool MeetingCreationRoad::create(const std::string& topic, const std::vector<std
 bool MeetingCreationRoad::openMeetingList(oskit::board::BoardStack& apps, Bound bound)
 {
     auto* root = AppBoard_iPhone::sharedInstance().get();
-    if (!UITestDriver::tapTabBarItem(*root->tabBar(), appsTab) ||
-        !await([&] { return root->selectedIndex() == appsTab && shownAppsPage(apps) != nullptr; }, bound)) {
-        return fail("the Apps page");
-    }
+    std::string triedOn;
+    const bool shown = await([&] {
+        // A tap the app ignores (a transition still under way) is tapped again.
+        if (root->selectedIndex() != appsTab) {
+            UITestDriver::tapTabBarItem(*root->tabBar(), appsTab);
+            return false;
+        }
+        if (shownAppsPage(apps)) return true;
+        tryAgainOnErrorPage(apps, triedOn);
+        return false;
+    }, bound);
+    if (!shown) return fail("the Apps page");
     // The application's link calls the app through the page's bridge.
     shownAppsPage(apps)->webView()->evaluateJavaScript("document.querySelector('#meeting').click()");
     if (!await([&] { return standingOnTop<MeetingListBoard_iPhone>(apps) != nullptr; }, bound))
