@@ -47,7 +47,6 @@ protected:
 TEST_P(CallInterruptionTest, EndsCleanlyAndTheNextCallAndMeetingWork)
 {
     const auto [step, interruption] = GetParam();
-    if (interruption == Interruption::logOut) openSettings();
     reach(step);
     if (HasFatalFailure()) return;
     interrupt(interruption);

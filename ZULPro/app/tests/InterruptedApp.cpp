@@ -127,17 +127,6 @@ bool InterruptedApp::inCall() const
     return AppBoard_iPhone::sharedInstance()->isMultiMediaChat();
 }
 
-void InterruptedApp::openSettings()
-{
-    ASSERT_TRUE(UITestDriver::tapTabBarItem(*root().tabBar(), kMeTab));
-    ASSERT_TRUE(runUntil([&] { return UITestDriver::findViewWithText("Settings") != nullptr; }));
-    ASSERT_TRUE(UITestDriver::tapText("Settings"));
-    ASSERT_TRUE(runUntil([&] { return signed_in_app::findScreen<SystemSettingBoard_iPhone>(root()) != nullptr; }));
-    // The settings stay open in the Me tab while the user goes on in the Message tab.
-    root().setSelectedIndex(0);
-    settle();
-}
-
 void InterruptedApp::interrupt(Interruption interruption)
 {
     switch (interruption) {
@@ -148,8 +137,12 @@ void InterruptedApp::interrupt(Interruption interruption)
         ASSERT_TRUE(UITestDriver::tapText("OK"));
         break;
     case Interruption::logOut: {
-        auto* settings = signed_in_app::findScreen<SystemSettingBoard_iPhone>(root());
-        ASSERT_NE(settings, nullptr) << "the settings were opened before";
+        // The Me tab's settings, under the call's or meeting's screen, log out.
+        auto* me = dynamic_cast<oskit::board::BoardStack*>(root().viewControllers().at(kMeTab).get());
+        ASSERT_NE(me, nullptr);
+        auto settings = oskit::board::Board::board<SystemSettingBoard_iPhone>();
+        me->pushBoard_animated(settings, false);
+        settings->view();
         settings->logOut();
         break;
     }
@@ -178,6 +171,11 @@ bool InterruptedApp::settlesWithNothingOpen()
         // Whatever the app left queued runs, on nothing of it.
         settle(5000);
         return true;
+    }
+    // A meeting that goes on without the peer is left as its user leaves it.
+    if (ConferenceScreen::shown()) {
+        AppWait::until([] { return inConference(); }, std::chrono::seconds(5));
+        if (inConference()) ConferenceScreen::leave(true, kMeetingStepBound);
     }
     return runUntil([&] {
         answerAlertAsAUser();
@@ -223,6 +221,8 @@ void InterruptedApp::expectAllWellAfter(Interruption interruption)
     if (interruption != Interruption::peerLost) ASSERT_TRUE(tellBob("settle"));
     recoverFrom(interruption);
     if (HasFatalFailure()) return;
+    // The meeting's boards go as the user backs out of them; the phone is held upright.
+    putAwayMeetingBoards();
     EXPECT_FALSE(callScreen());
     EXPECT_FALSE(ConferenceScreen::shown());
     EXPECT_FALSE(inCall());

@@ -52,8 +52,6 @@ protected:
     // turn. What bob answered after "ok" goes to `said`.
     bool tellBob(const std::string& what, std::int64_t stepMs = 20, std::string* said = nullptr);
 
-    // The Me tab's settings, opened before a step whose interruption is Log Out.
-    void openSettings();
     void interrupt(Interruption interruption);
     // Runs the app, as a user who answers what it asks with its first button, until neither a call
     // nor a meeting screen is shown and the app is no longer in a call.

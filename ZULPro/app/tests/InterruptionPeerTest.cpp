@@ -57,6 +57,7 @@ protected:
         if (verb == "call") return call();
         if (verb == "settle") return settled() ? "" : "a screen stays open";
         if (verb == "host") return host(argument);
+        if (verb == "join") return join(argument);
         return "unknown " + verb;
     }
 
@@ -88,9 +89,11 @@ protected:
         return runUntil([&] { return !callScreen() || callScreen()->avCmd(); }) && callScreen() ? "" : "no call went out";
     }
 
-    // Lets whatever is on the screen end as it does by itself, the user answering alerts.
+    // Lets whatever is on the screen end as it does by itself, the user answering alerts; a
+    // meeting still held is ended.
     bool settled()
     {
+        if (ConferenceScreen::shown() && inConference()) ConferenceScreen::leave(true, kMeetingStepBound);
         const bool ended = runUntil([&] {
             auto* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
             std::shared_ptr<oskit::ui::UIViewController> top = window ? window->rootViewController() : nullptr;
@@ -109,6 +112,21 @@ protected:
     {
         if (!createMeeting(topic, {interrupted_app::kAlice})) return "the meeting was not created";
         return awaitInConference() ? "" : "the host is not in the meeting";
+    }
+
+    // Alice's meeting of the topic, joined from its invitation.
+    std::string join(const std::string& topic)
+    {
+        if (!openInvitation(interrupted_app::kAlice, topic)) {
+            std::string stored;
+            for (const auto& record : MeetingModel::storedInvitations("MeetReq")) stored += " " + record->subject;
+            auto* messages = dynamic_cast<oskit::board::BoardStack*>(root().viewControllers().front().get());
+            return "no invitation to " + topic + " (stored:" + stored + "; shown: " +
+                   (messages && messages->topBoard() ? messages->topBoard()->className() : "nothing") + ", tab " +
+                   std::to_string(root().selectedIndex()) + ")";
+        }
+        if (!tapJoin()) return "no Join button";
+        return awaitInConference() ? "" : "not in the meeting";
     }
 
     std::deque<std::string> told;

@@ -29,6 +29,8 @@
 #include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/input/DetailChatToolView.h"
+#include "ZULPro/view/web/WebBoard_iPhone.h"
+#include "oskit/web/WKWebView.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -183,17 +185,31 @@ protected:
     {
         MeetingCreationRoad road;
         const bool created = road.create(topic, inviteeIDs, kMeetingStepBound);
-        EXPECT_TRUE(created) << road.failedStep();
+        EXPECT_TRUE(created) << road.failedStep() << "; the Apps tab shows " << appsTabState();
         return created;
     }
 
+    // What the Apps tab shows, for a failure's message.
+    std::string appsTabState()
+    {
+        auto* apps = dynamic_cast<oskit::board::BoardStack*>(root().viewControllers().at(2).get());
+        auto* top = apps ? apps->topBoard() : nullptr;
+        auto* page = dynamic_cast<WebBoard_iPhone*>(top);
+        if (!page) return top ? top->className() : "nothing";
+        const auto& view = page->webView();
+        return "the page " + view->URL() + (page->isLoad() ? " loaded" : " not loaded") +
+               (view->isLoading() ? " loading" : "") + (view->snapshot() ? " drawn" : " not drawn") +
+               ", tab " + std::to_string(root().selectedIndex());
+    }
+
     // The host's invitation to the meeting of the topic, as the Message tab shows it: its meetings'
-    // row, the meeting list, and the invitation's details with their Join button.
+    // row, the meeting list, and the invitation's details with their Join button. A tap the app
+    // ignores (a transition still under way) is tapped again.
     bool openInvitation(const std::string& hostID, const std::string& topic)
     {
         using oskit::ui::UITestDriver;
         auto* messages = dynamic_cast<oskit::board::BoardStack*>(root().viewControllers().front().get());
-        if (!messages || !UITestDriver::tapTabBarItem(*root().tabBar(), 0)) return false;
+        if (!messages) return false;
         const auto invited = [&] {
             for (const auto& record : MeetingModel::storedInvitations("MeetReq")) {
                 if (record->sendID == hostID && record->subject == topic) return true;
@@ -203,28 +219,34 @@ protected:
         const auto standing = [messages]() -> oskit::board::Board* {
             return messages->isTransitioning() ? nullptr : messages->topBoard();
         };
-        if (!AppWait::until(
-                [&] {
-                    return invited() && dynamic_cast<ChatBoard_iPhone*>(standing()) &&
-                           UITestDriver::findViewWithText("Video Meeting") != nullptr;
-                },
-                kMeetingStepBound) ||
-            !UITestDriver::tapText("Video Meeting") ||
-            !AppWait::until([&] { return dynamic_cast<MeetingListBoard_iPhone*>(standing()) != nullptr; },
-                            kMeetingStepBound) ||
-            !AppWait::until([&] { return UITestDriver::findViewWithText(topic) != nullptr; }, kMeetingStepBound) ||
-            !UITestDriver::tapText(topic)) {
-            return false;
-        }
-        return AppWait::until([&] { return dynamic_cast<MeetingDetailBoard_iPhone*>(standing()) != nullptr; },
-                              kMeetingStepBound);
+        const auto listed = [&] {
+            if (root().selectedIndex() != 0) UITestDriver::tapTabBarItem(*root().tabBar(), 0);
+            return invited() && dynamic_cast<ChatBoard_iPhone*>(standing()) &&
+                   UITestDriver::findViewWithText("Video Meeting") != nullptr;
+        };
+        const auto meetingsShown = [&] {
+            if (dynamic_cast<ChatBoard_iPhone*>(standing())) UITestDriver::tapText("Video Meeting");
+            return dynamic_cast<MeetingListBoard_iPhone*>(standing()) && UITestDriver::findViewWithText(topic);
+        };
+        const auto detailsShown = [&] {
+            if (dynamic_cast<MeetingListBoard_iPhone*>(standing())) UITestDriver::tapText(topic);
+            return dynamic_cast<MeetingDetailBoard_iPhone*>(standing()) != nullptr;
+        };
+        return AppWait::until(listed, kMeetingStepBound) && AppWait::until(meetingsShown, kMeetingStepBound) &&
+               AppWait::until(detailsShown, kMeetingStepBound);
     }
 
-    // The details' Join, the phone turned for the landscape conference screen first.
+    // The details' Join, the phone turned for the landscape conference screen first; true once the
+    // join is under way (the app in the meeting's call).
     bool tapJoin()
     {
         turnToLandscape();
-        return oskit::ui::UITestDriver::tapText("Join");
+        return AppWait::until(
+            [&] {
+                if (!root().isMultiMediaChat()) oskit::ui::UITestDriver::tapText("Join");
+                return root().isMultiMediaChat();
+            },
+            kMeetingStepBound);
     }
 
     static bool inConference()
