@@ -6,14 +6,11 @@
 #include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
-#include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
-#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UITextField.h"
-#include "oskit/ui/UIWindow.h"
 
 const char* nameOf(Interruption interruption)
 {
@@ -33,22 +30,6 @@ using oskit::ui::UITestDriver;
 
 // The Me tab, whose settings hold Log Out.
 constexpr std::size_t kMeTab = 3;
-
-// The view controller shown on top of every other one, alerts included.
-std::shared_ptr<oskit::ui::UIViewController> topmost()
-{
-    auto* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
-    std::shared_ptr<oskit::ui::UIViewController> top = window ? window->rootViewController() : nullptr;
-    while (top && top->presentedViewController()) top = top->presentedViewController();
-    return top;
-}
-
-// A user answers an alert the app shows with its first button.
-void answerAlertAsAUser()
-{
-    auto alert = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(topmost());
-    if (alert && !alert->actions().empty()) alert->performAction(alert->actions().front());
-}
 
 LoginBoard_iPhone* shownLoginBoard()
 {

@@ -10,9 +10,6 @@
 
 #include "ZULPro/app/tests/InterruptedApp.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
-#include "oskit/ui/UIAlertController.h"
-#include "oskit/ui/UIApplication.h"
-#include "oskit/ui/UIWindow.h"
 
 namespace interruption_peer {
 
@@ -95,11 +92,7 @@ protected:
     {
         if (ConferenceScreen::shown() && inConference()) ConferenceScreen::leave(true, kMeetingStepBound);
         const bool ended = runUntil([&] {
-            auto* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
-            std::shared_ptr<oskit::ui::UIViewController> top = window ? window->rootViewController() : nullptr;
-            while (top && top->presentedViewController()) top = top->presentedViewController();
-            auto alert = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(top);
-            if (alert && !alert->actions().empty()) alert->performAction(alert->actions().front());
+            answerAlertAsAUser();
             return !callScreen() && !ConferenceScreen::shown() && !root().isMultiMediaChat();
         });
         if (!ended) return false;

@@ -34,10 +34,13 @@
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
+#include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UITabBarController.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "oskit/ui/UIWindow.h"
 
 namespace signed_in_app {
 
@@ -187,6 +190,16 @@ protected:
         const bool created = road.create(topic, inviteeIDs, kMeetingStepBound);
         EXPECT_TRUE(created) << road.failedStep() << "; the Apps tab shows " << appsTabState();
         return created;
+    }
+
+    // A user answers an alert the app shows on top of everything with its first button.
+    static void answerAlertAsAUser()
+    {
+        auto* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
+        std::shared_ptr<oskit::ui::UIViewController> top = window ? window->rootViewController() : nullptr;
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        auto alert = std::dynamic_pointer_cast<oskit::ui::UIAlertController>(top);
+        if (alert && !alert->actions().empty()) alert->performAction(alert->actions().front());
     }
 
     // What the Apps tab shows, for a failure's message.
