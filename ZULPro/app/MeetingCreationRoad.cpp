@@ -1,6 +1,7 @@
 #include "ZULPro/app/MeetingCreationRoad.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "IMSDK/model/XJOrganize.h"
@@ -37,6 +38,8 @@ using oskit::ui::UITestDriver;
 // The Apps tab, whose page lists the company's applications.
 constexpr std::size_t appsTab = 2;
 const char* const appsPageAddress = "/index.php/Addin/index/index";
+// How long a click on the page's application link may take to bring the meeting list (real time).
+constexpr std::chrono::seconds clickAgainAfter{3};
 
 bool await(const std::function<bool()>& done, MeetingCreationRoad::Bound bound)
 {
@@ -167,11 +170,20 @@ bool MeetingCreationRoad::openMeetingList(oskit::board::BoardStack& apps, Bound 
         return false;
     }, bound);
     if (!shown) return fail("the Apps page");
-    // The application's link calls the app through the page's bridge.
-    shownAppsPage(apps)->webView()->evaluateJavaScript("document.querySelector('#meeting').click()");
-    if (!await([&] { return standingOnTop<MeetingListBoard_iPhone>(apps) != nullptr; }, bound))
-        return fail("the meeting list");
-    return true;
+    // The application's link calls the app through the page's bridge. A click that brought nothing
+    // (the page's script not ready yet on a loaded machine) is made again after a while, as a user
+    // taps again.
+    auto clicked = std::chrono::steady_clock::time_point();
+    const bool listed = await([&] {
+        if (standingOnTop<MeetingListBoard_iPhone>(apps)) return true;
+        WebBoard_iPhone* page = shownAppsPage(apps);
+        if (page && std::chrono::steady_clock::now() - clicked >= clickAgainAfter) {
+            page->webView()->evaluateJavaScript("document.querySelector('#meeting').click()");
+            clicked = std::chrono::steady_clock::now();
+        }
+        return false;
+    }, bound);
+    return listed || fail("the meeting list");
 }
 
 CreateMeetBoard_iPhone* MeetingCreationRoad::openForm(oskit::board::BoardStack& apps, Bound bound)
