@@ -152,7 +152,8 @@ bool ConferenceScreen::openVideoPanel(Bound bound) {
     ConfMenuItemsModule* items = menuItems();
     if (!reveal || !items) return false;
     if (!reveal->isOpenLeftMenu() && !UITestDriver::tap(*items->video())) return false;
-    return await([reveal] { return reveal->isOpenLeftMenu() && !reveal->isAnimating(); }, bound);
+    return awaitPanels([](TBRevealViewController& shown) { return shown.isOpenLeftMenu() && !shown.isAnimating(); },
+                       bound);
 }
 
 bool ConferenceScreen::openSettingsPanel(Bound bound) {
@@ -160,7 +161,8 @@ bool ConferenceScreen::openSettingsPanel(Bound bound) {
     ConferenceViewController* screen = shown();
     if (!reveal || !screen) return false;
     if (!reveal->isOpenRightMenu() && !tapped(screen->confMenuContext()->more())) return false;
-    return await([reveal] { return reveal->isOpenRightMenu() && !reveal->isAnimating(); }, bound);
+    return awaitPanels([](TBRevealViewController& shown) { return shown.isOpenRightMenu() && !shown.isAnimating(); },
+                       bound);
 }
 
 bool ConferenceScreen::closePanels(Bound bound) {
@@ -168,8 +170,23 @@ bool ConferenceScreen::closePanels(Bound bound) {
     if (!reveal) return false;
     if (reveal->isOpenLeftMenu()) reveal->revealToggleAnimated(true);
     if (reveal->isOpenRightMenu()) reveal->rightRevealToggleAnimated(true);
-    return await([reveal] { return !reveal->isOpenLeftMenu() && !reveal->isOpenRightMenu() && !reveal->isAnimating(); },
-                 bound);
+    return awaitPanels(
+        [](TBRevealViewController& shown) {
+            return !shown.isOpenLeftMenu() && !shown.isOpenRightMenu() && !shown.isAnimating();
+        },
+        bound);
+}
+
+bool ConferenceScreen::awaitPanels(const std::function<bool(TBRevealViewController&)>& done, Bound bound) {
+    // Looked up at each turn: the screen may go meanwhile (a sign-out takes it away).
+    await(
+        [&] {
+            TBRevealViewController* reveal = container();
+            return !reveal || done(*reveal);
+        },
+        bound);
+    TBRevealViewController* reveal = container();
+    return reveal && done(*reveal);
 }
 
 bool ConferenceScreen::turnCameraOn(Bound bound) {

@@ -82,4 +82,6 @@ private:
     // Taps the action of the alert on top whose title is the kit's text of the key.
     static bool answerAlert(const char* textKey, Bound bound);
     static bool await(const std::function<bool()>& done, Bound bound);
+    // Waits until the panels of the screen's container stand as asked; false when the screen went.
+    static bool awaitPanels(const std::function<bool(TBRevealViewController&)>& done, Bound bound);
 };
