@@ -31,6 +31,13 @@ protected:
         std::string host, port, domain;
         if (!(fields >> host >> port >> domain)) GTEST_SKIP() << "run as the peer of the interruption tables only";
         launchSignedIn(host, port, domain, "bob");
+        // The app takes the login in half a second later and then loads its Apps page again with a
+        // new token: all of that is done before bob is told anything, as his clock stands meanwhile.
+        ASSERT_TRUE(AppWait::until(
+            [&] {
+                return LoginModel::sharedInstance()->loginInfo() && root().webBoard() && root().webBoard()->isLoad();
+            },
+            kMeetingStepBound));
         oskit::NotificationCenter::defaultCenter().addObserver(
             this, XJActions::ACTION_NOTIFY_AVCMD_DONE(), nullptr, [this](const oskit::Notification& notification) {
                 const auto* values = std::any_cast<std::map<std::string, std::any>>(&notification.object);
