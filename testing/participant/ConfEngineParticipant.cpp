@@ -8,12 +8,13 @@
 //   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
 //   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
-//   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
+//   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH | haspath PATH
 //   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | codec PAYLOADTYPE
 //   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
 //   played | flushwait | deliverwait | call ON | headset ON | leave CLOSE | exit
 // "watch" subscribes to another participant's media resource as a media module would and reports
-// each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
+// each frame as "event media PATH BYTES MD5". "haspath" answers 1 while the meeting tree as this
+// participant holds it has the node, else 0. "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
 // or through the gateway's transcoding at a level.
 // "codec" sets the audio codec asked of the gateway and sent in; "tone" sends COUNT RTP packets of
@@ -487,6 +488,10 @@ bool Run(const std::string& aLine) {
     sdemp_conf_register(engine.GetConfHandle(), folder.c_str(), &OnWatchedMedia, nullptr);
     // A switch of 0 turns the subscription on.
     result = sdemp_conf_data_subscribe(engine.GetConfHandle(), path.c_str(), 0);
+  } else if (command == "haspath") {
+    std::string path;
+    in >> path;
+    result = sdemp_conf_check_path(engine.GetConfHandle(), path.c_str()) == 0 ? 1 : 0;
   } else if (command == "offered") {
     std::string line = "offered";
     for (int i = 0; i < engine.GetSubscribedVideoCount(); ++i) {
