@@ -130,6 +130,9 @@ class sdemp_conference_client : public CDempConf {
   static int64_t MessageOwner(const CDempResourceForConf& aNode);
 
   // Delivery.
+  // A key frame makes the frames of its video still waiting for the application of no use, as the
+  // sending side drops them too: the decoder starts again from it. Called under the notify mutex.
+  void DropWaitingFrames(const std::string& aPath);
   Target ConferenceTarget();
   Target TargetFor(const std::string& aPath);
   void Notify(const Notification& aNotification);

@@ -403,6 +403,41 @@ TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioKeepsItsNewestHundredAndOn
   EXPECT_EQ("149", delivered.back().bytes);
 }
 
+// An application that reads slowly holds at most one key frame's worth of a video: a key frame
+// replaces the frames of its own video still waiting. Everything else waits whole, a message that
+// replaces a node's whole value included, since each such value may be one chat message.
+TEST_F(ClientTest, AKeyFrameReplacesTheWaitingFramesOfItsVideoAndNothingElse) {
+  JoinAndOpen();
+  const auto frame = [](const std::string& aPath, const std::string& aBytes, bool aKey) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, aPath, aBytes);
+    update->param_dw = aKey ? 1 : 0;
+    return update;
+  };
+  const auto message = [](const std::string& aBytes) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/MeetingMgr/MsgData", aBytes);
+    update->param_dw2 = 0xFFFFFFFF;
+    return update;
+  };
+  const SdempDataList queued{frame("/Video/1/1/0", "a1", false), message("hello"),
+                             frame("/Video/2/1/0", "b1", false), frame("/Video/1/1/0", "a2", false),
+                             MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/Video/1/1/0"),
+                             message("again"),                  frame("/Video/1/1/0", "A3", true),
+                             frame("/Video/1/1/0", "a4", false)};
+  OnWorker([&] {
+    for (const SdempDataPtr& update : queued) m_client->AddToNotifyList(3, 0, {update});
+  });
+  Poll();
+  std::vector<std::string> delivered;
+  for (const auto& told : m_app.Take()) delivered.push_back(told.path + " " + told.bytes);
+  EXPECT_EQ(delivered, (std::vector<std::string>{"/MeetingMgr/MsgData hello", "/Video/2/1/0 b1", "/Video/1/1/0 ",
+                                                 "/MeetingMgr/MsgData again", "/Video/1/1/0 A3", "/Video/1/1/0 a4"}));
+  // However long nobody reads, a video at one key frame a second and 25 frames between keeps 26.
+  OnWorker([&] {
+    for (int i = 0; i < 2600; ++i) m_client->AddToNotifyList(3, 0, {frame("/Video/1/1/0", "f", i % 26 == 0)});
+  });
+  EXPECT_EQ(26u, m_client->GetNotifyCount(false));
+}
+
 TEST_F(ClientTest, ACallbackMayCallTheClientAndStopTheDelivery) {
   JoinAndOpen();
   // The callback asks how much waits and then takes itself away: no lock is held while it runs,
