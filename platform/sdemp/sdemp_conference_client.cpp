@@ -166,39 +166,50 @@ int sdemp_conference_client::Join(const std::string& aServers, uint32_t aSiteId,
   ServerAddrList servers;
   if (!ParseServers(aServers, servers)) return SDEMP_ERROR_INVALID_ARGUMENT;
   if (!m_session) return SDEMP_ERROR_INVALID_STATE;
-  const bool addressesOnly = std::all_of(servers.begin(), servers.end(), [](const ServerAddr& aServer) {
-    return CServerListResolver::IsAddress(aServer.strIP);
-  });
-  if (addressesOnly) {
-    m_servers = std::move(servers);
-    return JoinSession(aReserved, aFlag);
+  m_serverEntries = std::move(servers);
+  m_state = SDEMP_CONF_STATE_JOINING;
+  if (NamesAServer()) {
+    LookUpServers(aReserved, aFlag);
+    return RT_OK;
   }
-  // Names wait for the resolver's thread, not the worker nor the application waiting on it.
-  m_state = SDEMP_CONF_STATE_JOINING;
-  m_serverResolver.Start(servers, [this, aReserved, aFlag](ServerAddrList aFound) {
-    OnServersLookedUp(std::move(aFound), aReserved, aFlag);
-  });
-  return RT_OK;
-}
-
-int sdemp_conference_client::JoinSession(uint64_t aReserved, int aFlag) {
-  if (m_servers.size() > kMaxServers) m_servers.resize(kMaxServers);
-  m_state = SDEMP_CONF_STATE_JOINING;
-  const int result = m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, aReserved,
-                                             aFlag);
+  m_servers = m_serverEntries;
+  const int result = JoinSession(aReserved, aFlag);
   // A session that refused never reports back: the attempt has failed.
   if (result != RT_OK) m_state = SDEMP_CONF_STATE_INIT;
   return result;
 }
 
-void sdemp_conference_client::OnServersLookedUp(ServerAddrList aServers, uint64_t aReserved, int aFlag) {
-  // A close, or a rejoin, came first.
-  if (m_state != SDEMP_CONF_STATE_JOINING || !m_session) return;
+bool sdemp_conference_client::NamesAServer() const {
+  return !std::all_of(m_serverEntries.begin(), m_serverEntries.end(),
+                      [](const ServerAddr& aServer) { return CServerListResolver::IsAddress(aServer.strIP); });
+}
+
+void sdemp_conference_client::LookUpServers(uint64_t aReserved, int aFlag) {
+  // Names wait for the resolver's thread, not the worker nor the application waiting on it.
+  const uint8_t state = m_state;
+  m_serverResolver.Start(m_serverEntries, [this, state, aReserved, aFlag](ServerAddrList aFound) {
+    OnServersLookedUp(std::move(aFound), state, aReserved, aFlag);
+  });
+}
+
+int sdemp_conference_client::JoinSession(uint64_t aReserved, int aFlag) {
+  if (m_servers.size() > kMaxServers) m_servers.resize(kMaxServers);
+  return m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, aReserved, aFlag);
+}
+
+void sdemp_conference_client::OnServersLookedUp(ServerAddrList aServers, uint8_t aState, uint64_t aReserved,
+                                                int aFlag) {
+  // A close, or another join, came first.
+  if (m_state != aState || !m_session) return;
   m_servers = std::move(aServers);
   const int result = m_servers.empty() ? SDEMP_ERROR_INVALID_ARGUMENT : JoinSession(aReserved, aFlag);
   if (result == RT_OK) return;
   RT_LOG_WARN("[Sdemp]" << "sdemp_conference_client::Join, no server to join, ret=" << result
                         << " this=" << static_cast<void*>(this));
+  if (aState == SDEMP_CONF_STATE_REJOINING) {
+    EndRejoin(result);
+    return;
+  }
   m_state = SDEMP_CONF_STATE_INIT;
   AddToNotifyList(SDEMP_MSG_TYPE_JOINED, static_cast<int>(kSessionFailureReason), {});
 }
@@ -214,8 +225,16 @@ int sdemp_conference_client::Rejoin() {
     EndRejoin(kRejoinRefused);
     return kRejoinRefused;
   }
-  const int result = m_session ? m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, 0, 0)
-                               : SDEMP_ERROR_INVALID_STATE;
+  if (!m_session) {
+    EndRejoin(SDEMP_ERROR_INVALID_STATE);
+    return SDEMP_ERROR_INVALID_STATE;
+  }
+  // Names are looked up again: the first lookup may have found nothing, or old addresses.
+  if (NamesAServer()) {
+    LookUpServers(0, 0);
+    return RT_OK;
+  }
+  const int result = JoinSession(0, 0);
   if (result != RT_OK) EndRejoin(result);
   return result;
 }

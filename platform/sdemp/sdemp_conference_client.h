@@ -124,8 +124,12 @@ class sdemp_conference_client : public CDempConf {
   void LeaveSession();
   // One entry per piece, its host still a name or an address; "[v6 address]:port" for IPv6.
   static bool ParseServers(const std::string& aServers, ServerAddrList& aList);
+  bool NamesAServer() const;
+  // The session's join with the servers found; the state is the caller's.
   int JoinSession(uint64_t aReserved, int aFlag);
-  void OnServersLookedUp(ServerAddrList aServers, uint64_t aReserved, int aFlag);
+  void LookUpServers(uint64_t aReserved, int aFlag);
+  // The lookup's answer, for the join or rejoin that started it while the state is still its own.
+  void OnServersLookedUp(ServerAddrList aServers, uint8_t aState, uint64_t aReserved, int aFlag);
   void EndRejoin(int aResult);
 
   // Own updates.
@@ -176,6 +180,8 @@ class sdemp_conference_client : public CDempConf {
   CRtMutexThreadRecursive m_notifyMutex;
   CRtMutexThreadRecursive m_registrationMutex;
   int32_t m_serverClockOffset = 0;
+  // The servers as the join named them, and the addresses found for them.
+  ServerAddrList m_serverEntries;
   ServerAddrList m_servers;
   std::unique_ptr<IServerNameLookup> m_ownLookup;
   CServerListResolver m_serverResolver;

@@ -223,6 +223,28 @@ TEST_F(ClientTest, ServerNamesThatNeverAnswerFailTheJoinAfterTheTimeOut) {
   EXPECT_EQ((std::vector<ServerAddr>{{"10.0.0.1", 1, 2}}), m_provider.m_session.m_joins[0].servers);
 }
 
+// A join failed for want of an address may be tried again: the rejoin looks the names up anew,
+// and one that still finds nothing ends the conference as any rejoin that cannot start.
+TEST_F(ClientTest, ARejoinLooksTheNamesUpAgain) {
+  m_lookup.m_answerAtOnce = true;
+  ASSERT_EQ(RT_OK, Join("conf.example:7000"));
+  Poll();
+  ASSERT_EQ(std::vector<int>{SDEMP_MSG_TYPE_JOINED}, m_app.Types());
+  EXPECT_EQ(201u, m_app.Take()[0].value1);
+  m_lookup.m_answerAtOnce = false;
+  EXPECT_EQ(RT_OK, Worker([&] { return m_client->Rejoin(); }));
+  EXPECT_EQ((std::vector<CRtString>{"conf.example", "conf.example"}), m_lookup.m_asked);
+  OnWorker([&] { m_lookup.Answer({"10.0.0.9"}); });
+  ASSERT_EQ(1u, m_provider.m_session.m_joins.size());
+  EXPECT_EQ((std::vector<ServerAddr>{{"10.0.0.9", 7000, 2}}), m_provider.m_session.m_joins[0].servers);
+  EXPECT_EQ(0, m_provider.m_session.m_joins[0].flags);
+  OnWorker([&] { m_client->OnSessionLeft(11000); });
+  EXPECT_EQ(RT_OK, Worker([&] { return m_client->Rejoin(); }));
+  OnWorker([&] { m_lookup.Answer({}); });
+  EXPECT_EQ(SDEMP_CONF_STATE_CLOSED, State());
+  EXPECT_EQ(std::vector<uint32_t>{1234}, m_owner.m_removed);
+}
+
 // Without a lookup of its own a client asks the platform's resolver, whose thread waits for the
 // system: the answer comes back to the worker, and the session follows.
 TEST_F(ClientTest, ThePlatformsResolverAnswersTheNamesOfAJoin) {
