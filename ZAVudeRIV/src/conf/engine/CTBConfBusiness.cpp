@@ -185,6 +185,10 @@ void CTBConfBusiness::SetMobileMediaEvHandler(ITbConfMobileMediaEvHandler* aHand
 uint32_t CTBConfBusiness::JoinMeetingWithConfig(int aClientType, const char* aJson) {
   _UnInit();
   ParseCfgInfo(aJson);
+  if (!m_confCfg.GetOutOfRangeIds().empty()) {
+    TB_LOG_ERROR("CTBConfBusiness::JoinMeetingWithConfig() - id out of range: " << m_confCfg.GetOutOfRangeIds().front());
+    return 0;
+  }
   const uint32_t statusBefore = m_myUser.status;
   LoadConfiguration();
   m_myUser.wClientType = static_cast<uint16_t>(aClientType);
