@@ -10,7 +10,7 @@
 namespace oskit {
 
 // An audio device paced by the oskit clock; subclasses say where captured frames come from and
-// where played frames go. Like a phone's voice input and output unit, one thread serves both
+// where played frames go. As in a phone's duplex audio driver, one thread serves both
 // directions: each tick first asks for the frame to play, then hands over the frame captured, so
 // the order and spacing echo control sees never depend on how the threads are scheduled, even when
 // the ticks run late.

@@ -215,9 +215,9 @@ TEST(LoopbackAudioDevice, HearsWhatItPlayedItsDelayLaterAtItsGain)
     EXPECT_EQ(heard, (std::vector<std::int16_t>{0, 0, 0, 0, 50, 100, 150, 200, 250, 300}));
 }
 
-// Like a phone's voice unit, the device serves both directions in one tick, the loudspeaker first:
-// a microphone started half a frame after the loudspeaker ticks with it, and a clock that jumps
-// (a device running late) still hands the frames over one played, one captured.
+// As a duplex audio driver does, the device serves both directions in one tick, the loudspeaker
+// first: a microphone started half a frame after the loudspeaker ticks with it, and a clock that
+// jumps (a device running late) still hands the frames over one played, one captured.
 TEST(ClockedAudioDevice, PlaysThenCapturesInEachTickWhenStartedApartOrLate)
 {
     oskit::VirtualClockScope clock;
