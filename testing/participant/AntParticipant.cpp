@@ -146,8 +146,8 @@ CAntObjPdu::PointList Points(int aCount, int aFrom) {
 // on the network thread, read on the main one).
 std::atomic<bool> g_rejoinWanted{false};
 
-// Updates of paths the engine did not register come here; the gateway's presence is passed on,
-// as the media layer that registers it would.
+// Updates of paths the engine did not register come here; the gateway's presence is judged and
+// kept by the roster, as the media layer that registers it would, and passed on.
 int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, uint32_t aValue2, void* aData) {
   if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE && aData && g_engine) {
     const auto* updates = static_cast<const sdemp_update_record*>(aData);
