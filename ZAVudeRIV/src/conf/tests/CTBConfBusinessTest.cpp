@@ -292,7 +292,8 @@ TEST_F(CTBConfBusinessTest, TheClientTypeOfTheInitialisationOutlivesAJoin) {
   EXPECT_EQ(3, m_engine.GetConfCfg()->GetClientType());
 }
 
-// The gateway's presence names it by the update's two-character uid; any other uid names nobody.
+// The gateway's presence names it by the update's two-character uid; only it withdraws it, and any
+// other uid names nobody.
 TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesNobody) {
   CMobileAudioVideoMgr& media = m_engine.GetMediaMgr();
   auto deliver = [&](uint8_t aAction, const std::string& aUid) {
@@ -307,6 +308,9 @@ TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesN
   deliver(1, SeqID(254));
   EXPECT_EQ(254, media.GetGatewayUid());
   deliver(2, "");
+  deliver(2, SeqID(30));
+  EXPECT_EQ(254, media.GetGatewayUid());
+  deliver(2, SeqID(254));
   EXPECT_EQ(0, media.GetGatewayUid());
   deliver(3, SeqID(254).substr(0, 1));
   EXPECT_EQ(0, media.GetGatewayUid());
@@ -343,7 +347,8 @@ TEST_F(CTBConfBusinessTest, RollCallAnswersReachTheCallerWhateverItsIdAndForeign
 TEST_F(CTBConfBusinessTest, AnAttendeeAnswersARollCallAndItsAnswerGoesWhenTheRollCallEnds) {
   EduRecorder edu;
   m_engine.SetEduEvHandler(&edu);
-  AddUser(40001);
+  // An assistant calls.
+  Publish(40001, 3, 0x8000, 0);
   const std::string callPath = "/MeetingMgr/CallRoll/40001";
   Update(1, callPath, Attendance(40001, 1, 5));
   EXPECT_EQ((std::vector<std::string>{"callroll 40001 5"}), edu.Take());
@@ -567,6 +572,8 @@ TEST_F(CTBConfBusinessTest, TheVideoLayoutIsShownByFollowersAndBystandersOnly) {
   CTBPduVideoLayout layout;
   layout.SetLayoutValue1(4);
   const std::string bytes = CTBMemArchive::BytesOf(layout);
+  AddUser(20);
+  Role("Presenter", 20);
   ASSERT_FALSE(m_engine.IsFollowing());
   Update(3, "/MeetingMgr/VideoSynchr", bytes);
   EXPECT_TRUE(Events("synchr ").empty());
@@ -578,6 +585,8 @@ TEST_F(CTBConfBusinessTest, TheVideoLayoutIsShownByFollowersAndBystandersOnly) {
 
   // A bystander is shown it even while the synchronisation is suspended.
   Join("Secret-Key-0815", {}, kMe, R"(,{"isBystander":"1"})");
+  AddUser(20);
+  Role("Presenter", 20);
   m_engine.SetSynchrSuspended(1);
   ASSERT_FALSE(m_engine.IsFollowing());
   m_sink.events.clear();
