@@ -2,6 +2,7 @@
 
 #include "oskit/ui/GifCanvas.h"
 #include "oskit/ui/GifLayout.h"
+#include "oskit/ui/PngChunkFilter.h"
 
 #include <cstdio>  // jpeglib.h needs FILE
 
@@ -200,7 +201,9 @@ cairo_surface_t* UIImageCodec::decodePNG(const Bytes& data) {
     return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
   };
   if (!sizeAcceptable(be32(16), be32(20))) return nullptr;
-  ReadCursor cursor{&data};
+  const auto drawn = PngChunkFilter::drawnChunks(data);
+  if (!drawn) return nullptr;
+  ReadCursor cursor{&*drawn};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readFromBytes, &cursor);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);

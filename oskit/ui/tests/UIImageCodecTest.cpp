@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "LargestAllocation.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIImageCodec.h"
+#include "testing/PythonBytes.h"
 
 using namespace oskit::ui;
 using Bytes = UIImageCodec::Bytes;
@@ -166,4 +168,38 @@ TEST(UIImageCodecTest, AnOpaquePngBecomesOpaquePixelsOfItsColours) {
   EXPECT_EQ(cairo_image_surface_get_format(image->CGImage()), CAIRO_FORMAT_ARGB32);
   EXPECT_EQ(image->colorAtPixel(2, 1).rgbHex(), 0x1B6ACDu);
   EXPECT_EQ(image->colorAtPixel(2, 1).alpha(), 1);
+}
+
+TEST(UIImageCodecTest, APngIsReadWithoutTheChunksItIsNotDrawnFrom) {
+  if (!LargestAllocation::available()) GTEST_SKIP() << "allocations are seen in sanitized builds only";
+  const Bytes png = UIImagePNGRepresentation(*UIImage::imageWithColor(UIColor::redColor(), {3, 2}));
+  // Python writes the chunks: a compressed text of 4 MiB of spaces, a private chunk, and a text
+  // that claims 2 GiB in a few bytes.
+  const std::string chunk = "(lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', __import__('zlib').crc32(t + d)))";
+  const auto chunks = PythonBytes({chunk + "(b'zTXt', b'Comment\\x00\\x00' + __import__('zlib').compress(b' ' * (4 << 20), 9))",
+                                   chunk + "(b'prVt', bytes(range(200)))",
+                                   "struct.pack('>I', 0x7FFFFFF0) + b'tEXt' + b'Comment'"});
+  ASSERT_EQ(chunks.size(), 3u);
+  const std::string &text = chunks[0], &own = chunks[1], &endless = chunks[2];
+  ASSERT_LT(text.size(), 16u * 1024);
+  const size_t afterHeader = 8 + 25, beforeEnd = png.size() - 12;
+
+  Bytes annotated = png;
+  annotated.insert(annotated.begin() + afterHeader, own.begin(), own.end());
+  annotated.insert(annotated.begin() + afterHeader, text.begin(), text.end());
+  Bytes claiming = png;
+  claiming.insert(claiming.begin() + beforeEnd, endless.begin(), endless.end());
+
+  std::shared_ptr<UIImage> drawn, refused;
+  size_t largest = 0;
+  {
+    LargestAllocation watch;
+    drawn = UIImage::imageWithData(annotated);
+    refused = UIImage::imageWithData(claiming);
+    largest = watch.bytes();
+  }
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->colorAtPixel(2, 1).rgbHex(), 0xFF0000u);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_LT(largest, 1u << 20);
 }
