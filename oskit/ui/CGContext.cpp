@@ -283,7 +283,8 @@ std::shared_ptr<UIImage> CGContext::makeImage() const {
   cairo_surface_flush(bitmap_);
   int w = cairo_image_surface_get_width(bitmap_), h = cairo_image_surface_get_height(bitmap_);
   // A copy, so later drawing does not change the picture handed out.
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* copy = UIImageCodec::makeSurface(w, h);
+  if (!copy) return nullptr;
   cairo_t* cr = cairo_create(copy);
   cairo_set_source_surface(cr, bitmap_, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
