@@ -6,13 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "oskit/device/AVAudioPlayer.h"
 #include "oskit/device/AudioFileCodec.h"
+#include "oskit/device/FFmpegAllocationLimit.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/tests/ExternalTool.h"
+#include "oskit/ui/tests/LargestAllocation.h"
+#include "testing/PythonBytes.h"
 
 namespace {
 
@@ -90,6 +94,36 @@ TEST_F(AudioFileCodecTest, RatesOutsideThoseOfRecordedSoundAreRefused) {
   }
   // Nor does the player take such a rate to convert to.
   EXPECT_FALSE(AudioFileCodec::decodeMono(wavOf("ordinary.wav", 8000, 0.1), 384000));
+}
+
+TEST_F(AudioFileCodecTest, AVoiceFileWhoseTagClaimsGigabytesIsReadWithoutThem) {
+  if (!LargestAllocation::available()) GTEST_SKIP() << "allocations are seen in sanitized builds only";
+  // A tenth of a second of sound, then a list of tags whose software name claims 1.8 GB: FFmpeg
+  // allocates and clears what a tag claims before reading it.
+  const std::string wav = PythonBytes(
+      "(lambda fmt, pcm, tags: b'RIFF' + struct.pack('<I', 4 + 24 + 8 + len(pcm) + 8 + len(tags)) + b'WAVE' +"
+      " b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(pcm)) + pcm +"
+      " b'LIST' + struct.pack('<I', 0xFFFFFFF4) + tags)"
+      "(struct.pack('<HHIIHH', 1, 1, 8000, 16000, 2, 16), b'\\x00\\x10' * 800,"
+      " b'INFO' + b'ISFT' + struct.pack('<I', 0x70000000) + b'Lavf')");
+  ASSERT_LT(wav.size(), 2048u);
+  const std::string path = homeFile("tags.wav");
+  std::ofstream(path, std::ios::binary) << wav;
+
+  std::optional<AudioSamples> samples;
+  std::optional<double> length;
+  std::size_t largest = 0;
+  {
+    LargestAllocation watch;
+    samples = AudioFileCodec::decodeMono(path);
+    length = AudioFileCodec::durationOf(path);
+    largest = watch.bytes();
+  }
+  EXPECT_LE(largest, oskit::ffmpeg::FFmpegAllocationLimit::kLargestBlock);
+  ASSERT_TRUE(samples);
+  EXPECT_NEAR(samples->duration(), 0.1, 0.001);
+  ASSERT_TRUE(length);
+  EXPECT_NEAR(*length, 0.1, 0.001);
 }
 
 TEST_F(AudioFileCodecTest, AStreamThatChangesItsRateAndChannelsMidwayIsMixedWhole) {
