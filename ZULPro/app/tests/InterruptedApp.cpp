@@ -69,7 +69,9 @@ void InterruptedApp::SetUp()
 
 void InterruptedApp::TearDown()
 {
-    if (bob && tellBob("quit")) EXPECT_EQ(bob->finish(), 0) << bob->output();
+    if (bob && tellBob("quit")) {
+        EXPECT_EQ(bob->finish(), 0) << bob->output();
+    }
     bob.reset();
     SignedInApp::TearDown();
 }
@@ -199,7 +201,9 @@ void InterruptedApp::expectAllWellAfter(Interruption interruption)
     ASSERT_TRUE(settlesWithNothingOpen()) << "a screen stays open: call " << (callScreen() != nullptr)
                                           << ", meeting " << (ConferenceScreen::shown() != nullptr) << ", in call "
                                           << inCall();
-    if (interruption != Interruption::peerLost) ASSERT_TRUE(tellBob("settle"));
+    if (interruption != Interruption::peerLost) {
+        ASSERT_TRUE(tellBob("settle"));
+    }
     recoverFrom(interruption);
     if (HasFatalFailure()) return;
     // The meeting's boards go as the user backs out of them; the phone is held upright.
