@@ -1,5 +1,6 @@
 #include "testing/PeerProcess.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,25 +37,50 @@ PeerProcess::PeerProcess(const std::string& testCase, const std::vector<std::str
 }
 
 PeerProcess::~PeerProcess() {
-    if (finish(0) == -1 && pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    if (reader_.joinable()) reader_.join();
+    if (finish(0) == -1) kill();
+    stopReading();
 }
 
 void PeerProcess::collect(int fd) {
-    FILE* stream = ::fdopen(fd, "r");
-    char line[8192];
-    while (std::fgets(line, sizeof line, stream) != nullptr) {
+    char buffer[8192];
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 100);
+        if (polled == 0) {
+            if (stopReading_) break;
+            continue;
+        }
+        const ssize_t got = polled < 0 ? -1 : ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
         std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
-        changed_.notify_all();
+        addOutput(std::string(buffer, static_cast<std::size_t>(got)), false);
     }
-    std::fclose(stream);
+    ::close(fd);
     std::lock_guard lock(mutex_);
-    ended_ = true;
+    addOutput({}, true);
+}
+
+void PeerProcess::addOutput(const std::string& text, bool ended) {
+    partialLine_ += text;
+    for (std::size_t end; (end = partialLine_.find('\n')) != std::string::npos;) {
+        lines_.push_back(partialLine_.substr(0, end + 1));
+        partialLine_.erase(0, end + 1);
+    }
+    if (ended) {
+        if (!partialLine_.empty()) lines_.push_back(partialLine_);
+        partialLine_.clear();
+        ended_ = true;
+    }
     changed_.notify_all();
+}
+
+void PeerProcess::stopReading() {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(2), [&] { return ended_; });
+    }
+    stopReading_ = true;
+    if (reader_.joinable()) reader_.join();
 }
 
 bool PeerProcess::hasLine(const std::string& text) const {
@@ -70,15 +96,27 @@ bool PeerProcess::waitForLine(const std::string& text, int boundMs) {
     return hasLine(text);
 }
 
+void PeerProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    stopReading();
+}
+
 int PeerProcess::finish(int boundMs) {
     if (pid_ <= 0) return -1;
-    {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, std::chrono::milliseconds(boundMs), [&] { return ended_; })) return -1;
-    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     int status = 0;
-    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) break;
+        if (ended < 0 || std::chrono::steady_clock::now() >= giveUp) return -1;
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(20));
+    }
     pid_ = -1;
+    stopReading();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -20,16 +21,24 @@ public:
 
     // True once a line containing the text has come, within the bound (real time).
     bool waitForLine(const std::string& text, int boundMs = 120000);
-    // Waits (bounded) for the process to end; its exit status, or -1.
+    // Waits (bounded) for the process to end; its exit status, or -1. Its output is read to the end,
+    // or for a little while longer where processes it started (a web engine's) still hold it open.
     int finish(int boundMs = 120000);
+    // Ends the process at once, as a crash or a pulled plug would: its connections drop unclosed.
+    void kill();
     std::string output() const;
 
 private:
     void collect(int fd);
-    bool hasLine(const std::string& text) const;  // with mutex_ held
+    void addOutput(const std::string& text, bool ended);  // with mutex_ held
+    bool hasLine(const std::string& text) const;          // with mutex_ held
+    // Once the process is gone: the rest of its output, then the reader's end.
+    void stopReading();
 
     pid_t pid_ = -1;
     std::thread reader_;
+    std::atomic<bool> stopReading_{false};
+    std::string partialLine_;  // with mutex_ held
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> lines_;

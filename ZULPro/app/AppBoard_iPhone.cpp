@@ -48,6 +48,8 @@ constexpr std::size_t kContactsTab = 1;
 // Its views are made at start-up, so that its page can load before the tab is opened.
 constexpr std::size_t kAppsTab = 2;
 constexpr std::size_t kMeTab = 3;
+// How soon a login board that waits for a screen on its way out looks again.
+constexpr std::int64_t kDismissalWaitMs = 50;
 
 std::shared_ptr<AppBoard_iPhone>& instance()
 {
@@ -212,6 +214,14 @@ void AppBoard_iPhone::presentLoginStack(std::function<void(LoginBoard_iPhone&)> 
         // Asked while the window is still being put up (the Message tab's automatic login at
         // launch): presented once it shows.
         oskit::MainQueue::async([self = weakSelf(), then] {
+            if (auto root = self.lock()) root->presentLoginStack(then);
+        });
+        return;
+    }
+    // A screen already on its way out (a call's screen closing by itself) takes no second
+    // dismissal, nor would it run this one's completion: the login board comes once it has gone.
+    if (presentedViewController() && presentedViewController()->isBeingDismissed()) {
+        oskit::MainQueue::asyncAfter(kDismissalWaitMs, [self = weakSelf(), then] {
             if (auto root = self.lock()) root->presentLoginStack(then);
         });
         return;

@@ -9,6 +9,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/app/AppWait.h"
 #include "ZULPro/app/TerminalText.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
@@ -43,7 +44,7 @@ bool typeInto(oskit::ui::UITextField& field, const std::string& text)
 
 bool await(const std::function<bool()>& done)
 {
-    return oskit::MainQueue::runLoop().runUntil(done, appSignInBound);
+    return AppWait::until(done, appSignInBound);
 }
 
 }  // namespace app_login_session

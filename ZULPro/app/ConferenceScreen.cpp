@@ -33,6 +33,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfToolbarModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "ZULPro/app/AppWait.h"
 #include "oskit/foundation/RunLoop.h"
 #include "oskit/ui/UIAlertAction.h"
 #include "oskit/ui/UIAlertController.h"
@@ -85,7 +86,7 @@ Page* rootOfSidePanel(const std::shared_ptr<oskit::ui::UIViewController>& side) 
 using namespace conference_screen;
 
 bool ConferenceScreen::await(const std::function<bool()>& done, Bound bound) {
-    return oskit::RunLoop::main().runUntil(done, bound);
+    return AppWait::until(done, bound);
 }
 
 std::shared_ptr<oskit::ui::UIViewController> ConferenceScreen::topmost() {
@@ -151,7 +152,8 @@ bool ConferenceScreen::openVideoPanel(Bound bound) {
     ConfMenuItemsModule* items = menuItems();
     if (!reveal || !items) return false;
     if (!reveal->isOpenLeftMenu() && !UITestDriver::tap(*items->video())) return false;
-    return await([reveal] { return reveal->isOpenLeftMenu() && !reveal->isAnimating(); }, bound);
+    return awaitPanels([](TBRevealViewController& shown) { return shown.isOpenLeftMenu() && !shown.isAnimating(); },
+                       bound);
 }
 
 bool ConferenceScreen::openSettingsPanel(Bound bound) {
@@ -159,7 +161,8 @@ bool ConferenceScreen::openSettingsPanel(Bound bound) {
     ConferenceViewController* screen = shown();
     if (!reveal || !screen) return false;
     if (!reveal->isOpenRightMenu() && !tapped(screen->confMenuContext()->more())) return false;
-    return await([reveal] { return reveal->isOpenRightMenu() && !reveal->isAnimating(); }, bound);
+    return awaitPanels([](TBRevealViewController& shown) { return shown.isOpenRightMenu() && !shown.isAnimating(); },
+                       bound);
 }
 
 bool ConferenceScreen::closePanels(Bound bound) {
@@ -167,8 +170,23 @@ bool ConferenceScreen::closePanels(Bound bound) {
     if (!reveal) return false;
     if (reveal->isOpenLeftMenu()) reveal->revealToggleAnimated(true);
     if (reveal->isOpenRightMenu()) reveal->rightRevealToggleAnimated(true);
-    return await([reveal] { return !reveal->isOpenLeftMenu() && !reveal->isOpenRightMenu() && !reveal->isAnimating(); },
-                 bound);
+    return awaitPanels(
+        [](TBRevealViewController& shown) {
+            return !shown.isOpenLeftMenu() && !shown.isOpenRightMenu() && !shown.isAnimating();
+        },
+        bound);
+}
+
+bool ConferenceScreen::awaitPanels(const std::function<bool(TBRevealViewController&)>& done, Bound bound) {
+    // Looked up at each turn: the screen may go meanwhile (a sign-out takes it away).
+    await(
+        [&] {
+            TBRevealViewController* reveal = container();
+            return !reveal || done(*reveal);
+        },
+        bound);
+    TBRevealViewController* reveal = container();
+    return reveal && done(*reveal);
 }
 
 bool ConferenceScreen::turnCameraOn(Bound bound) {
@@ -341,6 +359,10 @@ bool ConferenceScreen::drawStroke(Bound bound) {
 }
 
 bool ConferenceScreen::leave(bool endForEverybody, Bound bound) {
+    return startLeaving(endForEverybody, bound) && await([] { return container() == nullptr; }, bound);
+}
+
+bool ConferenceScreen::startLeaving(bool endForEverybody, Bound bound) {
     ConfSetMainViewController* panel = settingsPanel();
     if (!panel || !openSettingsPanel(bound)) return false;
     auto* pages = panel->navigationController();
@@ -354,6 +376,5 @@ bool ConferenceScreen::leave(bool endForEverybody, Bound bound) {
     TBUIConfUserlistModuleKitImpl* roster = ZAVudeRiv::shareInstance().confUserlistModuleKit();
     if (roster && roster->isSelfHost())
         answer = endForEverybody ? "menu_close_confH" : "menu_logout_confH";
-    if (!answerAlert(answer, bound)) return false;
-    return await([] { return container() == nullptr; }, bound);
+    return answerAlert(answer, bound);
 }

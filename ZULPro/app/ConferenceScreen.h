@@ -61,6 +61,8 @@ public:
     // The settings panel's leave button and the confirmation's answer: the host's closes the
     // meeting for everybody when asked to; true once the screen has gone.
     static bool leave(bool endForEverybody, Bound bound);
+    // The same, true once the answer is given, without waiting for the screen to go.
+    static bool startLeaving(bool endForEverybody, Bound bound);
 
 private:
     static TBRevealViewController* container();
@@ -80,4 +82,6 @@ private:
     // Taps the action of the alert on top whose title is the kit's text of the key.
     static bool answerAlert(const char* textKey, Bound bound);
     static bool await(const std::function<bool()>& done, Bound bound);
+    // Waits until the panels of the screen's container stand as asked; false when the screen went.
+    static bool awaitPanels(const std::function<bool(TBRevealViewController&)>& done, Bound bound);
 };

@@ -15,6 +15,7 @@
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "ZULPro/app/AppWait.h"
 #include "ZULPro/app/ConferenceScreen.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/RunLoop.h"
@@ -84,7 +85,7 @@ void MeetingAttendance::useVoice(const std::string& inputWav, const std::string&
 }
 
 bool MeetingAttendance::await(const std::function<bool()>& done, Bound bound) {
-    return oskit::RunLoop::main().runUntil(done, bound);
+    return AppWait::until(done, bound);
 }
 
 bool MeetingAttendance::awaitJoined(Bound bound) {

@@ -1,11 +1,13 @@
 #include "ZULPro/app/MeetingCreationRoad.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/AppWait.h"
 #include "ZULPro/app/ConferenceScreen.h"
 #include "ZULPro/app/DeviceOrientation.h"
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
@@ -17,6 +19,7 @@
 #include "ZULPro/view/contants/FriendCell_iPhone.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
+#include "ZULPro/view/web/WebErrorPage.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/RunLoop.h"
@@ -35,10 +38,12 @@ using oskit::ui::UITestDriver;
 // The Apps tab, whose page lists the company's applications.
 constexpr std::size_t appsTab = 2;
 const char* const appsPageAddress = "/index.php/Addin/index/index";
+// How long a click on the page's application link may take to bring the meeting list (real time).
+constexpr std::chrono::seconds clickAgainAfter{3};
 
 bool await(const std::function<bool()>& done, MeetingCreationRoad::Bound bound)
 {
-    return oskit::RunLoop::main().runUntil(done, bound);
+    return AppWait::until(done, bound);
 }
 
 oskit::board::BoardStack* appsStack()
@@ -108,6 +113,23 @@ Row* shownRow(XJOrganizationsBoard_iPhone& picker, const std::function<bool(Row&
     return nullptr;
 }
 
+// The error page stands where the Apps page could not be loaded (a slow server, a machine under
+// load): the user taps its "Try again", once for each time it is shown.
+void tryAgainOnErrorPage(oskit::board::BoardStack& apps, std::string& triedOn)
+{
+    auto* page = standingOnTop<WebBoard_iPhone>(apps);
+    const auto& view = page ? page->webView() : nullptr;
+    if (!view || view->isLoading()) {
+        triedOn.clear();
+        return;
+    }
+    const std::string& shown = view->URL();
+    if (shown != WebErrorPage::address(false) && shown != WebErrorPage::address(true)) return;
+    if (!triedOn.empty()) return;
+    triedOn = shown;
+    view->evaluateJavaScript("document.getElementById('again').click()");
+}
+
 }  // namespace meeting_creation_road
 
 using namespace meeting_creation_road;
@@ -136,15 +158,32 @@ bool MeetingCreationRoad::create(const std::string& topic, const std::vector<std
 bool MeetingCreationRoad::openMeetingList(oskit::board::BoardStack& apps, Bound bound)
 {
     auto* root = AppBoard_iPhone::sharedInstance().get();
-    if (!UITestDriver::tapTabBarItem(*root->tabBar(), appsTab) ||
-        !await([&] { return root->selectedIndex() == appsTab && shownAppsPage(apps) != nullptr; }, bound)) {
-        return fail("the Apps page");
-    }
-    // The application's link calls the app through the page's bridge.
-    shownAppsPage(apps)->webView()->evaluateJavaScript("document.querySelector('#meeting').click()");
-    if (!await([&] { return standingOnTop<MeetingListBoard_iPhone>(apps) != nullptr; }, bound))
-        return fail("the meeting list");
-    return true;
+    std::string triedOn;
+    const bool shown = await([&] {
+        // A tap the app ignores (a transition still under way) is tapped again.
+        if (root->selectedIndex() != appsTab) {
+            UITestDriver::tapTabBarItem(*root->tabBar(), appsTab);
+            return false;
+        }
+        if (shownAppsPage(apps)) return true;
+        tryAgainOnErrorPage(apps, triedOn);
+        return false;
+    }, bound);
+    if (!shown) return fail("the Apps page");
+    // The application's link calls the app through the page's bridge. A click that brought nothing
+    // (the page's script not ready yet on a loaded machine) is made again after a while, as a user
+    // taps again.
+    auto clicked = std::chrono::steady_clock::time_point();
+    const bool listed = await([&] {
+        if (standingOnTop<MeetingListBoard_iPhone>(apps)) return true;
+        WebBoard_iPhone* page = shownAppsPage(apps);
+        if (page && std::chrono::steady_clock::now() - clicked >= clickAgainAfter) {
+            page->webView()->evaluateJavaScript("document.querySelector('#meeting').click()");
+            clicked = std::chrono::steady_clock::now();
+        }
+        return false;
+    }, bound);
+    return listed || fail("the meeting list");
 }
 
 CreateMeetBoard_iPhone* MeetingCreationRoad::openForm(oskit::board::BoardStack& apps, Bound bound)

@@ -1,6 +1,7 @@
 #include "ZULPro/common/LoginModel.h"
 
 #include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "ZULPro/common/WaterMarkView.h"
 #include "oskit/board/ActiveRecordDatabase.h"
 #include "oskit/foundation/AppFolders.h"
@@ -158,9 +159,15 @@ void LoginModel::hideWaterMarkView()
 
 std::string LoginModel::userLocalDatabasePath() const
 {
+    // The signed-in session's own ids where there is one: the saved ones are the last session's
+    // (none on a first sign-in) until the app has taken this login in, half a second after it, and
+    // what arrives meanwhile (invitations pushed at sign-in) belongs to this user.
+    const auto sessionUser = XJSignedInUser::userID().value_or("");
+    const auto sessionSsid = XJSignedInUser::SSID().value_or("");
+    const bool signedIn = !sessionUser.empty() && !sessionSsid.empty();
     // Both come from the server's login reply: each may name part of one file, never a folder.
-    const std::string name = oskit::FileManager::plainName(userid_.value_or("")) + "@" +
-                             oskit::FileManager::plainName(ssid_.value_or("")) + ".sqlite";
+    const std::string name = oskit::FileManager::plainName(signedIn ? sessionUser : userid_.value_or("")) + "@" +
+                             oskit::FileManager::plainName(signedIn ? sessionSsid : ssid_.value_or("")) + ".sqlite";
     return (databaseFolder() / name).string();
 }
 

@@ -17,6 +17,13 @@ public:
     static std::string pageScript(const std::vector<std::string>& handlerNames);
     // Runs in the handlers' world: passes the page's messages for those names on to the app.
     static std::string relayScript(const std::vector<std::string>& handlerNames);
+
+    // The engine drops a link to a port it refuses (mail's 25, say) without a word: no load starts
+    // and none fails. Run in the handlers' world, this script takes such a click of the top frame,
+    // one the page left to the engine, and posts the link's address to the handler of this name,
+    // so that the view loads it itself and the engine's refusal is reported as a failed load.
+    static const char* refusedPortLinkHandler();
+    static std::string refusedPortLinkScript();
 };
 
 }  // namespace oskit::web

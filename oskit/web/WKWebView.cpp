@@ -42,6 +42,7 @@ struct WKWebView::Link {
     void refreshRelayScripts()
     {
         webkit_user_content_manager_remove_all_scripts(content);
+        addTopFrameScript(ScriptRelay::refusedPortLinkScript(), ScriptRelay::worldName());
         if (handlerNames.empty()) return;
         addTopFrameScript(ScriptRelay::relayScript(handlerNames), ScriptRelay::worldName());
         addTopFrameScript(ScriptRelay::pageScript(handlerNames), nullptr);
@@ -210,6 +211,19 @@ void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
     link->toMain([message](WKWebView& owner) { owner.engineScriptMessage(message); });
 }
 
+// A link of the page to a port the engine refuses: loaded as the app's own loads are, so that the
+// engine's refusal comes as a failed load (the navigation delegate still decides on it first).
+void onRefusedPortLink(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* link = static_cast<WKWebView::Link*>(data);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value) || !link->view) return;
+    gchar* address = jsc_value_to_string(value);
+    const std::string url = textOf(address);
+    g_free(address);
+    link->load(url);
+}
+
 // A dialog the page waits on until it is closed, once. An answer dropped unused (the view gone
 // before the app saw it, a delegate that let it go) closes it as refused, so the page goes on.
 struct HeldDialog {
@@ -360,6 +374,11 @@ void createEngineView(const std::shared_ptr<WKWebView::Link>& link, int width, i
     g_signal_connect(link->view, "decide-policy", G_CALLBACK(onDecidePolicy), link.get());
     g_signal_connect(link->view, "authenticate", G_CALLBACK(onAuthenticate), link.get());
     g_signal_connect(link->view, "scroll-event", G_CALLBACK(onScrollInput), link.get());
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        link->content, ScriptRelay::refusedPortLinkHandler(), ScriptRelay::worldName());
+    const std::string refusedLinkSignal = std::string("script-message-received::") + ScriptRelay::refusedPortLinkHandler();
+    g_signal_connect(link->content, refusedLinkSignal.c_str(), G_CALLBACK(onRefusedPortLink), link.get());
+    link->refreshRelayScripts();
 }
 
 // Both addresses name one site: scheme, host and port.
@@ -399,6 +418,7 @@ WKWebView::~WKWebView()
     WebEngine::shared().perform([link = link_] {
         if (!link->window) return;
         g_signal_handlers_disconnect_by_data(link->view, link.get());
+        g_signal_handlers_disconnect_by_data(link->content, link.get());
         g_signal_handlers_disconnect_matched(link->content, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                              reinterpret_cast<gpointer>(onScriptMessage), nullptr);
         gtk_widget_destroy(link->window);
@@ -427,10 +447,8 @@ void WKWebView::loadRequest(const std::string& url, double timeoutSeconds)
 
 void WKWebView::loadHTMLString(const std::string& html, const std::string& baseURL)
 {
-    link();
-    WebEngine::shared().perform([link = link_, html, baseURL] {
-        if (link->view) webkit_web_view_load_html(link->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
-    });
+    // As bytes with their length: a page holding a NUL byte (a text shown as a page) is shown whole.
+    loadData(html, "text/html", "UTF-8", baseURL);
 }
 
 void WKWebView::loadData(const std::string& bytes, const std::string& MIMEType, const std::string& encodingName,

@@ -19,7 +19,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZAVudeRIV/src/conf/tests/ConfKitDataExchange.h"
 #include "ZULPro/app/ScreenRecorder.h"
-#include "ZULPro/app/tests/AppShellFixture.h"
+#include "ZULPro/app/tests/SignedInApp.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
@@ -56,25 +56,6 @@ void report(const std::string& line)
     std::fflush(stdout);
 }
 
-// The first screen of the kind among those shown: presented ones, the tabs and the stacks' boards.
-template <class Screen>
-Screen* findScreen(UIViewController& from)
-{
-    if (auto* found = dynamic_cast<Screen*>(&from)) return found;
-    std::vector<std::shared_ptr<UIViewController>> next = from.childViewControllers();
-    if (auto* stack = dynamic_cast<oskit::ui::UINavigationController*>(&from)) {
-        next.insert(next.end(), stack->viewControllers().begin(), stack->viewControllers().end());
-    }
-    if (auto* tabs = dynamic_cast<oskit::ui::UITabBarController*>(&from)) {
-        next.insert(next.end(), tabs->viewControllers().begin(), tabs->viewControllers().end());
-    }
-    if (from.presentedViewController()) next.push_back(from.presentedViewController());
-    for (const auto& controller : next) {
-        if (auto* found = findScreen<Screen>(*controller)) return found;
-    }
-    return nullptr;
-}
-
 CGRect onScreen(const oskit::ui::UIView& view) { return view.convertRect_toView(view.bounds(), nullptr); }
 
 // Whether the screen shows the colour just inside the left edge of the button, clear of its title.
@@ -98,88 +79,10 @@ int redIn(const oskit::ui::UIImage& screen, CGRect area)
     return red;
 }
 
-// One signed-in app of the loopback company, its clock moved only as the test says.
-class CallingApp : public AppShellFixture {
+// One signed-in app of the loopback company, its clock moved only as the test says, whose screens
+// are drawn where a fault would show.
+class CallingApp : public SignedInApp {
 protected:
-    void TearDown() override
-    {
-        if (auto* call = callScreen(); call && call->presentingViewController()) {
-            call->dismissViewControllerAnimated_completion(false);
-        }
-        AppShellFixture::TearDown();
-    }
-
-    void launchSignedIn(const std::string& host, const std::string& port, const std::string& domain,
-                        const std::string& account)
-    {
-        auto defaults = oskit::UserDefaults::standard();
-        defaults->setString("zuldomain", domain);
-        defaults->setString("zulserver_ip", host);
-        defaults->setString("zulserver_port", port);
-        defaults->synchronize();
-        LoginModel& login = *LoginModel::sharedInstance();
-        login.initData();
-        login.setUserName(account);
-        login.setPassword("demo");
-        launch();
-        ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) > 0; }));
-        ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUserByID(std::string("10003"))->ID().has_value(); }, 100));
-    }
-
-    // Runs the app, its clock moving `stepMs` a turn, until `done` holds (bounded in real time).
-    bool runUntil(const std::function<bool()>& done, std::int64_t stepMs = 20)
-    {
-        return sessiontest::pumpUntil([&] {
-            settle(stepMs);
-            return done();
-        });
-    }
-
-    RealtimeVideoViewController* callScreen() { return findScreen<RealtimeVideoViewController>(root()); }
-    ChatDetailBoard_iPhone* chat() { return findScreen<ChatDetailBoard_iPhone>(root()); }
-
-    std::string callTip()
-    {
-        auto* call = callScreen();
-        const auto shown = call ? oskit::ui::UITipsView::currentInView(*call->view()) : nullptr;
-        return shown ? shown->text() : "";
-    }
-
-    // Opens the chat with the person from the Message tab's list, as the user taps its row.
-    void openChatFromTheList(const std::string& name)
-    {
-        ASSERT_TRUE(UITestDriver::tapTabBarItem(*root().tabBar(), 0));
-        ASSERT_TRUE(runUntil([&] { return UITestDriver::findViewWithText(name) != nullptr; }, 100)) << name;
-        ASSERT_TRUE(UITestDriver::tapText(name));
-        ASSERT_TRUE(runUntil([&] { return chat() != nullptr; }, 100)) << name;
-        settle();
-    }
-
-    // Taps the chat grid's call item, opening the grid if it is closed.
-    void tapVideoCall()
-    {
-        ASSERT_NE(chat(), nullptr);
-        const auto& panel = *chat()->mChatToolView();
-        if (!panel.mAttachmentBoardView() || panel.mAttachmentBoardView()->isHidden()) {
-            ASSERT_TRUE(UITestDriver::tap(*panel.mAttachmentButton()));
-            settle(300);
-        }
-        auto* video = UITestDriver::findViewWithAccessibilityLabel("Video");
-        ASSERT_NE(video, nullptr) << "the one-to-one chat offers video calls";
-        ASSERT_TRUE(UITestDriver::tap(*video));
-        ASSERT_TRUE(runUntil([&] { return callScreen() != nullptr; }));
-        settle(500);
-    }
-
-    void closeChat()
-    {
-        auto* board = chat();
-        ASSERT_NE(board, nullptr);
-        ASSERT_NE(board->navigationController(), nullptr);
-        board->navigationController()->popViewControllerAnimated(false);
-        settle();
-    }
-
     // The call records of the chat on the screen, their titles in order, each checked drawn.
     std::vector<std::string> drawnCallRecords(const std::string& step)
     {
@@ -196,36 +99,6 @@ protected:
         return titles;
     }
 
-    // The last line of the person's row on the conversation list.
-    std::string listLine(const std::string& name)
-    {
-        for (auto* view : UITestDriver::findViewsOfClass("ChatCell_iPhone")) {
-            auto* row = dynamic_cast<ChatCell_iPhone*>(view);
-            if (row && row->name()->text() == name) return row->content()->text();
-        }
-        return "";
-    }
-
-    // The calls' records kept with the person, as "<in|out> <text>", oldest first.
-    static std::vector<std::string> records(const std::string& userID)
-    {
-        std::vector<std::string> found;
-        for (const auto& msg : XJDataHelper::getNormalMsgsByUserID(userID)) {
-            const std::string subject = msg->subject().value_or("");
-            if (subject != "[Video chat]" && subject != "[Audio chat]") continue;
-            found.push_back(std::string(msg->comingType() == XJMessage::MSGCOMING_OUT() ? "out " : "in ") +
-                            msg->content().value_or(""));
-        }
-        return found;
-    }
-
-    // The company stamps what it relays with the real time: the app's clock starts a minute ahead
-    // of it, so that what the app writes in the test is newer than what the company posted before.
-    oskit::VirtualClockScope companyTime{
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
-        60'000'000};
-    ConfKitDataExchange dataExchange;
-    oskit::NotificationRecorder posted;
     ScreenRecorder screens{std::filesystem::path(testing::TempDir()) /
                            ::testing::UnitTest::GetInstance()->current_test_info()->name()};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "ZULPro/common/LoginModel.h"
 #include "oskit/board/ActiveRecordDatabase.h"
 #include "oskit/foundation/AppFolders.h"
@@ -129,6 +130,23 @@ TEST(LoginModel, TheUserDatabaseIsNamedByUserAndSsidInsideItsFolder)
     EXPECT_EQ(model->userLocalDatabasePath(), (folder / ".._.._evil@s1.sqlite").string());
     ASSERT_TRUE(model->openUserLocalDatabase());
     EXPECT_EQ(oskit::board::ActiveRecordDatabase::shared().path(), (folder / ".._.._evil@s1.sqlite").string());
+}
+
+// The app takes a login in half a second after it; what the session stores meanwhile (an
+// invitation pushed at sign-in) goes into the signed-in user's database, not the last session's.
+TEST(LoginModel, TheUserDatabaseIsTheSignedInSessionsBeforeTheAppHasTakenTheLoginIn)
+{
+    const auto model = LoginModel::sharedInstance();
+    model->setUserid("u1");
+    model->setSsid("s1");
+    auto session = std::make_shared<XJLoginInfo>();
+    session->setUserID("u2");
+    session->setSSID("s2");
+    XJSignedInUser::setLoginInfo(session);
+    const auto folder = oskit::AppFolders::documents() / "Database";
+    EXPECT_EQ(model->userLocalDatabasePath(), (folder / "u2@s2.sqlite").string());
+    XJSignedInUser::setLoginInfo(nullptr);
+    EXPECT_EQ(model->userLocalDatabasePath(), (folder / "u1@s1.sqlite").string());
 }
 
 }  // namespace

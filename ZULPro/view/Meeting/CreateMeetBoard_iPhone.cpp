@@ -1,6 +1,7 @@
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERNotifications.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJAVCmd.h"
 #include "IMSDK/model/XJUser.h"
@@ -95,6 +96,13 @@ void CreateMeetBoard_iPhone::onCreateViews()
     oskit::NotificationCenter::defaultCenter().addObserver(this, XJ_CreateMeetingView::ExitVideoBroadcastLive(), nullptr,
                                                            [weak](const oskit::Notification&) {
                                                                if (auto board = weak.lock()) board->closeBoard();
+                                                           });
+    // The meeting's screen taken away without a word of the meeting left (a sign-out, the account
+    // signed in elsewhere): no meeting is held from here any more.
+    oskit::NotificationCenter::defaultCenter().addObserver(this, devovivirer::kDestroyConfUINotification, nullptr,
+                                                           [weak](const oskit::Notification&) {
+                                                               auto board = weak.lock();
+                                                               if (board && board->holdsInCall_) board->setInCall(false);
                                                            });
 }
 
@@ -222,6 +230,8 @@ bool CreateMeetBoard_iPhone::TBConfKit_OnMeetingCreated_WithErrorCode_WithErrorM
                                                                                               const std::string& joinCmd)
 {
     if (code != 0) {
+        // No meeting came of it: calls coming in ring again instead of being answered busy.
+        if (holdsInCall_) setInCall(false);
         auto weak = std::weak_ptr<CreateMeetBoard_iPhone>(
             std::static_pointer_cast<CreateMeetBoard_iPhone>(shared_from_this()));
         oskit::MainQueue::performAfter(this, "createError", ERROR_TIP_DELAY_MS, [weak] {

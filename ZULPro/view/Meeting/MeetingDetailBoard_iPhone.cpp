@@ -4,6 +4,7 @@
 #include <set>
 
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERNotifications.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/AppLook.h"
@@ -55,6 +56,12 @@ void MeetingDetailBoard_iPhone::onCreateViews()
     }));
     tableView_->setTableFooterView(footer);
     readAttendees();
+    // The meeting's screen taken away without a word of the meeting left (a sign-out, the account
+    // signed in elsewhere): no meeting is held from here any more.
+    observeNotification(devovivirer::kDestroyConfUINotification, [weak](const oskit::Notification&) {
+        auto board = weak.lock();
+        if (board && board->holdsInCall_) board->setInCall(false);
+    });
 }
 
 void MeetingDetailBoard_iPhone::readAttendees()

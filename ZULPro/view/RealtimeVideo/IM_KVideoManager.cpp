@@ -76,16 +76,20 @@ void IM_KVideoManager::TBUIVideoDelegate_OnUserJoined_DisplayName(const std::sha
                                                                   const std::string&)
 {
     if (!user) return;
-    setUserCount(userCount() + 1);
+    // A peer back under the same uid gets a new pane: the video still bound to the one it replaces
+    // is stopped and let go, or it would keep drawing into a pane that is gone. It is still the
+    // one peer, counted once.
+    auto old = findPane(user->uid);
+    if (old == videoContainer()->localSupportView()) old = nullptr;
+    if (old) {
+        if (old->channelID() != 0) stopAndUnbind(user->uid, old->channelID());
+        detachPaneDelegate(*old);
+    } else {
+        setUserCount(userCount() + 1);
+    }
     p_setMonitorOriention();
     p_changeVideoSplit();
     sendSplitMode();
-    // A peer back under the same uid gets a new pane: the video still bound to the one it replaces
-    // is stopped and let go, or it would keep drawing into a pane that is gone.
-    if (auto old = findPane(user->uid); old && old != videoContainer()->localSupportView()) {
-        if (old->channelID() != 0) stopAndUnbind(user->uid, old->channelID());
-        detachPaneDelegate(*old);
-    }
     auto pane = makePane();
     pane->setUid(user->uid);
     pane->setHidden(true);
@@ -128,7 +132,11 @@ void IM_KVideoManager::TBUIVideoDelegate_UserVideoClose_Channel(const std::share
                                                                 int64_t channel)
 {
     if (!user) return;
-    if (auto pane = findPane(user->uid)) {
+    auto pane = findPane(user->uid);
+    // The close of a channel the pane no longer shows (a peer back on a new one, whose old
+    // channel's close came late): that video was let go when the new one took the pane.
+    if (pane && pane->channelID() != 0 && pane->channelID() != channel) return;
+    if (pane) {
         pane->setChannelID(0);
         detachPaneDelegate(*pane);
         pane->setHidden(true);

@@ -48,6 +48,9 @@ constexpr double kCancelWaitSeconds = 3;
 // A call nobody answers ends by itself after a minute: the caller's chat says "No answer", and the
 // end command stops the callee's ringing.
 constexpr int64_t kRingTimeoutMs = 60'000;
+// A call still ringing here well after the caller's minute has lost its caller (signed out, gone
+// offline, its app ended): the screen stops ringing by itself, as if the call had been cancelled.
+constexpr int64_t kRingInTimeoutMs = 70'000;
 constexpr const char* kOpenSettingsURL = "app-settings:";
 
 TBUIConfModuleKit* confKit()
@@ -268,6 +271,12 @@ void RealtimeVideoViewController::createMeeting()
     initTimeInterval_ = nowSeconds();
     if (!isCreate_) {
         startRing();
+        pending_.push_back(oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(kRingInTimeoutMs, [this] {
+            if (bJoinConf_ || closing_) return;
+            showFailureTip("He cancle the call invitation");
+            writeRecord(L("Be canceled"), Record::incoming);
+            goBackAfter(2);
+        }));
         return;
     }
     const std::string userName = loginText(&XJLoginInfo::userName);
@@ -593,16 +602,26 @@ void RealtimeVideoViewController::leaveMeetingAfterCallback()
 void RealtimeVideoViewController::p_leaveKits()
 {
     kitsLeavePending_ = false;
+    // Off the kits before leaving: a kit not yet fully in the conference reports the leave at once,
+    // and that report must reach no screen on its way out, nor queue work on one being destroyed.
+    detachFromKits();
     auto* kit = confKit();
-    if (kit) {
-        kit->leaveConf(true);
+    if (kit) kit->leaveConf(true);
+    p_cleanVideoManage();
+    if (kit) kit->unInitModule();
+}
+
+void RealtimeVideoViewController::detachFromKits()
+{
+    if (auto* kit = confKit()) {
         kit->setConfUIDelegate(nullptr);
         kit->setConfUISYNCDelegate(nullptr);
+        kit->setConfRoleDelegate(nullptr);
     }
     if (auto* audio = audioKit()) audio->setAudioUIDelgate(nullptr);
     if (auto* ant = ZAVudeRiv::shareInstance().antToolbarUIModuleKit()) ant->setAntToolbarDelegate({});
-    p_cleanVideoManage();
-    if (kit) kit->unInitModule();
+    if (auto* video = videoKit()) video->setTbUIVideoDelegate(nullptr);
+    if (videoManager_) videoManager_->setVideoManagerdelegate(nullptr);
 }
 
 void RealtimeVideoViewController::p_cleanVideoManage()

@@ -116,6 +116,8 @@ private:
     void releaseKitDelegates(const KitDelegates& next);
     void leaveMeetingAfterCallback();
     void p_leaveKits();
+    // Takes this screen and its video area off every kit they listen to.
+    void detachFromKits();
     void p_cleanVideoManage();
     void userLeftMeeting();
     void buildVideoArea();

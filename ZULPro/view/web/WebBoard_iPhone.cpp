@@ -77,6 +77,9 @@ public:
         using oskit::web::WKAuthChallengeDisposition;
         const bool serverTrust = challenge.authenticationMethod == oskit::web::WKAuthenticationMethod::serverTrust &&
                                  challenge.previousFailureCount == 0;
+        if (!serverTrust) {
+            if (auto board = board_.lock()) board->didCancelChallenge();
+        }
         completion(serverTrust ? WKAuthChallengeDisposition::performDefaultHandling
                                : WKAuthChallengeDisposition::cancelAuthenticationChallenge);
     }
@@ -363,6 +366,7 @@ void WebBoard_iPhone::setBackButton()
 
 void WebBoard_iPhone::didStartProvisionalNavigation()
 {
+    challengeCancelled_ = false;
     resetPageBar();
     if (hideHUD_ || HUD_) return;
     HUD_ = oskit::ui::UITipsView::presentInView(*view(), oskit::ui::UITipsKind::loading, L("Loading..."), 0);
@@ -384,8 +388,11 @@ void WebBoard_iPhone::removeHUD(bool forget)
 
 void WebBoard_iPhone::didFailProvisionalNavigation(int code)
 {
-    if (code == oskit::web::WKNavigationErrorCancelled) return;
     removeHUD(false);
+    // A load the user gave up ends silently; one this screen ended by refusing credentials does not.
+    const bool refusedCredentials = challengeCancelled_;
+    challengeCancelled_ = false;
+    if (code == oskit::web::WKNavigationErrorCancelled && !refusedCredentials) return;
     std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
     oskit::MainQueue::performAfter(this, "loadErrorView", kErrorPageDelayMillis, [weak] {
         if (auto board = weak.lock()) board->loadErrorView();

@@ -152,6 +152,8 @@ private:
     void didStartProvisionalNavigation();
     void didFinishNavigation();
     void didFailProvisionalNavigation(int code);
+    // The screen cancelled a credentials challenge of the load under way.
+    void didCancelChallenge() { challengeCancelled_ = true; }
     void injectCookies();
     void removeHUD(bool forget);
 
@@ -205,6 +207,9 @@ private:
     std::optional<std::string> token_;
     int tokenRequests_ = 0;
     bool isLoad_ = false;
+    // The load under way asked for credentials and the screen said no: its cancelled end is the
+    // screen's doing, not the user's, and ends on the error page.
+    bool challengeCancelled_ = false;
     std::shared_ptr<oskit::web::WKWebView> webView_;
     std::shared_ptr<oskit::web::WebScriptBridge> bridge_;
     std::shared_ptr<Navigation> navigation_;

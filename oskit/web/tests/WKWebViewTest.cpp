@@ -515,6 +515,30 @@ TEST_F(WKWebViewTest, ALoadTheEngineRefusesFailsWithItsOwnReason)
     evaluate("location.href = 'about:blank'; true");
     ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 4; }));
     EXPECT_EQ(navigation->events[3], "finish about:blank");
+
+    // A link of the page to such a port, which the engine would drop without a word, fails the same
+    // way, once the delegate has allowed it.
+    navigation->events.clear();
+    view->loadRequest(server.baseUrl() + "/hit", 10);
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    evaluate("var link = document.createElement('a'); link.href = 'http://127.0.0.1:25/mail'; "
+             "document.body.appendChild(link); link.click(); true");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 4; }));
+    EXPECT_EQ(navigation->events[2], "start");
+    EXPECT_EQ(navigation->events[3], "fail 101");
+    EXPECT_EQ(navigation->asked.back(), "http://127.0.0.1:25/mail");
+}
+
+// A page is the whole of its bytes: a NUL byte in the middle (a text file shown as a page) ends
+// nothing, and what follows it is shown.
+TEST_F(WKWebViewTest, APageWithANulByteIsShownWhole)
+{
+    view->loadHTMLString(std::string("<html><body><pre id='text'>before\0after</pre></body></html>", 59), "");
+    ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
+    EXPECT_EQ(navigation->events[1], "finish about:blank");
+    const std::string shown = evaluate("document.getElementById('text').textContent");
+    EXPECT_NE(shown.find("after"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("before"), 1u) << shown;
 }
 
 // Without a say from the app the page goes on without credentials and shows what the server

@@ -519,6 +519,15 @@ TEST_F(TBUIConfModuleKitTest, EveryEndReportsItsCodeAndReleasesOnce) {
          EXPECT_EQ(k.leaveConf(true), Kit::kDone);
        },
        {{kConfKitSdemp | 201, true}}, {{kConfKitApp | 23, false}}},
+      // The conference's servers went while the kit's own close waited for the engine: the close
+      // is over, and the kit is free for the next meeting at once.
+      {"lost while closing",
+       [](Kit& k) {
+         k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);
+         EXPECT_EQ(k.leaveConf(true), Kit::kDone);
+         k.TbConfSink_OnMeetingLeft_WithRejoin(201, true);
+       },
+       {{0, false}}, {{kConfKitSdemp | 201, false}}},
       {"closed after the meeting was lost",
        [](Kit& k) {
          k.TbConfSink_OnMeetingJoined_WithRejoin(0, false);

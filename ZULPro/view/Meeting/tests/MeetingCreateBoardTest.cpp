@@ -141,6 +141,23 @@ TEST_F(MeetingCreateBoardTest, AFailedCreationShowsTheErrorAndSendsNothing)
     EXPECT_TRUE(storedByUid().empty());
 }
 
+// No conference site answers at the site's address: the create fails there, and the app is no
+// longer in a call, so that calls coming in ring instead of being answered busy.
+TEST_F(MeetingCreateBoardTest, ACreationTheSiteRefusesShowsTheErrorAndLeavesTheAppOutOfTheCall)
+{
+    auto form = showForm(false);
+    form->subjectField()->setText("Weekly");
+    form->setSelectUserArray({storeUser("u2", "Bo")});
+    ASSERT_TRUE(UITestDriver::tap(*form->createButton()));
+    EXPECT_TRUE(root->inCall);
+    ASSERT_TRUE(pumpUntil([&] {
+        advance(10);
+        return UITestDriver::findViewWithText("Meeting system error") != nullptr;
+    }));
+    EXPECT_FALSE(root->inCall);
+    EXPECT_TRUE(storedByUid().empty());
+}
+
 TEST_F(MeetingCreateBoardTest, WithoutAConferenceSiteTheFormSaysSoAndCloses)
 {
     LoginModel::sharedInstance()->loginInfo()->setVideo_tq_key(std::nullopt);

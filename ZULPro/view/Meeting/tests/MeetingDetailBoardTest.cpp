@@ -143,6 +143,29 @@ TEST_F(MeetingDetailBoardTest, JoinHandsTheKitTheRecordsMeetingAndKeepsTheInCall
     }));
 }
 
+// However the join ends, joined or left (the user left while it was joining), the kit's report
+// takes the app out of the call the details put it in.
+TEST_F(MeetingDetailBoardTest, TheKitsReportOfTheMeetingJoinedOrLeftGivesUpTheInCallFlag)
+{
+    using Report = bool (DEVoviVIRERDelegate::*)(UIViewController*, std::int64_t, const std::string&, bool);
+    const std::pair<const char*, Report> reports[] = {
+        {"joined", &DEVoviVIRERDelegate::TBConfKit_OnMeetingJoined_WithErrorCode_WithErrorMsg_WithReJoin},
+        {"left", &DEVoviVIRERDelegate::TBConfKit_OnMeetingLeft_WithErrorCode_WithErrorMsg_WithReJoin}};
+    for (const auto& [name, report] : reports) {
+        auto details = showDetails(storeInvitation(name, "MeetReq", "1700000000000000"));
+        ASSERT_TRUE(UITestDriver::tapText("Join")) << name;
+        ASSERT_TRUE(root->inCall) << name;
+        DEVoviVIRERDelegate* told = DEVoviVIRER::shareInstance().confUISDKDelegate();
+        ASSERT_EQ(told, details.get()) << name;
+        EXPECT_TRUE((told->*report)(nullptr, 0, "", false)) << name;
+        EXPECT_FALSE(root->inCall) << name;
+        EXPECT_EQ(top<MeetingDetailBoard_iPhone>(), details.get()) << name;
+        details->dismissViewControllerAnimated_completion(false);
+        stack->popBoardAnimated(false);
+        advance(1000);
+    }
+}
+
 TEST_F(MeetingDetailBoardTest, DeleteRemovesAReceivedInvitationButKeepsTheUsersOwn)
 {
     MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");

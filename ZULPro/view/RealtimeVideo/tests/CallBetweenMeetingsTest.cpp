@@ -5,11 +5,6 @@
 // behind a gate that holds its answers while the test wants the conference not yet made.
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-
-#include <condition_variable>
-#include <mutex>
-
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
 #include "DEVoviVIRER/src/conf/ui/vc/ConferenceViewController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
@@ -22,66 +17,11 @@
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UITestDriver.h"
-#include "testing/LocalHttpServer.h"
+#include "testing/conference/SiteGate.h"
 
 namespace call_between_meetings_test {
 
 using call_screen_test::CallScreenFixture;
-
-// The site's web service behind a gate: requests pass on to the site while it is open and wait
-// while it is shut.
-class SiteGate {
-public:
-    explicit SiteGate(uint16_t sitePort) : sitePort_(sitePort)
-    {
-        server_.routes().Post(kPath, [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                ++arrived_;
-                opened_.wait(lock, [this] { return open_; });
-            }
-            httplib::Client site("127.0.0.1", sitePort_);
-            httplib::Headers headers;
-            if (request.has_header("SOAPAction")) headers.emplace("SOAPAction", request.get_header_value("SOAPAction"));
-            const auto answer =
-                site.Post(kPath, headers, request.body, request.get_header_value("Content-Type").c_str());
-            if (!answer) {
-                response.status = 502;
-                return;
-            }
-            response.status = answer->status;
-            response.set_content(answer->body, answer->get_header_value("Content-Type").c_str());
-        });
-        server_.start();
-    }
-    ~SiteGate()
-    {
-        setOpen(true);
-        server_.stop();
-    }
-
-    std::string siteName() const { return "127.0.0.1:" + std::to_string(server_.port()); }
-    void setOpen(bool open)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = open;
-        opened_.notify_all();
-    }
-    int arrived() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return arrived_;
-    }
-
-private:
-    static constexpr const char* kPath = "/common/webService/service.php";
-    const uint16_t sitePort_;
-    mutable std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = true;
-    int arrived_ = 0;
-    testkit::LocalHttpServer server_;
-};
 
 class CallBetweenMeetingsTest : public CallScreenFixture {
 protected:

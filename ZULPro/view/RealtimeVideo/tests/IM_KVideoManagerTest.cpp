@@ -141,6 +141,35 @@ TEST_F(IM_KVideoManagerTest, APeerWhoRejoinsWhileItsVideoShowsHasItUnboundFromTh
     EXPECT_FALSE(container().arrSupportViews().front()->isHidden());
 }
 
+// The peer comes back under the same uid: the old channel's close, arriving after the video has
+// reopened on a new one, leaves the new pane alone, and the one peer is counted once.
+TEST_F(IM_KVideoManagerTest, TheOldChannelsLateCloseLeavesTheBackPeersVideoShownAndItIsCountedOnce)
+{
+    manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 1);
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(peer(7), "Bob");
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(peer(7), 3);
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(peer(7), "Bob");
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(peer(7), "Bob");
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(peer(7), 4);
+    kit.calls.clear();
+
+    manager.TBUIVideoDelegate_UserVideoClose_Channel(peer(7), 3);
+    layout();
+    const auto pane = container().findSupportView(7);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_FALSE(pane->isHidden());
+    EXPECT_EQ(pane->channelID(), 4);
+    EXPECT_FALSE(kit.called("stop 7/4"));
+    EXPECT_FALSE(container().hasViewFullScreen());
+    EXPECT_EQ(pane->frame(), (CGRect{0, 0, 350, 600}));
+    EXPECT_EQ(manager.userCount(), 1);
+    EXPECT_EQ(container().videoSplitType(), 2u);
+
+    // Its leaving is counted once too: nobody is left.
+    manager.TBUIVideoDelegate_OnUserLeft_DisplayName(peer(7), "Bob");
+    EXPECT_EQ(manager.userCount(), 0);
+}
+
 TEST_F(IM_KVideoManagerTest, TheOwnPaneIsHiddenAndUnboundWhileTheOwnCameraIsOff)
 {
     manager.TBUIVideoDelegate_LocalCameraEnable_Channel(1, 2);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "ZULPro/view/web/WebErrorPage.h"
 #include "ZULPro/view/web/tests/WebScreenFixture.h"
@@ -43,6 +44,11 @@ protected:
             response.set_header("WWW-Authenticate", "Basic realm=\"staff\"");
             response.set_content("<html><body><p id='said'>unauthorised</p></body></html>", "text/html");
         });
+        foreign.routes().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            ++slowAsked;
+            std::lock_guard wait(slowGate);
+            response.set_content("<html><body>late</body></html>", "text/html");
+        });
         foreign.start();
     }
     void TearDown() override
@@ -52,6 +58,8 @@ protected:
     }
 
     UITipsView* tip() const { return UITipsView::currentInView(*board->view()).get(); }
+    // The loading indicator stands on the screen.
+    bool loadingShown() const { return tip() && tip()->kind() == UITipsKind::loading; }
 
     // The failure tip the screen shows, once it shows one.
     std::string failureTip() const
@@ -89,6 +97,8 @@ protected:
 
     std::atomic<int> fileAsked{0};
     std::atomic<int> guardedAsked{0};
+    std::atomic<int> slowAsked{0};
+    std::mutex slowGate;  // held by a test: the slow page waits for it
     testkit::LocalHttpServer foreign;  // another port of 127.0.0.1: another site
 };
 
@@ -164,17 +174,44 @@ TEST_F(WebBoardLoadingTest, AFileLinkOfACompanyPageOrAForeignPageIsSavedNowhere)
     EXPECT_EQ(savedFiles(), "");
 }
 
-// The screen cancels every challenge but a server's certificate: the load ends there, with
-// neither the server's refusal page nor the error page.
-TEST_F(WebBoardLoadingTest, APageBehindHttpAuthenticationIsCancelled)
+// The screen cancels every challenge but a server's certificate: the load ends there, without the
+// server's refusal page; the indicator goes and the error page offers to try again.
+TEST_F(WebBoardLoadingTest, APageBehindHttpAuthenticationEndsOnTheErrorPage)
 {
     open(foreign.baseUrl() + "/guarded", false);
-    ASSERT_TRUE(pumpUntil([&] { return guardedAsked > 0 && !board->webView()->isLoading(); })) << state(*board);
+    ASSERT_TRUE(pumpUntil([&] { return loadingShown(); }));
+    ASSERT_TRUE(showsErrorPage()) << state(*board);
+    EXPECT_GT(guardedAsked, 0);
+    EXPECT_FALSE(loadingShown());
+    EXPECT_EQ(shownText(*board, "again"), "Try again");
+    EXPECT_EQ(evaluate(*board, "document.getElementById('said') === null"), "true");
+}
+
+// A link of a page to a port the engine refuses (mail's 25) ends on the error page too.
+TEST_F(WebBoardLoadingTest, ALinkToARefusedPortShowsTheErrorPage)
+{
+    open(foreign.baseUrl() + "/page.html", false);
+    ASSERT_TRUE(loaded(*board, "page.html")) << state(*board);
+    evaluate(*board, "var link = document.createElement('a'); link.href = 'http://127.0.0.1:25/'; "
+                     "document.body.appendChild(link); link.click(); true");
+    ASSERT_TRUE(showsErrorPage()) << state(*board);
+    EXPECT_FALSE(loadingShown());
+}
+
+// A load stopped before its page came ends silently: the indicator goes, and no error page comes.
+TEST_F(WebBoardLoadingTest, AStoppedLoadTakesTheIndicatorAwayAndShowsNoErrorPage)
+{
+    std::unique_lock held(slowGate);
+    open(foreign.baseUrl() + "/slow", false);
+    ASSERT_TRUE(pumpUntil([&] { return slowAsked > 0 && loadingShown(); })) << state(*board);
+    board->webView()->stopLoading();
+    ASSERT_TRUE(pumpUntil([&] { return !board->webView()->isLoading(); })) << state(*board);
+    EXPECT_FALSE(loadingShown());
+    held.unlock();
     advance(WebBoard_iPhone::kErrorPageDelayMillis);
     oskit::MainQueue::runUntilIdle();
-    EXPECT_FALSE(board->isLoad());
     EXPECT_NE(board->webView()->URL(), WebErrorPage::address(false));
-    EXPECT_EQ(evaluate(*board, "document.getElementById('said') === null"), "true");
+    EXPECT_FALSE(board->isLoad());
 }
 
 }  // namespace

@@ -745,7 +745,12 @@ ConferenceViewController::~ConferenceViewController() {
   }
   jsonCMD_.clear();
   OSKIT_LOG_INFO("%s", __func__);
+  TBUIConfModuleKit* kit = confKit();
+  const bool meetingIsOurs = kit && kit->confUIDelegate() == this;
   p_detachFromKits();
+  // Taken away while its meeting still runs (a sign-out, the app's end): the meeting is left, once
+  // the kit no longer reports to this screen. A meeting already left refuses this.
+  if (meetingIsOurs) kit->leaveConf(false);
   if (videoManager_) {
     videoManager_->videoContainer()->removeFromSuperview();
     videoManager_.reset();

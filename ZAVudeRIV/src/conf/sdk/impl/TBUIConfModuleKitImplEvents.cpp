@@ -41,6 +41,9 @@ void TBUIConfModuleKitImpl::TbConfSink_OnMeetingJoined_WithRejoin(uint32_t aResu
 }
 
 bool TBUIConfModuleKitImpl::TbConfSink_OnMeetingLeft_WithRejoin(uint32_t aReason, bool aRejoin) {
+  // A meeting lost while the kit's own leave waits for the engine is not joined again: the leave is
+  // over, and the kit is free for the next meeting at once.
+  if (bInitiativeExitConf_) aRejoin = false;
   if (aRejoin) {
     OSKIT_LOG_INFO("%s, can rejion conf", __func__);
   } else if (!bInitiativeExitConf_) {

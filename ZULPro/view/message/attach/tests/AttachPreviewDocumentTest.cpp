@@ -200,8 +200,12 @@ TEST_F(AttachPreviewDocumentTest, ReceivedBytesAreShownWithTheirTypeAndOpenNothi
 // nor followed. Read from a file or received as bytes alike.
 TEST_F(AttachPreviewDocumentTest, ATextIsShownAsWrittenInAPageOfPreformattedText)
 {
+    // A NUL byte ends nothing: it is dropped, as the page's parser drops it, and the rest is shown.
     const std::string text = "<b>not bold</b> & <a href='/hit'>no link</a><script>document.title='ran'</script>\n"
-                             "caf\xC3\xA9 \xF0\x9F\x98\x80 'quoted' \"too\"\n";
+                             "caf\xC3\xA9 \xF0\x9F\x98\x80 'quoted' \"too\"\n" +
+                             std::string("past a NUL\0 the rest\n", 21);
+    std::string shownText = text;
+    std::erase(shownText, '\0');
     const fs::path file = fs::path(downloads) / "Notes.TXT.bak";
     std::ofstream(file) << text;
     auto fromFile = std::make_shared<AttachPreviewController>();
@@ -217,7 +221,7 @@ TEST_F(AttachPreviewDocumentTest, ATextIsShownAsWrittenInAPageOfPreformattedText
         ASSERT_TRUE(pumpUntil([&] { return witness->finished == 1 && !preview->webView()->isLoading(); }));
         EXPECT_EQ(witness->allowed.size(), 1u);
         auto& shown = *preview->webView();
-        EXPECT_EQ(evaluate(shown, "document.querySelector('pre').textContent"), oskit::JsonText::write(Json::Value(text)));
+        EXPECT_EQ(evaluate(shown, "document.querySelector('pre').textContent"), oskit::JsonText::write(Json::Value(shownText)));
         EXPECT_EQ(evaluate(shown, "document.title"), "\"Text View\"");
         EXPECT_EQ(evaluate(shown, "document.getElementsByTagName('a').length"), "0");
         if (preview == fromFile) drawShown(*preview, "preview-text-file");
