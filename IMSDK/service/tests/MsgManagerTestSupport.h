@@ -33,6 +33,20 @@ protected:
         });
     }
 
+    // Answers every fetch of a one-to-one message with that message, from "u2" on the date given;
+    // "refused" comes without a sender, which the store refuses.
+    void answerFetchesFromU2(const std::string& sendDate)
+    {
+        answer(XJCmdCode::CMD_RCM(), [sendDate](const Frame& request) {
+            const std::string id = request.params.empty() ? "" : request.params[0];
+            const auto head = id == "refused" ? std::vector<std::string>{id} : std::vector<std::string>{id, "U2", "S1", "Bo"};
+            return frame(0, head,
+                         {{"content-type", "Text/Xtf"}, {"senddate", sendDate}, {"subject", "s"}, {"msgtype", "0"},
+                          {"receive-users", "u1;Ann"}},
+                         "<XTF><Text>one</Text><Text>two</Text></XTF>");
+        });
+    }
+
     // What the client sent with the code, once at least `count` of them arrived.
     std::vector<Frame> sent(int16_t code, size_t count = 1)
     {

@@ -14,16 +14,7 @@ protected:
     void SetUp() override
     {
         MsgManagerTest::SetUp();
-        // Every fetch is answered with its message from "u2"; "refused" comes without a sender,
-        // which the store refuses.
-        answer(XJCmdCode::CMD_RCM(), [](const Frame& request) {
-            const std::string id = request.params.empty() ? "" : request.params[0];
-            const auto head = id == "refused" ? std::vector<std::string>{id} : std::vector<std::string>{id, "U2", "S1", "Bo"};
-            return frame(0, head,
-                         {{"content-type", "Text/Xtf"}, {"senddate", BATCH_DATE}, {"subject", "s"}, {"msgtype", "0"},
-                          {"receive-users", "u1;Ann"}},
-                         "<XTF><Text>one</Text><Text>two</Text></XTF>");
-        });
+        answerFetchesFromU2(BATCH_DATE);
     }
 
     // The notices of the messages, pushed at once, and the fetch of each sent.

@@ -19,16 +19,7 @@ protected:
     void SetUp() override
     {
         MsgManagerTest::SetUp();
-        // Every fetch is answered with its message from "u2"; "refused" comes without a sender,
-        // which the store refuses whatever the room on the disk.
-        answer(XJCmdCode::CMD_RCM(), [](const Frame& request) {
-            const std::string id = request.params.empty() ? "" : request.params[0];
-            const auto head = id == "refused" ? std::vector<std::string>{id} : std::vector<std::string>{id, "U2", "S1", "Bo"};
-            return frame(0, head,
-                         {{"content-type", "Text/Xtf"}, {"senddate", STORE_DATE}, {"subject", "s"}, {"msgtype", "0"},
-                          {"receive-users", "u1;Ann"}},
-                         "<XTF><Text>one</Text><Text>two</Text></XTF>");
-        });
+        answerFetchesFromU2(STORE_DATE);
         answer(XJCmdCode::CMD_GRM(), [](const Frame& request) {
             return frame(0, {request.params.at(0), request.params.at(1)},
                          {{"senderid", "U2"}, {"senddate", STORE_DATE}, {"sendername", "Bo"},

@@ -172,6 +172,18 @@ protected:
         peer = user(kBob, "Bob Baker", company.directory().serverId);
     }
 
+    // A meeting of the site that bob's call would have created, as the call command's body names it.
+    std::string bobsMeeting(uint32_t meetingId = 61001)
+    {
+        MeetingSite::Meeting meeting;
+        meeting.meetingId = meetingId;
+        meeting.key = "callkey";
+        meeting.servers = company.meetingServers().OpenMeeting(meeting.siteId, meeting.meetingId);
+        meeting.topic = "bob meeting";
+        company.conferenceSite().addMeeting(meeting, "123456");
+        return std::to_string(meetingId) + ";123456";
+    }
+
     // A call command from bob to alice, as bob's client sends it.
     std::optional<testkit::MessagingFrame> bobSends(int16_t code, std::vector<std::string> params,
                                                     const std::string& subject, const std::string& body)

@@ -21,18 +21,6 @@ protected:
         return dynamic_cast<TBUIConfModuleKitImpl*>(ZAVudeRiv::shareInstance().confUIModuleKit());
     }
 
-    // A meeting of the site that bob's call would have created.
-    std::string bobsMeeting()
-    {
-        MeetingSite::Meeting meeting;
-        meeting.meetingId = 61002;
-        meeting.key = "callkey";
-        meeting.servers = company.meetingServers().OpenMeeting(meeting.siteId, meeting.meetingId);
-        meeting.topic = "bob meeting";
-        company.conferenceSite().addMeeting(meeting, "123456");
-        return "61002;123456";
-    }
-
     std::shared_ptr<XJAVCmd> callFromBob()
     {
         auto cmd = std::make_shared<XJAVCmd>();
@@ -41,7 +29,7 @@ protected:
         cmd->setSendID(kBob);
         cmd->setSendName("Bob Baker");
         cmd->setSsid(company.directory().serverId);
-        cmd->setBody(bobsMeeting());
+        cmd->setBody(bobsMeeting(61002));
         return cmd;
     }
 

@@ -67,18 +67,6 @@ protected:
         return cmd;
     }
 
-    // A meeting of the site that bob's call would have created.
-    std::string bobsMeeting()
-    {
-        MeetingSite::Meeting meeting;
-        meeting.meetingId = 61001;
-        meeting.key = "callkey";
-        meeting.servers = company.meetingServers().OpenMeeting(meeting.siteId, meeting.meetingId);
-        meeting.topic = "bob meeting";
-        company.conferenceSite().addMeeting(meeting, "123456");
-        return "61001;123456";
-    }
-
     RealtimeToolBarCell* toolBar() const
     {
         return screen->toolBar() ? static_cast<RealtimeToolBarCell*>(screen->toolBar().get())
@@ -541,14 +529,20 @@ TEST_F(RealtimeVideoViewControllerTest, AFailedJoinEndsTheCallWithTheRecordAndMe
         EXPECT_TRUE(screen->TbConfNotification_OnMeetingJoinedErrorCode_WithErrorMsg_WithReJoin(c.code, "", false));
         ASSERT_EQ(records().size(), before + 1);
         EXPECT_EQ(records().back(), c.record);
-        if (!c.loadingTip.empty()) EXPECT_EQ(tip(), c.loadingTip);
+        if (!c.loadingTip.empty()) {
+            EXPECT_EQ(tip(), c.loadingTip);
+        }
         EXPECT_FALSE(screen->bJoinConf());
         if (c.toBob) {
             const auto told = bob->next(*c.toBob);
             ASSERT_TRUE(told.has_value());
             EXPECT_EQ(told->props.at("subject"), "Meeting system error");
-            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SRET()) EXPECT_EQ(told->params.at(7), "0") << "a decline";
-            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SREQ()) EXPECT_EQ(told->params.at(0), "VideoEnd");
+            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SRET()) {
+                EXPECT_EQ(told->params.at(7), "0") << "a decline";
+            }
+            if (*c.toBob == XJCmdCode::CMD_NTE_AV_SREQ()) {
+                EXPECT_EQ(told->params.at(0), "VideoEnd");
+            }
         } else {
             EXPECT_FALSE(bob->next(XJCmdCode::CMD_NTE_AV_SRET(), 300).has_value()) << "no decline for an ended meeting";
         }
