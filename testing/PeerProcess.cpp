@@ -1,5 +1,6 @@
 #include "testing/PeerProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,8 +24,10 @@ PeerProcess::PeerProcess(const std::string& testCase, const std::vector<std::str
     for (auto& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
 
+    // Close-on-exec: a process this one starts meanwhile (the web engine's, a display server) would
+    // otherwise keep the write end, and the peer's output would never end.
     int output[2];
-    if (::pipe(output) != 0) return;
+    if (::pipe2(output, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);

@@ -12,10 +12,12 @@ ConferenceServers::ConferenceServers(std::string aConfId, std::string aCacheFold
 ConferenceServers::~ConferenceServers() { Stop(); }
 
 bool ConferenceServers::Start() {
-  if (m_cache.Initialize(m_cacheFolder, 64, 64, false) != RT_OK) return false;
-  m_cacheOpen = true;
   bool started = false;
+  // The cache belongs to the thread that opens it (its folders, its statistics timer, its
+  // teardown): that is the network thread the servers use it on, whatever thread starts them.
   RunOn(m_network, [&] {
+    if (m_cache.Initialize(m_cacheFolder, 64, 64, false) != RT_OK) return;
+    m_cacheOpen = true;
     started = m_access.Start(0) == RT_OK && m_session.Start(0) == RT_OK;
     if (!started) return;
     m_server = std::make_unique<DempConferenceServer>(m_confId, &m_cache);
@@ -43,8 +45,10 @@ void ConferenceServers::Stop() {
     m_session.Stop();
   });
   RunDeferredDeletions({m_network});
-  if (m_cacheOpen) m_cache.UnInitialize();
-  m_cacheOpen = false;
+  RunOn(m_network, [&] {
+    if (m_cacheOpen) m_cache.UnInitialize();
+    m_cacheOpen = false;
+  });
 }
 
 std::string ConferenceServers::AccessListOf(AccessServer& aAccess) {

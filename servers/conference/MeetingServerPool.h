@@ -3,6 +3,7 @@
 // servers, media gateway) for every meeting its site creates, on the network thread of the process.
 // Its members may be called from any thread but the network thread.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -15,12 +16,18 @@
 
 class MeetingServerPool : public MeetingServerHost {
  public:
+  // How long a meeting's start may wait for the network thread: the client gives up on the site's
+  // answer after 10 seconds, and should hear why before then.
+  static constexpr std::chrono::milliseconds kStartBound{5000};
+
   // The meetings' block caches go under aCacheFolder.
-  explicit MeetingServerPool(std::filesystem::path aCacheFolder);
+  explicit MeetingServerPool(std::filesystem::path aCacheFolder, std::chrono::milliseconds aStartBound = kStartBound);
   ~MeetingServerPool() override;
   MeetingServerPool(const MeetingServerPool&) = delete;
   MeetingServerPool& operator=(const MeetingServerPool&) = delete;
 
+  // Empty also when the network thread did not start them within the bound; a start it runs
+  // later is stopped again there.
   std::string OpenMeeting(uint32_t aSiteId, uint32_t aMeetingId) override;
   void CloseMeeting(uint32_t aMeetingId) override;
   // Stops every meeting's servers.
@@ -33,6 +40,7 @@ class MeetingServerPool : public MeetingServerHost {
 
  private:
   std::filesystem::path m_cacheFolder;
+  std::chrono::milliseconds m_startBound;
   std::mutex m_mutex;
   std::map<uint32_t, std::unique_ptr<ConferenceServers>> m_meetings;
 };
