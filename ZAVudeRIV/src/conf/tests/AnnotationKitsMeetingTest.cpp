@@ -286,7 +286,9 @@ TEST_F(AnnotationKitsMeetingTest, ABoardDrawnWhileStrokesAndPicturesArriveOnAnot
     for (int p = 0; p < 12; ++p) points.push_back({(100 + 5 * i + 40 * p) * 15, (80 + 2 * i + (p % 3) * 20) * 15, 0});
     pen.SetPoints(points);
     ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
-    if (i % 12 == 0) ASSERT_EQ(presenter.engine->InsertImage(picture.c_str(), 4 * i, 650, 40, 30), CTBAntBusiness::kOk);
+    if (i % 12 == 0) {
+      ASSERT_EQ(presenter.engine->InsertImage(picture.c_str(), 4 * i, 650, 40, 30), CTBAntBusiness::kOk);
+    }
   }
   const std::vector<RecordingAntDataTree::Update> written(presenter.tree->updates.begin() + long(presenter.delivered),
                                                           presenter.tree->updates.end());

@@ -377,7 +377,7 @@ TEST_F(OrganizationsBoardTest, EachCrumbsArrowStandsClearOfItsTitleAndThePathKee
     storeUnit("c2", "Other", "");  // two top units: the path starts at "Contacts"
     storeUnit("m", "Research and Development Centre", "r");  // a link cut at its tail
     storeUnit("w", "A department with a really long name", "m");
-    for (const std::string& at : {"", "w"}) {
+    for (const std::string at : {"", "w"}) {
         auto board = open(at);
         window->layoutIfNeeded();
         auto bar = board->breadMenu();
