@@ -105,6 +105,23 @@ TEST_F(XJ_KVideoManagerTest, OnlyTheFirstParticipantGetsAPaneWhosePlaceholderGoe
     EXPECT_EQ(container().findSupportView(7)->channelID(), 0);
 }
 
+TEST_F(XJ_KVideoManagerTest, TheOldChannelsLateCloseLetsOnlyItGoAndLeavesTheReopenedVideoShown)
+{
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(user(7), "Bob");
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(user(7), 3);
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(user(7), 4);
+    manager.TBUIVideoDelegate_UserVideoClose_Channel(user(7), 3);
+    EXPECT_TRUE(kit.called("unbind 7/3"));
+    EXPECT_FALSE(kit.called("unbind 7/4"));
+    EXPECT_EQ(container().findSupportView(7)->channelID(), 4);
+    EXPECT_FALSE(hasPlaceholder(7));
+
+    manager.TBUIVideoDelegate_UserVideoClose_Channel(user(7), 4);
+    EXPECT_TRUE(kit.called("unbind 7/4"));
+    EXPECT_EQ(container().findSupportView(7)->channelID(), 0);
+    EXPECT_TRUE(hasPlaceholder(7));
+}
+
 TEST_F(XJ_KVideoManagerTest, TheHostsAreaHoldsNoRemotePaneAndStillLaysOutWithOneOtherCounted)
 {
     manager.setIsCreator(true);

@@ -277,7 +277,14 @@ void XJ_KVideoManager::TBUIVideoDelegate_UserVideoOpen_Channel(const std::shared
 void XJ_KVideoManager::TBUIVideoDelegate_UserVideoClose_Channel(const std::shared_ptr<TBUserInfo>& user, int64_t channel)
 {
     if (!user) return;
-    if (auto pane = findPane(user->uid)) {
+    auto pane = findPane(user->uid);
+    // The late close of a channel the pane no longer shows (the peer's video reopened on a new one):
+    // only that old video is let go, the pane keeps the new one.
+    if (pane && pane->channelID() != 0 && pane->channelID() != channel) {
+        stopAndUnbind(user->uid, channel);
+        return;
+    }
+    if (pane) {
         pane->setChannelID(0);
         detachPaneDelegate(*pane);
     }
