@@ -14,6 +14,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/common/AppRootBoard.h"
+#include "ZULPro/common/BundlePictures.h"
 #include "ZULPro/common/LoginModel.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/device/UIDevice.h"
@@ -30,7 +31,9 @@
 #include "oskit/ui/UITipsView.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
+#include "ZULPro/view/message/resources/MessageResources.h"
 #include "servers/messaging/MessagingServer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 // The button whose title reads the text (a search by text finds its title label).
 inline oskit::ui::UIButton* buttonWithTitle(const std::string& title)
@@ -55,6 +58,9 @@ protected:
     {
         oskit::AppFolders::setRoot(home.path);
         oskit::AppFolders::createStandardFolders();
+        // The picture a user without one of their own has, in the app's bundle folder.
+        ASSERT_TRUE(BundlePictures::writeInto(oskit::AppFolders::resources(),
+                                              {{"default_user", MessageResources::pictures().at("default_user")}}));
         oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
         oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
         oskit::ui::UIApplication::sharedApplication().reset();
