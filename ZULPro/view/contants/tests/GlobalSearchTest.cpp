@@ -13,6 +13,7 @@
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/foundation/Utf16Text.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ TEST_F(GlobalSearchTest, SectionsComeInOrderWithAtMostTenUsersAndOnlyWhenTheyHav
     EXPECT_EQ(history[1]->count, 2);
     EXPECT_EQ(history[1]->otherInformation, "2 related messages");
     const auto screen = drawScreen("global_search");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("global_search"));
 
     // The typed text is marked in the name line.
     auto cell = std::dynamic_pointer_cast<SearchResultCell>(search->tableView_cellForRowAtIndexPath(*search->tableView(), {1, 0}));
@@ -217,6 +219,7 @@ TEST_F(GlobalSearchTest, OverTheConversationListTheSearchBarAndItsCancelButtonSh
     window->layoutIfNeeded();
     drawScreen("global_search_over_the_list");  // "Cancel" is not cut
     const auto cancel = overlay->cancelButton()->convertRect_toView(overlay->cancelButton()->bounds(), nullptr);
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("global_search_over_the_list"));
     EXPECT_LE(cancel.maxX(), window->bounds().maxX());
     const auto bar = overlay->searchBar()->convertRect_toView(overlay->searchBar()->bounds(), nullptr);
     EXPECT_LE(bar.maxX(), cancel.minX() + 3);
@@ -230,6 +233,7 @@ TEST_F(GlobalSearchTest, NothingFoundTellsSoUnlessOnlySpacesWereTypedAndClearing
     EXPECT_FALSE(search->emptyLabel()->isHidden());
     EXPECT_EQ(search->emptyLabel()->attributedText()->string(), "没有搜索到\u201Dzzz\u201C相关的内容");
     drawScreen("global_search_nothing");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("global_search_nothing"));
     type("   ");
     EXPECT_TRUE(search->emptyLabel()->isHidden());
     type("zzz");
