@@ -16,6 +16,7 @@
 #include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/common/BundlePictures.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/NavigationBarLook.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/AppFolders.h"
@@ -91,10 +92,11 @@ protected:
         LoginModel::sharedInstance()->initData();
     }
 
-    // Presents the board in a stack of its own over the root, as the root board does.
+    // Presents the board in a stack of its own over the root, with the app's bar, as the root board does.
     std::shared_ptr<oskit::board::BoardStack> present(const std::shared_ptr<oskit::board::Board>& board)
     {
         auto stack = oskit::board::BoardStack::stackWithFirstBoard(board);
+        NavigationBarLook::apply(*stack->navigationBar());
         rootController->presentViewController_animated_completion(stack, false);
         settle();
         return stack;
