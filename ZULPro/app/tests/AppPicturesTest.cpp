@@ -17,6 +17,10 @@
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImageView.h"
@@ -219,6 +223,17 @@ TEST_F(AppPicturesTest, TheContactsAndAppsTabsShowTheirFirstScreensUnderTheirTit
     settle();
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_apps_tab"));
     EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+TEST_F(AppPicturesTest, TheMessageTabsBadgeCountsUnreadMessagesUpTo99)
+{
+    for (const long unread : {7L, 120L}) {
+        oskit::ui::UIApplication::sharedApplication().setApplicationIconBadgeNumber(unread);
+        oskit::NotificationCenter::defaultCenter().post(AppBoard_iPhone::BADGE_CHANGE());
+        settle();
+        EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*root().tabBar(),
+                                                            "app_tab_bar_" + std::to_string(unread) + "_unread"));
+    }
 }
 
 }  // namespace
