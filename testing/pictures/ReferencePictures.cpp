@@ -14,6 +14,7 @@
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
+#include "testing/pictures/PalettePicture.h"
 #include "testing/pictures/PictureDifference.h"
 
 namespace testkit {
@@ -45,10 +46,17 @@ bool opaque(const UIImage& picture)
     return true;
 }
 
-// An opaque picture is written without its alpha channel: a quarter less to keep.
+// An opaque picture is written in at most 256 colours where that still compares as the same
+// picture, else without its alpha channel: a third, or three quarters, of the bytes.
 UIImage::Bytes pngOf(const UIImage& picture)
 {
-    if (!opaque(picture) || cairo_image_surface_get_format(picture.CGImage()) == CAIRO_FORMAT_RGB24)
+    if (!opaque(picture)) return oskit::ui::UIImageCodec::encodePNG(picture.CGImage());
+    const PalettePicture palette(picture);
+    if (PictureDifference(picture, *palette.image(picture.scale())).same()) {
+        auto bytes = palette.png();
+        if (!bytes.empty()) return bytes;
+    }
+    if (cairo_image_surface_get_format(picture.CGImage()) == CAIRO_FORMAT_RGB24)
         return oskit::ui::UIImageCodec::encodePNG(picture.CGImage());
     cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.pixelWidth(), picture.pixelHeight());
     cairo_t* cr = cairo_create(rgb);

@@ -173,14 +173,27 @@ TEST_F(ReferencePicturesTest, FailsWithTheChangedAreaAndLeavesTheDrawingAndTheDi
     EXPECT_THAT(resized.message(), HasSubstr("160 × 50 pixels, its reference 160 × 48"));
 }
 
-TEST_F(ReferencePicturesTest, RewritingLeavesAMatchingReferenceAsItIsAndWritesAnOpaqueOneWithoutAlpha)
+TEST_F(ReferencePicturesTest, RewritingLeavesAMatchingReferenceAsItIsAndWritesOpaqueOnesSmall)
 {
     ::setenv("ZUL_REWRITE_PICTURES", "1", 1);
     ASSERT_TRUE(ReferencePictures::viewMatches(*card, "card"));
     const auto first = contents(references / "card.png");
-    // 0x89 'P' 'N' 'G' ... then the header chunk: colour type 2 is RGB without alpha.
+    // 0x89 'P' 'N' 'G' ... then the header chunk's colour type: 3 a palette, 2 RGB without alpha.
     ASSERT_GT(first.size(), 26u);
-    EXPECT_EQ(first[25], 2);
+    EXPECT_EQ(first[25], 3) << "a screen's few colours fit a palette";
+    // A smooth ramp of every shade does not: it keeps its colours.
+    auto context = CGContext::createBitmap({256, 64}, 1, true);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 64; ++y) {
+            context->setFillColor(UIColor::colorWithRed_green_blue_alpha(x / 255.0, y * 4 / 255.0, (255 - x) / 255.0, 1));
+            context->fillRect({{double(x), double(y)}, {1, 1}});
+        }
+    const auto ramp = CGContext::imageOfFinishedBitmap(std::move(context));
+    ASSERT_TRUE(ReferencePictures::pictureMatches(*ramp, "ramp"));
+    EXPECT_EQ(contents(references / "ramp.png")[25], 2);
+    ::unsetenv("ZUL_REWRITE_PICTURES");
+    EXPECT_TRUE(ReferencePictures::pictureMatches(*ramp, "ramp"));
+    ::setenv("ZUL_REWRITE_PICTURES", "1", 1);
 
     const auto before = std::filesystem::last_write_time(references / "card.png");
     EXPECT_TRUE(ReferencePictures::viewMatches(*card, "card"));
