@@ -212,6 +212,8 @@ TEST_F(VideoBoard, ReTakingReusesThePathAndDismissingATakeAsksFirst)
     EXPECT_TRUE(board->recorder()->isRunning());
     EXPECT_FALSE(board->toolView()->takeButton()->isHidden());
     EXPECT_DOUBLE_EQ(board->toolView()->doneButton()->alpha(), 0);
+    // The strip is as it was before the first take: its tip no longer shows the take's length.
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*board->toolView(), "video_strip_retaking"));
     hold(1500);
     EXPECT_EQ(board->outputFilePath(), first);
     EXPECT_TRUE(fs::exists(first));
