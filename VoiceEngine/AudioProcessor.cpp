@@ -114,13 +114,13 @@ void AudioProcessor::analyzePlayout(const std::int16_t* frame)
     apm_->ProcessReverseStream(&playoutFrame_);
 }
 
-void AudioProcessor::processCapture(std::int16_t* frame, int streamDelayMillis)
+void AudioProcessor::processCapture(std::int16_t* frame, int echoDelayMillis)
 {
     if (!anyEnabled()) {
         return;
     }
     fill(captureFrame_, frame);
-    apm_->set_stream_delay_ms(streamDelayMillis);
+    apm_->set_stream_delay_ms(echoDelayMillis);
     if (apm_->ProcessStream(&captureFrame_) == webrtc::AudioProcessing::kNoError) {
         std::copy_n(captureFrame_.data_, oskit::AudioDevice::frameSamples, frame);
     }

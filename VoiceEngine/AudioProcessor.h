@@ -31,10 +31,10 @@ public:
     bool setNoiseSuppression(bool enable, webrtc::NsModes mode);
     void noiseSuppression(bool& enabled, webrtc::NsModes& mode) const;
 
-    // On the playout thread.
+    // On the device's thread, each tick's played frame before its captured one; echoDelayMillis
+    // is what the device reports.
     void analyzePlayout(const std::int16_t* frame);
-    // On the capture thread; streamDelayMillis is what the device reports for this frame.
-    void processCapture(std::int16_t* frame, int streamDelayMillis);
+    void processCapture(std::int16_t* frame, int echoDelayMillis);
 
 private:
     bool anyEnabled() const;

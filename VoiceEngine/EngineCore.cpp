@@ -303,7 +303,7 @@ void EngineCore::onCapture(const std::int16_t* frame)
 {
     std::int16_t processed[oskit::AudioDevice::frameSamples];
     std::copy_n(frame, oskit::AudioDevice::frameSamples, processed);
-    processor_.processCapture(processed, device_->streamDelayMillis());
+    processor_.processCapture(processed, device_->echoDelayMillis());
 
     std::lock_guard send(sendMutex_);
     std::vector<std::pair<webrtc::Transport*, std::vector<std::uint8_t>>> outgoing;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "IMSDK/filetransfer/XJDownloadTarget.h"
 #include "IMSDK/filetransfer/XJFileDownload.h"
 #include "IMSDK/filetransfer/XJTransferKey.h"
 #include "IMSDK/filetransfer/XJTransferStopFlag.h"
@@ -75,7 +76,7 @@ void XJFileDLManager::addDownloadFile_andListener(const std::shared_ptr<XJAttach
     }
     if (attach->type() == XJAttach::TYPE_FOLDER()) {
         // The server sends a folder as one zip archive, which lands beside the folder's place.
-        attach->setPath(*attach->path() + ".temp");
+        attach->setPath(*attach->path() + XJDownloadTarget::FOLDER_ARCHIVE_SUFFIX());
     }
     const std::string key = transferKeyOf(attach);
     {

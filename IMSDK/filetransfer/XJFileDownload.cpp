@@ -1,18 +1,13 @@
 #include "IMSDK/filetransfer/XJFileDownload.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "IMSDK/command/XJRequestFGT.h"
 #include "IMSDK/command/XJRequestFOK.h"
 #include "IMSDK/command/XJRequestFST.h"
 #include "IMSDK/command/XJResponseFDD.h"
 #include "IMSDK/command/XJResponseFIF.h"
 #include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/filetransfer/XJDownloadTarget.h"
 #include "IMSDK/filetransfer/XJFileNetworkUtil.h"
-#include "IMSDK/filetransfer/XJZipUnpacker.h"
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJFileInfo.h"
 #include "IMSDK/network/XJSignedInUser.h"
@@ -89,19 +84,11 @@ std::shared_ptr<XJFileInfo> XJFileDownload::checkFileFromServer_usingSocketManag
 
 int64_t XJFileDownload::checkLocalFile_withAttach(const std::optional<std::string>& md5, XJAttach& attach) {
     const std::string path = attach.getRealPath().value_or("");
-    if (path.empty()) {
+    if (path.empty() || !oskit::FileManager::exists(path)) {
         return 0;
     }
-    if (!oskit::FileManager::exists(path)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return 0;
-    }
-    const std::string target = XJUtil::autoRename_andMd5(path, md5.value_or(""));
-    attach.setPath(target);
-    return oskit::FileManager::exists(target) ? -1 : 0;
+    // Only a file of the same content stands for the download; a folder of the name does not.
+    return XJUtil::autoRename_andMd5(path, md5.value_or("")) == path ? -1 : 0;
 }
 
 void XJFileDownload::startGetData() {
@@ -113,10 +100,16 @@ void XJFileDownload::startGetData() {
         postDownloadFailedNotify(fileInfo_->fstatus());
         return;
     }
-    if (checkLocalFile_withAttach(fileInfo_->fmd5(), *attach_) == -1) {
+    const bool isFolder = attach_->type() == XJAttach::TYPE_FOLDER();
+    if (!isFolder && checkLocalFile_withAttach(fileInfo_->fmd5(), *attach_) == -1) {
         oskit::MainQueue::async([record = *attach_] { storeDownloaded(record); });
         network_->closeSocketEx();
         postDownloadOkNotify();
+        return;
+    }
+    XJDownloadTarget target(attach_->getRealPath().value_or(""), attach_->id().value_or(""), isFolder);
+    if (!target.startTemporary()) {
+        postDownloadFailedNotify(ERR_DLD_EXCEPTION());
         return;
     }
     auto params = std::make_shared<XJParamsFST>();
@@ -124,14 +117,28 @@ void XJFileDownload::startGetData() {
     params->setFpointer(0);
     params->setSfguid(attach_->id());
     params->setSsid(XJSignedInUser::SSID());
-    fileInfo_->newOutPut(attach_->getRealPath().value_or(""));
+    fileInfo_->newOutPut(target.temporaryPath());
     network_->getResponse_withResponseListener(XJRequest::make<XJRequestFST>(params), shared_from_this());
-    if (isFOK_) {
-        sendFOK();
-        network_->closeSocketEx();
-    } else {
+    if (!isFOK_ || !sameText(XJUtil::getFileMD5AtPath(target.temporaryPath()), fileInfo_->fmd5())) {
+        XJLog::w_andInfo("-[XJFileDownload startGetData]", isFOK_ ? "MD5 differs from the server's" : "file not whole");
+        target.discard();
         postDownloadFailedNotify(ERR_DLD_EXCEPTION());
+        return;
     }
+    sendFOK();
+    network_->closeSocketEx();
+    settle(target);
+}
+
+void XJFileDownload::settle(XJDownloadTarget& target) {
+    const auto landed = target.settle();
+    if (!landed) {
+        postDownloadFailedNotify(ERR_DLD_EXCEPTION());
+        return;
+    }
+    attach_->setPath(*landed);
+    oskit::MainQueue::async([record = *attach_] { storeDownloaded(record); });
+    postDownloadOkNotify();
 }
 
 void XJFileDownload::sendFOK() {
@@ -174,24 +181,9 @@ bool XJFileDownload::failDataPhase(const std::string& why) {
     return true;
 }
 
+// The worker checks the digest and gives the file its place once the wait has ended.
 bool XJFileDownload::finishFile() {
-    const std::string path = attach_->getRealPath().value_or("");
-    if (!sameText(XJUtil::getFileMD5AtPath(path), fileInfo_->fmd5())) {
-        return failDataPhase("MD5 differs from the server's");
-    }
     isFOK_ = true;
-    oskit::MainQueue::async([attach = attach_] {
-        if (attach->type() == XJAttach::TYPE_FOLDER()) {
-            const std::string archive = attach->getRealPath().value_or("");
-            const std::string folder = std::filesystem::path(archive).replace_extension().string();
-            if (XJZipUnpacker::unpack(archive, folder)) {
-                oskit::FileManager::removeItem(archive);
-            }
-            attach->setPath(folder);
-        }
-        storeDownloaded(*attach);
-    });
-    postDownloadOkNotify();
     return true;
 }
 
@@ -203,6 +195,8 @@ void XJFileDownload::stopDownload() {
 void XJFileDownload::postDownloadFailedNotify(int64_t code) {
     reported_ = true;
     attach_->setStatus(2);
+    // Nothing of the download lies anywhere: a path would name nothing or something of the user's.
+    attach_->setPath(std::nullopt);
     oskit::MainQueue::async([record = *attach_]() mutable { XJDataHelper::updateAttach(record); });
     network_->closeSocketEx();
     if (auto heard = listener()) {

@@ -11,13 +11,16 @@
 #include "IMSDK/network/XICmdResponseListener.h"
 
 class XJAttach;
+class XJDownloadTarget;
 class XJFileInfo;
 class XJSocketExManager;
 
 // One download of an attachment over a file-server connection of its own: the file's facts,
-// then its blocks written at their offsets, then the confirmation. A block counts only when it
-// lies inside the file and reached the disk, and the file is done only when its MD5 is the one
-// the server gave. Runs on a worker thread and blocks it; the blocks arrive on the main queue.
+// then its blocks written at their offsets into a temporary, then the confirmation. A block
+// counts only when it lies inside the file and reached the disk, and the file is done only when
+// its MD5 is the one the server gave; only then does it get its name (XJDownloadTarget), or a
+// folder's archive its folder. Runs on a worker thread and blocks it; the blocks arrive on the
+// main queue, the reports of the outcome come from the worker.
 class XJFileDownload : public XICmdResponseListener, public std::enable_shared_from_this<XJFileDownload> {
 public:
     static std::string TAG() { return "XJFileDownload"; }
@@ -46,8 +49,7 @@ public:
     // The server's facts of the file, or none without a FINFO reply in time.
     static std::shared_ptr<XJFileInfo> checkFileFromServer_usingSocketManager(const std::optional<std::string>& fileID,
                                                                              XJSocketExManager& network);
-    // -1 when a file with that MD5 already lies at the (possibly renamed) target, else 0 after
-    // making sure an empty file is there.
+    // -1 when a file with that MD5 already lies at the attachment's path, else 0; creates nothing.
     static int64_t checkLocalFile_withAttach(const std::optional<std::string>& md5, XJAttach& attach);
     static void checkFolder(const std::string& path) {}
 
@@ -57,6 +59,8 @@ private:
     explicit XJFileDownload(std::shared_ptr<XJAttach> attach);
 
     void startGetData();
+    // Gives the whole, checked file its place and reports the outcome.
+    void settle(XJDownloadTarget& target);
     void sendFOK();
     // Ends the data phase with a failure; answers true, the end of the wait.
     bool failDataPhase(const std::string& why);

@@ -1,9 +1,12 @@
 #include "IMSDK/filetransfer/XJZipUnpacker.h"
 
+#include <fcntl.h>
 #include <minizip/unzip.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "IMSDK/utilites/XJLog.h"
@@ -37,19 +40,67 @@ std::optional<std::vector<Entry>> listEntries(unzFile archive) {
     return entries;
 }
 
-bool writeCurrentEntry(unzFile archive, const std::filesystem::path& target) {
+bool writeAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Writes the current entry into a new file, counting its bytes against what is left of the
+// bound. An entry named twice in the archive finds its file there and fails.
+bool writeCurrentEntry(unzFile archive, const std::filesystem::path& target, uint64_t& left) {
     if (unzOpenCurrentFile(archive) != UNZ_OK) {
         return false;
     }
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
     char buffer[64 * 1024];
     int read = 0;
-    while ((read = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0) {
-        out.write(buffer, read);
+    while (written && (read = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0) {
+        if (static_cast<uint64_t>(read) > left) {
+            XJLog::w_andInfo("+[XJZipUnpacker unpack]", "unpacks to more than its bound");
+            written = false;
+            break;
+        }
+        left -= static_cast<uint64_t>(read);
+        written = writeAll(fd, buffer, static_cast<std::size_t>(read));
+    }
+    if (fd >= 0 && ::close(fd) != 0) {
+        written = false;
     }
     // A damaged entry fails its checksum at the close.
     const bool closed = unzCloseCurrentFile(archive) == UNZ_OK;
-    return read == 0 && closed && static_cast<bool>(out.flush());
+    return written && read == 0 && closed;
+}
+
+// The folders and files of the entries, in order.
+bool writeEntries(unzFile archive, const std::vector<Entry>& entries,
+                  const std::vector<std::filesystem::path>& targets, uint64_t maxBytes) {
+    uint64_t left = maxBytes;
+    std::error_code error;
+    std::size_t index = 0;
+    for (int status = unzGoToFirstFile(archive); status == UNZ_OK && index < targets.size();
+         status = unzGoToNextFile(archive), ++index) {
+        const auto& target = targets[index];
+        const auto folder = entries[index].isFolder ? target : target.parent_path();
+        std::filesystem::create_directories(folder, error);
+        if (error || !std::filesystem::is_directory(std::filesystem::symlink_status(folder))) {
+            return false;
+        }
+        if (!entries[index].isFolder && !writeCurrentEntry(archive, target, left)) {
+            return false;
+        }
+    }
+    return index == targets.size();
 }
 
 }  // namespace
@@ -81,7 +132,29 @@ std::optional<std::vector<std::string>> XJZipUnpacker::stepsOf(std::string_view 
     return steps;
 }
 
+uint64_t XJZipUnpacker::boundFor(uint64_t archiveBytes, uint64_t diskRoom) {
+    const uint64_t byRatio =
+        archiveBytes > UINT64_MAX / MAX_RATIO ? UINT64_MAX : std::max(archiveBytes * MAX_RATIO, MIN_BOUND);
+    const uint64_t byDisk = diskRoom > DISK_RESERVE ? diskRoom - DISK_RESERVE : 0;
+    return std::min(byRatio, byDisk);
+}
+
 bool XJZipUnpacker::unpack(const std::string& archivePath, const std::string& folder) {
+    std::error_code error;
+    const auto archiveBytes = std::filesystem::file_size(archivePath, error);
+    if (error) {
+        return false;
+    }
+    const auto parent = std::filesystem::path(folder).parent_path();
+    std::filesystem::create_directories(parent, error);
+    const auto room = std::filesystem::space(parent.empty() ? "." : parent, error);
+    if (error) {
+        return false;
+    }
+    return unpack(archivePath, folder, boundFor(archiveBytes, room.available));
+}
+
+bool XJZipUnpacker::unpack(const std::string& archivePath, const std::string& folder, uint64_t maxBytes) {
     Archive archive(unzOpen64(archivePath.c_str()));
     if (!archive) {
         return false;
@@ -102,19 +175,18 @@ bool XJZipUnpacker::unpack(const std::string& archivePath, const std::string& fo
         targets.push_back(std::move(target));
     }
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::size_t index = 0;
-    for (int status = unzGoToFirstFile(archive.get()); status == UNZ_OK && index < targets.size();
-         status = unzGoToNextFile(archive.get()), ++index) {
-        const auto& target = targets[index];
-        if ((*entries)[index].isFolder) {
-            std::filesystem::create_directories(target, error);
-            continue;
-        }
-        std::filesystem::create_directories(target.parent_path(), error);
-        if (!writeCurrentEntry(archive.get(), target)) {
-            return false;
-        }
+    const auto parent = std::filesystem::path(folder).parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent, error);
     }
-    return index == targets.size();
+    // A folder made here and now holds nothing of anybody else's.
+    if (!std::filesystem::create_directory(folder, error)) {
+        XJLog::w_andInfo("+[XJZipUnpacker unpack]", "folder exists or cannot be made: " + folder);
+        return false;
+    }
+    if (!writeEntries(archive.get(), *entries, targets, maxBytes)) {
+        std::filesystem::remove_all(folder, error);
+        return false;
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "IMSDK/manager/XJReceivedMsgBatch.h"
+#include "IMSDK/manager/XJUnstoredMsgs.h"
 #include "IMSDK/network/XJBaseManager.h"
 
 class XJAVCmd;
@@ -50,7 +51,12 @@ class XJUser;
 class XJMsgManager : public XJBaseManager {
 public:
     using XJBaseManager::XJBaseManager;
+    ~XJMsgManager() override;
     using Text = std::optional<std::string>;
+
+    // While messages the store could not take wait, one of them is fetched again this often to
+    // learn whether storing works again; a message stored meanwhile tells it at once.
+    static constexpr int64_t STORE_AGAIN_MILLIS = 60 * 1000;
 
     static std::string TAG() { return "XJMsgManager"; }
 
@@ -132,6 +138,12 @@ private:
     // Acknowledges a message that is stored or not to be kept, and forgets its notice and read mark.
     void finishReceiving(const XJMessage& msg, const std::shared_ptr<XJNewMsgNte>& notice);
     void acknowledge(const Text& ack, const Text& ackParam);
+    // Messages the store could not take: kept with their notices and fetched again once storing
+    // works (XJUnstoredMsgs).
+    void keepUnstored(const std::string& msgID, std::shared_ptr<XJNewMsgNte> notice);
+    void onReceivedMsgKept(const std::string& msgID, bool stored);
+    void tryStoringAgain();
+    void fetchAgain(const std::shared_ptr<XJNewMsgNte>& notice);
     void acknowledgeGroup(const Text& groupID, const Text& ack, const Text& ackParam);
     void onReceiveAcked(const std::shared_ptr<XJResponseSMR>& reply);
     void onGMsgReceiveAcked(const std::shared_ptr<XJResponseGSR>& reply);
@@ -161,6 +173,8 @@ private:
     std::set<std::string> msgBeReadedDict_;
     // Fetched messages waiting to be stored together.
     std::shared_ptr<XJReceivedMsgBatch> receivedMsgs_ = std::make_shared<XJReceivedMsgBatch>();
+    // Fetched messages the store could not take, to be fetched again.
+    XJUnstoredMsgs unstoredMsgs_;
     // Context of the requests whose reply is awaited, by command order.
     std::map<int32_t, std::any> requestMap_;
 };

@@ -135,9 +135,11 @@ void XJMsgManager::onReceived(const std::shared_ptr<XJResponseRCM>& reply)
         return;
     }
     OSKIT_LOG_INFO("MSGREAD:msgID:%s", msg->id().value_or("").c_str());
-    receivedMsgs_->add([this, reply]() -> XJReceivedMsgBatch::AfterCommit {
+    // The notice the step takes: a message whose transaction fails is fetched again with it.
+    auto noticeTaken = std::make_shared<std::shared_ptr<XJNewMsgNte>>();
+    receivedMsgs_->add([this, reply, noticeTaken]() -> XJReceivedMsgBatch::AfterCommit {
         auto& msg = *reply->msg();
-        const auto notice = applyNoticeAndReadMark(msg, true);
+        const auto notice = *noticeTaken = applyNoticeAndReadMark(msg, true);
         const Storing storing = storeNormalMsg(msg);
         if (storing == Storing::Failed)
             return nullptr;
@@ -148,8 +150,9 @@ void XJMsgManager::onReceived(const std::shared_ptr<XJResponseRCM>& reply)
             if (storing == Storing::Stored)
                 if (const auto& listener = serviceListener())
                     listener->onReceived(reply);
+            onReceivedMsgKept(*reply->msg()->id(), storing == Storing::Stored);
         };
-    });
+    }, [this, reply, noticeTaken] { keepUnstored(*reply->msg()->id(), *noticeTaken); });
 }
 
 void XJMsgManager::onReceivedGMsg(const std::shared_ptr<XJResponseGRM>& reply)
@@ -160,9 +163,10 @@ void XJMsgManager::onReceivedGMsg(const std::shared_ptr<XJResponseGRM>& reply)
         return;
     }
     OSKIT_LOG_INFO("GMSGREAD:msgID:%s", msg->id().value_or("").c_str());
-    receivedMsgs_->add([this, reply]() -> XJReceivedMsgBatch::AfterCommit {
+    auto noticeTaken = std::make_shared<std::shared_ptr<XJNewMsgNte>>();
+    receivedMsgs_->add([this, reply, noticeTaken]() -> XJReceivedMsgBatch::AfterCommit {
         auto& msg = *reply->msg();
-        const auto notice = applyNoticeAndReadMark(msg, false);
+        const auto notice = *noticeTaken = applyNoticeAndReadMark(msg, false);
         const auto group = XJDataHelper::getGroupByID(msg.groupID());
         msg.setGroupName(group ? group->name() : std::nullopt);
         msg.setType(XJMessage::MSGTYPE_GROUP());
@@ -176,8 +180,9 @@ void XJMsgManager::onReceivedGMsg(const std::shared_ptr<XJResponseGRM>& reply)
             if (storing == Storing::Stored)
                 if (const auto& listener = serviceListener())
                     listener->onGMsgReceived(reply);
+            onReceivedMsgKept(*reply->msg()->id(), storing == Storing::Stored);
         };
-    });
+    }, [this, reply, noticeTaken] { keepUnstored(*reply->msg()->id(), *noticeTaken); });
 }
 
 // Whatever else arrives may read or change what the fetched messages before it are to change

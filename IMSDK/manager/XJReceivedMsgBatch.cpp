@@ -18,9 +18,9 @@ constexpr std::size_t MESSAGES_PER_TRANSACTION = 200;
 
 } // namespace
 
-void XJReceivedMsgBatch::add(Step step)
+void XJReceivedMsgBatch::add(Step step, AfterCommit ifNotStored)
 {
-    steps_.push_back(std::move(step));
+    entries_.push_back({std::move(step), std::move(ifNotStored)});
     if (scheduled_)
         return;
     scheduled_ = true;
@@ -35,30 +35,36 @@ void XJReceivedMsgBatch::add(Step step)
 
 void XJReceivedMsgBatch::store()
 {
-    const auto steps = std::exchange(steps_, {});
-    for (std::size_t first = 0; first < steps.size(); first += MESSAGES_PER_TRANSACTION) {
-        const std::size_t count = std::min(MESSAGES_PER_TRANSACTION, steps.size() - first);
-        storeTogether(std::span<const Step>(steps).subspan(first, count));
+    const auto entries = std::exchange(entries_, {});
+    for (std::size_t first = 0; first < entries.size(); first += MESSAGES_PER_TRANSACTION) {
+        const std::size_t count = std::min(MESSAGES_PER_TRANSACTION, entries.size() - first);
+        storeTogether(std::span<const Entry>(entries).subspan(first, count));
     }
 }
 
-void XJReceivedMsgBatch::storeTogether(std::span<const Step> steps)
+void XJReceivedMsgBatch::storeTogether(std::span<const Entry> entries)
 {
-    std::vector<AfterCommit> afterCommit;
+    std::vector<AfterCommit> afterCommit(entries.size());
     const bool committed = XJDataHelper::runInTransaction([&] {
-        afterCommit.clear();
-        for (const auto& step : steps)
-            if (auto then = step())
-                afterCommit.push_back(std::move(then));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            afterCommit[i] = entries[i].step();
         return true;
     });
     if (!committed) {
         // Nothing was acknowledged: the server offers these messages again.
-        OSKIT_LOG_ERROR("MSGBATCH_STORE_FAILED:count:%zu", steps.size());
-        return;
+        OSKIT_LOG_ERROR("MSGBATCH_STORE_FAILED:count:%zu", entries.size());
+        afterCommit.assign(entries.size(), nullptr);
     }
-    // The acknowledgements of a transaction leave together.
-    const oskit::AsyncSocket::WriteBatch acknowledgements;
-    for (const auto& then : afterCommit)
-        then();
+    {
+        // The acknowledgements of a transaction leave together.
+        const oskit::AsyncSocket::WriteBatch acknowledgements;
+        for (const auto& then : afterCommit)
+            if (then)
+                then();
+    }
+    // After what the stored ones tell: a message stored in the same transaction says nothing
+    // about whether the store can take one that just failed.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!afterCommit[i] && entries[i].ifNotStored)
+            entries[i].ifNotStored();
 }

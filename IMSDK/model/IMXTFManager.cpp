@@ -20,6 +20,27 @@ int32_t int32Value(const std::optional<std::string>& text)
     return oskit::NumberText::intValue(text.value_or(""));
 }
 
+// What an item shows as text in a chat: a mention its name after "@", a file its name, a place
+// its name, a card its title; a quote nothing.
+std::string shownText(const IMXTFListEntry& entry)
+{
+    if (const auto* text = dynamic_cast<const IMXTFText*>(&entry))
+        return text->content().value_or("");
+    if (const auto* mention = dynamic_cast<const IMXTFAT*>(&entry)) {
+        const auto fields = oskit::TextPieces::split(mention->content().value_or(""), ";");
+        return fields.size() > 1 ? "@" + fields[1] + " " : "";
+    }
+    if (const auto* topic = dynamic_cast<const IMXTFSharp*>(&entry))
+        return topic->content().value_or("");
+    if (const auto* file = dynamic_cast<const IMXTFFile*>(&entry))
+        return file->name().value_or("");
+    if (const auto* place = dynamic_cast<const IMXTFLocation*>(&entry))
+        return place->locName().value_or("");
+    if (const auto* card = dynamic_cast<const IMXTFApp*>(&entry))
+        return card->title().value_or("");
+    return "";
+}
+
 
 } // namespace
 
@@ -61,6 +82,19 @@ bool IMXTFManager::removeReplyXML()
     return true;
 }
 
+void IMXTFManager::addReadItem(std::shared_ptr<IMXTFListEntry> item)
+{
+    if (itemList_.size() + 1 < MAX_READ_ITEMS) {
+        addItem(std::move(item));
+        return;
+    }
+    if (!beyondBound_) {
+        beyondBound_ = IMXTFText::init(std::string());
+        addItem(beyondBound_);
+    }
+    beyondBoundText_ += shownText(*item);
+}
+
 bool IMXTFManager::fromXTFXml(const std::optional<std::string>& document)
 {
     if (!document)
@@ -71,6 +105,8 @@ bool IMXTFManager::fromXTFXml(const std::optional<std::string>& document)
     } catch (const std::exception&) {
         XJLog::e_andInfo("-[IMXTFManager fromXTFXml:]", "failed yo parse xml");
     }
+    if (beyondBound_)
+        beyondBound_->setContent(beyondBoundText_);
     return false;
 }
 
@@ -101,14 +137,14 @@ void IMXTFManager::didEndElement(const std::string& name)
 {
     const std::string lower = oskit::TextCase::asciiLowercase(name);
     if (lower == "file") {
-        addItem(IMXTFFile::initWithName_andSize_andType_andInfo_andHost(
+        addReadItem(IMXTFFile::initWithName_andSize_andType_andInfo_andHost(
             fileName_, int32Value(fileSize_), int32Value(fileType_), commonText_, fileHost_));
     } else if (lower == "at") {
-        addItem(IMXTFAT::init(commonText_));
+        addReadItem(IMXTFAT::init(commonText_));
     } else if (lower == "sharp") {
-        addItem(IMXTFSharp::init(commonText_));
+        addReadItem(IMXTFSharp::init(commonText_));
     } else if (lower == "text") {
-        addItem(IMXTFText::init(commonText_));
+        addReadItem(IMXTFText::init(commonText_));
     } else if (lower == "location") {
         appendLocation();
     } else if (lower == "original") {
@@ -118,7 +154,7 @@ void IMXTFManager::didEndElement(const std::string& name)
         setCardField(lower);
     } else if (lower == "app") {
         if (app_)
-            addItem(app_);
+            addReadItem(app_);
     }
     commonText_.clear();
     appText_.reset();
@@ -131,7 +167,7 @@ void IMXTFManager::appendLocation()
     const auto parts = oskit::TextPieces::split(commonText_, ";");
     if (parts.size() < 4)
         return;
-    addItem(IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(
+    addReadItem(IMXTFLocation::initWithLatitude_andLongitude_andLocationInfo_andLocationName(
         oskit::NumberText::doubleValue(parts[0]), oskit::NumberText::doubleValue(parts[1]), parts[2], parts[3]));
 }
 
@@ -140,8 +176,10 @@ void IMXTFManager::appendReply()
     if (commonText_.find(';') == std::string::npos)
         return;
     const auto parts = oskit::TextPieces::split(commonText_, ";");
-    reply_ = IMXTFReply::initWithMsgID_userName(parts[0], parts[1]);
-    addItem(reply_);
+    auto reply = IMXTFReply::initWithMsgID_userName(parts[0], parts[1]);
+    if (itemList_.size() + 1 < MAX_READ_ITEMS)
+        reply_ = reply;
+    addReadItem(std::move(reply));
 }
 
 void IMXTFManager::setCardField(const std::string& lowerName)

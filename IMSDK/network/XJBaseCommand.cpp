@@ -100,10 +100,10 @@ std::optional<std::string> XJBaseCommand::getContent() const {
     return oskit::TextEncoding::utf8Text(*content_);
 }
 
-void XJBaseCommand::appendBody(Bytes& out) const {
+void XJBaseCommand::appendBodyBeforeContent(Bytes& out) const {
     const std::string lineEnd = XJStringTable::CMD_SPLIT_LINE_EX();
-    // Sized once, with room for the cipher's padding, so that the body is enciphered where it
-    // stands.
+    // Sized once for the whole body, with room for the cipher's padding, so that the content and
+    // the last line end are enciphered into it where they lie.
     size_t length = out.size() + 2 * lineEnd.size() + XJZeroPadding::BLOCK_SIZE;
     for (const auto& param : paramArray_) {
         length += param.size() + 1;
@@ -130,16 +130,16 @@ void XJBaseCommand::appendBody(Bytes& out) const {
     }
     if (content_ && !content_->empty()) {
         out += lineEnd;
-        out += *content_;
     }
-    out += lineEnd;
 }
 
 XJDataBuffer XJBaseCommand::toBuffer() {
     // The head goes in front once the body is enciphered: its length and cipher depend on it.
     Bytes frame(XJCmdHead::BufferLength(), '\0');
-    appendBody(frame);
-    if (!XJEncryptUtil::encryptData_withXJCmdHead_from(frame, XJCmdHead::BufferLength(), *header_)) {
+    appendBodyBeforeContent(frame);
+    const std::string lineEnd = XJStringTable::CMD_SPLIT_LINE_EX();
+    const std::string_view content = content_ ? std::string_view(*content_) : std::string_view();
+    if (!XJEncryptUtil::encryptData_withXJCmdHead_from(frame, XJCmdHead::BufferLength(), *header_, {content, lineEnd})) {
         return XJDataBuffer();
     }
     header_->setCmdLength(static_cast<int32_t>(frame.size()));

@@ -76,8 +76,9 @@ public:
     static std::string stringWithHexNumber(int16_t code);
 
 private:
-    // The params line, the props and the content, appended to out.
-    void appendBody(Bytes& out) const;
+    // The params line, the props and the line end before any content, appended to out, which
+    // is given room for the whole body and its padding: the content and the last line end follow.
+    void appendBodyBeforeContent(Bytes& out) const;
     static std::string_view nextLine(std::string_view body, uint32_t& offset);
     void parseParamsLine(std::string_view line);
     static std::string_view withinBounds(std::string_view field, const char* what);

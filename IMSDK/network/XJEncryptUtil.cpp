@@ -65,17 +65,25 @@ std::optional<XJEncryptUtil::Bytes> XJEncryptUtil::encryptData_withXJCmdHead(Byt
     return body;
 }
 
-bool XJEncryptUtil::encryptData_withXJCmdHead_from(Bytes& data, size_t offset, XJCmdHead& head) {
+bool XJEncryptUtil::encryptData_withXJCmdHead_from(Bytes& data, size_t offset, XJCmdHead& head,
+                                                   std::initializer_list<std::string_view> following) {
+    const auto appendFollowing = [&] {
+        for (const std::string_view piece : following) {
+            data += piece;
+        }
+    };
     head.setEncryptType(PLAIN);
     // File transfer and the login itself always travel plain: the server reads them before any
     // session key exists.
     if (head.isFileTranCmd() || head.cmdCode() == XJCmdCode::CMD_LGN()) {
+        appendFollowing();
         return true;
     }
     const auto info = XJSignedInUser::loginInfo();
     const int64_t mode = info ? info->MsgEncryptType() : 0;
     const std::optional<std::string> token = info ? info->Msgtoken() : std::nullopt;
     if (mode == SM4) {
+        appendFollowing();
         head.setEncryptType(SM4);
         const auto sealed = TTAlgorithmSM4::ecbSM4WithKey(sm4Key(token, head)).encryptionData(data.substr(offset));
         if (!sealed) {
@@ -87,8 +95,9 @@ bool XJEncryptUtil::encryptData_withXJCmdHead_from(Bytes& data, size_t offset, X
     if (mode == AES256) {
         head.setEncryptType(AES256);
         const auto& key = aesKeyBytes(token, head);
-        return key && XJAES256Cipher::encryptInPlace(data, *key, offset);
+        return key && XJAES256Cipher::encryptInPlace(data, *key, offset, following);
     }
+    appendFollowing();
     return true;
 }
 

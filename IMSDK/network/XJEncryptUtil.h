@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "IMSDK/network/XJCmdHead.h"
 
@@ -21,9 +23,11 @@ public:
     // token outside ISO Latin-1): the body is then not sent at all rather than sent plain. A body
     // handed over by move is enciphered in its own bytes.
     static std::optional<Bytes> encryptData_withXJCmdHead(Bytes body, XJCmdHead& head);
-    // The same for the bytes of data from the offset on, enciphered where they stand; false
-    // where the above gives none (data then unspecified).
-    static bool encryptData_withXJCmdHead_from(Bytes& data, size_t offset, XJCmdHead& head);
+    // The same for the bytes of data from the offset on followed by the following pieces (which
+    // must not lie in data), enciphered into data from the offset on; false where the above gives
+    // none (data then unspecified). Under AES the pieces are read where they lie, not copied first.
+    static bool encryptData_withXJCmdHead_from(Bytes& data, size_t offset, XJCmdHead& head,
+                                               std::initializer_list<std::string_view> following = {});
     // Deciphers by the received head's own encryptType; none when the cipher fails. A plain body
     // is handed back as it came, without a copy.
     static std::optional<Bytes> decryptData_withXJCmdHead(Bytes data, const XJCmdHead& head);

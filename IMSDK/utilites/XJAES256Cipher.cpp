@@ -27,22 +27,39 @@ std::string_view bytesOf(const Key& key) {
 }  // namespace
 
 std::optional<XJAES256Cipher::Bytes> XJAES256Cipher::encrypt(std::string_view plain, std::string_view encodedKey) {
-    Bytes blocks;
-    blocks.reserve(XJZeroPadding::paddedLength(plain.size()));
-    blocks.assign(plain);
-    if (!encryptInPlace(blocks, encodedKey)) {
+    const auto key = keyFrom(encodedKey);
+    if (!key) {
         return std::nullopt;
     }
-    return blocks;
+    Bytes sealed(XJZeroPadding::paddedLength(plain.size()), '\0');
+    oskit::Aes256Ecb::Joined cipher(bytesOf(*key), sealed);
+    cipher.add(plain);
+    cipher.add(XJZeroPadding::paddingFor(plain.size()));
+    if (!cipher.finish()) {
+        return std::nullopt;
+    }
+    return sealed;
 }
 
-bool XJAES256Cipher::encryptInPlace(Bytes& data, std::string_view encodedKey, size_t offset) {
+bool XJAES256Cipher::encryptInPlace(Bytes& data, std::string_view encodedKey, size_t offset,
+                                    std::initializer_list<std::string_view> following) {
     const auto key = keyFrom(encodedKey);
     if (!key || offset > data.size()) {
         return false;
     }
-    data.resize(offset + XJZeroPadding::paddedLength(data.size() - offset), '\0');
-    return oskit::Aes256Ecb::encryptInPlace(bytesOf(*key), std::span<char>(data).subspan(offset));
+    const size_t inData = data.size() - offset;
+    size_t length = inData;
+    for (const std::string_view piece : following) {
+        length += piece.size();
+    }
+    data.resize(offset + XJZeroPadding::paddedLength(length), '\0');
+    oskit::Aes256Ecb::Joined cipher(bytesOf(*key), std::span<char>(data).subspan(offset));
+    cipher.add(std::string_view(data).substr(offset, inData));
+    for (const std::string_view piece : following) {
+        cipher.add(piece);
+    }
+    cipher.add(XJZeroPadding::paddingFor(length));
+    return cipher.finish();
 }
 
 std::optional<XJAES256Cipher::Bytes> XJAES256Cipher::decrypt(std::string_view sealed, std::string_view encodedKey) {

@@ -200,10 +200,11 @@ std::optional<std::string> XJUtil::getFileMd5(const std::string& path) {
 std::string XJUtil::autoRename_andMd5(const std::string& wantedPath, const std::string& md5) {
     using oskit::FileManager;
     const FileManager::Path wanted(wantedPath);
-    if (!FileManager::exists(wanted) || FileManager::isFolder(wanted)) {
+    if (!FileManager::exists(wanted)) {
         return wantedPath;
     }
-    const auto existingDigest = oskit::Md5::ofFile(wantedPath);
+    // A folder of that name is taken like a file of other content.
+    const auto existingDigest = FileManager::isFolder(wanted) ? std::nullopt : oskit::Md5::ofFile(wantedPath);
     if (existingDigest && oskit::TextCase::equalsIgnoringAsciiCase(oskit::HexText::lowercase(*existingDigest), md5)) {
         return wantedPath;
     }

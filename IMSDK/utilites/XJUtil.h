@@ -22,8 +22,9 @@ public:
     // Writes atomically; false when the file could not be written.
     static bool saveFile_atPath(const std::string& data, const std::string& path);
 
-    // Where a download of the given MD5 is to be stored: the wanted path when it is free, a folder
-    // or already holds that content; otherwise the first free "name(n).ext" beside it.
+    // Where a download of the given MD5 is to be stored: the wanted path when it is free or a
+    // file there already holds that content; otherwise (a folder there too) the first free
+    // "name(n).ext" beside it.
     static std::string autoRename_andMd5(const std::string& wantedPath, const std::string& md5);
 
     // The five XML references, "&" first; an absent text gives the empty text.

@@ -7,6 +7,11 @@ std::string XJZeroPadding::pad(std::string_view data) {
     return padded;
 }
 
+std::string_view XJZeroPadding::paddingFor(size_t length) {
+    static constexpr char zeros[BLOCK_SIZE] = {};
+    return {zeros, paddedLength(length) - length};
+}
+
 void XJZeroPadding::strip(std::string& data) {
     const size_t last = data.find_last_not_of('\0');
     data.erase(last == std::string::npos ? 0 : last + 1);

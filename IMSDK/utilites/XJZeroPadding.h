@@ -12,6 +12,8 @@ public:
     static constexpr size_t BLOCK_SIZE = 16;
 
     static constexpr size_t paddedLength(size_t length) { return length + BLOCK_SIZE - length % BLOCK_SIZE; }
+    // The zero bytes that follow data of the length.
+    static std::string_view paddingFor(size_t length);
     static std::string pad(std::string_view data);
     static void strip(std::string& data);
 };

@@ -15,13 +15,14 @@
 // the tests compare signals with.
 class SpeechSignal {
 public:
-    // A WAV file of the text spoken, 16-bit mono at the given rate.
+    // A WAV file of the text spoken, 16-bit mono at the given rate, the same samples every time:
+    // sox dithers with a fixed seed.
     static std::string make(const std::string& name, const std::string& text, int rate = 16000)
     {
         std::string raw = name + ".espeak.wav";
         std::string path = name + ".wav";
         ExternalTool::output("espeak-ng -w '" + raw + "' '" + text + "'");
-        ExternalTool::output("sox '" + raw + "' -r " + std::to_string(rate) + " -c 1 -b 16 '" + path + "'");
+        ExternalTool::output("sox -R '" + raw + "' -r " + std::to_string(rate) + " -c 1 -b 16 '" + path + "'");
         return path;
     }
 

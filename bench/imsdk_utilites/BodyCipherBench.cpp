@@ -75,6 +75,23 @@ void AES256Encrypt(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The client speaks SM4 and AES sessions in one process: both SM4 ciphers, OpenSSL's and ours,
+// have run before our AES is timed, whatever else the process ran first.
+void AES256EncryptAfterSm4(benchmark::State& state) {
+    const std::string sm4Plain = body(64 * 1024);
+    EVP_CIPHER* sm4 = EVP_CIPHER_fetch(nullptr, "SM4-ECB", nullptr);
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    std::vector<unsigned char> sm4Out(sm4Plain.size() + 16);
+    int written = 0;
+    EVP_EncryptInit_ex(context, sm4, nullptr, reinterpret_cast<const unsigned char*>(SM4_KEY.data()), nullptr);
+    EVP_EncryptUpdate(context, sm4Out.data(), &written, reinterpret_cast<const unsigned char*>(sm4Plain.data()),
+                      static_cast<int>(sm4Plain.size()));
+    EVP_CIPHER_CTX_free(context);
+    EVP_CIPHER_free(sm4);
+    benchmark::DoNotOptimize(TTAlgorithmSM4::ecbSM4WithKey(SM4_KEY).encryptionData(sm4Plain));
+    AES256Encrypt(state);
+}
+
 void AES256Decrypt(benchmark::State& state) {
     const std::string sealed = *NSDataAES256::AES256EncryptWithKey_IM(body(state.range(0)), AES_KEY);
     for (auto _ : state) {
@@ -93,6 +110,7 @@ BENCHMARK(SM4Encrypt)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(SM4Decrypt)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(OpenSslSM4Encrypt)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(AES256Encrypt)->Arg(1024)->Arg(64 * 1024);
+BENCHMARK(AES256EncryptAfterSm4)->Arg(64 * 1024);
 BENCHMARK(AES256Decrypt)->Arg(1024)->Arg(64 * 1024);
 BENCHMARK(OpenSslAES256Encrypt)->Arg(1024)->Arg(64 * 1024);
 
@@ -106,5 +124,8 @@ const bool sm4Large = SideBySide::compare("SM4-ECB encrypt 64 KiB (TTAlgorithmSM
                                           "SM4Encrypt/65536", "OpenSslSM4Encrypt/65536", Measure::speedOfReference, 1.0);
 const bool aesLarge = SideBySide::compare("NSDataAES256 encrypt 64 KiB, speed of OpenSSL EVP", "AES256Encrypt/65536",
                                           "OpenSslAES256Encrypt/65536", Measure::speedOfReference, 0.8);
+const bool aesAfterSm4 = SideBySide::compare("NSDataAES256 encrypt 64 KiB after both SM4 ciphers ran, speed of OpenSSL EVP",
+                                             "AES256EncryptAfterSm4/65536", "OpenSslAES256Encrypt/65536",
+                                             Measure::speedOfReference, 0.8);
 
 }  // namespace

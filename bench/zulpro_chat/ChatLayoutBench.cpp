@@ -1,7 +1,8 @@
 // The chat rows of a group of 1,000 mixed messages (texts with emoticons and mentions, pictures,
 // voice clips, files, replies, text around a picture): the message models read from the store
 // and the layout records made from them, and the layout records alone. One row of the first page
-// of ten should take well under 1.6 ms, so the 1,000 rows' layout goal is 1.6 s.
+// of ten should take well under 1.6 ms, so the 1,000 rows' layout goal is 1.6 s. Beside them, the
+// row of one message that mentions every member of a group of 1,000.
 #include <stdlib.h>
 
 #include <chrono>
@@ -119,6 +120,30 @@ private:
         }
     }
 
+public:
+    // A message that mentions every other member of a group of 1,000, a blank between each two.
+    std::shared_ptr<XJGroupMsg> mentionsOfAThousand()
+    {
+        const std::string id = "mentions";
+        XJGroupMsg msg;
+        msg.setId(id);
+        msg.setGroupID("g1");
+        msg.setFromID("u101");
+        msg.setComingType(0);
+        msg.setStatus(1);
+        msg.setType("11");
+        msg.setDate("1704067205000000");
+        XJDataHelper::beginTransaction();
+        XJDataHelper::insertGMsg(msg);
+        for (int i = 0; i < 999; ++i) {
+            storeItem(id, 2 * i, XJAttach::TYPE_AT(), "u" + std::to_string(1000 + i) + ";Member " + std::to_string(i));
+            storeItem(id, 2 * i + 1, XJAttach::TYPE_TEXT(), " ");
+        }
+        XJDataHelper::commit();
+        return XJDataHelper::getGMsgByID(id);
+    }
+
+private:
     BenchHome home_{"chat-layout-bench"};
     std::vector<std::uint8_t> picture_;
     std::uint64_t voiceSize_ = 0;
@@ -198,6 +223,20 @@ void BM_LayoutOf1000MixedRows(benchmark::State& state)
     state.counters["rows"] = kMessages;
 }
 BENCHMARK(BM_LayoutOf1000MixedRows)->Unit(benchmark::kMillisecond);
+
+// Its text run was measured again at every text item, which took time in the square of the items.
+void BM_LayoutOfAMessageMentioningAThousandMembers(benchmark::State& state)
+{
+    static const auto record = home().mentionsOfAThousand();
+    auto model = std::make_shared<Message>();
+    model->setMsg(record);
+    for (auto _ : state) {
+        auto rows = layOut({model});
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["items"] = static_cast<double>(model->fileArray().size());
+}
+BENCHMARK(BM_LayoutOfAMessageMentioningAThousandMembers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,7 +23,8 @@ class AVAudioPlayerDelegate {
 
 class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
  public:
-  // Absent, with an error text, when the file holds no sound that can be decoded.
+  // Absent, with an error text, when the file holds no sound that can be decoded or its sound runs
+  // longer than AudioFileCodec::kLongestSeconds: the whole sound is decoded into memory.
   static std::shared_ptr<AVAudioPlayer> initWithContentsOfURL(const std::string& path, std::string& error);
   explicit AVAudioPlayer(AudioSamples samples) : samples_(std::move(samples)) {}
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "oskit/device/AudioInputDevice.h"
 #include "oskit/foundation/Clock.h"
@@ -34,7 +35,10 @@ bool AVAudioRecorder::prepareToRecord() {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
   const auto& file = AudioInputDevice::shared().inputFile();
-  input_ = file ? AudioFileCodec::decodeMono(*file, static_cast<int>(settings_.sampleRate)) : std::nullopt;
+  // The microphone's file is the device's own, not a sound from outside: read whole.
+  input_ = file ? AudioFileCodec::decodeMono(*file, static_cast<int>(settings_.sampleRate),
+                                             std::numeric_limits<double>::infinity())
+               : std::nullopt;
   if (!input_) input_ = AudioSamples{static_cast<int>(settings_.sampleRate), {}};
   prepared_ = true;
   return true;

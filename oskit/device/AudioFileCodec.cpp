@@ -1,18 +1,20 @@
 #include "oskit/device/AudioFileCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include "oskit/device/FFmpegHandles.h"
 #include "oskit/device/FFmpegLog.h"
+#include "oskit/device/MonoMixer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 namespace oskit::device {
@@ -24,10 +26,6 @@ using ffmpeg::FormatInput;
 using ffmpeg::Frame;
 using ffmpeg::Packet;
 
-struct Resampler {
-  SwrContext* context = nullptr;
-  ~Resampler() { swr_free(&context); }
-};
 struct FormatOutput {
   AVFormatContext* context = nullptr;
   bool opened = false;
@@ -36,22 +34,6 @@ struct FormatOutput {
     avformat_free_context(context);
   }
 };
-
-// Converts one decoded frame (or the resampler's tail for a null frame) and appends it.
-bool appendConverted(SwrContext* resampler, const AVFrame* frame, int outRate, int inRate, std::vector<std::int16_t>& out) {
-  const int inSamples = frame ? frame->nb_samples : 0;
-  const int capacity = static_cast<int>(av_rescale_rnd(swr_get_delay(resampler, inRate) + inSamples, outRate, inRate,
-                                                       AV_ROUND_UP));
-  if (capacity <= 0) return true;
-  const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(capacity));
-  auto* target = reinterpret_cast<uint8_t*>(out.data() + at);
-  const int converted = swr_convert(resampler, &target, capacity, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                    inSamples);
-  if (converted < 0) return false;
-  out.resize(at + static_cast<std::size_t>(converted));
-  return true;
-}
 
 struct EncodingChoice {
   AVCodecID codec;
@@ -82,12 +64,19 @@ void fillFrame(AVFrame* frame, const std::int16_t* samples, int count) {
   for (int i = 0; i < count; ++i) target[i] = samples[i] / 32768.0f;
 }
 
+// The samples of so many seconds at the rate; an infinite length gives the most there can be.
+std::size_t samplesIn(double seconds, int rate) {
+  constexpr auto kMost = std::numeric_limits<std::size_t>::max();
+  const double samples = std::max(0.0, seconds) * rate;
+  return samples < double(kMost) ? static_cast<std::size_t>(samples) : kMost;
+}
+
 }  // namespace
 
-std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, int sampleRate) {
+std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, int sampleRate, double longestSeconds) {
   ffmpeg::FFmpegLog::sendToLog();
   FormatInput input;
-  if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+  if (input.openMediaFile(path) < 0) return std::nullopt;
   if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
   const AVCodec* decoder = nullptr;
   const int stream = av_find_best_stream(input.context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -100,20 +89,16 @@ std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, 
 
   AudioSamples samples;
   samples.sampleRate = sampleRate > 0 ? sampleRate : codec.context->sample_rate;
-  Resampler resampler;
-  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-  if (swr_alloc_set_opts2(&resampler.context, &mono, AV_SAMPLE_FMT_S16, samples.sampleRate, &codec.context->ch_layout,
-                          codec.context->sample_fmt, codec.context->sample_rate, 0, nullptr) < 0 ||
-      swr_init(resampler.context) < 0)
-    return std::nullopt;
+  if (!sampleRateAcceptable(samples.sampleRate) || !sampleRateAcceptable(codec.context->sample_rate)) return std::nullopt;
+  MonoMixer mixer(samples.sampleRate, samplesIn(longestSeconds, samples.sampleRate));
 
   Packet packet;
   Frame frame;
   auto drain = [&]() {
     while (avcodec_receive_frame(codec.context, frame.frame) == 0) {
-      if (!appendConverted(resampler.context, frame.frame, samples.sampleRate, codec.context->sample_rate, samples.mono))
-        return false;
+      const bool appended = mixer.append(*frame.frame);
       av_frame_unref(frame.frame);
+      if (!appended) return false;
     }
     return true;
   };
@@ -127,26 +112,30 @@ std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, 
     if (ours && !drain()) return std::nullopt;
   }
   avcodec_send_packet(codec.context, nullptr);
-  if (!drain()) return std::nullopt;
-  if (!appendConverted(resampler.context, nullptr, samples.sampleRate, codec.context->sample_rate, samples.mono))
-    return std::nullopt;
+  if (!drain() || !mixer.finish()) return std::nullopt;
+  samples.mono = mixer.takeSamples();
   return samples;
 }
 
-std::optional<double> AudioFileCodec::durationOf(const std::string& path) {
+std::optional<double> AudioFileCodec::durationOf(const std::string& path, double longestSeconds) {
   ffmpeg::FFmpegLog::sendToLog();
+  auto withinBound = [longestSeconds](double seconds) -> std::optional<double> {
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > longestSeconds) return std::nullopt;
+    return seconds;
+  };
   {
     FormatInput input;
-    if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    if (input.openMediaFile(path) < 0) return std::nullopt;
     if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
     const int index = av_find_best_stream(input.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) return std::nullopt;
     const AVStream* stream = input.context->streams[index];
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) return stream->duration * av_q2d(stream->time_base);
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+      return withinBound(stream->duration * av_q2d(stream->time_base));
     if (input.context->duration != AV_NOPTS_VALUE && input.context->duration > 0)
-      return static_cast<double>(input.context->duration) / AV_TIME_BASE;
+      return withinBound(static_cast<double>(input.context->duration) / AV_TIME_BASE);
   }
-  const auto samples = decodeMono(path);
+  const auto samples = decodeMono(path, 0, longestSeconds);
   if (!samples) return std::nullopt;
   return samples->duration();
 }

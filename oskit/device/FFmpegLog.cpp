@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "oskit/device/FFmpegAllocationLimit.h"
 #include "oskit/foundation/Logger.h"
 
 extern "C" {
@@ -35,7 +36,10 @@ void writeFFmpegLine(void* context, int level, const char* format, va_list argum
 void FFmpegLog::sendToLog()
 {
     static std::once_flag routed;
-    std::call_once(routed, [] { av_log_set_callback(writeFFmpegLine); });
+    std::call_once(routed, [] {
+        av_log_set_callback(writeFFmpegLine);
+        FFmpegAllocationLimit::apply();
+    });
 }
 
 }  // namespace oskit::ffmpeg

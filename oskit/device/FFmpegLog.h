@@ -1,7 +1,8 @@
 #pragma once
 // FFmpeg's own messages ("[caf @ 0x...] Estimating duration from bitrate...") go to the log as
 // debug entries, never straight to the terminal. Every entry point into FFmpeg calls
-// sendToLog() first; the route is set once per process.
+// sendToLog() first; the route is set once per process, and with it the largest block FFmpeg may
+// allocate (FFmpegAllocationLimit), the other setting every user of FFmpeg needs.
 
 namespace oskit::ffmpeg {
 

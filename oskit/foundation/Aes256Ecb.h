@@ -22,6 +22,29 @@ public:
     // answer none.
     static bool encryptInPlace(std::string_view key, std::span<char> blocks);
     static bool decryptInPlace(std::string_view key, std::span<char> blocks);
+
+    // Enciphers pieces of bytes that lie apart, one after another as if they were one run, into
+    // an output that holds as many bytes as they together: each piece is read where it lies,
+    // never gathered first. The first piece may be the output's own first bytes, enciphered where
+    // they stand; no other piece overlaps the output. It holds the thread's cipher until
+    // finished: one at a time on a thread.
+    class Joined {
+    public:
+        Joined(std::string_view key, std::span<char> out);
+        Joined(const Joined&) = delete;
+        Joined& operator=(const Joined&) = delete;
+
+        void add(std::string_view piece);
+        // False when the key is not 32 bytes, the cipher failed, or the pieces did not fill the
+        // output exactly (bytes then unspecified).
+        bool finish();
+
+    private:
+        std::span<char> out_;
+        std::size_t read_ = 0;
+        std::size_t written_ = 0;
+        bool sound_;
+    };
 };
 
 }  // namespace oskit

@@ -8,7 +8,7 @@
 namespace oskit {
 
 // A microphone and a loudspeaker: 16 kHz mono, 16-bit samples, 10 ms frames. Capture and playout
-// each call their handler on a thread of their own, once a frame.
+// each call their handler once a frame, on the device's own thread.
 class AudioDevice {
 public:
     static constexpr int sampleRate = 16000;
@@ -28,10 +28,6 @@ public:
     // How long played audio takes to come back into the capture, as the device reports it; echo
     // control starts its search there.
     virtual int echoDelayMillis() const { return 0; }
-    // The delay echo control must assume for the frame the capture handler is given now: from when
-    // the playout handler was last given the audio that comes back in it to now. Devices whose
-    // threads can run late add what that changes.
-    virtual int streamDelayMillis() const { return echoDelayMillis(); }
 };
 
 // The device the platform gives the voice engine when it is not handed one.

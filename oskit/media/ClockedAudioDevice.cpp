@@ -1,10 +1,5 @@
 #include "oskit/media/ClockedAudioDevice.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "oskit/foundation/Clock.h"
-
 namespace oskit {
 
 ClockedAudioDevice::~ClockedAudioDevice()
@@ -15,51 +10,49 @@ ClockedAudioDevice::~ClockedAudioDevice()
 bool ClockedAudioDevice::startCapture(CaptureHandler handler)
 {
     std::lock_guard lock(mutex_);
-    if (captureThread_ || !handler) {
+    if (captureHandler_ || !handler) {
         return false;
     }
-    captureThread_ = std::make_unique<PeriodicThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
-        std::int16_t frame[frameSamples];
-        readCaptureFrame(frame, dueMicros);
-        captureLateMicros_ = Clock::current()->monotonicMicros() - dueMicros;
-        handler(frame);
-    });
+    {
+        std::lock_guard tickLock(tickMutex_);
+        captureHandler_ = std::move(handler);
+    }
+    startTicking();
     return true;
 }
 
 void ClockedAudioDevice::stopCapture()
 {
-    std::unique_ptr<PeriodicThread> thread;
+    std::lock_guard lock(mutex_);
     {
-        std::lock_guard lock(mutex_);
-        thread = std::move(captureThread_);
+        std::lock_guard tickLock(tickMutex_);
+        captureHandler_ = nullptr;
     }
-    thread.reset();  // joined outside the lock: a tick may be waiting for it
+    stopTickingWhenIdle();
 }
 
 bool ClockedAudioDevice::startPlayout(PlayoutHandler handler)
 {
     std::lock_guard lock(mutex_);
-    if (playoutThread_ || !handler) {
+    if (playoutHandler_ || !handler) {
         return false;
     }
-    playoutThread_ = std::make_unique<PeriodicThread>(framePeriodMicros, [this, handler = std::move(handler)](std::int64_t dueMicros) {
-        std::int16_t frame[frameSamples] = {};
-        playoutLateMicros_ = Clock::current()->monotonicMicros() - dueMicros;
-        handler(frame);
-        writePlayoutFrame(frame, dueMicros);
-    });
+    {
+        std::lock_guard tickLock(tickMutex_);
+        playoutHandler_ = std::move(handler);
+    }
+    startTicking();
     return true;
 }
 
 void ClockedAudioDevice::stopPlayout()
 {
-    std::unique_ptr<PeriodicThread> thread;
+    std::lock_guard lock(mutex_);
     {
-        std::lock_guard lock(mutex_);
-        thread = std::move(playoutThread_);
+        std::lock_guard tickLock(tickMutex_);
+        playoutHandler_ = nullptr;
     }
-    thread.reset();
+    stopTickingWhenIdle();
 }
 
 void ClockedAudioDevice::stopThreads()
@@ -71,29 +64,51 @@ void ClockedAudioDevice::stopThreads()
 bool ClockedAudioDevice::isCapturing()
 {
     std::lock_guard lock(mutex_);
-    return captureThread_ != nullptr;
+    return captureHandler_ != nullptr;
 }
 
 bool ClockedAudioDevice::isPlaying()
 {
     std::lock_guard lock(mutex_);
-    return playoutThread_ != nullptr;
-}
-
-int ClockedAudioDevice::streamDelayMillis() const
-{
-    const std::int64_t lateMicros = captureLateMicros_ - playoutLateMicros_;
-    return static_cast<int>(std::max<std::int64_t>(0, echoDelayMillis() + lateMicros / 1000));
+    return playoutHandler_ != nullptr;
 }
 
 void ClockedAudioDevice::waitUntilCaughtUp()
 {
     std::lock_guard lock(mutex_);
-    if (captureThread_) {
-        captureThread_->waitUntilCaughtUp();
+    if (thread_) {
+        thread_->waitUntilCaughtUp();
     }
-    if (playoutThread_) {
-        playoutThread_->waitUntilCaughtUp();
+}
+
+void ClockedAudioDevice::tick(std::int64_t dueMicros)
+{
+    std::lock_guard tickLock(tickMutex_);
+    if (playoutHandler_) {
+        std::int16_t frame[frameSamples] = {};
+        playoutHandler_(frame);
+        writePlayoutFrame(frame, dueMicros);
+    }
+    if (captureHandler_) {
+        std::int16_t frame[frameSamples];
+        readCaptureFrame(frame, dueMicros);
+        captureHandler_(frame);
+    }
+}
+
+// A direction started while the other runs joins its ticks.
+void ClockedAudioDevice::startTicking()
+{
+    if (!thread_) {
+        thread_ = std::make_unique<PeriodicThread>(framePeriodMicros, [this](std::int64_t dueMicros) { tick(dueMicros); });
+    }
+}
+
+// Joined under the lock: the tick never takes it.
+void ClockedAudioDevice::stopTickingWhenIdle()
+{
+    if (!captureHandler_ && !playoutHandler_) {
+        thread_.reset();
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -10,8 +9,11 @@
 
 namespace oskit {
 
-// An audio device whose capture and playout threads are paced by the oskit clock; subclasses say
-// where captured frames come from and where played frames go.
+// An audio device paced by the oskit clock; subclasses say where captured frames come from and
+// where played frames go. As in a phone's duplex audio driver, one thread serves both
+// directions: each tick first asks for the frame to play, then hands over the frame captured, so
+// the order and spacing echo control sees never depend on how the threads are scheduled, even when
+// the ticks run late.
 class ClockedAudioDevice : public AudioDevice {
 public:
     ~ClockedAudioDevice() override;
@@ -23,26 +25,31 @@ public:
 
     bool isCapturing();
     bool isPlaying();
-    // Blocks until both running threads have handled every frame due at the clock's present time.
+    // Blocks until every tick due at the clock's present time has run.
     void waitUntilCaughtUp();
-    // A capture that runs late hands over its echo that much later; a playout that runs late was
-    // handed what it plays that much closer to when it is heard.
-    int streamDelayMillis() const override;
 
 protected:
-    // Each is called on its own thread, never concurrently with itself.
-    // dueMicros is the monotonic clock time the frame is captured or played at.
+    // Called on the device's thread, playout before capture within a tick.
+    // dueMicros is the monotonic clock time of the tick: the captured frame was heard over the
+    // period up to it, the played frame is heard over the period from it on.
     virtual void readCaptureFrame(std::int16_t* frame, std::int64_t dueMicros) = 0;
     virtual void writePlayoutFrame(const std::int16_t* frame, std::int64_t dueMicros) = 0;
-    // Subclasses whose destructors free what the threads use call this first.
+    // Stops both directions and the thread; subclasses whose destructors free what the tick uses
+    // call this first.
     void stopThreads();
 
 private:
+    void tick(std::int64_t dueMicros);
+    void startTicking();
+    void stopTickingWhenIdle();
+
+    // Guards the thread and the handlers' changes; the tick never takes it.
     std::mutex mutex_;
-    std::unique_ptr<PeriodicThread> captureThread_;
-    std::unique_ptr<PeriodicThread> playoutThread_;
-    std::atomic<std::int64_t> captureLateMicros_{0};
-    std::atomic<std::int64_t> playoutLateMicros_{0};
+    std::unique_ptr<PeriodicThread> thread_;
+    // Held while a tick runs the handlers, so that a stopped handler has run its last time.
+    std::mutex tickMutex_;
+    CaptureHandler captureHandler_;
+    PlayoutHandler playoutHandler_;
 };
 
 }  // namespace oskit

@@ -17,7 +17,7 @@ namespace oskit {
 class FileAudioDevice : public ClockedAudioDevice {
 public:
     FileAudioDevice(std::string inputPath, std::string outputPath);
-    ~FileAudioDevice() override;  // stops the threads and closes the output file
+    ~FileAudioDevice() override;  // stops the device and closes the output file
 
     bool isOpen() const { return inputOpened_ && outputOpened_; }
     bool inputFinished() const;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,8 +10,8 @@
 namespace oskit {
 
 // A loudspeaker heard by its own microphone: what is played comes back into the capture a fixed
-// time later (a whole number of frames, at least one), scaled by a gain, on top of the near-end
-// sound read from the input file. The echo follows the clock, not the order the threads run in.
+// time after it sounded (a whole number of frames, at least one), scaled by a gain, on top of the
+// near-end sound read from the input file. The echo follows the clock, not the order the ticks run in.
 class LoopbackAudioDevice : public FileAudioDevice {
 public:
     LoopbackAudioDevice(std::string inputPath, std::string outputPath, int delayMillis, double gain);
@@ -27,8 +26,7 @@ protected:
 private:
     std::int64_t delayMicros_;
     double gain_;
-    std::mutex mutex_;
-    std::map<std::int64_t, std::vector<std::int16_t>> played_;  // by the time they were played
+    std::map<std::int64_t, std::vector<std::int16_t>> played_;  // by the tick they began to sound at
 };
 
 }  // namespace oskit

@@ -53,8 +53,9 @@ std::unique_ptr<CGContext> CGContext::createBitmap(CGSize size, double scale, bo
   if (scale <= 0) scale = 1;
   int w = static_cast<int>(std::ceil(size.width * scale - 1e-9));
   int h = static_cast<int>(std::ceil(size.height * scale - 1e-9));
-  if (w <= 0 || h <= 0 || int64_t(w) * h > UIImageCodec::kMaxPixels) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (!UIImageCodec::sizeAcceptable(w, h)) return nullptr;
+  cairo_surface_t* surface = UIImageCodec::makeSurface(w, h);
+  if (!surface) return nullptr;
   cairo_t* cr = cairo_create(surface);
   if (opaque) {
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -282,7 +283,8 @@ std::shared_ptr<UIImage> CGContext::makeImage() const {
   cairo_surface_flush(bitmap_);
   int w = cairo_image_surface_get_width(bitmap_), h = cairo_image_surface_get_height(bitmap_);
   // A copy, so later drawing does not change the picture handed out.
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* copy = UIImageCodec::makeSurface(w, h);
+  if (!copy) return nullptr;
   cairo_t* cr = cairo_create(copy);
   cairo_set_source_surface(cr, bitmap_, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

@@ -1,5 +1,7 @@
 #include "oskit/ui/GifLayout.h"
 
+#include <algorithm>
+
 namespace oskit::ui {
 
 namespace {
@@ -65,11 +67,18 @@ std::optional<GifLayout> GifLayout::scan(const std::vector<uint8_t>& data) {
         return std::nullopt;
       ++layout.frames;
       layout.framePixels += *frameWidth * *frameHeight;
+      layout.largestFramePixels = std::max(layout.largestFramePixels, *frameWidth * *frameHeight);
     } else {
       return std::nullopt;
     }
   }
   return layout;
+}
+
+int64_t GifLayout::heldPixels(int64_t keptFrames) const {
+  const int64_t canvas = canvasWidth * canvasHeight;
+  const int64_t readerPixels = (framePixels + 3) / 4;
+  return std::min(frames, keptFrames) * canvas + canvas + std::min(largestFramePixels, canvas) + readerPixels;
 }
 
 }  // namespace oskit::ui

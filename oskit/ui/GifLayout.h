@@ -12,12 +12,15 @@ struct GifLayout {
   int64_t canvasWidth = 0;
   int64_t canvasHeight = 0;
   int64_t frames = 0;
-  int64_t framePixels = 0;  // the frames' own rectangles, summed
+  int64_t framePixels = 0;         // the frames' own rectangles, summed
+  int64_t largestFramePixels = 0;  // the largest of them
 
   // Nothing when the blocks are malformed or run past the data; a missing trailer ends the list.
   static std::optional<GifLayout> scan(const std::vector<uint8_t>& data);
-  // Pixels the decoded picture holds: one canvas per frame.
-  int64_t decodedPixels() const { return frames * canvasWidth * canvasHeight; }
+  // What decoding the first keptFrames frames holds at its peak, in 32-bit pixels: a canvas for
+  // each kept frame, the canvas they are composed on, the area a frame puts back when it is
+  // disposed of, and the reader's byte for every pixel of every frame.
+  int64_t heldPixels(int64_t keptFrames) const;
 };
 
 }  // namespace oskit::ui

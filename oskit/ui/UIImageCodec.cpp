@@ -1,6 +1,8 @@
 #include "oskit/ui/UIImageCodec.h"
 
+#include "oskit/ui/GifCanvas.h"
 #include "oskit/ui/GifLayout.h"
+#include "oskit/ui/PngChunkFilter.h"
 
 #include <cstdio>  // jpeglib.h needs FILE
 
@@ -21,8 +23,6 @@ bool startsWith(const UIImageCodec::Bytes& d, std::initializer_list<uint8_t> mag
   if (d.size() < at + magic.size()) return false;
   return std::equal(magic.begin(), magic.end(), d.begin() + at);
 }
-
-bool sizeAcceptable(int64_t w, int64_t h) { return w > 0 && h > 0 && w * h <= UIImageCodec::kMaxPixels; }
 
 uint32_t premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   auto mul = [a](uint8_t c) { return static_cast<uint32_t>((c * a + 127) / 255); };
@@ -52,6 +52,29 @@ std::vector<uint8_t> rgbRows(cairo_surface_t* s, int w, int h) {
   return rgb;
 }
 
+// An opaque surface seen as one with alpha, over the same pixels: the alpha byte, unused by
+// the opaque format, is set, and the new surface keeps the old one alive.
+cairo_surface_t* withAlphaInPlace(cairo_surface_t* opaque) {
+  static const cairo_user_data_key_t kKeepsPixels{};
+  const int w = cairo_image_surface_get_width(opaque), h = cairo_image_surface_get_height(opaque);
+  const int stride = cairo_image_surface_get_stride(opaque);
+  cairo_surface_flush(opaque);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = rowOf(opaque, y);
+    for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+  }
+  cairo_surface_t* argb =
+      cairo_image_surface_create_for_data(cairo_image_surface_get_data(opaque), CAIRO_FORMAT_ARGB32, w, h, stride);
+  if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(argb, &kKeepsPixels, opaque,
+                                  reinterpret_cast<cairo_destroy_func_t>(cairo_surface_destroy)) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(argb);
+    cairo_surface_destroy(opaque);
+    return nullptr;
+  }
+  return argb;
+}
+
 struct ReadCursor {
   const UIImageCodec::Bytes* data;
   size_t offset = 0;
@@ -71,14 +94,55 @@ cairo_status_t appendToBytes(void* closure, const unsigned char* data, unsigned 
   return CAIRO_STATUS_SUCCESS;
 }
 
+// libjpeg's error manager and progress monitor in one; libjpeg hands either back through the
+// error manager, the first member.
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
+  jpeg_progress_mgr progress;
+  int countedScan = 0;
+  int64_t scanBlocks = 0;
 };
 
 void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 void jpegQuiet(j_common_ptr, int) {}
+
+// libjpeg calls this as it reads each scan's rows of blocks: a new scan adds its blocks to the work.
+void jpegCountScanBlocks(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  auto* error = reinterpret_cast<JpegError*>(common->err);
+  if (info->input_scan_number == error->countedScan) return;
+  error->countedScan = info->input_scan_number;
+  for (int i = 0; i < info->comps_in_scan; ++i)
+    error->scanBlocks += int64_t(info->cur_comp_info[i]->width_in_blocks) * info->cur_comp_info[i]->height_in_blocks;
+  if (error->scanBlocks > UIImageCodec::kMaxScanBlocks) jpegFail(common);
+}
+
+// What decoding the JPEG whose header was read holds, in 32-bit pixels: the surface, and for a
+// picture of several scans the coefficients of every block, kept until the last scan.
+int64_t jpegHeldPixels(jpeg_decompress_struct& info) {
+  int64_t held = int64_t(info.output_width) * info.output_height;
+  if (!jpeg_has_multiple_scans(&info)) return held;
+  int64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    // At most: libjpeg rounds each component up to whole rows and columns of its sampling factors.
+    blocks += (int64_t(c.width_in_blocks) + c.h_samp_factor) * (int64_t(c.height_in_blocks) + c.v_samp_factor);
+  }
+  return held + blocks * int64_t(sizeof(JBLOCK)) / 4;
+}
 }  // namespace
+
+bool UIImageCodec::sizeAcceptable(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+cairo_surface_t* UIImageCodec::makeSurface(int width, int height) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+  cairo_surface_destroy(s);
+  return nullptr;
+}
 
 UIImageCodec::Decoded UIImageCodec::decode(const Bytes& data) {
   Decoded result;
@@ -137,24 +201,33 @@ cairo_surface_t* UIImageCodec::decodePNG(const Bytes& data) {
     return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
   };
   if (!sizeAcceptable(be32(16), be32(20))) return nullptr;
-  ReadCursor cursor{&data};
+  const auto drawn = PngChunkFilter::drawnChunks(data);
+  if (!drawn) return nullptr;
+  ReadCursor cursor{&*drawn};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readFromBytes, &cursor);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
   }
-  if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
-    // One pixel format for every picture keeps the drawing and pixel reading code simple.
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  // One pixel format for every picture keeps the drawing and pixel reading code simple; an opaque
+  // picture's pixels take it where they are rather than in a second surface as large.
+  switch (cairo_image_surface_get_format(s)) {
+    case CAIRO_FORMAT_ARGB32:
+      return s;
+    case CAIRO_FORMAT_RGB24:
+      return withAlphaInPlace(s);
+    default:
+      break;
+  }
+  cairo_surface_t* argb = makeSurface(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+  if (argb) {
     cairo_t* cr = cairo_create(argb);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_destroy(s);
-    s = argb;
   }
-  return s;
+  cairo_surface_destroy(s);
+  return argb;
 }
 
 cairo_surface_t* UIImageCodec::decodeJPEG(const Bytes& data) {
@@ -163,6 +236,7 @@ cairo_surface_t* UIImageCodec::decodeJPEG(const Bytes& data) {
   info.err = jpeg_std_error(&error.mgr);
   error.mgr.error_exit = jpegFail;
   error.mgr.emit_message = jpegQuiet;
+  error.progress.progress_monitor = jpegCountScanBlocks;
   cairo_surface_t* volatile surface = nullptr;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
@@ -170,15 +244,21 @@ cairo_surface_t* UIImageCodec::decodeJPEG(const Bytes& data) {
     return nullptr;
   }
   jpeg_create_decompress(&info);
+  info.progress = &error.progress;
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&info, TRUE);
-  if (!sizeAcceptable(info.image_width, info.image_height)) {
+  info.out_color_space = JCS_EXT_BGRA;  // matches cairo's little-endian ARGB32 words, opaque
+  jpeg_calc_output_dimensions(&info);
+  if (!sizeAcceptable(info.output_width, info.output_height) || jpegHeldPixels(info) > kMaxPixels) {
     jpeg_destroy_decompress(&info);
     return nullptr;
   }
-  info.out_color_space = JCS_EXT_BGRA;  // matches cairo's little-endian ARGB32 words, opaque
+  surface = makeSurface(info.output_width, info.output_height);
+  if (!surface) {
+    jpeg_destroy_decompress(&info);
+    return nullptr;
+  }
   jpeg_start_decompress(&info);
-  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.output_width, info.output_height);
   cairo_surface_flush(surface);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(rowOf(surface, info.output_scanline));
@@ -193,26 +273,33 @@ cairo_surface_t* UIImageCodec::decodeJPEG(const Bytes& data) {
 cairo_surface_t* UIImageCodec::decodeWebP(const Bytes& data) {
   int w = 0, h = 0;
   if (!WebPGetInfo(data.data(), data.size(), &w, &h) || !sizeAcceptable(w, h)) return nullptr;
-  uint8_t* rgba = WebPDecodeRGBA(data.data(), data.size(), &w, &h);
-  if (!rgba) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* s = makeSurface(w, h);
+  if (!s) return nullptr;
+  // Decoded straight into the surface: its little-endian ARGB32 words are BGRA bytes.
   cairo_surface_flush(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  if (!WebPDecodeBGRAInto(data.data(), data.size(), cairo_image_surface_get_data(s), size_t(stride) * h, stride)) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   for (int y = 0; y < h; ++y) {
     uint32_t* row = rowOf(s, y);
-    const uint8_t* in = rgba + size_t(y) * w * 4;
-    for (int x = 0; x < w; ++x) row[x] = premultiplied(in[4 * x], in[4 * x + 1], in[4 * x + 2], in[4 * x + 3]);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x];
+      row[x] = premultiplied((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, p >> 24);
+    }
   }
-  WebPFree(rgba);
   cairo_surface_mark_dirty(s);
   return s;
 }
 
 UIImageCodec::Decoded UIImageCodec::decodeGIF(const Bytes& data) {
   Decoded result;
-  // Every frame becomes a canvas of its own and the reader holds each frame's pixels: both are
-  // bounded before anything is decoded.
+  // Everything the decode holds is measured before anything is decoded.
   const auto layout = GifLayout::scan(data);
-  if (!layout || layout->decodedPixels() > kMaxPixels || layout->framePixels > kMaxPixels) return result;
+  if (!layout || !sizeAcceptable(layout->canvasWidth, layout->canvasHeight) ||
+      layout->heldPixels(kMaxFrames) > kMaxPixels)
+    return result;
   ReadCursor cursor{&data};
   auto reader = [](GifFileType* gif, GifByteType* out, int length) -> int {
     auto* c = static_cast<ReadCursor*>(gif->UserData);
@@ -224,44 +311,35 @@ UIImageCodec::Decoded UIImageCodec::decodeGIF(const Bytes& data) {
   int error = 0;
   GifFileType* gif = DGifOpen(&cursor, reader, &error);
   if (!gif) return result;
-  int w = gif->SWidth, h = gif->SHeight;
-  if (!sizeAcceptable(w, h) || DGifSlurp(gif) != GIF_OK || gif->ImageCount == 0) {
+  // The reader must have found what was measured.
+  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount == 0 || gif->ImageCount > layout->frames ||
+      gif->SWidth != layout->canvasWidth || gif->SHeight != layout->canvasHeight) {
     DGifCloseFile(gif, &error);
     return result;
   }
-  // Frames are composed onto a canvas the size of the logical screen, honouring disposal.
-  std::vector<uint32_t> canvas(size_t(w) * h, 0);
-  for (int i = 0; i < gif->ImageCount; ++i) {
+  GifCanvas canvas(gif->SWidth, gif->SHeight);
+  for (int i = 0; i < std::min(gif->ImageCount, kMaxFrames); ++i) {
     const SavedImage& frame = gif->SavedImages[i];
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, i, &gcb);
     const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    std::vector<uint32_t> before = canvas;
-    const GifImageDesc& d = frame.ImageDesc;
-    if (map) {
-      for (int y = 0; y < d.Height; ++y) {
-        for (int x = 0; x < d.Width; ++x) {
-          int cx = d.Left + x, cy = d.Top + y;
-          if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
-          int index = frame.RasterBits[size_t(y) * d.Width + x];
-          if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-          const GifColorType& c = map->Colors[index];
-          canvas[size_t(cy) * w + cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
-        }
-      }
+    const GifCanvas::Area area = canvas.areaOf(frame.ImageDesc);
+    std::vector<uint32_t> before;
+    if (gcb.DisposalMode == DISPOSE_PREVIOUS) before = canvas.copyOf(area);
+    if (map) canvas.draw(frame, *map, gcb.TransparentColor);
+    cairo_surface_t* s = canvas.snapshot();
+    if (!s) {
+      for (cairo_surface_t* made : result.frames) cairo_surface_destroy(made);
+      DGifCloseFile(gif, &error);
+      return {};
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_flush(s);
-    for (int y = 0; y < h; ++y) std::memcpy(rowOf(s, y), &canvas[size_t(y) * w], size_t(w) * 4);
-    cairo_surface_mark_dirty(s);
     result.frames.push_back(s);
     result.duration += (gcb.DelayTime > 0 ? gcb.DelayTime : 10) / 100.0;
     if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-      for (int y = std::max(0, d.Top); y < std::min(h, d.Top + d.Height); ++y)
-        for (int x = std::max(0, d.Left); x < std::min(w, d.Left + d.Width); ++x) canvas[size_t(y) * w + x] = 0;
+      canvas.clear(area);
     } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-      canvas = std::move(before);
+      canvas.restore(area, before);
     }
   }
   DGifCloseFile(gif, &error);

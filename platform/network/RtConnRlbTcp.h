@@ -26,8 +26,9 @@ class CRtConnRlbTcp : public CRtConnBase {
   };
   // Received idle time-outs are raised to this, so that no keep-alive tick runs at 0 s.
   static constexpr uint16_t kLeastIdleTimeout = 3;
-  // A payload longer than this is refused as an invalid PDU rather than buffered.
-  static constexpr uint32_t kMostPayloadLength = 0x10000000;
+  // A payload longer than this is refused as an invalid PDU rather than buffered: twice the
+  // largest message the conference sends whole (a 16 MiB document with its headers).
+  static constexpr uint32_t kMostPayloadLength = 32 * 1024 * 1024;
 
   CRtConnRlbTcp(uint32_t aConnType, CRtThread* aBindThread);
 

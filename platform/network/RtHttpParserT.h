@@ -20,8 +20,9 @@
 template <class HeadType, class OwnerType>
 class CRtHttpParserT {
  public:
-  // A body above this is refused unless the owner sets another bound.
-  static constexpr uint32_t kDefaultMaxBody = 64 * 1024 * 1024;
+  // A body above this is refused unless the owner sets another bound: the platform's HTTP carries
+  // status pages and small requests, and its server takes no request body above this either.
+  static constexpr uint32_t kDefaultMaxBody = 2 * 1024 * 1024;
   static constexpr RtResult kNoMemory = 10007;
 
   CRtHttpParserT(HeadType& aHead, OwnerType* aOwner) : m_Header(aHead), m_pOwner(aOwner) { Reset(); }

@@ -543,10 +543,7 @@ void CRtRudpConn::ReleaseResources() {
   }
   m_requests.clear();
   if (!m_pPacketPool) return;
-  for (auto& [id, assembly] : m_assemblies) {
-    for (auto& [index, fragment] : assembly.fragments) ReleasePacket(fragment);
-  }
-  m_assemblies.clear();
+  while (!m_assemblies.empty()) DropAssembly(m_assemblies.begin());
   for (auto& waiting : m_waiting) {
     for (RtRudpPacket* packet : waiting) ReleasePacket(packet);
     waiting.clear();

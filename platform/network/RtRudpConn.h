@@ -53,6 +53,11 @@ class CRtRudpConn : public CRtConnBase {
   // flight, so only a peer that never fills its gaps reaches it, and it is disconnected.
   static constexpr size_t kMaxWaitingCost = 8 * 1024 * 1024;
   static constexpr size_t kWaitingPacketOverhead = 256;
+  // What the fragments of packets still being put together may cost, counted the same way: twice
+  // the largest message the conference sends whole (a 16 MiB document). Past it the unreliable
+  // assemblies go, which may be lost anyway; reliable fragments were acknowledged already, so a
+  // peer whose reliable ones alone pass it is disconnected.
+  static constexpr size_t kMaxAssemblyCost = 32 * 1024 * 1024;
 
   // The platform's timer clock in microseconds; tests drive it.
   static int64_t NowUs();
@@ -99,6 +104,7 @@ class CRtRudpConn : public CRtConnBase {
   uint16_t GetExtraResends() const { return m_inc; }
   size_t GetWaitingCount(uint32_t aChannel) const { return m_waiting[aChannel].size(); }
   size_t GetAssemblyCount() const { return m_assemblies.size(); }
+  size_t GetAssemblyCost() const { return m_assemblyCost; }
   bool IsLingering() const { return m_lingering; }
 
  protected:
@@ -144,8 +150,10 @@ class CRtRudpConn : public CRtConnBase {
   };
   struct Assembly {
     int64_t lastFragmentTime = 0;
+    size_t cost = 0;                              // as WaitingCost counts its fragments
     std::map<uint16_t, RtRudpPacket*> fragments;  // by split index
   };
+  using Assemblies = std::map<uint16_t, Assembly>;  // by split id
 
   void QueuePacket(uint8_t aType, CRtMessageBlock* aData, uint32_t aReliability, uint32_t aPriority,
                    uint32_t aChannel, int32_t aResendLimit);
@@ -190,6 +198,10 @@ class CRtRudpConn : public CRtConnBase {
   bool PassNumberFilter(uint16_t aNumber, int64_t aNow);
   void SlideWindow(int64_t aNow);
   void PurgeAssemblies(int64_t aNow);
+  Assemblies::iterator DropAssembly(Assemblies::iterator aAssembly);
+  static bool IsReliableAssembly(const Assembly& aAssembly);
+  // Brings what the assemblies hold back under its bound, or disconnects.
+  void BoundAssemblies();
   // The whole packet once its last fragment arrived, else null.
   RtRudpPacket* StoreFragment(RtRudpPacket* aFragment, int64_t aNow);
   void DeliverInOrder(RtRudpPacket* aPacket);
@@ -222,7 +234,8 @@ class CRtRudpConn : public CRtConnBase {
   std::map<uint16_t, RtRudpPacket*> m_resendTree;
   std::deque<RtRudpPacket*> m_resendQueue;
   std::deque<RtRudpPacket*> m_sendQueues[kPriorities];
-  std::map<uint16_t, Assembly> m_assemblies;  // by split id
+  Assemblies m_assemblies;
+  size_t m_assemblyCost = 0;
   uint16_t m_nextPacketNo = 0;
   int64_t m_lastAckTime = 0;
   BitStream m_output{1472};

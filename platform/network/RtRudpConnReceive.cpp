@@ -206,16 +206,33 @@ void CRtRudpConn::SlideWindow(int64_t aNow) {
 
 void CRtRudpConn::PurgeAssemblies(int64_t aNow) {
   for (auto it = m_assemblies.begin(); it != m_assemblies.end();) {
-    Assembly& assembly = it->second;
-    const bool reliable = RtRudpPacket::IsReliable(assembly.fragments.begin()->second->reliability);
-    const int64_t limit = reliable ? kReliableAssemblyLimitUs : kGiveUpMissingUs;
-    if (aNow - assembly.lastFragmentTime <= limit) {
+    const int64_t limit = IsReliableAssembly(it->second) ? kReliableAssemblyLimitUs : kGiveUpMissingUs;
+    if (aNow - it->second.lastFragmentTime <= limit)
       ++it;
-      continue;
-    }
-    for (auto& [index, fragment] : assembly.fragments) ReleasePacket(fragment);
-    it = m_assemblies.erase(it);
+    else
+      it = DropAssembly(it);
   }
+}
+
+CRtRudpConn::Assemblies::iterator CRtRudpConn::DropAssembly(Assemblies::iterator aAssembly) {
+  for (auto& [index, fragment] : aAssembly->second.fragments) ReleasePacket(fragment);
+  m_assemblyCost -= aAssembly->second.cost;
+  return m_assemblies.erase(aAssembly);
+}
+
+bool CRtRudpConn::IsReliableAssembly(const Assembly& aAssembly) {
+  return RtRudpPacket::IsReliable(aAssembly.fragments.begin()->second->reliability);
+}
+
+void CRtRudpConn::BoundAssemblies() {
+  if (m_assemblyCost <= kMaxAssemblyCost) return;
+  // All of them at once, so that a peer that keeps the bound reached costs no search per fragment.
+  for (auto it = m_assemblies.begin(); it != m_assemblies.end();)
+    it = IsReliableAssembly(it->second) ? std::next(it) : DropAssembly(it);
+  if (m_assemblyCost <= kMaxAssemblyCost) return;
+  RT_LOG_WARN("CRtRudpConn::OnReceive_i, too many split fragments held! size=" << m_assemblyCost
+                                                                                << " this=" << static_cast<void*>(this));
+  OnDisconnect(RT_ERROR_NETWORK_INVALID_PDU, m_lowerTransport.Get());
 }
 
 RtRudpPacket* CRtRudpConn::StoreFragment(RtRudpPacket* aFragment, int64_t aNow) {
@@ -231,8 +248,15 @@ RtRudpPacket* CRtRudpConn::StoreFragment(RtRudpPacket* aFragment, int64_t aNow) 
   Assembly& assembly = m_assemblies[aFragment->splitPacketID];
   assembly.fragments.emplace(aFragment->splitPacketIndex, aFragment);
   assembly.lastFragmentTime = aNow;
-  if (assembly.fragments.size() < aFragment->splitPacketCount) return nullptr;
+  const size_t cost = WaitingCost(*aFragment);
+  assembly.cost += cost;
+  m_assemblyCost += cost;
+  if (assembly.fragments.size() < aFragment->splitPacketCount) {
+    BoundAssemblies();
+    return nullptr;
+  }
   const uint16_t splitId = aFragment->splitPacketID;
+  m_assemblyCost -= assembly.cost;
 
   RtRudpPacket* whole = assembly.fragments.begin()->second;
   for (auto it = std::next(assembly.fragments.begin()); it != assembly.fragments.end(); ++it) {

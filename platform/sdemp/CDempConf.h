@@ -61,6 +61,9 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   virtual int DumpHook(std::string& aText) { return 0; }
   virtual void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) = 0;
   virtual void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) = 0;
+  // Whether the peer's user may make the resource the update creates: a side that knows whose
+  // resources its paths name refuses one made for another user.
+  virtual bool PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) { return true; }
   // A peer asked for a document this side does not hold completely; the request waits on the node.
   virtual void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) {
     RtLogAssertFailed(__FILE__, __LINE__, "false");

@@ -186,16 +186,15 @@ int CDempResourceForConf::HandleUpdateRequest(bool bPeerRequest, CDempConf* aCon
       RtLogAssertFailed(__FILE__, __LINE__, "false");
       return RESULT_INVALID;
     } else if (ownership == SDEMP_ATTRIB_OWNED) {
-      bool takeOver = true;
+      // Another user's create never takes a node over: it stays its owner's until the owner lets go.
       if (aUpdate->uid != m_ownerUid) {
-        RtLogAssertFailed(__FILE__, __LINE__, "false");
-        if (m_ownerUid < aUpdate->uid) takeOver = false;
-      } else {
-        RT_LOG_ERROR("CDempResourceForConf::HandleUpdateRequest, create conflict, (path, sp, my_in, in)=" << "("
-                     << GetFullPath() << "," << m_requestorId << "," << m_in << "," << aUpdate->in << ").");
-        if (m_requestorId == 0 || IsOlder(aUpdate->in, m_in)) takeOver = false;
+        RT_LOG_ERROR("CDempResourceForConf::HandleUpdateRequest, create of another user's node refused, path="
+                     << GetFullPath() << " this=" << static_cast<void*>(this));
+        return RESULT_CONFLICT;
       }
-      if (!takeOver) return RESULT_CONFLICT;
+      RT_LOG_ERROR("CDempResourceForConf::HandleUpdateRequest, create conflict, (path, sp, my_in, in)=" << "("
+                   << GetFullPath() << "," << m_requestorId << "," << m_in << "," << aUpdate->in << ").");
+      if (m_requestorId == 0 || IsOlder(aUpdate->in, m_in)) return RESULT_CONFLICT;
       const int ret = TakeOver(aUpdate, aConf, aRequestorId, wasNew);
       if (ret != RESULT_CHANGED) return ret;
       created = true;
@@ -216,7 +215,14 @@ int CDempResourceForConf::HandleUpdateRequest(bool bPeerRequest, CDempConf* aCon
   switch (m_data_type) {
     case SDEMP_DATA_TYPE_FOLDER: return HandleFolder(aUpdate, created, wasNew);
     case SDEMP_DATA_TYPE_MINMAX: return HandleMinMax(aUpdate, created, wasNew, aConf, aRequestorId);
-    case SDEMP_DATA_TYPE_BINARY: return HandleBinary(aUpdate, created, wasNew);
+    case SDEMP_DATA_TYPE_BINARY: {
+      const int result = HandleBinary(aUpdate, created, wasNew);
+      // A shared value is named after whoever set it last, so that one who joins later judges it
+      // by that writer rather than by the one who made the node.
+      const bool shared = (m_attrib & SDEMP_ATTRIB_OWNER_MASK) == 0;
+      if (result == RESULT_CHANGED && shared && !aUpdate->uid.empty()) m_ownerUid = aUpdate->uid;
+      return result;
+    }
     case SDEMP_DATA_TYPE_LIST: return HandleList(aUpdate, created, wasNew);
     case SDEMP_DATA_TYPE_VIDEO:
     case SDEMP_DATA_TYPE_STREAM: return HandleStream(aUpdate, created, wasNew, true);

@@ -101,6 +101,7 @@ bool CDempTreeForConf::SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, 
   if (ownedUpdate && aUpdate->uid != sender) allowed = false;
   if (ownedNode && !report && aUpdate->action != SDEMP_ACTION_CREATE && aNode->GetOwnerUid() != sender)
     allowed = false;
+  if (aUpdate->action == SDEMP_ACTION_CREATE && !aConf->PeerMayCreate(peer->GetPeerUid(), *aUpdate)) allowed = false;
   if (!allowed)
     RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, update for another user refused, path=" << aUpdate->path
                  << ", requestor_id=" << aRequestorId << " this=" << static_cast<void*>(this));
@@ -142,6 +143,8 @@ void CDempTreeForConf::SendBackConflict(CDempResourceForConf* aNode, SdempData* 
     aUpdate->param_dw = 0;
     aUpdate->param_dw2 = 0xFFFFFFFFu;
     aUpdate->SetBlock(aNode ? aNode->GetBinaryValue() : nullptr);
+    // The value sent back is the node's: it names the node's writer, not the one who announced it.
+    if (aNode) aUpdate->uid = aNode->GetOwnerUid();
   } else {
     MakeDestroy(*aUpdate, 1);
     if (aNode) {

@@ -2,6 +2,7 @@
 
 #include "platform/sdemp/sdemp_conference_client.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/filecache/CMemFileCacheThreadProxy.h"
@@ -11,6 +12,7 @@
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/sdemp/CDempPeer.h"
+#include "platform/sdemp/CDnsServerNameLookup.h"
 #include "platform/sdemp/CSdempPduServer.h"
 #include "platform/sdemp/ISdempConferenceOwner.h"
 #include "platform/sdemp/SdempUid.h"
@@ -56,10 +58,12 @@ class DeleteConference : public IRtEvent {
 }  // namespace
 
 sdemp_conference_client::sdemp_conference_client(const std::string& aKey, IMemFileCache* aCache,
-                                                 ISmpnSessionProvider* aProvider)
+                                                 ISmpnSessionProvider* aProvider, IServerNameLookup* aLookup)
     : CDempConf(aKey, CreateSession(aProvider, aKey), CacheOrDefault(aCache)),
       m_handle(static_cast<uint32_t>(GetConfIdFromKey(aKey))),
-      m_threadId(CRtThreadManager::GetThreadSelfId()) {
+      m_threadId(CRtThreadManager::GetThreadSelfId()),
+      m_ownLookup(aLookup ? nullptr : new CDnsServerNameLookup),
+      m_serverResolver(aLookup ? *aLookup : *m_ownLookup) {
   m_tree.Init(nullptr);
   RT_LOG_DEBUG("[Sdemp]" << "sdemp_conference_client, conf_id=" << m_confId << " this=" << static_cast<void*>(this));
 }
@@ -110,18 +114,25 @@ void sdemp_conference_client::LeaveSession() {
 bool sdemp_conference_client::ParseServers(const std::string& aServers, ServerAddrList& aList) {
   size_t start = 0;
   while (true) {
+    if (aList.size() == kMaxServers) {
+      RT_LOG_WARN("[Sdemp]" << "sdemp_conference_client::ParseServers, servers beyond the first " << kMaxServers
+                            << " left out: " << aServers.substr(start, 64));
+      return true;
+    }
     const size_t end = aServers.find(';', start);
     const std::string piece = aServers.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const size_t colon = piece.find(':');
-    if (colon == std::string::npos) return false;
+    // An IPv6 address stands in brackets, its own colons apart from the port's.
+    const bool bracketed = piece.starts_with('[');
+    const size_t close = bracketed ? piece.find(']') : std::string::npos;
+    const size_t colon = !bracketed ? piece.find(':') : close == std::string::npos ? close : close + 1;
+    if (colon == std::string::npos || colon >= piece.size() || piece[colon] != ':') return false;
     // Leading digits as the port, 0 when there are none; a number beyond a port is refused.
     const std::string digits = piece.substr(colon + 1, piece.find_first_not_of("0123456789", colon + 1) - colon - 1);
     const unsigned long port = digits.empty() ? 0 : std::strtoul(digits.substr(0, 6).c_str(), nullptr, 10);
     if (port > 0xFFFF) return false;
-    std::vector<CRtString> addresses;
-    GetIpWithHostName(piece.substr(0, colon).c_str(), addresses);
-    for (const CRtString& address : addresses)
-      aList.push_back(ServerAddr{address, static_cast<uint16_t>(port), kServerAddressKind});
+    const std::string host = bracketed ? piece.substr(1, close - 1) : piece.substr(0, colon);
+    // A piece without a host names no server.
+    if (!host.empty()) aList.push_back(ServerAddr{host, static_cast<uint16_t>(port), kServerAddressKind});
     if (end == std::string::npos) return true;
     start = end + 1;
   }
@@ -154,14 +165,53 @@ int sdemp_conference_client::Join(const std::string& aServers, uint32_t aSiteId,
   // Each join names the servers anew, so the list holds those of the latest accepted join only.
   ServerAddrList servers;
   if (!ParseServers(aServers, servers)) return SDEMP_ERROR_INVALID_ARGUMENT;
-  m_servers = std::move(servers);
   if (!m_session) return SDEMP_ERROR_INVALID_STATE;
+  m_serverEntries = std::move(servers);
   m_state = SDEMP_CONF_STATE_JOINING;
-  const int result = m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, aReserved,
-                                             aFlag);
+  if (NamesAServer()) {
+    LookUpServers(aReserved, aFlag);
+    return RT_OK;
+  }
+  m_servers = m_serverEntries;
+  const int result = JoinSession(aReserved, aFlag);
   // A session that refused never reports back: the attempt has failed.
   if (result != RT_OK) m_state = SDEMP_CONF_STATE_INIT;
   return result;
+}
+
+bool sdemp_conference_client::NamesAServer() const {
+  return !std::all_of(m_serverEntries.begin(), m_serverEntries.end(),
+                      [](const ServerAddr& aServer) { return CServerListResolver::IsAddress(aServer.strIP); });
+}
+
+void sdemp_conference_client::LookUpServers(uint64_t aReserved, int aFlag) {
+  // Names wait for the resolver's thread, not the worker nor the application waiting on it.
+  const uint8_t state = m_state;
+  m_serverResolver.Start(m_serverEntries, [this, state, aReserved, aFlag](ServerAddrList aFound) {
+    OnServersLookedUp(std::move(aFound), state, aReserved, aFlag);
+  });
+}
+
+int sdemp_conference_client::JoinSession(uint64_t aReserved, int aFlag) {
+  if (m_servers.size() > kMaxServers) m_servers.resize(kMaxServers);
+  return m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, aReserved, aFlag);
+}
+
+void sdemp_conference_client::OnServersLookedUp(ServerAddrList aServers, uint8_t aState, uint64_t aReserved,
+                                                int aFlag) {
+  // A close, or another join, came first.
+  if (m_state != aState || !m_session) return;
+  m_servers = std::move(aServers);
+  const int result = m_servers.empty() ? SDEMP_ERROR_INVALID_ARGUMENT : JoinSession(aReserved, aFlag);
+  if (result == RT_OK) return;
+  RT_LOG_WARN("[Sdemp]" << "sdemp_conference_client::Join, no server to join, ret=" << result
+                        << " this=" << static_cast<void*>(this));
+  if (aState == SDEMP_CONF_STATE_REJOINING) {
+    EndRejoin(result);
+    return;
+  }
+  m_state = SDEMP_CONF_STATE_INIT;
+  AddToNotifyList(SDEMP_MSG_TYPE_JOINED, static_cast<int>(kSessionFailureReason), {});
 }
 
 int sdemp_conference_client::Rejoin() {
@@ -175,8 +225,16 @@ int sdemp_conference_client::Rejoin() {
     EndRejoin(kRejoinRefused);
     return kRejoinRefused;
   }
-  const int result = m_session ? m_session->Join_session(m_servers, m_siteId, m_siteName, m_confId, m_key, m_userId, 0, 0)
-                               : SDEMP_ERROR_INVALID_STATE;
+  if (!m_session) {
+    EndRejoin(SDEMP_ERROR_INVALID_STATE);
+    return SDEMP_ERROR_INVALID_STATE;
+  }
+  // Names are looked up again: the first lookup may have found nothing, or old addresses.
+  if (NamesAServer()) {
+    LookUpServers(0, 0);
+    return RT_OK;
+  }
+  const int result = JoinSession(0, 0);
   if (result != RT_OK) EndRejoin(result);
   return result;
 }
@@ -191,6 +249,7 @@ void sdemp_conference_client::EndRejoin(int aResult) {
 int sdemp_conference_client::Close(int aReason) {
   if (m_state == SDEMP_CONF_STATE_CLOSED) return SDEMP_ERROR_INVALID_STATE;
   m_state = SDEMP_CONF_STATE_CLOSED;
+  m_serverResolver.Cancel();
   if (aReason <= 0) {
     m_peer_mgr.clear();
     LeaveSession();
@@ -293,6 +352,7 @@ void sdemp_conference_client::OnTimer(CRtTimerWrapper* aTimer) {
 
 void sdemp_conference_client::NotifyMeetingClose(uint32_t aReason) {
   m_state = SDEMP_CONF_STATE_CLOSED;
+  m_serverResolver.Cancel();
   LeaveSession();
   m_timer.Cancel();
   m_closeTimer.Cancel();

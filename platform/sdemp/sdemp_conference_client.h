@@ -10,12 +10,14 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "platform/network/RtMutex.h"
 #include "platform/network/RtTimerWrapper.h"
 #include "platform/sdemp/CDempConf.h"
 #include "platform/sdemp/CSdempBatchWait.h"
+#include "platform/sdemp/CServerListResolver.h"
 #include "platform/sdemp/sdemp_types.h"
 #include "platform/serverpdu/ServerAddr.h"
 
@@ -27,18 +29,25 @@ class sdemp_conference_client : public CDempConf {
  public:
   static constexpr uint32_t kMaxAudioNotifications = 100;
   static constexpr uint32_t kDocSendRate = 10240;
+  // A join's list names a few access servers; what lies beyond this many entries, or addresses
+  // once the names are looked up, is not tried.
+  static constexpr size_t kMaxServers = 16;
+  // Beyond this a video's waiting frames give way to its next key frame: many seconds of any
+  // video the meeting sends.
+  static constexpr uint64_t kMostWaitingVideoBytes = 4u << 20;
 
-  // aKey is the controller's "<site>-<conference>" text. Without a cache or a provider the
-  // process-wide ones are used.
+  // aKey is the controller's "<site>-<conference>" text. Without a cache, a provider or a name
+  // lookup the process-wide ones are used.
   explicit sdemp_conference_client(const std::string& aKey, IMemFileCache* aCache = nullptr,
-                                   ISmpnSessionProvider* aProvider = nullptr);
+                                   ISmpnSessionProvider* aProvider = nullptr, IServerNameLookup* aLookup = nullptr);
   ~sdemp_conference_client() override;
 
   // Set by the controller before Join; replaces the earlier ones.
   void SetCallback(sdemp_callback aCallback, void* aUserData);
   void SetOwner(ISdempConferenceOwner* aOwner) { m_owner = aOwner; }
 
-  // Joining, rejoining and closing.
+  // Joining, rejoining and closing. A list that names a server by a host name is looked up first:
+  // the join answers 0 at once, and a failure comes later as the joined message with 201.
   int Join(const std::string& aServers, uint32_t aSiteId, const std::string& aSiteName, uint64_t aUserId,
            uint64_t aReserved, const std::string& aKey, int aFlag);
   int Rejoin();
@@ -116,7 +125,14 @@ class sdemp_conference_client : public CDempConf {
 
   // Joining.
   void LeaveSession();
+  // One entry per piece, its host still a name or an address; "[v6 address]:port" for IPv6.
   static bool ParseServers(const std::string& aServers, ServerAddrList& aList);
+  bool NamesAServer() const;
+  // The session's join with the servers found; the state is the caller's.
+  int JoinSession(uint64_t aReserved, int aFlag);
+  void LookUpServers(uint64_t aReserved, int aFlag);
+  // The lookup's answer, for the join or rejoin that started it while the state is still its own.
+  void OnServersLookedUp(ServerAddrList aServers, uint8_t aState, uint64_t aReserved, int aFlag);
   void EndRejoin(int aResult);
 
   // Own updates.
@@ -130,6 +146,10 @@ class sdemp_conference_client : public CDempConf {
   static int64_t MessageOwner(const CDempResourceForConf& aNode);
 
   // Delivery.
+  // A key frame makes the frames of its video still waiting for the application, once they hold
+  // more than kMostWaitingVideoBytes, give way: the decoder starts again from it, as the sending
+  // side's dropping does. Called under the notify mutex.
+  void DropWaitingFrames(const std::string& aPath);
   Target ConferenceTarget();
   Target TargetFor(const std::string& aPath);
   void Notify(const Notification& aNotification);
@@ -164,7 +184,11 @@ class sdemp_conference_client : public CDempConf {
   CRtMutexThreadRecursive m_notifyMutex;
   CRtMutexThreadRecursive m_registrationMutex;
   int32_t m_serverClockOffset = 0;
+  // The servers as the join named them, and the addresses found for them.
+  ServerAddrList m_serverEntries;
   ServerAddrList m_servers;
+  std::unique_ptr<IServerNameLookup> m_ownLookup;
+  CServerListResolver m_serverResolver;
   CRtTimerWrapper m_closeTimer;
   bool m_joinedOnce = false;
   SdempDataList m_waiting;

@@ -5,6 +5,7 @@
 
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/CDempPeer.h"
+#include "platform/sdemp/CDempResourceForPeer.h"
 #include "platform/sdemp/CSdempPduPath.h"
 #include "platform/sdemp/CSdempPduServer.h"
 #include "platform/sdemp/SdempUid.h"
@@ -27,6 +28,10 @@ bool StatisticsDue(uint32_t aNow) {
 }
 
 using Guard = CRtMutexGuardT<CRtMutexThreadRecursive>;
+
+bool IsVideoFrame(const SdempData& aUpdate) {
+  return aUpdate.data_type == SDEMP_DATA_TYPE_VIDEO && aUpdate.action == SDEMP_ACTION_MODIFY;
+}
 
 }  // namespace
 
@@ -51,10 +56,10 @@ void sdemp_conference_client::AddToNotifyList(int aMsgType, int aValue, const Sd
   for (const SdempDataPtr& update : aList)
     if (update) notification.updates.push_back(SdempDataPtr(new SdempData(*update, true)));
   const bool audio = !aList.empty() && aList.front() && aList.front()->data_type == SDEMP_DATA_TYPE_AUDIO;
-  const bool videoFrame = !aList.empty() && aList.front() && aList.front()->data_type == SDEMP_DATA_TYPE_VIDEO &&
-                          aList.front()->action == SDEMP_ACTION_MODIFY;
+  const bool videoFrame = !aList.empty() && aList.front() && IsVideoFrame(*aList.front());
   Guard guard(m_notifyMutex);
   if (!audio) {
+    if (videoFrame && CDempResourceForPeer::IsKeyFrame(aList.front().Get())) DropWaitingFrames(aList.front()->path);
     m_notifyList.push_back(std::move(notification));
     if (videoFrame) m_videoDeliveryWait.Queued();
     return;
@@ -69,6 +74,24 @@ void sdemp_conference_client::AddToNotifyList(int aMsgType, int aValue, const Sd
   }
   m_audioList.push_back(std::move(notification));
   m_audioDeliveryWait.Queued();
+}
+
+void sdemp_conference_client::DropWaitingFrames(const std::string& aPath) {
+  // A reader that is only late keeps every frame; one that fell this far behind would show them
+  // long after they were live, and a decoder starts again from the key frame anyway.
+  uint64_t waitingBytes = 0;
+  for (const Notification& waiting : m_notifyList) {
+    const SdempData* update = waiting.updates.size() == 1 ? waiting.updates.front().Get() : nullptr;
+    if (update && IsVideoFrame(*update) && update->path == aPath) waitingBytes += update->GetBlockLength();
+  }
+  if (waitingBytes <= kMostWaitingVideoBytes) return;
+  const size_t before = m_notifyList.size();
+  std::erase_if(m_notifyList, [&](const Notification& aWaiting) {
+    const SdempData* update = aWaiting.updates.size() == 1 ? aWaiting.updates.front().Get() : nullptr;
+    return update && IsVideoFrame(*update) && update->path == aPath;
+  });
+  RT_LOG_INFO("[Sdemp]" << "AddToNotifyList, key frame replaces " << static_cast<uint64_t>(before - m_notifyList.size())
+                        << " waiting frames, path=" << aPath << " this=" << static_cast<void*>(this));
 }
 
 void sdemp_conference_client::OnBufferFull(const std::string& aPath) {

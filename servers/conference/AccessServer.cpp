@@ -1,6 +1,7 @@
 #include "servers/conference/AccessServer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/network/RtMessageBlock.h"
 #include "platform/serverpdu/AIOServerPduDecoder.h"
@@ -32,6 +33,14 @@ void AccessServer::OnReceive(CRtMessageBlock& data, IConnection* conn) {
   if (pdu->GetType() != CClientJoinConferenceRequest::kType) return;
   ++m_joinRequests;
   Reply(conn);
+}
+
+size_t AccessServer::AnswerLate() {
+  const Answer set = std::exchange(m_answer, Answer::JoinResponse);
+  const std::vector<CRtAutoPtr<IConnection>> clients = m_clients;
+  for (const auto& client : clients) Reply(client.Get());
+  m_answer = set;
+  return clients.size();
 }
 
 void AccessServer::Reply(IConnection* conn) {

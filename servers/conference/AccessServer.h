@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,11 @@ class AccessServer : public IConnProviderSink, public IConnectionSink {
   void SetResult(uint32_t result) { m_result = result; }
   void SetAnswer(Answer answer) { m_answer = answer; }
   uint32_t JoinRequests() const { return m_joinRequests; }
+  // The clients' connections still open.
+  size_t ConnectionsHeld() const { return m_clients.size(); }
+  // Sends a join response on every connection still open, whatever the answer set: an answer
+  // that comes late. Answers how many got it.
+  size_t AnswerLate();
 
   void OnConnectionReady(RtResult aResult, IConnection* conn, const CRtInetAddr* peer) override;
   void OnReceive(CRtMessageBlock& data, IConnection* conn) override;

@@ -6,6 +6,7 @@
 #include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/CSdempPduServer.h"
 #include "platform/sdemp/SdempUid.h"
+#include "servers/conference/PerUserPaths.h"
 
 #include <memory>
 
@@ -112,6 +113,8 @@ void DempServerConf::Observe(const SdempDataList& aUpdates) {
 }
 
 void DempServerConf::HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) {
+  // The owner takes the sender it is told for true (whose acknowledgement this is, say).
+  if (aPeer) StampWriter(*aPeer, *aUpdate);
   if (CDempPeer* owner = GetResOwnerPeer(aUpdate->path)) {
     if (owner != aPeer) owner->UpdateRequest(aUpdate);
   } else if (m_observer && aPeer) {
@@ -143,6 +146,13 @@ void DempServerConf::OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdat
   // The request waits on the node; the content is fetched from the client that owns it.
   CDempPeer* owner = GetResOwnerPeer(aUpdate->path);
   if (owner && owner != aPeer) owner->UpdateRequest(aUpdate);
+}
+
+bool DempServerConf::PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) {
+  if (PerUserPaths::MayMake(static_cast<uint16_t>(aPeerUid), aUpdate.path)) return true;
+  RT_LOG_ERROR("DempServerConf::PeerMayCreate, a resource of another refused, uid=" << aPeerUid
+               << ", path=" << aUpdate.path);
+  return false;
 }
 
 void DempServerConf::OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) {

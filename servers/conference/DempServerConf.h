@@ -60,6 +60,8 @@ class DempServerConf : public CDempConf {
   void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
   void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
   void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) override;
+  // A client makes only resources of its own user or of nobody (PerUserPaths).
+  bool PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) override;
   void OnSessionJoin(int, uint32_t) override {}
   void OnSessionLeft(int) override {}
   void OnPeerJoin(uint64_t, bool, ISmpnPeer*, const std::string&, uint32_t) override {}

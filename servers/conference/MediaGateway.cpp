@@ -143,7 +143,7 @@ void MediaGateway::Connect() {
   if (m_connected) return;
   m_connected = true;
   m_conf.SetUpdateObserver(this);
-  PublishOwn(kPresencePath, SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE);
+  PublishOwn(kPresencePath, SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, {}, 0, SDEMP_ATTRIB_OWNED);
   RT_LOG_INFO("MediaGateway::Connect, uid=" << m_uid);
 }
 
@@ -156,11 +156,7 @@ void MediaGateway::Disconnect() {
   m_mixPaths.clear();
   m_speakers.clear();
   m_mixer.reset();
-  CRtAutoPtr<SdempData> presence(new SdempData);
-  presence->path = kPresencePath;
-  presence->data_type = SDEMP_DATA_TYPE_BINARY;
-  presence->action = SDEMP_ACTION_DESTROY;
-  m_conf.Publish(presence.Get());
+  PublishOwn(kPresencePath, SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, {}, 0, SDEMP_ATTRIB_OWNED);
   RT_LOG_INFO("MediaGateway::Disconnect, uid=" << m_uid);
 }
 
@@ -203,12 +199,13 @@ void MediaGateway::Publish(const std::string& aPath, uint8_t aDataType, const st
 }
 
 void MediaGateway::PublishOwn(const std::string& aPath, uint8_t aDataType, uint8_t aAction, const std::string& aBytes,
-                              uint32_t aParams) {
+                              uint32_t aParams, uint8_t aAttrib) {
   char uid[3] = {};
   EncodeUid(m_uid, uid, sizeof(uid));
   sdemp_data record;
   record.data_type = aDataType;
   record.action = aAction;
+  record.attrib = aAttrib;
   record.path = aPath.c_str();
   record.uid.len = 2;
   record.uid.data = uid;
@@ -334,7 +331,7 @@ void MediaGateway::UpdateMixes() {
 }
 
 void MediaGateway::PublishMix(const std::string& aPath, uint8_t aAction, const std::string& aPacket) {
-  PublishOwn(aPath, SDEMP_DATA_TYPE_AUDIO, aAction, aPacket);
+  PublishOwn(aPath, SDEMP_DATA_TYPE_AUDIO, aAction, aPacket, 0, SDEMP_ATTRIB_OWNED);
 }
 
 void MediaGateway::Say(const std::string& aLine) {

@@ -64,9 +64,11 @@ class MediaGateway : public DempServerConf::UpdateObserver, private DocConvertSt
   void OnConversionRequest(const SdempData& aUpdate);
   void SendToClient(uint16_t aUid, const std::string& aPath, const std::string& aBytes) override;
   void Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) override;
-  // Publishes an update marked as the gateway's own; aParams fills both parameter words.
+  // Publishes an update marked as the gateway's own; aParams fills both parameter words. Its presence
+  // and mixes are owned (aAttrib), so that no client changes or takes them; the documents it converts
+  // stay shared, for their sharer and the presenter to remove.
   void PublishOwn(const std::string& aPath, uint8_t aDataType, uint8_t aAction, const std::string& aBytes = {},
-                  uint32_t aParams = 0);
+                  uint32_t aParams = 0, uint8_t aAttrib = 0);
   void OnConversionLine(const std::string& aLine) override;
   void Say(const std::string& aLine);
 

@@ -9,6 +9,8 @@
 #include "platform/sdemp/CSdempPduModifyRequest.h"
 #include "platform/sdemp/CSdempPduPath.h"
 #include "platform/sdemp/CSdempPduTimeSync.h"
+#include "platform/sdemp/SdempUid.h"
+#include "servers/conference/MediaGateway.h"
 #include "platform/sdemp/tests/FakeSessionPeer.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
 
@@ -17,6 +19,30 @@
 namespace {
 
 constexpr uint8_t kOwned = 2, kAudioPriority = 1;
+constexpr uint64_t kSpeaker = 101, kListener = 102;
+
+std::string SeqId(uint64_t aUid) {
+  char id[3] = {};
+  EncodeUid(static_cast<uint32_t>(aUid), id, sizeof id);
+  return id;
+}
+
+// The speaker's audio stream, named by its user id as clients name theirs.
+std::string SpeakerStream() { return "/Audio/" + SeqId(kSpeaker); }
+
+// A resource of the path as a client writes it, owned or shared.
+SdempDataPtr Resource(uint8_t aAction, const std::string& aPath, uint8_t aAttrib, const std::string& aValue = "v") {
+  SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_BINARY, aAction, aPath, aValue, aAction != SDEMP_ACTION_DESTROY);
+  if (aAction == SDEMP_ACTION_DESTROY) update->SetBlock(nullptr);
+  update->attrib = aAttrib;
+  return update;
+}
+
+bool Heard(const FakeSessionPeer& aSession, const std::string& aPath) {
+  for (const std::string& pdu : aSession.m_sent[0])
+    if (pdu.find(aPath) != std::string::npos) return true;
+  return false;
+}
 
 class DempServerConfTest : public ::testing::Test {
  protected:
@@ -36,7 +62,7 @@ class DempServerConfTest : public ::testing::Test {
   }
 
   static SdempDataPtr Audio(uint8_t aAction, const std::string& aPacket = {}) {
-    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_AUDIO, aAction, "/Audio/AB", aPacket);
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_AUDIO, aAction, SpeakerStream(), aPacket);
     update->attrib = kOwned;
     update->priority = kAudioPriority;
     return update;
@@ -49,8 +75,8 @@ class DempServerConfTest : public ::testing::Test {
 // The speaker's client already waited for its conference timer to send the packets: the server
 // hands them on as they come, where a second wait would add up to that timer's period again.
 TEST_F(DempServerConfTest, AudioReachesItsListenersAsItComes) {
-  CDempPeer* speaker = Join(m_speakerSession, 101);
-  CDempPeer* listener = Join(m_listenerSession, 102);
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
   ASSERT_EQ(SDEMP_PEER_STATE_OPEN, speaker->GetState());
   ASSERT_EQ(SDEMP_PEER_STATE_OPEN, listener->GetState());
   // The speaker's client names its stream by a channel number, as clients do.
@@ -58,7 +84,7 @@ TEST_F(DempServerConfTest, AudioReachesItsListenersAsItComes) {
   const SdempDataPtr stream = Audio(SDEMP_ACTION_CREATE);
   channels.AddStreamChannel(*stream);
   Deliver(*speaker, CSdempPduModifyRequest(0, {stream}, &channels));
-  Deliver(*listener, CSdempPduDataSubscribe(0, "/Audio/AB"));
+  Deliver(*listener, CSdempPduDataSubscribe(0, SpeakerStream()));
   m_listenerSession.m_sent[0].clear();
 
   Deliver(*speaker, CSdempPduModifyRequest(0, {Audio(SDEMP_ACTION_MODIFY, "first packet"),
@@ -70,6 +96,121 @@ TEST_F(DempServerConfTest, AudioReachesItsListenersAsItComes) {
   EXPECT_EQ(0u, listener->GetAudioQueueSize());
   // The speaker does not hear himself.
   for (const std::string& pdu : m_speakerSession.m_sent[0]) EXPECT_EQ(std::string::npos, pdu.find("first packet"));
+}
+
+// A client makes only what is its own or nobody's: another participant's roster record, camera,
+// roll-call answer, gateway request or shared document, and the gateway's own resources, are
+// refused and reach nobody; its own, and what belongs to nobody, are taken and relayed.
+TEST_F(DempServerConfTest, AClientMakesOnlyItsOwnResourcesOrNobodys) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  Join(m_listenerSession, kListener);
+  const std::string mine = std::to_string(kSpeaker), theirs = std::to_string(kListener);
+  const struct {
+    std::string path;
+    bool taken;
+  } cases[] = {
+      {"/roster/" + SeqId(kListener), false},
+      {"/roster/" + SeqId(kSpeaker), true},
+      {"/Audio/" + SeqId(kListener), false},
+      {"/Video/" + theirs + "/1/0", false},
+      {"/Video/" + mine + "/1/0", true},
+      {"/Video/ctrl/" + theirs + "/1/1", false},
+      {"/MeetingMgr/CallRoll/" + theirs, false},
+      {"/MeetingMgr/CallRoll/" + theirs + "_" + theirs, false},
+      {"/MeetingMgr/CallRoll/" + theirs + "_" + mine, true},
+      {"/GW/GW_GUID", false},
+      {"/GW/A/ALL/ISAC", false},
+      {"/GW/VideoTranscoding/" + theirs + "/1/2", false},
+      {"/GW/Req/2/" + theirs + "/1", false},
+      {"/GW/Req/VideoTranscoding/" + theirs + "/" + mine + "/1", false},
+      {"/GW/Req/VideoTranscoding/" + mine + "/" + theirs + "/1", true},
+      {"/GW/Req/VideoMixing/" + SeqId(kListener), false},
+      {"/GW/Req/4" + theirs + "/5", false},
+      {"/GW/Req/6", true},
+      {"/DS/" + std::to_string(kListener << 16 | 1), false},
+      {"/BGPIC/DS/" + std::to_string(kListener << 16 | 1) + "/200", false},
+      {"/MeetingMgr/Info/DS/" + std::to_string(kListener << 16 | 1), false},
+      {"/MeetingMgr/Info/DS/" + std::to_string(kSpeaker << 16 | 1), true},
+      {"/MeetingMgr/Info/DS/DocId", true},
+      {"/AS/" + theirs + "/1/VIDEO0", false},
+      {"/MeetingMgr/Host", true},
+      {"/Video/x/1/0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    m_listenerSession.m_sent[0].clear();
+    Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, c.path, kOwned)}, nullptr));
+    EXPECT_EQ(c.taken, m_conf->GetTree().Find(c.path) != nullptr);
+    EXPECT_EQ(c.taken, Heard(m_listenerSession, c.path));
+  }
+}
+
+// An owned resource stays its owner's: another client's create of it is refused rather than
+// taking it over, and its change or delete is refused too.
+TEST_F(DempServerConfTest, AnOwnedResourceIsNeverTakenOver) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  const std::string path = "/MeetingMgr/Owned";
+  Deliver(*listener, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, path, kOwned, "listener's")}, nullptr));
+  for (const uint8_t action : {SDEMP_ACTION_CREATE, SDEMP_ACTION_MODIFY, SDEMP_ACTION_DESTROY})
+    Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(action, path, kOwned, "speaker's")}, nullptr));
+  const CDempResourceForConf* node = m_conf->GetTree().Find(path);
+  ASSERT_NE(nullptr, node);
+  EXPECT_EQ(SeqId(kListener), node->GetOwnerUid());
+  EXPECT_EQ(listener->GetHandle(), node->GetRequestorId());
+  EXPECT_EQ("listener's", Bytes(node->GetBinaryValue()));
+}
+
+// The gateway's presence and its mixes are its own: no client changes, removes or takes them, and
+// they go when the gateway does.
+TEST_F(DempServerConfTest, TheGatewaysResourcesAreItsOwn) {
+  MediaGateway gateway(*m_conf, 254);
+  gateway.Connect();
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  for (const uint8_t attrib : {uint8_t(0), kOwned})
+    for (const uint8_t action : {SDEMP_ACTION_MODIFY, SDEMP_ACTION_DESTROY, SDEMP_ACTION_CREATE})
+      Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(action, "/GW/GW_GUID", attrib)}, nullptr));
+  const CDempResourceForConf* presence = m_conf->GetTree().Find("/GW/GW_GUID");
+  ASSERT_NE(nullptr, presence);
+  EXPECT_EQ(SeqId(254), presence->GetOwnerUid());
+  EXPECT_EQ(kOwned, presence->GetAttrib() & SDEMP_ATTRIB_OWNER_MASK);
+  gateway.Disconnect();
+  EXPECT_EQ(nullptr, m_conf->GetTree().Find("/GW/GW_GUID"));
+}
+
+// A shared value names whoever set it last, so that one who joins later judges it by that writer.
+TEST_F(DempServerConfTest, ASharedValueNamesItsLastWriter) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  const std::string path = "/MeetingMgr/Presenter";
+  Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, path, 0, "first")}, nullptr));
+  ASSERT_NE(nullptr, m_conf->GetTree().Find(path));
+  EXPECT_EQ(SeqId(kSpeaker), m_conf->GetTree().Find(path)->GetOwnerUid());
+  SdempDataPtr change = Resource(SDEMP_ACTION_MODIFY, path, 0, "second");
+  change->param_dw2 = 0xFFFFFFFFu;
+  Deliver(*listener, CSdempPduModifyRequest(0, {change}, nullptr));
+  EXPECT_EQ("second", Bytes(m_conf->GetTree().Find(path)->GetBinaryValue()));
+  EXPECT_EQ(SeqId(kListener), m_conf->GetTree().Find(path)->GetOwnerUid());
+}
+
+// A message sent on a resource reaches its owner naming its true sender, whatever sender the
+// message itself claims.
+TEST_F(DempServerConfTest, AMessageNamesItsTrueSender) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  const std::string path = "/MsgData/" + std::to_string(kListener);
+  Deliver(*listener, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, path, kOwned)}, nullptr));
+  m_listenerSession.m_sent[0].clear();
+  const auto message = [&](uint64_t aSender) {
+    SdempDataPtr update = Resource(SDEMP_ACTION_MESSAGE, path, 0, "acknowledged");
+    update->uid = SeqId(aSender);
+    return update;
+  };
+  Deliver(*speaker, CSdempPduModifyRequest(0, {message(kListener + 1)}, nullptr));
+  std::string heard;
+  for (const std::string& pdu : m_listenerSession.m_sent[0]) heard += pdu;
+  EXPECT_NE(std::string::npos, heard.find(Serialized(*message(kSpeaker)))) << "the owner is told who sent it";
+  EXPECT_EQ(std::string::npos, heard.find(Serialized(*message(kListener + 1)))) << "the claimed sender is not passed on";
 }
 
 }  // namespace

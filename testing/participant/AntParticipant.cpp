@@ -30,6 +30,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CreateTbAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
@@ -38,10 +39,13 @@
 #include "ZAVudeRIV/src/conf/core/ant/module/ConfAntContext.h"
 #include "ZAVudeRIV/src/conf/core/ant/view/ShareDataContainer.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
+#include "ZAVudeRIV/src/conf/engine/ITbMeetingRoles.h"
+#include "ZAVudeRIV/src/conf/engine/TBWriterRules.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/UIImage.h"
 #include "platform/network/RtThread.h"
+#include "platform/sdemp/SdempDefines.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "platform/sdemp/sdemp.h"
@@ -57,11 +61,21 @@ std::string Numbers(std::initializer_list<int64_t> aValues) {
   return text;
 }
 
-struct FixedRoster : IAntRoster {
+struct FixedRoster : IAntRoster, ITbMeetingRoles {
   bool IsPresenter(uint16_t aUid) override { return aUid == presenter; }
   bool MayAnnotate(uint16_t aUid) override { return annotators.count(aUid) != 0; }
+  uint16_t GatewayUid() override { return gateway; }
+  // No participant of this meeting is the gateway.
+  bool IsParticipant(uint16_t aUid) override { return aUid == presenter || annotators.count(aUid) != 0; }
+  // The gateway's presence, judged as the media layer judges it.
+  void OnGatewayPresence(const sdemp_update_record& aUpdate) {
+    if (!rules.Allows(aUpdate, *this)) return;
+    gateway = aUpdate.action == SDEMP_ACTION_DESTROY ? 0 : TBWriterRules::WriterOf(aUpdate);
+  }
   uint16_t presenter = 0;
   std::set<uint16_t> annotators;
+  uint16_t gateway = 0;
+  TBWriterRules rules;
 };
 
 class Reporter : public ITbAntSink {
@@ -132,13 +146,15 @@ CAntObjPdu::PointList Points(int aCount, int aFrom) {
 // on the network thread, read on the main one).
 std::atomic<bool> g_rejoinWanted{false};
 
-// Updates of paths the engine did not register come here; the gateway's presence is passed on,
-// as the media layer that registers it would.
+// Updates of paths the engine did not register come here; the gateway's presence is judged and
+// kept by the roster, as the media layer that registers it would, and passed on.
 int32_t OnConferenceMessage(void*, uint32_t, int16_t aType, uint32_t aValue1, uint32_t aValue2, void* aData) {
   if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE && aData && g_engine) {
     const auto* updates = static_cast<const sdemp_update_record*>(aData);
-    for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i)
-      g_engine->OnRecvResourceUpdate_MeetingMgr(updates[i], aValue1 == SDEMP_UPDATE_STANDING);
+    for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i) {
+      if (updates[i].path && std::string_view(updates[i].path) == "/GW/GW_GUID") g_roster.OnGatewayPresence(updates[i]);
+      g_engine->OnRecvResourceUpdate_MeetingMgr(updates[i]);
+    }
   }
   if (aType == SDEMP_MSG_TYPE_JOINED) Say("event joined " + std::to_string(aValue1));
   if (aType == SDEMP_MSG_TYPE_LEFT) {

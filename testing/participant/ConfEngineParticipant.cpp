@@ -8,12 +8,15 @@
 //   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
 //   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
-//   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH
+//   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH | haspath PATH
 //   offered | subscribe UID CHANNEL | bitrate UID CHANNEL LEVEL | codec PAYLOADTYPE
 //   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
 //   played | flushwait | deliverwait | call ON | headset ON | leave CLOSE | exit
+//   forge TYPE ACTION ATTRIB PATH HEX | forgetone PATH LEVEL SSRC | forgevideo PATH BYTES
+//   forgemsg PATH FLAGS HEX
 // "watch" subscribes to another participant's media resource as a media module would and reports
-// each frame as "event media PATH BYTES MD5". "offered" lists the videos the engine offers as
+// each frame as "event media PATH BYTES MD5". "haspath" answers 1 while the meeting tree as this
+// participant holds it has the node, else 0. "offered" lists the videos the engine offers as
 // "offered UID:CHANNEL:NAME ..."; "subscribe" and "bitrate" watch one of them by its main stream
 // or through the gateway's transcoding at a level.
 // "codec" sets the audio codec asked of the gateway and sent in; "tone" sends COUNT RTP packets of
@@ -30,6 +33,12 @@
 // "flushwait" and "deliverwait" answer how long, in µs on average, its audio waited for the
 // conference timer that sends it and received audio for the heartbeat that collects it (of each
 // batch the oldest packet), or -1 outside a meeting.
+// "forge" writes one update of any path with the bytes the hex names ("-" for none), as a
+// participant without the right may try; "forgetone" writes one packet of the tone in the codec
+// sent in, with that synchronisation source, as a modify of the path; "forgevideo" writes a frame
+// of BYTES bytes behind its stream header as a modify of the path; "forgemsg" sends the bytes as a
+// message on the path with the send flags (1: to the owner of the path's node). Video frames the
+// engine hands on are reported as "event video UID:CHANNEL BYTES MD5".
 // "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
 // "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
@@ -44,6 +53,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -70,6 +80,7 @@
 #include "oskit/media/FileAudioDevice.h"
 #include "oskit/media/LoopbackAudioDevice.h"
 #include "platform/network/RtThreadManager.h"
+#include "platform/sdemp/SdempDefines.h"
 #include "testing/participant/EngineCommands.h"
 #include "testing/participant/MediaKitsConfReceiver.h"
 #include "testing/participant/StdinCommandLoop.h"
@@ -278,6 +289,12 @@ class MediaReporter : public ITbConfMobileMediaEvHandler {
   void TbConfMobileMediaEv_OnConfAudioStatusChanged(uint16_t, bool aEnabled) override {
     Say("event audiostatus " + std::to_string(aEnabled));
   }
+  void TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_t aUid, uint32_t aChannel, const VideoStreamHeader*,
+                                                      const uint8_t* aPayload, uint32_t aLength) override {
+    const std::string payload(reinterpret_cast<const char*>(aPayload), aLength);
+    Say("event video " + std::to_string(aUid) + ":" + std::to_string(aChannel) + " " + std::to_string(aLength) + " " +
+        oskit::HexText::lowercase(oskit::Md5::digest(payload)));
+  }
 
  private:
   std::map<std::tuple<uint16_t, uint32_t, uint8_t>, std::unique_ptr<voe::AudioDecoder>> m_decoders;
@@ -295,6 +312,7 @@ class ToneSender {
     SetCodec(0);
   }
 
+  void SetSource(uint32_t aSsrc) { m_header.ssrc = aSsrc; }
   void SetCodec(uint8_t aPayloadType) {
     const webrtc::CodecInst* codec = voe::CodecList::find(aPayloadType);
     m_encoder = codec ? voe::CodecList::makeEncoder(*codec) : nullptr;
@@ -349,6 +367,40 @@ int32_t OnWatchedMedia(void*, uint32_t, int16_t aType, uint32_t, uint32_t aValue
 
 // The bytes a test sends as one audio packet or the payload of one video frame.
 std::string MediaBytes(uint32_t aBytes) { return std::string(aBytes, 'm'); }
+
+// One update of the path as the participant writes it; the data exchange's result.
+int Forge(CTBConfBusiness& aEngine, uint8_t aType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
+          const std::string& aBytes) {
+  sdemp_update_record record;
+  record.data_type = aType;
+  record.action = aAction;
+  record.attrib = aAttrib;
+  record.path = aPath.c_str();
+  record.param_dw2 = 0xFFFFFFFF;
+  record.param_bs.len = static_cast<uint32_t>(aBytes.size());
+  record.param_bs.data = aBytes.empty() ? nullptr : aBytes.data();
+  return sdemp_conf_modify(aEngine.GetConfHandle(), 1, &record);
+}
+
+// The bytes as a message on the path, as the participant sends one; the data exchange's result.
+int SendMessageOnPath(CTBConfBusiness& aEngine, const std::string& aPath, uint32_t aFlags, const std::string& aBytes) {
+  const sdemp_buffer buffer{static_cast<uint16_t>(aBytes.size()), aBytes.data()};
+  return sdemp_send_to_peer(aEngine.GetConfHandle(), aPath.c_str(), aFlags, &buffer);
+}
+
+// A frame of the payload behind its stream header, as the video kit sends one.
+std::string VideoFrame(const std::string& aPayload) {
+  VideoStreamHeader header;
+  header.subType = 1;
+  header.keyFrame = true;
+  header.width = 640;
+  header.height = 480;
+  header.payloadLength = static_cast<uint32_t>(aPayload.size());
+  return header.Pack(reinterpret_cast<const uint8_t*>(aPayload.data()));
+}
+
+// The tone another writer would send, with a source of its own.
+ToneSender g_forgedTones;
 
 int SendAudioPacket(CTBConfBusiness& aEngine, const std::string& aPacket) {
   return aEngine.SendAudioData(reinterpret_cast<const uint8_t*>(aPacket.data()), static_cast<uint32_t>(aPacket.size()));
@@ -480,6 +532,31 @@ bool Run(const std::string& aLine) {
     header.payloadLength = static_cast<uint32_t>(frame.size());
     result = engine.SendVideoData(&header, reinterpret_cast<const uint8_t*>(frame.data()),
                                   static_cast<uint32_t>(frame.size()));
+  } else if (command == "forge") {
+    const uint32_t type = Number(in), action = Number(in), attrib = Number(in);
+    std::string path, hex;
+    in >> path >> hex;
+    const std::optional<std::string> bytes = hex == "-" ? std::optional<std::string>("") : oskit::HexText::decode(hex);
+    result = bytes ? Forge(engine, static_cast<uint8_t>(type), static_cast<uint8_t>(action), static_cast<uint8_t>(attrib),
+                           path, *bytes)
+                   : -1;
+  } else if (command == "forgemsg") {
+    std::string path, hex;
+    in >> path;
+    const uint32_t flags = Number(in);
+    in >> hex;
+    const std::optional<std::string> bytes = oskit::HexText::decode(hex);
+    result = bytes && bytes->size() <= 0xFFFF ? SendMessageOnPath(engine, path, flags, *bytes) : -1;
+  } else if (command == "forgetone") {
+    std::string path;
+    in >> path;
+    const auto level = static_cast<int16_t>(Number(in));
+    g_forgedTones.SetSource(Number(in));
+    result = Forge(engine, SDEMP_DATA_TYPE_AUDIO, SDEMP_ACTION_MODIFY, 2, path, g_forgedTones.NextPacket(level));
+  } else if (command == "forgevideo") {
+    std::string path;
+    in >> path;
+    result = Forge(engine, SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, 2, path, VideoFrame(std::string(Number(in), 'r')));
   } else if (command == "watch") {
     std::string path;
     in >> path;
@@ -487,6 +564,10 @@ bool Run(const std::string& aLine) {
     sdemp_conf_register(engine.GetConfHandle(), folder.c_str(), &OnWatchedMedia, nullptr);
     // A switch of 0 turns the subscription on.
     result = sdemp_conf_data_subscribe(engine.GetConfHandle(), path.c_str(), 0);
+  } else if (command == "haspath") {
+    std::string path;
+    in >> path;
+    result = sdemp_conf_check_path(engine.GetConfHandle(), path.c_str()) == 0 ? 1 : 0;
   } else if (command == "offered") {
     std::string line = "offered";
     for (int i = 0; i < engine.GetSubscribedVideoCount(); ++i) {
@@ -507,6 +588,7 @@ bool Run(const std::string& aLine) {
   } else if (command == "codec") {
     const uint32_t codec = Number(in);
     g_tones.SetCodec(static_cast<uint8_t>(codec));
+    g_forgedTones.SetCodec(static_cast<uint8_t>(codec));
     result = engine.SetMobileAudioKind(codec);
   } else if (command == "tone") {
     const auto level = static_cast<int16_t>(Number(in));

@@ -143,4 +143,23 @@ TEST(FileReplyTest, InformationKeepsStatusAndFullSize) {
     EXPECT_EQ(parse<XJResponseFIF>(receive("2\n\n", 630, 1))->fileInfo(), nullptr);
 }
 
+// A download writes what the size lets it: a size that is no plain number, such as -1 read as
+// 2^64-1, would let a server create a file of any size.
+TEST(FileReplyTest, AFileOfferedWithoutAPlainSizeGivesNoInformation) {
+    const struct {
+        const char* props;
+        bool informs;
+    } cases[] = {{"ferror:0\nfsize:0", true},         {"ferror:0\nfsize:9223372036854775807", true},
+                 {"ferror:0\nfsize:-1", false},       {"ferror:0\nfsize:12ab", false},
+                 {"ferror:0\nfsize:+5", false},       {"ferror:0\nfsize: 5", false},
+                 {"ferror:0", false},                  {"ferror:0\nfsize:9223372036854775808", false},
+                 {"ferror:-1", true},                  {"ferror:-2\nfsize:-1", true}};
+    for (const auto& c : cases) {
+        const auto info = parse<XJResponseFIF>(receive("\nfguid:F1\n" + std::string(c.props) + "\n\n", 630))->fileInfo();
+        EXPECT_EQ(info != nullptr, c.informs) << c.props;
+        // A file that is not there needs no size: its status still reaches the user.
+        if (info && info->fstatus() != XJFileInfo::FILE_EXIST()) EXPECT_EQ(info->fsize(), 0u) << c.props;
+    }
+}
+
 }  // namespace

@@ -55,6 +55,30 @@ protected:
 
     std::filesystem::path downloads() const { return home / "Documents" / "Demo User" / "Downloads"; }
 
+    // The names in the download folder, hidden ones too, sorted.
+    std::vector<std::string> downloadFolderNames() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(downloads(), error), end; !error && it != end; it.increment(error)) {
+            names.push_back(it->path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A zip archive made by Python's zipfile from entry name → bytes (Python literal).
+    std::string archiveOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+        const auto archive = home / "made.zip";
+        std::string script = "import zipfile\nwith zipfile.ZipFile('" + archive.string() +
+                             "', 'w', zipfile.ZIP_DEFLATED) as z:\n";
+        for (const auto& [name, bytes] : entries) script += "    z.writestr('" + name + "', " + bytes + ")\n";
+        writeFile(home / "make.py", script);
+        EXPECT_EQ(shell("python3 '" + (home / "make.py").string() + "'"), 0);
+        std::string made = readFile(archive);
+        std::filesystem::remove(archive);
+        return made;
+    }
+
     XJFileDLManager& manager = XJFileDLManager::getInstance();
 };
 
@@ -152,14 +176,57 @@ TEST_F(DownloadTest, LinkBrokenHalfwayFailsAndTheNextAttemptFetchesTheWholeFile)
     ASSERT_TRUE(driveUntil([&] { return broken->ended == 1; }));
     if (broken->oks == 0) {
         EXPECT_EQ(broken->errors, std::vector<int64_t>{XJFileDownload::ERR_DLD_EXCEPTION()});
-        EXPECT_LT(std::filesystem::file_size(downloads() / "big.bin"), bytes.size() + 1);
+        // A cut-short file under the real name would pass for the file and push the next try
+        // to another name.
+        EXPECT_TRUE(downloadFolderNames().empty());
+        EXPECT_EQ(storedStatusOf("big"), 2);
     }
 
     auto retry = std::make_shared<DownloadRecorder>();
     const auto again = received("big", "big.bin");
     download(again, retry);
     EXPECT_EQ(retry->oks, 1);
+    EXPECT_EQ(*again->getRealPath(), (downloads() / "big.bin").string());
     EXPECT_EQ(md5sumOf(*again->getRealPath()), md5Of(bytes));
+    EXPECT_EQ(downloadFolderNames(), std::vector<std::string>{"big.bin"});
+}
+
+// Every name asked for may already hold something of the user's: a folder of that name, or a
+// file where a folder is to be unpacked. The download then takes the next free name, fetches
+// everything and leaves what was there as it was.
+TEST_F(DownloadTest, WhatTheDownloadFolderHoldsIsNeitherTakenForTheDownloadNorOverwritten) {
+    const std::string archive = archiveOf({{"one.txt", "b'sender'"}});
+    const struct {
+        const char* name;
+        int32_t type;
+        bool userHasAFolder;
+        const char* landsAt;
+    } cases[] = {
+        {"album", XJAttach::TYPE_FOLDER(), true, "album(1)"},
+        {"photos", XJAttach::TYPE_FOLDER(), false, "photos(1)"},
+        {"report.pdf", XJAttach::TYPE_FILE(), true, "report(1).pdf"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto users = downloads() / c.name;
+        writeFile(c.userHasAFolder ? users / "one.txt" : users, "mine");
+        const bool folder = c.type == XJAttach::TYPE_FOLDER();
+        const std::string id = "taken-" + std::to_string(++n);
+        storeOnServer(id, c.name, folder ? archive : "report bytes");
+        auto recorder = std::make_shared<DownloadRecorder>();
+        const auto attach = received(id, c.name, c.type);
+        download(attach, recorder);
+
+        EXPECT_EQ(recorder->oks, 1);
+        EXPECT_FALSE(recorder->percents.empty()) << "fetched, not taken for already there";
+        EXPECT_EQ(readFile(c.userHasAFolder ? users / "one.txt" : users), "mine");
+        EXPECT_EQ(*attach->getRealPath(), (downloads() / c.landsAt).string());
+        EXPECT_EQ(readFile(folder ? downloads() / c.landsAt / "one.txt" : downloads() / c.landsAt),
+                  folder ? "sender" : "report bytes");
+    }
+    EXPECT_EQ(downloadFolderNames(),
+              (std::vector<std::string>{"album", "album(1)", "photos", "photos(1)", "report(1).pdf", "report.pdf"}));
 }
 
 TEST_F(DownloadTest, StoppedWhileWaitingForTheFileInfoEndsAndCanBeAskedForAgain) {
@@ -198,11 +265,15 @@ TEST_F(DownloadTest, ExitStopsARunningDownloadAndWaitsForItsWorker) {
         ::testing::ExitedWithCode(0), "file info is nil");
 }
 
-MessagingFrame info(const std::string& guid, uint64_t size, const std::string& md5) {
+MessagingFrame info(const std::string& guid, const std::string& size, const std::string& md5) {
     MessagingFrame reply;
     reply.cmdCode = FINFO;
-    reply.props = {{"ferror", "0"}, {"fguid", guid}, {"fmd5", md5}, {"fname", "f.bin"}, {"fsize", std::to_string(size)}};
+    reply.props = {{"ferror", "0"}, {"fguid", guid}, {"fmd5", md5}, {"fname", "f.bin"}, {"fsize", size}};
     return reply;
+}
+
+MessagingFrame info(const std::string& guid, uint64_t size, const std::string& md5) {
+    return info(guid, std::to_string(size), md5);
 }
 
 MessagingFrame block(const std::string& guid, const std::string& pointer, std::string bytes) {
@@ -215,7 +286,7 @@ MessagingFrame block(const std::string& guid, const std::string& pointer, std::s
 
 struct LyingServer {
     const char* name;
-    uint64_t size;
+    std::string size;
     std::string md5;
     std::vector<MessagingFrame> blocks;
     bool succeeds;
@@ -224,18 +295,24 @@ struct LyingServer {
 TEST_F(DownloadTest, ServerLyingAboutOffsetsLengthsOrDigestsNeverGetsAFileMarkedDone) {
     const std::string half(4096, 'h');
     const std::string whole = half + half;
+    const std::string wholeSize = std::to_string(whole.size());
     const std::vector<LyingServer> cases = {
-        {"honest", whole.size(), md5Of(whole), {block("lie", "0", half), block("lie", "4096", half)}, true},
-        {"block past the end", whole.size(), md5Of(whole), {block("lie", "8192", half)}, false},
-        {"block longer than the file", 10, md5Of(whole), {block("lie", "0", whole)}, false},
-        {"negative offset", whole.size(), md5Of(whole), {block("lie", "-4096", half)}, false},
-        {"same block twice", whole.size(), md5Of(whole),
+        {"honest", wholeSize, md5Of(whole), {block("lie", "0", half), block("lie", "4096", half)}, true},
+        {"block past the end", wholeSize, md5Of(whole), {block("lie", "8192", half)}, false},
+        {"block longer than the file", "10", md5Of(whole), {block("lie", "0", whole)}, false},
+        {"negative offset", wholeSize, md5Of(whole), {block("lie", "-4096", half)}, false},
+        {"same block twice", wholeSize, md5Of(whole),
          {block("lie", "0", half), block("lie", "0", half), block("lie", "0", half)}, false},
-        {"bytes differ from the digest", whole.size(), md5Of(whole),
+        {"bytes differ from the digest", wholeSize, md5Of(whole),
          {block("lie", "0", half), block("lie", "4096", std::string(4096, 'x'))}, false},
-        {"empty file with a digest of content", 0, md5Of("x"), {block("lie", "0", "")}, false},
-        {"empty file", 0, md5Of(""), {block("lie", "0", "")}, true},
-        {"block of another file", whole.size(), md5Of(whole), {block("other", "0", half)}, false},
+        {"empty file with a digest of content", "0", md5Of("x"), {block("lie", "0", "")}, false},
+        {"empty file", "0", md5Of(""), {block("lie", "0", "")}, true},
+        {"block of another file", wholeSize, md5Of(whole), {block("other", "0", half)}, false},
+        // -1 read as 2^64-1 let any offset in.
+        {"negative size", "-1", md5Of(whole), {block("lie", "4398046507008", half)}, false},
+        {"size that is no number", "8192 bytes", md5Of(whole), {block("lie", "0", half)}, false},
+        {"4 TB announced, a block at its end", "4398046511104", md5Of(whole),
+         {block("lie", "4398046507008", half)}, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& lying = cases[i];
@@ -266,9 +343,12 @@ TEST_F(DownloadTest, ServerLyingAboutOffsetsLengthsOrDigestsNeverGetsAFileMarked
         if (!lying.succeeds) {
             EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_DLD_EXCEPTION()});
             EXPECT_TRUE(server.receivedWithCode(FOK).empty());
+            // Nothing of a failed download stays, under its name or any other.
+            EXPECT_TRUE(downloadFolderNames().empty());
+        } else {
+            EXPECT_EQ(std::to_string(std::filesystem::file_size(*attach->getRealPath())), lying.size);
+            std::filesystem::remove(*attach->getRealPath());
         }
-        // Nothing is ever written past the size the server announced.
-        EXPECT_LE(std::filesystem::file_size(*attach->getRealPath()), lying.size);
     }
 }
 
@@ -291,21 +371,35 @@ TEST_F(DownloadTest, FolderArrivesAsAnArchiveAndIsUnpackedInItsPlace) {
     EXPECT_FALSE(std::filesystem::exists(downloads() / "album.temp"));
 }
 
-TEST_F(DownloadTest, FolderArchiveWithAnEntryLeadingOutIsNotUnpacked) {
-    writeFile(home / "make.py", "import zipfile\n"
-                                "with zipfile.ZipFile('" + (home / "evil.zip").string() + "', 'w') as z:\n"
-                                "    z.writestr('fine.txt', 'fine')\n"
-                                "    z.writestr('../../escaped.txt', 'escaped')\n");
-    ASSERT_EQ(shell("python3 '" + (home / "make.py").string() + "'"), 0);
-    storeOnServer("evil-folder", "evil", readFile(home / "evil.zip"));
-    auto recorder = std::make_shared<DownloadRecorder>();
-    download(received("evil-folder", "evil", XJAttach::TYPE_FOLDER()), recorder);
+// The archive is whole and its digest right, and still it does not give the folder: the download
+// has failed, and leaves nothing behind.
+TEST_F(DownloadTest, AFolderArchiveThatDoesNotUnpackWhollyIsAFailedDownload) {
+    std::string damaged = archiveOf({{"data.txt", "__import__('random').Random(7).randbytes(20000)"}});
+    damaged[damaged.size() / 2] ^= 0x5A;  // inside the entry's data
+    const std::pair<const char*, std::string> cases[] = {
+        {"an entry leading out", archiveOf({{"fine.txt", "b'fine'"}, {"../../escaped.txt", "b'escaped'"}})},
+        {"damaged data", damaged},
+        // 20 MB of zeros in some 20 KB: far beyond what real files compress to.
+        {"a bomb", archiveOf({{"zeros.bin", "bytes(20 * 1000 * 1000)"}})},
+        {"one name twice", archiveOf({{"twice.txt", "b'first'"}, {"twice.txt", "b'second'"}})},
+    };
+    int n = 0;
+    for (const auto& [name, archive] : cases) {
+        SCOPED_TRACE(name);
+        const std::string id = "bad-folder-" + std::to_string(++n);
+        storeOnServer(id, "evil", archive);
+        auto recorder = std::make_shared<DownloadRecorder>();
+        download(received(id, "evil", XJAttach::TYPE_FOLDER()), recorder);
 
-    EXPECT_FALSE(std::filesystem::exists(downloads() / "escaped.txt"));
-    EXPECT_FALSE(std::filesystem::exists(downloads().parent_path() / "escaped.txt"));
-    EXPECT_FALSE(std::filesystem::exists(downloads() / "evil" / "fine.txt"));
-    // The archive stays for the user to look at.
-    EXPECT_TRUE(std::filesystem::exists(downloads() / "evil.temp"));
+        EXPECT_EQ(recorder->oks, 0);
+        EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_DLD_EXCEPTION()});
+        EXPECT_EQ(storedStatusOf(id), 2);
+        const auto rows = XJDataHelper::getAttachs("m-" + id);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FALSE(rows.front()->getRealPath()) << "a failed row points at nothing";
+        EXPECT_TRUE(downloadFolderNames().empty());
+        EXPECT_FALSE(std::filesystem::exists(downloads().parent_path() / "escaped.txt"));
+    }
 }
 
 }  // namespace
@@ -325,6 +419,12 @@ TEST_F(DownloadTest, ServerFallingSilentInTheMiddleEndsTheDownloadWithinItsTimeL
     auto recorder = std::make_shared<DownloadRecorder>();
     manager.addDownloadFile_andListener(received("quiet", "quiet.bin"), recorder);
     ASSERT_TRUE(driveUntil([&] { return recorder->lastPercent == 50.0; }));
+    // Half the file is on the disk, under a name of the download's own: what a killed process
+    // leaves behind.
+    const auto during = downloadFolderNames();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_NE(during.front(), "quiet.bin");
+    std::filesystem::copy_file(downloads() / during.front(), home / "leftover");
 
     // The link gives up after 30 s without a reply; time moves only while the worker waits on it.
     auto* virtualClock = &clock.clock();
@@ -334,6 +434,19 @@ TEST_F(DownloadTest, ServerFallingSilentInTheMiddleEndsTheDownloadWithinItsTimeL
         driveUntil([&] { return recorder->ended == 1; }, 1);
     }
     EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_DLD_EXCEPTION()});
+    EXPECT_TRUE(downloadFolderNames().empty());
+
+    // The next try, after a process killed in the middle, starts afresh over what it left.
+    std::filesystem::copy_file(home / "leftover", downloads() / during.front());
+    const std::string bytes(8192, 'q');
+    signInTo(files.port());
+    storeOnServer("quiet", "quiet.bin", bytes);
+    auto retry = std::make_shared<DownloadRecorder>();
+    const auto again = received("quiet", "quiet.bin");
+    download(again, retry);
+    EXPECT_EQ(retry->oks, 1);
+    EXPECT_EQ(downloadFolderNames(), std::vector<std::string>{"quiet.bin"});
+    EXPECT_EQ(readFile(downloads() / "quiet.bin"), bytes);
 }
 
 }  // namespace

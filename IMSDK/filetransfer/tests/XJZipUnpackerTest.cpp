@@ -1,5 +1,6 @@
-// Folder archives made by zip and by Python's zipfile: unpacked as unzip unpacks them, and
-// refused whole when an entry would land outside the folder.
+// Folder archives made by zip and by Python's zipfile: unpacked as unzip unpacks them into a
+// folder of their own, refused whole when an entry would land outside the folder, and stopped at
+// their bound.
 #include "IMSDK/filetransfer/XJZipUnpacker.h"
 #include "IMSDK/filetransfer/tests/TransferTestSupport.h"
 
@@ -63,6 +64,42 @@ TEST_F(ZipTest, DamagedArchiveIsReportedAndUnreadableOneRefused) {
 
     writeFile(home / "not.zip", "not an archive");
     EXPECT_FALSE(XJZipUnpacker::unpack((home / "not.zip").string(), (home / "out2").string()));
+}
+
+TEST_F(ZipTest, AFolderThatExistsIsNeverUnpackedInto) {
+    writeFile(home / "one.txt", "sender");
+    ASSERT_EQ(shell("cd '" + home.string() + "' && zip -q one.zip one.txt"), 0);
+    writeFile(home / "album/one.txt", "mine");
+    EXPECT_FALSE(XJZipUnpacker::unpack((home / "one.zip").string(), (home / "album").string()));
+    EXPECT_EQ(readFile(home / "album/one.txt"), "mine");
+}
+
+TEST_F(ZipTest, UnpackingStopsAtItsBoundAndLeavesNothing) {
+    writeFile(home / "part/a.txt", std::string(2000, 'a'));
+    writeFile(home / "part/b.txt", std::string(1000, 'b'));
+    ASSERT_EQ(shell("cd '" + home.string() + "' && zip -qr part.zip part"), 0);
+    const std::string archive = (home / "part.zip").string();
+    EXPECT_TRUE(XJZipUnpacker::unpack(archive, (home / "exact").string(), 3000));
+    EXPECT_EQ(readFile(home / "exact/part/b.txt"), std::string(1000, 'b'));
+    EXPECT_FALSE(XJZipUnpacker::unpack(archive, (home / "short").string(), 2999));
+    EXPECT_FALSE(std::filesystem::exists(home / "short"));
+}
+
+TEST_F(ZipTest, TheBoundFollowsTheArchiveAndTheRoomOnTheDisk) {
+    constexpr uint64_t MiB = 1024 * 1024;
+    constexpr uint64_t plenty = UINT64_MAX;
+    const struct {
+        uint64_t archive, room, bound;
+    } cases[] = {
+        {200 * 1024, plenty, 200 * 1024 * XJZipUnpacker::MAX_RATIO},
+        {1024, plenty, XJZipUnpacker::MIN_BOUND},
+        {1024 * MiB, 10 * 1024 * MiB, 10 * 1024 * MiB - XJZipUnpacker::DISK_RESERVE},
+        {1024, XJZipUnpacker::DISK_RESERVE, 0},
+        {UINT64_MAX / 2, plenty, plenty - XJZipUnpacker::DISK_RESERVE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XJZipUnpacker::boundFor(c.archive, c.room), c.bound) << c.archive << " with room " << c.room;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/manager/XJMsgContentParser.h"
+#include "IMSDK/model/IMXTFManager.h"
+#include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJColloect.h"
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJLoginInfo.h"
@@ -90,6 +92,20 @@ TEST_F(XJMsgContentParserTest, EachItemOfAMessageGivesItsRowInDocumentOrder)
         EXPECT_EQ(rowsOf(id), cases[i].rows) << cases[i].body;
         EXPECT_EQ(msg.content(), cases[i].content) << cases[i].body;
     }
+}
+
+TEST_F(XJMsgContentParserTest, AMessageOfAnyNumberOfItemsKeepsABoundedNumberOfRows)
+{
+    std::string body = "<XTF>";
+    for (int i = 0; i < 100000; ++i)
+        body += "<at>u" + std::to_string(i) + ";N</at>";
+    auto msg = received("many", body + "</XTF>");
+    EXPECT_TRUE(XJMsgContentParser::parseMsgContent(msg));
+    const auto rows = XJDataHelper::getAttachs("many");
+    ASSERT_EQ(rows.size(), IMXTFManager::MAX_READ_ITEMS);
+    EXPECT_EQ(rows.front()->type(), XJAttach::TYPE_AT());
+    EXPECT_EQ(rows.back()->type(), XJAttach::TYPE_TEXT());
+    EXPECT_EQ(rows.back()->name()->size(), (100000 - IMXTFManager::MAX_READ_ITEMS + 1) * std::string("@N ").size());
 }
 
 TEST_F(XJMsgContentParserTest, TheFileOfAnOutgoingMessageIsUploadedAlready)

@@ -198,6 +198,43 @@ TEST(IMXTFManagerTest, ReaderRulesOnReceivedDocuments)
         EXPECT_EQ(read(c.document), c.expected) << c.document;
 }
 
+// A body of 1.5 MB once held 100,000 mentions and became as many rows and pieces on the screen.
+TEST(IMXTFManagerTest, AReceivedDocumentKeepsItsFirstItemsAndTheRestAsTheTextItShows)
+{
+    std::string mentions = "<XTF>";
+    for (int i = 0; i < 100000; ++i)
+        mentions += "<at>u" + std::to_string(i) + ";N</at>";
+    const Items many = read(mentions + "</XTF>");
+    ASSERT_EQ(many.size(), IMXTFManager::MAX_READ_ITEMS);
+    EXPECT_EQ(many.front(), "@:u0;N");
+    EXPECT_EQ(many[IMXTFManager::MAX_READ_ITEMS - 2], "@:u" + std::to_string(IMXTFManager::MAX_READ_ITEMS - 2) + ";N");
+    std::string rest;
+    for (std::size_t i = IMXTFManager::MAX_READ_ITEMS - 1; i < 100000; ++i)
+        rest += "@N ";
+    EXPECT_TRUE(many.back() == "T:" + rest);
+
+    // Each kind past the bound adds what it shows.
+    std::string kinds = "<XTF>";
+    for (std::size_t i = 0; i + 1 < IMXTFManager::MAX_READ_ITEMS; ++i)
+        kinds += "<Text>t</Text>";
+    kinds += "<Text>hi </Text><at>u1;Ann</at><at>nameless</at><sharp>#topic#</sharp>"
+             "<File name=\"r.pdf\" size=\"1\" type=\"2\">r.pdf;F1</File><Location>1;2;Road;Gate</Location>"
+             "<original>m0;Bo</original><app code=\"c\"><title>Card</title></app></XTF>";
+    const Items folded = read(kinds);
+    ASSERT_EQ(folded.size(), IMXTFManager::MAX_READ_ITEMS);
+    EXPECT_EQ(folded.back(), "T:hi @Ann #topic#r.pdfGateCard");
+
+    // What a real message holds stays whole: a mention of each of a thousand members, with text
+    // between them, a file and a card.
+    std::string real = "<XTF><original>m0;Bo</original>";
+    for (int i = 0; i < 999; ++i)
+        real += "<at>u" + std::to_string(i) + ";Name " + std::to_string(i) + "</at><Text> </Text>";
+    real += "<File name=\"r.pdf\" size=\"1\" type=\"2\">r.pdf;F1</File><app code=\"c\"><title>Card</title></app></XTF>";
+    const Items whole = read(real);
+    EXPECT_EQ(whole.size(), 1u + 2 * 999 + 2);
+    EXPECT_EQ(whole.back(), "A:c|Card");
+}
+
 TEST(IMXTFManagerTest, ReadingDoesNotDependOnHowCharacterDataArrives)
 {
     // A long text with references everywhere reaches the reader in many runs.

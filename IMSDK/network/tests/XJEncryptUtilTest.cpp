@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <vector>
+
 namespace {
 
 const std::string TOKEN = "0123456789abcdefghijklmnopqrstuv";  // 32 characters, as stored
@@ -123,7 +125,8 @@ TEST(XJEncryptUtilTest, DecipheringFollowsTheReceivedHeadNotTheSessionMode) {
 }
 
 // A whole frame is its head then its plain body enciphered as OpenSSL does it, under each cipher
-// and for bodies around the block size; a session key changing between frames is followed.
+// and for bodies around the block size, the content enciphered from where it lies into the frame;
+// a session key changing between frames is followed.
 TEST(XJEncryptUtilTest, FrameIsTheHeadThenThePlainBodyAsOpenSslEnciphersIt) {
     const auto frameOf = [](int64_t mode, const std::string& token, size_t contentLength) {
         useSession(mode, token);
@@ -135,7 +138,12 @@ TEST(XJEncryptUtilTest, FrameIsTheHeadThenThePlainBodyAsOpenSslEnciphersIt) {
         return std::make_pair(frame, *command.getHead());
     };
     for (const std::string& token : {TOKEN, std::string("ZYXWVUTSRQPONMLKJIHGFEDCBAzyxwvu")}) {
-        for (size_t contentLength : {0u, 1u, 11u, 12u, 13u, 4000u}) {
+        // Lengths that put the content's start and end at every place in a block, and long ones.
+        std::vector<size_t> contentLengths{4000u, 4096u};
+        for (size_t length = 0; length <= 33; ++length) {
+            contentLengths.push_back(length);
+        }
+        for (size_t contentLength : contentLengths) {
             const std::string plainBody = frameOf(0, token, contentLength).first.substr(16);
             for (int64_t mode : {1, 2}) {
                 const auto [frame, head] = frameOf(mode, token, contentLength);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,9 @@
 #include "IMSDK/filetransfer/XJFileUpload.h"
 #include "IMSDK/filetransfer/tests/TransferTestSupport.h"
 #include "IMSDK/model/XJAttach.h"
+#include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJNormalMsg.h"
+#include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/service/tests/EndToEndTestSupport.h"
 #include "testing/LossyRelay.h"
 #include "testing/PeerProcess.h"
@@ -65,9 +68,13 @@ TEST_F(EndToEndClient, PeerDownloadsTheFile)
             std::fflush(stdout);
             break;
         }
-        std::printf("peer download failed %lld status %lld, %ju bytes kept\n",
+        std::error_code error;
+        const std::filesystem::path folder = XJSignedInUser::loginInfo()->downloadPath();
+        const auto left = std::distance(std::filesystem::directory_iterator(folder, error),
+                                        std::filesystem::directory_iterator());
+        std::printf("peer download failed %lld status %lld, %s, %td left in the download folder\n",
                     static_cast<long long>(heard->errors.front()), static_cast<long long>(stored->status()),
-                    static_cast<uintmax_t>(std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0));
+                    path.empty() ? "no path" : path.c_str(), left);
         std::fflush(stdout);
     }
     im().logout();
@@ -223,16 +230,13 @@ TEST_F(EndToEndFileTest, ADownloadBrokenHalfwayIsFetchedAgainWithTheSameDigest)
     auto bob = bobDownloads(message);
     ASSERT_TRUE(bob->waitForLine("peer signed out")) << bob->output();
     const std::string output = bob->output();
-    // The first attempt ends at the break and keeps what it got; the second lands beside it
-    // under the next free name, with the whole file.
-    const std::string failed = "peer download failed " + std::to_string(XJFileDownload::ERR_DLD_EXCEPTION()) + " status 2, ";
-    ASSERT_THAT(output, testing::HasSubstr(failed));
-    const uint64_t kept = std::stoull(output.substr(output.find(failed) + failed.size()));
-    EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, FILE_LENGTH / 2);
-    EXPECT_THAT(output, testing::HasSubstr("peer downloaded report(1).bin status 1 md5 " + md5sumOf(source)));
+    // The first attempt ends at the break and leaves nothing, not even a path on its row; the
+    // second lands under the file's own name, with the whole file.
+    EXPECT_THAT(output, testing::HasSubstr("peer download failed " + std::to_string(XJFileDownload::ERR_DLD_EXCEPTION()) +
+                                           " status 2, no path, 0 left in the download folder"));
+    EXPECT_THAT(output, testing::HasSubstr("peer downloaded report.bin status 1 md5 " + md5sumOf(source)));
     EXPECT_EQ(bob->finish(), 0) << output;
     // A download always asks from the first byte: the second attempt carried the whole file
     // again, not only what the first one missed.
-    EXPECT_GE(relay.GetCounters().tcpBytesToClient - beforeDownloads, kept + FILE_LENGTH);
+    EXPECT_GT(relay.GetCounters().tcpBytesToClient - beforeDownloads, FILE_LENGTH + FILE_LENGTH / 4);
 }

@@ -153,6 +153,49 @@ TEST_F(XJMsgManagerReceiveTest, ReadMarksFromTheNoticeOrFromAnotherDeviceAreKept
     EXPECT_EQ(XJDataHelper::getNormalMsgByID("m3")->status(), XJMessage::MSG_STATUS_RECEIVEACKED());
 }
 
+// A message already stored takes its read mark at once: the peer's receipt for one the user sent,
+// and a reading on another device for one the user received, one-to-one or in a group.
+TEST_F(XJMsgManagerReceiveTest, ReadMarksOfStoredMessagesAreSavedAtOnce)
+{
+    XJNormalMsg sent;
+    sent.setId("out1");
+    sent.setFromID("u1");
+    sent.setReceivers("u2");
+    sent.setComingType(XJMessage::MSGCOMING_OUT());
+    sent.setStatus(XJMessage::MSG_STATUS_SENDOK());
+    XJNormalMsg received;
+    received.setId("in1");
+    received.setFromID("u2");
+    received.setReceivers("u1");
+    received.setStatus(XJMessage::MSG_STATUS_RECEIVED());
+    XJGroupMsg inGroup;
+    inGroup.setId("gin1");
+    inGroup.setFromID("u2");
+    inGroup.setGroupID("g1");
+    inGroup.setType(XJMessage::MSGTYPE_GROUP());
+    inGroup.setStatus(XJMessage::MSG_STATUS_RECEIVED());
+    for (auto* msg : {&sent, &received}) {
+        msg->setType("0");
+        msg->setDate(DATE);
+        ASSERT_TRUE(XJDataHelper::insertNormalMsg(*msg));
+    }
+    inGroup.setDate(DATE);
+    ASSERT_TRUE(XJDataHelper::insertGMsg(inGroup));
+
+    server.pushFrame(frame(XJCmdCode::CMD_NTE_OPM(), {"out1", "U2", "S2", "Bo"}, {{"ack", "R1"}}));
+    server.pushFrame(frame(XJCmdCode::CMD_NTE_PLATFORM_OPM(), {"in1", "1"}, {{"ack", "R2"}}));
+    server.pushFrame(frame(XJCmdCode::CMD_NTE_PLATFORM_GOPM(), {"G1", "Team", "gin1", "1"},
+                           {{"ack", "R3"}, {"ackparam", "P3"}}));
+    flush();
+
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID("out1")->status(), XJMessage::MSG_STATUS_SENDACKED());
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID("in1")->status(), XJMessage::MSG_STATUS_RECEIVEACKED());
+    EXPECT_EQ(XJDataHelper::getGMsgByID("gin1")->status(), XJMessage::MSG_STATUS_RECEIVEACKED());
+    for (const auto& action : {XJActions::ACTION_NOTIFY_OPENMSG_DONE(), XJActions::ACTION_NOTIFY_PLATFORM_OPENMSG_DONE(),
+                               XJActions::ACTION_NOTIFY_PLATFORM_OPENGMSG_DONE()})
+        EXPECT_EQ(posted.count(action), 1u) << action;
+}
+
 // A notice was once dropped after three unanswered fetches, so on a slow server its message came
 // only with the next sign-in. Now each time-out asks once more, one fetch at a time per message
 // however often the server announces it, until the message comes.

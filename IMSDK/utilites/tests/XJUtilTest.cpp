@@ -103,7 +103,11 @@ TEST_F(XJUtilFiles, AutoRenamePicksTheFirstFreeName) {
 
     const std::string free = (folder_ / "b.txt").string();
     EXPECT_EQ(XJUtil::autoRename_andMd5(free, otherMd5), free);
-    EXPECT_EQ(XJUtil::autoRename_andMd5(folder_.string(), otherMd5), folder_.string());
+    // A folder of the name is taken as well: a download never lands on it nor passes for it.
+    fs::create_directories(folder_ / "album");
+    EXPECT_EQ(XJUtil::autoRename_andMd5((folder_ / "album").string(), otherMd5), (folder_ / "album(1)").string());
+    fs::create_directories(folder_ / "c.txt");
+    EXPECT_EQ(XJUtil::autoRename_andMd5((folder_ / "c.txt").string(), ""), (folder_ / "c(1).txt").string());
 }
 
 TEST_F(XJUtilFiles, SaveFileReportsItsOutcome) {

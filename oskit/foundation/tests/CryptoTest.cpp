@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "ExternalTool.h"
 #include "TempFile.h"
@@ -60,6 +62,85 @@ TEST(Aes256EcbTest, RefusesWrongKeyLengthsAndPartialBlocks) {
                                                     hexBytes("00112233445566778899aabbccddeeff"))
                                      .value()),
               "8ea2b7ca516745bfeafc49904b496089");
+}
+
+// Pieces that lie apart come out as openssl enciphers them joined, wherever the block edges fall
+// among them, with the first piece enciphered where it stands in the output.
+TEST(Aes256EcbTest, JoinedPiecesMatchOpensslOverTheirConcatenation) {
+    const std::string key = RandomBytes::generate(32);
+    const std::string bytes = RandomBytes::generate(96);
+    struct Case {
+        std::size_t first;
+        std::vector<std::size_t> others;
+    };
+    for (const auto& [first, others] : {Case{0, {16}}, Case{16, {}}, Case{3, {13}}, Case{5, {1, 1, 25}},
+                                        Case{17, {30, 1}}, Case{15, {0, 33}}, Case{40, {8, 48}}}) {
+        std::string out = bytes.substr(0, first);
+        std::vector<std::string> pieces;
+        std::size_t at = first;
+        for (std::size_t length : others) {
+            pieces.push_back(bytes.substr(at, length));
+            at += length;
+        }
+        out.resize(at);
+        Aes256Ecb::Joined joined(key, out);
+        joined.add(std::string_view(out).substr(0, first));
+        for (const auto& piece : pieces) {
+            joined.add(piece);
+        }
+        ASSERT_TRUE(joined.finish()) << first;
+        TempFile input(bytes.substr(0, at));
+        EXPECT_EQ(out, ExternalTool::output("openssl enc -aes-256-ecb -nopad -K " + HexText::lowercase(key) + " -in " +
+                                            input.path()))
+            << first;
+    }
+}
+
+TEST(Aes256EcbTest, JoinedPiecesRefuseAWrongKeyAndOutputsTheyDoNotFillExactly) {
+    struct Case {
+        std::size_t keyLength;
+        std::size_t outLength;
+        std::vector<std::size_t> pieces;
+        bool joined;
+    };
+    const std::string source(64, 's');
+    for (const auto& [keyLength, outLength, pieces, joined] :
+         {Case{32, 32, {20, 12}, true}, Case{32, 0, {}, true}, Case{31, 16, {16}, false},
+          Case{32, 17, {17}, false},      // not whole blocks
+          Case{32, 32, {20}, false},      // output not filled
+          Case{32, 32, {20, 13}, false},  // more than the output holds: nothing is written past it
+          Case{32, 16, {40}, false}}) {
+        std::string out(outLength, 'o');
+        Aes256Ecb::Joined joining(std::string(keyLength, 'k'), out);
+        for (std::size_t length : pieces) {
+            joining.add(std::string_view(source).substr(0, length));
+        }
+        EXPECT_EQ(joining.finish(), joined) << keyLength << " " << outLength << " " << pieces.size();
+    }
+    // A refusal that left part of a block waiting does not reach the next run.
+    EXPECT_EQ(HexText::lowercase(Aes256Ecb::encrypt(hexBytes("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"),
+                                                    hexBytes("00112233445566778899aabbccddeeff"))
+                                     .value()),
+              "8ea2b7ca516745bfeafc49904b496089");
+}
+
+// The thread keeps its cipher set up for the last key and direction: a run under another key or
+// in the other direction, and a return to the first, each get their own key.
+TEST(Aes256EcbTest, EachRunUsesItsOwnKeyAndDirection) {
+    const std::string first = RandomBytes::generate(32), second = RandomBytes::generate(32);
+    const std::string plain = RandomBytes::generate(48);
+    const auto openssl = [&](const std::string& key) {
+        TempFile input(plain);
+        return ExternalTool::output("openssl enc -aes-256-ecb -nopad -K " + HexText::lowercase(key) + " -in " + input.path());
+    };
+    const std::string underFirst = openssl(first), underSecond = openssl(second);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Aes256Ecb::encrypt(first, plain), underFirst);
+        EXPECT_EQ(Aes256Ecb::encrypt(first, plain), underFirst);
+        EXPECT_EQ(Aes256Ecb::decrypt(first, underFirst), plain);
+        EXPECT_EQ(Aes256Ecb::encrypt(second, plain), underSecond);
+        EXPECT_EQ(Aes256Ecb::decrypt(second, underSecond), plain);
+    }
 }
 
 TEST(DigestTest, MatchesSha256sumAndMd5sum) {

@@ -1,5 +1,6 @@
-// The clocked audio devices: frames come only as the clock moves, files are read at any rate and
-// written at 16 kHz, and the loopback's echo returns exactly its delay later at its gain.
+// The clocked audio devices: frames come only as the clock moves, both directions in one tick,
+// files are read at any rate and written at 16 kHz, and the loopback's echo returns exactly its
+// delay after it sounded, at its gain.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -187,6 +189,8 @@ TEST(FileAudioDevice, RefusesAFileAtARateItCannotResample)
     EXPECT_FALSE(oskit::FileAudioDevice("odd-rate.wav", "").isOpen());
 }
 
+// A frame handed to the loudspeaker sounds over the ten milliseconds from its tick on, so its echo
+// is captured its delay and a frame later, never sooner than the delay the device reports.
 TEST(LoopbackAudioDevice, HearsWhatItPlayedItsDelayLaterAtItsGain)
 {
     oskit::VirtualClockScope clock;
@@ -206,37 +210,40 @@ TEST(LoopbackAudioDevice, HearsWhatItPlayedItsDelayLaterAtItsGain)
     std::vector<std::int16_t> heard;
     for (const auto& frame : captured.frames) {
         heard.push_back(frame[0]);
+        EXPECT_EQ(frame.front(), frame.back()) << "a captured frame holds one played frame's echo";
     }
-    EXPECT_EQ(heard, (std::vector<std::int16_t>{0, 0, 0, 50, 100, 150, 200, 250, 300, 350}));
+    EXPECT_EQ(heard, (std::vector<std::int16_t>{0, 0, 0, 0, 50, 100, 150, 200, 250, 300}));
 }
 
-// The microphone and the loudspeaker tick half a frame apart, as they do when started at different
-// moments: each captured frame hears the end of one played frame and the start of the next.
-TEST(LoopbackAudioDevice, HearsAcrossPlayedFramesWhenTheTicksDiffer)
+// As a duplex audio driver does, the device serves both directions in one tick, the loudspeaker
+// first: a microphone started half a frame after the loudspeaker ticks with it, and a clock that
+// jumps (a device running late) still hands the frames over one played, one captured.
+TEST(ClockedAudioDevice, PlaysThenCapturesInEachTickWhenStartedApartOrLate)
 {
     oskit::VirtualClockScope clock;
-    oskit::LoopbackAudioDevice device("", "", 30, 0.5);
-    CapturedFrames captured;
-    std::atomic<int> playedFrames{0};
-    ASSERT_TRUE(device.startCapture(captured.handler()));
-    clock.clock().advanceMillis(5);
-    ASSERT_TRUE(device.startPlayout([&](std::int16_t* frame) {
-        std::fill(frame, frame + oskit::AudioDevice::frameSamples, static_cast<std::int16_t>(100 * ++playedFrames));
-    }));
-    advanceFrames(clock, device, 6);
-    device.stopCapture();
-    device.stopPlayout();
-    ASSERT_EQ(captured.frames.size(), 6u);
-    const std::size_t half = oskit::AudioDevice::frameSamples / 2;
-    const auto halves = [&](std::size_t frame) {
-        return std::pair<int, int>(captured.frames[frame][half - 1], captured.frames[frame][half]);
+    oskit::NullAudioDevice device;
+    std::mutex mutex;
+    std::string order;
+    const auto note = [&](char direction) {
+        std::lock_guard lock(mutex);
+        order += direction;
     };
-    EXPECT_EQ(halves(2), (std::pair<int, int>(0, 0)));
-    EXPECT_EQ(halves(3), (std::pair<int, int>(0, 50)));
-    EXPECT_EQ(halves(4), (std::pair<int, int>(50, 100)));
-    EXPECT_EQ(halves(5), (std::pair<int, int>(100, 150)));
-    EXPECT_EQ(captured.frames[4].front(), 50);
-    EXPECT_EQ(captured.frames[4].back(), 100);
+    ASSERT_TRUE(device.startPlayout([&](std::int16_t*) { note('P'); }));
+    clock.clock().advanceMillis(5);
+    device.waitUntilCaughtUp();
+    ASSERT_TRUE(device.startCapture([&](const std::int16_t*) { note('C'); }));
+    EXPECT_TRUE(device.isCapturing() && device.isPlaying());
+    clock.clock().advanceMillis(5);
+    device.waitUntilCaughtUp();
+    clock.clock().advanceMillis(60);
+    device.waitUntilCaughtUp();
+    device.stopCapture();
+    EXPECT_FALSE(device.isCapturing());
+    advanceFrames(clock, device, 2);
+    device.stopPlayout();
+
+    // The microphone's first frame comes at the loudspeaker's tick at 10 ms, not half a frame later.
+    EXPECT_EQ(order, "PCPCPCPCPCPCPCPP");
 }
 
 TEST(AudioResampler, KeepsTheDurationAcrossBlocks)

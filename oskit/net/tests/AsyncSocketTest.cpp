@@ -5,17 +5,74 @@
 #include "oskit/foundation/VirtualClock.h"
 #include "testing/ScriptedTcpPeer.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Counts, while it lives, the sends of its own thread that find the peer's window full. At the
+// bound it runs its hook once, so that a sender that keeps trying can be let go instead of
+// spinning for ever. One counter at a time.
+class FullWindowSends {
+public:
+    FullWindowSends(std::size_t bound, std::function<void()> atBound) : bound_(bound), atBound_(std::move(atBound))
+    {
+        counting() = this;
+    }
+    ~FullWindowSends() { counting() = nullptr; }
+    FullWindowSends(const FullWindowSends&) = delete;
+    FullWindowSends& operator=(const FullWindowSends&) = delete;
+
+    std::size_t count() const { return count_; }
+
+    // Called by the test program's sendmsg after each call that failed.
+    static void noteFailure(int error)
+    {
+        FullWindowSends* counter = counting();
+        if (!counter || (error != EAGAIN && error != EWOULDBLOCK)) return;
+        if (++counter->count_ == counter->bound_) counter->atBound_();
+    }
+
+private:
+    static FullWindowSends*& counting()
+    {
+        thread_local FullWindowSends* current = nullptr;
+        return current;
+    }
+
+    std::size_t bound_;
+    std::function<void()> atBound_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace
+
+// The test program's sendmsg: the system's, watched by FullWindowSends.
+extern "C" ssize_t sendmsg(int fd, const struct msghdr* message, int flags)
+{
+    using Send = ssize_t (*)(int, const struct msghdr*, int);
+    static const Send system = reinterpret_cast<Send>(::dlsym(RTLD_NEXT, "sendmsg"));
+    const ssize_t result = system(fd, message, flags);
+    if (result < 0) {
+        const int error = errno;
+        FullWindowSends::noteFailure(error);
+        errno = error;
+    }
+    return result;
+}
 
 namespace {
 
@@ -304,6 +361,44 @@ TEST_F(AsyncSocketTest, GatheredWritesLargerThanTheSystemBuffersArriveWholeAndIn
     EXPECT_EQ(recorder->events,
               (std::vector<std::string>{"connected 127.0.0.1", "wrote 0", "wrote 1", "wrote 2", "disconnected"}));
     EXPECT_TRUE(peer.received() == pieces[0] + pieces[1] + pieces[2]);
+}
+
+// Writes go on while the peer reads nothing, until one finds its window full: that send gives up
+// at once and the socket waits for the loop to say it can write, trying nothing meanwhile. Once
+// the peer reads, everything arrives whole and in order.
+TEST_F(AsyncSocketTest, ASendThatMeetsAFullWindowWaitsToBeToldItCanWrite)
+{
+    ScriptedTcpPeer peer;
+    peer.waitForRelease().readUntilClosed();
+    peer.start();
+    ASSERT_TRUE(socket->connectToHost_onPort_withTimeout(peer.host(), peer.port(), 10));
+    ASSERT_TRUE(runUntilEvents(1));
+
+    // A sender that retries at once is let go after this many, by letting the peer read.
+    constexpr std::size_t retriesBound = 64;
+    const FullWindowSends full(retriesBound, [&] { peer.release(); });
+    constexpr std::size_t chunkSize = 64 << 10;
+    constexpr std::size_t maxWrites = 4096;  // far beyond what the system buffers of loopback hold
+    std::string written;
+    std::size_t writes = 0;
+    while (full.count() == 0 && writes < maxWrites) {
+        const std::string chunk(chunkSize, static_cast<char>('a' + writes % 26));
+        socket->writeData_withTimeout_tag(bytes(chunk), AsyncSocket::NoTimeout, static_cast<std::int64_t>(writes));
+        written += chunk;
+        ++writes;
+    }
+    ASSERT_GT(full.count(), 0u) << "the peer's window never filled";
+    EXPECT_EQ(full.count(), 1u) << "the send tried again at once instead of waiting";
+    const std::size_t beforeLoop = full.count();
+    MainQueue::runUntilIdle();
+    EXPECT_EQ(full.count(), beforeLoop) << "the loop tried again before the peer read";
+
+    peer.release();
+    ASSERT_TRUE(runUntilEvents(1 + writes));
+    EXPECT_EQ(recorder->events.back(), "wrote " + std::to_string(writes - 1));
+    socket->disconnect();
+    ASSERT_TRUE(peer.waitForFinishedConnections(1));
+    EXPECT_TRUE(peer.received() == written);
 }
 
 TEST_F(AsyncSocketTest, OwnDisconnectStillSendsTheWritesABatchHeld)

@@ -10,6 +10,7 @@
 #include "oskit/ui/CGContext.h"
 #include "oskit/ui/NSStringDrawing.h"
 #include "oskit/ui/UIGraphics.h"
+#include "oskit/ui/UIImageCodec.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UINavigationController.h"
@@ -282,5 +283,21 @@ TEST_F(DrawingTest, ContentsFiltersChooseHowAPictureIsResampled) {
     const int grey = drawingGreyDrawn(c.holder, c.minification, c.magnification, c.picture, c.width, c.atPixel);
     EXPECT_GE(grey, c.lowest) << c.what;
     EXPECT_LE(grey, c.highest) << c.what;
+  }
+}
+
+TEST_F(DrawingTest, AnImageContextGivesAPictureOnlyUpToTheLargestSurface) {
+  for (double side : {double(UIImageCodec::kMaxSide), UIImageCodec::kMaxSide + 1.0}) {
+    for (CGSize size : {CGSize{side, 1}, CGSize{1, side}}) {
+      UIGraphicsBeginImageContextWithOptions(size, false, 1);
+      auto image = UIGraphicsGetImageFromCurrentImageContext();
+      UIGraphicsEndImageContext();
+      if (side > UIImageCodec::kMaxSide) {
+        EXPECT_EQ(image, nullptr) << side;
+      } else {
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->size(), size);
+      }
+    }
   }
 }

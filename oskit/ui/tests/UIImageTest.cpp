@@ -166,26 +166,78 @@ TEST(UIImageTest, GifDecodesEveryFrameWithItsDuration) {
   EXPECT_EQ(image->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);  // the picture itself is the first frame
 }
 
-TEST(UIImageTest, GifsWhoseDecodingWouldPassThePixelLimitAreRefusedBeforeDecoding) {
-  // A 4096 x 4096 canvas is within the limit, and three frames of it; five are not.
-  const auto fiveFrames = onePixelFramesGif(4096, 4096, 5);
-  EXPECT_EQ(GifLayout::scan(fiveFrames)->frames, 5);
-  EXPECT_LE(GifLayout::scan(onePixelFramesGif(4096, 4096, 3))->decodedPixels(), UIImageCodec::kMaxPixels);
-  EXPECT_TRUE(UIImageCodec::decode(fiveFrames).frames.empty());
+TEST(UIImageTest, GifFramesAreComposedAsTheirDisposalSays) {
+  // On a 3 x 1 canvas: red all over; blue in the middle, put back afterwards; blue on the right,
+  // cleared afterwards; blue on the left.
+  struct Frame {
+    int left, width, disposal;
+  };
+  const Frame frames[] = {{0, 3, DISPOSE_DO_NOT}, {1, 1, DISPOSE_PREVIOUS}, {2, 1, DISPOSE_BACKGROUND}, {0, 1, DISPOSE_DO_NOT}};
+  const auto gif = gifOf(3, 1, [&frames](GifFileType* gif) {
+    for (const Frame& frame : frames) {
+      GraphicsControlBlock gcb{};
+      gcb.DisposalMode = frame.disposal;
+      gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+      GifByteType ext[4];
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(EGifGCBToExtension(&gcb, ext)), ext);
+      EGifPutImageDesc(gif, frame.left, 0, frame.width, 1, false, nullptr);
+      std::vector<GifPixelType> row(frame.width, frame.width == 3 ? 0 : 1);
+      EGifPutLine(gif, row.data(), frame.width);
+    }
+  });
+  auto image = UIImage::imageWithData(gif);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->images().size(), 4u);
+  auto pixels = [&](int frame) {
+    std::vector<uint32_t> out;
+    for (int x = 0; x < 3; ++x) {
+      const UIColor c = image->images()[frame]->colorAtPixel(x, 0);
+      out.push_back(c.alpha() == 0 ? 0 : c.rgbHex());
+    }
+    return out;
+  };
+  EXPECT_EQ(pixels(1), (std::vector<uint32_t>{0xFF0000, 0x0000FF, 0xFF0000}));
+  EXPECT_EQ(pixels(2), (std::vector<uint32_t>{0xFF0000, 0xFF0000, 0x0000FF}));
+  EXPECT_EQ(pixels(3), (std::vector<uint32_t>{0x0000FF, 0xFF0000, 0}));
+}
 
-  // A frame claiming 65535 x 65535 pixels inside a one-pixel picture of a few bytes.
+TEST(UIImageTest, GifsWhoseDecodingWouldPassThePixelLimitAreRefusedBeforeDecoding) {
+  // Each frame is a canvas of its own, composed on one more canvas: two frames of 4096 x 4096 are
+  // within the limit, three are not.
+  const auto threeFrames = onePixelFramesGif(4096, 4096, 3);
+  EXPECT_EQ(GifLayout::scan(threeFrames)->frames, 3);
+  EXPECT_LE(GifLayout::scan(onePixelFramesGif(4096, 4096, 2))->heldPixels(UIImageCodec::kMaxFrames),
+            UIImageCodec::kMaxPixels);
+  EXPECT_TRUE(UIImageCodec::decode(threeFrames).frames.empty());
+  // A single frame as large as the whole limit leaves no room for the canvas.
+  const auto wholeLimit = onePixelFramesGif(8192, 8192, 1);
+  EXPECT_LT(wholeLimit.size(), 64u);
+  EXPECT_TRUE(UIImageCodec::decode(wholeLimit).frames.empty());
+
+  // A frame claiming 65535 x 65535 pixels inside a one-pixel picture of a few bytes: the reader
+  // would hold a byte for each.
   std::vector<uint8_t> hugeFrame = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
                                     0, 0, 0, 255, 255, 255,                                // colour table
                                     0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0,          // the frame
                                     2, 2, 0x4C, 0x01, 0, 0x3B};
   EXPECT_TRUE(UIImageCodec::decode(hugeFrame).frames.empty());
   hugeFrame[24] = hugeFrame[25] = hugeFrame[26] = hugeFrame[27] = 1;  // the same as a 257 x 257 frame
-  EXPECT_FALSE(GifLayout::scan(hugeFrame)->framePixels > UIImageCodec::kMaxPixels);
+  EXPECT_LE(GifLayout::scan(hugeFrame)->heldPixels(UIImageCodec::kMaxFrames), UIImageCodec::kMaxPixels);
 
   // Blocks that run past the data are refused too.
   const auto whole = twoFrameGif();
   EXPECT_FALSE(GifLayout::scan(std::vector<uint8_t>(whole.begin(), whole.end() - 6)).has_value());
   EXPECT_EQ(GifLayout::scan(whole)->frames, 2);
+}
+
+TEST(UIImageTest, AGifOfCountlessFramesKeepsItsFirstOnes) {
+  // A few bytes a frame: the reader holds them all, the picture only the first ones.
+  const auto many = onePixelFramesGif(2, 2, UIImageCodec::kMaxFrames + 500);
+  auto image = UIImage::imageWithData(many);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->images().size(), size_t(UIImageCodec::kMaxFrames));
+  EXPECT_NEAR(image->duration(), UIImageCodec::kMaxFrames * 0.1, 1e-6);  // a tenth of a second each
+  EXPECT_EQ(image->images().back()->colorAtPixel(0, 0).rgbHex(), 0x0000FFu);
 }
 
 TEST(UIImageTest, NamedPicturesComeFromTheBundleWithTheirScale) {

@@ -181,6 +181,7 @@ TEST_F(RtConnRlbTcpClientTest, HostileBytesEndTheConnectionWithInvalidPdu) {
   const std::string cases[] = {
       "Z",
       std::string("E\xFF\xFF\xFF\xFF", 5),  // a payload longer than anything is buffered for
+      std::string("E\x01\x00\x00\x02", 5),  // 32 MiB and a byte: above the largest message sent
       Bytes(CRtConnRlbTcpPduConnReq(0x1E, 0, 0, 0)),  // a request sent to the client
   };
   for (const std::string& bytes : cases) {

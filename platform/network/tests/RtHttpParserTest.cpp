@@ -109,6 +109,12 @@ TEST(RtHttpParserTest, BodyEndsByLengthByChunksByCloseOrNotAtAll) {
        RT_ERROR_FAILURE, ""},
       {"length above the body bound", "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n", nullptr,
        RT_ERROR_FAILURE, ""},
+      {"length a byte above 2 MiB", "HTTP/1.1 200 OK\r\nContent-Length: 2097153\r\n\r\n", nullptr, RT_ERROR_FAILURE,
+       ""},
+      {"length of 2 MiB is waited for", "HTTP/1.1 200 OK\r\nContent-Length: 2097152\r\n\r\n", nullptr,
+       RT_ERROR_PARTIAL_DATA, ""},
+      {"chunk a byte above 2 MiB", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n200001\r\n", nullptr,
+       RT_ERROR_FAILURE, ""},
       {"endless chunk-size line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000", nullptr,
        RT_ERROR_PARTIAL_DATA, ""},
   };
@@ -120,6 +126,9 @@ TEST(RtHttpParserTest, BodyEndsByLengthByChunksByCloseOrNotAtAll) {
   CRtString endless = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
                       CRtString(CRtHttpChunkedDecoder::kMaxSizeLine + 1, '0');
   EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpResponseHead>(endless, {}).result);
+  // A reply that runs to the close is refused once it passes the bound, not when the close comes.
+  CRtString toClose = "HTTP/1.1 200 OK\r\n\r\n" + CRtString(2 * 1024 * 1024 + 1, 'b');
+  EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpResponseHead>(toClose, {100000}).result);
   CRtString longHead = "HTTP/1.1 200 OK\r\nX: " + CRtString(CRtHttpHeaderArray::kMaxLineLength, 'a');
   EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpResponseHead>(longHead, {100, 5000}).result);
 }

@@ -455,6 +455,40 @@ TEST_F(RtRudpConnTest, UnfinishedAssembliesArePurgedReliableOnesAfterTheSendersO
   EXPECT_FALSE(m_server->IsClosed());
 }
 
+TEST_F(RtRudpConnTest, FragmentsThatNeverCompleteAreHeldWithinABound) {
+  OpenServerByHand();
+  const std::string payload(1400, 'f');
+  const size_t fragmentsToPassTheBound = CRtRudpConn::kMaxAssemblyCost / payload.size() + 1;
+  size_t held = 0;
+  RunOn(m_network, [&] {
+    // Unreliable fragments of four packets of 65535 fragments each, none ever whole.
+    for (size_t n = 0; n < fragmentsToPassTheBound + 2000; ++n) {
+      const uint16_t splitId = static_cast<uint16_t>(n % 4);
+      const uint16_t index = static_cast<uint16_t>(n / 4);
+      m_serverLink.Deliver(MakeDatagram({{RUDP_PDU_DATA, RUDP_UNRELIABLE, 0, 0, 0, splitId, index, 65535, payload}}));
+      held = std::max(held, m_server->GetAssemblyCost());
+    }
+  });
+  EXPECT_LE(held, CRtRudpConn::kMaxAssemblyCost);
+  EXPECT_LT(m_server->GetAssemblyCost(), CRtRudpConn::kMaxAssemblyCost);
+  // The unreliable ones may be lost: the connection lives on and a split packet still arrives whole.
+  EXPECT_FALSE(m_server->IsClosed());
+  ToServer({{RUDP_PDU_DATA, RUDP_RELIABLE, 1, 0, 0, 100, 1, 2, "bb"}});
+  ToServer({{RUDP_PDU_DATA, RUDP_RELIABLE, 2, 0, 0, 100, 0, 2, "aa"}});
+  EXPECT_EQ(m_serverSink.m_messages, std::vector<std::string>{"aabb"});
+
+  // Reliable fragments were acknowledged and cannot be dropped: past the bound the peer goes.
+  RunOn(m_network, [&] {
+    for (uint16_t n = 3; n < fragmentsToPassTheBound + 10 && !m_server->IsClosed(); ++n) {
+      m_serverLink.Deliver(MakeDatagram({{RUDP_PDU_DATA, RUDP_RELIABLE, n, 0, 0, 200, n, 65535, payload}}));
+      held = std::max(held, m_server->GetAssemblyCost());
+    }
+  });
+  EXPECT_TRUE(m_server->IsClosed());
+  EXPECT_EQ(m_serverSink.m_disconnects, std::vector<RtResult>{RT_ERROR_NETWORK_INVALID_PDU});
+  EXPECT_LE(held, CRtRudpConn::kMaxAssemblyCost + CRtRudpConn::kWaitingPacketOverhead + payload.size());
+}
+
 TEST_F(RtRudpConnTest, KeepAliveIsAcknowledgedAtOnceAndShutdownClosesWithItsReason) {
   OpenServerByHand();
   ToServer({{RUDP_PDU_KEEPALIVE, RUDP_RELIABLE, 1, 0, 0, 0, 0, 0, ""}});

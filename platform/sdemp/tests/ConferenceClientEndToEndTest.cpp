@@ -4,6 +4,9 @@
 // test's thread polls as the application does.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -280,6 +283,28 @@ TEST_P(ClientsShareTheTree, ChangesAndMessagesReachTheOthersInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ClientsShareTheTree, ::testing::Values(NET_PROTOCOL_UDP, NET_PROTOCOL_TCP),
                          [](const auto& info) { return info.param == NET_PROTOCOL_UDP ? "ReliableUdp" : "ReliableTcp"; });
+
+// The access servers in this process listen on IPv4 only: a plain IPv6 socket stands in for one
+// named by its IPv6 address, and is asked.
+TEST_F(ConferenceClientEndToEndTest, AnAccessServerNamedByItsIPv6AddressIsAskedThere) {
+  const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof(address);
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener >= 0) ::close(listener);
+    GTEST_SKIP() << "no IPv6 loopback on this machine";
+  }
+  const std::string servers = "[::1]:" + std::to_string(ntohs(address.sin6_port));
+  OnWorker([&] { m_people.push_back(std::make_unique<Participant>(101, &m_cache, m_network)); });
+  EXPECT_EQ(RT_OK, Worker([&] { return m_people.back()->client->Join(servers, 7 << 16, "site", 101, 0, kJoinKey, 0); }));
+  int asked = -1;
+  EXPECT_TRUE(Pump([&] { return (asked = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; }));
+  if (asked >= 0) ::close(asked);
+  ::close(listener);
+}
 
 TEST_F(ConferenceClientEndToEndTest, TheServerPutsAClientOutAndAParticipantClosesTheMeeting) {
   StartServers(NET_PROTOCOL_UDP);

@@ -26,12 +26,36 @@ namespace {
 constexpr uint64_t kServerPeer = 9;
 constexpr uint64_t kUser = 101;
 
+// Host names answered when the test says so; what was asked and withdrawn is kept.
+class FakeNameLookup : public IServerNameLookup {
+ public:
+  void LookUp(const CRtString& aName, IServerNameLookupSink* aSink) override {
+    m_asked.push_back(aName);
+    m_sink = aSink;
+    if (m_answerAtOnce) Answer({});
+  }
+  void Cancel(IServerNameLookupSink* aSink) override {
+    if (m_sink == aSink) ++m_cancelled;
+    m_sink = nullptr;
+  }
+  void Answer(std::vector<CRtString> aAddresses) {
+    IServerNameLookupSink* sink = m_sink;
+    m_sink = nullptr;
+    if (sink) sink->OnNameLookedUp(std::move(aAddresses));
+  }
+
+  bool m_answerAtOnce = false;
+  std::vector<CRtString> m_asked;
+  IServerNameLookupSink* m_sink = nullptr;
+  int m_cancelled = 0;
+};
+
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_worker = CRtThreadManager::Instance()->GetDefaultNetworkThread();
     OnWorker([&] {
-      m_client = new sdemp_conference_client("5-1234", nullptr, &m_provider);
+      m_client = new sdemp_conference_client("5-1234", nullptr, &m_provider, &m_lookup);
       m_client->SetCallback(&CallbackRecord::Callback, &m_app);
       m_client->SetOwner(&m_owner);
     });
@@ -91,6 +115,7 @@ class ClientTest : public ::testing::Test {
   VirtualClock m_clock;
   CRtThread* m_worker = nullptr;
   FakeSessionProvider m_provider;
+  FakeNameLookup m_lookup;
   FakeOwner m_owner;
   FakeSessionPeer m_link;
   // The link of a second join.
@@ -128,6 +153,134 @@ TEST_F(ClientTest, ServerListsAreParsedAndOnlyTheLatestAcceptedJoinIsKept) {
   EXPECT_EQ(RT_OK, Worker([&] { return m_client->Rejoin(); }));
   EXPECT_EQ(expected, session.m_joins.back().servers);
   EXPECT_EQ(0, session.m_joins.back().flags);
+}
+
+TEST_F(ClientTest, IPv6AddressesStandInBrackets) {
+  const struct {
+    const char* servers;
+    int result;
+    std::vector<ServerAddr> joined;
+  } cases[] = {
+      {"[::1]:7000", RT_OK, {{"::1", 7000, 2}}},
+      {"[fe80::1:2]:6;127.0.0.1:5", RT_OK, {{"fe80::1:2", 6, 2}, {"127.0.0.1", 5, 2}}},
+      {"[::1]", 101, {}},
+      {"[::1]x:7000", 101, {}},
+      {"[::1:7000", 101, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.result, Join(c.servers)) << c.servers;
+    if (c.result != RT_OK) continue;
+    EXPECT_EQ(c.joined, m_provider.m_session.m_joins.back().servers) << c.servers;
+    OnWorker([&] { m_client->OnSessionLeft(11000); });
+  }
+  EXPECT_TRUE(m_lookup.m_asked.empty());
+}
+
+// Names are looked up without holding the worker, nor the application that waits on the join:
+// the join answers at once and the session follows the answers, in the list's order.
+TEST_F(ClientTest, ServerNamesAreLookedUpOneAfterAnotherAndTheSessionFollows) {
+  FakeSession& session = m_provider.m_session;
+  ASSERT_EQ(RT_OK, Join("conf.example:7000;127.0.0.2:6;other.example:5"));
+  EXPECT_EQ(SDEMP_CONF_STATE_JOINING, State());
+  EXPECT_TRUE(session.m_joins.empty());
+  EXPECT_EQ(std::vector<CRtString>{"conf.example"}, m_lookup.m_asked);
+  OnWorker([&] { m_lookup.Answer({"10.0.0.1", "10.0.0.2"}); });
+  EXPECT_EQ((std::vector<CRtString>{"conf.example", "other.example"}), m_lookup.m_asked);
+  OnWorker([&] { m_lookup.Answer({}); });  // a name without address adds nothing
+  ASSERT_EQ(1u, session.m_joins.size());
+  EXPECT_EQ((std::vector<ServerAddr>{{"10.0.0.1", 7000, 2}, {"10.0.0.2", 7000, 2}, {"127.0.0.2", 6, 2}}),
+            session.m_joins[0].servers);
+  EXPECT_EQ(SDEMP_CONF_STATE_JOINING, State());
+  // A join closed while its names are looked up goes no further.
+  OnWorker([&] { m_client->OnSessionLeft(11000); });
+  ASSERT_EQ(RT_OK, Join("late.example:1"));
+  OnWorker([&] { m_client->Close(0); });
+  EXPECT_EQ(1, m_lookup.m_cancelled);
+  OnWorker([&] { m_lookup.Answer({"10.0.0.3"}); });
+  EXPECT_EQ(1u, session.m_joins.size());
+}
+
+TEST_F(ClientTest, ServerNamesThatNeverAnswerFailTheJoinAfterTheTimeOut) {
+  ASSERT_EQ(RT_OK, Join("slow.example:7000"));
+  m_app.Take();
+  AdvanceSeconds(CServerListResolver::kTimeoutSeconds - 1);
+  Poll();
+  EXPECT_TRUE(m_app.Take().empty());
+  AdvanceSeconds(1);
+  Poll();
+  const auto told = m_app.Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(SDEMP_MSG_TYPE_JOINED, told[0].type);
+  EXPECT_EQ(201u, told[0].value1);
+  EXPECT_EQ(1, m_lookup.m_cancelled);
+  EXPECT_TRUE(m_provider.m_session.m_joins.empty());
+  EXPECT_EQ(SDEMP_CONF_STATE_INIT, State());
+  // What was found before the time-out is joined.
+  ASSERT_EQ(RT_OK, Join("fast.example:1;slow.example:2"));
+  OnWorker([&] { m_lookup.Answer({"10.0.0.1"}); });
+  AdvanceSeconds(CServerListResolver::kTimeoutSeconds);
+  ASSERT_EQ(1u, m_provider.m_session.m_joins.size());
+  EXPECT_EQ((std::vector<ServerAddr>{{"10.0.0.1", 1, 2}}), m_provider.m_session.m_joins[0].servers);
+}
+
+// A join failed for want of an address may be tried again: the rejoin looks the names up anew,
+// and one that still finds nothing ends the conference as any rejoin that cannot start.
+TEST_F(ClientTest, ARejoinLooksTheNamesUpAgain) {
+  m_lookup.m_answerAtOnce = true;
+  ASSERT_EQ(RT_OK, Join("conf.example:7000"));
+  Poll();
+  ASSERT_EQ(std::vector<int>{SDEMP_MSG_TYPE_JOINED}, m_app.Types());
+  EXPECT_EQ(201u, m_app.Take()[0].value1);
+  m_lookup.m_answerAtOnce = false;
+  EXPECT_EQ(RT_OK, Worker([&] { return m_client->Rejoin(); }));
+  EXPECT_EQ((std::vector<CRtString>{"conf.example", "conf.example"}), m_lookup.m_asked);
+  OnWorker([&] { m_lookup.Answer({"10.0.0.9"}); });
+  ASSERT_EQ(1u, m_provider.m_session.m_joins.size());
+  EXPECT_EQ((std::vector<ServerAddr>{{"10.0.0.9", 7000, 2}}), m_provider.m_session.m_joins[0].servers);
+  EXPECT_EQ(0, m_provider.m_session.m_joins[0].flags);
+  OnWorker([&] { m_client->OnSessionLeft(11000); });
+  EXPECT_EQ(RT_OK, Worker([&] { return m_client->Rejoin(); }));
+  OnWorker([&] { m_lookup.Answer({}); });
+  EXPECT_EQ(SDEMP_CONF_STATE_CLOSED, State());
+  EXPECT_EQ(std::vector<uint32_t>{1234}, m_owner.m_removed);
+}
+
+// Without a lookup of its own a client asks the platform's resolver, whose thread waits for the
+// system: the answer comes back to the worker, and the session follows.
+TEST_F(ClientTest, ThePlatformsResolverAnswersTheNamesOfAJoin) {
+  FakeSessionProvider provider;
+  CRtAutoPtr<sdemp_conference_client> client;
+  OnWorker([&] { client = new sdemp_conference_client("5-77", nullptr, &provider); });
+  ASSERT_EQ(RT_OK, Worker([&] { return client->Join("localhost:7000", 5 << 16, "site", kUser, 0, "key", 0); }));
+  const auto joined = [&] { return Worker([&] { return !provider.m_session.m_joins.empty(); }); };
+  ASSERT_TRUE(WaitUntil(joined, std::chrono::seconds(20)));
+  const std::vector<ServerAddr> servers = Worker([&] { return provider.m_session.m_joins[0].servers; });
+  EXPECT_NE(servers.end(), std::find(servers.begin(), servers.end(), ServerAddr{"127.0.0.1", 7000, 2}));
+  OnWorker([&] {
+    client->Close(0);
+    client = nullptr;
+  });
+}
+
+TEST_F(ClientTest, AListOfAThousandServersIsReadNoFurtherThanItsBound) {
+  std::string names;
+  std::string addresses;
+  for (int i = 0; i < 1000; ++i) {
+    names += "h" + std::to_string(i) + ".invalid:7000;";
+    addresses += "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ":7000;";
+  }
+  names.pop_back();
+  addresses.pop_back();
+  m_lookup.m_answerAtOnce = true;
+  EXPECT_EQ(RT_OK, Join(names));
+  EXPECT_EQ(sdemp_conference_client::kMaxServers, m_lookup.m_asked.size());
+  Poll();
+  const auto told = m_app.Take();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ(201u, told[0].value1);
+  ASSERT_EQ(RT_OK, Join(addresses));
+  ASSERT_EQ(1u, m_provider.m_session.m_joins.size());
+  EXPECT_EQ(sdemp_conference_client::kMaxServers, m_provider.m_session.m_joins[0].servers.size());
 }
 
 TEST_F(ClientTest, AJoinTheSessionRefusesFailsAndTheKeyIsNeverLogged) {
@@ -401,6 +554,60 @@ TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioKeepsItsNewestHundredAndOn
   ASSERT_EQ(101u, delivered.size());
   EXPECT_EQ("49", delivered.front().bytes);
   EXPECT_EQ("149", delivered.back().bytes);
+}
+
+// An application that reads slowly holds at most one key frame's worth of a video: a key frame
+// replaces the frames of its own video still waiting. Everything else waits whole, a message that
+// replaces a node's whole value included, since each such value may be one chat message.
+TEST_F(ClientTest, AKeyFrameReplacesTheWaitingFramesOfAVideoFarBehindAndNothingElse) {
+  JoinAndOpen();
+  const auto frame = [](const std::string& aPath, const std::string& aBytes, bool aKey) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, aPath, aBytes);
+    update->param_dw = aKey ? 1 : 0;
+    return update;
+  };
+  const auto message = [](const std::string& aBytes) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/MeetingMgr/MsgData", aBytes);
+    update->param_dw2 = 0xFFFFFFFF;
+    return update;
+  };
+  const auto deliveredTexts = [&] {
+    std::vector<std::string> delivered;
+    for (const auto& told : m_app.Take()) delivered.push_back(told.path + " " + told.bytes.substr(0, 2));
+    return delivered;
+  };
+  // A reader that is only late loses nothing.
+  OnWorker([&] {
+    for (const SdempDataPtr& update : {frame("/Video/1/1/0", "a1", false), frame("/Video/1/1/0", "a2", false),
+                                       frame("/Video/1/1/0", "A3", true)})
+      m_client->AddToNotifyList(3, 0, {update});
+  });
+  Poll();
+  EXPECT_EQ(deliveredTexts(), (std::vector<std::string>{"/Video/1/1/0 a1", "/Video/1/1/0 a2", "/Video/1/1/0 A3"}));
+
+  // Far behind, the next key frame takes the place of its own video's frames, and of nothing else.
+  const std::string half(sdemp_conference_client::kMostWaitingVideoBytes / 2, 'x');
+  const SdempDataList queued{frame("/Video/1/1/0", "a1" + half, false), message("hello"),
+                             frame("/Video/2/1/0", "b1" + half, false), frame("/Video/1/1/0", "a2" + half, false),
+                             MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/Video/1/1/0"),
+                             message("again"),                         frame("/Video/1/1/0", "A3", true),
+                             frame("/Video/1/1/0", "a4", false)};
+  OnWorker([&] {
+    for (const SdempDataPtr& update : queued) m_client->AddToNotifyList(3, 0, {update});
+  });
+  Poll();
+  EXPECT_EQ(deliveredTexts(), (std::vector<std::string>{"/MeetingMgr/MsgData he", "/Video/2/1/0 b1", "/Video/1/1/0 ",
+                                                        "/MeetingMgr/MsgData ag", "/Video/1/1/0 A3", "/Video/1/1/0 a4"}));
+
+  // However long nobody reads, a video holds the bound and one key frame's interval at most.
+  constexpr size_t kFrameBytes = 64 << 10;
+  constexpr int kBetweenKeys = 26;
+  OnWorker([&] {
+    for (int i = 0; i < 100 * kBetweenKeys; ++i)
+      m_client->AddToNotifyList(3, 0, {frame("/Video/1/1/0", std::string(kFrameBytes, 'f'), i % kBetweenKeys == 0)});
+  });
+  EXPECT_LE(m_client->GetNotifyCount(false),
+            sdemp_conference_client::kMostWaitingVideoBytes / kFrameBytes + kBetweenKeys);
 }
 
 TEST_F(ClientTest, ACallbackMayCallTheClientAndStopTheDelivery) {

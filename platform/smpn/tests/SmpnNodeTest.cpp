@@ -258,6 +258,27 @@ TEST_F(SmpnNodeTest, JoinThatCannotStartIsRefused) {
   });
 }
 
+// A join whose answer does not come in time closes its link to the access server: an answer that
+// comes after all reaches nobody, and the session server never sees the client.
+TEST_F(SmpnNodeTest, JoinThatTimedOutClosesItsAccessLinkSoALateAnswerJoinsNothing) {
+  SessionRecorder recorder;
+  const uint32_t requestsBefore = m_access.JoinRequests();
+  RunOn(m_network, [&] {
+    m_access.SetAnswer(AccessServer::Answer::Silence);
+    EXPECT_EQ(RT_OK, Join(NewNode(recorder), AccessOver(NET_PROTOCOL_TCP)));
+  });
+  ASSERT_TRUE(Tick([&] { return m_access.JoinRequests() == requestsBefore + 1; }));
+  m_clock.Advance(CRtTimeValue(CSmpnNode::kJoinAnswerSeconds));
+  ASSERT_TRUE(Tick([&] { return !recorder.m_events.empty(); }));
+  EXPECT_TRUE(Tick([&] { return m_access.ConnectionsHeld() == 0; })) << "the access link stays open";
+
+  size_t answered = 0;
+  RunOn(m_network, [&] { answered = m_access.AnswerLate(); });
+  EXPECT_EQ(0u, answered);
+  EXPECT_FALSE(Tick([&] { return !m_session.Clients().empty(); }, 50)) << "the late answer joined the session server";
+  RunOn(m_network, [&] { EXPECT_EQ("left 11000;", Text(recorder.m_events)); });
+}
+
 // The data transport that cannot be established ends the session for its owner, instead of a
 // session whose data channel answers 10013 for ever.
 TEST_F(SmpnNodeTest, DataTransportThatCannotBeEstablishedIsReported) {

@@ -64,6 +64,7 @@ void CTBConfBusiness::_Init() {
   m_dwAllocateConfID = 0;
   m_hConfHandle = 0;
   m_uidHost = m_uidPresenter = m_uidASSponsor = 0;
+  m_uidHostGrantor = m_uidMeetingHost = 0;
   m_bIsUserHost = 0;
   m_dwLeftReason = 0;
   m_bLeftPending = 0;
@@ -185,6 +186,10 @@ void CTBConfBusiness::SetMobileMediaEvHandler(ITbConfMobileMediaEvHandler* aHand
 uint32_t CTBConfBusiness::JoinMeetingWithConfig(int aClientType, const char* aJson) {
   _UnInit();
   ParseCfgInfo(aJson);
+  if (!m_confCfg.GetOutOfRangeIds().empty()) {
+    TB_LOG_ERROR("CTBConfBusiness::JoinMeetingWithConfig() - id out of range: " << m_confCfg.GetOutOfRangeIds().front());
+    return 0;
+  }
   const uint32_t statusBefore = m_myUser.status;
   LoadConfiguration();
   m_myUser.wClientType = static_cast<uint16_t>(aClientType);

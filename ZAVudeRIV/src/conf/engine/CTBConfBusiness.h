@@ -8,6 +8,8 @@
 
 #include "ZAVudeRIV/src/conf/engine/CSendToPeerLargeData.h"
 #include "ZAVudeRIV/src/conf/engine/ITbConfBusiness.h"
+#include "ZAVudeRIV/src/conf/engine/ITbMeetingRoles.h"
+#include "ZAVudeRIV/src/conf/engine/TBWriterRules.h"
 #include "ZAVudeRIV/src/conf/engine/TBVideoLayout.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/engine/logws/CTbConfWebService.h"
@@ -19,8 +21,9 @@ class CTBPduRoster;
 // The business object of one meeting: joins, rejoins and leaves it through the data exchange, keeps
 // the roster and the meeting-wide state under "/MeetingMgr", and reports every change to its sink.
 // Everything runs on the thread that drives the heartbeat; only the left notification may arrive on
-// the data exchange's worker, and it is finished by the next heartbeat.
-class CTBConfBusiness : public ITbConfBusiness {
+// the data exchange's worker, and it is finished by the next heartbeat. What it receives is judged
+// by the writer rules against the roles it holds before any handler runs.
+class CTBConfBusiness : public ITbConfBusiness, public ITbMeetingRoles {
  public:
   CTBConfBusiness();
   ~CTBConfBusiness() override;
@@ -226,6 +229,20 @@ class CTBConfBusiness : public ITbConfBusiness {
   int StopAudio(int bKeepRequest) override;
   int StopVideo(int32_t aChannel, int bKeepRequest) override;
   int StopAllVideo(int bKeepRequest) override;
+  TBUserID GetGatewayUid() override { return m_mediaMgr.GetGatewayUid(); }
+
+  // ITbMeetingRoles: the roles as the roster and "/MeetingMgr" tell them.
+  bool IsHost(TBUserID aUid) override { return IsHostUid(aUid); }
+  bool HasReachableHost() override { return m_uidHost != 0 && GetUserByUid(m_uidHost) != nullptr; }
+  bool IsRunWithoutHost() override { return m_bHasHost == 0; }
+  bool HandedOverTheHostRole(TBUserID aUid) override { return aUid != 0 && aUid == m_uidHostGrantor; }
+  bool IsPresenter(TBUserID aUid) override { return IsPresenterUid(aUid); }
+  bool IsAssistant(TBUserID aUid) override;
+  bool MayAnnotate(TBUserID aUid) override;
+  bool IsParticipant(TBUserID aUid) override { return GetUserByUid(aUid) || GetPstnUserByUid(aUid); }
+  TBUserID GatewayUid() override { return m_mediaMgr.GetGatewayUid(); }
+  // The rules every received record passes, here and in the media manager.
+  TBWriterRules& GetWriterRules() { return m_writerRules; }
 
   // The data exchange's callbacks; the user data is the business object.
   static int32_t OnConfMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1, uint32_t aValue2,
@@ -266,6 +283,10 @@ class CTBConfBusiness : public ITbConfBusiness {
   void RecheckVideoRequests();
 
   // Dispatch.
+  // The records of an update whose writers may make their changes, in order.
+  std::vector<sdemp_update_record> AllowedRecords(uint32_t aCount, const sdemp_update_record* aItems);
+  // A host record named a new host: who wrote it, and the meeting's first host.
+  void RememberHostChange(TBUserID aNewHost, TBUserID aWriter);
   void OnRosterUpdate(uint32_t aCount, const sdemp_update_record* aItems);
   void OnRecvResourceUpdate_MeetingMgr(uint32_t aCount, const sdemp_update_record* aItems);
   void OnRecvCallRollItem(const sdemp_update_record& aItem);
@@ -391,6 +412,13 @@ class CTBConfBusiness : public ITbConfBusiness {
   TBUserID m_uidHost = 0;
   TBUserID m_uidPresenter = 0;
   TBUserID m_uidASSponsor = 0;
+  // The host before the present one, who handed it the role, until its roster record shows it no
+  // longer holds it; 0 for none.
+  TBUserID m_uidHostGrantor = 0;
+  // The first participant the meeting named its host while this client was in it: the one that may
+  // take the role back.
+  TBUserID m_uidMeetingHost = 0;
+  TBWriterRules m_writerRules;
   TBGlobalOption m_globalOption;
   uint32_t m_dwAppliedGlobalPermission = 0;
   uint8_t m_roleWeightCfg[16] = {};

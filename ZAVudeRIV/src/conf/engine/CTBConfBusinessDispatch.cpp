@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
@@ -10,6 +11,7 @@
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/TBUidText.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "platform/sdemp/CSdempClientPdu.h"
 #include "platform/sdemp/SdempUid.h"
@@ -31,7 +33,32 @@ const uint8_t* Block(const sdemp_update_record& aItem) {
   return reinterpret_cast<const uint8_t*>(aItem.param_bs.data);
 }
 
+// The roster record an update carries; an empty one when it carries none.
+CTBPduRoster RosterOf(const sdemp_update_record& aItem) {
+  CTBPduRoster pdu;
+  if (!aItem.param_bs.data || aItem.param_bs.len == 0) return pdu;
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aItem.param_bs.data)), aItem.param_bs.len,
+                        false);
+  pdu.SerializeFromArchive(archive);
+  return pdu;
+}
+
 }  // namespace
+
+bool CTBConfBusiness::IsAssistant(TBUserID aUid) {
+  const CTBUserEx* user = GetUserByUid(aUid);
+  return user && (user->status & 0x8000);
+}
+
+bool CTBConfBusiness::MayAnnotate(TBUserID aUid) {
+  const CTBUserEx* user = GetUserByUid(aUid);
+  return user && (user->permission & 0x4);
+}
+
+void CTBConfBusiness::RememberHostChange(TBUserID aNewHost, TBUserID aWriter) {
+  m_uidHostGrantor = aWriter != aNewHost ? aWriter : 0;
+  if (!m_uidMeetingHost) m_uidMeetingHost = aNewHost;
+}
 
 int32_t CTBConfBusiness::OnConfMessage(void* aUserData, uint32_t, int16_t aType, uint32_t aValue1, uint32_t aValue2,
                                        void* aData) {
@@ -45,11 +72,14 @@ int32_t CTBConfBusiness::OnConfMessage(void* aUserData, uint32_t, int16_t aType,
     case SDEMP_MSG_TYPE_LEFT:
       self->OnMeetingLeft(aValue1, 1);
       return 0;
-    case SDEMP_MSG_TYPE_RESOURCE_UPDATE:
+    case SDEMP_MSG_TYPE_RESOURCE_UPDATE: {
       if (!items) return 0;
-      self->OnRosterUpdate(aValue2, items);
-      self->OnRecvResourceUpdate_MeetingMgr(aValue2 & 0xFFFF, items);
+      const std::vector<sdemp_update_record> allowed =
+          self->AllowedRecords(aValue2 & 0xFFFF, items);
+      self->OnRosterUpdate(static_cast<uint32_t>(allowed.size()), allowed.data());
+      self->OnRecvResourceUpdate_MeetingMgr(static_cast<uint32_t>(allowed.size()), allowed.data());
       return 0;
+    }
     case SDEMP_MSG_TYPE_CLIENT_DATA:
       return self->OnClientData(static_cast<const unsigned char*>(aData), aValue2);
     case SDEMP_MSG_TYPE_PEER_DISCONNECTED:
@@ -70,7 +100,9 @@ int32_t CTBConfBusiness::OnRegisteredPathMessage(void* aUserData, uint32_t, int1
     self->OnMeetingMsgFromPeer(reinterpret_cast<const unsigned char*>(buffer->data), buffer->len,
                                static_cast<TBUserID>(aValue2));
   } else if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE) {
-    self->OnRecvResourceUpdate_MeetingMgr(aValue2 & 0xFFFF, static_cast<const sdemp_update_record*>(aData));
+    const std::vector<sdemp_update_record> allowed =
+        self->AllowedRecords(aValue2 & 0xFFFF, static_cast<const sdemp_update_record*>(aData));
+    self->OnRecvResourceUpdate_MeetingMgr(static_cast<uint32_t>(allowed.size()), allowed.data());
   }
   return 0;
 }
@@ -116,19 +148,37 @@ int CTBConfBusiness::OnClientData(const unsigned char* aData, uint32_t aLength) 
   return 0;
 }
 
+std::vector<sdemp_update_record> CTBConfBusiness::AllowedRecords(uint32_t aCount, const sdemp_update_record* aItems) {
+  std::vector<sdemp_update_record> allowed;
+  allowed.reserve(aCount);
+  for (uint32_t i = 0; i < aCount; ++i)
+    if (m_writerRules.Allows(aItems[i], *this)) allowed.push_back(aItems[i]);
+  return allowed;
+}
+
 void CTBConfBusiness::OnRosterUpdate(uint32_t aCount, const sdemp_update_record* aItems) {
   static constexpr char kRoster[] = "/roster";
   for (uint32_t i = 0; i < aCount; ++i) {
     const sdemp_update_record& item = aItems[i];
     if (item.data_type != 3 || !StartsWith(item.path, kRoster)) continue;
     const auto* data = reinterpret_cast<const unsigned char*>(item.param_bs.data);
+    const char* rest = item.path + sizeof(kRoster) - 1;
+    if (*rest == '/') ++rest;
+    if (item.action == 1 || item.action == 3) {
+      const CTBPduRoster record = RosterOf(item);
+      // A record tells only of the participant whose node it is: else one could stand for another.
+      if (std::strlen(rest) == 2 && record.GetUid() != DecodeUid(rest)) {
+        TB_LOG_ERROR("CTBConfBusiness::OnRosterUpdate, a record of another participant refused, path=" << item.path);
+        continue;
+      }
+      // The host that handed the role on knows now that it no longer holds it.
+      if (record.GetUid() == m_uidHostGrantor && !(record.GetStatus() & 0x1)) m_uidHostGrantor = 0;
+    }
     if (item.action == 3) {
       _OnRosterReplace(data, item.param_bs.len);
     } else if (item.action == 1) {
       _OnRosterCreate(data, item.param_bs.len);
     } else if (item.action == 2) {
-      const char* rest = item.path + sizeof(kRoster) - 1;
-      if (*rest == '/') ++rest;
       char id[3] = {};
       if (std::strlen(rest) <= 2) std::memcpy(id, rest, std::strlen(rest));
       const TBUserID uid = DecodeUid(id);
@@ -156,6 +206,7 @@ void CTBConfBusiness::OnRecvResourceUpdate_MeetingMgr(uint32_t aCount, const sde
       if (!IsCreateOrModify(action)) continue;
       const TBUserID uid = UidOfBlock(item);
       if (m_pSink && uid && uid != m_uidHost) m_pSink->TbConfSink_OnHostChanging(m_uidHost, uid);
+      if (uid && uid != m_uidHost) RememberHostChange(uid, TBWriterRules::WriterOf(item));
       OnRecvModifyHost(uid);
     } else if (StartsWith(path, "/MeetingMgr/Presenter")) {
       if (!IsCreateOrModify(action)) continue;
@@ -263,13 +314,15 @@ bool CTBConfBusiness::SenderMaySend(int32_t aMsg, TBUserID aSender, int32_t aPar
   const bool host = IsHostUid(aSender);
   const bool presenter = IsPresenterUid(aSender);
   switch (aMsg) {
-    case 15:  // asks the host to hand the role back to the sender itself
-      return static_cast<TBUserID>(aParam1) == aSender;
+    case 15:  // asks the host to hand the role back: only the meeting's own host may, for itself
+      return static_cast<TBUserID>(aParam1) == aSender && aSender == m_uidMeetingHost;
     case 16:  // the presenter names the next presenter
       return presenter;
+    // Another's rights, audio and video. The assistant's mark is not enough: it stands in the
+    // participant's own roster record, which the participant writes itself.
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
     case 30: case 31: case 38: case 40: case 41: case 42: case 43: case 49: case 51:
-      return host || presenter || (sender->status & 0x8000);
+      return host || presenter;
     case 11: case 12: case 13: case 14: case 17: case 18: case 19: case 24: case 25: case 27: case 28: case 32:
       return host;
     default:

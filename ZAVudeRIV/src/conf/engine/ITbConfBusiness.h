@@ -241,6 +241,8 @@ class ITbConfBusiness {
   virtual int StopAudio(int bKeepRequest) = 0;
   virtual int StopVideo(int32_t aChannel, int bKeepRequest) = 0;
   virtual int StopAllVideo(int bKeepRequest) = 0;
+  // The media gateway the meeting announced; 0 while none is connected.
+  virtual TBUserID GetGatewayUid() = 0;
 };
 
 // The engine's factory.

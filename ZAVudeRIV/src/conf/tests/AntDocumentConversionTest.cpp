@@ -31,6 +31,7 @@ constexpr uint16_t kGateway = 40;
 struct SharerPresents : IAntRoster {
   bool IsPresenter(uint16_t aUid) override { return aUid == kSharer; }
   bool MayAnnotate(uint16_t) override { return false; }
+  uint16_t GatewayUid() override { return kGateway; }
 };
 
 struct SilentWatchdog : IDSConvertWatchdog {
@@ -53,7 +54,6 @@ class AntDocumentConversionTest : public ::testing::Test, public DocConvertStand
       engine->SetRoster(&roster);
       engine->SetConfCfg(&cfg);
       engine->SetSink(engine == sharer.get() ? &sharerSink : &viewerSink);
-      engine->SetGatewayUid(kGateway);
     }
     sharer->SetLocalTempDirPath((folder / "sharer").c_str());
     viewer->SetLocalTempDirPath((folder / "viewer").c_str());

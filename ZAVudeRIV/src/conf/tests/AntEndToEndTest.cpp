@@ -240,14 +240,15 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   }
   ExpectBoardsAlike({&presenter, &annotator, &viewer, &late}, "deck", blank.get());
 
-  // The presenter hands the role on and keeps no right; one who joins after still finds the
-  // board the former presenter made.
+  // The presenter hands the role on and keeps no right. One who joins after judges what stands by
+  // the roles it finds: the shared documents stay their sharers' and the gateway's, and it takes
+  // them; the whiteboard page made by one who no longer presents it does not take.
   const std::string handedOn = " 102 102";
   for (ParticipantProcess* p : {&presenter, &annotator, &viewer, &late}) ASSERT_EQ(0, p->Command("roster" + handedOn));
   ParticipantProcess& latest = Join("latest", 105, false, handedOn);
-  EXPECT_TRUE(PollCommand(latest, "pages 2 1", 1)) << Report(latest);
   EXPECT_TRUE(PollCommand(latest, "pages 4 " + docId, 1)) << Report(latest);
   EXPECT_TRUE(PollCommand(latest, "pages 4 " + std::to_string(deckId), 4)) << Report(latest);
+  EXPECT_EQ(0, latest.Command("pages 2 1")) << Report(latest);
   EXPECT_EQ(2, presenter.Command("stroke 1 5"));  // no longer allowed to draw
 }
 

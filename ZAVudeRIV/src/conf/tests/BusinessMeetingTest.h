@@ -136,8 +136,10 @@ class BusinessMeetingTest : public ::testing::Test {
     Update(3, std::string("/MeetingMgr/") + aRole, SeqID(aUid) + std::string(1, '\0'));
   }
 
-  void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}, uint32_t aKind = 0) {
-    DeliverConfResource(m_engine, aAction, aPath, aBlock, aKind);
+  // aWriter 0: the rightful writer.
+  void Update(uint8_t aAction, const std::string& aPath, const std::string& aBlock = {}, uint32_t aKind = 0,
+              uint16_t aWriter = 0) {
+    DeliverConfResource(m_engine, aAction, aPath, aBlock, aKind, aWriter);
   }
 
   // A participant's roster node with its rights and channels, created or, when known, changed.

@@ -86,6 +86,37 @@ TEST(CConfCfgTest, RefusesWhatIsNotAnArrayOfTexts) {
   EXPECT_NE(log.find("CConfCfg::ParseCfgInfo--jsonparse fail,error"), std::string::npos);
 }
 
+// The meeting, site and user ids fill 32-bit signed fields: a value beyond them is kept out rather
+// than wrapped into another meeting or user, and named so that the join can be refused.
+TEST(CConfCfgTest, IdsOutOfTheirRangeAreKeptOutAndNamed) {
+  const struct {
+    const char* value;
+    int read;
+    bool inRange;
+  } cases[] = {
+      {"2147483647", 2147483647, true}, {"0", 0, true},           {"7", 7, true},
+      {"2147483648", 0, false},         {"1099511627783", 0, false}, {"-1", 0, false},
+      {"99999999999999999999", 0, false},
+  };
+  for (const auto& c : cases) {
+    for (const char* key : {"meetingId", "siteId", "userId"}) {
+      CConfCfg cfg;
+      const std::string json = std::string("[{\"") + key + "\":\"" + c.value + "\"}]";
+      ASSERT_EQ(cfg.ParseCfgInfo(json.c_str()), 0);
+      const int read = std::string(key) == "meetingId" ? cfg.GetConfId()
+                       : std::string(key) == "siteId"  ? cfg.GetSiteId()
+                                                       : cfg.GetUserId();
+      EXPECT_EQ(read, c.read) << key << " " << c.value;
+      EXPECT_EQ(cfg.GetOutOfRangeIds(), c.inRange ? std::vector<std::string>{} : std::vector<std::string>{key})
+          << key << " " << c.value;
+    }
+  }
+  CConfCfg cfg;
+  cfg.ParseCfgInfo(R"([{"meetingId":"-1"}])");
+  cfg.InitDefaults();
+  EXPECT_TRUE(cfg.GetOutOfRangeIds().empty());
+}
+
 // Nesting deeper than the JSON reader goes is refused like any unreadable text, as the reply and
 // as the permissions inside it.
 TEST(CConfCfgTest, RefusesNestingTooDeepToRead) {

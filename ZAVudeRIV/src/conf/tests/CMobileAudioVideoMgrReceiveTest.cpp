@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -456,6 +457,74 @@ TEST_F(ReceiveTest, ATranscodingIsWatchedOnceTheGatewayMakesIt) {
   EXPECT_EQ(std::vector<std::string>{"frame 20:1 320x240 t"}, m_received.Take());
   transcoded(SDEMP_ACTION_DESTROY, "/GW/VideoTranscoding/20/1/2");
   EXPECT_EQ(std::vector<std::string>{"stream 20:1 0"}, m_received.Take());
+}
+
+// For every family the manager reads: a write from one without the right is neither heard, shown
+// nor followed, and the rightful writer's is. The rows run in order, each rightful write leaving
+// what the next row needs.
+TEST_F(ReceiveTest, OnlyTheRightfulWriterIsHeardShownAndFollowed) {
+  WatchCamera();
+  Roster(21, {});
+  using Callback = sdemp_callback;
+  const Callback video = &CMobileAudioVideoMgr::OnVideoMessage, audio = &CMobileAudioVideoMgr::OnAudioMessage,
+                 mix = &CMobileAudioVideoMgr::OnAudioMixerMessage, mosaic = &CMobileAudioVideoMgr::OnVideoMixingMessage,
+                 gateway = &CMobileAudioVideoMgr::OnGatewayMessage;
+  const std::string camera = "/Video/20/1/0", speech = "/Audio/" + SeqID(20), transcoded = "/GW/VideoTranscoding/20/1/2";
+  constexpr int32_t kMosaic = 0x00010002;
+  struct Row {
+    const char* name;
+    Callback callback;
+    uint8_t action;
+    std::string path;
+    std::string data;
+    uint16_t rogue;
+    uint16_t rightful;
+    std::function<void()> before = nullptr;
+  };
+  const std::vector<Row> rows = {
+      {"a camera frame as another's", video, SDEMP_ACTION_MODIFY, camera, Frame(320, 240, "cam"), 21, 20},
+      {"a camera ended by another", video, SDEMP_ACTION_DESTROY, camera, {}, 21, 20},
+      {"speaking as another", audio, SDEMP_ACTION_CREATE, speech, {}, 21, 20},
+      {"packets as another's", audio, SDEMP_ACTION_MODIFY, speech, "rtp", 21, 20},
+      {"the mix made by a participant", mix, SDEMP_ACTION_CREATE, kAllMix, {}, 21, kGateway},
+      {"the mix spoken by a participant", mix, SDEMP_ACTION_MODIFY, kAllMix, "mixed", 21, kGateway},
+      {"the mix taken away by a participant", mix, SDEMP_ACTION_DESTROY, kAllMix, {}, 21, kGateway},
+      {"a transcoding made by a participant", gateway, SDEMP_ACTION_CREATE, transcoded, {}, 20, kGateway,
+       [&] { m_mgr.MobileSubsUserVideoBitrate(20, 1, 0, 2); }},
+      {"transcoded frames as another's camera", gateway, SDEMP_ACTION_MODIFY, transcoded, Frame(320, 240, "t"), 21,
+       kGateway},
+      {"a false end of a transcoding", gateway, SDEMP_ACTION_DESTROY, transcoded, {}, 20, kGateway},
+      {"mosaic frames from a participant", mosaic, SDEMP_ACTION_MODIFY, "/GW/VideoMixing/1/2", Frame(320, 240, "m"), 21,
+       kGateway,
+       [&] {
+         CTBUserEx nobody;
+         m_mgr._OnUserVideoEnabled(nobody, kMosaic);
+         m_mgr.SubscribeVideo(0, kMosaic, 0);
+       }},
+      {"the gateway withdrawn by a participant", gateway, SDEMP_ACTION_DESTROY, "/GW/GW_GUID", {}, 20, kGateway},
+      {"a participant announced as the gateway", gateway, SDEMP_ACTION_CREATE, "/GW/GW_GUID", {}, 21, 20002},
+  };
+  const auto state = [&] {
+    std::string text = std::to_string(m_mgr.GetGatewayUid()) + " " + std::to_string(m_mgr.IsAllMixPresent()) + " " +
+                       std::to_string(m_mgr.GetOfferedVideos().size()) + " " +
+                       std::to_string(m_mgr.GetSubscriptions().size());
+    for (const uint16_t speaker : m_mgr.GetAudioOnList()) text += " speaker " + std::to_string(speaker);
+    for (const std::string& line : m_received.Take()) text += "|" + line;
+    for (const std::string& line : m_mgr.Take()) text += "|" + line;
+    return text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.before) {
+      row.before();
+      state();  // what the row's setting up told
+    }
+    const std::string before = state();
+    Deliver(row.callback, row.action, row.path, row.data, SeqID(row.rogue));
+    EXPECT_EQ(before, state());
+    Deliver(row.callback, row.action, row.path, row.data, SeqID(row.rightful));
+    EXPECT_NE(before, state());
+  }
 }
 
 // The header of a frame, against the bytes Python's struct writes from the layout.

@@ -145,6 +145,7 @@ TEST_F(MediaManagerTest, PollingOffersOnlyThePolledVideosWhileItRuns) {
 TEST_F(MediaManagerTest, APollingBlockNamesOnlyTheWholeVideosItHolds) {
   Roster(20, {{1, kOn}});
   Roster(21, {{1, kOn}});
+  EnsureHost();
   const std::string header("\x01\x07\x00\x00\x00\x00\x00\xFF\xFF\xFF\x7F", 11);
   const std::string whole("\x14\x00\x01\x00\x00\x00", 6), cut("\x15\x00\x01", 3);
   Update(1, "/MeetingMgr/PollVideo", header + whole + cut);

@@ -7,14 +7,22 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CASInfo.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
+#include "platform/sdemp/SdempUid.h"
 
 namespace {
 
 constexpr const char* kVideoPath = "/AS/5/1/VIDEO0";
+constexpr uint16_t kSharer = 5;
+
+struct NoRights : IAntRoster {
+  bool IsPresenter(uint16_t) override { return false; }
+  bool MayAnnotate(uint16_t) override { return false; }
+};
 
 class CTBAntBusinessAppShareTest : public ::testing::Test {
  protected:
@@ -24,33 +32,40 @@ class CTBAntBusinessAppShareTest : public ::testing::Test {
     engine = std::make_unique<CTBAntBusiness>(std::move(recording), 3, "viewer");
     engine->SetSink(&sink);
     engine->SetConfCfg(&cfg);
+    engine->SetRoster(&roster);
     engine->SetPresenter(5);
     engine->SetSynchrStatus(1);
   }
 
-  void Update(const char* aPath, uint8_t aAction, const std::string& aData = std::string()) {
+  // An update of the sharer's, or of the writer given, as the relay names it.
+  void Update(const char* aPath, uint8_t aAction, const std::string& aData = std::string(), uint16_t aWriter = kSharer) {
+    char writer[3] = {};
+    EncodeUid(aWriter, writer, sizeof writer);
     sdemp_update_record update;
     update.path = aPath;
     update.action = aAction;
+    update.uid.len = 2;
+    update.uid.data = writer;
     update.param_bs.len = static_cast<uint32_t>(aData.size());
     update.param_bs.data = aData.empty() ? nullptr : aData.data();
     engine->OnRecvResourceUpdate_MeetingMgr(update);
   }
 
-  void ShareInfo(int32_t aAnnotationPage) {
+  static std::string ShareRecord(int32_t aAnnotationPage, uint16_t aSharer = kSharer) {
     CASInfo info;
-    info.SetIdHigh(5);
+    info.SetIdHigh(aSharer);
     info.SetIdLow(1);
     info.SetAnnotationStatus(aAnnotationPage);
     info.SetSize(1280, 720);
     CTBMemArchive archive;
     info.SerializeToArchive(archive);
-    Update("/MeetingMgr/Info/AS", CAntNetwork::kModify,
-           std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength()));
+    return std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength());
   }
+  void ShareInfo(int32_t aAnnotationPage) { Update("/MeetingMgr/Info/AS", CAntNetwork::kModify, ShareRecord(aAnnotationPage)); }
 
   size_t Count(const std::string& aEvent) const { return std::count(sink.events.begin(), sink.events.end(), aEvent); }
 
+  NoRights roster;
   RecordingAntDataTree* tree = nullptr;
   RecordingAntSink sink;
   CConfCfg cfg;
@@ -117,6 +132,43 @@ TEST_F(CTBAntBusinessAppShareTest, AnAnnotationPageOnTheShareIsShownAndRequestsG
   EXPECT_EQ(engine->GetPageCount(12, 9), 1u);
   Update("/MeetingMgr/Info/AS", CAntNetwork::kDelete);
   EXPECT_EQ(engine->GetPageCount(3, 5 * 65536 + 1), 0u);
+}
+
+// Only the sharer changes its share: another participant neither starts a share in its name, nor
+// shows frames or pictures as its, nor takes it away; the sharer does all of these.
+TEST_F(CTBAntBusinessAppShareTest, OnlyTheSharerChangesItsShare) {
+  constexpr uint16_t kOther = 6;
+  constexpr uint32_t kShareDoc = kSharer * 65536 + 1;
+  std::string frame(48, '\0');
+  frame += "0123456789";
+  struct Row {
+    const char* name;
+    const char* path;
+    uint8_t action;
+    std::string data;
+  };
+  const Row rows[] = {
+      {"a share started in another's name", "/MeetingMgr/Info/AS", CAntNetwork::kModify, ShareRecord(7)},
+      {"a share's stream made by another", kVideoPath, CAntNetwork::kCreate, {}},
+      {"frames shown as another's share", kVideoPath, CAntNetwork::kModify, frame},
+      {"a share's picture from another", "/BGPIC/AS/327681/7", CAntNetwork::kCreate, {}},
+      {"a share taken away by another", "/MeetingMgr/Info/AS", CAntNetwork::kDelete, {}},
+  };
+  EXPECT_EQ(engine->PlayAntASVideo(), 1);
+  const auto state = [&] {
+    std::string text = std::to_string(engine->GetPageCount(3, kShareDoc)) + " " + std::to_string(tree->updates.size()) +
+                       " " + std::to_string(tree->subscriptions.size());
+    for (const std::string& event : sink.events) text += "|" + event;
+    return text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string before = state();
+    Update(row.path, row.action, row.data, kOther);
+    EXPECT_EQ(before, state());
+    Update(row.path, row.action, row.data, kSharer);
+    EXPECT_NE(before, state());
+  }
 }
 
 TEST_F(CTBAntBusinessAppShareTest, TheScannerPlaysWhenWantedAndStopsWithIt) {

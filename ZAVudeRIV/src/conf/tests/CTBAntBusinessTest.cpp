@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBPduAnnotationImageAdd.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
@@ -21,14 +22,17 @@
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
 #include "platform/sdemp/SdempUid.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
 
 namespace {
 
 struct TestRoster : IAntRoster {
   bool IsPresenter(uint16_t aUid) override { return aUid == presenter; }
   bool MayAnnotate(uint16_t aUid) override { return annotators.count(aUid) != 0; }
+  uint16_t GatewayUid() override { return gateway; }
   uint16_t presenter = 1;
   std::set<uint16_t> annotators{1, 2};
+  uint16_t gateway = 0;
 };
 
 // One participant's engine over a recording tree; what it writes can be delivered to the others
@@ -231,31 +235,31 @@ TEST_F(CTBAntBusinessTest, OnlyThoseWithTheRightChangeTheBoard) {
   EXPECT_EQ(late.engine->GetDocCount(), 0u);
 }
 
-// The presenter hands the role on; a client that joins later finds the former presenter's pages
-// and strokes standing on the tree and takes them, while the same records made live by someone
-// who no longer holds the right, or filed under another author's name, are refused.
-TEST_F(CTBAntBusinessTest, AClientThatJoinsLaterKeepsAFormerPresentersBoard) {
+// What a joining client finds standing on the tree passes the rules a live record passes, judged by
+// the roles of the meeting it joins: the presenter hands the role on and keeps no right, and its
+// page and stroke are not taken, while the stroke of one who may still annotate is, unless it
+// stands under another writer's name.
+TEST_F(CTBAntBusinessTest, WhatStandsOnTheTreeWhenAClientJoinsPassesTheSameRules) {
   ShowFirstWhiteboardPage();
   CAntObjPdu pen = PenStroke(3);
   ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  ASSERT_EQ(annotator.engine->AddStroke(pen), CTBAntBusiness::kOk);
   roster.presenter = 2;
   roster.annotators = {2};
 
-  Participant late{4, roster};
-  presenter.delivered = 0;
-  presenter.DeliverTo({&late});
-  EXPECT_EQ(late.engine->GetDocCount(), 0u);  // made live by one without the right now
-
   Participant joiner{5, roster};
   presenter.delivered = 0;
-  presenter.DeliverTo({&joiner}, 3, SDEMP_UPDATE_STANDING);  // under another writer's name
-  EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 0u);
-  presenter.delivered = 0;
   presenter.DeliverTo({&joiner}, 0, SDEMP_UPDATE_STANDING);
-  EXPECT_EQ(joiner.engine->GetPageCount(2, 1), 1u);
+  EXPECT_EQ(joiner.engine->GetPageCount(2, 1), 0u);
+  EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 0u);
+  annotator.delivered = 0;
+  annotator.DeliverTo({&joiner}, 3, SDEMP_UPDATE_STANDING);
+  EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 0u);
+  annotator.delivered = 0;
+  annotator.DeliverTo({&joiner}, 0, SDEMP_UPDATE_STANDING);
   EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 1u);
 
-  // What comes once it is there is checked against the roster of now.
+  // Made live, the former presenter's stroke fares no better.
   ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
   presenter.DeliverTo({&joiner});
   EXPECT_EQ(joiner.engine->GetStrokeCount(2, 1, 1), 1u);
@@ -396,6 +400,113 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
 }
 
+// The update a participant wrote last at the path.
+RecordingAntDataTree::Update LastWrittenAt(const Participant& aWho, const std::string& aPath) {
+  for (auto update = aWho.tree->updates.rbegin(); update != aWho.tree->updates.rend(); ++update)
+    if (update->path == aPath) return *update;
+  ADD_FAILURE() << "nothing written at " << aPath;
+  return {};
+}
+
+std::string DocumentInfo(uint32_t aDocId, const char* aName) {
+  CDSInfo info;
+  info.SetDocId(static_cast<int32_t>(aDocId));
+  info.SetPageCount(1);
+  info.SetNameLength(static_cast<int32_t>(std::string(aName).size()));
+  info.SetName(aName);
+  return CTBMemArchive::BytesOf(info);
+}
+
+std::string Word(uint32_t aValue) { return std::string(reinterpret_cast<const char*>(&aValue), sizeof aValue); }
+
+// For every family the engine reads: a write from one without the right changes nothing the viewer
+// sees, and the rightful writer's does. The rows run in order, on the presenter's shared picture.
+TEST_F(CTBAntBusinessTest, OnlyTheRightfulWriterChangesTheBoardAndTheDocuments) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])"), 0);
+  ShowFirstWhiteboardPage();
+  const std::string jpeg = MakeJpeg(presenter.folder, 80, 60);
+  ASSERT_FALSE(jpeg.empty());
+  ASSERT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+  constexpr uint32_t kDoc = 0x10001;
+  presenter.DeliverTo({&viewer});
+  ASSERT_EQ(viewer.engine->GetPageCount(4, kDoc), 1u);
+  CAntObjPdu pen = PenStroke(3);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  const RecordingAntDataTree::Update stroke = presenter.tree->updates.back();
+  presenter.delivered = presenter.tree->updates.size();
+  RecordingAntDataTree::Update otherPicture = LastWrittenAt(presenter, "/BGPIC/DS/65537/100");
+  otherPicture.action = CAntNetwork::kDataComplete;
+  otherPicture.data.back() ^= 0x5A;
+  roster.gateway = 40;
+  constexpr uint32_t kConverted = 0x20003;  // the annotator's document, converted by the gateway
+
+  const auto state = [&] {
+    TBANTLIB_DOCINFO info;
+    const std::string name = viewer.engine->GetDocInfoById(4, kDoc, &info) == 0 ? info.name : "(none)";
+    const CAntPage* page = viewer.engine->PageHandleByPageId(4, kDoc, 1);
+    const char* picture = page ? page->GetBgPicPathByStep(0) : nullptr;
+    return std::to_string(viewer.engine->GetDocCount()) + " " + std::to_string(viewer.engine->GetPageCount(2, 1)) +
+           " " + std::to_string(viewer.engine->GetPageCount(4, kDoc)) + " " +
+           std::to_string(viewer.engine->GetStrokeCount(4, kDoc, 1)) + " " + name + " " +
+           (picture ? FileBytes(picture) : std::string("(no picture)"));
+  };
+  struct Row {
+    const char* name;
+    RecordingAntDataTree::Update update;
+    uint16_t rogue;
+    uint16_t rightful;
+    bool shows = true;
+  };
+  using Net = CAntNetwork;
+  const std::vector<Row> rows = {
+      {"a stroke in another's name", stroke, 2, 1},
+      {"a whiteboard page from an annotator", {Net::kResource, Net::kCreate, 0, "/Ant/WB/Create/1/7", 0, Net::kAllBits, ""},
+       2, 1},
+      {"the last page id from an annotator", {Net::kResource, Net::kModify, 0, "/Ant/WB/PageId", 0, Net::kAllBits, Word(40)},
+       2, 1, false},
+      {"a page added to another's document", {Net::kPulledData, Net::kCreate, 2, "/BGPIC/DS/65537/200", 0, 0, ""}, 2, 1},
+      {"another's slide replaced", otherPicture, 2, 1},
+      {"another's document renamed",
+       {Net::kResource, Net::kModify, 0, "/MeetingMgr/Info/DS/65537", 0, 0, DocumentInfo(kDoc, "renamed")}, 2, 1},
+      {"a converted document announced by the presenter",
+       {Net::kResource, Net::kCreate, 0, "/MeetingMgr/Info/DS/131075", 0, 0, DocumentInfo(kConverted, "deck")}, 1, 40},
+      {"a document removed by an annotator", {Net::kResource, Net::kDelete, 0, "/MeetingMgr/Info/DS/65537", 0, 0, ""}, 2,
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string before = state();
+    const size_t refused = Count(LogText(), "refused a change without the right, path=" + row.update.path + ",");
+    DeliverAntUpdate(row.update, row.rogue, {viewer.engine.get()});
+    EXPECT_EQ(before, state());
+    EXPECT_EQ(refused + 1, Count(LogText(), "refused a change without the right, path=" + row.update.path + ","));
+    DeliverAntUpdate(row.update, row.rightful, {viewer.engine.get()});
+    EXPECT_EQ(refused + 1, Count(LogText(), "refused a change without the right, path=" + row.update.path + ","));
+    if (row.shows) EXPECT_NE(before, state());
+  }
+}
+
+// The meeting's share index, even one at the end of its 16 bits, never makes the next share reuse
+// the id of a document still open; and one who may not share does not move it.
+TEST_F(CTBAntBusinessTest, ASharedDocumentNeverTakesTheIdOfOneStillOpen) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])"), 0);
+  const std::string jpeg = MakeJpeg(presenter.folder, 80, 60);
+  ASSERT_FALSE(jpeg.empty());
+  ASSERT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+  ASSERT_EQ(uint32_t(presenter.engine->GetMySyncInfo().nDocId), 0x10001u);
+  const RecordingAntDataTree::Update index{CAntNetwork::kResource, CAntNetwork::kModify, 0, "/MeetingMgr/Info/DS/DocId",
+                                           0, CAntNetwork::kAllBits, Word(0x7000)};
+  DeliverAntUpdate(index, 3, {presenter.engine.get()});
+  ASSERT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+  EXPECT_EQ(uint32_t(presenter.engine->GetMySyncInfo().nDocId), 0x10002u);
+
+  RecordingAntDataTree::Update wrapping = index;
+  wrapping.data = Word(0x10000);
+  DeliverAntUpdate(wrapping, 2, {presenter.engine.get()});
+  ASSERT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+  EXPECT_EQ(uint32_t(presenter.engine->GetMySyncInfo().nDocId), 0x10003u);
+}
+
 // The whiteboard picture participant aOwner writes as its number aNumber, naming it aName.
 RecordingAntDataTree::Update PictureData(uint16_t aOwner, int32_t aNumber, int16_t aRecordOwner, const std::string& aName,
                                          const std::string& aBytes) {
@@ -473,14 +584,8 @@ TEST_F(CTBAntBusinessTest, DocumentsGoToTheGatewayAndOnlyTheGatewayAnswers) {
   EXPECT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kNoGateway);
   EXPECT_EQ(docId, 0x10001u);
 
-  char gateway[3] = {};
-  EncodeUid(40, gateway, sizeof gateway);
-  sdemp_update_record connected;
-  connected.path = "/GW/GW_GUID";
-  connected.action = CAntNetwork::kCreate;
-  connected.uid.len = 2;
-  connected.uid.data = gateway;
-  presenter.engine->OnRecvResourceUpdate_MeetingMgr(connected);
+  // The conference engine recognised the gateway.
+  roster.gateway = 40;
   EXPECT_EQ(presenter.engine->GetGatewayUid(), 40);
   ASSERT_EQ(presenter.engine->ShareDoc(file.c_str(), &docId), CDSServerConvert::kStarted);
   EXPECT_EQ(docId, 0x10002u);

@@ -292,7 +292,8 @@ TEST_F(CTBConfBusinessTest, TheClientTypeOfTheInitialisationOutlivesAJoin) {
   EXPECT_EQ(3, m_engine.GetConfCfg()->GetClientType());
 }
 
-// The gateway's presence names it by the update's two-character uid; any other uid names nobody.
+// The gateway's presence names it by the update's two-character uid; only it withdraws it, and any
+// other uid names nobody.
 TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesNobody) {
   CMobileAudioVideoMgr& media = m_engine.GetMediaMgr();
   auto deliver = [&](uint8_t aAction, const std::string& aUid) {
@@ -307,6 +308,9 @@ TEST_F(CTBConfBusinessTest, TheGatewayIsKnownByItsPresenceAndAMalformedUidNamesN
   deliver(1, SeqID(254));
   EXPECT_EQ(254, media.GetGatewayUid());
   deliver(2, "");
+  deliver(2, SeqID(30));
+  EXPECT_EQ(254, media.GetGatewayUid());
+  deliver(2, SeqID(254));
   EXPECT_EQ(0, media.GetGatewayUid());
   deliver(3, SeqID(254).substr(0, 1));
   EXPECT_EQ(0, media.GetGatewayUid());
@@ -343,7 +347,8 @@ TEST_F(CTBConfBusinessTest, RollCallAnswersReachTheCallerWhateverItsIdAndForeign
 TEST_F(CTBConfBusinessTest, AnAttendeeAnswersARollCallAndItsAnswerGoesWhenTheRollCallEnds) {
   EduRecorder edu;
   m_engine.SetEduEvHandler(&edu);
-  AddUser(40001);
+  // An assistant calls.
+  Publish(40001, 3, 0x8000, 0);
   const std::string callPath = "/MeetingMgr/CallRoll/40001";
   Update(1, callPath, Attendance(40001, 1, 5));
   EXPECT_EQ((std::vector<std::string>{"callroll 40001 5"}), edu.Take());
@@ -567,6 +572,8 @@ TEST_F(CTBConfBusinessTest, TheVideoLayoutIsShownByFollowersAndBystandersOnly) {
   CTBPduVideoLayout layout;
   layout.SetLayoutValue1(4);
   const std::string bytes = CTBMemArchive::BytesOf(layout);
+  AddUser(20);
+  Role("Presenter", 20);
   ASSERT_FALSE(m_engine.IsFollowing());
   Update(3, "/MeetingMgr/VideoSynchr", bytes);
   EXPECT_TRUE(Events("synchr ").empty());
@@ -578,6 +585,8 @@ TEST_F(CTBConfBusinessTest, TheVideoLayoutIsShownByFollowersAndBystandersOnly) {
 
   // A bystander is shown it even while the synchronisation is suspended.
   Join("Secret-Key-0815", {}, kMe, R"(,{"isBystander":"1"})");
+  AddUser(20);
+  Role("Presenter", 20);
   m_engine.SetSynchrSuspended(1);
   ASSERT_FALSE(m_engine.IsFollowing());
   m_sink.events.clear();
@@ -594,6 +603,24 @@ TEST(CTBConfBusinessInitTest, InitReportsWhetherTheDataExchangeStarted) {
   EXPECT_EQ(0, first.Terminate());
   EXPECT_EQ(0, second.Init(1, 0, 3, 1));
   EXPECT_EQ(0, second.Terminate());
+}
+
+// A meeting, site or user id beyond its range refuses the join before anything is asked of the
+// data exchange: the caller gets no handle, where the same reply with its ids in range joins.
+TEST(CTBConfBusinessInitTest, AJoinWhoseIdIsOutOfItsRangeIsRefused) {
+  CTBConfBusiness engine;
+  ASSERT_EQ(0, engine.Init(1, 0, 3, 1));
+  const auto reply = [](const std::string& aMeeting, const std::string& aSite, const std::string& aUser) {
+    return R"([{"userSequenceId":"7"},{"userDisplayName":"bWU="},{"meetingKey":"k"},{"servIp":"127.0.0.1:1"},)"
+           R"({"meetingId":")" + aMeeting + R"("},{"siteId":")" + aSite + R"("},{"userId":")" + aUser + R"("}])";
+  };
+  EXPECT_EQ(0u, engine.JoinMeetingWithConfig(3, reply("1099511627783", "5", "9").c_str()));
+  EXPECT_EQ(0u, engine.JoinMeetingWithConfig(3, reply("7", "2147483648", "9").c_str()));
+  EXPECT_EQ(0u, engine.JoinMeetingWithConfig(3, reply("7", "5", "-1").c_str()));
+  EXPECT_NE(std::string::npos, LogText().find("JoinMeetingWithConfig() - id out of range: userId"));
+  EXPECT_EQ(7u, engine.JoinMeetingWithConfig(3, reply("7", "5", "2147483647").c_str()));
+  engine.Leave(0);
+  EXPECT_EQ(0, engine.Terminate());
 }
 
 }  // namespace

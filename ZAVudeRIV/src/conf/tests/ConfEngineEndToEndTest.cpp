@@ -2,10 +2,11 @@
 // sockets through the loopback conference servers (in this process, on the real clock): they join
 // with the site's join configuration, see each other in the roster, hand the host and presenter
 // roles over, change permissions and options, raise a hand, ask for audio and video within the
-// meeting's limits, message each other (a megabyte too), run a roll call; the presenter steers
-// what the others see; the loopback media gateway takes server recording, CDN publishing and a
-// request to transcode a watched video; one is cut off by a relay and rejoins by itself, one
-// leaves. Once directly and once with one participant behind a lossy relay.
+// meeting's limits, message each other (a megabyte too, whose node goes once acknowledged), run a
+// roll call; the presenter steers what the others see; the loopback media gateway takes server
+// recording, CDN publishing and a request to transcode a watched video; one is cut off by a relay
+// and rejoins by itself, one leaves. Once directly and once with one participant behind a lossy
+// relay.
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,12 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
   const auto sent = ann.WaitFor("largemd5 ", beforeLarge);
   ASSERT_TRUE(sent);
   ASSERT_TRUE(cid.WaitFor("event peermsg 102 101 1048576 " + sent->substr(9))) << Report(cid);
+  // The large message travelled as a node of ann's; cid's acknowledgement has ann delete it, so
+  // that such nodes do not pile up in the meeting. Ann's message counter stays.
+  for (ParticipantProcess* p : {&ann, &cid}) {
+    ASSERT_TRUE(Answers(*p, "haspath /MsgData/101/103_1", 0)) << Report(*p);
+    EXPECT_EQ(1, p->Command("haspath /MsgData/101/Counter")) << Report(*p);
+  }
 
   // A control message acts only when its sender holds the role: an attendee cannot silence ann
   // or put ben out, the host can silence ann.

@@ -273,7 +273,7 @@ TEST_F(ConfVoiceEndToEndTest, EchoControlReducesWhatTheSpeakerHearsOfHimself) {
   const double without = echoOf(firstFrom), with = echoOf(secondFrom);
   EXPECT_GT(without, 300) << "the echo did not come back";
   const double erle = 20 * std::log10(without / std::max(with, 1.0));
-  EXPECT_GT(erle, 6);  // the echo at half its amplitude at most: on a busy machine it adapts later
+  EXPECT_GT(erle, 6);  // the echo at half its amplitude at most
   std::cout << "echo returned without echo control " << without << ", with " << with << " (RMS): " << erle
             << " dB" << std::endl;
   // The listener's sweep, from half a second in, when it has long reached the speaker.

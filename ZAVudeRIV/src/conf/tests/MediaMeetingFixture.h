@@ -101,13 +101,25 @@ class Meeting {
   }
 
   void Role(const char* aRole, uint16_t aUid) { Update(3, std::string("/MeetingMgr/") + aRole, SeqID(aUid) + '\0'); }
-  void Restrict(bool aOn) { Update(aOn ? 1 : 2, "/MeetingMgr/VSubscribe"); }
+  // The host's restriction and polling: written by the host, one off the stage when the case names
+  // none.
+  void Restrict(bool aOn) {
+    EnsureHost();
+    Update(aOn ? 1 : 2, "/MeetingMgr/VSubscribe");
+  }
+  void EnsureHost() {
+    if (m_engine.GetHostUid()) return;
+    Roster(kStageHost, {});
+    Role("Host", kStageHost);
+  }
+  static constexpr uint16_t kStageHost = 99;
 
   void Polling(uint8_t aAction, const std::vector<std::pair<uint16_t, uint32_t>>& aPolled,
                const std::vector<std::pair<uint16_t, uint32_t>>& aSenders = {}) {
     CTBPduVideoPollingInfo pdu;
     for (const auto& [uid, channel] : aPolled) pdu.AddPollingItem({uid, channel});
     for (const auto& [uid, channel] : aSenders) pdu.AddSecondItem({uid, channel});
+    EnsureHost();
     Update(aAction, "/MeetingMgr/PollVideo", CTBMemArchive::BytesOf(pdu));
   }
 

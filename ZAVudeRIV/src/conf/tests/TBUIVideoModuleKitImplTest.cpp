@@ -3,6 +3,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIVideoModuleKitImpl.h"
 
 #include "ZAVudeRIV/src/conf/core/video/module/NewMuiltVideoContext.h"
+#include "ZAVudeRIV/src/conf/core/video/module/VideoViewResult.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/VideoUIModuleConfig.h"
 #include "ZAVudeRIV/src/conf/tests/VideoKitFixture.h"
 #include "oskit/foundation/LogCapture.h"
@@ -116,6 +117,22 @@ TEST_F(TBUIVideoModuleKitImplTest, TheOwnCameraIsReportedOpenOrClosedOnceByTheDe
     kit->OnMyVideoStatusChanged_Chanel_OldStatus_NewStatus(0, 1, step.oldStatus, step.newStatus);
     EXPECT_EQ(receiver.Take(), step.expected);
   }
+}
+
+// A peer's camera turned on and off reaches the video area each time, and a camera that is off
+// cannot be given a view.
+TEST_F(TBUIVideoModuleKitImplTest, APeersCameraTurnedOnAndOffIsOfferedAndWithdrawnEachTime) {
+  Start();
+  const auto peer = User(9);
+  kit->OnUserVideoEnabled_DevType_WithChannel(peer, 0, 1);
+  EXPECT_EQ(receiver.Take(), std::vector<std::string>{"open 9:1"});
+  kit->OnUserVideoDisabled_DevType_WithChannel(peer, 0, 1);
+  EXPECT_EQ(receiver.Take(), std::vector<std::string>{"close 9:1"});
+  EXPECT_EQ(kit->bindVideoView_Channel_ParentView(9, 1, parent), uint64_t{kVideoViewNotFound});
+
+  kit->OnUserVideoEnabled_DevType_WithChannel(peer, 0, 1);
+  EXPECT_EQ(receiver.Take(), std::vector<std::string>{"open 9:1"});
+  EXPECT_EQ(kit->bindVideoView_Channel_ParentView(9, 1, parent), uint64_t{kVideoViewDone});
 }
 
 TEST_F(TBUIVideoModuleKitImplTest, TipsTellOfAPoorNetworkOfARefusalAndOfMute) {

@@ -1,6 +1,7 @@
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -63,6 +64,17 @@ const std::vector<CConfCfg::Setting>& CConfCfg::Settings() {
   auto number = [](int CConfCfg::*aField) {
     return [aField](CConfCfg& aCfg, const std::string& aValue) { return Number(aCfg.*aField = IntOf(aValue)); };
   };
+  // The meeting, site and user ids fill 32-bit signed fields: a value beyond them would wrap into
+  // another meeting's or user's id, so it is kept out and the join refused.
+  auto id = [](int CConfCfg::*aField, const char* aKey) {
+    return [aField, aKey](CConfCfg& aCfg, const std::string& aValue) {
+      const long long value = CParseJson::DecimalOf(aValue);
+      if (value >= 0 && value <= INT32_MAX) return Number(aCfg.*aField = static_cast<int>(value));
+      RT_LOG_ERROR(kTbConfLogTag << "CConfCfg::ParseCfgInfo()--" << aKey << " out of range: " << aValue.c_str());
+      aCfg.m_outOfRangeIds.push_back(aKey);
+      return Number(aCfg.*aField = 0);
+    };
+  };
   auto flag = [](bool CConfCfg::*aField) {
     return [aField](CConfCfg& aCfg, const std::string& aValue) {
       return Number(aCfg.*aField = IntOf(aValue) != 0);
@@ -92,7 +104,7 @@ const std::vector<CConfCfg::Setting>& CConfCfg::Settings() {
          return aCfg.m_strNickName = Base64Decode(aValue.data(), aValue.size());
        }},
       {"SurvMode", "m_nSurvMode", number(&CConfCfg::m_nSurvMode)},
-      {"userId", "m_nUserId", number(&CConfCfg::m_nUserId)},
+      {"userId", "m_nUserId", id(&CConfCfg::m_nUserId, "userId")},
       {"meetingControl", "m_dwMtgControl", number(&CConfCfg::m_dwMtgControl)},
       {"meetingPwd", "m_strMeetingPwd", secret(&CConfCfg::m_strMeetingPwd)},
       {"webServiceUrl", "m_strWebServiceUrl", text(&CConfCfg::m_strWebServiceUrl)},
@@ -103,9 +115,9 @@ const std::vector<CConfCfg::Setting>& CConfCfg::Settings() {
       {"helpUrl", "m_strHelpUrl", text(&CConfCfg::m_strHelpUrl)},
       {"urlStatisticResult", "m_strUrlStatisticResult", text(&CConfCfg::m_strUrlStatisticResult)},
       {"servIp", "m_strSvrIp", text(&CConfCfg::m_strSvrIp)},
-      {"siteId", "m_nSiteId", number(&CConfCfg::m_nSiteId)},
+      {"siteId", "m_nSiteId", id(&CConfCfg::m_nSiteId, "siteId")},
       {"siteName", "m_strSiteName", text(&CConfCfg::m_strSiteName)},
-      {"meetingId", "m_nConfId", number(&CConfCfg::m_nConfId)},
+      {"meetingId", "m_nConfId", id(&CConfCfg::m_nConfId, "meetingId")},
       {"userSequenceId", "m_nUserSeqId",
        [](CConfCfg& aCfg, const std::string& aValue) {
          return Number(aCfg.m_nUserSeqId = static_cast<uint16_t>(CParseJson::DecimalOf(aValue)));

@@ -34,6 +34,8 @@ class CConfCfg : public ITbConfCfg {
   int GetConfId() const { return m_nConfId; }
   const char* GetConfKey() const { return m_strConfKey.c_str(); }
   int GetUserId() const { return m_nUserId; }
+  // The keys of the ids that were out of their range (read as 0); a join with any is refused.
+  const std::vector<std::string>& GetOutOfRangeIds() const { return m_outOfRangeIds; }
   const char* GetUserName() const { return m_strUserName.c_str(); }
   const char* GetHeadPortrait() const { return m_strHeadPortrait.c_str(); }
   int GetAutoAdjustVideoBitrate() const { return m_nAutoAdjustVideoBitrate; }
@@ -124,6 +126,7 @@ class CConfCfg : public ITbConfCfg {
   int m_nSiteId = 0;
   std::string m_strSiteName;
   int m_nConfId = 0;
+  std::vector<std::string> m_outOfRangeIds;
   uint16_t m_nUserSeqId = 0;
   std::string m_strConfKey;
   int m_dwVideoQuality_MaxFreq = 0;

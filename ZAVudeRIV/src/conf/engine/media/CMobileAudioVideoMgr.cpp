@@ -280,19 +280,17 @@ int32_t CMobileAudioVideoMgr::ForEachRecord(void* aUserData, int16_t aType, uint
   const uint32_t count = aValue2 & 0xFFFF;
   if (!aData || count == 0) return 1;
   const auto* records = static_cast<const sdemp_update_record*>(aData);
-  for (uint32_t i = 0; i < count; ++i) (self->*aHandler)(records[i]);
+  // Without its owner the manager knows no roles to judge a writer by.
+  if (!self->m_owner) return 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (self->m_writerRules.Allows(records[i], *self)) (self->*aHandler)(records[i]);
   return 0;
 }
 
-uint16_t CMobileAudioVideoMgr::WriterUid(const sdemp_update_record& aRecord) {
-  // Two characters, with or without their terminating zero; any other text names nobody.
-  const bool named = aRecord.uid.len == 2 || (aRecord.uid.len == 3 && aRecord.uid.data[2] == '\0');
-  if (!aRecord.uid.data || !named) return 0;
-  return DecodeUid(aRecord.uid.data);
-}
+bool CMobileAudioVideoMgr::IsParticipant(TBUserID aUid) { return m_owner && m_owner->IsParticipant(aUid); }
 
-int32_t CMobileAudioVideoMgr::OnGatewayMessage(void* aUserData, uint32_t, int16_t aType, uint32_t, uint32_t aValue2,
-                                               void* aData) {
+int32_t CMobileAudioVideoMgr::OnGatewayMessage(void* aUserData, uint32_t, int16_t aType, uint32_t,
+                                               uint32_t aValue2, void* aData) {
   return ForEachRecord(aUserData, aType, aValue2, aData, &CMobileAudioVideoMgr::OnGatewayUpdate);
 }
 
@@ -305,7 +303,7 @@ void CMobileAudioVideoMgr::OnGatewayUpdate(const sdemp_update_record& aRecord) {
   }
   if (std::strcmp(aRecord.path, kGatewayPresencePath) != 0) return;
   if (aRecord.action == 1 || aRecord.action == 3) {
-    m_gatewayUid = WriterUid(aRecord);
+    m_gatewayUid = TBWriterRules::WriterOf(aRecord);
     TB_LOG_INFO("gateway connected,gw uid=" << m_gatewayUid);
   } else if (aRecord.action == 2) {
     m_gatewayUid = 0;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "ZAVudeRIV/src/conf/engine/ITbMeetingRoles.h"
+#include "ZAVudeRIV/src/conf/engine/TBWriterRules.h"
 #include "platform/sdemp/sdemp.h"
 
 struct CTBUserEx;
@@ -17,8 +19,9 @@ class ITbConfMobileMediaEvHandler;
 // which participants' videos are offered to the application and which of them it subscribed, at
 // which bitrate, whose audio is heard directly or through the gateway's mix, and the events it
 // passes to the media handler with the audio packets and video frames it receives. Everything
-// but the own sends runs on the main thread.
-class CMobileAudioVideoMgr {
+// but the own sends runs on the main thread. Each received record passes the writer rules first,
+// against the owner's roles and the gateway the manager recognised.
+class CMobileAudioVideoMgr : public ITbMeetingRoles {
  public:
   // Sources a video is watched through.
   static constexpr uint32_t kMainStream = 0, kSubStream = 1, kTranscoded = 2, kMixed = 3;
@@ -65,6 +68,10 @@ class CMobileAudioVideoMgr {
   void Reset();
   // The media gateway's user id while one is connected, else 0.
   uint16_t GetGatewayUid() const { return m_gatewayUid; }
+
+  // ITbMeetingRoles: the owner's, but for the gateway.
+  bool IsParticipant(TBUserID aUid) override;
+  TBUserID GatewayUid() override { return m_gatewayUid; }
 
   // The own audio resource "/Audio/{own seq id}" exists while the own audio is on; each packet is
   // one modify of it. Results are the data exchange's, −1 while no meeting is joined.
@@ -145,16 +152,16 @@ class CMobileAudioVideoMgr {
 
   // The data exchange's callbacks of the registered paths; the user data is the manager. Each
   // handles the records of a resource update in order.
-  static int32_t OnAudioMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1, uint32_t aValue2,
+  static int32_t OnAudioMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t, uint32_t aValue2,
                                 void* aData);
-  static int32_t OnAudioMixerMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+  static int32_t OnAudioMixerMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t,
                                      uint32_t aValue2, void* aData);
-  static int32_t OnVideoMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1, uint32_t aValue2,
+  static int32_t OnVideoMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t, uint32_t aValue2,
                                 void* aData);
-  static int32_t OnVideoMixingMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+  static int32_t OnVideoMixingMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t,
                                       uint32_t aValue2, void* aData);
   // The gateway's presence and its transcoded videos.
-  static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
+  static int32_t OnGatewayMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t,
                                   uint32_t aValue2, void* aData);
 
  protected:
@@ -213,13 +220,12 @@ class CMobileAudioVideoMgr {
   void ResetAdaptation();
 
   void OnGatewayUpdate(const sdemp_update_record& aRecord);
-  // Hands each record of a resource update to the handler, in order: 1 for an empty update.
+  // Hands each record of a resource update whose writer may make its change to the handler, in
+  // order: 1 for an empty update.
   static int32_t ForEachRecord(void* aUserData, int16_t aType, uint32_t aValue2, void* aData,
                                void (CMobileAudioVideoMgr::*aHandler)(const sdemp_update_record&));
   // False, with the log line of the operation, without the owner.
   bool HasOwner(const char* aOperation) const;
-  // The user id of a record's writer, 0 when the record names none.
-  static uint16_t WriterUid(const sdemp_update_record& aRecord);
 
   void OnAudioUpdate(const sdemp_update_record& aRecord);
   void OnAudioMixerUpdate(const sdemp_update_record& aRecord) { DoAudioMixerRecvData(aRecord); }
@@ -250,6 +256,7 @@ class CMobileAudioVideoMgr {
 
   CTBConfBusiness* m_owner;
   ITbConfMobileMediaEvHandler* m_handler = nullptr;
+  TBWriterRules m_writerRules;
   // Read by the voice engine's capture thread as it sends the own audio.
   std::atomic<uint32_t> m_handle{0};
   uint16_t m_gatewayUid = 0;

@@ -14,8 +14,6 @@
 
 namespace {
 
-// Writers from this id on are the servers' own; the resource's name tells whose audio it is.
-constexpr uint16_t kFirstServerUid = 20000;
 // Received audio is always the mix's, whoever spoke.
 constexpr uint16_t kMixUid = 1;
 constexpr const char* kAllMixName = "ALL";
@@ -57,15 +55,16 @@ int32_t CMobileAudioVideoMgr::OnAudioMixerMessage(void* aUserData, uint32_t, int
 }
 
 void CMobileAudioVideoMgr::OnAudioUpdate(const sdemp_update_record& aRecord) {
-  uint16_t uid = WriterUid(aRecord);
+  uint16_t uid = TBWriterRules::WriterOf(aRecord);
   if (!uid) return;
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
   if (parts.size() < 2) return;
-  if (uid >= kFirstServerUid) {
-    // A name of other than two characters is nobody's, and so is user 0.
-    uid = parts.back().size() == 2 ? DecodeUid(parts.back().c_str()) : kFirstServerUid;
-    if (uid == kFirstServerUid || uid == 0) return;
+  if (uid >= TBWriterRules::kFirstServerUid) {
+    // The servers' writers speak for a participant: the resource's name tells whose audio it is. A
+    // name of other than two characters is nobody's, and so is user 0.
+    uid = parts.back().size() == 2 ? DecodeUid(parts.back().c_str()) : TBWriterRules::kFirstServerUid;
+    if (uid == TBWriterRules::kFirstServerUid || uid == 0) return;
   }
   if (aRecord.action == SDEMP_ACTION_DESTROY) {
     const auto found = std::find(m_audioOn.begin(), m_audioOn.end(), uid);
@@ -105,14 +104,6 @@ int CMobileAudioVideoMgr::DoAudioMixerRecvData(const sdemp_update_record& aRecor
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
   if (parts.size() <= 2 || !m_owner) return -1;
-  // A mix is played into the listeners' ears: only the gateway the meeting announced may write one.
-  if (!m_gatewayUid || WriterUid(aRecord) != m_gatewayUid) {
-    // Packets come fifty a second: only the mix's making and ending are worth a line.
-    if (aRecord.action != SDEMP_ACTION_MODIFY)
-      TB_LOG_ERROR("CMobileAudioVideoMgr::DoAudioMixerRecvData, not from the gateway, path=" << aRecord.path
-                 << ",writer=" << WriterUid(aRecord) << ",gw uid=" << m_gatewayUid);
-    return -1;
-  }
   const bool all = parts[2] == kAllMixName;
   const bool personal = !all && parts[2] == std::to_string(m_owner->GetMyUid());
   const std::string path = aRecord.path;

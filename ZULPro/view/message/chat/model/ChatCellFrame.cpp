@@ -82,6 +82,8 @@ bool sameItem(const XJAttach& a, const XJAttach& b)
 // the bubble's content).
 class ChatCellFrame::ItemWalk {
 public:
+    // The run is measured once, when it ends: measuring it at every text added made a message of
+    // many items take time in the square of their number.
     void addText(std::size_t index, const std::string& text)
     {
         if (startsNewRun) {
@@ -90,9 +92,6 @@ public:
         }
         run += text;
         runEnd = index;
-        const auto size = sizeForEmojiText(run);
-        runHeight = size.height + 20;
-        width = std::max(width, size.width + 30);
     }
 
     void addMention(std::size_t index, const std::string& name)

@@ -9,3 +9,5 @@ bool CAntConfRoster::MayAnnotate(uint16_t aUid) {
   const CTBUserEx* user = aUid == 0 ? nullptr : m_conference.GetUserByUid(aUid);
   return user != nullptr && (user->permission & kAnnotatePermission) != 0;
 }
+
+uint16_t CAntConfRoster::GatewayUid() { return m_conference.GetGatewayUid(); }

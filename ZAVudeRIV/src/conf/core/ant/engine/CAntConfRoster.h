@@ -16,6 +16,7 @@ class CAntConfRoster : public IAntRoster {
 
   bool IsPresenter(uint16_t aUid) override;
   bool MayAnnotate(uint16_t aUid) override;
+  uint16_t GatewayUid() override;
 
  private:
   ITbConfBusiness& m_conference;

@@ -6,7 +6,9 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/IAntDataTree.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSConvertRtWatchdog.h"
+#include "ZAVudeRIV/src/conf/core/ant/engine/IAntRoster.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ndf/trunk/src/NdfUtil/NDFTempPath.h"
 #include "platform/sdemp/SdempUid.h"
 
@@ -80,15 +82,15 @@ int32_t CTBAntBusiness::OnResourceUpdate(void* aUserData, uint32_t aHandle, int1
   const auto* updates = static_cast<const sdemp_update_record*>(aData);
   if (count == 0 || updates == nullptr) return 1;
   for (uint32_t i = 0; i < count; ++i) {
-    self->OnRecvResourceUpdate_MeetingMgr(updates[i], aValue1 == SDEMP_UPDATE_STANDING);
+    self->OnRecvResourceUpdate_MeetingMgr(updates[i]);
   }
   return 0;
 }
 
-void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate, bool aStanding) {
+void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate) {
   const std::lock_guard lock(m_storeMutex);
-  if (aUpdate.path == nullptr) return;
-  m_bHandlingStandingUpdate = aStanding;
+  if (aUpdate.path == nullptr || m_pRoster == nullptr) return;
+  if (!m_writerRules.Allows(aUpdate, *this)) return;
   const std::string_view path = aUpdate.path;
   if (path.rfind("/AS", 0) != 0) {
     ANT_LOG_INFO("CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr -- path = ," << aUpdate.path << ", action = " << int(aUpdate.action));
@@ -102,16 +104,27 @@ void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& 
   } else if (path.rfind("/AS", 0) == 0) {
     HandleAsVideo(aUpdate);
   }
-  m_bHandlingStandingUpdate = false;
-  if (path.rfind("/GW/GW_GUID", 0) == 0) {
-    if (aUpdate.action == CAntNetwork::kCreate || aUpdate.action == CAntNetwork::kModify) {
-      m_gwUid = aUpdate.uid.len >= 2 && aUpdate.uid.data != nullptr ? DecodeUid(aUpdate.uid.data) : 0;
-      ANT_LOG_INFO("gateway connected,gw uid=" << m_gwUid);
-    } else if (aUpdate.action == CAntNetwork::kDelete) {
-      m_gwUid = 0;
-      ANT_LOG_INFO("gateway disconnected");
-    }
-  }
+}
+
+uint16_t CTBAntBusiness::GetGatewayUid() const {
+  const std::lock_guard lock(m_storeMutex);
+  return m_pRoster != nullptr ? m_pRoster->GatewayUid() : 0;
+}
+
+bool CTBAntBusiness::IsPresenter(TBUserID aUid) { return m_pRoster != nullptr && m_pRoster->IsPresenter(aUid); }
+
+bool CTBAntBusiness::MayAnnotate(TBUserID aUid) { return m_pRoster != nullptr && m_pRoster->MayAnnotate(aUid); }
+
+TBUserID CTBAntBusiness::AppShareSharer(const sdemp_update_record& aUpdate) {
+  const bool changesInfo = std::string_view(aUpdate.path).rfind("/MeetingMgr/Info", 0) == 0 &&
+                           (aUpdate.action == CAntNetwork::kCreate || aUpdate.action == CAntNetwork::kModify);
+  if (!changesInfo) return static_cast<TBUserID>(m_asInfo.GetIdHigh());
+  if (aUpdate.param_bs.data == nullptr || aUpdate.param_bs.len == 0) return 0;
+  CASInfo named;
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aUpdate.param_bs.data)), aUpdate.param_bs.len,
+                        false);
+  named.SerializeFromArchive(archive);
+  return static_cast<TBUserID>(named.GetIdHigh());
 }
 
 CAntPage* CTBAntBusiness::ShownPage(const char* aWhere, const char* aModuleText, const char* aDocText,

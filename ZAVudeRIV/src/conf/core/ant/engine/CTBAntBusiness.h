@@ -19,7 +19,9 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/TBANTLIB_PAGEINFO.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/CDSServerConvert.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/convert/IDSServerConvertSink.h"
+#include "ZAVudeRIV/src/conf/engine/ITbMeetingRoles.h"
 #include "ZAVudeRIV/src/conf/engine/TBSYNCINFO.h"
+#include "ZAVudeRIV/src/conf/engine/TBWriterRules.h"
 
 class IAntDataTree;
 class IAntRoster;
@@ -34,7 +36,10 @@ class ITbConfCfg;
 // the main thread: every operation holds the engine's one lock. Page handles and the records and
 // texts they give stay valid only while that lock is held (LockStore); what is drawn is taken as
 // copies (GetPageStrokes, GetPageWbPictures).
-class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
+//
+// A received update passes the writer rules before anything else: judged against the roster's
+// roles and the gateway the conference engine recognised, and the application share shown here.
+class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink, public ITbMeetingRoles {
  public:
   // Results of the operations.
   enum Result : int {
@@ -66,7 +71,8 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
     const std::lock_guard lock(m_storeMutex);
     m_pITbConfCfg = aCfg;
   }
-  // The rights of the meeting's participants; without it no received change is applied.
+  // The rights of the meeting's participants and its gateway; without it no received change is
+  // applied and no document is converted.
   void SetRoster(IAntRoster* aRoster) {
     const std::lock_guard lock(m_storeMutex);
     m_pRoster = aRoster;
@@ -110,18 +116,11 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   // Starts converting a document on the media gateway; the converter's result.
   int ShareDoc(const char* aPath, uint32_t* aDocId);
   CDSServerConvert& GetServerConvert() { return m_serverConvert; }
-  // The media gateway of the meeting; 0 while none is connected.
-  void SetGatewayUid(uint16_t aUid) {
-    const std::lock_guard lock(m_storeMutex);
-    m_gwUid = aUid;
-  }
 
   // IDSServerConvertSink
   uint16_t GetMyUid() const override { return m_myUid; }
-  uint16_t GetGatewayUid() const override {
-    const std::lock_guard lock(m_storeMutex);
-    return m_gwUid;
-  }
+  // The meeting's gateway as the roster knows it.
+  uint16_t GetGatewayUid() const override;
   int SendGWReq(uint32_t aDocId, CTBGWReqPdu& aPdu) override;
   int DelGWReq(uint32_t aDocId) override;
   int SendToGateway(uint16_t aUid, CTBPduBase& aPdu) override;
@@ -195,9 +194,16 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   // The data exchange's callback for every update under the registered paths.
   static int32_t OnResourceUpdate(void* aUserData, uint32_t aHandle, int16_t aMsgType, uint32_t aValue1,
                                   uint32_t aValue2, void* aData);
-  // aStanding: the update stood on the tree when this client joined (the exchange's
-  // SDEMP_UPDATE_STANDING), rather than one made while it was there.
-  void OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate, bool aStanding = false);
+  // An update that stood on the tree when this client joined passes the same rules as one made
+  // while it was there.
+  void OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& aUpdate);
+
+  // ITbMeetingRoles
+  bool IsPresenter(TBUserID aUid) override;
+  bool MayAnnotate(TBUserID aUid) override;
+  TBUserID GatewayUid() override { return GetGatewayUid(); }
+  // The sharer a changed application-share record names, else the one of the share shown.
+  TBUserID AppShareSharer(const sdemp_update_record& aUpdate) override;
 
  private:
   static constexpr const char* kRegisteredPaths[] = {"/AS", "/Ant", "/BGPIC", "/MeetingMgr/Info", "/GW/Req"};
@@ -217,13 +223,6 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   void SubscribeAsVideo(bool aOn);
   void HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate);
   void HandleFromSdempBgpicReqComplete(CAntBgpicPathInfo& aPath, const sdemp_update_record& aUpdate);
-  // A record that stood on the tree when this client joined was written under the rights of its
-  // time, which the roster no longer tells (a former presenter's pages): it is taken from any
-  // writer the exchange names.
-  bool WrittenBeforeWeJoined(uint16_t aWriter) const;
-  bool SenderMayAnnotate(uint16_t aUid) const;
-  bool SenderMayShare(const sdemp_update_record& aUpdate) const;
-  bool SenderIsPresenter(const sdemp_update_record& aUpdate) const;
 
   CAntModule* FindModule(int32_t aModuleType) const;
   // The page of a listed document; null otherwise.
@@ -237,6 +236,9 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   // 0 with the page PDU of the picture as a one-page document; -1 to -3 when it cannot be made.
   int _ConvertJPEG2NDF(const char* aPath, uint32_t aWidth, uint32_t aHeight, uint32_t aDocId, std::string& aPage);
   bool ShareLimitReached(const char* aWhere) const;
+  // The id of the next document shared from here: the own uid and the next share index, never
+  // that of a document still open, whatever index the meeting reported.
+  uint32_t NextShareDocId();
   void RemoveDSInfo(uint32_t aDocId);
 
   // Document list, page list and the shown page.
@@ -288,9 +290,7 @@ class CTBAntBusiness : public ITBAntBusiness, public IDSServerConvertSink {
   int32_t m_bScanerSubscribed = 0;
   uint16_t m_scanerUid = 0;
   uint32_t m_nScanerChannel = 0;
-  uint16_t m_gwUid = 0;
-  // Whether the update being handled stood on the tree when this client joined.
-  bool m_bHandlingStandingUpdate = false;
+  TBWriterRules m_writerRules;
   CAntNetwork m_network;
   CDSServerConvert m_serverConvert;
 };

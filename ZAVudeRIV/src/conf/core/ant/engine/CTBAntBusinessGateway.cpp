@@ -26,8 +26,7 @@ int CTBAntBusiness::ShareDoc(const char* aPath, uint32_t* aDocId) {
     ANT_LOG_ERROR("CTBAntBusiness::ShareDoc - file not exist");
     return kMissing;
   }
-  ++m_nShareIndex;
-  const uint32_t docId = (static_cast<uint32_t>(m_myUid) << 16) | (m_nShareIndex & 0xFFFF);
+  const uint32_t docId = NextShareDocId();
   if (aDocId) *aDocId = docId;
   ANT_LOG_INFO("CTBAntBusiness::ShareDoc, docID" << docId << ",index," << m_nShareIndex);
   return m_serverConvert.ShareDoc(aPath, "", docId);
@@ -78,7 +77,8 @@ void CTBAntBusiness::OnServerConvertProgress(uint32_t aDocId, int32_t aState, in
 int CTBAntBusiness::OnRecvGWMsg(uint16_t aSender, const char* aData, uint32_t aLength) {
   const std::lock_guard lock(m_storeMutex);
   if (aData == nullptr || aLength == 0) return 0;
-  if (m_gwUid == 0 || aSender != m_gwUid) {
+  const uint16_t gateway = GetGatewayUid();
+  if (gateway == 0 || aSender != gateway) {
     ANT_LOG_ERROR("CTBAntBusiness::OnRecvGWMsg, message not from the gateway refused, sender=" << aSender);
     return 0;
   }

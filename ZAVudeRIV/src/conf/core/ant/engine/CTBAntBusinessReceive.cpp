@@ -11,11 +11,6 @@
 
 namespace {
 
-// The user who wrote the update, as the data exchange names it; 0 when it names nobody.
-uint16_t UpdateWriter(const sdemp_update_record& aUpdate) {
-  return aUpdate.uid.len >= 2 && aUpdate.uid.data != nullptr ? DecodeUid(aUpdate.uid.data) : 0;
-}
-
 template <typename Pdu>
 bool DecodeUpdate(const sdemp_update_record& aUpdate, Pdu& aPdu) {
   if (aUpdate.param_bs.data == nullptr || aUpdate.param_bs.len == 0) return false;
@@ -35,48 +30,9 @@ bool IsPictureOperation(int32_t aOperation) {
 
 }  // namespace
 
-bool CTBAntBusiness::WrittenBeforeWeJoined(uint16_t aWriter) const {
-  return m_pRoster != nullptr && m_bHandlingStandingUpdate && aWriter != 0;
-}
-
-bool CTBAntBusiness::SenderMayAnnotate(uint16_t aUid) const {
-  if (WrittenBeforeWeJoined(aUid)) return true;
-  return m_pRoster != nullptr && aUid != 0 && (m_pRoster->IsPresenter(aUid) || m_pRoster->MayAnnotate(aUid));
-}
-
-bool CTBAntBusiness::SenderMayShare(const sdemp_update_record& aUpdate) const {
-  const uint16_t writer = UpdateWriter(aUpdate);
-  // The gateway publishes the documents it converted.
-  return (m_gwUid != 0 && writer == m_gwUid) || SenderMayAnnotate(writer);
-}
-
-bool CTBAntBusiness::SenderIsPresenter(const sdemp_update_record& aUpdate) const {
-  const uint16_t writer = UpdateWriter(aUpdate);
-  if (WrittenBeforeWeJoined(writer)) return true;
-  return m_pRoster != nullptr && writer != 0 && m_pRoster->IsPresenter(writer);
-}
-
 void CTBAntBusiness::HandleAnt(const sdemp_update_record& aUpdate) {
   CAntPathInfo path;
   if (CAntNetwork::ParseAntPath(path, aUpdate) != 0) return;
-  // Strokes, clearing and pictures name their author in the path; the author, and the writer
-  // where the update names one, must hold the annotation right. Pages and documents need the
-  // presenter as their writer.
-  const bool authored = IsStrokeOperation(path.nOperation) || IsPictureOperation(path.nOperation) ||
-                        path.nOperation == CAntNetwork::kClearBegin || path.nOperation == CAntNetwork::kClearEnd;
-  if (authored) {
-    const uint16_t writer = UpdateWriter(aUpdate);
-    const auto author = static_cast<uint16_t>(path.nOwner);
-    const bool writerSpeaksForAuthor = writer == 0 || writer == author || path.nOperation == CAntNetwork::kObjectDelete;
-    if (!writerSpeaksForAuthor || !SenderMayAnnotate(writer != 0 ? writer : author)) {
-      ANT_LOG_ERROR("CTBAntBusiness::HandleAnt, refused without the right, path=" << aUpdate.path << ",writer," << writer);
-      return;
-    }
-  } else if (path.nOperation != CAntNetwork::kLastPageId && !SenderIsPresenter(aUpdate)) {
-    ANT_LOG_ERROR("CTBAntBusiness::HandleAnt, refused from a non-presenter, path=" << aUpdate.path << ",writer,"
-                                                                                   << UpdateWriter(aUpdate));
-    return;
-  }
   if (IsStrokeOperation(path.nOperation)) {
     HandleAntStroke(path, aUpdate);
   } else if (IsPictureOperation(path.nOperation)) {
@@ -192,15 +148,6 @@ void CTBAntBusiness::HandleFromSdempPicPdu(const CAntPathInfo& aPath, const sdem
 void CTBAntBusiness::HandleBgpic(const sdemp_update_record& aUpdate) {
   CAntBgpicPathInfo path;
   if (CAntNetwork::ParseBgpicPath(path, aUpdate) != 0) return;
-  // Pictures of shared documents and whiteboards come from those who may share; taking them
-  // away needs the presenter.
-  if (path.nModuleType != kAntModuleAppShare) {
-    const bool allowed = path.nAction == CAntNetwork::kDelete ? SenderIsPresenter(aUpdate) : SenderMayShare(aUpdate);
-    if (!allowed) {
-      ANT_LOG_ERROR("CTBAntBusiness::HandleBgpic, refused without the right, path=" << aUpdate.path);
-      return;
-    }
-  }
   const auto module = static_cast<uint32_t>(path.nModuleType);
   const auto docId = static_cast<uint32_t>(path.nDocId);
   const auto pageId = static_cast<uint32_t>(path.nPageId);
@@ -263,12 +210,6 @@ void CTBAntBusiness::HandleModuleInfo(const sdemp_update_record& aUpdate) {
 
 void CTBAntBusiness::HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate) {
   const auto docId = static_cast<uint32_t>(aPath.nId);
-  const bool allowed =
-      aPath.nOperation == 4 || (aPath.nOperation == 3 ? SenderIsPresenter(aUpdate) : SenderMayShare(aUpdate));
-  if (!allowed) {
-    ANT_LOG_ERROR("CTBAntBusiness::HandleModuleInfoDs, refused without the right, path=" << aUpdate.path);
-    return;
-  }
   switch (aPath.nOperation) {
     case 1: {
       CDSInfo info;

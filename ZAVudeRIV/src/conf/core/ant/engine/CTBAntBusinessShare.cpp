@@ -78,6 +78,17 @@ int CTBAntBusiness::_ConvertJPEG2NDF(const char* aPath, uint32_t aWidth, uint32_
   return 0;
 }
 
+uint32_t CTBAntBusiness::NextShareDocId() {
+  uint32_t docId = 0;
+  // Low halves wrap after 65535 shares: the ones still open are passed over, and so is 0.
+  for (uint32_t tried = 0; tried <= 0xFFFF; ++tried) {
+    ++m_nShareIndex;
+    docId = (static_cast<uint32_t>(m_myUid) << 16) | (m_nShareIndex & 0xFFFF);
+    if ((m_nShareIndex & 0xFFFF) != 0 && FindDSInfo(docId) == nullptr) break;
+  }
+  return docId;
+}
+
 int CTBAntBusiness::SharePicture(const char* aPath, uint32_t aWidth, uint32_t aHeight) {
   const std::lock_guard lock(m_storeMutex);
   if (ShareLimitReached("SharePicture")) return kShareLimit;
@@ -85,8 +96,7 @@ int CTBAntBusiness::SharePicture(const char* aPath, uint32_t aWidth, uint32_t aH
     ANT_LOG_ERROR("CTBAntBusiness::SharePicture - file not exist");
     return kMissing;
   }
-  ++m_nShareIndex;
-  const uint32_t docId = (static_cast<uint32_t>(m_myUid) << 16) | (m_nShareIndex & 0xFFFF);
+  const uint32_t docId = NextShareDocId();
   ANT_LOG_INFO("CTBAntBusiness::SharePicture, docID" << docId << ",index," << m_nShareIndex);
   std::string pagePdu;
   const int converted = _ConvertJPEG2NDF(aPath, aWidth, aHeight, docId, pagePdu);

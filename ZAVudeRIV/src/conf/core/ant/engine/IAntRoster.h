@@ -9,4 +9,6 @@ class IAntRoster {
   virtual bool IsPresenter(uint16_t aUid) = 0;
   // The annotation right of the participant's permission word.
   virtual bool MayAnnotate(uint16_t aUid) = 0;
+  // The media gateway the meeting announced; 0 while none is connected.
+  virtual uint16_t GatewayUid() { return 0; }
 };

@@ -1,0 +1,112 @@
+#include "IMSDK/filetransfer/XJDownloadTarget.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "IMSDK/filetransfer/XJZipUnpacker.h"
+#include "IMSDK/utilites/XJLog.h"
+#include "IMSDK/utilites/XJUtil.h"
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/Md5.h"
+
+namespace {
+
+// A name taken between the choice and the move is chosen again, a few times at most.
+constexpr int MOVE_ATTEMPTS = 8;
+
+// Renames without replacing what may have come to the destination meanwhile.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the flag: the check and the rename are apart, but only just.
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(to, error))) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+XJDownloadTarget::XJDownloadTarget(std::string wantedPath, const std::string& attachID, bool isFolder)
+    : wanted_(std::move(wantedPath)), isFolder_(isFolder) {
+    // Named after the attachment, not after the file, whose name may come out otherwise: the next
+    // try of the same attachment finds it. The digest keeps a sender's id out of the path.
+    const auto folder = std::filesystem::path(wanted_).parent_path();
+    const std::string name = ".download-" + oskit::HexText::lowercase(oskit::Md5::digest(attachID));
+    temporary_ = (folder / (name + ".part")).string();
+    unpacking_ = (folder / (name + ".unpack")).string();
+}
+
+XJDownloadTarget::~XJDownloadTarget() {
+    if (!ended_) {
+        discard();
+    }
+}
+
+std::string XJDownloadTarget::folderPath() const {
+    const std::string& suffix = FOLDER_ARCHIVE_SUFFIX();
+    const bool suffixed = wanted_.size() > suffix.size() && wanted_.ends_with(suffix);
+    return suffixed ? wanted_.substr(0, wanted_.size() - suffix.size()) : wanted_;
+}
+
+bool XJDownloadTarget::startTemporary() {
+    removeTemporaries();
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(temporary_).parent_path(), error);
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        XJLog::w_andInfo("-[XJDownloadTarget startTemporary]", "cannot create " + temporary_);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+std::optional<std::string> XJDownloadTarget::settle() {
+    std::optional<std::string> landed;
+    if (!isFolder_) {
+        landed = moveToFreeName(temporary_, wanted_);
+    } else if (XJZipUnpacker::unpack(temporary_, unpacking_)) {
+        landed = moveToFreeName(unpacking_, folderPath());
+    } else {
+        XJLog::w_andInfo("-[XJDownloadTarget settle]", "the folder's archive does not unpack");
+    }
+    // What moved is no longer there to remove.
+    discard();
+    return landed;
+}
+
+void XJDownloadTarget::discard() {
+    ended_ = true;
+    removeTemporaries();
+}
+
+void XJDownloadTarget::removeTemporaries() const {
+    std::error_code error;
+    std::filesystem::remove(temporary_, error);
+    std::filesystem::remove_all(unpacking_, error);
+}
+
+std::optional<std::string> XJDownloadTarget::moveToFreeName(const std::string& from, const std::string& wanted) {
+    for (int attempt = 0; attempt < MOVE_ATTEMPTS; ++attempt) {
+        const std::string target = XJUtil::autoRename_andMd5(wanted, "");
+        if (renameWithoutReplacing(from, target)) {
+            return target;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            break;
+        }
+    }
+    XJLog::w_andInfo("-[XJDownloadTarget moveToFreeName]", "no free name for " + wanted);
+    return std::nullopt;
+}

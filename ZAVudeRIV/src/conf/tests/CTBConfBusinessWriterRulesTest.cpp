@@ -1,0 +1,240 @@
+// The conference engine takes a change of the meeting's roles, options, state, roll calls and roster
+// only from the participant the change is for: a participant without the right changes nothing for
+// the others, whatever it writes, and the rightful writer still does.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/engine/TBPrimaryVideoInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduConfPrimaryVideoInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduMeetingState.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSynchrInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoLayout.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduVideoPollingInfo.h"
+#include "ZAVudeRIV/src/conf/tests/BusinessMeetingTest.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
+
+namespace business_meeting {
+namespace {
+
+// The meeting of every case: the host, the presenter, an assistant and an attendee beside the local
+// user, who is an attendee too.
+constexpr uint16_t kHost = 20, kPresenter = 21, kAssistant = 22, kAttendee = 30, kNewcomer = 40;
+
+std::string Word(uint32_t aValue) { return std::string(reinterpret_cast<const char*>(&aValue), sizeof aValue); }
+
+std::string Named(uint16_t aUid) { return SeqID(aUid) + std::string(1, '\0'); }
+
+std::string SyncTo(uint32_t aPage) {
+  CTBPduSynchrInfo pdu;
+  pdu.nModuleType = 2;
+  pdu.nDocId = 1;
+  pdu.nPageId = aPage;
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+std::string MeetingState(uint8_t aState) {
+  CTBPduMeetingState pdu;
+  pdu.SetState(aState);
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+std::string Layout(uint32_t aValue) {
+  CTBPduVideoLayout pdu;
+  pdu.SetLayoutValue1(aValue);
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+std::string Primary(uint16_t aUid) {
+  CTBPduConfPrimaryVideoInfo pdu(true, false, aUid, 1, 0, 0);
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+std::string Polling(uint16_t aUid) {
+  CTBPduVideoPollingInfo pdu;
+  pdu.AddPollingItem({aUid, 1});
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+class CTBConfBusinessWriterRulesTest : public BusinessMeetingTest {
+ protected:
+  void SetUp() override {
+    BusinessMeetingTest::SetUp();
+    m_engine.SetEduEvHandler(&m_edu);
+    AddUser(kHost);
+    Update(3, "/MeetingMgr/Host", Named(kHost), 0, kHost);
+    AddUser(kPresenter);
+    Role("Presenter", kPresenter);
+    Publish(kAssistant, 3, 0x8000, 0);
+    AddUser(kAttendee);
+    ASSERT_EQ(kHost, m_engine.GetHostUid());
+    ASSERT_EQ(kPresenter, m_engine.GetPresenterUid());
+  }
+
+  // What the local user's meeting shows: roles, options, state, polling, the roster, and every
+  // event its sink and classroom handler were told.
+  std::string State() {
+    const TBGlobalOption* option = m_engine.GetGlobalOption();
+    const TBSYNCINFO* sync = m_engine.GetSyncInfo();
+    const TBPrimaryVideoInfo* primary = m_engine.GetPrimaryVideoInfo();
+    std::string state = std::to_string(m_engine.GetHostUid()) + " " + std::to_string(m_engine.GetPresenterUid()) + " " +
+                        std::to_string(m_engine.GetASSponsorUid()) + " " + std::to_string(option->permission) + " " +
+                        std::to_string(option->control) + " " + std::to_string(m_engine.GetHostVideoSubscribeStatus()) +
+                        " " + std::to_string(m_engine.GetConfSynchr()) + " " + std::to_string(sync->nPageId) + " " +
+                        std::to_string(m_engine.GetSyncData()[0]) + " " + std::to_string(primary->uidPrimary) + " " +
+                        std::to_string(m_engine.GetMtgStatus()) + " " + std::to_string(m_engine.GetReqIntrctStatus()) +
+                        " " + std::to_string(m_engine.GetMediaMgr().IsPollingActive()) + " " +
+                        std::to_string(m_engine.GetUserCount()) + " " + std::to_string(m_engine.IsJoined());
+    for (const std::string& event : m_sink.events) state += "|" + event;
+    for (const std::string& event : m_edu.events) state += "|" + event;
+    return state;
+  }
+
+  size_t Refusals(const std::string& aPath) { return Count(LogText(), "refused a change without the right, path=" + aPath + ","); }
+
+  EduRecorder m_edu;
+};
+
+// For every family: the change from a participant without the right leaves the meeting as it was
+// and is logged once; the same change from the rightful writer is taken.
+TEST_F(CTBConfBusinessWriterRulesTest, OnlyTheRightfulWriterChangesWhatTheMeetingShows) {
+  struct Case {
+    const char* family;
+    uint8_t action;
+    std::string path;
+    std::string block;
+    uint16_t rogue;
+    uint16_t rightful;
+    // What must stand first (a switch to turn off, a roll call to answer).
+    std::function<void()> before = nullptr;
+    // The change shows (some families change nothing the local user can see).
+    bool shows = true;
+    uint32_t kind = 0;
+  };
+  const auto restricted = [this] { Update(1, "/MeetingMgr/VSubscribe", {}, 0, kHost); };
+  const auto sponsored = [this] { Update(3, "/MeetingMgr/ASSponsor", Named(kPresenter), 0, kHost); };
+  const auto polling = [this] { Update(1, "/MeetingMgr/PollVideo", Polling(kPresenter), 0, kHost); };
+  const std::string attendance = Attendance(kAssistant, 1, 5);
+  const std::vector<Case> cases = {
+      {"host", 3, "/MeetingMgr/Host", Named(kAttendee), kAttendee, kHost},
+      {"host, a longer name", 3, "/MeetingMgr/HostX", Named(kAttendee), kAttendee, kHost},
+      {"presenter", 3, "/MeetingMgr/Presenter", Named(kAttendee), kAttendee, kHost},
+      {"sponsor", 3, "/MeetingMgr/ASSponsor", Named(kAttendee), kAttendee, kHost},
+      {"sponsor withdrawn", 2, "/MeetingMgr/ASSponsor", {}, kPresenter, kHost, sponsored},
+      {"rights of all", 3, kGlobalOption, OptionBytes(0x3, 0, 0x3), kAssistant, kHost, nullptr, true, 1},
+      {"video restriction", 1, "/MeetingMgr/VSubscribe", {}, kPresenter, kHost},
+      {"video restriction lifted", 2, "/MeetingMgr/VSubscribe", {}, kAttendee, kHost, restricted},
+      {"page shown", 3, "/MeetingMgr/SyncInfo", SyncTo(4), kHost, kPresenter},
+      {"lesson state", 3, "/MeetingMgr/MtgState", MeetingState(2), kAttendee, kPresenter},
+      {"interaction requests", 3, "/MeetingMgr/ReqIntrctStatus", Word(5), kHost, kPresenter},
+      {"synchronisation", 3, "/MeetingMgr/ConfSynchr", Word(1), kPresenter, kHost},
+      {"locked screens", 3, "/MeetingMgr/LockScreen", Word(1), kAttendee, kHost, nullptr, false},
+      {"video layout", 3, "/MeetingMgr/VideoSynchr", Layout(4), kAttendee, kPresenter},
+      {"primary video", 3, "/MeetingMgr/PrimaryVideo", Primary(kAttendee), kAttendee, kHost},
+      {"polling", 1, "/MeetingMgr/PollVideo", Polling(kPresenter), kPresenter, kHost},
+      {"polling ended", 2, "/MeetingMgr/PollVideo", {}, kAttendee, kHost, polling},
+      {"roll call by an attendee", 1, "/MeetingMgr/CallRoll/" + std::to_string(kAttendee),
+       Attendance(kAttendee, 1, 5), kAttendee, 0},
+      {"roll call in another's name", 1, "/MeetingMgr/CallRoll/" + std::to_string(kAssistant), attendance, kAttendee,
+       kAssistant},
+      {"answer in another's name", 1, "/MeetingMgr/CallRoll/7_" + std::to_string(kAttendee), {}, kPresenter, kAttendee},
+      {"someone else's roster record", 1, "/roster/" + SeqID(kNewcomer), RosterBytes(kNewcomer, 3, 0, u"new"), kAttendee,
+       kNewcomer},
+      // The local user's identity taken over, written as the attendee's own record.
+      {"a record of another in one's own", 1, "/roster/" + SeqID(kAttendee), RosterBytes(kMe, 9, 0, u"me"), kAttendee,
+       0},
+      {"someone else leaving", 2, "/roster/" + SeqID(kPresenter), {}, kAttendee, kPresenter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family);
+    TearDown();
+    m_sink.events.clear();
+    m_edu.Take();
+    SetUp();
+    if (c.before) c.before();
+    m_sink.events.clear();
+    m_edu.Take();
+    const size_t refused = Refusals(c.path);
+    const std::string before = State();
+    Update(c.action, c.path, c.block, c.kind, c.rogue);
+    EXPECT_EQ(before, State());
+    if (c.rightful == 0) continue;
+    EXPECT_EQ(refused + 1, Refusals(c.path));
+    Update(c.action, c.path, c.block, c.kind, c.rightful);
+    EXPECT_EQ(refused + 1, Refusals(c.path));
+    if (c.shows) EXPECT_NE(before, State());
+  }
+}
+
+// Only the meeting's own host, the first the meeting named, takes the host role back, and only for
+// itself: an attendee asking for itself, or the meeting's host asking for another, move nothing.
+TEST_F(CTBConfBusinessWriterRulesTest, OnlyTheMeetingsOwnHostTakesTheHostRoleBack) {
+  Update(3, "/MeetingMgr/Host", Named(kMe), 0, kHost);
+  ASSERT_TRUE(m_engine.IsMeHost());
+  const auto hostWrites = [this] {
+    size_t count = 0;
+    for (const std::string& write : m_engine.TakeWrites()) count += write.find("/MeetingMgr/Host") != std::string::npos;
+    return count;
+  };
+  hostWrites();
+  Message(kAttendee, 15, kAttendee, kAttendee);
+  Message(kPresenter, 15, kPresenter, kPresenter);
+  Message(kHost, 15, kAttendee, kHost);
+  EXPECT_EQ(0u, hostWrites());
+  Message(kHost, 15, kHost, kHost);
+  EXPECT_EQ(1u, hostWrites());
+}
+
+// The host that hands the role on may have written as the host before it saw the role go (the
+// primary video answering the presenter it set): that is taken, until its roster record shows it
+// knows; then it is a participant like any other.
+TEST_F(CTBConfBusinessWriterRulesTest, TheHostThatHandedTheRoleOnIsTakenUntilItKnows) {
+  Update(3, "/MeetingMgr/Presenter", Named(kAttendee), 0, kHost);
+  Update(3, "/MeetingMgr/Host", Named(kAttendee), 0, kHost);
+  ASSERT_EQ(kAttendee, m_engine.GetHostUid());
+  Update(3, "/MeetingMgr/PrimaryVideo", Primary(kAttendee), 0, kHost);
+  EXPECT_EQ(kAttendee, m_engine.GetPrimaryVideoInfo()->uidPrimary);
+  // Its record still with the host's bit: what it writes is still taken.
+  Publish(kHost, 3, 0x1, 0);
+  Update(3, "/MeetingMgr/PrimaryVideo", Primary(kPresenter), 0, kHost);
+  EXPECT_EQ(kPresenter, m_engine.GetPrimaryVideoInfo()->uidPrimary);
+  Publish(kHost, 3, 0, 0);
+  Update(3, "/MeetingMgr/PrimaryVideo", Primary(kHost), 0, kHost);
+  EXPECT_EQ(kPresenter, m_engine.GetPrimaryVideoInfo()->uidPrimary);
+  // Nor does a host that took the role itself hand it on.
+  Update(2, "/roster/" + SeqID(kAttendee), {}, 0, kAttendee);
+  Update(3, "/MeetingMgr/Host", Named(kAssistant), 0, kAssistant);
+  Update(3, "/MeetingMgr/PrimaryVideo", Primary(kHost), 0, kAttendee);
+  EXPECT_EQ(kPresenter, m_engine.GetPrimaryVideoInfo()->uidPrimary);
+}
+
+// The assistant's mark stands in the participant's own roster record: it gives no right over
+// another's rights, audio or video. The presenter's role, which the host gives, does.
+TEST_F(CTBConfBusinessWriterRulesTest, AnAssistantsMarkGivesNoRightOverAnothersRightsAudioOrVideo) {
+  struct Case {
+    int32_t code;
+    // The presenter's code that first sets the bit the other way.
+    int32_t opposite;
+    uint32_t bit;
+  };
+  const std::vector<Case> cases = {
+      {1, 2, 0x1},    {2, 1, 0x1},    {3, 4, 0x2},     {4, 3, 0x2},     {5, 6, 0x20},    {6, 5, 0x20},
+      {7, 8, 0x8},    {8, 7, 0x8},    {9, 10, 0x40},   {10, 9, 0x40},   {30, 31, 0x4},   {31, 30, 0x4},
+      {38, 4, 0x2},   {40, 41, 0x100}, {41, 40, 0x100}, {42, 43, 0x200}, {43, 42, 0x200}, {49, 4, 0x2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Message(kPresenter, c.opposite, 0, kPresenter);
+    const uint32_t before = m_engine.GetMyPermission();
+    Message(kAssistant, c.code, 0, kAssistant);
+    EXPECT_EQ(before, m_engine.GetMyPermission());
+    Message(kPresenter, c.code, 0, kPresenter);
+    EXPECT_NE(before & c.bit, m_engine.GetMyPermission() & c.bit);
+  }
+}
+
+}  // namespace
+}  // namespace business_meeting

@@ -1,0 +1,257 @@
+// A meeting of processes over the loopback conference servers and their media gateway (in this
+// process, on the real clock), with one participant that writes what it has no right to: it names
+// itself host, sends frames as the host's camera, speaks as the gateway and goes at a shared
+// picture, removing and adding to it, or acknowledges another's large message. The others see and
+// hear none of it, and the meeting goes on.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/Md5.h"
+#include "platform/sdemp/SdempUid.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
+#include "servers/conference/AudioMixer.h"
+
+namespace conf_rogue_end_to_end {
+
+using namespace loopback_meeting;
+
+constexpr const char* kKey = "Rogue-Meeting-Key";
+constexpr uint16_t kAnn = 101, kBen = 102, kRog = 103, kDan = 104, kSharer = 111, kViewer = 112;
+constexpr uint32_t kAudioAndVideo = 0x3;
+// What the rogue's forged audio and video would show as, were they taken.
+constexpr int kForgedLevel = 3500;
+constexpr uint32_t kForgedVideoBytes = 700;
+
+std::string Hex(const std::string& aBytes) { return oskit::HexText::lowercase(aBytes); }
+
+// The record that announces a shared document.
+std::string DocumentInfo(uint32_t aDocId) {
+  CDSInfo info;
+  info.SetDocId(static_cast<int32_t>(aDocId));
+  info.SetPageCount(1);
+  return CTBMemArchive::BytesOf(info);
+}
+
+// The acknowledgement of a large message of the owner's, in the receiver's name.
+std::string AcknowledgementOf(uint16_t aOwner, uint16_t aReceiver, int32_t aNumber) {
+  CTBPduSwstpMsgData pdu(aOwner, 0, aNumber, 0, 0);
+  pdu.SetSenderUid(aReceiver);
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+std::string SequenceIdOf(uint16_t aUid) {
+  char id[3] = {};
+  EncodeUid(aUid, id, sizeof(id));
+  return id;
+}
+
+// Whether a line with the prefix came from the index on (no waiting).
+bool Saw(ParticipantProcess& aWho, const std::string& aPrefix, size_t aFrom = 0) {
+  const std::vector<std::string> lines = aWho.Lines();
+  for (size_t i = aFrom; i < lines.size(); ++i)
+    if (lines[i].rfind(aPrefix, 0) == 0) return true;
+  return false;
+}
+
+// The last line with the prefix: what the participant reports now of what it hears.
+std::string LastWith(ParticipantProcess& aWho, const std::string& aPrefix) {
+  const std::vector<std::string> lines = aWho.Lines();
+  for (size_t at = lines.size(); at > 0; --at)
+    if (lines[at - 1].rfind(aPrefix, 0) == 0) return lines[at - 1];
+  return {};
+}
+
+class ConfRogueEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MeetingSite::Meeting meeting;
+    meeting.key = kKey;
+    meeting.topic = "Trust";
+    meeting.audioNumber = 3;
+    meeting.videoBroadcastNumber = 2;
+    m_meeting.Start({}, meeting);
+  }
+  void TearDown() override { m_meeting.Stop(); }
+
+  // A participant of the conference engine, speaking µ-law, the gateway's mixing codec.
+  ParticipantProcess& Join(const std::string& aName, uint16_t aUid, bool aHost) {
+    ParticipantProcess& p = m_meeting.Join(MeetingSite::Attendee::Named(aName, aUid, aHost), {"codec 0"});
+    EXPECT_TRUE(p.WaitFor("event joined 0 0")) << Report(p);
+    return p;
+  }
+
+  // A participant of the annotation engine alone, on the same conference; the sharer presents.
+  ParticipantProcess& JoinBoard(const std::string& aName, uint16_t aUid) {
+    const std::string folder = std::string(std::getenv("HOME")) + "/" + aName + "-board";
+    std::filesystem::create_directories(folder);
+    m_meeting.people.push_back(std::make_unique<ParticipantProcess>(aName, ANT_PARTICIPANT));
+    ParticipantProcess& p = *m_meeting.people.back();
+    EXPECT_TRUE(p.Started());
+    EXPECT_EQ(0, p.Command("init 0"));
+    EXPECT_EQ(int(kMeetingId), p.Command("join " + m_meeting.servers.FirstAccessList() + " " + std::to_string(kSiteId) +
+                                         " " + std::to_string(kMeetingId) + " " + std::to_string(aUid) + " " + kKey +
+                                         " " + std::to_string(kSharer) + " " + std::to_string(kSharer)));
+    EXPECT_TRUE(p.WaitFor("event joined 0")) << Report(p);
+    EXPECT_EQ(0, p.Command("folder " + folder));
+    return p;
+  }
+
+  void Speak(ParticipantProcess& aWho) {
+    EXPECT_EQ(0, aWho.Command("mic"));
+    EXPECT_EQ(0, aWho.Command("reqaudio"));
+    ASSERT_TRUE(aWho.WaitFor("event myaudio 1")) << Report(aWho);
+  }
+
+  // Repeats the command until it answers the value, with the bound.
+  static bool Answers(ParticipantProcess& aWho, const std::string& aCommand, int aValue) {
+    return AnswerComes(aWho, aCommand, [&](int aAnswer) { return aAnswer == aValue; }, 400);
+  }
+
+  LoopbackMeeting m_meeting;
+};
+
+TEST_F(ConfRogueEndToEndTest, WhatARogueWritesWithoutTheRightNobodySeesOrHears) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  for (ParticipantProcess* p : {&ben, &rog}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+  EXPECT_EQ(0, ann.Command("globalperm 0 " + std::to_string(kAudioAndVideo) + " 1"));
+  for (ParticipantProcess* p : {&ben, &rog}) ASSERT_TRUE(p->WaitFor("event mypermission")) << Report(*p);
+
+  // Ann and the rogue speak, so that ben hears the gateway's mix of all; ann's camera is on and
+  // ben watches it. Each sends until ben has it.
+  Speak(ann);
+  Speak(rog);
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("mixing 0 101 103", ParticipantProcess::kBound));
+  // What ben hears is the gateway's mix of all, in whichever measure the two speakers' packets
+  // met in it.
+  const std::string mix = " " + std::to_string(AudioMixer::kAllMixSsrc);
+  const auto hearsTheMix = [&] {
+    const std::string heard = LastWith(ben, "event audio ");
+    return heard.size() > mix.size() && heard.compare(heard.size() - mix.size(), mix.size(), mix) == 0;
+  };
+  ASSERT_TRUE(AnswerComes(ben, "played", [&](int) {
+    EXPECT_EQ(0, ann.Command("tone 1000 1"));
+    EXPECT_EQ(0, rog.Command("tone 500 1"));
+    return hearsTheMix();
+  }, 1000)) << Report(ben);
+  EXPECT_EQ(0, ann.Command("camera 1"));
+  EXPECT_EQ(0, ann.Command("reqvideo 1"));
+  ASSERT_TRUE(ann.WaitFor("event myvideo 1 1")) << Report(ann);
+  ASSERT_TRUE(AnswerComes(ben, "subscribe 101 1", [](int aResult) { return aResult == 0; }, 400)) << Report(ben);
+  const std::string annsFrame = "event video 101:1 1200 " + oskit::HexText::lowercase(oskit::Md5::digest(std::string(1200, 'm')));
+  ASSERT_TRUE(AnswerComes(ben, "played", [&](int) {
+    EXPECT_EQ(0, ann.Command("sendvideo 1200"));
+    return Saw(ben, annsFrame);
+  }, 400)) << Report(ben);
+
+  // A shared picture, on the board of a sharer and a viewer.
+  ParticipantProcess& sharer = JoinBoard("sharer", kSharer);
+  ParticipantProcess& viewer = JoinBoard("viewer", kViewer);
+  const std::string picture = std::string(std::getenv("HOME")) + "/slide.jpg";
+  const std::string make = "printf 'P5\\n64 48\\n255\\n' > '" + picture + ".pgm' && head -c 3072 /dev/urandom >> '" +
+                           picture + ".pgm' && cjpeg '" + picture + ".pgm' > '" + picture + "'";
+  ASSERT_EQ(0, std::system(make.c_str()));
+  const auto slideBytes = static_cast<int>(std::filesystem::file_size(picture));
+  ASSERT_EQ(0, sharer.Command("sharepic " + picture + " 64 48"));
+  const std::string doc = std::to_string((kSharer << 16) | 1);
+  ASSERT_TRUE(Answers(viewer, "picture 4 " + doc + " 1", slideBytes)) << Report(viewer);
+
+  // The rogue makes itself host, sends frames as ann's camera (on her stream and as a sub-stream of
+  // hers it makes), speaks as the gateway in its mix of all, takes the gateway's place, and removes
+  // the shared picture's document, replaces its slide and adds a page to it.
+  const std::string rogueNamed = Hex(SequenceIdOf(kRog) + std::string(1, '\0'));
+  EXPECT_EQ(0, rog.Command("forge 3 3 32 /MeetingMgr/Host " + rogueNamed));
+  EXPECT_EQ(0, rog.Command("forge 3 3 32 /MeetingMgr/Presenter " + rogueNamed));
+  EXPECT_EQ(0, rog.Command("forge 6 1 18 /Video/101/1/1 -"));
+  EXPECT_EQ(0, rog.Command("forge 3 1 2 /GW/GW_GUID -"));
+  EXPECT_EQ(0, rog.Command("forge 3 2 0 /MeetingMgr/Info/DS/" + doc + " -"));
+  EXPECT_EQ(0, rog.Command("forge 10 1 0 /BGPIC/DS/" + doc + "/100 " + Hex("a slide of the rogue's")));
+  EXPECT_EQ(0, rog.Command("forge 10 1 0 /BGPIC/DS/" + doc + "/200 " + Hex("a page of the rogue's")));
+  for (int round = 0; round < 50; ++round) {
+    for (const char* path : {"/Video/101/1/0", "/Video/101/1/1"})
+      EXPECT_EQ(0, rog.Command("forgevideo " + std::string(path) + " " + std::to_string(kForgedVideoBytes)));
+    EXPECT_EQ(0, rog.Command("forgetone /GW/A/ALL/G711U " + std::to_string(kForgedLevel) + " " +
+                             std::to_string(AudioMixer::kAllMixSsrc)));
+    EXPECT_EQ(0, ann.Command("tone 1000 1"));
+    EXPECT_EQ(0, rog.Command("tone 500 1"));
+    EXPECT_EQ(0, ann.Command("sendvideo 1200"));
+  }
+
+  // What the rogue may do comes after all of it: its raised hand, and a picture of its own shared.
+  // Once the others have those, they have had everything the rogue wrote before.
+  const size_t annBefore = ann.LineCount(), benBefore = ben.LineCount();
+  EXPECT_EQ(0, rog.Command("handup"));
+  const std::string ownDoc = std::to_string((kRog << 16) | 1);
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /MeetingMgr/Info/DS/" + ownDoc + " " + Hex(DocumentInfo((kRog << 16) | 1))));
+  ASSERT_TRUE(ann.WaitFor("event userstatus 103 ", annBefore)) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event userstatus 103 ", benBefore)) << Report(ben);
+  ASSERT_TRUE(viewer.WaitFor("event docadd 4 " + ownDoc)) << Report(viewer);
+
+  // The meeting goes on: ann hands the presenter's role to ben, ben hears the mix and sees
+  // ann's camera, and the sharer shares another picture.
+  EXPECT_EQ(0, ann.Command("setpresenter 102"));
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(p->WaitFor("event presenter 101 102")) << Report(*p);
+  const size_t heardFrom = ben.LineCount();
+  ASSERT_TRUE(AnswerComes(ben, "played", [&](int) {
+    EXPECT_EQ(0, ann.Command("tone 1000 1"));
+    EXPECT_EQ(0, rog.Command("tone 500 1"));
+    EXPECT_EQ(0, ann.Command("sendvideo 1200"));
+    return hearsTheMix() && Saw(ben, annsFrame, heardFrom);
+  }, 400)) << Report(ben);
+  ASSERT_EQ(0, sharer.Command("sharepic " + picture + " 64 48"));
+  ASSERT_TRUE(Answers(viewer, "pages 4 " + std::to_string((kSharer << 16) | 2), 1)) << Report(viewer);
+
+  for (ParticipantProcess* p : {&ann, &ben}) {
+    EXPECT_FALSE(Saw(*p, "event host 101 103")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event presenter 101 103")) << Report(*p);
+    EXPECT_TRUE(Answers(*p, "gateway", kGatewayUid)) << Report(*p);
+  }
+  EXPECT_FALSE(Saw(ben, "event video 101:1 " + std::to_string(kForgedVideoBytes))) << Report(ben);
+  EXPECT_FALSE(Saw(ben, "event audio " + std::to_string(kForgedLevel))) << Report(ben);
+  EXPECT_EQ(1, viewer.Command("pages 4 " + doc)) << Report(viewer);
+  EXPECT_EQ(slideBytes, viewer.Command("picture 4 " + doc + " 1")) << Report(viewer);
+  EXPECT_FALSE(Saw(viewer, "event docdel 4 " + doc)) << Report(viewer);
+}
+
+// A large message waits as a node of its sender's until its receiver has fetched it: the rogue's
+// acknowledgement in the receiver's name leaves it there, and the receiver still gets it once it
+// joins. The rogue's acknowledgement of its own large message still has that one deleted.
+TEST_F(ConfRogueEndToEndTest, ALargeMessageWaitsForItsReceiverWhateverARogueAcknowledges) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  const size_t beforeLarge = ann.LineCount();
+  EXPECT_EQ(0, ann.Command("large " + std::to_string(kDan) + " 102 4096"));
+  const auto forDan = ann.WaitFor("largemd5 ", beforeLarge);
+  ASSERT_TRUE(forDan);
+  const std::string dansNode = "/MsgData/101/104_1";
+  ASSERT_TRUE(Answers(rog, "haspath " + dansNode, 1)) << Report(rog);
+
+  EXPECT_EQ(0, rog.Command("forgemsg " + dansNode + " 1 " + Hex(AcknowledgementOf(kAnn, kDan, 1))));
+  // The rogue's own acknowledgement travels the same road after the forged one: once its node is
+  // gone, ann has had the forged one too.
+  EXPECT_EQ(0, ann.Command("large " + std::to_string(kRog) + " 102 2048"));
+  ASSERT_TRUE(rog.WaitFor("event peermsg 102 101 2048 ")) << Report(rog);
+  ASSERT_TRUE(Answers(ann, "haspath /MsgData/101/103_2", 0)) << Report(ann);
+  EXPECT_EQ(1, ann.Command("haspath " + dansNode)) << Report(ann);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan->substr(9))) << Report(dan);
+  ASSERT_TRUE(Answers(ann, "haspath " + dansNode, 0)) << Report(ann);
+
+  // The refusal left one line in ann's log.
+  Exit(ann);
+  EXPECT_EQ(1u, Count(LogText(ann.Home() + "/Library/Caches/tblogs"), "acknowledgement in another's name refused"));
+}
+
+}  // namespace conf_rogue_end_to_end

@@ -1,0 +1,87 @@
+#include "servers/conference/PerUserPaths.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/sdemp/SdempUid.h"
+
+// Named: the sources compile in batches, where anonymous names of other files meet.
+namespace per_user_paths {
+
+// The names of a path between its separators, as the clients split it.
+std::vector<std::string_view> PathNames(std::string_view aPath) {
+  std::vector<std::string_view> names;
+  size_t start = 0;
+  for (size_t i = 0; i <= aPath.size(); ++i) {
+    if (i < aPath.size() && aPath[i] != '/' && aPath[i] != '\\') continue;
+    if (i > start) names.push_back(aPath.substr(start, i - start));
+    start = i + 1;
+  }
+  return names;
+}
+
+std::optional<uint32_t> Decimal(std::string_view aText) {
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(aText.data(), aText.data() + aText.size(), value);
+  if (aText.empty() || error != std::errc() || end != aText.data() + aText.size()) return std::nullopt;
+  return value;
+}
+
+PerUserPaths::Rule Named(std::optional<uint32_t> aUid) {
+  // A name that is no user's id makes the path nobody's own; the clients pass it by.
+  if (!aUid || *aUid == 0 || *aUid > SDEMP_MAX_TWO_BYTE_UID) return {};
+  return {PerUserPaths::Maker::kNamedUser, static_cast<uint16_t>(*aUid)};
+}
+
+std::optional<uint32_t> SeqId(std::string_view aName) {
+  if (aName.size() != 2) return std::nullopt;
+  const std::string id(aName);
+  return DecodeUid(id.c_str());
+}
+
+// A document's id carries its sharer's uid in the high half.
+PerUserPaths::Rule Sharer(std::string_view aDocId) {
+  const std::optional<uint32_t> doc = Decimal(aDocId);
+  return Named(doc ? std::optional<uint32_t>(*doc >> 16) : std::nullopt);
+}
+
+}  // namespace per_user_paths
+
+PerUserPaths::Rule PerUserPaths::MakerOf(const std::string& aPath) {
+  using namespace per_user_paths;
+  const std::vector<std::string_view> n = PathNames(aPath);
+  const size_t count = n.size();
+  auto at = [&](size_t aIndex) { return aIndex < count ? n[aIndex] : std::string_view(); };
+  if (count < 2) return {};
+  if (n[0] == "roster" || n[0] == "Audio") return Named(SeqId(n[1]));
+  if (n[0] == "Video") return n[1] == "ctrl" ? Named(Decimal(at(2))) : Named(Decimal(n[1]));
+  if (n[0] == "AS") return Named(Decimal(n[1]));
+  if (n[0] == "DS") return Sharer(n[1]);
+  if (n[0] == "BGPIC" && n[1] == "DS") return Sharer(at(2));
+  if (n[0] == "MeetingMgr" && n[1] == "Info" && at(2) == "DS" && count >= 4 && n[3] != "DocId") return Sharer(n[3]);
+  if (n[0] == "MeetingMgr" && n[1] == "CallRoll" && count >= 3) {
+    // "caller" or "caller_answerer": a roll call is its caller's, an answer its answerer's.
+    const size_t underscore = n[2].find('_');
+    return Named(Decimal(underscore == std::string_view::npos ? n[2] : n[2].substr(underscore + 1)));
+  }
+  if (n[0] != "GW") return {};
+  if (n[1] != "Req") return {Maker::kServer, 0};
+  const std::string_view kind = at(2);
+  if (kind == "2" || kind == "5" || kind == "VideoTranscoding") return Named(Decimal(at(3)));
+  if (kind == "VideoMixing") return Named(SeqId(at(3)));
+  // A conversion request runs straight into its requester's uid: "/GW/Req/4UID/DOC".
+  if (kind.size() > 1 && kind.front() == '4') return Named(Decimal(kind.substr(1)));
+  return {};
+}
+
+bool PerUserPaths::MayMake(uint16_t aUid, const std::string& aPath) {
+  const Rule rule = MakerOf(aPath);
+  switch (rule.maker) {
+    case Maker::kAnyone: return true;
+    case Maker::kNamedUser: return aUid == rule.uid;
+    case Maker::kServer: return false;
+  }
+  return false;
+}

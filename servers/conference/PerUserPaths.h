@@ -1,0 +1,28 @@
+#pragma once
+// Whose the clients' resources are, as their paths name them: a participant's roster record,
+// audio and video, its requests to the gateway, its roll call and answers, its application share
+// and the documents it shares (the document id's high half). The gateway's own resources under
+// "/GW", its requests aside, are the server side's. The conference server lets a client make only
+// what is its own or nobody's.
+
+#include <cstdint>
+#include <string>
+
+class PerUserPaths {
+ public:
+  enum class Maker {
+    kAnyone,
+    // The participant the path names.
+    kNamedUser,
+    // The server's own side (the media gateway).
+    kServer,
+  };
+  struct Rule {
+    Maker maker = Maker::kAnyone;
+    uint16_t uid = 0;
+  };
+
+  static Rule MakerOf(const std::string& aPath);
+  // Whether a client of the user may make a resource at the path.
+  static bool MayMake(uint16_t aUid, const std::string& aPath);
+};
