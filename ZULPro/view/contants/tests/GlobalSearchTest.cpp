@@ -13,6 +13,8 @@
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/foundation/Utf16Text.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIGraphics.h"
 #include "testing/pictures/ReferencePictures.h"
 
 namespace {
@@ -200,6 +202,24 @@ TEST_F(GlobalSearchTest, AMessageRowKeepsItsNameClearOfItsTimeAndMarksTheMatchIn
         // Marked where the shown text holds the match, cut or not, in the text's own letters.
         EXPECT_EQ(highlightedIn(*cell.nameLabel()), c.otherInformation == subject ? "FIND" : "Find") << c.otherInformation;
     }
+}
+
+TEST_F(GlobalSearchTest, ARowsAvatarIsDrawnRoundWhateverPictureItHolds)
+{
+    SearchResultCell cell("contact");
+    cell.setFrame({{0, 0}, {375, SearchResultCell::HEIGHT}});
+    auto model = std::make_shared<SearchResultDataModel>();
+    model->name = "Kimball";
+    cell.setDataModel(model);
+    // A square photo, opaque to its corners.
+    const oskit::ui::CGSize photo = cell.headerView()->frame().size;
+    oskit::ui::UIGraphicsBeginImageContextWithOptions(photo, true, 1);
+    oskit::ui::UIGraphicsGetCurrentContext()->setFillColor(oskit::ui::UIColor::redColor());
+    oskit::ui::UIGraphicsGetCurrentContext()->fillRect({{0, 0}, photo});
+    cell.headerView()->setImage(oskit::ui::UIGraphicsGetImageFromCurrentImageContext());
+    oskit::ui::UIGraphicsEndImageContext();
+    cell.layoutIfNeeded();
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(cell, "search_row_photo"));
 }
 
 TEST_F(GlobalSearchTest, OverTheConversationListTheSearchBarAndItsCancelButtonShowWhole)
