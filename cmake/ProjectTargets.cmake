@@ -95,7 +95,17 @@ function(zul_tests target)
   gtest_discover_tests(${target}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${test_timeout} ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES TIMEOUT ${test_timeout})
+  # The discovered tests' properties reach them one word at a time, so a list of variables is set
+  # by a script ctest reads after it has discovered them. Reference pictures of screens lie in the
+  # tests' pictures folder; what a failed comparison drew goes to test-output in the build folder;
+  # times on screens read the same on every machine.
+  set(environment "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;TZ=UTC"
+      "ZUL_PICTURES_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests/pictures;ZUL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_environment.cmake)
+  file(CONFIGURE OUTPUT ${environment_script} @ONLY CONTENT
+       "if(${target}_tests_TESTS)\n  set_tests_properties(\${${target}_tests_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # zul_fuzzers(<library target>)

@@ -80,9 +80,9 @@ void UIApplication::setStatusBarOrientation(UIInterfaceOrientation orientation) 
   NotificationCenter::defaultCenter().post(UIApplicationDidChangeStatusBarOrientationNotification, this);
 }
 
-std::shared_ptr<UIImage> UIApplication::snapshotScreen() const {
+std::shared_ptr<UIImage> UIApplication::snapshotScreen(double scale) const {
   const UIScreen& screen = UIScreen::mainScreen();
-  auto context = CGContext::createBitmap(screen.bounds().size, screen.scale(), true);
+  auto context = CGContext::createBitmap(screen.bounds().size, scale > 0 ? scale : screen.scale(), true);
   if (!context) return nullptr;
   for (UIWindow* window : windows()) {
     window->layoutIfNeeded();

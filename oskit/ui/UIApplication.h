@@ -91,8 +91,8 @@ class UIApplication {
   // every address with a scheme can be opened.
   void setCanOpenURLTest(std::function<bool(const std::string&)> test) { canOpenTest_ = std::move(test); }
 
-  // Every visible window drawn in level order, at the screen's size and scale.
-  std::shared_ptr<UIImage> snapshotScreen() const;
+  // Every visible window drawn in level order, at the screen's size and scale (or the scale given).
+  std::shared_ptr<UIImage> snapshotScreen(double scale = 0) const;
 
   // Forgets windows, badge, status bar, delegate, state and a shown keyboard (between tests).
   void reset();

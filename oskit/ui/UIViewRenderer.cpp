@@ -18,7 +18,9 @@ std::shared_ptr<UIImage> UIViewRenderer::imageOfView(UIView& view, double scale)
   return CGContext::imageOfFinishedBitmap(std::move(context));
 }
 
-std::shared_ptr<UIImage> UIViewRenderer::imageOfScreen() { return UIApplication::sharedApplication().snapshotScreen(); }
+std::shared_ptr<UIImage> UIViewRenderer::imageOfScreen(double scale) {
+  return UIApplication::sharedApplication().snapshotScreen(scale);
+}
 
 bool UIViewRenderer::writePNG(const UIImage& image, const std::string& path) {
   auto bytes = UIImagePNGRepresentation(image);

@@ -12,8 +12,8 @@ class UIViewRenderer {
  public:
   // The view and its subviews at the view's size (laid out first); scale 0: the screen's.
   static std::shared_ptr<UIImage> imageOfView(UIView& view, double scale = 0);
-  // Every visible window, as the screen shows them.
-  static std::shared_ptr<UIImage> imageOfScreen();
+  // Every visible window, as the screen shows them; scale 0: the screen's.
+  static std::shared_ptr<UIImage> imageOfScreen(double scale = 0);
   static bool writePNG(const UIImage& image, const std::string& path);
 };
 

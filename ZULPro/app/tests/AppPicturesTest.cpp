@@ -17,6 +17,10 @@
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIApplication.h"
+#include "oskit/foundation/NotificationCenter.h"
+#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImageView.h"
@@ -25,6 +29,7 @@
 #include "oskit/ui/UITabBarItem.h"
 #include "oskit/ui/UITableView.h"
 #include "oskit/ui/UITableViewCell.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -88,6 +93,7 @@ protected:
 TEST_F(AppPicturesTest, EachTabShowsItsIconWhereItsItemPutsItOnTheBarsBackground)
 {
     const auto screen = recorder.capture("tab-bar");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_message_tab"));
     ASSERT_NE(screen, nullptr);
     const auto& bar = *root().tabBar();
     for (std::size_t tab = 0; tab < 4; ++tab) {
@@ -112,6 +118,7 @@ TEST_F(AppPicturesTest, ThePushedScreensBackButtonShowsItsChevronOnTheNavigation
     stackOfTab(0).pushBoard_animated(board, false);
     settle();
     const auto screen = recorder.capture("back-button");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_pushed_screen"));
     ASSERT_NE(screen, nullptr);
     const auto button =
         std::dynamic_pointer_cast<oskit::ui::UIButton>(board->navigationItem()->leftBarButtonItems().at(0)->customView());
@@ -145,6 +152,7 @@ TEST_F(AppPicturesTest, TheMeTabsRowsShowTheirIconsAndTheProfileItsCodeMark)
     ASSERT_NE(main, nullptr);
     main->view()->layoutIfNeeded();
     const auto screen = recorder.capture("me-tab");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_me_tab"));
     ASSERT_NE(screen, nullptr);
     for (long section = 1; section <= 4; ++section) {
         const auto cell = main->tableView()->cellForRowAtIndexPath({section, 0});
@@ -168,6 +176,7 @@ TEST_F(AppPicturesTest, TheMeTabsRowsShowTheirIconsAndTheProfileItsCodeMark)
     ASSERT_NE(code->image(), nullptr);
     EXPECT_EQ(code->image()->size().width, code->frame().size.width);
     EXPECT_EQ(code->image()->size().height, code->frame().size.height);
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_my_profile"));
     EXPECT_THAT(missing, testing::IsEmpty());
 }
 
@@ -184,6 +193,7 @@ TEST_F(AppPicturesTest, TheQrLoginPictureFillsItsViewAndThePageDotsMarkTheCurren
     EXPECT_EQ(picture->image()->size().width, picture->frame().size.width);
     EXPECT_EQ(picture->image()->size().height, picture->frame().size.height);
     const auto screen = recorder.capture("qr-login");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_qr_login"));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(pixelsDifferingOnScreen(*screen, onScreen(*picture), *picture->image()), 0);
 
@@ -202,6 +212,28 @@ TEST_F(AppPicturesTest, TheQrLoginPictureFillsItsViewAndThePageDotsMarkTheCurren
     EXPECT_GT(opaque[1], opaque[0]) << "the current page's dot is the filled one";
     EXPECT_EQ(opaque[0], opaque[2]);
     EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+TEST_F(AppPicturesTest, TheContactsAndAppsTabsShowTheirFirstScreensUnderTheirTitles)
+{
+    root().setSelectedIndex(1);
+    settle();
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_contacts_tab"));
+    root().setSelectedIndex(2);
+    settle();
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_apps_tab"));
+    EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+TEST_F(AppPicturesTest, TheMessageTabsBadgeCountsUnreadMessagesUpTo99)
+{
+    for (const long unread : {7L, 120L}) {
+        oskit::ui::UIApplication::sharedApplication().setApplicationIconBadgeNumber(unread);
+        oskit::NotificationCenter::defaultCenter().post(AppBoard_iPhone::BADGE_CHANGE());
+        settle();
+        EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*root().tabBar(),
+                                                            "app_tab_bar_" + std::to_string(unread) + "_unread"));
+    }
 }
 
 }  // namespace

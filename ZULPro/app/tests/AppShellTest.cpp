@@ -6,20 +6,26 @@
 
 #include <map>
 
+#include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
+#include "IMSDK/model/XJUser.h"
 #include "IMSDK/service/XJActions.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfContext.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "ZULPro/app/tests/AppShellFixture.h"
+#include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ContantsBoard_iPhone.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/message/keyboard/ExpressionChatInputBoard.h"
 #include "oskit/board/BoardReachability.h"
+#include "oskit/board/BoardStack.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
@@ -183,6 +189,30 @@ TEST_F(AppShellTest, TheUnreadBadgeShowsUpTo99ThenCapsAt99Plus)
         before = shown;
     }
     EXPECT_EQ(AppBoard_iPhone::BADGE_CHANGE(), "notify.AppBoard_iPhone.BADGE_CHANGE");
+}
+
+TEST_F(AppShellTest, AChatALinkNamesComesOverWhateverIsShownInTheAppsBar)
+{
+    saveAccount();
+    launch();
+    ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "ann.db").string()));
+    XJUser bo;
+    bo.setID("u2");
+    bo.setName("Bo");
+    XJDataHelper::addUser(bo);
+    oskit::ui::UIViewController* shown = &root();
+    while (shown->presentedViewController()) shown = shown->presentedViewController().get();
+
+    root().chatToUser("u2");
+    const auto* stack = dynamic_cast<oskit::board::BoardStack*>(shown->presentedViewController().get());
+    ASSERT_NE(stack, nullptr) << "the chat is presented over what was shown";
+    ASSERT_EQ(stack->boards().size(), 1u);
+    const auto* chat = dynamic_cast<ChatDetailBoard_iPhone*>(stack->boards().front().get());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->conversation(), nullptr);
+    EXPECT_EQ(chat->conversation()->ID(), "u2");
+    EXPECT_EQ(chat->conversation()->name(), "Bo");
+    EXPECT_EQ(stack->navigationBar()->barTintColor(), AppLook::blueColor());
 }
 
 TEST_F(AppShellTest, TheLoginBoardIsPresentedOnceAndForgetsTheLinkedUser)

@@ -14,6 +14,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ TEST_F(WaterMark, DrawnFaintlyAboveTheScreens)
     const auto picture = oskit::ui::UIViewRenderer::imageOfView(*window_, 1);
     ASSERT_TRUE(picture);
     const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "watermark_window.png";
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window_, "watermark_over_a_screen"));
     EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(*picture, path.string()));
 
     // Over the blue screen the text shows as a half-strength grey (never full strength), and

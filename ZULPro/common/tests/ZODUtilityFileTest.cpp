@@ -66,11 +66,18 @@ TEST(ZODUtilityFiles, DictionaryFilesRoundTrip)
 
 TEST(ZODUtilityFiles, TheFourInchScreen)
 {
+    struct Case {
+        oskit::ui::CGSize points;
+        double scale;
+        bool fourInch;
+    };
+    // Only both sides in pixels make it: the 3.5-inch screen shares its width.
+    const Case cases[] = {{{320, 568}, 2, true}, {{375, 667}, 2, false}, {{320, 480}, 2, false}, {{320, 568}, 3, false}};
     auto& screen = oskit::ui::UIScreen::mainScreen();
-    screen.setSize({320, 568}, 2);
-    EXPECT_TRUE(ZODUtility::isiphone5());
-    screen.setSize({375, 667}, 2);
-    EXPECT_FALSE(ZODUtility::isiphone5());
+    for (const auto& c : cases) {
+        screen.setSize(c.points, c.scale);
+        EXPECT_EQ(ZODUtility::isiphone5(), c.fourInch) << c.points.width << "x" << c.points.height << "@" << c.scale;
+    }
 }
 
 }  // namespace

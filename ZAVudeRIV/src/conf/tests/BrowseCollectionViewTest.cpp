@@ -8,6 +8,7 @@
 #include "ZAVudeRIV/src/conf/core/ant/view/BrowseCollectionViewCell.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/foundation/MainQueue.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using oskit::ui::CGSize;
 using oskit::ui::UIColor;
@@ -86,6 +87,8 @@ TEST_F(BrowseCollectionViewCellTest, EachKindOfItemGetsItsPicture) {
     EXPECT_EQ(shown()->size(), c.size) << c.module << c.withFile;
     EXPECT_TRUE(item->isGetImage());
     EXPECT_EQ(item->getImage(), shown());
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*cell, "document_cell_" + std::to_string(c.module) +
+                                                                   (c.withFile ? "_with_file" : "")));
   }
   EXPECT_EQ(cell->titleLabel()->text(), "Minutes.pdf");
 }

@@ -16,6 +16,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace conf_user_list_table_view_test {
 
@@ -160,9 +161,14 @@ TEST_F(ConfUserListTableViewTest, RowsFollowTheRosterAndTheHeaderCountsThemWithT
   EXPECT_EQ(view.countLabel()->text(), "用户数: 4\t旁听用户数: 2");
   EXPECT_THROW(Row(21), std::runtime_error);
 
-  Join(Participant{25, kWindows, 0, 0, u"A participant whose name is far longer than any row can show"});
+  // A name as long as the roster carries (38 wide characters), longer than the row shows.
+  std::string longName;
+  for (int i = 0; i < 38; ++i) longName += "长";
+  Join(Participant{25, kWindows, 0, 0, std::u16string(38, u'长')});
+  EXPECT_EQ(Row(25).name(), longName);
   window->layoutIfNeeded();
   EXPECT_EQ(oskit::ui::LabelFitCheck::describe(oskit::ui::LabelFitCheck::misfitsIn(*panel)), "");
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*panel, "roster_with_bystanders"));
 }
 
 TEST_F(ConfUserListTableViewTest, IconsShowRoleAudioAndVideoStateByClientKind) {
@@ -204,6 +210,7 @@ TEST_F(ConfUserListTableViewTest, IconsShowRoleAudioAndVideoStateByClientKind) {
               std::make_tuple(std::string(c.role), std::string(c.audio), std::string(c.video)))
         << "uid " << c.user.uid;
   }
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*panel, "roster_roles_and_states"));
 }
 
 TEST_F(ConfUserListTableViewTest, WithoutTheHostRoleNoControlIsOfferedAndNoneActs) {
@@ -218,6 +225,7 @@ TEST_F(ConfUserListTableViewTest, WithoutTheHostRoleNoControlIsOfferedAndNoneAct
   EXPECT_FALSE(view.setUserAudioPermission_Allow(21, false));
   EXPECT_TRUE(MenuFor(21).empty());
   EXPECT_EQ(engine.Take(), std::vector<std::string>{});
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*panel, "roster_participant"));
 
   Role("Host", kMe);
   kit.onRecvModifyHost();
@@ -225,6 +233,7 @@ TEST_F(ConfUserListTableViewTest, WithoutTheHostRoleNoControlIsOfferedAndNoneAct
   EXPECT_FALSE(view.allABtn()->isHidden());
   EXPECT_TRUE(Row(21).audioBtn()->isEnabled());
   EXPECT_EQ(Row(21).AVdelegate(), &view);
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*panel, "roster_host"));
 }
 
 TEST_F(ConfUserListTableViewTest, InTheSidePanelOfAPhonesScreenTheHostsMuteAllButtonStaysWithinReach) {

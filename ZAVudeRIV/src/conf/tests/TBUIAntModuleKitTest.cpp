@@ -120,9 +120,11 @@ TEST_F(TBUIAntModuleKitTest, ToolbarTapsSetTheDrawingMode) {
   EXPECT_EQ(drawing().penWidth(), 2);
   EXPECT_EQ(meeting.calls, (Calls{"delStrokeArrow"}));
 
+  meeting.calls.clear();
   tap(2);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kEraser);
   EXPECT_EQ(drawing().penWidth(), 30);
+  EXPECT_EQ(meeting.calls, (Calls{"delStrokeArrow"})) << "the eraser, like the pen, takes the arrow down";
   EXPECT_FALSE(kit->annotationView()->shareDataBoardView()->isScrollEnabled()) << "a finger erases, not scrolls";
   tap(2);
   EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kNoTool);

@@ -17,6 +17,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using oskit::ui::CGRect;
 using oskit::ui::LabelFitCheck;
@@ -100,6 +101,7 @@ TEST_F(TBUIConfSetModuleKitTest, ListShowsQualityAndFollowRowsFromTheEngineState
   EXPECT_NE(UITestDriver::findViewWithTextIn(*shown->cellForRowAtIndexPath({0, 1})->contentView(), "跟随主讲人的画面"),
             nullptr);
   EXPECT_EQ(LabelFitCheck::describe(LabelFitCheck::misfitsIn(*panel)), "");
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*panel, "settings_list_following"));
 
   // Showing the rows again gives each cell one label and one icon, not a second pair.
   const size_t pieces = shown->cellForRowAtIndexPath({0, 1})->contentView()->subviews().size();

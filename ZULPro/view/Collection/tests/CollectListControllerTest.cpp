@@ -21,6 +21,7 @@
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UITableViewRowAction.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -67,6 +68,7 @@ TEST_F(CollectListControllerTest, FavouritesListNewestFirstEachInTheRowOfItsKind
     EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath({0, 2}).size.height, list->cellFrameArr()[1]->cellHeight());
     EXPECT_EQ(table.frame(), CGRectMake(10, 10, 375 - 20, list->view()->bounds().size.height - 84));
     drawScreen("favourites-list");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("favourites_list"));
 
     // Only favourites are swiped away, and only the server's new list removes them.
     EXPECT_TRUE(list->tableView_canEditRowAtIndexPath(table, {0, 0}));
@@ -93,12 +95,15 @@ TEST_F(CollectListControllerTest, EveryKindIsDrawnInTheListAndAloneWithLabelsTha
     for (long row = 0; row < 14; row += 2) {
         table.scrollToRowAtIndexPath_atScrollPosition_animated({0, row}, UITableViewScrollPosition::top, false);
         drawScreen("favourites-kinds-" + std::to_string(row / 2));
+        EXPECT_TRUE(testkit::ReferencePictures::screenMatches("favourites_kinds_" + std::to_string(row / 2)));
     }
     for (long row = 0; row < 14; row += 2) {
         list->tableView_didSelectRowAtIndexPath(table, {0, row});
         advance(500);
         ASSERT_NE(dynamic_cast<CollectDetailController*>(stack->topViewController()), nullptr) << row;
         drawScreen("favourite-detail-" + list->collectArray()[static_cast<std::size_t>(row / 2)]->ID().value_or(""));
+        EXPECT_TRUE(testkit::ReferencePictures::screenMatches(
+            "favourite_detail_" + list->collectArray()[static_cast<std::size_t>(row / 2)]->ID().value_or("")));
         stack->popViewControllerAnimated(false);
         advance(500);
     }
@@ -122,6 +127,7 @@ TEST_F(CollectListControllerTest, HostileRecordsAreOrderedDrawnAndFetchedInsideT
         ASSERT_TRUE(table.cellForRowAtIndexPath({0, row})) << row;
     }
     drawScreen("favourites-hostile");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("favourites_hostile"));
     const auto& items = list->cellFrameArr()[2]->fileArray();
     ASSERT_EQ(items.size(), 1U);
     const auto target = items.front()->getRealPath().value_or("");
@@ -152,6 +158,7 @@ TEST_F(CollectListControllerTest, WithoutFavouritesTheListSaysSo)
     EXPECT_DOUBLE_EQ(empty->frame().midX(), UIScreen::mainScreen().bounds().size.width / 2);
     EXPECT_NE(UITestDriver::findViewWithText("Delete successfully"), nullptr);
     drawScreen("favourites-empty");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("favourites_empty"));
 }
 
 TEST_F(CollectListControllerTest, ADeletionTheServerRefusedIsReportedAsFailed)
@@ -217,6 +224,7 @@ TEST_F(CollectListControllerTest, RowsOpenTheDetailAndCardsTheAttachmentScreen)
     EXPECT_FALSE(text->sourceLabel()->isHidden());
     EXPECT_TRUE(text->timeLabel()->isHidden());
     drawScreen("favourite-detail");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("favourite_detail"));
     stack->popViewControllerAnimated(false);
     advance(500);
 

@@ -25,6 +25,7 @@
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIControl.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -221,6 +222,8 @@ TEST_F(CollectRowsTest, AStoredVideoShowsItsFirstPictureWithoutASpinnerAlsoWhenD
     EXPECT_FALSE(row->imageView()->indicator()->isAnimating());
     EXPECT_FALSE(row->playBtn()->isHidden());
     EXPECT_FALSE(screen_pixels::samePicture(*row->imageView()->image(), *UIImage::imageNamed("UndownloadImage")));
+    // The first picture fills its frame with the play button at its centre.
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*row, "video_favourite_row"));
 }
 
 TEST_F(CollectRowsTest, AVoiceClipPlaysAndStopsWhenAnotherStarts)

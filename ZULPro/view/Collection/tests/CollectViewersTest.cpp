@@ -26,6 +26,7 @@
 #include "oskit/ui/UIPageControl.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIWindow.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -143,6 +144,7 @@ TEST_F(CollectViewersTest, AStoredVideoPlaysInThePlayerScreenAndABrokenOneOpensN
     advance(10);
     // The red picture fits the screen's width: black above and below it.
     const auto screen = drawScreen("favourite-video-player");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("favourite_video_player"));
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 667), UIColor::redColor()))
         << screen->colorAtPixel(375, 667).rgbHex();

@@ -10,10 +10,13 @@
 #include "ZULPro/view/Meeting/video/XJ_VDefaultView.h"
 #include "ZULPro/view/Meeting/window/XJ_AnnotateBarMgr.h"
 #include "ZULPro/view/Meeting/window/XJ_AntContainer.h"
+#include "ZULPro/view/Meeting/window/XJ_AnnotationToolbar.h"
+#include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -71,6 +74,28 @@ TEST_F(MeetingPicturesTest, TheAnnotationBarTakesItsSizesFromTheAppsPicturesAndS
                                                                    static_cast<int>(y * drawn->scale())),
                                                UIColor::whiteColor());
     EXPECT_GT(white, 5);
+    EXPECT_THAT(pictures.missing, testing::IsEmpty());
+}
+
+TEST_F(MeetingPicturesTest, TheAnnotationPanelShowsTheKitsToolsOneAboveTheOtherInTheirOrder)
+{
+    // The kit's buttons, each in a colour of its own so that their order shows.
+    std::vector<std::shared_ptr<UIButton>> tools;
+    const std::pair<long, UIColor> looks[] = {{XJ_AnnotationToolbar::kMoreTag, UIColor(1, 1, 0, 1)},
+                                              {XJ_AnnotationToolbar::kBrushTag, UIColor::greenColor()},
+                                              {XJ_AnnotationToolbar::kEraserTag, UIColor::redColor()},
+                                              {XJ_AnnotationToolbar::kPaletteTag, UIColor::whiteColor()}};
+    for (const auto& [tag, colour] : looks) {
+        tools.push_back(UIButton::buttonWithType(UIButtonType::custom));
+        tools.back()->setTag(tag);
+        tools.back()->setBackgroundColor(colour);
+    }
+    auto strip = XJ_AnnotationToolbar::initWitBtnArr(tools);
+    const CGSize handle = MeetingResources::pictures().at("antModule_ic_sidebar_on").size;
+    const CGSize panel = MeetingResources::pictures().at("antModule_ic_annotate_bg").size;
+    strip->setFrame({{0, 0}, {handle.width + panel.width, 240}});
+    strip->layoutViews();
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*strip, "annotation_panel"));
     EXPECT_THAT(pictures.missing, testing::IsEmpty());
 }
 

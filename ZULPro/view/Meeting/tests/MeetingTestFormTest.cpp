@@ -2,6 +2,7 @@
 #include "ZULPro/view/Meeting/CreatConfController.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
 #include "oskit/ui/UIAlertController.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace meeting_test_form_test {
 
@@ -33,7 +34,7 @@ TEST_F(MeetingTestFormTest, EachRequiredFieldLeftEmptyGivesTheAlertButTheTopicIs
 {
     EXPECT_EQ(form->siteNameTextF()->text(), "127.0.0.1:9");
     EXPECT_EQ(form->displayNameTextF()->text(), "test6");
-    drawScreen("meeting_test_form");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("meeting_test_form"));
 
     const std::vector<std::shared_ptr<UITextField>> required = {form->displayNameTextF(), form->userNameTextF(),
                                                                 form->meetingPwdTextF(), form->siteNameTextF()};
@@ -45,6 +46,10 @@ TEST_F(MeetingTestFormTest, EachRequiredFieldLeftEmptyGivesTheAlertButTheTopicIs
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->alertTitle().value_or(""), "注意");
         EXPECT_EQ(alert->message().value_or(""), "信息输入不完整");
+        // Its one button is the only way out of the alert.
+        if (field == required.front()) {
+            EXPECT_TRUE(testkit::ReferencePictures::screenMatches("meeting_test_form_incomplete"));
+        }
         form->dismissViewControllerAnimated_completion(false);
         advance(1000);
         field->setText(kept);

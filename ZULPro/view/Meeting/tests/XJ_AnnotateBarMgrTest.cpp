@@ -51,13 +51,17 @@ TEST_F(XJ_AnnotateBarMgrTest, TheStripRunsTheFullHeightAtTheRightEdgeWithOnlyIts
     auto strip = bar->annotateToolbar();
     ASSERT_EQ(strip->superview(), container.get());
     EXPECT_EQ(strip->frame(), (CGRect{{667 - 20, 0}, {20 + 44, 147}}));
-    // Without a size nothing shows; with one again everything does.
+    // Without a size nothing shows, not even an open palette; with one again everything does.
+    bar->TBUIAntToolbar_ItemClick(*kitButton(3));
+    ASSERT_TRUE(paletteOpen());
     container->setFrame({});
     container->layoutSubviews();
     EXPECT_TRUE(strip->isHidden());
+    EXPECT_TRUE(bar->paletteView()->isHidden());
     container->setFrame({{0, 227}, {667, 147}});
     container->layoutSubviews();
     EXPECT_FALSE(strip->isHidden());
+    EXPECT_FALSE(bar->paletteView()->isHidden());
 }
 
 TEST_F(XJ_AnnotateBarMgrTest, ThePaletteOpensOnTheLowerEdgeAndEveryStatusClosesIt)

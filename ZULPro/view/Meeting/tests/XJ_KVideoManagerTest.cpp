@@ -187,6 +187,23 @@ TEST_F(XJ_KVideoManagerTest, DoubleTapTogglesFullScreenFromTwoPanesOnAndPausesTh
     EXPECT_TRUE(kit.called("resume 7/5"));
 }
 
+TEST_F(XJ_KVideoManagerTest, AClosedVideosPaneShowsItsPlaceholderAndADoubleTapDoesNotEnlargeIt)
+{
+    manager.addLocalVideo();
+    manager.TBUIVideoDelegate_OnUserJoined_DisplayName(user(7), "Bob");
+    manager.TBUIVideoDelegate_UserVideoOpen_Channel(user(7), 3);
+    layout();
+    manager.TBUIVideoDelegate_UserVideoClose_Channel(user(7), 3);
+    layout();
+    auto bob = container().findSupportView(7);
+    ASSERT_NE(bob, nullptr);
+    ASSERT_EQ(bob->superview(), &container());
+    EXPECT_TRUE(hasPlaceholder(7));
+    bob->doubleTapped();
+    EXPECT_FALSE(container().hasViewFullScreen());
+    EXPECT_FALSE(bob->bFullScreen());
+}
+
 TEST_F(XJ_KVideoManagerTest, ALeaveThatChangesTheSplitEndsFullScreenAndResumesTheVideos)
 {
     manager.TBUIVideoDelegate_OnUserJoined_DisplayName(user(7), "Bob");

@@ -291,6 +291,12 @@ TEST_F(XJ_LiveMeetingTest, InTheAppsBundleTheHostsWindowFindsEveryPictureItsStri
         ASSERT_NE(button, nullptr) << caption;
         EXPECT_NE(button->backgroundImageForState(UIControlStateNormal), nullptr) << caption;
     }
+    // Reducing leaves the reduce button as it was, to be tapped again once the live fills the screen.
+    auto* reduce = dynamic_cast<UIButton*>(UITestDriver::findViewWithAccessibilityLabel("scaleWindow"));
+    ASSERT_TRUE(UITestDriver::tap(*reduce));
+    pumpFor(500);
+    EXPECT_TRUE(XJ_MeetingWindow::shareInstance()->isReduced());
+    EXPECT_TRUE(reduce->isEnabled());
     // The window's own pictures come from the app's main bundle; the SDK's annotation items ask
     // for its own bundle folder, which the app's build does not lay out.
     std::vector<std::string> fromMainBundle;

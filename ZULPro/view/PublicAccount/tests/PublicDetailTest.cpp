@@ -8,6 +8,7 @@
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
 #include "ZULPro/view/PublicAccount/resources/PublicAccountResources.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST_F(PublicDetailTest, AUserOffTheWhiteListSeesNoButtonsEvenWhenFollowing)
     EXPECT_EQ(buttonsIn(*detail->footerView()), 0);
     EXPECT_EQ(detail->tableView()->rectForRowAtIndexPath({0, 0}).size.height, 44) << "an empty intro";
     drawScreen("PublicAccounts_detailNotWhite");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("publicaccounts_detailnotwhite"));
 }
 
 TEST_F(PublicDetailTest, FollowingAndUnfollowingChangeTheScreenAtOnce)
@@ -99,6 +101,7 @@ TEST_F(PublicDetailTest, AFollowedAccountShowsItsRowsAndOpensItsOwnHistory)
         EXPECT_NE(oskit::ui::UITestDriver::findViewWithText(shown), nullptr) << shown;
     EXPECT_GT(detail->tableView()->rectForRowAtIndexPath({0, 0}).size.height, 44) << "three lines of intro";
     drawScreen("PublicAccounts_detailFollowed");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("publicaccounts_detailfollowed"));
 
     ASSERT_TRUE(tapText("View history"));
     advance(500);

@@ -13,6 +13,7 @@
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/foundation/Base64.h"
 #include "oskit/ui/UIPopupMenu.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST_F(PublicMessageScreenTest, EmptyAndOddBlocksShowWithoutReadingPastTheirArti
     advance(500);
     EXPECT_EQ(dynamic_cast<PublicViewController*>(top()), screen.get()) << "nothing opened";
     drawScreen("PublicMessages_oddBlocks");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("publicmessages_oddblocks"));
 }
 
 TEST_F(PublicMessageScreenTest, TheMenuBarSplitsTheWidthAndOpensItemsAndSubItems)
@@ -154,6 +156,7 @@ TEST_F(PublicMessageScreenTest, TheMenuBarSplitsTheWidthAndOpensItemsAndSubItems
     screen->addMenuButtonsWithMenuModel(menu);
     EXPECT_EQ(buttonsOnScreen(), 2);
     drawScreen("PublicMessages_menu");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("publicmessages_menu"));
 
     XJTapGestureRecognizer stray;
     stray.setXjTag(7);

@@ -23,6 +23,7 @@
 #include "oskit/ui/UITableViewRowAction.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -167,6 +168,7 @@ TEST_F(MyFiles, EachFileIsListedOnceUnderTheDayOfItsFirstStoredRowNewestDayFirst
         EXPECT_EQ((*line)->backgroundColor(), UIColor::colorWithRed_green_blue_alpha(27 / 255.0, 106 / 255.0, 205 / 255.0, 0.5));
     }
     drawScreen("my-files");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("my_files"));
 }
 
 TEST_F(MyFiles, TheTypeButtonsFilterAndTheSearchStillFindsEveryFile)
@@ -207,6 +209,7 @@ TEST_F(MyFiles, TheTypeButtonsFilterAndTheSearchStillFindsEveryFile)
     EXPECT_EQ(names(board->fileArray().front()->attachModelArray), std::vector<std::string>{"shot.png"});
     EXPECT_DOUBLE_EQ(board->toolBar()->mark()->center().x, board->toolBar()->buttons()[MyFileBoard_iPhone::PICTURE]->center().x);
     drawScreen("my-files-pictures");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("my_files_pictures"));
 
     search(*board, "PDF");
     EXPECT_EQ(names(board->searchResults()), std::vector<std::string>{"report.pdf"});

@@ -11,6 +11,7 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -106,6 +107,7 @@ TEST_F(SandBox, FoldersComeFirstThenFilesByTheirExactNames)
     EXPECT_EQ(fileRow(1).nameLabel()->text(), "A.txt");
     EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({0, 1}).size.height, 64);
     drawScreen("local_files");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("local_files"));
 }
 
 TEST_F(SandBox, EnteringAFolderAndGoingBackThenLeavingTheBoard)
@@ -142,6 +144,7 @@ TEST_F(SandBox, InSelectModeOneTickedFileIsHandedOver)
     EXPECT_TRUE(fileRow(1).isChecked());
     EXPECT_TRUE(okEnabled());
     const auto screen = drawScreen("local_files_select");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("local_files_select"));
     ASSERT_TRUE(screen);
     const auto& mark = fileRow(1).checkMark();
     const CGRect onScreen = mark->convertRect_toView(mark->bounds(), nullptr);

@@ -8,6 +8,7 @@
 #include "ZULPro/view/contants/ChangeDeptController.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST_F(ChangeDeptEndToEndTest, TheChosenDepartmentIsKeptByTheServerAndTheStore)
     EXPECT_EQ(chooser->tableView()->cellForRowAtIndexPath({0, sales})->accessoryType(),
               UITableViewCellAccessoryType::checkmark);
     drawScreen("e2e_department_change");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("e2e_department_change"));
     advance(1500);
     EXPECT_NE(top(), chooser.get()) << "goes back once the change is kept";
 

@@ -6,6 +6,7 @@
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/contants/ChangeDeptController.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TEST_F(ChangeDeptTest, TheFirstDepartmentStandsInForAnUnknownMainOneAndOneRowIsT
     ASSERT_EQ(chooser->orgArr().size(), 3u);
     EXPECT_EQ(ticks(), (std::vector<bool>{true, false, false}));  // not both departments called Design
     drawScreen("department_change");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("department_change"));
 
     // Offline the request is refused at once: said so, the tick follows the choice.
     tapRow(*chooser->tableView(), 2);

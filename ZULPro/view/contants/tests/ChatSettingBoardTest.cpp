@@ -17,6 +17,7 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UISwitch.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(ChatSettingBoardTest, RowsProfileAndPinning)
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->name()->text(), "Bob");
     drawScreen("chat_settings");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("chat_settings"));
 
     auto* pin = dynamic_cast<oskit::ui::UISwitch*>(board->tableView()->cellForRowAtIndexPath({3, 0})->accessoryView().get());
     ASSERT_NE(pin, nullptr);

@@ -13,6 +13,7 @@
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/model/XJUser.h"
+#include "ZULPro/common/NavigationBarLook.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/contants/ContactsChatBoard.h"
 #include "ZULPro/view/contants/DepartModel.h"
@@ -38,6 +39,8 @@ protected:
         oskit::AppFolders::setResourcesFolder(bundle);
         first = oskit::board::Board::board();
         stack = oskit::board::BoardStack::stackWithFirstBoard(first);
+        // The bar of the tabs' stacks, where the app shows these screens.
+        NavigationBarLook::apply(*stack->navigationBar());
         window->setRootViewController(stack);
         oskit::board::BoardStack::setPushHook(
             [this](oskit::board::BoardStack&, oskit::board::Board&, bool animated) { lastPushAnimated = animated; });

@@ -15,6 +15,7 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ TEST_F(ContactsEndToEndTest, BrowseToADepartmentSeePresenceOpenAProfileAndSearch
     EXPECT_EQ(bobRow->name()->text(), "Bob Baker");
     EXPECT_EQ(bobRow->status()->text(), "[Online]");
     drawScreen("e2e_department");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("e2e_department"));
 
     tapRow(*browser->tableView(), 1, 1);
     advance(500);
@@ -88,6 +90,7 @@ TEST_F(ContactsEndToEndTest, BrowseToADepartmentSeePresenceOpenAProfileAndSearch
     EXPECT_NE(UITestDriver::findViewWithText("13800000002"), nullptr);
     EXPECT_NE(UITestDriver::findViewWithText("Engineering"), nullptr);
     drawScreen("e2e_profile");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("e2e_profile"));
 
     stack->popToBoard_animated(tab.get(), false);
     advance(0);

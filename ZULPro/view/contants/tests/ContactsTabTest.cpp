@@ -12,6 +12,7 @@
 #include "ZULPro/view/contants/UserSearchTableViewController.h"
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST_F(ContactsTabTest, TheEntriesCountGroupsDiscussionsAndFriendsAndTheFooterTe
     EXPECT_EQ(board->friendGroupsArray()[0].detailText, "0");
     EXPECT_NE(UITestDriver::findViewWithText("No friend yet!"), nullptr);
     drawScreen("contacts_tab_no_friends");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("contacts_tab_no_friends"));
 
     befriend("u2");
     befriend("u3");
@@ -110,6 +112,7 @@ TEST_F(ContactsTabTest, TheEntriesCountGroupsDiscussionsAndFriendsAndTheFooterTe
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_NOTIFY_USERSTATUS_DONE(), {}, info);
     window->layoutIfNeeded();
     const auto screen = drawScreen("contacts_tab");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("contacts_tab"));
     for (long section = 0; section < board->tableView()->numberOfSections(); ++section) {
         if (board->tableView()->numberOfRowsInSection(section) > 0) {
             EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({section, 0}).height(), ContantsBoard_iPhone::ROW_HEIGHT) << section;
@@ -172,6 +175,7 @@ TEST_F(ContactsTabTest, TheSearchFindsUsersAfterAPauseAndRefusesOneself)
     EXPECT_EQ(results->searchResults().size(), 2u);
     window->layoutIfNeeded();
     drawScreen("contacts_search");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("contacts_search"));
     const auto meRow = board->searchResults()[0]->ID() == "u1" ? 0 : 1;
     tapRow(*results->tableView(), meRow);
     ASSERT_NE(presentedAlert(), nullptr);

@@ -26,6 +26,7 @@
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITextField.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST_F(FriendScreensTest, FriendGroupsShowTheirCountsAndTheSearchFindsEveryFrien
         EXPECT_EQ(cell->detailText()->text(), shown[row].second);
     }
     drawScreen("friends_board");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_board"));
 
     // A group's row slides its friends in; back from there, the list shows the groups and
     // counts stored meanwhile.
@@ -164,6 +166,7 @@ TEST_F(FriendScreensTest, AGroupScreenListsItsFriendsFindsOthersAndARefusedRemov
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->name()->text(), "张伟");
     drawScreen("friends_default_group");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_default_group"));
 
     search(*board->searchDisplay(), "bob");
     EXPECT_EQ(namesOf(board->searchResults()), std::vector<std::string>{"Bob Baker"});
@@ -190,6 +193,7 @@ TEST_F(FriendScreensTest, ManagementKeepsTheDefaultGroupAndChecksNamesBeforeSend
     window->layoutIfNeeded();
     EXPECT_EQ(board->tableView()->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "Default friend group");
     drawScreen("friends_manage_offline");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_manage_offline"));
 
     // The default group is neither renamed nor deleted.
     tapRow(*board->tableView(), 0);
@@ -250,6 +254,7 @@ TEST_F(FriendScreensTest, TheChooserChecksTheHoldingGroupAndInSelectModeHandsThe
     EXPECT_EQ(table.cellForRowAtIndexPath({1, 0})->accessoryType(), oskit::ui::UITableViewCellAccessoryType::none);
     EXPECT_EQ(table.cellForRowAtIndexPath({1, 1})->accessoryType(), oskit::ui::UITableViewCellAccessoryType::checkmark);
     drawScreen("friends_chooser_select");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_chooser_select"));
 
     tapRow(table, 0, 1);
     advance(500);
@@ -300,6 +305,7 @@ TEST_F(FriendScreensTest, TheInvitationScreenInItsModes)
     EXPECT_NE(UITestDriver::findViewWithText("Default friend group"), nullptr);
     invite->descField()->resignFirstResponder();
     drawScreen("friends_invite_offline");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_invite_offline"));
     // Offline: refused at once; the screen stays, ready to send again.
     invite->sendInvitation();
     EXPECT_EQ(tipOn(*invite), "Operation failed");
@@ -337,6 +343,7 @@ TEST_F(FriendScreensTest, TheInvitationScreenInItsModes)
             EXPECT_NE(UITestDriver::findViewWithText("Verification message:None"), nullptr);
             EXPECT_EQ(detail->tableView_heightForRowAtIndexPath(table, {1, 0}), 44);
             drawScreen("friends_invitation_pending");
+            EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_invitation_pending"));
         }
         stack->popToBoard_animated(first.get(), false);
         advance(0);
@@ -376,6 +383,7 @@ TEST_F(FriendScreensTest, NewFriendsListsReceivedInvitationsWithTheirStatusAndDe
 
     // The pending row's button is drawn in the agree colour, the answered ones on white.
     const auto screen = drawScreen("friends_new_friends_offline");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_new_friends_offline"));
     ASSERT_NE(screen, nullptr);
     auto centreOf = [&](long n) {
         auto* row = rowAt<FriendInvitationCell_iPhone>(*board->tableView(), n);

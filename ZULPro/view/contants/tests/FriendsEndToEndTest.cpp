@@ -28,6 +28,7 @@
 #include "oskit/ui/UITipsView.h"
 #include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
     const std::string partners = partnersID();
     ASSERT_FALSE(partners.empty());
     drawScreen("friends_manage");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_manage"));
     tapRight(*manage, "Complete");
     advance(500);
 
@@ -176,6 +178,7 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
     window->layoutIfNeeded();
     EXPECT_NE(UITestDriver::findViewWithText("partners"), nullptr);
     drawScreen("friends_invite");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_invite"));
     tapRight(*invite, "Send");
     EXPECT_EQ(tipOn(*invite), "Operating...");
     EXPECT_FALSE(invite->navigationItem()->rightBarButtonItem()->isEnabled());
@@ -225,6 +228,7 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
     EXPECT_EQ(detail->user()->ID(), "10005");
     chooseGroup(*detail, "partners");
     drawScreen("friends_invitation_detail");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_invitation_detail"));
     ASSERT_TRUE(UITestDriver::tapText("Agree"));
     const auto told = erin->next(XJCmdCode::CMD_NTE_FRIEND());
     ASSERT_TRUE(told.has_value());
@@ -254,6 +258,7 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
         }
     }
     drawScreen("friends_groups");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_groups"));
     for (long index = 0; index < 3; ++index) {
         if (friends->groupList()[static_cast<std::size_t>(index)]->ID() == partners) tapRow(*friends->tableView(), index);
     }
@@ -265,6 +270,7 @@ TEST_F(FriendsEndToEndTest, AnInvitationAcceptedOnEitherSideMakesFriendsInTheCho
     for (long index = 0; index < 2; ++index) names.insert(rowAt<FriendCell_iPhone>(*members->tableView(), index)->name()->text());
     EXPECT_EQ(names, (std::set<std::string>{"Dave Dunn", "Erin Evans"}));
     drawScreen("friends_partners");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_partners"));
 }
 
 TEST_F(FriendsEndToEndTest, ARenameSendsTheTypedNameAndADeleteRemovesTheRowItWasAskedFor)
@@ -342,6 +348,7 @@ TEST_F(FriendsEndToEndTest, ARefusalShowsAsFailedAndTheChooserPlacesAndRemovesAF
     EXPECT_EQ(checked->textLabel()->text(), "Default friend group");
     EXPECT_EQ(checked->accessoryType(), oskit::ui::UITableViewCellAccessoryType::checkmark);
     drawScreen("friends_chooser");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("friends_chooser"));
 
     // Tapping the checked group ends the friendship.
     tapRow(*chooser->tableView(), 0, 1);

@@ -13,6 +13,9 @@
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/foundation/Utf16Text.h"
+#include "oskit/ui/CGContext.h"
+#include "oskit/ui/UIGraphics.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -131,6 +134,7 @@ TEST_F(GlobalSearchTest, SectionsComeInOrderWithAtMostTenUsersAndOnlyWhenTheyHav
     EXPECT_EQ(history[1]->count, 2);
     EXPECT_EQ(history[1]->otherInformation, "2 related messages");
     const auto screen = drawScreen("global_search");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("global_search"));
 
     // The typed text is marked in the name line.
     auto cell = std::dynamic_pointer_cast<SearchResultCell>(search->tableView_cellForRowAtIndexPath(*search->tableView(), {1, 0}));
@@ -200,6 +204,24 @@ TEST_F(GlobalSearchTest, AMessageRowKeepsItsNameClearOfItsTimeAndMarksTheMatchIn
     }
 }
 
+TEST_F(GlobalSearchTest, ARowsAvatarIsDrawnRoundWhateverPictureItHolds)
+{
+    SearchResultCell cell("contact");
+    cell.setFrame({{0, 0}, {375, SearchResultCell::HEIGHT}});
+    auto model = std::make_shared<SearchResultDataModel>();
+    model->name = "Kimball";
+    cell.setDataModel(model);
+    // A square photo, opaque to its corners.
+    const oskit::ui::CGSize photo = cell.headerView()->frame().size;
+    oskit::ui::UIGraphicsBeginImageContextWithOptions(photo, true, 1);
+    oskit::ui::UIGraphicsGetCurrentContext()->setFillColor(oskit::ui::UIColor::redColor());
+    oskit::ui::UIGraphicsGetCurrentContext()->fillRect({{0, 0}, photo});
+    cell.headerView()->setImage(oskit::ui::UIGraphicsGetImageFromCurrentImageContext());
+    oskit::ui::UIGraphicsEndImageContext();
+    cell.layoutIfNeeded();
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(cell, "search_row_photo"));
+}
+
 TEST_F(GlobalSearchTest, OverTheConversationListTheSearchBarAndItsCancelButtonShowWhole)
 {
     // As the Message tab lays it: the search as the root of a stack of its own over the list.
@@ -217,6 +239,7 @@ TEST_F(GlobalSearchTest, OverTheConversationListTheSearchBarAndItsCancelButtonSh
     window->layoutIfNeeded();
     drawScreen("global_search_over_the_list");  // "Cancel" is not cut
     const auto cancel = overlay->cancelButton()->convertRect_toView(overlay->cancelButton()->bounds(), nullptr);
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("global_search_over_the_list"));
     EXPECT_LE(cancel.maxX(), window->bounds().maxX());
     const auto bar = overlay->searchBar()->convertRect_toView(overlay->searchBar()->bounds(), nullptr);
     EXPECT_LE(bar.maxX(), cancel.minX() + 3);
@@ -230,6 +253,7 @@ TEST_F(GlobalSearchTest, NothingFoundTellsSoUnlessOnlySpacesWereTypedAndClearing
     EXPECT_FALSE(search->emptyLabel()->isHidden());
     EXPECT_EQ(search->emptyLabel()->attributedText()->string(), "没有搜索到\u201Dzzz\u201C相关的内容");
     drawScreen("global_search_nothing");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("global_search_nothing"));
     type("   ");
     EXPECT_TRUE(search->emptyLabel()->isHidden());
     type("zzz");

@@ -27,6 +27,7 @@
 #include "oskit/ui/UITipsView.h"
 #include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(GroupEndToEndTest, AGroupIsCreatedFromThePickerOnceAndItsChatTakesTheBoar
     auto board = oskit::board::Board::board<CreateGroupNameBoard_iPhone>();
     show(board);
     drawScreen("group_create_empty");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_create_empty"));
     typeInto(*board->nameField(), "Launch", 0);
     ASSERT_TRUE(UITestDriver::tap(*board->nextButton()));
     advance(500);
@@ -174,6 +176,7 @@ TEST_F(GroupEndToEndTest, TheOwnerRenamesDescribesAndSetsHerNicknameAndTheMember
     ASSERT_TRUE(runUntil([&] { return group->name() == "Launch crew"; }));
     EXPECT_EQ(tipOn(*name), "Modify successfully");
     drawScreen("group_name_saved");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_name_saved"));
     EXPECT_EQ(bobHears(), std::string("EGM ") + kTeam);
     advance(1000);
     EXPECT_EQ(top(), first.get());
@@ -233,6 +236,7 @@ TEST_F(GroupEndToEndTest, TheOwnerNamesAnAdministratorRemovesAMemberAndHandsTheG
     ASSERT_NE(bobRow, nullptr);
     EXPECT_EQ(bobRow->role()->text(), "Admin");
     drawScreen("group_admin_set");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_admin_set"));
     EXPECT_EQ(bobHears(), std::string("NRO ") + kTeam);
     stack->popToBoard_animated(first.get(), false);
     advance(0);

@@ -20,6 +20,7 @@
 #include "oskit/ui/UIImagePickerController.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ TEST_F(GroupScreensTest, TheChooserReturnsItsDefaultTheGivenPictureOrTheLastChoi
     EXPECT_EQ(chooser->selectedImageName(), "group_image2");
     EXPECT_EQ(chooser->tiles()[2]->layer().borderWidth, 2);
     const auto screen = drawScreen("group_picture_chooser");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_picture_chooser"));
     // The ring of the chosen tile, on its left edge.
     const auto tile = chooser->tiles()[2]->convertRect_toView(chooser->tiles()[2]->bounds(), nullptr);
     EXPECT_TRUE(screen_pixels::sameColour(screen_pixels::colourAt(*screen, {tile.minX() + 1, tile.midY()}),
@@ -123,6 +125,7 @@ TEST_F(GroupScreensTest, TheCreationBoardChecksTheNameBeforeThePicker)
     EXPECT_EQ(board->title(), "Edit group profile");
     EXPECT_EQ(board->nameField()->placeholder(), "Group name (1-20 characters)");
     drawScreen("group_create");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_create"));
 
     board->next();
     EXPECT_EQ(tipOn(*board), "Group name length exceeds limits");
@@ -180,6 +183,7 @@ TEST_F(GroupScreensTest, ABuiltInPictureIsUploadedUnderItsNameBeforeTheGroupIsCr
     EXPECT_EQ(board->selectedImageName(), "group_image3");
     ASSERT_NE(board->icon()->currentImage(), nullptr);
     drawScreen("group_create_with_picture");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_create_with_picture"));
 
     board->membersChosen({"u2"});
     ASSERT_TRUE(pumpUntil([&] { return !tipOn(*board).empty() && !board->isCreating(); }));
@@ -252,6 +256,7 @@ TEST_F(GroupScreensTest, TheNameEditorSavesOnlyAChangeAndOnlyForWhoMayEdit)
     UITestDriver::deleteBackward();
     EXPECT_FALSE(name->isSaveEnabled());
     drawScreen("group_name_editor");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_name_editor"));
     stack->popToBoard_animated(first.get(), false);
 
     auto readOnly = oskit::board::Board::board<GroupNameSettingBoard_iPhone>();
@@ -290,6 +295,7 @@ TEST_F(GroupScreensTest, TheDescriptionIsCutAt200UnitsWithoutSplittingACharacter
     EXPECT_EQ(desc->desc()->text(), std::string(199, 'z')) << "half a character is not kept";
     EXPECT_EQ(desc->tip()->text(), "199/200");
     drawScreen("group_description_editor");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_description_editor"));
 }
 
 TEST_F(GroupScreensTest, TheNicknameEditorNeedsANewNonEmptyNickname)
@@ -311,6 +317,7 @@ TEST_F(GroupScreensTest, TheNicknameEditorNeedsANewNonEmptyNickname)
     EXPECT_EQ(oskit::Utf16Text::length(nick->nickNameField()->text()), 20u);
     EXPECT_TRUE(nick->isSaveEnabled());
     drawScreen("group_nickname_editor");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_nickname_editor"));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "oskit/ui/UITipsView.h"
 #include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ TEST_F(GroupSettingsEndToEndTest, SeeTheGridMuteAndPinThenQuitAndTheOthersNoLong
     ASSERT_EQ(settings->groupMembers().size(), 3u);
     EXPECT_EQ(settings->groupMembers()[0]->ID(), "10002");  // the owner first
     drawScreen("e2e_group_settings");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("e2e_group_settings"));
 
     auto& mute = switchOf(4, 1);
     mute.setOn(true);
@@ -223,6 +225,7 @@ TEST_F(GroupSettingsEndToEndTest, ADiscussionStartedFromPickedUsersOpensItsChatA
         return list->groupList().size() == 1 && list->groupList()[0]->memberCount() == 3;
     }));
     drawScreen("e2e_discussions");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("e2e_discussions"));
 
     // From the discussion's settings, dave is invited; the grid takes him in once the server has him.
     openSettings(opened->ID().value_or(""));
@@ -247,6 +250,7 @@ TEST_F(GroupSettingsEndToEndTest, ADiscussionStartedFromPickedUsersOpensItsChatA
     EXPECT_EQ(members->cmdStatus, 0);
     for (const char* id : {"10001", "10002", "10003", "10004"}) EXPECT_NE(members->content.find(id), std::string::npos) << id;
     drawScreen("e2e_discussion_settings");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("e2e_discussion_settings"));
 }
 
 TEST_F(GroupSettingsEndToEndTest, AOneToOneChatIsWidenedIntoADiscussionAndAnUnansweredOneIsReported)

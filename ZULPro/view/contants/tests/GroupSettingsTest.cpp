@@ -28,6 +28,7 @@
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UISwitch.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ TEST_F(GroupSettingsTest, OwnerAdministratorAndDiscussionGetTheirRows)
     EXPECT_EQ(board->groupMembers()[1]->ID(), "u3");
     EXPECT_NE(grid().removeButton(), nullptr);
     auto screen = drawScreen("group_settings_owner");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_settings_owner"));
     // The buttons' pictures are drawn where the grid places them: the plus has its upright
     // stroke, the minus has none, and the ring shows at the slot's edge. A button left without
     // its picture, or placed off its slot, shows here.
@@ -206,6 +208,7 @@ TEST_F(GroupSettingsTest, OwnerAdministratorAndDiscussionGetTheirRows)
     EXPECT_EQ(lastSectionsTitles().back(), "Quit this group");
     EXPECT_NE(grid().removeButton(), nullptr);
     drawScreen("group_settings_admin");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_settings_admin"));
 
     stack->popBoardAnimated(false);
     advance(0);
@@ -220,6 +223,7 @@ TEST_F(GroupSettingsTest, OwnerAdministratorAndDiscussionGetTheirRows)
     EXPECT_EQ(grid().removeButton(), nullptr);
     EXPECT_NE(grid().addButton(), nullptr);
     drawScreen("discussion_settings");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("discussion_settings"));
 }
 
 TEST_F(GroupSettingsTest, RowsOpenTheEditorsWithTheRightsOfTheRole)

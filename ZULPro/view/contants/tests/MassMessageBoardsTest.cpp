@@ -11,6 +11,7 @@
 #include "ZULPro/view/contants/MassMessageUserListBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ TEST_F(MassMessageBoardsTest, ReceiversAreSortedKnownOnesAndFoundByPinyin)
     board->searchDisplay()->searchBarCancelButtonClicked(bar);
     advance(0);
     const auto screen = drawScreen("mass_message_receivers_store");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("mass_message_receivers_store"));
     ASSERT_TRUE(screen);
     const double below = 64 + ListSearchDisplay::BAR_HEIGHT + 3 * MassMessageUserListBoard_iPhone::ROW_HEIGHT + 40;
     EXPECT_EQ(screen->colorAtPixel(20, static_cast<int>(below * 2)).rgbHex(), 0xF4F5F8u);

@@ -21,6 +21,7 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "servers/LoopbackCompany.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST_F(MassMessagesEndToEndTest, OneMessageReachesEachReceiverAndListsItsReceive
     EXPECT_EQ(receivers->userList()[0]->name(), "Alice Archer");
     EXPECT_EQ(receivers->userList()[1]->name(), "Carol Chen");
     drawScreen("mass_message_receivers");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("mass_message_receivers"));
 
     auto& bar = *receivers->searchDisplay()->searchBar();
     receivers->searchDisplay()->searchBar_textDidChange(bar, "CAR");

@@ -15,6 +15,7 @@
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UINavigationItem.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -239,6 +240,7 @@ TEST_F(OrganizationsBoardTest, MultiSelectKeepsTheOrderOfChoosingAndSkipsTheExcl
     EXPECT_TRUE(rowAt(0)->choose()->isHidden());
     EXPECT_TRUE(rowAt(1)->choose()->isSelected());
     const auto screen = drawScreen("organisation_multi_select");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("organisation_multi_select"));
     const auto tick = rowAt(1)->choose()->convertRect_toView(rowAt(1)->choose()->bounds(), nullptr);
     EXPECT_TRUE(screen_pixels::sameColour(screen_pixels::colourAt(*screen, {tick.midX(), tick.midY() - 6}),
                                           AppLook::blueColor()));
@@ -351,6 +353,7 @@ TEST_F(OrganizationsBoardTest, TheBreadCrumbBarDrawsLinksAndTheCurrentDepartment
     storeUnit("w", "A department with a really long name", "r");
     auto board = open("w");
     const auto screen = drawScreen("organisation_bread_crumbs");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("organisation_bread_crumbs"));
     auto bar = board->breadMenu();
     ASSERT_EQ(bar->itemCount(), 4);
     // Links are at most 80 points of text plus the arrow's room; the current one may be wider.

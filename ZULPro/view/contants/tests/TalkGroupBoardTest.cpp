@@ -14,6 +14,7 @@
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ TEST_F(TalkGroupBoardTest, ListsDiscussionsWithTheirCountsRightAfterTheNames)
     EXPECT_EQ(row(0).count()->text(), "(12)");
     EXPECT_EQ(row(1).count()->text(), "(1000)");
     drawScreen("discussions");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("discussions"));
 
     tapRow(*board->tableView(), 0);
     ASSERT_NE(opened, nullptr);
@@ -104,6 +106,7 @@ TEST_F(TalkGroupBoardTest, NoDiscussionsShowTheEmptyStateAndNoRightNoCreate)
     EXPECT_EQ(rightTitle(), "");
     EXPECT_NE(UITestDriver::findViewWithText("Not join any discussions"), nullptr);
     drawScreen("discussions_empty");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("discussions_empty"));
 }
 
 TEST_F(TalkGroupBoardTest, SearchFindsNamesByPinyinOnce)

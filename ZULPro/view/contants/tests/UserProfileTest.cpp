@@ -12,6 +12,7 @@
 #include "ZULPro/view/contants/UserMoreDetailBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/ui/UIApplication.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ TEST_F(UserProfileTest, LayoutAShowsTheFriendGroupAndOnlyWhatTheRightsAllow)
     window->layoutIfNeeded();
     EXPECT_NE(UITestDriver::findViewWithText("Designer"), nullptr);
     drawScreen("user_profile");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("user_profile"));
 
     // "More": gender and birthday from the reply.
     advance(500);
@@ -116,6 +118,7 @@ TEST_F(UserProfileTest, LayoutAShowsTheFriendGroupAndOnlyWhatTheRightsAllow)
     EXPECT_NE(UITestDriver::findViewWithText("2000-01-01"), nullptr);
     EXPECT_EQ(UserMoreDetailBoard_iPhone::birthdayText(std::nullopt), "1970-01-01");
     drawScreen("user_more_details");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("user_more_details"));
 }
 
 TEST_F(UserProfileTest, SendMessagesGoesBackToTheOpenChatOrOpensOneUnlessTheRuleRefuses)

@@ -115,6 +115,7 @@ TEST_F(LoginBoardTest, TheFormIsLaidOutAndDrawnAsGiven)
 
     const auto picture = screenPicture("login_board.png");
     ASSERT_TRUE(picture);
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("login_board"));
     EXPECT_EQ(rgbAt(*picture, 20, 5), 0xF2F2F2u);       // above the form
     EXPECT_EQ(rgbAt(*picture, 20, 100), 0xF4F5F8u);     // the header beside the picture
     EXPECT_EQ(rgbAt(*picture, 20, button.origin.y + 3), 0x1B6ACDu);  // the button, not cut
@@ -170,6 +171,7 @@ TEST_F(LoginBoardTest, EmptyFieldsAreRefusedWithAnAlertAndNothingIsSent)
     tapLogin();
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->message(), "Enter account");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("login_board_without_account"));
     EXPECT_FALSE(shownAlert()->alertTitle());
     ASSERT_EQ(shownAlert()->actions().size(), 1u);
     shownAlert()->performAction(shownAlert()->actions()[0]);
@@ -266,6 +268,7 @@ TEST_F(LoginBoardTest, Code29OpensTheSmsScreenWithTheNamedMobile)
     EXPECT_EQ(tipText(*board->view()), "");
     EXPECT_FALSE(stack->isNavigationBarHidden());
     screenPicture("sms_code_board.png");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("sms_code_board"));
 }
 
 TEST_F(LoginBoardTest, OtherRefusalsAndLostConnectionsShowTheirTextsAndTheBoardStays)
@@ -280,6 +283,7 @@ TEST_F(LoginBoardTest, OtherRefusalsAndLostConnectionsShowTheirTextsAndTheBoardS
     ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_FAILED()) == 1; }));
     advance(200);
     EXPECT_EQ(tipText(*board->view()), ZODUtility::getErrorMsgByCode(3));
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("login_board_refused"));
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_CONNECT_FAILED());

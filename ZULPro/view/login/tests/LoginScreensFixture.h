@@ -14,7 +14,9 @@
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/common/AppRootBoard.h"
+#include "ZULPro/common/BundlePictures.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/NavigationBarLook.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/device/UIDevice.h"
 #include "oskit/foundation/AppFolders.h"
@@ -30,7 +32,9 @@
 #include "oskit/ui/UITipsView.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
+#include "ZULPro/view/message/resources/MessageResources.h"
 #include "servers/messaging/MessagingServer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 // The button whose title reads the text (a search by text finds its title label).
 inline oskit::ui::UIButton* buttonWithTitle(const std::string& title)
@@ -55,6 +59,9 @@ protected:
     {
         oskit::AppFolders::setRoot(home.path);
         oskit::AppFolders::createStandardFolders();
+        // The picture a user without one of their own has, in the app's bundle folder.
+        ASSERT_TRUE(BundlePictures::writeInto(oskit::AppFolders::resources(),
+                                              {{"default_user", MessageResources::pictures().at("default_user")}}));
         oskit::UserDefaults::setStandard(oskit::UserDefaults::inMemory());
         oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
         oskit::ui::UIApplication::sharedApplication().reset();
@@ -85,10 +92,11 @@ protected:
         LoginModel::sharedInstance()->initData();
     }
 
-    // Presents the board in a stack of its own over the root, as the root board does.
+    // Presents the board in a stack of its own over the root, with the app's bar, as the root board does.
     std::shared_ptr<oskit::board::BoardStack> present(const std::shared_ptr<oskit::board::Board>& board)
     {
         auto stack = oskit::board::BoardStack::stackWithFirstBoard(board);
+        NavigationBarLook::apply(*stack->navigationBar());
         rootController->presentViewController_animated_completion(stack, false);
         settle();
         return stack;

@@ -53,6 +53,7 @@ TEST_F(NetworkSettingBoardTest, FirstUseShowsTheDefaultPortAndTheFormIsDrawn)
 
     board->domainField()->setText("corp");
     const auto picture = screenPicture("network_settings_board.png");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("network_settings_board"));
     ASSERT_TRUE(picture);
     // The three rows are white on the board's grey; the company code stands at the right end.
     const CGRect row = board->tableView()->rectForRowAtIndexPath({0, 0});

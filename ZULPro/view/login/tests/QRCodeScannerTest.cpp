@@ -81,6 +81,7 @@ TEST_F(QRCodeScannerTest, TheWindowCropAndBandsAreLaidOutAndDrawn)
     oskit::MainQueue::runUntilIdle();
     EXPECT_TRUE(delegate->texts.empty());
     const auto picture = screenPicture("qr_scanner.png");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("qr_scanner"));
     ASSERT_TRUE(picture);
     const CGFloat top = stack->contentFrame().origin.y;
     EXPECT_EQ(rgbAt(*picture, 160, top + y + 100), 0xFFFFFFu);           // the window is clear

@@ -66,6 +66,7 @@ TEST_F(QRLoginTest, TheConfirmationIsLaidOutAboveTheNotchedScreensBottomBar)
     EXPECT_EQ(cancel->titleColorForState(UIControlStateNormal).rgbHex(), 0x888888u);
     EXPECT_NE(UITestDriver::findViewWithText("Confirm your login on desktop client"), nullptr);
     const auto picture = screenPicture("qr_login_board.png");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("qr_login_board"));
     ASSERT_TRUE(picture);
     const CGFloat top = login->convertRect_toView(login->bounds(), nullptr).origin.y;
     EXPECT_EQ(rgbAt(*picture, 88.5, top + 20), 0x136AD5u);  // the border
@@ -180,6 +181,7 @@ TEST_F(MyQRCodeTest, TheCardShowsTheUserAndACodeThatZbarimgReads)
     EXPECT_EQ(payload.userid, "u1");
 
     const auto picture = screenPicture("my_qr_code_board.png");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("my_qr_code_board"));
     ASSERT_TRUE(picture);
     const CGRect code = board->codeView()->convertRect_toView(board->codeView()->bounds(), nullptr);
     // The finder pattern's corner is black, the quiet zone white: modules not smoothed into grey.

@@ -104,6 +104,7 @@ TEST_F(SMSCodeVerifyBoardTest, ASentCodeRunsTheSixtySecondCountdownOnTheButton)
     EXPECT_EQ(board->codeBtn()->backgroundColor()->rgbHex(), UIColor::lightGrayColor().rgbHex());
     EXPECT_FALSE(UITestDriver::tap(*board->codeBtn()) && server.receivedWithCode(XJCmdCode::CMD_LGSC()).size() > 1);
     screenPicture("sms_code_countdown.png");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("sms_code_countdown"));
     advance(58000);
     EXPECT_EQ(buttonTitle(), "Resend(1)");
     EXPECT_FALSE(board->codeBtn()->isEnabled());

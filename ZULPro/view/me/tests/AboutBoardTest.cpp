@@ -10,6 +10,7 @@
 #include "oskit/foundation/MainBundle.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableViewCell.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ TEST_F(AboutBoardTest, OneVersionRowLeadingToTheUpdateLogAndTheCopyrightBelow)
     EXPECT_EQ(copyright->lineSpacing(), 6);
     EXPECT_EQ(copyright->numberOfLines(), 3);
     drawScreen("about");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("about"));
 
     ASSERT_TRUE(tapText("Current version"));
     advance(1000);
@@ -50,6 +52,7 @@ TEST_F(AboutBoardTest, OneVersionRowLeadingToTheUpdateLogAndTheCopyrightBelow)
     EXPECT_EQ(log->title(), "Update logs");
     EXPECT_EQ(log->desc()->frame(), log->view()->bounds()) << "the text fills the page";
     drawScreen("update-log");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("update_log"));
 
     // Without a version entry the row's detail stays empty.
     oskit::MainBundle::setInfoDictionary(Json::Value(Json::objectValue));
@@ -72,6 +75,7 @@ TEST_F(AboutBoardTest, TheUserAgreementShowsItsResourceWholeOrNothing)
     EXPECT_EQ(board->desc()->text(), text);
     EXPECT_FALSE(board->desc()->isEditable());
     drawScreen("user-agreement");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("user_agreement"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UISwitch.h"
 #include "oskit/ui/UITableViewCell.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -65,6 +66,7 @@ TEST_F(ChatPreferences, TheChosenTextSizeIsTickedAndWrittenToTheAccountsArchive)
     EXPECT_EQ(archive()["chatfont"].asInt(), 2);
     EXPECT_EQ(ticks(*board), (std::vector{none, none, tick}));
     const auto screen = drawScreen("text_size");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("text_size"));
     ASSERT_TRUE(screen);
 
     // Reopened, and after a restart that reads the archive again, "Large" stays ticked.
@@ -87,6 +89,7 @@ TEST_F(ChatPreferences, SoundAndVibrationSwitchesSurviveARestartForThisAccountOn
     EXPECT_FALSE(archive()["beepim"].asBool());
     EXPECT_TRUE(archive()["vibrateim"].asBool());
     drawScreen("notifications");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("notifications"));
 
     // Another account has no archive: its preferences are not this one's.
     LoginModel::sharedInstance()->loginInfo()->setUserName("lisi");

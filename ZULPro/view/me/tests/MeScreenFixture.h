@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/NavigationBarLook.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/VirtualClockScope.h"
@@ -30,6 +31,8 @@ protected:
     std::shared_ptr<BoardType> show(std::shared_ptr<BoardType> board)
     {
         stack = oskit::board::BoardStack::stackWithFirstBoard(board);
+        // The bar of the Me tab's stack.
+        NavigationBarLook::apply(*stack->navigationBar());
         window->setRootViewController(stack);
         advance(0);
         return board;

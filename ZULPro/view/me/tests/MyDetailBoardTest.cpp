@@ -20,6 +20,7 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -100,6 +101,7 @@ TEST_F(MyProfile, RowsShowTheStoredRecordAndOnlyRightsOpenTheirEditors)
     for (long phones : {2, 3, 4}) EXPECT_EQ(row(*profile, 2, phones)->accessoryType(), UITableViewCellAccessoryType::none);
 
     const auto screen = drawScreen("my_profile");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("my_profile"));
     ASSERT_TRUE(screen);
     // The avatar is the disc of the user's colour at the right of its row, not an empty square.
     const CGRect avatar = profile->avatarButton()->convertRect_toView(profile->avatarButton()->bounds(), nullptr);
@@ -191,6 +193,7 @@ TEST_F(MyProfile, FetchedDetailsReplaceOnlyTheirFieldsBoundedAndRedrawAfterTwent
     EXPECT_EQ(valueOf(*profile, 1, 1), "Female");
     EXPECT_EQ(valueOf(*profile, 1, 2), "1970-01-01");
     EXPECT_EQ(valueOf(*profile, 2, 1).size(), 256u);
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("my_profile_details_fetched"));
     EXPECT_EQ(valueOf(*profile, 2, 5), "B-204");
 }
 
@@ -229,6 +232,7 @@ TEST_F(MyProfile, WithoutTheAvatarRightTheAvatarOnlyExplains)
     auto* alert = presented<UIAlertController>();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->message(), "No permission to change the avatar");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("my_profile_avatar_not_allowed"));
 }
 
 }  // namespace

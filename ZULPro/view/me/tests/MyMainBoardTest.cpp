@@ -11,6 +11,7 @@
 #include "oskit/ui/UIImageDownloadCache.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -52,6 +53,7 @@ TEST_F(MeTab, TheCardShowsTheStoredUserAboveTheFourDoors)
     EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({4, 0}).size.height, 44);
 
     const auto screen = drawScreen("me_tab");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("me_tab"));
     ASSERT_TRUE(screen);
     // The avatar is the initials disc in the colour of the user's id, not a blank square.
     const CGPoint centre = avatarCentre();
@@ -72,11 +74,13 @@ TEST_F(MeTab, WithoutAStoredRecordTheCardStaysEmptyAndAnAbsentSignatureShowsNoth
     EXPECT_TRUE(!board->user() || !board->user()->ID());  // the store answers an empty record
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->name()->text(), "");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("me_tab_without_record"));
 
     storeUser("u1", "Wang Wei");  // no note
     board->reloadView();
     EXPECT_EQ(card()->name()->text(), "Wang Wei");
     EXPECT_EQ(card()->sign()->text(), "");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("me_tab_record_stored"));
 }
 
 TEST_F(MeTab, EachAppearanceRereadsTheStore)

@@ -7,6 +7,7 @@
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/security/Keychain.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -73,6 +74,7 @@ TEST_F(PasswordChange, EntriesAreCheckedBeforeAnythingIsSent)
     EXPECT_EQ(company.messaging().transport().receivedWithCode(XJCmdCode::CMD_PWD()).size(), sent);
 
     const auto screen = drawScreen("change_password");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("change_password"));
     ASSERT_TRUE(screen);
     // The fields lie inside their rows, to the right of the titles: a row's title is not covered.
     const CGRect field = board->oldPswField()->convertRect_toView(board->oldPswField()->bounds(), nullptr);
@@ -86,6 +88,7 @@ TEST_F(PasswordChange, AWrongCurrentPasswordIsRefusedAndNothingSavedChanges)
     enter("wrong", "s3cret-2", "s3cret-2");
     sendAndAwaitAnswer();
     EXPECT_EQ(tipText(), "Incorrect current password");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("change_password_refused"));
     advance(3000);
     EXPECT_EQ(stack->topBoard(), board.get());
     EXPECT_EQ(board->oldPswField()->text(), "wrong");

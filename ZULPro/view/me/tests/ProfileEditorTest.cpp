@@ -9,6 +9,7 @@
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -179,6 +180,7 @@ TEST_F(ProfileEditor, TheSignatureIsCutAtFiftyAndAnEmptyOneCannotBeSaved)
     EXPECT_FALSE(note->isSaveEnabled());
 
     const auto screen = drawScreen("signature_editor");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("signature_editor"));
     ASSERT_TRUE(screen);
     const CGRect tipFrame = note->tip()->convertRect_toView(note->tip()->bounds(), nullptr);
     EXPECT_GT(tipFrame.origin.y, note->desc()->convertRect_toView(note->desc()->bounds(), nullptr).maxY() - 1);

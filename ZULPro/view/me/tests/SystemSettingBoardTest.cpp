@@ -18,6 +18,7 @@
 #include "oskit/ui/UISwitch.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ TEST_F(SystemSettingBoardTest, SevenRowsInSixSectionsWithTheTextSizeAndSpeakerSt
     // "Log Out" is a centred red label across the row, without a title or an indicator.
     board->tableView()->reloadData();
     const auto screen = drawScreen("settings");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("settings"));
     auto logOut = cellAt(5, 0);
     EXPECT_EQ(logOut->textLabel()->text(), "");
     EXPECT_EQ(logOut->accessoryType(), oskit::ui::UITableViewCellAccessoryType::none);

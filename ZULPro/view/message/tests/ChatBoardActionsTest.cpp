@@ -23,6 +23,7 @@
 #include "oskit/ui/UIPopupMenu.h"
 #include "oskit/ui/UITableViewRowAction.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ TEST_F(ChatBoardActionsTest, ThePlusMenuFollowsTheAccountsRightsAndASecondTapClo
     board->rightClick();
     EXPECT_NE(oskit::ui::UIPopupMenu::menuInView(*board->view()), nullptr);
     drawScreen("plus-menu");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("plus_menu"));
     board->rightClick();
     EXPECT_EQ(oskit::ui::UIPopupMenu::menuInView(*board->view()), nullptr);
 

@@ -18,6 +18,7 @@
 #include "oskit/board/ActiveRecordQuery.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NotificationRecorder.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -49,11 +50,13 @@ TEST_F(ChatBoardListTest, AnEmptyListShowsItsTipAndTheFirstConversationReplacesI
     EXPECT_EQ(board->navigationItem()->titleView(), board->netStatusView());
     ASSERT_NE(oskit::ui::UITestDriver::findViewWithText("No new messages"), nullptr);
     drawScreen("empty-list");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("empty_list"));
 
     storeReceived("u2", "Bo", START_MICROS - 1000, "hi");
     board->reloadView();
     EXPECT_EQ(oskit::ui::UITestDriver::findViewWithText("No new messages"), nullptr);
     EXPECT_THAT(ids(*board), ElementsAre("u2"));
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("list_first_conversation"));
     EXPECT_EQ(oskit::ui::UIApplication::sharedApplication().applicationIconBadgeNumber(), 1);
 }
 
@@ -69,6 +72,7 @@ TEST_F(ChatBoardListTest, PinnedChatsComeFirstEachPartNewestFirst)
     TopChatModel::sharedInstance().setUserTopChat_withStatus("c", true);
     auto board = showList();
     EXPECT_THAT(ids(*board), ElementsAre("c", "a", "e", "d", "b"));
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("list_pinned_first"));
 }
 
 TEST_F(ChatBoardListTest, ABurstOfMessagesRebuildsOnceAndSoundsOnceHalfASecondAfterTheLast)
@@ -148,6 +152,7 @@ TEST_F(ChatBoardListTest, TheBannerFollowsTheConnectionAndTheSessionsEndReturnsT
     post(XJActions::ACTION_CONNECT_FAILED(), {});
     advance(10);
     EXPECT_EQ(board->netStatusView()->status()->text(), "Not connected");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("list_not_connected"));
     post(ChatBoard_iPhone::LOGIN_OK(), {});
     advance(10);
     EXPECT_EQ(board->netStatusView()->status()->text(), "Getting message...");
@@ -155,6 +160,7 @@ TEST_F(ChatBoardListTest, TheBannerFollowsTheConnectionAndTheSessionsEndReturnsT
     advance(20);
     EXPECT_EQ(board->netStatusView()->status()->text(), "Message");
     drawScreen("banner-message");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("banner_message"));
 
     ASSERT_TRUE(stack->pushBoard_animated(oskit::board::Board::board(), false));
     advance(0);

@@ -157,6 +157,7 @@ TEST_F(ChatCellTest, InvitationRowsShowADotOnlyWhileUnreadInvitationsOfTheirKind
     EXPECT_EQ(cell->content()->text(), "");
     bind("app:1", "not xml", "3", 1);
     EXPECT_EQ(cell->name()->text(), "Bulletin");
+    EXPECT_EQ(cell->unread()->text(), "") << "the row's dot keeps no count of the row shown before";
     bind("app:2", "<x><app_data><app_name>Leave</app_name><title>Approved</title></app_data></x>", "3", 1);
     EXPECT_EQ(cell->name()->text(), "Leave");
     EXPECT_EQ(cell->content()->text(), "Approved");

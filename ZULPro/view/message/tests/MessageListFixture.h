@@ -15,12 +15,15 @@
 #include "IMSDK/model/XJNormalMsg.h"
 #include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/NavigationBarLook.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
+#include "ZULPro/view/message/resources/MessageResources.h"
 #include "ZULPro/view/message/tests/NewMessageChime.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/device/AudioServices.h"
 #include "oskit/device/LocalNotifications.h"
+#include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UITestDriver.h"
@@ -51,6 +54,7 @@ protected:
         SignedInScreenFixture::SetUp();
         oskit::device::AudioServices::reset();
         ASSERT_TRUE(NewMessageChime::install());
+        ASSERT_TRUE(MessageResources::writeInto(oskit::AppFolders::resources()));
         oskit::device::LocalNotifications::shared().reset();
         auto model = LoginModel::sharedInstance();
         model->setUserName("zhangsan");
@@ -66,6 +70,8 @@ protected:
     {
         auto board = oskit::board::Board::board<ChatBoard_iPhone>();
         stack = oskit::board::BoardStack::stackWithFirstBoard(board);
+        // The bar of the Message tab's stack.
+        NavigationBarLook::apply(*stack->navigationBar());
         window->setRootViewController(stack);
         advance(0);
         window->layoutIfNeeded();

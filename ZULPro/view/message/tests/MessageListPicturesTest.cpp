@@ -13,6 +13,7 @@
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UIPopupMenu.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST_F(MessageListPicturesTest, TheEmptyListShowsItsTipPictureAtTheSizeItsLayout
 {
     auto board = showList();
     const auto screen = drawScreen("empty-list-picture");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("empty_list_picture"));
     ASSERT_NE(screen, nullptr);
     std::shared_ptr<oskit::ui::UIImageView> tip;
     for (const auto& view : board->tableView()->tableFooterView()->subviews())
@@ -105,6 +107,7 @@ TEST_F(MessageListPicturesTest, EachRowKindShowsItsOwnPictureAsLargeAsTheAvatar)
         EXPECT_TRUE(samePicture(*avatar, *expected)) << c.type << " shows " << c.picture;
         EXPECT_EQ(avatar->size().width, cell->icon()->frame().size.width) << c.picture;
         EXPECT_EQ(avatar->size().height, cell->icon()->frame().size.height) << c.picture;
+        EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*cell, std::string("row_") + c.picture));
     }
     advance(10);  // the invitation rows' badges
     EXPECT_THAT(missing, testing::IsEmpty());
@@ -116,6 +119,7 @@ TEST_F(MessageListPicturesTest, AGroupRowShowsTheGroupPictureOnTheScreen)
     auto board = showList();
     board->reloadView();
     const auto screen = drawScreen("group-row-picture");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_row_picture"));
     ASSERT_NE(screen, nullptr);
     const auto row = board->tableView()->cellForRowAtIndexPath({0, 0});
     ASSERT_NE(row, nullptr);
@@ -138,6 +142,7 @@ TEST_F(MessageListPicturesTest, EveryItemOfThePlusMenuShowsItsIcon)
     const auto menu = oskit::ui::UIPopupMenu::menuInView(*board->view());
     ASSERT_NE(menu, nullptr);
     const auto screen = drawScreen("plus-menu-pictures");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("plus_menu_pictures"));
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(menu->box()->subviews().size(), 5u);
     for (const auto& view : menu->box()->subviews()) {

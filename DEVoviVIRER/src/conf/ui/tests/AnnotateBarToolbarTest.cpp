@@ -13,6 +13,7 @@
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using oskit::ui::CGPoint;
 using oskit::ui::UIColor;
@@ -78,6 +79,7 @@ TEST_F(AnnotateBarToolbarTest, OnlyTheHandleShowsUntilTheKitLetsTheUserAnnotateT
   EXPECT_EQ(manager->annotateToolbar()->frame(),
             (oskit::ui::CGRect{{1024 - kHandleWidth, stripY}, {kHandleWidth + kPanelWidth, kStripHeight}}));
   auto drawn = ant_ui_test::Drawn(*parent, "annotate-bar-hidden");
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*parent, "annotate_bar_hidden"));
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(1014, int(handleMidY)), kHandleOn))
       << ant_ui_test::Describe(drawn->colorAtPixel(1014, int(handleMidY)));
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(990, int(handleMidY)), UIColor::whiteColor()));
@@ -87,6 +89,7 @@ TEST_F(AnnotateBarToolbarTest, OnlyTheHandleShowsUntilTheKitLetsTheUserAnnotateT
   EXPECT_FALSE(manager->annotateToolbar()->isHiddenToolBar());
   EXPECT_TRUE(manager->annotateToolbar()->handle()->isSelected());
   drawn = ant_ui_test::Drawn(*parent, "annotate-bar-shown");
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*parent, "annotate_bar_shown"));
   const double panelX = 1024 - kPanelWidth;
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(int(panelX - 10), int(handleMidY)), kHandleOff));
   // The panel's backing is its grey-green tint at half strength over the white page.

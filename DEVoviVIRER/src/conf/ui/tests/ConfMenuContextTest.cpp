@@ -8,6 +8,7 @@
 #include "DEVoviVIRER/src/conf/ui/vc/ConfMenuDelegate.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -85,6 +86,7 @@ TEST_F(ConfMenuContextTest, ToolbarButtonsLieFromTheRightInTheirOrderAndStranger
   EXPECT_FALSE(same(drawnAt({10, 3}), UIColor::greenColor()));
   auto picture = UIViewRenderer::imageOfView(*menu->topBarView(), 1);
   EXPECT_TRUE(UIViewRenderer::writePNG(*picture, ::testing::TempDir() + "/conf_menu_bar.png"));
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*menu->topBarView(), "conf_menu_bar"));
 }
 
 TEST_F(ConfMenuContextTest, PressesReachTheDelegateWithTheButtonsTag) {

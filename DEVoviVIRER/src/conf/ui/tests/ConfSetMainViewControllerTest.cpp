@@ -20,6 +20,7 @@
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITransitionScheduler.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -96,6 +97,7 @@ TEST_F(ConfSetMainViewControllerTest, InviteButtonShowsOnlyInInviteModeAndEachBu
   EXPECT_TRUE(panel->infoVC()->isShowInvited());
   auto picture = UIViewRenderer::imageOfView(*panel->tableView(), 1);
   EXPECT_TRUE(UIViewRenderer::writePNG(*picture, ::testing::TempDir() + "/conf_settings_panel.png"));
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*panel->tableView(), "conf_settings_panel"));
   EXPECT_EQ(LabelFitCheck::describe(LabelFitCheck::misfitsIn(*panel->tableView())), "");
 
   ASSERT_TRUE(UITestDriver::tap(*leave));

@@ -18,6 +18,7 @@
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace conference_screen_meeting_test {
 
@@ -38,6 +39,7 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
 
   // Waiting: the idle view, white under the menu bar, with its title in the kit's teal.
   auto idle = DrawScreen("conference_idle");
+  EXPECT_TRUE(testkit::ReferencePictures::screenMatches("conference_idle"));
   ASSERT_TRUE(idle);
   EXPECT_NE(conference->defaultView()->superview(), nullptr);
   EXPECT_EQ(conference->contentView()->superview(), nullptr);

@@ -16,6 +16,7 @@
 #include "DEVoviVIRER/src/conf/ui/vc/TBLandscapeNavigationController.h"
 #include "DEVoviVIRER/src/conf/ui/vc/TBRevealViewController.h"
 #include "DEVoviVIRER/src/conf/ui/video/VideoSubscribeViewController.h"
+#include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
 #include "oskit/device/AVAudioSession.h"
 #include "oskit/device/CameraAccess.h"
@@ -126,7 +127,9 @@ TEST_F(DEVoviVIRERFacadeTest, TheModuleIsCreatedOnceAndGetsTheDefaultSiteWhenThe
   EXPECT_EQ(kit.destroyModule(), DEVoviVIRER::kRefused);
   EXPECT_EQ(kit.createModule(R"({"sitename":"","module":3})"), DEVoviVIRER::kAccepted);
   EXPECT_EQ(kit.createModule(R"({"sitename":"other.site.test"})"), DEVoviVIRER::kRefused);
+  EXPECT_TRUE(ZAVudeRiv::shareInstance().confUIbuiness().isInitModule());
   EXPECT_EQ(kit.destroyModule(), DEVoviVIRER::kAccepted);
+  EXPECT_FALSE(ZAVudeRiv::shareInstance().confUIbuiness().isInitModule()) << "the conference kit goes with the module";
   EXPECT_EQ(kit.destroyModule(), DEVoviVIRER::kRefused);
   EXPECT_EQ(kit.createModule(""), DEVoviVIRER::kInvalidCommand);
   EXPECT_FALSE(kit.bInitModule());

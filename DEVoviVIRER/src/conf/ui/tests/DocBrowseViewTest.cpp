@@ -11,6 +11,7 @@
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIDocBrowseModuleKitImpl.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using oskit::ui::CGRect;
 using oskit::ui::UIColor;
@@ -75,6 +76,7 @@ TEST_F(DocBrowseViewTest, TheBrowserSlidesUpOverItsParentWithItsBarAboveTheKitsG
   EXPECT_FALSE(Browser().isDeleted());
 
   auto drawn = ant_ui_test::Drawn(*screen, "doc-browse-shown");
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*screen, "doc_browse_shown"));
   EXPECT_TRUE(ant_ui_test::Near(drawn->colorAtPixel(512, 20), kBar))
       << ant_ui_test::Describe(drawn->colorAtPixel(512, 20));
   // Below the bar, the kit's grid shows the browser's own background.

@@ -202,6 +202,21 @@ TEST_F(KVideoManagerTest, DoubleTapShowsOnePaneAloneAndPausesTheOthers) {
   EXPECT_EQ(delegate.said, (std::vector<std::string>{"max 1", "max 0"}));
 }
 
+TEST_F(KVideoManagerTest, AnotherVideoClosingLeavesTheFullScreenPaneAndTheScreenAsTheyAre) {
+  manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);
+  context().setPresenterUid(kAnn);
+  const auto ann = Sender(kAnn, 1, {1});
+  open(ann, 1);
+  container().localSupportView()->doubleTapGesture()->fire(oskit::ui::UIGestureRecognizerState::ended, {});
+  ASSERT_TRUE(manager->isVideoFullScreen());
+  delegate.said.clear();
+
+  manager->TBUIVideoDelegate_UserVideoClose_Channel(ann, 1);
+  EXPECT_TRUE(manager->isVideoFullScreen());
+  EXPECT_EQ(localFrame(), (CGRect{{0, 0}, {kWidth, kHeight}}));
+  EXPECT_EQ(std::count(delegate.said.begin(), delegate.said.end(), "max 0"), 0) << "the screen left full screen";
+}
+
 // The watched video lies under the own thumbnail; made full screen, it comes in front of it.
 TEST_F(KVideoManagerTest, ADoubleTappedVideoUnderTheThumbnailComesToTheFront) {
   manager->TBUIVideoDelegate_LocalCameraEnable_Channel(kOwnUid, kOwnChannel);

@@ -17,6 +17,7 @@
 #include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UINavigationController.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace video_subscribe_panel_test {
 
@@ -113,6 +114,7 @@ TEST_F(VideoSubscribePanelTest, WithoutOpenVideosAPlaceholderStandsInForTheList)
   auto drawn = oskit::ui::UIViewRenderer::imageOfView(*panel->view(), 1);
   ASSERT_NE(drawn, nullptr);
   oskit::ui::UIViewRenderer::writePNG(*drawn, ::testing::TempDir() + "/video_subscribe_empty.png");
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*panel->view(), "video_subscribe_empty"));
   EXPECT_EQ(oskit::ui::LabelFitCheck::describe(oskit::ui::LabelFitCheck::misfitsIn(*panel->view())), "");
 
   // The list follows the model while the panel shows.
@@ -167,6 +169,7 @@ TEST_F(VideoSubscribePanelTest, RowsCarryTheRoleIconsAndTheCheckMark) {
   auto drawn = oskit::ui::UIViewRenderer::imageOfView(list(), 1);
   ASSERT_NE(drawn, nullptr);
   oskit::ui::UIViewRenderer::writePNG(*drawn, ::testing::TempDir() + "/video_subscribe_rows.png");
+  EXPECT_TRUE(testkit::ReferencePictures::viewMatches(list(), "video_subscribe_rows"));
   const auto centreOf = [&](const oskit::ui::UIView& aView) {
     const auto place = aView.convertRect_toView(aView.bounds(), &list());
     return drawn->colorAtPixel(static_cast<int>(place.midX()), static_cast<int>(place.midY()));

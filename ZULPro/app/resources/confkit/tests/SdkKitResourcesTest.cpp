@@ -21,6 +21,7 @@
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIView.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace sdk_kit_resources_test {
 
@@ -92,6 +93,7 @@ protected:
         drawing_ = oskit::ui::UIViewRenderer::imageOfView(*bar, 2);
         if (!drawing_) return {};
         EXPECT_TRUE(oskit::ui::UIViewRenderer::writePNG(*drawing_, (fs::path(testing::TempDir()) / (name + ".png")).string()));
+        EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*bar, name));
         std::vector<Square> squares;
         for (std::size_t i = 0; i < buttons.size(); ++i) squares.push_back({*drawing_, static_cast<int>(96 * i + 8)});
         return squares;

@@ -20,6 +20,7 @@
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "servers/LoopbackCompany.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST_F(GroupFileSpaceEndToEndTest, UploadListDeleteOwnFileAndOpenAnother)
     auto* emptyLabel = UITestDriver::findViewWithText("Empty file");
     ASSERT_NE(emptyLabel, nullptr);
     const auto empty = drawScreen("group_files_empty");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_files_empty"));
     ASSERT_TRUE(empty);
     // The tip's picture stands above its text.
     const auto label = emptyLabel->convertRect_toView(emptyLabel->bounds(), nullptr);
@@ -101,6 +103,7 @@ TEST_F(GroupFileSpaceEndToEndTest, UploadListDeleteOwnFileAndOpenAnother)
     advance(0);
     EXPECT_NE(UITestDriver::findViewWithText(GroupResourceBoard_iPhone::CHOOSE_FROM_ALBUM), nullptr);
     drawScreen("group_files_menu");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_files_menu"));
     ASSERT_TRUE(tapText(GroupResourceBoard_iPhone::UPLOAD_LOCAL_FILE));
     advance(500);
     auto* browser = dynamic_cast<SandBoxBoard_iPhone*>(top());
@@ -128,6 +131,7 @@ TEST_F(GroupFileSpaceEndToEndTest, UploadListDeleteOwnFileAndOpenAnother)
     EXPECT_DOUBLE_EQ(bobsRow.fromLabel()->frame().minX(), bobsRow.sizeLabel()->frame().maxX() + 10);
     EXPECT_DOUBLE_EQ(bobsRow.creatorLabel()->frame().minX(), bobsRow.fromLabel()->frame().maxX() + 5);
     const auto screen = drawScreen("group_files");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_files"));
     ASSERT_TRUE(screen);
     // The creator's name is drawn in its blue: some pixel of its label has that colour's hue.
     const auto& creator = bobsRow.creatorLabel();

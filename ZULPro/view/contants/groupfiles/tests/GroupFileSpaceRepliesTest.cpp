@@ -16,6 +16,7 @@
 #include "ZULPro/view/contants/tests/ContactsBoardFixture.h"
 #include "oskit/device/PhotoAlbum.h"
 #include "oskit/device/PhotoPickerController.h"
+#include "oskit/ui/UINavigationBar.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
 
@@ -261,6 +262,8 @@ TEST_F(GroupFileSpaceRepliesTest, AlbumPicturesGetDistinctNamesAndVideosKeepToTh
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->maxImagesCount(), 1u);
         EXPECT_EQ(picker->assetsFetchPredicate(), "mediaType == 1 || mediaType == 2 ");
+        // White title and status bar over the album's blue bar.
+        EXPECT_EQ(picker->navigationBar()->barStyle(), oskit::ui::UIBarStyle::black);
         picker->finishPicking({asset});
         advance(0);
     };

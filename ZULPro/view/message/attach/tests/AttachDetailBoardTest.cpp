@@ -22,6 +22,7 @@
 #include "ZULPro/view/message/attach/tests/AttachScreenFixture.h"
 #include "oskit/board/BoardKeychain.h"
 #include "oskit/security/PasswordDataDecryptor.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -97,6 +98,7 @@ TEST_F(AttachDetailBoardTest, AttachmentComesFromTheFileServerShowsProgressAndOp
     EXPECT_EQ(board->tip()->text(), "No preview available for this file, please download and view it.");
     EXPECT_TRUE(board->downLoadBar()->isHidden());
     const auto before = drawScreen("attach-not-downloaded");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attach_not_downloaded"));
     ASSERT_NE(before, nullptr);
     // The icon's band carries the kind's colour; the action button the accent.
     const CGPoint icon = centreOf(*board->icon());
@@ -112,6 +114,7 @@ TEST_F(AttachDetailBoardTest, AttachmentComesFromTheFileServerShowsProgressAndOp
     EXPECT_EQ(fs::path(copy).parent_path(), fs::path(downloads));
     EXPECT_EQ(md5sumOf(copy), md5sumOf(*files.store().dataPath("F-100")));
     drawScreen("attach-downloaded");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attach_downloaded"));
 
     tapButton();
     advance(500);
@@ -119,6 +122,7 @@ TEST_F(AttachDetailBoardTest, AttachmentComesFromTheFileServerShowsProgressAndOp
     EXPECT_EQ(preview()->url(), copy);
     EXPECT_EQ(preview()->title(), "report.pdf");
     drawScreen("attach-preview");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attach_preview"));
 }
 
 TEST_F(AttachDetailBoardTest, ProgressShowsAtMostOnceASecondAndFailuresSayWhy)
@@ -134,6 +138,7 @@ TEST_F(AttachDetailBoardTest, ProgressShowsAtMostOnceASecondAndFailuresSayWhy)
     EXPECT_EQ(board->downLoadBar()->status()->text(), "Downloading...(10.00KB/100.00KB)");
     EXPECT_DOUBLE_EQ(board->downLoadBar()->fillFraction(), 0.10);
     const auto showing = drawScreen("attach-downloading");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attach_downloading"));
     ASSERT_NE(showing, nullptr);
     const CGRect track = board->downLoadBar()->track()->convertRect_toView(board->downLoadBar()->track()->bounds(), window.get());
     EXPECT_EQ(rgbAt(*showing, track.origin.x + track.size.width * 0.05, track.midY()), 0x38ADDFu) << "filled part";
@@ -218,6 +223,7 @@ TEST_F(AttachDetailBoardTest, ProtectedCopyUsesTheDevicesKeyAndAnUndecipherableC
     EXPECT_TRUE(preview()->data() == bytes) << "decrypted into memory, whole";
     EXPECT_EQ(preview()->MIMEType(), "application/pdf");
     drawScreen("attach-protected-preview");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attach_protected_preview"));
     stack->popBoardAnimated(false);
     advance(500);
 
@@ -242,6 +248,7 @@ TEST_F(AttachDetailBoardTest, ProtectedCopyUsesTheDevicesKeyAndAnUndecipherableC
         EXPECT_FALSE(fs::exists(crypt));
         EXPECT_EQ(board->downloadTitle(), "Re-download");
         drawScreen("attach-protected-damaged");
+        EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attach_protected_damaged"));
         board->dismissTips();
         tapButton();
         ASSERT_TRUE(driveUntil([&] { return fs::exists(crypt) && !fs::exists(fs::path(downloads) / "secret.pdf"); }));
@@ -313,6 +320,7 @@ TEST_F(AttachDetailBoardTest, ProtectionThatBlocksFilesHidesTheButton)
     EXPECT_TRUE(board->download()->isHidden());
     EXPECT_EQ(board->tip()->text(), "Please go to pc to view the file");
     const auto screen = drawScreen("attach-blocked");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attach_blocked"));
     ASSERT_NE(screen, nullptr);
     const CGRect button = board->download()->convertRect_toView(board->download()->bounds(), window.get());
     EXPECT_NE(rgbAt(*screen, button.origin.x + 6, button.midY()), 0x1B6ACDu) << "no button drawn";
@@ -429,6 +437,7 @@ TEST_F(AttachDetailBoardTest, CancelledWebDownloadLeavesNoFileBehind)
     EXPECT_EQ(status.rfind("Downloading...(", 0), 0u) << status;
     EXPECT_NE(status.find("/390.62KB)"), std::string::npos) << status;
     drawScreen("web-downloading");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("web_downloading"));
     ASSERT_TRUE(tapText("Cancel"));
     EXPECT_EQ(board->downloadTitle(), "Re-download");
     EXPECT_TRUE(board->downLoadBar()->isHidden());
@@ -457,6 +466,7 @@ TEST_F(AttachDetailBoardTest, AGroupFilesThumbnailComesFromTheCompanysWebServer)
     openWebFile(entry, true);
     ASSERT_TRUE(driveUntil([&] { return board->icon()->image() && board->icon()->image()->size().width == 20; }));
     const auto screen = drawScreen("group-file-thumbnail");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("group_file_thumbnail"));
     ASSERT_NE(screen, nullptr);
     const CGPoint icon = centreOf(*board->icon());
     EXPECT_EQ(rgbAt(*screen, icon.x, icon.y), 0x3366CCu) << "the thumbnail in place of the type icon";
@@ -482,6 +492,7 @@ TEST_F(AttachDetailBoardTest, LocalFileOpensAtOnce)
     ASSERT_TRUE(preview()->textPage().has_value());
     EXPECT_NE(preview()->textPage()->find("<pre>a local text</pre>"), std::string::npos);
     drawScreen("local-text-preview");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("local_text_preview"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UINavigationItem.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -117,6 +118,7 @@ TEST_F(AttachForwardTest, ConfirmedForwardQueuesTheFileForTheContactAndReportsTh
     EXPECT_TRUE(shown("Prompt"));
     EXPECT_TRUE(shown("Are you sure to forward this message to Li Si?"));
     drawScreen("forward-confirm");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("forward_confirm"));
     ASSERT_TRUE(tapText("OK"));
     advance(500);
     ASSERT_EQ(delegate->messages.size(), 1u);
@@ -275,6 +277,7 @@ TEST_F(AttachForwardTest, PreviewMeasuresAFileBeforeReadingItAndShowsPictures)
     ASSERT_NE(picture->imageView(), nullptr);
     EXPECT_EQ(picture->navigationItem()->rightBarButtonItem(), nullptr) << "bytes are never handed on";
     const auto screen = drawScreen("preview-picture");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("preview_picture"));
     ASSERT_NE(screen, nullptr);
     const CGRect frame = picture->imageView()->convertRect_toView(picture->imageView()->bounds(), window.get());
     EXPECT_EQ(rgbAt(*screen, frame.midX(), frame.midY()), 0x22AA44u);

@@ -13,6 +13,7 @@
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableViewCell.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -79,6 +80,7 @@ TEST_F(FileTypeViewControllerTest, TwoSectionsTheComputerRowThenMyFilesOverTwoRo
     EXPECT_EQ(picker->preferredStatusBarStyle(), UIStatusBarStyle::lightContent);
 
     const auto screen = drawScreen("file-source-picker");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("file_source_picker"));
     ASSERT_NE(screen, nullptr);
     // The header of the second section: its grey band right of its title.
     UIView* title = UITestDriver::findViewWithTextIn(table, "My files");

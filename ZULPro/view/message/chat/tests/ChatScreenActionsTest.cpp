@@ -13,6 +13,8 @@
 #include "ZULPro/view/message/input/DetailChatToolView.h"
 #include "ZULPro/view/message/input/ElasticTextView.h"
 #include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UIBarButtonItem.h"
+#include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "oskit/ui/UITestDriver.h"
@@ -93,7 +95,9 @@ TEST_F(ChatScreenActionsTest, TickedMessagesAreDeletedTogetherAndTheBarGoesWithT
 
     // Ticks survive leaving and entering the mode again.
     chat->allMessagesFrame()[static_cast<std::size_t>(rowOf("m1"))]->message()->setIsSelected(true);
-    chat->leftTouched();
+    ASSERT_NE(chat->navigationItem()->leftBarButtonItem(), nullptr);
+    EXPECT_EQ(chat->navigationItem()->leftBarButtonItem()->title(), "Cancel");
+    chat->navigationItem()->leftBarButtonItem()->performAction();  // the bar's Cancel, tapped
     EXPECT_FALSE(chat->isSelectMode());
     EXPECT_EQ(chat->bottomMenu(), nullptr);
     chat->enterSelectMode();

@@ -17,6 +17,7 @@
 #include "IMSDK/model/XJRelation.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/NavigationBarLook.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
@@ -139,6 +140,8 @@ protected:
         } else {
             stack = oskit::board::BoardStack::stackWithFirstBoard(chat);
         }
+        // The bar of the tabs' stacks, where the app opens chats.
+        NavigationBarLook::apply(*stack->navigationBar());
         window->setRootViewController(stack);
         advance(0);
         window->layoutIfNeeded();

@@ -22,6 +22,7 @@
 #include "oskit/device/AudioFileCodec.h"
 #include "oskit/foundation/GlobalQueue.h"
 #include "oskit/ui/UITableViewCell.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +200,7 @@ TEST_F(ChatScreenKindsPictureTest, EveryKindShowsInItsCellWhereItsLayoutRecordPu
         }
         const auto screen = drawScreen(std::string("chat-kinds-") + kind.id);
         ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(testkit::ReferencePictures::screenMatches(std::string("chat_kinds_") + kind.id));
         if (!kind.incoming) {
             // Every outgoing row here is sent and unread: the whole word left of its bubble.
             const auto& state = *cell->statusBtn();
@@ -232,6 +234,7 @@ TEST_F(ChatScreenKindsPictureTest, EveryKindShowsInItsCellWhereItsLayoutRecordPu
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->tipLabel()->text(), "Gus recalled a message");
     const auto screen = drawScreen("chat-kinds-tip");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("chat_kinds_tip"));
     ASSERT_NE(screen, nullptr);
     EXPECT_GT(inkIn(*screen, onScreen(*tip->tipLabel())), 10) << "the tip is drawn";
 }

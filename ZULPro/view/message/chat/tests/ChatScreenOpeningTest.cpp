@@ -32,6 +32,7 @@
 #include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ TEST_F(ChatScreenOpeningTest, APictureOpensTheBrowserOverEveryPictureOfTheChatOr
     EXPECT_EQ(browser->frame(), (oskit::ui::CGRect{{0, 0}, {375, 667}}));
     // Drawn, the screen shows the tapped (green) picture, not its red neighbours.
     const auto screen = drawScreen("chat-picture-browser");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("chat_picture_browser"));
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 667), UIColor::greenColor()))
         << screen->colorAtPixel(375, 667).rgbHex();
@@ -401,6 +403,7 @@ TEST_F(ChatScreenOpeningTest, AVideoPlaysFromItsFileOrIsFetchedAgainWhenTheFileG
     player->player()->waitUntilBuffered();
     advance(10);
     const auto screen = drawScreen("chat-video-player");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("chat_video_player"));
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen_pixels::sameColour(screen->colorAtPixel(375, 667), UIColor::blueColor()))
         << screen->colorAtPixel(375, 667).rgbHex();

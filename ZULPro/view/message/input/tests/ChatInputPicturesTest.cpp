@@ -6,6 +6,7 @@
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ChatInputFixture.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ TEST_F(ChatInputPictures, TextWithEmoticonsGridAndRecordingDisplay)
     field().setText("Hi /:wx/:wx");
     panel->resignFirstResponder();
     const auto typed = capture("01-text-with-emoticons");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("text_with_emoticons"));
     // The second emoticon's picture stands where its character is: the face's colour there.
     const auto shown = field().internalTextView()->content();
     ASSERT_EQ(shown.length(), 5u);
@@ -66,6 +68,7 @@ TEST_F(ChatInputPictures, TextWithEmoticonsGridAndRecordingDisplay)
     const auto panelFrame = panel->frame();
     panel->setFrame({{0, 667 - panel->showHeight() - 1}, panelFrame.size});
     const auto grid = capture("02-attachment-grid");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("attachment_grid"));
     const auto gridFrame = panel->mAttachmentBoardView()->convertRect_toView(panel->mAttachmentBoardView()->bounds(), nullptr);
     EXPECT_TRUE(near(at(*grid, {gridFrame.origin.x + 3, gridFrame.origin.y + 5}), 0xF4F5F8));
     EXPECT_NE(UITestDriver::findViewWithText("Location"), nullptr);
@@ -76,6 +79,7 @@ TEST_F(ChatInputPictures, TextWithEmoticonsGridAndRecordingDisplay)
     panel->recordButton()->sendActionsForControlEvents(oskit::ui::UIControlEventTouchDown);
     settle(3000);
     const auto recording = capture("03-recording");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("recording"));
     const auto hud = panel->recoderControl()->mRecordInProgressView()->frame();
     EXPECT_EQ(hud.origin.x, (375 - 193) / 2);
     const auto dark = at(*recording, {hud.origin.x + 10, hud.origin.y + 10});

@@ -10,6 +10,7 @@
 #include "ZULPro/view/message/keyboard/tests/KeyboardFixture.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -107,6 +108,7 @@ TEST_F(AnimatedGifBoardTest, ThumbnailsFillPagesOfEightAsTheyAreDecoded)
     EXPECT_EQ(board->currentIndex(), 1);
 
     const auto picture = draw(*board, "animated_gif_board");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*board, "animated_gif_board"));
     ASSERT_NE(picture, nullptr);
     // A face in the middle of the first thumbnail, white where no fourth thumbnail is.
     EXPECT_NE(rgbAt(*picture, 5 + 46, 5 + 41), 0xFFFFFFu);
@@ -189,6 +191,7 @@ TEST_F(AnimatedGifBoardTest, AHeldFingerShowsTheBubbleOverTheThumbnailItRestsOn)
     // The bubble's white box covers the face of the thumbnail above the held one.
     const CGPoint aboveHeld{5 + 92.5 * 2 + 46.25, 5 + 41};
     const auto picture = draw(*board, "animated_gif_bubble");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*board, "animated_gif_bubble"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(rgbAt(*picture, aboveHeld.x, aboveHeld.y), 0xFFFFFFu);
     bubble->setHidden(true);

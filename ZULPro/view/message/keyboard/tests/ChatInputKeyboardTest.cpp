@@ -12,6 +12,7 @@
 #include "ZULPro/view/message/keyboard/tests/KeyboardFixture.h"
 #include "oskit/ui/UIKeyboard.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -100,6 +101,7 @@ TEST_F(ChatInputKeyboardTest, EmoticonsDeleteSendAndAPictureReachThePanelsOwner)
     ASSERT_TRUE(UITestDriver::tap(faceKey(14)));  // [囧]
     EXPECT_EQ(realText(), "Hi /:wx/:jiong");
     const auto picture = draw(*window, "chat_input_emoticons");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "chat_input_emoticons"));
     ASSERT_NE(picture, nullptr);
     const CGRect sendButton = container().sendButton()->convertRect_toView(container().sendButton()->bounds(), nullptr);
     EXPECT_EQ(rgbAt(*picture, sendButton.midX(), sendButton.minY() + 2), 0x2F81FAu);

@@ -6,6 +6,7 @@
 #include "ZULPro/view/message/keyboard/CustomSegmentedControl.h"
 #include "ZULPro/view/message/keyboard/tests/KeyboardFixture.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -73,6 +74,7 @@ TEST_F(CustomSegmentedControlTest, SegmentsStandSideBySideInTheBarAtTheRectangle
 
     window->addSubview(bar);
     const auto picture = draw(*window, "segment_bar");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "segment_bar"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(rgbAt(*picture, 2, 181), 0xFFFFFFu);   // first segment white
     EXPECT_EQ(rgbAt(*picture, 46, 181), 0xE6E6E6u);  // the others light grey

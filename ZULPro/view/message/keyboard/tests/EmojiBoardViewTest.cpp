@@ -9,6 +9,7 @@
 #include "ZULPro/view/message/keyboard/ExpressionBoardView.h"
 #include "ZULPro/view/message/keyboard/tests/KeyboardFixture.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -84,6 +85,7 @@ TEST_F(EmojiBoardViewTest, ThreeRowsHold23EmojiAPageWithTheDeleteKeyLast)
     EXPECT_TRUE(keyboard.mEmojiLayer()->isHidden());
 
     const auto picture = draw(*view, "emoji_keyboard");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*view, "emoji_keyboard"));
     ASSERT_NE(picture, nullptr);
     const CGPoint first = cellCentre(keyboard, 0, 0);
     EXPECT_NE(rgbAt(*picture, first.x, 5 + first.y), 0xF4F5F8u);  // the first emoji is drawn
@@ -146,6 +148,7 @@ TEST_F(EmojiBoardViewTest, AHeldFingerShowsTheBubbleAndSlidesToAnotherEmoji)
     EXPECT_FALSE(keyboard.isScrollEnabled());
     EXPECT_EQ(bubble.mEmoji(), emojis[11]);
     const auto picture = draw(*view, "emoji_keyboard_bubble");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*view, "emoji_keyboard_bubble"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(rgbAt(*picture, bubble.frame().midX(), 5 + bubble.frame().maxY() - 4), 0x8CC8F2u);  // bubble's foot
 

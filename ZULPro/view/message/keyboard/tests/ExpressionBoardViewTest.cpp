@@ -7,6 +7,7 @@
 #include "ZULPro/view/message/keyboard/ExpressionBoardView.h"
 #include "ZULPro/view/message/keyboard/tests/KeyboardFixture.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -64,6 +65,7 @@ TEST_F(ExpressionBoardViewTest, TheContainerIs216HighWithTabsForTheBoardAndEvery
     EXPECT_EQ(panel->calls, std::vector<std::string>{});  // the delegate came after the first switch
 
     const auto picture = draw(*container, "expression_board");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*container, "expression_board"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(rgbAt(*picture, 349, 181), 0x2F81FAu);  // the Send button
     EXPECT_EQ(rgbAt(*picture, 3 + 3 + 17, 3 + 3 + 17), 0xFFD23Fu);  // emoticon 0's face
@@ -104,6 +106,7 @@ TEST_F(ExpressionBoardViewTest, APictureTabShowsItsGroupAndATapSendsItsAnimation
     EXPECT_EQ(panel->calls, (std::vector<std::string>{"gif " + gif}));
 
     const auto picture = draw(*container, "expression_board_pictures");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*container, "expression_board_pictures"));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(rgbAt(*picture, 100, 181), 0xFFFFFFu);  // the chosen tab is white
     EXPECT_NE(rgbAt(*picture, 5 + 46, 5 + 41), 0xFFFFFFu);  // a thumbnail's face

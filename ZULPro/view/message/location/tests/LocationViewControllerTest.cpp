@@ -8,6 +8,7 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/LocationManager.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/NavigationBarLook.h"
 #include "ZULPro/view/message/location/LocationViewController.h"
 #include "oskit/device/CLGeocoder.h"
 #include "oskit/device/CLLocationManager.h"
@@ -24,6 +25,7 @@
 #include "oskit/ui/UITipsView.h"
 #include "oskit/ui/UIViewRenderer.h"
 #include "oskit/ui/UIWindow.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 using oskit::device::CLLocationManager;
@@ -73,6 +75,8 @@ protected:
         CLLocationManager::setAuthorizationStatus(oskit::device::CLAuthorizationStatus::authorizedWhenInUse);
         window = std::make_shared<UIWindow>(UIScreen::mainScreen().bounds());
         navigation = std::make_shared<UINavigationController>(std::make_shared<UIViewController>());
+        // The bar of the chat's stack, over which the app shows these screens.
+        NavigationBarLook::apply(*navigation->navigationBar());
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
     }
@@ -177,6 +181,7 @@ TEST_F(LocationScreen, TheOwnPositionFromTheLocatorBecomesTheChosenPointWithTheN
     EXPECT_EQ(screen->mapView()->selectedAnnotation()->subtitle(), "王府井");
     EXPECT_DOUBLE_EQ(screen->mapView()->zoomLevel(), 15.1);
     auto image = drawn(*window, "location_pick.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "location_pick"));
     // The marker's pin at the map's centre (the map follows the own position).
     auto centre = screen->mapView()->convertPoint_toView(screen->mapView()->pointForCoordinate({39.915, 116.404}), nullptr);
     EXPECT_EQ(image->colorAtPixel(int(centre.x), int(centre.y)).rgbHex(), 0xE53935u);
@@ -329,6 +334,7 @@ TEST_F(LocationScreen, AReceivedLocationIsShownWithTheNavigationAppsThatAreInsta
     EXPECT_EQ(screen->myCity(), "北京市");
     ASSERT_EQ(screen->mapView()->annotations().size(), 1u);
     auto image = drawn(*window, "location_display.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "location_display"));
     auto button = screen->navigationButton()->convertRect_toView(screen->navigationButton()->bounds(), nullptr);
     EXPECT_EQ(image->colorAtPixel(int(button.midX()), int(button.minY() + 8)).rgbHex(), 0x1B6ACDu);
 
@@ -407,4 +413,5 @@ TEST_F(LocationScreen, ALocationTextWithMissingFieldsShowsWhatItHas)
     screen->openNaviApp();
     EXPECT_EQ(dynamic_cast<UIAlertController*>(window->topmostViewController()), nullptr);
     drawn(*window, "location_display_partial.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "location_display_partial"));
 }

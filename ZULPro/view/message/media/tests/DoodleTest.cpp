@@ -6,6 +6,7 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -66,12 +67,14 @@ TEST_F(Doodle, AStrokeIsTheMovedPositionsAndUndoTakesStrokesBackOneByOne)
     EXPECT_EQ(lines[0].brushColor.rgbHex(), 0xFF0000u);  // the earlier stroke keeps its colour
     EXPECT_EQ(lines[1].brushColor.rgbHex(), 0x0000FFu);
     auto image = drawn(*zoom, "doodle_two_strokes.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*zoom, "doodle_two_strokes"));
     EXPECT_EQ(image->colorAtPixel(170, 80).rgbHex(), 0x0000FFu);
     EXPECT_EQ(image->colorAtPixel(25, 20).rgbHex(), 0xFF0000u);
 
     zoom->removeLastLine();
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(drawn(*zoom, "doodle_undone.png")->colorAtPixel(170, 80).rgbHex(), 0xFFFFFFu);
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*zoom, "doodle_undone"));
     zoom->removeLastLine();
     zoom->removeLastLine();  // nothing left: no effect
     EXPECT_TRUE(lines.empty());
@@ -113,6 +116,7 @@ TEST_F(Doodle, ThePaletteMarksOnlyTheChosenColourAndAFingerOnThePictureClosesIt)
     for (long item = 0; item < 5; ++item) EXPECT_EQ(borderOf(item) == 0x00FF00u, item == 4) << item;
     EXPECT_EQ(view->painterZoomView()->brushColor().rgbHex(), 0x154BE5u);
     auto image = drawn(*view, "doodle_palette.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*view, "doodle_palette"));
     CGRect fifth = view->colorView()->convertRect_toView(view->colorView()->frameForItemAtIndexPath({0, 4}), view.get());
     EXPECT_EQ(image->colorAtPixel(int(fifth.midX()), int(fifth.midY())).rgbHex(), 0x154BE5u);
 
@@ -249,6 +253,7 @@ TEST_F(PhotoPicker, EditOpensThePhotoAtFullSizeAndCancelComesBackToTheSelection)
     EXPECT_EQ(painter->originalImage()->size(), (CGSize{1200, 800}));
     EXPECT_TRUE(picker->isNavigationBarHidden());
     auto screen = drawn(*window, "doodle_screen.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "doodle_screen"));
     EXPECT_EQ(screen->colorAtPixel(187, 333).rgbHex(), 0xFF0000u);  // the photo in the drawing area
 
     painter->imagePainterViewCancelButtonClicked(*painter->painterView());

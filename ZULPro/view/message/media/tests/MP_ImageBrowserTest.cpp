@@ -9,6 +9,7 @@
 #include "oskit/ui/UIGraphics.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITransitionScheduler.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -97,6 +98,7 @@ TEST_F(ImageBrowser, PicturePagesSitSideBySideWithACentredIndicator)
     EXPECT_EQ(browser->pageControl()->frame(), (CGRect{{163.5, 607}, {48, 20}}));
     EXPECT_FALSE(browser->pageControl()->isHidden());
     auto image = drawn(*browser, "browser_pictures.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*browser, "browser_pictures"));
     EXPECT_EQ(image->colorAtPixel(187, 333).rgbHex(), 0xFF0000u);  // the first picture, centred
     EXPECT_EQ(image->colorAtPixel(20, 20).rgbHex(), 0xF4F5F8u);    // the browser's background
 
@@ -123,6 +125,7 @@ TEST_F(ImageBrowser, PagingMovesTheIndicatorAndUnzoomsThePageLeft)
     EXPECT_DOUBLE_EQ(first->contentScrollView()->zoomScale(), 1);
     EXPECT_TRUE(first->contentScrollView()->isScrollEnabled());
     auto image = drawn(*browser, "browser_second_page.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*browser, "browser_second_page"));
     EXPECT_EQ(image->colorAtPixel(187, 333).rgbHex(), 0x00FF00u);
 
     browser->setSelectedIndex(0);
@@ -172,6 +175,7 @@ TEST_F(ImageBrowser, AttachmentPagesAreDecodedFromTheirFilesOnlyWhenShown)
     EXPECT_EQ(browser->contentScrollView()->currentPageIndex(), 2);
     EXPECT_EQ(browser->contentScrollView()->contentViews().size(), 2u);  // only the last two pages exist
     auto image = drawn(*browser, "browser_attachment_page.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*browser, "browser_attachment_page"));
     EXPECT_EQ(image->colorAtPixel(187, 333).rgbHex(), 0x0000FFu);
     EXPECT_EQ(browser->saveButton()->frame(), (CGRect{{30, 597}, {55, 30}}));
     EXPECT_NE(UITestDriver::findViewWithText("Save"), nullptr);
@@ -215,6 +219,7 @@ TEST_F(ImageBrowser, AttachmentFilesThatGiveNoPictureShowTheirStandIns)
 
     auto browser = openAttachments({documentsFile("large.png"), documentsFile("never_downloaded.png")});
     auto image = drawn(*browser, "browser_large_attachment.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*browser, "browser_large_attachment"));
     EXPECT_EQ(image->colorAtPixel(187, 333).rgbHex(), 0xF4F5F8u);  // an empty page
 }
 
@@ -233,6 +238,7 @@ TEST_F(ImageBrowser, AnAnimatedGifShowsItsFirstFrame)
     EXPECT_EQ(shown->images().size(), 2u);
     auto browser = openAttachments({documentsFile("anim.gif")});
     auto image = drawn(*browser, "browser_gif.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*browser, "browser_gif"));
     EXPECT_EQ(image->colorAtPixel(187, 333).rgbHex(), 0xFF0000u);
 }
 
@@ -304,6 +310,7 @@ TEST_F(ImageBrowser, ACameraJpegIsShownTheWayItsExifBlockTurnsIt)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->imageView()->frame().size, (CGSize{100, 200}));
     auto image = drawn(*browser, "browser_exif_rotated.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*browser, "browser_exif_rotated"));
     CGRect shown = page->imageView()->convertRect_toView(page->imageView()->bounds(), nullptr);
     auto colourAt = [&](double x, double y) { return image->colorAtPixel(int(x), int(y)); };
     EXPECT_GT(colourAt(shown.midX(), shown.minY() + 50).red(), 0.8);   // top half red

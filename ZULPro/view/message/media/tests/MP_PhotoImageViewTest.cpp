@@ -4,6 +4,7 @@
 #include "ZULPro/view/message/media/MP_AutoSlideScrollView.h"
 #include "ZULPro/view/message/media/MP_PhotoImageView.h"
 #include "oskit/ui/UITestDriver.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -47,6 +48,7 @@ TEST_F(PhotoPage, PicturesAreShrunkToFitNeverEnlargedAndCentred)
     }
     auto page = showPage({100, 50});
     auto image = drawn(*window, "photo_page_small.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "photo_page_small"));
     EXPECT_EQ(image->colorAtPixel(187, 333).rgbHex(), 0xFF0000u);  // the picture in the middle
     EXPECT_NE(image->colorAtPixel(130, 333).rgbHex(), 0xFF0000u);  // nothing stretched beside it
 }
@@ -62,6 +64,7 @@ TEST_F(PhotoPage, DoubleTapZoomsThreeTimesAroundThePointAndBack)
     EXPECT_NEAR(zoom.contentOffset().x, (300 - 375 / 6.0) * 3, 0.01);
     EXPECT_NEAR(zoom.contentOffset().y, (500 - 667 / 6.0) * 3, 0.01);
     auto image = drawn(*window, "photo_page_zoomed.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "photo_page_zoomed"));
     EXPECT_EQ(image->colorAtPixel(10, 10).rgbHex(), 0xFF0000u);
 
     ASSERT_TRUE(UITestDriver::doubleTapAtPoint(*page->imageView(), {300, 500}));

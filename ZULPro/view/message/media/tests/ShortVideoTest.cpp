@@ -8,6 +8,7 @@
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 namespace fs = std::filesystem;
@@ -68,6 +69,7 @@ TEST_F(TakeButton, AHoldTicksThirtyTimesASecondAndFillsTheRing)
     EXPECT_NEAR(reports->times[1] - reports->times[0], 1 / 30.0, 1e-9);
     EXPECT_NEAR(button->strokeEnd(), 0.0875, 1e-9);
     auto ring = drawn(*button, "take_button_ring.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*button, "take_button_ring"));
     EXPECT_EQ(ring->colorAtPixel(40, 2).rgbHex(), 0x00FF00u);  // the ring starts at the top
     UITestDriver::touchUp();
     EXPECT_EQ(reports->heard.back(), "released");
@@ -158,6 +160,7 @@ TEST_F(VideoBoard, TheStripSitsAtTheBottomWithTheDesignSizes)
     EXPECT_DOUBLE_EQ(strip.takeButton()->totalTime(), 8);
     EXPECT_EQ(QFShortVideoToolView::designLength(310, 320), 132);
     auto image = drawn(*board->view(), "video_board.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*board->view(), "video_board"));
     EXPECT_EQ(image->colorAtPixel(10, 200).rgbHex(), 0x1E1E1Eu);  // the dark background before any frame
 }
 
@@ -173,6 +176,7 @@ TEST_F(VideoBoard, AnAcceptedTakeIsHandedOnAsARealVideo)
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(ArchiveManager::sharedManager()->absoluteDocPath()));
     EXPECT_EQ(fs::path(path).extension(), ".mp4");
     auto image = drawn(*board->view(), "video_board_review.png");
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*board->view(), "video_board_review"));
     EXPECT_NE(image->colorAtPixel(10, 200).rgbHex(), 0x1E1E1Eu);  // the last frame in the preview
 
     ASSERT_TRUE(UITestDriver::tap(*board->toolView()->doneButton()));
@@ -208,6 +212,8 @@ TEST_F(VideoBoard, ReTakingReusesThePathAndDismissingATakeAsksFirst)
     EXPECT_TRUE(board->recorder()->isRunning());
     EXPECT_FALSE(board->toolView()->takeButton()->isHidden());
     EXPECT_DOUBLE_EQ(board->toolView()->doneButton()->alpha(), 0);
+    // The strip is as it was before the first take: its tip no longer shows the take's length.
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*board->toolView(), "video_strip_retaking"));
     hold(1500);
     EXPECT_EQ(board->outputFilePath(), first);
     EXPECT_TRUE(fs::exists(first));

@@ -15,6 +15,7 @@
 #include "ZULPro/view/message/chat/cells/TextChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/VideoChatCell_iPhone.h"
 #include "ZULPro/view/message/chat/cells/tests/CellKindFixture.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -101,6 +102,7 @@ TEST_F(CellKindsPicture, EveryKindDrawsItsContentOnItsSide)
     ASSERT_TRUE(picture);
     UIViewRenderer::writePNG(*picture, (std::filesystem::path(testing::TempDir()) / "message-cells.png").string());
     screen_pixels::expectLabelsFit("message-cells", column.get());
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*column, "message_cells"));
 
     // An incoming bubble lies on the left, an outgoing one on the right: their mirror images are
     // background.

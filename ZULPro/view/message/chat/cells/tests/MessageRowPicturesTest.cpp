@@ -11,6 +11,7 @@
 #include "ZULPro/view/message/resources/MessageResources.h"
 #include "oskit/ui/UIRichLabel.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 
@@ -74,6 +75,7 @@ TEST_F(MessageRowPictures, BubblesMarksAndTipAreDrawnWhereTheRecordsPutThem)
     ASSERT_TRUE(screen);
     ASSERT_TRUE(UIViewRenderer::writePNG(*screen, (std::filesystem::path(testing::TempDir()) / "message-rows.png").string()));
     screen_pixels::expectLabelsFit("message-rows", window.get());
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*window, "message_rows"));
 
     const auto tip = tipRow->tipF().offsetBy(0, rows[0].minY());
     EXPECT_EQ(at(*screen, {tip.minX() + 3, tip.midY()}), 0xE6E6E6u);

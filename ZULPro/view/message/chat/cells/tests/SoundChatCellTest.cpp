@@ -13,6 +13,7 @@
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UIViewRenderer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 using namespace oskit::ui;
 using oskit::device::AVAudioPlayer;
@@ -94,6 +95,7 @@ TEST_F(SoundChatCell, LengthIconAndInsetsFollowTheDirection)
 
     // The outgoing icon is drawn from 35 points before the bubble's right end.
     const auto picture = UIViewRenderer::imageOfView(*out);
+    EXPECT_TRUE(testkit::ReferencePictures::viewMatches(*out, "voice_row_outgoing"));
     const double scale = UIScreen::mainScreen().scale();
     const auto bubble = out->contentBtn()->frame();
     const int y = static_cast<int>(bubble.midY() * scale);

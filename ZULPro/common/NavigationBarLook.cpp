@@ -1,4 +1,4 @@
-#include "ZULPro/app/NavigationBarLook.h"
+#include "ZULPro/common/NavigationBarLook.h"
 
 #include "ZULPro/common/AppLook.h"
 #include "oskit/ui/UIColor.h"
