@@ -76,7 +76,7 @@ std::size_t samplesIn(double seconds, int rate) {
 std::optional<AudioSamples> AudioFileCodec::decodeMono(const std::string& path, int sampleRate, double longestSeconds) {
   ffmpeg::FFmpegLog::sendToLog();
   FormatInput input;
-  if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+  if (input.openMediaFile(path) < 0) return std::nullopt;
   if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
   const AVCodec* decoder = nullptr;
   const int stream = av_find_best_stream(input.context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -125,7 +125,7 @@ std::optional<double> AudioFileCodec::durationOf(const std::string& path, double
   };
   {
     FormatInput input;
-    if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    if (input.openMediaFile(path) < 0) return std::nullopt;
     if (avformat_find_stream_info(input.context, nullptr) < 0) return std::nullopt;
     const int index = av_find_best_stream(input.context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) return std::nullopt;

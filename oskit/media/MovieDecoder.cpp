@@ -30,7 +30,7 @@ MovieDecoder::MovieDecoder(const std::string& path, bool withSound) { open(path,
 
 bool MovieDecoder::open(const std::string& path, bool withSound) {
   ffmpeg::FFmpegLog::sendToLog();
-  if (avformat_open_input(&input_.context, path.c_str(), nullptr, nullptr) < 0 ||
+  if (input_.openMediaFile(path) < 0 ||
       avformat_find_stream_info(input_.context, nullptr) < 0) {
     fail("the file cannot be read as a movie");
     return false;

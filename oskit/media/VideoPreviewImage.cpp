@@ -37,7 +37,7 @@ bool decodeFirstFrame(AVFormatContext* format, int streamIndex, AVCodecContext* 
 std::shared_ptr<ui::UIImage> VideoPreviewImage::imageAtTimeZero(const std::string& path) {
   ffmpeg::FFmpegLog::sendToLog();
   FormatInput input;
-  if (avformat_open_input(&input.context, path.c_str(), nullptr, nullptr) < 0) return nullptr;
+  if (input.openMediaFile(path) < 0) return nullptr;
   if (avformat_find_stream_info(input.context, nullptr) < 0) return nullptr;
   const AVCodec* decoder = nullptr;
   const int index = av_find_best_stream(input.context, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

@@ -32,6 +32,9 @@ class sdemp_conference_client : public CDempConf {
   // A join's list names a few access servers; what lies beyond this many entries, or addresses
   // once the names are looked up, is not tried.
   static constexpr size_t kMaxServers = 16;
+  // Beyond this a video's waiting frames give way to its next key frame: many seconds of any
+  // video the meeting sends.
+  static constexpr uint64_t kMostWaitingVideoBytes = 4u << 20;
 
   // aKey is the controller's "<site>-<conference>" text. Without a cache, a provider or a name
   // lookup the process-wide ones are used.
@@ -143,8 +146,9 @@ class sdemp_conference_client : public CDempConf {
   static int64_t MessageOwner(const CDempResourceForConf& aNode);
 
   // Delivery.
-  // A key frame makes the frames of its video still waiting for the application of no use, as the
-  // sending side drops them too: the decoder starts again from it. Called under the notify mutex.
+  // A key frame makes the frames of its video still waiting for the application, once they hold
+  // more than kMostWaitingVideoBytes, give way: the decoder starts again from it, as the sending
+  // side's dropping does. Called under the notify mutex.
   void DropWaitingFrames(const std::string& aPath);
   Target ConferenceTarget();
   Target TargetFor(const std::string& aPath);

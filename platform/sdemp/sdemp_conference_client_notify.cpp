@@ -77,14 +77,21 @@ void sdemp_conference_client::AddToNotifyList(int aMsgType, int aValue, const Sd
 }
 
 void sdemp_conference_client::DropWaitingFrames(const std::string& aPath) {
+  // A reader that is only late keeps every frame; one that fell this far behind would show them
+  // long after they were live, and a decoder starts again from the key frame anyway.
+  uint64_t waitingBytes = 0;
+  for (const Notification& waiting : m_notifyList) {
+    const SdempData* update = waiting.updates.size() == 1 ? waiting.updates.front().Get() : nullptr;
+    if (update && IsVideoFrame(*update) && update->path == aPath) waitingBytes += update->GetBlockLength();
+  }
+  if (waitingBytes <= kMostWaitingVideoBytes) return;
   const size_t before = m_notifyList.size();
   std::erase_if(m_notifyList, [&](const Notification& aWaiting) {
     const SdempData* update = aWaiting.updates.size() == 1 ? aWaiting.updates.front().Get() : nullptr;
     return update && IsVideoFrame(*update) && update->path == aPath;
   });
-  if (m_notifyList.size() != before)
-    RT_LOG_DEBUG("[Sdemp]" << "AddToNotifyList, key frame replaces " << static_cast<uint64_t>(before - m_notifyList.size())
-                           << " waiting frames, path=" << aPath << " this=" << static_cast<void*>(this));
+  RT_LOG_INFO("[Sdemp]" << "AddToNotifyList, key frame replaces " << static_cast<uint64_t>(before - m_notifyList.size())
+                        << " waiting frames, path=" << aPath << " this=" << static_cast<void*>(this));
 }
 
 void sdemp_conference_client::OnBufferFull(const std::string& aPath) {

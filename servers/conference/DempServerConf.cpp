@@ -113,6 +113,8 @@ void DempServerConf::Observe(const SdempDataList& aUpdates) {
 }
 
 void DempServerConf::HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) {
+  // The owner takes the sender it is told for true (whose acknowledgement this is, say).
+  if (aPeer) StampWriter(*aPeer, *aUpdate);
   if (CDempPeer* owner = GetResOwnerPeer(aUpdate->path)) {
     if (owner != aPeer) owner->UpdateRequest(aUpdate);
   } else if (m_observer && aPeer) {

@@ -193,4 +193,24 @@ TEST_F(DempServerConfTest, ASharedValueNamesItsLastWriter) {
   EXPECT_EQ(SeqId(kListener), m_conf->GetTree().Find(path)->GetOwnerUid());
 }
 
+// A message sent on a resource reaches its owner naming its true sender, whatever sender the
+// message itself claims.
+TEST_F(DempServerConfTest, AMessageNamesItsTrueSender) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  const std::string path = "/MsgData/" + std::to_string(kListener);
+  Deliver(*listener, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, path, kOwned)}, nullptr));
+  m_listenerSession.m_sent[0].clear();
+  const auto message = [&](uint64_t aSender) {
+    SdempDataPtr update = Resource(SDEMP_ACTION_MESSAGE, path, 0, "acknowledged");
+    update->uid = SeqId(aSender);
+    return update;
+  };
+  Deliver(*speaker, CSdempPduModifyRequest(0, {message(kListener + 1)}, nullptr));
+  std::string heard;
+  for (const std::string& pdu : m_listenerSession.m_sent[0]) heard += pdu;
+  EXPECT_NE(std::string::npos, heard.find(Serialized(*message(kSpeaker)))) << "the owner is told who sent it";
+  EXPECT_EQ(std::string::npos, heard.find(Serialized(*message(kListener + 1)))) << "the claimed sender is not passed on";
+}
+
 }  // namespace

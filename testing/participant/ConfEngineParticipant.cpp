@@ -13,6 +13,7 @@
 //   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
 //   played | flushwait | deliverwait | call ON | headset ON | leave CLOSE | exit
 //   forge TYPE ACTION ATTRIB PATH HEX | forgetone PATH LEVEL SSRC | forgevideo PATH BYTES
+//   forgemsg PATH FLAGS HEX
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "haspath" answers 1 while the meeting tree as this
 // participant holds it has the node, else 0. "offered" lists the videos the engine offers as
@@ -35,8 +36,9 @@
 // "forge" writes one update of any path with the bytes the hex names ("-" for none), as a
 // participant without the right may try; "forgetone" writes one packet of the tone in the codec
 // sent in, with that synchronisation source, as a modify of the path; "forgevideo" writes a frame
-// of BYTES bytes behind its stream header as a modify of the path. Video frames the engine hands on
-// are reported as "event video UID:CHANNEL BYTES MD5".
+// of BYTES bytes behind its stream header as a modify of the path; "forgemsg" sends the bytes as a
+// message on the path with the send flags (1: to the owner of the path's node). Video frames the
+// engine hands on are reported as "event video UID:CHANNEL BYTES MD5".
 // "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
 // "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
@@ -380,6 +382,12 @@ int Forge(CTBConfBusiness& aEngine, uint8_t aType, uint8_t aAction, uint8_t aAtt
   return sdemp_conf_modify(aEngine.GetConfHandle(), 1, &record);
 }
 
+// The bytes as a message on the path, as the participant sends one; the data exchange's result.
+int SendMessageOnPath(CTBConfBusiness& aEngine, const std::string& aPath, uint32_t aFlags, const std::string& aBytes) {
+  const sdemp_buffer buffer{static_cast<uint16_t>(aBytes.size()), aBytes.data()};
+  return sdemp_send_to_peer(aEngine.GetConfHandle(), aPath.c_str(), aFlags, &buffer);
+}
+
 // A frame of the payload behind its stream header, as the video kit sends one.
 std::string VideoFrame(const std::string& aPayload) {
   VideoStreamHeader header;
@@ -532,6 +540,13 @@ bool Run(const std::string& aLine) {
     result = bytes ? Forge(engine, static_cast<uint8_t>(type), static_cast<uint8_t>(action), static_cast<uint8_t>(attrib),
                            path, *bytes)
                    : -1;
+  } else if (command == "forgemsg") {
+    std::string path, hex;
+    in >> path;
+    const uint32_t flags = Number(in);
+    in >> hex;
+    const std::optional<std::string> bytes = oskit::HexText::decode(hex);
+    result = bytes && bytes->size() <= 0xFFFF ? SendMessageOnPath(engine, path, flags, *bytes) : -1;
   } else if (command == "forgetone") {
     std::string path;
     in >> path;

@@ -163,3 +163,25 @@ TEST_F(AudioFileCodecTest, AStreamThatChangesItsRateAndChannelsMidwayIsMixedWhol
 }
 
 }  // namespace
+
+// A voice file that is a playlist or a script naming other files on the device plays none of
+// them; the sound it names, opened itself, plays.
+TEST_F(AudioFileCodecTest, AVoiceFileThatNamesOtherFilesOpensNone) {
+  const std::string other = wavOf("other.wav", 8000, 2);
+  const auto write = [](const std::string& name, const std::string& text) {
+    const std::string path = homeFile(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a playlist naming the file by its path",
+       write("list.amr", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n" + other + "\n#EXT-X-ENDLIST\n")},
+      {"a script naming the file beside it", write("script.amr", "ffconcat version 1.0\nfile other.wav\n")},
+  };
+  ASSERT_TRUE(AudioFileCodec::decodeMono(other, 0));
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(AudioFileCodec::decodeMono(path, 0));
+    EXPECT_FALSE(AudioFileCodec::durationOf(path));
+  }
+}

@@ -284,6 +284,9 @@ TEST_F(AVPlayerTest, FilesThatAreNoPlayableMovieLeaveThePlayerFailed) {
   ASSERT_TRUE(run("ffmpeg -y -f lavfi -i color=red:s=8192x16 -frames:v 1 -c:v libx264 -preset ultrafast " + wide));
   const std::string huge = tempPath("huge.mp4");
   ASSERT_TRUE(run("ffmpeg -y -f lavfi -i color=red:s=4096x4096 -frames:v 1 -c:v libx264 -preset ultrafast " + huge));
+  // A playlist sent as a video names another movie on the device: that one is not opened.
+  const std::string playlist = tempPath("playlist.mp4");
+  std::ofstream(playlist) << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" << colourMovie() << "\n#EXT-X-ENDLIST\n";
 
   const struct {
     std::string path;
@@ -295,6 +298,7 @@ TEST_F(AVPlayerTest, FilesThatAreNoPlayableMovieLeaveThePlayerFailed) {
       {soundOnly, "the file holds no video"},
       {wide, "the video's pictures are too large"},
       {huge, "the video's pictures are too large"},
+      {playlist, "the file cannot be read as a movie"},
   };
   for (const auto& c : cases) {
     auto player = openedPlayer(c.path);

@@ -67,4 +67,9 @@ TEST(VideoPreviewImage, MissingOrNonVideoFilesGiveNoPicture) {
   const std::string sound = (folder / "tone.m4a").string();
   ASSERT_TRUE(run("ffmpeg -y -f lavfi -i sine=d=0.5 -c:a aac " + sound));
   EXPECT_FALSE(VideoPreviewImage::imageAtTimeZero(sound)) << "a sound file has no picture";
+  // A playlist sent as a video names a video on the device: its picture is not taken.
+  const std::string video = makeVideo(0);
+  ASSERT_TRUE(VideoPreviewImage::imageAtTimeZero(video));
+  std::ofstream(folder / "playlist.mp4") << "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" << video << "\n#EXT-X-ENDLIST\n";
+  EXPECT_FALSE(VideoPreviewImage::imageAtTimeZero((folder / "playlist.mp4").string()));
 }

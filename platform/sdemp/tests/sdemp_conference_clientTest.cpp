@@ -559,7 +559,7 @@ TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioKeepsItsNewestHundredAndOn
 // An application that reads slowly holds at most one key frame's worth of a video: a key frame
 // replaces the frames of its own video still waiting. Everything else waits whole, a message that
 // replaces a node's whole value included, since each such value may be one chat message.
-TEST_F(ClientTest, AKeyFrameReplacesTheWaitingFramesOfItsVideoAndNothingElse) {
+TEST_F(ClientTest, AKeyFrameReplacesTheWaitingFramesOfAVideoFarBehindAndNothingElse) {
   JoinAndOpen();
   const auto frame = [](const std::string& aPath, const std::string& aBytes, bool aKey) {
     SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, aPath, aBytes);
@@ -571,24 +571,43 @@ TEST_F(ClientTest, AKeyFrameReplacesTheWaitingFramesOfItsVideoAndNothingElse) {
     update->param_dw2 = 0xFFFFFFFF;
     return update;
   };
-  const SdempDataList queued{frame("/Video/1/1/0", "a1", false), message("hello"),
-                             frame("/Video/2/1/0", "b1", false), frame("/Video/1/1/0", "a2", false),
+  const auto deliveredTexts = [&] {
+    std::vector<std::string> delivered;
+    for (const auto& told : m_app.Take()) delivered.push_back(told.path + " " + told.bytes.substr(0, 2));
+    return delivered;
+  };
+  // A reader that is only late loses nothing.
+  OnWorker([&] {
+    for (const SdempDataPtr& update : {frame("/Video/1/1/0", "a1", false), frame("/Video/1/1/0", "a2", false),
+                                       frame("/Video/1/1/0", "A3", true)})
+      m_client->AddToNotifyList(3, 0, {update});
+  });
+  Poll();
+  EXPECT_EQ(deliveredTexts(), (std::vector<std::string>{"/Video/1/1/0 a1", "/Video/1/1/0 a2", "/Video/1/1/0 A3"}));
+
+  // Far behind, the next key frame takes the place of its own video's frames, and of nothing else.
+  const std::string half(sdemp_conference_client::kMostWaitingVideoBytes / 2, 'x');
+  const SdempDataList queued{frame("/Video/1/1/0", "a1" + half, false), message("hello"),
+                             frame("/Video/2/1/0", "b1" + half, false), frame("/Video/1/1/0", "a2" + half, false),
                              MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/Video/1/1/0"),
-                             message("again"),                  frame("/Video/1/1/0", "A3", true),
+                             message("again"),                         frame("/Video/1/1/0", "A3", true),
                              frame("/Video/1/1/0", "a4", false)};
   OnWorker([&] {
     for (const SdempDataPtr& update : queued) m_client->AddToNotifyList(3, 0, {update});
   });
   Poll();
-  std::vector<std::string> delivered;
-  for (const auto& told : m_app.Take()) delivered.push_back(told.path + " " + told.bytes);
-  EXPECT_EQ(delivered, (std::vector<std::string>{"/MeetingMgr/MsgData hello", "/Video/2/1/0 b1", "/Video/1/1/0 ",
-                                                 "/MeetingMgr/MsgData again", "/Video/1/1/0 A3", "/Video/1/1/0 a4"}));
-  // However long nobody reads, a video at one key frame a second and 25 frames between keeps 26.
+  EXPECT_EQ(deliveredTexts(), (std::vector<std::string>{"/MeetingMgr/MsgData he", "/Video/2/1/0 b1", "/Video/1/1/0 ",
+                                                        "/MeetingMgr/MsgData ag", "/Video/1/1/0 A3", "/Video/1/1/0 a4"}));
+
+  // However long nobody reads, a video holds the bound and one key frame's interval at most.
+  constexpr size_t kFrameBytes = 64 << 10;
+  constexpr int kBetweenKeys = 26;
   OnWorker([&] {
-    for (int i = 0; i < 2600; ++i) m_client->AddToNotifyList(3, 0, {frame("/Video/1/1/0", "f", i % 26 == 0)});
+    for (int i = 0; i < 100 * kBetweenKeys; ++i)
+      m_client->AddToNotifyList(3, 0, {frame("/Video/1/1/0", std::string(kFrameBytes, 'f'), i % kBetweenKeys == 0)});
   });
-  EXPECT_EQ(26u, m_client->GetNotifyCount(false));
+  EXPECT_LE(m_client->GetNotifyCount(false),
+            sdemp_conference_client::kMostWaitingVideoBytes / kFrameBytes + kBetweenKeys);
 }
 
 TEST_F(ClientTest, ACallbackMayCallTheClientAndStopTheDelivery) {

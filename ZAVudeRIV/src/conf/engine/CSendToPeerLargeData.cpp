@@ -72,8 +72,10 @@ int32_t CSendToPeerLargeData::OnRegisteredMessage(void* aUserData, uint32_t, int
   auto* self = static_cast<CSendToPeerLargeData*>(aUserData);
   if (!self) return 0;
   if (aType == SDEMP_MSG_TYPE_PEER_MESSAGE && aData) {
+    // A message on a path: the data exchange names its sender.
     const auto* buffer = static_cast<const sdemp_buffer*>(aData);
-    self->OnMeetingMessageFromPeer(reinterpret_cast<const unsigned char*>(buffer->data), buffer->len);
+    self->OnMeetingMessageFromPeer(reinterpret_cast<const unsigned char*>(buffer->data), buffer->len,
+                                   static_cast<uint16_t>(aValue2));
   } else if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE) {
     if (!aData || aValue2 == 0) return 1;
     const auto* items = static_cast<const sdemp_update_record*>(aData);
@@ -118,7 +120,7 @@ void CSendToPeerLargeData::OnRecvResourceUpdate(const sdemp_update_record& aItem
     m_callback(m_context, reinterpret_cast<const unsigned char*>(aItem.param_bs.data), aItem.param_bs.len, writer);
 }
 
-void CSendToPeerLargeData::OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength) {
+void CSendToPeerLargeData::OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength, uint16_t aSender) {
   if (!aData || aLength == 0) return;
   CTBMemArchive archive(const_cast<unsigned char*>(aData), aLength, false);
   CTBPduSwstpMsgData pdu;
@@ -132,7 +134,14 @@ void CSendToPeerLargeData::OnMeetingMessageFromPeer(const unsigned char* aData, 
     TB_LOG_ERROR("CSendToPeerLargeData::OnMeetingMessageFromPeer() - unknow pdu type" << pdu.GetMsg());
     return;
   }
-  CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 2, kOwned,
-                                          NodePath(m_nOwnUid, pdu.GetSenderUid(), pdu.GetParam1()), {}, 0, 0, 0,
-                                          nullptr, 0);
+  // A node waits for its receiver alone: anyone else's word that it arrived would have it deleted
+  // before its receiver fetched it.
+  if (aSender == 0 || aSender != pdu.GetSenderUid()) {
+    TB_LOG_ERROR("CSendToPeerLargeData::OnMeetingMessageFromPeer() - an acknowledgement in another's name refused, "
+                 "fromuid,sender,dwParam1"
+                 << "," << pdu.GetSenderUid() << "," << aSender << "," << pdu.GetParam1());
+    return;
+  }
+  CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 2, kOwned, NodePath(m_nOwnUid, aSender, pdu.GetParam1()),
+                                          {}, 0, 0, 0, nullptr, 0);
 }

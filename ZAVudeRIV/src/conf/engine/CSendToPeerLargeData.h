@@ -29,7 +29,8 @@ class CSendToPeerLargeData {
 
  private:
   void OnRecvResourceUpdate(const sdemp_update_record& aItem);
-  void OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength);
+  // An acknowledgement deletes the acknowledged node, taken only from the receiver the node was for.
+  void OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength, uint16_t aSender);
   int WriteCounter();
 
   uint32_t m_hConfHandle = 0;

@@ -318,9 +318,11 @@ bool CTBConfBusiness::SenderMaySend(int32_t aMsg, TBUserID aSender, int32_t aPar
       return static_cast<TBUserID>(aParam1) == aSender && aSender == m_uidMeetingHost;
     case 16:  // the presenter names the next presenter
       return presenter;
+    // Another's rights, audio and video. The assistant's mark is not enough: it stands in the
+    // participant's own roster record, which the participant writes itself.
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
     case 30: case 31: case 38: case 40: case 41: case 42: case 43: case 49: case 51:
-      return host || presenter || (sender->status & 0x8000);
+      return host || presenter;
     case 11: case 12: case 13: case 14: case 17: case 18: case 19: case 24: case 25: case 27: case 28: case 32:
       return host;
     default:

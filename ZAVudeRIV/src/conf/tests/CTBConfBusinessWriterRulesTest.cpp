@@ -211,5 +211,30 @@ TEST_F(CTBConfBusinessWriterRulesTest, TheHostThatHandedTheRoleOnIsTakenUntilItK
   EXPECT_EQ(kPresenter, m_engine.GetPrimaryVideoInfo()->uidPrimary);
 }
 
+// The assistant's mark stands in the participant's own roster record: it gives no right over
+// another's rights, audio or video. The presenter's role, which the host gives, does.
+TEST_F(CTBConfBusinessWriterRulesTest, AnAssistantsMarkGivesNoRightOverAnothersRightsAudioOrVideo) {
+  struct Case {
+    int32_t code;
+    // The presenter's code that first sets the bit the other way.
+    int32_t opposite;
+    uint32_t bit;
+  };
+  const std::vector<Case> cases = {
+      {1, 2, 0x1},    {2, 1, 0x1},    {3, 4, 0x2},     {4, 3, 0x2},     {5, 6, 0x20},    {6, 5, 0x20},
+      {7, 8, 0x8},    {8, 7, 0x8},    {9, 10, 0x40},   {10, 9, 0x40},   {30, 31, 0x4},   {31, 30, 0x4},
+      {38, 4, 0x2},   {40, 41, 0x100}, {41, 40, 0x100}, {42, 43, 0x200}, {43, 42, 0x200}, {49, 4, 0x2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Message(kPresenter, c.opposite, 0, kPresenter);
+    const uint32_t before = m_engine.GetMyPermission();
+    Message(kAssistant, c.code, 0, kAssistant);
+    EXPECT_EQ(before, m_engine.GetMyPermission());
+    Message(kPresenter, c.code, 0, kPresenter);
+    EXPECT_NE(before & c.bit, m_engine.GetMyPermission() & c.bit);
+  }
+}
+
 }  // namespace
 }  // namespace business_meeting

@@ -1,7 +1,8 @@
 // A meeting of processes over the loopback conference servers and their media gateway (in this
 // process, on the real clock), with one participant that writes what it has no right to: it names
 // itself host, sends frames as the host's camera, speaks as the gateway and goes at a shared
-// picture, removing and adding to it. The others see and hear none of it, and the meeting goes on.
+// picture, removing and adding to it, or acknowledges another's large message. The others see and
+// hear none of it, and the meeting goes on.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
 #include "platform/sdemp/SdempUid.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
 #include "servers/conference/AudioMixer.h"
 
 namespace conf_rogue_end_to_end {
@@ -23,7 +26,7 @@ namespace conf_rogue_end_to_end {
 using namespace loopback_meeting;
 
 constexpr const char* kKey = "Rogue-Meeting-Key";
-constexpr uint16_t kAnn = 101, kBen = 102, kRog = 103, kSharer = 111, kViewer = 112;
+constexpr uint16_t kAnn = 101, kBen = 102, kRog = 103, kDan = 104, kSharer = 111, kViewer = 112;
 constexpr uint32_t kAudioAndVideo = 0x3;
 // What the rogue's forged audio and video would show as, were they taken.
 constexpr int kForgedLevel = 3500;
@@ -37,6 +40,13 @@ std::string DocumentInfo(uint32_t aDocId) {
   info.SetDocId(static_cast<int32_t>(aDocId));
   info.SetPageCount(1);
   return CTBMemArchive::BytesOf(info);
+}
+
+// The acknowledgement of a large message of the owner's, in the receiver's name.
+std::string AcknowledgementOf(uint16_t aOwner, uint16_t aReceiver, int32_t aNumber) {
+  CTBPduSwstpMsgData pdu(aOwner, 0, aNumber, 0, 0);
+  pdu.SetSenderUid(aReceiver);
+  return CTBMemArchive::BytesOf(pdu);
 }
 
 std::string SequenceIdOf(uint16_t aUid) {
@@ -212,6 +222,36 @@ TEST_F(ConfRogueEndToEndTest, WhatARogueWritesWithoutTheRightNobodySeesOrHears) 
   EXPECT_EQ(1, viewer.Command("pages 4 " + doc)) << Report(viewer);
   EXPECT_EQ(slideBytes, viewer.Command("picture 4 " + doc + " 1")) << Report(viewer);
   EXPECT_FALSE(Saw(viewer, "event docdel 4 " + doc)) << Report(viewer);
+}
+
+// A large message waits as a node of its sender's until its receiver has fetched it: the rogue's
+// acknowledgement in the receiver's name leaves it there, and the receiver still gets it once it
+// joins. The rogue's acknowledgement of its own large message still has that one deleted.
+TEST_F(ConfRogueEndToEndTest, ALargeMessageWaitsForItsReceiverWhateverARogueAcknowledges) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  const size_t beforeLarge = ann.LineCount();
+  EXPECT_EQ(0, ann.Command("large " + std::to_string(kDan) + " 102 4096"));
+  const auto forDan = ann.WaitFor("largemd5 ", beforeLarge);
+  ASSERT_TRUE(forDan);
+  const std::string dansNode = "/MsgData/101/104_1";
+  ASSERT_TRUE(Answers(rog, "haspath " + dansNode, 1)) << Report(rog);
+
+  EXPECT_EQ(0, rog.Command("forgemsg " + dansNode + " 1 " + Hex(AcknowledgementOf(kAnn, kDan, 1))));
+  // The rogue's own acknowledgement travels the same road after the forged one: once its node is
+  // gone, ann has had the forged one too.
+  EXPECT_EQ(0, ann.Command("large " + std::to_string(kRog) + " 102 2048"));
+  ASSERT_TRUE(rog.WaitFor("event peermsg 102 101 2048 ")) << Report(rog);
+  ASSERT_TRUE(Answers(ann, "haspath /MsgData/101/103_2", 0)) << Report(ann);
+  EXPECT_EQ(1, ann.Command("haspath " + dansNode)) << Report(ann);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan->substr(9))) << Report(dan);
+  ASSERT_TRUE(Answers(ann, "haspath " + dansNode, 0)) << Report(ann);
+
+  // The refusal left one line in ann's log.
+  Exit(ann);
+  EXPECT_EQ(1u, Count(LogText(ann.Home() + "/Library/Caches/tblogs"), "acknowledgement in another's name refused"));
 }
 
 }  // namespace conf_rogue_end_to_end
