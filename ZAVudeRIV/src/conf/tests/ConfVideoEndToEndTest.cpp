@@ -90,13 +90,9 @@ std::vector<ReceivedFrame> FramesOf(const std::vector<std::string>& aLines, uint
   return frames;
 }
 
-// Frames missing between those received, and where each gap was noticed. A gap that a key frame
-// closes is what the queues on the way let go once a reader fell behind: a key frame waiting in
-// them replaces the frames of its video still waiting before it. One that another frame closes
-// was lost on the way.
+// Frames missing between those received, and where each gap was noticed.
 struct Gaps {
   uint32_t missing = 0;
-  uint32_t lostOnTheWay = 0;
   std::vector<size_t> lines;
 };
 
@@ -104,9 +100,7 @@ Gaps GapsIn(const std::vector<ReceivedFrame>& aFrames) {
   Gaps gaps;
   for (size_t i = 1; i < aFrames.size(); ++i) {
     if (aFrames[i].index == aFrames[i - 1].index + 1) continue;
-    const uint32_t missing = aFrames[i].index - aFrames[i - 1].index - 1;
-    gaps.missing += missing;
-    if (!aFrames[i].key) gaps.lostOnTheWay += missing;
+    gaps.missing += aFrames[i].index - aFrames[i - 1].index - 1;
     gaps.lines.push_back(aFrames[i].line);
   }
   return gaps;
@@ -232,20 +226,19 @@ size_t DifferentPictures(const std::vector<DrawnPicture>& aDrawn) {
   return counters.size();
 }
 
-// What was lost on the way of the frames received from the line on and before the other, and the
-// frames sent meanwhile.
+// What was lost of the frames received from the line on and before the other: the missing, and
+// the frames sent meanwhile.
 std::pair<uint32_t, uint32_t> LostBetween(const std::vector<ReceivedFrame>& aFrames, size_t aFrom, size_t aTo) {
   std::vector<ReceivedFrame> between;
   for (const ReceivedFrame& frame : aFrames)
     if (frame.line >= aFrom && frame.line < aTo) between.push_back(frame);
   if (between.empty()) return {0, 0};
-  return {GapsIn(between).lostOnTheWay, between.back().index - between.front().index + 1};
+  return {GapsIn(between).missing, between.back().index - between.front().index + 1};
 }
 
 // Every picture cid drew shows a stamp of the right camera, the stamps never go back, and of the
-// frames sent at most 2 % were lost on the way; a busy machine's queues may let more go for their
-// key frames. After each gap in the frames (the relay's losses, the queues', and the one a pause
-// of the subscription makes) the view draws again from the next key frame.
+// frames sent at most 2 % were lost on the way. After each gap in the frames (the relay's losses,
+// and the one a pause of the subscription makes) the view draws again from the next key frame.
 // The screen, drawn to a PNG, shows both videos.
 void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
   ASSERT_NO_FATAL_FAILURE(StartMeeting(aLossy));
