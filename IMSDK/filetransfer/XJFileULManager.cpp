@@ -160,9 +160,11 @@ void XJFileULManager::stopUpload(const std::shared_ptr<XJAttach>& attach) {
 }
 
 void XJFileULManager::stopAll() {
+    // The stop is raised under the lock that a stopped upload takes to find its listener, so that
+    // none finds it between the stop and the forgetting.
+    std::lock_guard guard(lock_);
     isStop_ = true;
     ++*stops_;
-    std::lock_guard guard(lock_);
     attachList_.clear();
     ULMap_.clear();
     listenerMap_.clear();

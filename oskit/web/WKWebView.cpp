@@ -35,6 +35,16 @@ struct WKWebView::Link {
     // it: a second start before then can leave both waiting for good.
     bool provisional = false;
     std::optional<std::string> queuedUrl;
+    // Engine thread. The engine hears of a load's start from its page process and of the server's
+    // challenge from its network process, in either order; as the start comes it cancels the
+    // challenge it holds, and with it the load. A challenge that comes first is therefore not put
+    // to the app: the load the app asked for goes again once the engine has ended it.
+    static constexpr int kMostRestarts = 3;
+    std::string askedURL;
+    bool startSeen = false;
+    bool challengeLost = false;
+    bool restarting = false;  // the app has heard of the start of the load that goes again
+    int restarts = 0;
     std::vector<std::string> handlerNames;  // engine thread
     bool scrollEnabled = true;              // engine thread
 
@@ -66,7 +76,34 @@ struct WKWebView::Link {
             return;
         }
         provisional = true;
+        askedURL = url;
+        startSeen = false;
+        challengeLost = false;
+        restarts = 0;
         webkit_web_view_load_uri(view, url.c_str());
+    }
+
+    // A challenge of the load the app asked for that came ahead of its start, which the engine
+    // is about to drop; after a few such loads in a row it is put to the app all the same.
+    bool challengeComesAheadOfStart()
+    {
+        if (!provisional || startSeen || restarts >= kMostRestarts) return false;
+        challengeLost = true;
+        return true;
+    }
+
+    // The load whose challenge the engine dropped has ended: it goes again, unless the app asked
+    // for another one meanwhile. Answers whether it went again.
+    bool restartAfterLostChallenge()
+    {
+        if (!challengeLost) return false;
+        challengeLost = false;
+        if (queuedUrl) return false;
+        ++restarts;
+        restarting = true;
+        startSeen = false;
+        webkit_web_view_load_uri(view, askedURL.c_str());
+        return true;
     }
 
     // The load under way has got past its start: a waiting one may go now.
@@ -128,10 +165,16 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     case WEBKIT_LOAD_STARTED:
         link->loadFailed = false;
         link->startedURL = url;
+        link->startSeen = true;
+        if (link->restarting) {
+            link->restarting = false;
+            break;
+        }
         link->toMain([url](WKWebView& owner) { owner.engineLoadStarted(url); });
         break;
     case WEBKIT_LOAD_COMMITTED:
         link->shownURL = url;
+        link->challengeLost = false;  // the challenge dropped was not this load's
         // An address the engine will not load (a restricted port) is replaced by a blank page,
         // with no failure of its own: it is one, of the load that was asked for.
         if (url == kBlankPage && link->startedURL != kBlankPage) {
@@ -145,6 +188,7 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
         link->provisionalEnded();
         break;
     case WEBKIT_LOAD_FINISHED:
+        if (link->restartAfterLostChallenge()) break;
         // A failed load also ends with this event, its failure reported already; so does a load
         // given up for a newer one, still under way.
         if (!link->loadFailed && !webkit_web_view_is_loading(view))
@@ -162,6 +206,9 @@ gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar*, GError
     // A load given up for a newer one: the newer one reports for itself.
     if (navigationErrorCode(error) == WKNavigationErrorCancelled && webkit_web_view_is_loading(view)) return TRUE;
     link->loadFailed = true;
+    // Cancelled with the challenge the engine dropped: the load goes again as it ends.
+    if (link->challengeLost && navigationErrorCode(error) == WKNavigationErrorCancelled) return TRUE;
+    link->challengeLost = false;
     const bool provisional = event == WEBKIT_LOAD_STARTED;
     WKNavigationError failure{navigationErrorCode(error), textOf(error->message)};
     link->toMain([provisional, failure](WKWebView& owner) { owner.engineLoadFailed(provisional, failure); });
@@ -341,6 +388,7 @@ struct HeldChallenge {
 gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
 {
     auto* link = static_cast<WKWebView::Link*>(data);
+    if (link->challengeComesAheadOfStart()) return TRUE;
     WKAuthenticationChallenge challenge;
     challenge.authenticationMethod = authenticationMethod(webkit_authentication_request_get_scheme(request));
     challenge.host = textOf(webkit_authentication_request_get_host(request));
@@ -527,6 +575,7 @@ void WKWebView::reload()
 void WKWebView::stopLoading()
 {
     WebEngine::shared().perform([link = link_] {
+        link->challengeLost = false;  // a load stopped does not go again
         if (link->view) webkit_web_view_stop_loading(link->view);
     });
 }

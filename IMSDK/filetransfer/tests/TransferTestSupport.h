@@ -90,6 +90,18 @@ inline bool driveUntil(const std::function<bool()>& done, int realSeconds = 60) 
     return true;
 }
 
+// Runs the main loop with the clock standing still until the condition holds (bounded in real
+// time). The condition is looked at between turns of the loop, where the loop itself does not
+// watch the clock: there subscriberCount() counts the waits of the workers alone.
+inline bool runUntilWithoutTime(const std::function<bool()>& done, int realSeconds = 60) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        oskit::MainQueue::runLoop().runUntil([] { return false; }, std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // What an upload listener heard, in order; calls come from worker threads.
 class UploadRecorder : public XIFileULDListener {
 public:

@@ -171,8 +171,10 @@ TEST_F(UploadQueueTest, AtMostThreeUploadsRunAtOnce) {
     auto recorder = std::make_shared<UploadRecorder>();
     for (int i = 0; i < 4; ++i) handIn("file" + std::to_string(i), 9000, recorder);
     auto* virtualClock = &clock.clock();
-    // Without time moving, each running upload stands in its first pause after the server's start.
-    ASSERT_TRUE(driveUntil([&] { return virtualClock->subscriberCount() == 3 && files.acceptedConnections() == 3; }));
+    // Without time moving, each running upload comes to its first pause after the server's start
+    // and stays there: a fourth would need one of them to end.
+    ASSERT_TRUE(runUntilWithoutTime(
+        [&] { return virtualClock->subscriberCount() == 3 && files.acceptedConnections() == 3; }));
     oskit::MainQueue::runUntilIdle();
     EXPECT_EQ(files.acceptedConnections(), 3);
 

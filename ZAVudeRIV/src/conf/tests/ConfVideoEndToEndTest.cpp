@@ -289,7 +289,12 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
       const auto key = std::find_if(frames.begin(), frames.end(),
                                     [&](const ReceivedFrame& aFrame) { return aFrame.line >= gap && aFrame.key; });
       ASSERT_NE(key, frames.end()) << "no key frame after the gap at line " << gap;
-      EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const DrawnPicture& aPicture) { return aPicture.line > key->line; }));
+      // A picture is drawn a while after its frame came: a key frame that came just before the
+      // lines were taken is drawn after.
+      const size_t afterKey = key->line + 1;
+      EXPECT_TRUE(cid.WaitUntil([&](const std::vector<std::string>& aLines) { return !DrawnOf(aLines, uid, afterKey).empty(); },
+                                kVideoBound))
+          << "nothing drawn after the key frame at line " << key->line;
     }
   }
   // While paused nothing of ben's came, and nothing was drawn but what was on its way; the pause

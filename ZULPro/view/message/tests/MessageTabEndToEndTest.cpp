@@ -10,6 +10,7 @@
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
+#include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/ScreenRecorder.h"
 #include "ZULPro/app/tests/AppShellFixture.h"
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
@@ -110,7 +111,11 @@ TEST_F(MessageTabEndToEndTest, AMessageFromAnotherAccountComesToTheTopAndAMutedG
 {
     signInAlice();
     ASSERT_EQ(root().selectedIndex(), 0u);
-    GroupMsgHideFlagManager::sharedInstance().setGroupMsgHideFlag_andHideFlag("g200", 1);
+    // Muted as the group's settings mute it, at the company: the flags the app asks for as the
+    // group list arrives, whenever they come, then agree. Set here alone, they were undone by them.
+    ASSERT_EQ(XJIM::getInstance().setGroupMsgHideFlag_hideFlag("g200", 1), XJIM::NO_ERR());
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_SET_GROUPMSGHIDEFLAG_DONE()) > 0; }));
+    ASSERT_TRUE(GroupMsgHideFlagManager::sharedInstance().isGroupMsgMuteNotification("g200"));
 
     CompanyPeer bob(company.host(), company.port());
     ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "4").cmdStatus, 0);
