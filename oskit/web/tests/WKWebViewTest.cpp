@@ -47,6 +47,30 @@ int freeLoopbackPort()
     return ntohs(address.sin_port);
 }
 
+// A loopback port bound and held without listening: a connection to it is refused, and no other
+// process running beside the test can take it meanwhile.
+class RefusingLoopbackPort {
+public:
+    RefusingLoopbackPort() : socket_(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingLoopbackPort() { close(socket_); }
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
 bool accepts(int port)
 {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -411,8 +435,8 @@ TEST_F(WKWebViewTest, ScriptDialogsWaitForTheAppsAnswer)
 
 TEST_F(WKWebViewTest, AnUnreachableAddressFailsAndASlowOneTimesOutOnTheOskitClock)
 {
-    const int closedPort = freeLoopbackPort();
-    view->loadRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/", 10);
+    const RefusingLoopbackPort closed;
+    view->loadRequest("http://127.0.0.1:" + std::to_string(closed.port()) + "/", 10);
     ASSERT_TRUE(pumpUntil([&] { return navigation->events.size() == 2; }));
     EXPECT_EQ(navigation->events[1].rfind("fail ", 0), 0u) << navigation->events[1];
     EXPECT_NE(navigation->events[1], "fail -999");
