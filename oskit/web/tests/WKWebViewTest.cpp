@@ -34,19 +34,6 @@ namespace {
 
 using oskit::MainQueue;
 
-int freeLoopbackPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 // A loopback port bound and held without listening: a connection to it is refused, and no other
 // process running beside the test can take it meanwhile.
 class RefusingLoopbackPort {
@@ -70,6 +57,9 @@ private:
     int socket_;
     int port_ = 0;
 };
+
+// A port no one listens on now; free for a server the test starts on it.
+int freeLoopbackPort() { return RefusingLoopbackPort().port(); }
 
 bool accepts(int port)
 {

@@ -31,15 +31,6 @@ protected:
         MeetingScreenFixture::TearDown();
     }
 
-    std::shared_ptr<MeetingDetailBoard_iPhone> showDetails(const MeetingModel& record)
-    {
-        auto board = oskit::board::Board::board<MeetingDetailBoard_iPhone>();
-        board->setMeetingModel(std::make_shared<MeetingModel>(record));
-        push(board);
-        window->layoutIfNeeded();
-        return board;
-    }
-
     static std::shared_ptr<MeetingAttendeeListBoard_iPhone> attendeeList(std::vector<std::shared_ptr<XJUser>> users,
                                                                          bool canEdit)
     {

@@ -18,15 +18,6 @@ using namespace oskit::ui;
 
 class MeetingListBoardTest : public MeetingScreenFixture {
 protected:
-    std::shared_ptr<MeetingListBoard_iPhone> showList(bool live)
-    {
-        auto board = oskit::board::Board::board<MeetingListBoard_iPhone>();
-        board->setIsLiveOrNot(live);
-        push(board);
-        window->layoutIfNeeded();
-        return board;
-    }
-
     static std::shared_ptr<MeetingCell_iPhone> rowCell(MeetingListBoard_iPhone& board, long row)
     {
         auto cell = board.tableView()->cellForRowAtIndexPath({0, row});

@@ -9,6 +9,8 @@
 
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/tests/SignedInScreenFixture.h"
+#include "ZULPro/view/Meeting/MeetingDetailBoard_iPhone.h"
+#include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/view/message/resources/MessageResources.h"
 #include "oskit/foundation/AppFolders.h"
@@ -53,6 +55,26 @@ protected:
         SignedInScreenFixture::TearDown();
         AppRootBoard::setShared({});
         oskit::AppFolders::setResourcesFolder({});
+    }
+
+    // The meeting list (or the live list) pushed and laid out.
+    std::shared_ptr<MeetingListBoard_iPhone> showList(bool live)
+    {
+        auto board = oskit::board::Board::board<MeetingListBoard_iPhone>();
+        board->setIsLiveOrNot(live);
+        push(board);
+        window->layoutIfNeeded();
+        return board;
+    }
+
+    // The details of the record pushed and laid out.
+    std::shared_ptr<MeetingDetailBoard_iPhone> showDetails(const MeetingModel& record)
+    {
+        auto board = oskit::board::Board::board<MeetingDetailBoard_iPhone>();
+        board->setMeetingModel(std::make_shared<MeetingModel>(record));
+        push(board);
+        window->layoutIfNeeded();
+        return board;
     }
 
     // A received invitation as stored; `date` in microseconds since 1970.

@@ -26,15 +26,6 @@ protected:
         NavigationBarLook::apply(*stack->navigationBar());
     }
 
-    std::shared_ptr<MeetingListBoard_iPhone> showList(bool live)
-    {
-        auto board = oskit::board::Board::board<MeetingListBoard_iPhone>();
-        board->setIsLiveOrNot(live);
-        push(board);
-        window->layoutIfNeeded();
-        return board;
-    }
-
     void showAttendees(bool canEdit)
     {
         auto list = oskit::board::Board::board<MeetingAttendeeListBoard_iPhone>();
@@ -73,10 +64,7 @@ TEST_F(MeetingScreensPicturesTest, TheDetailsAndTheirParticipantsAsShownAndAsEdi
     MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
     record.receiveUsers = "u3;u2";
     ASSERT_TRUE(record.save());
-    auto details = oskit::board::Board::board<MeetingDetailBoard_iPhone>();
-    details->setMeetingModel(std::make_shared<MeetingModel>(record));
-    push(details);
-    window->layoutIfNeeded();
+    auto details = showDetails(record);
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("meeting_details"));
 
     showAttendees(false);
