@@ -18,6 +18,7 @@
 #include "oskit/ui/UITestDriver.h"
 #include "oskit/ui/UITipsView.h"
 #include "platform/sdemp/tests/ParticipantProcess.h"
+#include "testing/conference/SiteGate.h"
 #include "testing/pictures/ReferencePictures.h"
 
 namespace conference_screen_meeting_test {
@@ -26,9 +27,13 @@ using namespace conference_screen_meeting;
 using ConferenceScreenMeetingTest = ConferenceScreenMeeting;
 
 TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheContentUnderItsMenuBar) {
-  ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
+  // The site's answer waits at a gate while the idle view is looked at: on a quick machine the
+  // meeting would otherwise be joined, and its content shown, before the screen is drawn.
+  SiteGate gate(site.port());
+  ASSERT_NO_FATAL_FAILURE(createModuleFor(gate.siteName()));
   kit.setConfUISDKDelegate(&app);
   oskit::NotificationRecorder joinedNotes("joinConfSucess");
+  gate.setOpen(false);
   ASSERT_EQ(kit.createConfWithVC_WithCmd(presenter.get(), createCommand()), DEVoviVIRER::kAccepted);
   oskit::MainQueue::advanceBy(500);
   ConferenceViewController* conference = screen();
@@ -52,6 +57,7 @@ TEST_F(ConferenceScreenMeetingTest, CreatesThenJoinsTheNewMeetingAndShowsTheCont
     for (double y = 140; y < 200; y += 1) titleInk += Near(At(*idle, x, y), 0.044, 0.513, 0.617) ? 1 : 0;
   EXPECT_GT(titleInk, 50);
 
+  gate.setOpen(true);
   ASSERT_TRUE(pumpUntil([&] { return !app.joined.empty(); })) << "no join result";
   ASSERT_EQ(app.created.size(), 1u);
   EXPECT_EQ(app.created[0].first, 0);
