@@ -51,6 +51,8 @@ using oskit::ui::UIColor;
 using oskit::ui::UIImage;
 
 constexpr uint16_t kPresenter = 101;
+// The media gateway that converts shared documents.
+constexpr uint16_t kGateway = 40;
 constexpr uint32_t kAnnotateRight = 4;
 constexpr long kPenButton = 1;
 constexpr double kPenWidth = 6;
@@ -58,6 +60,7 @@ constexpr double kPenWidth = 6;
 struct PresenterDraws : IAntRoster {
   bool IsPresenter(uint16_t aUid) override { return aUid == kPresenter; }
   bool MayAnnotate(uint16_t) override { return false; }
+  uint16_t GatewayUid() override { return kGateway; }
 };
 
 // The engine's data tree on a conference client of the benchmark; every update names its writer.
@@ -286,7 +289,7 @@ struct NoWatchdog : IDSConvertWatchdog {
 class ConversionRoad : public DocConvertStandIn::Outlet {
  public:
   explicit ConversionRoad(const std::filesystem::path& aFolder)
-      : m_standIn(*this, m_worker, 40, aFolder.string()), m_folder(aFolder) {
+      : m_standIn(*this, m_worker, kGateway, aFolder.string()), m_folder(aFolder) {
     auto tree = std::make_unique<RecordingAntDataTree>();
     m_sharerTree = tree.get();
     m_sharer = std::make_unique<CTBAntBusiness>(std::move(tree), kPresenter, "sharer", std::make_unique<NoWatchdog>());
@@ -295,7 +298,6 @@ class ConversionRoad : public DocConvertStandIn::Outlet {
     for (CTBAntBusiness* engine : {m_sharer.get(), m_viewer.get()}) {
       engine->SetConfCfg(&m_cfg);
       engine->SetRoster(&m_roster);
-      engine->SetGatewayUid(40);
       engine->SetSink(&m_sink);
     }
     std::filesystem::create_directories(aFolder / "viewer");
@@ -313,10 +315,10 @@ class ConversionRoad : public DocConvertStandIn::Outlet {
 
   void SendToClient(uint16_t, const std::string&, const std::string& aBytes) override {
     const sdemp_buffer message{static_cast<uint16_t>(aBytes.size()), aBytes.data()};
-    CTBAntBusiness::OnResourceUpdate(m_sharer.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 2, 40, const_cast<sdemp_buffer*>(&message));
+    CTBAntBusiness::OnResourceUpdate(m_sharer.get(), 0, SDEMP_MSG_TYPE_PEER_MESSAGE, 2, kGateway, const_cast<sdemp_buffer*>(&message));
   }
   void Publish(const std::string& aPath, uint8_t aDataType, const std::string& aBytes) override {
-    DeliverGatewayPublication(aPath, aDataType, aBytes, 40, {m_viewer.get()});
+    DeliverGatewayPublication(aPath, aDataType, aBytes, kGateway, {m_viewer.get()});
   }
 
  private:
