@@ -84,6 +84,12 @@ TEST_F(AttachCellTest, StatusFollowsDirectionAndStateAndOnlyFilesThatCanChangeLi
     auto other = received("C-odd", "odd.bin", 10);
     other->setStatus(7);
     EXPECT_FALSE(cellFor(other, 0)->isRegistered());
+    // A file a sender's message names without an id is shown, but has no reports to listen for.
+    auto nameless = received("C-none", "none.bin", 10);
+    nameless->setId(std::nullopt);
+    auto cell = cellFor(nameless, 0);
+    EXPECT_EQ(cell->name()->text(), "none.bin");
+    EXPECT_FALSE(cell->isRegistered());
 }
 
 TEST_F(AttachCellTest, ProtectionBlocksTheTapAndShowsTheNote)
