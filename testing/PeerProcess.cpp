@@ -114,7 +114,13 @@ int PeerProcess::finish(int boundMs) {
     for (;;) {
         const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
         if (ended == pid_) break;
-        if (ended < 0 || std::chrono::steady_clock::now() >= giveUp) return -1;
+        if (ended < 0) {
+            // Already reaped: its number may be another process's by now, never to be killed.
+            pid_ = -1;
+            stopReading();
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) return -1;
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, std::chrono::milliseconds(20));
     }

@@ -99,7 +99,7 @@ void XJDownloadTarget::removeTemporaries() const {
 
 std::optional<std::string> XJDownloadTarget::moveToFreeName(const std::string& from, const std::string& wanted) {
     for (int attempt = 0; attempt < MOVE_ATTEMPTS; ++attempt) {
-        const std::string target = XJUtil::autoRename_andMd5(wanted, "");
+        const std::string target = XJUtil::firstFreeName(wanted);
         if (renameWithoutReplacing(from, target)) {
             return target;
         }

@@ -23,10 +23,15 @@ struct Entry {
     bool isFolder = false;
 };
 
-// Every entry of the archive, in order; none when the archive cannot be read.
+// Every entry of the archive, in order; none when the archive cannot be read or holds more than
+// the entries allowed.
 std::optional<std::vector<Entry>> listEntries(unzFile archive) {
     std::vector<Entry> entries;
     for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
+        if (entries.size() == XJZipUnpacker::MAX_ENTRIES) {
+            XJLog::w_andInfo("+[XJZipUnpacker unpack]", "more entries than a folder may hold");
+            return std::nullopt;
+        }
         unz_file_info64 info{};
         char name[4096];
         if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||

@@ -19,6 +19,9 @@ public:
     static constexpr uint64_t MAX_RATIO = 100;
     // A small archive of text may still unpack to this much.
     static constexpr uint64_t MIN_BOUND = 1024 * 1024;
+    // Entries an archive may hold: a folder of a whole project stays well under it, while a small
+    // archive of countless empty files would otherwise make that many files.
+    static constexpr std::size_t MAX_ENTRIES = 100000;
     // Unpacking leaves at least this much room on the disk for everything else (the store above all).
     static constexpr uint64_t DISK_RESERVE = 256 * 1024 * 1024;
 

@@ -208,6 +208,15 @@ std::string XJUtil::autoRename_andMd5(const std::string& wantedPath, const std::
     if (existingDigest && oskit::TextCase::equalsIgnoringAsciiCase(oskit::HexText::lowercase(*existingDigest), md5)) {
         return wantedPath;
     }
+    return firstFreeName(wantedPath);
+}
+
+std::string XJUtil::firstFreeName(const std::string& wantedPath) {
+    using oskit::FileManager;
+    const FileManager::Path wanted(wantedPath);
+    if (!FileManager::exists(wanted)) {
+        return wantedPath;
+    }
     const auto [baseName, extension] = splitExtension(wanted.filename().string());
     for (long n = 1;; ++n) {
         std::string name = baseName + "(" + std::to_string(n) + ")";

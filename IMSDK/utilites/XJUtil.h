@@ -26,6 +26,8 @@ public:
     // file there already holds that content; otherwise (a folder there too) the first free
     // "name(n).ext" beside it.
     static std::string autoRename_andMd5(const std::string& wantedPath, const std::string& md5);
+    // The path itself when nothing holds it, else the first "name(n).ext" beside it that is free.
+    static std::string firstFreeName(const std::string& wantedPath);
 
     // The five XML references, "&" first; an absent text gives the empty text.
     static std::string EncodeXmlString(const std::optional<std::string>& text);

@@ -73,8 +73,8 @@ const char* ScriptRelay::refusedPortLinkHandler()
 
 std::string ScriptRelay::refusedPortLinkScript()
 {
-    // The ports browsers refuse for http and https (the fetch standard's bad ports). One the engine
-    // would load after all is loaded by the view instead, which changes nothing that matters.
+    // The ports browsers refuse for http and https. One the engine would load after all is loaded
+    // by the view instead, which changes nothing that matters.
     return std::string("(function () {\n"
                        "  var refused = [1, 7, 9, 11, 13, 15, 17, 19, 20, 21, 22, 23, 25, 37, 42, 43, 53, 69, 77, 79, 87,\n"
                        "    95, 101, 102, 103, 104, 109, 110, 111, 113, 115, 117, 119, 123, 135, 137, 139, 143, 161, 179,\n"

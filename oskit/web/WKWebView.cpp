@@ -79,6 +79,7 @@ struct WKWebView::Link {
         askedURL = url;
         startSeen = false;
         challengeLost = false;
+        restarting = false;
         restarts = 0;
         webkit_web_view_load_uri(view, url.c_str());
     }
@@ -575,7 +576,9 @@ void WKWebView::reload()
 void WKWebView::stopLoading()
 {
     WebEngine::shared().perform([link = link_] {
-        link->challengeLost = false;  // a load stopped does not go again
+        // A load stopped does not go again, and the next one's start is the app's to hear.
+        link->challengeLost = false;
+        link->restarting = false;
         if (link->view) webkit_web_view_stop_loading(link->view);
     });
 }

@@ -28,7 +28,8 @@ SiteGate::SiteGate(uint16_t sitePort) : sitePort_(sitePort)
 
 SiteGate::~SiteGate()
 {
-    setOpen(true);
+    // Requests still held are answered at once rather than passed to a site that may be gone.
+    setRefusing(true);
     server_.stop();
 }
 

@@ -74,6 +74,16 @@ TEST_F(ZipTest, AFolderThatExistsIsNeverUnpackedInto) {
     EXPECT_EQ(readFile(home / "album/one.txt"), "mine");
 }
 
+TEST_F(ZipTest, AnArchiveOfMoreEntriesThanAFolderMayHoldIsRefusedBeforeAnythingIsWritten) {
+    writeFile(home / "make.py", "import zipfile\n"
+                                "with zipfile.ZipFile('" + (home / "countless.zip").string() + "', 'w') as z:\n"
+                                "    for i in range(" + std::to_string(XJZipUnpacker::MAX_ENTRIES + 1) + "):\n"
+                                "        z.writestr('e/%d' % i, '')\n");
+    ASSERT_EQ(shell("python3 '" + (home / "make.py").string() + "'"), 0);
+    EXPECT_FALSE(XJZipUnpacker::unpack((home / "countless.zip").string(), (home / "folder").string()));
+    EXPECT_FALSE(std::filesystem::exists(home / "folder"));
+}
+
 TEST_F(ZipTest, UnpackingStopsAtItsBoundAndLeavesNothing) {
     writeFile(home / "part/a.txt", std::string(2000, 'a'));
     writeFile(home / "part/b.txt", std::string(1000, 'b'));

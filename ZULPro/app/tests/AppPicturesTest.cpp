@@ -19,8 +19,6 @@
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIApplication.h"
-#include "oskit/foundation/NotificationCenter.h"
-#include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImageView.h"

@@ -273,9 +273,9 @@ void RealtimeVideoViewController::createMeeting()
         startRing();
         pending_.push_back(oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(kRingInTimeoutMs, [this] {
             if (bJoinConf_ || closing_) return;
-            showFailureTip("He cancle the call invitation");
+            // No end command came: the record the caller's cancel would have made is made here.
             writeRecord(L("Be canceled"), Record::incoming);
-            goBackAfter(2);
+            endAsCancelled();
         }));
         return;
     }
@@ -649,9 +649,14 @@ void RealtimeVideoViewController::onRecivedAVRequestCmd(const std::shared_ptr<XJ
     pending_.push_back(oskit::board::ForegroundQueue::enqueueForegroundAfterDelay(kCommandDelayMs, [this, cmd] {
         if (!isEndCommand(text(cmd->cmdName())) || bJoinConf_ || closing_) return;
         // The conversation list records a call cancelled while it rang.
-        showFailureTip("He cancle the call invitation");
-        goBackAfter(2);
+        endAsCancelled();
     }));
+}
+
+void RealtimeVideoViewController::endAsCancelled()
+{
+    showFailureTip("He cancle the call invitation");
+    goBackAfter(2);
 }
 
 void RealtimeVideoViewController::onRecivedAVReturnCmd(const std::shared_ptr<XJAVCmd>& cmd)

@@ -136,6 +136,8 @@ private:
     void showPermissionAlert();
     void leaveAfterRefusal();
     void showFailureTip(const std::string& key);
+    // A call cancelled while it rang here: the tip, then the screen goes.
+    void endAsCancelled();
     void showLoadingTip(const std::string& key);
     void dismissTips();
     // Writes the call's record once: a call has one record on each side.

@@ -15,7 +15,7 @@
 #include "oskit/device/FFmpegAllocationLimit.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/tests/ExternalTool.h"
-#include "oskit/ui/tests/LargestAllocation.h"
+#include "testing/LargestAllocation.h"
 #include "testing/PythonBytes.h"
 
 namespace {
@@ -162,8 +162,6 @@ TEST_F(AudioFileCodecTest, AStreamThatChangesItsRateAndChannelsMidwayIsMixedWhol
   }
 }
 
-}  // namespace
-
 // A voice file that is a playlist or a script naming other files on the device plays none of
 // them; the sound it names, opened itself, plays.
 TEST_F(AudioFileCodecTest, AVoiceFileThatNamesOtherFilesOpensNone) {
@@ -185,3 +183,5 @@ TEST_F(AudioFileCodecTest, AVoiceFileThatNamesOtherFilesOpensNone) {
     EXPECT_FALSE(AudioFileCodec::durationOf(path));
   }
 }
+
+}  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "JpegFixtures.h"
-#include "LargestAllocation.h"
+#include "testing/LargestAllocation.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIImageCodec.h"
 #include "testing/PythonBytes.h"

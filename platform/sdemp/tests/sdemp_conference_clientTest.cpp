@@ -556,9 +556,10 @@ TEST_F(ClientTest, OnlyJoinMessagesPassTheGateAndAudioKeepsItsNewestHundredAndOn
   EXPECT_EQ("149", delivered.back().bytes);
 }
 
-// An application that reads slowly holds at most one key frame's worth of a video: a key frame
-// replaces the frames of its own video still waiting. Everything else waits whole, a message that
-// replaces a node's whole value included, since each such value may be one chat message.
+// An application that reads slowly holds a bounded amount of a video: once the frames of a video
+// still waiting pass kMostWaitingVideoBytes, its next key frame replaces them; a reader only late
+// loses none. Everything else waits whole, a message that replaces a node's whole value included,
+// since each such value may be one chat message.
 TEST_F(ClientTest, AKeyFrameReplacesTheWaitingFramesOfAVideoFarBehindAndNothingElse) {
   JoinAndOpen();
   const auto frame = [](const std::string& aPath, const std::string& aBytes, bool aKey) {

@@ -110,9 +110,10 @@ TEST_F(XJ_KVideoManagerTest, TheOldChannelsLateCloseLetsOnlyItGoAndLeavesTheReop
     manager.TBUIVideoDelegate_OnUserJoined_DisplayName(user(7), "Bob");
     manager.TBUIVideoDelegate_UserVideoOpen_Channel(user(7), 3);
     manager.TBUIVideoDelegate_UserVideoOpen_Channel(user(7), 4);
+    EXPECT_TRUE(kit.called("unbind 7/3")) << "the reopened video lets the old one go";
+    kit.calls.clear();
     manager.TBUIVideoDelegate_UserVideoClose_Channel(user(7), 3);
-    EXPECT_TRUE(kit.called("unbind 7/3"));
-    EXPECT_FALSE(kit.called("unbind 7/4"));
+    EXPECT_TRUE(kit.calls.empty());
     EXPECT_EQ(container().findSupportView(7)->channelID(), 4);
     EXPECT_FALSE(hasPlaceholder(7));
 

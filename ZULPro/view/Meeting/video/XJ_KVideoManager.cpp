@@ -279,11 +279,8 @@ void XJ_KVideoManager::TBUIVideoDelegate_UserVideoClose_Channel(const std::share
     if (!user) return;
     auto pane = findPane(user->uid);
     // The late close of a channel the pane no longer shows (the peer's video reopened on a new one):
-    // only that old video is let go, the pane keeps the new one.
-    if (pane && pane->channelID() != 0 && pane->channelID() != channel) {
-        stopAndUnbind(user->uid, channel);
-        return;
-    }
+    // that old video was let go as the new one took the pane, which keeps it.
+    if (pane && pane->channelID() != 0 && pane->channelID() != channel) return;
     if (pane) {
         pane->setChannelID(0);
         detachPaneDelegate(*pane);
