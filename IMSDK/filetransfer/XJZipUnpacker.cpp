@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "IMSDK/utilites/XJLog.h"
+#include "oskit/foundation/FileManager.h"
 
 namespace {
 
@@ -45,21 +46,6 @@ std::optional<std::vector<Entry>> listEntries(unzFile archive) {
     return entries;
 }
 
-bool writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Writes the current entry into a new file, counting its bytes against what is left of the
 // bound. An entry named twice in the archive finds its file there and fails.
 bool writeCurrentEntry(unzFile archive, const std::filesystem::path& target, uint64_t& left) {
@@ -77,7 +63,7 @@ bool writeCurrentEntry(unzFile archive, const std::filesystem::path& target, uin
             break;
         }
         left -= static_cast<uint64_t>(read);
-        written = writeAll(fd, buffer, static_cast<std::size_t>(read));
+        written = oskit::FileManager::writeAll(fd, std::string_view(buffer, static_cast<std::size_t>(read)));
     }
     if (fd >= 0 && ::close(fd) != 0) {
         written = false;

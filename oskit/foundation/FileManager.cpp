@@ -79,9 +79,7 @@ std::optional<std::string> FileManager::readFile(const Path& path)
     return content;
 }
 
-namespace {
-
-bool writeAll(int fd, std::string_view bytes)
+bool FileManager::writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -95,8 +93,6 @@ bool writeAll(int fd, std::string_view bytes)
     }
     return true;
 }
-
-}  // namespace
 
 bool FileManager::writeAtomically(const Path& path, std::string_view bytes)
 {

@@ -24,6 +24,8 @@ public:
     // Writes to a temporary file beside the target and renames it over the target, so a reader
     // sees the old content or the new one, never a part.
     static bool writeAtomically(const Path& path, std::string_view bytes);
+    // Writes every byte to the open descriptor, through partial writes and interruptions.
+    static bool writeAll(int fd, std::string_view bytes);
     // Fails when something exists at the destination already.
     static bool moveItem(const Path& from, const Path& to);
     static bool removeItem(const Path& path);  // a file, or a folder with everything in it

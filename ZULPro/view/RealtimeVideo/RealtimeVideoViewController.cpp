@@ -624,12 +624,10 @@ void RealtimeVideoViewController::detachFromKits()
     if (videoManager_) videoManager_->setVideoManagerdelegate(nullptr);
 }
 
+// Once off the kits (detachFromKits): the video area leaves the screen and goes.
 void RealtimeVideoViewController::p_cleanVideoManage()
 {
-    if (auto* video = videoKit()) video->setTbUIVideoDelegate(nullptr);
-    if (auto* kit = confKit()) kit->setConfRoleDelegate(nullptr);
     if (!videoManager_) return;
-    videoManager_->setVideoManagerdelegate(nullptr);
     videoManager_->videoContainer()->removeFromSuperview();
     videoManager_.reset();
 }
