@@ -99,8 +99,11 @@ function(zul_tests target)
   # The discovered tests' properties reach them one word at a time, so a list of variables is set
   # by a script ctest reads after it has discovered them. Reference pictures of screens lie in the
   # tests' pictures folder; what a failed comparison drew goes to test-output in the build folder;
-  # times on screens read the same on every machine.
-  set(environment "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;TZ=UTC"
+  # times on screens read the same on every machine. The leak checker's tracer reads an unrelated
+  # heap block as an old C library's thread-local header when the block happens to sit at that
+  # header's offset in its page, and crashes at a process's exit: this compiler's runtime must not
+  # intercept thread-local lookups (the processes the tests start inherit the setting).
+  set(environment "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1;TZ=UTC"
       "ZUL_PICTURES_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests/pictures;ZUL_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_environment.cmake)
   file(CONFIGURE OUTPUT ${environment_script} @ONLY CONTENT
