@@ -10,15 +10,13 @@
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/app/AppWait.h"
+#include "ZULPro/app/LoginScreen.h"
 #include "ZULPro/app/TerminalText.h"
-#include "ZULPro/view/login/LoginBoard_iPhone.h"
-#include "oskit/board/BoardStack.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UITestDriver.h"
-#include "oskit/ui/UITextField.h"
 
 // Named after the file: the app's sources are compiled together in batches.
 namespace app_login_session {
@@ -27,20 +25,6 @@ using oskit::ui::UITestDriver;
 
 // The launch, or a sign-in with its organisation sync, on a loaded machine.
 constexpr std::chrono::seconds appSignInBound{90};
-
-LoginBoard_iPhone* shownLoginBoard()
-{
-    auto* stack = dynamic_cast<oskit::board::BoardStack*>(AppBoard_iPhone::sharedInstance()->presentedViewController().get());
-    if (stack == nullptr || stack->boards().empty() || !stack->isVisible() || stack->isTransitioning()) return nullptr;
-    return dynamic_cast<LoginBoard_iPhone*>(stack->boards().front().get());
-}
-
-// What the field held (the account the settings remember) is cleared first.
-bool typeInto(oskit::ui::UITextField& field, const std::string& text)
-{
-    field.setText("");
-    return UITestDriver::tap(field) && UITestDriver::typeText(text);
-}
 
 bool await(const std::function<bool()>& done)
 {
@@ -71,13 +55,12 @@ bool AppLoginSession::signIn(const ClientSession::Company& company)
     defaults->synchronize();
     AppDelegate::launch();
     launched_ = true;
-    if (!await([] { return shownLoginBoard() != nullptr; })) {
+    if (!await([] { return LoginScreen::shown() != nullptr; })) {
         std::printf("sign-in failed: the login board did not show\n");
         return false;
     }
-    LoginBoard_iPhone& board = *shownLoginBoard();
     oskit::NotificationRecorder synced(XJActions::ACITON_GET_ENTIRE_ORG_DONE());
-    if (!typeInto(*board.userNameField(), company.account) || !typeInto(*board.passWordField(), company.password) ||
+    if (!LoginScreen::typeAccount(*LoginScreen::shown(), company.account, company.password) ||
         !UITestDriver::tapText("Login")) {
         std::printf("sign-in failed: the login board took no account\n");
         return false;

@@ -7,6 +7,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/app/LoginScreen.h"
 #include "ZULPro/view/Collection/CollectListController.h"
 #include "ZULPro/view/SandBox/MyFileBoard_iPhone.h"
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
@@ -17,7 +18,6 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/contants/friend/FriendBoard_iPhone.h"
 #include "ZULPro/view/contants/groupfiles/GroupResourceBoard_iPhone.h"
-#include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/me/AboutBoard_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
@@ -33,7 +33,6 @@
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UITabBarItem.h"
 #include "oskit/ui/UITestDriver.h"
-#include "oskit/ui/UITextField.h"
 #include "oskit/ui/UIWindow.h"
 #include "oskit/web/WKWebView.h"
 #include "servers/LoopbackCompany.h"
@@ -50,13 +49,6 @@ constexpr std::chrono::milliseconds kSettleTime{600};
 AppBoard_iPhone& root()
 {
     return *AppBoard_iPhone::sharedInstance();
-}
-
-LoginBoard_iPhone* shownLoginBoard()
-{
-    auto* stack = dynamic_cast<oskit::board::BoardStack*>(root().presentedViewController().get());
-    if (stack == nullptr || stack->boards().empty() || !stack->isVisible()) return nullptr;
-    return dynamic_cast<LoginBoard_iPhone*>(stack->boards().front().get());
 }
 
 oskit::board::BoardStack* selectedStack()
@@ -78,11 +70,6 @@ bool onTop()
 {
     auto* stack = selectedStack();
     return stack != nullptr && dynamic_cast<BoardType*>(stack->topBoard()) != nullptr && !stack->isTransitioning();
-}
-
-bool typeInto(oskit::ui::UITextField& field, const std::string& text)
-{
-    return UITestDriver::tap(field) && UITestDriver::typeText(text);
 }
 
 }  // namespace
@@ -155,10 +142,9 @@ int ScreenTour::run()
 
 bool ScreenTour::signIn(LoopbackCompany& company)
 {
-    if (!step("login-board", [] { return shownLoginBoard() != nullptr; })) return false;
-    LoginBoard_iPhone& board = *shownLoginBoard();
+    if (!step("login-board", [] { return LoginScreen::shown() != nullptr; })) return false;
     const std::string account = company.directory().users[0].account;
-    if (!typeInto(*board.userNameField(), account) || !typeInto(*board.passWordField(), password_)) return false;
+    if (!LoginScreen::typeAccount(*LoginScreen::shown(), account, password_)) return false;
     if (!step("login-typed", [] { return true; })) return false;
     oskit::NotificationRecorder synced(XJActions::ACITON_GET_ENTIRE_ORG_DONE());
     if (!UITestDriver::tapText("Login")) return false;
@@ -323,5 +309,5 @@ bool ScreenTour::logOut()
     if (boards.size() < 2) return false;
     stack->popToBoard_animated(boards[1].get(), true);
     return step("settings-again", onTop<SystemSettingBoard_iPhone>) && UITestDriver::tapText("Log Out") &&
-           step("logged-out", [] { return shownLoginBoard() != nullptr; });
+           step("logged-out", [] { return LoginScreen::shown() != nullptr; });
 }

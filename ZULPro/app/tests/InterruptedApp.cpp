@@ -4,13 +4,12 @@
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/app/LoginScreen.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
-#include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/me/SystemSettingBoard_iPhone.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIColor.h"
 #include "oskit/ui/UIImage.h"
-#include "oskit/ui/UITextField.h"
 
 const char* nameOf(Interruption interruption)
 {
@@ -30,19 +29,6 @@ using oskit::ui::UITestDriver;
 
 // The Me tab, whose settings hold Log Out.
 constexpr std::size_t kMeTab = 3;
-
-LoginBoard_iPhone* shownLoginBoard()
-{
-    auto* stack = dynamic_cast<oskit::board::BoardStack*>(AppBoard_iPhone::sharedInstance()->presentedViewController().get());
-    if (!stack || stack->boards().empty() || stack->isTransitioning()) return nullptr;
-    return dynamic_cast<LoginBoard_iPhone*>(stack->boards().front().get());
-}
-
-bool typeInto(oskit::ui::UITextField& field, const std::string& text)
-{
-    field.setText("");
-    return UITestDriver::tap(field) && UITestDriver::typeText(text);
-}
 
 }  // namespace interrupted_app
 
@@ -171,11 +157,9 @@ void InterruptedApp::recoverFrom(Interruption interruption)
     switch (interruption) {
     case Interruption::signedInElsewhere:
     case Interruption::logOut: {
-        ASSERT_TRUE(runUntil([] { return shownLoginBoard() != nullptr; }));
-        LoginBoard_iPhone& board = *shownLoginBoard();
+        ASSERT_TRUE(runUntil([] { return LoginScreen::shown() != nullptr; }));
         const std::size_t signedIn = posted.count(XJActions::ACTION_LOGIN_OK());
-        ASSERT_TRUE(typeInto(*board.userNameField(), "alice") && typeInto(*board.passWordField(), "demo") &&
-                    UITestDriver::tapText("Login"));
+        ASSERT_TRUE(LoginScreen::typeAccount(*LoginScreen::shown(), "alice", "demo") && UITestDriver::tapText("Login"));
         ASSERT_TRUE(runUntil([&] {
             return posted.count(XJActions::ACTION_LOGIN_OK()) > signedIn && !root().presentedViewController();
         }));
