@@ -135,3 +135,8 @@ std::string PeerProcess::output() const {
     for (const auto& line : lines_) all += line;
     return all;
 }
+
+void PeerProcess::report(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}

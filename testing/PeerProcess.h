@@ -28,6 +28,9 @@ public:
     void kill();
     std::string output() const;
 
+    // On the peer's side: a line for the test that runs it, out at once.
+    static void report(const std::string& line);
+
 private:
     void collect(int fd);
     void addOutput(const std::string& text, bool ended);  // with mutex_ held

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -49,12 +48,6 @@ constexpr const char* kAliceName = "Alice Archer";
 constexpr const char* kBobName = "Bob Baker";
 constexpr const char* kCarolName = "Carol Chen";
 constexpr std::uint32_t kAnswerGreen = 0x2DBE60, kHangUpRed = 0xE5412D;
-
-void report(const std::string& line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 CGRect onScreen(const oskit::ui::UIView& view) { return view.convertRect_toView(view.bounds(), nullptr); }
 
@@ -116,7 +109,7 @@ protected:
         launchSignedIn(host, port, domain, "bob");
         oskit::NotificationCenter::defaultCenter().addObserver(this, XJActions::ACTION_NOTIFY_AVCMD_DONE(), nullptr,
                                                                [this](const oskit::Notification&) { ++toldByAlice; });
-        report("ready");
+        PeerProcess::report("ready");
     }
     void TearDown() override
     {
@@ -137,16 +130,16 @@ protected:
         EXPECT_TRUE(buttonDrawnIn(*ringing, *call->toolBar()->answer(), kAnswerGreen)) << "answer";
         EXPECT_TRUE(buttonDrawnIn(*ringing, *call->toolBar()->reject(), kHangUpRed)) << "refuse";
         EXPECT_TRUE(call->toolBar()->cancel()->isHidden()) << "no hang-up while ringing";
-        report("ringing " + call->statusTitleLabel()->text());
+        PeerProcess::report("ringing " + call->statusTitleLabel()->text());
     }
 
     void reportRecords(const std::string& step)
     {
-        for (const auto& record : records("10001")) report("record " + record);
+        for (const auto& record : records("10001")) PeerProcess::report("record " + record);
         openChatFromTheList(kAliceName);
-        for (const auto& title : drawnCallRecords(step)) report("cell " + title);
+        for (const auto& title : drawnCallRecords(step)) PeerProcess::report("cell " + title);
         closeChat();
-        report("list " + listLine(kAliceName));
+        PeerProcess::report("list " + listLine(kAliceName));
     }
 
     int toldByAlice = 0;
@@ -158,7 +151,7 @@ TEST_F(BobsApp, AnswersTalksTenSecondsAndHangsUp)
     auto* call = callScreen();
     ASSERT_TRUE(UITestDriver::tap(*call->toolBar()->answer()));
     ASSERT_TRUE(runUntil([&] { return call->bOtherJoinConf(); }));
-    report("talking");
+    PeerProcess::report("talking");
     // The ten seconds are counted once alice's screen talks too: until then the clock stands.
     ASSERT_TRUE(runUntil([&] { return toldByAlice > 0; }, 0));
     for (int second = 0; second < 12 && call->getTalkTime() < 10; ++second) settle(1000);
@@ -168,10 +161,10 @@ TEST_F(BobsApp, AnswersTalksTenSecondsAndHangsUp)
     EXPECT_TRUE(buttonDrawnIn(*talking, *call->toolBar()->cancel(), kHangUpRed)) << "hang up";
     EXPECT_TRUE(call->toolBar()->answer()->isHidden());
     ASSERT_TRUE(UITestDriver::tap(*call->toolBar()->cancel()));
-    report("hung up");
+    PeerProcess::report("hung up");
     ASSERT_TRUE(runUntil([&] { return callScreen() == nullptr; }));
     reportRecords("bob-chat-after-talk");
-    report("done");
+    PeerProcess::report("done");
 }
 
 TEST_F(BobsApp, DeclinesThenIsBusyCallingCarol)
@@ -184,7 +177,7 @@ TEST_F(BobsApp, DeclinesThenIsBusyCallingCarol)
     openChatFromTheList(kCarolName);
     tapVideoCall();
     ASSERT_NE(callScreen(), nullptr);
-    report("calling carol");
+    PeerProcess::report("calling carol");
     // Alice's call finds him busy: it never rings here, and his own call goes on.
     ASSERT_TRUE(runUntil([&] { return toldByAlice > 0; }));
     ASSERT_NE(callScreen(), nullptr);
@@ -193,8 +186,8 @@ TEST_F(BobsApp, DeclinesThenIsBusyCallingCarol)
     ASSERT_TRUE(UITestDriver::tap(*callScreen()->toolBar()->cancel()));
     ASSERT_TRUE(runUntil([&] { return callScreen() == nullptr; }));
     closeChat();
-    for (const auto& record : records("10001")) report("record " + record);
-    report("done");
+    for (const auto& record : records("10001")) PeerProcess::report("record " + record);
+    PeerProcess::report("done");
 }
 
 // Alice's side, with the loopback company in this process.

@@ -4,22 +4,16 @@
 // waits to be told and moves while it acts.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <deque>
 #include <sstream>
 
 #include "ZULPro/app/tests/InterruptedApp.h"
+#include "testing/PeerProcess.h"
 #include "ZULPro/view/RealtimeVideo/RealtimeToolBar_iPhone.h"
 
 namespace interruption_peer {
 
 using oskit::ui::UITestDriver;
-
-void report(const std::string& line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 class InterruptionPeer : public SignedInApp {
 protected:
@@ -45,7 +39,7 @@ protected:
                 if (!values || body == values->end()) return;
                 if (const auto* text = std::any_cast<std::string>(&body->second)) told.push_back(*text);
             });
-        report("ready");
+        PeerProcess::report("ready");
     }
     void TearDown() override
     {
@@ -145,11 +139,11 @@ TEST_F(InterruptionPeer, ServesTheTables)
         words >> tag >> verb;
         std::getline(words >> std::ws, argument);
         if (verb == "quit") {
-            report(tag + " ok");
+            PeerProcess::report(tag + " ok");
             return;
         }
         const std::string failure = act(verb, argument);
-        report(tag + (failure.empty() ? " ok" : " failed " + failure));
+        PeerProcess::report(tag + (failure.empty() ? " ok" : " failed " + failure));
     }
 }
 

@@ -6,7 +6,6 @@
 // one record of the call, under the call's guid, with the time its counter showed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -21,12 +20,6 @@ namespace call_two_clients_test {
 using call_screen_test::CallClientFixture;
 
 constexpr const char* kServerVariable = "ZUL_CALL_PEER_SERVER";  // "host port domain serverId" of the company
-
-void report(const std::string& line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // Bob's side, run only as the peer of the test below.
 class CallTwoClientsPeer : public CallClientFixture {
@@ -58,25 +51,25 @@ protected:
 
 TEST_F(CallTwoClientsPeer, BobAnswersTalksTenSecondsAndHangsUp)
 {
-    report("ready");
+    PeerProcess::report("ready");
     ASSERT_TRUE(runUntil([&] { return request != nullptr; }));
     present(RealtimeVideoViewController::MODE_VIDEO, false, request);
-    report("ringing " + screen->statusTitleLabel()->text());
+    PeerProcess::report("ringing " + screen->statusTitleLabel()->text());
     ASSERT_TRUE(oskit::ui::UITestDriver::tap(*screen->toolBar()->answer()));
     ASSERT_TRUE(runUntil([&] { return screen->bOtherJoinConf(); }));
-    report("talking " + std::to_string(screen->toolBar()->state()));
+    PeerProcess::report("talking " + std::to_string(screen->toolBar()->state()));
     // Alice says over the company when her screen talks too; then ten seconds of talk.
     ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_NOTIFY_AVCMD_DONE()) > 0; }));
     for (int second = 0; second < 10; ++second) advance(1000);
     ASSERT_TRUE(oskit::ui::UITestDriver::tap(*screen->toolBar()->cancel()));
     advance(200);
     for (const auto& msg : recordMessages()) {
-        report("record " + msg->id().value_or("") + " " + (msg->comingType() == XJMessage::MSGCOMING_OUT() ? "out " : "in ") +
+        PeerProcess::report("record " + msg->id().value_or("") + " " + (msg->comingType() == XJMessage::MSGCOMING_OUT() ? "out " : "in ") +
                msg->content().value_or(""));
     }
     // The end has gone out before the screen closes.
     ASSERT_TRUE(runUntil([&] { return !screenShown(); }));
-    report("done");
+    PeerProcess::report("done");
 }
 
 class CallTwoClientsTest : public CallClientFixture {

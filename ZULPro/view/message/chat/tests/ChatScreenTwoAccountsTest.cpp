@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,12 +59,6 @@ std::string environment(const char* name)
 }
 
 // One line of a peer's report, flushed at once so that the other process sees it.
-void report(const std::string& line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 // The value of "<key> <value>" in the peer's output, or empty.
 std::string reported(const std::string& output, const std::string& key)
 {
@@ -156,7 +149,7 @@ protected:
 TEST_F(ChatScreenTwoAccountsPeer, BobSeesEachKindDownloadsAndPlaysThemAndSeesTheRecall)
 {
     openTeamChat();
-    report("bob opened the chat");
+    PeerProcess::report("bob opened the chat");
     const std::uint64_t kinds[] = {Message::SHOW_MIXED, Message::SHOW_PICTURE, Message::SHOW_VOICE, Message::SHOW_FILE,
                                    Message::SHOW_LOCATION};
     ASSERT_TRUE(runUntil([&] {
@@ -179,14 +172,14 @@ TEST_F(ChatScreenTwoAccountsPeer, BobSeesEachKindDownloadsAndPlaysThemAndSeesThe
     auto* textCell = dynamic_cast<MessageCell_iPhone*>(shownCell(*chat, text).get());
     ASSERT_NE(textCell, nullptr);
     ASSERT_NE(textCell->currentlabel(), nullptr);
-    report("bob text " + textCell->currentlabel()->sourceText());
+    PeerProcess::report("bob text " + textCell->currentlabel()->sourceText());
 
     // The picture: fetched as soon as its row is built, its bubble as wide as its thumbnail is.
     const auto picture = rowOfKind(*chat, Message::SHOW_PICTURE);
     ASSERT_EQ(picture->message()->fileArray().size(), 1u);
     const auto picturePath = downloaded(picture);
     ASSERT_FALSE(picturePath.empty());
-    report("bob picture md5 " + XJUtil::getFileMD5AtPath(picturePath));
+    PeerProcess::report("bob picture md5 " + XJUtil::getFileMD5AtPath(picturePath));
     ASSERT_TRUE(runUntil([&] { return MultimediaManager::sharedManager()->getThumbWithFileID(picture->message()->fileArray()[0]->id().value_or("")) != nullptr; }));
     auto* pictureCell = dynamic_cast<PictureChatCell_iPhone*>(shownCell(*chat, picture).get());
     ASSERT_NE(pictureCell, nullptr);
@@ -217,7 +210,7 @@ TEST_F(ChatScreenTwoAccountsPeer, BobSeesEachKindDownloadsAndPlaysThemAndSeesThe
     ASSERT_TRUE(UITestDriver::tap(*card->status()));
     const auto filePath = downloaded(file);
     ASSERT_FALSE(filePath.empty());
-    report("bob file " + fs::path(filePath).filename().string() + " md5 " + XJUtil::getFileMD5AtPath(filePath));
+    PeerProcess::report("bob file " + fs::path(filePath).filename().string() + " md5 " + XJUtil::getFileMD5AtPath(filePath));
 
     // The voice note: fetched with its row, played through the loudspeaker on a tap.
     const auto voice = rowOfKind(*chat, Message::SHOW_VOICE);
@@ -236,7 +229,7 @@ TEST_F(ChatScreenTwoAccountsPeer, BobSeesEachKindDownloadsAndPlaysThemAndSeesThe
     std::ostringstream heard;
     heard.precision(2);
     heard << std::fixed << played->duration() << " rms " << rms;
-    report("bob played " + heard.str());
+    PeerProcess::report("bob played " + heard.str());
 
     // The place, its coordinates as sent.
     const auto place = rowOfKind(*chat, Message::SHOW_LOCATION);
@@ -246,9 +239,9 @@ TEST_F(ChatScreenTwoAccountsPeer, BobSeesEachKindDownloadsAndPlaysThemAndSeesThe
     ASSERT_TRUE(location.hasCoordinates());
     EXPECT_NEAR(*location.latitude, kLatitude, 1e-6);
     EXPECT_NEAR(*location.longitude, kLongitude, 1e-6);
-    report("bob place " + place->message()->fileArray().at(0)->name().value_or(""));
+    PeerProcess::report("bob place " + place->message()->fileArray().at(0)->name().value_or(""));
     drawScreen("bob-received");
-    report("bob is ready for the recall");
+    PeerProcess::report("bob is ready for the recall");
 
     ASSERT_TRUE(runUntil([&] { return text->isTipRow(); }));
     EXPECT_EQ(text->tip(), "Alice Archer recalled a message");
@@ -256,7 +249,7 @@ TEST_F(ChatScreenTwoAccountsPeer, BobSeesEachKindDownloadsAndPlaysThemAndSeesThe
     ASSERT_NE(dynamic_cast<TipMessageCell_iPhone*>(tipCell.get()), nullptr);
     EXPECT_NE(UITestDriver::findViewWithTextIn(*tipCell, "Alice Archer recalled a message"), nullptr);
     drawScreen("bob-after-recall");
-    report("bob saw the recall");
+    PeerProcess::report("bob saw the recall");
 }
 
 class ChatScreenTwoAccountsTest : public TeamChatFixture {
