@@ -377,7 +377,11 @@ bool CNDFDocument::SaveShareObjectToNDF(CNDFShareObject* shareObject, CNDFArchiv
     if (!shareObject) return false;
     CNDFMemArchive record;
     const int64_t start = record.Tell();
-    shareObject->SerializeToArchive(&record);
+    if (!shareObject->SerializeToArchive(&record)) {
+        NDFTrace("CNDFDocument::SaveShareObjectToNDF(). share objects of type %d cannot be written",
+                 static_cast<int>(shareObject->GetObjectType()));
+        return false;
+    }
     const int64_t end = record.Tell();
     shareObject->SetRecordLength(static_cast<uint32_t>(end - start));
     record.Seek(0, start);
@@ -388,6 +392,12 @@ bool CNDFDocument::SaveShareObjectToNDF(CNDFShareObject* shareObject, CNDFArchiv
 
 bool CNDFDocument::SaveRecordToNDF(CNDFRecord* page, CNDFArchive* output)
 {
+    // A page whose last state could not be written has no file of that state: an older file
+    // would pass for it.
+    if (const auto* built = dynamic_cast<CNDFPage*>(page); built && built->IsUnsaved()) {
+        NDFTrace("CNDFDocument::SaveRecordToNDF(). page %ld was not written", static_cast<long>(page->GetPageNumber()));
+        return false;
+    }
     CNDFFileArchive file;
     if (!file.OpenFile(page->GetTempFileName().c_str(), 3)) {
         NDFTrace("CNDFDocument::SaveRecordToNDF(). LoadAllData - Open temporary file %s error!",

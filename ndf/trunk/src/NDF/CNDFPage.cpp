@@ -158,14 +158,20 @@ bool CNDFPage::ClearAllObjects()
 
 bool CNDFPage::SerializeToArchive(CNDFArchive* archive)
 {
+    // The page is laid out apart and handed on whole: a header or object the format cannot hold
+    // leaves the archive as it was.
     CNDFMemArchive page;
-    m_pPageHeader->SerializeToArchive(&page);
+    if (!m_pPageHeader->SerializeToArchive(&page)) return false;
     const int64_t start = page.Tell();
     uint32_t count = 0;
     for (const ObjectMap* table : {&m_gdiObjects, &m_drawingObjects}) {
         for (auto& [id, object] : *table) {
             if (!object) continue;
-            object->SerializeToArchive(&page);
+            if (!object->SerializeToArchive(&page)) {
+                NDFTrace("CNDFPage::SerializeToArchive.PAGENO:%ld object 0x%x cannot be written",
+                         static_cast<long>(GetPageNo()), id);
+                return false;
+            }
             ++count;
         }
     }
@@ -173,7 +179,7 @@ bool CNDFPage::SerializeToArchive(CNDFArchive* archive)
     m_pPageHeader->SetPageSize(static_cast<uint32_t>(page.Tell() - start));
     const int64_t end = page.Tell();
     page.Seek(0, 0);
-    m_pPageHeader->SerializeToArchive(&page);
+    if (!m_pPageHeader->SerializeToArchive(&page)) return false;
     return !page.HasWriteError() && archive->WriteBytes(page.GetBuffer(), static_cast<uint32_t>(end));
 }
 
@@ -233,19 +239,24 @@ void CNDFPage::MakeTempPageFileName()
 bool CNDFPage::SaveToTempPageFile()
 {
     NDFTrace("CNDFPage::SaveToTempPageFile:%s", GetTempFileName().c_str());
+    // The page is laid out before its file is opened, so that a page the format cannot hold leaves
+    // the file of its last good state as it was.
+    CNDFMemArchive body;
+    if (!SerializeToArchive(&body)) {
+        NDFTrace("CNDFPage::SaveToTempPageFile(). Page %ld cannot be written in the format",
+                 static_cast<long>(GetPageNo()));
+        return false;
+    }
     CNDFFileArchive file;
     if (!file.OpenFile(GetTempFileName().c_str(), 2)) {
         NDFTrace("CNDFPage::SaveToTempPageFile(). LoadAllData - Create temporary file error! %s ",
                  GetTempFileName().c_str());
         return false;
     }
-    const int64_t start = file.Tell();
+    SetRecordLength(kHeaderSize + body.GetLength());
     CNDFRecord::SerializeToArchive(&file);
-    const bool written = SerializeToArchive(&file);
-    SetRecordLength(static_cast<uint32_t>(file.Tell() - start));
-    file.Seek(0, 0);
-    CNDFRecord::SerializeToArchive(&file);
-    if (!written || file.HasWriteError() || !file.Close()) {
+    file.WriteBytes(body.GetBuffer(), body.GetLength());
+    if (file.HasWriteError() || !file.Close()) {
         NDFTrace("CNDFPage::SaveToTempPageFile(). Write temporary file error! %s ", GetTempFileName().c_str());
         return false;
     }

@@ -1,6 +1,8 @@
 #include "ndf/trunk/src/NDF/CNDFPageHeader.h"
 
+#include "ndf/trunk/src/NdfCore/CNDFMemArchive.h"
 #include "ndf/trunk/src/NdfCore/NDFFieldIO.h"
+#include "ndf/trunk/src/Util/NDFTrace.h"
 
 void CNDFPageHeader::SetPageName(const std::vector<NDFWChar>& name)
 {
@@ -14,25 +16,24 @@ void CNDFPageHeader::SetPageDescription(const std::vector<NDFWChar>& description
     m_struNDFPageHeader.wDescriptionLength = static_cast<uint16_t>(description.size());
 }
 
-void CNDFPageHeader::WriteText(CNDFArchive* archive, int64_t start, int64_t offsetPos, uint16_t* offset,
+void CNDFPageHeader::WriteText(CNDFArchive* archive, int64_t offsetPos, uint16_t* offset,
                                const std::vector<NDFWChar>& text)
 {
     const int64_t position = archive->Tell();
-    *offset = static_cast<uint16_t>(position - start);
+    *offset = static_cast<uint16_t>(position);
     archive->Seek(0, offsetPos);
     *archive << *offset;
     archive->Seek(0, position);
     for (NDFWChar unit : text) *archive << unit;
 }
 
-bool CNDFPageHeader::SerializeToArchive(CNDFArchive* archive)
+uint32_t CNDFPageHeader::WriteHeader(CNDFArchive* archive)
 {
     NDFPageHeader& h = m_struNDFPageHeader;
     NDFPageTransition& t = h.PageTransition;
     // The lengths follow the texts held: a stored length without its text (no offset) is not written.
     h.wNameLength = static_cast<uint16_t>(m_pPageName.size());
     h.wDescriptionLength = static_cast<uint16_t>(m_pPageDescription.size());
-    const int64_t start = archive->Tell();
     NDFFieldWriter writer(archive);
     writer(h.wHeaderLength, h.dwPageSize, h.wPageNo, h.rcPageFrame, h.rcPixelFrame, h.rcThirdFrame, t.byValue1,
            t.dwValue2, static_cast<uint32_t>(t.pTagTiming.size()));
@@ -42,16 +43,30 @@ bool CNDFPageHeader::SerializeToArchive(CNDFArchive* archive)
     writer(h.wNameOffset, h.wDescriptionLength);
     const int64_t descriptionOffsetPos = archive->Tell();
     writer(h.wDescriptionOffset, h.dwObjectCount, h.dwHeaderValue, h.byHeaderBlock);
-    if (h.wNameLength) WriteText(archive, start, nameOffsetPos, &h.wNameOffset, m_pPageName);
-    if (h.wDescriptionLength) {
-        WriteText(archive, start, descriptionOffsetPos, &h.wDescriptionOffset, m_pPageDescription);
+    if (!m_pPageName.empty()) WriteText(archive, nameOffsetPos, &h.wNameOffset, m_pPageName);
+    if (!m_pPageDescription.empty()) {
+        WriteText(archive, descriptionOffsetPos, &h.wDescriptionOffset, m_pPageDescription);
     }
     const int64_t end = archive->Tell();
-    h.wHeaderLength = static_cast<uint16_t>(end - start);
-    archive->Seek(0, start);
+    h.wHeaderLength = static_cast<uint16_t>(end);
+    archive->Seek(0, 0);
     writer(h.wHeaderLength);
     archive->Seek(0, end);
-    return true;
+    return static_cast<uint32_t>(end);
+}
+
+bool CNDFPageHeader::SerializeToArchive(CNDFArchive* archive)
+{
+    // The header is laid out apart first: its length and text offsets are 16-bit fields, and a
+    // header they cannot describe would read back as other text.
+    CNDFMemArchive header;
+    const uint32_t length = WriteHeader(&header);
+    if (length > kMaxHeaderLength || header.HasWriteError()) {
+        NDFTrace("CNDFPageHeader::SerializeToArchive(). header of %u bytes does not fit its length field",
+                 static_cast<unsigned>(length));
+        return false;
+    }
+    return archive->WriteBytes(header.GetBuffer(), length);
 }
 
 bool CNDFPageHeader::ReadText(CNDFArchive* archive, int64_t start, uint16_t length, uint16_t offset,

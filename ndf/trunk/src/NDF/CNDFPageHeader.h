@@ -37,6 +37,10 @@ struct NDFPageHeader {
 class CNDFPageHeader : public CNDFObject {
 public:
     static constexpr uint16_t kNoText = 0xFFFF;
+    // The stored header length is 16 bits; the text offsets within it are smaller still.
+    static constexpr uint32_t kMaxHeaderLength = 0xFFFF;
+
+    // False, writing nothing, when the header and its texts do not fit the stored length field.
 
     bool SerializeToArchive(CNDFArchive* archive) override;
     bool SerializeFromArchive(CNDFArchive* archive) override;
@@ -54,8 +58,10 @@ public:
     const std::vector<NDFWChar>& GetPageDescription() const { return m_pPageDescription; }
 
 private:
-    void WriteText(CNDFArchive* archive, int64_t start, int64_t offsetPos, uint16_t* offset,
-                   const std::vector<NDFWChar>& text);
+    // Writes the header from the archive's first byte and answers its length, which may exceed
+    // what the length field holds.
+    uint32_t WriteHeader(CNDFArchive* archive);
+    void WriteText(CNDFArchive* archive, int64_t offsetPos, uint16_t* offset, const std::vector<NDFWChar>& text);
     bool ReadText(CNDFArchive* archive, int64_t start, uint16_t length, uint16_t offset, std::vector<NDFWChar>* text);
 
     NDFPageHeader m_struNDFPageHeader{};

@@ -48,7 +48,7 @@ bool CNDFShareObject::SerializeToArchive(CNDFArchive* archive)
     for (auto& [id, object] : m_objects) {
         NDFTrace("CNDFShareObject::SerializeToArchive(). CNDFIDObject Start Pos:0x%x",
                  static_cast<unsigned>(archive->Tell()));
-        object->SerializeToArchive(archive);
+        if (!object->SerializeToArchive(archive)) return false;
         NDFTrace("CNDFShareObject::SerializeToArchive(). ObjectID:0x%x, ObjectSize:0x%x", id, object->GetObjectSize());
     }
     return true;

@@ -121,12 +121,13 @@ void BuildPage(CNDFDocument* document, CNDFPage* page, const uint8_t* jpgData, i
     page->SetPagePixelFrame(geometry.pixels[0], geometry.pixels[1]);
 }
 
-// The page PDU of the page for reading: compressed when that shrinks the page enough.
+// The page PDU of the page for reading: compressed when that shrinks the page enough; null when
+// the page cannot be written.
 std::unique_ptr<CNDFMemArchive> MakePagePdu(CNDFPage* page, uint32_t documentId)
 {
     CNDFPduNewPage pdu(documentId, page->GetPageNo());
     CNDFMemArchive pageBytes;
-    page->SerializeToArchive(&pageBytes);
+    if (!page->SerializeToArchive(&pageBytes)) return nullptr;
     const uint32_t pageLength = pageBytes.GetLength();
     CCompressEngine& engine = NDFGetCompressEngine();
     engine.Initialize();
@@ -190,6 +191,7 @@ int32_t ConvertImage(const uint8_t* jpgData, int32_t jpgSize, uint32_t width, ui
     if (!pageWritten) return Finish(NDF_CONVERT_PAGE_NOT_WRITTEN, std::move(document));
 
     std::unique_ptr<CNDFMemArchive> pdu = MakePagePdu(document->GetWorkingPageForReading(), documentId);
+    if (!pdu) return Finish(NDF_CONVERT_PAGE_NOT_WRITTEN, std::move(document));
     const uint32_t size = pdu->GetLength();
     auto* buffer = static_cast<uint8_t*>(NDFMalloc(size));
     if (!buffer) {

@@ -2,6 +2,7 @@
 
 #include "ndf/trunk/src/NdfCore/NDFFieldIO.h"
 #include "ndf/trunk/src/NdfCore/NDFTypes.h"
+#include "ndf/trunk/src/Util/NDFTrace.h"
 
 namespace {
 
@@ -117,12 +118,19 @@ void CNDFPath::EncodePoints(std::vector<uint8_t>* runs, std::vector<uint8_t>* st
 
 bool CNDFPath::SerializeToArchive(CNDFArchive* archive)
 {
-    const int64_t start = BeginRecord(archive);
-    *archive << m_byAttribute1 << m_byAttribute2 << m_byAttribute3 << m_dwFirstRef;
-    if (HasSecondReference()) *archive << m_dwSecondRef;
     std::vector<uint8_t> runs;
     std::vector<uint8_t> stream;
     EncodePoints(&runs, &stream);
+    // The point count and the run table's size are 16-bit fields: a path beyond them would be
+    // written whole and then fail to read, taking its page with it.
+    if (m_points.size() > UINT16_MAX || runs.size() > UINT16_MAX) {
+        NDFTrace("CNDFPath::SerializeToArchive(). %zu points in %zu bytes of runs do not fit the format",
+                 m_points.size(), runs.size());
+        return false;
+    }
+    const int64_t start = BeginRecord(archive);
+    *archive << m_byAttribute1 << m_byAttribute2 << m_byAttribute3 << m_dwFirstRef;
+    if (HasSecondReference()) *archive << m_dwSecondRef;
     *archive << static_cast<uint16_t>(m_points.size()) << static_cast<uint16_t>(runs.size());
     NDFWriteBlock(archive, runs);
     NDFWriteBlock(archive, stream);

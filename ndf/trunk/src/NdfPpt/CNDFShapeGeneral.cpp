@@ -61,7 +61,7 @@ bool CNDFShapeGeneral::SerializeToArchive(CNDFArchive* archive)
     uint16_t written = 0;
     for (CNDFIDObject* object : m_drawingObjects) {
         if (!object) continue;
-        object->SerializeToArchive(archive);
+        if (!object->SerializeToArchive(archive)) return false;
         ++written;
     }
     m_wDrawingObjectCount = written;

@@ -341,6 +341,37 @@ TEST_F(CNDFDocumentTest, SaveFailsWhenAPageCannotBeCopied)
     EXPECT_TRUE(log.Contains("CNDFDocument::FileSaveAs(). Open/Create File Error"));
 }
 
+TEST_F(CNDFDocumentTest, APageTheFormatCannotHoldIsKeptInMemoryAndNeverSaved)
+{
+    CNDFDocument document(false);
+    CNDFPage* first = document.NewPage(1);
+    // 40,000 points of alternating types: 80,000 bytes of runs, more than the run table's size holds.
+    std::vector<NDFControlPoint> points(40000);
+    for (size_t i = 0; i < points.size(); ++i) points[i] = {static_cast<int32_t>(i % 100), 0, static_cast<uint8_t>(i % 2)};
+    auto* path = new CNDFPath;
+    path->SetControlPoints(points);
+    auto* general = new CNDFShapeGeneral;
+    general->AddDrawingObject(path);
+    document.AddObject(general, NDF_KIND_SHAPE, false, nullptr);
+    EXPECT_FALSE(document.FinishPage(1));
+    EXPECT_FALSE(NDFIsFile(first->GetTempFileName().c_str())) << "no unreadable page file";
+
+    document.SetWorkingPageForReading(first);
+    document.SetWorkingPageForReading(document.NewPage(2));
+    ASSERT_TRUE(document.ChangeToPage(1));
+    ASSERT_EQ(first->GetDrawingObjects().size(), 1u) << "the page survives being left";
+    auto* kept = dynamic_cast<CNDFShapeGeneral*>(first->GetDrawingObjects().begin()->second);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->GetDrawingObjects().size(), 1u);
+    auto* keptPath = dynamic_cast<CNDFPath*>(kept->GetDrawingObjects().front());
+    ASSERT_NE(keptPath, nullptr);
+    EXPECT_EQ(keptPath->GetControlPoints(), points);
+
+    const std::string saved = m_scratch.File("unsaved.NDF");
+    EXPECT_FALSE(document.FileSaveAs(saved.c_str()));
+    EXPECT_FALSE(NDFIsFile(saved.c_str()));
+}
+
 TEST_F(CNDFDocumentTest, FinishPageReportsAPageFileThatCannotBeWritten)
 {
     CNDFDocument document(false);

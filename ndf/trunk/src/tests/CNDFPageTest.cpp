@@ -72,6 +72,48 @@ TEST_F(CNDFPageTest, PageNameIsFoundThroughItsOffset)
     EXPECT_EQ(read->GetPageHeader()->GetPageName(), (std::vector<NDFWChar>{'P', '1'}));
 }
 
+TEST_F(CNDFPageTest, HeadersBeyondTheirSixteenBitLengthAreRefusedUnwritten)
+{
+    // An empty header takes 106 bytes; each tag timing adds 4, each text unit 2.
+    struct Case {
+        const char* what;
+        size_t tags;
+        size_t name;
+        size_t description;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"20,000 tag timings and a short name", 20000, 2, 0, false},
+        {"a name of 40,000 units", 0, 40000, 0, false},
+        {"a description of 40,000 units", 0, 0, 40000, false},
+        {"a name that ends the header at 65,534 bytes", 0, 32714, 0, true},
+        {"a name that ends it at 65,536 bytes", 0, 32715, 0, false},
+        {"a description that ends the header at 65,534 bytes", 16000, 700, 14, true},
+        {"a description one unit longer", 16000, 700, 15, false},
+    };
+    for (const Case& c : cases) {
+        CNDFPage page(&m_document);
+        CNDFPageHeader* header = page.GetPageHeader();
+        header->GetHeader().PageTransition.pTagTiming.assign(c.tags, 0x01020304);
+        header->SetPageName(std::vector<NDFWChar>(c.name, 'n'));
+        header->SetPageDescription(std::vector<NDFWChar>(c.description, 'd'));
+        CNDFMemArchive archive;
+        archive << static_cast<uint8_t>(0xAB);
+        EXPECT_EQ(page.SerializeToArchive(&archive), c.fits) << c.what;
+        if (!c.fits) {
+            EXPECT_EQ(archive.GetLength(), 1u) << c.what << ": nothing is written";
+            continue;
+        }
+        const Bytes written = ArchiveBytes(archive);
+        auto read = ReadPage(Bytes(written.begin() + 1, written.end()));
+        EXPECT_TRUE(m_readOk) << c.what;
+        const CNDFPageHeader* back = read->GetPageHeader();
+        EXPECT_EQ(back->GetPageName(), header->GetPageName()) << c.what;
+        EXPECT_EQ(back->GetPageDescription(), header->GetPageDescription()) << c.what;
+        EXPECT_EQ(read->GetPageHeader()->GetHeader().PageTransition.pTagTiming.size(), c.tags) << c.what;
+    }
+}
+
 TEST_F(CNDFPageTest, EqualResourcesAreKeptOnce)
 {
     CNDFPage page(&m_document);
@@ -160,4 +202,21 @@ TEST_F(CNDFPageTest, TemporaryFileHoldsTheRecordAndLoadsBack)
     page->ClearAllObjects();
     EXPECT_TRUE(page->LoadFromTempPageFile());
     EXPECT_EQ(page->GetGDIObjects().size(), 1u);
+}
+
+TEST_F(CNDFPageTest, TemporaryFileKeepsTheLastPageThatCouldBeWritten)
+{
+    CNDFPage* page = m_document.NewPage(1);
+    m_document.AddObject(Brush(4), NDF_KIND_RESOURCE, false, nullptr);
+    ASSERT_TRUE(m_document.FinishPage(1));
+    const Bytes good = ReadFileBytes(page->GetTempFileName());
+
+    page->GetPageHeader()->SetPageName(std::vector<NDFWChar>(40000, 'n'));
+    page->SetUnsaved(true);
+    EXPECT_FALSE(page->SaveToTempPageFile());
+    EXPECT_EQ(ReadFileBytes(page->GetTempFileName()), good);
+    EXPECT_TRUE(page->IsUnsaved());
+    const std::string saved = m_scratch.File("stale.NDF");
+    EXPECT_FALSE(m_document.FileSaveAs(saved.c_str())) << "the older page file does not pass for the page";
+    EXPECT_FALSE(NDFIsFile(saved.c_str()));
 }

@@ -80,6 +80,46 @@ TEST(NDFDrawingObjectTest, PathRunTableAndReferences)
     EXPECT_EQ(empty.GetSerializeSize(), 0u);
 }
 
+TEST(NDFDrawingObjectTest, PathsBeyondTheirSixteenBitFieldsAreRefusedUnwritten)
+{
+    // Points a step apart pack into one byte each; alternating types make a run per point.
+    auto pathOf = [](size_t count, bool alternating) {
+        std::vector<NDFControlPoint> points(count);
+        for (size_t i = 0; i < count; ++i) {
+            points[i] = {static_cast<int32_t>(i % 1000), 0, static_cast<uint8_t>(alternating ? i % 2 : 0)};
+        }
+        return points;
+    };
+    struct Case {
+        const char* what;
+        size_t count;
+        bool alternating;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"largest run table", 32767, true, true},
+        {"run table of 65,536 bytes", 32768, true, false},
+        {"40,000 points of 80,000 bytes of runs", 40000, true, false},
+        {"largest point count", 65535, false, true},
+        {"point count of 65,536", 65536, false, false},
+        {"70,000 points", 70000, false, false},
+    };
+    for (const Case& c : cases) {
+        CNDFPath path;
+        path.SetControlPoints(pathOf(c.count, c.alternating));
+        CNDFMemArchive archive;
+        archive << static_cast<uint8_t>(0xAB);
+        EXPECT_EQ(path.SerializeToArchive(&archive), c.fits) << c.what;
+        if (!c.fits) {
+            EXPECT_EQ(archive.GetLength(), 1u) << c.what << ": nothing is written";
+            continue;
+        }
+        auto read = ReadBackAs<CNDFPath>(SerializeObject(path));
+        ASSERT_NE(read, nullptr) << c.what;
+        EXPECT_EQ(read->GetControlPoints(), path.GetControlPoints()) << c.what;
+    }
+}
+
 TEST(NDFDrawingObjectTest, MalformedPathStreamsAreRejected)
 {
     const Bytes head = {1, 0, 0, 0, 0, 0, 0, 0, 0, /*attributes*/ 0, 0, 0, /*reference*/ 0, 0, 0, 0};
