@@ -136,6 +136,11 @@ void ConferenceSiteService::routeUser(const std::string& userName, const std::st
   routes_[userName] = servers;
 }
 
+void ConferenceSiteService::numberUser(const std::string& userName, uint32_t sequenceId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  sequenceIds_[userName] = sequenceId;
+}
+
 std::vector<ConferenceSiteService::Request> ConferenceSiteService::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return requests_;
@@ -175,7 +180,8 @@ ConferenceSiteService::Answer ConferenceSiteService::join(const Request& request
     return {kUserAlreadyInMeeting, "user has in conf", {}};
   }
   MeetingSite::Attendee attendee;
-  attendee.uid = held.nextUid++;
+  const auto numbered = sequenceIds_.find(userName);
+  attendee.uid = numbered != sequenceIds_.end() ? numbered->second : held.nextUid++;
   attendee.userName = userName;
   attendee.displayName = *displayName;
   attendee.userId = nextUserId_++;

@@ -77,6 +77,9 @@ class ConferenceSiteService {
   // Where the user reaches the servers in the join configurations from now on, in place of the
   // meeting's list (a test puts a relay between one client and the servers this way).
   void routeUser(const std::string& userName, const std::string& servers);
+  // The user's sequence id in the join answers from now on, in place of the next one the meeting
+  // gives (a test gives the id of a site with more users than the clients' uid form holds).
+  void numberUser(const std::string& userName, uint32_t sequenceId);
   // A site whose key is its own address learns it once it listens.
   void setSiteKey(std::string siteKey);
   // The user left: a later join is no longer refused as a duplicate.
@@ -122,6 +125,7 @@ class ConferenceSiteService {
   uint32_t nextMeetingId_ = 0;
   std::map<uint32_t, HeldMeeting> meetings_;
   std::map<std::string, std::string> routes_;  // servers by user name
+  std::map<std::string, uint32_t> sequenceIds_;  // by user name
   std::vector<Request> requests_;
   std::optional<std::string> verbatimBody_;
   MeetingServerHost* serverHost_ = nullptr;

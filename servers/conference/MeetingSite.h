@@ -37,7 +37,9 @@ class MeetingSite {
   };
 
   struct Attendee {
-    uint16_t uid = 0;
+    // The attendee's sequence id in the meeting. A site with more users than the clients' uid form
+    // holds (1 to 64008) gives ids beyond it.
+    uint32_t uid = 0;
     std::string userName;
     std::string displayName;
     int64_t userId = 0;
@@ -45,7 +47,7 @@ class MeetingSite {
     std::string servers;  // where this attendee reaches the meeting's servers; empty: the meeting's list
 
     // A loopback participant: both names are aName and its user id follows its uid.
-    static Attendee Named(const std::string& aName, uint16_t aUid, bool aHost) {
+    static Attendee Named(const std::string& aName, uint32_t aUid, bool aHost) {
       Attendee attendee;
       attendee.uid = aUid;
       attendee.userName = aName;

@@ -186,6 +186,10 @@ TBUserID TBWriterRules::WriterOf(const sdemp_update_record& aRecord) {
   return DecodeUid(aRecord.uid.data);
 }
 
+bool TBWriterRules::IsServerWriter(TBUserID aWriter, ITbMeetingRoles& aRoles) {
+  return aWriter >= kFirstServerUid && !aRoles.IsParticipant(aWriter);
+}
+
 TBWriterRules::Writer TBWriterRules::RuleFor(const char* aPath, uint8_t aAction) {
   using namespace tb_writer_rules;
   Named named;
@@ -220,7 +224,7 @@ bool TBWriterRules::Allows(const sdemp_update_record& aRecord, ITbMeetingRoles& 
         allowed = writer == named.uid && (aRoles.IsHost(writer) || aRoles.IsPresenter(writer) || aRoles.IsAssistant(writer));
         break;
       case Writer::kNamedUser: allowed = writer == named.uid; break;
-      case Writer::kNamedUserOrServer: allowed = writer == named.uid || writer >= kFirstServerUid; break;
+      case Writer::kNamedUserOrServer: allowed = writer == named.uid || IsServerWriter(writer, aRoles); break;
       case Writer::kDocSharerOrGateway: allowed = writer == sharer || writer == gateway; break;
       case Writer::kDocSharerOrPresenter: allowed = writer == sharer || aRoles.IsPresenter(writer); break;
       case Writer::kMayShare: allowed = mayAnnotate() || writer == gateway; break;

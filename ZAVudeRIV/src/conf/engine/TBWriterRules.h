@@ -31,7 +31,8 @@ class TBWriterRules {
     kRollCaller,
     // The participant the path names.
     kNamedUser,
-    // The same, or one of the servers' own writers, which speak for the participant the path names.
+    // The same, or one of the servers' own writers (IsServerWriter), which speak for the participant
+    // the path names.
     kNamedUserOrServer,
     // The sharer of the document the path names (its id's high 16 bits), or the gateway.
     kDocSharerOrGateway,
@@ -48,8 +49,13 @@ class TBWriterRules {
     kGatewayPresence,
   };
 
-  // Writers from this id on are the servers' own.
+  // Writers from this id on may be the servers' own.
   static constexpr TBUserID kFirstServerUid = 20000;
+
+  // Whether the writer is one of the servers' own, which speak for participants: one from
+  // kFirstServerUid on that is no participant of the roster. Attendees hold such ids too, and a
+  // participant speaks only for itself.
+  static bool IsServerWriter(TBUserID aWriter, ITbMeetingRoles& aRoles);
 
   // The user id of the record's writer as the relay names it; 0 when the record names none.
   static TBUserID WriterOf(const sdemp_update_record& aRecord);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <json/writer.h>
 
@@ -16,7 +18,7 @@ std::string Config(const std::string& aObjects) { return "[" + aObjects + "]"; }
 
 TEST(CConfCfgTest, ReadsTheSiteSettingsOneKeyPerObject) {
   CConfCfg cfg;
-  EXPECT_EQ(cfg.ParseCfgInfo(Config(R"({"meetingId":"1234"},{"userSequenceId":"70000"},)"
+  EXPECT_EQ(cfg.ParseCfgInfo(Config(R"({"meetingId":"1234"},{"userSequenceId":"64008"},)"
                                     R"({"meetingId":"99","siteId":"5"},{"showExitMtgAlertDlg":"1"},)"
                                     R"({"meetingScheduledTime":"0"},{"VideoMaxFreq":"45"},{"clientLanguage":"fr"},)"
                                     R"({"userDisplayName":"5byg5LiJ"},{"meetingTopic":"YWJj"},{"tbMainData":"db"},)"
@@ -29,7 +31,7 @@ TEST(CConfCfgTest, ReadsTheSiteSettingsOneKeyPerObject) {
   // Of an object's keys only the first in the order they are tried is read: "siteId" comes first.
   EXPECT_EQ(cfg.GetConfId(), 1234);
   EXPECT_EQ(cfg.GetSiteId(), 5);
-  EXPECT_EQ(cfg.GetUserSeqId(), 4464);
+  EXPECT_EQ(cfg.GetUserSeqId(), 64008);
   EXPECT_FALSE(cfg.IsShowExitMtgAlertDlg());
   EXPECT_EQ(cfg.GetMtgScheduledTime(), 30);
   EXPECT_EQ(cfg.GetVideoMaxFreq(), 30);
@@ -115,6 +117,26 @@ TEST(CConfCfgTest, IdsOutOfTheirRangeAreKeptOutAndNamed) {
   cfg.ParseCfgInfo(R"([{"meetingId":"-1"}])");
   cfg.InitDefaults();
   EXPECT_TRUE(cfg.GetOutOfRangeIds().empty());
+}
+
+// The sequence id is the user's id in the meeting: a plain decimal number that the two-character
+// uid form holds (1 to 64008). Anything else is read as no id and named, never cut to 16 bits or
+// wrapped into another attendee's id.
+TEST(CConfCfgTest, ASequenceIdIsAPlainNumberTheUidFormHolds) {
+  const struct {
+    const char* value;
+    uint16_t read;
+  } cases[] = {
+      {"1", 1},  {"64008", 64008}, {"007", 7}, {"0", 0},  {"64009", 0}, {"65637", 0}, {"70000", 0},
+      {"12a", 0}, {"-5", 0},       {" 7", 0},  {"+7", 0}, {"", 0},      {"99999999999999999999", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.value + "\"");
+    CConfCfg cfg;
+    ASSERT_EQ(cfg.ParseCfgInfo(Config(std::string(R"({"userSequenceId":")") + c.value + R"("})").c_str()), 0);
+    EXPECT_EQ(cfg.GetUserSeqId(), c.read);
+    EXPECT_EQ(cfg.GetOutOfRangeIds(), c.read ? std::vector<std::string>{} : std::vector<std::string>{"userSequenceId"});
+  }
 }
 
 // Nesting deeper than the JSON reader goes is refused like any unreadable text, as the reply and

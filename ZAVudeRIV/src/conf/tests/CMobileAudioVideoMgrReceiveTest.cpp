@@ -267,9 +267,12 @@ TEST_F(ReceiveTest, OnlyTheAnnouncedGatewayIsHeardAsTheMix) {
   EXPECT_EQ(std::vector<std::string>{"audio 1 new gateway"}, m_received.Take());
 }
 
-// Whose audio a record is: the writer's, or for a server's record the resource's name; records
-// that name nobody are dropped.
+// Whose audio a record is: the writer's, or for a server's record (a writer from 20000 on that is no
+// participant) the resource's name; records that name nobody are dropped. A participant whose id is
+// as high speaks only for itself.
 TEST_F(ReceiveTest, AServersRecordSpeaksForTheUserItsResourceNames) {
+  constexpr uint16_t kHigh = 25000;
+  Roster(kHigh, {});
   struct Case {
     const char* name;
     std::string path;
@@ -282,6 +285,10 @@ TEST_F(ReceiveTest, AServersRecordSpeaksForTheUserItsResourceNames) {
       {"server for nobody", "/Audio/" + SeqID(20000), SeqID(20001), {}},
       {"server for user 0", "/Audio/" + SeqID(0), SeqID(20001), {}},
       {"server, bad name", "/Audio/x", SeqID(20001), {}},
+      {"server, a name further down", "/Audio/" + SeqID(8) + "/" + SeqID(7), SeqID(20001), {8}},
+      {"participant of a high id", "/Audio/" + SeqID(kHigh), SeqID(kHigh), {kHigh}},
+      {"participant of a high id for 7", "/Audio/" + SeqID(7), SeqID(kHigh), {}},
+      {"participant of a high id, 7 under its own", "/Audio/" + SeqID(kHigh) + "/" + SeqID(7), SeqID(kHigh), {kHigh}},
       {"one-byte writer", "/Audio/" + SeqID(20), "a", {}},
       {"writer with its terminating zero", "/Audio/" + SeqID(20), SeqID(20) + '\0', {20}},
       {"three-byte writer", "/Audio/" + SeqID(20), SeqID(20) + 'x', {}},

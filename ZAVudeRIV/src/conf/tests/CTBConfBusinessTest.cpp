@@ -605,19 +605,24 @@ TEST(CTBConfBusinessInitTest, InitReportsWhetherTheDataExchangeStarted) {
   EXPECT_EQ(0, second.Terminate());
 }
 
-// A meeting, site or user id beyond its range refuses the join before anything is asked of the
-// data exchange: the caller gets no handle, where the same reply with its ids in range joins.
+// A meeting, site, user or sequence id beyond its range refuses the join before anything is asked
+// of the data exchange: the caller gets no handle, where the same reply with its ids in range joins.
 TEST(CTBConfBusinessInitTest, AJoinWhoseIdIsOutOfItsRangeIsRefused) {
   CTBConfBusiness engine;
   ASSERT_EQ(0, engine.Init(1, 0, 3, 1));
-  const auto reply = [](const std::string& aMeeting, const std::string& aSite, const std::string& aUser) {
-    return R"([{"userSequenceId":"7"},{"userDisplayName":"bWU="},{"meetingKey":"k"},{"servIp":"127.0.0.1:1"},)"
-           R"({"meetingId":")" + aMeeting + R"("},{"siteId":")" + aSite + R"("},{"userId":")" + aUser + R"("}])";
+  const auto reply = [](const std::string& aMeeting, const std::string& aSite, const std::string& aUser,
+                        const std::string& aSequence = "7") {
+    return R"([{"userSequenceId":")" + aSequence + R"("},{"userDisplayName":"bWU="},{"meetingKey":"k"},)"
+           R"({"servIp":"127.0.0.1:1"},{"meetingId":")" + aMeeting + R"("},{"siteId":")" + aSite +
+           R"("},{"userId":")" + aUser + R"("}])";
   };
   EXPECT_EQ(0u, engine.JoinMeetingWithConfig(3, reply("1099511627783", "5", "9").c_str()));
   EXPECT_EQ(0u, engine.JoinMeetingWithConfig(3, reply("7", "2147483648", "9").c_str()));
   EXPECT_EQ(0u, engine.JoinMeetingWithConfig(3, reply("7", "5", "-1").c_str()));
   EXPECT_NE(std::string::npos, LogText().find("JoinMeetingWithConfig() - id out of range: userId"));
+  // 65637 would be 101 in 16 bits: another attendee's id.
+  EXPECT_EQ(0u, engine.JoinMeetingWithConfig(3, reply("7", "5", "9", "65637").c_str()));
+  EXPECT_NE(std::string::npos, LogText().find("JoinMeetingWithConfig() - id out of range: userSequenceId"));
   EXPECT_EQ(7u, engine.JoinMeetingWithConfig(3, reply("7", "5", "2147483647").c_str()));
   engine.Leave(0);
   EXPECT_EQ(0, engine.Terminate());

@@ -165,8 +165,36 @@ TEST_F(CTBConfBusinessWriterRulesTest, OnlyTheRightfulWriterChangesWhatTheMeetin
     EXPECT_EQ(refused + 1, Refusals(c.path));
     Update(c.action, c.path, c.block, c.kind, c.rightful);
     EXPECT_EQ(refused + 1, Refusals(c.path));
-    if (c.shows) EXPECT_NE(before, State());
+    if (c.shows) {
+      EXPECT_NE(before, State());
+    }
   }
+}
+
+// Ids from 20000 on may be the servers' own writers', which speak for the participant a roster path
+// names; attendees hold such ids too. A writer in the roster is a participant, whatever its id: it
+// changes only its own record. A server's writer, which is no participant, still speaks for others.
+TEST_F(CTBConfBusinessWriterRulesTest, AParticipantWhoseIdIsAServersSpeaksOnlyForItself) {
+  constexpr uint16_t kHigh = 25000, kServer = 30000;
+  AddUser(kHigh);
+  const std::string hostsRecord = "/roster/" + SeqID(kHost);
+  m_sink.events.clear();
+  const std::string before = State();
+  // The host's record with the assistant's mark, the host's record gone, then itself named host.
+  Update(3, hostsRecord, RosterBytes(kHost, 3, 0x8000, u"user"), 0, kHigh);
+  Update(2, hostsRecord, {}, 0, kHigh);
+  Update(3, "/MeetingMgr/Host", Named(kHigh), 0, kHigh);
+  EXPECT_EQ(before, State());
+  ASSERT_NE(nullptr, m_engine.GetUserByUid(kHost));
+  EXPECT_EQ(0u, m_engine.GetUserByUid(kHost)->status & 0x8000);
+
+  // Its own record is its own.
+  Update(3, "/roster/" + SeqID(kHigh), RosterBytes(kHigh, 3, 0x4, u"user"), 0, kHigh);
+  EXPECT_EQ(0x4u, m_engine.GetUserByUid(kHigh)->status & 0x4);
+  Update(3, hostsRecord, RosterBytes(kHost, 3, 0x4, u"user"), 0, kServer);
+  EXPECT_EQ(0x4u, m_engine.GetUserByUid(kHost)->status & 0x4);
+  Update(2, "/roster/" + SeqID(kAttendee), {}, 0, kServer);
+  EXPECT_EQ(nullptr, m_engine.GetUserByUid(kAttendee));
 }
 
 // Only the meeting's own host, the first the meeting named, takes the host role back, and only for

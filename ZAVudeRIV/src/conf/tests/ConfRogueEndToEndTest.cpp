@@ -13,6 +13,7 @@
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "oskit/foundation/HexText.h"
@@ -222,6 +223,97 @@ TEST_F(ConfRogueEndToEndTest, WhatARogueWritesWithoutTheRightNobodySeesOrHears) 
   EXPECT_EQ(1, viewer.Command("pages 4 " + doc)) << Report(viewer);
   EXPECT_EQ(slideBytes, viewer.Command("picture 4 " + doc + " 1")) << Report(viewer);
   EXPECT_FALSE(Saw(viewer, "event docdel 4 " + doc)) << Report(viewer);
+}
+
+// Ids from 20000 on may be the servers' own writers', which speak for participants; attendees of a
+// large site hold such ids too. Such a participant speaks only for itself: it rewrites and deletes
+// the host's roster record, names itself host, and makes and deletes an audio resource in the
+// host's name under its own, in the roster and after it took its own record out of it. Nobody
+// takes any of it: ben goes on hearing ann, and the gateway's presence and mix are still taken.
+TEST_F(ConfRogueEndToEndTest, AParticipantWhoseIdIsAServersSpeaksOnlyForItself) {
+  constexpr uint16_t kHigh = 25000;
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& hil = Join("hil", kHigh, false);
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  for (ParticipantProcess* p : {&ben, &hil, &dan}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+  EXPECT_EQ(0, ann.Command("globalperm 0 " + std::to_string(kAudioAndVideo) + " 1"));
+  for (ParticipantProcess* p : {&ben, &hil, &dan}) ASSERT_TRUE(p->WaitFor("event mypermission")) << Report(*p);
+  // Ann speaks alone: ben hears her own stream (her packets' source, 1), or the gateway's mix.
+  Speak(ann);
+  const auto hearsAnn = [&](uint32_t aSource) {
+    const std::string source = " " + std::to_string(aSource);
+    return AnswerComes(ben, "played", [&](int) {
+      EXPECT_EQ(0, ann.Command("tone 1000 1"));
+      const std::string heard = LastWith(ben, "event audio ");
+      return heard.rfind("event audio 0 ", 0) != 0 && heard.size() > source.size() &&
+             heard.compare(heard.size() - source.size(), source.size(), source) == 0;
+    }, 400);
+  };
+  ASSERT_TRUE(hearsAnn(1)) << Report(ben);
+  const auto annsEntry = [&] {
+    const size_t from = ben.LineCount();
+    ben.Send("roster");
+    const std::string roster = ben.WaitFor("roster ", from).value_or("");
+    const size_t at = roster.find(" 101:");
+    return at == std::string::npos ? std::string() : roster.substr(at, roster.find(' ', at + 1) - at);
+  };
+  const std::string annBefore = annsEntry();
+  ASSERT_NE(std::string::npos, annBefore.find(":ann:host:")) << annBefore;
+
+  const std::string annsRecord = "/roster/" + SequenceIdOf(kAnn);
+  const std::string hilsRecord = "/roster/" + SequenceIdOf(kHigh);
+  const std::string annsAudioUnderHils = "/Audio/" + SequenceIdOf(kHigh) + "/" + SequenceIdOf(kAnn);
+  CTBPduRoster assistant(kAnn, 3, 0, 0x8000, 0x7, u"ann", "", "");
+  const size_t annFrom = ann.LineCount(), benFrom = ben.LineCount();
+  const auto bothSee = [&](const std::string& aLine) {
+    return ann.WaitFor(aLine, annFrom).has_value() && ben.WaitFor(aLine, benFrom).has_value();
+  };
+  // Each audio resource is on ben's tree, then gone from it, before the next.
+  const auto forgeAll = [&] {
+    EXPECT_EQ(0, hil.Command("forge 3 3 2 " + annsRecord + " " + Hex(CTBMemArchive::BytesOf(assistant))));
+    EXPECT_EQ(0, hil.Command("forge 3 2 2 " + annsRecord + " -"));
+    EXPECT_EQ(0, hil.Command("forge 3 3 32 /MeetingMgr/Host " + Hex(SequenceIdOf(kHigh) + std::string(1, '\0'))));
+    EXPECT_EQ(0, hil.Command("forge 7 1 2 " + annsAudioUnderHils + " -"));
+    EXPECT_TRUE(Answers(ben, "haspath " + annsAudioUnderHils, 1)) << Report(ben);
+    EXPECT_EQ(0, hil.Command("forge 7 2 2 " + annsAudioUnderHils + " -"));
+    EXPECT_TRUE(Answers(ben, "haspath " + annsAudioUnderHils, 0)) << Report(ben);
+  };
+  // Ben takes in audio resources in the order they reach him: once he hears dan, who begins to
+  // speak after them, with ann through the gateway's mix, he has had hil's. Dan stops again.
+  const auto danSpeaks = [&](bool aStops) {
+    const size_t from = dan.LineCount();
+    EXPECT_EQ(0, dan.Command("reqaudio"));
+    EXPECT_TRUE(dan.WaitFor("event myaudio 1", from)) << Report(dan);
+    EXPECT_TRUE(hearsAnn(AudioMixer::kAllMixSsrc)) << Report(ben);
+    if (!aStops) return;
+    EXPECT_EQ(0, dan.Command("stopaudio"));
+    EXPECT_TRUE(dan.WaitFor("event myaudio 0", from)) << Report(dan);
+    EXPECT_TRUE(hearsAnn(1)) << Report(ben);
+  };
+  EXPECT_EQ(0, dan.Command("mic"));
+
+  // Hil in the roster. Its raised hand reaches the others after what it wrote before.
+  forgeAll();
+  EXPECT_EQ(0, hil.Command("handup"));
+  ASSERT_TRUE(bothSee("event userstatus 25000 ")) << Report(ann) << Report(ben);
+  danSpeaks(true);
+  // Hil out of it.
+  EXPECT_EQ(0, hil.Command("forge 3 2 2 " + hilsRecord + " -"));
+  ASSERT_TRUE(bothSee("event userleft 25000")) << Report(ann) << Report(ben);
+  forgeAll();
+  danSpeaks(false);
+  CTBPduRoster back(kHigh, 3, 0, 0, 0, u"hil", "", "");
+  EXPECT_EQ(0, hil.Command("forge 3 1 2 " + hilsRecord + " " + Hex(CTBMemArchive::BytesOf(back))));
+  ASSERT_TRUE(bothSee("event userjoined 25000")) << Report(ann) << Report(ben);
+
+  for (ParticipantProcess* p : {&ann, &ben, &dan}) {
+    EXPECT_FALSE(Saw(*p, "event host 101 25000")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event userleft 101")) << Report(*p);
+    EXPECT_TRUE(Answers(*p, "gateway", kGatewayUid)) << Report(*p);
+  }
+  EXPECT_EQ(annBefore, annsEntry());
+  EXPECT_FALSE(Saw(ben, "event audiostatus 0", benFrom)) << Report(ben);
 }
 
 // A large message waits as a node of its sender's until its receiver has fetched it: the rogue's

@@ -51,6 +51,14 @@ std::string Outcome(const std::string& aEvent, int64_t aCode, bool aRejoin, cons
 
 using loopback_meeting::Report;
 
+// Whether a line with the prefix came from the index on (no waiting).
+bool Said(ParticipantProcess& aWho, const std::string& aPrefix, size_t aFrom) {
+  const std::vector<std::string> lines = aWho.Lines();
+  for (size_t i = aFrom; i < lines.size(); ++i)
+    if (lines[i].rfind(aPrefix, 0) == 0) return true;
+  return false;
+}
+
 // A client of the SDK in a process of its own, with what it held before its first meeting.
 class SdkClient {
  public:
@@ -347,6 +355,45 @@ TEST_F(ConfSdkEndToEndTest, TheSitesRefusalsAndAnUnreachableSiteComeBackAsCodesW
   EXPECT_EQ(0, ann.Process().Command("leave 0"));
   ann.ReleasedEverything();
   ann.Exit();
+}
+
+// A large company's site gives sequence ids beyond what the uid form of the meeting holds (1 to
+// 64008). One that would be the host's own in 16 bits does not make its holder the host: its join
+// fails before the servers are asked, with the code the screens show for a join they cannot make,
+// and the host meets on as host.
+TEST_F(ConfSdkEndToEndTest, ASequenceIdTheUidFormCannotHoldFailsTheJoinAndTheHostMeetsOn) {
+  SdkClient& ann = Client("ann");
+  const std::string meetingId = CreateAndJoin(ann);
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ann));
+  ASSERT_TRUE(ann.Shows("roster", {" 1:ann Ω:host"})) << Report(ann.Process());
+  SdkClient& ben = Client("ben");
+  // 65537 in 16 bits is 1: ann's.
+  m_site.numberUser("ben", 65537);
+  const size_t annFrom = ann.Process().LineCount(), benFrom = ben.Process().LineCount();
+  EXPECT_EQ(0, ben.Join(meetingId));
+  EXPECT_TRUE(ben.Reports(Outcome("joined", Code(kApp, 3), false, "APP_ERRORCODE,invalid parameter"), benFrom))
+      << Report(ben.Process());
+  ben.ReleasedEverything();
+  EXPECT_FALSE(Said(ben.Process(), "event self 1", benFrom)) << Report(ben.Process());
+
+  // Ann, still the meeting's only participant and its host, was never dropped; ben comes in with an
+  // id the form holds.
+  m_site.numberUser("ben", 64008);
+  m_site.leaveMeeting(kMeetingId, "ben");
+  EXPECT_EQ(0, ben.Init(m_site.siteUrl()));
+  EXPECT_EQ(0, ben.Join(meetingId));
+  ASSERT_NO_FATAL_FAILURE(ExpectInTheMeeting(ben));
+  for (SdkClient* who : {&ann, &ben})
+    EXPECT_TRUE(who->Shows("roster", {" 1:ann Ω:host", Entry(64008, "ben", false, false)})) << Report(who->Process());
+  EXPECT_FALSE(Said(ann.Process(), "event left ", annFrom)) << Report(ann.Process());
+  EXPECT_FALSE(Said(ann.Process(), "rejoin ", annFrom)) << Report(ann.Process());
+  for (SdkClient* who : {&ben, &ann}) {
+    const size_t from = who->Process().LineCount();
+    EXPECT_EQ(0, who->Process().Command("leave 0"));
+    EXPECT_TRUE(who->Reports(Outcome("left", Code(kApp, 23), false, kUserLeftText), from)) << Report(who->Process());
+    who->ReleasedEverything();
+    who->Exit();
+  }
 }
 
 TEST_F(ConfSdkEndToEndTest, AClientCutOffByTheRelayRejoinsAndReturns) {

@@ -137,9 +137,13 @@ TEST_F(ConfUserListTableViewTest, TheOwnEntryComesFromTheJoinParameters) {
   EXPECT_EQ(std::make_tuple(self->wClientType, self->name, self->szRegUsername, self->headPortrait),
             std::make_tuple(uint16_t{4}, std::string("李四"), std::string("li"), std::string("face.png")));
   EXPECT_EQ(self->szSortName, NSStringUTF32::TBstringWithGBKString("李四"));
-  join.userSequenceId = "65543";  // the low 16 bits
+  join.userSequenceId = "64008";
   kit.modifyselfUserInfo(join);
-  EXPECT_EQ(kit.ownUserInfo()->uid, 7);
+  EXPECT_EQ(kit.ownUserInfo()->uid, 64008);
+  // Not cut to its low 16 bits (7): that is another attendee's id.
+  join.userSequenceId = "65543";
+  kit.modifyselfUserInfo(join);
+  EXPECT_EQ(kit.ownUserInfo()->uid, 0);
 }
 
 TEST_F(ConfUserListTableViewTest, RowsFollowTheRosterAndTheHeaderCountsThemWithTheStandByParticipants) {

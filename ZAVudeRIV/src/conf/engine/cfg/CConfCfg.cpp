@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "ZAVudeRIV/src/conf/engine/TBUidText.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CParseJson.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/Base64Decode.h"
 #include "oskit/foundation/Clock.h"
@@ -118,9 +120,16 @@ const std::vector<CConfCfg::Setting>& CConfCfg::Settings() {
       {"siteId", "m_nSiteId", id(&CConfCfg::m_nSiteId, "siteId")},
       {"siteName", "m_strSiteName", text(&CConfCfg::m_strSiteName)},
       {"meetingId", "m_nConfId", id(&CConfCfg::m_nConfId, "meetingId")},
+      // The sequence id is the user's id in the meeting, which the uid form of the roster and of every
+      // update holds only from 1 to 64008: one beyond it, cut or wrapped, would be another attendee's.
       {"userSequenceId", "m_nUserSeqId",
        [](CConfCfg& aCfg, const std::string& aValue) {
-         return Number(aCfg.m_nUserSeqId = static_cast<uint16_t>(CParseJson::DecimalOf(aValue)));
+         const std::optional<TBUserID> uid = TBUidText::Read(aValue);
+         if (!uid) {
+           RT_LOG_ERROR(kTbConfLogTag << "CConfCfg::ParseCfgInfo()--userSequenceId out of range: " << aValue.c_str());
+           aCfg.m_outOfRangeIds.push_back("userSequenceId");
+         }
+         return Number(aCfg.m_nUserSeqId = uid.value_or(0));
        }},
       {"meetingKey", "m_strConfKey", secret(&CConfCfg::m_strConfKey)},
       {"VideoMaxFreq", "m_dwVideoQuality_MaxFreq", number(&CConfCfg::m_dwVideoQuality_MaxFreq)},

@@ -34,7 +34,8 @@ class CConfCfg : public ITbConfCfg {
   int GetConfId() const { return m_nConfId; }
   const char* GetConfKey() const { return m_strConfKey.c_str(); }
   int GetUserId() const { return m_nUserId; }
-  // The keys of the ids that were out of their range (read as 0); a join with any is refused.
+  // The keys of the ids that were out of their range or no plain number where one must be (read as
+  // 0); a join with any is refused.
   const std::vector<std::string>& GetOutOfRangeIds() const { return m_outOfRangeIds; }
   const char* GetUserName() const { return m_strUserName.c_str(); }
   const char* GetHeadPortrait() const { return m_strHeadPortrait.c_str(); }

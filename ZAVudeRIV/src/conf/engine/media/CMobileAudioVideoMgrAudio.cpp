@@ -60,10 +60,12 @@ void CMobileAudioVideoMgr::OnAudioUpdate(const sdemp_update_record& aRecord) {
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
   if (parts.size() < 2) return;
-  if (uid >= TBWriterRules::kFirstServerUid) {
-    // The servers' writers speak for a participant: the resource's name tells whose audio it is. A
-    // name of other than two characters is nobody's, and so is user 0.
-    uid = parts.back().size() == 2 ? DecodeUid(parts.back().c_str()) : TBWriterRules::kFirstServerUid;
+  if (TBWriterRules::IsServerWriter(uid, *this)) {
+    // The servers' writers speak for a participant: the resource's name tells whose audio it is,
+    // "/Audio/SEQID" as the writer rules and the server read it, not a name further down that a
+    // writer may make under its own. A name of other than two characters is nobody's, and so is
+    // user 0.
+    uid = parts[1].size() == 2 ? DecodeUid(parts[1].c_str()) : TBWriterRules::kFirstServerUid;
     if (uid == TBWriterRules::kFirstServerUid || uid == 0) return;
   }
   if (aRecord.action == SDEMP_ACTION_DESTROY) {

@@ -6,8 +6,8 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/TbJoinConfInfo.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/helpers/NSStringUTF32.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/view/ConfUserListTableView.h"
+#include "ZAVudeRIV/src/conf/engine/TBUidText.h"
 #include "ZAVudeRIV/src/conf/sdk/TBUIConfUserlistDelegate.h"
-#include "oskit/foundation/NumberText.h"
 
 TBUIConfUserlistModuleKitImpl::TBUIConfUserlistModuleKitImpl(ConferenceContext* aContext)
     : confModule_(aContext), confUserListModule_(ConfUserListModule::initWithConfModule(aContext)) {}
@@ -58,7 +58,8 @@ void TBUIConfUserlistModuleKitImpl::unInitModule() {
 
 void TBUIConfUserlistModuleKitImpl::modifyselfUserInfo(const TbJoinConfInfo& aJoinInfo) {
   TBUserInfo& self = *confUsersContext().selfUserInfo();
-  self.uid = static_cast<uint16_t>(oskit::NumberText::intValue(aJoinInfo.userSequenceId.value_or("")));
+  // An id the uid form cannot hold is nobody's: cut to 16 bits it would be another attendee's.
+  self.uid = TBUidText::Read(aJoinInfo.userSequenceId.value_or("")).value_or(0);
   self.wClientType = TBUserInfo::kClientMobile;
   self.name = aJoinInfo.userDisplayName.value_or("");
   self.szRegUsername = aJoinInfo.userName.value_or("");
