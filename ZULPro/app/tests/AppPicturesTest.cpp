@@ -6,6 +6,7 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJUser.h"
+#include "ZULPro/app/AppInfo.h"
 #include "ZULPro/app/ScreenRecorder.h"
 #include "ZULPro/app/resources/AppResources.h"
 #include "ZULPro/app/tests/AppShellFixture.h"
@@ -13,6 +14,7 @@
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/login/QRCodeBoard_iPhone.h"
+#include "ZULPro/view/me/AboutBoard_iPhone.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "oskit/foundation/AppFolders.h"
@@ -22,6 +24,7 @@
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImageView.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITabBar.h"
 #include "oskit/ui/UITabBarItem.h"
@@ -175,6 +178,36 @@ TEST_F(AppPicturesTest, TheMeTabsRowsShowTheirIconsAndTheProfileItsCodeMark)
     EXPECT_EQ(code->image()->size().width, code->frame().size.width);
     EXPECT_EQ(code->image()->size().height, code->frame().size.height);
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_my_profile"));
+    EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+// The About page of the app as its executable starts it: the build's icon, name and version.
+TEST_F(AppPicturesTest, TheAboutPageShowsTheAppsIconNameAndVersion)
+{
+    root().setSelectedIndex(3);
+    auto about = oskit::board::Board::board<AboutBoard_iPhone>();
+    stackOfTab(3).pushBoard_animated(about, false);
+    settle();
+    about->view()->layoutIfNeeded();
+    const auto screen = recorder.capture("about");
+    ASSERT_NE(screen, nullptr);
+    std::shared_ptr<oskit::ui::UIImageView> icon;
+    std::shared_ptr<oskit::ui::UILabel> name;
+    for (const auto& view : about->tableView()->tableHeaderView()->subviews()) {
+        if (auto image = std::dynamic_pointer_cast<oskit::ui::UIImageView>(view)) icon = image;
+        if (auto label = std::dynamic_pointer_cast<oskit::ui::UILabel>(view)) name = label;
+    }
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->image(), nullptr);
+    EXPECT_EQ(icon->image()->size().width, icon->frame().size.width);
+    EXPECT_EQ(icon->image()->size().height, icon->frame().size.height);
+    EXPECT_EQ(pixelsDifferingOnScreen(*screen, onScreen(*icon), *icon->image()), 0);
+    const Json::Value build = AppInfo::dictionary();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), build["CFBundleDisplayName"].asString());
+    const auto row = about->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->detailTextLabel()->text(), build["CFBundleShortVersionString"].asString());
     EXPECT_THAT(missing, testing::IsEmpty());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The About page: the app's version and the copyright text; the version row leads to the update log.
+// The About page: the app's icon, name and version and the copyright text; the version row leads
+// to the update log.
 #include <memory>
 #include <string>
 #include <vector>

@@ -3,11 +3,15 @@
 
 #include <fstream>
 
+#include "ZULPro/app/resources/AppResources.h"
+#include "ZULPro/common/BundlePictures.h"
 #include "ZULPro/view/me/AboutBoard_iPhone.h"
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
 #include "ZULPro/view/me/UserAgreementBoard_iPhone.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
 #include "oskit/foundation/MainBundle.h"
+#include "oskit/ui/UIImage.h"
+#include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "testing/pictures/ReferencePictures.h"
@@ -23,13 +27,41 @@ protected:
     }
 };
 
-TEST_F(AboutBoardTest, OneVersionRowLeadingToTheUpdateLogAndTheCopyrightBelow)
+// The views of the header: the icon's picture and the name's label.
+struct AboutHeader {
+    oskit::ui::UIImageView* icon = nullptr;
+    oskit::ui::UILabel* name = nullptr;
+};
+
+AboutHeader headerOf(const AboutBoard_iPhone& board)
 {
+    AboutHeader header;
+    for (const auto& view : board.tableView()->tableHeaderView()->subviews()) {
+        if (auto* icon = dynamic_cast<oskit::ui::UIImageView*>(view.get())) header.icon = icon;
+        if (auto* name = dynamic_cast<oskit::ui::UILabel*>(view.get())) header.name = name;
+    }
+    return header;
+}
+
+TEST_F(AboutBoardTest, TheAppsIconNameAndVersionOverOneRowLeadingToTheUpdateLogAndTheCopyrightBelow)
+{
+    // The app's icon in the bundle folder, as the app's build draws it.
+    const auto resources = std::filesystem::path(testing::TempDir()) / "about-resources";
+    ASSERT_TRUE(BundlePictures::writeInto(resources, {{"AppIcon", AppResources::pictures().at("AppIcon")}}));
+    oskit::AppFolders::setResourcesFolder(resources);
     Json::Value info;
     info["CFBundleShortVersionString"] = "5.0.1";
+    info["CFBundleDisplayName"] = "ZULPro";
+    info["CFBundleIconFile"] = "AppIcon";
     oskit::MainBundle::setInfoDictionary(info);
     auto board = show(oskit::board::Board::board<AboutBoard_iPhone>());
     EXPECT_EQ(board->title(), "About");
+    const AboutHeader header = headerOf(*board);
+    ASSERT_NE(header.icon, nullptr);
+    ASSERT_NE(header.icon->image(), nullptr);
+    EXPECT_EQ(header.icon->image()->size(), header.icon->frame().size);
+    ASSERT_NE(header.name, nullptr);
+    EXPECT_EQ(header.name->text(), "ZULPro");
     EXPECT_THAT(board->titleArray(), testing::ElementsAre("Current version"));
     auto& table = *board->tableView();
     ASSERT_EQ(board->tableView_numberOfRowsInSection(table, 0), 1);
@@ -54,9 +86,12 @@ TEST_F(AboutBoardTest, OneVersionRowLeadingToTheUpdateLogAndTheCopyrightBelow)
     drawScreen("update-log");
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("update_log"));
 
-    // Without a version entry the row's detail stays empty.
+    // Without the entries the header and the row's detail stay empty.
     oskit::MainBundle::setInfoDictionary(Json::Value(Json::objectValue));
     EXPECT_EQ(board->tableView_cellForRowAtIndexPath(table, {0, 0})->detailTextLabel()->text(), "");
+    auto bare = show(oskit::board::Board::board<AboutBoard_iPhone>());
+    EXPECT_EQ(headerOf(*bare).icon->image(), nullptr);
+    EXPECT_EQ(headerOf(*bare).name->text(), "");
 }
 
 TEST_F(AboutBoardTest, TheUserAgreementShowsItsResourceWholeOrNothing)
