@@ -24,7 +24,6 @@
 #include "oskit/ui/UIBarButtonItem.h"
 #include "oskit/ui/UIButton.h"
 #include "oskit/ui/UIImageView.h"
-#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UINavigationItem.h"
 #include "oskit/ui/UITabBar.h"
 #include "oskit/ui/UITabBarItem.h"
@@ -191,20 +190,12 @@ TEST_F(AppPicturesTest, TheAboutPageShowsTheAppsIconNameAndVersion)
     about->view()->layoutIfNeeded();
     const auto screen = recorder.capture("about");
     ASSERT_NE(screen, nullptr);
-    std::shared_ptr<oskit::ui::UIImageView> icon;
-    std::shared_ptr<oskit::ui::UILabel> name;
-    for (const auto& view : about->tableView()->tableHeaderView()->subviews()) {
-        if (auto image = std::dynamic_pointer_cast<oskit::ui::UIImageView>(view)) icon = image;
-        if (auto label = std::dynamic_pointer_cast<oskit::ui::UILabel>(view)) name = label;
-    }
-    ASSERT_NE(icon, nullptr);
-    ASSERT_NE(icon->image(), nullptr);
-    EXPECT_EQ(icon->image()->size().width, icon->frame().size.width);
-    EXPECT_EQ(icon->image()->size().height, icon->frame().size.height);
-    EXPECT_EQ(pixelsDifferingOnScreen(*screen, onScreen(*icon), *icon->image()), 0);
+    const auto& icon = *about->logoView();
+    ASSERT_NE(icon.image(), nullptr);
+    EXPECT_EQ(icon.image()->size(), icon.frame().size);
+    EXPECT_EQ(pixelsDifferingOnScreen(*screen, onScreen(icon), *icon.image()), 0);
     const Json::Value build = AppInfo::dictionary();
-    ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->text(), build["CFBundleDisplayName"].asString());
+    EXPECT_EQ(about->nameLabel()->text(), build["CFBundleDisplayName"].asString());
     const auto row = about->tableView()->cellForRowAtIndexPath({0, 0});
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->detailTextLabel()->text(), build["CFBundleShortVersionString"].asString());

@@ -113,7 +113,8 @@ TEST(MainJobTest, RunsTheLoopbackDemoOnAFreshHomeAndAgainOnTheHomeItLeft)
     // The other side, in a process and home of its own.
     EXPECT_THAT(first.output, HasSubstr("[bob] signed in: user 10002 (Bob Baker)"));
     const auto bobHome = oskit::AppFolders::home() / "loopback" / "bob";
-    EXPECT_THAT(first.output, HasSubstr("[bob] ZULPro client " + clientVersion() + ", launch 1, home " + bobHome.string()));
+    EXPECT_THAT(first.output,
+                HasSubstr("[bob] ZULPro client " + clientVersion() + ", launch 1, home " + bobHome.string()));
     // Both sides synced the scripted organisation over HTTP.
     EXPECT_THAT(first.output, HasSubstr("\norganisation: 3 units, 3 users stored"));
     EXPECT_THAT(first.output, HasSubstr("[bob] organisation: 3 units, 3 users stored"));

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "oskit/board/Board.h"
+#include "oskit/ui/UIImageView.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableView.h"
 
 class AboutBoard_iPhone : public oskit::board::Board,
@@ -18,6 +20,9 @@ public:
 
     const std::vector<std::string>& titleArray() const { return titleArray_; }
     const std::shared_ptr<oskit::ui::UITableView>& tableView() const { return tableView_; }
+    // The header's picture of the app's icon and the label of its name.
+    const std::shared_ptr<oskit::ui::UIImageView>& logoView() const { return logoView_; }
+    const std::shared_ptr<oskit::ui::UILabel>& nameLabel() const { return nameLabel_; }
 
     long tableView_numberOfRowsInSection(oskit::ui::UITableView& tableView, long section) override;
     std::shared_ptr<oskit::ui::UITableViewCell> tableView_cellForRowAtIndexPath(oskit::ui::UITableView& tableView,
@@ -25,9 +30,11 @@ public:
     void tableView_didSelectRowAtIndexPath(oskit::ui::UITableView& tableView, oskit::ui::NSIndexPath indexPath) override;
 
 private:
-    std::shared_ptr<oskit::ui::UIView> header() const;
+    std::shared_ptr<oskit::ui::UIView> header();
     std::shared_ptr<oskit::ui::UIView> footer() const;
 
     std::vector<std::string> titleArray_;
     std::shared_ptr<oskit::ui::UITableView> tableView_;
+    std::shared_ptr<oskit::ui::UIImageView> logoView_;
+    std::shared_ptr<oskit::ui::UILabel> nameLabel_;
 };

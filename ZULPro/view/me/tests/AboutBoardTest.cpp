@@ -11,7 +11,6 @@
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
 #include "oskit/foundation/MainBundle.h"
 #include "oskit/ui/UIImage.h"
-#include "oskit/ui/UIImageView.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "testing/pictures/ReferencePictures.h"
@@ -27,22 +26,6 @@ protected:
     }
 };
 
-// The views of the header: the icon's picture and the name's label.
-struct AboutHeader {
-    oskit::ui::UIImageView* icon = nullptr;
-    oskit::ui::UILabel* name = nullptr;
-};
-
-AboutHeader headerOf(const AboutBoard_iPhone& board)
-{
-    AboutHeader header;
-    for (const auto& view : board.tableView()->tableHeaderView()->subviews()) {
-        if (auto* icon = dynamic_cast<oskit::ui::UIImageView*>(view.get())) header.icon = icon;
-        if (auto* name = dynamic_cast<oskit::ui::UILabel*>(view.get())) header.name = name;
-    }
-    return header;
-}
-
 TEST_F(AboutBoardTest, TheAppsIconNameAndVersionOverOneRowLeadingToTheUpdateLogAndTheCopyrightBelow)
 {
     // The app's icon in the bundle folder, as the app's build draws it.
@@ -56,12 +39,9 @@ TEST_F(AboutBoardTest, TheAppsIconNameAndVersionOverOneRowLeadingToTheUpdateLogA
     oskit::MainBundle::setInfoDictionary(info);
     auto board = show(oskit::board::Board::board<AboutBoard_iPhone>());
     EXPECT_EQ(board->title(), "About");
-    const AboutHeader header = headerOf(*board);
-    ASSERT_NE(header.icon, nullptr);
-    ASSERT_NE(header.icon->image(), nullptr);
-    EXPECT_EQ(header.icon->image()->size(), header.icon->frame().size);
-    ASSERT_NE(header.name, nullptr);
-    EXPECT_EQ(header.name->text(), "ZULPro");
+    ASSERT_NE(board->logoView()->image(), nullptr);
+    EXPECT_EQ(board->logoView()->image()->size(), board->logoView()->frame().size);
+    EXPECT_EQ(board->nameLabel()->text(), "ZULPro");
     EXPECT_THAT(board->titleArray(), testing::ElementsAre("Current version"));
     auto& table = *board->tableView();
     ASSERT_EQ(board->tableView_numberOfRowsInSection(table, 0), 1);
@@ -90,8 +70,8 @@ TEST_F(AboutBoardTest, TheAppsIconNameAndVersionOverOneRowLeadingToTheUpdateLogA
     oskit::MainBundle::setInfoDictionary(Json::Value(Json::objectValue));
     EXPECT_EQ(board->tableView_cellForRowAtIndexPath(table, {0, 0})->detailTextLabel()->text(), "");
     auto bare = show(oskit::board::Board::board<AboutBoard_iPhone>());
-    EXPECT_EQ(headerOf(*bare).icon->image(), nullptr);
-    EXPECT_EQ(headerOf(*bare).name->text(), "");
+    EXPECT_EQ(bare->logoView()->image(), nullptr);
+    EXPECT_EQ(bare->nameLabel()->text(), "");
 }
 
 TEST_F(AboutBoardTest, TheUserAgreementShowsItsResourceWholeOrNothing)
