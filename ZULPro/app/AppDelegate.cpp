@@ -7,6 +7,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
+#include "ZULPro/app/PushRegistration.h"
 #include "ZULPro/app/UpdateCheck.h"
 #include "ZULPro/common/LoginModel.h"
 #include "ZULPro/common/NavigationBarLook.h"
@@ -27,12 +28,9 @@
 #include "oskit/device/CrashReporter.h"
 #include "oskit/device/RemoteNotifications.h"
 #include "oskit/device/UIDevice.h"
-#include "oskit/foundation/MainBundle.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/TextPieces.h"
 #include "oskit/foundation/UserDefaults.h"
-#include "oskit/foundation/Uuid.h"
-#include "oskit/security/Keychain.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIImageDownloadCache.h"
 #include "oskit/ui/UIScreen.h"
@@ -43,8 +41,6 @@ namespace {
 constexpr const char* kCrashReporterAppId = "480116025";
 constexpr const char* kCrashReporterChannel = "zulpro";
 constexpr const char* kProcessName = "ZULPro";
-// Push through the messaging server's own channel.
-constexpr std::int64_t kPushMode = 0;
 
 std::shared_ptr<AppDelegate>& launched()
 {
@@ -89,9 +85,7 @@ void AppDelegate::load()
     installChatScreen();
     registerForRemoteNotification();
     startCrashReporter();
-    const std::optional<std::string> bundleID = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleIdentifier");
-    const std::optional<std::string> version = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString");
-    XJIM::registerPushMode_appID_andDeviceUUID_andVersion(kPushMode, bundleID, deviceIdentifier(), version);
+    PushRegistration::registerApp();
 
     const auto& root = AppBoard_iPhone::sharedInstance();
     window_->setRootViewController(root);
@@ -173,21 +167,11 @@ void AppDelegate::startCrashReporter()
     reporter.setUserValue_forKey(kProcessName, "Process");
 }
 
-std::string AppDelegate::deviceIdentifier()
-{
-    auto saved = oskit::Keychain::passwordForService_account(DEVICE_UUID_SERVICE, DEVICE_UUID_ACCOUNT);
-    if (saved && !saved->empty()) return *saved;
-    const std::string created = oskit::Uuid::v4Text();
-    oskit::Keychain::setPassword_forService_account(created, DEVICE_UUID_SERVICE, DEVICE_UUID_ACCOUNT);
-    return created;
-}
-
 void AppDelegate::checkUpdate()
 {
     const auto host = oskit::UserDefaults::standard()->stringForKey(UPDATE_HOST_KEY);
-    const auto version = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString");
     if (!host || host->empty()) return;
-    updateCheck_ = std::make_shared<UpdateCheck>(UpdateCheck::manifestAddressForHost(*host), version.value_or(""));
+    updateCheck_ = UpdateCheck::forRunningApp(UpdateCheck::manifestAddressForHost(*host));
     updateCheck_->checkUpdate();
 }
 

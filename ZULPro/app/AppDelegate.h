@@ -1,8 +1,8 @@
 #pragma once
-// The application delegate: the launch steps, push registration and the device token, the device
-// identifier in the keychain, the crash reporter, the messaging connection kept for a while in the
-// background and reconnected in the foreground, and links from other apps that carry login data or
-// a user to chat with. Main thread only.
+// The application delegate: the launch steps, push registration and the device token, the crash
+// reporter, the messaging connection kept for a while in the background and reconnected in the
+// foreground, and links from other apps that carry login data or a user to chat with. Main thread
+// only.
 
 #include <any>
 #include <cstdint>
@@ -22,9 +22,6 @@ class AppDelegate : public oskit::ui::UIApplicationDelegate,
                     public oskit::device::CrashReporterDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
-    // The keychain item of the device identifier.
-    static constexpr const char* DEVICE_UUID_SERVICE = "zulclient";
-    static constexpr const char* DEVICE_UUID_ACCOUNT = "zulclient_deviceuuid";
     static constexpr const char* DEVICE_TOKEN_KEY = "zul_devicetoken";
     // The update server's host, a deployment setting; no check without one.
     static constexpr const char* UPDATE_HOST_KEY = "zulupdate_host";
@@ -70,7 +67,6 @@ public:
 private:
     void startCrashReporter();
     static void installChatScreen();
-    static std::string deviceIdentifier();
     void keepAliveCheck();
     void endBackgroundTask();
     void applyLoginLink(const std::string& query);

@@ -15,12 +15,14 @@
 #include "ZULPro/app/DemoFile.h"
 #include "ZULPro/app/JobLog.h"
 #include "ZULPro/app/MeetingJob.h"
+#include "ZULPro/app/PushRegistration.h"
 #include "ZULPro/app/ScreenTour.h"
 #include "ZULPro/app/TextAndFileReader.h"
 #include "ZULPro/app/TextAndFileSender.h"
 #include "ZULPro/common/LoginModel.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"
+#include "oskit/foundation/MainBundle.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/security/Keychain.h"
@@ -99,6 +101,15 @@ void MainJob::savePassword(const std::string& account, const std::string& passwo
     oskit::Keychain::setPassword_forService_account(password, LoginModel::passwordKeychainService(), account);
 }
 
+std::string MainJob::clientTitle() {
+    std::string title = "ZULPro client";
+    const auto version = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString");
+    const auto build = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleVersion");
+    if (version) title += " " + *version;
+    if (build) title += " build " + *build;
+    return title;
+}
+
 int64_t MainJob::countLaunch() {
     auto defaults = oskit::UserDefaults::standard();
     const std::int64_t launches = defaults->integerForKey(launchCountKey) + 1;
@@ -134,9 +145,12 @@ int MainJob::run(int argc, const char* const argv[]) {
     // log keeps to warnings and errors, so that the job's own lines show its steps.
     XJLog::LOG_DEBUG(false);
     Logger::shared().setLevel(LogLevel::Warning);
-    std::printf("ZULPro client, launch %lld, home %s\n", static_cast<long long>(launch_), AppFolders::home().c_str());
+    std::printf("%s, launch %lld, home %s\n", clientTitle().c_str(), static_cast<long long>(launch_),
+                AppFolders::home().c_str());
     if (options->meeting) return runMeeting(*options);
     if (options->screensFolder) return runScreens(*options);
+    // The job signs in as the app does: its identifier, version and device go with the sign-in.
+    PushRegistration::registerApp();
 
     saveCompany(*options);
     ClientSession::Company company;

@@ -42,6 +42,8 @@ private:
     static std::optional<std::string> passwordFor(const std::string& account, const std::string& domain);
     static void savePassword(const std::string& account, const std::string& password);
     static int64_t countLaunch();
+    // "ZULPro client" and the version and build the main bundle names.
+    static std::string clientTitle();
 
     int64_t launch_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "oskit/foundation/Localization.h"
+#include "oskit/foundation/MainBundle.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/PropertyListReader.h"
 #include "oskit/net/HttpClient.h"
@@ -49,6 +50,12 @@ UpdateCheck::UpdateCheck(std::string manifestAddress, std::string runningVersion
     : manifestAddress_(std::move(manifestAddress))
     , runningVersion_(std::move(runningVersion))
 {
+}
+
+std::shared_ptr<UpdateCheck> UpdateCheck::forRunningApp(std::string manifestAddress)
+{
+    const auto running = oskit::MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString");
+    return std::make_shared<UpdateCheck>(std::move(manifestAddress), running.value_or(""));
 }
 
 std::string UpdateCheck::manifestAddressForHost(const std::string& host)

@@ -19,6 +19,8 @@ public:
     static constexpr long kAlertTag = 10001;
 
     UpdateCheck(std::string manifestAddress, std::string runningVersion);
+    // The running app's check: its version is the main bundle's "CFBundleShortVersionString".
+    static std::shared_ptr<UpdateCheck> forRunningApp(std::string manifestAddress);
 
     // The manifest's address on the update server (a deployment setting).
     static std::string manifestAddressForHost(const std::string& host);

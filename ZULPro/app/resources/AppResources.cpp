@@ -32,6 +32,8 @@ constexpr CGSize kRowIconSize{24, 24};
 constexpr CGSize kDotSize{UIPageControl::kDotSide, UIPageControl::kDotSide};
 constexpr std::uint32_t kDotInk = 0x8E8E93;
 constexpr std::uint32_t kCodeInk = 0x4A4A4A;
+// The accent blue of the app, #1B6ACD.
+constexpr std::uint32_t kIconBlue = 0x1B6ACD;
 
 UIColor hex(std::uint32_t rgb) { return UIColor::colorWithRGBHex(rgb); }
 
@@ -170,6 +172,17 @@ Picture desktopWithCode()
             }};
 }
 
+// The app's icon: a white speech bubble on a blue tile with rounded corners, as large as the About
+// page shows it.
+Picture appIcon()
+{
+    return {{100, 100}, [](CGContext& c, CGSize size) {
+                const CGRect tile{{0, 0}, size};
+                roundedRect(c, tile, size.width * 0.22, hex(kIconBlue));
+                BundlePictures::bubble(c, part(tile, 0.2, 0.22, 0.6, 0.6), UIColor::whiteColor(), hex(kIconBlue));
+            }};
+}
+
 }  // namespace
 
 const BundlePictures::Table& AppResources::pictures()
@@ -190,6 +203,7 @@ const BundlePictures::Table& AppResources::pictures()
         {"setting", rowIcon(cog)},
         {"icon_qr", codeMark()},
         {"qrcode_login", desktopWithCode()},
+        {"AppIcon", appIcon()},
     };
     return all;
 }

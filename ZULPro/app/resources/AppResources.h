@@ -1,7 +1,7 @@
 #pragma once
-// Draws the bundle pictures of the app shell and the screens around it: the tab bar's icons, the
-// back button's chevron, the page control's dots, the rows of the Me tab, the profile's code mark
-// and the QR login's picture.
+// Draws the bundle pictures of the app shell and the screens around it: the app's icon, the tab
+// bar's icons, the back button's chevron, the page control's dots, the rows of the Me tab, the
+// profile's code mark and the QR login's picture.
 
 #include <filesystem>
 

@@ -6,6 +6,7 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJUser.h"
+#include "ZULPro/app/AppInfo.h"
 #include "ZULPro/app/ScreenRecorder.h"
 #include "ZULPro/app/resources/AppResources.h"
 #include "ZULPro/app/tests/AppShellFixture.h"
@@ -13,6 +14,7 @@
 #include "ZULPro/common/tests/ScreenPixels.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/login/QRCodeBoard_iPhone.h"
+#include "ZULPro/view/me/AboutBoard_iPhone.h"
 #include "ZULPro/view/me/MyDetailBoard_iPhone.h"
 #include "ZULPro/view/me/MyMainBoard_iPhone.h"
 #include "oskit/foundation/AppFolders.h"
@@ -175,6 +177,28 @@ TEST_F(AppPicturesTest, TheMeTabsRowsShowTheirIconsAndTheProfileItsCodeMark)
     EXPECT_EQ(code->image()->size().width, code->frame().size.width);
     EXPECT_EQ(code->image()->size().height, code->frame().size.height);
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("app_my_profile"));
+    EXPECT_THAT(missing, testing::IsEmpty());
+}
+
+// The About page of the app as its executable starts it: the build's icon, name and version.
+TEST_F(AppPicturesTest, TheAboutPageShowsTheAppsIconNameAndVersion)
+{
+    root().setSelectedIndex(3);
+    auto about = oskit::board::Board::board<AboutBoard_iPhone>();
+    stackOfTab(3).pushBoard_animated(about, false);
+    settle();
+    about->view()->layoutIfNeeded();
+    const auto screen = recorder.capture("about");
+    ASSERT_NE(screen, nullptr);
+    const auto& icon = *about->logoView();
+    ASSERT_NE(icon.image(), nullptr);
+    EXPECT_EQ(icon.image()->size(), icon.frame().size);
+    EXPECT_EQ(pixelsDifferingOnScreen(*screen, onScreen(icon), *icon.image()), 0);
+    const Json::Value build = AppInfo::dictionary();
+    EXPECT_EQ(about->nameLabel()->text(), build["CFBundleDisplayName"].asString());
+    const auto row = about->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->detailTextLabel()->text(), build["CFBundleShortVersionString"].asString());
     EXPECT_THAT(missing, testing::IsEmpty());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The app shell on a virtual clock, a 375 × 667 screen and fresh device stand-ins, with a chat
-// maker that records the conversations it is asked to open.
+// The app shell on a virtual clock, a 375 × 667 screen and fresh device stand-ins, with the build's
+// information dictionary and a chat maker that records the conversations it is asked to open.
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,6 +15,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
+#include "ZULPro/app/AppInfo.h"
 #include "ZULPro/common/LoginModel.h"
 #include "oskit/board/Board.h"
 #include "oskit/board/BoardStack.h"
@@ -23,7 +24,6 @@
 #include "oskit/device/CrashReporter.h"
 #include "oskit/device/RemoteNotifications.h"
 #include "oskit/device/UIDevice.h"
-#include "oskit/foundation/MainBundle.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UIApplication.h"
@@ -34,10 +34,8 @@ protected:
     void SetUp() override
     {
         oskit::ui::UIScreen::mainScreen().setSize({375, 667}, 2);
-        Json::Value info;
-        info["CFBundleIdentifier"] = "com.zulpro.test";
-        info["CFBundleShortVersionString"] = "5.0.1";
-        oskit::MainBundle::setInfoDictionary(info);
+        // As the executable does at its start.
+        AppInfo::install();
         AppBoard_iPhone::setChatBoardMaker([this](std::shared_ptr<XJConversation> conversation) {
             openedChats.push_back(conversation);
             return oskit::board::Board::board();

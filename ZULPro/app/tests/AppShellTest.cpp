@@ -14,6 +14,7 @@
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConfJoinContext.h"
 #include "ZAVudeRIV/src/conf/sdk/ZAVudeRiv.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfModuleKitImpl.h"
+#include "ZULPro/app/PushRegistration.h"
 #include "ZULPro/app/tests/AppShellFixture.h"
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
@@ -83,12 +84,14 @@ TEST_F(AppShellTest, LaunchRegistersWithTheMessagingLayerUnderOneLastingDeviceId
 {
     launch();
     auto defaults = UserDefaults::standard();
-    const auto identifier = oskit::Keychain::passwordForService_account(AppDelegate::DEVICE_UUID_SERVICE,
-                                                                        AppDelegate::DEVICE_UUID_ACCOUNT);
+    const auto identifier = oskit::Keychain::passwordForService_account(PushRegistration::DEVICE_UUID_SERVICE,
+                                                                        PushRegistration::DEVICE_UUID_ACCOUNT);
     ASSERT_TRUE(identifier.has_value());
     EXPECT_EQ(identifier->size(), 36u);
     EXPECT_EQ(defaults->stringForKey("IMSDK_deviceUUID"), identifier);
-    EXPECT_EQ(defaults->stringForKey("IMSDK_appID"), "com.zulpro.test");
+    const Json::Value build = AppInfo::dictionary();
+    EXPECT_EQ(defaults->stringForKey("IMSDK_appID"), build["CFBundleIdentifier"].asString());
+    EXPECT_EQ(defaults->stringForKey("IMSDK_clientVer"), build["CFBundleShortVersionString"].asString());
     EXPECT_EQ(defaults->integerForKey("IMSDK_pushMode"), 0);
     const auto& crashes = oskit::device::CrashReporter::shared();
     EXPECT_TRUE(crashes.isStarted());

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "ZULPro/app/AppInfo.h"
+#include "ZULPro/app/PushRegistration.h"
 #include "ZULPro/app/tests/JobOutput.h"
 #include "ZULPro/app/tests/MainJobLaunch.h"
 #include "oskit/foundation/AppFolders.h"
@@ -54,6 +56,13 @@ std::string textAfter(const std::string& output, const std::string& before, cons
     }
     const std::size_t from = start + before.size();
     return output.substr(from, output.find(until, from) - from);
+}
+
+// The version and build the job names on its first line.
+std::string clientVersion()
+{
+    const Json::Value build = AppInfo::dictionary();
+    return build["CFBundleShortVersionString"].asString() + " build " + build["CFBundleVersion"].asString();
 }
 
 std::string contentsOf(const std::filesystem::path& path)
@@ -104,7 +113,8 @@ TEST(MainJobTest, RunsTheLoopbackDemoOnAFreshHomeAndAgainOnTheHomeItLeft)
     // The other side, in a process and home of its own.
     EXPECT_THAT(first.output, HasSubstr("[bob] signed in: user 10002 (Bob Baker)"));
     const auto bobHome = oskit::AppFolders::home() / "loopback" / "bob";
-    EXPECT_THAT(first.output, HasSubstr("[bob] ZULPro client, launch 1, home " + bobHome.string()));
+    EXPECT_THAT(first.output,
+                HasSubstr("[bob] ZULPro client " + clientVersion() + ", launch 1, home " + bobHome.string()));
     // Both sides synced the scripted organisation over HTTP.
     EXPECT_THAT(first.output, HasSubstr("\norganisation: 3 units, 3 users stored"));
     EXPECT_THAT(first.output, HasSubstr("[bob] organisation: 3 units, 3 users stored"));
@@ -226,8 +236,9 @@ TEST(MainJobTest, PrintsItsUsageAndRefusesWhatItDoesNotUnderstand)
 }
 
 // The main job signed in to a server that accepts the login with these params and closes the
-// connection right behind its reply.
-Launch launchAgainstAnAcceptAndClose(std::vector<std::string> loginReplyParams)
+// connection right behind its reply; the sign-in the server received goes to `signIn` when given.
+Launch launchAgainstAnAcceptAndClose(std::vector<std::string> loginReplyParams,
+                                     testkit::MessagingFrame* signIn = nullptr)
 {
     testkit::MessagingServer server;
     server.silentOn(XJCmdCode::CMD_LGN());
@@ -250,6 +261,7 @@ Launch launchAgainstAnAcceptAndClose(std::vector<std::string> loginReplyParams)
                                             " --domain loopback --account demo",
                                         "ZUL_PASSWORD=demo");
     replyAndClose.join();
+    if (signIn != nullptr && !server.received().empty()) *signIn = server.received().front();
     return launch;
 }
 
@@ -259,6 +271,33 @@ TEST(MainJobTest, ReportsTheSignInWhenTheServerClosesRightAfterItsReply)
         launchAgainstAnAcceptAndClose({"10001", "LOOPBACK", "demo", "Demo User", "", "loopback", "0", "0"});
     EXPECT_THAT(launch.output, Not(HasSubstr("sign-in failed")));
     expectSignedInAndOut(launch, "10001 (Demo User)");
+}
+
+// The executable installs the app's information dictionary at its start: its first line names the
+// version, and its sign-in tells the server the app's identifier and version and the device, as
+// the app's launch registers them.
+TEST(MainJobTest, SignsInWithTheIdentifierAndVersionOfTheBuildAndALastingDevice)
+{
+    const Json::Value build = AppInfo::dictionary();
+    const std::string version = build["CFBundleShortVersionString"].asString();
+    testkit::MessagingFrame signIn;
+    const Launch launch =
+        launchAgainstAnAcceptAndClose({"10001", "LOOPBACK", "demo", "Demo User", "", "loopback", "0", "0"}, &signIn);
+    expectSignedInAndOut(launch, "10001 (Demo User)");
+    EXPECT_THAT(launch.output, testing::StartsWith("ZULPro client " + clientVersion() + ", launch 1, home "));
+    ASSERT_EQ(signIn.cmdCode, XJCmdCode::CMD_LGN());
+    ASSERT_GE(signIn.params.size(), 7u);
+    EXPECT_EQ(signIn.params[6], version) << "the client version";
+    EXPECT_EQ(signIn.props["ibundleid"], build["CFBundleIdentifier"].asString());
+    EXPECT_EQ(signIn.props["idevpush"], "0");
+    const auto device = oskit::Keychain::passwordForService_account(PushRegistration::DEVICE_UUID_SERVICE,
+                                                                    PushRegistration::DEVICE_UUID_ACCOUNT);
+    ASSERT_TRUE(device.has_value());
+    EXPECT_EQ(signIn.props["userdevice"], *device);
+
+    testkit::MessagingFrame again;
+    launchAgainstAnAcceptAndClose({"10001", "LOOPBACK", "demo", "Demo User", "", "loopback", "0", "0"}, &again);
+    EXPECT_EQ(again.props["userdevice"], *device) << "the next launch is the same device";
 }
 
 // A user name holding a colour sequence once coloured the terminal of the main job.

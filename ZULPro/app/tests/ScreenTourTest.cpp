@@ -18,7 +18,9 @@ namespace {
 TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
 {
     const auto folder = std::filesystem::path(testing::TempDir()) / "run-screens";
-    const std::string command = "'" ZUL_MAIN_JOB "' --screens '" + folder.string() + "' </dev/null 2>&1";
+    // With the bundle's pictures, as scripts/run starts it.
+    const std::string command =
+        "ZUL_RESOURCES='" ZUL_BUNDLE "' '" ZUL_MAIN_JOB "' --screens '" + folder.string() + "' </dev/null 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -48,6 +50,11 @@ TEST(ScreenTourTest, TheAppRunsHeadlessThroughItsScreensAndWritesEachAsAPicture)
     const auto login = oskit::ui::UIImage::imageWithContentsOfFile((folder / "01-login-board.png").string());
     ASSERT_NE(login, nullptr);
     EXPECT_NE(login->colorAtPixel(111, 1260).rgbHex(), 0xFF3B30u) << "no badge before the sign-in";
+
+    // About's header: the app's icon, its blue tile left of the bubble, below the navigation bar.
+    const auto about = oskit::ui::UIImage::imageWithContentsOfFile((folder / "09-about.png").string());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->colorAtPixel(2 * 142, 2 * 150).rgbHex(), 0x1B6ACDu);
 
     // The department's bread-crumb bar, below the search bar: the root as a blue link.
     const auto department = oskit::ui::UIImage::imageWithContentsOfFile((folder / "13-department.png").string());

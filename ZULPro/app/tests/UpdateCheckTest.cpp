@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
+#include "ZULPro/app/AppInfo.h"
 #include "ZULPro/app/UpdateCheck.h"
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/MainQueue.h"
@@ -28,6 +30,20 @@ std::string manifest(const std::string& metadata)
 std::string metadataWithVersion(const std::string& version)
 {
     return "<dict><key>bundle-version</key><string>" + version + "</string><key>kind</key><string>software</string></dict>";
+}
+
+// The version the build states for the app.
+std::string buildVersion()
+{
+    return AppInfo::dictionary()["CFBundleShortVersionString"].asString();
+}
+
+// The version after a dotted version of three numbers: its last number one up.
+std::string nextVersion(const std::string& version)
+{
+    int major = 0, minor = 0, patch = 0;
+    EXPECT_EQ(std::sscanf(version.c_str(), "%d.%d.%d", &major, &minor, &patch), 3) << version;
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch + 1);
 }
 
 TEST(UpdateCheckVersions, FieldsCompareAsNumbersAndOnlyTheFirstThreeCount)
@@ -95,6 +111,12 @@ protected:
             reply.status = 404;
             reply.set_content(manifest(metadataWithVersion("5.2.0")), "text/plain");  // an error page is no answer
         });
+        server_.routes().Get("/running-build.txt", [](const httplib::Request&, httplib::Response& reply) {
+            reply.set_content(manifest(metadataWithVersion(buildVersion())), "text/plain");
+        });
+        server_.routes().Get("/next-build.txt", [](const httplib::Request&, httplib::Response& reply) {
+            reply.set_content(manifest(metadataWithVersion(nextVersion(buildVersion()))), "text/plain");
+        });
         server_.routes().Get("/huge.txt", [](const httplib::Request&, httplib::Response& reply) {
             reply.set_content(manifest(metadataWithVersion("5.2.0") + std::string(4 << 20, ' ')), "text/plain");
         });
@@ -112,7 +134,10 @@ protected:
     // been handled.
     std::shared_ptr<UpdateCheck> check(const std::string& route)
     {
-        auto check = std::make_shared<UpdateCheck>(server_.baseUrl() + route, "5.1.3");
+        return run(std::make_shared<UpdateCheck>(server_.baseUrl() + route, "5.1.3"));
+    }
+    std::shared_ptr<UpdateCheck> run(std::shared_ptr<UpdateCheck> check)
+    {
         const auto task = check->checkUpdate();
         EXPECT_TRUE(oskit::MainQueue::runLoop().runUntil([&] { return task->isFinished(); }, std::chrono::seconds(60)));
         oskit::MainQueue::runUntilIdle();
@@ -141,6 +166,25 @@ TEST_F(UpdateCheckAgainstServer, ANewerBuildIsOfferedAfterATenthOfASecondAndOkOp
     ASSERT_TRUE(oskit::ui::UITestDriver::tapText("OK"));
     EXPECT_EQ(oskit::ui::UIApplication::sharedApplication().openedURLs(),
               std::vector<std::string>{"itms-services://?action=download-manifest&url=" + server_.baseUrl() + "/newer.txt"});
+}
+
+// The app as its executable starts it, with its information dictionary installed first, compares
+// a published build with its own version.
+TEST_F(UpdateCheckAgainstServer, TheRunningAppIsOfferedOnlyABuildNewerThanItsOwn)
+{
+    AppInfo::install();
+    const auto sameBuild = run(UpdateCheck::forRunningApp(server_.baseUrl() + "/running-build.txt"));
+    oskit::MainQueue::advanceBy(1000);
+    EXPECT_FALSE(shownAlert()) << "the build running, " << buildVersion() << ", is offered";
+
+    const auto nextBuild = run(UpdateCheck::forRunningApp(server_.baseUrl() + "/next-build.txt"));
+    oskit::MainQueue::advanceBy(1000);
+    const auto* alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "检测到新版本 v" + nextVersion(buildVersion()) + ", 是否更新？");
+    ASSERT_TRUE(oskit::ui::UITestDriver::tapText("Cancel"));
+    oskit::MainQueue::advanceBy(1000);
+    EXPECT_FALSE(shownAlert()) << "offered once";
 }
 
 TEST_F(UpdateCheckAgainstServer, CancelClosesTheAlertAndNothingElse)

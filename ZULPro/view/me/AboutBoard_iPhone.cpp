@@ -7,12 +7,12 @@
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainBundle.h"
 #include "oskit/ui/NSAttributedString.h"
-#include "oskit/ui/UIImageView.h"
-#include "oskit/ui/UILabel.h"
+#include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITableViewCell.h"
 
 using oskit::L;
+using oskit::MainBundle;
 
 using namespace oskit::ui;
 
@@ -34,18 +34,21 @@ void AboutBoard_iPhone::onCreateViews()
     tableView_->setTableFooterView(footer());
 }
 
-std::shared_ptr<UIView> AboutBoard_iPhone::header() const
+std::shared_ptr<UIView> AboutBoard_iPhone::header()
 {
     const CGFloat width = UIScreen::mainScreen().bounds().size.width;
     auto header = std::make_shared<UIView>(CGRect{{0, 0}, {width, 180}});
-    // The logo and the app's name are laid out but left empty in this build.
-    auto logo = std::make_shared<UIImageView>(CGRect{{(width - 100) / 2, 40}, {100, 100}});
-    header->addSubview(logo);
-    auto name = std::make_shared<UILabel>(CGRect{{(width - 150) / 2, 150}, {150, 20}});
-    name->setFont(UIFont::systemFontOfSize(14));
-    name->setTextColor(UIColor::grayColor());
-    name->setTextAlignment(NSTextAlignment::center);
-    header->addSubview(name);
+    // The app's icon and name, as the main bundle names them.
+    logoView_ = std::make_shared<UIImageView>(CGRect{{(width - 100) / 2, 40}, {100, 100}});
+    if (const auto icon = MainBundle::stringForInfoDictionaryKey("CFBundleIconFile"))
+        logoView_->setImage(UIImage::imageNamed(*icon));
+    header->addSubview(logoView_);
+    nameLabel_ = std::make_shared<UILabel>(CGRect{{(width - 150) / 2, 150}, {150, 20}});
+    nameLabel_->setFont(UIFont::systemFontOfSize(14));
+    nameLabel_->setTextColor(UIColor::grayColor());
+    nameLabel_->setTextAlignment(NSTextAlignment::center);
+    nameLabel_->setText(MainBundle::stringForInfoDictionaryKey("CFBundleDisplayName").value_or(""));
+    header->addSubview(nameLabel_);
     return header;
 }
 
@@ -77,7 +80,7 @@ std::shared_ptr<UITableViewCell> AboutBoard_iPhone::tableView_cellForRowAtIndexP
     cell->textLabel()->setText(titleArray_.at(static_cast<std::size_t>(indexPath.row)));
     cell->detailTextLabel()->setText(
         indexPath.row == kVersionRow
-            ? oskit::MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString").value_or("")
+            ? MainBundle::stringForInfoDictionaryKey("CFBundleShortVersionString").value_or("")
             : std::string());
     return cell;
 }

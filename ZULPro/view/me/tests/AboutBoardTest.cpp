@@ -3,11 +3,14 @@
 
 #include <fstream>
 
+#include "ZULPro/app/resources/AppResources.h"
+#include "ZULPro/common/BundlePictures.h"
 #include "ZULPro/view/me/AboutBoard_iPhone.h"
 #include "ZULPro/view/me/UpdateLogBoard_iPhone.h"
 #include "ZULPro/view/me/UserAgreementBoard_iPhone.h"
 #include "ZULPro/view/me/tests/MeScreenFixture.h"
 #include "oskit/foundation/MainBundle.h"
+#include "oskit/ui/UIImage.h"
 #include "oskit/ui/UILabel.h"
 #include "oskit/ui/UITableViewCell.h"
 #include "testing/pictures/ReferencePictures.h"
@@ -23,13 +26,22 @@ protected:
     }
 };
 
-TEST_F(AboutBoardTest, OneVersionRowLeadingToTheUpdateLogAndTheCopyrightBelow)
+TEST_F(AboutBoardTest, TheAppsIconNameAndVersionOverOneRowLeadingToTheUpdateLogAndTheCopyrightBelow)
 {
+    // The app's icon in the bundle folder, as the app's build draws it.
+    const auto resources = std::filesystem::path(testing::TempDir()) / "about-resources";
+    ASSERT_TRUE(BundlePictures::writeInto(resources, {{"AppIcon", AppResources::pictures().at("AppIcon")}}));
+    oskit::AppFolders::setResourcesFolder(resources);
     Json::Value info;
     info["CFBundleShortVersionString"] = "5.0.1";
+    info["CFBundleDisplayName"] = "ZULPro";
+    info["CFBundleIconFile"] = "AppIcon";
     oskit::MainBundle::setInfoDictionary(info);
     auto board = show(oskit::board::Board::board<AboutBoard_iPhone>());
     EXPECT_EQ(board->title(), "About");
+    ASSERT_NE(board->logoView()->image(), nullptr);
+    EXPECT_EQ(board->logoView()->image()->size(), board->logoView()->frame().size);
+    EXPECT_EQ(board->nameLabel()->text(), "ZULPro");
     EXPECT_THAT(board->titleArray(), testing::ElementsAre("Current version"));
     auto& table = *board->tableView();
     ASSERT_EQ(board->tableView_numberOfRowsInSection(table, 0), 1);
@@ -54,9 +66,12 @@ TEST_F(AboutBoardTest, OneVersionRowLeadingToTheUpdateLogAndTheCopyrightBelow)
     drawScreen("update-log");
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("update_log"));
 
-    // Without a version entry the row's detail stays empty.
+    // Without the entries the header and the row's detail stay empty.
     oskit::MainBundle::setInfoDictionary(Json::Value(Json::objectValue));
     EXPECT_EQ(board->tableView_cellForRowAtIndexPath(table, {0, 0})->detailTextLabel()->text(), "");
+    auto bare = show(oskit::board::Board::board<AboutBoard_iPhone>());
+    EXPECT_EQ(bare->logoView()->image(), nullptr);
+    EXPECT_EQ(bare->nameLabel()->text(), "");
 }
 
 TEST_F(AboutBoardTest, TheUserAgreementShowsItsResourceWholeOrNothing)
