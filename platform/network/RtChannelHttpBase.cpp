@@ -18,6 +18,19 @@ CRtChannelHttpBase::~CRtChannelHttpBase() {
 
 void CRtChannelHttpBase::OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) {
   RT_ASSERTE(m_pTransport.Get() == aTrptId);
+  m_pReceiving = &aData;
+  HandleReceived(aData);
+  m_pReceiving = nullptr;
+}
+
+CRtString CRtChannelHttpBase::TakeUnparsed() {
+  if (!m_pReceiving) return CRtString();
+  CRtString bytes = m_pReceiving->FlattenChained();
+  m_pReceiving->AdvanceChainedReadPtr(static_cast<uint32_t>(bytes.size()));
+  return bytes;
+}
+
+void CRtChannelHttpBase::HandleReceived(CRtMessageBlock& aData) {
   while (true) {
     RtResult rv = ParserHttpProtocol_t(aData);
     if (rv == RT_ERROR_PARTIAL_DATA) return;

@@ -44,6 +44,9 @@ class CRtChannelHttpBase : public IRtTransportSink {
   virtual bool ParsesPipelinedMessages() const { return false; }
   // Tells the sink that the channel closed, after closing it.
   void CloseAndReport(RtResult aReason);
+  // The bytes of the read being handled that follow the message just parsed, taken from it so
+  // that the channel does not pass them on: for whoever takes the connection away.
+  CRtString TakeUnparsed();
 
   CRtHttpRequestHead m_RequestHeader;
   CRtHttpResponseHead m_ResponseHeader;
@@ -58,4 +61,10 @@ class CRtChannelHttpBase : public IRtTransportSink {
   bool m_bHeadOnce = false;
   bool m_bResetParser = false;
   bool m_bSendBlocked = false;
+
+ private:
+  void HandleReceived(CRtMessageBlock& aData);
+
+  // The chain OnReceive is handling, while it does.
+  CRtMessageBlock* m_pReceiving = nullptr;
 };

@@ -456,12 +456,13 @@ RtResult CRtChannelHttpClient::GetResponseHeader(const CRtString& aName, CRtStri
   return m_ResponseHeader.GetHeader(aName, aValue) ? RT_OK : RT_ERROR_FAILURE;
 }
 
-RtResult CRtChannelHttpClient::TransferTransport(IRtTransport*& aTransport) {
+RtResult CRtChannelHttpClient::TransferTransport(IRtTransport*& aTransport, CRtString& aUnread) {
   RT_ASSERTE_RETURN(!aTransport, RT_ERROR_INVALID_ARG);
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   aTransport = m_pTransport.Get();
   aTransport->AddReference();
   m_pTransport = nullptr;
+  aUnread = TakeUnparsed();
   return RT_OK;
 }
 

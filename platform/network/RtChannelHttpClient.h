@@ -60,8 +60,9 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   RtResult GetResponseStatus(int& aStatus) override;
   RtResult GetResponseHeader(const CRtString& aName, CRtString& aValue) override;
 
-  // Hands the connection over with one reference; the channel no longer touches it.
-  RtResult TransferTransport(IRtTransport*& aTransport);
+  // Hands the connection over with one reference, with the bytes received on it behind the
+  // response that nobody has read yet; the channel no longer touches it.
+  RtResult TransferTransport(IRtTransport*& aTransport, CRtString& aUnread);
 
   void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aRequestId) override;
   void OnDisconnect(RtResult aReason, IRtTransport* aTrptId) override;
