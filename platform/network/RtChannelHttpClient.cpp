@@ -170,9 +170,24 @@ RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
     m_ParserResponse.Reset();
   }
   if (m_ParserResponse.IsFinished()) return RT_OK;
-  RtResult rv = m_ParserResponse.Parse(aData);
+  RtResult rv;
+  while ((rv = m_ParserResponse.Parse(aData)) == RT_OK && IsInterimResponse()) {
+    // 100 Continue and its kind only announce the response: the response follows them.
+    RT_LOG_DEBUG("CRtChannelHttpClient::ParserHttpProtocol_t, interim status=" << m_ResponseHeader.GetStatus()
+                                                                             << " this=" << static_cast<const void*>(this));
+    m_bResetParser = false;
+    m_ParserResponse.Reset();
+  }
   if (rv != RT_OK) return rv;
   return HandleResponse();
+}
+
+bool CRtChannelHttpClient::IsInterimResponse() const {
+  int status = m_ResponseHeader.GetStatus();
+  if (status < 100 || status > 199) return false;
+  // A switch of protocols this channel asked for is the response; bytes behind it are the new protocol's.
+  CRtString upgrade;
+  return status != 101 || !m_RequestHeader.GetHeader(A::Upgrade, upgrade) || upgrade.empty();
 }
 
 RtResult CRtChannelHttpClient::HandleResponse() {

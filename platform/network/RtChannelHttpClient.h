@@ -88,6 +88,8 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   void DropConnection();
   // The response is complete: challenges are answered, anything else goes to the sink.
   RtResult HandleResponse();
+  // A 1xx head that another response follows on the same request.
+  bool IsInterimResponse() const;
   RtResult AuthorizationAttempt();
   RtResult ProcessAuthorization();
   RtResult SetAuthorizationHeader_i(const CRtString& aChallenge);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
@@ -95,6 +97,27 @@ class PiecewiseServer : public ServerProcess {
   }
 };
 
+// python3's http.server speaking HTTP/1.1: it answers an Expect: 100-continue with 100 Continue
+// before it reads the body, and echoes a POST's body behind "got ".
+class PythonHttpServer : public ServerProcess {
+ public:
+  explicit PythonHttpServer(const std::string& aDir) {
+    std::string script = aDir + "/http_server.py";
+    std::ofstream(script) << "import http.server, sys\n"
+                             "class Echo(http.server.BaseHTTPRequestHandler):\n"
+                             "    protocol_version = 'HTTP/1.1'\n"
+                             "    def do_POST(self):\n"
+                             "        reply = b'got ' + self.rfile.read(int(self.headers['Content-Length']))\n"
+                             "        self.send_response(200)\n"
+                             "        self.send_header('Content-Length', str(len(reply)))\n"
+                             "        self.end_headers()\n"
+                             "        self.wfile.write(reply)\n"
+                             "    def log_message(self, *args): pass\n"
+                             "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), Echo).serve_forever()\n";
+    Start("/usr/bin/python3", {"python3", script, std::to_string(Port())});
+  }
+};
+
 // The pieces of a reply: every byte alone, or cut between each CR and its line feed.
 std::vector<std::string> ByteByByte(const std::string& aReply) {
   std::vector<std::string> pieces;
@@ -178,6 +201,7 @@ class RtChannelHttpClientTest : public testing::Test {
       m_channel = new CRtChannelHttpClient(url.Get(), aProxy);
       m_channel->AddReference();
       ASSERT_EQ(RT_OK, m_channel->SetRequestMethod(aMethod));
+      for (const auto& [name, value] : m_requestFields) ASSERT_EQ(RT_OK, m_channel->SetRequestHeader(name, value));
       m_sink.m_channel = m_channel;
       m_sink.m_body = aBody;
       ASSERT_EQ(RT_OK, m_channel->AsyncOpen(&m_sink));
@@ -204,6 +228,7 @@ class RtChannelHttpClientTest : public testing::Test {
   CRtThread* m_network = nullptr;
   CRtChannelHttpClient* m_channel = nullptr;
   ClientSink m_sink;
+  std::vector<std::pair<std::string, std::string>> m_requestFields;  // set on the request by Open
 };
 }  // namespace
 
@@ -297,6 +322,57 @@ TEST_F(RtChannelHttpClientTest, RepliesSplitAnywhereArriveWhole) {
     EXPECT_EQ("Wikipedia", m_sink.m_responses[0].body);
     Close();
   }
+}
+
+// 100 Continue comes before the response to a request that expects it: the sink gets the
+// response alone, once per request, on the kept connection too.
+TEST_F(RtChannelHttpClientTest, ContinueOfPythonHttpServerIsReadPast) {
+  PythonHttpServer server(m_box.Dir());
+  ASSERT_TRUE(server.WaitReady());
+  m_sink.m_nextPath = "/again";
+  m_requestFields = {{"Expect", "100-continue"}};
+  Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/", "POST", "payload");
+  ASSERT_TRUE(WaitResponses(2));
+  for (const Response& response : m_sink.m_responses) {
+    EXPECT_EQ(200, response.status);
+    EXPECT_EQ("got payload", response.body);
+  }
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+}
+
+// Informational heads, in the read of the response or in reads of their own, are read past; a
+// switch of protocols is the response only when the request asked for it.
+TEST_F(RtChannelHttpClientTest, InterimResponsesAreReadPast) {
+  const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  const std::string interims =
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"
+      "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n";
+  const std::string unasked = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\n\r\n";
+  PiecewiseServer server(m_box.Dir(), {{interims + response}, ByteByByte(interims + response), CutAtCrLf(interims + response),
+                                       {unasked + response}});
+  ASSERT_TRUE(server.WaitReady());
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+    ASSERT_TRUE(WaitDisconnect());  // the server closes after its reply
+    ASSERT_EQ(1u, m_sink.m_responses.size());
+    EXPECT_EQ(200, m_sink.m_responses[0].status);
+    EXPECT_EQ("ok", m_sink.m_responses[0].body);
+    Close();
+  }
+}
+
+TEST_F(RtChannelHttpClientTest, AskedSwitchOfProtocolsIsTheResponse) {
+  PiecewiseServer server(m_box.Dir(), {{"HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\n"
+                                        "Connection: Upgrade\r\n\r\nnew protocol"}});
+  ASSERT_TRUE(server.WaitReady());
+  m_requestFields = {{"Upgrade", "other"}, {"Connection", "Upgrade"}};
+  Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+  ASSERT_TRUE(WaitDisconnect());
+  ASSERT_EQ(2u, m_sink.m_responses.size());
+  EXPECT_EQ(101, m_sink.m_responses[0].status);
+  EXPECT_EQ("", m_sink.m_responses[0].body);
+  EXPECT_EQ("new protocol", m_sink.m_responses[1].body);  // the new protocol's bytes, as they came
 }
 
 TEST_F(RtChannelHttpClientTest, CppHttplibServerGetPostAndChunks) {
