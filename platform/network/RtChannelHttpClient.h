@@ -113,4 +113,6 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   CRtString m_strPostData;
   CRtString m_strAuthScheme;
   bool m_bWwwAuth = false;
+  // The current request's credentials were made again for a nonce the server had called stale.
+  bool m_bStaleNonceAnswered = false;
 };
