@@ -142,7 +142,9 @@ RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy,
 
 RtResult CRtChannelHttpBase::SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData) {
   uint32_t length = aData.GetChainedLength();
-  aHead.SetHeader(CRtHttpAtomList::Content_Length, length > 0 ? std::to_string(length) : CRtString());
+  // A head sent once has its body follow in later sends: an empty first send says no length.
+  bool announce = length > 0 || (!m_bHeadOnce && AnnouncesEmptyBody());
+  aHead.SetHeader(CRtHttpAtomList::Content_Length, announce ? std::to_string(length) : CRtString());
   return RT_OK;
 }
 

@@ -42,6 +42,8 @@ class CRtChannelHttpBase : public IRtTransportSink {
   virtual void OnSendingMessage(CRtMessageBlock& aData) {}
   // A server parses the bytes after a request as the next request; a client passes them on.
   virtual bool ParsesPipelinedMessages() const { return false; }
+  // An empty message of this channel says Content-Length: 0 (a response), or nothing (a request).
+  virtual bool AnnouncesEmptyBody() const { return false; }
   // Tells the sink that the channel closed, after closing it.
   void CloseAndReport(RtResult aReason);
   // The bytes of the read being handled that follow the message just parsed, taken from it so
