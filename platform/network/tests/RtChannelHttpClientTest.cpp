@@ -454,7 +454,7 @@ TEST_F(RtChannelHttpClientTest, InterimResponsesAreReadPast) {
   const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
   const std::string interims =
       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"
-      "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n";
+      "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\nHTTP/1.1 199 Unassigned\r\n\r\n";
   const std::string unasked = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\n\r\n";
   PiecewiseServer server(m_box.Dir(), {{interims + response}, ByteByByte(interims + response), CutAtCrLf(interims + response),
                                        {unasked + response}});

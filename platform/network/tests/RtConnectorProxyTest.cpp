@@ -333,6 +333,9 @@ TEST_F(RtConnectorProxyTest, BytesBehindTheProxyReplyReachTheUser) {
       EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("[closed]"); }));
       EXPECT_EQ(greeting + "[closed]", m_sink.m_received);
     } else {
+      // The greeting comes although nothing more does: a destination that spoke first waits.
+      EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.size() >= greeting.size(); }));
+      EXPECT_EQ(greeting, m_sink.m_received);
       proxy->Write("next\r\n");
       EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("next\r\n"); }));
       EXPECT_EQ(greeting + "next\r\n", m_sink.m_received);
