@@ -18,6 +18,19 @@ CRtChannelHttpBase::~CRtChannelHttpBase() {
 
 void CRtChannelHttpBase::OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) {
   RT_ASSERTE(m_pTransport.Get() == aTrptId);
+  m_pReceiving = &aData;
+  HandleReceived(aData);
+  m_pReceiving = nullptr;
+}
+
+CRtString CRtChannelHttpBase::TakeUnparsed() {
+  if (!m_pReceiving) return CRtString();
+  CRtString bytes = m_pReceiving->FlattenChained();
+  m_pReceiving->AdvanceChainedReadPtr(static_cast<uint32_t>(bytes.size()));
+  return bytes;
+}
+
+void CRtChannelHttpBase::HandleReceived(CRtMessageBlock& aData) {
   while (true) {
     RtResult rv = ParserHttpProtocol_t(aData);
     if (rv == RT_ERROR_PARTIAL_DATA) return;
@@ -129,7 +142,9 @@ RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy,
 
 RtResult CRtChannelHttpBase::SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData) {
   uint32_t length = aData.GetChainedLength();
-  aHead.SetHeader(CRtHttpAtomList::Content_Length, length > 0 ? std::to_string(length) : CRtString());
+  // A head sent once has its body follow in later sends: an empty first send says no length.
+  bool announce = length > 0 || (!m_bHeadOnce && AnnouncesEmptyBody());
+  aHead.SetHeader(CRtHttpAtomList::Content_Length, announce ? std::to_string(length) : CRtString());
   return RT_OK;
 }
 

@@ -42,8 +42,13 @@ class CRtChannelHttpBase : public IRtTransportSink {
   virtual void OnSendingMessage(CRtMessageBlock& aData) {}
   // A server parses the bytes after a request as the next request; a client passes them on.
   virtual bool ParsesPipelinedMessages() const { return false; }
+  // An empty message of this channel says Content-Length: 0 (a response), or nothing (a request).
+  virtual bool AnnouncesEmptyBody() const { return false; }
   // Tells the sink that the channel closed, after closing it.
   void CloseAndReport(RtResult aReason);
+  // The bytes of the read being handled that follow the message just parsed, taken from it so
+  // that the channel does not pass them on: for whoever takes the connection away.
+  CRtString TakeUnparsed();
 
   CRtHttpRequestHead m_RequestHeader;
   CRtHttpResponseHead m_ResponseHeader;
@@ -58,4 +63,10 @@ class CRtChannelHttpBase : public IRtTransportSink {
   bool m_bHeadOnce = false;
   bool m_bResetParser = false;
   bool m_bSendBlocked = false;
+
+ private:
+  void HandleReceived(CRtMessageBlock& aData);
+
+  // The chain OnReceive is handling, while it does.
+  CRtMessageBlock* m_pReceiving = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "platform/network/RtEventQueue.h"
+#include "platform/network/RtHttpDigestAuth.h"
 #include "platform/network/RtHttpProxyManager.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtLog.h"
@@ -170,9 +171,24 @@ RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
     m_ParserResponse.Reset();
   }
   if (m_ParserResponse.IsFinished()) return RT_OK;
-  RtResult rv = m_ParserResponse.Parse(aData);
+  RtResult rv;
+  while ((rv = m_ParserResponse.Parse(aData)) == RT_OK && IsInterimResponse()) {
+    // 100 Continue and its kind only announce the response: the response follows them.
+    RT_LOG_DEBUG("CRtChannelHttpClient::ParserHttpProtocol_t, interim status=" << m_ResponseHeader.GetStatus()
+                                                                             << " this=" << static_cast<const void*>(this));
+    m_bResetParser = false;
+    m_ParserResponse.Reset();
+  }
   if (rv != RT_OK) return rv;
   return HandleResponse();
+}
+
+bool CRtChannelHttpClient::IsInterimResponse() const {
+  int status = m_ResponseHeader.GetStatus();
+  if (status < 100 || status > 199) return false;
+  // A switch of protocols this channel asked for is the response; bytes behind it are the new protocol's.
+  CRtString upgrade;
+  return status != 101 || !m_RequestHeader.GetHeader(A::Upgrade, upgrade) || upgrade.empty();
 }
 
 RtResult CRtChannelHttpClient::HandleResponse() {
@@ -186,6 +202,7 @@ RtResult CRtChannelHttpClient::HandleResponse() {
     m_bWwwAuth = status == 401;
     return AuthorizationAttempt();
   }
+  m_bStaleNonceAnswered = false;
   if (status != 200) {
     if (status == 501 || status == 502 || status == 503 || status == 505) m_nAuthTimes = 0;
     RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t status=" << status << " text="
@@ -249,18 +266,28 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
   CRtHttpProxyInfo* record = AuthRecord();
   CRtString sent;
   bool answered = m_RequestHeader.GetHeader(AuthorizationField(), sent);
-  if (answered || (m_pAuthenticator.Get() && m_pAuthenticator->HaveAuthenticateComplete())) {
-    // Another challenge: the credentials we sent were refused.
-    ForgetCredentials();
-    if (m_nAuthTimes <= 0) {
-      RT_LOG_WARN("CRtChannelHttpClient::ProcessAuthorization, exceed auth times."
-                  << " this=" << static_cast<const void*>(this));
-      return RT_ERROR_FAILURE;
-    }
-    --m_nAuthTimes;
-  }
   CRtString challenges;
   m_ResponseHeader.GetHeader(m_bWwwAuth ? A::WWW_Authenticate : A::Proxy_Authenticate, challenges);
+  if (answered || (m_pAuthenticator.Get() && m_pAuthenticator->HaveAuthenticateComplete())) {
+    if (!m_bStaleNonceAnswered && strcasecmp(m_strAuthScheme.c_str(), "Digest") == 0 &&
+        CRtHttpDigestAuth::SaysNonceIsStale(challenges)) {
+      // Not a refusal: the server only retired its nonce. Once per request, so that a server
+      // that calls every nonce stale still meets the bound below.
+      RT_LOG_DEBUG("CRtChannelHttpClient::ProcessAuthorization, stale nonce. this=" << static_cast<const void*>(this));
+      m_bStaleNonceAnswered = true;
+      m_pAuthenticator = nullptr;
+      m_RequestHeader.SetHeader(AuthorizationField(), "");
+    } else {
+      // Another challenge: the credentials we sent were refused.
+      ForgetCredentials();
+      if (m_nAuthTimes <= 0) {
+        RT_LOG_WARN("CRtChannelHttpClient::ProcessAuthorization, exceed auth times."
+                    << " this=" << static_cast<const void*>(this));
+        return RT_ERROR_FAILURE;
+      }
+      --m_nAuthTimes;
+    }
+  }
   CRtString challenge;
   if (m_pAuthenticator.Get()) {
     challenge = challenges;
@@ -456,12 +483,13 @@ RtResult CRtChannelHttpClient::GetResponseHeader(const CRtString& aName, CRtStri
   return m_ResponseHeader.GetHeader(aName, aValue) ? RT_OK : RT_ERROR_FAILURE;
 }
 
-RtResult CRtChannelHttpClient::TransferTransport(IRtTransport*& aTransport) {
+RtResult CRtChannelHttpClient::TransferTransport(IRtTransport*& aTransport, CRtString& aUnread) {
   RT_ASSERTE_RETURN(!aTransport, RT_ERROR_INVALID_ARG);
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   aTransport = m_pTransport.Get();
   aTransport->AddReference();
   m_pTransport = nullptr;
+  aUnread = TakeUnparsed();
   return RT_OK;
 }
 

@@ -60,8 +60,9 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   RtResult GetResponseStatus(int& aStatus) override;
   RtResult GetResponseHeader(const CRtString& aName, CRtString& aValue) override;
 
-  // Hands the connection over with one reference; the channel no longer touches it.
-  RtResult TransferTransport(IRtTransport*& aTransport);
+  // Hands the connection over with one reference, with the bytes received on it behind the
+  // response that nobody has read yet; the channel no longer touches it.
+  RtResult TransferTransport(IRtTransport*& aTransport, CRtString& aUnread);
 
   void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aRequestId) override;
   void OnDisconnect(RtResult aReason, IRtTransport* aTrptId) override;
@@ -87,6 +88,8 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   void DropConnection();
   // The response is complete: challenges are answered, anything else goes to the sink.
   RtResult HandleResponse();
+  // A 1xx head that another response follows on the same request.
+  bool IsInterimResponse() const;
   RtResult AuthorizationAttempt();
   RtResult ProcessAuthorization();
   RtResult SetAuthorizationHeader_i(const CRtString& aChallenge);
@@ -110,4 +113,6 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   CRtString m_strPostData;
   CRtString m_strAuthScheme;
   bool m_bWwwAuth = false;
+  // The current request's credentials were made again for a nonce the server had called stale.
+  bool m_bStaleNonceAnswered = false;
 };

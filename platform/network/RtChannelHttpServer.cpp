@@ -57,6 +57,14 @@ RtResult CRtChannelHttpServer::ParserHttpProtocol_t(CRtMessageBlock& aData) {
   return RT_OK;
 }
 
+bool CRtChannelHttpServer::AnnouncesEmptyBody() const {
+  // Without a length a client on a kept connection waits for a body up to the close. Responses
+  // that have no body by their kind say none; a length for HEAD would be the resource's.
+  int32_t status = m_ResponseHeader.GetStatus();
+  if (status < 200 || status == 204 || status == 304) return false;
+  return m_RequestHeader.GetMethod() != A::Head;
+}
+
 RtResult CRtChannelHttpServer::SetOption(uint32_t aCommand, void* aArg) {
   switch (aCommand) {
     case RT_OPT_HTTP_IGNORE_CONTENT_LENGTH:

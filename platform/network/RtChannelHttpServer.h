@@ -18,7 +18,8 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
 
   RtResult OpenWithSink(IRtTransportSink* aSink) override;
   IRtTransportSink* GetSink() override { return m_pSink; }
-  // Writes a complete response: status line, fields, Content-Length of the data and the data.
+  // Writes a complete response: status line, fields, Content-Length of the data (0 too, except
+  // where a response has no body by its kind) and the data.
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
                     bool aAck = true) override;
   using IRtTransport::SendData;
@@ -45,6 +46,7 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   CRtHttpHeaderArray& OutgoingHead() override { return m_ResponseHeader; }
   CRtString FlattenOutgoingHead() override { return m_ResponseHeader.Flatten(); }
   bool ParsesPipelinedMessages() const override { return true; }
+  bool AnnouncesEmptyBody() const override;
 
  private:
   CRtHttpParserT<CRtHttpRequestHead, CRtChannelHttpServer> m_ParserRequest;

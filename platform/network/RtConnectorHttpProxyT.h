@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtChannelHttpClient.h"
@@ -83,7 +84,8 @@ class CRtConnectorHttpProxyT : public IRtConnectorInternal, public IRtChannelSin
       return;
     }
     IRtTransport* pTrans = nullptr;
-    m_HttpChannel->TransferTransport(pTrans);
+    CRtString unread;
+    m_HttpChannel->TransferTransport(pTrans, unread);
     m_HttpChannel->Disconnect(RT_OK);
     m_HttpChannel = nullptr;
     RT_ASSERTE(pTrans);
@@ -97,6 +99,8 @@ class CRtConnectorHttpProxyT : public IRtConnectorInternal, public IRtChannelSin
       OnDisconnect(RT_ERROR_NOT_AVAILABLE, aTrptId);
       return;
     }
+    // Bytes behind the reply came from the destination through the tunnel: they go with it.
+    tunnel->SetReadAhead(std::move(unread));
     m_pUpper->OnConnectIndication(RT_OK, tunnel, this);
     pTrans->ReleaseReference();
   }

@@ -90,6 +90,8 @@ class CRtConnectorProxyT : public IRtConnectorInternal, public IRtObserver {
       RT_ASSERTE(aTrpt);
       bool alive = false;
       if (tunnel.Get()) tunnel->GetOption(RT_OPT_TRANSPORT_IS_ALIVE, &alive);
+      // A destination that spoke and closed at once still stood: its user hears it, then the close.
+      if (tunnel.Get() && tunnel->HasReadAhead()) alive = true;
       if (alive) {
         HandOver(tunnel.Get());
         return 0;
@@ -122,6 +124,7 @@ class CRtConnectorProxyT : public IRtConnectorInternal, public IRtObserver {
     CRtAutoPtr<TrptType> transport(new TrptType(m_pThread));
     transport->GetPeer().SetHandle(handle);
     transport->SetOption(RT_OPT_TRANSPORT_PEER_ADDR, &m_addrPeer);
+    transport->SetReadAhead(aTunnel->TakeReadAhead());
     m_pUpper->OnConnectIndication(RT_OK, transport.Get(), this);
   }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtConnectorInternal.h"
@@ -108,18 +109,23 @@ class CRtConnectorSocksProxyT : public IRtConnectorInternal, public IRtTransport
       Fail(RT_ERROR_NETWORK_SOCKET_ERROR);
       return;
     }
-    if (m_reply.size() > needed) {
-      RT_LOG_WARN("CRtConnectorSocksProxyT::OnReceive, bytes behind the reply, len="
-                  << static_cast<uint32_t>(m_reply.size() - needed) << " this=" << static_cast<const void*>(this));
-    }
-    m_reply.clear();
+    m_reply.erase(0, needed);
     if (m_State != STATE_CONNECT) {
+      if (!m_reply.empty()) {
+        // The proxy cannot answer a request it has not had yet.
+        RT_LOG_WARN("CRtConnectorSocksProxyT::OnReceive, bytes behind the reply, len="
+                    << static_cast<uint32_t>(m_reply.size()) << " this=" << static_cast<const void*>(this));
+        m_reply.clear();
+      }
       if (StartNewRequest() != RT_OK) Fail(RT_ERROR_NETWORK_SOCKET_ERROR);
       return;
     }
     m_State = STATE_SUCCESS;
     CRtAutoPtr<TrptType> tunnel(m_pTransport);
     m_pTransport = nullptr;
+    // What follows the reply came from the destination through the tunnel: it goes with it.
+    tunnel->SetReadAhead(std::move(m_reply));
+    m_reply.clear();
     m_pUpper->OnConnectIndication(RT_OK, tunnel.Get(), this);
   }
 

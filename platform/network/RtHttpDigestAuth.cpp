@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <sys/random.h>
@@ -41,6 +42,7 @@ bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 bool CRtHttpDigestAuth::ParseChallenge(const CRtString& aChallenge) {
   m_nAlgorithm = ALGORITHM_MD5;
   m_nQop = 0;
+  m_bStale = false;
   size_t at = 7;  // "Digest "
   const size_t end = aChallenge.size();
   while (true) {
@@ -78,12 +80,28 @@ bool CRtHttpDigestAuth::ParseChallenge(const CRtString& aChallenge) {
       m_strNonce += value;
     } else if (strcasecmp(name.c_str(), "opaque") == 0) {
       m_strOpaque += value;
+    } else if (strcasecmp(name.c_str(), "stale") == 0) {
+      m_bStale = strcasecmp(value.c_str(), "true") == 0;
     } else if (strcasecmp(name.c_str(), "algorithm") == 0) {
       m_nAlgorithm = ALGORITHM_NAMED;
       if (strcasecmp(value.c_str(), "MD5-sess") == 0) m_nAlgorithm |= ALGORITHM_MD5_SESS;
       if (strcasecmp(value.c_str(), "MD5") == 0) m_nAlgorithm |= ALGORITHM_MD5;
     }
   }
+}
+
+bool CRtHttpDigestAuth::SaysNonceIsStale(const CRtString& aChallenges) {
+  size_t start = 0;
+  while (start < aChallenges.size()) {
+    size_t end = std::min(aChallenges.find('\n', start), aChallenges.size());
+    CRtString challenge = aChallenges.substr(start, end - start);
+    CRtHttpDigestAuth parsed;
+    if (strncasecmp(challenge.c_str(), "Digest ", 7) == 0 && parsed.ParseChallenge(challenge) && parsed.m_bStale) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 CRtString CRtHttpDigestAuth::NewClientNonce() {

@@ -18,6 +18,9 @@ class CRtHttpDigestAuth : public CRtHttpAuthSteps {
   void SetClientNonce(const CRtString& aCnonce) { m_strFixedCnonce = aCnonce; }
   // 16 hexadecimal digits from the system's random source.
   static CRtString NewClientNonce();
+  // Among the challenges (one per line), a Digest one says the nonce answered last is stale:
+  // the credentials were right, and answer its new nonce without asking anyone again.
+  static bool SaysNonceIsStale(const CRtString& aChallenges);
 
  protected:
   // The method and the request target come from the channel.
@@ -32,6 +35,7 @@ class CRtHttpDigestAuth : public CRtHttpAuthSteps {
 
   int m_nAlgorithm = ALGORITHM_MD5;
   int m_nQop = 0;
+  bool m_bStale = false;
   CRtString m_strRealm;
   CRtString m_strNonce;
   CRtString m_strOpaque;

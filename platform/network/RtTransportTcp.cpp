@@ -74,7 +74,9 @@ bool CRtTransportTcp::FetchThreadBuffers() {
 RtResult CRtTransportTcp::Open_i() {
   int32_t noDelay = 1;
   SetOption(RT_OPT_TRANSPORT_NODELAY, &noDelay);
-  return RegisterHandler(READ_MASK);
+  // A fresh connection is writable at once: that turn hands the bytes read ahead to the sink,
+  // after the open has returned and even when nothing more comes from the socket.
+  return RegisterHandler(m_readAhead.empty() ? READ_MASK : READ_MASK | WRITE_MASK);
 }
 
 RtResult CRtTransportTcp::RegisterHandler(IRtEventHandler::MASK aMask) {
@@ -123,7 +125,20 @@ int CRtTransportTcp::Recv_i(char* aBuf, uint32_t aLen) {
   return received;
 }
 
+void CRtTransportTcp::DeliverReadAhead() {
+  CRtString bytes = TakeReadAhead();
+  CountReceived(static_cast<uint32_t>(bytes.size()));
+  CRtMessageBlock block(static_cast<uint32_t>(bytes.size()), bytes.data(), CRtMessageBlock::DONT_DELETE,
+                        static_cast<uint32_t>(bytes.size()));
+  if (m_pSink) m_pSink->OnReceive(block, this);
+}
+
 int CRtTransportTcp::OnInput(RT_HANDLE) {
+  if (!m_readAhead.empty()) {
+    // What came before goes first; the socket stays readable for the next turn.
+    DeliverReadAhead();
+    return 0;
+  }
   int received = Recv_i(m_pRecvBuffer, kRecvBufferSize);
   if (received < 1) return received;
   CountReceived(static_cast<uint32_t>(received));
@@ -134,8 +149,13 @@ int CRtTransportTcp::OnInput(RT_HANDLE) {
 }
 
 int CRtTransportTcp::OnOutput(RT_HANDLE) {
-  if (!m_bWriteBlocked || m_SocketTcp.GetHandle() == RT_INVALID_HANDLE) return 0;
+  if (m_SocketTcp.GetHandle() == RT_INVALID_HANDLE) return 0;
+  const bool resumes = m_bWriteBlocked;
+  if (!resumes && m_readAhead.empty()) return 0;
   RegisterHandler(READ_MASK);
+  // Bytes read ahead go before the sink hears it may write again.
+  if (!m_readAhead.empty()) DeliverReadAhead();
+  if (!resumes || m_SocketTcp.GetHandle() == RT_INVALID_HANDLE) return 0;
   m_bWriteBlocked = false;
   if (m_pSink) m_pSink->OnSend(this);
   return 0;

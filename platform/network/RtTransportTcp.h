@@ -2,8 +2,11 @@
 
 #include <sys/uio.h>
 
+#include <utility>
+
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtSocketStream.h"
+#include "platform/network/RtString.h"
 #include "platform/network/RtTransportBase.h"
 
 class CRtThread;
@@ -27,6 +30,12 @@ class CRtTransportTcp : public CRtTransportBase {
 
   // The creator places the connected socket's handle here.
   CRtSocketStream& GetPeer() { return m_SocketTcp; }
+  // Bytes of this connection that were read from the socket before this transport served it (a
+  // proxy's handshake read the destination's first bytes along with its reply). The sink gets
+  // them first, in the first turn of the reactor after the open.
+  void SetReadAhead(CRtString aBytes) { m_readAhead = std::move(aBytes); }
+  CRtString TakeReadAhead() { return std::exchange(m_readAhead, CRtString()); }
+  bool HasReadAhead() const { return !m_readAhead.empty(); }
   CRtThread* GetBindThread() const { return m_bindThread; }
 
  protected:
@@ -37,6 +46,7 @@ class CRtTransportTcp : public CRtTransportBase {
  private:
   RtResult RegisterHandler(IRtEventHandler::MASK aMask);
   int Recv_i(char* aBuf, uint32_t aLen);
+  void DeliverReadAhead();
   RtResult BindThread(class CRtBindThreadInfo* aInfo);
   bool FetchThreadBuffers();
 
@@ -47,6 +57,7 @@ class CRtTransportTcp : public CRtTransportBase {
   bool m_bWriteBlocked = false;
   CRtInetAddr m_peerAddr;
   int32_t m_loadWeight = 0;
+  CRtString m_readAhead;
 
   friend class CRtEventOnBindThread;
 };

@@ -41,6 +41,17 @@ void Send(IRtChannelHttpServer* aServer, const std::string& aText) {
 
 class RtChannelHttpBaseTest : public testing::Test {
  protected:
+  // A response head up to its blank line, which a bodiless response ends with.
+  std::string ReceiveHead() {
+    std::string head;
+    while (!head.ends_with("\r\n\r\n")) {
+      std::string byte = m_client.Receive(1);
+      if (byte.empty()) break;
+      head += byte;
+    }
+    return head;
+  }
+
   void SetUp() override {
     m_network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
     m_port = FreePort();
@@ -100,6 +111,32 @@ TEST_F(RtChannelHttpBaseTest, HeadOnceNoContentLengthAndTheOptionsBothChannelsSh
   EXPECT_EQ(expected, m_client.Receive(expected.size() + 100));
 }
 
+// An empty response says its length, so that a client on the kept connection knows it is
+// complete; a response that has no body by its kind, or answers HEAD, says none.
+TEST_F(RtChannelHttpBaseTest, EmptyResponseSaysItsLengthWhereItHasOne) {
+  struct Case {
+    const char* method;
+    int32_t status;
+    const char* text;
+    const char* lengthField;
+  } cases[] = {
+      {"GET", 200, "OK", "Content-Length: 0\r\n"},   {"POST", 404, "Not Found", "Content-Length: 0\r\n"},
+      {"GET", 204, "No Content", ""},                 {"GET", 304, "Not Modified", ""},
+      {"HEAD", 200, "OK", ""},                        {"GET", 101, "Switching Protocols", ""},
+  };
+  const Case* current = nullptr;
+  m_script.m_answer = [&](IRtChannelHttpServer* aServer) {
+    aServer->SetResponseStatus(current->status, current->text);
+    EXPECT_EQ(RT_OK, aServer->SendResponse());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    current = &c;
+    ASSERT_TRUE(m_client.SendAll(std::string(c.method) + " / HTTP/1.1\r\nHost: h\r\n\r\n"));
+    EXPECT_EQ("HTTP/1.1 " + std::to_string(c.status) + " " + c.text + "\r\n" + c.lengthField + "\r\n", ReceiveHead());
+  }
+}
+
 // A transport that takes nothing more: sends wait in the backlog up to its bound, then the sink
 // is told to wait, and hears OnSend once when the backlog has drained.
 TEST_F(RtChannelHttpBaseTest, BacklogKeepsOrderAndBoundsSends) {
@@ -134,6 +171,5 @@ class RtChannelHttpUnservedTest : public RtChannelHttpBaseTest {
 
 TEST_F(RtChannelHttpUnservedTest, UnservedRequestIsAnswered) {
   ASSERT_TRUE(m_client.SendAll("DELETE /x HTTP/1.1\r\n\r\n"));
-  std::string expected = "HTTP/1.1 501 Not Implemented\r\n\r\n";
-  EXPECT_EQ(expected, m_client.Receive(expected.size()));
+  EXPECT_EQ("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n", ReceiveHead());
 }

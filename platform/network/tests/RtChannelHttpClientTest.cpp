@@ -4,9 +4,13 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
@@ -95,6 +99,83 @@ class PiecewiseServer : public ServerProcess {
   }
 };
 
+// python3's http.server speaking HTTP/1.1: it answers an Expect: 100-continue with 100 Continue
+// before it reads the body, and echoes a POST's body behind "got ".
+class PythonHttpServer : public ServerProcess {
+ public:
+  explicit PythonHttpServer(const std::string& aDir) {
+    std::string script = aDir + "/http_server.py";
+    std::ofstream(script) << "import http.server, sys\n"
+                             "class Echo(http.server.BaseHTTPRequestHandler):\n"
+                             "    protocol_version = 'HTTP/1.1'\n"
+                             "    def do_POST(self):\n"
+                             "        reply = b'got ' + self.rfile.read(int(self.headers['Content-Length']))\n"
+                             "        self.send_response(200)\n"
+                             "        self.send_header('Content-Length', str(len(reply)))\n"
+                             "        self.end_headers()\n"
+                             "        self.wfile.write(reply)\n"
+                             "    def log_message(self, *args): pass\n"
+                             "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), Echo).serve_forever()\n";
+    Start("/usr/bin/python3", {"python3", script, std::to_string(Port())});
+  }
+};
+
+// A Digest server (MD5, qop auth) in python3 for the user "user": it checks every answer and
+// retires each nonce after a number of uses (0: at once), answering the next use with a new
+// nonce and stale=true. It notes each request's verdict in a journal: none (no credentials),
+// stale, refused or ok.
+class DigestServer : public ServerProcess {
+ public:
+  DigestServer(const std::string& aDir, const std::string& aPassword, int aUsesPerNonce)
+      : m_journal(aDir + "/digest.journal") {
+    std::string script = aDir + "/digest_server.py";
+    std::ofstream(script)
+        << "import hashlib, http.server, re, secrets, sys\n"
+           "port, password, uses, journal = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4]\n"
+           "realm, nonces = 'zul', {}\n"
+           "md5 = lambda text: hashlib.md5(text.encode()).hexdigest()\n"
+           "class Door(http.server.BaseHTTPRequestHandler):\n"
+           "    protocol_version = 'HTTP/1.1'\n"
+           "    def do_GET(self):\n"
+           "        verdict = self.judge(self.headers.get('Authorization', ''))\n"
+           "        with open(journal, 'a') as f: f.write(verdict + '\\n')\n"
+           "        body = b'welcome' if verdict == 'ok' else b''\n"
+           "        self.send_response(200 if verdict == 'ok' else 401)\n"
+           "        if verdict != 'ok':\n"
+           "            nonce = secrets.token_hex(8)\n"
+           "            nonces[nonce] = 0\n"
+           "            stale = ', stale=true' if verdict == 'stale' else ''\n"
+           "            self.send_header('WWW-Authenticate', f'Digest realm=\"{realm}\", qop=\"auth\", nonce=\"{nonce}\"{stale}')\n"
+           "        self.send_header('Content-Length', str(len(body)))\n"
+           "        self.end_headers()\n"
+           "        self.wfile.write(body)\n"
+           "    def judge(self, header):\n"
+           "        if not header.startswith('Digest '): return 'none'\n"
+           "        f = {k: v.strip('\"') for k, v in re.findall(r'(\\w+)=(\"[^\"]*\"|[^\\s,]*)', header[7:])}\n"
+           "        if f.get('username') != 'user' or f.get('realm') != realm or f.get('uri') != self.path: return 'refused'\n"
+           "        ha1, ha2 = md5(f'user:{realm}:{password}'), md5('GET:' + self.path)\n"
+           "        if f.get('response') != md5(':'.join([ha1, f.get('nonce', ''), f.get('nc', ''), f.get('cnonce', ''), 'auth', ha2])):\n"
+           "            return 'refused'\n"
+           "        if nonces.get(f['nonce'], uses) >= uses: return 'stale'\n"
+           "        nonces[f['nonce']] += 1\n"
+           "        return 'ok'\n"
+           "    def log_message(self, *args): pass\n"
+           "http.server.HTTPServer(('127.0.0.1', port), Door).serve_forever()\n";
+    Start("/usr/bin/python3", {"python3", script, std::to_string(Port()), aPassword, std::to_string(aUsesPerNonce),
+                               m_journal});
+  }
+  // How many requests got each verdict.
+  std::map<std::string, int> Verdicts() const {
+    std::map<std::string, int> counts;
+    std::ifstream journal(m_journal);
+    for (std::string line; std::getline(journal, line);) ++counts[line];
+    return counts;
+  }
+
+ private:
+  std::string m_journal;
+};
+
 // The pieces of a reply: every byte alone, or cut between each CR and its line feed.
 std::vector<std::string> ByteByByte(const std::string& aReply) {
   std::vector<std::string> pieces;
@@ -128,9 +209,9 @@ class ClientSink : public IRtChannelSink {
     m_channel->GetResponseHeader("Transfer-Encoding", response.transferEncoding);
     response.body = aData.FlattenChained();
     m_signal.Notify([&] { m_responses.push_back(response); });
-    if (m_nextPath.empty()) return;
-    m_channel->SetPath(m_nextPath);
-    m_nextPath.clear();
+    if (m_nextPaths.empty()) return;
+    m_channel->SetPath(m_nextPaths.front());
+    m_nextPaths.erase(m_nextPaths.begin());
     Send();
   }
   void OnSend(IRtTransport*) override {}
@@ -146,7 +227,7 @@ class ClientSink : public IRtChannelSink {
   Signal m_signal;
   CRtChannelHttpClient* m_channel = nullptr;
   std::string m_body;
-  std::string m_nextPath;  // asked for on the same connection after the first response
+  std::vector<std::string> m_nextPaths;  // asked for in turn on the same connection, one per response
   std::vector<RtResult> m_connects;
   std::vector<Response> m_responses;
   RtResult m_disconnect = -1;
@@ -178,6 +259,7 @@ class RtChannelHttpClientTest : public testing::Test {
       m_channel = new CRtChannelHttpClient(url.Get(), aProxy);
       m_channel->AddReference();
       ASSERT_EQ(RT_OK, m_channel->SetRequestMethod(aMethod));
+      for (const auto& [name, value] : m_requestFields) ASSERT_EQ(RT_OK, m_channel->SetRequestHeader(name, value));
       m_sink.m_channel = m_channel;
       m_sink.m_body = aBody;
       ASSERT_EQ(RT_OK, m_channel->AsyncOpen(&m_sink));
@@ -204,6 +286,7 @@ class RtChannelHttpClientTest : public testing::Test {
   CRtThread* m_network = nullptr;
   CRtChannelHttpClient* m_channel = nullptr;
   ClientSink m_sink;
+  std::vector<std::pair<std::string, std::string>> m_requestFields;  // set on the request by Open
 };
 }  // namespace
 
@@ -241,7 +324,7 @@ TEST_F(RtChannelHttpClientTest, NginxPlainChunkedAndBodiless) {
 TEST_F(RtChannelHttpClientTest, NginxKeepsTheConnectionForTheNextRequest) {
   Nginx nginx(m_box.Dir());
   ASSERT_TRUE(nginx.WaitReady());
-  m_sink.m_nextPath = "/conn";
+  m_sink.m_nextPaths = {"/conn"};
   Open("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/conn");
   ASSERT_TRUE(WaitResponses(2));
   EXPECT_FALSE(m_sink.m_responses[0].body.empty());
@@ -297,6 +380,107 @@ TEST_F(RtChannelHttpClientTest, RepliesSplitAnywhereArriveWhole) {
     EXPECT_EQ("Wikipedia", m_sink.m_responses[0].body);
     Close();
   }
+}
+
+// 100 Continue comes before the response to a request that expects it: the sink gets the
+// response alone, once per request, on the kept connection too.
+TEST_F(RtChannelHttpClientTest, ContinueOfPythonHttpServerIsReadPast) {
+  PythonHttpServer server(m_box.Dir());
+  ASSERT_TRUE(server.WaitReady());
+  m_sink.m_nextPaths = {"/again"};
+  m_requestFields = {{"Expect", "100-continue"}};
+  Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/", "POST", "payload");
+  ASSERT_TRUE(WaitResponses(2));
+  for (const Response& response : m_sink.m_responses) {
+    EXPECT_EQ(200, response.status);
+    EXPECT_EQ("got payload", response.body);
+  }
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+}
+
+// Each nonce serves two requests: the third gets a new one with stale=true. Ten requests on one
+// connection all succeed, without anyone asked twice and without using up the attempts that
+// refused credentials have.
+TEST_F(RtChannelHttpClientTest, DigestNonceRetiredOnAKeptConnectionIsAnsweredAgain) {
+  DigestServer server(m_box.Dir(), "secret", 2);
+  ASSERT_TRUE(server.WaitReady());
+  std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/door";
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(server.Port()), "user",
+                                                             "secret");
+  m_sink.m_nextPaths.assign(9, "/door");
+  Open(url);
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 10 || m_sink.m_disconnect != -1; }));
+  EXPECT_EQ(10u, m_sink.m_responses.size());
+  for (const Response& response : m_sink.m_responses) {
+    EXPECT_EQ(200, response.status);
+    EXPECT_EQ("welcome", response.body);
+  }
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+  EXPECT_EQ(-1, m_sink.m_disconnect);
+  EXPECT_EQ((std::map<std::string, int>{{"none", 1}, {"stale", 4}, {"ok", 10}}), server.Verdicts());
+}
+
+// Refused credentials end the channel after three more attempts; so does a server that calls
+// every nonce stale, after one more.
+TEST_F(RtChannelHttpClientTest, DigestRefusalsStillEndTheChannel) {
+  struct Case {
+    const char* what;
+    const char* password;  // the server's
+    int usesPerNonce;
+    std::map<std::string, int> verdicts;
+  } cases[] = {
+      {"wrong password", "other", 2, {{"none", 1}, {"refused", 4}}},
+      {"every nonce stale", "secret", 0, {{"none", 1}, {"stale", 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DigestServer server(m_box.Dir(), c.password, c.usesPerNonce);
+    ASSERT_TRUE(server.WaitReady());
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(server.Port()), "user",
+                                                               "secret");
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/door");
+    ASSERT_TRUE(WaitDisconnect());
+    EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
+    EXPECT_TRUE(m_sink.m_responses.empty());
+    EXPECT_EQ(c.verdicts, server.Verdicts());
+    Close();
+    std::remove((m_box.Dir() + "/digest.journal").c_str());
+  }
+}
+
+// Informational heads, in the read of the response or in reads of their own, are read past; a
+// switch of protocols is the response only when the request asked for it.
+TEST_F(RtChannelHttpClientTest, InterimResponsesAreReadPast) {
+  const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  const std::string interims =
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"
+      "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\nHTTP/1.1 199 Unassigned\r\n\r\n";
+  const std::string unasked = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\n\r\n";
+  PiecewiseServer server(m_box.Dir(), {{interims + response}, ByteByByte(interims + response), CutAtCrLf(interims + response),
+                                       {unasked + response}});
+  ASSERT_TRUE(server.WaitReady());
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+    ASSERT_TRUE(WaitDisconnect());  // the server closes after its reply
+    ASSERT_EQ(1u, m_sink.m_responses.size());
+    EXPECT_EQ(200, m_sink.m_responses[0].status);
+    EXPECT_EQ("ok", m_sink.m_responses[0].body);
+    Close();
+  }
+}
+
+TEST_F(RtChannelHttpClientTest, AskedSwitchOfProtocolsIsTheResponse) {
+  PiecewiseServer server(m_box.Dir(), {{"HTTP/1.1 101 Switching Protocols\r\nUpgrade: other\r\n"
+                                        "Connection: Upgrade\r\n\r\nnew protocol"}});
+  ASSERT_TRUE(server.WaitReady());
+  m_requestFields = {{"Upgrade", "other"}, {"Connection", "Upgrade"}};
+  Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+  ASSERT_TRUE(WaitDisconnect());
+  ASSERT_EQ(2u, m_sink.m_responses.size());
+  EXPECT_EQ(101, m_sink.m_responses[0].status);
+  EXPECT_EQ("", m_sink.m_responses[0].body);
+  EXPECT_EQ("new protocol", m_sink.m_responses[1].body);  // the new protocol's bytes, as they came
 }
 
 TEST_F(RtChannelHttpClientTest, CppHttplibServerGetPostAndChunks) {

@@ -32,6 +32,10 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     CRtString path;
     server->GetRequestMethod(method);
     server->GetRequestPath(path);
+    if (path == "/empty") {
+      server->SendResponse();  // nothing appended
+      return;
+    }
     CRtString answer = method + " " + path + " [" + aData.FlattenChained() + "]";
     CRtString fileName;
     CRtString content;
@@ -75,10 +79,8 @@ class RtChannelHttpServerTest : public testing::Test {
     RunDeferredDeletions({m_network});
     EXPECT_EQ(0u, RtGetAssertFailedCount());
   }
-  std::string Curl(const std::string& aArguments) {
-    return RunTool("curl -s --max-time 10 " + aArguments + " http://127.0.0.1:" + std::to_string(m_port) + "/p?q=1",
-                   "");
-  }
+  std::string Url(const std::string& aPath) const { return "http://127.0.0.1:" + std::to_string(m_port) + aPath; }
+  std::string Curl(const std::string& aArguments) { return RunTool("curl -s --max-time 10 " + aArguments + " " + Url("/p?q=1"), ""); }
 
   LogSandbox m_box;
   CRtThread* m_network = nullptr;
@@ -104,6 +106,15 @@ TEST_F(RtChannelHttpServerTest, CurlRequestsOfEveryKind) {
       << "Content-Type: application/octet-stream\r\n\r\n" << data << "\r\n--zul b--\r\n";
   EXPECT_EQ("file w.txt [" + data + "]", Curl("-H 'Content-Type: multipart/form-data; boundary=\"zul b\"' "
                                               "--data-binary @" + m_box.Dir() + "/form"));
+}
+
+// An empty response ends where its head ends: curl takes it at once, with success, and asks its
+// next request on the same connection.
+TEST_F(RtChannelHttpServerTest, CurlTakesAnEmptyResponseAndGoesOn) {
+  EXPECT_EQ("200 0 1\nGET /p?q=1 []200 0 0\n",
+            RunTool("curl -s --max-time 10 -w '%{http_code} %{exitcode} %{num_connects}\\n' " + Url("/empty") + " " +
+                        Url("/p?q=1"),
+                    ""));
 }
 
 // Requests sent in one write are answered one by one: the second is never the first one's body.

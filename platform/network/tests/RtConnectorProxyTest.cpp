@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogTestSupport.h"
@@ -91,7 +92,10 @@ class Recorder : public IRtAcceptorConnectorSink, public IRtTransportSink {
     m_signal.Notify([&] { m_received += aData.FlattenChained(); });
   }
   void OnSend(IRtTransport*) override {}
-  void OnDisconnect(RtResult, IRtTransport*) override {}
+  // Marked among the bytes, so that a test sees what came before the close.
+  void OnDisconnect(RtResult, IRtTransport*) override {
+    m_signal.Notify([&] { m_received += "[closed]"; });
+  }
 
   Signal m_signal;
   RtResult m_reason = -1;
@@ -139,6 +143,46 @@ class RtConnectorProxyTest : public testing::Test {
     pollfd ready{m_destination.Fd(), POLLIN, 0};
     if (::poll(&ready, 1, 20000) != 1) return -1;
     return ::accept(m_destination.Fd(), nullptr, nullptr);
+  }
+
+  // Lets go of the tunnel of the last connect, so that the next one starts afresh.
+  void DropTunnel() {
+    RunOn(m_network, [this] {
+      if (!m_sink.m_transport) return;
+      m_sink.m_transport->Disconnect(RT_OK);
+      m_sink.m_transport->ReleaseReference();
+      m_sink.m_transport = nullptr;
+    });
+    m_sink.m_signal.Notify([&] {
+      m_sink.m_received.clear();
+      m_sink.m_results = 0;
+    });
+  }
+
+  // A destination that speaks first greets each connection as soon as it accepts it, while the
+  // proxy may still be writing its reply: every round, the user hears the greeting whole and
+  // before what follows.
+  void ExpectGreetingEveryRound() {
+    const std::string greeting = "220 destination ready\r\n";
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(round);
+      int far = -1;
+      std::thread greeter([&] {
+        far = AcceptAtDestination();
+        if (far >= 0) ::send(far, greeting.data(), greeting.size(), MSG_NOSIGNAL);
+      });
+      Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+      bool reported = m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; });
+      greeter.join();
+      ASSERT_TRUE(reported);
+      ASSERT_EQ(RT_OK, m_sink.m_reason);
+      ASSERT_GE(far, 0);
+      ::send(far, "next\r\n", 6, MSG_NOSIGNAL);
+      EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("next\r\n"); }));
+      EXPECT_EQ(greeting + "next\r\n", m_sink.m_received);
+      ::close(far);
+      DropTunnel();
+    }
   }
 
   void ExpectTunnelCarriesData() {
@@ -228,6 +272,81 @@ TEST_F(RtConnectorProxyTest, SocksFourTunnelThroughDante) {
   UseProxy(dante.Port(), CRtHttpProxyInfo::SOCK4_PROXY);
   Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
   ExpectTunnelCarriesData();
+}
+
+TEST_F(RtConnectorProxyTest, DestinationThatSpeaksFirstThroughDante) {
+  Danted dante(m_box.Dir());
+  ASSERT_TRUE(dante.WaitReady());
+  UseProxy(dante.Port(), CRtHttpProxyInfo::SOCK5_PROXY);
+  ExpectGreetingEveryRound();
+}
+
+TEST_F(RtConnectorProxyTest, DestinationThatSpeaksFirstThroughTinyproxy) {
+  Tinyproxy proxy(m_box.Dir(), m_destinationPort);
+  ASSERT_TRUE(proxy.WaitReady());
+  UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+  ExpectGreetingEveryRound();
+}
+
+// The proxy's reply and the destination's first bytes come in one write: the user gets those
+// bytes first, then what follows; a destination that spoke and closed at once is heard, then
+// the close.
+TEST_F(RtConnectorProxyTest, BytesBehindTheProxyReplyReachTheUser) {
+  const std::string greeting = "220 destination ready\r\n";
+  const std::string socksFiveAccepts("\x05\x00", 2);
+  struct Case {
+    const char* what;
+    CRtHttpProxyInfo::PROXY_TYPE type;
+    std::vector<size_t> requestSizes;  // 0: a request head up to its blank line
+    std::vector<std::string> replies;  // the last one carries the greeting behind it
+    bool closes;
+  } cases[] = {
+      {"SOCKS5, bound IPv4 address", CRtHttpProxyInfo::SOCK5_PROXY, {3, 10},
+       {socksFiveAccepts, std::string("\x05\x00\x00\x01\x7f\x00\x00\x01\x04\x38", 10)}, false},
+      {"SOCKS5, bound address by name", CRtHttpProxyInfo::SOCK5_PROXY, {3, 10},
+       {socksFiveAccepts, std::string("\x05\x00\x00\x03\x05proxy\x04\x38", 12)}, false},
+      {"SOCKS4", CRtHttpProxyInfo::SOCK4_PROXY, {12}, {std::string("\x00\x5a\x04\x38\x7f\x00\x00\x01", 8)}, false},
+      {"HTTP CONNECT", CRtHttpProxyInfo::HTTP_PROXY, {0}, {"HTTP/1.1 200 Connection established\r\n\r\n"}, false},
+      {"SOCKS5, destination closed at once", CRtHttpProxyInfo::SOCK5_PROXY, {3, 10},
+       {socksFiveAccepts, std::string("\x05\x00\x00\x01\x7f\x00\x00\x01\x04\x38", 10)}, true},
+      {"HTTP CONNECT, destination closed at once", CRtHttpProxyInfo::HTTP_PROXY, {0},
+       {"HTTP/1.1 200 Connection established\r\n\r\n"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto proxy = std::make_unique<ScriptedProxy>();
+    UseProxy(proxy->Port(), c.type);
+    Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+    ASSERT_TRUE(proxy->Accept());
+    for (size_t step = 0; step < c.replies.size(); ++step) {
+      if (c.requestSizes[step] == 0) {
+        proxy->ReadUntil("\r\n\r\n");
+      } else {
+        proxy->Read(c.requestSizes[step]);
+      }
+      proxy->Write(step + 1 < c.replies.size() ? c.replies[step] : c.replies[step] + greeting);
+    }
+    if (c.closes) proxy.reset();
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
+    ASSERT_EQ(RT_OK, m_sink.m_reason);
+    if (c.closes) {
+      EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("[closed]"); }));
+      EXPECT_EQ(greeting + "[closed]", m_sink.m_received);
+    } else {
+      // The greeting comes although nothing more does: a destination that spoke first waits.
+      EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.size() >= greeting.size(); }));
+      EXPECT_EQ(greeting, m_sink.m_received);
+      proxy->Write("next\r\n");
+      EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("next\r\n"); }));
+      EXPECT_EQ(greeting + "next\r\n", m_sink.m_received);
+      RunOn(m_network, [&] {
+        CRtMessageBlock data(6, "to far", CRtMessageBlock::DONT_DELETE, 6);
+        EXPECT_EQ(RT_OK, m_sink.m_transport->SendData(data));
+      });
+      EXPECT_EQ("to far", proxy->Read(6));
+    }
+    DropTunnel();
+  }
 }
 
 TEST_F(RtConnectorProxyTest, CredentialsAndRepliesSplitAcrossSegments) {

@@ -94,3 +94,19 @@ TEST(RtHttpDigestAuthTest, ClientNoncesAreRandom) {
   }
   for (char digit : std::string("0123456789abcdef")) EXPECT_NE(std::string::npos, digits.find(digit)) << digit;
 }
+
+TEST(RtHttpDigestAuthTest, StaleNonceIsReadFromTheDigestChallengeOnly) {
+  struct Case {
+    const char* challenges;
+    bool stale;
+  } cases[] = {
+      {"Digest realm=\"r\", nonce=\"n\", stale=true", true},
+      {"Digest realm=\"r\", stale=\"TRUE\", nonce=\"n\"", true},
+      {"Basic realm=\"r\"\nDigest realm=\"r\", nonce=\"n\", stale=True", true},
+      {"Digest realm=\"r\", nonce=\"n\", stale=false", false},
+      {"Digest realm=\"r\", nonce=\"n\"", false},
+      {"Basic realm=\"r\", stale=true", false},
+      {"Digest realm=\"r\", nonce=\"n, stale=true", false},  // quote never closed
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.stale, CRtHttpDigestAuth::SaysNonceIsStale(c.challenges)) << c.challenges;
+}
