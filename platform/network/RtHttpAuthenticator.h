@@ -24,6 +24,13 @@ class IRtHttpAuthenticator : public CRtReferenceControlT<CRtMutexNullSingleThrea
   virtual bool TryWithoutUserName() = 0;
   virtual CRtString GetScheme() = 0;
   virtual int32_t GetStepsDone() = 0;
+  // Whether each later request needs credentials of its own from the challenge answered (Digest);
+  // otherwise the credentials made once serve every request (Basic).
+  virtual bool AnswersEachRequest() { return false; }
+  // Credentials for the channel's next request from the challenge answered last; empty when none.
+  virtual CRtString GenerateNextCredentials(IRtChannelHttpClient*, const CRtString&, const CRtString&) {
+    return CRtString();
+  }
 };
 
 // The step counting both one-step schemes share.

@@ -39,30 +39,28 @@ CRtString HexDigest(const CRtString& aText) {
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 }  // namespace
 
-bool CRtHttpDigestAuth::ParseChallenge(const CRtString& aChallenge) {
-  m_nAlgorithm = ALGORITHM_MD5;
-  m_nQop = 0;
-  m_bStale = false;
+bool CRtHttpDigestAuth::ParseChallenge(const CRtString& aText, Challenge& aChallenge) {
+  aChallenge = Challenge();
   size_t at = 7;  // "Digest "
-  const size_t end = aChallenge.size();
+  const size_t end = aText.size();
   while (true) {
-    while (at < end && (aChallenge[at] == ',' || IsSpace(aChallenge[at]))) ++at;
+    while (at < end && (aText[at] == ',' || IsSpace(aText[at]))) ++at;
     if (at >= end) return true;
     size_t nameStart = at;
-    while (at < end && !IsSpace(aChallenge[at]) && aChallenge[at] != '=') ++at;
-    CRtString name = aChallenge.substr(nameStart, at - nameStart);
-    while (at < end && (IsSpace(aChallenge[at]) || aChallenge[at] == '=')) ++at;
+    while (at < end && !IsSpace(aText[at]) && aText[at] != '=') ++at;
+    CRtString name = aText.substr(nameStart, at - nameStart);
+    while (at < end && (IsSpace(aText[at]) || aText[at] == '=')) ++at;
     if (at >= end) return false;
     CRtString value;
-    if (aChallenge[at] == '"') {
-      size_t close = aChallenge.find('"', at + 1);
+    if (aText[at] == '"') {
+      size_t close = aText.find('"', at + 1);
       if (close == CRtString::npos) return false;
-      value = aChallenge.substr(at + 1, close - at - 1);
+      value = aText.substr(at + 1, close - at - 1);
       at = close + 1;
     } else {
       size_t valueStart = at;
-      while (at < end && !IsSpace(aChallenge[at]) && aChallenge[at] != ',') ++at;
-      value = aChallenge.substr(valueStart, at - valueStart);
+      while (at < end && !IsSpace(aText[at]) && aText[at] != ',') ++at;
+      value = aText.substr(valueStart, at - valueStart);
     }
     if (strcasecmp(name.c_str(), "qop") == 0) {
       size_t tokenStart = 0;
@@ -70,22 +68,22 @@ bool CRtHttpDigestAuth::ParseChallenge(const CRtString& aChallenge) {
         size_t tokenEnd = value.find_first_of(" \t,", tokenStart);
         if (tokenEnd == CRtString::npos) tokenEnd = value.size();
         CRtString token = value.substr(tokenStart, tokenEnd - tokenStart);
-        if (strcasecmp(token.c_str(), "auth") == 0) m_nQop |= QOP_AUTH;
-        if (strcasecmp(token.c_str(), "auth-int") == 0) m_nQop |= QOP_AUTH_INT;
+        if (strcasecmp(token.c_str(), "auth") == 0) aChallenge.qop |= QOP_AUTH;
+        if (strcasecmp(token.c_str(), "auth-int") == 0) aChallenge.qop |= QOP_AUTH_INT;
         tokenStart = tokenEnd + 1;
       }
     } else if (strcasecmp(name.c_str(), "realm") == 0) {
-      m_strRealm += value;
+      aChallenge.realm = value;
     } else if (strcasecmp(name.c_str(), "nonce") == 0) {
-      m_strNonce += value;
+      aChallenge.nonce = value;
     } else if (strcasecmp(name.c_str(), "opaque") == 0) {
-      m_strOpaque += value;
+      aChallenge.opaque = value;
     } else if (strcasecmp(name.c_str(), "stale") == 0) {
-      m_bStale = strcasecmp(value.c_str(), "true") == 0;
+      aChallenge.stale = strcasecmp(value.c_str(), "true") == 0;
     } else if (strcasecmp(name.c_str(), "algorithm") == 0) {
-      m_nAlgorithm = ALGORITHM_NAMED;
-      if (strcasecmp(value.c_str(), "MD5-sess") == 0) m_nAlgorithm |= ALGORITHM_MD5_SESS;
-      if (strcasecmp(value.c_str(), "MD5") == 0) m_nAlgorithm |= ALGORITHM_MD5;
+      aChallenge.algorithm = ALGORITHM_NAMED;
+      if (strcasecmp(value.c_str(), "MD5-sess") == 0) aChallenge.algorithm |= ALGORITHM_MD5_SESS;
+      if (strcasecmp(value.c_str(), "MD5") == 0) aChallenge.algorithm |= ALGORITHM_MD5;
     }
   }
 }
@@ -95,8 +93,8 @@ bool CRtHttpDigestAuth::SaysNonceIsStale(const CRtString& aChallenges) {
   while (start < aChallenges.size()) {
     size_t end = std::min(aChallenges.find('\n', start), aChallenges.size());
     CRtString challenge = aChallenges.substr(start, end - start);
-    CRtHttpDigestAuth parsed;
-    if (strncasecmp(challenge.c_str(), "Digest ", 7) == 0 && parsed.ParseChallenge(challenge) && parsed.m_bStale) {
+    Challenge parsed;
+    if (strncasecmp(challenge.c_str(), "Digest ", 7) == 0 && ParseChallenge(challenge, parsed) && parsed.stale) {
       return true;
     }
     start = end + 1;
@@ -128,46 +126,63 @@ CRtString CRtHttpDigestAuth::do_GenerateCredentials(IRtChannelHttpClient* aChann
   return Answer(method, target, aChallenge, aUserName, aPassword);
 }
 
+CRtString CRtHttpDigestAuth::GenerateNextCredentials(IRtChannelHttpClient* aChannel, const CRtString& aUserName,
+                                                     const CRtString& aPassword) {
+  if (m_strChallenge.empty()) return CRtString();  // no challenge answered yet
+  return do_GenerateCredentials(aChannel, m_strChallenge, aUserName, aPassword);
+}
+
 CRtString CRtHttpDigestAuth::Answer(const CRtString& aMethod, const CRtString& aUri, const CRtString& aChallenge,
                                     const CRtString& aUserName, const CRtString& aPassword) {
   RT_LOG_DEBUG("CRtHttpDigestAuth::do_GenerateCredentials, Username=" << aUserName
                                                                       << " this=" << static_cast<const void*>(this));
   if (aUserName.empty() || aMethod.empty() || strncasecmp(aChallenge.c_str(), "Digest", 6) != 0) return CRtString();
-  if (!ParseChallenge(aChallenge)) {
+  Challenge parsed;
+  if (!ParseChallenge(aChallenge, parsed)) {
     RT_LOG_ERROR("CRtHttpDigestAuth::::do_GenerateCredentials, ParseChallenge() failed! this="
                  << static_cast<const void*>(this));
     return CRtString();
   }
-  m_nQop &= ~QOP_AUTH_INT;  // only "auth" is answered
-  if (!(m_nAlgorithm & (ALGORITHM_MD5 | ALGORITHM_MD5_SESS))) {
+  parsed.qop &= ~QOP_AUTH_INT;  // only "auth" is answered
+  if (!(parsed.algorithm & (ALGORITHM_MD5 | ALGORITHM_MD5_SESS))) {
     RT_LOG_ERROR("CRtHttpDigestAuth::::do_GenerateCredentials, unsupported algorithm requested by Digest authentication"
                  << " this=" << static_cast<const void*>(this));
     return CRtString();
   }
+  // The server counts the requests made with each of its nonces: a new one starts again.
+  if (m_strChallenge.empty() || parsed.nonce != m_Challenge.nonce) m_nNonceCount = 0;
+  m_strChallenge = aChallenge;
+  m_Challenge = parsed;
+  return Compose(aMethod, aUri, aUserName, aPassword);
+}
+
+CRtString CRtHttpDigestAuth::Compose(const CRtString& aMethod, const CRtString& aUri, const CRtString& aUserName,
+                                     const CRtString& aPassword) {
+  const Challenge& c = m_Challenge;
   char nc[9];
   std::snprintf(nc, sizeof(nc), "%08x", ++m_nNonceCount);
   CRtString cnonce = m_strFixedCnonce.empty() ? NewClientNonce() : m_strFixedCnonce;
 
-  CRtString ha1 = HexDigest(aUserName + ":" + m_strRealm + ":" + aPassword);
-  if (!(m_nAlgorithm & ALGORITHM_MD5)) {
+  CRtString ha1 = HexDigest(aUserName + ":" + c.realm + ":" + aPassword);
+  if (!(c.algorithm & ALGORITHM_MD5)) {
     unsigned char raw[16];
-    Digest(aUserName + ":" + m_strRealm + ":" + aPassword, raw);
-    ha1 = HexDigest(CRtString(reinterpret_cast<const char*>(raw), 16) + ":" + m_strNonce + ":" + cnonce);
+    Digest(aUserName + ":" + c.realm + ":" + aPassword, raw);
+    ha1 = HexDigest(CRtString(reinterpret_cast<const char*>(raw), 16) + ":" + c.nonce + ":" + cnonce);
   }
   CRtString ha2 = HexDigest(aMethod + ":" + aUri);
-  bool qop = (m_nQop & QOP_AUTH) != 0;
-  CRtString response = qop ? HexDigest(ha1 + ":" + m_strNonce + ":" + nc + ":" + cnonce + ":auth:" + ha2)
-                           : HexDigest(ha1 + ":" + m_strNonce + ":" + ha2);
+  bool qop = (c.qop & QOP_AUTH) != 0;
+  CRtString response = qop ? HexDigest(ha1 + ":" + c.nonce + ":" + nc + ":" + cnonce + ":auth:" + ha2)
+                           : HexDigest(ha1 + ":" + c.nonce + ":" + ha2);
 
   CRtString credentials;
   credentials.reserve(256);
-  credentials += "Digest username=\"" + aUserName + "\", realm=\"" + m_strRealm + "\", nonce=\"" + m_strNonce +
+  credentials += "Digest username=\"" + aUserName + "\", realm=\"" + c.realm + "\", nonce=\"" + c.nonce +
                  "\", uri=\"" + aUri + "\"";
-  if (m_nAlgorithm & ALGORITHM_NAMED) {
-    credentials += CRtString(", algorithm=") + (m_nAlgorithm & ALGORITHM_MD5_SESS ? "MD5-sess" : "MD5");
+  if (c.algorithm & ALGORITHM_NAMED) {
+    credentials += CRtString(", algorithm=") + (c.algorithm & ALGORITHM_MD5_SESS ? "MD5-sess" : "MD5");
   }
   credentials += ", response=\"" + response + "\"";
-  if (!m_strOpaque.empty()) credentials += ", opaque=\"" + m_strOpaque + "\"";
+  if (!c.opaque.empty()) credentials += ", opaque=\"" + c.opaque + "\"";
   if (qop) credentials += CRtString(", qop=auth, nc=") + nc + ", cnonce=\"" + cnonce + "\"";
   return credentials;
 }
