@@ -153,16 +153,43 @@ void CRtChannelHttpClient::OnConnectIndication(RtResult aReason, IRtTransport* a
 
 RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  if (m_bSendHead) m_ParserResponse.SetRequestMethod(m_RequestHeader.GetMethod());
-  return SendWithHead(aData, aDestroy, "CRtChannelHttpClient");
+  const bool withHead = m_bSendHead;
+  if (withHead) {
+    m_ParserResponse.SetRequestMethod(m_RequestHeader.GetMethod());
+    RenewCredentials();
+  }
+  RtResult rv = SendWithHead(aData, aDestroy, "CRtChannelHttpClient");
+  if (withHead && rv == RT_OK) {
+    for (StandingAnswer& answer : m_StandingAnswers) answer.sent = true;
+  }
+  return rv;
+}
+
+void CRtChannelHttpClient::RenewCredentials() {
+  for (bool www : {false, true}) {
+    StandingAnswer& answer = m_StandingAnswers[www];
+    if (!answer.authenticator.Get() || !answer.sent) continue;
+    CRtHttpProxyInfo* record = www ? m_pServerInfo.Get() : m_pProxyInfo.Get();
+    CRtString credentials =
+        record ? answer.authenticator->GenerateNextCredentials(this, record->GetUserName(), record->GetPassword())
+               : CRtString();
+    CRtHttpAtom field = www ? A::Authorization : A::Proxy_Authorization;
+    // Without credentials the request goes without the field, and its challenge is answered.
+    m_RequestHeader.SetHeader(field, credentials);
+    answer.sent = false;
+    if (credentials.empty()) answer.authenticator = nullptr;
+  }
 }
 
 void CRtChannelHttpClient::OnSendingMessage(CRtMessageBlock& aData) {
-  if (aData.GetChainedLength() == 0) return;
-  CRtHttpAtom method = m_RequestHeader.GetMethod();
-  RT_ASSERTE(method != A::Get && method != A::Head && method != A::Connect);
-  // Kept to send the request again after an authorization round.
-  if (m_strPostData.empty()) m_strPostData = aData.FlattenChained();
+  if (aData.GetChainedLength() > 0) {
+    CRtHttpAtom method = m_RequestHeader.GetMethod();
+    RT_ASSERTE(method != A::Get && method != A::Head && method != A::Connect);
+  }
+  // Kept to send this request again after an authorization round: its own body, none when it has
+  // none. A resend hands in this very text, which must stay where it is while it goes out.
+  CRtString body = aData.FlattenChained();
+  if (body != m_strPostData) m_strPostData = std::move(body);
 }
 
 RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
@@ -254,7 +281,12 @@ void CRtChannelHttpClient::ForgetCredentials() {
   AuthRecord()->SetUserName("");
   AuthRecord()->SetPassword("");
   m_pAuthenticator = nullptr;
+  RemoveAuthorizationField();
+}
+
+void CRtChannelHttpClient::RemoveAuthorizationField() {
   m_RequestHeader.SetHeader(AuthorizationField(), "");
+  m_StandingAnswers[m_bWwwAuth] = StandingAnswer();
 }
 
 RtResult CRtChannelHttpClient::ProcessAuthorization() {
@@ -276,7 +308,7 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
       RT_LOG_DEBUG("CRtChannelHttpClient::ProcessAuthorization, stale nonce. this=" << static_cast<const void*>(this));
       m_bStaleNonceAnswered = true;
       m_pAuthenticator = nullptr;
-      m_RequestHeader.SetHeader(AuthorizationField(), "");
+      RemoveAuthorizationField();
     } else {
       // Another challenge: the credentials we sent were refused.
       ForgetCredentials();
@@ -342,6 +374,7 @@ RtResult CRtChannelHttpClient::SetAuthorizationHeader_i(const CRtString& aChalle
       m_pAuthenticator->GenerateCredentials(this, aChallenge, record->GetUserName(), record->GetPassword());
   if (credentials.empty()) return RT_ERROR_FAILURE;
   m_RequestHeader.SetHeader(AuthorizationField(), credentials);
+  m_StandingAnswers[m_bWwwAuth] = {m_pAuthenticator->AnswersEachRequest() ? m_pAuthenticator : nullptr, false};
   return RT_OK;
 }
 

@@ -98,6 +98,11 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   CRtHttpProxyInfo* AuthRecord() const { return m_bWwwAuth ? m_pServerInfo.Get() : m_pProxyInfo.Get(); }
   CRtHttpAtom AuthorizationField() const;
   void ForgetCredentials();
+  // Removes the current destination's authorization field; the next challenge is answered anew.
+  void RemoveAuthorizationField();
+  // Gives each authorization field whose credentials went out with a request already credentials
+  // of the request about to go, where its scheme answers each request (Digest).
+  void RenewCredentials();
   bool ResponseKeepsConnection() const;
 
   CRtAutoPtr<CRtHttpProxyInfo> m_pProxyInfo;
@@ -115,4 +120,11 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool m_bWwwAuth = false;
   // The current request's credentials were made again for a nonce the server had called stale.
   bool m_bStaleNonceAnswered = false;
+  // What stands in an authorization field (the proxy's, the server's) when its scheme answers
+  // each request: the authenticator that answers the next one, and whether the field went out.
+  struct StandingAnswer {
+    CRtAutoPtr<IRtHttpAuthenticator> authenticator;
+    bool sent = false;
+  };
+  StandingAnswer m_StandingAnswers[2];
 };

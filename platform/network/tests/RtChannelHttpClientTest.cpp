@@ -120,26 +120,32 @@ class PythonHttpServer : public ServerProcess {
   }
 };
 
-// A Digest server (MD5, qop auth) in python3 for the user "user": it checks every answer and
-// retires each nonce after a number of uses (0: at once), answering the next use with a new
-// nonce and stale=true. It notes each request's verdict in a journal: none (no credentials),
-// stale, refused or ok.
+// A Digest server (MD5, qop auth) in python3 for the user "user", strict as a server that guards
+// against replays: it checks every answer against the request line (method and target) and
+// takes each nonce count once and only above the one before. It retires each nonce after a
+// number of uses (0: at once), answering the next use with a new nonce and stale=true, and may
+// stop taking the password after a number of accepted requests (0: never). It notes each
+// request's verdict in a journal: none (no credentials), stale, replayed, refused or ok, and
+// answers an accepted request with its method, target and body.
 class DigestServer : public ServerProcess {
  public:
-  DigestServer(const std::string& aDir, const std::string& aPassword, int aUsesPerNonce)
+  DigestServer(const std::string& aDir, const std::string& aPassword, int aUsesPerNonce, int aRevokeAfter = 0)
       : m_journal(aDir + "/digest.journal") {
     std::string script = aDir + "/digest_server.py";
     std::ofstream(script)
         << "import hashlib, http.server, re, secrets, sys\n"
-           "port, password, uses, journal = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4]\n"
-           "realm, nonces = 'zul', {}\n"
+           "port, password, uses, journal, revoke = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4], "
+           "int(sys.argv[5])\n"
+           "realm, nonces, counts, accepted = 'zul', {}, {}, [0]\n"
            "md5 = lambda text: hashlib.md5(text.encode()).hexdigest()\n"
            "class Door(http.server.BaseHTTPRequestHandler):\n"
            "    protocol_version = 'HTTP/1.1'\n"
-           "    def do_GET(self):\n"
+           "    def handle_any(self):\n"
+           "        data = self.rfile.read(int(self.headers.get('Content-Length', '0')))\n"
            "        verdict = self.judge(self.headers.get('Authorization', ''))\n"
            "        with open(journal, 'a') as f: f.write(verdict + '\\n')\n"
-           "        body = b'welcome' if verdict == 'ok' else b''\n"
+           "        body = ' '.join([self.command, self.path] + ([data.decode()] if data else [])).encode()\n"
+           "        if verdict != 'ok': body = b''\n"
            "        self.send_response(200 if verdict == 'ok' else 401)\n"
            "        if verdict != 'ok':\n"
            "            nonce = secrets.token_hex(8)\n"
@@ -149,20 +155,26 @@ class DigestServer : public ServerProcess {
            "        self.send_header('Content-Length', str(len(body)))\n"
            "        self.end_headers()\n"
            "        self.wfile.write(body)\n"
+           "    do_GET = do_POST = do_PUT = do_DELETE = handle_any\n"
            "    def judge(self, header):\n"
            "        if not header.startswith('Digest '): return 'none'\n"
            "        f = {k: v.strip('\"') for k, v in re.findall(r'(\\w+)=(\"[^\"]*\"|[^\\s,]*)', header[7:])}\n"
            "        if f.get('username') != 'user' or f.get('realm') != realm or f.get('uri') != self.path: return 'refused'\n"
-           "        ha1, ha2 = md5(f'user:{realm}:{password}'), md5('GET:' + self.path)\n"
+           "        secret = password if not revoke or accepted[0] < revoke else 'revoked'\n"
+           "        ha1, ha2 = md5(f'user:{realm}:{secret}'), md5(f'{self.command}:{self.path}')\n"
            "        if f.get('response') != md5(':'.join([ha1, f.get('nonce', ''), f.get('nc', ''), f.get('cnonce', ''), 'auth', ha2])):\n"
            "            return 'refused'\n"
-           "        if nonces.get(f['nonce'], uses) >= uses: return 'stale'\n"
-           "        nonces[f['nonce']] += 1\n"
+           "        nonce, nc = f['nonce'], int(f.get('nc', '0'), 16)\n"
+           "        if nonce in counts and nc <= counts[nonce]: return 'replayed'\n"
+           "        counts[nonce] = nc\n"
+           "        if nonces.get(nonce, uses) >= uses: return 'stale'\n"
+           "        nonces[nonce] += 1\n"
+           "        accepted[0] += 1\n"
            "        return 'ok'\n"
            "    def log_message(self, *args): pass\n"
            "http.server.HTTPServer(('127.0.0.1', port), Door).serve_forever()\n";
     Start("/usr/bin/python3", {"python3", script, std::to_string(Port()), aPassword, std::to_string(aUsesPerNonce),
-                               m_journal});
+                               m_journal, std::to_string(aRevokeAfter)});
   }
   // How many requests got each verdict.
   std::map<std::string, int> Verdicts() const {
@@ -191,6 +203,15 @@ std::vector<std::string> CutAtCrLf(const std::string& aReply) {
   return pieces;
 }
 
+// A request the sink makes on the same connection once the response before it came.
+struct NextRequest {
+  NextRequest(std::string aPath, std::string aMethod = "", std::string aBody = "")
+      : path(std::move(aPath)), method(std::move(aMethod)), body(std::move(aBody)) {}
+  std::string path;
+  std::string method;  // empty: the method and body of the request before
+  std::string body;
+};
+
 struct Response {
   int status = -1;
   std::string body;
@@ -209,9 +230,14 @@ class ClientSink : public IRtChannelSink {
     m_channel->GetResponseHeader("Transfer-Encoding", response.transferEncoding);
     response.body = aData.FlattenChained();
     m_signal.Notify([&] { m_responses.push_back(response); });
-    if (m_nextPaths.empty()) return;
-    m_channel->SetPath(m_nextPaths.front());
-    m_nextPaths.erase(m_nextPaths.begin());
+    if (m_nextRequests.empty()) return;
+    NextRequest next = m_nextRequests.front();
+    m_nextRequests.erase(m_nextRequests.begin());
+    if (!next.method.empty()) {
+      m_channel->SetRequestMethod(next.method);
+      m_body = next.body;
+    }
+    m_channel->SetPath(next.path);
     Send();
   }
   void OnSend(IRtTransport*) override {}
@@ -227,7 +253,7 @@ class ClientSink : public IRtChannelSink {
   Signal m_signal;
   CRtChannelHttpClient* m_channel = nullptr;
   std::string m_body;
-  std::vector<std::string> m_nextPaths;  // asked for in turn on the same connection, one per response
+  std::vector<NextRequest> m_nextRequests;  // made in turn on the same connection, one per response
   std::vector<RtResult> m_connects;
   std::vector<Response> m_responses;
   RtResult m_disconnect = -1;
@@ -324,7 +350,7 @@ TEST_F(RtChannelHttpClientTest, NginxPlainChunkedAndBodiless) {
 TEST_F(RtChannelHttpClientTest, NginxKeepsTheConnectionForTheNextRequest) {
   Nginx nginx(m_box.Dir());
   ASSERT_TRUE(nginx.WaitReady());
-  m_sink.m_nextPaths = {"/conn"};
+  m_sink.m_nextRequests = {{"/conn"}};
   Open("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/conn");
   ASSERT_TRUE(WaitResponses(2));
   EXPECT_FALSE(m_sink.m_responses[0].body.empty());
@@ -387,7 +413,7 @@ TEST_F(RtChannelHttpClientTest, RepliesSplitAnywhereArriveWhole) {
 TEST_F(RtChannelHttpClientTest, ContinueOfPythonHttpServerIsReadPast) {
   PythonHttpServer server(m_box.Dir());
   ASSERT_TRUE(server.WaitReady());
-  m_sink.m_nextPaths = {"/again"};
+  m_sink.m_nextRequests = {{"/again"}};
   m_requestFields = {{"Expect", "100-continue"}};
   Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/", "POST", "payload");
   ASSERT_TRUE(WaitResponses(2));
@@ -407,41 +433,79 @@ TEST_F(RtChannelHttpClientTest, DigestNonceRetiredOnAKeptConnectionIsAnsweredAga
   std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/door";
   CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(server.Port()), "user",
                                                              "secret");
-  m_sink.m_nextPaths.assign(9, "/door");
+  m_sink.m_nextRequests.assign(9, {"/door"});
   Open(url);
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 10 || m_sink.m_disconnect != -1; }));
   EXPECT_EQ(10u, m_sink.m_responses.size());
   for (const Response& response : m_sink.m_responses) {
     EXPECT_EQ(200, response.status);
-    EXPECT_EQ("welcome", response.body);
+    EXPECT_EQ("GET /door", response.body);
   }
   EXPECT_EQ(1u, m_sink.m_connects.size());
   EXPECT_EQ(-1, m_sink.m_disconnect);
   EXPECT_EQ((std::map<std::string, int>{{"none", 1}, {"stale", 4}, {"ok", 10}}), server.Verdicts());
 }
 
-// Refused credentials end the channel after three more attempts; so does a server that calls
-// every nonce stale, after one more.
+// Requests for other targets with other methods and bodies, on one kept connection, each
+// answer for themselves: the strict server takes every one, and a request answered again for a
+// retired nonce goes again with its own body.
+TEST_F(RtChannelHttpClientTest, DigestAnswersEachRequestOfAKeptConnectionForItself) {
+  DigestServer server(m_box.Dir(), "secret", 2);
+  ASSERT_TRUE(server.WaitReady());
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(server.Port()), "user",
+                                                             "secret");
+  m_sink.m_nextRequests = {{"/b", "POST", "one"}, {"/c?q=1", "PUT", "two"}, {"/d", "DELETE"},
+                           {"/e", "POST", "three"}, {"/f", "GET"}, {"/a"}};
+  Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/a");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 7 || m_sink.m_disconnect != -1; }));
+  std::vector<std::string> bodies;
+  for (const Response& response : m_sink.m_responses) {
+    EXPECT_EQ(200, response.status);
+    bodies.push_back(response.body);
+  }
+  EXPECT_EQ((std::vector<std::string>{"GET /a", "POST /b one", "PUT /c?q=1 two", "DELETE /d", "POST /e three",
+                                      "GET /f", "GET /a"}),
+            bodies);
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+  EXPECT_EQ(-1, m_sink.m_disconnect);
+  // Every second request finds its nonce retired: /c, /e and the second /a are answered again.
+  EXPECT_EQ((std::map<std::string, int>{{"none", 1}, {"stale", 3}, {"ok", 7}}), server.Verdicts());
+}
+
+// Refused credentials end the channel after three more attempts: from the start, and when the
+// server stops taking credentials it took for five requests; so does a server that calls every
+// nonce stale, after one more.
 TEST_F(RtChannelHttpClientTest, DigestRefusalsStillEndTheChannel) {
   struct Case {
     const char* what;
     const char* password;  // the server's
     int usesPerNonce;
+    int revokeAfter;
+    std::vector<NextRequest> next;
+    size_t responses;
     std::map<std::string, int> verdicts;
   } cases[] = {
-      {"wrong password", "other", 2, {{"none", 1}, {"refused", 4}}},
-      {"every nonce stale", "secret", 0, {{"none", 1}, {"stale", 5}}},
+      {"wrong password", "other", 2, 0, {}, 0, {{"none", 1}, {"refused", 4}}},
+      {"every nonce stale", "secret", 0, 0, {}, 0, {{"none", 1}, {"stale", 5}}},
+      {"password revoked after five requests",
+       "secret",
+       2,
+       5,
+       {{"/b"}, {"/c"}, {"/d"}, {"/e"}, {"/f"}, {"/g"}},
+       5,
+       {{"none", 1}, {"ok", 5}, {"stale", 2}, {"refused", 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DigestServer server(m_box.Dir(), c.password, c.usesPerNonce);
+    DigestServer server(m_box.Dir(), c.password, c.usesPerNonce, c.revokeAfter);
     ASSERT_TRUE(server.WaitReady());
     CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(server.Port()), "user",
                                                                "secret");
-    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/door");
+    m_sink.m_nextRequests = c.next;
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/a");
     ASSERT_TRUE(WaitDisconnect());
     EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
-    EXPECT_TRUE(m_sink.m_responses.empty());
+    EXPECT_EQ(c.responses, m_sink.m_responses.size());
     EXPECT_EQ(c.verdicts, server.Verdicts());
     Close();
     std::remove((m_box.Dir() + "/digest.journal").c_str());
