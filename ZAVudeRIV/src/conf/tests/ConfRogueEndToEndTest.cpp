@@ -1,8 +1,8 @@
 // A meeting of processes over the loopback conference servers and their media gateway (in this
 // process, on the real clock), with one participant that writes what it has no right to: it names
 // itself host, sends frames as the host's camera, speaks as the gateway and goes at a shared
-// picture, removing and adding to it, or acknowledges another's large message. The others see and
-// hear none of it, and the meeting goes on.
+// picture, removing and adding to it; it acknowledges, takes the place of or fetches
+// another's large messages. The others see and hear none of it, and the meeting goes on.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,14 @@ std::string DocumentInfo(uint32_t aDocId) {
 std::string AcknowledgementOf(uint16_t aOwner, uint16_t aReceiver, int32_t aNumber) {
   CTBPduSwstpMsgData pdu(aOwner, 0, aNumber, 0, 0);
   pdu.SetSenderUid(aReceiver);
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+// A large message in the owner's name, as its client writes it.
+std::string MessageFrom(uint16_t aOwner, uint16_t aReceiver) {
+  CTBPduSwstpMsgData pdu(aReceiver, 102, 0, 0, 0);
+  pdu.SetSenderUid(aOwner);
+  pdu.SetData(std::string(2048, 'r'));
   return CTBMemArchive::BytesOf(pdu);
 }
 
@@ -115,6 +123,23 @@ class ConfRogueEndToEndTest : public ::testing::Test {
   // Repeats the command until it answers the value, with the bound.
   static bool Answers(ParticipantProcess& aWho, const std::string& aCommand, int aValue) {
     return AnswerComes(aWho, aCommand, [&](int aAnswer) { return aAnswer == aValue; }, 400);
+  }
+
+  // The rogue raises its hand, which the other hears: the other has then had all the rogue wrote
+  // before.
+  static void Settle(ParticipantProcess& aRogue, ParticipantProcess& aOther) {
+    const size_t before = aOther.LineCount();
+    EXPECT_EQ(0, aRogue.Command("handup"));
+    ASSERT_TRUE(aOther.WaitFor("event userstatus 103 ", before)) << Report(aOther);
+    EXPECT_EQ(0, aRogue.Command("handdown"));
+  }
+
+  // Ann sends a large message of the bytes to the receiver; the digest of its data.
+  static std::string SendLarge(ParticipantProcess& aAnn, uint16_t aReceiver, uint32_t aBytes) {
+    const size_t before = aAnn.LineCount();
+    EXPECT_EQ(0, aAnn.Command("large " + std::to_string(aReceiver) + " 102 " + std::to_string(aBytes)));
+    const auto digest = aAnn.WaitFor("largemd5 ", before);
+    return digest ? digest->substr(9) : std::string();
   }
 
   LoopbackMeeting m_meeting;
@@ -222,6 +247,39 @@ TEST_F(ConfRogueEndToEndTest, WhatARogueWritesWithoutTheRightNobodySeesOrHears) 
   EXPECT_EQ(1, viewer.Command("pages 4 " + doc)) << Report(viewer);
   EXPECT_EQ(slideBytes, viewer.Command("picture 4 " + doc + " 1")) << Report(viewer);
   EXPECT_FALSE(Saw(viewer, "event docdel 4 " + doc)) << Report(viewer);
+}
+
+// The nodes under "/MsgData/101" are ann's alone to make: the rogue's node under the number of
+// ann's next message to dan is refused, and that message reaches dan.
+TEST_F(ConfRogueEndToEndTest, ALargeMessageLandsOnNoNodeARogueMadeForIt) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  EXPECT_EQ(0, rog.Command("forge 10 1 2 /MsgData/101/104_1 " + Hex(MessageFrom(kAnn, kDan))));
+  Settle(rog, ann);
+  EXPECT_EQ(0, ann.Command("haspath /MsgData/101/104_1")) << Report(ann);
+
+  const std::string forDan = SendLarge(ann, kDan, 4096);
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan)) << Report(dan);
+}
+
+// A large message's content goes to its receiver: the rogue that asks for ann's message to dan
+// gets nothing, while what ann sends the rogue itself it gets; dan gets his.
+TEST_F(ConfRogueEndToEndTest, ALargeMessagesContentGoesToItsReceiverNotToAThirdWhoAsks) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  const std::string forDan = SendLarge(ann, kDan, 4096);
+  ASSERT_TRUE(Answers(rog, "haspath /MsgData/101/104_1", 1)) << Report(rog);
+  EXPECT_EQ(0, rog.Command("fetch /MsgData/101/104_1"));
+  // Asked after, its own message's content comes after any answer to the first request.
+  SendLarge(ann, kRog, 2048);
+  ASSERT_TRUE(Answers(rog, "haspath /MsgData/101/103_2", 1)) << Report(rog);
+  EXPECT_EQ(0, rog.Command("fetch /MsgData/101/103_2"));
+  ASSERT_TRUE(rog.WaitFor("event fetched /MsgData/101/103_2 ")) << Report(rog);
+  EXPECT_FALSE(Saw(rog, "event fetched /MsgData/101/104_1")) << Report(rog);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan)) << Report(dan);
 }
 
 // A large message waits as a node of its sender's until its receiver has fetched it: the rogue's
