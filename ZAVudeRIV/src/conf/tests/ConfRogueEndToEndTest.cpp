@@ -1,11 +1,12 @@
 // A meeting of processes over the loopback conference servers and their media gateway (in this
 // process, on the real clock), with one participant that writes what it has no right to: it names
 // itself host, sends frames as the host's camera, speaks as the gateway and goes at a shared
-// picture, removing and adding to it; it acknowledges, takes the place of or fetches
+// picture, removing and adding to it; it acknowledges, takes the place of, fetches or renumbers
 // another's large messages. The others see and hear none of it, and the meeting goes on.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,14 @@ std::string MessageFrom(uint16_t aOwner, uint16_t aReceiver) {
   CTBPduSwstpMsgData pdu(aReceiver, 102, 0, 0, 0);
   pdu.SetSenderUid(aOwner);
   pdu.SetData(std::string(2048, 'r'));
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+// The owner's counter of large messages, as its counter node holds it.
+std::string CounterOf(uint16_t aOwner, int32_t aCounter) {
+  CTBPduSwstpMsgData pdu;
+  pdu.SetSenderUid(aOwner);
+  pdu.SetParam1(aCounter);
   return CTBMemArchive::BytesOf(pdu);
 }
 
@@ -280,6 +289,24 @@ TEST_F(ConfRogueEndToEndTest, ALargeMessagesContentGoesToItsReceiverNotToAThirdW
 
   ParticipantProcess& dan = Join("dan", kDan, false);
   ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan)) << Report(dan);
+}
+
+// Ann's counter node is shared: the largest count the rogue can write there neither numbers ann's
+// next large message nor runs her count past its end, and the message arrives.
+TEST_F(ConfRogueEndToEndTest, ACounterARogueWritesNeitherOverflowsNorLosesTheSendersMessage) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  const std::string first = SendLarge(ann, kRog, 2048);
+  ASSERT_TRUE(rog.WaitFor("event peermsg 102 101 2048 " + first)) << Report(rog);
+  ASSERT_TRUE(Answers(rog, "haspath /MsgData/101/Counter", 1)) << Report(rog);
+  EXPECT_EQ(0, rog.Command("forge 3 3 0 /MsgData/101/Counter " + Hex(CounterOf(kAnn, INT32_MAX))));
+  Settle(rog, ann);
+
+  const size_t before = rog.LineCount();
+  const std::string second = SendLarge(ann, kRog, 3000);
+  // Had ann taken the count, the sanitizer's report of her overflow would stand in her error output.
+  ASSERT_TRUE(rog.WaitFor("event peermsg 102 101 3000 " + second, before)) << Report(rog) << ann.ErrorOutput();
+  Exit(ann);
 }
 
 // A large message waits as a node of its sender's until its receiver has fetched it: the rogue's
