@@ -2,7 +2,8 @@
 // process, on the real clock), with one participant that writes what it has no right to: it names
 // itself host, sends frames as the host's camera, speaks as the gateway and goes at a shared
 // picture, removing and adding to it; it acknowledges, takes the place of, fetches or renumbers
-// another's large messages. The others see and hear none of it, and the meeting goes on.
+// another's large messages; it asks the gateway to record and publish the meeting, or to stop the
+// host's. The others see and hear none of it, and the meeting goes on.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBGWReqPdu.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduCDNCall.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
 #include "oskit/foundation/HexText.h"
@@ -66,6 +69,16 @@ std::string CounterOf(uint16_t aOwner, int32_t aCounter) {
   return CTBMemArchive::BytesOf(pdu);
 }
 
+std::string PublishingTo(const char* aHost, const char* aApplication, const char* aStream) {
+  CTBPduCDNCall call(aHost, aApplication, aStream);
+  return CTBMemArchive::BytesOf(call);
+}
+
+std::string RecordingFor(uint16_t aRequester) {
+  CTBGWReqPdu request(6, aRequester, 0);
+  return CTBMemArchive::BytesOf(request);
+}
+
 std::string SequenceIdOf(uint16_t aUid) {
   char id[3] = {};
   EncodeUid(aUid, id, sizeof(id));
@@ -96,6 +109,7 @@ class ConfRogueEndToEndTest : public ::testing::Test {
     meeting.topic = "Trust";
     meeting.audioNumber = 3;
     meeting.videoBroadcastNumber = 2;
+    meeting.cdnPublishUrl = "rtmp://cdnhost/lessons/weekly";
     m_meeting.Start({}, meeting);
   }
   void TearDown() override { m_meeting.Stop(); }
@@ -149,6 +163,16 @@ class ConfRogueEndToEndTest : public ::testing::Test {
     EXPECT_EQ(0, aAnn.Command("large " + std::to_string(aReceiver) + " 102 " + std::to_string(aBytes)));
     const auto digest = aAnn.WaitFor("largemd5 ", before);
     return digest ? digest->substr(9) : std::string();
+  }
+
+  // The gateway's lines but the mobile audio and mosaic every engine asks for on joining and the
+  // mixing of their audio.
+  std::vector<std::string> GatewayRequests() {
+    std::vector<std::string> requests = m_meeting.gateway->Lines();
+    std::erase_if(requests, [](const std::string& aLine) {
+      return aLine.rfind("mobile ", 0) == 0 || aLine.rfind("mixing ", 0) == 0;
+    });
+    return requests;
   }
 
   LoopbackMeeting m_meeting;
@@ -307,6 +331,42 @@ TEST_F(ConfRogueEndToEndTest, ACounterARogueWritesNeitherOverflowsNorLosesTheSen
   // Had ann taken the count, the sanitizer's report of her overflow would stand in her error output.
   ASSERT_TRUE(rog.WaitFor("event peermsg 102 101 3000 " + second, before)) << Report(rog) << ann.ErrorOutput();
   Exit(ann);
+}
+
+// Recording and publishing are the host's: the gateway takes neither the rogue's requests (one in
+// ann's name among them) nor its changes and ends of ann's, which stand again as she made them;
+// ann replaces the rogue's publishing request, and her own requests start and end both.
+TEST_F(ConfRogueEndToEndTest, RecordingAndPublishingAreTheHostsAlone) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  ASSERT_TRUE(rog.WaitFor("event host 0 101")) << Report(rog);
+  const auto bound = ParticipantProcess::kBound;
+  const std::string roguesAddress = Hex(PublishingTo("rogue.example", "live", "stolen"));
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /MeetingMgr/CDN " + roguesAddress));
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /GW/Req/6 " + Hex(RecordingFor(kAnn))));
+  Settle(rog, ann);
+  EXPECT_EQ(1, ann.Command("haspath /MeetingMgr/CDN")) << Report(ann);
+  EXPECT_EQ(0, ann.Command("haspath /GW/Req/6")) << Report(ann);
+
+  EXPECT_EQ(1, ann.Command("cdn"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn start cdnhost lessons weekly", bound));
+  EXPECT_EQ(0, ann.Command("record"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("record start 101", bound));
+
+  EXPECT_EQ(0, rog.Command("forge 3 3 0 /MeetingMgr/CDN " + roguesAddress));
+  EXPECT_EQ(0, rog.Command("forge 3 2 0 /MeetingMgr/CDN -"));
+  EXPECT_EQ(0, rog.Command("forge 3 2 0 /GW/Req/6 -"));
+  Settle(rog, ann);
+  EXPECT_EQ(1, ann.Command("haspath /MeetingMgr/CDN")) << Report(ann);
+  EXPECT_EQ(1, ann.Command("haspath /GW/Req/6")) << Report(ann);
+  EXPECT_EQ(1, ann.Command("cdn"));
+  EXPECT_EQ(1, ann.Command("cdnclose"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn stop", bound));
+
+  const std::vector<std::string> requests = {
+      "refused /MeetingMgr/CDN", "refused /GW/Req/6", "cdn start cdnhost lessons weekly", "record start 101",
+      "refused /MeetingMgr/CDN", "refused /MeetingMgr/CDN", "refused /GW/Req/6", "cdn stop"};
+  EXPECT_EQ(requests, GatewayRequests());
 }
 
 // A large message waits as a node of its sender's until its receiver has fetched it: the rogue's
