@@ -64,6 +64,9 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   // Whether the peer's user may make the resource the update creates: a side that knows whose
   // resources its paths name refuses one made for another user.
   virtual bool PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) { return true; }
+  // Whether the peer's user may have the content of the document at the path: a side that knows
+  // whom a document is meant for hands it to no one else.
+  virtual bool PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) { return true; }
   // A peer asked for a document this side does not hold completely; the request waits on the node.
   virtual void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) {
     RtLogAssertFailed(__FILE__, __LINE__, "false");

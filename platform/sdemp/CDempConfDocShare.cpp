@@ -23,10 +23,16 @@ void CDempConf::HandleDocSharePdu(CDempPeer* aPeer, SdempData* aUpdate) {
                                                                                          << ", peer uid=" << handle);
     return;
   }
+  const bool request =
+      action == SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST || action == SDEMP_ACTION_DOC_SHARE_EMERGENCY_REQUEST;
+  if (request && aPeer && !PeerMayFetch(aPeer->GetPeerUid(), aUpdate->path)) {
+    RT_LOG_ERROR("CDempConf::HandleDocSharePdu, request for another's content refused, path="
+                 << aUpdate->path << ", peer uid=" << aPeer->GetPeerUid());
+    aPeer->WithdrawDocShareRequest(aUpdate->path);
+    return;
+  }
   node->HandleUpdateDocShareRequest(false, handle, false, false, aUpdate, this);
-  if ((action == SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST || action == SDEMP_ACTION_DOC_SHARE_EMERGENCY_REQUEST) &&
-      !node->IsDocShareComplete())
-    OnDocShareRequestQueued(aPeer, aUpdate);
+  if (request && !node->IsDocShareComplete()) OnDocShareRequestQueued(aPeer, aUpdate);
 }
 
 bool CDempConf::IsDocShareComplete(const std::string& aPath) {

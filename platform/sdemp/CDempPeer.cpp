@@ -306,6 +306,12 @@ void CDempPeer::RemoveDocShareRequestFromQueue_i(const std::string& aPrefix) {
   m_docChannelIdle = true;
 }
 
+void CDempPeer::WithdrawDocShareRequest(const std::string& aPath) {
+  AssertThread();
+  std::erase_if(doc_request_queue_, [&](const DocShareRequest& aRequest) { return aRequest.path == aPath; });
+  ProcessDocShareRequestQueue();
+}
+
 void CDempPeer::ProcessDocShareRequestQueue() {
   if (doc_request_queue_.empty() || !m_docChannelIdle) return;
   for (const std::string& deleted : m_deletedPaths) RemoveDocShareRequestFromQueue_i(deleted);

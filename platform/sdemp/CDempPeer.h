@@ -57,6 +57,8 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   void RemoveDocShareRequestFromQueue(const std::string& aPath);
   void RemoveDocShareRequestFromQueue_i(const std::string& aPrefix);
   void ProcessDocShareRequestQueue();
+  // A request of the peer's that is refused waits no more: what it asked after goes on.
+  void WithdrawDocShareRequest(const std::string& aPath);
   void ClearBuffers(bool aDestroy);
 
   // Send side.

@@ -155,6 +155,10 @@ bool DempServerConf::PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) 
   return false;
 }
 
+bool DempServerConf::PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) {
+  return PerUserPaths::MayFetch(static_cast<uint16_t>(aPeerUid), aPath);
+}
+
 void DempServerConf::OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) {
   CRtAutoPtr<CDempPeer> keep(aPeer);
   const uint64_t handle = HandleOf(aPeer);

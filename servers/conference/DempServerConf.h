@@ -62,6 +62,8 @@ class DempServerConf : public CDempConf {
   void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) override;
   // A client makes only resources of its own user or of nobody (PerUserPaths).
   bool PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) override;
+  // A large message's content goes to its sender and its receiver alone (PerUserPaths).
+  bool PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) override;
   void OnSessionJoin(int, uint32_t) override {}
   void OnSessionLeft(int) override {}
   void OnPeerJoin(uint64_t, bool, ISmpnPeer*, const std::string&, uint32_t) override {}

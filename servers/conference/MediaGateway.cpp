@@ -161,6 +161,7 @@ void MediaGateway::Disconnect() {
 }
 
 void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
+  m_host.OnUpdate(aUpdate);
   if (aUpdate.path == kRecordPath) OnRecordRequest(aUpdate);
   if (aUpdate.path == kCdnPath) OnCdnRequest(aUpdate);
   if (StartsWith(aUpdate.path, kTranscodingPath)) OnTranscodingRequest(aUpdate);
@@ -218,23 +219,64 @@ void MediaGateway::PublishOwn(const std::string& aPath, uint8_t aDataType, uint8
 }
 
 void MediaGateway::OnRecordRequest(const SdempData& aUpdate) {
+  if (!Takes(aUpdate.action) && aUpdate.action != SDEMP_ACTION_DESTROY) return;
+  if (!FromTheHost(aUpdate)) return Say(std::string("refused ") + kRecordPath);
+  HostRequestStands(kRecordPath);
   if (aUpdate.action == SDEMP_ACTION_DESTROY) return Say("record stop");
-  if (!Takes(aUpdate.action)) return;
   BlockReader block(BlockOf(aUpdate));
   const bool header = block.Header(kGatewayRequestType);
   const auto kind = block.Number(1), requester = block.Number(2);
-  if (!header || !kind || *kind != kServerRecording || !requester) return Say(std::string("refused ") + kRecordPath);
-  Say("record start " + std::to_string(*requester));
+  // The requester is the writer: a block naming another asks in a name not its own.
+  const uint16_t writer = MeetingHostWatch::WriterOf(aUpdate);
+  if (!header || !kind || *kind != kServerRecording || requester != writer)
+    return Say(std::string("refused ") + kRecordPath);
+  Say("record start " + std::to_string(writer));
 }
 
 void MediaGateway::OnCdnRequest(const SdempData& aUpdate) {
+  if (!Takes(aUpdate.action) && aUpdate.action != SDEMP_ACTION_DESTROY) return;
+  if (!FromTheHost(aUpdate)) return Say(std::string("refused ") + kCdnPath);
+  HostRequestStands(kCdnPath);
   if (aUpdate.action == SDEMP_ACTION_DESTROY) return Say("cdn stop");
-  if (!Takes(aUpdate.action)) return;
   BlockReader block(BlockOf(aUpdate));
   const bool header = block.Header(kCdnCallType);
   const auto host = block.Text8(), application = block.Text8(), stream = block.Text8();
   if (!header || !host || !application || !stream) return Say(std::string("refused ") + kCdnPath);
   Say("cdn start " + *host + " " + *application + " " + *stream);
+}
+
+bool MediaGateway::FromTheHost(const SdempData& aUpdate) {
+  if (m_host.IsHost(MeetingHostWatch::WriterOf(aUpdate))) return true;
+  RT_LOG_ERROR("MediaGateway, a request only the host makes refused, path=" << aUpdate.path << ", writer="
+               << MeetingHostWatch::WriterOf(aUpdate));
+  const auto standing = m_hostRequests.find(aUpdate.path);
+  if (standing != m_hostRequests.end()) {
+    SdempDataPtr again(new SdempData(*standing->second, true));
+    again->action = m_conf.GetTree().Find(aUpdate.path) ? SDEMP_ACTION_MODIFY : SDEMP_ACTION_CREATE;
+    m_conf.Publish(again.Get());
+  } else if (aUpdate.path == kRecordPath && aUpdate.action != SDEMP_ACTION_DESTROY) {
+    // The host's recording request is made only where none stands: another's would keep it out.
+    PublishOwn(kRecordPath, SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY);
+  }
+  return false;
+}
+
+void MediaGateway::HostRequestStands(const std::string& aPath) {
+  const CDempResourceForConf* node = m_conf.GetTree().Find(aPath);
+  if (!node) {
+    m_hostRequests.erase(aPath);
+    return;
+  }
+  // The whole value as it stands, named after its writer: put back, it replaces whatever is there.
+  SdempDataPtr request(new SdempData);
+  request->path = aPath;
+  request->data_type = SDEMP_DATA_TYPE_BINARY;
+  request->attrib = node->GetAttrib();
+  request->uid = node->GetOwnerUid();
+  request->param_dw = 0;
+  request->param_dw2 = 0xFFFFFFFFu;
+  request->SetBlock(node->GetBinaryValue());
+  m_hostRequests[aPath] = request;
 }
 
 void MediaGateway::OnTranscodingRequest(const SdempData& aUpdate) {

@@ -66,6 +66,7 @@ PerUserPaths::Rule PerUserPaths::MakerOf(const std::string& aPath) {
     const size_t underscore = n[2].find('_');
     return Named(Decimal(underscore == std::string_view::npos ? n[2] : n[2].substr(underscore + 1)));
   }
+  if (n[0] == "MsgData") return Named(Decimal(n[1]));
   if (n[0] != "GW") return {};
   if (n[1] != "Req") return {Maker::kServer, 0};
   const std::string_view kind = at(2);
@@ -84,4 +85,16 @@ bool PerUserPaths::MayMake(uint16_t aUid, const std::string& aPath) {
     case Maker::kServer: return false;
   }
   return false;
+}
+
+bool PerUserPaths::MayFetch(uint16_t aUid, const std::string& aPath) {
+  using namespace per_user_paths;
+  const std::vector<std::string_view> n = PathNames(aPath);
+  if (n.empty() || n[0] != "MsgData") return true;
+  if (n.size() != 3) return false;
+  const size_t underscore = n[2].find('_');
+  const Rule sender = Named(Decimal(n[1]));
+  const Rule receiver = underscore == std::string_view::npos ? Rule{} : Named(Decimal(n[2].substr(0, underscore)));
+  const auto names = [aUid](const Rule& aRule) { return aRule.maker == Maker::kNamedUser && aRule.uid == aUid; };
+  return names(sender) || names(receiver);
 }

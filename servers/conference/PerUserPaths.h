@@ -1,9 +1,10 @@
 #pragma once
 // Whose the clients' resources are, as their paths name them: a participant's roster record,
 // audio and video, its requests to the gateway, its roll call and answers, its application share
-// and the documents it shares (the document id's high half). The gateway's own resources under
-// "/GW", its requests aside, are the server side's. The conference server lets a client make only
-// what is its own or nobody's.
+// and the documents it shares (the document id's high half), the large messages it sends and their
+// counter. The gateway's own resources under "/GW", its requests aside, are the server side's. The
+// conference server lets a client make only what is its own or nobody's, and hands a large
+// message's content to its sender and its receiver alone.
 
 #include <cstdint>
 #include <string>
@@ -25,4 +26,7 @@ class PerUserPaths {
   static Rule MakerOf(const std::string& aPath);
   // Whether a client of the user may make a resource at the path.
   static bool MayMake(uint16_t aUid, const std::string& aPath);
+  // Whether a client of the user may fetch the content of the document at the path: that of a large
+  // message ("/MsgData/SENDER/RECEIVER_NUMBER") only its sender and its receiver may.
+  static bool MayFetch(uint16_t aUid, const std::string& aPath);
 };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/sdemp/CDempOutgoingStreamChannelMgr.h"
 #include "platform/sdemp/CSdempPduModifyRequest.h"
@@ -48,8 +50,17 @@ class DempServerConfTest : public ::testing::Test {
  protected:
   void SetUp() override { CRtThreadManager::Instance(); }
   void TearDown() override {
-    for (FakeSessionPeer* session : {&m_speakerSession, &m_listenerSession})
+    for (FakeSessionPeer* session : {&m_speakerSession, &m_listenerSession, &m_thirdSession})
       if (session->m_sink) session->m_sink->OnPeerDisconnect(0);
+    m_conf = nullptr;
+    if (m_cacheOpen) m_cache.UnInitialize();
+  }
+
+  // A conference that holds documents, in a cache of the test's home.
+  void HoldDocuments() {
+    ASSERT_EQ(RT_OK, m_cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 8, 16, false));
+    m_cacheOpen = true;
+    m_conf = new DempServerConf("7-1", &m_cache);
   }
 
   // A client that has synchronised its clock and announced itself, so its link is open.
@@ -68,8 +79,10 @@ class DempServerConfTest : public ::testing::Test {
     return update;
   }
 
+  CMemFileCacheThreadProxy m_cache;
+  bool m_cacheOpen = false;
   CRtAutoPtr<DempServerConf> m_conf{new DempServerConf("7-1", nullptr)};
-  FakeSessionPeer m_speakerSession, m_listenerSession;
+  FakeSessionPeer m_speakerSession, m_listenerSession, m_thirdSession;
 };
 
 // The speaker's client already waited for its conference timer to send the packets: the server
@@ -135,6 +148,9 @@ TEST_F(DempServerConfTest, AClientMakesOnlyItsOwnResourcesOrNobodys) {
       {"/AS/" + theirs + "/1/VIDEO0", false},
       {"/MeetingMgr/Host", true},
       {"/Video/x/1/0", true},
+      {"/MsgData/" + theirs + "/" + mine + "_1", false},
+      {"/MsgData/" + theirs + "/Counter", false},
+      {"/MsgData/" + mine + "/" + theirs + "_1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -143,6 +159,48 @@ TEST_F(DempServerConfTest, AClientMakesOnlyItsOwnResourcesOrNobodys) {
     EXPECT_EQ(c.taken, m_conf->GetTree().Find(c.path) != nullptr);
     EXPECT_EQ(c.taken, Heard(m_listenerSession, c.path));
   }
+}
+
+// A large message's content is asked of its sender, and handed out once it holds it, only for its
+// receiver (or its sender): a third participant's request goes nowhere.
+TEST_F(DempServerConfTest, ALargeMessagesContentGoesOnlyToItsReceiver) {
+  HoldDocuments();
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  CDempPeer* third = Join(m_thirdSession, kListener + 1);
+  const std::string path = "/MsgData/" + std::to_string(kSpeaker) + "/" + std::to_string(kListener) + "_1";
+  const std::string content = "for the listener alone";
+  SdempDataPtr create = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_CREATE, path);
+  create->attrib = kOwned;
+  create->param_dw = static_cast<uint32_t>(content.size());
+  Deliver(*speaker, CSdempPduModifyRequest(0, {create}, nullptr));
+  ASSERT_NE(nullptr, m_conf->GetTree().Find(path));
+  const auto request = [&](CDempPeer& aWho) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST, path);
+    update->attrib = kOwned;
+    Deliver(aWho, CSdempPduModifyRequest(0, {update}, nullptr));
+  };
+  const auto heardContent = [&](const FakeSessionPeer& aSession) {
+    for (const auto& channel : aSession.m_sent)
+      for (const std::string& pdu : channel)
+        if (pdu.find(content) != std::string::npos) return true;
+    return false;
+  };
+
+  m_speakerSession.m_sent[0].clear();
+  request(*third);
+  EXPECT_FALSE(Heard(m_speakerSession, path)) << "the sender is not asked for the third's sake";
+  EXPECT_TRUE(third->GetDocRequests().empty()) << "nor does the third's next request wait behind it";
+  request(*listener);
+  EXPECT_TRUE(Heard(m_speakerSession, path));
+  SdempDataPtr data = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_DOC_SHARE_DATA, path, content);
+  data->attrib = kOwned;
+  Deliver(*speaker, CSdempPduModifyRequest(0, {data}, nullptr));
+  ASSERT_TRUE(m_conf->IsDocShareComplete(path));
+  EXPECT_TRUE(heardContent(m_listenerSession));
+  // Held now, it is still not handed to the third.
+  request(*third);
+  EXPECT_FALSE(heardContent(m_thirdSession));
 }
 
 // An owned resource stays its owner's: another client's create of it is refused rather than

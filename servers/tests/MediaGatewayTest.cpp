@@ -8,6 +8,7 @@
 #include "platform/network/RtMessageBlock.h"
 #include "platform/sdemp/SdempDefines.h"
 #include "platform/sdemp/SdempUid.h"
+#include "servers/tests/MeetingRecords.h"
 
 // The gateway reads the requests clients write as hostile input: what it cannot read whole it
 // refuses, and it never reads past a block's end.
@@ -32,18 +33,20 @@ std::string MobileRequest(uint8_t aKind, uint16_t aRequester, uint8_t aCodec) {
 }
 std::string MosaicRequest(uint16_t aLayout, uint16_t aMode) { return char(1) + Le16(1005) + Le16(aLayout) + Le16(aMode); }
 
+// The host of the meetings the gateway serves here.
+constexpr uint16_t kHost = 102;
+
 // An update of the path from a client, with the block when there is one.
-CRtAutoPtr<SdempData> Update(const std::string& aPath, uint8_t aAction, const std::string& aBlock = {}) {
-  CRtAutoPtr<SdempData> update(new SdempData);
-  update->path = aPath;
-  update->data_type = SDEMP_DATA_TYPE_BINARY;
-  update->action = aAction;
-  if (!aBlock.empty()) {
-    CRtMessageBlock block(static_cast<uint32_t>(aBlock.size()));
-    block.Write(aBlock.data(), static_cast<uint32_t>(aBlock.size()));
-    update->SetBlock(&block);
-  }
-  return update;
+CRtAutoPtr<SdempData> Update(const std::string& aPath, uint8_t aAction, const std::string& aBlock = {},
+                             uint16_t aWriter = kHost) {
+  return meeting_records::Written(aWriter, aAction, aPath, aBlock);
+}
+
+// The host joins and names itself host, as the gateway hears it.
+void HostJoins(MediaGateway& aGateway) {
+  aGateway.OnConfUpdate(*Update(meeting_records::RosterPath(kHost), SDEMP_ACTION_CREATE,
+                                meeting_records::RosterRecord(kHost, 0x1)));
+  aGateway.OnConfUpdate(*Update("/MeetingMgr/Host", SDEMP_ACTION_CREATE, meeting_records::HostRecord(kHost)));
 }
 
 struct Case {
@@ -51,19 +54,29 @@ struct Case {
   uint8_t action;
   std::string block;
   const char* line;
+  uint16_t writer = kHost;
 };
 
 TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
   CRtAutoPtr<DempServerConf> conf(new DempServerConf("7-1", nullptr));
   MediaGateway gateway(*conf, 254);
+  HostJoins(gateway);
   const std::string cdn = CdnCall("cdnhost", "app", "stream");
   char seqId[3] = {};
   EncodeUid(101, seqId, sizeof(seqId));
   const std::string mosaicPath = std::string("/GW/Req/VideoMixing/") + seqId, refusedMosaic = "refused " + mosaicPath;
   const std::vector<Case> cases = {
       {"/GW/Req/6", SDEMP_ACTION_CREATE, RecordRequest(6, 102), "record start 102"},
-      {"/GW/Req/6", SDEMP_ACTION_MODIFY, RecordRequest(6, 103), "record start 103"},
       {"/GW/Req/6", SDEMP_ACTION_DESTROY, "", "record stop"},
+      // Recording and publishing are the host's: asked by another, or in another's name, they are
+      // refused, and so is another's end of them.
+      {"/GW/Req/6", SDEMP_ACTION_MODIFY, RecordRequest(6, 103), "refused /GW/Req/6"},
+      {"/GW/Req/6", SDEMP_ACTION_CREATE, RecordRequest(6, 103), "refused /GW/Req/6", 103},
+      {"/GW/Req/6", SDEMP_ACTION_CREATE, RecordRequest(6, 102), "refused /GW/Req/6", 103},
+      {"/GW/Req/6", SDEMP_ACTION_DESTROY, "", "refused /GW/Req/6", 103},
+      {"/GW/Req/6", SDEMP_ACTION_CREATE, RecordRequest(6, 102), "refused /GW/Req/6", 0},
+      {"/MeetingMgr/CDN", SDEMP_ACTION_CREATE, cdn, "refused /MeetingMgr/CDN", 103},
+      {"/MeetingMgr/CDN", SDEMP_ACTION_DESTROY, "", "refused /MeetingMgr/CDN", 103},
       {"/GW/Req/6", SDEMP_ACTION_CREATE, RecordRequest(2, 102), "refused /GW/Req/6"},
       {"/GW/Req/6", SDEMP_ACTION_CREATE, RecordRequest(6, 102).substr(0, 5), "refused /GW/Req/6"},
       {"/GW/Req/6", SDEMP_ACTION_CREATE, char(1) + Le16(23001) + RecordRequest(6, 102).substr(3), "refused /GW/Req/6"},
@@ -94,13 +107,13 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
       {"/GW/Req/5/x/1", SDEMP_ACTION_CREATE, MobileRequest(5, 101, 0), "refused /GW/Req/5/x/1"},
       {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2), "mosaic 101 4 2"},
       {mosaicPath.c_str(), SDEMP_ACTION_CREATE, MosaicRequest(4, 2).substr(0, 6), refusedMosaic.c_str()},
-      // A conversion asked for in another user's name (the update names no writer).
+      // A conversion asked for in another user's name.
       {"/GW/Req/45/9", SDEMP_ACTION_CREATE, "", "refused /GW/Req/45/9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const size_t before = gateway.Lines().size();
-    gateway.OnConfUpdate(*Update(c.path, c.action, c.block));
+    gateway.OnConfUpdate(*Update(c.path, c.action, c.block, c.writer));
     ASSERT_EQ(before + 1, gateway.Lines().size());
     EXPECT_EQ(c.line, gateway.Lines().back());
   }

@@ -13,7 +13,7 @@
 //   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
 //   played | flushwait | deliverwait | call ON | headset ON | leave CLOSE | exit
 //   forge TYPE ACTION ATTRIB PATH HEX | forgetone PATH LEVEL SSRC | forgevideo PATH BYTES
-//   forgemsg PATH FLAGS HEX
+//   forgemsg PATH FLAGS HEX | fetch PATH
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "haspath" answers 1 while the meeting tree as this
 // participant holds it has the node, else 0. "offered" lists the videos the engine offers as
@@ -37,7 +37,9 @@
 // participant without the right may try; "forgetone" writes one packet of the tone in the codec
 // sent in, with that synchronisation source, as a modify of the path; "forgevideo" writes a frame
 // of BYTES bytes behind its stream header as a modify of the path; "forgemsg" sends the bytes as a
-// message on the path with the send flags (1: to the owner of the path's node). Video frames the
+// message on the path with the send flags (1: to the owner of the path's node); "fetch" asks for
+// the content of a large message's node as its receiver would and reports it when it comes as
+// "event fetched PATH BYTES MD5" (the engine hears no large message from then on). Video frames the
 // engine hands on are reported as "event video UID:CHANNEL BYTES MD5".
 // "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
 // "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
@@ -365,6 +367,18 @@ int32_t OnWatchedMedia(void*, uint32_t, int16_t aType, uint32_t, uint32_t aValue
   return 0;
 }
 
+int32_t OnFetchedContent(void*, uint32_t, int16_t aType, uint32_t, uint32_t aValue2, void* aData) {
+  if (aType != SDEMP_MSG_TYPE_RESOURCE_UPDATE || !aData) return 0;
+  const auto* items = static_cast<const sdemp_update_record*>(aData);
+  for (uint32_t i = 0; i < (aValue2 & 0xFFFF); ++i) {
+    if (items[i].action != SDEMP_ACTION_DOC_SHARE_COMPLETE) continue;
+    const std::string content(items[i].param_bs.data ? items[i].param_bs.data : "", items[i].param_bs.len);
+    Say(std::string("event fetched ") + items[i].path + " " + std::to_string(content.size()) + " " +
+        oskit::HexText::lowercase(oskit::Md5::digest(content)));
+  }
+  return 0;
+}
+
 // The bytes a test sends as one audio packet or the payload of one video frame.
 std::string MediaBytes(uint32_t aBytes) { return std::string(aBytes, 'm'); }
 
@@ -377,6 +391,9 @@ int Forge(CTBConfBusiness& aEngine, uint8_t aType, uint8_t aAction, uint8_t aAtt
   record.attrib = aAttrib;
   record.path = aPath.c_str();
   record.param_dw2 = 0xFFFFFFFF;
+  // A document's node announces the length of its content.
+  if (aType == SDEMP_DATA_TYPE_DOC_SHARE && aAction == SDEMP_ACTION_CREATE)
+    record.param_dw = static_cast<uint32_t>(aBytes.size());
   record.param_bs.len = static_cast<uint32_t>(aBytes.size());
   record.param_bs.data = aBytes.empty() ? nullptr : aBytes.data();
   return sdemp_conf_modify(aEngine.GetConfHandle(), 1, &record);
@@ -557,6 +574,11 @@ bool Run(const std::string& aLine) {
     std::string path;
     in >> path;
     result = Forge(engine, SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, 2, path, VideoFrame(std::string(Number(in), 'r')));
+  } else if (command == "fetch") {
+    std::string path;
+    in >> path;
+    sdemp_conf_register(engine.GetConfHandle(), "/MsgData", &OnFetchedContent, nullptr);
+    result = Forge(engine, SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST, 2, path, {});
   } else if (command == "watch") {
     std::string path;
     in >> path;

@@ -1,11 +1,13 @@
 #include "ZAVudeRIV/src/conf/engine/CSendToPeerLargeData.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
 #include "ZAVudeRIV/src/conf/engine/CSdempWrapper.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/TBUidText.h"
+#include "ZAVudeRIV/src/conf/engine/TBWriterRules.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "platform/sdemp/SdempUid.h"
@@ -48,11 +50,35 @@ int CSendToPeerLargeData::SendMsgToPeer(CTBPduSwstpMsgData* aPdu) {
               << static_cast<uint32_t>(aPdu->GetData().size()));
   CTBMemArchive archive;
   aPdu->SerializeToArchive(archive);
-  ++m_nCounter;
-  CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 1, kOwned,
-                                          NodePath(aPdu->GetSenderUid(), aPdu->GetTargetUid(), m_nCounter), {},
-                                          archive.GetLength(), 0, 0, archive.GetBuffer(), archive.GetLength());
+  const std::optional<std::string> path = NextFreeNode(aPdu->GetSenderUid(), aPdu->GetTargetUid());
+  if (!path) {
+    TB_LOG_ERROR("CSendToPeerLargeData::SendMsgToPeer failed, no free node, counter=" << m_nCounter);
+    return 3;
+  }
+  CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 1, kOwned, *path, {}, archive.GetLength(), 0, 0,
+                                          archive.GetBuffer(), archive.GetLength());
   return WriteCounter();
+}
+
+std::optional<std::string> CSendToPeerLargeData::NextFreeNode(uint16_t aSender, uint16_t aTarget) {
+  // A node under the next number can stand still when the counter could not be restored from its
+  // node; creating over it would lose the message.
+  constexpr int kNodesPassedOver = 1024;
+  for (int passed = 0; passed <= kNodesPassedOver; ++passed) {
+    AdvanceCounter();
+    std::string path = NodePath(aSender, aTarget, m_nCounter);
+    if (!NodeExists(path)) return path;
+  }
+  return std::nullopt;
+}
+
+void CSendToPeerLargeData::AdvanceCounter() {
+  // The numbers start again after the last one rather than run past it.
+  m_nCounter = m_nCounter < INT32_MAX ? m_nCounter + 1 : 1;
+}
+
+bool CSendToPeerLargeData::NodeExists(const std::string& aPath) const {
+  return m_hConfHandle && sdemp_conf_check_path(m_hConfHandle, aPath.c_str()) == 0;
 }
 
 int CSendToPeerLargeData::WriteCounter() {
@@ -91,6 +117,12 @@ void CSendToPeerLargeData::OnRecvResourceUpdate(const sdemp_update_record& aItem
   if (!sender) return;
   if (parts[2] == "Counter") {
     if (aItem.data_type != 3 || *sender != m_nOwnUid || !aItem.param_bs.data) return;
+    // The node is shared: a value another wrote there is no count of this sender's.
+    if (TBWriterRules::WriterOf(aItem) != m_nOwnUid) {
+      TB_LOG_ERROR("CSendToPeerLargeData::OnRecvResourceUpdate - a counter written by another refused, writer="
+                   << TBWriterRules::WriterOf(aItem));
+      return;
+    }
     CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aItem.param_bs.data)), aItem.param_bs.len,
                           false);
     CTBPduSwstpMsgData counter;

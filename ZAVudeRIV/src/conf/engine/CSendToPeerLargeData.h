@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/sdemp/sdemp.h"
@@ -9,7 +10,8 @@ class CTBPduSwstpMsgData;
 
 // Messages too large for a peer message travel as nodes under "/MsgData": the sender creates
 // one per message, the receiver fetches its content and acknowledges it, and the sender then
-// deletes it. A counter node keeps the numbers unique across rejoins.
+// deletes it. A counter node keeps the numbers unique across rejoins; it is shared, so its value is
+// taken only as its owner wrote it.
 class CSendToPeerLargeData {
  public:
   // (context, message bytes, length, sender uid as the data tree names the node's writer)
@@ -21,7 +23,10 @@ class CSendToPeerLargeData {
 
   int Init(uint32_t aHandle, int32_t aOwnUid, Callback aCallback, void* aContext);
   int UnInit();
+  // The counter node's write result; 2 without a sender, 3 when no node is free for the message.
   int SendMsgToPeer(CTBPduSwstpMsgData* aPdu);
+  // The number of the last large message sent.
+  int32_t GetCounter() const { return m_nCounter; }
 
   // The data exchange's callback for "/MsgData"; the user data is this object.
   static int32_t OnRegisteredMessage(void* aUserData, uint32_t aHandle, int16_t aType, uint32_t aValue1,
@@ -32,6 +37,11 @@ class CSendToPeerLargeData {
   // An acknowledgement deletes the acknowledged node, taken only from the receiver the node was for.
   void OnMeetingMessageFromPeer(const unsigned char* aData, uint32_t aLength, uint16_t aSender);
   int WriteCounter();
+  // The path of the next large message to the target: the counter moves on past any node that
+  // still stands under its number, as far as a bound.
+  std::optional<std::string> NextFreeNode(uint16_t aSender, uint16_t aTarget);
+  void AdvanceCounter();
+  bool NodeExists(const std::string& aPath) const;
 
   uint32_t m_hConfHandle = 0;
   int32_t m_nOwnUid = 0;

@@ -64,7 +64,7 @@ void CTBConfBusiness::_Init() {
   m_dwAllocateConfID = 0;
   m_hConfHandle = 0;
   m_uidHost = m_uidPresenter = m_uidASSponsor = 0;
-  m_uidHostGrantor = m_uidMeetingHost = 0;
+  m_uidHostGrantor = m_uidMeetingHost = m_uidCdnWriter = 0;
   m_bIsUserHost = 0;
   m_dwLeftReason = 0;
   m_bLeftPending = 0;

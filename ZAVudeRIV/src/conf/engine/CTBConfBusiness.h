@@ -290,6 +290,8 @@ class CTBConfBusiness : public ITbConfBusiness, public ITbMeetingRoles {
   void OnRosterUpdate(uint32_t aCount, const sdemp_update_record* aItems);
   void OnRecvResourceUpdate_MeetingMgr(uint32_t aCount, const sdemp_update_record* aItems);
   void OnRecvCallRollItem(const sdemp_update_record& aItem);
+  // The CDN request changed: who wrote what stands now.
+  void OnRecvCdnRequest(const sdemp_update_record& aItem);
   void OnHostVideoSubscribe(uint8_t aAction);
   int OnClientData(const unsigned char* aData, uint32_t aLength);
   void OnMeetingMsgFromPeer(const unsigned char* aData, uint32_t aLength, TBUserID aSender);
@@ -418,6 +420,8 @@ class CTBConfBusiness : public ITbConfBusiness, public ITbMeetingRoles {
   // The first participant the meeting named its host while this client was in it: the one that may
   // take the role back.
   TBUserID m_uidMeetingHost = 0;
+  // The writer of the CDN request that stands, as this client last heard it; 0 for none or unknown.
+  TBUserID m_uidCdnWriter = 0;
   TBWriterRules m_writerRules;
   TBGlobalOption m_globalOption;
   uint32_t m_dwAppliedGlobalPermission = 0;

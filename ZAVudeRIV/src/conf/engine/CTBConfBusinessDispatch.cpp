@@ -245,8 +245,9 @@ void CTBConfBusiness::OnRecvResourceUpdate_MeetingMgr(uint32_t aCount, const sde
       if (IsCreateOrModify(action)) OnRecvModifyPrimaryVideo(Block(item), length);
     } else if (StartsWith(path, "/MeetingMgr/PollVideo") && !IsWindowsClient()) {
       m_mediaMgr.HandleVideoPollingInfo(Block(item), length, action);
-    } else if (m_pSink) {
-      m_pSink->TbConfSink_OnRecvResourceUpdate(&item);
+    } else {
+      if (path && std::strcmp(path, "/MeetingMgr/CDN") == 0) OnRecvCdnRequest(item);
+      if (m_pSink) m_pSink->TbConfSink_OnRecvResourceUpdate(&item);
     }
   }
 }

@@ -103,16 +103,27 @@ int CTBConfBusiness::CallCDNGateway() {
   if (host.empty()) m_confCfg.GetConfigText("CDNDefaultHost", host);
   if (application.empty()) application = "live";
   if (stream.empty()) stream = std::to_string(m_dwAllocateConfID);
-  if (PathExists(kCdnPath)) return 1;
+  // A request that stands is this client's own, or another's (a former host's, an attendee's) that
+  // would have the meeting published where this one did not ask: that one is replaced.
+  const bool exists = PathExists(kCdnPath);
+  if (exists && m_myUser.uid != 0 && m_uidCdnWriter == m_myUser.uid) return 1;
   CTBPduCDNCall pdu(host.c_str(), application.c_str(), stream.c_str());
   CTBMemArchive archive;
   pdu.SerializeToArchive(archive);
   const uint32_t length = archive.GetLength() & 0xFFFF;
-  return _SendResourceUpdate(3, 1, 0, kCdnPath, {}, 0, 0, 0, archive.GetBuffer(), length) == 0 ? 1 : 0;
+  if (_SendResourceUpdate(3, exists ? 3 : 1, 0, kCdnPath, {}, 0, 0, 0, archive.GetBuffer(), length) != 0) return 0;
+  m_uidCdnWriter = m_myUser.uid;
+  return 1;
 }
 
 int CTBConfBusiness::CallCDNGatewayClose() {
   TB_LOG_INFO("CTBConfBusiness::CallCDNGatewayClose");
   if (!PathExists(kCdnPath)) return 1;
-  return _SendResourceUpdate(3, 2, 0, kCdnPath, {}, 0, 0, 0, nullptr, 0) == 0 ? 1 : 0;
+  if (_SendResourceUpdate(3, 2, 0, kCdnPath, {}, 0, 0, 0, nullptr, 0) != 0) return 0;
+  m_uidCdnWriter = 0;
+  return 1;
+}
+
+void CTBConfBusiness::OnRecvCdnRequest(const sdemp_update_record& aItem) {
+  m_uidCdnWriter = aItem.action == 2 ? 0 : TBWriterRules::WriterOf(aItem);
 }

@@ -59,7 +59,8 @@ constexpr Family kFamilies[] = {
     {"MeetingMgr/Info/DS/{doc}/**", kDocSharerOrGateway, kDocSharerOrGateway, kPresenter},
     {"MeetingMgr/Info/AS/**", kAppShareSharer, kAppShareSharer, kAppShareSharer},
     // What else stands there (the gateway's copies of messages, the CDN request, the meeting's
-    // info) changes nothing here.
+    // info) changes nothing here: of the CDN request the host learns only whose it is, and the
+    // gateway takes it from the host alone.
     {"MeetingMgr/**", kAnyone, kAnyone, kAnyone},
     // Each participant's own resources.
     {"roster/{seq}", kNamedUserOrServer, kNamedUserOrServer, kNamedUserOrServer},

@@ -21,6 +21,23 @@ struct Delivered {
   }
 };
 
+// The sender's counter node as it arrives, holding the count, written by the named participant.
+void CounterArrives(CSendToPeerLargeData& aSender, const std::string& aPath, uint16_t aWriter, int32_t aCount) {
+  CTBPduSwstpMsgData counter;
+  counter.SetParam1(aCount);
+  const std::string bytes = CTBMemArchive::BytesOf(counter);
+  const std::string writer = offline_meeting::SeqID(aWriter);
+  sdemp_update_record item;
+  item.data_type = 3;
+  item.action = 3;
+  item.path = aPath.c_str();
+  item.uid.len = static_cast<uint8_t>(writer.size());
+  item.uid.data = writer.data();
+  item.param_bs.len = static_cast<uint32_t>(bytes.size());
+  item.param_bs.data = bytes.data();
+  CSendToPeerLargeData::OnRegisteredMessage(&aSender, 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+}
+
 // The content of a node, as it arrives once fetched (action 8), written by the named participant.
 void Arrive(CSendToPeerLargeData& aReceiver, const std::string& aPath, uint16_t aWriter, const std::string& aBytes) {
   const std::string writer = offline_meeting::SeqID(aWriter);
@@ -61,6 +78,40 @@ TEST(CSendToPeerLargeDataTest, AMessageReachesAReceiverWhateverItsIdAndForeignPa
   // The sender the path names must be the node's writer.
   Arrive(receiver, "/MsgData/64007/40000_3", kSender, bytes);
   EXPECT_TRUE(delivered.messages.empty());
+}
+
+// The counter is restored from the sender's own counter node alone, and whatever it holds the
+// next message's number follows it: after the last number the numbers start again at 1.
+TEST(CSendToPeerLargeDataTest, TheCounterIsTakenFromItsOwnerAndNeverRunsPastItsEnd) {
+  constexpr uint16_t kSender = 40000, kOther = 40001;
+  const std::string own = "/MsgData/40000/Counter";
+  struct Case {
+    const char* name;
+    std::string path;
+    uint16_t writer;
+    int32_t count;
+    int32_t restored;
+    int32_t next;
+  };
+  const Case cases[] = {
+      {"own", own, kSender, 7, 7, 8},
+      {"written by another", own, kOther, INT32_MAX, 0, 1},
+      {"another's counter", "/MsgData/40001/Counter", kOther, 7, 0, 1},
+      {"below zero", own, kSender, -5, 0, 1},
+      {"the last number", own, kSender, INT32_MAX, INT32_MAX, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSendToPeerLargeData sender;
+    sender.Init(0, kSender, &Delivered::Take, nullptr);
+    CounterArrives(sender, c.path, c.writer, c.count);
+    EXPECT_EQ(c.restored, sender.GetCounter());
+    CTBPduSwstpMsgData pdu(kOther, 100, 0, 0, 0);
+    pdu.SetSenderUid(kSender);
+    pdu.SetData(std::string(CSendToPeerLargeData::kPeerMessageDataLimit + 1, 'x'));
+    EXPECT_EQ(0, sender.SendMsgToPeer(&pdu));
+    EXPECT_EQ(c.next, sender.GetCounter());
+  }
 }
 
 }  // namespace

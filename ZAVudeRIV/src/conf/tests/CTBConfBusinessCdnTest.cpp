@@ -9,6 +9,7 @@
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduCDNCall.h"
+#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
 #include "ZAVudeRIV/src/conf/tests/TreeRecordingEngine.h"
 
@@ -82,6 +83,36 @@ TEST(CTBConfBusinessCdnTest, EndingThePublishingDeletesTheRequestOnlyWhileItStan
   engine.writes.clear();
   EXPECT_EQ(1, engine.CallCDNGatewayClose());
   EXPECT_EQ(std::vector<std::string>{"/MeetingMgr/CDN 2"}, engine.TakePublishingWrites());
+}
+
+// A publishing request that stands and is not this host's own (an attendee's address, a former
+// host's) is replaced by the host's; once the host's stands, asking again writes nothing. A failed
+// write is reported as one.
+TEST(CTBConfBusinessCdnTest, APublishingRequestOfAnothersIsReplacedNotTakenForTheHostsOwn) {
+  RecordingWritesEngine engine;
+  offline_meeting::JoinWithoutNetwork(engine, 7, "k", {}, R"(,{"CDNPublishURL":"rtmp://cdnhost"})");
+  constexpr uint16_t kAttendee = 9;
+  CTBPduCDNCall elsewhere("elsewhere", "live", "1");
+  engine.tree.insert("/MeetingMgr/CDN");
+  DeliverConfResource(engine, 1, "/MeetingMgr/CDN", CTBMemArchive::BytesOf(elsewhere), 0, kAttendee);
+  engine.writes.clear();
+  engine.writeResult = 10008;
+  EXPECT_EQ(0, engine.CallCDNGateway());
+  engine.writes.clear();
+  engine.writeResult = 0;
+  EXPECT_EQ(1, engine.CallCDNGateway());
+  EXPECT_EQ(std::vector<std::string>{"/MeetingMgr/CDN 3 cdnhost live 1"}, engine.TakePublishingWrites());
+  EXPECT_EQ(1, engine.CallCDNGateway());
+  EXPECT_TRUE(engine.writes.empty());
+
+  // Another's request made after the host's is replaced in its turn; its end leaves none.
+  DeliverConfResource(engine, 3, "/MeetingMgr/CDN", CTBMemArchive::BytesOf(elsewhere), 0, kAttendee);
+  EXPECT_EQ(1, engine.CallCDNGateway());
+  EXPECT_EQ(std::vector<std::string>{"/MeetingMgr/CDN 3 cdnhost live 1"}, engine.TakePublishingWrites());
+  DeliverConfResource(engine, 2, "/MeetingMgr/CDN", {}, 0, kAttendee);
+  engine.tree.erase("/MeetingMgr/CDN");
+  EXPECT_EQ(1, engine.CallCDNGateway());
+  EXPECT_EQ(std::vector<std::string>{"/MeetingMgr/CDN 1 cdnhost live 1"}, engine.TakePublishingWrites());
 }
 
 }  // namespace cdn_publishing_test

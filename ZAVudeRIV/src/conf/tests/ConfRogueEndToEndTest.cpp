@@ -1,18 +1,22 @@
 // A meeting of processes over the loopback conference servers and their media gateway (in this
 // process, on the real clock), with one participant that writes what it has no right to: it names
 // itself host, sends frames as the host's camera, speaks as the gateway and goes at a shared
-// picture, removing and adding to it, or acknowledges another's large message. The others see and
-// hear none of it, and the meeting goes on.
+// picture, removing and adding to it; it acknowledges, takes the place of, fetches or renumbers
+// another's large messages; it asks the gateway to record and publish the meeting, or to stop the
+// host's. The others see and hear none of it, and the meeting goes on.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/CDSInfo.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBGWReqPdu.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduCDNCall.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/LoopbackMeeting.h"
@@ -50,6 +54,32 @@ std::string AcknowledgementOf(uint16_t aOwner, uint16_t aReceiver, int32_t aNumb
   return CTBMemArchive::BytesOf(pdu);
 }
 
+// A large message in the owner's name, as its client writes it.
+std::string MessageFrom(uint16_t aOwner, uint16_t aReceiver) {
+  CTBPduSwstpMsgData pdu(aReceiver, 102, 0, 0, 0);
+  pdu.SetSenderUid(aOwner);
+  pdu.SetData(std::string(2048, 'r'));
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+// The owner's counter of large messages, as its counter node holds it.
+std::string CounterOf(uint16_t aOwner, int32_t aCounter) {
+  CTBPduSwstpMsgData pdu;
+  pdu.SetSenderUid(aOwner);
+  pdu.SetParam1(aCounter);
+  return CTBMemArchive::BytesOf(pdu);
+}
+
+std::string PublishingTo(const char* aHost, const char* aApplication, const char* aStream) {
+  CTBPduCDNCall call(aHost, aApplication, aStream);
+  return CTBMemArchive::BytesOf(call);
+}
+
+std::string RecordingFor(uint16_t aRequester) {
+  CTBGWReqPdu request(6, aRequester, 0);
+  return CTBMemArchive::BytesOf(request);
+}
+
 std::string SequenceIdOf(uint16_t aUid) {
   char id[3] = {};
   EncodeUid(aUid, id, sizeof(id));
@@ -80,6 +110,7 @@ class ConfRogueEndToEndTest : public ::testing::Test {
     meeting.topic = "Trust";
     meeting.audioNumber = 3;
     meeting.videoBroadcastNumber = 2;
+    meeting.cdnPublishUrl = "rtmp://cdnhost/lessons/weekly";
     m_meeting.Start({}, meeting);
   }
   void TearDown() override { m_meeting.Stop(); }
@@ -116,6 +147,33 @@ class ConfRogueEndToEndTest : public ::testing::Test {
   // Repeats the command until it answers the value, with the bound.
   static bool Answers(ParticipantProcess& aWho, const std::string& aCommand, int aValue) {
     return AnswerComes(aWho, aCommand, [&](int aAnswer) { return aAnswer == aValue; }, 400);
+  }
+
+  // The rogue raises its hand, which the other hears: the other has then had all the rogue wrote
+  // before.
+  static void Settle(ParticipantProcess& aRogue, ParticipantProcess& aOther) {
+    const size_t before = aOther.LineCount();
+    EXPECT_EQ(0, aRogue.Command("handup"));
+    ASSERT_TRUE(aOther.WaitFor("event userstatus 103 ", before)) << Report(aOther);
+    EXPECT_EQ(0, aRogue.Command("handdown"));
+  }
+
+  // Ann sends a large message of the bytes to the receiver; the digest of its data.
+  static std::string SendLarge(ParticipantProcess& aAnn, uint16_t aReceiver, uint32_t aBytes) {
+    const size_t before = aAnn.LineCount();
+    EXPECT_EQ(0, aAnn.Command("large " + std::to_string(aReceiver) + " 102 " + std::to_string(aBytes)));
+    const auto digest = aAnn.WaitFor("largemd5 ", before);
+    return digest ? digest->substr(9) : std::string();
+  }
+
+  // The gateway's lines but the mobile audio and mosaic every engine asks for on joining and the
+  // mixing of their audio.
+  std::vector<std::string> GatewayRequests() {
+    std::vector<std::string> requests = m_meeting.gateway->Lines();
+    std::erase_if(requests, [](const std::string& aLine) {
+      return aLine.rfind("mobile ", 0) == 0 || aLine.rfind("mixing ", 0) == 0;
+    });
+    return requests;
   }
 
   LoopbackMeeting m_meeting;
@@ -314,6 +372,95 @@ TEST_F(ConfRogueEndToEndTest, AParticipantWhoseIdIsAServersSpeaksOnlyForItself) 
   }
   EXPECT_EQ(annBefore, annsEntry());
   EXPECT_FALSE(Saw(ben, "event audiostatus 0", benFrom)) << Report(ben);
+}
+
+// The nodes under "/MsgData/101" are ann's alone to make: the rogue's node under the number of
+// ann's next message to dan is refused, and that message reaches dan.
+TEST_F(ConfRogueEndToEndTest, ALargeMessageLandsOnNoNodeARogueMadeForIt) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  EXPECT_EQ(0, rog.Command("forge 10 1 2 /MsgData/101/104_1 " + Hex(MessageFrom(kAnn, kDan))));
+  Settle(rog, ann);
+  EXPECT_EQ(0, ann.Command("haspath /MsgData/101/104_1")) << Report(ann);
+
+  const std::string forDan = SendLarge(ann, kDan, 4096);
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan)) << Report(dan);
+}
+
+// A large message's content goes to its receiver: the rogue that asks for ann's message to dan
+// gets nothing, while what ann sends the rogue itself it gets; dan gets his.
+TEST_F(ConfRogueEndToEndTest, ALargeMessagesContentGoesToItsReceiverNotToAThirdWhoAsks) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  const std::string forDan = SendLarge(ann, kDan, 4096);
+  ASSERT_TRUE(Answers(rog, "haspath /MsgData/101/104_1", 1)) << Report(rog);
+  EXPECT_EQ(0, rog.Command("fetch /MsgData/101/104_1"));
+  // Asked after, its own message's content comes after any answer to the first request.
+  SendLarge(ann, kRog, 2048);
+  ASSERT_TRUE(Answers(rog, "haspath /MsgData/101/103_2", 1)) << Report(rog);
+  EXPECT_EQ(0, rog.Command("fetch /MsgData/101/103_2"));
+  ASSERT_TRUE(rog.WaitFor("event fetched /MsgData/101/103_2 ")) << Report(rog);
+  EXPECT_FALSE(Saw(rog, "event fetched /MsgData/101/104_1")) << Report(rog);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan)) << Report(dan);
+}
+
+// Ann's counter node is shared: the largest count the rogue can write there neither numbers ann's
+// next large message nor runs her count past its end, and the message arrives.
+TEST_F(ConfRogueEndToEndTest, ACounterARogueWritesNeitherOverflowsNorLosesTheSendersMessage) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  const std::string first = SendLarge(ann, kRog, 2048);
+  ASSERT_TRUE(rog.WaitFor("event peermsg 102 101 2048 " + first)) << Report(rog);
+  ASSERT_TRUE(Answers(rog, "haspath /MsgData/101/Counter", 1)) << Report(rog);
+  EXPECT_EQ(0, rog.Command("forge 3 3 0 /MsgData/101/Counter " + Hex(CounterOf(kAnn, INT32_MAX))));
+  Settle(rog, ann);
+
+  const size_t before = rog.LineCount();
+  const std::string second = SendLarge(ann, kRog, 3000);
+  // Had ann taken the count, the sanitizer's report of her overflow would stand in her error output.
+  ASSERT_TRUE(rog.WaitFor("event peermsg 102 101 3000 " + second, before)) << Report(rog) << ann.ErrorOutput();
+  Exit(ann);
+}
+
+// Recording and publishing are the host's: the gateway takes neither the rogue's requests (one in
+// ann's name among them) nor its changes and ends of ann's, which stand again as she made them;
+// ann replaces the rogue's publishing request, and her own requests start and end both.
+TEST_F(ConfRogueEndToEndTest, RecordingAndPublishingAreTheHostsAlone) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  ASSERT_TRUE(rog.WaitFor("event host 0 101")) << Report(rog);
+  const auto bound = ParticipantProcess::kBound;
+  const std::string roguesAddress = Hex(PublishingTo("rogue.example", "live", "stolen"));
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /MeetingMgr/CDN " + roguesAddress));
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /GW/Req/6 " + Hex(RecordingFor(kAnn))));
+  Settle(rog, ann);
+  EXPECT_EQ(1, ann.Command("haspath /MeetingMgr/CDN")) << Report(ann);
+  // The gateway takes the rogue's recording request away after ann has seen it made.
+  EXPECT_TRUE(Answers(ann, "haspath /GW/Req/6", 0)) << Report(ann);
+
+  EXPECT_EQ(1, ann.Command("cdn"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn start cdnhost lessons weekly", bound));
+  EXPECT_EQ(0, ann.Command("record"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("record start 101", bound));
+
+  EXPECT_EQ(0, rog.Command("forge 3 3 0 /MeetingMgr/CDN " + roguesAddress));
+  EXPECT_EQ(0, rog.Command("forge 3 2 0 /MeetingMgr/CDN -"));
+  EXPECT_EQ(0, rog.Command("forge 3 2 0 /GW/Req/6 -"));
+  Settle(rog, ann);
+  // The gateway puts ann's requests back after ann has seen them go.
+  EXPECT_TRUE(Answers(ann, "haspath /MeetingMgr/CDN", 1)) << Report(ann);
+  EXPECT_TRUE(Answers(ann, "haspath /GW/Req/6", 1)) << Report(ann);
+  EXPECT_EQ(1, ann.Command("cdn"));
+  EXPECT_EQ(1, ann.Command("cdnclose"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn stop", bound));
+
+  const std::vector<std::string> requests = {
+      "refused /MeetingMgr/CDN", "refused /GW/Req/6", "cdn start cdnhost lessons weekly", "record start 101",
+      "refused /MeetingMgr/CDN", "refused /MeetingMgr/CDN", "refused /GW/Req/6", "cdn stop"};
+  EXPECT_EQ(requests, GatewayRequests());
 }
 
 // A large message waits as a node of its sender's until its receiver has fetched it: the rogue's

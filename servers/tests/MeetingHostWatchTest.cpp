@@ -1,0 +1,74 @@
+#include "servers/conference/MeetingHostWatch.h"
+
+#include <gtest/gtest.h>
+
+#include "servers/tests/MeetingRecords.h"
+
+// The host as the clients judge it, from the records the relay passes on with their writers.
+namespace meeting_host_watch_test {
+
+namespace records = meeting_records;
+
+constexpr uint16_t kAnn = 101, kBen = 102, kRog = 40000;
+
+class MeetingHostWatchTest : public ::testing::Test {
+ protected:
+  void Joins(uint16_t aUid, uint32_t aStatus = 0) {
+    m_watch.OnUpdate(*records::Written(aUid, SDEMP_ACTION_CREATE, records::RosterPath(aUid),
+                                       records::RosterRecord(aUid, aStatus)));
+  }
+  void RecordSays(uint16_t aUid, uint32_t aStatus) {
+    m_watch.OnUpdate(*records::Written(aUid, SDEMP_ACTION_MODIFY, records::RosterPath(aUid),
+                                       records::RosterRecord(aUid, aStatus)));
+  }
+  void NamesHost(uint16_t aWriter, uint16_t aHost) {
+    m_watch.OnUpdate(*records::Written(aWriter, SDEMP_ACTION_MODIFY, "/MeetingMgr/Host", records::HostRecord(aHost)));
+  }
+
+  MeetingHostWatch m_watch;
+};
+
+// While no host is in the roster anyone names one; then only the host does, and a roster record
+// speaks only for its own participant.
+TEST_F(MeetingHostWatchTest, TheHostIsNamedByTheHostOrByAnyoneWhileNoneIsThere) {
+  EXPECT_FALSE(m_watch.IsHost(kAnn));
+  NamesHost(kAnn, kAnn);
+  EXPECT_TRUE(m_watch.IsHost(kAnn));
+  Joins(kAnn, 0x1);
+  Joins(kRog);
+  NamesHost(kRog, kRog);
+  EXPECT_FALSE(m_watch.IsHost(kRog));
+  EXPECT_TRUE(m_watch.IsHost(kAnn));
+
+  // Records of ann's written by another: her removal from the roster and a record saying she
+  // is someone else. Neither is taken, so she is still there to hold the role.
+  m_watch.OnUpdate(*records::Written(kRog, SDEMP_ACTION_DESTROY, records::RosterPath(kAnn)));
+  m_watch.OnUpdate(*records::Written(kRog, SDEMP_ACTION_MODIFY, records::RosterPath(kAnn), records::RosterRecord(kRog, 0)));
+  NamesHost(kRog, kRog);
+  EXPECT_FALSE(m_watch.IsHost(kRog));
+
+  // Once the host leaves, anyone may name one.
+  m_watch.OnUpdate(*records::Written(kAnn, SDEMP_ACTION_DESTROY, records::RosterPath(kAnn)));
+  NamesHost(kRog, kRog);
+  EXPECT_TRUE(m_watch.IsHost(kRog));
+  EXPECT_FALSE(m_watch.IsHost(kAnn));
+}
+
+// A host that hands the role on speaks as the host until its own record says it no longer is.
+TEST_F(MeetingHostWatchTest, AHostThatHandedTheRoleOnSpeaksAsHostUntilItsRecordSaysItNoLongerIs) {
+  NamesHost(kAnn, kAnn);
+  Joins(kAnn, 0x1);
+  Joins(kBen);
+  NamesHost(kAnn, kBen);
+  EXPECT_TRUE(m_watch.IsHost(kBen));
+  EXPECT_TRUE(m_watch.IsHost(kAnn));
+  RecordSays(kAnn, 0x1);
+  EXPECT_TRUE(m_watch.IsHost(kAnn));
+  RecordSays(kAnn, 0);
+  EXPECT_FALSE(m_watch.IsHost(kAnn));
+  EXPECT_TRUE(m_watch.IsHost(kBen));
+  // A writer the relay does not name is nobody.
+  EXPECT_FALSE(m_watch.IsHost(0));
+}
+
+}  // namespace meeting_host_watch_test
