@@ -61,6 +61,8 @@ public:
     const std::string& targetUserID() const { return targetUserID_; }
     void setTargetUserID(std::string userID) { targetUserID_ = std::move(userID); }
     oskit::device::UIBackgroundTaskIdentifier bgTask() const { return bgTask_; }
+    // The launch's update check; none when the settings name no update host.
+    const std::shared_ptr<UpdateCheck>& updateCheck() const { return updateCheck_; }
     // The one conference glue of the run, made by the load step for the meeting screens.
     const std::shared_ptr<ConfWithVc>& confWithVc() const { return confWithVc_; }
 

@@ -12,6 +12,7 @@
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJLog.h"
+#include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/app/DemoFile.h"
 #include "ZULPro/app/JobLog.h"
 #include "ZULPro/app/MeetingJob.h"
@@ -218,7 +219,9 @@ int MainJob::runScreens(const MainJobOptions& options) {
     const std::string password =
         oskit::UserDefaults::standard()->stringForKey(loopbackPasswordKey).value_or(loopbackPasswordDefault);
     // A fresh home each time, so the app starts signed out, on its login board; the settings of
-    // this home (the company server the main job may use) stay as they are.
+    // this home (the company server the main job may use) stay as they are. The update host is the
+    // deployment's, which a fresh install has too.
+    const auto updateHost = oskit::UserDefaults::standard()->stringForKey(AppDelegate::UPDATE_HOST_KEY);
     const auto home = oskit::AppFolders::home() / "screens";
     std::error_code failed;
     std::filesystem::remove_all(home, failed);
@@ -227,6 +230,10 @@ int MainJob::runScreens(const MainJobOptions& options) {
     if (!oskit::AppFolders::createStandardFolders()) {
         std::fprintf(stderr, "cannot create the app folders under %s\n", home.c_str());
         return 1;
+    }
+    if (updateHost) {
+        oskit::UserDefaults::standard()->setString(AppDelegate::UPDATE_HOST_KEY, *updateHost);
+        oskit::UserDefaults::standard()->synchronize();
     }
     return ScreenTour(std::filesystem::absolute(*options.screensFolder), std::move(*directory), password).run();
 }

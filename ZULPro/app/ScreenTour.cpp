@@ -8,6 +8,7 @@
 #include "ZULPro/app/AppBoard_iPhone.h"
 #include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/app/LoginScreen.h"
+#include "ZULPro/app/UpdateCheck.h"
 #include "ZULPro/view/Collection/CollectListController.h"
 #include "ZULPro/view/SandBox/MyFileBoard_iPhone.h"
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
@@ -26,10 +27,12 @@
 #include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
+#include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationRecorder.h"
 #include "oskit/foundation/UserDefaults.h"
 #include "oskit/ui/LabelFitCheck.h"
+#include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UITabBarItem.h"
 #include "oskit/ui/UITestDriver.h"
@@ -45,6 +48,9 @@ using oskit::ui::UITestDriver;
 constexpr std::chrono::seconds kStepBound{60};
 // What the platform's transitions take, so that a screen is written once it stands still.
 constexpr std::chrono::milliseconds kSettleTime{600};
+// Longer than the update check's request may take (its time-out) and its alert's delay: the check
+// has always ended by then.
+constexpr std::chrono::seconds kUpdateCheckBound{75};
 
 AppBoard_iPhone& root()
 {
@@ -63,6 +69,12 @@ bool appsPageShows(const std::string& text)
     auto* page = stack ? dynamic_cast<WebBoard_iPhone*>(stack->topBoard()) : nullptr;
     return page && page->isLoad() && page->webView() && !page->webView()->isLoading() &&
            page->webView()->URL().find(text) != std::string::npos && page->webView()->snapshot() != nullptr;
+}
+
+oskit::ui::UIAlertController* shownAlert()
+{
+    auto* window = oskit::ui::UIApplication::sharedApplication().keyWindow();
+    return window ? dynamic_cast<oskit::ui::UIAlertController*>(window->topmostViewController()) : nullptr;
 }
 
 template <class BoardType>
@@ -129,8 +141,8 @@ int ScreenTour::run()
     company.messaging().postMessage(users[1].id, users[0].id, "Welcome back, " + users[0].name);
 
     AppDelegate::launch();
-    const bool toured = signIn(company) && openChat() && openTabs() && openSettings() && openContacts() &&
-                         openFavouritesAndFiles() && openWebPage() && logOut();
+    const bool toured = putOffUpdateOffer() && signIn(company) && openChat() && openTabs() && openSettings() &&
+                        openContacts() && openFavouritesAndFiles() && openWebPage() && logOut();
     XJIM::getInstance().exit();
     AppBoard_iPhone::reset();
     AppDelegate::reset();
@@ -138,6 +150,21 @@ int ScreenTour::run()
     std::printf("%zu screens written; %s\n", screens_.written().size(), toured ? "every step passed" : "stopped");
     if (stepsWithMisfits_ > 0) std::printf("%d screens with labels that do not fit\n", stepsWithMisfits_);
     return toured && stepsWithMisfits_ == 0 ? 0 : 1;
+}
+
+bool ScreenTour::putOffUpdateOffer()
+{
+    // Ended before the first screen, so that no offer comes in the middle of the tour.
+    const auto& check = AppDelegate::current()->updateCheck();
+    if (!check) return true;
+    if (!await([&check] { return check->hasEnded(); }, kUpdateCheckBound)) {
+        std::printf("update check: not ended\n");
+        return false;
+    }
+    if (shownAlert() == nullptr) return true;
+    return step("update-offer", [] { return shownAlert() != nullptr; }) &&
+           UITestDriver::tapText(oskit::Localization::localizedString("Cancel")) &&
+           await([] { return shownAlert() == nullptr; }, kStepBound);
 }
 
 bool ScreenTour::signIn(LoopbackCompany& company)

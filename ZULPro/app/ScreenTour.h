@@ -5,7 +5,8 @@
 // settings, About and the update log, then the Contacts tab down to a department, a colleague's
 // profile and the group's settings, and the account logs out. Every screen passed through is
 // written as a PNG, one step a line, and checked for labels whose text is cut, runs outside
-// their frames or lies under a picture or view.
+// their frames or lies under a picture or view. When the settings name an update host, the
+// launch's update check ends first: an update it offers is written and put off.
 
 #include <chrono>
 #include <filesystem>
@@ -28,6 +29,7 @@ public:
     int run();
 
 private:
+    bool putOffUpdateOffer();
     bool signIn(LoopbackCompany& company);
     bool openChat();
     bool openTabs();

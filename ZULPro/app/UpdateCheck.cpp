@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "ZULPro/app/TerminalText.h"
+#include "oskit/foundation/ConsoleLog.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainBundle.h"
 #include "oskit/foundation/MainQueue.h"
@@ -77,13 +79,7 @@ std::shared_ptr<oskit::HttpTask> UpdateCheck::checkUpdate()
     std::shared_ptr<oskit::HttpTask> task = oskit::HttpClient::shared().send(
         std::move(request),
         [weakSelf](const oskit::HttpResponse& response) {
-            const auto self = weakSelf.lock();
-            if (!self || response.error || response.statusCode < 200 || response.statusCode > 299) return;
-            const auto version = publishedVersion(response.body);
-            if (!version || !compareVersion_two(*version, self->runningVersion_)) return;
-            oskit::MainQueue::asyncAfter(kAlertDelayMillis, [weakSelf, published = *version] {
-                if (const auto self = weakSelf.lock()) self->offer(published);
-            });
+            if (const auto self = weakSelf.lock()) self->answered(response);
         },
         [running](std::int64_t received, std::int64_t expected) {
             const auto limit = static_cast<std::int64_t>(kMaxManifestBytes);
@@ -92,6 +88,21 @@ std::shared_ptr<oskit::HttpTask> UpdateCheck::checkUpdate()
         });
     *running = task;
     return task;
+}
+
+void UpdateCheck::answered(const oskit::HttpResponse& response)
+{
+    const bool answer = !response.error && response.statusCode >= 200 && response.statusCode <= 299;
+    const auto version = answer ? publishedVersion(response.body) : std::nullopt;
+    if (!version || !compareVersion_two(*version, runningVersion_)) {
+        if (version) logOutcome(*version, "not newer");
+        ended_ = true;
+        return;
+    }
+    std::weak_ptr<UpdateCheck> weakSelf = weak_from_this();
+    oskit::MainQueue::asyncAfter(kAlertDelayMillis, [weakSelf, published = *version] {
+        if (const auto self = weakSelf.lock()) self->offer(published);
+    });
 }
 
 std::optional<std::string> UpdateCheck::publishedVersion(std::string_view manifest)
@@ -114,11 +125,20 @@ bool UpdateCheck::compareVersion_two(const std::string& published, const std::st
 
 void UpdateCheck::offer(const std::string& version)
 {
+    logOutcome(version, "offered");
     auto alert = std::make_shared<oskit::ui::UIAlertView>(
         "更新", "检测到新版本 v" + version + ", 是否更新？", weak_from_this(),
         oskit::Localization::localizedString("Cancel"), std::vector<std::string>{oskit::Localization::localizedString("OK")});
     alert->setTag(kAlertTag);
     alert->show();
+    ended_ = true;
+}
+
+void UpdateCheck::logOutcome(const std::string& published, const std::string& outcome) const
+{
+    // The published version is the server's text: escaped, so that it stays on its line.
+    oskit::ConsoleLog::write("update check: v" + TerminalText::shown(published) + " published, running " +
+                             TerminalText::shown(runningVersion_) + ": " + outcome);
 }
 
 void UpdateCheck::alertView_clickedButtonAtIndex(oskit::ui::UIAlertView& alertView, long buttonIndex)

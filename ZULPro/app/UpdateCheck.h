@@ -1,7 +1,8 @@
 #pragma once
 // Once per launch the app asks the update server for its over-the-air installation manifest and,
 // when the build published there is newer than the running one, offers it in an alert; "OK" hands
-// the manifest to the platform's installer. Every failure ends the check silently. Main thread.
+// the manifest to the platform's installer. Every failure ends the check silently. The outcome of a
+// published version, offered or not, goes to the console log. Main thread.
 
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 namespace oskit {
 class HttpTask;
+struct HttpResponse;
 }
 
 class UpdateCheck : public oskit::ui::UIAlertViewDelegate, public std::enable_shared_from_this<UpdateCheck> {
@@ -29,6 +31,8 @@ public:
 
     // Starts the request and returns at once with it (a caller may cancel it).
     std::shared_ptr<oskit::HttpTask> checkUpdate();
+    // True once the check has done all it will: its answer offered nothing, or the offer shows.
+    bool hasEnded() const { return ended_; }
     // True when the published version is newer; only the first three dot-separated fields count.
     static bool compareVersion_two(const std::string& published, const std::string& running);
     // The "bundle-version" of the manifest's first item; absent when the manifest offers none.
@@ -37,8 +41,11 @@ public:
     void alertView_clickedButtonAtIndex(oskit::ui::UIAlertView& alertView, long buttonIndex) override;
 
 private:
+    void answered(const oskit::HttpResponse& response);
     void offer(const std::string& version);
+    void logOutcome(const std::string& published, const std::string& outcome) const;
 
     std::string manifestAddress_;
     std::string runningVersion_;
+    bool ended_ = false;
 };

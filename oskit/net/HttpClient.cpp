@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace oskit {
@@ -15,6 +16,12 @@ namespace {
 CURLM* asMulti(void* multi)
 {
     return static_cast<CURLM*>(multi);
+}
+
+std::string environmentText(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
 std::string trimmed(std::string text)
@@ -87,7 +94,7 @@ struct HttpClient::Transfer {
     }
 
     // Sets the easy handle up; false with the response's error filled in when it cannot start.
-    bool prepare()
+    bool prepare(const std::string& trustedFile, const std::string& trustedFolders)
     {
         easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -105,6 +112,9 @@ struct HttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, task->progress_ ? 0L : 1L);
+        // Only where the trusted certificates come from changes; the peer and its name are always verified.
+        if (!trustedFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, trustedFile.c_str());
+        if (!trustedFolders.empty()) curl_easy_setopt(easy, CURLOPT_CAPATH, trustedFolders.c_str());
         for (const auto& [name, value] : request.headers) {
             headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
         }
@@ -186,6 +196,8 @@ struct HttpClient::Transfer {
 };
 
 HttpClient::HttpClient()
+    : trustedFile_(environmentText("SSL_CERT_FILE"))
+    , trustedFolders_(environmentText("SSL_CERT_DIR"))
 {
     static const CURLcode globalInit = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)globalInit;
@@ -241,7 +253,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, HttpTask::Comple
         MainQueue::async(armTimeout);
     }
 
-    if (!transfer->prepare()) {
+    if (!transfer->prepare(trustedFile_, trustedFolders_)) {
         MainQueue::async([task, response = transfer->response] { task->finish(response); });
         return task;
     }

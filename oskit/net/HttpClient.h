@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,9 @@ namespace oskit {
 
 // HTTP and HTTPS over libcurl. Transfers run on one worker thread; completions and progress are
 // posted to the main queue. Time-outs are main run-loop timers, so they follow the oskit clock.
+// Servers are verified against the system's certificate store; as with OpenSSL, the variables
+// SSL_CERT_FILE (a file of certificates) and SSL_CERT_DIR (hashed folders, ':' between them), when
+// set at the client's making, replace its file and its folders.
 class HttpClient {
 public:
     HttpClient();
@@ -41,6 +45,8 @@ private:
     void wake();
 
     void* multi_;  // CURLM*, kept out of this header
+    std::string trustedFile_;     // empty: libcurl's default
+    std::string trustedFolders_;  // empty: libcurl's default
     std::thread worker_;
     std::mutex mutex_;
     std::deque<std::shared_ptr<Transfer>> incoming_;

@@ -1,13 +1,26 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
+#include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/app/AppInfo.h"
+#include "ZULPro/app/JobLog.h"
 #include "ZULPro/app/UpdateCheck.h"
+#include "ZULPro/app/tests/StoppedLaunch.h"
 #include "oskit/foundation/Clock.h"
+#include "oskit/foundation/ConsoleCapture.h"
 #include "oskit/foundation/MainQueue.h"
+#include "oskit/foundation/UserDefaults.h"
 #include "oskit/foundation/VirtualClock.h"
+#include "oskit/net/tests/HttpsFileServer.h"
+#include "oskit/net/tests/TestAuthority.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UITestDriver.h"
@@ -111,11 +124,9 @@ protected:
             reply.status = 404;
             reply.set_content(manifest(metadataWithVersion("5.2.0")), "text/plain");  // an error page is no answer
         });
-        server_.routes().Get("/running-build.txt", [](const httplib::Request&, httplib::Response& reply) {
-            reply.set_content(manifest(metadataWithVersion(buildVersion())), "text/plain");
-        });
-        server_.routes().Get("/next-build.txt", [](const httplib::Request&, httplib::Response& reply) {
-            reply.set_content(manifest(metadataWithVersion(nextVersion(buildVersion()))), "text/plain");
+        server_.routes().Get("/forged.txt", [](const httplib::Request&, httplib::Response& reply) {
+            reply.set_content(manifest(metadataWithVersion("5.9.0\nupdate check: v1.0 published, running 1.0: offered")),
+                              "text/plain");
         });
         server_.routes().Get("/huge.txt", [](const httplib::Request&, httplib::Response& reply) {
             reply.set_content(manifest(metadataWithVersion("5.2.0") + std::string(4 << 20, ' ')), "text/plain");
@@ -168,25 +179,6 @@ TEST_F(UpdateCheckAgainstServer, ANewerBuildIsOfferedAfterATenthOfASecondAndOkOp
               std::vector<std::string>{"itms-services://?action=download-manifest&url=" + server_.baseUrl() + "/newer.txt"});
 }
 
-// The app as its executable starts it, with its information dictionary installed first, compares
-// a published build with its own version.
-TEST_F(UpdateCheckAgainstServer, TheRunningAppIsOfferedOnlyABuildNewerThanItsOwn)
-{
-    AppInfo::install();
-    const auto sameBuild = run(UpdateCheck::forRunningApp(server_.baseUrl() + "/running-build.txt"));
-    oskit::MainQueue::advanceBy(1000);
-    EXPECT_FALSE(shownAlert()) << "the build running, " << buildVersion() << ", is offered";
-
-    const auto nextBuild = run(UpdateCheck::forRunningApp(server_.baseUrl() + "/next-build.txt"));
-    oskit::MainQueue::advanceBy(1000);
-    const auto* alert = shownAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), "检测到新版本 v" + nextVersion(buildVersion()) + ", 是否更新？");
-    ASSERT_TRUE(oskit::ui::UITestDriver::tapText("Cancel"));
-    oskit::MainQueue::advanceBy(1000);
-    EXPECT_FALSE(shownAlert()) << "offered once";
-}
-
 TEST_F(UpdateCheckAgainstServer, CancelClosesTheAlertAndNothingElse)
 {
     const auto running = check("/newer.txt");
@@ -213,6 +205,136 @@ TEST_F(UpdateCheckAgainstServer, NothingIsOfferedForTheSameBuildAnErrorStatusAHu
     oskit::MainQueue::advanceBy(1000);
     EXPECT_FALSE(shownAlert());
     EXPECT_TRUE(oskit::ui::UIApplication::sharedApplication().openedURLs().empty());
+}
+
+// The console log tells what came of a published version, on one line whatever the server sent;
+// a failed check says nothing. Either way the check has ended.
+TEST_F(UpdateCheckAgainstServer, TheOutcomeOfAPublishedVersionIsLoggedOnALineOfItsOwn)
+{
+    const struct {
+        const char* route;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"/same.txt", {"update check: v5.1.3 published, running 5.1.3: not newer"}},
+        {"/newer.txt", {"update check: v5.2.0 published, running 5.1.3: offered"}},
+        {"/forged.txt", {"update check: v5.9.0\\x0aupdate check: v1.0 published, running 1.0: offered published, "
+                         "running 5.1.3: offered"}},
+        {"/missing.txt", {}},
+    };
+    for (const auto& c : cases) {
+        oskit::ConsoleCapture console;
+        const auto running = check(c.route);
+        oskit::MainQueue::advanceBy(100);
+        EXPECT_TRUE(running->hasEnded()) << c.route;
+        EXPECT_EQ(console.messages(), c.logged) << c.route;
+        if (shownAlert() != nullptr) {
+            ASSERT_TRUE(oskit::ui::UITestDriver::tapText("Cancel"));
+        }
+        oskit::MainQueue::runUntilIdle();
+    }
+}
+
+// The app as a user starts it, headless (`zulpro --screens DIR`), in this test process's home: its
+// settings name an update host on 127.0.0.1, which python3's http.server serves over TLS with a
+// certificate of a test authority the app is told to trust the OpenSSL way (SSL_CERT_FILE). The
+// tour lets the launch's update check end before its first screen; the app is stopped once the
+// login board is written.
+class UpdateCheckOfTheLaunchedApp : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(site_);
+        for (HttpsFileServer* server : {&trusted_, &stranger_}) ASSERT_TRUE(server->start());
+    }
+
+    // The manifest the update host serves from now on.
+    void publish(const std::string& version)
+    {
+        const auto manifestFile = site_ / "upload" / "down" / "nuvrel5" / "x.txt";
+        std::filesystem::create_directories(manifestFile.parent_path());
+        std::ofstream(manifestFile) << manifest(metadataWithVersion(version));
+    }
+
+    struct Tour {
+        std::vector<std::string> lines;  // what the app printed up to the login board
+        std::vector<std::string> logged;  // the lines of the update check that went to its log meanwhile
+    };
+
+    // The app on the update host given, stopped once its login board is written.
+    Tour launch(const HttpsFileServer& updateHost, const std::filesystem::path& screens)
+    {
+        auto settings = savedSettings();
+        settings->setString(AppDelegate::UPDATE_HOST_KEY, updateHost.host());
+        settings->synchronize();
+        const auto logStart = logText().size();
+        Tour tour;
+        {
+            StoppedLaunch app({"--screens", screens.string()},
+                              {"ZUL_RESOURCES=" ZUL_BUNDLE, "SSL_CERT_FILE=" + authority_.certificate().string()});
+            EXPECT_TRUE(app.started());
+            EXPECT_TRUE(app.awaitLine("login-board: ", std::chrono::minutes(3)));
+            tour.lines = app.lines();
+        }
+        std::istringstream log(logText().substr(logStart));
+        for (std::string line; std::getline(log, line);) {
+            if (const auto at = line.find("update check: "); at != std::string::npos) tour.logged.push_back(line.substr(at));
+        }
+        return tour;
+    }
+
+    static std::shared_ptr<oskit::UserDefaults> savedSettings()
+    {
+        oskit::UserDefaults::setStandard(nullptr);
+        return oskit::UserDefaults::standard();
+    }
+    static std::string logText()
+    {
+        std::ifstream file(JobLog::file(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    static long countStartingWith(const std::vector<std::string>& lines, const std::string& start)
+    {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    }
+
+    const std::filesystem::path folder_ = std::filesystem::path(testing::TempDir()) / "update-host";
+    const std::filesystem::path site_ = folder_ / "site";
+    TestAuthority authority_{folder_ / "authority", "Update Test Authority"};
+    TestAuthority strangerAuthority_{folder_ / "stranger", "Stranger Authority"};
+    HttpsFileServer trusted_{site_, authority_.issue("update-host", "IP:127.0.0.1")};
+    HttpsFileServer stranger_{site_, strangerAuthority_.issue("stranger-host", "IP:127.0.0.1")};
+};
+
+TEST_F(UpdateCheckOfTheLaunchedApp, OffersOnceABuildNewerThanItsOwnFromAHostItTrusts)
+{
+    const std::string running = buildVersion();
+    const std::string next = nextVersion(running);
+    const struct {
+        const char* what;
+        const HttpsFileServer& host;
+        std::string published;
+        bool offered;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"the running build", trusted_, running, false,
+         {"update check: v" + running + " published, running " + running + ": not newer"}},
+        {"the next build", trusted_, next, true, {"update check: v" + next + " published, running " + running + ": offered"}},
+        // Signed by an authority the app was not told to trust: the manifest is never read.
+        {"the next build from a stranger", stranger_, next, false, {}},
+    };
+    int launches = 0;
+    for (const auto& c : cases) {
+        publish(c.published);
+        const auto screens = std::filesystem::path(testing::TempDir()) / ("screens-" + std::to_string(++launches));
+        const Tour tour = launch(c.host, screens);
+        const std::string printed = testing::PrintToString(tour.lines);
+        EXPECT_EQ(tour.logged, c.logged) << c.what;
+        // The offer is the tour's first screen, put off before the login board comes.
+        EXPECT_EQ(countStartingWith(tour.lines, "update-offer: "), c.offered ? 1 : 0) << c.what << printed;
+        EXPECT_EQ(std::filesystem::exists(screens / "01-update-offer.png"), c.offered) << c.what;
+        const auto loginBoard = screens / (c.offered ? "02-login-board.png" : "01-login-board.png");
+        EXPECT_EQ(countStartingWith(tour.lines, "login-board: " + loginBoard.string()), 1) << c.what << printed;
+    }
 }
 
 }  // namespace
