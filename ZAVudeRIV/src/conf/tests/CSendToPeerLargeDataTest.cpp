@@ -21,35 +21,31 @@ struct Delivered {
   }
 };
 
-// The sender's counter node as it arrives, holding the count, written by the named participant.
-void CounterArrives(CSendToPeerLargeData& aSender, const std::string& aPath, uint16_t aWriter, int32_t aCount) {
-  CTBPduSwstpMsgData counter;
-  counter.SetParam1(aCount);
-  const std::string bytes = CTBMemArchive::BytesOf(counter);
+// An update of the node, of the data type and action, written by the named participant.
+void Update(CSendToPeerLargeData& aEngine, uint8_t aDataType, uint8_t aAction, const std::string& aPath,
+            uint16_t aWriter, const std::string& aBytes) {
   const std::string writer = offline_meeting::SeqID(aWriter);
   sdemp_update_record item;
-  item.data_type = 3;
-  item.action = 3;
-  item.path = aPath.c_str();
-  item.uid.len = static_cast<uint8_t>(writer.size());
-  item.uid.data = writer.data();
-  item.param_bs.len = static_cast<uint32_t>(bytes.size());
-  item.param_bs.data = bytes.data();
-  CSendToPeerLargeData::OnRegisteredMessage(&aSender, 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
-}
-
-// The content of a node, as it arrives once fetched (action 8), written by the named participant.
-void Arrive(CSendToPeerLargeData& aReceiver, const std::string& aPath, uint16_t aWriter, const std::string& aBytes) {
-  const std::string writer = offline_meeting::SeqID(aWriter);
-  sdemp_update_record item;
-  item.data_type = 10;
-  item.action = 8;
+  item.data_type = aDataType;
+  item.action = aAction;
   item.path = aPath.c_str();
   item.uid.len = static_cast<uint8_t>(writer.size());
   item.uid.data = writer.data();
   item.param_bs.len = static_cast<uint32_t>(aBytes.size());
   item.param_bs.data = aBytes.data();
-  CSendToPeerLargeData::OnRegisteredMessage(&aReceiver, 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+  CSendToPeerLargeData::OnRegisteredMessage(&aEngine, 0, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+}
+
+// The sender's counter node as it arrives, holding the count, written by the named participant.
+void CounterArrives(CSendToPeerLargeData& aSender, const std::string& aPath, uint16_t aWriter, int32_t aCount) {
+  CTBPduSwstpMsgData counter;
+  counter.SetParam1(aCount);
+  Update(aSender, 3, 3, aPath, aWriter, CTBMemArchive::BytesOf(counter));
+}
+
+// The content of a node, as it arrives once fetched (action 8), written by the named participant.
+void Arrive(CSendToPeerLargeData& aReceiver, const std::string& aPath, uint16_t aWriter, const std::string& aBytes) {
+  Update(aReceiver, 10, 8, aPath, aWriter, aBytes);
 }
 
 // Ids run to 64008: a message between two participants above 32767 arrives, and a path whose ids
