@@ -7,6 +7,8 @@
 #include <iterator>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 #include <webp/encode.h>
 
 #include "UIKitFixture.h"
@@ -35,6 +37,31 @@ std::shared_ptr<UIImage> sample() {
   auto image = UIGraphicsGetImageFromCurrentImageContext();
   UIGraphicsEndImageContext();
   return image;
+}
+
+// A picture drawn in points at its scale: each rectangle filled with its colour in turn.
+struct Fill {
+  CGRect rect;
+  uint32_t rgb;
+};
+std::shared_ptr<UIImage> pictureOf(CGSize size, double scale, const std::vector<Fill>& fills) {
+  UIGraphicsBeginImageContextWithOptions(size, false, scale);
+  for (const Fill& fill : fills) {
+    UIGraphicsGetCurrentContext()->setFillColor(UIColor::colorWithRGBHex(fill.rgb));
+    UIGraphicsGetCurrentContext()->fillRect(fill.rect);
+  }
+  auto image = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return image;
+}
+
+// The picture drawn over a rectangle of the size at (0, 0), in a context of that size and scale.
+std::shared_ptr<UIImage> drawnAt(const UIImage& image, CGSize size, double scale) {
+  UIGraphicsBeginImageContextWithOptions(size, false, scale);
+  UIGraphicsGetCurrentContext()->drawImage_inRect(image, CGRectMake(0, 0, size.width, size.height));
+  auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return drawn;
 }
 }  // namespace
 
@@ -105,6 +132,51 @@ TEST(UIImageTest, OrientationTurnsThePictureWhenDrawn) {
   EXPECT_EQ(drawn->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);
   EXPECT_EQ(drawn->colorAtPixel(0, 3).rgbHex(), 0x0000FFu);
   EXPECT_EQ(drawn->colorAtPixel(1, 3).rgbHex(), 0x00FF00u);
+}
+
+TEST(UIImageTest, AStretchedPictureKeepsItsCapsAndFillsItsMiddleWithTheMiddlePixels) {
+  constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+  // A chat bubble: a red frame two points wide round one green point, with caps of two points.
+  auto bubble = [](double scale) {
+    return pictureOf({5, 5}, scale, {{CGRectMake(0, 0, 5, 5), kRed}, {CGRectMake(2, 2, 1, 1), kGreen}})
+        ->stretchableImageWithLeftCapWidth_topCapHeight(2, 2);
+  };
+  auto bubbleAt = [](double x, double y, CGSize size) {
+    return x >= 2 && x < size.width - 2 && y >= 2 && y < size.height - 2 ? kGreen : kRed;
+  };
+  // A tool button: six red columns, a green one and six blue ones, stretched across only.
+  auto button = [](double scale) {
+    return pictureOf({13, 4}, scale,
+                     {{CGRectMake(0, 0, 6, 4), kRed}, {CGRectMake(6, 0, 1, 4), kGreen}, {CGRectMake(7, 0, 6, 4), kBlue}})
+        ->stretchableImageWithLeftCapWidth_topCapHeight(6, 0);
+  };
+  auto buttonAt = [](double x, double, CGSize size) { return x < 6 ? kRed : x < size.width - 6 ? kGreen : kBlue; };
+  struct Case {
+    std::string name;
+    std::shared_ptr<UIImage> picture;
+    CGSize size;
+    double scale;  // of the drawing
+    std::function<uint32_t(double x, double y, CGSize size)> expected;
+  };
+  const std::vector<Case> cases = {
+      {"bubble", bubble(1), {40, 30}, 1, bubbleAt},
+      {"bubble at scale 2", bubble(2), {40, 30}, 2, bubbleAt},
+      {"bubble of scale 2 drawn at scale 1", bubble(2), {40, 30}, 1, bubbleAt},
+      {"button", button(2), {60, 10}, 2, buttonAt},
+      {"button drawn narrower and lower", button(2), {20, 2}, 2, buttonAt},
+  };
+  for (const Case& c : cases) {
+    const auto drawn = drawnAt(*c.picture, c.size, c.scale);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < drawn->pixelHeight(); ++y)
+      for (int x = 0; x < drawn->pixelWidth(); ++x) {
+        const UIColor got = drawn->colorAtPixel(x, y);
+        if (got.alpha() == 1 && got.rgbHex() == c.expected((x + 0.5) / c.scale, (y + 0.5) / c.scale, c.size)) continue;
+        if (wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      }
+    EXPECT_EQ(wrong, 0) << c.name << ": the first wrong pixel is at " << first;
+  }
 }
 
 namespace {
