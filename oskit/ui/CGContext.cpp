@@ -32,8 +32,10 @@ UnitMap unitMapFor(UIImageOrientation o) {
     case UIImageOrientation::right: return {0, 1, 0, -1, 0, 1};
     case UIImageOrientation::upMirrored: return {-1, 0, 1, 0, 1, 0};
     case UIImageOrientation::downMirrored: return {1, 0, 0, 0, -1, 1};
-    case UIImageOrientation::leftMirrored: return {0, -1, 1, -1, 0, 1};
-    case UIImageOrientation::rightMirrored: return {0, 1, 0, 1, 0, 0};
+    // A camera's EXIF 5 and 7: left mirrored shows the stored picture transposed (its top-left
+    // pixel stays), right mirrored turned over the other diagonal.
+    case UIImageOrientation::leftMirrored: return {0, 1, 0, 1, 0, 0};
+    case UIImageOrientation::rightMirrored: return {0, -1, 1, -1, 0, 1};
     default: return {1, 0, 0, 0, 1, 0};
   }
 }

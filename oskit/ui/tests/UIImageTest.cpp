@@ -356,3 +356,49 @@ TEST(UIImageTest, AJpegTakesTheOrientationOfItsExifBlock) {
     EXPECT_EQ(UIImageCodec::jpegExifOrientation(truncated), 1) << cut;
   }
 }
+
+TEST(UIImageTest, EveryExifOrientationIsShownUprightAsImageMagickTurnsIt) {
+  if (std::system("command -v exiftool >/dev/null && command -v mogrify >/dev/null") != 0)
+    GTEST_SKIP() << "exiftool or ImageMagick is not installed";
+  // Six cells of 16 x 16 pixels in three columns and two rows, each of its own colour: each turn
+  // and mirror puts them in other places.
+  const uint32_t colours[] = {0xE02020, 0x20E020, 0x2020E0, 0xE0E020, 0xE020E0, 0x20E0E0};
+  std::vector<Fill> cells;
+  for (int i = 0; i < 6; ++i) cells.push_back({CGRectMake(i % 3 * 16, i / 3 * 16, 16, 16), colours[i]});
+  const auto stored = UIImageJPEGRepresentation(*pictureOf({48, 32}, 1, cells), 1);
+  // Each copy of the picture gets its orientation from exiftool, and ImageMagick turns each upright.
+  const auto folder = std::filesystem::path(testing::TempDir()) / "orientations";
+  std::filesystem::create_directories(folder);
+  auto pathOf = [&](int orientation, const char* extension) {
+    return (folder / (std::to_string(orientation) + extension)).string();
+  };
+  std::string tagging = "exiftool", turning = "mogrify -auto-orient -format png";
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    std::ofstream(pathOf(orientation, ".jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
+    tagging += (orientation > 1 ? " -execute -Orientation=" : " -Orientation=") + std::to_string(orientation) + " " +
+               pathOf(orientation, ".jpg");
+    turning += " " + pathOf(orientation, ".jpg");
+  }
+  ASSERT_EQ(std::system((tagging + " -common_args -q -overwrite_original -n").c_str()), 0);
+  ASSERT_EQ(std::system(turning.c_str()), 0);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const auto expected = UIImage::imageWithContentsOfFile(pathOf(orientation, ".png"));
+    const auto shown = UIImage::imageWithContentsOfFile(pathOf(orientation, ".jpg"));
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(shown, nullptr);
+    // The last four stand the picture on its side.
+    ASSERT_EQ(expected->size(), (orientation > 4 ? CGSize{32, 48} : CGSize{48, 32}));
+    ASSERT_EQ(shown->size(), expected->size());
+    const auto drawn = drawnAt(*shown, shown->size(), 1);
+    // The middle of each cell where the upright picture has it.
+    for (int y = 8; y < expected->pixelHeight(); y += 16)
+      for (int x = 8; x < expected->pixelWidth(); x += 16) {
+        const UIColor want = expected->colorAtPixel(x, y), got = drawn->colorAtPixel(x, y);
+        EXPECT_NEAR(got.red(), want.red(), 0.1) << x << "," << y;
+        EXPECT_NEAR(got.green(), want.green(), 0.1) << x << "," << y;
+        EXPECT_NEAR(got.blue(), want.blue(), 0.1) << x << "," << y;
+      }
+  }
+}
