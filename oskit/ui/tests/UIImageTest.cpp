@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <webp/decode.h>
 #include <webp/encode.h>
 
 #include "UIKitFixture.h"
@@ -116,6 +117,22 @@ TEST(UIImageTest, BrokenOrUnknownDataGivesNoPicture) {
   std::vector<uint8_t> huge = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 8, 6, 0, 0, 0};
   EXPECT_EQ(UIImage::imageWithData(huge), nullptr);
+}
+
+TEST(UIImageTest, AWebpCutShortGivesNoPictureAndLetsItsSurfaceGo) {
+  // Its header reads whole, so the surface is made before the picture data fails: the sanitizer's
+  // leak check at the process's end sees the surface go with the refusal.
+  std::vector<uint8_t> rgba(64 * 64 * 4);
+  uint32_t noise = 1;
+  for (uint8_t& byte : rgba) byte = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 16);
+  uint8_t* out = nullptr;
+  const size_t size = WebPEncodeLosslessRGBA(rgba.data(), 64, 64, 64 * 4, &out);
+  const std::vector<uint8_t> cut(out, out + size / 2);
+  WebPFree(out);
+  ASSERT_GT(size, 1000u);
+  int width = 0, height = 0;
+  ASSERT_TRUE(WebPGetInfo(cut.data(), cut.size(), &width, &height));
+  EXPECT_EQ(UIImage::imageWithData(cut), nullptr);
 }
 
 TEST(UIImageTest, OrientationTurnsThePictureWhenDrawn) {
