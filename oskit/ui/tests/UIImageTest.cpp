@@ -77,6 +77,15 @@ TEST(UIImageTest, PngRoundTripKeepsEveryPixelAndAlpha) {
   EXPECT_EQ(decoded->colorAtPixel(3, 0).rgbHex(), 0x00FF00u);
 }
 
+TEST(UIImageTest, APixelReadsAsItsColourAndClearWhereNothingWasDrawnOrOutsideThePicture) {
+  // Red over the left half alone: the right half was never drawn and stays transparent.
+  auto image = pictureOf({4, 2}, 1, {{CGRectMake(0, 0, 2, 2), 0xFF0000}});
+  EXPECT_EQ(image->colorAtPixel(1, 1), UIColor::redColor());
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2, 0}, {3, 1}, {-1, 0}, {0, -1}, {4, 0}, {0, 2}, {4, 2}}) {
+    EXPECT_EQ(image->colorAtPixel(x, y), UIColor::clearColor()) << x << "," << y;
+  }
+}
+
 TEST(UIImageTest, JpegAndWebpDecodeToTheirColours) {
   UIGraphicsBeginImageContextWithOptions({32, 16}, true, 1);
   UIGraphicsGetCurrentContext()->setFillColor(UIColor::colorWithRGBHex(0x1B6ACD));
@@ -347,6 +356,47 @@ TEST(UIImageTest, NamedPicturesComeFromTheBundleWithTheirScale) {
   EXPECT_EQ(UIImage::imageNamed("toolbar_btn_back.jpg"), nullptr);
   EXPECT_EQ(UIImage::imageNamed("no_such_picture"), nullptr);
   EXPECT_EQ(UIImage::imageNamed(""), nullptr);
+  oskit::AppFolders::setResourcesFolder({});
+  std::filesystem::remove_all(folder);
+}
+
+TEST(UIImageTest, APictureFileFoundByItsNameTakesTheScaleItsNameGives) {
+  auto folder = std::filesystem::path(testing::TempDir()) / ("named_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto red = UIImage::imageWithColor(UIColor::redColor(), {40, 20});
+  const auto png = UIImagePNGRepresentation(*red), jpeg = UIImageJPEGRepresentation(*red, 0.9);
+  uint8_t* webp = nullptr;
+  const std::vector<uint8_t> rgba(40 * 20 * 4, 0xFF);
+  const size_t webpSize = WebPEncodeLosslessRGBA(rgba.data(), 40, 20, 40 * 4, &webp);
+  const std::vector<uint8_t> webpBytes(webp, webp + webpSize);
+  WebPFree(webp);
+  struct Case {
+    std::string file;  // in the bundle
+    std::vector<uint8_t> bytes;
+    std::string name;  // asked for, empty to open the file by its path
+    double scale;
+  };
+  const std::vector<Case> cases = {
+      {"chat_bubble@2x.jpg", jpeg, "chat_bubble.jpg", 2},
+      {"tool_more@2x.webp", webpBytes, "tool_more.webp", 2},
+      // A dot in a name that is no picture's extension is part of the name.
+      {"emoji.v2@2x.png", png, "emoji.v2", 2},
+      {"avatar_bob@3x.png", png, "", 3},
+      // An at sign that names no scale: an address in a cached avatar's name.
+      {"avatar_bob@corp.com.png", png, "", 1},
+      {"avatar_ann@x.png", png, "", 1},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder / c.file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+  }
+  oskit::AppFolders::setResourcesFolder(folder);
+  for (const Case& c : cases) {
+    const auto image = c.name.empty() ? UIImage::imageWithContentsOfFile((folder / c.file).string()) : UIImage::imageNamed(c.name);
+    ASSERT_NE(image, nullptr) << c.file;
+    EXPECT_EQ(image->scale(), c.scale) << c.file;
+    EXPECT_EQ(image->size(), (CGSize{40 / c.scale, 20 / c.scale})) << c.file;
+  }
   oskit::AppFolders::setResourcesFolder({});
   std::filesystem::remove_all(folder);
 }
