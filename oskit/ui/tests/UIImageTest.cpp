@@ -254,6 +254,11 @@ std::vector<uint8_t> onePixelFramesGif(int canvasWidth, int canvasHeight, int fr
 }
 }  // namespace
 
+TEST(UIImageTest, AGifWhoseCanvasHasNoWidthOrNoHeightGivesNoPicture) {
+  EXPECT_EQ(UIImage::imageWithData(onePixelFramesGif(2, 0, 1)), nullptr);
+  EXPECT_EQ(UIImage::imageWithData(onePixelFramesGif(0, 2, 1)), nullptr);
+}
+
 TEST(UIImageTest, GifDecodesEveryFrameWithItsDuration) {
   auto image = UIImage::imageWithData(twoFrameGif());
   ASSERT_NE(image, nullptr);
