@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "NumberedId.h"
 #include "SideBySide.h"
 
 #include "IMSDK/command/XJResponseNTE_GAO.h"
@@ -27,7 +28,7 @@ constexpr int kUsersPerUnit = 10;
 std::string organisationDocument() {
     std::string document = "<org><ao>";
     for (int unit = 0; unit < kUnits; ++unit) {
-        const std::string id = "D" + std::to_string(unit);
+        const std::string id = NumberedId("D", unit);
         document += "<o s1=\"root\" s2=\"" + id + "\" s3=\"Unit " + std::to_string(unit) + "\" s4=\"" +
                     std::to_string(unit) + "\">";
         for (int member = 0; member < kUsersPerUnit; ++member) {
@@ -115,14 +116,14 @@ void BM_WholeOrganisationIntoSQLiteRaw(benchmark::State& state) {
                 "values(?, ?, ?, ?, ?, ?, ?, ?)");
         sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
         for (int unit = 0; unit < kUnits; ++unit) {
-            const std::string id = "d" + std::to_string(unit);
+            const std::string id = NumberedId("d", unit);
             bindText(unitInsert, 1, id);
             bindText(unitInsert, 2, "root");
             bindText(unitInsert, 3, "Unit " + std::to_string(unit));
             sqlite3_bind_int64(unitInsert, 4, unit);
             run(unitInsert);
             for (int member = 0; member < kUsersPerUnit; ++member) {
-                const std::string user = "u" + std::to_string(unit * kUsersPerUnit + member);
+                const std::string user = NumberedId("u", unit * kUsersPerUnit + member);
                 bindText(userInsert, 1, user);
                 sqlite3_bind_int64(userInsert, 2, member);
                 bindText(userInsert, 3, "name " + std::to_string(unit * kUsersPerUnit + member));

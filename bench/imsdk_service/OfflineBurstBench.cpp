@@ -21,6 +21,7 @@
 #include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "IMSDK/utilites/XJLog.h"
+#include "NumberedId.h"
 #include "SideBySide.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"
@@ -125,7 +126,7 @@ private:
         server_.replyTo(XJCmdCode::CMD_OUT(), Frame());
         server_.answerWith(XJCmdCode::CMD_OLF(), [this](const Frame& request) {
             std::string burst;
-            const std::string prefix = "r" + std::to_string(round_) + "-m";
+            const std::string prefix = NumberedId("r", round_) + "-m";
             for (int i = 0; i < MESSAGES; ++i) {
                 const std::string id = prefix + std::to_string(i);
                 burst += encoded(XJCmdCode::CMD_NTE_MSG(), 0, {id, "u2", "S1", "Bo", DATE},

@@ -27,6 +27,7 @@
 #include "platform/network/RtRudpConnServer.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
+#include "NumberedId.h"
 #include "SideBySide.h"
 #include "platform/network/tests/RuntimeThreads.h"
 #include "testing/LossyRelay.h"
@@ -184,7 +185,7 @@ Figures MeasureRudp(double aLoss, uint32_t aSendBuffer) {
   for (int i = 0; i < kEchoes; ++i) {
     RunOn(network, [&] {
       client.m_sentAt[size_t(i)] = Clock::now();
-      client.Send("e" + std::to_string(i));
+      client.Send(NumberedId("e", i));
     });
     std::this_thread::sleep_for(kEchoGap);
   }
@@ -259,7 +260,7 @@ Figures MeasureEnet(double aLoss) {
   serviceFor([&] { return connected; }, std::chrono::seconds(10));
   for (int i = 0; i < kEchoes && connected; ++i) {
     sentAt[size_t(i)] = Clock::now();
-    const std::string message = "e" + std::to_string(i);
+    const std::string message = NumberedId("e", i);
     enet_peer_send(peer, 0, enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
     const auto until = Clock::now() + kEchoGap;
     serviceFor([&] { return Clock::now() >= until; }, std::chrono::seconds(1));

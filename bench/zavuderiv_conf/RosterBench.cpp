@@ -10,6 +10,7 @@
 #include "ZAVudeRIV/src/conf/engine/CTBConfBusiness.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
+#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "platform/sdemp/SdempUid.h"
 
 namespace {
@@ -31,14 +32,9 @@ Node RosterNode(uint16_t aUid, uint32_t aStatus) {
   return {std::string("/roster/") + id, std::string(reinterpret_cast<const char*>(archive.GetBuffer()), archive.GetLength())};
 }
 
+// Written by the participant the node names, as the relay tells.
 void Deliver(CTBConfBusiness& aEngine, uint8_t aAction, const Node& aNode) {
-  sdemp_update_record item;
-  item.data_type = 3;
-  item.action = aAction;
-  item.path = aNode.path.c_str();
-  item.param_bs.len = static_cast<uint32_t>(aNode.bytes.size());
-  item.param_bs.data = aNode.bytes.data();
-  CTBConfBusiness::OnConfMessage(&aEngine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+  DeliverConfResource(aEngine, aAction, aNode.path, aNode.bytes);
 }
 
 std::vector<CTBUserEx*> Sorted(CTBConfBusiness& aEngine) {
@@ -63,6 +59,10 @@ BENCHMARK(BM_BuildRosterOfAThousand)->Unit(benchmark::kMillisecond);
 void BM_OneUpdateAndResort(benchmark::State& state) {
   CTBConfBusiness engine;
   for (int uid = 1; uid <= kUsers; ++uid) Deliver(engine, 1, RosterNode(static_cast<uint16_t>(uid + 10), 0x10));
+  if (!engine.GetUserByUid(kUsers + 10)) {
+    state.SkipWithError("the engine refused the roster nodes");
+    return;
+  }
   const Node raised = RosterNode(500, 0x14), lowered = RosterNode(500, 0x10);
   bool up = false;
   for (auto _ : state) {

@@ -15,6 +15,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/TBUIConfUserlistModuleKitImpl.h"
+#include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "platform/sdemp/SdempUid.h"
 
 namespace {
@@ -28,19 +29,12 @@ std::u16string RosterViewName(int aIndex) {
   return kFamilies[aIndex % 7] + std::u16string(1, static_cast<char16_t>(0x4E00 + aIndex * 7 % 2000));
 }
 
+// Each participant writes its own roster node, as the relay names it.
 void RosterViewDeliver(CTBConfBusiness& aEngine, uint8_t aAction, uint16_t aUid, uint32_t aStatus, int aIndex) {
   char id[3] = {};
   EncodeUid(aUid, id, sizeof(id));
   CTBPduRoster pdu(aUid, aIndex % 2 ? 1 : 4, 0, aStatus, 0x3, RosterViewName(aIndex), "", "");
-  const std::string bytes = CTBMemArchive::BytesOf(pdu);
-  const std::string path = std::string("/roster/") + id;
-  sdemp_update_record item;
-  item.data_type = 3;
-  item.action = aAction;
-  item.path = path.c_str();
-  item.param_bs.len = static_cast<uint32_t>(bytes.size());
-  item.param_bs.data = bytes.data();
-  CTBConfBusiness::OnConfMessage(&aEngine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+  DeliverConfResource(aEngine, aAction, std::string("/roster/") + id, CTBMemArchive::BytesOf(pdu));
 }
 
 void BM_RosterSortedAndShownAfterOneChange(benchmark::State& state) {
@@ -52,7 +46,13 @@ void BM_RosterSortedAndShownAfterOneChange(benchmark::State& state) {
   for (int i = 0; i < kRosterViewUsers; ++i) {
     const uint16_t uid = static_cast<uint16_t>(kRosterViewFirstUid + i);
     RosterViewDeliver(engine, 1, uid, 0x10, i);
-    kit.onRecvUserJoin(TBUserInfo::fromUser(*engine.GetUserByUid(uid)));
+    CTBUserEx* user = engine.GetUserByUid(uid);
+    if (!user) {
+      state.SkipWithError("the engine refused a roster node");
+      kit.unInitModule();
+      return;
+    }
+    kit.onRecvUserJoin(TBUserInfo::fromUser(*user));
   }
   auto panel = std::make_shared<oskit::ui::UIView>(screen.window().bounds());
   screen.window().addSubview(panel);

@@ -19,6 +19,7 @@
 #include "bench/support/BenchHome.h"
 #include "bench/support/BenchWindow.h"
 #include "bench/support/DemoSignIn.h"
+#include "bench/support/NumberedId.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/ui/UIViewRenderer.h"
@@ -46,10 +47,10 @@ void storeItem(const std::string& collectID, int index, int type, const std::str
 
 void storeFavourite(int i)
 {
-    const std::string id = "c" + std::to_string(i);
+    const std::string id = NumberedId("c", i);
     XJColloect collect;
     collect.setID(id);
-    collect.setSendID("u" + std::to_string(100 + i % 7));
+    collect.setSendID(NumberedId("u", 100 + i % 7));
     collect.setSendName("Member " + std::to_string(i % 7));
     collect.setSource("Team " + std::to_string(i % 5));
     collect.setCreateDate(std::to_string(BenchWindow::kStartMicros - i * 60'000'000LL));

@@ -19,6 +19,7 @@
 #include "ZULPro/view/contants/ChatGroupSettingBoard_iPhone.h"
 #include "ZULPro/view/contants/resources/ContactsResources.h"
 #include "bench/support/BenchHome.h"
+#include "bench/support/NumberedId.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/MainQueue.h"
@@ -64,7 +65,7 @@ private:
         XJDataHelper::insertGroup(group);
         for (int n = 1; n <= kMembers; ++n) {
             XJUser user;
-            user.setID("u" + std::to_string(n));
+            user.setID(NumberedId("u", n));
             user.setName((n % 3 ? "Member " : "成员 ") + std::to_string(kMembers - n));
             user.setSsid("S1");
             XJDataHelper::addUser(user);

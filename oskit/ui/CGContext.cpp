@@ -32,8 +32,10 @@ UnitMap unitMapFor(UIImageOrientation o) {
     case UIImageOrientation::right: return {0, 1, 0, -1, 0, 1};
     case UIImageOrientation::upMirrored: return {-1, 0, 1, 0, 1, 0};
     case UIImageOrientation::downMirrored: return {1, 0, 0, 0, -1, 1};
-    case UIImageOrientation::leftMirrored: return {0, -1, 1, -1, 0, 1};
-    case UIImageOrientation::rightMirrored: return {0, 1, 0, 1, 0, 0};
+    // A camera's EXIF 5 and 7: left mirrored shows the stored picture transposed (its top-left
+    // pixel stays), right mirrored turned over the other diagonal.
+    case UIImageOrientation::leftMirrored: return {0, 1, 0, 1, 0, 0};
+    case UIImageOrientation::rightMirrored: return {0, -1, 1, -1, 0, 1};
     default: return {1, 0, 0, 0, 1, 0};
   }
 }
@@ -216,9 +218,14 @@ void CGContext::drawPixelRegion(const UIImage& image, const CGRect& src, const C
   double rx = dst.minX(), ry = dst.minY();
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, pw * m.ax / W, ph * m.ay / W, pw * m.bx / H, ph * m.by / H,
-                    src.minX() + pw * (m.cx - m.ax * rx / W - m.bx * ry / H),
-                    src.minY() + ph * (m.cy - m.ay * rx / W - m.by * ry / H));
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.CGImage());
+                    pw * (m.cx - m.ax * rx / W - m.bx * ry / H), ph * (m.cy - m.ay * rx / W - m.by * ry / H));
+  // A part of the bitmap is sampled from its own pixels alone: the filter would otherwise blend in
+  // the pixels beside it, and a stretched middle would fade into its caps.
+  const bool whole = src.minX() == 0 && src.minY() == 0 && pw == image.pixelWidth() && ph == image.pixelHeight();
+  cairo_surface_t* region = whole ? cairo_surface_reference(image.CGImage())
+                                  : cairo_surface_create_for_rectangle(image.CGImage(), src.minX(), src.minY(), pw, ph);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(region);
+  cairo_surface_destroy(region);
   cairo_pattern_set_matrix(pattern, &matrix);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   if (auto filter = cairoFilterFor(interpolation_)) cairo_pattern_set_filter(pattern, *filter);

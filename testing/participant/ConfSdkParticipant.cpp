@@ -172,8 +172,10 @@ std::string Roster() {
   if (!roster) return line;
   for (const std::shared_ptr<TBUserInfo>& user : roster->confUsersContext().confUserArr()) {
     const bool host = roster->isHostByUid(user->uid);
-    line += " " + std::to_string(user->uid) + ":" + user->name + ":" + (host ? "host" : "attendee") + ":" +
-            (user->HasPermissionSendAudio() ? "speaks" : "silent");
+    // Appended piece by piece: GCC 12 takes a literal joined before a temporary string for an
+    // overlapping copy and warns.
+    line.append(" ").append(std::to_string(user->uid)).append(":").append(user->name);
+    line.append(host ? ":host:" : ":attendee:").append(user->HasPermissionSendAudio() ? "speaks" : "silent");
   }
   return line;
 }

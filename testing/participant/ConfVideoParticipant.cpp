@@ -24,8 +24,9 @@
 //   joined RESULT | userjoined UID | host OLD NEW | myvideo ON | offered UID CHANNEL
 //   areavideos COUNT (the open remote videos the area lists)
 //   withdrawn UID CHANNEL | primaryvideo UID CHANNEL | polling ON | maysend ON
-//   frame UID INDEX KEY: a frame of a received video as the engine hands it to the kit (its
-//   frame index, and 1 for a key frame)
+//   frame UID INDEX KEY [COUNTER]: a frame of a received video as the engine hands it to the kit
+//   (its frame index, and 1 for a key frame); a key frame also gives the stamp's counter of its
+//   picture, decoded on its own ("-" when no stamp reads whole in it)
 //   drawn UID COUNTER CAMERA ROTATION MICROS: a picture a play view drew, with the stamp read back
 //   from the drawn pixels ("drawn UID - MICROS" when no stamp reads whole in it), and when it was
 //   seen drawn (monotonic clock)
@@ -43,6 +44,7 @@
 
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManager.h"
 #include "TBVideo/src/AvModule/CVideoCaptureChannel.h"
+#include "TBVideo/src/Codec/CDecoderImp.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoManagerDelegate.h"
 #include "DEVoviVIRER/src/conf/ui/video/KVideoUserModel.h"
 #include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
@@ -112,6 +114,18 @@ int ReportCaptures() {
   return 0;
 }
 
+// The counter stamped in a key frame's picture: a key frame decodes without the frames before it.
+std::string KeyFrameCounter(const uint8_t* aPayload, uint32_t aLength) {
+  CDecoderImp decoder;
+  uint8_t* picture = nullptr;
+  int32_t size = 0, width = 0, height = 0;
+  if (!decoder.Init() || !decoder.Decode(aPayload, static_cast<int32_t>(aLength), &picture, &size, &width, &height))
+    return "-";
+  // The picture is packed I420: its luma plane comes first, one byte a pixel.
+  const auto stamp = testkit::VideoStampReader::readLuma(picture, width, height, width);
+  return stamp ? std::to_string(stamp->frameCounter) : "-";
+}
+
 // The SDK core's receiver of the engine's events, reporting those a video test follows.
 class VideoEventReporter : public CTbConfBusinessSink {
  public:
@@ -141,9 +155,12 @@ class VideoEventReporter : public CTbConfBusinessSink {
   }
   void TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(uint16_t aUid, uint32_t aChannel, const VideoStreamHeader* aHeader,
                                                       const uint8_t* aPayload, uint32_t aLength) override {
-    if (aHeader)
-      Say("event frame " + std::to_string(aUid) + " " + std::to_string(aHeader->frameIndex) + " " +
-          std::to_string(aHeader->keyFrame));
+    if (aHeader) {
+      std::string line = "event frame " + std::to_string(aUid) + " " + std::to_string(aHeader->frameIndex) + " " +
+                         std::to_string(aHeader->keyFrame);
+      if (aHeader->keyFrame) line.append(" ").append(KeyFrameCounter(aPayload, aLength));
+      Say(line);
+    }
     CTbConfBusinessSink::TbConfMobileMediaEv_OnConfPrimaryVideoDataRecv(aUid, aChannel, aHeader, aPayload, aLength);
   }
   void TbConfMobileMediaEv_OnConfUserVideoEnabled(uint16_t aUid, uint32_t aChannel, uint8_t, const char*, int32_t,

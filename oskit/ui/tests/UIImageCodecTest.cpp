@@ -139,3 +139,48 @@ TEST(UIImageCodecTest, APngIsReadWithoutTheChunksItIsNotDrawnFrom) {
   EXPECT_EQ(refused, nullptr);
   EXPECT_LT(largest, 1u << 20);
 }
+
+TEST(UIImageCodecTest, TheOrientationIsReadFromTheExifBlockAloneAndWithinItsSegment) {
+  // Python writes the segments: seg(marker, body) with its length, exif(byte order, orientation)
+  // an EXIF block of one IFD holding the orientation alone.
+  const std::string seg = "(lambda m, b: bytes([0xFF, m]) + struct.pack('>H', len(b) + 2) + b)";
+  const std::string exif =
+      "(lambda e, o, order=None: b'Exif\\x00\\x00' + (order or (b'MM' if e == '>' else b'II')) + "
+      "struct.pack(e + 'HIH', 42, 8, 1) + struct.pack(e + 'HHIHH', 0x112, 3, 1, o, 0) + struct.pack(e + 'I', 0))";
+  const std::string xmp = "b'http://ns.adobe.com/xap/1.0/\\x00<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>'";
+  // A segment whose length claims only the first bytes of its body: the rest follows in the file.
+  const std::string claiming = "(lambda n, b: b'\\xff\\xe1' + struct.pack('>H', n + 2) + b)";
+  struct Case {
+    std::string name;
+    std::string segments;  // put after the picture's start
+    int orientation;
+    bool endsTheFile = false;  // else the picture follows
+  };
+  const std::vector<Case> cases = {
+      {"big-endian", seg + "(0xE1, " + exif + "('>', 6))", 6},
+      {"little-endian, as phones write it", seg + "(0xE1, " + exif + "('<', 8))", 8},
+      {"XMP before the EXIF block", seg + "(0xE1, " + xmp + ") + " + seg + "(0xE1, " + exif + "('>', 3))", 3},
+      {"an orientation past 8", seg + "(0xE1, " + exif + "('>', 9))", 1},
+      {"no byte order", seg + "(0xE1, " + exif + "('<', 6, b'IM'))", 1},
+      {"the segment holds the whole entry", claiming + "(28, " + exif + "('>', 5))", 5},
+      {"the segment ends inside the entry", claiming + "(27, " + exif + "('>', 5))", 1},
+      {"the IFD lies past the segment, in the next one",
+       claiming + "(14, b'Exif\\x00\\x00MM' + struct.pack('>HI', 42, 12)) + " + seg +
+           "(0xE2, struct.pack('>HHHIHHI', 1, 0x112, 3, 1, 6, 0, 0))",
+       1},
+      {"the segment runs past the end of the file", "b'\\xff\\xe1\\xff\\xff' + " + exif + "('>', 6)", 1, true},
+      {"an EXIF block after the image data",
+       seg + "(0xDA, bytes([1, 1, 0, 0, 63, 0])) + " + seg + "(0xE1, " + exif + "('>', 6))", 1},
+  };
+  std::vector<std::string> expressions;
+  for (const Case& c : cases) expressions.push_back(c.segments);
+  const auto segments = PythonBytes(expressions);
+  const Bytes picture = jpegOf(8, 8, false);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    ASSERT_NE(segments[i], "<python failed>") << cases[i].name;
+    Bytes jpeg(picture.begin(), picture.begin() + 2);
+    jpeg.insert(jpeg.end(), segments[i].begin(), segments[i].end());
+    if (!cases[i].endsTheFile) jpeg.insert(jpeg.end(), picture.begin() + 2, picture.end());
+    EXPECT_EQ(UIImageCodec::jpegExifOrientation(jpeg), cases[i].orientation) << cases[i].name;
+  }
+}

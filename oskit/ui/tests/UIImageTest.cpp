@@ -7,6 +7,9 @@
 #include <iterator>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
+#include <webp/decode.h>
 #include <webp/encode.h>
 
 #include "UIKitFixture.h"
@@ -36,6 +39,31 @@ std::shared_ptr<UIImage> sample() {
   UIGraphicsEndImageContext();
   return image;
 }
+
+// A picture drawn in points at its scale: each rectangle filled with its colour in turn.
+struct Fill {
+  CGRect rect;
+  uint32_t rgb;
+};
+std::shared_ptr<UIImage> pictureOf(CGSize size, double scale, const std::vector<Fill>& fills) {
+  UIGraphicsBeginImageContextWithOptions(size, false, scale);
+  for (const Fill& fill : fills) {
+    UIGraphicsGetCurrentContext()->setFillColor(UIColor::colorWithRGBHex(fill.rgb));
+    UIGraphicsGetCurrentContext()->fillRect(fill.rect);
+  }
+  auto image = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return image;
+}
+
+// The picture drawn over a rectangle of the size at (0, 0), in a context of that size and scale.
+std::shared_ptr<UIImage> drawnAt(const UIImage& image, CGSize size, double scale) {
+  UIGraphicsBeginImageContextWithOptions(size, false, scale);
+  UIGraphicsGetCurrentContext()->drawImage_inRect(image, CGRectMake(0, 0, size.width, size.height));
+  auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+  UIGraphicsEndImageContext();
+  return drawn;
+}
 }  // namespace
 
 TEST(UIImageTest, PngRoundTripKeepsEveryPixelAndAlpha) {
@@ -47,6 +75,15 @@ TEST(UIImageTest, PngRoundTripKeepsEveryPixelAndAlpha) {
   EXPECT_EQ(decoded->colorAtPixel(2, 1).rgbHex(), 0x0000FFu);
   EXPECT_NEAR(decoded->colorAtPixel(3, 0).alpha(), 0.5, 0.01);
   EXPECT_EQ(decoded->colorAtPixel(3, 0).rgbHex(), 0x00FF00u);
+}
+
+TEST(UIImageTest, APixelReadsAsItsColourAndClearWhereNothingWasDrawnOrOutsideThePicture) {
+  // Red over the left half alone: the right half was never drawn and stays transparent.
+  auto image = pictureOf({4, 2}, 1, {{CGRectMake(0, 0, 2, 2), 0xFF0000}});
+  EXPECT_EQ(image->colorAtPixel(1, 1), UIColor::redColor());
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2, 0}, {3, 1}, {-1, 0}, {0, -1}, {4, 0}, {0, 2}, {4, 2}}) {
+    EXPECT_EQ(image->colorAtPixel(x, y), UIColor::clearColor()) << x << "," << y;
+  }
 }
 
 TEST(UIImageTest, JpegAndWebpDecodeToTheirColours) {
@@ -91,6 +128,22 @@ TEST(UIImageTest, BrokenOrUnknownDataGivesNoPicture) {
   EXPECT_EQ(UIImage::imageWithData(huge), nullptr);
 }
 
+TEST(UIImageTest, AWebpCutShortGivesNoPictureAndLetsItsSurfaceGo) {
+  // Its header reads whole, so the surface is made before the picture data fails: the sanitizer's
+  // leak check at the process's end sees the surface go with the refusal.
+  std::vector<uint8_t> rgba(64 * 64 * 4);
+  uint32_t noise = 1;
+  for (uint8_t& byte : rgba) byte = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 16);
+  uint8_t* out = nullptr;
+  const size_t size = WebPEncodeLosslessRGBA(rgba.data(), 64, 64, 64 * 4, &out);
+  const std::vector<uint8_t> cut(out, out + size / 2);
+  WebPFree(out);
+  ASSERT_GT(size, 1000u);
+  int width = 0, height = 0;
+  ASSERT_TRUE(WebPGetInfo(cut.data(), cut.size(), &width, &height));
+  EXPECT_EQ(UIImage::imageWithData(cut), nullptr);
+}
+
 TEST(UIImageTest, OrientationTurnsThePictureWhenDrawn) {
   auto image = sample();
   // "right": the stored picture is shown turned a quarter clockwise, so it stands 2 wide and 4 high.
@@ -105,6 +158,51 @@ TEST(UIImageTest, OrientationTurnsThePictureWhenDrawn) {
   EXPECT_EQ(drawn->colorAtPixel(0, 0).rgbHex(), 0xFF0000u);
   EXPECT_EQ(drawn->colorAtPixel(0, 3).rgbHex(), 0x0000FFu);
   EXPECT_EQ(drawn->colorAtPixel(1, 3).rgbHex(), 0x00FF00u);
+}
+
+TEST(UIImageTest, AStretchedPictureKeepsItsCapsAndFillsItsMiddleWithTheMiddlePixels) {
+  constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+  // A chat bubble: a red frame two points wide round one green point, with caps of two points.
+  auto bubble = [](double scale) {
+    return pictureOf({5, 5}, scale, {{CGRectMake(0, 0, 5, 5), kRed}, {CGRectMake(2, 2, 1, 1), kGreen}})
+        ->stretchableImageWithLeftCapWidth_topCapHeight(2, 2);
+  };
+  auto bubbleAt = [](double x, double y, CGSize size) {
+    return x >= 2 && x < size.width - 2 && y >= 2 && y < size.height - 2 ? kGreen : kRed;
+  };
+  // A tool button: six red columns, a green one and six blue ones, stretched across only.
+  auto button = [](double scale) {
+    return pictureOf({13, 4}, scale,
+                     {{CGRectMake(0, 0, 6, 4), kRed}, {CGRectMake(6, 0, 1, 4), kGreen}, {CGRectMake(7, 0, 6, 4), kBlue}})
+        ->stretchableImageWithLeftCapWidth_topCapHeight(6, 0);
+  };
+  auto buttonAt = [](double x, double, CGSize size) { return x < 6 ? kRed : x < size.width - 6 ? kGreen : kBlue; };
+  struct Case {
+    std::string name;
+    std::shared_ptr<UIImage> picture;
+    CGSize size;
+    double scale;  // of the drawing
+    std::function<uint32_t(double x, double y, CGSize size)> expected;
+  };
+  const std::vector<Case> cases = {
+      {"bubble", bubble(1), {40, 30}, 1, bubbleAt},
+      {"bubble at scale 2", bubble(2), {40, 30}, 2, bubbleAt},
+      {"bubble of scale 2 drawn at scale 1", bubble(2), {40, 30}, 1, bubbleAt},
+      {"button", button(2), {60, 10}, 2, buttonAt},
+      {"button drawn narrower and lower", button(2), {20, 2}, 2, buttonAt},
+  };
+  for (const Case& c : cases) {
+    const auto drawn = drawnAt(*c.picture, c.size, c.scale);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < drawn->pixelHeight(); ++y)
+      for (int x = 0; x < drawn->pixelWidth(); ++x) {
+        const UIColor got = drawn->colorAtPixel(x, y);
+        if (got.alpha() == 1 && got.rgbHex() == c.expected((x + 0.5) / c.scale, (y + 0.5) / c.scale, c.size)) continue;
+        if (wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      }
+    EXPECT_EQ(wrong, 0) << c.name << ": the first wrong pixel is at " << first;
+  }
 }
 
 namespace {
@@ -155,6 +253,11 @@ std::vector<uint8_t> onePixelFramesGif(int canvasWidth, int canvasHeight, int fr
   });
 }
 }  // namespace
+
+TEST(UIImageTest, AGifWhoseCanvasHasNoWidthOrNoHeightGivesNoPicture) {
+  EXPECT_EQ(UIImage::imageWithData(onePixelFramesGif(2, 0, 1)), nullptr);
+  EXPECT_EQ(UIImage::imageWithData(onePixelFramesGif(0, 2, 1)), nullptr);
+}
 
 TEST(UIImageTest, GifDecodesEveryFrameWithItsDuration) {
   auto image = UIImage::imageWithData(twoFrameGif());
@@ -262,6 +365,47 @@ TEST(UIImageTest, NamedPicturesComeFromTheBundleWithTheirScale) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(UIImageTest, APictureFileFoundByItsNameTakesTheScaleItsNameGives) {
+  auto folder = std::filesystem::path(testing::TempDir()) / ("named_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto red = UIImage::imageWithColor(UIColor::redColor(), {40, 20});
+  const auto png = UIImagePNGRepresentation(*red), jpeg = UIImageJPEGRepresentation(*red, 0.9);
+  uint8_t* webp = nullptr;
+  const std::vector<uint8_t> rgba(40 * 20 * 4, 0xFF);
+  const size_t webpSize = WebPEncodeLosslessRGBA(rgba.data(), 40, 20, 40 * 4, &webp);
+  const std::vector<uint8_t> webpBytes(webp, webp + webpSize);
+  WebPFree(webp);
+  struct Case {
+    std::string file;  // in the bundle
+    std::vector<uint8_t> bytes;
+    std::string name;  // asked for, empty to open the file by its path
+    double scale;
+  };
+  const std::vector<Case> cases = {
+      {"chat_bubble@2x.jpg", jpeg, "chat_bubble.jpg", 2},
+      {"tool_more@2x.webp", webpBytes, "tool_more.webp", 2},
+      // A dot in a name that is no picture's extension is part of the name.
+      {"emoji.v2@2x.png", png, "emoji.v2", 2},
+      {"avatar_bob@3x.png", png, "", 3},
+      // An at sign that names no scale: an address in a cached avatar's name.
+      {"avatar_bob@corp.com.png", png, "", 1},
+      {"avatar_ann@x.png", png, "", 1},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder / c.file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+  }
+  oskit::AppFolders::setResourcesFolder(folder);
+  for (const Case& c : cases) {
+    const auto image = c.name.empty() ? UIImage::imageWithContentsOfFile((folder / c.file).string()) : UIImage::imageNamed(c.name);
+    ASSERT_NE(image, nullptr) << c.file;
+    EXPECT_EQ(image->scale(), c.scale) << c.file;
+    EXPECT_EQ(image->size(), (CGSize{40 / c.scale, 20 / c.scale})) << c.file;
+  }
+  oskit::AppFolders::setResourcesFolder({});
+  std::filesystem::remove_all(folder);
+}
+
 TEST(UIImageTest, AJpegTakesTheOrientationOfItsExifBlock) {
   if (std::system("command -v exiftool >/dev/null") != 0) GTEST_SKIP() << "exiftool is not installed";
   auto folder = std::filesystem::path(testing::TempDir());
@@ -282,5 +426,51 @@ TEST(UIImageTest, AJpegTakesTheOrientationOfItsExifBlock) {
   for (size_t cut : {size_t(8), size_t(30), size_t(60)}) {
     UIImage::Bytes truncated(bytes.begin(), bytes.begin() + std::min(cut, bytes.size()));
     EXPECT_EQ(UIImageCodec::jpegExifOrientation(truncated), 1) << cut;
+  }
+}
+
+TEST(UIImageTest, EveryExifOrientationIsShownUprightAsImageMagickTurnsIt) {
+  if (std::system("command -v exiftool >/dev/null && command -v mogrify >/dev/null") != 0)
+    GTEST_SKIP() << "exiftool or ImageMagick is not installed";
+  // Six cells of 16 x 16 pixels in three columns and two rows, each of its own colour: each turn
+  // and mirror puts them in other places.
+  const uint32_t colours[] = {0xE02020, 0x20E020, 0x2020E0, 0xE0E020, 0xE020E0, 0x20E0E0};
+  std::vector<Fill> cells;
+  for (int i = 0; i < 6; ++i) cells.push_back({CGRectMake(i % 3 * 16, i / 3 * 16, 16, 16), colours[i]});
+  const auto stored = UIImageJPEGRepresentation(*pictureOf({48, 32}, 1, cells), 1);
+  // Each copy of the picture gets its orientation from exiftool, and ImageMagick turns each upright.
+  const auto folder = std::filesystem::path(testing::TempDir()) / "orientations";
+  std::filesystem::create_directories(folder);
+  auto pathOf = [&](int orientation, const char* extension) {
+    return (folder / (std::to_string(orientation) + extension)).string();
+  };
+  std::string tagging = "exiftool", turning = "mogrify -auto-orient -format png";
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    std::ofstream(pathOf(orientation, ".jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
+    tagging += (orientation > 1 ? " -execute -Orientation=" : " -Orientation=") + std::to_string(orientation) + " " +
+               pathOf(orientation, ".jpg");
+    turning += " " + pathOf(orientation, ".jpg");
+  }
+  ASSERT_EQ(std::system((tagging + " -common_args -q -overwrite_original -n").c_str()), 0);
+  ASSERT_EQ(std::system(turning.c_str()), 0);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const auto expected = UIImage::imageWithContentsOfFile(pathOf(orientation, ".png"));
+    const auto shown = UIImage::imageWithContentsOfFile(pathOf(orientation, ".jpg"));
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(shown, nullptr);
+    // The last four stand the picture on its side.
+    ASSERT_EQ(expected->size(), (orientation > 4 ? CGSize{32, 48} : CGSize{48, 32}));
+    ASSERT_EQ(shown->size(), expected->size());
+    const auto drawn = drawnAt(*shown, shown->size(), 1);
+    // The middle of each cell where the upright picture has it.
+    for (int y = 8; y < expected->pixelHeight(); y += 16)
+      for (int x = 8; x < expected->pixelWidth(); x += 16) {
+        const UIColor want = expected->colorAtPixel(x, y), got = drawn->colorAtPixel(x, y);
+        EXPECT_NEAR(got.red(), want.red(), 0.1) << x << "," << y;
+        EXPECT_NEAR(got.green(), want.green(), 0.1) << x << "," << y;
+        EXPECT_NEAR(got.blue(), want.blue(), 0.1) << x << "," << y;
+      }
   }
 }

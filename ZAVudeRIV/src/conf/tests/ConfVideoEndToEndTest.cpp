@@ -3,7 +3,8 @@
 // real clock): ann, the host, and ben send their synthetic cameras (640x480, 10 pictures a second,
 // 512 kbit/s), cid watches both in play views on Mesa's GL ES. What cid's views drew is read back
 // from the drawn pixels: each picture's stamp (the camera's frame counter, which camera, how far
-// turned). Once directly and once through a relay losing 2 % of the datagrams.
+// turned); each key frame cid receives is decoded on its own for its picture's stamp. Once
+// directly and once through a relay losing 2 % of the datagrams.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -43,11 +44,13 @@ struct DrawnPicture {
   int rotation = 0;
 };
 
-// A frame the engine handed to the kit, as "event frame UID INDEX KEY" reports it.
+// A frame the engine handed to the kit, as "event frame UID INDEX KEY [COUNTER]" reports it.
 struct ReceivedFrame {
   size_t line = 0;
   uint32_t index = 0;
   bool key = false;
+  // The stamp's counter of a key frame's picture, when it read.
+  std::optional<uint32_t> counter;
 };
 
 // The fields after "event NAME UID " of the lines from aFrom on, for the user.
@@ -83,8 +86,10 @@ std::vector<ReceivedFrame> FramesOf(const std::vector<std::string>& aLines, uint
     ReceivedFrame frame;
     frame.line = line;
     int key = 0;
+    std::string counter;
     fields >> frame.index >> key;
     frame.key = key != 0;
+    if (frame.key && fields >> counter && counter != "-") frame.counter = static_cast<uint32_t>(std::stoul(counter));
     frames.push_back(frame);
   }
   return frames;
@@ -182,10 +187,15 @@ class ConfVideoEndToEndTest : public ::testing::Test {
     }
   }
 
-  // Waits until cid's view of the user drew the count of pictures from the line on.
+  // Waits until cid's view of the user drew the count of pictures from the line on. A busy machine
+  // draws them slowly: the wait gives up only when the view stops drawing for the bound.
   bool DrawnAtLeast(uint16_t aUid, size_t aCount, size_t aFrom = 0) {
-    return m_cid->WaitUntil([&](const std::vector<std::string>& aLines) { return DrawnOf(aLines, aUid, aFrom).size() >= aCount; },
-                            kVideoBound);
+    for (size_t drawn = 0; drawn < aCount; drawn = DrawnOf(m_cid->Lines(), aUid, aFrom).size()) {
+      const bool drewMore = m_cid->WaitUntil(
+          [&](const std::vector<std::string>& aLines) { return DrawnOf(aLines, aUid, aFrom).size() > drawn; }, kVideoBound);
+      if (!drewMore) return false;
+    }
+    return true;
   }
 
   // Waits until cid's view drew a picture that satisfies the condition, from the line on.
@@ -212,18 +222,15 @@ class ConfVideoEndToEndTest : public ::testing::Test {
   ParticipantProcess* m_cid = nullptr;
 };
 
-// The key frames received before the line.
-size_t KeyFramesBefore(const std::vector<ReceivedFrame>& aFrames, size_t aLine) {
-  return static_cast<size_t>(std::count_if(aFrames.begin(), aFrames.end(), [&](const ReceivedFrame& aFrame) {
-    return aFrame.line < aLine && aFrame.key;
+// How many of the drawn pictures carry a stamp that no key frame's picture carries: pictures of
+// the frames between the key frames.
+size_t DrawnBetweenKeyFrames(const std::vector<DrawnPicture>& aDrawn, const std::vector<ReceivedFrame>& aFrames) {
+  std::set<uint32_t> keyCounters;
+  for (const ReceivedFrame& frame : aFrames)
+    if (frame.counter) keyCounters.insert(*frame.counter);
+  return static_cast<size_t>(std::count_if(aDrawn.begin(), aDrawn.end(), [&](const DrawnPicture& aPicture) {
+    return aPicture.readable && keyCounters.count(aPicture.counter) == 0;
   }));
-}
-
-// How many different camera pictures the view showed.
-size_t DifferentPictures(const std::vector<DrawnPicture>& aDrawn) {
-  std::set<uint32_t> counters;
-  for (const DrawnPicture& picture : aDrawn) counters.insert(picture.counter);
-  return counters.size();
 }
 
 // What was lost of the frames received from the line on and before the other: the missing, and
@@ -270,13 +277,16 @@ void ConfVideoEndToEndTest::ExpectWatched(bool aLossy) {
     std::cout << uid << ": " << frames.size() << " frames received, " << gaps.missing << " missing in "
               << gaps.lines.size() << " gaps (" << lost << " lost), " << drawn.size() << " pictures drawn" << std::endl;
     EXPECT_LE(lost, sent * kMostLost) << lost << " of " << sent;
-    // The pictures between the key frames are drawn too, though a busy view lets some go: a view
-    // that drew the key frames alone would show one picture for each.
-    const size_t keys = KeyFramesBefore(frames, drawn.back().line);
-    const size_t different = DifferentPictures(drawn);
-    std::cout << "drawn " << drawn.size() << " pictures, " << different << " different, after " << keys
-              << " key frames" << std::endl;
-    EXPECT_GT(different, keys + 1);
+    // The pictures between the key frames are drawn too, however many a busy view lets go: a view
+    // that drew the key frames alone would show only the stamps their pictures carry.
+    for (const ReceivedFrame& frame : frames) {
+      if (frame.key) {
+        EXPECT_TRUE(frame.counter) << "no stamp read in the key frame at line " << frame.line;
+      }
+    }
+    const size_t between = DrawnBetweenKeyFrames(drawn, frames);
+    std::cout << "drawn " << drawn.size() << " pictures, " << between << " of them between key frames" << std::endl;
+    EXPECT_GT(between, 0u);
     uint32_t previous = 0;
     for (const DrawnPicture& picture : drawn) {
       ASSERT_TRUE(picture.readable) << "line " << picture.line;

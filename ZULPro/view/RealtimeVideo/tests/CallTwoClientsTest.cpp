@@ -58,8 +58,10 @@ TEST_F(CallTwoClientsPeer, BobAnswersTalksTenSecondsAndHangsUp)
     ASSERT_TRUE(oskit::ui::UITestDriver::tap(*screen->toolBar()->answer()));
     ASSERT_TRUE(runUntil([&] { return screen->bOtherJoinConf(); }));
     PeerProcess::report("talking " + std::to_string(screen->toolBar()->state()));
-    // Alice says over the company when her screen talks too; then ten seconds of talk.
-    ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_NOTIFY_AVCMD_DONE()) > 0; }));
+    // Alice says over the company when her screen talks too; then ten seconds of talk. Her word
+    // comes in real time, however long that takes on a busy machine: bob's clock stands still
+    // while he waits for it, so that his counter shows the ten seconds alone.
+    ASSERT_TRUE(sessiontest::pumpUntil([&] { return posted.count(XJActions::ACTION_NOTIFY_AVCMD_DONE()) > 0; }));
     for (int second = 0; second < 10; ++second) advance(1000);
     ASSERT_TRUE(oskit::ui::UITestDriver::tap(*screen->toolBar()->cancel()));
     advance(200);
