@@ -256,7 +256,12 @@ void ChatGroupSettingBoard_iPhone::addDetail(UITableViewCell& cell, const std::s
     } else {
         return;
     }
-    cell.detailTextLabel()->setText(shortDetail(*detail));
+    const auto& label = cell.detailTextLabel();
+    label->setText(shortDetail(*detail));
+    // Ten full-width characters and the ellipsis are wider than the half row the detail gets:
+    // the shortened text shrinks to show whole rather than being cut a second time.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(DETAIL_MINIMUM_SCALE);
     cell.setAccessoryType(UITableViewCellAccessoryType::disclosureIndicator);
 }
 
