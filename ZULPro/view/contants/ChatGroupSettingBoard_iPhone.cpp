@@ -522,7 +522,9 @@ void ChatGroupSettingBoard_iPhone::goBack()
 {
     auto* boards = stack();
     if (!boards) return;
+    // The settings and the chat under them go, with any screen opened over them meanwhile.
     const auto all = boards->boards();
-    if (all.size() < 3) return;
-    boards->popToBoard_animated(all[all.size() - 3].get(), true);
+    const auto self = std::find_if(all.begin(), all.end(), [this](const auto& board) { return board.get() == this; });
+    if (self == all.end() || self - all.begin() < 2) return;
+    boards->popToBoard_animated((self - 2)->get(), true);
 }

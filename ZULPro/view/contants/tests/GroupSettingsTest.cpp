@@ -448,6 +448,19 @@ TEST_F(GroupSettingsTest, AQuitTheMessagingLayerRefusesIsReportedAsFailed)
     EXPECT_NE(XJDataHelper::getGroupByID(std::string("g1")), nullptr);
 }
 
+TEST_F(GroupSettingsTest, TheCloseAfterAQuitTakesTheChatAlongAlsoUnderAScreenOpenedSince)
+{
+    signInAs("u2");
+    for (const bool screenOver : {false, true}) {
+        open(group);
+        if (screenOver) show(oskit::board::Board::board());
+        board->goBack();
+        advance(500);
+        EXPECT_EQ(top(), first.get()) << screenOver;
+        EXPECT_EQ(stack->boards().size(), 1u) << screenOver;
+    }
+}
+
 TEST(GroupLeaveRequestTest, TakesOnlyItsOwnResultWhileItWaits)
 {
     using Answer = GroupLeaveRequest::Answer;
