@@ -395,4 +395,23 @@ TEST_F(FriendsEndToEndTest, TheSwipedInvitationIsTheOneDeletedWhenANewerOneArriv
     EXPECT_EQ(row->status()->titleForState(oskit::ui::UIControlStateNormal), "Agree");
 }
 
+TEST_F(FriendsEndToEndTest, AFriendRemovedFromItsGroupsListGoesWhenTheServerAnswers)
+{
+    const auto group = XJDataHelper::getFriendGroupByUserID("10002");
+    ASSERT_NE(group, nullptr);
+    auto list = oskit::board::Board::board<FriendListBoard_iPhone>();
+    list->setFriendGroupID(group->ID().value_or(""));
+    list->setGroup(group);
+    show(list);
+    ASSERT_EQ(list->friendList().size(), 1u);
+    list->tableView_commitEditingStyle_forRowAtIndexPath(*list->tableView(),
+                                                         oskit::ui::UITableViewCellEditingStyle::deleteStyle, {0, 0});
+    press("OK");
+    EXPECT_EQ(tipOn(*list), "Deleting friends...");
+    ASSERT_TRUE(runUntil([&] { return tipOn(*list) != "Deleting friends..."; })) << "the answer never ended the wait";
+    EXPECT_EQ(tipOn(*list), "");
+    EXPECT_TRUE(list->friendList().empty());
+    EXPECT_EQ(XJDataHelper::getFriendGroupByUserID("10002"), nullptr);
+}
+
 }  // namespace

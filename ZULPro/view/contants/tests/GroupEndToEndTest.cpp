@@ -256,8 +256,14 @@ TEST_F(GroupEndToEndTest, TheOwnerNamesAnAdministratorRemovesAMemberAndHandsTheG
     ASSERT_TRUE(tapText("OK(1)"));
     answer("Delete");
     ASSERT_TRUE(runUntil([&] { return tipOn(*removal) == "Operation successful"; }));
+    // A board that came over the list before it closes stays; the list goes when it is on top.
+    auto over = oskit::board::Board::board();
+    show(over);
     advance(1000);
-    EXPECT_EQ(top(), first.get());
+    EXPECT_EQ(top(), over.get());
+    EXPECT_EQ(stack->boards().size(), 3u);
+    stack->popToBoard_animated(first.get(), false);
+    advance(0);
     ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 2; }));
 
     auto transfer = memberList(true, false);

@@ -67,8 +67,12 @@ TEST_F(PresenceTest, TheTitleFollowsItsOwnUserOnlyAfterTheCacheTookTheNotice)
     auto bob = storeUser("b1", "Bob");
     bob->setStatus("0");
     view->setData(bob);
-    EXPECT_EQ(view->nameLabel()->text(), "Bob");
-    EXPECT_EQ(view->statusLabel()->text(), "Offline");
+    // Both lines are on the view: the name above the presence.
+    const auto* name = oskit::ui::UITestDriver::findViewWithTextIn(*view, "Bob");
+    const auto* status = oskit::ui::UITestDriver::findViewWithTextIn(*view, "Offline");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(status, nullptr);
+    EXPECT_LT(name->frame().maxY(), status->frame().maxY());
 
     postPresence("c1", "1", kIos);  // another user
     advance(200);
