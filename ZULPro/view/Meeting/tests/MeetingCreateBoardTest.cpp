@@ -106,6 +106,21 @@ TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEdita
     list->deleteUser();
     EXPECT_TRUE(form->selectUserArray().empty());
     EXPECT_EQ(form->partLabel()->text(), "");
+
+    // The session lost its user while the picker was open: nobody is taken, and the form says why.
+    while (stack->topBoard() != form.get()) {
+        stack->popBoardAnimated(false);
+        advance(1000);
+    }
+    ASSERT_TRUE(UITestDriver::tapText("Invite"));
+    advance(1000);
+    picker = top<XJOrganizationsBoard_iPhone>();
+    ASSERT_NE(picker, nullptr);
+    LoginModel::sharedInstance()->loginInfo()->setUserID(std::string());
+    picker->confirm({"u2"});
+    advance(0);
+    EXPECT_TRUE(form->selectUserArray().empty());
+    EXPECT_NE(UITestDriver::findViewWithTextIn(*form->view(), "Please check your network"), nullptr);
 }
 
 TEST_F(MeetingCreateBoardTest, ABoardThatGoesTakesItselfOffTheKitAndLeavesAnotherDelegateThere)

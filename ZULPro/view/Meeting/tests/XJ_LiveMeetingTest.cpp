@@ -220,6 +220,7 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
                                         {"showDisplayname", false},
                                         {"autoAdjustVideoBitrate", true}});
     auto view = XJ_CreateMeetingView::initWithJsonCmd_andUsers_andSubject(create, {}, "Friday live");
+    EXPECT_EQ(UITipsView::currentInView(*view), nullptr) << "a creation the kit took tells of no error";
     XJ_MeetingWindow::shareInstance()->initWithJsonCmd_view(create, view);
     EXPECT_TRUE(root->inCall);
     ASSERT_TRUE(pumpUntil([&] { return kit().joinConfStatus() == TBUIConfModuleKitImpl::kInConf; }))
