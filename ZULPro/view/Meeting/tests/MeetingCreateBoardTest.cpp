@@ -295,4 +295,27 @@ TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAtte
     EXPECT_EQ(stored[0].receiveUsers, "10002");
 }
 
+TEST_F(MeetingInvitationEndToEndTest, ALivesInvitationReachesTheAttendeeAndIsKeptAsTheUsersOwnLive)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] { return XJDataHelper::getUserByUserIDList({"10002"}).size() == 1; }));
+    ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+    testkit::CompanyPeer bob(company.host(), company.port());
+    ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);
+
+    // The live's window, once the kit created the live, invites and keeps the record.
+    auto live = UIView::create<XJ_CreateMeetingView>("{}", XJDataHelper::getUserByUserIDList({"10002"}), "Friday live");
+    live->onCreateMeeting("1000123;004711");
+    std::optional<testkit::MessagingFrame> invitation;
+    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_NTE_AV_MEETING(), 10)).has_value(); }));
+    EXPECT_NE(invitation->content.find("1000123;004711"), std::string::npos) << invitation->content;
+
+    const auto stored = oskit::board::ActiveRecordQuery<MeetingModel>().fetch().records;
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].cmdName, "LiveMeetReq");
+    EXPECT_EQ(stored[0].meetingID, "1000123");
+    EXPECT_EQ(stored[0].subject, "Friday live");
+    EXPECT_EQ(stored[0].isRead, 1);
+    EXPECT_EQ(stored[0].receiveUsers, "10002");
+}
+
 }  // namespace meeting_create_board_test

@@ -6,6 +6,7 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIPanGestureRecognizer.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
@@ -156,6 +157,9 @@ TEST_F(XJ_MeetingWindowTest, ClosingDropsTheWindowAndItsStripsAndANewRequestMake
 {
     auto window = windowWithMeeting();
     auto oldMenu = XJ_MeetingWindow::menuStripWindow();
+    auto oldTitle = UIView::create<UILabel>();
+    XJ_MeetingWindow::addNavigationItemView(oldTitle);
+    ASSERT_NE(oldTitle->superview(), nullptr);
     window->joinMeetingExit();
 
     EXPECT_FALSE(XJ_MeetingWindow::isMeeting());
@@ -169,6 +173,10 @@ TEST_F(XJ_MeetingWindowTest, ClosingDropsTheWindowAndItsStripsAndANewRequestMake
     auto next = XJ_MeetingWindow::shareInstance();
     EXPECT_NE(next, window);
     EXPECT_NE(XJ_MeetingWindow::menuStripWindow(), oldMenu);
+    // The next meeting's top strip holds nothing of the last one.
+    auto navigation = XJ_MeetingWindow::navigationStripWindow();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_FALSE(oldTitle->isDescendantOfView(navigation.get()));
 }
 
 }  // namespace xj_meeting_window_test
