@@ -236,6 +236,9 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
 
     // The host, as the roster has it, opens a whiteboard: the annotation area with its bar, once.
     view->setNewBlackBoard(*UIButton::buttonWithType(UIButtonType::custom));
+    const auto tip = UITipsView::currentInView(*view);
+    EXPECT_NE(tip ? tip->text() : "", oskit::L("新建白板数已达上限，请关闭部分已打开白板后再尝试！"))
+        << "a board opened below the limit is no refusal";
     ASSERT_TRUE(pumpUntil([&] { return view->isAntViewAdded(); })) << "the whiteboard never showed";
     auto area = view->antParentView();
     view->TbConfNotification_showModule_hasSynchr_closeAllDocs(2, true, false);
