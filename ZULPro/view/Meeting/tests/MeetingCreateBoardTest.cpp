@@ -14,6 +14,7 @@
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIAlertController.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace meeting_create_board_test {
 
@@ -74,6 +75,7 @@ TEST_F(MeetingCreateBoardTest, TheTopicTakesTwentyCharactersAndTheFormIsDrawnWit
     form->setSelectUserArray(XJDataHelper::getUserByUserIDList({"u2", "u3"}));
     EXPECT_EQ(form->partLabel()->text(), "Bo、Cy");
     drawScreen("meeting_create");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("meeting_create"));
 }
 
 TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEditableList)

@@ -262,6 +262,18 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
     EXPECT_FALSE(view->isAntViewAdded());
     EXPECT_EQ(area->superview(), nullptr);
 
+    // The video area's tips: a poor network, taken away, then the switch to voice only.
+    const std::string poor = oskit::L("您的网络较差，请保障充足的网络带宽");
+    const std::string voiceOnly = oskit::L("网络通话质量不佳，已为您切换为语音模式");
+    view->KVideoManager_ShowTip(1);
+    EXPECT_NE(UITestDriver::findViewWithTextIn(*view, poor), nullptr);
+    view->KVideoManager_ShowTip(2);
+    EXPECT_EQ(UITestDriver::findViewWithTextIn(*view, poor), nullptr);
+    view->KVideoManager_ShowTip(3);
+    EXPECT_NE(UITestDriver::findViewWithTextIn(*view, voiceOnly), nullptr);
+    EXPECT_EQ(UITestDriver::findViewWithTextIn(*view, poor), nullptr);
+    view->KVideoManager_ShowTip(2);
+
     oskit::NotificationRecorder exits(XJ_CreateMeetingView::ExitVideoBroadcastLive());
     auto* exitButton = UITestDriver::findViewWithAccessibilityLabel("Exit live");
     ASSERT_NE(exitButton, nullptr);

@@ -10,6 +10,7 @@
 #include "oskit/ui/UIPanGestureRecognizer.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UIViewRenderer.h"
 
 using namespace oskit::ui;
 
@@ -73,6 +74,16 @@ TEST_F(XJ_MeetingWindowTest, CreatesTheWindowAndItsStripsAtTheirLevelsHiddenUnti
     EXPECT_EQ(windows[0], window.get());
     EXPECT_EQ(windows[1], navigation.get());
     EXPECT_EQ(windows[2], menu.get());
+
+    // Where the meeting's view draws nothing the window is black, under the clear strips too.
+    const auto screen = UIViewRenderer::imageOfScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const CGPoint point : {CGPoint{kScreenWidth / 2, kScreenHeight / 2}, CGPoint{kScreenWidth / 2, 30},
+                                CGPoint{kScreenWidth / 2, kScreenHeight - 30}}) {
+        const auto colour = screen->colorAtPixel(static_cast<int>(point.x * screen->scale()),
+                                                 static_cast<int>(point.y * screen->scale()));
+        EXPECT_EQ(colour.rgbHex(), 0x000000u) << point.x << "," << point.y;
+    }
 }
 
 TEST_F(XJ_MeetingWindowTest, TakesOneMeetingAndIgnoresASecondOne)
