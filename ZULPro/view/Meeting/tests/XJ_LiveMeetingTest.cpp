@@ -262,6 +262,17 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
     EXPECT_FALSE(view->isAntViewAdded());
     EXPECT_EQ(area->superview(), nullptr);
 
+    // The annotation bar's more item opens the document browser; its bar holds the way back at
+    // the left and the list of the documents at the right.
+    auto moreItem = UIButton::buttonWithType(UIButtonType::custom);
+    moreItem->setTag(6);
+    view->annotionBarButton(*moreItem);
+    auto browser = view->docBrowseView();
+    ASSERT_NE(browser, nullptr);
+    const double browserWidth = browser->bounds().size.width;
+    for (const CGPoint place : {CGPoint{32, 22}, CGPoint{browserWidth - 26, 22}})
+        EXPECT_NE(dynamic_cast<UIButton*>(browser->hitTest(place)), nullptr) << place.x;
+
     // The video area's tips: a poor network, taken away, then the switch to voice only.
     const std::string poor = oskit::L("您的网络较差，请保障充足的网络带宽");
     const std::string voiceOnly = oskit::L("网络通话质量不佳，已为您切换为语音模式");
