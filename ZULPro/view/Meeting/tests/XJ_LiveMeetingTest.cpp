@@ -362,6 +362,9 @@ TEST_F(XJ_LiveMeetingTest, AViewerJoinsMutedAndTheWindowClosesWithTheKitReleased
     ASSERT_NE(ZAVudeRiv::shareInstance().audioModuleKit(), nullptr);
     EXPECT_TRUE(ZAVudeRiv::shareInstance().audioModuleKit()->audioInputDeviceMute()) << "a viewer must not speak";
     EXPECT_TRUE(root->inCall);
+    // The window holds the video area the host's pictures are drawn in.
+    ASSERT_NE(view->videoManager(), nullptr);
+    EXPECT_EQ(view->videoManager()->videoContainer()->superview(), static_cast<UIView*>(view.get()));
 
     // The reduce button shrinks the live to its thumbnail, still in the live.
     auto* reduce = UITestDriver::findViewWithAccessibilityLabel("scaleWindow");
