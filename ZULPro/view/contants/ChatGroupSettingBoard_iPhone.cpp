@@ -256,7 +256,12 @@ void ChatGroupSettingBoard_iPhone::addDetail(UITableViewCell& cell, const std::s
     } else {
         return;
     }
-    cell.detailTextLabel()->setText(shortDetail(*detail));
+    const auto& label = cell.detailTextLabel();
+    label->setText(shortDetail(*detail));
+    // Ten full-width characters and the ellipsis are wider than the half row the detail gets:
+    // the shortened text shrinks to show whole rather than being cut a second time.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(DETAIL_MINIMUM_SCALE);
     cell.setAccessoryType(UITableViewCellAccessoryType::disclosureIndicator);
 }
 
@@ -517,7 +522,9 @@ void ChatGroupSettingBoard_iPhone::goBack()
 {
     auto* boards = stack();
     if (!boards) return;
+    // The settings and the chat under them go, with any screen opened over them meanwhile.
     const auto all = boards->boards();
-    if (all.size() < 3) return;
-    boards->popToBoard_animated(all[all.size() - 3].get(), true);
+    const auto self = std::find_if(all.begin(), all.end(), [this](const auto& board) { return board.get() == this; });
+    if (self == all.end() || self - all.begin() < 2) return;
+    boards->popToBoard_animated((self - 2)->get(), true);
 }

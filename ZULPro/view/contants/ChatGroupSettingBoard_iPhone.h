@@ -42,6 +42,7 @@ public:
     static constexpr long TOP_SWITCH_TAG = 100;
     static constexpr long MUTE_SWITCH_TAG = 101;
     static constexpr std::size_t LONGEST_DETAIL = 10;  // UTF-16 units
+    static constexpr double DETAIL_MINIMUM_SCALE = 0.5;
 
     ~ChatGroupSettingBoard_iPhone() override;
 

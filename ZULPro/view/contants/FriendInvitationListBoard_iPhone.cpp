@@ -168,23 +168,27 @@ void FriendInvitationListBoard_iPhone::tableView_commitEditingStyle_forRowAtInde
                                                                                       NSIndexPath indexPath)
 {
     if (style != UITableViewCellEditingStyle::deleteStyle) return;
-    selectRow_ = indexPath.row;
+    const auto index = static_cast<std::size_t>(indexPath.row);
+    if (index >= list_.size() || !list_[index]->friendInvitation) return;
+    // The list reloads when an invitation arrives: the swiped one is kept by its id, not its row.
+    const auto invitationID = list_[index]->friendInvitation->ID();
     auto alert = UIAlertController::alertControllerWithTitle_message_preferredStyle(
         L("Prompt"), L("Are you sure to delete it"), UIAlertControllerStyle::alert);
     alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("Cancel"), UIAlertActionStyle::cancel));
     auto weak = weakSelf();
-    alert->addAction(UIAlertAction::actionWithTitle_style_handler(L("OK"), UIAlertActionStyle::defaultStyle, [weak](UIAlertAction&) {
-        if (auto board = weak.lock()) board->deleteSelected();
-    }));
+    alert->addAction(UIAlertAction::actionWithTitle_style_handler(
+        L("OK"), UIAlertActionStyle::defaultStyle, [weak, invitationID](UIAlertAction&) {
+            if (auto board = weak.lock()) board->deleteInvitation(invitationID);
+        }));
     presentViewController_animated_completion(alert, true);
 }
 
-void FriendInvitationListBoard_iPhone::deleteSelected()
+void FriendInvitationListBoard_iPhone::deleteInvitation(const std::optional<std::string>& invitationID)
 {
-    const auto index = static_cast<std::size_t>(selectRow_);
-    if (index >= list_.size()) return;
     // Gone from this device only: nothing goes to the server.
-    XJDataHelper::deleteFriendInvitation(list_[index]->friendInvitation->ID());
-    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index));
+    XJDataHelper::deleteFriendInvitation(invitationID);
+    std::erase_if(list_, [&](const std::shared_ptr<InvitationModel>& entry) {
+        return entry->friendInvitation && entry->friendInvitation->ID() == invitationID;
+    });
     tableView_->reloadData();
 }

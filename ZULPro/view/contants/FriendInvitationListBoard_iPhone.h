@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ZULPro/view/contants/friend/FriendRequestInFlight.h"
@@ -53,10 +54,9 @@ private:
     void observe();
     void reloadLater(std::optional<XJFriendResult> ownResult);
     void markRead();
-    void deleteSelected();
+    void deleteInvitation(const std::optional<std::string>& invitationID);
 
     Invitations list_;
-    long selectRow_ = 0;
     std::shared_ptr<oskit::ui::UITableView> tableView_;
     FriendRequestInFlight accept_;
 };

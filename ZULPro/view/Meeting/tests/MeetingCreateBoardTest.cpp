@@ -14,6 +14,7 @@
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIAlertController.h"
 #include "testing/messaging/CompanyPeer.h"
+#include "testing/pictures/ReferencePictures.h"
 
 namespace meeting_create_board_test {
 
@@ -74,6 +75,7 @@ TEST_F(MeetingCreateBoardTest, TheTopicTakesTwentyCharactersAndTheFormIsDrawnWit
     form->setSelectUserArray(XJDataHelper::getUserByUserIDList({"u2", "u3"}));
     EXPECT_EQ(form->partLabel()->text(), "Bo、Cy");
     drawScreen("meeting_create");
+    EXPECT_TRUE(testkit::ReferencePictures::screenMatches("meeting_create"));
 }
 
 TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEditableList)
@@ -106,6 +108,21 @@ TEST_F(MeetingCreateBoardTest, InviteOpensThePickerWithoutTheUserAndThenTheEdita
     list->deleteUser();
     EXPECT_TRUE(form->selectUserArray().empty());
     EXPECT_EQ(form->partLabel()->text(), "");
+
+    // The session lost its user while the picker was open: nobody is taken, and the form says why.
+    while (stack->topBoard() != form.get()) {
+        stack->popBoardAnimated(false);
+        advance(1000);
+    }
+    ASSERT_TRUE(UITestDriver::tapText("Invite"));
+    advance(1000);
+    picker = top<XJOrganizationsBoard_iPhone>();
+    ASSERT_NE(picker, nullptr);
+    LoginModel::sharedInstance()->loginInfo()->setUserID(std::string());
+    picker->confirm({"u2"});
+    advance(0);
+    EXPECT_TRUE(form->selectUserArray().empty());
+    EXPECT_NE(UITestDriver::findViewWithTextIn(*form->view(), "Please check your network"), nullptr);
 }
 
 TEST_F(MeetingCreateBoardTest, ABoardThatGoesTakesItselfOffTheKitAndLeavesAnotherDelegateThere)
@@ -277,6 +294,29 @@ TEST_F(MeetingInvitationEndToEndTest, TheCreatedMeetingsInvitationReachesTheAtte
     EXPECT_EQ(stored[0].cmdName, "MeetReq");
     EXPECT_EQ(stored[0].isRead, 1);
     EXPECT_EQ(stored[0].sendName, LoginModel::sharedInstance()->loginInfo()->userName().value_or("?"));
+    EXPECT_EQ(stored[0].receiveUsers, "10002");
+}
+
+TEST_F(MeetingInvitationEndToEndTest, ALivesInvitationReachesTheAttendeeAndIsKeptAsTheUsersOwnLive)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] { return XJDataHelper::getUserByUserIDList({"10002"}).size() == 1; }));
+    ASSERT_TRUE(LoginModel::sharedInstance()->openUserLocalDatabase());
+    testkit::CompanyPeer bob(company.host(), company.port());
+    ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "1").cmdStatus, 0);
+
+    // The live's window, once the kit created the live, invites and keeps the record.
+    auto live = UIView::create<XJ_CreateMeetingView>("{}", XJDataHelper::getUserByUserIDList({"10002"}), "Friday live");
+    live->onCreateMeeting("1000123;004711");
+    std::optional<testkit::MessagingFrame> invitation;
+    ASSERT_TRUE(runUntil([&] { return (invitation = bob.next(XJCmdCode::CMD_NTE_AV_MEETING(), 10)).has_value(); }));
+    EXPECT_NE(invitation->content.find("1000123;004711"), std::string::npos) << invitation->content;
+
+    const auto stored = oskit::board::ActiveRecordQuery<MeetingModel>().fetch().records;
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].cmdName, "LiveMeetReq");
+    EXPECT_EQ(stored[0].meetingID, "1000123");
+    EXPECT_EQ(stored[0].subject, "Friday live");
+    EXPECT_EQ(stored[0].isRead, 1);
     EXPECT_EQ(stored[0].receiveUsers, "10002");
 }
 

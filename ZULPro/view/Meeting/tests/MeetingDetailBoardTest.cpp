@@ -1,4 +1,5 @@
 #include "DEVoviVIRER/src/conf/ui/DEVoviVIRER.h"
+#include "DEVoviVIRER/src/conf/ui/DEVoviVIRERNotifications.h"
 #include "IMSDK/model/XJUser.h"
 #include "ZULPro/view/Meeting/CreateMeetBoard_iPhone.h"
 #include "ZULPro/view/Meeting/MeetingAttendeeListBoard_iPhone.h"
@@ -71,6 +72,11 @@ TEST_F(MeetingDetailBoardTest, TheDetailsShowTheInvitationWithItsKnownParticipan
     advance(1000);
     auto* list = top<MeetingAttendeeListBoard_iPhone>();
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->title(), "Participants");
+    // It leads back with "Back", not with the details' title.
+    window->layoutIfNeeded();
+    EXPECT_NE(UITestDriver::findViewWithTextIn(*stack->navigationBar(), "< Back"), nullptr);
+    EXPECT_EQ(UITestDriver::findViewWithTextIn(*stack->navigationBar(), "< Meeting Info"), nullptr);
     EXPECT_EQ(list->attendeeArray().size(), 2u);
     EXPECT_FALSE(list->canEdit());
     EXPECT_EQ(list->bottomView(), nullptr);
@@ -210,14 +216,25 @@ TEST_F(MeetingDetailBoardTest, TheDetailsAndTheFormLeaveAnInCallFlagTheyDidNotSe
         EXPECT_TRUE(root->inCall) << board->title();
     }
 
-    // The details' own join still gives its flag up with the board.
-    auto details = showDetails(record);
+    // The details' own join still gives its flag up with the board, and when the meeting's screen
+    // is taken away without a report (a sign-out). The kit's report of the join is kept from them.
     root->inCall = false;
-    details->joinMeeting();
-    EXPECT_TRUE(root->inCall);
-    stack->popBoardAnimated(false);
-    advance(1000);
-    EXPECT_FALSE(root->inCall);
+    for (const bool screenTakenAway : {false, true}) {
+        auto details = showDetails(record);
+        details->joinMeeting();
+        ASSERT_TRUE(root->inCall) << screenTakenAway;
+        DEVoviVIRER::shareInstance().setConfUISDKDelegate(nullptr);
+        if (screenTakenAway) {
+            oskit::NotificationCenter::defaultCenter().post(devovivirer::kDestroyConfUINotification);
+            EXPECT_EQ(stack->topBoard(), details.get());
+        } else {
+            stack->popBoardAnimated(false);
+        }
+        advance(1000);
+        EXPECT_FALSE(root->inCall) << screenTakenAway;
+        stack->popToBoard_animated(first.get(), false);
+        advance(1000);
+    }
 }
 
 TEST_F(MeetingDetailBoardTest, ADeleteThatRemovesNothingClaimsNothingAndTheDetailsStay)

@@ -2,6 +2,7 @@
 #include "ZULPro/view/Meeting/CreatConfController.h"
 #include "ZULPro/view/Meeting/tests/MeetingScreenFixture.h"
 #include "oskit/ui/UIAlertController.h"
+#include "oskit/ui/UIKeyboard.h"
 #include "testing/pictures/ReferencePictures.h"
 
 namespace meeting_test_form_test {
@@ -62,6 +63,18 @@ TEST_F(MeetingTestFormTest, EachRequiredFieldLeftEmptyGivesTheAlertButTheTopicIs
     ASSERT_NE(form->confWithVc(), nullptr);
     EXPECT_EQ(form->confWithVc()->siteName(), "127.0.0.1:9");
     EXPECT_EQ(DEVoviVIRER::shareInstance().confUISDKDelegate(), form.get());
+}
+
+TEST_F(MeetingTestFormTest, ATapBesideTheFieldsPutsTheKeyboardAway)
+{
+    ASSERT_TRUE(UITestDriver::tap(*form->userNameTextF()));
+    ASSERT_TRUE(form->userNameTextF()->isFirstResponder());
+    ASSERT_TRUE(UIKeyboard::isVisible());
+    const CGRect area = form->view()->bounds();
+    ASSERT_TRUE(UITestDriver::touchDown(*form->view(), {area.midX(), area.maxY() - 5}));
+    ASSERT_TRUE(UITestDriver::touchUp());
+    EXPECT_FALSE(form->userNameTextF()->isFirstResponder());
+    EXPECT_FALSE(UIKeyboard::isVisible());
 }
 
 TEST_F(MeetingTestFormTest, ItsButtonKeptAfterTheFormIsGoneDoesNothing)

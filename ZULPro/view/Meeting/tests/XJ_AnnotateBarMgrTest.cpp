@@ -101,6 +101,17 @@ TEST_F(XJ_AnnotateBarMgrTest, TheKitSlidesThePanelWithoutTouchingTheHandlesLook)
     EXPECT_EQ(strip->frame().origin.x, hiddenX);
 }
 
+TEST_F(XJ_AnnotateBarMgrTest, TheHandleSlidesThePanelAwayAndClosesAnOpenPaletteWithIt)
+{
+    auto strip = bar->annotateToolbar();
+    bar->TBUIAntToolbar_ToolbarStatus(4);
+    bar->TBUIAntToolbar_ItemClick(*kitButton(3));
+    ASSERT_TRUE(paletteOpen());
+    strip->handle()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(strip->isHiddenToolBar());
+    EXPECT_FALSE(paletteOpen());
+}
+
 TEST_F(XJ_AnnotateBarMgrTest, TheMoreItemGoesToTheOwner)
 {
     bar->TBUIAntToolbar_ItemClick(*kitButton(6));

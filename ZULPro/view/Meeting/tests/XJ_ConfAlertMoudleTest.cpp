@@ -96,6 +96,15 @@ TEST_F(XJ_ConfAlertMoudleTest, LeaveTextsAreTheLiveWindowsOwn)
     for (const auto& c : cases)
         EXPECT_EQ(XJ_ConfAlertMoudle::leaveTextForReason(c.reason), oskit::L(c.text))
             << (c.reason >> 32) << ":" << (c.reason & 0xffffffff);
+    // The ends of each range shared with the conference screen take its text; the codes just
+    // beside them do not.
+    for (const int64_t value : {205, 212, 226, 232, 234, 40020, 40022, 40025, 40029}) {
+        const std::string text = XJ_ConfAlertMoudle::leaveTextForReason(code(3, value));
+        EXPECT_EQ(text, oskit::L(ConfAlertMoudle::leaveTextForReason(code(3, value)))) << value;
+        EXPECT_NE(text, oskit::L(networkPoor)) << value;
+    }
+    for (const int64_t value : {204, 213, 225, 233, 235, 40019, 40023})
+        EXPECT_EQ(XJ_ConfAlertMoudle::leaveTextForReason(code(3, value)), oskit::L(networkPoor)) << value;
 }
 
 TEST_F(XJ_ConfAlertMoudleTest, TheLeaveAlertShowsAtOnceAndItsButtonClosesWithTheCode)

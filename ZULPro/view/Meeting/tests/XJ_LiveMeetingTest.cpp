@@ -220,6 +220,7 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
                                         {"showDisplayname", false},
                                         {"autoAdjustVideoBitrate", true}});
     auto view = XJ_CreateMeetingView::initWithJsonCmd_andUsers_andSubject(create, {}, "Friday live");
+    EXPECT_EQ(UITipsView::currentInView(*view), nullptr) << "a creation the kit took tells of no error";
     XJ_MeetingWindow::shareInstance()->initWithJsonCmd_view(create, view);
     EXPECT_TRUE(root->inCall);
     ASSERT_TRUE(pumpUntil([&] { return kit().joinConfStatus() == TBUIConfModuleKitImpl::kInConf; }))
@@ -235,6 +236,9 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
 
     // The host, as the roster has it, opens a whiteboard: the annotation area with its bar, once.
     view->setNewBlackBoard(*UIButton::buttonWithType(UIButtonType::custom));
+    const auto tip = UITipsView::currentInView(*view);
+    EXPECT_NE(tip ? tip->text() : "", oskit::L("新建白板数已达上限，请关闭部分已打开白板后再尝试！"))
+        << "a board opened below the limit is no refusal";
     ASSERT_TRUE(pumpUntil([&] { return view->isAntViewAdded(); })) << "the whiteboard never showed";
     auto area = view->antParentView();
     view->TbConfNotification_showModule_hasSynchr_closeAllDocs(2, true, false);
@@ -257,6 +261,29 @@ TEST_F(XJ_LiveMeetingTest, TheHostsWindowShowsItsOwnVideoAndTheAnnotationBarAndE
     view->TbConfNotification_showModule_hasSynchr_closeAllDocs(0, false, false);
     EXPECT_FALSE(view->isAntViewAdded());
     EXPECT_EQ(area->superview(), nullptr);
+
+    // The annotation bar's more item opens the document browser; its bar holds the way back at
+    // the left and the list of the documents at the right.
+    auto moreItem = UIButton::buttonWithType(UIButtonType::custom);
+    moreItem->setTag(6);
+    view->annotionBarButton(*moreItem);
+    auto browser = view->docBrowseView();
+    ASSERT_NE(browser, nullptr);
+    const double browserWidth = browser->bounds().size.width;
+    for (const CGPoint place : {CGPoint{32, 22}, CGPoint{browserWidth - 26, 22}})
+        EXPECT_NE(dynamic_cast<UIButton*>(browser->hitTest(place)), nullptr) << place.x;
+
+    // The video area's tips: a poor network, taken away, then the switch to voice only.
+    const std::string poor = oskit::L("您的网络较差，请保障充足的网络带宽");
+    const std::string voiceOnly = oskit::L("网络通话质量不佳，已为您切换为语音模式");
+    view->KVideoManager_ShowTip(1);
+    EXPECT_NE(UITestDriver::findViewWithTextIn(*view, poor), nullptr);
+    view->KVideoManager_ShowTip(2);
+    EXPECT_EQ(UITestDriver::findViewWithTextIn(*view, poor), nullptr);
+    view->KVideoManager_ShowTip(3);
+    EXPECT_NE(UITestDriver::findViewWithTextIn(*view, voiceOnly), nullptr);
+    EXPECT_EQ(UITestDriver::findViewWithTextIn(*view, poor), nullptr);
+    view->KVideoManager_ShowTip(2);
 
     oskit::NotificationRecorder exits(XJ_CreateMeetingView::ExitVideoBroadcastLive());
     auto* exitButton = UITestDriver::findViewWithAccessibilityLabel("Exit live");
@@ -335,6 +362,9 @@ TEST_F(XJ_LiveMeetingTest, AViewerJoinsMutedAndTheWindowClosesWithTheKitReleased
     ASSERT_NE(ZAVudeRiv::shareInstance().audioModuleKit(), nullptr);
     EXPECT_TRUE(ZAVudeRiv::shareInstance().audioModuleKit()->audioInputDeviceMute()) << "a viewer must not speak";
     EXPECT_TRUE(root->inCall);
+    // The window holds the video area the host's pictures are drawn in.
+    ASSERT_NE(view->videoManager(), nullptr);
+    EXPECT_EQ(view->videoManager()->videoContainer()->superview(), static_cast<UIView*>(view.get()));
 
     // The reduce button shrinks the live to its thumbnail, still in the live.
     auto* reduce = UITestDriver::findViewWithAccessibilityLabel("scaleWindow");

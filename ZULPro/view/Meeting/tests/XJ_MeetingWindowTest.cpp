@@ -6,9 +6,11 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/VirtualClockScope.h"
 #include "oskit/ui/UIApplication.h"
+#include "oskit/ui/UILabel.h"
 #include "oskit/ui/UIPanGestureRecognizer.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UIViewRenderer.h"
 
 using namespace oskit::ui;
 
@@ -72,6 +74,16 @@ TEST_F(XJ_MeetingWindowTest, CreatesTheWindowAndItsStripsAtTheirLevelsHiddenUnti
     EXPECT_EQ(windows[0], window.get());
     EXPECT_EQ(windows[1], navigation.get());
     EXPECT_EQ(windows[2], menu.get());
+
+    // Where the meeting's view draws nothing the window is black, under the clear strips too.
+    const auto screen = UIViewRenderer::imageOfScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const CGPoint point : {CGPoint{kScreenWidth / 2, kScreenHeight / 2}, CGPoint{kScreenWidth / 2, 30},
+                                CGPoint{kScreenWidth / 2, kScreenHeight - 30}}) {
+        const auto colour = screen->colorAtPixel(static_cast<int>(point.x * screen->scale()),
+                                                 static_cast<int>(point.y * screen->scale()));
+        EXPECT_EQ(colour.rgbHex(), 0x000000u) << point.x << "," << point.y;
+    }
 }
 
 TEST_F(XJ_MeetingWindowTest, TakesOneMeetingAndIgnoresASecondOne)
@@ -156,6 +168,9 @@ TEST_F(XJ_MeetingWindowTest, ClosingDropsTheWindowAndItsStripsAndANewRequestMake
 {
     auto window = windowWithMeeting();
     auto oldMenu = XJ_MeetingWindow::menuStripWindow();
+    auto oldTitle = UIView::create<UILabel>();
+    XJ_MeetingWindow::addNavigationItemView(oldTitle);
+    ASSERT_NE(oldTitle->superview(), nullptr);
     window->joinMeetingExit();
 
     EXPECT_FALSE(XJ_MeetingWindow::isMeeting());
@@ -169,6 +184,10 @@ TEST_F(XJ_MeetingWindowTest, ClosingDropsTheWindowAndItsStripsAndANewRequestMake
     auto next = XJ_MeetingWindow::shareInstance();
     EXPECT_NE(next, window);
     EXPECT_NE(XJ_MeetingWindow::menuStripWindow(), oldMenu);
+    // The next meeting's top strip holds nothing of the last one.
+    auto navigation = XJ_MeetingWindow::navigationStripWindow();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_FALSE(oldTitle->isDescendantOfView(navigation.get()));
 }
 
 }  // namespace xj_meeting_window_test

@@ -197,8 +197,11 @@ void FriendAddBoard_iPhone::onDone(bool succeeded)
 
 void FriendAddBoard_iPhone::goBack()
 {
+    // The close comes a second after the answer: a screen opened over this one meanwhile stays.
+    auto* boards = stack();
+    if (!boards || boards->topBoard() != this) return;
     auto keep = shared_from_this();  // the stack lets go of the board as it pops it
-    if (auto* boards = stack()) boards->popBoardAnimated(true);
+    boards->popBoardAnimated(true);
 }
 
 void FriendAddBoard_iPhone::openGroupChooser()

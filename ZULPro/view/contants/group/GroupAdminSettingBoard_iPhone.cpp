@@ -136,6 +136,8 @@ void GroupAdminSettingBoard_iPhone::onSetGroupManagerDone(const oskit::Notificat
     if (searchDisplay() && searchDisplay()->isActive())
         searchDisplay()->searchBarCancelButtonClicked(*searchDisplay()->searchBar());
     applyRoles(note, true);
+    // A confirmation need not name the members it answers for: the one asked for takes the role it reports.
+    if (const auto* manager = entryOf<bool>(note, "bManager")) selectedMember_->setExtData(*manager ? "1" : "0");
     presentSuccessTips(L("Operation successful"));
     if (tableView()) tableView()->reloadData();
 }

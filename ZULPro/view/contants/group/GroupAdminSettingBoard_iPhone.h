@@ -2,7 +2,8 @@
 // "Set admin": the owner's list of the group's other members, each with its role; tapping one
 // offers to make the member an administrator or to take the role back. The roles shown are
 // those the server keeps: the server's list of administrators, asked for at every appearance,
-// and the members its answer to a change names. Main thread only.
+// and its answer to a change, which sets the role of the member asked for and of those it names.
+// Main thread only.
 #include <memory>
 
 #include "ZULPro/view/contants/GroupMemberListBoard_iPhone.h"

@@ -75,8 +75,19 @@ TEST_F(ChangeDeptTest, ARefusalShowsItsErrorAndStaysAConfirmationOfAnotherUserCh
     advance(1500);
     EXPECT_EQ(top(), chooser.get());
 
+    // Its close after a confirmation takes no board away that came over it in the meantime.
     auto confirmed = std::make_shared<XJUser>();
     confirmed->setID("u1");
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_SET_USERINFO_DONE(), confirmed);
+    advance(30);
+    auto over = oskit::board::Board::board();
+    show(over);
+    advance(1500);
+    EXPECT_EQ(top(), over.get());
+    EXPECT_EQ(stack->boards().size(), 3u);
+    stack->popBoardAnimated(false);
+    advance(0);
+
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_SET_USERINFO_DONE(), confirmed);
     advance(30);
     EXPECT_NE(UITestDriver::findViewWithText("Modify successfully"), nullptr);

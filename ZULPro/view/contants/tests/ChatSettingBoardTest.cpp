@@ -66,6 +66,15 @@ protected:
     std::shared_ptr<ChatSettingBoard_iPhone> board;
 };
 
+TEST_F(ChatSettingBoardTest, TheBackButtonLeadsBackToTheChat)
+{
+    open();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(oskit::ui::UITestDriver::tapText("Back"));
+    advance(500);
+    EXPECT_EQ(top(), first.get());
+}
+
 TEST_F(ChatSettingBoardTest, RowsProfileAndPinning)
 {
     open();

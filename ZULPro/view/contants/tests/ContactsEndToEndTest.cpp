@@ -105,4 +105,29 @@ TEST_F(ContactsEndToEndTest, BrowseToADepartmentSeePresenceOpenAProfileAndSearch
     }
 }
 
+
+TEST_F(ContactsEndToEndTest, AFriendRemovedFromTheProfileLeavesItsFriendGroupRowOfferingAGroupAgain)
+{
+    ASSERT_TRUE(runUntil([] { return XJDataHelper::getFriendGroupByUserID("10002") != nullptr; }));
+    auto profile = oskit::board::Board::board<UserDetailBoard_iPhone>();
+    profile->setUser(XJDataHelper::getUserByID("10002"));
+    show(profile);
+    ASSERT_FALSE(profile->friendAddCheck()) << "the friend group row is shown where friends need no invitation";
+    const auto friendGroupRow = [&] {
+        window->layoutIfNeeded();
+        auto cell = profile->tableView()->cellForRowAtIndexPath({2, 0});
+        return cell ? cell->textLabel()->text() + ": " + cell->detailTextLabel()->text() : std::string("no row");
+    };
+    const auto before = friendGroupRow();
+    ASSERT_EQ(before.rfind("Friend group: ", 0), 0u) << before;
+    EXPECT_NE(before, "Friend group: Add to friend group");
+
+    profile->delFriend();
+    press("OK");
+    ASSERT_TRUE(runUntil([&] { return tipOn(*profile) != "Deleting friends..."; })) << "the answer never ended the wait";
+    EXPECT_EQ(tipOn(*profile), "");
+    EXPECT_EQ(XJDataHelper::getFriendGroupByUserID("10002"), nullptr);
+    EXPECT_EQ(friendGroupRow(), "Friend group: Add to friend group");
+}
+
 }  // namespace

@@ -359,6 +359,22 @@ TEST_F(FriendScreensTest, TheInvitationScreenInItsModes)
     EXPECT_GT(detail->tableView_heightForRowAtIndexPath(*detail->tableView(), {1, 0}), 88);
 }
 
+TEST_F(FriendScreensTest, TheInvitationScreensCloseTakesNoScreenOpenedOverIt)
+{
+    for (const bool screenOver : {false, true}) {
+        auto invite = oskit::board::Board::board<FriendAddBoard_iPhone>();
+        invite->setUser(storeUser("u2", "Bob Baker"));
+        show(invite);
+        auto over = oskit::board::Board::board();
+        if (screenOver) show(over);
+        invite->goBack();
+        advance(500);
+        EXPECT_EQ(top(), screenOver ? over.get() : first.get()) << screenOver;
+        stack->popToBoard_animated(first.get(), false);
+        advance(0);
+    }
+}
+
 TEST_F(FriendScreensTest, NewFriendsListsReceivedInvitationsWithTheirStatusAndDeletesOnlyLocally)
 {
     storeUser("u7", "Gus Grant");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJFriendInvitation.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/network/tests/SessionTestSupport.h"
 #include "IMSDK/service/XJActions.h"
@@ -353,6 +354,63 @@ TEST_F(FriendsEndToEndTest, ARefusalShowsAsFailedAndTheChooserPlacesAndRemovesAF
     // Tapping the checked group ends the friendship.
     tapRow(*chooser->tableView(), 0, 1);
     ASSERT_TRUE(runUntil([&] { return tipOn(*chooser) == "Set successfully" && !chooser->groupID(); }));
+    EXPECT_EQ(XJDataHelper::getFriendGroupByUserID("10002"), nullptr);
+}
+
+TEST_F(FriendsEndToEndTest, TheSwipedInvitationIsTheOneDeletedWhenANewerOneArrivesBeforeTheConfirmation)
+{
+    // Dave's invitation came the day before; erin is signed in to send hers.
+    XJFriendInvitation older;
+    older.setID("inv-dave");
+    older.setUserID("10004");
+    older.setUserName("Dave Dunn");
+    older.setStatus(0);
+    older.setDirection(0);
+    older.setOperDate("2020-01-01 08:00:00");
+    XJDataHelper::insertFriendInvitation(older);
+    auto erin = signedIn("erin");
+    auto list = oskit::board::Board::board<FriendInvitationListBoard_iPhone>();
+    show(list);
+    ASSERT_EQ(list->list().size(), 1u);
+
+    // Dave's row is swiped; erin's invitation comes while the confirmation is open and goes on top.
+    list->tableView_commitEditingStyle_forRowAtIndexPath(*list->tableView(),
+                                                         oskit::ui::UITableViewCellEditingStyle::deleteStyle, {0, 0});
+    ASSERT_NE(presentedAlert(), nullptr);
+    ASSERT_EQ(erin->ask(CompanyPeer::frame(XJCmdCode::CMD_FIU(), {"inv-erin", "10001", "Alice Archer"},
+                                           {{"groupID", ""}, {"desc", "Hi from Erin"}}))
+                  ->cmdStatus,
+              0);
+    ASSERT_TRUE(runUntil([&] { return list->list().size() == 2; }));
+    ASSERT_EQ(list->list().front()->friendInvitation->userID(), "10005");
+    press("OK");
+
+    const auto kept = XJDataHelper::getFriendInvitations();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front()->userID(), "10005");
+    ASSERT_EQ(list->list().size(), 1u);
+    auto* row = rowAt<FriendInvitationCell_iPhone>(*list->tableView(), 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->name()->text(), "Erin Evans");
+    EXPECT_EQ(row->status()->titleForState(oskit::ui::UIControlStateNormal), "Agree");
+}
+
+TEST_F(FriendsEndToEndTest, AFriendRemovedFromItsGroupsListGoesWhenTheServerAnswers)
+{
+    const auto group = XJDataHelper::getFriendGroupByUserID("10002");
+    ASSERT_NE(group, nullptr);
+    auto list = oskit::board::Board::board<FriendListBoard_iPhone>();
+    list->setFriendGroupID(group->ID().value_or(""));
+    list->setGroup(group);
+    show(list);
+    ASSERT_EQ(list->friendList().size(), 1u);
+    list->tableView_commitEditingStyle_forRowAtIndexPath(*list->tableView(),
+                                                         oskit::ui::UITableViewCellEditingStyle::deleteStyle, {0, 0});
+    press("OK");
+    EXPECT_EQ(tipOn(*list), "Deleting friends...");
+    ASSERT_TRUE(runUntil([&] { return tipOn(*list) != "Deleting friends..."; })) << "the answer never ended the wait";
+    EXPECT_EQ(tipOn(*list), "");
+    EXPECT_TRUE(list->friendList().empty());
     EXPECT_EQ(XJDataHelper::getFriendGroupByUserID("10002"), nullptr);
 }
 

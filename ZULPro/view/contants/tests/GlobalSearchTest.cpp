@@ -204,6 +204,33 @@ TEST_F(GlobalSearchTest, AMessageRowKeepsItsNameClearOfItsTimeAndMarksTheMatchIn
     }
 }
 
+TEST_F(GlobalSearchTest, ATwoLineRowShowsItsNameAboveWhatMatched)
+{
+    const struct {
+        std::uint64_t type;
+        std::string name, otherInformation, nameLine, prefix, secondLine;
+    } cases[] = {
+        {SearchResultDataModel::TYPE_GROUP, "Kim fans", "Bob Kim", "Kim fans", "包含:", "Bob Kim"},
+        {SearchResultDataModel::TYPE_USER, "Bob Kim", "Bobby", "Bobby", "昵称:", "Bob Kim"},
+        {SearchResultDataModel::TYPE_GROUP_CHAT, "Chess", "2 related messages", "Chess", "", "2 related messages"},
+    };
+    for (const auto& c : cases) {
+        SearchResultCell cell("row");
+        cell.setSearchString("kim");
+        auto model = std::make_shared<SearchResultDataModel>();
+        model->searchType = c.type;
+        model->name = c.name;
+        model->otherInformation = c.otherInformation;
+        model->count = 2;
+        cell.setDataModel(model);
+        EXPECT_EQ(cell.nameLabel()->text(), c.nameLine) << c.name;
+        EXPECT_EQ(cell.otherLabel()->text(), c.prefix) << c.name;
+        EXPECT_EQ(cell.additionalLabel()->text(), c.secondLine) << c.name;
+        EXPECT_FALSE(cell.additionalLabel()->isHidden()) << c.name;
+        EXPECT_LT(cell.nameLabel()->frame().maxY(), cell.additionalLabel()->frame().minY()) << c.name;
+    }
+}
+
 TEST_F(GlobalSearchTest, ARowsAvatarIsDrawnRoundWhateverPictureItHolds)
 {
     SearchResultCell cell("contact");

@@ -57,7 +57,15 @@ TEST_F(GroupBoardTest, OwnedGroupsComeFirstPermanentBeforeFixedAndDiscussionsSta
     EXPECT_EQ(ids(board->otherGroupList()), (std::vector<std::string>{"p2"}));
     auto& table = *board->tableView();
     EXPECT_EQ(board->tableView_heightForHeaderInSection(table, 0), 22);
-    EXPECT_NE(UITestDriver::findViewWithText("My Created"), nullptr);
+    // Each section's header over its own rows.
+    window->layoutIfNeeded();
+    const std::pair<long, std::string> headers[] = {{0, "My Created"}, {1, "My Joined"}};
+    for (const auto& [section, title] : headers) {
+        auto* header = UITestDriver::findViewWithTextIn(table, title);
+        ASSERT_NE(header, nullptr) << title;
+        const auto shown = header->convertRect_toView(header->bounds(), &table);
+        EXPECT_DOUBLE_EQ(shown.minY(), table.rectForHeaderInSection(section).minY()) << title;
+    }
     EXPECT_EQ(rightTitle(), "Create");
 
     // The fixed group's tag stands right after its name.

@@ -256,8 +256,14 @@ TEST_F(GroupEndToEndTest, TheOwnerNamesAnAdministratorRemovesAMemberAndHandsTheG
     ASSERT_TRUE(tapText("OK(1)"));
     answer("Delete");
     ASSERT_TRUE(runUntil([&] { return tipOn(*removal) == "Operation successful"; }));
+    // A board that came over the list before it closes stays; the list goes when it is on top.
+    auto over = oskit::board::Board::board();
+    show(over);
     advance(1000);
-    EXPECT_EQ(top(), first.get());
+    EXPECT_EQ(top(), over.get());
+    EXPECT_EQ(stack->boards().size(), 3u);
+    stack->popToBoard_animated(first.get(), false);
+    advance(0);
     ASSERT_TRUE(runUntil([&] { return XJDataHelper::getUsersByGroupID(std::string(kTeam)).size() == 2; }));
 
     auto transfer = memberList(true, false);
@@ -313,6 +319,41 @@ TEST_F(GroupEndToEndTest, WhatTheServerRefusesIsReportedAsFailedAndChangesNothin
     EXPECT_EQ(top(), name.get());
     EXPECT_EQ(tipOn(*name), "");
     EXPECT_EQ(group->name(), "Loopback Team");
+}
+
+TEST_F(GroupEndToEndTest, AConfirmationNamingNoMemberGivesTheTappedMemberTheRoleItReports)
+{
+    signIn("alice", "10001");
+    auto admins = oskit::board::Board::board<GroupAdminSettingBoard_iPhone>();
+    admins->setGroupMembers(XJDataHelper::getUsersByGroupID(std::string(kTeam)));
+    admins->setGroup(XJDataHelper::getGroupByID(std::string(kTeam)));
+    show(admins);
+    // The administrators the server lists at the appearance come first, so they cannot undo the change.
+    ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_GET_GROUPMANAGER_DONE()) > 0; }));
+    auto roleOf = [&](const std::string& id) {
+        window->layoutIfNeeded();
+        auto cell = admins->tableView()->cellForRowAtIndexPath({0, rowOf(*admins, id)});
+        auto* row = cell ? dynamic_cast<GroupMemberCell_iPhone*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
+        return row ? row->role()->text() : std::string("no row");
+    };
+    struct Step {
+        std::string offered, confirmed, role;
+    };
+    // The server confirms for the group without the list of the members it changed.
+    for (const auto& step : {Step{"Set admin", "1", "Admin"}, Step{"Cancel admin", "0", ""}}) {
+        testkit::MessagingFrame confirmation;
+        confirmation.params = {kTeam, step.confirmed};
+        company.messaging().transport().replyTo(XJCmdCode::CMD_GSM(), confirmation);
+        const auto done = posted.count(XJActions::ACTION_SET_GROUPMANAGER_DONE());
+        tapRow(*admins->tableView(), rowOf(*admins, "10003"));
+        ASSERT_NO_FATAL_FAILURE(answer(step.offered));
+        ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_SET_GROUPMANAGER_DONE()) > done; })) << step.offered;
+        advance(300);
+        EXPECT_EQ(tipOn(*admins), "Operation successful") << step.offered;
+        EXPECT_EQ(roleOf("10003"), step.role) << step.offered;
+        EXPECT_EQ(roleOf("10002"), "") << "a member not asked for keeps the role";
+        admins->dismissTips();
+    }
 }
 
 TEST_F(GroupEndToEndTest, AnAdministratorChangeWithoutAnswerEndsItsLoadingTipAtTheTimeOut)

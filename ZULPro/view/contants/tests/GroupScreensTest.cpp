@@ -18,6 +18,7 @@
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/ui/UIImagePickerController.h"
+#include "oskit/ui/UIKeyboard.h"
 #include "oskit/ui/UITipsView.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/pictures/ReferencePictures.h"
@@ -141,6 +142,7 @@ TEST_F(GroupScreensTest, TheCreationBoardChecksTheNameBeforeThePicker)
 
     board->nameField()->setText("   ");
     board->next();
+    EXPECT_FALSE(oskit::ui::UIKeyboard::isVisible()) << "the keyboard goes down before the picker slides in";
     advance(500);
     EXPECT_NE(dynamic_cast<XJOrganizationsBoard_iPhone*>(top()), nullptr) << "blanks are a name";
 }

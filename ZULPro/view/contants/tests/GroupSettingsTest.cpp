@@ -24,6 +24,7 @@
 #include "oskit/board/Board.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NotificationRecorder.h"
+#include "oskit/ui/LabelFitCheck.h"
 #include "oskit/ui/UIImage.h"
 #include "oskit/ui/UIScreen.h"
 #include "oskit/ui/UISwitch.h"
@@ -286,7 +287,7 @@ TEST_F(GroupSettingsTest, GroupResourceOpensTheFileSpaceTheAppInstalledForThisGr
     EXPECT_EQ(top()->title(), "files");
 }
 
-TEST_F(GroupSettingsTest, DetailTextsAreCutAfterTenUnits)
+TEST_F(GroupSettingsTest, DetailTextsAreCutAfterTenUnitsAndShowWhole)
 {
     EXPECT_EQ(ChatGroupSettingBoard_iPhone::shortDetail("abcdefghij"), "abcdefghij");
     EXPECT_EQ(ChatGroupSettingBoard_iPhone::shortDetail("abcdefghijk"), "abcdefghij...");
@@ -302,6 +303,22 @@ TEST_F(GroupSettingsTest, DetailTextsAreCutAfterTenUnits)
         auto cell = board->tableView()->cellForRowAtIndexPath({1, row});
         ASSERT_NE(cell, nullptr) << row;
         EXPECT_EQ(cell->accessoryType(), oskit::ui::UITableViewCellAccessoryType::disclosureIndicator) << row;
+    }
+
+    // Ten full-width characters and the ellipsis are wider than the half row the detail gets.
+    auto wide = storeGroup("g2", "一二三四五六七八九十十一", XJGroup::TYPE_PROGROUP(), "u1");
+    storeMember("g2", "u1", "Una");
+    storeMember("g2", "u2", "Bob", "0", std::string("甲乙丙丁戊己庚辛壬癸子丑"));
+    stack->popToBoard_animated(first.get(), false);
+    open(wide);
+    window->layoutIfNeeded();
+    const std::pair<long, std::string> shortened[] = {{0, "一二三四五六七八九十..."}, {2, "甲乙丙丁戊己庚辛壬癸..."}};
+    for (const auto& [row, text] : shortened) {
+        auto cell = board->tableView()->cellForRowAtIndexPath({1, row});
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->detailTextLabel()->text(), text);
+        const auto misfits = oskit::ui::LabelFitCheck::misfitsIn(*cell);
+        EXPECT_TRUE(misfits.empty()) << oskit::ui::LabelFitCheck::describe(misfits);
     }
 }
 
@@ -429,6 +446,19 @@ TEST_F(GroupSettingsTest, AQuitTheMessagingLayerRefusesIsReportedAsFailed)
     advance(ChatGroupSettingBoard_iPhone::CLOSE_DELAY_MS + 20);
     EXPECT_EQ(top(), board.get());
     EXPECT_NE(XJDataHelper::getGroupByID(std::string("g1")), nullptr);
+}
+
+TEST_F(GroupSettingsTest, TheCloseAfterAQuitTakesTheChatAlongAlsoUnderAScreenOpenedSince)
+{
+    signInAs("u2");
+    for (const bool screenOver : {false, true}) {
+        open(group);
+        if (screenOver) show(oskit::board::Board::board());
+        board->goBack();
+        advance(500);
+        EXPECT_EQ(top(), first.get()) << screenOver;
+        EXPECT_EQ(stack->boards().size(), 1u) << screenOver;
+    }
 }
 
 TEST(GroupLeaveRequestTest, TakesOnlyItsOwnResultWhileItWaits)

@@ -49,6 +49,16 @@ TEST_F(PresenceTest, APhoneOnlineWinsElseTheComputerSpeaksForTheUser)
         EXPECT_EQ(presence.getUserStatus(user), shown) << user;
     }
     // A notice without a user or a status leaves the cache as it was.
+    postPresence("q1", "1", kWindows);
+    for (const char* missing : {"userID", "status"}) {
+        Json::Value info(Json::objectValue);
+        info["userID"] = "q1";
+        info["status"] = "0";
+        info["platform"] = std::to_string(kWindows);
+        info.removeMember(missing);
+        oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_NOTIFY_USERSTATUS_DONE(), {}, info);
+        EXPECT_EQ(presence.getUserStatus("q1"), "1") << "without " << missing;
+    }
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_NOTIFY_USERSTATUS_DONE(), {},
                                                     Json::Value(Json::objectValue));
     EXPECT_EQ(presence.getUserStatus(""), "0");
@@ -67,8 +77,12 @@ TEST_F(PresenceTest, TheTitleFollowsItsOwnUserOnlyAfterTheCacheTookTheNotice)
     auto bob = storeUser("b1", "Bob");
     bob->setStatus("0");
     view->setData(bob);
-    EXPECT_EQ(view->nameLabel()->text(), "Bob");
-    EXPECT_EQ(view->statusLabel()->text(), "Offline");
+    // Both lines are on the view: the name above the presence.
+    const auto* name = oskit::ui::UITestDriver::findViewWithTextIn(*view, "Bob");
+    const auto* status = oskit::ui::UITestDriver::findViewWithTextIn(*view, "Offline");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(status, nullptr);
+    EXPECT_LT(name->frame().maxY(), status->frame().maxY());
 
     postPresence("c1", "1", kIos);  // another user
     advance(200);

@@ -121,6 +121,39 @@ TEST_F(UserProfileTest, LayoutAShowsTheFriendGroupAndOnlyWhatTheRightsAllow)
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("user_more_details"));
 }
 
+TEST_F(UserProfileTest, MoreCallsTheOfficePhoneAndOffersAMailOnlyUnderTheirRights)
+{
+    bob->setOPhone("010-5550100");
+    bob->setEmail("bob@example.com");
+    XJDataHelper::updateUser(*bob);
+    struct Case {
+        std::int64_t rights;
+        bool calls, mails;
+    };
+    const auto& opened = oskit::ui::UIApplication::sharedApplication().openedURLs();
+    for (const auto& c : {Case{2 | 4, true, true}, Case{2, true, false}, Case{4, false, true}, Case{0, false, false}}) {
+        LoginModel::sharedInstance()->setProfile_view(c.rights);
+        auto more = oskit::board::Board::board<UserMoreDetailBoard_iPhone>();
+        more->setUser(bob);
+        show(more);
+        const auto before = opened.size();
+        tapRow(*more->tableView(), 0, 1);
+        advance(500);  // past the tap guard
+        EXPECT_EQ(opened.size() > before && opened.back() == "telprompt:010-5550100", c.calls) << c.rights;
+        tapRow(*more->tableView(), 1, 1);
+        auto* alert = presentedAlert();
+        EXPECT_EQ(alert != nullptr, c.mails) << c.rights;
+        if (alert) {
+            EXPECT_EQ(alert->alertTitle(), "bob@example.com");
+            answer("Send");
+            ASSERT_FALSE(opened.empty());
+            EXPECT_EQ(opened.back(), "mailto:bob@example.com");
+        }
+        stack->popToBoard_animated(first.get(), false);
+        advance(500);
+    }
+}
+
 TEST_F(UserProfileTest, SendMessagesGoesBackToTheOpenChatOrOpensOneUnlessTheRuleRefuses)
 {
     // chat with Bob, then his profile on top of something in between: back to that chat.
@@ -178,6 +211,10 @@ TEST_F(UserProfileTest, SendMessagesGoesBackToTheOpenChatOrOpensOneUnlessTheRule
     ASSERT_NE(presentedAlert(), nullptr);
     EXPECT_EQ(presentedAlert()->message(),
               "You are not allowed to start a conversation without friend verification from him/her");
+    // Its one button takes it away and leaves the profile.
+    answer("Cancel");
+    EXPECT_EQ(presentedAlert(), nullptr);
+    EXPECT_EQ(top(), profile.get());
 }
 
 TEST_F(UserProfileTest, ARefusedRemovalIsReportedAsFailedAndAnotherScreensRemovalIsNotTaken)
