@@ -18,6 +18,11 @@ namespace {
 // A name taken between the choice and the move is chosen again, a few times at most.
 constexpr int MOVE_ATTEMPTS = 8;
 
+// A download's file and a folder's unpacking lie beside their place under hidden names of their own.
+constexpr std::string_view TEMPORARY_PREFIX = ".download-";
+constexpr std::string_view PART_SUFFIX = ".part";
+constexpr std::string_view UNPACK_SUFFIX = ".unpack";
+
 // Renames without replacing what may have come to the destination meanwhile.
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -42,9 +47,13 @@ XJDownloadTarget::XJDownloadTarget(std::string wantedPath, const std::string& at
     // Named after the attachment, not after the file, whose name may come out otherwise: the next
     // try of the same attachment finds it. The digest keeps a sender's id out of the path.
     const auto folder = std::filesystem::path(wanted_).parent_path();
-    const std::string name = ".download-" + oskit::HexText::lowercase(oskit::Md5::digest(attachID));
-    temporary_ = (folder / (name + ".part")).string();
-    unpacking_ = (folder / (name + ".unpack")).string();
+    const std::string name = std::string(TEMPORARY_PREFIX) + oskit::HexText::lowercase(oskit::Md5::digest(attachID));
+    temporary_ = (folder / (name + std::string(PART_SUFFIX))).string();
+    unpacking_ = (folder / (name + std::string(UNPACK_SUFFIX))).string();
+}
+
+bool XJDownloadTarget::isTemporaryName(std::string_view name) {
+    return name.starts_with(TEMPORARY_PREFIX) && (name.ends_with(PART_SUFFIX) || name.ends_with(UNPACK_SUFFIX));
 }
 
 XJDownloadTarget::~XJDownloadTarget() {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Where a download lands. Its bytes go into a temporary beside the wanted place, named after the
 // attachment, and get a real name only once whole and checked: a failed or killed download never
@@ -14,6 +15,11 @@ public:
     static std::string FOLDER_ARCHIVE_SUFFIX() { return ".temp"; }
 
     XJDownloadTarget(std::string wantedPath, const std::string& attachID, bool isFolder);
+
+    // Whether a name in a download folder is one a download under way writes into: no file of the
+    // user's until it gets its own name.
+    static bool isTemporaryName(std::string_view name);
+
     // A download that ends without settling or discarding (an exception) leaves nothing either.
     ~XJDownloadTarget();
     XJDownloadTarget(const XJDownloadTarget&) = delete;

@@ -166,11 +166,13 @@ void XJFileDLManager::stopDownload(const std::shared_ptr<XJAttach>& attach) {
 }
 
 void XJFileDLManager::stopAll() {
-    isStop_ = true;
-    ++*stops_;
     std::vector<std::shared_ptr<XJFileDownload>> running;
     {
+        // The stop is raised under the lock that a stopped download takes to find its listeners, so
+        // that none finds them between the stop and the forgetting.
         std::lock_guard guard(lock_);
+        isStop_ = true;
+        ++*stops_;
         for (const auto& [key, download] : DLMap_) running.push_back(download);
         attachList_.clear();
         DLMap_.clear();

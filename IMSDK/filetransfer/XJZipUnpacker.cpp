@@ -24,8 +24,14 @@ struct Entry {
     bool isFolder = false;
 };
 
-// Every entry of the archive, in order; none when the archive cannot be read or holds more than
-// the entries allowed.
+// Whether the reader unpacks an entry stored that way: it copies and inflates. An entry packed
+// otherwise it either cannot open or, bzip2, hands over as its packed bytes.
+bool readsMethod(uLong method) {
+    return method == 0 || method == Z_DEFLATED;
+}
+
+// Every entry of the archive, in order; none when the archive cannot be read, holds more than the
+// entries allowed, or holds a file packed in a way the reader cannot unpack.
 std::optional<std::vector<Entry>> listEntries(unzFile archive) {
     std::vector<Entry> entries;
     for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
@@ -41,6 +47,11 @@ std::optional<std::vector<Entry>> listEntries(unzFile archive) {
         }
         Entry entry{name, false};
         entry.isFolder = !entry.name.empty() && (entry.name.back() == '/' || entry.name.back() == '\\');
+        if (!entry.isFolder && !readsMethod(info.compression_method)) {
+            XJLog::w_andInfo("+[XJZipUnpacker unpack]",
+                             "entry packed by method " + std::to_string(info.compression_method) + ": " + entry.name);
+            return std::nullopt;
+        }
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -8,9 +8,11 @@
 
 // Unpacks a zip archive that came from the file server into a folder of its own. Entry names are
 // the sender's: an archive with any entry that would land outside the folder (an absolute name, a
-// ".." step) is refused as a whole, before anything is written. The folder must not exist yet, so
-// nothing of the user's is ever written over, and the bytes unpacked are bounded, so that a small
-// archive cannot fill the disk. A failed unpacking removes the folder again.
+// ".." step), or with a file packed in a way the reader cannot unpack, is refused as a whole,
+// before anything is written; an entry that cannot be read whole fails the unpacking. The folder
+// must not exist yet, so nothing of the user's is ever written over, and the bytes unpacked are
+// bounded, so that a small archive cannot fill the disk. A failed unpacking removes the folder
+// again.
 class XJZipUnpacker {
 public:
     static std::string TAG() { return "XJZipUnpacker"; }

@@ -10,6 +10,11 @@
 #include "servers/messaging/MessagingServer.h"
 #include "testing/LossyRelay.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace {
 
 using namespace transfertest;
@@ -246,6 +251,61 @@ TEST_F(DownloadTest, StoppedWhileWaitingForTheFileInfoEndsAndCanBeAskedForAgain)
     ASSERT_TRUE(driveUntil([&] { return server.receivedWithCode(FGET).size() == 2; }));
     manager.stopAll();
     ASSERT_TRUE(driveUntil([&] { return server.openConnections() == 0; }));
+}
+
+// Whether the thread sleeps in the kernel on a lock word inside the object: a thread blocked on a
+// mutex waits on its futex, whose address /proc shows as the call's first argument.
+bool waitsForALockInside(pid_t thread, const void* object, std::size_t size) {
+    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    std::string address;
+    if (!(call >> number >> address) || number != SYS_futex) return false;
+    const auto word = std::stoull(address, nullptr, 16);
+    const auto begin = reinterpret_cast<std::uintptr_t>(object);
+    return word >= begin && word < begin + size;
+}
+
+// A listener that takes a step when it is let go: let go by the queue alone, it takes it while the
+// queue holds its lock.
+class StepWhenLetGo : public XIFileDldListener {
+public:
+    explicit StepWhenLetGo(std::function<void()> step) : step_(std::move(step)) {}
+    ~StepWhenLetGo() override { step_(); }
+
+private:
+    std::function<void()> step_;
+};
+
+// A download that meets the stop while its listeners are still known tells them it failed; the
+// stop is raised with their forgetting, under the queue's lock, so that none can. Here another
+// holds that lock while every download is stopped.
+TEST_F(DownloadTest, StopAllRaisesItsStopOnlyOnceItHoldsTheQueueLock) {
+    std::thread stopping;
+    std::atomic<pid_t> stopper{0};
+    bool stopperWaits = false;
+    bool stoppedMeanwhile = true;
+    auto holder = std::make_shared<StepWhenLetGo>([&] {
+        stopping = std::thread([&] {
+            stopper = ::gettid();
+            manager.stopAll();
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(stopperWaits = stopper != 0 && waitsForALockInside(stopper, &manager, sizeof manager)) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+        }
+        stoppedMeanwhile = manager.checkFlag();
+    });
+    XIFileDldListener* const held = holder.get();
+    manager.addListener_andListener("held", holder);
+    holder.reset();
+    // The same listener without a share in it, so that the queue lets the last share go.
+    manager.removeListener_andListener("held", std::shared_ptr<XIFileDldListener>(std::shared_ptr<void>(), held));
+    stopping.join();
+
+    ASSERT_TRUE(stopperWaits);
+    EXPECT_FALSE(stoppedMeanwhile) << "stopped while another held the queue's lock";
+    EXPECT_TRUE(manager.checkFlag());
 }
 
 // The worker of a download still waiting on its server is stopped and has ended before the

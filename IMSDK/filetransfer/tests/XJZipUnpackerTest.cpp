@@ -64,6 +64,47 @@ TEST_F(ZipTest, DamagedArchiveIsReportedAndUnreadableOneRefused) {
 
     writeFile(home / "not.zip", "not an archive");
     EXPECT_FALSE(XJZipUnpacker::unpack((home / "not.zip").string(), (home / "out2").string()));
+    EXPECT_FALSE(XJZipUnpacker::unpack((home / "missing.zip").string(), (home / "out3").string()));
+    EXPECT_FALSE(std::filesystem::exists(home / "out3"));
+}
+
+// The archive with one byte of the second entry's local header changed.
+std::string withSecondLocalHeaderByte(std::string archive, std::size_t offset, char value) {
+    const auto header = archive.find(std::string("PK\x03\x04", 4), 1);
+    EXPECT_NE(header, std::string::npos);
+    if (header != std::string::npos) archive[header + offset] = value;
+    return archive;
+}
+
+TEST_F(ZipTest, AnArchiveWithAnEntryThatCannotBeUnpackedWhollyLeavesNoFolder) {
+    const std::string second = "'second ' * 400";
+    writeFile(home / "make.py",
+              "import zipfile\n"
+              "def make(name, entries):\n"
+              "    with zipfile.ZipFile('" + home.string() + "/' + name, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+              "        for entry, data, method in entries:\n"
+              "            z.writestr(zipfile.ZipInfo(entry), data, compress_type=method)\n"
+              "D = zipfile.ZIP_DEFLATED\n"
+              "make('sound.zip', [('first.txt', 'first', D), ('second.txt', " + second + ", D)])\n"
+              "make('lzma.zip', [('first.txt', 'first', D), ('second.txt', " + second + ", zipfile.ZIP_LZMA)])\n"
+              "make('bzip2.zip', [('first.txt', 'first', D), ('second.txt', " + second + ", zipfile.ZIP_BZIP2)])\n"
+              "make('under-a-file.zip', [('docs', 'a file', D), ('docs/inner.txt', 'inner', D)])\n"
+              "make('long-name.zip', [('first.txt', 'first', D), ('n' * 4096, 'long', D)])\n");
+    ASSERT_EQ(shell("python3 '" + (home / "make.py").string() + "'"), 0);
+    const std::string sound = readFile(home / "sound.zip");
+    writeFile(home / "no-signature.zip", withSecondLocalHeaderByte(sound, 3, 0x05));
+    // The entry's data is then read from four bytes further on.
+    writeFile(home / "extra-moved.zip", withSecondLocalHeaderByte(sound, 28, 4));
+
+    for (const char* archive : {"lzma.zip", "bzip2.zip", "under-a-file.zip", "long-name.zip", "no-signature.zip",
+                                "extra-moved.zip"}) {
+        SCOPED_TRACE(archive);
+        const auto folder = home / "out" / archive;
+        EXPECT_FALSE(XJZipUnpacker::unpack((home / archive).string(), folder.string()));
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    ASSERT_TRUE(XJZipUnpacker::unpack((home / "sound.zip").string(), (home / "out/sound").string()));
+    EXPECT_EQ(readFile(home / "out/sound/second.txt").substr(0, 14), "second second ");
 }
 
 TEST_F(ZipTest, AFolderThatExistsIsNeverUnpackedInto) {

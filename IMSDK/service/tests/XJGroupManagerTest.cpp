@@ -267,6 +267,53 @@ TEST_F(GroupManagerTest, OwnerAndPropertyChangesUpdateTheStoredGroup)
     EXPECT_EQ(posted.count(XJActions::ACTION_NOTIFY_GROUP_PROPERTYMODIFY()), 1u);
 }
 
+TEST_F(GroupManagerTest, RefusedGroupDetailsCarryNoGroupAndLeaveTheStoredOneAsItWas)
+{
+    XJDataHelper::insertGroup(group("g1", "Sales", 0, 3));
+    server.replyTo(Code::CMD_GGI(), frame({"17"}, {}, {}, 1));
+    manager().getGroupInfo(std::string("g1"));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_GET_GROUPINFO_DONE()));
+    EXPECT_FALSE(posted.last(XJActions::ACTION_GET_GROUPINFO_DONE())->object.has_value());
+    EXPECT_EQ(storedGroups(), "g1|Sales|0|3\n");
+}
+
+TEST_F(GroupManagerTest, HideFlagsChangedOnAnotherDeviceReachTheScreensGroupByGroup)
+{
+    push(Code::CMD_NTE_PLATFORM_GSMF(), frame({"d1"}, {{"data", "G1;1|g2;0"}}));
+    ASSERT_TRUE(waitFor(XJActions::ACTION_NTE_PLATFORM_SETGGROUPMSGFLAG_DONE()));
+    const auto flags = std::any_cast<std::map<std::string, int64_t>>(
+        posted.last(XJActions::ACTION_NTE_PLATFORM_SETGGROUPMSGFLAG_DONE())->object);
+    EXPECT_EQ(flags, (std::map<std::string, int64_t>{{"g1", 1}, {"g2", 0}}));
+}
+
+TEST_F(GroupManagerTest, TheAdministratorsOfAGroupReachTheScreens)
+{
+    server.replyTo(Code::CMD_GGM(), frame({"G1"}, {{"users", "U2|u3"}}));
+    ASSERT_EQ(im().getGroupManager("g1"), XJIM::NO_ERR());
+    ASSERT_TRUE(waitFor(XJActions::ACTION_GET_GROUPMANAGER_DONE()));
+    const auto told = std::any_cast<std::map<std::string, std::any>>(
+        posted.last(XJActions::ACTION_GET_GROUPMANAGER_DONE())->object);
+    EXPECT_EQ(std::any_cast<std::string>(told.at("groupID")), "g1");
+    EXPECT_EQ(std::any_cast<std::vector<std::string>>(told.at("userIDList")), (std::vector<std::string>{"u2", "u3"}));
+}
+
+TEST_F(GroupManagerTest, ARenameIsStoredAndEachChangeOfTheGroupIsToldWithItsId)
+{
+    XJDataHelper::insertGroup(group("g1", "Sales", 0));
+    server.replyTo(Code::CMD_GMF(), frame({"G1", "Sales EU"}));
+    server.replyTo(Code::CMD_GUT(), frame({"G1"}));
+    server.replyTo(Code::CMD_GST(), frame({"G1"}));
+    ASSERT_EQ(im().renameGroup_withNewName("g1", "Sales EU"), XJIM::NO_ERR());
+    ASSERT_EQ(im().updateGroupPic_withPic("g1", "/p.png"), XJIM::NO_ERR());
+    ASSERT_EQ(im().updateGroupInfo(XJDataHelper::getGroupByID("g1")), XJIM::NO_ERR());
+    for (const auto& action : {XJActions::ACTION_RENAME_GROUP_DONE(), XJActions::ACTION_UPDATE_GROUPPIC_DONE(),
+                               XJActions::ACTION_UPDATE_GROUPINFO_DONE()}) {
+        ASSERT_TRUE(waitFor(action)) << action;
+        EXPECT_EQ(std::any_cast<std::string>(posted.last(action)->object), "g1") << action;
+    }
+    EXPECT_EQ(sqlite("select NAME from Group_;"), "Sales EU\n");
+}
+
 TEST_F(GroupManagerTest, AHideFlagReplyReportsTheGroupAndFlagOfTheChangeItAnswers)
 {
     // Two changes in flight, answered in the other order, one of them refused.
@@ -286,7 +333,7 @@ TEST_F(GroupManagerTest, AHideFlagReplyReportsTheGroupAndFlagOfTheChangeItAnswer
         return both;
     });
     ASSERT_EQ(im().setGroupMsgHideFlag_hideFlag("G1", 1), XJIM::NO_ERR());
-    ASSERT_EQ(im().setGroupMsgHideFlag_hideFlag("g2", 0), XJIM::NO_ERR());
+    ASSERT_EQ(im().setGroupMsgHideFlag_hideFlag("g2", 1), XJIM::NO_ERR());
     EXPECT_EQ(manager().pendingHideFlagChanges(), 2u);
     ASSERT_TRUE(waitFor(XJActions::ACTION_SET_GROUPMSGHIDEFLAG_DONE(), 2));
 
@@ -300,7 +347,7 @@ TEST_F(GroupManagerTest, AHideFlagReplyReportsTheGroupAndFlagOfTheChangeItAnswer
         text += n.userInfo.isMember("IMSDK_ERRORCODE") ? " refused " + n.userInfo["IMSDK_ERRORCODE"].asString() : "";
         told.push_back(text);
     }
-    EXPECT_EQ(told, (std::vector<std::string>{"g2:0", "g1:- refused 31"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"g2:1", "g1:- refused 31"}));
     EXPECT_EQ(manager().pendingHideFlagChanges(), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "IMSDK/filetransfer/XJDownloadTarget.h"
 #include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/common/UITableViewIOS11Extension.h"
 #include "ZULPro/common/ZODUtility.h"
@@ -55,6 +56,8 @@ std::vector<FileInfoModel> SandBoxBoard_iPhone::listFolder(const std::string& fo
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         FileInfoModel file;
         file.fileName = entry->path().filename().string();
+        // A download under way is no file of the user's yet: it shows once it has its name.
+        if (XJDownloadTarget::isTemporaryName(file.fileName)) continue;
         file.filePath = folder + "/" + file.fileName;
         // A link is listed as what it is, never followed out of the account's folders.
         std::error_code statusError;

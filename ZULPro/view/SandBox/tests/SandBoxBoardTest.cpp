@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "IMSDK/filetransfer/XJDownloadTarget.h"
 #include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/view/Collection/FileCell_iPhone.h"
 #include "ZULPro/view/SandBox/SandBoxBoard_iPhone.h"
@@ -108,6 +109,20 @@ TEST_F(SandBox, FoldersComeFirstThenFilesByTheirExactNames)
     EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({0, 1}).size.height, 64);
     drawScreen("local_files");
     EXPECT_TRUE(testkit::ReferencePictures::screenMatches("local_files"));
+}
+
+TEST_F(SandBox, ADownloadUnderWayIsListedOnlyOnceItHasItsName)
+{
+    makeFile(fs::path(downloads) / "notes.part");
+    XJDownloadTarget download(downloads + "/report.pdf", "attach-1", false);
+    ASSERT_TRUE(download.startTemporary());
+    std::ofstream(download.temporaryPath(), std::ios::app) << "half a report";
+    open(false);
+    EXPECT_EQ(names(), std::vector<std::string>{"notes.part"});
+
+    ASSERT_TRUE(download.settle());
+    board->refresh();
+    EXPECT_EQ(names(), (std::vector<std::string>{"notes.part", "report.pdf"}));
 }
 
 TEST_F(SandBox, EnteringAFolderAndGoingBackThenLeavingTheBoard)
