@@ -217,4 +217,76 @@ TEST_F(CDempTreeForConfTest, PageTextGrowsWithTheTree) {
   EXPECT_GT(page.size(), 50u * 200u);
 }
 
+// The server returns one of this side's own nodes, as after a rejoin: an unchanged one is taken as
+// it is; a stale one is answered with a destroy and this side's content, and one this side removed
+// meanwhile with a destroy alone, so that nothing removed here lives on at the server. Nothing of it
+// reaches the tree or the application.
+TEST_F(CDempTreeForConfTest, OwnNodesAPeerReturnsAreAnsweredWithThisSidesContent) {
+  const std::string mine = m_conf->GetMyUid();
+  struct Case {
+    const char* name;
+    uint8_t type;  // a video node keeps its parameter, a value node its block only
+    bool removedHere;
+    uint8_t action;
+    std::string block;
+    uint32_t param;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"as this side holds it", SDEMP_DATA_TYPE_BINARY, false, SDEMP_ACTION_CREATE, "now", 0, false},
+      {"with a stale value", SDEMP_DATA_TYPE_BINARY, false, SDEMP_ACTION_CREATE, "old", 0, true},
+      {"removed here meanwhile", SDEMP_DATA_TYPE_BINARY, true, SDEMP_ACTION_CREATE, "now", 0, true},
+      {"as a change", SDEMP_DATA_TYPE_BINARY, false, SDEMP_ACTION_MODIFY, "old", 0, false},
+      {"a stream as this side holds it", SDEMP_DATA_TYPE_VIDEO, false, SDEMP_ACTION_CREATE, "now", 4, false},
+      {"a stream with a stale parameter", SDEMP_DATA_TYPE_VIDEO, false, SDEMP_ACTION_CREATE, "now", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool video = c.type == SDEMP_DATA_TYPE_VIDEO;
+    const std::string path = video ? "/Video/5/1/0" : "/roster/" + mine;
+    auto owned = [&](uint8_t aAction, const std::string& aBlock, uint32_t aParam, uint32_t aIn) {
+      SdempDataPtr update = MakeUpdate(c.type, aAction, path, aBlock);
+      update->attrib = SDEMP_ATTRIB_OWNED;
+      update->uid = mine;
+      update->param_dw = aParam;
+      update->in = aIn;
+      return update;
+    };
+    const uint32_t held = video ? 4 : 0;
+    Apply({owned(SDEMP_ACTION_DESTROY, "", 0, 1)});
+    Apply({owned(SDEMP_ACTION_CREATE, "now", held, 1)});
+    if (c.removedHere) Apply({owned(SDEMP_ACTION_DESTROY, "", 0, 1)});
+    const uint32_t nodes = Tree().GetNodeCount();
+
+    EXPECT_EQ(0, Apply({owned(c.action, c.block, c.param, 20)}, 9, true));
+    EXPECT_TRUE(m_notify.empty());
+    EXPECT_EQ(nodes, Tree().GetNodeCount());
+    const CDempResourceForConf* node = Tree().Find(path);
+    ASSERT_EQ(c.removedHere, node == nullptr);
+    if (node) {
+      EXPECT_EQ("now", Bytes(node->GetBinaryValue()));
+      EXPECT_EQ(held, node->GetParamDw());
+    }
+    if (!c.answered) {
+      EXPECT_TRUE(m_sendback.empty());
+      continue;
+    }
+    ASSERT_EQ(c.removedHere ? 1u : 2u, m_sendback.size());
+    const SdempData& destroy = *m_sendback[0];
+    EXPECT_EQ(SDEMP_ACTION_DESTROY, destroy.action);
+    EXPECT_EQ(path, destroy.path);
+    EXPECT_EQ(mine, destroy.uid);
+    EXPECT_EQ(21u, destroy.in);
+    EXPECT_EQ(0u, destroy.param_dw);
+    EXPECT_EQ(nullptr, destroy.param_bs);
+    if (c.removedHere) continue;
+    const SdempData& create = *m_sendback[1];
+    EXPECT_EQ(SDEMP_ACTION_CREATE, create.action);
+    EXPECT_EQ(SDEMP_ATTRIB_OWNED, create.attrib);
+    EXPECT_EQ(23u, create.in);
+    EXPECT_EQ(held, create.param_dw);
+    EXPECT_EQ("now", Bytes(create.param_bs));
+  }
+}
+
 }  // namespace

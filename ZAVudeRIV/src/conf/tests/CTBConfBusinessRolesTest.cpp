@@ -1,0 +1,310 @@
+// Host and presenter passed on between the engines of one meeting: what a participant without the
+// role asks of the host, what the host then writes, and the rights each side is left with.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ZAVudeRIV/src/conf/engine/TBGlobalOption.h"
+#include "ZAVudeRIV/src/conf/tests/BusinessMeetingTest.h"
+#include "ZAVudeRIV/src/conf/tests/ConfPeerMessageDelivery.h"
+#include "ZAVudeRIV/src/conf/tests/TreeRecordingEngine.h"
+#include "platform/sdemp/SdempDefines.h"
+
+namespace conf_roles_test {
+
+using business_meeting::BusinessMeetingTest;
+using business_meeting::kGlobalOption;
+using business_meeting::kMe;
+using business_meeting::OptionBytes;
+using offline_meeting::SeqID;
+
+// An engine that keeps what it writes and sends, in the order it did so, until it is delivered.
+class MeetingEngine : public TreeRecordingEngine {
+ public:
+  struct Output {
+    bool message;
+    Write write;
+    uint8_t attrib;
+    CTBPduSwstpMsgData pdu;
+  };
+  std::vector<Output> outbox;
+
+ protected:
+  int _SendResourceUpdate(uint8_t aType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
+                          const std::string& aUid, uint32_t aDw, uint32_t aDw2, uint32_t aDw3, const void* aBlock,
+                          uint32_t aLength) override {
+    const int result = TreeRecordingEngine::_SendResourceUpdate(aType, aAction, aAttrib, aPath, aUid, aDw, aDw2, aDw3,
+                                                                aBlock, aLength);
+    outbox.push_back({false, writes.back(), aAttrib, {}});
+    return result;
+  }
+  int SendPdu(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget) override {
+    outbox.push_back({true, {}, 0, aPdu});
+    return TreeRecordingEngine::SendPdu(aPdu, aTarget);
+  }
+};
+
+// Engines of one meeting, each its own participant (client type 3). What an engine writes reaches
+// the others as the data exchange delivers it, and the writer too where the server handles the
+// node (the role nodes); a control message reaches the participant it names. The log tells who
+// wrote a role node naming whom, and who sent which message to whom.
+class RoleMeeting {
+ public:
+  MeetingEngine& Join(uint16_t aUid, const std::string& aSettings = {}) {
+    auto& engine = m_engines[aUid];
+    engine = std::make_unique<MeetingEngine>();
+    offline_meeting::JoinWithoutNetwork(*engine, aUid, "k", {}, aSettings);
+    return *engine;
+  }
+  MeetingEngine& operator[](uint16_t aUid) { return *m_engines.at(aUid); }
+  CTBUserEx* User(uint16_t aOf, uint16_t aWhom) { return (*this)[aOf].GetUserByUid(aWhom); }
+
+  void Leave(uint16_t aUid) {
+    (*this)[aUid].Leave(0);
+    m_left.insert(aUid);
+  }
+
+  // Delivers what the engines wrote and sent, and what that made them write and send, until
+  // nothing is left.
+  void Settle() {
+    for (int round = 0; round < 50; ++round) {
+      bool quiet = true;
+      for (auto& [uid, engine] : m_engines) {
+        const std::vector<MeetingEngine::Output> outbox = std::exchange(engine->outbox, {});
+        for (const MeetingEngine::Output& output : outbox) {
+          quiet = false;
+          if (output.message)
+            Relay(uid, output.pdu);
+          else
+            Publish(uid, output.write, output.attrib);
+        }
+      }
+      if (quiet) return;
+    }
+    ADD_FAILURE() << "the engines never stopped answering each other";
+  }
+
+  std::vector<std::string> TakeLog() { return std::exchange(m_log, {}); }
+
+ private:
+  void Publish(uint16_t aWriter, const TreeRecordingEngine::Write& aWrite, uint8_t aAttrib) {
+    const bool roleNode = aWrite.path == "/MeetingMgr/Host" || aWrite.path == "/MeetingMgr/Presenter";
+    if (roleNode)
+      m_log.push_back(std::to_string(aWriter) + " names " + aWrite.path.substr(12) + " " +
+                      std::to_string(aWrite.block.size() >= 2 ? DecodeUid(aWrite.block.c_str()) : 0));
+    else if (aWrite.action == 2)
+      m_log.push_back(std::to_string(aWriter) + " deletes " + aWrite.path);
+    for (auto& [uid, engine] : m_engines) {
+      if (aWrite.action == 2)
+        engine->tree.erase(aWrite.path);
+      else
+        engine->tree.insert(aWrite.path);
+      if (m_left.count(uid) || (uid == aWriter && !(aAttrib & SDEMP_ATTRIB_TOP_PROCESS))) continue;
+      DeliverConfResource(*engine, aWrite.action, aWrite.path, aWrite.block, aWrite.kind, aWriter);
+    }
+  }
+
+  void Relay(uint16_t aSender, CTBPduSwstpMsgData aPdu) {
+    m_log.push_back(std::to_string(aSender) + " sends " + std::to_string(aPdu.GetMsg()) + " to " +
+                    std::to_string(aPdu.GetTargetUid()) + " " + std::to_string(aPdu.GetParam1()));
+    for (auto& [uid, engine] : m_engines)
+      if (uid != aSender && !m_left.count(uid) && (aPdu.GetTargetUid() == 0 || aPdu.GetTargetUid() == uid))
+        DeliverPeerMessage(*engine, aSender, aPdu);
+  }
+
+  std::map<uint16_t, std::unique_ptr<MeetingEngine>> m_engines;
+  std::set<uint16_t> m_left;
+  std::vector<std::string> m_log;
+};
+
+constexpr uint16_t kHost = 20, kOther = 21;
+
+// The host (20), the local user (7) made presenter by the host, and another attendee (21).
+class PresenterMeetingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const uint16_t uid : {kHost, kMe, kOther}) m_meeting.Join(uid);
+    m_meeting.Settle();
+    ASSERT_EQ(0, m_meeting[kHost].TakeBackHost());
+    m_meeting.Settle();
+    ASSERT_EQ(0, m_meeting[kHost].SetPresenter(m_meeting.User(kHost, kMe)));
+    m_meeting.Settle();
+    ASSERT_TRUE(m_meeting[kHost].IsMeHost());
+    ASSERT_TRUE(m_meeting[kMe].IsMePresenter());
+    m_meeting.TakeLog();
+    for (const uint16_t uid : {kHost, kMe, kOther}) m_meeting[uid].TakeWrites();
+  }
+
+  // The presenter as every engine sees it.
+  std::vector<uint16_t> Presenters() {
+    std::vector<uint16_t> seen;
+    for (const uint16_t uid : {kHost, kMe, kOther}) seen.push_back(m_meeting[uid].GetPresenterUid());
+    return seen;
+  }
+
+  RoleMeeting m_meeting;
+};
+
+// A presenter who is not host may not write the role: it asks the host, who writes it.
+TEST_F(PresenterMeetingTest, APresenterWhoIsNotHostHasTheHostHandThePresenterRoleOn) {
+  EXPECT_EQ(0, m_meeting[kMe].SetPresenter(m_meeting.User(kMe, kOther)));
+  EXPECT_TRUE(m_meeting[kMe].TakeWrites().empty());
+  m_meeting.Settle();
+  EXPECT_EQ((std::vector<std::string>{"7 sends 16 to 20 21", "20 names Presenter 21"}), m_meeting.TakeLog());
+  EXPECT_EQ((std::vector<uint16_t>{kOther, kOther, kOther}), Presenters());
+  EXPECT_FALSE(m_meeting.User(kOther, kMe)->status & 0x2);
+  EXPECT_TRUE(m_meeting[kOther].IsMePresenter());
+
+  // No longer presenter, the local user asks nobody and writes nothing.
+  EXPECT_EQ(0, m_meeting[kMe].SetPresenter(m_meeting.User(kMe, kHost)));
+  m_meeting.Settle();
+  EXPECT_TRUE(m_meeting.TakeLog().empty());
+  EXPECT_EQ((std::vector<uint16_t>{kOther, kOther, kOther}), Presenters());
+}
+
+// The presenter who leaves gives the role back to the host on the way out; one that is cut off
+// says nothing, and the host takes the role back when its roster node goes.
+TEST_F(PresenterMeetingTest, ThePresentersLeavingHandsThePresenterRoleBackToTheHost) {
+  m_meeting.Leave(kMe);
+  m_meeting.Settle();
+  const std::vector<std::string> log = m_meeting.TakeLog();
+  ASSERT_LE(3u, log.size());
+  EXPECT_EQ("7 sends 16 to 20 20", log[0]);
+  EXPECT_EQ("7 deletes /roster/" + SeqID(kMe), log[1]);
+  for (size_t i = 2; i < log.size(); ++i) EXPECT_EQ("20 names Presenter 20", log[i]);
+  EXPECT_TRUE(m_meeting[kHost].IsMePresenter());
+  EXPECT_EQ(kHost, m_meeting[kOther].GetPresenterUid());
+}
+
+TEST_F(PresenterMeetingTest, APresenterCutOffWithoutAWordLeavesTheRoleToTheHost) {
+  DeliverConfResource(m_meeting[kHost], 2, "/roster/" + SeqID(kMe));
+  DeliverConfResource(m_meeting[kOther], 2, "/roster/" + SeqID(kMe));
+  m_meeting.Settle();
+  EXPECT_EQ(std::vector<std::string>{"20 names Presenter 20"}, m_meeting.TakeLog());
+  EXPECT_EQ(kHost, m_meeting[kOther].GetPresenterUid());
+}
+
+// The host who presents too leaves without asking anybody: there is nobody to hand it back to.
+TEST(RoleMeetingTest, AHostWhoPresentsLeavesWithoutAHandBack) {
+  RoleMeeting meeting;
+  meeting.Join(kHost);
+  meeting.Join(kMe);
+  meeting.Settle();
+  meeting[kHost].TakeBackHost();
+  meeting.Settle();
+  meeting[kHost].TakePresenter();
+  meeting.Settle();
+  ASSERT_EQ(kHost, meeting[kMe].GetPresenterUid());
+  meeting.TakeLog();
+  meeting.Leave(kHost);
+  meeting.Settle();
+  EXPECT_EQ(std::vector<std::string>{"20 deletes /roster/" + SeqID(kHost)}, meeting.TakeLog());
+}
+
+// The meeting's own host gave the role away and takes it back: it asks the host of the moment with
+// message 15, which hands the role back. A participant without the role moves nobody else.
+TEST(RoleMeetingTest, TheMeetingsOwnHostTakesTheHostRoleBackThroughTheHostOfTheMoment) {
+  RoleMeeting meeting;
+  for (const uint16_t uid : {kHost, kMe, kOther}) meeting.Join(uid);
+  meeting.Settle();
+  meeting[kHost].TakeBackHost();
+  meeting.Settle();
+  EXPECT_EQ(0, meeting[kHost].ChangeHost(meeting.User(kHost, kMe), 0));
+  meeting.Settle();
+  ASSERT_TRUE(meeting[kMe].IsMeHost());
+  meeting.TakeLog();
+
+  // Another attendee can move the role to nobody, itself included.
+  EXPECT_EQ(0, meeting[kOther].SetHost(meeting.User(kOther, kHost)));
+  EXPECT_EQ(0, meeting[kOther].TakeBackHost());
+  meeting.Settle();
+  EXPECT_EQ(std::vector<std::string>{"21 sends 15 to 7 21"}, meeting.TakeLog());
+  EXPECT_EQ(kMe, meeting[kOther].GetHostUid());
+
+  EXPECT_EQ(0, meeting[kHost].TakeBackHost());
+  meeting.Settle();
+  EXPECT_EQ((std::vector<std::string>{"20 sends 15 to 7 20", "7 names Host 20"}), meeting.TakeLog());
+  for (const uint16_t uid : {kHost, kMe, kOther}) EXPECT_EQ(kHost, meeting[uid].GetHostUid());
+}
+
+class RolesTest : public BusinessMeetingTest {
+ protected:
+  // The meeting-wide option with the presenter's rights besides.
+  static std::string OptionWithPresenterRights(uint32_t aPermission, uint32_t aPresenterPermission) {
+    TBGlobalOption option;
+    option.permission = aPermission;
+    option.presenter_permission = aPresenterPermission;
+    uint8_t bytes[TBGlobalOption::kWireSize];
+    option.ToWire(bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+};
+
+// Message 15 asks the host to hand the role back to the meeting's own host: once that host has
+// left, a message still on its way moves the role to nobody.
+TEST_F(RolesTest, AHandBackAskedByAHostNoLongerInTheRosterIsNotDone) {
+  AddUser(kHost);
+  Role("Host", kHost);
+  Role("Host", kMe);
+  m_engine.TakeWrites();
+  Message(kHost, 15, kHost, kHost);
+  EXPECT_EQ(std::vector<std::string>{"1 /MeetingMgr/Host"}, m_engine.TakeWrites());
+
+  Update(2, "/roster/" + SeqID(kHost));
+  Message(kHost, 15, kHost, kHost);
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+  EXPECT_TRUE(m_engine.IsMeHost());
+  // Named by another participant it is refused as well.
+  AddUser(kOther);
+  Message(kOther, 15, kHost, kOther);
+  EXPECT_TRUE(m_engine.TakeWrites().empty());
+}
+
+// What rights the local user is left with when it hands on a role, under the meeting-wide option
+// (send audio 0x1, send video 0x2; presenter's rights 0x4): in a classroom only a presenter sends
+// video, and host, presenter and assistant hold the working bit 0x8 besides the attendees' rights.
+TEST_F(RolesTest, EachRoleIsLeftWithTheRightsOfTheMeetingKind) {
+  enum class Was { kAttendee, kAssistant, kHost, kPresenter, kHostAndPresenter };
+  struct Case {
+    const char* name;
+    bool classroom;
+    Was was;
+    uint32_t rights;
+  };
+  const Case cases[] = {
+      {"attendee", false, Was::kAttendee, 0x3},
+      {"attendee in a classroom", true, Was::kAttendee, 0x1},
+      {"assistant", false, Was::kAssistant, 0x3},
+      {"assistant in a classroom", true, Was::kAssistant, 0x9},
+      {"former host", false, Was::kHost, 0x3},
+      {"former host in a classroom", true, Was::kHost, 0x9},
+      {"former presenter", false, Was::kPresenter, 0x3},
+      {"former presenter in a classroom", true, Was::kPresenter, 0x9},
+      {"host and presenter handing on the host role", false, Was::kHostAndPresenter, 0x4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string settings = c.classroom ? R"(,{"industryVersion":"2"})" : "";
+    if (c.was == Was::kAssistant) settings += R"(,{"isAssistant":"1"})";
+    Join("Secret-Key-0815", {}, kMe, settings);
+    AddUser(kHost);
+    Role("Host", kHost);
+    const bool host = c.was == Was::kHost || c.was == Was::kHostAndPresenter;
+    const bool presenter = c.was == Was::kPresenter || c.was == Was::kHostAndPresenter;
+    if (host) Role("Host", kMe);
+    if (presenter) Role("Presenter", kMe);
+    Update(3, kGlobalOption, OptionWithPresenterRights(0x3, 0x4));
+    if (host) Role("Host", kHost);
+    if (c.was == Was::kPresenter) Role("Presenter", kHost);
+    EXPECT_EQ(c.rights, m_engine.GetMyPermission());
+  }
+}
+
+}  // namespace conf_roles_test
