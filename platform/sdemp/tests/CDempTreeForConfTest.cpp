@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
 
 #include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/sdemp/CDempPeer.h"
@@ -28,10 +30,28 @@ class CDempTreeForConfTest : public ::testing::Test {
     if (aOk) *aOk = ok;
     return static_cast<int>(m_forward.size());
   }
+  // Applies a peer's full announcement of its tree, as when its link comes up.
+  int Announce(const SdempDataList& aList, uint64_t aRequestor, bool aUplink) {
+    m_forward.clear();
+    m_notify.clear();
+    m_sendback.clear();
+    m_docRequests.clear();
+    m_conf->GetTree().HandleUpdateRequest(m_conf.Get(), aRequestor, aUplink, true, aList, m_forward, m_notify,
+                                          m_sendback, &m_docRequests);
+    return static_cast<int>(m_forward.size());
+  }
   CDempTreeForConf& Tree() { return m_conf->GetTree(); }
+  void AddDownlinkPeers(std::initializer_list<uint64_t> aHandles) {
+    for (const uint64_t handle : aHandles)
+      m_conf->GetPeers()[handle] = new CDempPeer(m_conf.Get(), false, handle, &m_sessions[handle], 10240);
+  }
+  void TearDown() override {
+    if (m_conf) m_conf->GetPeers().clear();
+  }
 
+  std::map<uint64_t, FakeSessionPeer> m_sessions;
   CRtAutoPtr<testkit::DempTestClient> m_conf{new testkit::DempTestClient("1-1", 5, nullptr)};
-  SdempDataList m_forward, m_notify, m_sendback;
+  SdempDataList m_forward, m_notify, m_sendback, m_docRequests;
 };
 
 TEST_F(CDempTreeForConfTest, CreatesParentsAndBoundsFolderNames) {
@@ -287,6 +307,112 @@ TEST_F(CDempTreeForConfTest, OwnNodesAPeerReturnsAreAnsweredWithThisSidesContent
     EXPECT_EQ(held, create.param_dw);
     EXPECT_EQ("now", Bytes(create.param_bs));
   }
+}
+
+// A peer that comes back announces again the shared nodes it holds: one this side no longer holds
+// was removed meanwhile and is answered with its destroy, unless this side hears it from its uplink;
+// an owned one is the peer's own to announce.
+TEST_F(CDempTreeForConfTest, AReannouncedSharedNodeThisSideNoLongerHoldsIsAnsweredWithItsDestroy) {
+  AddDownlinkPeers({3});
+  struct Case {
+    const char* name;
+    bool owned, held, uplink, removed;
+  };
+  const Case cases[] = {
+      {"shared, removed here", false, false, false, true},
+      {"shared, held here", false, true, false, false},
+      {"shared, from the uplink", false, false, true, false},
+      {"owned by its announcer", true, false, false, false},
+  };
+  char three[3] = {};
+  EncodeUid(3, three, sizeof three);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("/r/") + c.name;
+    if (c.held) Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, path, "v")});
+    SdempDataPtr again = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, path, "v");
+    again->in = SDEMP_IN_REANNOUNCED_BIT | 5;
+    if (c.owned) {
+      again->attrib = SDEMP_ATTRIB_OWNED;
+      again->uid = three;
+    }
+    Apply({again}, 3, c.uplink);
+    if (c.removed) {
+      ASSERT_EQ(1u, m_sendback.size());
+      EXPECT_EQ(SDEMP_ACTION_DESTROY, m_sendback[0]->action);
+      EXPECT_EQ(path, m_sendback[0]->path);
+      EXPECT_EQ(nullptr, m_sendback[0]->param_bs);
+      EXPECT_EQ(nullptr, Tree().Find(path));
+      EXPECT_TRUE(m_forward.empty());
+    } else {
+      EXPECT_TRUE(m_sendback.empty());
+      EXPECT_NE(nullptr, Tree().Find(path));
+    }
+  }
+}
+
+// A downlink's announcement may bring a shared node this side never had: it stands only when the
+// announcer is the presenter's own link; another's is answered with its destroy and not kept. Without
+// a presenter, or without the presenter's roster node, nobody can be told apart and it stands.
+TEST_F(CDempTreeForConfTest, ANewSharedNodeInADownlinksAnnouncementStandsOnlyFromThePresentersLink) {
+  AddDownlinkPeers({3, 4});
+  struct Case {
+    const char* name;
+    bool presenter, roster;
+    uint64_t announcer;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"from the presenter's link", true, true, 3, true},
+      {"from another link", true, true, 4, false},
+      {"without a presenter", false, true, 4, true},
+      {"without the presenter's roster node", true, false, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/MeetingMgr")});
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/roster")});
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/Ant")});
+    const std::string presenterId("pq\0", 3);
+    if (c.presenter)
+      Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/MeetingMgr/Presenter", presenterId)});
+    if (c.roster) Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/roster/pq", "r")}, 3);
+    SdempDataPtr page = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/Ant/page", "stroke");
+    page->uid = "pq";
+    page->in = 7;
+    EXPECT_EQ(c.stands ? 1 : 0, Announce({page}, c.announcer, false));
+    EXPECT_EQ(c.stands, Tree().Find("/Ant/page") != nullptr);
+    if (c.stands) {
+      EXPECT_TRUE(m_sendback.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, m_sendback.size());
+    EXPECT_EQ(SDEMP_ACTION_DESTROY, m_sendback[0]->action);
+    EXPECT_EQ("/Ant/page", m_sendback[0]->path);
+    EXPECT_EQ(8u, m_sendback[0]->in);
+  }
+}
+
+// A document announced by a peer that this side does not hold yet is asked for at once, from the
+// first byte, of the writer the announcement names.
+TEST_F(CDempTreeForConfTest, AnAnnouncedDocumentThisSideDoesNotHoldYetIsAskedForAtOnce) {
+  CMemFileCacheThreadProxy cache;
+  ASSERT_EQ(RT_OK, cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 8, 16, false));
+  m_conf = new testkit::DempTestClient("1-1", 5, &cache);
+  SdempDataPtr document = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_CREATE, "/DS/d");
+  document->param_dw = 4;
+  document->uid = "pq";
+  EXPECT_EQ(1, Announce({document}, 9, true));
+  ASSERT_EQ(1u, m_docRequests.size());
+  const SdempData& request = *m_docRequests[0];
+  EXPECT_EQ(SDEMP_DATA_TYPE_DOC_SHARE, request.data_type);
+  EXPECT_EQ(SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST, request.action);
+  EXPECT_EQ("/DS/d", request.path);
+  EXPECT_EQ("pq", request.uid);
+  EXPECT_EQ(4, request.priority);
+  EXPECT_EQ(0u, request.param_dw3);
+  m_conf = nullptr;
+  cache.UnInitialize();
 }
 
 }  // namespace
