@@ -415,4 +415,32 @@ TEST_F(CDempTreeForConfTest, AnAnnouncedDocumentThisSideDoesNotHoldYetIsAskedFor
   cache.UnInitialize();
 }
 
+// A stream announced by a second owner loses to this side's and is answered with a destroy; this
+// side's node is then announced afresh, a destroy before its create, once, also where touched nodes
+// are skipped.
+TEST_F(CDempTreeForConfTest, AStreamThatWonAConflictIsAnnouncedAfreshOnce) {
+  auto stream = [](const std::string& aOwner, uint32_t aParam, const std::string& aBlock) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/v", aBlock);
+    update->attrib = SDEMP_ATTRIB_OWNED;
+    update->uid = aOwner;
+    update->param_dw = aParam;
+    return update;
+  };
+  Apply({stream("AA", 1, "a")}, 0, true);
+  Apply({stream("BB", 2, "b")}, 9, true);
+  ASSERT_EQ(1u, m_sendback.size());
+  EXPECT_EQ(SDEMP_ACTION_DESTROY, m_sendback[0]->action);
+  EXPECT_EQ("AA", Tree().Find("/v")->GetOwnerUid());
+  auto announced = [&] {
+    SdempDataList list;
+    Tree().AddToRequestPdu(list, true, 0, false);
+    std::vector<int> actions;
+    for (const SdempDataPtr& record : list)
+      if (record->path == "/v") actions.push_back(record->action);
+    return actions;
+  };
+  EXPECT_EQ((std::vector<int>{SDEMP_ACTION_DESTROY, SDEMP_ACTION_CREATE}), announced());
+  EXPECT_EQ(std::vector<int>{SDEMP_ACTION_CREATE}, announced());
+}
+
 }  // namespace
