@@ -118,7 +118,10 @@ TEST_F(CDempTreeForConfTest, FolderConflictsAndOwnedCreatesAreSentBack) {
   Apply({theirs}, 9, true);
   EXPECT_EQ("AA", Tree().Find("/o")->GetOwnerUid());
   ASSERT_EQ(1u, m_sendback.size());
-  EXPECT_EQ(SDEMP_ACTION_MODIFY, m_sendback[0]->action);  // a binary create is answered with this side's value
+  // A binary create is answered with this side's value, in the name of the writer that holds it.
+  EXPECT_EQ(SDEMP_ACTION_MODIFY, m_sendback[0]->action);
+  EXPECT_EQ("1", Bytes(m_sendback[0]->param_bs));
+  EXPECT_EQ("AA", m_sendback[0]->uid);
   m_conf->GetPeers().clear();
 }
 
