@@ -42,4 +42,31 @@ TEST_F(MediaManagerVideoTest, ClosingOneOfAParticipantsVideosWithdrawsThatOne) {
   }
 }
 
+// Leaving a video leaves the others watched, and a video watched twice is left at once.
+TEST_F(MediaManagerVideoTest, LeavingAVideoLeavesItWhollyAndNoOther) {
+  Roster(20, {{1, kOn}});
+  Roster(21, {{2, kOn}});
+  CMobileAudioVideoMgr& mgr = media();
+  mgr.SubscribeVideo(20, 1, 0);
+  mgr.SubscribeVideo(21, 2, 0);
+  mgr.SubscribeVideo(21, 2, 0);
+  EXPECT_EQ(2u, mgr.GetSubscriptions().size());
+  EXPECT_EQ(0, m_engine.UnSubscribeUserVideo(21, 2));
+  EXPECT_FALSE(mgr.HasVideoStream(21, 2));
+  EXPECT_TRUE(mgr.HasVideoStream(20, 1));
+  ASSERT_EQ(1u, mgr.GetSubscriptions().size());
+  EXPECT_EQ(20, mgr.GetSubscriptions()[0].uid);
+}
+
+// Without the host's restriction the host's subscription of a camera changes nothing of what is
+// offered: neither its mark nor its removal.
+TEST_F(MediaManagerVideoTest, WithoutTheRestrictionTheHostsSubscriptionChangesNothingOffered) {
+  EnsureHost();
+  Roster(20, {{1, kOn}});
+  Roster(20, {{1, kOn | kHostSubscribed}});
+  Roster(20, {{1, kOn}});
+  EXPECT_EQ(std::vector<std::string>{"20:1"}, Offered());
+  EXPECT_FALSE(m_events.Has("off 20:1"));
+}
+
 }  // namespace media_manager_test

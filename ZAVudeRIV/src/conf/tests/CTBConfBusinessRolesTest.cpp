@@ -307,4 +307,55 @@ TEST_F(RolesTest, EachRoleIsLeftWithTheRightsOfTheMeetingKind) {
   }
 }
 
+// The new host takes over what waits for the host: the requests to speak and to show a camera are
+// answered, and its own raised hand goes down, as it does for a new presenter.
+TEST_F(RolesTest, ANewHostAnswersTheWaitingRequestsAndLowersItsOwnHand) {
+  Join("Secret-Key-0815", {}, kMe,
+       R"(,{"Permissions":"[{\"ModuleName\":\"audioNumber\",\"value\":\"1\"},)"
+       R"({\"ModuleName\":\"videoBroadcastNumber\",\"value\":\"1\"}]"})");
+  AddUser(kHost);
+  Role("Host", kHost);
+  Publish(kOther, 3, 0x90, 0x1);
+  Publish(30, 3, 0, 0x2, {{1, 0x220}});
+  ASSERT_EQ(0, m_engine.HandUp());
+  m_engine.TakeMessages();
+  Role("Host", kMe);
+  EXPECT_EQ((std::vector<std::string>{"11 to 21 0", "13 to 30 1"}), m_engine.TakeMessages());
+  EXPECT_FALSE(m_engine.GetMyStatus() & 0x4);
+
+  Join("Secret-Key-0815");
+  AddUser(kHost);
+  Role("Host", kHost);
+  ASSERT_EQ(0, m_engine.HandUp());
+  Role("Presenter", kMe);
+  EXPECT_FALSE(m_engine.GetMyStatus() & 0x4);
+}
+
+// The host's changes of the meeting-wide option take effect here at once; one whose write fails
+// leaves the option and the rights as they were and says why.
+TEST_F(RolesTest, AFailedWriteOfTheMeetingWideOptionLeavesItAsItWas) {
+  Role("Host", kMe);
+  m_engine.tree.insert(kGlobalOption);
+  m_engine.TakeWrites();
+  const TBGlobalOption before = *m_engine.GetGlobalOption();
+
+  m_engine.writeResult = 7;
+  EXPECT_EQ(7, m_engine.SendModifyGlobalControl(0, 0x10));
+  EXPECT_EQ(7, m_engine.SendModifyGlobalPermission(0x1, 0x2, 1));
+  EXPECT_EQ(7, m_engine.SendModifyGlobalPresenterPermission(0, 0x4));
+  EXPECT_EQ(before.control, m_engine.GetGlobalOption()->control);
+  EXPECT_EQ(before.permission, m_engine.GetGlobalOption()->permission);
+  EXPECT_EQ(before.presenter_permission, m_engine.GetGlobalOption()->presenter_permission);
+  EXPECT_EQ(3u, m_engine.TakeWrites().size());
+
+  m_engine.writeResult = 0;
+  EXPECT_EQ(0, m_engine.SendModifyGlobalControl(0, 0x10));
+  EXPECT_EQ(0, m_engine.SendModifyGlobalPresenterPermission(0, 0x4));
+  EXPECT_EQ(before.control | 0x10, m_engine.GetGlobalOption()->control);
+  EXPECT_EQ(before.presenter_permission | 0x4, m_engine.GetGlobalOption()->presenter_permission);
+  ASSERT_EQ(2u, m_engine.writes.size());
+  EXPECT_EQ(2u, m_engine.writes[0].kind);
+  EXPECT_EQ(3u, m_engine.writes[1].kind);
+}
+
 }  // namespace conf_roles_test
