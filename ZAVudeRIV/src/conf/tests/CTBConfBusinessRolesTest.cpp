@@ -4,125 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/TBGlobalOption.h"
 #include "ZAVudeRIV/src/conf/tests/BusinessMeetingTest.h"
-#include "ZAVudeRIV/src/conf/tests/ConfPeerMessageDelivery.h"
-#include "ZAVudeRIV/src/conf/tests/TreeRecordingEngine.h"
-#include "platform/sdemp/SdempDefines.h"
+#include "ZAVudeRIV/src/conf/tests/RoleMeeting.h"
 
 namespace conf_roles_test {
 
 using business_meeting::BusinessMeetingTest;
 using business_meeting::kGlobalOption;
 using business_meeting::kMe;
-using business_meeting::OptionBytes;
 using offline_meeting::SeqID;
-
-// An engine that keeps what it writes and sends, in the order it did so, until it is delivered.
-class MeetingEngine : public TreeRecordingEngine {
- public:
-  struct Output {
-    bool message;
-    Write write;
-    uint8_t attrib;
-    CTBPduSwstpMsgData pdu;
-  };
-  std::vector<Output> outbox;
-
- protected:
-  int _SendResourceUpdate(uint8_t aType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
-                          const std::string& aUid, uint32_t aDw, uint32_t aDw2, uint32_t aDw3, const void* aBlock,
-                          uint32_t aLength) override {
-    const int result = TreeRecordingEngine::_SendResourceUpdate(aType, aAction, aAttrib, aPath, aUid, aDw, aDw2, aDw3,
-                                                                aBlock, aLength);
-    outbox.push_back({false, writes.back(), aAttrib, {}});
-    return result;
-  }
-  int SendPdu(CTBPduSwstpMsgData& aPdu, const CTBUserEx* aTarget) override {
-    outbox.push_back({true, {}, 0, aPdu});
-    return TreeRecordingEngine::SendPdu(aPdu, aTarget);
-  }
-};
-
-// Engines of one meeting, each its own participant (client type 3). What an engine writes reaches
-// the others as the data exchange delivers it, and the writer too where the server handles the
-// node (the role nodes); a control message reaches the participant it names. The log tells who
-// wrote a role node naming whom, and who sent which message to whom.
-class RoleMeeting {
- public:
-  MeetingEngine& Join(uint16_t aUid, const std::string& aSettings = {}) {
-    auto& engine = m_engines[aUid];
-    engine = std::make_unique<MeetingEngine>();
-    offline_meeting::JoinWithoutNetwork(*engine, aUid, "k", {}, aSettings);
-    return *engine;
-  }
-  MeetingEngine& operator[](uint16_t aUid) { return *m_engines.at(aUid); }
-  CTBUserEx* User(uint16_t aOf, uint16_t aWhom) { return (*this)[aOf].GetUserByUid(aWhom); }
-
-  void Leave(uint16_t aUid) {
-    (*this)[aUid].Leave(0);
-    m_left.insert(aUid);
-  }
-
-  // Delivers what the engines wrote and sent, and what that made them write and send, until
-  // nothing is left.
-  void Settle() {
-    for (int round = 0; round < 50; ++round) {
-      bool quiet = true;
-      for (auto& [uid, engine] : m_engines) {
-        const std::vector<MeetingEngine::Output> outbox = std::exchange(engine->outbox, {});
-        for (const MeetingEngine::Output& output : outbox) {
-          quiet = false;
-          if (output.message)
-            Relay(uid, output.pdu);
-          else
-            Publish(uid, output.write, output.attrib);
-        }
-      }
-      if (quiet) return;
-    }
-    ADD_FAILURE() << "the engines never stopped answering each other";
-  }
-
-  std::vector<std::string> TakeLog() { return std::exchange(m_log, {}); }
-
- private:
-  void Publish(uint16_t aWriter, const TreeRecordingEngine::Write& aWrite, uint8_t aAttrib) {
-    const bool roleNode = aWrite.path == "/MeetingMgr/Host" || aWrite.path == "/MeetingMgr/Presenter";
-    if (roleNode)
-      m_log.push_back(std::to_string(aWriter) + " names " + aWrite.path.substr(12) + " " +
-                      std::to_string(aWrite.block.size() >= 2 ? DecodeUid(aWrite.block.c_str()) : 0));
-    else if (aWrite.action == 2)
-      m_log.push_back(std::to_string(aWriter) + " deletes " + aWrite.path);
-    for (auto& [uid, engine] : m_engines) {
-      if (aWrite.action == 2)
-        engine->tree.erase(aWrite.path);
-      else
-        engine->tree.insert(aWrite.path);
-      if (m_left.count(uid) || (uid == aWriter && !(aAttrib & SDEMP_ATTRIB_TOP_PROCESS))) continue;
-      DeliverConfResource(*engine, aWrite.action, aWrite.path, aWrite.block, aWrite.kind, aWriter);
-    }
-  }
-
-  void Relay(uint16_t aSender, CTBPduSwstpMsgData aPdu) {
-    m_log.push_back(std::to_string(aSender) + " sends " + std::to_string(aPdu.GetMsg()) + " to " +
-                    std::to_string(aPdu.GetTargetUid()) + " " + std::to_string(aPdu.GetParam1()));
-    for (auto& [uid, engine] : m_engines)
-      if (uid != aSender && !m_left.count(uid) && (aPdu.GetTargetUid() == 0 || aPdu.GetTargetUid() == uid))
-        DeliverPeerMessage(*engine, aSender, aPdu);
-  }
-
-  std::map<uint16_t, std::unique_ptr<MeetingEngine>> m_engines;
-  std::set<uint16_t> m_left;
-  std::vector<std::string> m_log;
-};
 
 constexpr uint16_t kHost = 20, kOther = 21;
 
