@@ -33,7 +33,8 @@ TEST_F(MediaManagerVideoTest, ClosingOneOfAParticipantsVideosWithdrawsThatOne) {
     meeting.Roster(21, {{2, kOn}});
     ASSERT_EQ((std::vector<std::string>{"20:1", "20:2", "21:2"}), meeting.Offered());
     meeting.m_events.Take();
-    std::vector<Channel> channels = c.uid == 20 ? std::vector<Channel>{{1, kOn}, {2, kOn}} : std::vector<Channel>{{2, kOn}};
+    std::vector<Channel> channels{{2, kOn}};
+    if (c.uid == 20) channels.insert(channels.begin(), {1, kOn});
     for (Channel& channel : channels)
       if (channel.id == c.channel) channel.status = 0x20;
     meeting.Roster(c.uid, channels);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -225,12 +226,19 @@ TEST_F(RolesTest, ANewHostAnswersTheWaitingRequestsAndLowersItsOwnHand) {
   EXPECT_FALSE(m_engine.GetMyStatus() & 0x4);
 }
 
-// The host's changes of the meeting-wide option take effect here at once; one whose write fails
-// leaves the option and the rights as they were and says why.
+// The host's changes of the meeting-wide option take effect here at once and are shown; one whose
+// write fails leaves the option and the rights as they were and says why.
 TEST_F(RolesTest, AFailedWriteOfTheMeetingWideOptionLeavesItAsItWas) {
+  struct ControlShown : business_meeting::Recorder {
+    void OnRecvModifyGlobalControl(uint32_t, uint32_t aNew) override {
+      events.push_back("control " + std::to_string(aNew));
+    }
+  } shown;
+  m_engine.SetSink(&shown);
   Role("Host", kMe);
   m_engine.tree.insert(kGlobalOption);
   m_engine.TakeWrites();
+  shown.events.clear();
   const TBGlobalOption before = *m_engine.GetGlobalOption();
 
   m_engine.writeResult = 7;
@@ -246,10 +254,26 @@ TEST_F(RolesTest, AFailedWriteOfTheMeetingWideOptionLeavesItAsItWas) {
   EXPECT_EQ(0, m_engine.SendModifyGlobalControl(0, 0x10));
   EXPECT_EQ(0, m_engine.SendModifyGlobalPresenterPermission(0, 0x4));
   EXPECT_EQ(before.control | 0x10, m_engine.GetGlobalOption()->control);
+  EXPECT_EQ(std::vector<std::string>{"control " + std::to_string(before.control | 0x10)}, shown.events);
   EXPECT_EQ(before.presenter_permission | 0x4, m_engine.GetGlobalOption()->presenter_permission);
   ASSERT_EQ(2u, m_engine.writes.size());
   EXPECT_EQ(2u, m_engine.writes[0].kind);
   EXPECT_EQ(3u, m_engine.writes[1].kind);
+}
+
+// The host the site names creates the meeting-wide option when it opens the meeting and takes it at
+// once; when it comes back to a meeting that has one, the option stands as the meeting holds it.
+TEST_F(RolesTest, TheConfiguredHostCreatesTheMeetingWideOptionOnlyWhereThereIsNone) {
+  m_engine.tree.clear();
+  m_engine.TakeWrites();
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"})");
+  const std::vector<std::string> opened = m_engine.TakeWrites();
+  EXPECT_EQ(1, std::count(opened.begin(), opened.end(), "1 " + kGlobalOption));
+  EXPECT_EQ(0x118u, m_engine.GetGlobalOption()->permission);
+
+  Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"})");
+  const std::vector<std::string> back = m_engine.TakeWrites();
+  EXPECT_EQ(0, std::count(back.begin(), back.end(), "1 " + kGlobalOption));
 }
 
 }  // namespace conf_roles_test
