@@ -86,6 +86,16 @@ TEST_F(PresenterMeetingTest, APresenterCutOffWithoutAWordLeavesTheRoleToTheHost)
   EXPECT_EQ(kHost, m_meeting[kOther].GetPresenterUid());
 }
 
+// Handing the host role to the host of the moment, or to nobody, is refused: the presenter's role
+// stays where it is.
+TEST_F(PresenterMeetingTest, HandingTheHostRoleToTheHostItselfMovesNoRole) {
+  EXPECT_EQ(1, m_meeting[kMe].ChangeHost(m_meeting.User(kMe, kHost), 1));
+  m_meeting.Settle();
+  EXPECT_TRUE(m_meeting.TakeLog().empty());
+  EXPECT_EQ((std::vector<uint16_t>{kMe, kMe, kMe}), Presenters());
+  EXPECT_EQ(1, m_meeting[kMe].ChangeHost(nullptr, 1));
+}
+
 // The host who presents too leaves without asking anybody: there is nobody to hand it back to.
 TEST(RoleMeetingTest, AHostWhoPresentsLeavesWithoutAHandBack) {
   RoleMeeting meeting;
@@ -199,6 +209,30 @@ TEST_F(RolesTest, EachRoleIsLeftWithTheRightsOfTheMeetingKind) {
     if (host) Role("Host", kHost);
     if (c.was == Was::kPresenter) Role("Presenter", kHost);
     EXPECT_EQ(c.rights, m_engine.GetMyPermission());
+  }
+}
+
+// In a classroom a presenter on a phone or a terminal starts the lesson on taking the role; on a
+// computer it does so only where the meeting's manager does not keep the lesson's state.
+TEST_F(RolesTest, AClassroomPresenterStartsTheLessonByItsKindOfClient) {
+  struct Case {
+    uint16_t clientType;
+    bool stateKeptByTheManager;
+    uint32_t state;
+  };
+  const Case cases[] = {{3, true, 2}, {4, true, 2}, {8, true, 2}, {1, true, 0}, {1, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clientType) + (c.stateKeptByTheManager ? " kept" : ""));
+    std::string settings = R"(,{"industryVersion":"2"})";
+    if (c.stateKeptByTheManager)
+      settings += R"(,{"Permissions":"[{\"ModuleName\":\"confStatusMgr\",\"value\":\"0\"}]"})";
+    Join("Secret-Key-0815", {}, kMe, settings);
+    m_engine.GetMyUserInfo()->wClientType = c.clientType;
+    AddUser(kHost);
+    Role("Host", kHost);
+    ASSERT_EQ(0u, m_engine.GetMtgStatus());
+    Role("Presenter", kMe);
+    EXPECT_EQ(c.state, m_engine.GetMtgStatus());
   }
 }
 
