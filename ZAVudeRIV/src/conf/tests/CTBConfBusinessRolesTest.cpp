@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/TBGlobalOption.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/tests/BusinessMeetingTest.h"
 #include "ZAVudeRIV/src/conf/tests/RoleMeeting.h"
 
@@ -260,6 +262,29 @@ TEST_F(RolesTest, ANewHostAnswersTheWaitingRequestsAndLowersItsOwnHand) {
   EXPECT_FALSE(m_engine.GetMyStatus() & 0x4);
 }
 
+// The new host writes its roster record again with the host's mark, so that whoever reads the
+// roster later sees who holds the role; so does a classroom's presenter, whose rights, all of them
+// already, give it no other reason to write the record.
+TEST_F(RolesTest, ANewHostsRosterRecordNamesItHost) {
+  Join("Secret-Key-0815", {}, kMe, R"(,{"industryVersion":"2"})");
+  AddUser(kHost);
+  Role("Host", kHost);
+  Role("Presenter", kMe);
+  ASSERT_EQ(0xFFFFFFFFu, m_engine.GetMyPermission());
+  m_engine.TakeWrites();
+  Role("Host", kMe);
+  const std::string path = "/roster/" + SeqID(kMe);
+  const auto record = std::find_if(m_engine.writes.rbegin(), m_engine.writes.rend(),
+                                   [&](const TreeRecordingEngine::Write& aWrite) { return aWrite.path == path; });
+  ASSERT_NE(m_engine.writes.rend(), record);
+  std::string bytes = record->block;
+  CTBMemArchive archive(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), false);
+  CTBPduRoster pdu;
+  pdu.SerializeFromArchive(archive);
+  EXPECT_EQ(kMe, pdu.GetUid());
+  EXPECT_EQ(0x3u, pdu.GetStatus() & 0x3);
+}
+
 // The host's changes of the meeting-wide option take effect here at once and are shown; one whose
 // write fails leaves the option and the rights as they were and says why.
 TEST_F(RolesTest, AFailedWriteOfTheMeetingWideOptionLeavesItAsItWas) {
@@ -308,6 +333,20 @@ TEST_F(RolesTest, TheConfiguredHostCreatesTheMeetingWideOptionOnlyWhereThereIsNo
   Join("Secret-Key-0815", {}, kMe, R"(,{"isUserHost":"1"})");
   const std::vector<std::string> back = m_engine.TakeWrites();
   EXPECT_EQ(0, std::count(back.begin(), back.end(), "1 " + kGlobalOption));
+}
+
+// The host the site names comes back to a classroom whose host let the attendees speak: the site's
+// defaults, which take that right away, do not overrule the option the meeting holds.
+TEST_F(RolesTest, TheConfiguredHostComingBackLeavesTheMeetingsOptionAsItIs) {
+  const std::string settings = R"(,{"isUserHost":"1"},{"industryVersion":"2"})";
+  m_engine.tree.clear();
+  Join("Secret-Key-0815", {}, kMe, settings);
+  Role("Host", kMe);
+  ASSERT_EQ(0x118u, m_engine.GetGlobalOption()->permission);
+  ASSERT_EQ(0, m_engine.SendModifyGlobalPermission(0, 0x1, 0));
+
+  Join("Secret-Key-0815", {}, kMe, settings);
+  EXPECT_EQ(0x119u, m_engine.GetGlobalOption()->permission);
 }
 
 }  // namespace conf_roles_test
