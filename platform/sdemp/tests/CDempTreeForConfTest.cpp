@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
 
 #include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/sdemp/CDempPeer.h"
@@ -28,10 +30,28 @@ class CDempTreeForConfTest : public ::testing::Test {
     if (aOk) *aOk = ok;
     return static_cast<int>(m_forward.size());
   }
+  // Applies a peer's full announcement of its tree, as when its link comes up.
+  int Announce(const SdempDataList& aList, uint64_t aRequestor, bool aUplink) {
+    m_forward.clear();
+    m_notify.clear();
+    m_sendback.clear();
+    m_docRequests.clear();
+    m_conf->GetTree().HandleUpdateRequest(m_conf.Get(), aRequestor, aUplink, true, aList, m_forward, m_notify,
+                                          m_sendback, &m_docRequests);
+    return static_cast<int>(m_forward.size());
+  }
   CDempTreeForConf& Tree() { return m_conf->GetTree(); }
+  void AddDownlinkPeers(std::initializer_list<uint64_t> aHandles) {
+    for (const uint64_t handle : aHandles)
+      m_conf->GetPeers()[handle] = new CDempPeer(m_conf.Get(), false, handle, &m_sessions[handle], 10240);
+  }
+  void TearDown() override {
+    if (m_conf) m_conf->GetPeers().clear();
+  }
 
+  std::map<uint64_t, FakeSessionPeer> m_sessions;
   CRtAutoPtr<testkit::DempTestClient> m_conf{new testkit::DempTestClient("1-1", 5, nullptr)};
-  SdempDataList m_forward, m_notify, m_sendback;
+  SdempDataList m_forward, m_notify, m_sendback, m_docRequests;
 };
 
 TEST_F(CDempTreeForConfTest, CreatesParentsAndBoundsFolderNames) {
@@ -98,7 +118,10 @@ TEST_F(CDempTreeForConfTest, FolderConflictsAndOwnedCreatesAreSentBack) {
   Apply({theirs}, 9, true);
   EXPECT_EQ("AA", Tree().Find("/o")->GetOwnerUid());
   ASSERT_EQ(1u, m_sendback.size());
-  EXPECT_EQ(SDEMP_ACTION_MODIFY, m_sendback[0]->action);  // a binary create is answered with this side's value
+  // A binary create is answered with this side's value, in the name of the writer that holds it.
+  EXPECT_EQ(SDEMP_ACTION_MODIFY, m_sendback[0]->action);
+  EXPECT_EQ("1", Bytes(m_sendback[0]->param_bs));
+  EXPECT_EQ("AA", m_sendback[0]->uid);
   m_conf->GetPeers().clear();
 }
 
@@ -215,6 +238,212 @@ TEST_F(CDempTreeForConfTest, PageTextGrowsWithTheTree) {
   m_conf->DumpTree(page);
   EXPECT_NE(std::string::npos, page.find("Total size of whole tree=51<br><br>"));
   EXPECT_GT(page.size(), 50u * 200u);
+}
+
+// The server returns one of this side's own nodes, as after a rejoin: an unchanged one is taken as
+// it is; a stale one is answered with a destroy and this side's content, and one this side removed
+// meanwhile with a destroy alone, so that nothing removed here lives on at the server. Nothing of it
+// reaches the tree or the application.
+TEST_F(CDempTreeForConfTest, OwnNodesAPeerReturnsAreAnsweredWithThisSidesContent) {
+  const std::string mine = m_conf->GetMyUid();
+  struct Case {
+    const char* name;
+    uint8_t type;  // a video node keeps its parameter, a value node its block only
+    bool removedHere;
+    uint8_t action;
+    std::string block;
+    uint32_t param;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"as this side holds it", SDEMP_DATA_TYPE_BINARY, false, SDEMP_ACTION_CREATE, "now", 0, false},
+      {"with a stale value", SDEMP_DATA_TYPE_BINARY, false, SDEMP_ACTION_CREATE, "old", 0, true},
+      {"removed here meanwhile", SDEMP_DATA_TYPE_BINARY, true, SDEMP_ACTION_CREATE, "now", 0, true},
+      {"as a change", SDEMP_DATA_TYPE_BINARY, false, SDEMP_ACTION_MODIFY, "old", 0, false},
+      {"a stream as this side holds it", SDEMP_DATA_TYPE_VIDEO, false, SDEMP_ACTION_CREATE, "now", 4, false},
+      {"a stream with a stale parameter", SDEMP_DATA_TYPE_VIDEO, false, SDEMP_ACTION_CREATE, "now", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool video = c.type == SDEMP_DATA_TYPE_VIDEO;
+    const std::string path = video ? "/Video/5/1/0" : "/roster/" + mine;
+    auto owned = [&](uint8_t aAction, const std::string& aBlock, uint32_t aParam, uint32_t aIn) {
+      SdempDataPtr update = MakeUpdate(c.type, aAction, path, aBlock);
+      update->attrib = SDEMP_ATTRIB_OWNED;
+      update->uid = mine;
+      update->param_dw = aParam;
+      update->in = aIn;
+      return update;
+    };
+    const uint32_t held = video ? 4 : 0;
+    Apply({owned(SDEMP_ACTION_DESTROY, "", 0, 1)});
+    Apply({owned(SDEMP_ACTION_CREATE, "now", held, 1)});
+    if (c.removedHere) Apply({owned(SDEMP_ACTION_DESTROY, "", 0, 1)});
+    const uint32_t nodes = Tree().GetNodeCount();
+
+    EXPECT_EQ(0, Apply({owned(c.action, c.block, c.param, 20)}, 9, true));
+    EXPECT_TRUE(m_notify.empty());
+    EXPECT_EQ(nodes, Tree().GetNodeCount());
+    const CDempResourceForConf* node = Tree().Find(path);
+    ASSERT_EQ(c.removedHere, node == nullptr);
+    if (node) {
+      EXPECT_EQ("now", Bytes(node->GetBinaryValue()));
+      EXPECT_EQ(held, node->GetParamDw());
+    }
+    if (!c.answered) {
+      EXPECT_TRUE(m_sendback.empty());
+      continue;
+    }
+    ASSERT_EQ(c.removedHere ? 1u : 2u, m_sendback.size());
+    const SdempData& destroy = *m_sendback[0];
+    EXPECT_EQ(SDEMP_ACTION_DESTROY, destroy.action);
+    EXPECT_EQ(path, destroy.path);
+    EXPECT_EQ(mine, destroy.uid);
+    EXPECT_EQ(21u, destroy.in);
+    EXPECT_EQ(0u, destroy.param_dw);
+    EXPECT_EQ(nullptr, destroy.param_bs);
+    if (c.removedHere) continue;
+    const SdempData& create = *m_sendback[1];
+    EXPECT_EQ(SDEMP_ACTION_CREATE, create.action);
+    EXPECT_EQ(SDEMP_ATTRIB_OWNED, create.attrib);
+    EXPECT_EQ(23u, create.in);
+    EXPECT_EQ(held, create.param_dw);
+    EXPECT_EQ("now", Bytes(create.param_bs));
+  }
+}
+
+// A peer that comes back announces again the shared nodes it holds: one this side no longer holds
+// was removed meanwhile and is answered with its destroy, unless this side hears it from its uplink;
+// an owned one is the peer's own to announce.
+TEST_F(CDempTreeForConfTest, AReannouncedSharedNodeThisSideNoLongerHoldsIsAnsweredWithItsDestroy) {
+  AddDownlinkPeers({3});
+  struct Case {
+    const char* name;
+    bool owned, held, uplink, removed;
+  };
+  const Case cases[] = {
+      {"shared, removed here", false, false, false, true},
+      {"shared, held here", false, true, false, false},
+      {"shared, from the uplink", false, false, true, false},
+      {"owned by its announcer", true, false, false, false},
+  };
+  char three[3] = {};
+  EncodeUid(3, three, sizeof three);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("/r/") + c.name;
+    if (c.held) Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, path, "v")});
+    SdempDataPtr again = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, path, "v");
+    again->in = SDEMP_IN_REANNOUNCED_BIT | 5;
+    if (c.owned) {
+      again->attrib = SDEMP_ATTRIB_OWNED;
+      again->uid = three;
+    }
+    Apply({again}, 3, c.uplink);
+    if (c.removed) {
+      ASSERT_EQ(1u, m_sendback.size());
+      EXPECT_EQ(SDEMP_ACTION_DESTROY, m_sendback[0]->action);
+      EXPECT_EQ(path, m_sendback[0]->path);
+      EXPECT_EQ(nullptr, m_sendback[0]->param_bs);
+      EXPECT_EQ(nullptr, Tree().Find(path));
+      EXPECT_TRUE(m_forward.empty());
+    } else {
+      EXPECT_TRUE(m_sendback.empty());
+      EXPECT_NE(nullptr, Tree().Find(path));
+    }
+  }
+}
+
+// A downlink's announcement may bring a shared node this side never had: it stands only when the
+// announcer is the presenter's own link; another's is answered with its destroy and not kept. Without
+// a presenter, or without the presenter's roster node, nobody can be told apart and it stands.
+TEST_F(CDempTreeForConfTest, ANewSharedNodeInADownlinksAnnouncementStandsOnlyFromThePresentersLink) {
+  AddDownlinkPeers({3, 4});
+  struct Case {
+    const char* name;
+    bool presenter, roster;
+    uint64_t announcer;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"from the presenter's link", true, true, 3, true},
+      {"from another link", true, true, 4, false},
+      {"without a presenter", false, true, 4, true},
+      {"without the presenter's roster node", true, false, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/MeetingMgr")});
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/roster")});
+    Apply({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/Ant")});
+    const std::string presenterId("pq\0", 3);
+    if (c.presenter)
+      Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/MeetingMgr/Presenter", presenterId)});
+    if (c.roster) Apply({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/roster/pq", "r")}, 3);
+    SdempDataPtr page = MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/Ant/page", "stroke");
+    page->uid = "pq";
+    page->in = 7;
+    EXPECT_EQ(c.stands ? 1 : 0, Announce({page}, c.announcer, false));
+    EXPECT_EQ(c.stands, Tree().Find("/Ant/page") != nullptr);
+    if (c.stands) {
+      EXPECT_TRUE(m_sendback.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, m_sendback.size());
+    EXPECT_EQ(SDEMP_ACTION_DESTROY, m_sendback[0]->action);
+    EXPECT_EQ("/Ant/page", m_sendback[0]->path);
+    EXPECT_EQ(8u, m_sendback[0]->in);
+  }
+}
+
+// A document announced by a peer that this side does not hold yet is asked for at once, from the
+// first byte, of the writer the announcement names.
+TEST_F(CDempTreeForConfTest, AnAnnouncedDocumentThisSideDoesNotHoldYetIsAskedForAtOnce) {
+  CMemFileCacheThreadProxy cache;
+  ASSERT_EQ(RT_OK, cache.Initialize(std::string(std::getenv("HOME")) + "/cache", 8, 16, false));
+  m_conf = new testkit::DempTestClient("1-1", 5, &cache);
+  SdempDataPtr document = MakeUpdate(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_CREATE, "/DS/d");
+  document->param_dw = 4;
+  document->uid = "pq";
+  EXPECT_EQ(1, Announce({document}, 9, true));
+  ASSERT_EQ(1u, m_docRequests.size());
+  const SdempData& request = *m_docRequests[0];
+  EXPECT_EQ(SDEMP_DATA_TYPE_DOC_SHARE, request.data_type);
+  EXPECT_EQ(SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST, request.action);
+  EXPECT_EQ("/DS/d", request.path);
+  EXPECT_EQ("pq", request.uid);
+  EXPECT_EQ(4, request.priority);
+  EXPECT_EQ(0u, request.param_dw3);
+  m_conf = nullptr;
+  cache.UnInitialize();
+}
+
+// A stream announced by a second owner loses to this side's and is answered with a destroy; this
+// side's node is then announced afresh, a destroy before its create, once, also where touched nodes
+// are skipped.
+TEST_F(CDempTreeForConfTest, AStreamThatWonAConflictIsAnnouncedAfreshOnce) {
+  auto stream = [](const std::string& aOwner, uint32_t aParam, const std::string& aBlock) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_CREATE, "/v", aBlock);
+    update->attrib = SDEMP_ATTRIB_OWNED;
+    update->uid = aOwner;
+    update->param_dw = aParam;
+    return update;
+  };
+  Apply({stream("AA", 1, "a")}, 0, true);
+  Apply({stream("BB", 2, "b")}, 9, true);
+  ASSERT_EQ(1u, m_sendback.size());
+  EXPECT_EQ(SDEMP_ACTION_DESTROY, m_sendback[0]->action);
+  EXPECT_EQ("AA", Tree().Find("/v")->GetOwnerUid());
+  auto announced = [&] {
+    SdempDataList list;
+    Tree().AddToRequestPdu(list, true, 0, false);
+    std::vector<int> actions;
+    for (const SdempDataPtr& record : list)
+      if (record->path == "/v") actions.push_back(record->action);
+    return actions;
+  };
+  EXPECT_EQ((std::vector<int>{SDEMP_ACTION_DESTROY, SDEMP_ACTION_CREATE}), announced());
+  EXPECT_EQ(std::vector<int>{SDEMP_ACTION_CREATE}, announced());
 }
 
 }  // namespace

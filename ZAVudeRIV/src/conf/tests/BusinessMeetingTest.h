@@ -18,10 +18,10 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduAttendance.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "ZAVudeRIV/src/conf/tests/ConfPeerMessageDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/ConfResourceDelivery.h"
 #include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
 #include "ZAVudeRIV/src/conf/tests/TreeRecordingEngine.h"
-#include "platform/sdemp/CSdempClientPdu.h"
 
 namespace business_meeting {
 
@@ -170,12 +170,7 @@ class BusinessMeetingTest : public ::testing::Test {
   void Message(uint16_t aSender, int32_t aMsg, int32_t aParam1, uint16_t aClaimedSender, int32_t aParam2 = 0) {
     CTBPduSwstpMsgData pdu(kMe, aMsg, aParam1, aParam2, 0);
     pdu.SetSenderUid(aClaimedSender);
-    const std::string bytes = CTBMemArchive::BytesOf(pdu);
-    const std::string path = SeqID(aSender);
-    CSdempClientPduMessageData data(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    static_cast<uint32_t>(bytes.size()));
-    CTBConfBusiness::OnConfMessage(&m_engine, 1, SDEMP_MSG_TYPE_CLIENT_DATA, 0, data.GetLength(),
-                                   const_cast<unsigned char*>(data.GetBuffer()));
+    DeliverPeerMessage(m_engine, aSender, pdu);
   }
 
   // The sink's events that begin with the prefix, in order.
