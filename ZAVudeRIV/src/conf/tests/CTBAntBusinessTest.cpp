@@ -482,7 +482,9 @@ TEST_F(CTBAntBusinessTest, OnlyTheRightfulWriterChangesTheBoardAndTheDocuments) 
     EXPECT_EQ(refused + 1, Count(LogText(), "refused a change without the right, path=" + row.update.path + ","));
     DeliverAntUpdate(row.update, row.rightful, {viewer.engine.get()});
     EXPECT_EQ(refused + 1, Count(LogText(), "refused a change without the right, path=" + row.update.path + ","));
-    if (row.shows) EXPECT_NE(before, state());
+    if (row.shows) {
+      EXPECT_NE(before, state());
+    }
   }
 }
 
