@@ -118,6 +118,7 @@ void GroupAdminSettingBoard_iPhone::changeRole()
         presentFailureTips(L("Operation failed"));
         return;
     }
+    memberBeingChanged_ = selectedMember_;
     waitingForChange_ = true;
 }
 
@@ -137,7 +138,8 @@ void GroupAdminSettingBoard_iPhone::onSetGroupManagerDone(const oskit::Notificat
         searchDisplay()->searchBarCancelButtonClicked(*searchDisplay()->searchBar());
     applyRoles(note, true);
     // A confirmation need not name the members it answers for: the one asked for takes the role it reports.
-    if (const auto* manager = entryOf<bool>(note, "bManager")) selectedMember_->setExtData(*manager ? "1" : "0");
+    const auto* manager = entryOf<bool>(note, "bManager");
+    if (manager && memberBeingChanged_) memberBeingChanged_->setExtData(*manager ? "1" : "0");
     presentSuccessTips(L("Operation successful"));
     if (tableView()) tableView()->reloadData();
 }

@@ -31,5 +31,7 @@ private:
     void applyRoles(const oskit::Notification& note, bool onlyNamed);
 
     std::shared_ptr<XJUser> selectedMember_;
+    // The member whose change waits for its confirmation: the user may tap another meanwhile.
+    std::shared_ptr<XJUser> memberBeingChanged_;
     bool waitingForChange_ = false;
 };

@@ -356,6 +356,44 @@ TEST_F(GroupEndToEndTest, AConfirmationNamingNoMemberGivesTheTappedMemberTheRole
     }
 }
 
+// The loading tip leaves the list to the user's taps: a member tapped while the change waits does
+// not take the role the confirmation reports for the one asked for.
+TEST_F(GroupEndToEndTest, AConfirmationGoesToTheMemberAskedForThoughAnotherWasTappedMeanwhile)
+{
+    signIn("alice", "10001");
+    auto& server = company.messaging().transport();
+    server.silentOn(XJCmdCode::CMD_GSM());
+    auto admins = oskit::board::Board::board<GroupAdminSettingBoard_iPhone>();
+    admins->setGroupMembers(XJDataHelper::getUsersByGroupID(std::string(kTeam)));
+    admins->setGroup(XJDataHelper::getGroupByID(std::string(kTeam)));
+    show(admins);
+    ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_GET_GROUPMANAGER_DONE()) > 0; }));
+    auto roleOf = [&](const std::string& id) {
+        window->layoutIfNeeded();
+        auto cell = admins->tableView()->cellForRowAtIndexPath({0, rowOf(*admins, id)});
+        auto* row = cell ? dynamic_cast<GroupMemberCell_iPhone*>(cell->contentView()->viewWithTag(100).get()) : nullptr;
+        return row ? row->role()->text() : std::string("no row");
+    };
+
+    tapRow(*admins->tableView(), rowOf(*admins, "10003"));
+    ASSERT_NO_FATAL_FAILURE(answer("Set admin"));
+    ASSERT_TRUE(runUntil([&] { return server.receivedWithCode(XJCmdCode::CMD_GSM()).size() == 1; }));
+    tapRow(*admins->tableView(), rowOf(*admins, "10002"));
+    ASSERT_NO_FATAL_FAILURE(answer("Cancel"));
+
+    testkit::MessagingFrame confirmation;
+    confirmation.cmdCode = XJCmdCode::CMD_GSM();
+    confirmation.cmdOrder = server.receivedWithCode(XJCmdCode::CMD_GSM()).front().cmdOrder;
+    confirmation.params = {kTeam, "1"};
+    const auto done = posted.count(XJActions::ACTION_SET_GROUPMANAGER_DONE());
+    server.pushFrame(confirmation);
+    ASSERT_TRUE(runUntil([&] { return posted.count(XJActions::ACTION_SET_GROUPMANAGER_DONE()) > done; }));
+    advance(300);
+    EXPECT_EQ(tipOn(*admins), "Operation successful");
+    EXPECT_EQ(roleOf("10003"), "Admin");
+    EXPECT_EQ(roleOf("10002"), "") << "the member tapped meanwhile keeps the role";
+}
+
 TEST_F(GroupEndToEndTest, AnAdministratorChangeWithoutAnswerEndsItsLoadingTipAtTheTimeOut)
 {
     signIn("alice", "10001");
