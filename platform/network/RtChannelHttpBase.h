@@ -40,8 +40,9 @@ class CRtChannelHttpBase : public IRtTransportSink {
   virtual CRtString FlattenOutgoingHead() = 0;
   // A client checks and keeps a request body before it goes out.
   virtual void OnSendingMessage(CRtMessageBlock& aData) {}
-  // A server parses the bytes after a request as the next request; a client passes them on.
-  virtual bool ParsesPipelinedMessages() const { return false; }
+  // The bytes after a message are parsed as the next message; a channel whose connection now
+  // carries another protocol passes them on as they are.
+  virtual bool ParsesPipelinedMessages() const { return true; }
   // An empty message of this channel says Content-Length: 0 (a response), or nothing (a request).
   virtual bool AnnouncesEmptyBody() const { return false; }
   // Tells the sink that the channel closed, after closing it.

@@ -30,6 +30,30 @@ class CRtEventHttpClientAsyncOpen : public IRtEvent {
 };
 
 CRtString SchemeOf(const CRtString& aChallenge) { return aChallenge.substr(0, aChallenge.find(' ')); }
+
+// Methods a server may see twice with the same effect as once.
+bool IsIdempotent(CRtHttpAtom aMethod) {
+  return aMethod == A::Get || aMethod == A::Head || aMethod == A::Put || aMethod == A::Delete ||
+         aMethod == A::Options || aMethod == A::Trace;
+}
+
+// Adds "keep-alive" to a field that lists connection options, unless it lists it already.
+void AddKeepAlive(CRtHttpHeaderArray& aHead, CRtHttpAtom aField) {
+  CRtString value;
+  if (aHead.GetHeader(aField, value)) {
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t end = std::min(value.find(',', start), value.size());
+      size_t first = value.find_first_not_of(" \t", start);
+      size_t last = value.find_last_not_of(" \t", end == 0 ? 0 : end - 1);
+      if (first < end && last != CRtString::npos && last >= first &&
+          strncasecmp(value.c_str() + first, "keep-alive", last - first + 1) == 0 && last - first + 1 == 10)
+        return;
+      start = end + 1;
+    }
+  }
+  aHead.SetHeader(aField, "keep-alive");
+}
 }  // namespace
 
 CRtChannelHttpClient::CRtChannelHttpClient(CRtHttpUrl* aURL, CRtHttpProxyInfo* aPi)
@@ -98,11 +122,11 @@ RtResult CRtChannelHttpClient::Reopen() {
   m_pSink = m_pChannelSink;
   CRtInetAddr address;
   if (m_pProxyInfo.Get()) {
-    m_RequestHeader.SetHeader(A::Proxy_Connection, "keep-alive");
+    AddKeepAlive(m_RequestHeader, A::Proxy_Connection);
     m_RequestHeader.SetHeader(A::Connection, "");
     address.Set(m_pProxyInfo->GetHostName().c_str(), m_pProxyInfo->GetPort());
   } else {
-    m_RequestHeader.SetHeader(A::Connection, "keep-alive");
+    AddKeepAlive(m_RequestHeader, A::Connection);
     m_RequestHeader.SetHeader(A::Proxy_Connection, "");
     address.Set(m_pUrl->GetHost().c_str(), m_pUrl->GetPort());
   }
@@ -145,22 +169,46 @@ void CRtChannelHttpClient::OnConnectIndication(RtResult aReason, IRtTransport* a
   RtResult reason = aReason;
   if (reason == RT_OK) {
     reason = aTrpt ? aTrpt->OpenWithSink(this) : RT_ERROR_NOT_AVAILABLE;
-    if (reason == RT_OK) m_pTransport = aTrpt;
+    if (reason == RT_OK) {
+      m_pTransport = aTrpt;
+      ForgetConnectionState();
+    }
   }
   RT_ASSERTE_RETURN_VOID(m_pChannelSink);
+  if (m_bResending) {
+    // The sink sent this request already: it hears only how it ends.
+    m_bResending = false;
+    RtResult rv = reason == RT_OK ? SendKeptRequest() : reason;
+    if (rv != RT_OK) CloseAndReport(rv);
+    return;
+  }
   m_pChannelSink->OnConnect(reason, this);
+}
+
+void CRtChannelHttpClient::ForgetConnectionState() {
+  m_OutstandingRequests.clear();
+  m_bConnectionServed = false;
+  m_bOtherProtocol = false;
+  m_bResetParser = false;
+  m_ParserResponse.Reset();
+}
+
+RtResult CRtChannelHttpClient::SendKeptRequest() {
+  m_bSendHead = true;
+  CRtMessageBlock data(static_cast<uint32_t>(m_strPostData.size()), m_strPostData.data(), CRtMessageBlock::DONT_DELETE,
+                       static_cast<uint32_t>(m_strPostData.size()));
+  return SendData(data);
 }
 
 RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   const bool withHead = m_bSendHead;
-  if (withHead) {
-    m_ParserResponse.SetRequestMethod(m_RequestHeader.GetMethod());
-    RenewCredentials();
-  }
+  if (withHead) RenewCredentials();
+  const CRtHttpAtom method = m_RequestHeader.GetMethod();
   RtResult rv = SendWithHead(aData, aDestroy, "CRtChannelHttpClient");
   if (withHead && rv == RT_OK) {
     for (StandingAnswer& answer : m_StandingAnswers) answer.sent = true;
+    m_OutstandingRequests.push_back(method);
   }
   return rv;
 }
@@ -177,6 +225,7 @@ void CRtChannelHttpClient::RenewCredentials() {
     // Without credentials the request goes without the field, and its challenge is answered.
     m_RequestHeader.SetHeader(field, credentials);
     answer.sent = false;
+    answer.renewed = true;
     if (credentials.empty()) answer.authenticator = nullptr;
   }
 }
@@ -197,7 +246,17 @@ RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
     m_bResetParser = false;
     m_ParserResponse.Reset();
   }
-  if (m_ParserResponse.IsFinished()) return RT_OK;
+  // Another protocol's bytes are the sink's as they come.
+  if (m_bOtherProtocol) return RT_OK;
+  if (!m_ParserResponse.HasStarted()) {
+    if (m_OutstandingRequests.empty()) {
+      RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t, bytes without a request. len="
+                  << aData.GetChainedLength() << " this=" << static_cast<const void*>(this));
+      return RT_ERROR_FAILURE;
+    }
+    // Responses come in the order of the requests: the oldest waiting one is answered.
+    m_ParserResponse.SetRequestMethod(m_OutstandingRequests.front());
+  }
   RtResult rv;
   while ((rv = m_ParserResponse.Parse(aData)) == RT_OK && IsInterimResponse()) {
     // 100 Continue and its kind only announce the response: the response follows them.
@@ -220,19 +279,53 @@ bool CRtChannelHttpClient::IsInterimResponse() const {
 
 RtResult CRtChannelHttpClient::HandleResponse() {
   int status = m_ResponseHeader.GetStatus();
+  const CRtHttpAtom method = m_OutstandingRequests.empty() ? nullptr : m_OutstandingRequests.front();
+  if (!m_OutstandingRequests.empty()) m_OutstandingRequests.pop_front();
+  m_bConnectionServed = true;
+  m_bResent = false;
+  // After a tunnel or an asked switch the connection no longer carries HTTP.
+  if (status == 101 || (method == A::Connect && status >= 200 && status < 300)) m_bOtherProtocol = true;
   // A 407 on a direct connection names no proxy of ours: it is delivered like any response.
   if (status == 401 || (status == 407 && m_pProxyInfo.Get())) {
     if (status == 401) {
       RT_LOG_DEBUG("CRtChannelHttpClient::ParserHttpProtocol_t, status=" << status
                                                                          << " this=" << static_cast<const void*>(this));
     }
-    m_bWwwAuth = status == 401;
-    return AuthorizationAttempt();
+    // A challenge the channel cannot answer is the user's to see.
+    if (HasAnswerableChallenge(status == 401)) {
+      m_bWwwAuth = status == 401;
+      return AuthorizationAttempt();
+    }
+    RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t, no challenge to answer. status="
+                << status << " this=" << static_cast<const void*>(this));
+    return DeliverResponse(status);
   }
   m_bStaleNonceAnswered = false;
-  if (status != 200) {
-    if (status == 501 || status == 502 || status == 503 || status == 505) m_nAuthTimes = 0;
-    RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t status=" << status << " text="
+  if (status == 501 || status == 502 || status == 503 || status == 505) {
+    m_nAuthTimes = 0;
+  } else {
+    m_nAuthTimes = kAuthTimes;  // only refusals in a row count against the attempts
+  }
+  return DeliverResponse(status);
+}
+
+bool CRtChannelHttpClient::HasAnswerableChallenge(bool aWww) const {
+  CRtString challenges;
+  if (!m_ResponseHeader.GetHeader(aWww ? A::WWW_Authenticate : A::Proxy_Authenticate, challenges)) return false;
+  size_t start = 0;
+  while (start <= challenges.size()) {
+    size_t end = std::min(challenges.find('\n', start), challenges.size());
+    CRtAutoPtr<IRtHttpAuthenticator> authenticator(
+        IRtHttpAuthenticator::GetAuthenticatorFromScheme(SchemeOf(challenges.substr(start, end - start))));
+    if (authenticator.Get()) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+RtResult CRtChannelHttpClient::DeliverResponse(int aStatus) {
+  if (aStatus != 200) {
+    RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t status=" << aStatus << " text="
                                                                      << m_ResponseHeader.GetStatusText()
                                                                      << " this=" << static_cast<const void*>(this));
   }
@@ -296,6 +389,8 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
     m_pServerInfo->Init(m_pUrl->GetHost(), m_pUrl->GetPort(), CRtHttpProxyInfo::HTTP_PROXY);
   }
   CRtHttpProxyInfo* record = AuthRecord();
+  // An answer to the other destination's challenge says nothing of this one's credentials.
+  if (m_pAuthenticator.Get() && m_bAuthenticatorWww != m_bWwwAuth) m_pAuthenticator = nullptr;
   CRtString sent;
   bool answered = m_RequestHeader.GetHeader(AuthorizationField(), sent);
   CRtString challenges;
@@ -310,8 +405,15 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
       m_pAuthenticator = nullptr;
       RemoveAuthorizationField();
     } else {
-      // Another challenge: the credentials we sent were refused.
-      ForgetCredentials();
+      if (m_StandingAnswers[m_bWwwAuth].renewed) {
+        // The server took these credentials before and wants a new nonce for them: they stand,
+        // though the challenge still counts, so that a server that never takes them ends it.
+        m_pAuthenticator = nullptr;
+        RemoveAuthorizationField();
+      } else {
+        // Another challenge: the credentials we sent were refused.
+        ForgetCredentials();
+      }
       if (m_nAuthTimes <= 0) {
         RT_LOG_WARN("CRtChannelHttpClient::ProcessAuthorization, exceed auth times."
                     << " this=" << static_cast<const void*>(this));
@@ -336,6 +438,7 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
                    << challenges << " this=" << static_cast<const void*>(this));
       return RT_ERROR_NOT_FOUND;
     }
+    m_bAuthenticatorWww = m_bWwwAuth;
     if (m_pAuthenticator->ShouldSaveScheme()) record->SetAuthorization(m_pAuthenticator->GetScheme());
     m_strAuthScheme = m_pAuthenticator->GetScheme();
   }
@@ -368,7 +471,10 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
 RtResult CRtChannelHttpClient::SetAuthorizationHeader_i(const CRtString& aChallenge) {
   CRtHttpProxyInfo* record = AuthRecord();
   RT_ASSERTE_RETURN(record, RT_ERROR_FAILURE);
-  if (!m_pAuthenticator.Get()) m_pAuthenticator = IRtHttpAuthenticator::GetAuthenticatorFromScheme(SchemeOf(aChallenge));
+  if (!m_pAuthenticator.Get()) {
+    m_pAuthenticator = IRtHttpAuthenticator::GetAuthenticatorFromScheme(SchemeOf(aChallenge));
+    m_bAuthenticatorWww = m_bWwwAuth;
+  }
   if (!m_pAuthenticator.Get()) return RT_ERROR_NOT_FOUND;
   CRtString credentials =
       m_pAuthenticator->GenerateCredentials(this, aChallenge, record->GetUserName(), record->GetPassword());
@@ -396,9 +502,7 @@ RtResult CRtChannelHttpClient::DoAuthorizationOpen_i() {
   bool alive = false;
   if (m_pTransport.Get()) m_pTransport->GetOption(RT_OPT_TRANSPORT_IS_ALIVE, &alive);
   if (alive && keeps) {
-    CRtMessageBlock data(static_cast<uint32_t>(m_strPostData.size()), m_strPostData.data(),
-                         CRtMessageBlock::DONT_DELETE, static_cast<uint32_t>(m_strPostData.size()));
-    RtResult rv = SendData(data);
+    RtResult rv = SendKeptRequest();
     RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i() Send Data rv = "
                  << rv << " this=" << static_cast<const void*>(this));
     return rv;
@@ -452,7 +556,22 @@ void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId)
     if (rv != RT_OK) aReason = rv;
     if (!m_pTransport.Get()) return;  // the sink closed the channel
   }
+  if (ResendOnNewConnection()) return;
   CRtChannelHttpBase::OnDisconnect(aReason, aTrptId);
+}
+
+bool CRtChannelHttpClient::ResendOnNewConnection() {
+  const bool answerStarted = !m_bResetParser && m_ParserResponse.HasStarted();
+  if (!m_bConnectionServed || m_bResent || answerStarted || m_OutstandingRequests.size() != 1 ||
+      !IsIdempotent(m_OutstandingRequests.front()) || !m_pChannelSink)
+    return false;
+  RT_LOG_INFO("CRtChannelHttpClient::ResendOnNewConnection, the kept connection closed; sending again. this="
+              << static_cast<const void*>(this));
+  m_bResent = true;
+  m_bResending = true;
+  DropConnection();
+  return CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(
+             new CRtEventHttpClientAsyncOpen(this)) == RT_OK;
 }
 
 RtResult CRtChannelHttpClient::Disconnect(RtResult aReason) {

@@ -6,6 +6,8 @@
 // proxy's, a record of the URL's server holds the server's, and neither goes to the other.
 // After a CONNECT answered 200 the caller takes the connection away with TransferTransport.
 
+#include <deque>
+
 #include "platform/network/RtAcceptorConnectorInterface.h"
 #include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtChannelHttpBase.h"
@@ -80,6 +82,7 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   CRtHttpHeaderArray& OutgoingHead() override { return m_RequestHeader; }
   CRtString FlattenOutgoingHead() override { return m_RequestHeader.Flatten(); }
   void OnSendingMessage(CRtMessageBlock& aData) override;
+  bool ParsesPipelinedMessages() const override { return !m_bOtherProtocol; }
 
  private:
   RtResult SetRequestMethod_i(CRtHttpAtom aMethod);
@@ -88,6 +91,14 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   void DropConnection();
   // The response is complete: challenges are answered, anything else goes to the sink.
   RtResult HandleResponse();
+  RtResult DeliverResponse(int aStatus);
+  // Whether a challenge of the response's field names a scheme this channel answers.
+  bool HasAnswerableChallenge(bool aWww) const;
+  // A kept connection closed before any byte of the answer to its one request: the request goes
+  // again on a new connection, once, where sending it twice does no harm.
+  bool ResendOnNewConnection();
+  // Sends the request the head describes again, with the body it had.
+  RtResult SendKeptRequest();
   // A 1xx head that another response follows on the same request.
   bool IsInterimResponse() const;
   RtResult AuthorizationAttempt();
@@ -104,6 +115,8 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // of the request about to go, where its scheme answers each request (Digest).
   void RenewCredentials();
   bool ResponseKeepsConnection() const;
+  // Forgets what the connection carried: a new one starts with nothing outstanding.
+  void ForgetConnectionState();
 
   CRtAutoPtr<CRtHttpProxyInfo> m_pProxyInfo;
   // Credentials of the URL's server, made at its first challenge; never the proxy record.
@@ -113,11 +126,15 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   CRtHttpParserT<CRtHttpResponseHead, CRtChannelHttpClient> m_ParserResponse;
   IRtChannelSink* m_pChannelSink = nullptr;
   CRtAutoPtr<IRtHttpAuthenticator> m_pAuthenticator;
-  int32_t m_nAuthTimes = 3;
+  // Challenges answered in a row are bounded; a response that is no refusal gives them back.
+  static constexpr int32_t kAuthTimes = 3;
+  int32_t m_nAuthTimes = kAuthTimes;
   bool m_bIsAuthing = false;
   CRtString m_strPostData;
   CRtString m_strAuthScheme;
   bool m_bWwwAuth = false;
+  // The destination (the server when true) whose challenge m_pAuthenticator answers.
+  bool m_bAuthenticatorWww = false;
   // The current request's credentials were made again for a nonce the server had called stale.
   bool m_bStaleNonceAnswered = false;
   // What stands in an authorization field (the proxy's, the server's) when its scheme answers
@@ -125,6 +142,20 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   struct StandingAnswer {
     CRtAutoPtr<IRtHttpAuthenticator> authenticator;
     bool sent = false;
+    // The field holds credentials made again for a nonce the server took before.
+    bool renewed = false;
   };
   StandingAnswer m_StandingAnswers[2];
+  // The methods of the requests on this connection that wait for their final response, oldest
+  // first: each response is matched to its request, and bytes no request explains are refused.
+  std::deque<CRtHttpAtom> m_OutstandingRequests;
+  // A response came on this connection: a close before the next is the end of a kept connection.
+  bool m_bConnectionServed = false;
+  // The channel connects again to send its request itself, not on behalf of its sink.
+  bool m_bResending = false;
+  // The current request went again on a new connection already.
+  bool m_bResent = false;
+  // Since the last response the connection carries another protocol (a tunnel, a switch): its
+  // bytes go to the sink as they come.
+  bool m_bOtherProtocol = false;
 };

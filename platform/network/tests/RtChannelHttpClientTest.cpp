@@ -122,20 +122,23 @@ class PythonHttpServer : public ServerProcess {
 
 // A Digest server (MD5, qop auth) in python3 for the user "user", strict as a server that guards
 // against replays: it checks every answer against the request line (method and target) and
-// takes each nonce count once and only above the one before. It retires each nonce after a
-// number of uses (0: at once), answering the next use with a new nonce and stale=true, and may
-// stop taking the password after a number of accepted requests (0: never). It notes each
+// takes each nonce count once, 1 first, and only above the one before. It retires each nonce
+// after a number of uses (0: at once), answering the next use with a new nonce and, unless told
+// otherwise, stale=true, and may stop taking the password after a number of accepted requests
+// (0: never). It notes each
 // request's verdict in a journal: none (no credentials), stale, replayed, refused or ok, and
 // answers an accepted request with its method, target and body.
 class DigestServer : public ServerProcess {
  public:
-  DigestServer(const std::string& aDir, const std::string& aPassword, int aUsesPerNonce, int aRevokeAfter = 0)
+  DigestServer(const std::string& aDir, const std::string& aPassword, int aUsesPerNonce, int aRevokeAfter = 0,
+               bool aSaysStale = true)
       : m_journal(aDir + "/digest.journal") {
     std::string script = aDir + "/digest_server.py";
     std::ofstream(script)
         << "import hashlib, http.server, re, secrets, sys\n"
            "port, password, uses, journal, revoke = int(sys.argv[1]), sys.argv[2], int(sys.argv[3]), sys.argv[4], "
            "int(sys.argv[5])\n"
+           "says_stale = sys.argv[6] == '1'\n"
            "realm, nonces, counts, accepted = 'zul', {}, {}, [0]\n"
            "md5 = lambda text: hashlib.md5(text.encode()).hexdigest()\n"
            "class Door(http.server.BaseHTTPRequestHandler):\n"
@@ -150,7 +153,7 @@ class DigestServer : public ServerProcess {
            "        if verdict != 'ok':\n"
            "            nonce = secrets.token_hex(8)\n"
            "            nonces[nonce] = 0\n"
-           "            stale = ', stale=true' if verdict == 'stale' else ''\n"
+           "            stale = ', stale=true' if verdict == 'stale' and says_stale else ''\n"
            "            self.send_header('WWW-Authenticate', f'Digest realm=\"{realm}\", qop=\"auth\", nonce=\"{nonce}\"{stale}')\n"
            "        self.send_header('Content-Length', str(len(body)))\n"
            "        self.end_headers()\n"
@@ -165,7 +168,7 @@ class DigestServer : public ServerProcess {
            "        if f.get('response') != md5(':'.join([ha1, f.get('nonce', ''), f.get('nc', ''), f.get('cnonce', ''), 'auth', ha2])):\n"
            "            return 'refused'\n"
            "        nonce, nc = f['nonce'], int(f.get('nc', '0'), 16)\n"
-           "        if nonce in counts and nc <= counts[nonce]: return 'replayed'\n"
+           "        if nc <= counts.get(nonce, 0) or (nonce not in counts and nc != 1): return 'replayed'\n"
            "        counts[nonce] = nc\n"
            "        if nonces.get(nonce, uses) >= uses: return 'stale'\n"
            "        nonces[nonce] += 1\n"
@@ -174,7 +177,7 @@ class DigestServer : public ServerProcess {
            "    def log_message(self, *args): pass\n"
            "http.server.HTTPServer(('127.0.0.1', port), Door).serve_forever()\n";
     Start("/usr/bin/python3", {"python3", script, std::to_string(Port()), aPassword, std::to_string(aUsesPerNonce),
-                               m_journal, std::to_string(aRevokeAfter)});
+                               m_journal, std::to_string(aRevokeAfter), aSaysStale ? "1" : "0"});
   }
   // How many requests got each verdict.
   std::map<std::string, int> Verdicts() const {
@@ -203,6 +206,48 @@ std::vector<std::string> CutAtCrLf(const std::string& aReply) {
   return pieces;
 }
 
+// tinyproxy forwarding plain requests; it closes the client's connection after each answer it
+// relays, though the answer does not say so.
+class ForwardingTinyproxy : public ServerProcess {
+ public:
+  explicit ForwardingTinyproxy(const std::string& aDir) {
+    std::string config = aDir + "/tinyproxy.conf";
+    std::ofstream(config) << "Port " << Port() << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n";
+    Start("/usr/bin/tinyproxy", {"tinyproxy", "-d", "-c", config});
+  }
+};
+
+// Accepts one connection within a bound; the socket's reads give up after a bound too, so that a
+// client that never comes or never sends fails the test instead of hanging it. -1 when none came.
+int AcceptWithin(const LoopbackPeer& aListener) {
+  if (!aListener.IsReadable(20000)) return -1;
+  int fd = ::accept(aListener.Fd(), nullptr, nullptr);
+  timeval bound{20, 0};
+  if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+  return fd;
+}
+
+// A request head, read up to its blank line.
+std::string ReadHead(int aFd) {
+  std::string request;
+  char byte;
+  while (::recv(aFd, &byte, 1, 0) == 1) {
+    request += byte;
+    if (request.ends_with("\r\n\r\n")) break;
+  }
+  return request;
+}
+
+void SendText(int aFd, const std::string& aText) { ::send(aFd, aText.data(), aText.size(), MSG_NOSIGNAL); }
+
+// How many lines of a head begin with the field's name.
+size_t CountField(const std::string& aHead, const std::string& aName) {
+  size_t count = 0;
+  for (size_t at = aHead.find("\r\n" + aName + ":"); at != std::string::npos; at = aHead.find("\r\n" + aName + ":", at + 1))
+    ++count;
+  return count;
+}
+
 // A request the sink makes on the same connection once the response before it came.
 struct NextRequest {
   NextRequest(std::string aPath, std::string aMethod = "", std::string aBody = "")
@@ -222,7 +267,9 @@ class ClientSink : public IRtChannelSink {
  public:
   void OnConnect(RtResult aReason, IRtChannel*) override {
     m_signal.Notify([&] { m_connects.push_back(aReason); });
-    if (aReason == RT_OK) Send();
+    if (aReason != RT_OK) return;
+    Send();
+    for (const NextRequest& next : m_pipelined) Make(next);
   }
   void OnReceive(CRtMessageBlock& aData, IRtTransport*) override {
     Response response;
@@ -233,11 +280,14 @@ class ClientSink : public IRtChannelSink {
     if (m_nextRequests.empty()) return;
     NextRequest next = m_nextRequests.front();
     m_nextRequests.erase(m_nextRequests.begin());
-    if (!next.method.empty()) {
-      m_channel->SetRequestMethod(next.method);
-      m_body = next.body;
+    Make(next);
+  }
+  void Make(const NextRequest& aNext) {
+    if (!aNext.method.empty()) {
+      m_channel->SetRequestMethod(aNext.method);
+      m_body = aNext.body;
     }
-    m_channel->SetPath(next.path);
+    m_channel->SetPath(aNext.path);
     Send();
   }
   void OnSend(IRtTransport*) override {}
@@ -254,6 +304,7 @@ class ClientSink : public IRtChannelSink {
   CRtChannelHttpClient* m_channel = nullptr;
   std::string m_body;
   std::vector<NextRequest> m_nextRequests;  // made in turn on the same connection, one per response
+  std::vector<NextRequest> m_pipelined;     // sent behind the first request, before any response
   std::vector<RtResult> m_connects;
   std::vector<Response> m_responses;
   RtResult m_disconnect = -1;
@@ -436,6 +487,8 @@ TEST_F(RtChannelHttpClientTest, DigestNonceRetiredOnAKeptConnectionIsAnsweredAga
   m_sink.m_nextRequests.assign(9, {"/door"});
   Open(url);
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 10 || m_sink.m_disconnect != -1; }));
+  // The reactor thread still writes to the sink (the server's close comes at any time).
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
   EXPECT_EQ(10u, m_sink.m_responses.size());
   for (const Response& response : m_sink.m_responses) {
     EXPECT_EQ(200, response.status);
@@ -458,6 +511,7 @@ TEST_F(RtChannelHttpClientTest, DigestAnswersEachRequestOfAKeptConnectionForItse
                            {"/e", "POST", "three"}, {"/f", "GET"}, {"/a"}};
   Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/a");
   ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 7 || m_sink.m_disconnect != -1; }));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
   std::vector<std::string> bodies;
   for (const Response& response : m_sink.m_responses) {
     EXPECT_EQ(200, response.status);
@@ -595,15 +649,7 @@ TEST_F(RtChannelHttpClientTest, ServerCredentialsStayWithTheirServer) {
   uint16_t port = origin.Listen();
   CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(port), "user", "secret");
   Open("http://127.0.0.1:" + std::to_string(port) + "/a#frag");
-  auto readRequest = [](int aFd) {
-    std::string request;
-    char byte;
-    while (::recv(aFd, &byte, 1, 0) == 1) {
-      request += byte;
-      if (request.ends_with("\r\n\r\n")) break;
-    }
-    return request;
-  };
+  auto readRequest = ReadHead;
   int first = ::accept(origin.Fd(), nullptr, nullptr);
   ASSERT_GE(first, 0);
   EXPECT_EQ("GET /a HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
@@ -656,4 +702,208 @@ TEST_F(RtChannelHttpClientTest, ServerCredentialsStayWithTheirServer) {
   EXPECT_EQ(std::string::npos, readRequest(direct).find("uthorization"));
   ::close(direct);
   ASSERT_TRUE(WaitDisconnect());
+}
+
+// Requests sent one behind the other before any answer: each answer reaches the sink once,
+// parsed, in the order of the requests, a HEAD's answer without a body.
+TEST_F(RtChannelHttpClientTest, NginxPipelinedAnswersEachReachTheirRequest) {
+  Nginx nginx(m_box.Dir());
+  ASSERT_TRUE(nginx.WaitReady());
+  m_sink.m_pipelined = {{"/plain.txt", "HEAD"}, {"/chunked.txt", "GET"}, {"/plain.txt"}};
+  Open("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/plain.txt");
+  ASSERT_TRUE(WaitResponses(4));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  ASSERT_EQ(4u, m_sink.m_responses.size());
+  const std::string bodies[] = {"plain body\n", "", std::string(5000, 'c') + "\n", "plain body\n"};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(200, m_sink.m_responses[i].status);
+    EXPECT_EQ(bodies[i], m_sink.m_responses[i].body);
+  }
+  EXPECT_EQ(-1, m_sink.m_disconnect);
+}
+
+// Bytes that no request waits for, in the read of the answer or in one of their own, are no
+// response: the channel ends with a failure after the one answer.
+TEST_F(RtChannelHttpClientTest, BytesNoRequestExplainsEndTheConnection) {
+  const std::string hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+  const std::string unasked = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfalse";
+  PiecewiseServer server(m_box.Dir(), {{hello + "EXTRA"}, {hello + unasked}, {hello, "EXTRA"}});
+  ASSERT_TRUE(server.WaitReady());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+    ASSERT_TRUE(WaitDisconnect());
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
+      ASSERT_EQ(1u, m_sink.m_responses.size());
+      EXPECT_EQ(200, m_sink.m_responses[0].status);
+      EXPECT_EQ("hello", m_sink.m_responses[0].body);
+    }
+    Close();
+  }
+}
+
+// A challenge the channel cannot answer (no field, or only schemes it does not speak) reaches
+// the sink with its status, from a server and from a proxy.
+TEST_F(RtChannelHttpClientTest, ChallengeWithoutAnAnswerableSchemeReachesTheSink) {
+  const std::string body = "\r\nContent-Length: 4\r\n\r\nnope";
+  PiecewiseServer server(m_box.Dir(), {{"HTTP/1.1 401 Unauthorized" + body},
+                                       {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Negotiate\r\n"
+                                        "WWW-Authenticate: NTLM" + body},
+                                       {"HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                        "Proxy-Authenticate: Negotiate" + body}});
+  ASSERT_TRUE(server.WaitReady());
+  CRtAutoPtr<CRtHttpProxyInfo> proxy(new CRtHttpProxyInfo);
+  proxy->Init("127.0.0.1", server.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+  struct Case {
+    CRtHttpProxyInfo* proxy;
+    int status;
+  } cases[] = {{nullptr, 401}, {nullptr, 401}, {proxy.Get(), 407}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/", "GET", "", c.proxy);
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return !m_sink.m_responses.empty() || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(1u, m_sink.m_responses.size());
+      EXPECT_EQ(c.status, m_sink.m_responses[0].status);
+      EXPECT_EQ("nope", m_sink.m_responses[0].body);
+    }
+    Close();
+  }
+}
+
+// A server that makes a new nonce for each request and calls none stale: every request on the
+// kept connection succeeds, answered anew, with the same credentials and nobody asked again.
+TEST_F(RtChannelHttpClientTest, DigestFreshChallengeAfterEachRequestKeepsGoing) {
+  DigestServer server(m_box.Dir(), "secret", 1, 0, false);
+  ASSERT_TRUE(server.WaitReady());
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(server.Port()), "user",
+                                                             "secret");
+  m_sink.m_nextRequests.assign(7, {"/door"});
+  Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/door");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 8 || m_sink.m_disconnect != -1; }));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  EXPECT_EQ(8u, m_sink.m_responses.size());
+  EXPECT_EQ(-1, m_sink.m_disconnect);
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+  EXPECT_EQ((std::map<std::string, int>{{"none", 1}, {"stale", 7}, {"ok", 8}}), server.Verdicts());
+}
+
+// Through a proxy that asked for credentials, the server's first challenge is no refusal: the
+// server's credentials have all their attempts, and the proxy's stay.
+TEST_F(RtChannelHttpClientTest, ServerChallengeAfterAnsweredProxyChallengeIsNoRefusal) {
+  LoopbackPeer proxy;
+  uint16_t proxyPort = proxy.Listen();
+  const std::string origin = "127.0.0.1:" + std::to_string(FreePort());
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo(origin, "user", "secret");
+  CRtAutoPtr<CRtHttpProxyInfo> record(new CRtHttpProxyInfo);
+  record->Init("127.0.0.1", proxyPort, CRtHttpProxyInfo::HTTP_PROXY);
+  record->SetUserName("puser");
+  record->SetPassword("ppass");
+  Open("http://" + origin + "/a", "GET", "", record.Get());
+  int fd = AcceptWithin(proxy);
+  ASSERT_GE(fd, 0);
+  ReadHead(fd);
+  SendText(fd, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
+               "Content-Length: 0\r\n\r\n");
+  const std::string refusal =
+      "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n";
+  int serverAnswers = 0;
+  for (std::string head = ReadHead(fd); !head.empty(); head = ReadHead(fd)) {
+    EXPECT_NE(std::string::npos, head.find("Proxy-Authorization: " + CRtHttpBasicAuth::Credentials("puser", "ppass")));
+    if (head.find("\r\nAuthorization: " + CRtHttpBasicAuth::Credentials("user", "secret")) != std::string::npos)
+      ++serverAnswers;
+    SendText(fd, refusal);
+  }
+  ::close(fd);
+  ASSERT_TRUE(WaitDisconnect());
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
+  EXPECT_EQ(4, serverAnswers);  // the first answer and three more after refusals
+  EXPECT_EQ("puser", record->GetUserName());
+}
+
+// tinyproxy closes the client's connection after each answer it relays: the next request goes
+// again on a new connection, and the sink sees only its answers.
+TEST_F(RtChannelHttpClientTest, KeptConnectionTinyproxyClosedIsConnectedAgain) {
+  Nginx nginx(m_box.Dir());
+  ForwardingTinyproxy tinyproxy(m_box.Dir());
+  ASSERT_TRUE(nginx.WaitReady());
+  ASSERT_TRUE(tinyproxy.WaitReady());
+  CRtAutoPtr<CRtHttpProxyInfo> record(new CRtHttpProxyInfo);
+  record->Init("127.0.0.1", tinyproxy.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+  const std::string url = "http://127.0.0.1:" + std::to_string(nginx.Port()) + "/plain.txt";
+  m_sink.m_nextRequests.assign(2, {url});
+  Open(url, "GET", "", record.Get());
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 3 || m_sink.m_disconnect != -1; }));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  ASSERT_EQ(3u, m_sink.m_responses.size());
+  for (const Response& response : m_sink.m_responses) {
+    EXPECT_EQ(200, response.status);
+    EXPECT_EQ("plain body\n", response.body);
+  }
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+}
+
+// A kept connection the server closed before any byte of the next answer: an idempotent request
+// goes again once on a new connection; a POST, which the server may have acted on, does not.
+TEST_F(RtChannelHttpClientTest, KeptConnectionClosedBeforeTheAnswerResendsIdempotentRequestsOnce) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  struct Case {
+    const char* method;
+    size_t responses;
+    bool failed;
+  } cases[] = {{"GET", 2, false}, {"PUT", 2, false}, {"POST", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    // Each connection is closed right after its one answer.
+    PiecewiseServer server(m_box.Dir(), {{ok}, {ok}});
+    ASSERT_TRUE(server.WaitReady());
+    m_sink.m_nextRequests = {{"/b", c.method}};
+    Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/a");
+    ASSERT_TRUE(m_sink.m_signal.WaitFor(
+        [&] { return m_sink.m_responses.size() >= c.responses && (!c.failed || m_sink.m_disconnect != -1); }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_EQ(c.responses, m_sink.m_responses.size());
+      for (const Response& response : m_sink.m_responses) EXPECT_EQ("ok", response.body);
+      EXPECT_EQ(1u, m_sink.m_connects.size());
+      if (!c.failed) {
+        EXPECT_EQ(-1, m_sink.m_disconnect);
+      }
+    }
+    Close();
+  }
+}
+
+// A proxy that closes after each 407: every CONNECT sent again says Proxy-Connection once.
+TEST_F(RtChannelHttpClientTest, ConnectSentAgainAfterClosingChallengeSaysProxyConnectionOnce) {
+  LoopbackPeer proxy;
+  uint16_t proxyPort = proxy.Listen();
+  CRtAutoPtr<CRtHttpProxyInfo> record(new CRtHttpProxyInfo);
+  record->Init("127.0.0.1", proxyPort, CRtHttpProxyInfo::HTTP_PROXY);
+  record->SetUserName("puser");
+  record->SetPassword("ppass");
+  // A refusal forgets the record's credentials; the dialog gives them again.
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(proxyPort), "puser", "ppass");
+  Open("https://127.0.0.1:4443/", "CONNECT", "", record.Get());
+  const std::string challenge = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
+                                "Connection: close\r\nContent-Length: 0\r\n\r\n";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    int fd = AcceptWithin(proxy);
+    ASSERT_GE(fd, 0);
+    std::string head = ReadHead(fd);
+    EXPECT_TRUE(head.starts_with("CONNECT 127.0.0.1:4443 HTTP/1.1\r\n"));
+    EXPECT_EQ(1u, CountField(head, "Proxy-Connection"));
+    EXPECT_NE(std::string::npos, head.find("\r\nProxy-Connection: keep-alive\r\n"));
+    SendText(fd, round < 2 ? challenge : "HTTP/1.1 200 Connection established\r\n\r\n");
+    ::close(fd);
+  }
+  ASSERT_TRUE(WaitResponses(1));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  EXPECT_EQ(200, m_sink.m_responses[0].status);
 }
