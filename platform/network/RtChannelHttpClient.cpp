@@ -11,6 +11,7 @@
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/RtTimeValue.h"
+#include "platform/network/RtUtilities.h"
 
 namespace {
 using A = CRtHttpAtomList;
@@ -37,21 +38,25 @@ bool IsIdempotent(CRtHttpAtom aMethod) {
          aMethod == A::Options || aMethod == A::Trace;
 }
 
-// Adds "keep-alive" to a field that lists connection options, unless it lists it already.
+// Whether a comma-separated field value lists the token (compared without case).
+bool ListsToken(const CRtString& aList, const char* aToken) {
+  size_t start = 0;
+  while (start <= aList.size()) {
+    size_t end = std::min(aList.find(',', start), aList.size());
+    CRtString item = aList.substr(start, end - start);
+    TrimLeft(item);
+    TrimRight(item);
+    if (strcasecmp(item.c_str(), aToken) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Adds "keep-alive" to a field that lists connection options, unless it lists it already: a
+// re-open must not repeat it.
 void AddKeepAlive(CRtHttpHeaderArray& aHead, CRtHttpAtom aField) {
   CRtString value;
-  if (aHead.GetHeader(aField, value)) {
-    size_t start = 0;
-    while (start <= value.size()) {
-      size_t end = std::min(value.find(',', start), value.size());
-      size_t first = value.find_first_not_of(" \t", start);
-      size_t last = value.find_last_not_of(" \t", end == 0 ? 0 : end - 1);
-      if (first < end && last != CRtString::npos && last >= first &&
-          strncasecmp(value.c_str() + first, "keep-alive", last - first + 1) == 0 && last - first + 1 == 10)
-        return;
-      start = end + 1;
-    }
-  }
+  if (aHead.GetHeader(aField, value) && ListsToken(value, "keep-alive")) return;
   aHead.SetHeader(aField, "keep-alive");
 }
 }  // namespace

@@ -849,7 +849,8 @@ TEST_F(RtChannelHttpClientTest, KeptConnectionTinyproxyClosedIsConnectedAgain) {
 }
 
 // A kept connection the server closed before any byte of the next answer: an idempotent request
-// goes again once on a new connection; a POST, which the server may have acted on, does not.
+// goes again once on a new connection; a POST, which the server may have acted on, does not
+// and the channel ends. (The server closes after each answer, so the channel ends either way.)
 TEST_F(RtChannelHttpClientTest, KeptConnectionClosedBeforeTheAnswerResendsIdempotentRequestsOnce) {
   const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
   struct Case {
@@ -870,10 +871,7 @@ TEST_F(RtChannelHttpClientTest, KeptConnectionClosedBeforeTheAnswerResendsIdempo
       std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
       EXPECT_EQ(c.responses, m_sink.m_responses.size());
       for (const Response& response : m_sink.m_responses) EXPECT_EQ("ok", response.body);
-      EXPECT_EQ(1u, m_sink.m_connects.size());
-      if (!c.failed) {
-        EXPECT_EQ(-1, m_sink.m_disconnect);
-      }
+      EXPECT_EQ(1u, m_sink.m_connects.size());  // the sink sent each request once
     }
     Close();
   }
