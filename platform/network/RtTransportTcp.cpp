@@ -92,7 +92,8 @@ RtResult CRtTransportTcp::WatchSocket(bool aWritable) {
   IRtEventHandler::MASK mask = (m_bPeerShutdown ? NULL_MASK : READ_MASK) | (aWritable ? WRITE_MASK : NULL_MASK);
   if (mask != NULL_MASK) return RegisterHandler(mask);
   // Nothing left to wait for; the socket stays open for the writes still to come.
-  if (m_bindThread && m_bindThread->GetReactor()) m_bindThread->GetReactor()->RemoveHandler(this, READ_MASK | WRITE_MASK);
+  IRtReactor* reactor = m_bindThread ? m_bindThread->GetReactor() : nullptr;
+  if (reactor) reactor->RemoveHandler(this, READ_MASK | WRITE_MASK);
   return RT_OK;
 }
 
