@@ -123,7 +123,7 @@ RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy,
     CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
                           static_cast<uint32_t>(head.size()));
     // The body travels behind the head without a copy; the head block frees only itself.
-    if (aData.GetChainedLength() > 0) block.Append(&aData);
+    if (aData.GetChainedLength() > 0 && SendsBody()) block.Append(&aData);
     OnSendingMessage(aData);
     rv = SendData_i(block);
     if (rv != RT_OK) {

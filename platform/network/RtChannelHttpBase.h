@@ -45,6 +45,8 @@ class CRtChannelHttpBase : public IRtTransportSink {
   virtual bool ParsesPipelinedMessages() const { return true; }
   // An empty message of this channel says Content-Length: 0 (a response), or nothing (a request).
   virtual bool AnnouncesEmptyBody() const { return false; }
+  // A message whose kind has no body (a response to HEAD) sends its head alone.
+  virtual bool SendsBody() const { return true; }
   // Tells the sink that the channel closed, after closing it.
   void CloseAndReport(RtResult aReason);
   // The bytes of the read being handled that follow the message just parsed, taken from it so

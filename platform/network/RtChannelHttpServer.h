@@ -1,7 +1,9 @@
 #pragma once
 // One accepted HTTP connection: reads the requests one after the other (pipelined ones too) and
 // writes the responses its user composes. A request the user leaves unanswered because the
-// channel has no sink gets a 501, so no client waits in silence.
+// channel has no sink gets a 501, so no client waits in silence. The connection closes after the
+// answer to a request that asked for it (Connection: close, HTTP/1.0 without keep-alive) or that
+// came from a client that then finished sending; the sink hears OnDisconnect (0).
 
 #include "platform/network/RtChannelHttpBase.h"
 #include "platform/network/RtHttpParserT.h"
@@ -39,6 +41,9 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   RtResult SendResponse() override;
 
   RtResult ParserHttpProtocol_t(CRtMessageBlock& aData) override;
+  // An empty chain is the client's end of sending.
+  void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override;
+  void OnSend(IRtTransport* aTrptId) override;
 
  protected:
   ~CRtChannelHttpServer() override;
@@ -47,9 +52,23 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   CRtString FlattenOutgoingHead() override { return m_ResponseHeader.Flatten(); }
   bool ParsesPipelinedMessages() const override { return true; }
   bool AnnouncesEmptyBody() const override;
+  bool SendsBody() const override;
 
  private:
+  bool IsHeadRequest() const;
+  bool RequestAsksToClose() const;
+  // Tells a client that waits before it sends its body to go on.
+  void AnswerExpectContinue();
+  // After the answer that ends the connection: closes once the backlog is out.
+  void CloseWhenSent();
+
   CRtHttpParserT<CRtHttpRequestHead, CRtChannelHttpServer> m_ParserRequest;
   CRtMessageBlock* m_pMbPending = nullptr;
   bool m_bOpened = false;
+  // A request went to the sink and its answer has not gone out yet.
+  bool m_bAnswerOwed = false;
+  bool m_bCloseAfterAnswer = false;
+  bool m_bPeerShutdown = false;
+  bool m_bClosing = false;
+  bool m_bContinueSent = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <cstdint>
 #include <string>
@@ -35,13 +36,19 @@ class CRtConnectorSocksProxyT : public IRtConnectorInternal, public IRtTransport
     RT_ASSERTE(m_State == STATE_IDLE);
     RT_ASSERTE_RETURN(!m_pTransport.Get(), -1);
     RT_ASSERTE_RETURN(m_pProxyInfo.Get(), -1);
-    // The requests carry an IPv4 address: a destination known only by name cannot be named.
-    if (!aAddr.IsResolved() || aAddr.IsIpv6()) {
-      RT_LOG_WARN("CRtConnectorSocksProxyT::Connect, destination has no IPv4 address. addr="
+    // The requests carry an address: a destination known only by name cannot be named, and
+    // SOCKS4 knows IPv4 addresses alone.
+    if (!aAddr.IsResolved() || (aAddr.IsIpv6() && IsSocks4())) {
+      RT_LOG_WARN("CRtConnectorSocksProxyT::Connect, destination has no address the proxy can take. addr="
                   << aAddr.GetIpDisplayName() << " this=" << static_cast<const void*>(this));
       return -1;
     }
-    m_dwPeerAddr = aAddr.GetIpAddrInNetworkOrder();
+    m_dwPeerAddr = aAddr.IsIpv6() ? 0 : aAddr.GetIpAddrInNetworkOrder();
+    m_peerAddr6.clear();
+    if (aAddr.IsIpv6()) {
+      const auto* address6 = reinterpret_cast<const sockaddr_in6*>(aAddr.GetPtr());
+      m_peerAddr6.assign(reinterpret_cast<const char*>(&address6->sin6_addr), sizeof(address6->sin6_addr));
+    }
     m_wPeerPort = htons(aAddr.GetPort());
     m_addrProxy = CRtInetAddr(m_pProxyInfo->GetHostName().c_str(), m_pProxyInfo->GetPort());
     return m_TcpConnector.Connect(m_addrProxy, nullptr);
@@ -83,8 +90,10 @@ class CRtConnectorSocksProxyT : public IRtConnectorInternal, public IRtTransport
     const char* failure = nullptr;
     switch (m_State) {
       case STATE_NEGOTIATE:
-        passed = buf[0] == 0x05 && buf[1] == 0x02;
+        // Both methods were offered: the proxy picks the password or none.
+        passed = buf[0] == 0x05 && (buf[1] == 0x02 || buf[1] == 0x00);
         failure = "CRtConnectorSocksProxyT::OnReceive, fail4, len=";
+        if (passed && buf[1] == 0x00) m_State = STATE_AUTHENTICATE;
         break;
       case STATE_AUTHENTICATE:
         passed = buf[1] == 0x00;
@@ -173,8 +182,8 @@ class CRtConnectorSocksProxyT : public IRtConnectorInternal, public IRtTransport
     } else if (m_State == STATE_IDLE) {
       RT_ASSERTE_RETURN(NULL != m_pProxyInfo.Get(), RT_ERROR_NULL_POINTER);
       bool credentials = !m_pProxyInfo->GetUserName().empty() || !m_pProxyInfo->GetPassword().empty();
-      request.assign("\x05\x01", 2);
-      request += credentials ? '\x02' : '\x00';
+      // With credentials a proxy that asks for none is served too.
+      request.assign(credentials ? std::string("\x05\x02\x00\x02", 4) : std::string("\x05\x01\x00", 3));
       m_State = credentials ? STATE_NEGOTIATE : STATE_AUTHENTICATE;
     } else if (m_State == STATE_NEGOTIATE) {
       RT_ASSERTE_RETURN(NULL != m_pProxyInfo.Get(), RT_ERROR_NULL_POINTER);
@@ -197,8 +206,13 @@ class CRtConnectorSocksProxyT : public IRtConnectorInternal, public IRtTransport
       m_State = STATE_AUTHENTICATE;
     } else if (m_State == STATE_AUTHENTICATE) {
       RT_ASSERTE(m_pProxyInfo->GetProxyType() == CRtHttpProxyInfo::SOCK5_PROXY);
-      request.assign("\x05\x01\x00\x01", 4);
-      request.append(reinterpret_cast<const char*>(&m_dwPeerAddr), 4);
+      if (m_peerAddr6.empty()) {
+        request.assign("\x05\x01\x00\x01", 4);
+        request.append(reinterpret_cast<const char*>(&m_dwPeerAddr), 4);
+      } else {
+        request.assign("\x05\x01\x00\x04", 4);
+        request += m_peerAddr6;
+      }
       request.append(reinterpret_cast<const char*>(&m_wPeerPort), 2);
       m_State = STATE_CONNECT;
     } else {
@@ -223,6 +237,7 @@ class CRtConnectorSocksProxyT : public IRtConnectorInternal, public IRtTransport
   int m_State = STATE_IDLE;
   CRtAutoPtr<CRtHttpProxyInfo> m_pProxyInfo;
   uint32_t m_dwPeerAddr = 0;
+  std::string m_peerAddr6;  // the 16 bytes of an IPv6 destination, else empty
   uint16_t m_wPeerPort = 0;
   CRtInetAddr m_addrProxy;
   std::string m_reply;

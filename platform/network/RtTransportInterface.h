@@ -30,6 +30,9 @@ enum : uint32_t {
   RT_OPT_BIND_THREAD = 143,                  // set: CRtBindThreadInfo*; get: RT_THREAD_ID
   RT_OPT_IDLE_TIMEOUT = 145,                 // uint16_t seconds
   RT_OPT_TRANSPORT_VOIP_SOCKET = 147,        // any
+  // bool, TCP: the peer's end of sending arrives as an OnReceive of an empty chain, not as a close;
+  // writing goes on until the user disconnects.
+  RT_OPT_TRANSPORT_REPORT_PEER_SHUTDOWN = 148,
 };
 
 // Connection types and the bits the core tests.

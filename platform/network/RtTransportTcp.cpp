@@ -88,6 +88,15 @@ RtResult CRtTransportTcp::RegisterHandler(IRtEventHandler::MASK aMask) {
   return rv;
 }
 
+RtResult CRtTransportTcp::WatchSocket(bool aWritable) {
+  IRtEventHandler::MASK mask = (m_bPeerShutdown ? NULL_MASK : READ_MASK) | (aWritable ? WRITE_MASK : NULL_MASK);
+  if (mask != NULL_MASK) return RegisterHandler(mask);
+  // Nothing left to wait for; the socket stays open for the writes still to come.
+  IRtReactor* reactor = m_bindThread ? m_bindThread->GetReactor() : nullptr;
+  if (reactor) reactor->RemoveHandler(this, READ_MASK | WRITE_MASK);
+  return RT_OK;
+}
+
 RtResult CRtTransportTcp::Close_i(RtResult) {
   if (m_SocketTcp.GetHandle() == RT_INVALID_HANDLE) return RT_OK;
   if (m_isLoadAdded) {
@@ -120,9 +129,17 @@ int CRtTransportTcp::Recv_i(char* aBuf, uint32_t aLen) {
   if (received == 0) {
     RT_LOG_WARN("CRtTransportTcp::Recv_i, recv() 0! fd=" << m_SocketTcp.GetHandle()
                                                          << " this=" << static_cast<const void*>(this));
-    return -1;
   }
   return received;
+}
+
+int CRtTransportTcp::OnPeerShutdown() {
+  m_bPeerShutdown = true;
+  // The socket reads as ready for ever after the end: stop watching it for reading.
+  WatchSocket(m_bWriteBlocked);
+  CRtMessageBlock end(0u);
+  if (m_pSink) m_pSink->OnReceive(end, this);
+  return 0;
 }
 
 void CRtTransportTcp::DeliverReadAhead() {
@@ -140,7 +157,8 @@ int CRtTransportTcp::OnInput(RT_HANDLE) {
     return 0;
   }
   int received = Recv_i(m_pRecvBuffer, kRecvBufferSize);
-  if (received < 1) return received;
+  if (received == 0) return m_bReportPeerShutdown ? OnPeerShutdown() : -1;
+  if (received < 0) return received;
   CountReceived(static_cast<uint32_t>(received));
   CRtMessageBlock block(static_cast<uint32_t>(received), m_pRecvBuffer, CRtMessageBlock::DONT_DELETE,
                         static_cast<uint32_t>(received));
@@ -152,7 +170,7 @@ int CRtTransportTcp::OnOutput(RT_HANDLE) {
   if (m_SocketTcp.GetHandle() == RT_INVALID_HANDLE) return 0;
   const bool resumes = m_bWriteBlocked;
   if (!resumes && m_readAhead.empty()) return 0;
-  RegisterHandler(READ_MASK);
+  WatchSocket(false);
   // Bytes read ahead go before the sink hears it may write again.
   if (!m_readAhead.empty()) DeliverReadAhead();
   if (!resumes || m_SocketTcp.GetHandle() == RT_INVALID_HANDLE) return 0;
@@ -199,7 +217,7 @@ RtResult CRtTransportTcp::SendData(CRtMessageBlock& aData, bool, bool aDestroy, 
     return RT_OK;
   }
   m_bWriteBlocked = true;
-  RegisterHandler(READ_MASK | WRITE_MASK);
+  WatchSocket(true);
   aData.AdvanceChainedReadPtr(written);
   return RT_ERROR_PARTIAL_DATA;
 }
@@ -243,6 +261,9 @@ RtResult CRtTransportTcp::SetOption(uint32_t aCommand, void* aArg) {
     }
     case RT_OPT_BIND_THREAD:
       return BindThread(static_cast<CRtBindThreadInfo*>(aArg));
+    case RT_OPT_TRANSPORT_REPORT_PEER_SHUTDOWN:
+      m_bReportPeerShutdown = *static_cast<bool*>(aArg);
+      return RT_OK;
     default:
       RT_LOG_WARN("CRtTransportTcp::SetOption, unknow aCommand=" << aCommand << " aArg=" << aArg
                                                                  << " this=" << static_cast<const void*>(this));
@@ -309,6 +330,9 @@ RtResult CRtTransportTcp::GetOption(uint32_t aCommand, void* aArg) {
     }
     case RT_OPT_BIND_THREAD:
       *static_cast<RT_THREAD_ID*>(aArg) = m_bindThread ? m_bindThread->GetThreadId() : RT_THREAD_ID{};
+      return RT_OK;
+    case RT_OPT_TRANSPORT_REPORT_PEER_SHUTDOWN:
+      *static_cast<bool*>(aArg) = m_bReportPeerShutdown;
       return RT_OK;
     default:
       return CRtTransportBase::GetOption(aCommand, aArg);

@@ -2,6 +2,7 @@
 
 #include <sys/uio.h>
 
+#include <atomic>
 #include <utility>
 
 #include "platform/network/RtInetAddr.h"
@@ -45,6 +46,9 @@ class CRtTransportTcp : public CRtTransportBase {
 
  private:
   RtResult RegisterHandler(IRtEventHandler::MASK aMask);
+  // Registers for reading (until the peer's shutdown) and, when asked, for writing.
+  RtResult WatchSocket(bool aWritable);
+  int OnPeerShutdown();
   int Recv_i(char* aBuf, uint32_t aLen);
   void DeliverReadAhead();
   RtResult BindThread(class CRtBindThreadInfo* aInfo);
@@ -58,6 +62,9 @@ class CRtTransportTcp : public CRtTransportBase {
   CRtInetAddr m_peerAddr;
   int32_t m_loadWeight = 0;
   CRtString m_readAhead;
+  // Set through a thread proxy from the user's thread, before the open.
+  std::atomic<bool> m_bReportPeerShutdown{false};
+  bool m_bPeerShutdown = false;
 
   friend class CRtEventOnBindThread;
 };

@@ -1,8 +1,11 @@
 #include "platform/network/RtChannelHttpServer.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "LogTestSupport.h"
@@ -18,7 +21,7 @@
 
 namespace {
 // Answers every request with what it saw: method, path, body, and for a multipart upload the
-// file's name and content.
+// file's name and content. A request for /later waits for the test to answer it.
 class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
  public:
   void OnServerCreation(IRtChannelHttpServer* aServer) override {
@@ -36,6 +39,10 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
       server->SendResponse();  // nothing appended
       return;
     }
+    if (path == "/later") {
+      m_signal.Notify([&] { m_later = server; });
+      return;
+    }
     CRtString answer = method + " " + path + " [" + aData.FlattenChained() + "]";
     CRtString fileName;
     CRtString content;
@@ -47,7 +54,21 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     server->SendData(reply);
   }
   void OnSend(IRtTransport*) override {}
-  void OnDisconnect(RtResult, IRtTransport*) override {}
+  void OnDisconnect(RtResult aReason, IRtTransport*) override {
+    m_signal.Notify([&] { m_disconnects.push_back(aReason); });
+  }
+  // Answers the request for /later, on the channel's thread; what the send said.
+  RtResult AnswerLater() {
+    IRtChannelHttpServer* server = nullptr;
+    m_signal.Notify([&] { server = m_later; });
+    if (!server) return RT_ERROR_NOT_FOUND;
+    CRtMessageBlock empty(0u);
+    return server->SendData(empty);  // without the lock: the channel may report its close at once
+  }
+  std::vector<RtResult> Disconnects() {
+    std::lock_guard<std::mutex> lock(m_signal.Mutex());
+    return m_disconnects;
+  }
   void ReleaseAll() {
     for (IRtChannelHttpServer* server : m_servers) {
       server->Disconnect(RT_OK);
@@ -56,9 +77,30 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     m_servers.clear();
   }
 
+  Signal m_signal;
+  IRtChannelHttpServer* m_later = nullptr;
+  std::vector<RtResult> m_disconnects;
+
  private:
   std::vector<IRtChannelHttpServer*> m_servers;
 };
+
+// Reads until the server closes, at most 20 s; what came, and whether the close came.
+std::pair<std::string, bool> ReceiveUntilClosed(LoopbackPeer& aPeer) {
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    pollfd ready{aPeer.Fd(), POLLIN, 0};
+    if (::poll(&ready, 1, 20000) != 1) return {bytes, false};
+    ssize_t n = ::recv(aPeer.Fd(), chunk, sizeof(chunk), 0);
+    if (n <= 0) return {bytes, n == 0};
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+std::string EchoAnswer(const std::string& aBody, const std::string& aFields = "Content-Type: text/plain\r\n") {
+  return "HTTP/1.1 200 OK\r\n" + aFields + "Content-Length: " + std::to_string(aBody.size()) + "\r\n\r\n" + aBody;
+}
 
 class RtChannelHttpServerTest : public testing::Test {
  protected:
@@ -140,4 +182,114 @@ TEST_F(RtChannelHttpServerTest, MalformedRequestsCloseTheConnection) {
     ASSERT_TRUE(client.SendAll(request));
     EXPECT_EQ("", client.Receive(1)) << request;  // closed without an answer
   }
+}
+
+// After a HEAD only the head goes out: its Content-Length names the body a GET would get, and the
+// next answer on the connection starts where that head ends.
+TEST_F(RtChannelHttpServerTest, HeadIsAnsweredWithItsHeadAlone) {
+  LoopbackPeer client;
+  ASSERT_TRUE(client.Connect(m_port));
+  ASSERT_TRUE(client.SendAll("HEAD /a HTTP/1.1\r\nHost: h\r\n\r\nGET /b HTTP/1.1\r\nHost: h\r\n\r\n"));
+  const std::string expected =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n\r\n" + EchoAnswer("GET /b []");
+  EXPECT_EQ(expected, client.Receive(expected.size()));
+
+  // curl takes the head alone and asks its next request on the same connection.
+  EXPECT_EQ("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 14\r\n\r\nGET /p?q=1 [] 0\n",
+            RunTool("curl -s --max-time 10 -I " + Url("/p?q=1") + " --next -s --max-time 10 -w ' %{num_connects}\\n' " +
+                        Url("/p?q=1"),
+                    ""));
+}
+
+// A client may finish sending right after its request and wait for the answer: it gets the answer,
+// then the close. A client that finishes sending with nothing left to answer is closed at once.
+TEST_F(RtChannelHttpServerTest, ClientThatFinishedSendingGetsItsAnswerThenTheClose) {
+  LoopbackPeer client;
+  ASSERT_TRUE(client.Connect(m_port));
+  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\n"));
+  ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_later != nullptr; }));
+  // The end of sending came before this point: it is read in the next turn of the network
+  // thread at the latest, so two barriers later the channel has seen it.
+  RunOn(m_network, [] {});
+  RunOn(m_network, [] {});
+  RtResult sent = RT_ERROR_FAILURE;
+  RunOn(m_network, [&] { sent = m_echo.AnswerLater(); });
+  EXPECT_EQ(RT_OK, sent);
+  auto [bytes, closed] = ReceiveUntilClosed(client);
+  EXPECT_EQ("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", bytes);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(std::vector<RtResult>{RT_OK}, m_echo.Disconnects());
+
+  LoopbackPeer idle;
+  ASSERT_TRUE(idle.Connect(m_port));
+  ASSERT_TRUE(idle.SendAll("GET /p HTTP/1.1\r\nHost: h\r\n\r\nGET /unfinish"));
+  ASSERT_EQ(0, ::shutdown(idle.Fd(), SHUT_WR));
+  auto [idleBytes, idleClosed] = ReceiveUntilClosed(idle);
+  EXPECT_EQ(EchoAnswer("GET /p []"), idleBytes);
+  EXPECT_TRUE(idleClosed);
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_disconnects.size() == 2; }));
+  EXPECT_EQ(RT_ERROR_NETWORK_SOCKET_ERROR, m_echo.Disconnects()[1]);
+}
+
+// The connection closes after the answer to a request that asks for it, and only then.
+TEST_F(RtChannelHttpServerTest, RequestsThatAskForTheCloseAreAnsweredThenClosed) {
+  struct Case {
+    const char* request;
+    bool closes;
+  } cases[] = {
+      {"GET /p HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n", true},
+      {"GET /p HTTP/1.1\r\nHost: h\r\nConnection: TE,  Close \r\n\r\n", true},
+      {"GET /p HTTP/1.0\r\n\r\n", true},
+      {"GET /p HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", false},
+      {"GET /p HTTP/1.1\r\nHost: h\r\nConnection: closed\r\n\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    LoopbackPeer client;
+    ASSERT_TRUE(client.Connect(m_port));
+    // A request behind one that ends the connection is not served.
+    ASSERT_TRUE(client.SendAll(std::string(c.request) + (c.closes ? "GET /q HTTP/1.1\r\n\r\n" : "")));
+    if (c.closes) {
+      auto [bytes, closed] = ReceiveUntilClosed(client);
+      EXPECT_EQ(EchoAnswer("GET /p []", "Connection: close\r\nContent-Type: text/plain\r\n"), bytes);
+      EXPECT_TRUE(closed);
+    } else {
+      EXPECT_EQ(EchoAnswer("GET /p []"), client.Receive(EchoAnswer("GET /p []").size()));
+      ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+      EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
+    }
+  }
+  // curl, asked for HTTP/1.0, sees the close as expected and reports success.
+  EXPECT_EQ("GET /p?q=1 [] 0\n", Curl("--http1.0 -w ' %{exitcode}\\n'"));
+}
+
+// A client that waits before it sends its body hears 100 Continue once the head is read, unless
+// the body came with the head or the client speaks HTTP/1.0.
+TEST_F(RtChannelHttpServerTest, ClientThatExpectsContinueIsToldToGoOn) {
+  // curl would wait a minute for the interim answer, longer than it is allowed to run.
+  EXPECT_EQ("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 17\r\n\r\n"
+            "POST /p?q=1 [a=1]",
+            Curl("-D - --expect100-timeout 60 -H 'Expect: 100-continue' -d a=1"));
+
+  const std::string head = "POST /p HTTP/1.1\r\nHost: h\r\nExpect: 100-Continue\r\nContent-Length: 3\r\n\r\n";
+  const std::string answer = EchoAnswer("POST /p [abc]");
+  LoopbackPeer waiting;
+  ASSERT_TRUE(waiting.Connect(m_port));
+  ASSERT_TRUE(waiting.SendAll(head));
+  EXPECT_EQ("HTTP/1.1 100 Continue\r\n\r\n", waiting.Receive(25));
+  ASSERT_TRUE(waiting.SendAll("abc"));
+  EXPECT_EQ(answer, waiting.Receive(answer.size()));
+
+  LoopbackPeer eager;
+  ASSERT_TRUE(eager.Connect(m_port));
+  ASSERT_TRUE(eager.SendAll(head + "abc"));
+  EXPECT_EQ(answer, eager.Receive(answer.size()));
+
+  LoopbackPeer old;
+  ASSERT_TRUE(old.Connect(m_port));
+  ASSERT_TRUE(old.SendAll("POST /p HTTP/1.0\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n"));
+  ASSERT_TRUE(old.SendAll("abc"));
+  auto [bytes, closed] = ReceiveUntilClosed(old);
+  EXPECT_EQ(EchoAnswer("POST /p [abc]", "Connection: close\r\nContent-Type: text/plain\r\n"), bytes);
 }

@@ -25,20 +25,42 @@
 namespace {
 using ProxyServer = ServerProcess;
 
-// SOCKS4 and SOCKS5 without authentication.
+// SOCKS4 and SOCKS5 without authentication, to IPv4 and IPv6 loopback destinations.
 class Danted : public ProxyServer {
  public:
   explicit Danted(const std::string& aDir) {
     std::string config = aDir + "/danted.conf";
     std::ofstream(config) << "logoutput: stderr\n"
                           << "internal: 127.0.0.1 port = " << Port() << "\n"
-                          << "external: 127.0.0.1\n"
+                          << "external: 127.0.0.1\nexternal: ::1\n"
                           << "clientmethod: none\nsocksmethod: none\n"
                           << "user.privileged: root\nuser.unprivileged: nobody\n"
                           << "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-                          << "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n";
+                          << "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n"
+                          << "socks pass { from: 127.0.0.0/8 to: ::1/128 command: connect }\n";
     Start("/usr/sbin/danted", {"danted", "-f", config, "-N", "1"});
   }
+};
+
+// A listener on the IPv6 loopback address, for destinations a proxy reaches by IPv6.
+class Ipv6Listener {
+ public:
+  Ipv6Listener() : m_fd(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    socklen_t length = sizeof(address);
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_fd, 16) == 0 &&
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      m_port = ntohs(address.sin6_port);
+  }
+  ~Ipv6Listener() { ::close(m_fd); }
+  int Fd() const { return m_fd; }
+  uint16_t Port() const { return m_port; }
+
+ private:
+  int m_fd;
+  uint16_t m_port = 0;
 };
 
 // HTTP CONNECT to the one allowed port, optionally behind Basic authentication.
@@ -91,6 +113,11 @@ class Recorder : public IRtAcceptorConnectorSink, public IRtTransportSink {
   void OnReceive(CRtMessageBlock& aData, IRtTransport*) override {
     m_signal.Notify([&] { m_received += aData.FlattenChained(); });
   }
+  // What came so far, read under the lock the network thread writes under.
+  std::string Received() {
+    std::lock_guard<std::mutex> lock(m_signal.Mutex());
+    return m_received;
+  }
   void OnSend(IRtTransport*) override {}
   // Marked among the bytes, so that a test sees what came before the close.
   void OnDisconnect(RtResult, IRtTransport*) override {
@@ -139,11 +166,12 @@ class RtConnectorProxyTest : public testing::Test {
   }
 
   // The destination's end of the tunnel, once the proxy has connected to it.
-  int AcceptAtDestination() {
-    pollfd ready{m_destination.Fd(), POLLIN, 0};
+  static int AcceptAt(int aListener) {
+    pollfd ready{aListener, POLLIN, 0};
     if (::poll(&ready, 1, 20000) != 1) return -1;
-    return ::accept(m_destination.Fd(), nullptr, nullptr);
+    return ::accept(aListener, nullptr, nullptr);
   }
+  int AcceptAtDestination() { return AcceptAt(m_destination.Fd()); }
 
   // Lets go of the tunnel of the last connect, so that the next one starts afresh.
   void DropTunnel() {
@@ -179,21 +207,22 @@ class RtConnectorProxyTest : public testing::Test {
       ASSERT_GE(far, 0);
       ::send(far, "next\r\n", 6, MSG_NOSIGNAL);
       EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("next\r\n"); }));
-      EXPECT_EQ(greeting + "next\r\n", m_sink.m_received);
+      EXPECT_EQ(greeting + "next\r\n", m_sink.Received());
       ::close(far);
       DropTunnel();
     }
   }
 
-  void ExpectTunnelCarriesData() {
+  void ExpectTunnelCarriesData() { ExpectTunnelCarriesData(m_destination.Fd(), m_destinationPort); }
+  void ExpectTunnelCarriesData(int aListener, uint16_t aPort) {
     ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
     ASSERT_EQ(RT_OK, m_sink.m_reason);
-    int far = AcceptAtDestination();
+    int far = AcceptAt(aListener);
     ASSERT_GE(far, 0);
     RunOn(m_network, [&] {
       CRtInetAddr peer;
       m_sink.m_transport->GetOption(RT_OPT_TRANSPORT_PEER_ADDR, &peer);
-      EXPECT_EQ(m_destinationPort, peer.GetPort());  // the destination, not the proxy
+      EXPECT_EQ(aPort, peer.GetPort());  // the destination, not the proxy
       CRtMessageBlock data(6, "to far", CRtMessageBlock::DONT_DELETE, 6);
       EXPECT_EQ(RT_OK, m_sink.m_transport->SendData(data));
     });
@@ -256,12 +285,40 @@ std::string ConnectRequest(uint16_t aPort) {
   request += static_cast<char>(aPort & 0xff);
   return request;
 }
+
+// A CONNECT request for [::1]: the address type says IPv6 and 16 address bytes follow.
+std::string ConnectRequestToIpv6Loopback(uint16_t aPort) {
+  std::string request("\x05\x01\x00\x04", 4);
+  request += std::string(15, '\0') + '\x01';
+  request += static_cast<char>(aPort >> 8);
+  request += static_cast<char>(aPort & 0xff);
+  return request;
+}
 }  // namespace
 
 TEST_F(RtConnectorProxyTest, SocksFiveTunnelThroughDante) {
   Danted dante(m_box.Dir());
   ASSERT_TRUE(dante.WaitReady());
   UseProxy(dante.Port(), CRtHttpProxyInfo::SOCK5_PROXY);
+  Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+  ExpectTunnelCarriesData();
+}
+
+TEST_F(RtConnectorProxyTest, SocksFiveTunnelToAnIpv6DestinationThroughDante) {
+  Ipv6Listener destination;
+  ASSERT_NE(0, destination.Port());
+  Danted dante(m_box.Dir());
+  ASSERT_TRUE(dante.WaitReady());
+  UseProxy(dante.Port(), CRtHttpProxyInfo::SOCK5_PROXY);
+  Connect(CRtInetAddr("::1", destination.Port()));
+  ExpectTunnelCarriesData(destination.Fd(), destination.Port());
+}
+
+// Credentials are offered beside "no authentication": a proxy that asks for none is served.
+TEST_F(RtConnectorProxyTest, SocksFiveWithCredentialsThroughDanteThatAsksForNone) {
+  Danted dante(m_box.Dir());
+  ASSERT_TRUE(dante.WaitReady());
+  UseProxy(dante.Port(), CRtHttpProxyInfo::SOCK5_PROXY, "user", "secret");
   Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
   ExpectTunnelCarriesData();
 }
@@ -331,14 +388,14 @@ TEST_F(RtConnectorProxyTest, BytesBehindTheProxyReplyReachTheUser) {
     ASSERT_EQ(RT_OK, m_sink.m_reason);
     if (c.closes) {
       EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("[closed]"); }));
-      EXPECT_EQ(greeting + "[closed]", m_sink.m_received);
+      EXPECT_EQ(greeting + "[closed]", m_sink.Received());
     } else {
       // The greeting comes although nothing more does: a destination that spoke first waits.
       EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.size() >= greeting.size(); }));
-      EXPECT_EQ(greeting, m_sink.m_received);
+      EXPECT_EQ(greeting, m_sink.Received());
       proxy->Write("next\r\n");
       EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.ends_with("next\r\n"); }));
-      EXPECT_EQ(greeting + "next\r\n", m_sink.m_received);
+      EXPECT_EQ(greeting + "next\r\n", m_sink.Received());
       RunOn(m_network, [&] {
         CRtMessageBlock data(6, "to far", CRtMessageBlock::DONT_DELETE, 6);
         EXPECT_EQ(RT_OK, m_sink.m_transport->SendData(data));
@@ -354,7 +411,7 @@ TEST_F(RtConnectorProxyTest, CredentialsAndRepliesSplitAcrossSegments) {
   UseProxy(proxy.Port(), CRtHttpProxyInfo::SOCK5_PROXY, "user", "secret");
   Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
   ASSERT_TRUE(proxy.Accept());
-  EXPECT_EQ(std::string("\x05\x01\x02", 3), proxy.Read(3));
+  EXPECT_EQ(std::string("\x05\x02\x00\x02", 4), proxy.Read(4));
   proxy.Write("\x05");
   RunOn(m_network, [] {});  // the first half is read alone
   proxy.Write("\x02");
@@ -369,13 +426,64 @@ TEST_F(RtConnectorProxyTest, CredentialsAndRepliesSplitAcrossSegments) {
   EXPECT_EQ(RT_OK, m_sink.m_reason);
 }
 
+// The exact bytes of each handshake; a reply that came with bytes behind it that no request
+// explains is read alone, so the next reply is judged from its own first byte.
+TEST_F(RtConnectorProxyTest, SocksFiveHandshakesByDestinationAndCredentials) {
+  const std::string greeting = "220 destination ready\r\n";
+  const std::string connectReply("\x05\x00\x00\x01\x7f\x00\x00\x01\x04\x38", 10);
+  const std::string stray("\x05\x01", 2);
+  const std::string offerNone("\x05\x01\x00", 3);
+  const std::string offerBoth("\x05\x02\x00\x02", 4);
+  const std::string password("\x01\x04user\x06secret", 13);
+  const std::string none("\x05\x00", 2);
+  const std::string passwordAccepted("\x01\x00", 2);
+  const std::string v4 = ConnectRequest(m_destinationPort);
+  const std::string v6 = ConnectRequestToIpv6Loopback(m_destinationPort);
+  struct Step {
+    std::string request;  // what the proxy reads
+    std::string reply;    // what it writes back
+  };
+  struct Case {
+    const char* what;
+    const char* destination;
+    const char* user;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"IPv4, no credentials", "127.0.0.1", "", {{offerNone, none}, {v4, connectReply}}},
+      {"IPv6, no credentials", "::1", "", {{offerNone, none}, {v6, connectReply}}},
+      {"credentials, the proxy asks for none", "127.0.0.1", "user", {{offerBoth, none}, {v4, connectReply}}},
+      {"IPv6 with password", "::1", "user",
+       {{offerBoth, std::string("\x05\x02", 2)}, {password, passwordAccepted}, {v6, connectReply}}},
+      {"bytes behind the method reply", "127.0.0.1", "", {{offerNone, none + stray}, {v4, connectReply}}},
+      {"bytes behind the password reply", "127.0.0.1", "user",
+       {{offerBoth, std::string("\x05\x02", 2)}, {password, passwordAccepted + stray}, {v4, connectReply}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedProxy proxy;
+    UseProxy(proxy.Port(), CRtHttpProxyInfo::SOCK5_PROXY, c.user, *c.user ? "secret" : "");
+    Connect(CRtInetAddr(c.destination, m_destinationPort));
+    ASSERT_TRUE(proxy.Accept());
+    for (size_t step = 0; step < c.steps.size(); ++step) {
+      EXPECT_EQ(c.steps[step].request, proxy.Read(c.steps[step].request.size()));
+      proxy.Write(step + 1 < c.steps.size() ? c.steps[step].reply : c.steps[step].reply + greeting);
+    }
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
+    ASSERT_EQ(RT_OK, m_sink.m_reason);
+    EXPECT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_received.size() >= greeting.size(); }));
+    EXPECT_EQ(greeting, m_sink.Received());
+    DropTunnel();
+  }
+}
+
 TEST_F(RtConnectorProxyTest, RefusedHandshakesFailTheConnect) {
   struct Case {
     const char* user;
     std::string methodReply;
   } cases[] = {
-      {"user", std::string("\x05\x00", 2)},          // no authentication, although it was offered none of that
-      {nullptr, std::string("\x05\x02", 2)},          // credentials too long for their length byte
+      {"user", std::string("\x05\x01", 2)},  // a method that was not offered
+      {"user", std::string("\x05\xff", 2)},  // none of the offered methods
+      {nullptr, std::string("\x05\x02", 2)},  // credentials too long for their length byte
   };
   for (const Case& c : cases) {
     ScriptedProxy proxy;
@@ -384,7 +492,7 @@ TEST_F(RtConnectorProxyTest, RefusedHandshakesFailTheConnect) {
     m_sink.m_results = 0;
     Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
     ASSERT_TRUE(proxy.Accept());
-    EXPECT_EQ(std::string("\x05\x01\x02", 3), proxy.Read(3));
+    EXPECT_EQ(std::string("\x05\x02\x00\x02", 4), proxy.Read(4));
     proxy.Write(c.methodReply);
     ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
     EXPECT_EQ(RT_ERROR_NETWORK_SOCKET_ERROR, m_sink.m_reason);

@@ -1,6 +1,7 @@
 #include "platform/network/RtTransportTcp.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ class TransportRecorder : public IRtAcceptorConnectorSink, public IRtTransportSi
     });
   }
   void OnReceive(CRtMessageBlock& aData, IRtTransport*) override {
-    m_signal.Notify([&] { m_received += aData.FlattenChained(); });
+    m_signal.Notify([&] {
+      m_received += aData.FlattenChained();
+      if (aData.GetChainedLength() == 0) ++m_ends;
+    });
   }
   void OnSend(IRtTransport* aTrpt) override {
     ++m_onSends;
@@ -77,6 +81,7 @@ class TransportRecorder : public IRtAcceptorConnectorSink, public IRtTransportSi
   RtResult m_disconnectReason = -1;
   int m_onSends = 0;
   int m_partials = 0;
+  int m_ends = 0;  // empty receives: the peer's end of sending
   CRtMessageBlock* m_pPending = nullptr;
 };
 
@@ -152,6 +157,30 @@ TEST_F(RtTransportTcpTest, AcceptedConnectionCarriesDataBothWaysAndReportsThePee
     CRtMessageBlock data(1, "x", CRtMessageBlock::DONT_DELETE, 1);
     EXPECT_EQ(RT_ERROR_NOT_AVAILABLE, transport->SendData(data));
   });
+}
+
+// Asked for, the peer's end of sending arrives once, as an empty receive behind the bytes before
+// it, and the connection stays open for writing until the user disconnects.
+TEST_F(RtTransportTcpTest, PeersEndOfSendingArrivesAsAnEmptyReceiveWhenAsked) {
+  LoopbackPeer peer;
+  IRtTransport* transport = AcceptFrom(peer);
+  ASSERT_NE(nullptr, transport);
+  bool report = true;
+  RunOn(m_network, [&] { EXPECT_EQ(RT_OK, transport->SetOption(RT_OPT_TRANSPORT_REPORT_PEER_SHUTDOWN, &report)); });
+  ASSERT_TRUE(peer.SendAll("last words"));
+  ASSERT_EQ(0, ::shutdown(peer.Fd(), SHUT_WR));
+  EXPECT_TRUE(m_recorder.m_signal.WaitFor([&] { return m_recorder.m_ends > 0; }));
+  RunOn(m_network, [&] {
+    CRtMessageBlock data(5, "reply", CRtMessageBlock::DONT_DELETE, 5);
+    EXPECT_EQ(RT_OK, transport->SendData(data));
+  });
+  EXPECT_EQ("reply", peer.Receive(5));
+  RunOn(m_network, [&] { transport->Disconnect(RT_OK); });
+  EXPECT_EQ("", peer.Receive(1));
+  std::lock_guard<std::mutex> lock(m_recorder.m_signal.Mutex());
+  EXPECT_EQ("last words", m_recorder.m_received);
+  EXPECT_EQ(1, m_recorder.m_ends);  // an ended socket is no longer watched for reading
+  EXPECT_EQ(-1, m_recorder.m_disconnectReason);
 }
 
 TEST_F(RtTransportTcpTest, BlockedWriteLeavesExactlyTheRestAndEachPartialAnswerGetsOneOnSend) {
