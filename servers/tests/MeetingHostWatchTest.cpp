@@ -71,4 +71,26 @@ TEST_F(MeetingHostWatchTest, AHostThatHandedTheRoleOnSpeaksAsHostUntilItsRecordS
   EXPECT_FALSE(m_watch.IsHost(0));
 }
 
+// A record its writer wrote of itself counts only when it is whole and names that writer: else the
+// gateway would keep a host that the clients no longer see.
+TEST_F(MeetingHostWatchTest, ARosterRecordCutShortOrNamingAnotherLeavesItsWriterAbsent) {
+  const struct {
+    const char* what;
+    std::string record;
+  } cases[] = {
+      {"cut inside its status", records::RosterRecord(kAnn, 0x1).substr(0, 9)},
+      {"cut before its status", records::RosterRecord(kAnn, 0x1).substr(0, 5)},
+      {"naming another uid", records::RosterRecord(kBen, 0x1)},
+  };
+  for (const auto& c : cases) {
+    MeetingHostWatch watch;
+    watch.OnUpdate(*records::Written(kAnn, SDEMP_ACTION_MODIFY, "/MeetingMgr/Host", records::HostRecord(kAnn)));
+    watch.OnUpdate(*records::Written(kAnn, SDEMP_ACTION_CREATE, records::RosterPath(kAnn), c.record));
+    // No host in the roster: anyone may name one.
+    watch.OnUpdate(*records::Written(kRog, SDEMP_ACTION_MODIFY, "/MeetingMgr/Host", records::HostRecord(kRog)));
+    EXPECT_TRUE(watch.IsHost(kRog)) << c.what;
+    EXPECT_FALSE(watch.IsHost(kAnn)) << c.what;
+  }
+}
+
 }  // namespace meeting_host_watch_test

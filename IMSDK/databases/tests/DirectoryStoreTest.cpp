@@ -1,5 +1,6 @@
 #include "DatabaseTestSupport.h"
 #include "IMSDK/databases/XJDataAccess.h"
+#include "IMSDK/databases/XJUserKeywordIndex.h"
 
 namespace {
 
@@ -311,4 +312,35 @@ TEST_F(DirectoryStoreTest, KeywordSearchThroughTheIndexGivesTheRowsOfAScanInItsO
     EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("renam", 10)), Ids{"u1"});
     EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("zd", 10)), Ids{"u3"});
     EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("1888", 10)), Ids{"u4"});
+}
+
+// An index that is up to date answers at once: the store opens without warning of it and a
+// keyword is looked up through it, not by scanning every user.
+TEST_F(DirectoryStoreTest, AnUpToDateKeywordIndexIsUsedAndOpensWithoutAWarning)
+{
+    const auto warned = [this] {
+        for (const auto& line : consoleLines())
+            if (line.find("could not be built") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(warned()) << "a new store";
+    addDirectory();
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("139", 10)), Ids{"bob"});
+    ASSERT_EQ(sqlite("SELECT count(*) FROM UserKeywordPending;"), "0\n");
+
+    ASSERT_TRUE(XJDataHelper::setDbName(dbPath_));
+    EXPECT_FALSE(warned()) << "the store opened again";
+    const struct {
+        const char* keyword;
+        XJUserKeywordIndex::Plan::Kind kind;
+    } lookups[] = {
+        {"1390", XJUserKeywordIndex::Plan::Kind::matchPieces},
+        {"o'", XJUserKeywordIndex::Plan::Kind::piecesFrom},
+        {"zz", XJUserKeywordIndex::Plan::Kind::noRow},
+    };
+    for (const auto& lookup : lookups)
+        EXPECT_EQ(XJUserKeywordIndex::plan(lookup.keyword).kind, lookup.kind) << lookup.keyword;
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("1390", 10)), Ids{"bob"});
+    EXPECT_EQ(idsOf(XJDataHelper::getUsersByKeyword_limit("o'", 10)), Ids{"carol"});
 }

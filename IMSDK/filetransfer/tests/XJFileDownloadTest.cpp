@@ -2,6 +2,7 @@
 // halfway, and from a scripted server that lies about offsets, lengths and digests.
 #include "IMSDK/filetransfer/XJFileDLManager.h"
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "IMSDK/filetransfer/XJDownloadTarget.h"
 #include "IMSDK/filetransfer/XJFileDownload.h"
 #include "IMSDK/filetransfer/tests/TransferTestSupport.h"
 #include "IMSDK/model/XJFileInfo.h"
@@ -10,6 +11,8 @@
 #include "servers/messaging/MessagingServer.h"
 #include "testing/LossyRelay.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -507,6 +510,81 @@ TEST_F(DownloadTest, ServerFallingSilentInTheMiddleEndsTheDownloadWithinItsTimeL
     EXPECT_EQ(retry->oks, 1);
     EXPECT_EQ(downloadFolderNames(), std::vector<std::string>{"quiet.bin"});
     EXPECT_EQ(readFile(downloads() / "quiet.bin"), bytes);
+}
+
+// Where the hidden file a download is written into cannot be made, the download fails at once:
+// nothing is fetched that could not be kept, and what stands there is left alone.
+TEST_F(DownloadTest, ADownloadWhoseHiddenFileCannotBeMadeFailsBeforeAskingForTheBytes) {
+    const std::string bytes = "never kept";
+    const std::string id = "blocked";
+    const std::filesystem::path temporary =
+        XJDownloadTarget((downloads() / "blocked.txt").string(), id, false).temporaryPath();
+    writeFile(temporary / "mine.txt", "the user's");  // a folder of that name, not empty
+    MessagingServer server;
+    server.replyTo(FGET, info(id, bytes.size(), md5Of(bytes)));
+    server.answerWith(FSTART, [&](const MessagingFrame& request) {
+        MessagingFrame data = block(id, "0", bytes);
+        data.cmdOrder = request.cmdOrder;
+        return data.encode(std::nullopt, "");
+    });
+    server.start();
+    signInTo(server.port());
+    auto recorder = std::make_shared<DownloadRecorder>();
+    const auto attach = received(id, "blocked.txt");
+    download(attach, recorder);
+
+    EXPECT_EQ(recorder->oks, 0);
+    EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_DLD_EXCEPTION()});
+    EXPECT_EQ(storedStatusOf(id), 2);
+    EXPECT_TRUE(server.receivedWithCode(FSTART).empty()) << "the bytes were asked for";
+    EXPECT_EQ(readFile(temporary / "mine.txt"), "the user's");
+    EXPECT_EQ(downloadFolderNames(), std::vector<std::string>{temporary.filename().string()});
+}
+
+// A listener whose queue of connections is full: the kernel drops the next one's handshake, so a
+// connect to it is never answered.
+class UnansweringListener {
+public:
+    UnansweringListener() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ready_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 ::listen(listener_, 0) == 0 &&
+                 ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        port_ = ntohs(address.sin_port);
+        // The one connection the queue holds.
+        filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ready_ = ready_ && filler_ >= 0 && ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~UnansweringListener() {
+        if (filler_ >= 0) ::close(filler_);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    bool ready() const { return ready_; }
+    uint16_t port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    uint16_t port_ = 0;
+    bool ready_ = false;
+};
+
+TEST_F(DownloadTest, AFileServerThatNeverAnswersTheConnectFailsTheDownloadAsANetworkError) {
+    UnansweringListener silent;
+    ASSERT_TRUE(silent.ready());
+    signInTo(silent.port());
+    auto recorder = std::make_shared<DownloadRecorder>();
+    const auto attach = received("unreached", "unreached.txt");
+    download(attach, recorder);
+
+    EXPECT_EQ(recorder->oks, 0);
+    EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_NETWORK_ERROR()});
+    EXPECT_EQ(storedStatusOf("unreached"), 2);
+    EXPECT_TRUE(downloadFolderNames().empty());
 }
 
 }  // namespace

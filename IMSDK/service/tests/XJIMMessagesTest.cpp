@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "IMSDK/model/IMXTFLocation.h"
 #include "IMSDK/model/IMXTFManager.h"
 #include "IMSDK/model/IMXTFReply.h"
 #include "IMSDK/model/IMXTFText.h"
@@ -158,6 +159,33 @@ TEST_F(MessageBuilderTest, ARepliedMessageQuotesFirst)
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->msgID(), "m0");
     EXPECT_EQ(reply->userName(), "Bo");
+}
+
+// A place sent to a person or a group goes out as one location item the receiver reads back
+// whole: coordinates to the metre, address and name.
+TEST_F(MessageBuilderTest, ALocationCarriesThePlaceToAPersonAndToAGroup)
+{
+    signInAs("me", "Me");
+    const std::pair<const char*, std::shared_ptr<XJMessage>> built[] = {
+        {"person", im().createLocationMsgWithLatitude_andLongitude_andLocationInfo_LocationName_withUser(
+                       31.2304167, 121.4737011, "1 People's Square <Gate 2>", "City Hall & Park", user("u2", "Bo"))},
+        {"group", im().createGroupLocationMsgWithLatitude_andLongitude_andLocationInfo_andLocationName_withGroup(
+                      31.2304167, 121.4737011, "1 People's Square <Gate 2>", "City Hall & Park", group("g1"))},
+    };
+    for (const auto& [to, msg] : built) {
+        ASSERT_NE(msg, nullptr) << to;
+        EXPECT_EQ(msg->subject(), "[Location message]") << to;
+        EXPECT_EQ(msg->contentType(), "Text/Xtf") << to;
+        auto manager = IMXTFManager::initWithString(msg->body());
+        ASSERT_EQ(manager->getItemList().size(), 1u) << to << ": " << msg->body().value_or("");
+        auto place = std::dynamic_pointer_cast<IMXTFLocation>(manager->getItemList()[0]);
+        ASSERT_NE(place, nullptr) << to;
+        EXPECT_NEAR(place->latitude(), 31.2304167, 1e-6) << to;
+        EXPECT_NEAR(place->longitude(), 121.4737011, 1e-6) << to;
+        EXPECT_EQ(place->formateAddress(), "1 People's Square <Gate 2>") << to;
+        EXPECT_EQ(place->locName(), "City Hall & Park") << to;
+        EXPECT_EQ(msg->content(), place->content()) << to;
+    }
 }
 
 TEST(XJIMTest, DisplayWidthCountsAsciiAsHalf)

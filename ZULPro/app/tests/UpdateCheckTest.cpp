@@ -87,6 +87,9 @@ TEST(UpdateCheckManifest, ReadsTheFirstItemsVersionAndSkipsWhatIsMissingOrMistyp
         manifest("<string>5.2</string>"),  // metadata is not a dictionary
         "<plist><dict><key>items</key><array/></dict></plist>",
         "<plist><dict><key>items</key><dict/></dict></plist>",
+        // An update server's mistakes of type: items that are no list must not be indexed.
+        "<plist><dict><key>items</key><dict><key>metadata</key><string>5.2</string></dict></dict></plist>",
+        "<plist><dict><key>items</key><string>5.2</string></dict></plist>",
         "<plist><dict><key>items</key><array><string>5.2</string></array></dict></plist>",
         "<plist><array/></plist>",
         "not a property list",
@@ -127,6 +130,14 @@ protected:
         server_.routes().Get("/forged.txt", [](const httplib::Request&, httplib::Response& reply) {
             reply.set_content(manifest(metadataWithVersion("5.9.0\nupdate check: v1.0 published, running 1.0: offered")),
                               "text/plain");
+        });
+        server_.routes().Get("/items-dictionary.txt", [](const httplib::Request&, httplib::Response& reply) {
+            reply.set_content("<plist><dict><key>items</key><dict><key>metadata</key>" + metadataWithVersion("5.2.0") +
+                                  "</dict></dict></plist>",
+                              "text/plain");
+        });
+        server_.routes().Get("/items-text.txt", [](const httplib::Request&, httplib::Response& reply) {
+            reply.set_content("<plist><dict><key>items</key><string>5.2.0</string></dict></plist>", "text/plain");
         });
         server_.routes().Get("/huge.txt", [](const httplib::Request&, httplib::Response& reply) {
             reply.set_content(manifest(metadataWithVersion("5.2.0") + std::string(4 << 20, ' ')), "text/plain");
@@ -220,6 +231,8 @@ TEST_F(UpdateCheckAgainstServer, TheOutcomeOfAPublishedVersionIsLoggedOnALineOfI
         {"/forged.txt", {"update check: v5.9.0\\x0aupdate check: v1.0 published, running 1.0: offered published, "
                          "running 5.1.3: offered"}},
         {"/missing.txt", {}},
+        {"/items-dictionary.txt", {}},
+        {"/items-text.txt", {}},
     };
     for (const auto& c : cases) {
         oskit::ConsoleCapture console;

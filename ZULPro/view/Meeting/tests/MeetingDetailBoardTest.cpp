@@ -237,6 +237,30 @@ TEST_F(MeetingDetailBoardTest, TheDetailsAndTheFormLeaveAnInCallFlagTheyDidNotSe
     }
 }
 
+// The kit holds its delegate by a plain pointer: closed details take themselves off it, and leave
+// the create-meeting board there when that holds it.
+TEST_F(MeetingDetailBoardTest, ClosedDetailsTakeThemselvesOffTheKitAndLeaveTheFormsDelegateThere)
+{
+    MeetingModel record = storeInvitation("g1", "MeetReq", "1700000000000000");
+    DEVoviVIRER& kit = DEVoviVIRER::shareInstance();
+    auto form = oskit::board::Board::board<CreateMeetBoard_iPhone>();
+    DEVoviVIRERDelegate* formDelegate = form.get();
+    for (const bool detailsAreDelegate : {true, false}) {
+        std::weak_ptr<oskit::board::Board> gone;
+        {
+            auto details = showDetails(record);
+            gone = details;
+            kit.setConfUISDKDelegate(detailsAreDelegate ? static_cast<DEVoviVIRERDelegate*>(details.get()) : formDelegate);
+            stack->popBoardAnimated(false);
+            advance(1000);
+        }
+        oskit::MainQueue::runUntilIdle();
+        ASSERT_TRUE(gone.expired()) << detailsAreDelegate;
+        EXPECT_EQ(kit.confUISDKDelegate(), detailsAreDelegate ? nullptr : formDelegate) << detailsAreDelegate;
+    }
+    kit.setConfUISDKDelegate(nullptr);
+}
+
 TEST_F(MeetingDetailBoardTest, ADeleteThatRemovesNothingClaimsNothingAndTheDetailsStay)
 {
     MeetingModel received = storeInvitation("in", "MeetReq", "1700000000000000");

@@ -7,6 +7,10 @@
 #include <filesystem>
 
 #include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/model/XJGroup.h"
+#include "IMSDK/model/XJGroupMsg.h"
+#include "IMSDK/model/XJNormalMsg.h"
+#include "IMSDK/service/XJIM.h"
 #include "IMSDK/utilites/XJCmdCode.h"
 #include "ZULPro/view/SandBox/MyFileBoard_iPhone.h"
 #include "ZULPro/view/contants/tests/LoopbackCompanyFixture.h"
@@ -92,6 +96,86 @@ TEST_F(MyFilesEndToEndTest, AFileBobSentIsListedOpenedPreviewedAndItsCopyDeleted
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_EQ(XJDataHelper::getAllAttachs().front()->status(), 0);
     EXPECT_EQ(files->tableView()->numberOfRowsInSection(0), 0);
+}
+
+// A file forwarded from a group to a person, or from a person to a group, is the forwarded
+// message's own: the files list still shows it, as its sender's, once the chat it came from is
+// cleared.
+TEST_F(MyFilesEndToEndTest, AForwardedFileIsListedAsTheForwardsOnceItsSourceIsGone)
+{
+    // A message is sent once the organisation, the sender among it, is stored.
+    ASSERT_NO_FATAL_FAILURE(logIn("alice", "10001", [] {
+        const auto bob = XJDataHelper::getUserByID("10002");
+        return bob && bob->ID().has_value();
+    }));
+    const auto bob = XJDataHelper::getUserByID("10002");
+    auto team = std::make_shared<XJGroup>();
+    team->setID(std::string("g200"));
+    team->setName(std::string("Loopback Team"));
+
+    const struct {
+        const char* what;
+        std::string type;  // the source message's
+    } cases[] = {{"group to person", XJMessage::MSGTYPE_GROUP()}, {"person to group", XJMessage::MSGTYPE_MSG()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool fromGroup = c.type == XJMessage::MSGTYPE_GROUP();
+        const std::string fileID = fromGroup ? "FWD-FROM-GROUP" : "FWD-FROM-PERSON";
+        const std::string name = fileID + ".txt";
+        std::shared_ptr<XJMessage> source;
+        if (fromGroup) {
+            auto msg = std::make_shared<XJGroupMsg>();
+            msg->setGroupID(std::string("g200"));
+            source = msg;
+        } else {
+            source = std::make_shared<XJNormalMsg>();
+        }
+        source->setId("src-" + fileID);
+        source->setFromID(std::string("10002"));
+        source->setFromName(std::string("Bob Baker"));
+        source->setType(c.type);
+        source->setDate(std::string("1700000000000000"));
+        source->setSubject(std::string("[File]"));
+        source->setContentType(XJMessage::CONTENT_TYPE_XTF());
+        source->setBody("<XTF><File name=\"" + name + "\" size=\"5\" type=\"0\">" + name + ";" + fileID + "</File></XTF>");
+        source->setStatus(XJMessage::MSG_STATUS_RECEIVED());
+        if (fromGroup) {
+            ASSERT_TRUE(XJDataHelper::insertGMsg(static_cast<const XJGroupMsg&>(*source)));
+        } else {
+            ASSERT_TRUE(XJDataHelper::insertNormalMsg(static_cast<XJNormalMsg&>(*source)));
+        }
+        XJAttach file;
+        file.setId(fileID);
+        file.setMsgID(source->id());
+        file.setMsgType(c.type);
+        file.setName(name);
+        file.setSize(5);
+        file.setType(XJAttach::TYPE_FILE());
+        file.setStatus(0);
+        XJDataHelper::insertAttach(file);
+
+        const auto forwarded = fromGroup ? std::shared_ptr<XJMessage>(XJIM::getInstance().tranMessage_toUser(source, bob))
+                                         : std::shared_ptr<XJMessage>(XJIM::getInstance().tranMessage_toGroup(source, team));
+        ASSERT_NE(forwarded, nullptr);
+        if (fromGroup) {
+            XJDataHelper::deleteGroupMsgsByIdList({*source->id()});
+        } else {
+            XJDataHelper::deleteNormalMsgsByIdList({*source->id()});
+        }
+        advance(500);
+
+        auto files = oskit::board::Board::board<MyFileBoard_iPhone>();
+        show(files);
+        std::vector<std::string> listed;
+        for (const auto& day : files->fileArray()) {
+            for (const auto& model : day->attachModelArray) {
+                if (model->attach->id() == fileID) listed.push_back(model->sendName);
+            }
+        }
+        EXPECT_EQ(listed, std::vector<std::string>{"Alice Archer"});
+        stack->popViewControllerAnimated(false);
+        advance(500);
+    }
 }
 
 }  // namespace

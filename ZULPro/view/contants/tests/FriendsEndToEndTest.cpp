@@ -357,6 +357,36 @@ TEST_F(FriendsEndToEndTest, ARefusalShowsAsFailedAndTheChooserPlacesAndRemovesAF
     EXPECT_EQ(XJDataHelper::getFriendGroupByUserID("10002"), nullptr);
 }
 
+// The New Friends list's own button agrees to the invitation of its row: the inviter hears it
+// agreed, both sides are friends and the row says so.
+TEST_F(FriendsEndToEndTest, TheAgreeButtonOfTheNewFriendsListMakesTheInviterAFriend)
+{
+    auto erin = signedIn("erin");
+    auto list = oskit::board::Board::board<FriendInvitationListBoard_iPhone>();
+    show(list);
+    ASSERT_EQ(erin->ask(CompanyPeer::frame(XJCmdCode::CMD_FIU(), {"inv-erin", "10001", "Alice Archer"},
+                                           {{"groupID", ""}, {"desc", "Hi from Erin"}}))
+                  ->cmdStatus,
+              0);
+    ASSERT_TRUE(runUntil([&] { return list->list().size() == 1; }));
+    window->layoutIfNeeded();
+    auto* row = rowAt<FriendInvitationCell_iPhone>(*list->tableView(), 0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->status()->titleForState(oskit::ui::UIControlStateNormal), "Agree");
+    ASSERT_TRUE(UITestDriver::tap(*row->status()));
+
+    const auto told = erin->next(XJCmdCode::CMD_NTE_FRIEND());
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(told->params.at(0), "NIVR");
+    ASSERT_EQ(told->props.at("replystatus"), "0") << "declined";
+    ASSERT_TRUE(runUntil([&] { return XJDataHelper::getFriendGroupByUserID("10005") != nullptr; }));
+    advance(1000);
+    row = rowAt<FriendInvitationCell_iPhone>(*list->tableView(), 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->status()->titleForState(oskit::ui::UIControlStateNormal), "Added");
+    EXPECT_NE(friendBookOf(*erin).find("<u s1=\"10001\" s3=\"\"/>"), std::string::npos);
+}
+
 TEST_F(FriendsEndToEndTest, TheSwipedInvitationIsTheOneDeletedWhenANewerOneArrivesBeforeTheConfirmation)
 {
     // Dave's invitation came the day before; erin is signed in to send hers.
