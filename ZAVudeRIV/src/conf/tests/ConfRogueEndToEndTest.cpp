@@ -445,6 +445,8 @@ TEST_F(ConfRogueEndToEndTest, RecordingAndPublishingAreTheHostsAlone) {
   ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn start cdnhost lessons weekly", bound));
   EXPECT_EQ(0, ann.Command("record"));
   ASSERT_TRUE(m_meeting.gateway->WaitFor("record start 101", bound));
+  // Asked again while her request stands, the request cannot be made: she is told it failed.
+  EXPECT_EQ(1, ann.Command("record"));
 
   EXPECT_EQ(0, rog.Command("forge 3 3 0 /MeetingMgr/CDN " + roguesAddress));
   EXPECT_EQ(0, rog.Command("forge 3 2 0 /MeetingMgr/CDN -"));
