@@ -434,6 +434,15 @@ SdempDataPtr CDempResourceForConf::MakeRecord(uint8_t aAction) const {
   return record;
 }
 
+SdempDataPtr CDempResourceForConf::MakeCreateRecord() const {
+  SdempDataPtr create = MakeRecord(SDEMP_ACTION_CREATE);
+  create->param_dw = m_param_dw;
+  create->param_dw2 = m_param_dw2;
+  create->param_dw3 = m_param_dw3;
+  create->SetBlock(m_binary_value);
+  return create;
+}
+
 uint32_t CDempResourceForConf::CountOwnedLeaves() const {
   if (!GetFirstChild()) return (m_attrib & SDEMP_ATTRIB_OWNER_MASK) == SDEMP_ATTRIB_OWNED ? 1 : 0;
   uint32_t count = 0;
@@ -450,11 +459,7 @@ uint32_t CDempResourceForConf::AddToRequestPdu(SdempDataList& aList, bool aSkipT
         node->m_announced = true;
         ++count;
       }
-      SdempDataPtr create = node->MakeRecord(SDEMP_ACTION_CREATE);
-      create->param_dw = node->m_param_dw;
-      create->param_dw2 = node->m_param_dw2;
-      create->param_dw3 = node->m_param_dw3;
-      create->SetBlock(node->m_binary_value);
+      SdempDataPtr create = node->MakeCreateRecord();
       const bool shared = (node->m_attrib & SDEMP_ATTRIB_OWNER_MASK) == 0;
       if (node->m_conf && node->m_conf->GetState() == SDEMP_CONF_STATE_REJOINING && shared &&
           (node->m_data_type != SDEMP_DATA_TYPE_FOLDER || node->CountOwnedLeaves() == 0))

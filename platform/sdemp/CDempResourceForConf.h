@@ -78,6 +78,9 @@ class CDempResourceForConf : public CDempResource {
   void Dump(std::string& aText, int aDepth);
   // Owned leaves of the subtree (a leaf is a node without children).
   uint32_t CountOwnedLeaves() const;
+  // A record of the node in the action, naming its owner and instance; a create carries its values.
+  SdempDataPtr MakeRecord(uint8_t aAction) const;
+  SdempDataPtr MakeCreateRecord() const;
 
   // Conflicts clear these so that the next announcement starts with a destroy.
   bool m_touched = false;
@@ -91,7 +94,6 @@ class CDempResourceForConf : public CDempResource {
   int HandleStream(SdempData* aUpdate, bool aCreated, bool aWasNew, bool aCompareParam);
   int TakeOver(SdempData* aUpdate, CDempConf* aConf, uint64_t aRequestorId, bool aWasNew);
   void SetBinaryValue(const CRtMessageBlock* aBlock);
-  SdempDataPtr MakeRecord(uint8_t aAction) const;
   CRtMessageBlock* ReadCacheBlock() const;
 
   CDempTreeForConf* m_tree = nullptr;

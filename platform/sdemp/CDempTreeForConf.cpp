@@ -23,6 +23,22 @@ void MakeDestroy(SdempData& aUpdate, uint32_t aInStep) {
   aUpdate.in += aInStep;
 }
 
+// Whether a node below a folder a peer removes is the peer's to remove: another's own node, the
+// server's, and what the meeting took at another's word (a role) stay.
+bool RemovableBy(const CDempResourceForConf& aNode, const std::string& aSender) {
+  const uint8_t ownership = aNode.GetAttrib() & SDEMP_ATTRIB_OWNER_MASK;
+  if (ownership == SDEMP_ATTRIB_OWNED) return aNode.GetOwnerUid() == aSender;
+  if (ownership != 0) return false;
+  if (aNode.GetAttrib() & SDEMP_ATTRIB_TOP_PROCESS) return aNode.GetOwnerUid() == aSender;
+  return true;
+}
+
+bool SubtreeRemovableBy(const CDempResourceForConf& aFolder, const std::string& aSender) {
+  for (const CDempResourceForConf* child = aFolder.Child(); child; child = child->Next())
+    if (!RemovableBy(*child, aSender) || !SubtreeRemovableBy(*child, aSender)) return false;
+  return true;
+}
+
 }  // namespace
 
 CDempTreeForConf::CDempTreeForConf() : m_pool("CDempTreeForConf") {
@@ -85,15 +101,23 @@ bool CDempTreeForConf::IsOwnOwnedNodeReturned(CDempConf* aConf, SdempData* aUpda
   return true;
 }
 
+std::optional<std::string> CDempTreeForConf::PeerUid(CDempConf* aConf, uint64_t aRequestorId) const {
+  CDempPeer* peer = aConf ? aConf->GetPeer(aRequestorId) : nullptr;
+  if (!peer) return std::nullopt;
+  char uid[3] = {};
+  EncodeUid(static_cast<uint32_t>(peer->GetPeerUid()), uid, sizeof(uid));
+  return std::string(uid);
+}
+
 bool CDempTreeForConf::SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, bool bUplink,
                                        CDempResourceForConf* aNode, SdempData* aUpdate) {
   // The uplink relays everybody's updates and the local application speaks for itself; a
   // downlink peer speaks only for its own user.
   if (aRequestorId == 0 || bUplink || !aConf) return true;
+  const std::optional<std::string> peerUid = PeerUid(aConf, aRequestorId);
+  if (!peerUid) return false;
   CDempPeer* peer = aConf->GetPeer(aRequestorId);
-  if (!peer) return false;
-  char sender[3] = {};
-  EncodeUid(static_cast<uint32_t>(peer->GetPeerUid()), sender, sizeof(sender));
+  const std::string& sender = *peerUid;
   const bool ownedUpdate = (aUpdate->attrib & SDEMP_ATTRIB_OWNER_MASK) == SDEMP_ATTRIB_OWNED;
   const bool ownedNode = !aNode->IsNew() && (aNode->GetAttrib() & SDEMP_ATTRIB_OWNER_MASK) == SDEMP_ATTRIB_OWNED;
   const bool report = aUpdate->data_type == SDEMP_DATA_TYPE_MINMAX && aUpdate->action == SDEMP_ACTION_REPORT;
@@ -106,6 +130,38 @@ bool CDempTreeForConf::SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, 
     RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, update for another user refused, path=" << aUpdate->path
                  << ", requestor_id=" << aRequestorId << " this=" << static_cast<void*>(this));
   return allowed;
+}
+
+bool CDempTreeForConf::NarrowFolderRemoval(CDempConf* aConf, uint64_t aRequestorId, CDempResourceForConf* aFolder,
+                                           SdempDataList& aForward, SdempDataList& aNotify, SdempDataList& aSendback) {
+  const std::optional<std::string> sender = PeerUid(aConf, aRequestorId);
+  if (!sender || SubtreeRemovableBy(*aFolder, *sender)) return false;
+  RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, removal of a folder holding another's resources narrowed, path="
+               << aFolder->GetFullPath() << ", requestor_id=" << aRequestorId << " this=" << static_cast<void*>(this));
+  SdempDataList removed;
+  RemoveWhatIsTheSenders(aFolder, *sender, removed);
+  aForward.insert(aForward.end(), removed.begin(), removed.end());
+  aNotify.insert(aNotify.end(), removed.begin(), removed.end());
+  // The peer's own tree let the whole folder go: it gets back what stays, parents first.
+  aSendback.push_back(aFolder->MakeCreateRecord());
+  aFolder->AddToRequestPdu(aSendback, false, false);
+  return true;
+}
+
+bool CDempTreeForConf::RemoveWhatIsTheSenders(CDempResourceForConf* aFolder, const std::string& aSender,
+                                              SdempDataList& aRemoved) {
+  bool emptied = true;
+  for (CDempResourceForConf* child = aFolder->Child(); child;) {
+    CDempResourceForConf* next = child->Next();
+    if (RemoveWhatIsTheSenders(child, aSender, aRemoved) && RemovableBy(*child, aSender)) {
+      aRemoved.push_back(child->MakeRecord(SDEMP_ACTION_DESTROY));
+      Drop(child);
+    } else {
+      emptied = false;
+    }
+    child = next;
+  }
+  return emptied;
 }
 
 bool CDempTreeForConf::IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
@@ -204,6 +260,11 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
       continue;
     const bool wasNew = node->IsNew();
     const bool destroy = update->action == SDEMP_ACTION_DESTROY;
+    if (destroy && !bUplink && aRequestorId != 0 && node->Child() &&
+        NarrowFolderRemoval(aConf, aRequestorId, node, aForward, aNotify, aSendback)) {
+      w = CDempResourceForConf::RESULT_CHANGED;
+      continue;
+    }
     w = node->HandleUpdateRequest(bPeerRequest, aConf, aRequestorId, bUplink, update);
     if (destroy && w == CDempResourceForConf::RESULT_CHANGED) node = nullptr;  // back in the pool
     if (w == CDempResourceForConf::RESULT_INVALID) {

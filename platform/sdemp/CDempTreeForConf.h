@@ -3,6 +3,7 @@
 // report and send back, announces itself and removes what a departed peer owned.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/network/RtMemoryPool.h"
@@ -52,6 +53,16 @@ class CDempTreeForConf {
   bool IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
                         SdempDataList& aSendback);
   void SendBackConflict(CDempResourceForConf* aNode, SdempData* aUpdate, SdempDataList& aSendback);
+  // The two-byte uid of the downlink peer behind the handle; none when the peer is unknown.
+  std::optional<std::string> PeerUid(CDempConf* aConf, uint64_t aRequestorId) const;
+  // A downlink peer's removal of a folder that holds what is not the peer's to remove takes only
+  // what is, each node with a destroy of its own on the forward and notify lists, and sends the
+  // peer back what stays. False when all of it is the peer's: the folder then goes as a whole.
+  bool NarrowFolderRemoval(CDempConf* aConf, uint64_t aRequestorId, CDempResourceForConf* aFolder,
+                           SdempDataList& aForward, SdempDataList& aNotify, SdempDataList& aSendback);
+  // Removes below the folder, children before their folder, what the sender may remove; true when
+  // nothing is left below it.
+  bool RemoveWhatIsTheSenders(CDempResourceForConf* aFolder, const std::string& aSender, SdempDataList& aRemoved);
 
   CRtMemoryPoolT<CDempResourceForConf> m_pool;
   CDempPathIndex<CDempResourceForConf> m_index;

@@ -91,6 +91,48 @@ std::optional<unsigned> RequesterOf(const std::string& aPath, const char* aPrefi
   return requester;
 }
 
+// The requester, the video's owner and its channel a transcoding request's path names.
+struct TranscodingNames {
+  unsigned requester, uid, channel;
+};
+std::optional<TranscodingNames> TranscodingNamesOf(const std::string& aPath) {
+  std::istringstream names(aPath.substr(std::strlen(kTranscodingPath)));
+  TranscodingNames named{};
+  char slash1 = 0, slash2 = 0;
+  if (!(names >> named.requester >> slash1 >> named.uid >> slash2 >> named.channel) || slash1 != '/' ||
+      slash2 != '/' || names.peek() != std::char_traits<char>::eof())
+    return std::nullopt;
+  return named;
+}
+
+// The requester and the document a conversion request's path names: "/GW/Req/4" runs straight
+// into the requester's uid, then "/" and the document id.
+struct ConversionNames {
+  unsigned uid, doc;
+};
+std::optional<ConversionNames> ConversionNamesOf(const std::string& aPath) {
+  std::istringstream names(aPath.substr(std::strlen(kConversionPath)));
+  ConversionNames named{};
+  char slash = 0;
+  if (!(names >> named.uid >> slash >> named.doc) || slash != '/' || names.peek() != std::char_traits<char>::eof())
+    return std::nullopt;
+  return named;
+}
+
+// Whether a request to the gateway stands at the path.
+bool IsRequestPath(const std::string& aPath) {
+  if (aPath == kRecordPath || aPath == kCdnPath) return true;
+  if (StartsWith(aPath, kMobileAudioPath)) return RequesterOf(aPath, kMobileAudioPath).has_value();
+  if (StartsWith(aPath, kMobileMosaicPath)) return RequesterOf(aPath, kMobileMosaicPath).has_value();
+  if (StartsWith(aPath, kTranscodingPath)) return TranscodingNamesOf(aPath).has_value();
+  if (StartsWith(aPath, kMosaicPath)) {
+    const std::string seqId = aPath.substr(std::strlen(kMosaicPath));
+    return seqId.size() == 2 && seqId.find('/') == std::string::npos;
+  }
+  if (StartsWith(aPath, kConversionPath)) return ConversionNamesOf(aPath).has_value();
+  return false;
+}
+
 // What a gateway request block asks: its kind, requester and the last flag (the codec of a
 // mobile audio request); nullopt for a block cut short.
 struct GatewayRequest {
@@ -162,6 +204,7 @@ void MediaGateway::Disconnect() {
 
 void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
   m_host.OnUpdate(aUpdate);
+  if (RemovedWhatBlocksARequest(aUpdate)) return;
   if (aUpdate.path == kRecordPath) OnRecordRequest(aUpdate);
   if (aUpdate.path == kCdnPath) OnCdnRequest(aUpdate);
   if (StartsWith(aUpdate.path, kTranscodingPath)) OnTranscodingRequest(aUpdate);
@@ -172,16 +215,38 @@ void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
   if (StartsWith(aUpdate.path, kConversionPath)) OnConversionRequest(aUpdate);
 }
 
+bool MediaGateway::RemovedWhatBlocksARequest(const SdempData& aUpdate) {
+  if (aUpdate.action != SDEMP_ACTION_CREATE) return false;
+  const std::string& path = aUpdate.path;
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string above = path.substr(0, end);
+    if (IsRequestPath(above)) {
+      if (end == std::string::npos && aUpdate.data_type == SDEMP_DATA_TYPE_BINARY) return false;
+      // A folder there, whoever made it and whatever it holds, keeps the request out.
+      Say("removed " + above);
+      RemoveNode(above);
+      return true;
+    }
+    if (end == std::string::npos) return false;
+  }
+}
+
+void MediaGateway::RemoveNode(const std::string& aPath) {
+  const CDempResourceForConf* node = m_conf.GetTree().Find(aPath);
+  if (!node) return;
+  // Named as the node stands (its shape, owner and instance), so that the tree takes it.
+  SdempDataPtr destroy = node->MakeRecord(SDEMP_ACTION_DESTROY);
+  destroy->attrib &= ~SDEMP_ATTRIB_TOP_PROCESS;
+  m_conf.Publish(destroy.Get());
+}
+
 void MediaGateway::OnConversionRequest(const SdempData& aUpdate) {
-  // "/GW/Req/4" runs straight into the requester's uid, then "/" and the document id.
-  std::istringstream names(aUpdate.path.substr(std::strlen(kConversionPath)));
-  unsigned uid = 0, doc = 0;
-  char slash = 0;
-  const bool named = (names >> uid >> slash >> doc) && slash == '/' && names.peek() == std::char_traits<char>::eof();
+  const std::optional<ConversionNames> named = ConversionNamesOf(aUpdate.path);
   const uint16_t writer = aUpdate.uid.size() >= 2 ? DecodeUid(aUpdate.uid.data()) : 0;
-  if (!named || writer != uid) return Say("refused " + aUpdate.path);
-  if (aUpdate.action == SDEMP_ACTION_CREATE) m_converter.OnRequest(static_cast<uint16_t>(uid), doc, aUpdate.path);
-  if (aUpdate.action == SDEMP_ACTION_DESTROY) m_converter.OnRequestWithdrawn(doc);
+  if (!named || writer != named->uid) return Say("refused " + aUpdate.path);
+  if (aUpdate.action == SDEMP_ACTION_CREATE)
+    m_converter.OnRequest(static_cast<uint16_t>(named->uid), named->doc, aUpdate.path);
+  if (aUpdate.action == SDEMP_ACTION_DESTROY) m_converter.OnRequestWithdrawn(named->doc);
 }
 
 void MediaGateway::OnConfMessage(uint16_t aSender, const SdempData& aMessage) {
@@ -256,7 +321,7 @@ bool MediaGateway::FromTheHost(const SdempData& aUpdate) {
     m_conf.Publish(again.Get());
   } else if (aUpdate.path == kRecordPath && aUpdate.action != SDEMP_ACTION_DESTROY) {
     // The host's recording request is made only where none stands: another's would keep it out.
-    PublishOwn(kRecordPath, SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY);
+    RemoveNode(kRecordPath);
   }
   return false;
 }
@@ -281,18 +346,13 @@ void MediaGateway::HostRequestStands(const std::string& aPath) {
 
 void MediaGateway::OnTranscodingRequest(const SdempData& aUpdate) {
   if (!Takes(aUpdate.action)) return;
-  // The path names the requester, the video's owner and its channel, each a decimal number.
-  std::istringstream names(aUpdate.path.substr(std::strlen(kTranscodingPath)));
-  unsigned requester = 0, uid = 0, channel = 0;
-  char slash1 = 0, slash2 = 0;
-  const bool named = (names >> requester >> slash1 >> uid >> slash2 >> channel) && slash1 == '/' && slash2 == '/' &&
-                     names.peek() == std::char_traits<char>::eof();
+  const std::optional<TranscodingNames> named = TranscodingNamesOf(aUpdate.path);
   BlockReader block(BlockOf(aUpdate));
   const bool header = block.Header(kTranscodingRequestType);
   const auto level = block.Number(2);
   if (!named || !header || !level) return Say("refused " + aUpdate.path);
-  Say("transcode " + std::to_string(requester) + " " + std::to_string(uid) + " " + std::to_string(channel) + " " +
-      std::to_string(*level));
+  Say("transcode " + std::to_string(named->requester) + " " + std::to_string(named->uid) + " " +
+      std::to_string(named->channel) + " " + std::to_string(*level));
 }
 
 void MediaGateway::OnMobileAudioRequest(const SdempData& aUpdate) {

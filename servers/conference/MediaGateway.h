@@ -14,7 +14,8 @@
 //   "cdn stop", "transcode REQUESTER UID CHANNEL LEVEL", "mobile audio UID CODEC",
 //   "mobile mosaic UID", "mosaic UID LAYOUT MODE", "mixing CODEC UID..." (the speakers whenever
 //   they change while mixing), "refused PATH" (a request it could not read, or one only the host
-//   makes from another). It converts the documents clients share ("/GW/Req/4UID/DOC" and the
+//   makes from another), "removed PATH" (what stood at or below a request path and was no request,
+//   which it removes so that the request can be made). It converts the documents clients share ("/GW/Req/4UID/DOC" and the
 //   conversion exchange's messages) through its DocConvertStandIn.
 // A host's request that another changes or removes is put back as the host made it, so that the
 // host's own later change (its end, say) reaches the gateway through it; a recording request
@@ -64,6 +65,11 @@ class MediaGateway : public DempServerConf::UpdateObserver, private DocConvertSt
   bool FromTheHost(const SdempData& aUpdate);
   // Remembers the host's request as the tree holds it now, or that none stands.
   void HostRequestStands(const std::string& aPath);
+  // A node made at a request path that is no request (a folder), or below one, keeps the request
+  // out: the gateway removes it, with all below it, and says so. True when it did.
+  bool RemovedWhatBlocksARequest(const SdempData& aUpdate);
+  // Removes the node that stands at the path, whatever its shape and owner.
+  void RemoveNode(const std::string& aPath);
   void OnTranscodingRequest(const SdempData& aUpdate);
   void OnMobileAudioRequest(const SdempData& aUpdate);
   void OnMobileMosaicRequest(const SdempData& aUpdate);

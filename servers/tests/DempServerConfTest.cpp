@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtThreadManager.h"
@@ -45,6 +46,15 @@ bool Heard(const FakeSessionPeer& aSession, const std::string& aPath) {
     if (pdu.find(aPath) != std::string::npos) return true;
   return false;
 }
+
+// What the server takes and relays, as its own side sees it: "ACTION PATH".
+class RelayedUpdates : public DempServerConf::UpdateObserver {
+ public:
+  void OnConfUpdate(const SdempData& aUpdate) override {
+    seen.push_back(std::to_string(aUpdate.action) + " " + aUpdate.path);
+  }
+  std::vector<std::string> seen;
+};
 
 class DempServerConfTest : public ::testing::Test {
  protected:
@@ -269,6 +279,73 @@ TEST_F(DempServerConfTest, AMessageNamesItsTrueSender) {
   for (const std::string& pdu : m_listenerSession.m_sent[0]) heard += pdu;
   EXPECT_NE(std::string::npos, heard.find(Serialized(*message(kSpeaker)))) << "the owner is told who sent it";
   EXPECT_EQ(std::string::npos, heard.find(Serialized(*message(kListener + 1)))) << "the claimed sender is not passed on";
+}
+
+// A client's removal of a folder takes only what is its own to remove: another's roster record and
+// a role another named stay on the server's tree, the others hear the destroy of each node that
+// went and nothing of the folder, and the remover hears back what stayed. A folder that holds
+// nobody's own nodes goes whole, as one destroy.
+TEST_F(DempServerConfTest, AFolderRemovalTakesOnlyWhatIsTheRemoversOwn) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  const std::string speakers = "/roster/" + SeqId(kSpeaker), listeners = "/roster/" + SeqId(kListener);
+  Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, speakers, kOwned),
+                                              Resource(SDEMP_ACTION_CREATE, "/MeetingMgr/Note", 0)}, nullptr));
+  Deliver(*listener, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, listeners, kOwned),
+                                               Resource(SDEMP_ACTION_CREATE, "/DS/5/1", 0)}, nullptr));
+  Deliver(*listener, CSdempPduModifyRequest(
+                         0, {Resource(SDEMP_ACTION_CREATE, "/MeetingMgr/Presenter", SDEMP_ATTRIB_TOP_PROCESS)}, nullptr));
+  RelayedUpdates relayed;
+  m_conf->SetUpdateObserver(&relayed);
+  m_speakerSession.m_sent[0].clear();
+
+  for (const char* folder : {"/roster", "/MeetingMgr", "/DS/5"})
+    Deliver(*speaker, CSdempPduModifyRequest(
+                          0, {MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, folder)}, nullptr));
+  m_conf->SetUpdateObserver(nullptr);
+  EXPECT_EQ((std::vector<std::string>{"2 " + speakers, "2 /MeetingMgr/Note", "2 /DS/5"}), relayed.seen);
+  const CDempTreeForConf& tree = m_conf->GetTree();
+  for (const std::string& path : {listeners, std::string("/roster"), std::string("/MeetingMgr/Presenter")})
+    EXPECT_NE(nullptr, tree.Find(path)) << path;
+  for (const std::string& path : {speakers, std::string("/MeetingMgr/Note"), std::string("/DS/5")})
+    EXPECT_EQ(nullptr, tree.Find(path)) << path;
+  for (const std::string& path : {listeners, std::string("/MeetingMgr/Presenter")})
+    EXPECT_TRUE(Heard(m_speakerSession, path)) << path;
+}
+
+// What a client makes at or below a request path without being a request, in any shape and
+// whoever owns it, the gateway removes: a request can be made there again.
+TEST_F(DempServerConfTest, TheGatewayRemovesWhatStandsAtOrBelowARequestPath) {
+  MediaGateway gateway(*m_conf, 254);
+  gateway.Connect();
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  const std::string mobileAudio = "/GW/Req/2/" + std::to_string(kSpeaker) + "/1";
+  struct Case {
+    const char* name;
+    SdempDataPtr update;
+    std::string gone;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"below the recording request", Resource(SDEMP_ACTION_CREATE, "/GW/Req/6/x", 0), "/GW/Req/6",
+       "removed /GW/Req/6"},
+      {"a folder at it", MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/GW/Req/6"), "/GW/Req/6",
+       "removed /GW/Req/6"},
+      {"an owned request of another than the host", Resource(SDEMP_ACTION_CREATE, "/GW/Req/6", kOwned), "/GW/Req/6",
+       "refused /GW/Req/6"},
+      {"owned, two below the publishing request", Resource(SDEMP_ACTION_CREATE, "/MeetingMgr/CDN/x/y", kOwned),
+       "/MeetingMgr/CDN", "removed /MeetingMgr/CDN"},
+      {"below its maker's own mobile audio request", Resource(SDEMP_ACTION_CREATE, mobileAudio + "/x", kOwned),
+       mobileAudio, "removed " + mobileAudio},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliver(*speaker, CSdempPduModifyRequest(0, {c.update}, nullptr));
+    EXPECT_EQ(nullptr, m_conf->GetTree().Find(c.gone));
+    ASSERT_FALSE(gateway.Lines().empty());
+    EXPECT_EQ(c.line, gateway.Lines().back());
+  }
+  gateway.Disconnect();
 }
 
 }  // namespace

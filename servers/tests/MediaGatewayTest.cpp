@@ -96,8 +96,9 @@ TEST(MediaGatewayTest, TakesWhatItCanReadWholeAndRefusesTheRest) {
        "refused /GW/Req/VideoTranscoding/102/101/1"},
       {"/GW/Req/VideoTranscoding/102/x/1", SDEMP_ACTION_CREATE, TranscodingRequest(2),
        "refused /GW/Req/VideoTranscoding/102/x/1"},
+      // Below a request path stands no request, but what keeps the request out.
       {"/GW/Req/VideoTranscoding/102/101/1/9", SDEMP_ACTION_CREATE, TranscodingRequest(2),
-       "refused /GW/Req/VideoTranscoding/102/101/1/9"},
+       "removed /GW/Req/VideoTranscoding/102/101/1"},
       {"/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(2, 101, 103), "mobile audio 101 103"},
       {"/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(2, 102, 103), "refused /GW/Req/2/101/1"},
       {"/GW/Req/2/101/1", SDEMP_ACTION_CREATE, MobileRequest(5, 101, 103), "refused /GW/Req/2/101/1"},

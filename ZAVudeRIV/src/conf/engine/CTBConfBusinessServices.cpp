@@ -17,6 +17,9 @@ std::string AnswerPath(int aCaller, int aAnswerer) {
 }
 
 const std::string kCdnPath = "/MeetingMgr/CDN";
+// What the local tree answers a write it cannot take.
+constexpr int kWriteRefused = 104;
+constexpr uint8_t kBinary = 3;
 
 }  // namespace
 
@@ -68,13 +71,13 @@ int CTBConfBusiness::RequestServerRecord() {
   CTBMemArchive archive;
   pdu.SerializeToArchive(archive);
   const std::string path = "/GW/Req/6";
-  sdemp_update_record record;
-  record.data_type = 3;
-  record.action = 1;
-  record.path = path.c_str();
-  record.param_bs.len = archive.GetLength();
-  record.param_bs.data = reinterpret_cast<const char*>(archive.GetBuffer());
-  const int result = m_hConfHandle ? sdemp_conf_modify(m_hConfHandle, 1, &record) : 10008;
+  // The tree takes no create over a node that stands, whatever its shape: the request would not go
+  // out, though the write is handed on before the tree answers.
+  int result = 10008;
+  if (GetConfHandle())
+    result = PathExists(path) ? kWriteRefused
+                              : _SendResourceUpdate(kBinary, 1, 0, path, {}, 0, 0, 0, archive.GetBuffer(),
+                                                    archive.GetLength());
   if (result != 0) {
     TB_LOG_ERROR("CTBConfBusiness::RequestServerRecord - sdemp_conf_modify ret =" << result);
     return 1;
@@ -107,6 +110,11 @@ int CTBConfBusiness::CallCDNGateway() {
   // would have the meeting published where this one did not ask: that one is replaced.
   const bool exists = PathExists(kCdnPath);
   if (exists && m_myUser.uid != 0 && m_uidCdnWriter == m_myUser.uid) return 1;
+  // What stands there without being a request (a folder) takes no request's change.
+  if (exists && m_uidCdnWriter == 0) {
+    TB_LOG_ERROR("CTBConfBusiness::CallCDNGateway - no request stands at the path, ret =" << kWriteRefused);
+    return 0;
+  }
   CTBPduCDNCall pdu(host.c_str(), application.c_str(), stream.c_str());
   CTBMemArchive archive;
   pdu.SerializeToArchive(archive);
@@ -125,5 +133,5 @@ int CTBConfBusiness::CallCDNGatewayClose() {
 }
 
 void CTBConfBusiness::OnRecvCdnRequest(const sdemp_update_record& aItem) {
-  m_uidCdnWriter = aItem.action == 2 ? 0 : TBWriterRules::WriterOf(aItem);
+  m_uidCdnWriter = aItem.action == 2 || aItem.data_type != kBinary ? 0 : TBWriterRules::WriterOf(aItem);
 }

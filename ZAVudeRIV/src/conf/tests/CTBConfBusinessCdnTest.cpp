@@ -115,4 +115,31 @@ TEST(CTBConfBusinessCdnTest, APublishingRequestOfAnothersIsReplacedNotTakenForTh
   EXPECT_EQ(std::vector<std::string>{"/MeetingMgr/CDN 1 cdnhost live 1"}, engine.TakePublishingWrites());
 }
 
+// A folder at the request's path (another's, with a node below it) takes no request: the host is
+// told publishing did not start, and nothing is written, until the folder is gone.
+TEST(CTBConfBusinessCdnTest, NoRequestIsReportedWrittenWhereAFolderStandsAtItsPath) {
+  RecordingWritesEngine engine;
+  offline_meeting::JoinWithoutNetwork(engine, 7, "k", {}, R"(,{"CDNPublishURL":"rtmp://cdnhost"})");
+  engine.tree.insert("/MeetingMgr/CDN");
+  engine.tree.insert("/MeetingMgr/CDN/x");
+  engine.writes.clear();
+  EXPECT_EQ(0, engine.CallCDNGateway());
+  // The folder's own record at the path names no writer of a request either.
+  char attendee[3] = {};
+  EncodeUid(9, attendee, sizeof attendee);
+  sdemp_update_record folder;
+  folder.data_type = 1;
+  folder.action = 1;
+  folder.path = "/MeetingMgr/CDN";
+  folder.uid.len = 2;
+  folder.uid.data = attendee;
+  CTBConfBusiness::OnConfMessage(&engine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &folder);
+  EXPECT_EQ(0, engine.CallCDNGateway());
+  EXPECT_TRUE(engine.writes.empty());
+
+  engine.tree.clear();
+  EXPECT_EQ(1, engine.CallCDNGateway());
+  EXPECT_EQ(std::vector<std::string>{"/MeetingMgr/CDN 1 cdnhost live 1"}, engine.TakePublishingWrites());
+}
+
 }  // namespace cdn_publishing_test

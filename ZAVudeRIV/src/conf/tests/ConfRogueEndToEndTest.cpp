@@ -445,6 +445,8 @@ TEST_F(ConfRogueEndToEndTest, RecordingAndPublishingAreTheHostsAlone) {
   ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn start cdnhost lessons weekly", bound));
   EXPECT_EQ(0, ann.Command("record"));
   ASSERT_TRUE(m_meeting.gateway->WaitFor("record start 101", bound));
+  // Asked again while her request stands, the request cannot be made: she is told it failed.
+  EXPECT_EQ(1, ann.Command("record"));
 
   EXPECT_EQ(0, rog.Command("forge 3 3 0 /MeetingMgr/CDN " + roguesAddress));
   EXPECT_EQ(0, rog.Command("forge 3 2 0 /MeetingMgr/CDN -"));
@@ -491,6 +493,71 @@ TEST_F(ConfRogueEndToEndTest, ALargeMessageWaitsForItsReceiverWhateverARogueAckn
   // The refusal left one line in ann's log.
   Exit(ann);
   EXPECT_EQ(1u, Count(LogText(ann.Home() + "/Library/Caches/tblogs"), "acknowledgement in another's name refused"));
+}
+
+// Removing a shared folder takes only what is the remover's: the rogue's removals of the roster,
+// the meeting's management, the gateway's folder and the large messages' leave everyone else's
+// records, the presenter, the gateway and a large message waiting for its receiver, for those in
+// the meeting and for one who joins after; ben's raised hand still reaches ann.
+TEST_F(ConfRogueEndToEndTest, ARogueRemovingASharedFolderTakesOnlyWhatIsItsOwn) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  for (ParticipantProcess* p : {&ben, &rog}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+  const std::string forDan = SendLarge(ann, kDan, 4096);
+  const std::string dansNode = "/MsgData/101/104_1";
+  ASSERT_TRUE(Answers(rog, "haspath " + dansNode, 1)) << Report(rog);
+
+  for (const char* folder : {"/roster", "/MeetingMgr", "/GW", "/MsgData"})
+    EXPECT_EQ(0, rog.Command("forge 1 2 0 " + std::string(folder) + " -"));
+  // A node the rogue makes after: once ann and ben have it, they have had the removals.
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /Rogue/after " + Hex("after")));
+  for (ParticipantProcess* p : {&ann, &ben}) {
+    ASSERT_TRUE(Answers(*p, "haspath /Rogue/after", 1)) << Report(*p);
+    for (const std::string& path : {"/roster/" + SequenceIdOf(kAnn), "/roster/" + SequenceIdOf(kBen),
+                                    std::string("/MeetingMgr/Presenter"), std::string("/GW/GW_GUID"), dansNode})
+      EXPECT_EQ(1, p->Command("haspath " + path)) << path << Report(*p);
+  }
+
+  const size_t annFrom = ann.LineCount();
+  EXPECT_EQ(0, ben.Command("handup"));
+  ASSERT_TRUE(ann.WaitFor("event userstatus 102 ", annFrom)) << Report(ann);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event presenter 0 101")) << Report(dan);
+  ASSERT_TRUE(dan.WaitFor("event peermsg 102 101 4096 " + forDan)) << Report(dan);
+  EXPECT_TRUE(Answers(dan, "gateway", kGatewayUid)) << Report(dan);
+  const size_t danFrom = dan.LineCount();
+  dan.Send("roster");
+  const std::string roster = dan.WaitFor("roster ", danFrom).value_or("");
+  for (const char* entry : {" 101:ann:host:", " 102:ben:"}) EXPECT_NE(std::string::npos, roster.find(entry)) << roster;
+}
+
+// A node the rogue makes at or below a request to the gateway, in any shape, keeps no request of
+// the host's out: the gateway removes each, and once the rogue has left, ann's recording and
+// publishing requests reach the gateway.
+TEST_F(ConfRogueEndToEndTest, WhatARogueMakesAtOrBelowARequestPathKeepsNoRequestOut) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  ASSERT_TRUE(rog.WaitFor("event host 0 101")) << Report(rog);
+  const auto bound = ParticipantProcess::kBound;
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /GW/Req/6/x " + Hex(RecordingFor(kAnn))));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("removed /GW/Req/6", bound));
+  ASSERT_TRUE(Answers(rog, "haspath /GW/Req/6", 0)) << Report(rog);
+  EXPECT_EQ(0, rog.Command("forge 1 1 0 /GW/Req/6 -"));
+  EXPECT_EQ(0, rog.Command("forge 3 1 0 /MeetingMgr/CDN/x " + Hex(PublishingTo("rogue.example", "live", "x"))));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("removed /MeetingMgr/CDN", bound));
+  Exit(rog);
+  for (const char* path : {"/GW/Req/6", "/MeetingMgr/CDN"})
+    EXPECT_TRUE(Answers(ann, std::string("haspath ") + path, 0)) << path << Report(ann);
+
+  EXPECT_EQ(0, ann.Command("record"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("record start 101", bound));
+  EXPECT_EQ(1, ann.Command("cdn"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn start cdnhost lessons weekly", bound));
+  const std::vector<std::string> requests = {"removed /GW/Req/6", "removed /GW/Req/6", "removed /MeetingMgr/CDN",
+                                             "record start 101", "cdn start cdnhost lessons weekly"};
+  EXPECT_EQ(requests, GatewayRequests());
 }
 
 }  // namespace conf_rogue_end_to_end
