@@ -146,7 +146,8 @@ bool FileManager::syncToDisk(int fd)
 
 bool FileManager::syncToDisk(const Path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Following a link: a folder reached through one is flushed all the same.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
