@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "IMSDK/databases/XJStoreWriteFailures.h"
+
 XJSqlConnection::XJSqlConnection(std::string path) : path_(std::move(path)) {}
 
 XJSqlConnection::~XJSqlConnection()
@@ -15,7 +17,8 @@ bool XJSqlConnection::open()
         return true;
     sqlite3* handle = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(path_.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+    if (const int result = sqlite3_open_v2(path_.c_str(), &handle, flags, nullptr); result != SQLITE_OK) {
+        XJStoreWriteFailures::note(result, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(result));
         sqlite3_close_v2(handle);
         return false;
     }
@@ -64,6 +67,8 @@ bool XJSqlConnection::executeUpdate(const std::string& sql, const std::vector<XJ
     int result = sqlite3_step(statement->handle());
     while (result == SQLITE_ROW)
         result = sqlite3_step(statement->handle());
+    if (result != SQLITE_DONE)
+        XJStoreWriteFailures::note(result, sqlite3_errmsg(handle_));
     statement->reset();
     return result == SQLITE_DONE;
 }
@@ -72,7 +77,10 @@ bool XJSqlConnection::executeStatements(const std::string& sql)
 {
     if (!handle_)
         return false;
-    return sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const int result = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        XJStoreWriteFailures::note(result, sqlite3_errmsg(handle_));
+    return result == SQLITE_OK;
 }
 
 bool XJSqlConnection::beginExclusiveTransaction()

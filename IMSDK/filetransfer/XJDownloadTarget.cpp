@@ -10,6 +10,7 @@
 #include "IMSDK/filetransfer/XJZipUnpacker.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "IMSDK/utilites/XJUtil.h"
+#include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
 
@@ -38,6 +39,19 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
         return false;
     }
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Every file and folder of an unpacked tree on the disk, the tree's own folder last.
+bool syncTree(const std::filesystem::path& root) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const auto kind = it->symlink_status(error).type();
+        const bool flushable = kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::directory;
+        if (error || (flushable && !oskit::FileManager::syncToDisk(it->path()))) {
+            return false;
+        }
+    }
+    return !error && oskit::FileManager::syncToDisk(root);
 }
 
 }  // namespace
@@ -82,17 +96,38 @@ bool XJDownloadTarget::startTemporary() {
 }
 
 std::optional<std::string> XJDownloadTarget::settle() {
-    std::optional<std::string> landed;
-    if (!isFolder_) {
-        landed = moveToFreeName(temporary_, wanted_);
-    } else if (XJZipUnpacker::unpack(temporary_, unpacking_)) {
-        landed = moveToFreeName(unpacking_, folderPath());
-    } else {
-        XJLog::w_andInfo("-[XJDownloadTarget settle]", "the folder's archive does not unpack");
+    std::optional<std::string> landed = isFolder_ ? settleFolder() : settleFile();
+    // The store records the download once this answers: its name must outlast a power cut too.
+    if (landed && !oskit::FileManager::syncToDisk(std::filesystem::path(*landed).parent_path())) {
+        XJLog::w_andInfo("-[XJDownloadTarget settle]", "the download folder does not reach the disk");
+        std::error_code error;
+        std::filesystem::remove_all(*landed, error);
+        landed.reset();
     }
     // What moved is no longer there to remove.
     discard();
     return landed;
+}
+
+std::optional<std::string> XJDownloadTarget::settleFile() {
+    // Renamed before its bytes are on the disk, a power cut can leave a short file under the name.
+    if (!oskit::FileManager::syncToDisk(temporary_)) {
+        XJLog::w_andInfo("-[XJDownloadTarget settle]", "the file does not reach the disk");
+        return std::nullopt;
+    }
+    return moveToFreeName(temporary_, wanted_);
+}
+
+std::optional<std::string> XJDownloadTarget::settleFolder() {
+    if (!XJZipUnpacker::unpack(temporary_, unpacking_)) {
+        XJLog::w_andInfo("-[XJDownloadTarget settle]", "the folder's archive does not unpack");
+        return std::nullopt;
+    }
+    if (!syncTree(unpacking_)) {
+        XJLog::w_andInfo("-[XJDownloadTarget settle]", "the folder does not reach the disk");
+        return std::nullopt;
+    }
+    return moveToFreeName(unpacking_, folderPath());
 }
 
 void XJDownloadTarget::discard() {

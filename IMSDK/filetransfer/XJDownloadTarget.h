@@ -30,8 +30,9 @@ public:
     const std::string& temporaryPath() const { return temporary_; }
 
     // Gives the whole, checked temporary its place: a file its name, a folder's archive a folder
-    // of its own unpacked from it. Answers where it now lies; none when that failed, and then
-    // nothing of the download is left.
+    // of its own unpacked from it, each flushed to the disk before it is named and its name
+    // after. Answers where it now lies; none when that failed, and then nothing of the download
+    // is left.
     std::optional<std::string> settle();
 
     // Removes what the download wrote. Once the outcome is reported the attachment may be asked
@@ -39,6 +40,8 @@ public:
     void discard();
 
 private:
+    std::optional<std::string> settleFile();
+    std::optional<std::string> settleFolder();
     // Moves the item to the wanted name or the next free one, never over anything.
     static std::optional<std::string> moveToFreeName(const std::string& from, const std::string& wanted);
     std::string folderPath() const;

@@ -18,6 +18,7 @@
 #include "ZULPro/app/MeetingJob.h"
 #include "ZULPro/app/PushRegistration.h"
 #include "ZULPro/app/ScreenTour.h"
+#include "ZULPro/app/StoreWriteCheck.h"
 #include "ZULPro/app/TextAndFileReader.h"
 #include "ZULPro/app/TextAndFileSender.h"
 #include "ZULPro/common/LoginModel.h"
@@ -74,7 +75,7 @@ bool MainJob::savedCompany(ClientSession::Company& company) {
     return true;
 }
 
-void MainJob::saveCompany(const MainJobOptions& options) {
+bool MainJob::saveCompany(const MainJobOptions& options) {
     // As the network settings and login screens save them.
     auto defaults = oskit::UserDefaults::standard();
     if (options.loopback) {
@@ -86,7 +87,7 @@ void MainJob::saveCompany(const MainJobOptions& options) {
     }
     if (options.domain) defaults->setString("zuldomain", *options.domain);
     if (options.account) defaults->setString("zulusername", *options.account);
-    defaults->synchronize();
+    return defaults->synchronize();
 }
 
 std::optional<std::string> MainJob::passwordFor(const std::string& account, const std::string& domain) {
@@ -97,9 +98,9 @@ std::optional<std::string> MainJob::passwordFor(const std::string& account, cons
     return promptPassword("password for " + account + "@" + domain + ": ");
 }
 
-void MainJob::savePassword(const std::string& account, const std::string& password) {
+bool MainJob::savePassword(const std::string& account, const std::string& password) {
     // Kept for the next launch in the keychain, not among the settings.
-    oskit::Keychain::setPassword_forService_account(password, LoginModel::passwordKeychainService(), account);
+    return oskit::Keychain::setPassword_forService_account(password, LoginModel::passwordKeychainService(), account);
 }
 
 std::string MainJob::clientTitle() {
@@ -111,12 +112,20 @@ std::string MainJob::clientTitle() {
     return title;
 }
 
-int64_t MainJob::countLaunch() {
+bool MainJob::countLaunch() {
     auto defaults = oskit::UserDefaults::standard();
-    const std::int64_t launches = defaults->integerForKey(launchCountKey) + 1;
-    defaults->setInteger(launchCountKey, launches);
-    defaults->synchronize();
-    return launches;
+    launch_ = defaults->integerForKey(launchCountKey) + 1;
+    defaults->setInteger(launchCountKey, launch_);
+    return defaults->synchronize();
+}
+
+int MainJob::unlessAWriteFailed(int status) const {
+    return status == 0 && !everythingWritten_ ? 1 : status;
+}
+
+void MainJob::writeFailed(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    everythingWritten_ = false;
 }
 
 int MainJob::run(int argc, const char* const argv[]) {
@@ -139,7 +148,7 @@ int MainJob::run(int argc, const char* const argv[]) {
     JobLog::open();
     // The conference platform keeps its lines in its own log files; the terminal shows the job's.
     ::setenv("VORNAX_LOG_CONSOLE", "0", 0);
-    launch_ = countLaunch();
+    const bool launchCounted = countLaunch();
     // Before the command line names another account, the saved one is the clear password's.
     LoginModel::movePasswordOutOfSettings();
     // As at the end of the app's start-up: the messaging layer's debug log goes quiet, and the
@@ -148,12 +157,13 @@ int MainJob::run(int argc, const char* const argv[]) {
     Logger::shared().setLevel(LogLevel::Warning);
     std::printf("%s, launch %lld, home %s\n", clientTitle().c_str(), static_cast<long long>(launch_),
                 AppFolders::home().c_str());
-    if (options->meeting) return runMeeting(*options);
-    if (options->screensFolder) return runScreens(*options);
+    if (!launchCounted) writeFailed("cannot save the settings");
+    if (options->meeting) return unlessAWriteFailed(runMeeting(*options));
+    if (options->screensFolder) return unlessAWriteFailed(runScreens(*options));
     // The job signs in as the app does: its identifier, version and device go with the sign-in.
     PushRegistration::registerApp();
 
-    saveCompany(*options);
+    if (!saveCompany(*options) && launchCounted) writeFailed("cannot save the settings");
     ClientSession::Company company;
     if (!savedCompany(company)) {
         return runLoopback(*options);
@@ -168,23 +178,29 @@ int MainJob::run(int argc, const char* const argv[]) {
         return 2;
     }
     company.password = *password;
-    if (const auto attended = MeetingJob::attendIfAsked(company)) return *attended ? 0 : 1;
+    if (const auto attended = MeetingJob::attendIfAsked(company)) return unlessAWriteFailed(*attended ? 0 : 1);
     return runCompany(company);
 }
 
 int MainJob::runCompany(const ClientSession::Company& company) {
+    StoreWriteCheck store;
     ClientSession session;
     if (!session.signIn(company)) {
         ClientSession::end();
+        store.passed("sign-in");
         return 1;
     }
-    savePassword(company.account, company.password);
+    bool kept = store.passed("sign-in");
+    if (!savePassword(company.account, company.password)) writeFailed("cannot save the password in the keychain");
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
+    kept = store.passed("organisation sync") && kept;
     const bool read = readAsDemoPeer();
+    kept = store.passed("reading") && kept;
     const bool signedOut = session.signOut();
     ClientSession::end();
-    return read && signedOut ? 0 : 1;
+    kept = store.passed("sign-out") && kept;
+    return unlessAWriteFailed(read && signedOut && kept ? 0 : 1);
 }
 
 bool MainJob::readAsDemoPeer() {
@@ -262,17 +278,24 @@ int MainJob::runLoopback(const MainJobOptions& options) {
     const std::string password =
         oskit::UserDefaults::standard()->stringForKey(loopbackPasswordKey).value_or(loopbackPasswordDefault);
 
+    StoreWriteCheck store;
     ClientSession session;
     const ClientSession::Company company{loopback.directory().domain, loopback.host(), loopback.port(),
                                          loopback.directory().users[0].account, password};
     if (!session.signIn(company)) {
         ClientSession::end();
+        store.passed("sign-in");
         return 1;
     }
-    const bool exchanged = session.awaitOrganisation() && exchangeWithPeer(loopback, password);
+    bool kept = store.passed("sign-in");
+    bool exchanged = session.awaitOrganisation();
+    kept = store.passed("organisation sync") && kept;
+    exchanged = exchanged && exchangeWithPeer(loopback, password);
+    kept = store.passed("sending") && kept;
     const bool signedOut = session.signOut();
     ClientSession::end();
-    return exchanged && signedOut ? 0 : 1;
+    kept = store.passed("sign-out") && kept;
+    return unlessAWriteFailed(exchanged && signedOut && kept ? 0 : 1);
 }
 
 bool MainJob::exchangeWithPeer(const LoopbackCompany& loopback, const std::string& password) {

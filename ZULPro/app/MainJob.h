@@ -38,12 +38,19 @@ private:
     static bool readAsDemoPeer();
 
     static bool savedCompany(ClientSession::Company& company);
-    static void saveCompany(const MainJobOptions& options);
+    // False when the settings could not be saved.
+    static bool saveCompany(const MainJobOptions& options);
     static std::optional<std::string> passwordFor(const std::string& account, const std::string& domain);
-    static void savePassword(const std::string& account, const std::string& password);
-    static int64_t countLaunch();
+    static bool savePassword(const std::string& account, const std::string& password);
+    // Counts this launch in the settings; false when they could not be saved.
+    bool countLaunch();
+    // A write that failed is said on the terminal, and the job does not end with 0.
+    void writeFailed(const std::string& line);
+    // The status a run ended with, or 1 where it succeeded but a write of the job failed.
+    int unlessAWriteFailed(int status) const;
     // "ZULPro client" and the version and build the main bundle names.
     static std::string clientTitle();
 
     int64_t launch_ = 0;
+    bool everythingWritten_ = true;
 };

@@ -7,10 +7,27 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 
 namespace oskit {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& syncHookMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+FileManager::SyncHook& syncHook()
+{
+    static FileManager::SyncHook hook;
+    return hook;
+}
+
+}  // namespace
 
 bool FileManager::exists(const Path& path)
 {
@@ -94,7 +111,7 @@ bool FileManager::writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-bool FileManager::writeAtomically(const Path& path, std::string_view bytes)
+bool FileManager::writeAtomically(const Path& path, std::string_view bytes, mode_t mode)
 {
     if (path.filename().empty()) {
         return false;
@@ -104,14 +121,45 @@ bool FileManager::writeAtomically(const Path& path, std::string_view bytes)
     if (fd < 0) {
         return false;
     }
-    ::fchmod(fd, 0644);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && syncToDisk(fd);
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    return true;
+    // The new name lives in the folder: without this a power cut can bring the old file back.
+    return syncToDisk(path.parent_path().empty() ? Path(".") : path.parent_path());
+}
+
+bool FileManager::syncToDisk(int fd)
+{
+    SyncHook hook;
+    {
+        std::lock_guard lock(syncHookMutex());
+        hook = syncHook();
+    }
+    if (hook) {
+        return hook(fd);
+    }
+    return ::fsync(fd) == 0;
+}
+
+bool FileManager::syncToDisk(const Path& path)
+{
+    // Following a link: a folder reached through one is flushed all the same.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = syncToDisk(fd);
+    ::close(fd);
+    return synced;
+}
+
+void FileManager::setSyncHook(SyncHook hook)
+{
+    std::lock_guard lock(syncHookMutex());
+    syncHook() = std::move(hook);
 }
 
 bool FileManager::moveItem(const Path& from, const Path& to)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +25,21 @@ public:
     static bool createFolder(const Path& path);  // with the folders above it; true when it is there
     static std::optional<std::string> readFile(const Path& path);
     // Writes to a temporary file beside the target and renames it over the target, so a reader
-    // sees the old content or the new one, never a part.
-    static bool writeAtomically(const Path& path, std::string_view bytes);
+    // sees the old content or the new one, never a part, and flushes both to the disk, so that
+    // after a power cut too. The temporary has the mode before its first byte: a secret written
+    // 0600 is never readable by others on its way.
+    static bool writeAtomically(const Path& path, std::string_view bytes, mode_t mode = 0644);
     // Writes every byte to the open descriptor, through partial writes and interruptions.
     static bool writeAll(int fd, std::string_view bytes);
+    // Flushes what was written through the descriptor (a file's bytes, a folder's names) to the
+    // disk, so that it outlasts a power cut; false when the disk did not take it.
+    static bool syncToDisk(int fd);
+    // The same for the file or folder at the path.
+    static bool syncToDisk(const Path& path);
+    // Stands in for the flush, so tests see when it happens and can make it fail; an empty hook
+    // gives the real one back.
+    using SyncHook = std::function<bool(int fd)>;
+    static void setSyncHook(SyncHook hook);
     // Fails when something exists at the destination already.
     static bool moveItem(const Path& from, const Path& to);
     static bool removeItem(const Path& path);  // a file, or a folder with everything in it

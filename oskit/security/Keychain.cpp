@@ -32,8 +32,8 @@ bool writeStore(const Json::Value& items)
     const auto folder = path.parent_path();
     if (!FileManager::createFolder(folder)) return false;
     ::chmod(folder.c_str(), 0700);
-    if (!FileManager::writeAtomically(path, JsonText::write(items))) return false;
-    return ::chmod(path.c_str(), 0600) == 0;
+    // Only the user reads it, from its first byte on.
+    return FileManager::writeAtomically(path, JsonText::write(items), 0600);
 }
 
 }  // namespace

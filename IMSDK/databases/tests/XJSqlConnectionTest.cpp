@@ -1,4 +1,7 @@
 #include "IMSDK/databases/XJSqlConnection.h"
+#include "IMSDK/databases/XJStoreWriteFailures.h"
+
+#include <gmock/gmock.h>
 
 #include "DatabaseTestSupport.h"
 
@@ -65,6 +68,44 @@ TEST_F(XJSqlConnectionTest, EachRowGivesTheColumnAskedForInWhateverOrderAndCaseT
         text += "| ";
     }
     EXPECT_EQ(text, "a1 b1 c1 | c2 a2 b2 | b3 - a3 c3 | c4 c4 a4 | ");
+}
+
+// A full or read-only file is told apart from the caller's own mistakes: only the disk's refusals
+// are counted for the user to hear of.
+TEST_F(XJSqlConnectionTest, WritesTheDiskRefusesAreCountedAndOthersAreNot)
+{
+    ASSERT_TRUE(connection_->executeStatements("create table T(a text primary key, b blob);"));
+    const std::string big(64 * 1024, 'x');
+    const struct {
+        const char* what;
+        const char* setUp;
+        std::string sql;
+        std::vector<XJSqlArg> args;
+        bool counted;
+        const char* message;
+    } cases[] = {
+        {"a full file", "pragma max_page_count = 2;", "insert into T values('full', ?)", {big}, true, "full"},
+        {"a read-only file", "pragma query_only = 1;", "insert into T values('ro', 'b')", {}, true, "readonly"},
+        {"a constraint", "", "insert into T values('one', 'b')", {}, false, ""},
+        {"no such table", "", "insert into U values('u')", {}, false, ""},
+    };
+    ASSERT_TRUE(connection_->executeUpdate("insert into T values('one', 'b')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(connection_->executeStatements(c.setUp));
+        const uint64_t before = XJStoreWriteFailures::count();
+        EXPECT_FALSE(connection_->executeUpdate(c.sql, c.args));
+        EXPECT_EQ(XJStoreWriteFailures::count(), before + (c.counted ? 1 : 0));
+        if (c.counted) {
+            EXPECT_THAT(XJStoreWriteFailures::lastMessage(), testing::HasSubstr(c.message));
+        }
+        ASSERT_TRUE(connection_->executeStatements("pragma query_only = 0; pragma max_page_count = 1073741823;"));
+    }
+    // A batch of statements is a write as well.
+    ASSERT_TRUE(connection_->executeStatements("pragma query_only = 1;"));
+    const uint64_t before = XJStoreWriteFailures::count();
+    EXPECT_FALSE(connection_->executeStatements("delete from T;"));
+    EXPECT_EQ(XJStoreWriteFailures::count(), before + 1);
 }
 
 TEST_F(XJSqlConnectionTest, StatementWorksAgainAfterAFailedRun)

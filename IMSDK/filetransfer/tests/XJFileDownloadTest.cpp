@@ -8,11 +8,13 @@
 #include "IMSDK/model/XJFileInfo.h"
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/Md5.h"
+#include "oskit/foundation/tests/SyncWatch.h"
 #include "servers/messaging/MessagingServer.h"
 #include "testing/LossyRelay.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -585,6 +587,97 @@ TEST_F(DownloadTest, AFileServerThatNeverAnswersTheConnectFailsTheDownloadAsANet
     EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_NETWORK_ERROR()});
     EXPECT_EQ(storedStatusOf("unreached"), 2);
     EXPECT_TRUE(downloadFolderNames().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// One flush in the download folder: of what, how big it was, and whether the file's own name
+// held anything yet.
+struct DownloadSync {
+    std::filesystem::path path;
+    bool isFolder = false;
+    int64_t size = 0;
+    bool named = false;
+};
+
+// After a power cut the store's word that a download is done must find the whole file under its
+// name: the bytes reach the disk before the rename, and the name before the download is reported.
+TEST_F(DownloadTest, TheFilesBytesReachTheDiskBeforeItsNameAndItsNameBeforeItIsRecorded) {
+    const std::string bytes = randomBytes(200 * 1024 + 3, 15);
+    storeOnServer("durable", "contract.pdf", bytes);
+    const auto named = downloads() / "contract.pdf";
+    std::mutex lock;
+    std::vector<DownloadSync> syncs;
+    auto recorder = std::make_shared<DownloadRecorder>();
+    const auto attach = received("durable", "contract.pdf");
+    {
+        const SyncWatch watch([&](const std::filesystem::path& path, int fd) {
+            struct stat facts {};
+            ::fstat(fd, &facts);
+            const std::lock_guard held(lock);
+            if (path == downloads() || path.parent_path() == downloads())
+                syncs.push_back({path, S_ISDIR(facts.st_mode), facts.st_size, std::filesystem::exists(named)});
+            return true;
+        });
+        download(attach, recorder);
+    }
+    EXPECT_EQ(recorder->oks, 1);
+    EXPECT_EQ(storedStatusOf("durable"), 1);
+    ASSERT_EQ(syncs.size(), 2u);
+    EXPECT_TRUE(XJDownloadTarget::isTemporaryName(syncs[0].path.filename().string())) << syncs[0].path;
+    EXPECT_FALSE(syncs[0].isFolder);
+    EXPECT_EQ(syncs[0].size, static_cast<int64_t>(bytes.size()));
+    EXPECT_FALSE(syncs[0].named) << "renamed before its bytes were on the disk";
+    EXPECT_EQ(syncs[1].path, downloads());
+    EXPECT_TRUE(syncs[1].named);
+}
+
+// A flush the disk refuses (full, failing) is a failed download: nothing under the name, the
+// store not told it is done, and the next try fetches it again.
+TEST_F(DownloadTest, ADownloadTheDiskDoesNotTakeFailsAndIsNotRecordedDone) {
+    const std::string archive = archiveOf({{"inner/page.txt", "b'page'"}});
+    const struct {
+        const char* refused;
+        int32_t type;
+        bool folderRefused;  // else a file's
+    } cases[] = {
+        {"a file's bytes", XJAttach::TYPE_FILE(), false},
+        {"a file's name", XJAttach::TYPE_FILE(), true},
+        {"an unpacked folder's files", XJAttach::TYPE_FOLDER(), false},
+        {"an unpacked folder's name", XJAttach::TYPE_FOLDER(), true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        const std::string id = "refused-" + std::to_string(++n);
+        const bool folder = c.type == XJAttach::TYPE_FOLDER();
+        storeOnServer(id, "kept", folder ? archive : "file bytes");
+        auto recorder = std::make_shared<DownloadRecorder>();
+        {
+            const SyncWatch watch([&](const std::filesystem::path& path, int fd) {
+                struct stat facts {};
+                ::fstat(fd, &facts);
+                // The name's flush is the download folder's; the unpacked tree's own folders are not refused.
+                const bool refused = c.folderRefused ? path == downloads() : S_ISREG(facts.st_mode);
+                return !(refused && path.string().starts_with(downloads().string()));
+            });
+            download(received(id, "kept", c.type), recorder);
+        }
+        EXPECT_EQ(recorder->oks, 0);
+        EXPECT_EQ(recorder->errors, std::vector<int64_t>{XJFileDownload::ERR_DLD_EXCEPTION()});
+        EXPECT_EQ(storedStatusOf(id), 2);
+        EXPECT_TRUE(downloadFolderNames().empty());
+
+        auto retry = std::make_shared<DownloadRecorder>();
+        download(received(id, "kept", c.type), retry);
+        EXPECT_EQ(retry->oks, 1);
+        EXPECT_EQ(storedStatusOf(id), 1);
+        EXPECT_EQ(readFile(folder ? downloads() / "kept" / "inner" / "page.txt" : downloads() / "kept"),
+                  folder ? "page" : "file bytes");
+        std::filesystem::remove_all(downloads() / "kept");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +309,48 @@ TEST(MainJobTest, ShowsTheControlCharactersOfWhatTheServerChoseEscaped)
     expectSignedInAndOut(launch, "10001 (Demo\\x1b[31mUser\\u009b), server id LOOP\\x07BACK");
     EXPECT_THAT(launch.output, Not(HasSubstr("\x1b")));
     EXPECT_THAT(launch.output, Not(HasSubstr("\x07")));
+}
+
+// A home that takes no write: the job still signs in and out, but says which write failed and does
+// not end with 0. The test runs as root, whom no mode stops: something in the way of a file stands
+// for a read-only home, and a file size limit for a full disk (a write past it fails as one on a
+// full disk does).
+TEST(MainJobTest, AWriteTheHomeRefusesIsSaidAndTheJobDoesNotEndWithZero)
+{
+    LoopbackCompany company;
+    std::string error;
+    ASSERT_TRUE(company.start(error)) << error;
+    const std::string arguments = "--server 127.0.0.1:" + std::to_string(company.port()) + " --domain loopback --account carol";
+    const struct {
+        const char* refused;
+        const char* inTheWay;  // a folder where a file is written, or a file where a folder must be
+        bool inTheWayIsAFolder;
+        const char* limit;     // of a file's size, for the run
+        const char* reported;
+    } cases[] = {
+        {"settings", "Library/Preferences/standard.json", true, "", "\ncannot save the settings\n"},
+        {"keychain", "Library/Keychains", false, "", "\ncannot save the password in the keychain\n"},
+        // Enough for the settings and the keychain, not for the store's tables.
+        {"store", "", false, "prlimit --fsize=65536", ": the store could not keep everything: "},
+    };
+    // Writes past the limit fail instead of ending the job.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        const auto home = oskit::AppFolders::home() / "refused" / c.refused;
+        if (*c.inTheWay != '\0') {
+            std::filesystem::create_directories(c.inTheWayIsAFolder ? home / c.inTheWay : (home / c.inTheWay).parent_path());
+            if (!c.inTheWayIsAFolder) std::ofstream(home / c.inTheWay) << "in the way";
+        }
+        const Launch launch =
+            launchMainJob(arguments, "ZUL_HOME='" + home.string() + "' ZUL_PASSWORD=demo " + c.limit);
+        EXPECT_EQ(launch.status, 1) << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr(c.reported)) << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr("signed in: user 10003 (Carol Chen)"));
+        EXPECT_THAT(launch.output, HasSubstr("\nsigned out\n"));
+        expectClean(launch);
+    }
+    std::signal(SIGXFSZ, previous);
 }
 
 // A refused port and a name that does not resolve once read alike, as a notification's name.

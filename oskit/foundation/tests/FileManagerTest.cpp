@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
 
+#include "SyncWatch.h"
 #include "TemporaryFolder.h"
 #include "oskit/foundation/FileManager.h"
 
@@ -51,6 +53,91 @@ TEST_F(FileManagerTest, ReaderNeverSeesAHalfWrittenFile)
     writing = false;
     reader.join();
     EXPECT_EQ(torn, 0);
+}
+
+// What one flush found: what it was of, what the target held then, and the flushed item's mode.
+struct SeenAtSync {
+    std::filesystem::path path;
+    std::optional<std::string> content;
+    std::optional<std::string> target;
+    mode_t mode = 0;
+};
+
+SyncWatch::Watch recordInto(std::vector<SeenAtSync>& seen, const std::filesystem::path& target,
+                            bool fileFails = false, bool folderFails = false)
+{
+    return [&seen, target, fileFails, folderFails](const std::filesystem::path& path, int fd) {
+        struct stat facts {};
+        ::fstat(fd, &facts);
+        const bool isFolder = S_ISDIR(facts.st_mode);
+        seen.push_back({path, isFolder ? std::nullopt : FileManager::readFile(path), FileManager::readFile(target),
+                        facts.st_mode & 07777});
+        return !(isFolder ? folderFails : fileFails);
+    };
+}
+
+// The new bytes reach the disk under the temporary name, before the rename can show them; the
+// folder, holding the new name, after it.
+TEST_F(FileManagerTest, AtomicWriteFlushesItsBytesBeforeTheRenameAndTheFolderAfter)
+{
+    const auto target = folder.path / "keychain.json";
+    ASSERT_TRUE(FileManager::writeAtomically(target, "old"));
+    std::vector<SeenAtSync> seen;
+    {
+        const SyncWatch watch(recordInto(seen, target));
+        ASSERT_TRUE(FileManager::writeAtomically(target, "new content"));
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].path.parent_path(), folder.path);
+    EXPECT_NE(seen[0].path, target);
+    EXPECT_EQ(seen[0].content, "new content");
+    EXPECT_EQ(seen[0].target, "old");
+    EXPECT_EQ(seen[1].path, folder.path);
+    EXPECT_EQ(seen[1].target, "new content");
+}
+
+TEST_F(FileManagerTest, AtomicWriteWhoseFlushFailsReportsIt)
+{
+    const auto target = folder.path / "settings.plist";
+    const struct {
+        const char* what;
+        bool fileFails;
+        bool folderFails;
+        const char* left;
+    } cases[] = {
+        {"the bytes", true, false, "old"},
+        // The rename has happened; only the caller can tell its user the write may not last.
+        {"the folder", false, true, "new"},
+    };
+    for (const auto& flush : cases) {
+        SCOPED_TRACE(flush.what);
+        ASSERT_TRUE(FileManager::writeAtomically(target, "old"));
+        std::vector<SeenAtSync> seen;
+        const SyncWatch watch(recordInto(seen, target, flush.fileFails, flush.folderFails));
+        EXPECT_FALSE(FileManager::writeAtomically(target, "new"));
+        EXPECT_EQ(FileManager::readFile(target), flush.left);
+        EXPECT_EQ(FileManager::contentsOfFolder(folder.path), std::vector<std::string>{"settings.plist"});
+    }
+}
+
+// A secret written 0600 is never readable by others, not even while it is being written.
+TEST_F(FileManagerTest, AtomicWriteGivesTheTemporaryItsModeBeforeItsBytes)
+{
+    for (const mode_t mode : {mode_t{0600}, mode_t{0644}}) {
+        SCOPED_TRACE(mode);
+        const auto target = folder.path / ("mode-" + std::to_string(mode));
+        std::vector<SeenAtSync> seen;
+        {
+            const SyncWatch watch(recordInto(seen, target));
+            ASSERT_TRUE(FileManager::writeAtomically(target, "secret", mode));
+        }
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].content, "secret");
+        EXPECT_EQ(seen[0].mode, mode);
+        struct stat facts {};
+        ASSERT_EQ(::stat(target.c_str(), &facts), 0);
+        EXPECT_EQ(facts.st_mode & 07777, mode);
+    }
 }
 
 TEST_F(FileManagerTest, DescribesMovesListsAndRemoves)

@@ -1,6 +1,7 @@
 #include "oskit/security/Keychain.h"
 
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/tests/SyncWatch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,28 @@ TEST_F(KeychainTest, StoreIsReadableByItsOwnerOnly)
     ASSERT_EQ(::stat(Keychain::storePath().parent_path().c_str(), &folder), 0);
     EXPECT_EQ(file.st_mode & 0777, 0600u);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
+}
+
+// The password is in the new file, not yet under the store's name, when its bytes are flushed:
+// nobody but the user may read it then either.
+TEST_F(KeychainTest, PasswordIsNeverInAFileOthersCanRead)
+{
+    std::vector<mode_t> modesWithThePassword;
+    {
+        const SyncWatch watch([&](const std::filesystem::path& path, int fd) {
+            struct stat facts {};
+            ::fstat(fd, &facts);
+            if (!S_ISREG(facts.st_mode))
+                return true;
+            std::ifstream file(path);
+            const std::string content((std::istreambuf_iterator<char>(file)), {});
+            if (content.find("s3cret") != std::string::npos)
+                modesWithThePassword.push_back(facts.st_mode & 0777);
+            return true;
+        });
+        ASSERT_TRUE(Keychain::setPassword_forService_account("s3cret", "app", "account"));
+    }
+    EXPECT_EQ(modesWithThePassword, std::vector<mode_t>{0600});
 }
 
 TEST_F(KeychainTest, DamagedStoreReadsAsEmptyAndIsRewritten)
