@@ -36,6 +36,10 @@ void ConferenceServers::StartGateway() {
   });
 }
 
+void ConferenceServers::AdmitOnlyKeysOf(const std::string& aMeetingSecret) {
+  RunOn(m_network, [&] { m_session.AdmitOnlyKeysOf(aMeetingSecret); });
+}
+
 void ConferenceServers::Stop() {
   RunOn(m_network, [&] {
     m_gateway.reset();

@@ -12,14 +12,15 @@
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
 #include "servers/conference/MediaGateway.h"
+#include "servers/conference/MeetingServerHost.h"
 #include "servers/conference/SessionServer.h"
 
 class CRtThread;
 
 class ConferenceServers {
  public:
-  // The gateway's uid in the conference: above any attendee's the site gives out.
-  static constexpr uint16_t kGatewayUid = 254;
+  // The gateway's uid in the conference, which the site gives no attendee.
+  static constexpr uint16_t kGatewayUid = MeetingServerHost::kGatewayUid;
 
   // aConfId is the data exchange's conference id ("SITE-MEETING"); the block cache lives in
   // aCacheFolder.
@@ -32,6 +33,9 @@ class ConferenceServers {
   bool Start();
   // Connects the media gateway to the conference.
   void StartGateway();
+  // From now on the session server takes a client only for the uid whose key of the meeting's
+  // secret it gives (ParticipantKey).
+  void AdmitOnlyKeysOf(const std::string& aMeetingSecret);
   // Stops the gateway and the servers and lets the network thread finish what they left.
   void Stop();
 

@@ -10,6 +10,7 @@
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/RandomBytes.h"
+#include "servers/conference/ParticipantKey.h"
 #include "servers/conflog/ConfLogRequestReader.h"
 
 namespace {
@@ -181,7 +182,7 @@ ConferenceSiteService::Answer ConferenceSiteService::join(const Request& request
   }
   MeetingSite::Attendee attendee;
   const auto numbered = sequenceIds_.find(userName);
-  attendee.uid = numbered != sequenceIds_.end() ? numbered->second : held.nextUid++;
+  attendee.uid = numbered != sequenceIds_.end() ? numbered->second : held.NextUid();
   attendee.userName = userName;
   attendee.displayName = *displayName;
   attendee.userId = nextUserId_++;
@@ -196,7 +197,7 @@ ConferenceSiteService::Answer ConferenceSiteService::join(const Request& request
            {"siteId", std::to_string(meeting.siteId)},
            {"siteName", meeting.siteName},
            {"userSequenceId", std::to_string(attendee.uid)},
-           {"meetingKey", meeting.key},
+           {"meetingKey", ParticipantKey::Of(meeting.key, attendee.uid)},
            {"meetingId", std::to_string(meeting.meetingId)},
            {"siteKey", siteKey_}}};
 }
@@ -214,7 +215,7 @@ ConferenceSiteService::Answer ConferenceSiteService::create(const Request& reque
   held.meeting.topic = *topic;
   held.meeting.key = oskit::HexText::lowercase(oskit::RandomBytes::generate(16));
   if (serverHost_) {
-    held.meeting.servers = serverHost_->OpenMeeting(held.meeting.siteId, held.meeting.meetingId);
+    held.meeting.servers = serverHost_->OpenMeeting(held.meeting.siteId, held.meeting.meetingId, held.meeting.key);
     if (held.meeting.servers.empty()) {
       Answer noServers;
       noServers.serverFault = true;

@@ -100,6 +100,12 @@ class ConferenceSiteService {
     bool locked = false;
     std::set<std::string> present;  // user names admitted and not left
     uint16_t nextUid = 1;
+
+    // The next attendee's uid, passing over those the meeting's servers hold.
+    uint16_t NextUid() {
+      while (MeetingServerHost::IsServersUid(nextUid)) ++nextUid;
+      return nextUid++;
+    }
   };
   struct Answer {
     int code = kSuccess;

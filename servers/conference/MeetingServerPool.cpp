@@ -19,13 +19,15 @@ struct PendingStart {
 };
 
 // On the network thread.
-void StartServers(PendingStart& aStart, const std::string& aConfId, const std::string& aCacheFolder) {
+void StartServers(PendingStart& aStart, const std::string& aConfId, const std::string& aCacheFolder,
+                  const std::string& aMeetingSecret) {
   {
     std::lock_guard<std::mutex> lock(aStart.mutex);
     if (aStart.abandoned) return;
   }
   auto servers = std::make_unique<ConferenceServers>(aConfId, aCacheFolder);
   if (!servers->Start()) return;
+  servers->AdmitOnlyKeysOf(aMeetingSecret);
   servers->StartGateway();
   const std::string list = servers->AccessList();
   std::lock_guard<std::mutex> lock(aStart.mutex);
@@ -51,7 +53,7 @@ std::string MeetingServerPool::ConfIdOf(uint32_t aSiteId, uint32_t aMeetingId) {
   return std::to_string(aSiteId >> 16) + "-" + std::to_string(aMeetingId);
 }
 
-std::string MeetingServerPool::OpenMeeting(uint32_t aSiteId, uint32_t aMeetingId) {
+std::string MeetingServerPool::OpenMeeting(uint32_t aSiteId, uint32_t aMeetingId, const std::string& aMeetingSecret) {
   const std::string confId = ConfIdOf(aSiteId, aMeetingId);
   const std::filesystem::path cache = m_cacheFolder / confId;
   std::error_code ignored;
@@ -60,7 +62,8 @@ std::string MeetingServerPool::OpenMeeting(uint32_t aSiteId, uint32_t aMeetingId
   auto start = std::make_shared<PendingStart>();
   const bool ran = RunOnWithin(
       CRtThreadManager::Instance()->GetDefaultNetworkThread(),
-      [start, confId, folder = cache.string()] { StartServers(*start, confId, folder); }, m_startBound);
+      [start, confId, folder = cache.string(), aMeetingSecret] { StartServers(*start, confId, folder, aMeetingSecret); },
+      m_startBound);
   std::unique_ptr<ConferenceServers> servers;
   std::string list;
   {

@@ -28,7 +28,7 @@ class MeetingServerPool : public MeetingServerHost {
 
   // Empty also when the network thread did not start them within the bound; a start it runs
   // later is stopped again there.
-  std::string OpenMeeting(uint32_t aSiteId, uint32_t aMeetingId) override;
+  std::string OpenMeeting(uint32_t aSiteId, uint32_t aMeetingId, const std::string& aMeetingSecret) override;
   void CloseMeeting(uint32_t aMeetingId) override;
   // Stops every meeting's servers.
   void Stop();

@@ -7,6 +7,7 @@
 
 #include "IMSDK/utilites/XJUtil.h"
 #include "oskit/foundation/Base64.h"
+#include "servers/conference/ParticipantKey.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string MeetingSite::JoinConfiguration(uint32_t aMeetingId, const Attendee& 
       {"siteName", meeting.siteName},
       {"meetingId", std::to_string(meeting.meetingId)},
       {"userSequenceId", std::to_string(aAttendee.uid)},
-      {"meetingKey", meeting.key},
+      {"meetingKey", ParticipantKey::Of(meeting.key, aAttendee.uid)},
       {"meetingTopic", oskit::Base64::encode(meeting.topic)},
       {"roleWeight", meeting.roleWeight},
       {"MeetingType", std::to_string(meeting.meetingType)},

@@ -22,7 +22,8 @@ class MeetingSite {
     uint32_t siteId = 0;
     std::string siteName = "loopback";
     uint32_t meetingId = 0;
-    std::string key;          // the meeting key: a secret of the meeting
+    // The meeting's secret; each attendee is handed a key of its own made from it (ParticipantKey).
+    std::string key;
     std::string servers;      // "host:port;host:port"
     std::string topic;
     int meetingType = 2;

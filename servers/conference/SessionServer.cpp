@@ -9,6 +9,7 @@
 #include "platform/smpn/SmpnClientConnect.h"
 #include "platform/smpn/SmpnClientConnectResponse.h"
 #include "platform/smpn/SmpnSessionData.h"
+#include "servers/conference/ParticipantKey.h"
 
 namespace {
 RtResult SendPdu(IConnection* conn, CSmpnPduBase& pdu) {
@@ -88,10 +89,10 @@ void SessionServer::Accept(CSmpnPduBase& pdu, IConnection* conn) {
   const auto& connect = static_cast<CSmpnClientConnect&>(pdu);
   CSmpnClientConnectResponse response;
   response.m_server_peer_id = kServerPeerId;
-  response.m_result = m_refusal;
+  response.m_result = RefusalOf(pdu);
   response.m_server_time = uint32_t(std::time(nullptr));
   SessionClient* joined = nullptr;
-  if (m_refusal == 0) {
+  if (response.m_result == 0) {
     auto client = std::make_unique<SessionClient>();
     client->sessionId = connect.m_session_id;
     client->userId = connect.m_user_id;
@@ -110,6 +111,16 @@ void SessionServer::Accept(CSmpnPduBase& pdu, IConnection* conn) {
   if (joined && m_sink) m_sink->OnClientJoin(*joined);
 }
 
+uint32_t SessionServer::RefusalOf(const CSmpnPduBase& pdu) const {
+  if (m_refusal != 0) return m_refusal;
+  const auto& connect = static_cast<const CSmpnClientConnect&>(pdu);
+  // Refused before it is a client: the one already in under the uid goes on undisturbed.
+  if (!m_meetingSecret.empty() &&
+      !ParticipantKey::Holds(m_meetingSecret, connect.m_user_id, connect.m_key))
+    return kRefusedUid;
+  return 0;
+}
+
 std::vector<ServerAddr> SessionServer::DataServersOf(uint64_t userId) const {
   const auto own = m_dataServersOf.find(userId);
   if (own != m_dataServersOf.end()) return own->second;
@@ -118,8 +129,10 @@ std::vector<ServerAddr> SessionServer::DataServersOf(uint64_t userId) const {
 
 void SessionServer::Bind(CSmpnPduBase& pdu, IConnection* conn) {
   const auto& bind = static_cast<CSmpnBindAudioPort&>(pdu);
+  // The bind names no key: it is taken only for a client whose data transport is still to come, so
+  // that nobody takes over the data transport of a client already in.
   for (auto& client : m_clients) {
-    if (client->sessionId == bind.m_session_id && client->userId == bind.m_user_id) {
+    if (client->sessionId == bind.m_session_id && client->userId == bind.m_user_id && !client->data.Get()) {
       client->data = conn;
       Unlist(conn);
       if (client->uploadLimit) conn->SetOption(RT_OPT_UPLOAD_SPEED_LIMIT, &client->uploadLimit);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/connprovider/IConnProvider.h"
 #include "platform/connprovider/IConnection.h"
 #include "platform/network/RtAutoPtr.h"
 #include "servers/conference/ConferenceListener.h"
+#include "servers/conference/MeetingServerHost.h"
 #include "servers/conference/SessionServerSink.h"
 
 class CRtMessageBlock;
@@ -29,7 +31,9 @@ struct SessionClient {
 // same channel). Used on one network thread.
 class SessionServer : public IConnProviderSink, public IConnectionSink {
  public:
-  static constexpr uint64_t kServerPeerId = 0xFFFF;
+  static constexpr uint64_t kServerPeerId = MeetingServerHost::kSessionServerUid;
+  // The refusal of a client that names a uid not its own: the uid is another's.
+  static constexpr uint32_t kRefusedUid = 203;
 
   SessionServer() = default;
   ~SessionServer() override;
@@ -40,6 +44,9 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
 
   // Connects are refused with this result when it is not 0.
   void SetRefusal(uint32_t result) { m_refusal = result; }
+  // From now on a client is taken only for the uid whose key (ParticipantKey) of the meeting's
+  // secret it gives; another connect is refused with kRefusedUid.
+  void AdmitOnlyKeysOf(const std::string& aMeetingSecret) { m_meetingSecret = aMeetingSecret; }
   // The data servers announced to clients; the server's own addresses when empty.
   void SetDataServers(const std::vector<ServerAddr>& servers) { m_dataServers = servers; }
   // The data servers announced to one user in place of those above (a user whose road to the
@@ -67,6 +74,8 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
 
  private:
   void Accept(CSmpnPduBase& pdu, IConnection* conn);
+  // The result of a connect: 0 when it is taken.
+  uint32_t RefusalOf(const CSmpnPduBase& pdu) const;
   std::vector<ServerAddr> DataServersOf(uint64_t userId) const;
   void Bind(CSmpnPduBase& pdu, IConnection* conn);
   void Relay(CSmpnPduBase& pdu, IConnection* conn);
@@ -82,5 +91,6 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
   std::vector<ServerAddr> m_dataServers;
   std::map<uint64_t, std::vector<ServerAddr>> m_dataServersOf;
   uint32_t m_refusal = 0;
+  std::string m_meetingSecret;
   SessionServerSink* m_sink = nullptr;
 };

@@ -13,36 +13,11 @@
 #include "platform/smpn/SmpnClientConnect.h"
 #include "platform/smpn/SmpnPduBase.h"
 #include "servers/conference/SessionServer.h"
+#include "servers/tests/RecordingConnection.h"
 
 // The data-exchange server's session peer on a session server whose client transports are
 // recording stand-ins: what the peer link sends, the limits it sets and how the client goes.
 namespace {
-
-class RecordingConnection : public IConnection, public CRtReferenceControlT<CRtMutexNullSingleThread> {
- public:
-  uint32_t AddReference() override { return CRtReferenceControlT<CRtMutexNullSingleThread>::AddReference(); }
-  uint32_t ReleaseReference() override { return CRtReferenceControlT<CRtMutexNullSingleThread>::ReleaseReference(); }
-  RtResult SetSink(IConnectionSink*) override { return RT_OK; }
-  RtResult SendData(CRtMessageBlock& data, int, int, int, int) override {
-    if (m_full) return RT_ERROR_PARTIAL_DATA;
-    m_sent.push_back(data.FlattenChained());
-    return RT_OK;
-  }
-  RtResult Disconnect(RtResult) override {
-    m_closed = true;
-    return RT_OK;
-  }
-  RtResult GetOption(uint32_t, void*) override { return RT_ERROR_FAILURE; }
-  RtResult SetOption(uint32_t type, void* arg) override {
-    m_options.emplace_back(type, *static_cast<uint32_t*>(arg));
-    return RT_OK;
-  }
-
-  std::vector<std::string> m_sent;
-  std::vector<std::pair<uint32_t, uint32_t>> m_options;
-  bool m_full = false;
-  bool m_closed = false;
-};
 
 class RecordingPeerSink : public ISmpnPeerSink {
  public:

@@ -33,13 +33,13 @@ TEST(MeetingServerPoolTest, AStartTheNetworkThreadCannotRunFailsInBoundedTimeAnd
   CRtThread* network = CRtThreadManager::Instance()->GetDefaultNetworkThread();
 
   auto release = HoldThread(network);
-  EXPECT_EQ(pool.OpenMeeting(kSiteId, 80001), "");
+  EXPECT_EQ(pool.OpenMeeting(kSiteId, 80001, "secret"), "");
   EXPECT_EQ(pool.ServersOf(80001), nullptr);
   release->set_value();
   RunOn(network, [] {});
   EXPECT_EQ(pool.ServersOf(80001), nullptr);
 
-  const std::string list = pool.OpenMeeting(kSiteId, 80002);
+  const std::string list = pool.OpenMeeting(kSiteId, 80002, "secret");
   EXPECT_EQ(list.rfind("127.0.0.1:", 0), 0u) << list;
   ASSERT_NE(pool.ServersOf(80002), nullptr);
   pool.CloseMeeting(80002);

@@ -37,6 +37,8 @@ class LoopbackConferenceServers {
   bool Start(const Routes& aRoutes);
   // Stops the servers and the relays and lets the network thread finish what they left.
   void Stop();
+  // The session server takes a client only with the key the site hands its uid (ParticipantKey).
+  void AdmitOnlyKeysOf(const std::string& aMeetingSecret) { m_servers.AdmitOnlyKeysOf(aMeetingSecret); }
 
   // "127.0.0.1:PORT" of an access server, as a join's server list names it.
   std::string FirstAccessList() { return m_servers.AccessList(); }

@@ -207,7 +207,8 @@ bool TBWriterRules::Allows(const sdemp_update_record& aRecord, ITbMeetingRoles& 
   const auto hostOrNoHost = [&] { return host() || !aRoles.HasReachableHost(); };
   const auto mayAnnotate = [&] { return aRoles.MayAnnotate(writer) || aRoles.IsPresenter(writer); };
   const TBUserID sharer = named.doc ? static_cast<TBUserID>(*named.doc >> 16) : 0;
-  const TBUserID gateway = aRoles.GatewayUid();
+  // A participant of the roster is no gateway, whatever uid it holds: it speaks only for itself.
+  const TBUserID gateway = aRoles.IsParticipant(writer) ? 0 : aRoles.GatewayUid();
   bool allowed = false;
   if (rule == Writer::kAnyone) {
     allowed = true;

@@ -197,6 +197,51 @@ TEST_F(CTBConfBusinessWriterRulesTest, AParticipantWhoseIdIsAServersSpeaksOnlyFo
   EXPECT_EQ(nullptr, m_engine.GetUserByUid(kAttendee));
 }
 
+// The gateway is known by its presence, which a participant cannot make. A participant of the
+// roster holding the gateway's uid still gets none of its rights: shared pictures, another's
+// document information and background pictures, the mixes, the presence itself.
+TEST_F(CTBConfBusinessWriterRulesTest, AParticipantHoldingTheGatewaysUidGetsNoGatewayRight) {
+  constexpr uint16_t kGatewayUid = 254;
+  const std::string gatewayText = SeqID(kGatewayUid);
+  sdemp_update_record presence;
+  presence.data_type = 3;
+  presence.action = 1;
+  presence.path = "/GW/GW_GUID";
+  presence.uid.len = 2;
+  presence.uid.data = gatewayText.data();
+  CMobileAudioVideoMgr::OnGatewayMessage(&m_engine.GetMediaMgr(), 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &presence);
+  ASSERT_EQ(kGatewayUid, m_engine.GatewayUid());
+
+  const std::string attendeesDoc = std::to_string((uint32_t(kAttendee) << 16) | 1);
+  struct Case {
+    uint8_t action;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {1, "/MeetingMgr/Info/DS/DocId"},
+      {1, "/BGPIC/picture"},
+      {3, "/MeetingMgr/Info/DS/" + attendeesDoc},
+      {1, "/BGPIC/DS/" + attendeesDoc + "/100"},
+      {1, "/GW/A/ALL/G711U"},
+      {2, "/GW/GW_GUID"},
+  };
+  const auto allowed = [&](const Case& aCase) {
+    sdemp_update_record record;
+    record.data_type = 3;
+    record.action = aCase.action;
+    record.path = aCase.path.c_str();
+    record.uid.len = 2;
+    record.uid.data = gatewayText.data();
+    TBWriterRules rules;
+    return rules.Allows(record, m_engine);
+  };
+  // The gateway itself, no participant, has them.
+  for (const Case& c : cases) EXPECT_TRUE(allowed(c)) << c.path;
+  AddUser(kGatewayUid);
+  ASSERT_NE(nullptr, m_engine.GetUserByUid(kGatewayUid));
+  for (const Case& c : cases) EXPECT_FALSE(allowed(c)) << c.path;
+}
+
 // Only the meeting's own host, the first the meeting named, takes the host role back, and only for
 // itself: an attendee asking for itself, or the meeting's host asking for another, move nothing.
 TEST_F(CTBConfBusinessWriterRulesTest, OnlyTheMeetingsOwnHostTakesTheHostRoleBack) {

@@ -560,4 +560,59 @@ TEST_F(ConfRogueEndToEndTest, WhatARogueMakesAtOrBelowARequestPathKeepsNoRequest
   EXPECT_EQ(requests, GatewayRequests());
 }
 
+// The same meeting with a session server that takes a client only with the key the site handed
+// its uid, and a host who reaches it through a relay the test cuts.
+class ConfRogueUidEndToEndTest : public ConfRogueEndToEndTest {
+ protected:
+  void SetUp() override {
+    testkit::LoopbackConferenceServers::Routes routes;
+    routes.cutterSeed = 74;
+    MeetingSite::Meeting meeting;
+    meeting.key = kKey;
+    meeting.topic = "Trust";
+    m_meeting.Start(routes, meeting);
+    m_meeting.servers.AdmitOnlyKeysOf(kKey);
+  }
+};
+
+// A client that names the host's uid with the key the site gave it for its own is refused: the
+// host is not dropped and nobody sees her leave. The host's own client, cut off, rejoins with hers.
+TEST_F(ConfRogueUidEndToEndTest, AClientNamingTheHostsUidIsRefusedAndTheHostsOwnRejoinGetsIn) {
+  MeetingSite::Attendee annAttends = MeetingSite::Attendee::Named("ann", kAnn, true);
+  annAttends.servers = m_meeting.servers.SecondAccessList();
+  ParticipantProcess& ann = m_meeting.Join(annAttends, {"codec 0"});
+  ASSERT_TRUE(ann.WaitFor("event joined 0 0")) << Report(ann);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ASSERT_TRUE(ben.WaitFor("event userjoined 101 ")) << Report(ben);
+
+  // The rogue's own configuration from the site, its uid changed to the host's.
+  std::string forged = m_meeting.site.JoinConfiguration(kMeetingId, MeetingSite::Attendee::Named("rog", kRog, false));
+  const std::string ownUid = "\"userSequenceId\":\"103\"";
+  const size_t at = forged.find(ownUid);
+  ASSERT_NE(std::string::npos, at) << forged;
+  forged.replace(at, ownUid.size(), "\"userSequenceId\":\"101\"");
+  const size_t annFrom = ann.LineCount(), benFrom = ben.LineCount();
+  ParticipantProcess& rog = m_meeting.JoinWith("rog", forged, {"codec 0"});
+  const auto refused = rog.WaitFor("event joined ");
+  ASSERT_TRUE(refused) << Report(rog);
+  EXPECT_EQ("event joined " + std::to_string(SessionServer::kRefusedUid) + " 0", *refused) << Report(rog);
+  // Ann lets everyone speak after the refusal: once ben hears it, he has had all the servers sent
+  // of her before.
+  const size_t benBeforeRights = ben.LineCount();
+  EXPECT_EQ(0, ann.Command("globalperm 0 " + std::to_string(kAudioAndVideo) + " 1"));
+  ASSERT_TRUE(ben.WaitFor("event mypermission", benBeforeRights)) << Report(ben);
+  EXPECT_FALSE(Saw(ann, "event left ", annFrom)) << Report(ann);
+  EXPECT_FALSE(Saw(ben, "event userleft 101", benFrom)) << Report(ben);
+  EXPECT_FALSE(Saw(ben, "event userjoined 101 ", benFrom)) << Report(ben);
+
+  const size_t annBeforeCut = ann.LineCount(), benBeforeCut = ben.LineCount();
+  m_meeting.servers.Cutter()->Cut();
+  m_meeting.servers.Cutter()->CutTcp();
+  ASSERT_TRUE(ann.WaitFor("event left 201 1", annBeforeCut)) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event userleft 101", benBeforeCut)) << Report(ben);
+  m_meeting.servers.Cutter()->Heal();
+  ASSERT_TRUE(ann.WaitFor("event joined 0 ", annBeforeCut)) << Report(ann);
+  EXPECT_TRUE(ben.WaitFor("event userjoined 101 ", benBeforeCut)) << Report(ben);
+}
+
 }  // namespace conf_rogue_end_to_end

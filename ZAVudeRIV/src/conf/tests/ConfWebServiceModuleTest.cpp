@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/BaseSOAP.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/webservice/ConfWebServiceModule.h"
@@ -18,6 +21,7 @@
 #include "oskit/net/Reachability.h"
 #include "platform/sdemp/tests/SdempLogSupport.h"
 #include "servers/conference/ConferenceSiteService.h"
+#include "servers/conference/ParticipantKey.h"
 #include "testing/ScriptedTcpPeer.h"
 
 namespace {
@@ -92,7 +96,9 @@ TEST_F(ConfWebServiceModuleTest, JoinAdmitsWithTheSiteConfigurationAndSendsWhatT
   const JoinInfo& info = admitted.joinConfo();
   EXPECT_EQ(info.meetingId, std::to_string(kMeeting));
   EXPECT_EQ(info.userSequenceId, "1");
-  EXPECT_EQ(info.meetingKey, "key70001");
+  // The key is the participant's own, made from the meeting's secret and its uid.
+  EXPECT_EQ(info.meetingKey, ParticipantKey::Of("key70001", 1));
+  EXPECT_NE(info.meetingConfig.find("\"meetingKey\":\"" + info.meetingKey + "\""), std::string::npos);
   EXPECT_EQ(info.siteKey, "sk");
   EXPECT_FALSE(info.isBystander);
   const auto configuration = oskit::JsonText::parse(info.meetingConfig);
@@ -149,6 +155,27 @@ TEST_F(ConfWebServiceModuleTest, AUserAlreadyInTheMeetingIsRefusedUntilTheJoinIs
   EXPECT_EQ(admitted.joinConfo().userSequenceId, "2");
   EXPECT_EQ(lastOption(), "{\"clientType\":1,\"forceJoin\":1}");
   EXPECT_EQ(site.requests().back().parameters.count("siteKey"), 0u) << "an absent parameter sends no element";
+}
+
+// The site numbers a meeting's attendees as they come and passes over the uids its servers hold
+// (the media gateway's, 254): no participant is taken for a server. Each uid comes with a key of
+// its own that no other uid's key is.
+TEST_F(ConfWebServiceModuleTest, NoAttendeeGetsAServersUidAndEachGetsAKeyOfItsOwn) {
+  std::set<std::string> keys;
+  std::vector<uint32_t> uids;
+  for (int user = 1; user <= 255; ++user) {
+    const JoinConfReturn admitted = join(joinParams("user" + std::to_string(user)));
+    ASSERT_EQ(admitted.errorCode(), 0) << admitted.errorMsg();
+    const uint32_t uid = static_cast<uint32_t>(std::stoul(admitted.joinConfo().userSequenceId));
+    EXPECT_EQ(admitted.joinConfo().meetingKey, ParticipantKey::Of("key70001", uid)) << uid;
+    keys.insert(admitted.joinConfo().meetingKey);
+    uids.push_back(uid);
+  }
+  EXPECT_EQ(std::count(uids.begin(), uids.end(), MeetingServerHost::kGatewayUid), 0);
+  EXPECT_EQ(uids[252], 253u);
+  EXPECT_EQ(uids[253], 255u);
+  EXPECT_EQ(uids.back(), 256u);
+  EXPECT_EQ(keys.size(), uids.size());
 }
 
 TEST_F(ConfWebServiceModuleTest, SiteUserCredentialsTravelOnlyForASiteUserWithAPassword) {

@@ -78,11 +78,18 @@ struct LoopbackMeeting {
   // is the engine's participant unless another is named.
   ParticipantProcess& Join(const MeetingSite::Attendee& aAttendee, const std::vector<std::string>& aSetup = {},
                            const char* aProgram = CONF_ENGINE_PARTICIPANT) {
-    people.push_back(std::make_unique<ParticipantProcess>(aAttendee.userName, aProgram));
+    return JoinWith(aAttendee.userName, site.JoinConfiguration(kMeetingId, aAttendee), aSetup, aProgram);
+  }
+
+  // The same with a configuration of the test's own in place of the site's.
+  ParticipantProcess& JoinWith(const std::string& aName, const std::string& aConfiguration,
+                               const std::vector<std::string>& aSetup = {},
+                               const char* aProgram = CONF_ENGINE_PARTICIPANT) {
+    people.push_back(std::make_unique<ParticipantProcess>(aName, aProgram));
     ParticipantProcess& p = *people.back();
     EXPECT_TRUE(p.Started());
     const std::string file = p.Home() + "/join.json";
-    std::ofstream(file) << site.JoinConfiguration(kMeetingId, aAttendee);
+    std::ofstream(file) << aConfiguration;
     EXPECT_EQ(0, p.Command("init"));
     for (const std::string& command : aSetup) EXPECT_EQ(0, p.Command(command));
     EXPECT_EQ(int(kMeetingId), p.Command("join " + file));

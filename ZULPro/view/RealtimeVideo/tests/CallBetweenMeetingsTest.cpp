@@ -56,7 +56,7 @@ protected:
         MeetingSite::Meeting meeting;
         meeting.meetingId = meetingId;
         meeting.key = "key" + std::to_string(meetingId);
-        meeting.servers = company.meetingServers().OpenMeeting(meeting.siteId, meeting.meetingId);
+        meeting.servers = company.meetingServers().OpenMeeting(meeting.siteId, meeting.meetingId, meeting.key);
         meeting.topic = topic;
         company.conferenceSite().addMeeting(meeting, "135790");
         MeetingModel record;

@@ -178,7 +178,7 @@ protected:
         MeetingSite::Meeting meeting;
         meeting.meetingId = meetingId;
         meeting.key = "callkey";
-        meeting.servers = company.meetingServers().OpenMeeting(meeting.siteId, meeting.meetingId);
+        meeting.servers = company.meetingServers().OpenMeeting(meeting.siteId, meeting.meetingId, meeting.key);
         meeting.topic = "bob meeting";
         company.conferenceSite().addMeeting(meeting, "123456");
         return std::to_string(meetingId) + ";123456";
