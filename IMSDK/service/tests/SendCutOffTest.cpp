@@ -192,9 +192,9 @@ protected:
     }
 
     // The ids of the messages the sender's account file holds, as the sender left it.
-    std::set<std::string> sentIds() const
+    std::multiset<std::string> sentIds() const
     {
-        std::set<std::string> ids;
+        std::multiset<std::string> ids;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(senderHome / "Documents", error)) {
             if (entry.path().extension() != ".db")
@@ -239,6 +239,8 @@ TEST_F(SendCutOffTest, AMessageCutOffByTheSendersEndIsShownFailedSentAgainAndRec
         EXPECT_NE(output.find("found " + id + " status 2" + file), std::string::npos) << output;
         EXPECT_NE(output.find("resent " + id + " status 1"), std::string::npos) << output;
     }
+    EXPECT_EQ(sentIds(), (std::multiset<std::string>{left["stored"], left["answered"], left["uploading"]}))
+        << "the sender's own rows are updated, not added to";
     const auto wholeFile = company.files().store().facts(left["uploading"]);
     ASSERT_TRUE(wholeFile);
     EXPECT_TRUE(wholeFile->complete);
