@@ -77,6 +77,8 @@ public:
     static std::shared_ptr<XJNormalMsg> getNormalMsgByID(const Text& msgID);
     static void updateNormalMsgState_withState_andDate(const Text& msgID, int64_t state, const Text& date);
     static void updateNormalMsgState_withState(const Text& msgID, int64_t state);
+    // The ids of the user's own messages in the state, oldest first.
+    static std::vector<std::string> getOutgoingNormalMsgIDsWithState(int64_t state);
     // A list of {"count", "fromID"} dictionaries, both texts, one per sender with unread chats.
     static Json::Value getUnReadMessageCount();
     static int64_t getUnReadMassMessageCount();
@@ -110,6 +112,8 @@ public:
     static std::shared_ptr<XJGroupMsg> getGMsgByID(const Text& msgID);
     static void updateGroupMsgState_withState_andDate(const Text& msgID, int64_t state, const Text& date);
     static void updateGroupMsgState_withState(const Text& msgID, int64_t state);
+    // The ids of the user's own group messages in the state, oldest first.
+    static std::vector<std::string> getOutgoingGMsgIDsWithState(int64_t state);
     static void updateGroupMsgMsgState_withState(const Text& msgID, int64_t state);
     static List<XJGroupMsg> getGroupMsgsByGroupID(const Text& groupID);
     static List<XJGroupMsg> getUnReadGroupMsgsByGroupID(const Text& groupID);

@@ -107,6 +107,19 @@ void XJDataHelper::updateGroupMsgState_withState(const Text& msgID, int64_t stat
     updateState("+[XJDataHelper updateGroupMsgState:withState:]", msgID, state);
 }
 
+std::vector<std::string> XJDataHelper::getOutgoingGMsgIDsWithState(int64_t state)
+{
+    const auto sql = F::format("select %@ from %@ where %@ = ? and %@ = 1 order by %@",
+                               {P::GroupMSG_Col_ID(), P::GroupMSG_Table_Name(), P::GroupMSG_Col_STATUS(),
+                                P::GroupMSG_Col_COMINGTYPE(), P::GroupMSG_Col_DATE()});
+    std::vector<std::string> ids;
+    if (auto rows = XJDataAccess::query(sql, {state}))
+        while (rows->next())
+            if (auto id = rows->stringForColumn(P::GroupMSG_Col_ID()))
+                ids.push_back(*id);
+    return ids;
+}
+
 void XJDataHelper::updateGroupMsgMsgState_withState(const Text& msgID, int64_t state)
 {
     updateState("+[XJDataHelper updateGroupMsgMsgState:withState:]", msgID, state);

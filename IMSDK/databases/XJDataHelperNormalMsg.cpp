@@ -153,6 +153,19 @@ void XJDataHelper::updateNormalMsgState_withState(const Text& msgID, int64_t sta
                          {state, msgID});
 }
 
+std::vector<std::string> XJDataHelper::getOutgoingNormalMsgIDsWithState(int64_t state)
+{
+    const auto sql = F::format("select %@ from %@ where %@ = ? and %@ = 1 order by %@",
+                               {P::Message_Col_ID(), P::Message_Table_Name(), P::Message_Col_STATUS(),
+                                P::Message_Col_COMINGTYPE(), P::Message_Col_DATE()});
+    std::vector<std::string> ids;
+    if (auto rows = XJDataAccess::query(sql, {state}))
+        while (rows->next())
+            if (auto id = rows->stringForColumn(P::Message_Col_ID()))
+                ids.push_back(*id);
+    return ids;
+}
+
 Json::Value XJDataHelper::getUnReadMessageCount()
 {
     const auto sql = F::format("SELECT  count(*) as count,%@ FROM %@ where %@ = ? and %@ = 0 and %@ = ? GROUP BY %@",

@@ -87,6 +87,22 @@ std::optional<XJMsgManager::Text> XJMsgManager::sentMsgID(const std::shared_ptr<
     return request->params()->msgID();
 }
 
+std::set<std::string> XJMsgManager::awaitedSendIDs() const
+{
+    std::set<std::string> ids;
+    for (const auto& entry : requestMap_) {
+        const auto& context = entry.second;
+        std::optional<Text> id;
+        if (const auto* one = std::any_cast<std::shared_ptr<XJRequestMSG>>(&context))
+            id = sentMsgID(*one);
+        else if (const auto* group = std::any_cast<std::shared_ptr<XJRequestGMSG>>(&context))
+            id = sentMsgID(*group);
+        if (id && *id)
+            ids.insert(**id);
+    }
+    return ids;
+}
+
 // ---- Routing ---------------------------------------------------------------------------------
 
 bool XJMsgManager::process(const std::shared_ptr<XJBaseCommand>& command)

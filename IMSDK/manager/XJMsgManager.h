@@ -90,6 +90,12 @@ public:
     // Requests whose reply is still awaited, by command order.
     size_t pendingRequestCount() const { return requestMap_.size(); }
 
+    // At sign-in: the user's messages left sending by a run that ended before their outcome came
+    // are marked failed and reported, so that the user can send them again, and a file cut off
+    // while uploading can be uploaded again. Sends this session still waits on, and messages
+    // whose file is uploading now (their ids given), are left to finish.
+    void failSendsCutOff(const std::set<std::string>& uploadingMsgIDs);
+
 private:
     // What became of a received message.
     enum class Storing { Stored, NotKept, Failed };
@@ -117,6 +123,8 @@ private:
     void onSendOK(const std::shared_ptr<XJResponseMSG>& reply);
     void onGroupMsgSendOK(const std::shared_ptr<XJResponseMSG>& reply);
     void onSendFailed(const std::shared_ptr<XJMessage>& msg);
+    // The ids of the messages whose send reply is still awaited.
+    std::set<std::string> awaitedSendIDs() const;
 
     // Receiving.
     void onNomalMsgNte(const std::shared_ptr<XJResponseNTE_MSG>& notice);

@@ -1,12 +1,16 @@
 #include "IMSDK/service/XJMainService.h"
 
+#include <set>
+
 #include "IMSDK/databases/XJDataHelper.h"
+#include "IMSDK/filetransfer/XJFileULManager.h"
 #include "IMSDK/manager/XJFriendManager.h"
 #include "IMSDK/manager/XJGroupManager.h"
 #include "IMSDK/manager/XJLoginManager.h"
 #include "IMSDK/manager/XJMsgManager.h"
 #include "IMSDK/manager/XJOrgManager.h"
 #include "IMSDK/model/XJAVCmd.h"
+#include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJGroupCreator.h"
 #include "IMSDK/model/XJLoginInfo.h"
 #include "IMSDK/model/XJServerInfo.h"
@@ -222,6 +226,15 @@ bool XJMainService::isSentBySignedInUser(const XJMessage& msg) const
     if (!info || !info->userID())
         return true; // no session user yet: nothing to compare with
     return oskit::TextCase::lowercase(*info->userID()) == oskit::TextCase::lowercase(msg.fromID().value_or(""));
+}
+
+void XJMainService::failSendsCutOff()
+{
+    std::set<std::string> uploading;
+    for (const auto& attach : XJFileULManager::getInstance().attachList())
+        if (attach && attach->msgID())
+            uploading.insert(*attach->msgID());
+    forwardTo(client()->getMsgManager(), &XJMsgManager::failSendsCutOff, uploading);
 }
 
 int64_t XJMainService::sendMessage(const Text& msgID)

@@ -248,4 +248,6 @@ private:
     void wireClient();
     // The stored sender is the signed-in user (letters compared without case).
     bool isSentBySignedInUser(const XJMessage& msg) const;
+    // Fails the sends an earlier run left unfinished; those of this session go on.
+    void failSendsCutOff();
 };

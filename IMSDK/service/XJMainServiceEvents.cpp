@@ -173,6 +173,8 @@ void XJMainService::onConnecting()
 void XJMainService::onLoginOK(const std::shared_ptr<XJResponseLGN>&)
 {
     XJLog::i_andInfo("-[XJMainService onLoginOK:]", "登录成功。");
+    // Before the screens hear of the sign-in, so that none shows such a message as still on its way.
+    failSendsCutOff();
     post(XJActions::ACTION_LOGIN_OK(), shared_from_this());
 }
 

@@ -67,7 +67,16 @@ std::string CompanyMessagingServer::store(Message message) {
     return id;
 }
 
+bool CompanyMessagingServer::answerResend(int connection, const std::string& user, const MessagingFrame& request,
+                                          const std::string& groupId) {
+    const auto found = messages_.find(prop(request, "MsgID"));
+    if (found == messages_.end() || found->second.sender != user || found->second.groupId != groupId) return false;
+    reply(connection, request, {found->first, found->second.date});
+    return true;
+}
+
 void CompanyMessagingServer::sendMessage(int connection, const std::string& user, const MessagingFrame& request) {
+    if (answerResend(connection, user, request, "")) return;
     Message message;
     message.id = prop(request, "MsgID");
     message.sender = user;
@@ -155,6 +164,7 @@ void CompanyMessagingServer::sendGroupMessage(int connection, const std::string&
         refuse(connection, request, group == nullptr ? ERR_NOT_FOUND : ERR_REFUSED);
         return;
     }
+    if (answerResend(connection, user, request, group->id)) return;
     Message message;
     message.id = prop(request, "MsgID");
     message.sender = user;

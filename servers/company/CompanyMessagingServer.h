@@ -120,6 +120,10 @@ private:
     void listFavourites(int connection, const std::string& user, const MessagingFrame& request);
     void removeFavourite(int connection, const std::string& user, const MessagingFrame& request);
     void offlineFetch(int connection, const std::string& user, const MessagingFrame& request);
+    // A message its sender sends again under its id, not having heard the first reply: the first
+    // reply comes again, and the receivers, who hold it or will fetch it, get nothing new.
+    bool answerResend(int connection, const std::string& user, const MessagingFrame& request,
+                      const std::string& groupId);
     void acknowledge(const std::string& user, const std::string& ack);
     std::string store(Message message);
     void deliverMessage(const Message& message, const std::string& receiver);

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <set>
+#include <string>
 
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJCmdCode.h"
@@ -171,6 +173,33 @@ TEST_F(CompanyMessagingServerTest, GroupMessagesReachTheOtherMembersOnly)
     // Carol was offline: hers waits; alice, the sender, gets none.
     EXPECT_EQ(server.pendingFor("10003"), 1u);
     EXPECT_FALSE(alice->next(XJCmdCode::CMD_NTE_GMSG(), 100).has_value());
+}
+
+// A sender that did not hear the first reply sends the message again under its id: it gets the
+// first reply again, and each receiver holds the message once. Another sender's message under
+// that id is a message of its own.
+TEST_F(CompanyMessagingServerTest, AMessageSentAgainUnderItsIdIsConfirmedAsBeforeAndDeliveredOnce)
+{
+    auto alice = signedIn("alice");
+    const auto groupText = CompanyPeer::frame(XJCmdCode::CMD_GMSG(), {"G200"},
+                                              {{"MsgID", "gm-1"}, {"Subject", "hi team"}, {"Content-Type", "Text/Text"}},
+                                              "hi team");
+    for (const auto& request : {text("10002", "m-1", "hello bob"), groupText}) {
+        const auto first = alice->ask(request);
+        const auto again = alice->ask(request);
+        ASSERT_TRUE(first.has_value() && again.has_value());
+        EXPECT_EQ(again->cmdStatus, 0);
+        EXPECT_EQ(again->params, first->params) << "the same id and date";
+    }
+    EXPECT_EQ(server.pendingFor("10002"), 2u);
+    EXPECT_EQ(server.pendingMessageIdsFor("10002"), (std::set<std::string>{"m-1", "gm-1"}));
+
+    auto carol = signedIn("carol");
+    const auto other = carol->ask(text("10002", "m-1", "not alice's"));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->cmdStatus, 0);
+    EXPECT_NE(other->params.at(0), "m-1");
+    EXPECT_EQ(server.pendingFor("10002"), 3u);
 }
 
 // A card a member shares with a group reaches the group's other members as the member's group

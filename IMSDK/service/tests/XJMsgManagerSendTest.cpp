@@ -1,6 +1,9 @@
 // Sending one-to-one and group messages and what their replies, refusals and time-outs leave in
 // the store and tell the screens.
 
+#include <set>
+
+#include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupMsg.h"
 #include "IMSDK/model/XJNormalMsg.h"
@@ -151,4 +154,98 @@ TEST_F(XJMsgManagerSendTest, ATimedOutMessageThatIsNoLongerStoredIsReportedWitho
     ASSERT_TRUE(waitFor(XJActions::ACTION_MSG_SENDFAILED()));
     EXPECT_FALSE(posted.last(XJActions::ACTION_MSG_SENDFAILED())->object.has_value());
     EXPECT_EQ(XJDataHelper::getNormalMsgByID(msg->id()), nullptr);
+}
+
+namespace {
+
+// A message of the signed-in user as an earlier run left it in the store.
+std::shared_ptr<XJMessage> storeOwnMessage(const std::string& id, int64_t status, bool group)
+{
+    std::shared_ptr<XJMessage> msg;
+    if (group) {
+        auto groupMsg = std::make_shared<XJGroupMsg>();
+        groupMsg->setGroupID("g1");
+        msg = groupMsg;
+    } else {
+        auto normal = std::make_shared<XJNormalMsg>();
+        normal->setReceivers("u2");
+        msg = normal;
+    }
+    msg->setId(id);
+    msg->setFromID("u1");
+    msg->setComingType(XJMessage::MSGCOMING_OUT());
+    msg->setStatus(status);
+    msg->setDate("1767225600000000");
+    XJIM::getInstance().saveMessage(msg);
+    return msg;
+}
+
+void storeFileOf(const std::string& msgID, int64_t status)
+{
+    XJAttach attach;
+    attach.setId(msgID);
+    attach.setMsgID(msgID);
+    attach.setName("report.bin");
+    attach.setType(XJAttach::TYPE_FILE());
+    attach.setStatus(status);
+    XJDataHelper::insertAttach(attach);
+}
+
+} // namespace
+
+// A message whose send an earlier run's end cut off stayed "sending" for good: nothing but the
+// reply or time-out that died with that run moved it on, so it could never be sent again.
+TEST_F(XJMsgManagerSendTest, ASignInFailsWhatAnEarlierRunLeftSendingAndLeavesThisSessionsSends)
+{
+    server.silentOn(XJCmdCode::CMD_MSG());
+    const auto awaited = im().sendNomalMessage_to("on its way", user("u2", "Bo"));
+    ASSERT_EQ(sent(XJCmdCode::CMD_MSG()).size(), 1u);
+
+    storeOwnMessage("left-text", XJMessage::MSG_STATUS_DEFAULT(), false);
+    storeOwnMessage("left-group", XJMessage::MSG_STATUS_DEFAULT(), true);
+    storeOwnMessage("left-upload", XJMessage::MSG_STATUS_DEFAULT(), false);
+    storeFileOf("left-upload", 5);
+    storeOwnMessage("left-uploaded", XJMessage::MSG_STATUS_DEFAULT(), false);
+    storeFileOf("left-uploaded", 3);
+    storeOwnMessage("sent", XJMessage::MSG_STATUS_SENDOK(), false);
+    auto received = std::make_shared<XJNormalMsg>();
+    received->setId("received");
+    received->setFromID("u2");
+    received->setReceivers("u1");
+    received->setComingType(XJMessage::MSGCOMING_IN());
+    received->setStatus(XJMessage::MSG_STATUS_DEFAULT());
+    XJDataHelper::insertNormalMsg(*received);
+
+    ASSERT_EQ(im().logout(), XJIM::NO_ERR());
+    ASSERT_TRUE(waitFor(XJActions::ACTION_LOGOUT_OK_DONE()));
+    ASSERT_EQ(im().loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode("corp", server.host(), server.port(),
+                                                                              "ann", "secret", ""),
+              XJIM::NO_ERR());
+    ASSERT_TRUE(waitFor(XJActions::ACTION_LOGIN_OK(), 2));
+
+    const auto statusOf = [](const std::string& id) { return XJDataHelper::getNormalMsgByID(id)->status(); };
+    EXPECT_EQ(statusOf("left-text"), XJMessage::MSG_STATUS_SENDFAILED());
+    EXPECT_EQ(XJDataHelper::getGMsgByID("left-group")->status(), XJMessage::MSG_STATUS_SENDFAILED());
+    EXPECT_EQ(statusOf("left-upload"), XJMessage::MSG_STATUS_SENDFAILED());
+    EXPECT_EQ(XJDataHelper::getAttachs("left-upload").at(0)->status(), 4) << "its upload can be started again";
+    EXPECT_EQ(statusOf("left-uploaded"), XJMessage::MSG_STATUS_SENDFAILED());
+    EXPECT_EQ(XJDataHelper::getAttachs("left-uploaded").at(0)->status(), 3) << "its file is on the server already";
+    EXPECT_EQ(statusOf("sent"), XJMessage::MSG_STATUS_SENDOK());
+    EXPECT_EQ(statusOf("received"), XJMessage::MSG_STATUS_DEFAULT());
+    EXPECT_EQ(statusOf(*awaited->id()), XJMessage::MSG_STATUS_DEFAULT()) << "its reply may still come";
+
+    // The screens hear of each, before they hear of the sign-in.
+    std::set<std::string> reportedBeforeSignIn;
+    std::size_t signIns = 0;
+    for (const auto& event : posted.notifications()) {
+        if (event.name == XJActions::ACTION_LOGIN_OK())
+            ++signIns;
+        else if (event.name == XJActions::ACTION_MSG_SENDFAILED() && signIns < 2)
+            reportedBeforeSignIn.insert(std::any_cast<std::shared_ptr<XJMessage>>(event.object)->id().value_or(""));
+    }
+    EXPECT_EQ(reportedBeforeSignIn, (std::set<std::string>{"left-text", "left-group", "left-upload", "left-uploaded"}));
+
+    // The send of this session ends by its own time-out.
+    letRequestsTimeOut();
+    EXPECT_EQ(statusOf(*awaited->id()), XJMessage::MSG_STATUS_SENDFAILED());
 }
