@@ -13,8 +13,6 @@
 #include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
 #include "platform/sdemp/SdempUid.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr const char* kGatewayPresencePath = "/GW/GW_GUID";
