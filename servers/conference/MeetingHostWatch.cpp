@@ -1,15 +1,15 @@
 #include "servers/conference/MeetingHostWatch.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/SdempDefines.h"
+#include "platform/sdemp/SdempPathNames.h"
 #include "platform/sdemp/SdempUid.h"
 
 namespace meeting_host_watch {
 
-constexpr const char* kRosterPrefix = "/roster/";
-constexpr const char* kHostPrefix = "/MeetingMgr/Host";
 // A roster record: version byte and type, then the uid (two bytes), the client type (two bytes),
 // the weight (one byte) and the status (four bytes, little-endian), whose lowest bit marks the host.
 constexpr size_t kRecordUidAt = 3, kRecordStatusAt = 8;
@@ -41,27 +41,26 @@ void MeetingHostWatch::OnUpdate(const SdempData& aUpdate) {
   using namespace meeting_host_watch;
   const uint16_t writer = WriterOf(aUpdate);
   if (aUpdate.data_type != SDEMP_DATA_TYPE_BINARY) return;
-  if (aUpdate.path.rfind(kRosterPrefix, 0) == 0) OnRosterRecord(aUpdate, writer);
-  if (aUpdate.path.rfind(kHostPrefix, 0) == 0) OnHostRecord(aUpdate, writer);
+  // By the names the clients read the path by: their own node of the roster, and "/MeetingMgr/Host"
+  // or a longer name that begins with it.
+  if (const std::optional<uint16_t> uid = SdempRosterRecordUid(aUpdate.path)) OnRosterRecord(aUpdate, *uid, writer);
+  if (SdempNamesOfResource(SdempPathNames(aUpdate.path), "MeetingMgr", "Host")) OnHostRecord(aUpdate, writer);
 }
 
-void MeetingHostWatch::OnRosterRecord(const SdempData& aUpdate, uint16_t aWriter) {
+void MeetingHostWatch::OnRosterRecord(const SdempData& aUpdate, uint16_t aUid, uint16_t aWriter) {
   using namespace meeting_host_watch;
-  const std::string seqId = aUpdate.path.substr(std::char_traits<char>::length(kRosterPrefix));
-  if (seqId.size() != 2) return;
   // A participant's record tells only of itself.
-  const uint16_t uid = DecodeUid(seqId.c_str());
-  if (uid == 0 || aWriter != uid) return;
+  if (aUid == 0 || aWriter != aUid) return;
   if (aUpdate.action == SDEMP_ACTION_DESTROY) {
-    m_roster.erase(uid);
+    m_roster.erase(aUid);
     return;
   }
   if (!SetsValue(aUpdate.action)) return;
   const std::string record = RecordBytes(aUpdate);
-  if (record.size() < kRecordStatusAt + 4 || LittleEndianAt(record, kRecordUidAt, 2) != uid) return;
-  m_roster.insert(uid);
+  if (record.size() < kRecordStatusAt + 4 || LittleEndianAt(record, kRecordUidAt, 2) != aUid) return;
+  m_roster.insert(aUid);
   // The host that handed the role on knows now that it no longer holds it.
-  if (uid == m_grantor && !(LittleEndianAt(record, kRecordStatusAt, 4) & kHostStatus)) m_grantor = 0;
+  if (aUid == m_grantor && !(LittleEndianAt(record, kRecordStatusAt, 4) & kHostStatus)) m_grantor = 0;
 }
 
 void MeetingHostWatch::OnHostRecord(const SdempData& aUpdate, uint16_t aWriter) {

@@ -3,7 +3,7 @@
 // judge it: the participant "/MeetingMgr/Host" names, when the relay names as that record's writer
 // the host, the host that handed the role on (until its own roster record no longer marks it
 // host), or anyone while no host is in the roster. A participant is in the roster while its own
-// record stands under "/roster/SEQID".
+// record stands under "/roster/SEQID". Paths are read by their names as the clients read them.
 
 #include <cstdint>
 #include <set>
@@ -20,7 +20,7 @@ class MeetingHostWatch {
   static uint16_t WriterOf(const SdempData& aUpdate);
 
  private:
-  void OnRosterRecord(const SdempData& aUpdate, uint16_t aWriter);
+  void OnRosterRecord(const SdempData& aUpdate, uint16_t aUid, uint16_t aWriter);
   void OnHostRecord(const SdempData& aUpdate, uint16_t aWriter);
   bool HasReachableHost() const { return m_host != 0 && m_roster.count(m_host) != 0; }
 

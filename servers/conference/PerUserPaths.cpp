@@ -2,25 +2,15 @@
 
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/sdemp/SdempPathNames.h"
 #include "platform/sdemp/SdempUid.h"
 
 // Named: the sources compile in batches, where anonymous names of other files meet.
 namespace per_user_paths {
-
-// The names of a path between its separators, as the clients split it.
-std::vector<std::string_view> PathNames(std::string_view aPath) {
-  std::vector<std::string_view> names;
-  size_t start = 0;
-  for (size_t i = 0; i <= aPath.size(); ++i) {
-    if (i < aPath.size() && aPath[i] != '/' && aPath[i] != '\\') continue;
-    if (i > start) names.push_back(aPath.substr(start, i - start));
-    start = i + 1;
-  }
-  return names;
-}
 
 std::optional<uint32_t> Decimal(std::string_view aText) {
   uint32_t value = 0;
@@ -51,9 +41,9 @@ PerUserPaths::Rule Sharer(std::string_view aDocId) {
 
 PerUserPaths::Rule PerUserPaths::MakerOf(const std::string& aPath) {
   using namespace per_user_paths;
-  const std::vector<std::string_view> n = PathNames(aPath);
+  const std::vector<std::string> n = SdempPathNames(aPath);
   const size_t count = n.size();
-  auto at = [&](size_t aIndex) { return aIndex < count ? n[aIndex] : std::string_view(); };
+  auto at = [&](size_t aIndex) { return aIndex < count ? std::string_view(n[aIndex]) : std::string_view(); };
   if (count < 2) return {};
   if (n[0] == "roster" || n[0] == "Audio") return Named(SeqId(n[1]));
   if (n[0] == "Video") return n[1] == "ctrl" ? Named(Decimal(at(2))) : Named(Decimal(n[1]));
@@ -89,7 +79,7 @@ bool PerUserPaths::MayMake(uint16_t aUid, const std::string& aPath) {
 
 bool PerUserPaths::MayFetch(uint16_t aUid, const std::string& aPath) {
   using namespace per_user_paths;
-  const std::vector<std::string_view> n = PathNames(aPath);
+  const std::vector<std::string> n = SdempPathNames(aPath);
   if (n.empty() || n[0] != "MsgData") return true;
   if (n.size() != 3) return false;
   const size_t underscore = n[2].find('_');

@@ -93,4 +93,24 @@ TEST_F(MeetingHostWatchTest, ARosterRecordCutShortOrNamingAnotherLeavesItsWriter
   }
 }
 
+// Paths are read by the names the clients read them by, parted by "/" or "\\": a removal at another
+// spelling of the host's own node takes her out of the roster, as it does for the clients, and a
+// host named at another spelling of the host's node is named; paths that only look like her node
+// (a name run on, a name more, another case) are nobody's and change nothing.
+TEST_F(MeetingHostWatchTest, PathsAreReadByTheNamesTheClientsReadThemBy) {
+  NamesHost(kAnn, kAnn);
+  Joins(kAnn, 0x1);
+  const std::string anns = records::SeqIdOf(kAnn);
+  for (const std::string& path : {"/roster" + anns, "/roster/" + anns + "/more", "/Roster/" + anns})
+    m_watch.OnUpdate(*records::Written(kAnn, SDEMP_ACTION_DESTROY, path));
+  NamesHost(kRog, kRog);
+  EXPECT_FALSE(m_watch.IsHost(kRog));
+
+  m_watch.OnUpdate(*records::Written(kAnn, SDEMP_ACTION_DESTROY, "/roster\\" + anns + "/"));
+  NamesHost(kRog, kRog);
+  EXPECT_TRUE(m_watch.IsHost(kRog));
+  m_watch.OnUpdate(*records::Written(kRog, SDEMP_ACTION_MODIFY, "/MeetingMgr\\Host", records::HostRecord(kBen)));
+  EXPECT_TRUE(m_watch.IsHost(kBen));
+}
+
 }  // namespace meeting_host_watch_test

@@ -112,7 +112,7 @@ int32_t CSendToPeerLargeData::OnRegisteredMessage(void* aUserData, uint32_t, int
 
 void CSendToPeerLargeData::OnRecvResourceUpdate(const sdemp_update_record& aItem) {
   std::vector<std::string> parts;
-  if (SplitResourcePath(parts, aItem.path) != 0 || parts.size() < 3) return;
+  if (SplitResourcePath(parts, aItem.path) != 0 || parts.size() < 3 || parts[0] != "MsgData") return;
   const std::optional<TBUserID> sender = TBUidText::Read(parts[1]);
   if (!sender) return;
   if (parts[2] == "Counter") {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
@@ -14,13 +17,10 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduRoster.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "platform/sdemp/CSdempClientPdu.h"
+#include "platform/sdemp/SdempPathNames.h"
 #include "platform/sdemp/SdempUid.h"
 
 namespace {
-
-bool StartsWith(const char* aPath, const char* aName) {
-  return aPath && std::strncmp(aPath, aName, std::strlen(aName)) == 0;
-}
 
 bool IsCreateOrModify(uint8_t aAction) { return aAction == 1 || aAction == 3; }
 
@@ -157,17 +157,18 @@ std::vector<sdemp_update_record> CTBConfBusiness::AllowedRecords(uint32_t aCount
 }
 
 void CTBConfBusiness::OnRosterUpdate(uint32_t aCount, const sdemp_update_record* aItems) {
-  static constexpr char kRoster[] = "/roster";
   for (uint32_t i = 0; i < aCount; ++i) {
     const sdemp_update_record& item = aItems[i];
-    if (item.data_type != 3 || !StartsWith(item.path, kRoster)) continue;
+    if (item.data_type != 3 || !item.path) continue;
+    // Only a participant's own node tells of a participant, read by the whole names the writer
+    // rules and the server judge its writer by: any other path under or beside it is nobody's.
+    const std::optional<uint16_t> node = SdempRosterRecordUid(item.path);
+    if (!node) continue;
     const auto* data = reinterpret_cast<const unsigned char*>(item.param_bs.data);
-    const char* rest = item.path + sizeof(kRoster) - 1;
-    if (*rest == '/') ++rest;
     if (item.action == 1 || item.action == 3) {
       const CTBPduRoster record = RosterOf(item);
       // A record tells only of the participant whose node it is: else one could stand for another.
-      if (std::strlen(rest) == 2 && record.GetUid() != DecodeUid(rest)) {
+      if (record.GetUid() != *node) {
         TB_LOG_ERROR("CTBConfBusiness::OnRosterUpdate, a record of another participant refused, path=" << item.path);
         continue;
       }
@@ -179,14 +180,11 @@ void CTBConfBusiness::OnRosterUpdate(uint32_t aCount, const sdemp_update_record*
     } else if (item.action == 1) {
       _OnRosterCreate(data, item.param_bs.len);
     } else if (item.action == 2) {
-      char id[3] = {};
-      if (std::strlen(rest) <= 2) std::memcpy(id, rest, std::strlen(rest));
-      const TBUserID uid = DecodeUid(id);
-      if (uid == 0) {
+      if (*node == 0) {
         TB_LOG_ERROR("用户离开，uid为0");
         return;
       }
-      _OnRosterDestroy(uid, false);
+      _OnRosterDestroy(*node, false);
     }
   }
 }
@@ -202,19 +200,23 @@ void CTBConfBusiness::OnRecvResourceUpdate_MeetingMgr(uint32_t aCount, const sde
     const char* path = item.path;
     const uint8_t action = item.action;
     const uint32_t length = item.param_bs.data ? item.param_bs.len : 0;
-    if (StartsWith(path, "/MeetingMgr/Host")) {
+    // By the names the writer rules judge the writer by: "MeetingMgr", then a name that begins with
+    // the resource's (a longer one is the same resource).
+    const std::vector<std::string> names = path ? SdempPathNames(path) : std::vector<std::string>();
+    const auto is = [&names](std::string_view aName) { return SdempNamesOfResource(names, "MeetingMgr", aName); };
+    if (is("Host")) {
       if (!IsCreateOrModify(action)) continue;
       const TBUserID uid = UidOfBlock(item);
       if (m_pSink && uid && uid != m_uidHost) m_pSink->TbConfSink_OnHostChanging(m_uidHost, uid);
       if (uid && uid != m_uidHost) RememberHostChange(uid, TBWriterRules::WriterOf(item));
       OnRecvModifyHost(uid);
-    } else if (StartsWith(path, "/MeetingMgr/Presenter")) {
+    } else if (is("Presenter")) {
       if (!IsCreateOrModify(action)) continue;
       const TBUserID uid = UidOfBlock(item);
       if (m_pSink && uid && uid != m_uidPresenter) m_pSink->TbConfSink_OnPresenterChanging(m_uidPresenter, uid);
       TB_LOG_INFO("OnRecvResourceUpdate_MeetingMgr, new presenter uid:" << uid);
       OnRecvModifyPresenter(uid);
-    } else if (StartsWith(path, "/MeetingMgr/ASSponsor")) {
+    } else if (is("ASSponsor")) {
       if (IsCreateOrModify(action)) {
         const TBUserID uid = UidOfBlock(item);
         TB_LOG_INFO("OnRecvResourceUpdate_MeetingMgr, new as sponsor uid:" << uid);
@@ -222,28 +224,28 @@ void CTBConfBusiness::OnRecvResourceUpdate_MeetingMgr(uint32_t aCount, const sde
       } else if (action == 2) {
         OnRecvModifyASSponsor(0);
       }
-    } else if (StartsWith(path, "/MeetingMgr/GlobalOption")) {
+    } else if (is("GlobalOption")) {
       if (IsCreateOrModify(action)) OnRecvModifyGlobalOption(Block(item), length, action, item.param_dw3);
-    } else if (StartsWith(path, "/MeetingMgr/VSubscribe")) {
+    } else if (is("VSubscribe")) {
       OnHostVideoSubscribe(action);
-    } else if (StartsWith(path, "/MeetingMgr/SyncInfo")) {
+    } else if (is("SyncInfo")) {
       if (IsCreateOrModify(action)) OnRecvModifyActiveModule(Block(item), length);
-    } else if (StartsWith(path, "/MeetingMgr/MtgInfo")) {
-    } else if (StartsWith(path, "/MeetingMgr/MtgState")) {
+    } else if (is("MtgInfo")) {
+    } else if (is("MtgState")) {
       if (IsCreateOrModify(action)) OnRecvModifyMtgStatus(Block(item), length);
-    } else if (StartsWith(path, "/MeetingMgr/ReqIntrctStatus")) {
+    } else if (is("ReqIntrctStatus")) {
       if (IsCreateOrModify(action)) OnRecvModifyReqIntrctStatus(Block(item), length);
-    } else if (StartsWith(path, "/MeetingMgr/ConfSynchr")) {
+    } else if (is("ConfSynchr")) {
       OnRecvConfSynchrModify(Block(item), length, action, 1);
-    } else if (StartsWith(path, "/MeetingMgr/LockScreen")) {
+    } else if (is("LockScreen")) {
       OnRecvConfLockScreenModify(Block(item), length, action);
-    } else if (StartsWith(path, "/MeetingMgr/CallRoll")) {
+    } else if (is("CallRoll")) {
       OnRecvCallRollItem(item);
-    } else if (StartsWith(path, "/MeetingMgr/VideoSynchr")) {
+    } else if (is("VideoSynchr")) {
       if (IsCreateOrModify(action)) OnRecvVideoSynchr(Block(item), length);
-    } else if (StartsWith(path, "/MeetingMgr/PrimaryVideo")) {
+    } else if (is("PrimaryVideo")) {
       if (IsCreateOrModify(action)) OnRecvModifyPrimaryVideo(Block(item), length);
-    } else if (StartsWith(path, "/MeetingMgr/PollVideo") && !IsWindowsClient()) {
+    } else if (is("PollVideo") && !IsWindowsClient()) {
       m_mediaMgr.HandleVideoPollingInfo(Block(item), length, action);
     } else {
       if (path && std::strcmp(path, "/MeetingMgr/CDN") == 0) OnRecvCdnRequest(item);

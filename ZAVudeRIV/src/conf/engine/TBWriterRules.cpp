@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
 #include "ZAVudeRIV/src/conf/engine/TBLog.h"
 #include "ZAVudeRIV/src/conf/engine/TBUidText.h"
 #include "platform/sdemp/SdempDefines.h"
+#include "platform/sdemp/SdempPathNames.h"
 #include "platform/sdemp/SdempUid.h"
 
 // Named, not anonymous: the sources of a library compile in batches, where anonymous names meet.
@@ -150,8 +150,7 @@ bool PathMatches(std::string_view aPattern, const std::vector<std::string>& aNam
 }
 
 const Family& FamilyOf(const char* aPath, Named& aNamed) {
-  std::vector<std::string> names;
-  SplitResourcePath(names, aPath);
+  const std::vector<std::string> names = aPath ? SdempPathNames(aPath) : std::vector<std::string>();
   for (const Family& family : kFamilies) {
     Named named;
     if (PathMatches(family.names, names, named)) {

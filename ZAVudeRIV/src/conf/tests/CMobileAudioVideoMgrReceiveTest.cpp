@@ -370,6 +370,27 @@ TEST_F(ReceiveTest, TheSubStreamIsAskedForAgainWhenItsOwnerOpensTheControlAndSto
   EXPECT_TRUE(m_mgr.TakeUpdates().empty());
 }
 
+// A media path is read by its whole names, as the writer rules judge its writer: a first name that
+// only begins like "Video" or "Audio" names no camera's control and nobody's audio, whoever writes
+// it, participant or server.
+TEST_F(ReceiveTest, APathThatOnlyBeginsLikeAVideoOrAudioIsNone) {
+  WatchCamera();
+  // Too large a picture: the camera is watched by its sub-stream from now on.
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", Frame(700, 400, "large"));
+  m_mgr.TakeUpdates();
+  constexpr uint16_t kServer = 30000;
+  Deliver(&CMobileAudioVideoMgr::OnVideoMessage, SDEMP_ACTION_CREATE, "/VideoX/ctrl/20/1/1", {}, SeqID(21));
+  Deliver(&CMobileAudioVideoMgr::OnAudioMessage, SDEMP_ACTION_CREATE, "/AudioX/" + SeqID(21), {}, SeqID(21));
+  Deliver(&CMobileAudioVideoMgr::OnAudioMessage, SDEMP_ACTION_CREATE, "/AudioX/" + SeqID(20), {}, SeqID(kServer));
+  EXPECT_TRUE(m_mgr.TakeUpdates().empty());
+  EXPECT_TRUE(m_mgr.GetAudioOnList().empty());
+
+  Video(SDEMP_ACTION_CREATE, "/Video/ctrl/20/1/1");
+  EXPECT_EQ(std::vector<std::string>{"/Video/ctrl/20/1/1 2/4 2 1"}, m_mgr.TakeUpdates());
+  Deliver(&CMobileAudioVideoMgr::OnAudioMessage, SDEMP_ACTION_CREATE, "/Audio\\" + SeqID(20), {}, SeqID(kServer));
+  EXPECT_EQ(std::vector<uint16_t>{20}, m_mgr.GetAudioOnList());
+}
+
 // The gateway's mixed video is named by the two halves of one key: /GW/VideoMixing/{high}/{low}.
 TEST_F(ReceiveTest, AMixedVideosPathNamesItsKeyByItsHighAndLowHalves) {
   constexpr int32_t kKey = 0x00010002;

@@ -171,6 +171,32 @@ TEST_F(CTBAntBusinessAppShareTest, OnlyTheSharerChangesItsShare) {
   }
 }
 
+// The share's stream is read by its whole first name, "AS", as the writer rules judge its writer: a
+// stream another makes where the path only begins like it, which anyone may make, neither starts,
+// shows frames in, nor stops the share's playing.
+TEST_F(CTBAntBusinessAppShareTest, AStreamThatOnlyBeginsLikeTheSharesIsNone) {
+  constexpr uint16_t kOther = 6;
+  EXPECT_EQ(engine->PlayAntASVideo(), 1);
+  ShareInfo(0);
+  Update(kVideoPath, CAntNetwork::kCreate);
+  ASSERT_EQ(Count("as-video start"), 1u);
+  std::string frame(48, '\0');
+  frame += "0123456789";
+  const auto state = [&] {
+    std::string text = std::to_string(tree->subscriptions.size());
+    for (const std::string& event : sink.events) text += "|" + event;
+    return text;
+  };
+  const std::string before = state();
+  for (const char* path : {"/ASX/5/1/VIDEO0", "/ASX/6/1/VIDEO0"}) {
+    SCOPED_TRACE(path);
+    Update(path, CAntNetwork::kCreate, {}, kOther);
+    Update(path, CAntNetwork::kModify, frame, kOther);
+    Update(path, CAntNetwork::kDelete, {}, kOther);
+    EXPECT_EQ(before, state());
+  }
+}
+
 TEST_F(CTBAntBusinessAppShareTest, TheScannerPlaysWhenWantedAndStopsWithIt) {
   EXPECT_EQ(engine->PlayAntScanerVideo(), 1);
   EXPECT_EQ(engine->VideoScannerEnable(9, 2), 0);

@@ -242,6 +242,43 @@ TEST_F(CTBConfBusinessWriterRulesTest, AParticipantHoldingTheGatewaysUidGetsNoGa
   for (const Case& c : cases) EXPECT_FALSE(allowed(c)) << c.path;
 }
 
+// A roster path is read by its whole names, names parted by "/" or "\\", as the writer rules judge its
+// writer: only "/roster/SEQID" is a participant's node. The attendee's record in the host's name at
+// paths that only look like a node (a name run on, an empty name, a name more, another case, a
+// trailing separator, its own node by the other separator), and its removals of the host's, leave
+// the host's record, the roster and the host as they were; the attendee then cannot name itself host.
+TEST_F(CTBConfBusinessWriterRulesTest, ARosterPathIsReadByItsWholeNames) {
+  const std::string hosts = SeqID(kHost), own = SeqID(kAttendee);
+  const std::string hostInTheAttendeesWords = RosterBytes(kHost, 9, 0, u"rogue");
+  const auto shown = [this] {
+    const CTBUserEx* host = m_engine.GetUserByUid(kHost);
+    return State() + (host ? "|" + host->szNameUtf8 + " " + std::to_string(host->status) + " " +
+                                 std::to_string(host->permission)
+                           : std::string("|no host"));
+  };
+  const std::string before = shown();
+  const std::vector<std::string> lookAlikes = {"/roster" + hosts,        "/roster\\" + own,      "/roster//" + own,
+                                               "/roster/" + own + "/more", "/Roster/" + hosts,      "/roster/" + own + "/",
+                                               "/roster/" + hosts + "/",  "/roster\\" + hosts};
+  for (const std::string& path : lookAlikes) {
+    SCOPED_TRACE(path);
+    Update(1, path, hostInTheAttendeesWords, 0, kAttendee);
+    Update(3, path, hostInTheAttendeesWords, 0, kAttendee);
+    EXPECT_EQ(before, shown());
+  }
+  for (const std::string& path : {"/roster" + hosts, "/Roster/" + hosts, "/roster/" + hosts + "/", "/roster\\" + hosts}) {
+    SCOPED_TRACE(path);
+    Update(2, path, {}, 0, kAttendee);
+    EXPECT_EQ(before, shown());
+  }
+  Update(3, "/MeetingMgr/Host", Named(kAttendee), 0, kAttendee);
+  EXPECT_EQ(before, shown());
+
+  // Its own node, by either separator, is its own to change.
+  Update(3, "/roster\\" + own, RosterBytes(kAttendee, 3, 0x4, u"own"), 0, kAttendee);
+  EXPECT_EQ(0x4u, m_engine.GetUserByUid(kAttendee)->status & 0x4);
+}
+
 // Only the meeting's own host, the first the meeting named, takes the host role back, and only for
 // itself: an attendee asking for itself, or the meeting's host asking for another, move nothing.
 TEST_F(CTBConfBusinessWriterRulesTest, OnlyTheMeetingsOwnHostTakesTheHostRoleBack) {

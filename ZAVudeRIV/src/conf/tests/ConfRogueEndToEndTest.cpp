@@ -158,6 +158,16 @@ class ConfRogueEndToEndTest : public ::testing::Test {
     EXPECT_EQ(0, aRogue.Command("handdown"));
   }
 
+  // The participant's entry in the roster as the one asked shows it: " UID:NAME:ROLE:STATUS:RIGHTS",
+  // empty when it has none.
+  static std::string EntryOf(ParticipantProcess& aAsked, uint16_t aUid) {
+    const size_t from = aAsked.LineCount();
+    aAsked.Send("roster");
+    const std::string roster = aAsked.WaitFor("roster ", from).value_or("");
+    const size_t at = roster.find(" " + std::to_string(aUid) + ":");
+    return at == std::string::npos ? std::string() : roster.substr(at, roster.find(' ', at + 1) - at);
+  }
+
   // Ann sends a large message of the bytes to the receiver; the digest of its data.
   static std::string SendLarge(ParticipantProcess& aAnn, uint16_t aReceiver, uint32_t aBytes) {
     const size_t before = aAnn.LineCount();
@@ -309,13 +319,7 @@ TEST_F(ConfRogueEndToEndTest, AParticipantWhoseIdIsAServersSpeaksOnlyForItself) 
     }, 400);
   };
   ASSERT_TRUE(hearsAnn(1)) << Report(ben);
-  const auto annsEntry = [&] {
-    const size_t from = ben.LineCount();
-    ben.Send("roster");
-    const std::string roster = ben.WaitFor("roster ", from).value_or("");
-    const size_t at = roster.find(" 101:");
-    return at == std::string::npos ? std::string() : roster.substr(at, roster.find(' ', at + 1) - at);
-  };
+  const auto annsEntry = [&] { return EntryOf(ben, kAnn); };
   const std::string annBefore = annsEntry();
   ASSERT_NE(std::string::npos, annBefore.find(":ann:host:")) << annBefore;
 
@@ -372,6 +376,62 @@ TEST_F(ConfRogueEndToEndTest, AParticipantWhoseIdIsAServersSpeaksOnlyForItself) 
   }
   EXPECT_EQ(annBefore, annsEntry());
   EXPECT_FALSE(Saw(ben, "event audiostatus 0", benFrom)) << Report(ben);
+}
+
+// Every judge reads a path by its whole names, names parted by "/" or "\\": the clients' writer rules,
+// the relay, the gateway and the engine's handlers. The rogue writes at paths that only look like
+// another's node (a name run on, the other separator, an empty name, a name more, another case, a
+// trailing separator): ann's roster record in its own words, ann's record removed, itself named
+// host, a camera's control, audio, and recordings asked for; then, as if it were host, it puts ben
+// out of the meeting. Nobody takes any of it: ann stays in the roster as she was and host, ben stays,
+// and the gateway records for ann alone.
+TEST_F(ConfRogueEndToEndTest, APathThatOnlyLooksLikeAnothersNodeChangesNothingForAnyone) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  for (ParticipantProcess* p : {&ben, &rog}) ASSERT_TRUE(p->WaitFor("event host 0 101")) << Report(*p);
+  const std::string annBefore = EntryOf(ben, kAnn);
+  ASSERT_NE(std::string::npos, annBefore.find(":ann:host:")) << annBefore;
+  const size_t annFrom = ann.LineCount(), benFrom = ben.LineCount();
+
+  const std::string anns = SequenceIdOf(kAnn), own = SequenceIdOf(kRog);
+  CTBPduRoster annAsTheRogue(kAnn, 3, 0, 0, 0, u"rog", "", "");
+  const std::string annInTheRoguesWords = Hex(CTBMemArchive::BytesOf(annAsTheRogue));
+  const std::string rogueNamed = Hex(own + std::string(1, '\0'));
+  const std::vector<std::string> rosterLookAlikes = {
+      "/roster" + anns,        "/roster\\" + own,          "/roster//" + own, "/roster/" + own + "/more",
+      "/Roster/" + anns,       "/roster/" + anns + "/",     "/roster\\" + anns, "/roster/" + own + "\\"};
+  for (const std::string& path : rosterLookAlikes) {
+    EXPECT_EQ(0, rog.Command("forge 3 1 2 " + path + " " + annInTheRoguesWords));
+    EXPECT_EQ(0, rog.Command("forge 3 3 2 " + path + " " + annInTheRoguesWords));
+  }
+  for (const char* path : {"/MeetingMgr\\Host", "/MeetingMgr//Host", "/MeetingMgr/HostXY", "/MeetingMgr/Host/",
+                           "/MeetingMgrX/Host", "/meetingmgr/Host"})
+    EXPECT_EQ(0, rog.Command("forge 3 3 32 " + std::string(path) + " " + rogueNamed));
+  for (const char* path : {"/VideoX/ctrl/101/1/1", "/Video\\ctrl\\101\\1\\1", "/Video/ctrl//101/1/1"})
+    EXPECT_EQ(0, rog.Command("forge 6 1 18 " + std::string(path) + " -"));
+  for (const std::string& path : {"/AudioX/" + anns, "/Audio\\" + anns, "/Audio//" + anns})
+    EXPECT_EQ(0, rog.Command("forge 7 1 2 " + path + " -"));
+  for (const char* path : {"/GW\\Req\\6", "/GW/Req//6", "/GWX/Req/6", "/GW/Req6", "/GW/Req/2\\101\\1"})
+    EXPECT_EQ(0, rog.Command("forge 3 1 0 " + std::string(path) + " " + Hex(RecordingFor(kAnn))));
+  for (const std::string& path : {"/roster" + anns, "/roster\\" + anns, "/Roster/" + anns, "/roster/" + anns + "/"})
+    EXPECT_EQ(0, rog.Command("forge 3 2 2 " + path + " -"));
+  EXPECT_EQ(0, rog.Command("forge 3 3 32 /MeetingMgr/Host " + rogueNamed));
+  EXPECT_EQ(0, rog.Command("msg " + std::to_string(kBen) + " 19 out"));
+  // Ann and ben have had all of it once they see the rogue's hand raised after it.
+  EXPECT_EQ(0, rog.Command("handup"));
+  ASSERT_TRUE(ann.WaitFor("event userstatus 103 ", annFrom)) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event userstatus 103 ", benFrom)) << Report(ben);
+
+  EXPECT_EQ(annBefore, EntryOf(ben, kAnn));
+  for (ParticipantProcess* p : {&ann, &ben}) {
+    EXPECT_FALSE(Saw(*p, "event host 101 103")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event userleft 101")) << Report(*p);
+  }
+  EXPECT_FALSE(Saw(ben, "event kickedout")) << Report(ben);
+  EXPECT_EQ(0, ann.Command("record"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("record start 101", ParticipantProcess::kBound));
+  EXPECT_EQ(std::vector<std::string>{"record start 101"}, GatewayRequests());
 }
 
 // The nodes under "/MsgData/101" are ann's alone to make: the rogue's node under the number of

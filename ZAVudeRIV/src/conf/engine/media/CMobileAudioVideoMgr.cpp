@@ -13,8 +13,6 @@
 #include "ZAVudeRIV/src/conf/core/ant/SplitResourcePath.h"
 #include "platform/sdemp/SdempUid.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr const char* kGatewayPresencePath = "/GW/GW_GUID";
@@ -295,13 +293,10 @@ int32_t CMobileAudioVideoMgr::OnGatewayMessage(void* aUserData, uint32_t, int16_
 }
 
 void CMobileAudioVideoMgr::OnGatewayUpdate(const sdemp_update_record& aRecord) {
-  if (!aRecord.path) return;
-  if (std::strncmp(aRecord.path, kTranscodedVideoPath, std::strlen(kTranscodedVideoPath)) == 0) {
-    std::vector<std::string> parts;
-    SplitResourcePath(parts, aRecord.path);
-    return OnTranscodedVideoUpdate(parts, aRecord);
-  }
-  if (std::strcmp(aRecord.path, kGatewayPresencePath) != 0) return;
+  std::vector<std::string> parts;
+  if (SplitResourcePath(parts, aRecord.path) != 0 || parts.size() < 2 || parts[0] != "GW") return;
+  if (parts[1] == "VideoTranscoding") return OnTranscodedVideoUpdate(parts, aRecord);
+  if (parts.size() != 2 || parts[1] != "GW_GUID") return;
   if (aRecord.action == 1 || aRecord.action == 3) {
     m_gatewayUid = TBWriterRules::WriterOf(aRecord);
     TB_LOG_INFO("gateway connected,gw uid=" << m_gatewayUid);

@@ -59,7 +59,7 @@ void CMobileAudioVideoMgr::OnAudioUpdate(const sdemp_update_record& aRecord) {
   if (!uid) return;
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
-  if (parts.size() < 2) return;
+  if (parts.size() < 2 || parts[0] != "Audio") return;
   if (TBWriterRules::IsServerWriter(uid, *this)) {
     // The servers' writers speak for a participant: the resource's name tells whose audio it is,
     // "/Audio/SEQID" as the writer rules and the server read it, not a name further down that a
@@ -105,7 +105,7 @@ void CMobileAudioVideoMgr::DeliverAudio(const sdemp_update_record& aRecord) {
 int CMobileAudioVideoMgr::DoAudioMixerRecvData(const sdemp_update_record& aRecord) {
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
-  if (parts.size() <= 2 || !m_owner) return -1;
+  if (parts.size() <= 2 || parts[0] != "GW" || parts[1] != "A" || !m_owner) return -1;
   const bool all = parts[2] == kAllMixName;
   const bool personal = !all && parts[2] == std::to_string(m_owner->GetMyUid());
   const std::string path = aRecord.path;

@@ -40,6 +40,7 @@ int32_t CMobileAudioVideoMgr::OnVideoMixingMessage(void* aUserData, uint32_t, in
 void CMobileAudioVideoMgr::OnVideoUpdate(const sdemp_update_record& aRecord) {
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
+  if (parts.empty() || parts[0] != "Video") return;
   if (parts.size() == 5 && parts[1] == "ctrl") {
     // The owner of a video watched through its sub-stream opened the control: ask again.
     const auto uid = Number(parts[2]), channel = Number(parts[3]);
@@ -48,7 +49,7 @@ void CMobileAudioVideoMgr::OnVideoUpdate(const sdemp_update_record& aRecord) {
     if (video && video->source == kSubStream) _SendVideoCtrl(true, video->uid, video->channel);
     return;
   }
-  if (parts.size() != 4 || parts[0] != "Video") return;
+  if (parts.size() != 4) return;
   const auto uid = Number(parts[1]), channel = Number(parts[2]), stream = Number(parts[3]);
   if (!uid || !channel || !stream || *uid > 0xFFFF) return;
   OnVideoStreamUpdate(static_cast<uint16_t>(*uid), static_cast<int32_t>(*channel), *stream ? kSubStream : kMainStream,
@@ -58,7 +59,7 @@ void CMobileAudioVideoMgr::OnVideoUpdate(const sdemp_update_record& aRecord) {
 void CMobileAudioVideoMgr::OnVideoMixingUpdate(const sdemp_update_record& aRecord) {
   std::vector<std::string> parts;
   SplitResourcePath(parts, aRecord.path);
-  if (parts.size() < 4) return;
+  if (parts.size() < 4 || parts[0] != "GW" || parts[1] != "VideoMixing") return;
   uint32_t key = 0, low = 0;
   if (parts.size() == 4) {
     const auto high = Number(parts[2]), lowName = Number(parts[3]);

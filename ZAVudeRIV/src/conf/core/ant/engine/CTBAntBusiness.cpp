@@ -1,6 +1,9 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/CTBAntBusiness.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntLog.h"
 #include "ZAVudeRIV/src/conf/core/ant/engine/AntModuleType.h"
@@ -10,7 +13,20 @@
 #include "ZAVudeRIV/src/conf/core/ant/engine/ITbAntSink.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ndf/trunk/src/NdfUtil/NDFTempPath.h"
+#include "platform/sdemp/SdempPathNames.h"
 #include "platform/sdemp/SdempUid.h"
+
+// Named, not anonymous: the sources of a library compile in batches, where anonymous names meet.
+namespace tb_ant_business {
+
+// The shared modules' information: "/MeetingMgr/Info" and what lies under it.
+bool IsModuleInfo(const std::vector<std::string>& aNames) {
+  return aNames.size() >= 2 && aNames[0] == "MeetingMgr" && aNames[1] == "Info";
+}
+
+}  // namespace tb_ant_business
+
+using tb_ant_business::IsModuleInfo;
 
 CTBAntBusiness::CTBAntBusiness(std::unique_ptr<IAntDataTree> aTree, uint16_t aMyUid, std::string aMyName,
                                std::unique_ptr<IDSConvertWatchdog> aWatchdog)
@@ -95,13 +111,16 @@ void CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr(const sdemp_update_record& 
   if (path.rfind("/AS", 0) != 0) {
     ANT_LOG_INFO("CTBAntBusiness::OnRecvResourceUpdate_MeetingMgr -- path = ," << aUpdate.path << ", action = " << int(aUpdate.action));
   }
-  if (path.rfind("/BGPIC", 0) == 0) {
+  // By the whole names the writer rules judged the writer by.
+  const std::vector<std::string> names = SdempPathNames(path);
+  const std::string_view folder = names.empty() ? std::string_view() : std::string_view(names[0]);
+  if (folder == "BGPIC") {
     HandleBgpic(aUpdate);
-  } else if (path.rfind("/MeetingMgr/Info", 0) == 0) {
+  } else if (IsModuleInfo(names)) {
     HandleModuleInfo(aUpdate);
-  } else if (path.rfind("/Ant", 0) == 0) {
+  } else if (folder == "Ant") {
     HandleAnt(aUpdate);
-  } else if (path.rfind("/AS", 0) == 0) {
+  } else if (folder == "AS") {
     HandleAsVideo(aUpdate);
   }
 }
@@ -116,7 +135,7 @@ bool CTBAntBusiness::IsPresenter(TBUserID aUid) { return m_pRoster != nullptr &&
 bool CTBAntBusiness::MayAnnotate(TBUserID aUid) { return m_pRoster != nullptr && m_pRoster->MayAnnotate(aUid); }
 
 TBUserID CTBAntBusiness::AppShareSharer(const sdemp_update_record& aUpdate) {
-  const bool changesInfo = std::string_view(aUpdate.path).rfind("/MeetingMgr/Info", 0) == 0 &&
+  const bool changesInfo = IsModuleInfo(SdempPathNames(aUpdate.path)) &&
                            (aUpdate.action == CAntNetwork::kCreate || aUpdate.action == CAntNetwork::kModify);
   if (!changesInfo) return static_cast<TBUserID>(m_asInfo.GetIdHigh());
   if (aUpdate.param_bs.data == nullptr || aUpdate.param_bs.len == 0) return 0;

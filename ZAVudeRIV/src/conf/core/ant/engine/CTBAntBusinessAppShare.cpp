@@ -18,7 +18,7 @@ constexpr uint32_t kToOwner = 1;
 
 bool IsAsVideoPath(const char* aPath) {
   std::vector<std::string> parts;
-  return SplitResourcePath(parts, aPath) == 0 && parts.size() == 4 && parts[3].rfind("VIDEO", 0) == 0;
+  return SplitResourcePath(parts, aPath) == 0 && parts.size() == 4 && parts[0] == "AS" && parts[3].rfind("VIDEO", 0) == 0;
 }
 
 }  // namespace
