@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -119,6 +120,15 @@ std::optional<ConversionNames> ConversionNamesOf(const std::string& aPath) {
   return named;
 }
 
+// Whether the path is a shared folder that requests to the gateway stand in: anything but a folder
+// there keeps every request below it out.
+bool IsFolderOfRequests(const std::string& aPath) {
+  static const std::set<std::string> kFolders = {"/GW",       "/GW/Req",           "/GW/Req/2",
+                                                 "/GW/Req/5", "/GW/Req/VideoMixing", "/GW/Req/VideoTranscoding",
+                                                 "/MeetingMgr"};
+  return kFolders.count(aPath) != 0;
+}
+
 // Whether a request to the gateway stands at the path.
 bool IsRequestPath(const std::string& aPath) {
   if (aPath == kRecordPath || aPath == kCdnPath) return true;
@@ -218,6 +228,11 @@ void MediaGateway::OnConfUpdate(const SdempData& aUpdate) {
 bool MediaGateway::RemovedWhatBlocksARequest(const SdempData& aUpdate) {
   if (aUpdate.action != SDEMP_ACTION_CREATE) return false;
   const std::string& path = aUpdate.path;
+  if (IsFolderOfRequests(path) && aUpdate.data_type != SDEMP_DATA_TYPE_FOLDER) {
+    Say("removed " + path);
+    RemoveNode(path);
+    return true;
+  }
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string above = path.substr(0, end);
     if (IsRequestPath(above)) {

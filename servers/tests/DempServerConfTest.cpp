@@ -314,7 +314,8 @@ TEST_F(DempServerConfTest, AFolderRemovalTakesOnlyWhatIsTheRemoversOwn) {
 }
 
 // What a client makes at or below a request path without being a request, in any shape and
-// whoever owns it, the gateway removes: a request can be made there again.
+// whoever owns it, and anything but a folder where requests stand, the gateway removes: a request
+// can be made there again.
 TEST_F(DempServerConfTest, TheGatewayRemovesWhatStandsAtOrBelowARequestPath) {
   MediaGateway gateway(*m_conf, 254);
   gateway.Connect();
@@ -327,6 +328,8 @@ TEST_F(DempServerConfTest, TheGatewayRemovesWhatStandsAtOrBelowARequestPath) {
     std::string line;
   };
   const Case cases[] = {
+      {"a leaf at the folder requests stand in", Resource(SDEMP_ACTION_CREATE, "/GW/Req", 0), "/GW/Req",
+       "removed /GW/Req"},
       {"below the recording request", Resource(SDEMP_ACTION_CREATE, "/GW/Req/6/x", 0), "/GW/Req/6",
        "removed /GW/Req/6"},
       {"a folder at it", MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/GW/Req/6"), "/GW/Req/6",
