@@ -27,6 +27,17 @@ bool XJDataAccess::update(const char* tag, const std::string& sql, const std::ve
     return false;
 }
 
+std::vector<std::string> XJDataAccess::texts(const std::string& sql, const std::vector<XJSqlArg>& args,
+                                             const std::string& column)
+{
+    std::vector<std::string> values;
+    if (auto rows = query(sql, args))
+        while (rows->next())
+            if (auto value = rows->stringForColumn(column))
+                values.push_back(*value);
+    return values;
+}
+
 int64_t XJDataAccess::count(const std::string& sql, const std::vector<XJSqlArg>& args)
 {
     auto rows = query(sql, args);

@@ -30,6 +30,10 @@ public:
     static std::optional<XJSqlResultSet> query(const std::string& sql, const std::vector<XJSqlArg>& args = {});
     // False, with "faild to execute sql" logged under the tag, when the statement fails.
     static bool update(const char* tag, const std::string& sql, const std::vector<XJSqlArg>& args = {});
+    // The texts a column holds, row by row, passing over rows where it is null; empty when the
+    // statement fails.
+    static std::vector<std::string> texts(const std::string& sql, const std::vector<XJSqlArg>& args,
+                                          const std::string& column);
     // The column "count" of the first row read as text and turned into a number; 0 without a row.
     static int64_t count(const std::string& sql, const std::vector<XJSqlArg>& args = {});
     // "delete from <table>  where <column> in (?,…)" over the distinct ids, as many statements as

@@ -112,12 +112,7 @@ std::vector<std::string> XJDataHelper::getOutgoingGMsgIDsWithState(int64_t state
     const auto sql = F::format("select %@ from %@ where %@ = ? and %@ = 1 order by %@",
                                {P::GroupMSG_Col_ID(), P::GroupMSG_Table_Name(), P::GroupMSG_Col_STATUS(),
                                 P::GroupMSG_Col_COMINGTYPE(), P::GroupMSG_Col_DATE()});
-    std::vector<std::string> ids;
-    if (auto rows = XJDataAccess::query(sql, {state}))
-        while (rows->next())
-            if (auto id = rows->stringForColumn(P::GroupMSG_Col_ID()))
-                ids.push_back(*id);
-    return ids;
+    return XJDataAccess::texts(sql, {state}, P::GroupMSG_Col_ID());
 }
 
 void XJDataHelper::updateGroupMsgMsgState_withState(const Text& msgID, int64_t state)

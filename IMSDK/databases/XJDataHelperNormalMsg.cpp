@@ -158,12 +158,7 @@ std::vector<std::string> XJDataHelper::getOutgoingNormalMsgIDsWithState(int64_t 
     const auto sql = F::format("select %@ from %@ where %@ = ? and %@ = 1 order by %@",
                                {P::Message_Col_ID(), P::Message_Table_Name(), P::Message_Col_STATUS(),
                                 P::Message_Col_COMINGTYPE(), P::Message_Col_DATE()});
-    std::vector<std::string> ids;
-    if (auto rows = XJDataAccess::query(sql, {state}))
-        while (rows->next())
-            if (auto id = rows->stringForColumn(P::Message_Col_ID()))
-                ids.push_back(*id);
-    return ids;
+    return XJDataAccess::texts(sql, {state}, P::Message_Col_ID());
 }
 
 Json::Value XJDataHelper::getUnReadMessageCount()

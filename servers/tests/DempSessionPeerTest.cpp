@@ -43,12 +43,8 @@ class DempSessionPeerTest : public testing::Test {
   }
   void TearDown() override { m_server.SetSink(nullptr); }
 
-  // A session PDU from the client on the transport.
   void Deliver(RecordingConnection* transport, CSmpnPduBase&& pdu) {
-    m_server.OnConnectionReady(RT_OK, transport, nullptr);
-    CRtMessageBlock block(pdu.GetLength());
-    ASSERT_EQ(RT_OK, pdu.Encode(block));
-    m_server.OnReceive(block, transport);
+    DeliverToServer(m_server, transport, std::move(pdu));
   }
   void BindDataTransport() { Deliver(m_data.Get(), CSmpnBindAudioPort("7-1", 101)); }
   static int UploadLimit(DempSessionPeer& peer, uint32_t kilobits) { return peer.SetOption(3, &kilobits); }

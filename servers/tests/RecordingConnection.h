@@ -7,9 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/connprovider/IConnection.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtReferenceControl.h"
+#include "platform/smpn/SmpnPduBase.h"
+#include "servers/conference/SessionServer.h"
 
 class RecordingConnection : public IConnection, public CRtReferenceControlT<CRtMutexNullSingleThread> {
  public:
@@ -36,3 +40,11 @@ class RecordingConnection : public IConnection, public CRtReferenceControlT<CRtM
   bool m_full = false;
   bool m_closed = false;
 };
+
+// A session PDU a client sends the server on the transport.
+inline void DeliverToServer(SessionServer& server, RecordingConnection* transport, CSmpnPduBase&& pdu) {
+  server.OnConnectionReady(RT_OK, transport, nullptr);
+  CRtMessageBlock block(pdu.GetLength());
+  ASSERT_EQ(RT_OK, pdu.Encode(block));
+  server.OnReceive(block, transport);
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oskit/foundation/HexText.h"
@@ -36,12 +37,8 @@ class SessionServerTest : public testing::Test {
   void SetUp() override { m_server.SetSink(&m_sink); }
   void TearDown() override { m_server.SetSink(nullptr); }
 
-  // A session PDU from a client on the transport.
   void Deliver(RecordingConnection* transport, CSmpnPduBase&& pdu) {
-    m_server.OnConnectionReady(RT_OK, transport, nullptr);
-    CRtMessageBlock block(pdu.GetLength());
-    ASSERT_EQ(RT_OK, pdu.Encode(block));
-    m_server.OnReceive(block, transport);
+    DeliverToServer(m_server, transport, std::move(pdu));
   }
 
   // A connect on a transport of its own; the result the server answered it with.
