@@ -321,6 +321,8 @@ TEST_F(DempServerConfTest, TheGatewayRemovesWhatStandsAtOrBelowARequestPath) {
   gateway.Connect();
   CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
   const std::string mobileAudio = "/GW/Req/2/" + std::to_string(kSpeaker) + "/1";
+  const std::string mobileMosaic = "/GW/Req/5/" + std::to_string(kSpeaker) + "/1";
+  const std::string conversion = "/GW/Req/4" + std::to_string(kSpeaker) + "/77";
   struct Case {
     const char* name;
     SdempDataPtr update;
@@ -340,6 +342,10 @@ TEST_F(DempServerConfTest, TheGatewayRemovesWhatStandsAtOrBelowARequestPath) {
        "/MeetingMgr/CDN", "removed /MeetingMgr/CDN"},
       {"below its maker's own mobile audio request", Resource(SDEMP_ACTION_CREATE, mobileAudio + "/x", kOwned),
        mobileAudio, "removed " + mobileAudio},
+      {"below its maker's own mosaic request", Resource(SDEMP_ACTION_CREATE, mobileMosaic + "/x", kOwned),
+       mobileMosaic, "removed " + mobileMosaic},
+      {"below its maker's own conversion request", Resource(SDEMP_ACTION_CREATE, conversion + "/x", kOwned),
+       conversion, "removed " + conversion},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
