@@ -278,7 +278,12 @@ TEST_F(RtChannelHttpServerTest, ClientThatExpectsContinueIsToldToGoOn) {
   ASSERT_TRUE(waiting.Connect(m_port));
   ASSERT_TRUE(waiting.SendAll(head));
   EXPECT_EQ("HTTP/1.1 100 Continue\r\n\r\n", waiting.Receive(25));
-  ASSERT_TRUE(waiting.SendAll("abc"));
+  // The body in two pieces, the first read alone (two barriers after it was sent): the client was
+  // told to go on once, not again for each piece.
+  ASSERT_TRUE(waiting.SendAll("a"));
+  RunOn(m_network, [] {});
+  RunOn(m_network, [] {});
+  ASSERT_TRUE(waiting.SendAll("bc"));
   EXPECT_EQ(answer, waiting.Receive(answer.size()));
 
   LoopbackPeer eager;
@@ -292,4 +297,26 @@ TEST_F(RtChannelHttpServerTest, ClientThatExpectsContinueIsToldToGoOn) {
   ASSERT_TRUE(old.SendAll("abc"));
   auto [bytes, closed] = ReceiveUntilClosed(old);
   EXPECT_EQ(EchoAnswer("POST /p [abc]", "Connection: close\r\nContent-Type: text/plain\r\n"), bytes);
+}
+
+// A request that expects 100 Continue behind one still unanswered: the earlier answer comes
+// first, and nothing overtakes it.
+TEST_F(RtChannelHttpServerTest, ContinueNeverOvertakesAnEarlierAnswer) {
+  LoopbackPeer client;
+  ASSERT_TRUE(client.Connect(m_port));
+  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\n"
+                             "POST /p HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n"));
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_later != nullptr; }));
+  // Both requests came in one piece; two barriers later the second head has been read too.
+  RunOn(m_network, [] {});
+  RunOn(m_network, [] {});
+  RtResult sent = RT_ERROR_FAILURE;
+  RunOn(m_network, [&] { sent = m_echo.AnswerLater(); });
+  EXPECT_EQ(RT_OK, sent);
+  const std::string later = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+  EXPECT_EQ(later, client.Receive(later.size()));
+  ASSERT_TRUE(client.SendAll("abc"));
+  // The fields the earlier answer set stand first, in their order.
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 13\r\nContent-Type: text/plain\r\n\r\nPOST /p [abc]";
+  EXPECT_EQ(answer, client.Receive(answer.size()));
 }

@@ -476,6 +476,33 @@ TEST_F(RtConnectorProxyTest, SocksFiveHandshakesByDestinationAndCredentials) {
   }
 }
 
+// A connect cancelled in the middle of a reply leaves nothing of it behind: the next connect
+// judges its own proxy's reply from its first byte.
+TEST_F(RtConnectorProxyTest, ConnectAfterCancelledHandshakeStartsAfresh) {
+  const std::string offerNone("\x05\x01\x00", 3);
+  {
+    ScriptedProxy cancelled;
+    UseProxy(cancelled.Port(), CRtHttpProxyInfo::SOCK5_PROXY);
+    Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+    ASSERT_TRUE(cancelled.Accept());
+    EXPECT_EQ(offerNone, cancelled.Read(3));
+    cancelled.Write("\x05");  // half a method reply
+    RunOn(m_network, [] {});  // read in the next turn of the network thread at the latest
+    RunOn(m_network, [] {});
+    RunOn(m_network, [this] { m_connector->CancelConnect(); });
+  }
+  ScriptedProxy proxy;
+  UseProxy(proxy.Port(), CRtHttpProxyInfo::SOCK5_PROXY);
+  Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+  ASSERT_TRUE(proxy.Accept());
+  EXPECT_EQ(offerNone, proxy.Read(3));
+  proxy.Write(std::string("\x05\x00", 2));
+  EXPECT_EQ(ConnectRequest(m_destinationPort), proxy.Read(10));
+  proxy.Write(std::string("\x05\x00\x00\x01\x7f\x00\x00\x01\x04\x38", 10));
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
+  EXPECT_EQ(RT_OK, m_sink.m_reason);
+}
+
 TEST_F(RtConnectorProxyTest, RefusedHandshakesFailTheConnect) {
   struct Case {
     const char* user;
