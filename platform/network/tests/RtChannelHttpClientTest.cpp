@@ -359,6 +359,16 @@ class RtChannelHttpClientTest : public testing::Test {
     m_sink.m_disconnect = -1;
   }
 
+  // Opens the same channel again, for the same sink, once it has ended.
+  void Reopen() {
+    m_sink.m_signal.Notify([&] {
+      m_sink.m_connects.clear();
+      m_sink.m_responses.clear();
+      m_sink.m_disconnect = -1;
+    });
+    RunOn(m_network, [this] { ASSERT_EQ(RT_OK, m_channel->AsyncOpen(&m_sink)); });
+  }
+
   LogSandbox m_box;
   CRtThread* m_network = nullptr;
   CRtChannelHttpClient* m_channel = nullptr;
@@ -875,6 +885,51 @@ TEST_F(RtChannelHttpClientTest, KeptConnectionClosedBeforeTheAnswerResendsIdempo
     }
     Close();
   }
+}
+
+// An answer cut off by the close ends the channel; opened again, the channel reads the new
+// connection's answer from its start.
+TEST_F(RtChannelHttpClientTest, ChannelOpenedAgainAfterACutOffAnswerReadsTheNewAnswer) {
+  PiecewiseServer server(m_box.Dir(), {{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
+                                       {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+  ASSERT_TRUE(server.WaitReady());
+  Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/a");
+  ASSERT_TRUE(WaitDisconnect());
+  Reopen();
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return !m_sink.m_responses.empty() || m_sink.m_disconnect != -1; }));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  ASSERT_EQ(1u, m_sink.m_responses.size());
+  EXPECT_EQ(200, m_sink.m_responses[0].status);
+  EXPECT_EQ("ok", m_sink.m_responses[0].body);
+}
+
+// Credentials the server refused until the channel gave up are forgotten: the channel opened
+// again asks without them.
+TEST_F(RtChannelHttpClientTest, RefusedCredentialsAreNotSentWhenTheChannelIsOpenedAgain) {
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  const std::string refused = CRtHttpBasicAuth::Credentials("user", "wrong");
+  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(port), "user", "wrong");
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+  int fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  int answered = 0;
+  for (std::string head = ReadHead(fd); !head.empty(); head = ReadHead(fd)) {
+    if (head.find("\r\nAuthorization: " + refused) != std::string::npos) ++answered;
+    SendText(fd, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n");
+  }
+  ::close(fd);
+  ASSERT_TRUE(WaitDisconnect());
+  EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
+  EXPECT_GT(answered, 0);
+
+  Reopen();
+  fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  std::string head = ReadHead(fd);
+  ::close(fd);
+  EXPECT_TRUE(head.starts_with("GET /a HTTP/1.1\r\n")) << head;
+  EXPECT_EQ(0u, CountField(head, "Authorization")) << head;
 }
 
 // A proxy that closes after each 407: every CONNECT sent again says Proxy-Connection once.
