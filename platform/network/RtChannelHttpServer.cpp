@@ -62,7 +62,12 @@ RtResult CRtChannelHttpServer::SendData(CRtMessageBlock& aData, bool, bool aDest
   RtResult rv = SendWithHead(aData, aDestroy, "CRtChannelHttpServer");
   if (rv == RT_OK && answers) {
     m_bAnswerOwed = false;
-    if (m_bCloseAfterAnswer || m_bPeerShutdown) CloseWhenSent();
+    if (m_bCloseAfterAnswer || m_bPeerShutdown) {
+      CloseWhenSent();
+    } else if (!m_bResetParser && !m_ParserRequest.IsFinished()) {
+      // A pipelined request read meanwhile may wait for leave to send its body.
+      AnswerExpectContinue();
+    }
   }
   return rv;
 }

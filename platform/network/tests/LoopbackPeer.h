@@ -86,11 +86,12 @@ class LoopbackPeer {
     }
     return true;
   }
-  // Reads exactly aCount bytes, or what came before the peer closed.
-  std::string Receive(size_t aCount) {
+  // Reads exactly aCount bytes, or what came before the peer closed or stayed silent for the bound.
+  std::string Receive(size_t aCount, int aSeconds = 20) {
     std::string bytes;
     char chunk[65536];
     while (bytes.size() < aCount) {
+      if (!IsReadable(aSeconds * 1000)) break;
       size_t want = std::min(sizeof(chunk), aCount - bytes.size());
       ssize_t n = ::recv(m_fd, chunk, want, 0);
       if (n <= 0) break;

@@ -313,7 +313,8 @@ TEST_F(RtChannelHttpServerTest, ContinueNeverOvertakesAnEarlierAnswer) {
   RtResult sent = RT_ERROR_FAILURE;
   RunOn(m_network, [&] { sent = m_echo.AnswerLater(); });
   EXPECT_EQ(RT_OK, sent);
-  const std::string later = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+  // Once the earlier answer is out, the waiting body is asked for.
+  const std::string later = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n";
   EXPECT_EQ(later, client.Receive(later.size()));
   ASSERT_TRUE(client.SendAll("abc"));
   // The fields the earlier answer set stand first, in their order.
