@@ -108,6 +108,16 @@ TEST_F(XJSqlConnectionTest, WritesTheDiskRefusesAreCountedAndOthersAreNot)
     EXPECT_EQ(XJStoreWriteFailures::count(), before + 1);
 }
 
+// A store file that cannot be made (its folder is gone) is no open store: it is said and counted.
+TEST_F(XJSqlConnectionTest, AFileThatCannotBeOpenedIsReportedAndCounted)
+{
+    XJSqlConnection unopenable((root_ / "gone" / "account.db").string());
+    const uint64_t before = XJStoreWriteFailures::count();
+    EXPECT_FALSE(unopenable.open());
+    EXPECT_EQ(XJStoreWriteFailures::count(), before + 1);
+    EXPECT_FALSE(unopenable.executeStatements("create table T(a);"));
+}
+
 TEST_F(XJSqlConnectionTest, StatementWorksAgainAfterAFailedRun)
 {
     ASSERT_TRUE(connection_->executeStatements("create table T(id text primary key, n integer not null);"));

@@ -27,6 +27,7 @@ TEST_F(FileManagerTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporaryBehin
 
     EXPECT_FALSE(FileManager::writeAtomically(folder.path / "missing" / "x", "data"));
     EXPECT_FALSE(FileManager::writeAtomically(folder.path, "data"));  // a folder is not replaced
+    EXPECT_FALSE(FileManager::writeAtomically(folder.path / "", "data"));  // nor is a path naming no file
     EXPECT_TRUE(FileManager::isFolder(folder.path));
     EXPECT_EQ(FileManager::contentsOfFolder(folder.path), std::vector<std::string>{"UserConfig.plist"});
 }
@@ -118,6 +119,14 @@ TEST_F(FileManagerTest, AtomicWriteWhoseFlushFailsReportsIt)
         EXPECT_EQ(FileManager::readFile(target), flush.left);
         EXPECT_EQ(FileManager::contentsOfFolder(folder.path), std::vector<std::string>{"settings.plist"});
     }
+}
+
+TEST_F(FileManagerTest, FlushByPathFailsForAPathItCannotOpen)
+{
+    ASSERT_TRUE(FileManager::writeAtomically(folder.path / "kept", "data"));
+    EXPECT_TRUE(FileManager::syncToDisk(folder.path / "kept"));
+    EXPECT_TRUE(FileManager::syncToDisk(folder.path));
+    EXPECT_FALSE(FileManager::syncToDisk(folder.path / "missing"));
 }
 
 // A secret written 0600 is never readable by others, not even while it is being written.
