@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/network/RtMessageBlock.h"
 #include "platform/smpn/SmpnBindAudioPort.h"
 #include "platform/smpn/SmpnClientConnect.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
 #include "platform/smpn/SmpnClientConnectResponse.h"
 #include "servers/conference/ParticipantKey.h"
 #include "servers/tests/RecordingConnection.h"
@@ -131,6 +133,7 @@ TEST_F(SessionServerTest, ABindIsTakenOnlyWithTheKeyOfTheUidItNames) {
       {"the host's key for another meeting's session", "7-2", kHost, hostsKey},
       {"the host's key for a uid that is the host's in 16 bits", "7-1", kHost + 0x10000, hostsKey},
   };
+  const size_t logged = Count(LogText(), "SessionServer::Bind, a bind refused");
   for (const Case& c : forged) {
     SCOPED_TRACE(c.name);
     CRtAutoPtr<RecordingConnection> rogue(new RecordingConnection);
@@ -138,6 +141,8 @@ TEST_F(SessionServerTest, ABindIsTakenOnlyWithTheKeyOfTheUidItNames) {
     EXPECT_TRUE(rogue->m_closed);
     for (const auto& client : m_server.Clients()) EXPECT_EQ(nullptr, client->data.Get());
   }
+  EXPECT_EQ(logged + std::size(forged), Count(LogText(), "SessionServer::Bind, a bind refused"));
+  EXPECT_EQ(0u, Count(LogText(), hostsKey)) << "a key is never logged";
   // The rogue's bind on its own command transport leaves that transport as it was.
   Deliver(m_transports[1].Get(), CSmpnBindAudioPort("7-1", kHost, ParticipantKey::Of(kSecret, kRogue)));
   EXPECT_FALSE(m_transports[1]->m_closed);
