@@ -21,7 +21,6 @@
 #include "platform/network/RtConnBase.h"
 #include "platform/network/RtRunOn.h"
 #include "platform/sdemp/CSdempPduTimeSync.h"
-#include "platform/sdemp/SdempUid.h"
 #include "platform/sdemp/tests/NetworkPump.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
 #include "platform/smpn/SmpnBindAudioPort.h"
@@ -143,13 +142,10 @@ class ConfIdentityEndToEndTest : public ::testing::Test {
     update->param_dw2 = 0xFFFFFFFFu;
     RogueSends([&](CDempPeer& aLink) { aLink.UpdateRequest(update.Get()); });
   }
-  bool RogueHasTheContentOf(const std::string& aPath) {
-    bool held = false;
-    RunOn(Network(), [&] {
-      CDempResourceForConf* node = m_rogue->GetTree().Find(aPath);
-      held = node && node->IsDocShareComplete();
-    });
-    return held;
+  // Whether the large message's content reached the changed client; on the network thread.
+  bool RogueHoldsTheContentOf(const std::string& aPath) {
+    CDempResourceForConf* node = m_rogue->GetTree().Find(aPath);
+    return node && node->IsDocShareComplete();
   }
 
   // The session server's client of the uid, on the network thread.
@@ -202,11 +198,8 @@ TEST_F(ConfIdentityEndToEndTest, AClientNamingAnothersUidInItsTimeSyncChangesNot
   const std::string roguesMessage = "/MsgData/101/103_2";
   ASSERT_TRUE(Holds([&] { return m_rogue->GetTree().Find(roguesMessage) != nullptr; }));
   RogueWrites(SDEMP_DATA_TYPE_DOC_SHARE, SDEMP_ACTION_DOC_SHARE_NORMAL_REQUEST, kOwned, roguesMessage);
-  ASSERT_TRUE(Holds([&] {
-    CDempResourceForConf* node = m_rogue->GetTree().Find(roguesMessage);
-    return node && node->IsDocShareComplete();
-  }));
-  EXPECT_FALSE(RogueHasTheContentOf(dansMessage));
+  ASSERT_TRUE(Holds([&] { return RogueHoldsTheContentOf(roguesMessage); }));
+  RunOn(Network(), [&] { EXPECT_FALSE(RogueHoldsTheContentOf(dansMessage)); });
 
   for (ParticipantProcess* p : {&ann, &ben}) {
     EXPECT_FALSE(Saw(*p, "event userleft 101", p == &ann ? annFrom : benFrom)) << Report(*p);
