@@ -80,7 +80,7 @@ struct Conference {
       toServer[i].m_other = &fromClient[i];
       fromClient[i].m_other = &toServer[i];
       toServer[i].m_wire = fromClient[i].m_wire = &wire;
-      server->AddClient(&fromClient[i]);
+      server->AddClient(&fromClient[i], 100 + i);
       clients[i]->AttachServer(&toServer[i], ~0ULL);
       wire.Drain();
     }

@@ -18,6 +18,7 @@
 #include "platform/sdemp/sdemp_conference_client.h"
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
+#include "servers/conference/ParticipantKey.h"
 #include "servers/conference/SessionServer.h"
 
 namespace benchkit {
@@ -54,14 +55,18 @@ struct Client {
   }
 };
 
-// The access, session and data-exchange servers of one conference on free ports.
+// The access, session and data-exchange servers of one conference on free ports; the session
+// server takes each client with the key the site hands its uid.
 class LoopbackConference {
  public:
+  static constexpr const char* kMeetingSecret = "bench-meeting-secret";
+
   explicit LoopbackConference(uint8_t aProtocol) {
     m_cache.Initialize(std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/bench-cache", 64, 64, false);
     RunOnNetwork([&] {
       m_access.Start(0);
       m_session.Start(0);
+      m_session.AdmitOnlyKeysOf(kMeetingSecret);
       m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
       m_server->Attach(m_session);
       std::vector<ServerAddr> session;
@@ -96,7 +101,7 @@ class LoopbackConference {
     RunOnNetwork([&] {
       joined.conf = new sdemp_conference_client("7-1", &m_cache);
       joined.conf->SetCallback(&Client::Callback, &joined);
-      joined.conf->Join(m_accessText, 7 << 16, "site", aUserId, 0, "key", 0);
+      joined.conf->Join(m_accessText, 7 << 16, "site", aUserId, 0, ParticipantKey::Of(kMeetingSecret, aUserId), 0);
       m_clients.push_back(std::move(client));
     });
     WaitFor([&] { return joined.heard.joined.load(); });

@@ -57,7 +57,8 @@ class LoopbackBenchMeeting {
     m_started = true;
     aMeeting.siteId = 7u << 16;
     aMeeting.meetingId = kMeetingId;
-    aMeeting.servers = m_servers->FirstAccessList();
+    if (aMeeting.key.empty()) aMeeting.key = "Bench-Meeting-Secret";
+    aMeeting.servers = m_servers->OpenMeeting(aMeeting.siteId, aMeeting.meetingId, aMeeting.key);
     if (!m_logService.start()) return false;
     aMeeting.logWsdl = m_logService.endpoint();
     m_site.AddMeeting(aMeeting);

@@ -71,7 +71,7 @@ class SdkMeeting {
     meeting.meetingId = kMeetingId;
     meeting.key = "Join-Bench-Key";
     meeting.topic = "Join bench";
-    meeting.servers = m_servers.FirstAccessList();
+    meeting.servers = m_servers.OpenMeeting(meeting.siteId, meeting.meetingId, meeting.key);
     m_site.addMeeting(meeting, kMeetingPassword);
     m_client = std::make_unique<ParticipantProcess>("client", CONF_SDK_PARTICIPANT);
     return m_client->Started() && Init();

@@ -86,7 +86,7 @@ class SendingMeeting {
     meeting.meetingId = kMeetingId;
     meeting.key = "Join-Frame-Key";
     meeting.topic = "First frame";
-    meeting.servers = m_servers.FirstAccessList();
+    meeting.servers = m_servers.OpenMeeting(meeting.siteId, meeting.meetingId, meeting.key);
     m_site.addMeeting(meeting, kMeetingPassword);
     MeetingSite site;
     site.AddMeeting(meeting);

@@ -88,9 +88,20 @@ void CDempPeer::StartTimeSync() {
   SendPdu(request);
 }
 
+void CDempPeer::AdmitUid(uint64_t aUid) {
+  m_uid = aUid;
+  m_uidAdmitted = true;
+}
+
 void CDempPeer::OnTimeSync(uint16_t aTimeStamp, uint64_t aUid) {
   m_clockOffset = static_cast<int16_t>(static_cast<uint16_t>(NowSeconds() - aTimeStamp));
-  m_uid = aUid;
+  if (!m_uidAdmitted) {
+    m_uid = aUid;
+    return;
+  }
+  if (aUid != m_uid)
+    RT_LOG_ERROR("[Sdemp]" << "CDempPeer::OnTimeSync, a uid other than the admitted one ignored, confid=" << m_confId
+                           << ", uid=" << aUid << ", admitted uid=" << m_uid << " this=" << static_cast<void*>(this));
 }
 
 void CDempPeer::OnPeerData(CRtMessageBlock& aData) {

@@ -38,6 +38,9 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   uint8_t GetState() const { return m_state; }
   void SetState(uint8_t aState);
   void StartTimeSync();
+  // The session admitted the remote side for this uid (a server's link to its client): it is the
+  // link's uid for good, and a time sync naming another changes nothing.
+  void AdmitUid(uint64_t aUid);
   // The conference lets the link go for a newer one on the same session peer: the link no longer
   // calls the conference and leaves the session peer open.
   void Detach();
@@ -75,7 +78,7 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
 
   CDempConf* GetConf() const { return m_conf; }
   const std::string& GetConfId() const { return m_confId; }
-  // The remote user id, as its time sync names it.
+  // The remote user id: the one its session was admitted for, else the one its time sync names.
   uint64_t GetPeerUid() const { return m_uid; }
   // The key the conference holds the link under and the requestor id of what it makes.
   uint64_t GetHandle() const { return m_handle; }
@@ -125,6 +128,7 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   CDempConf* m_conf;
   bool m_bUplink;
   uint64_t m_uid;
+  bool m_uidAdmitted = false;
   uint64_t m_handle;
   ISmpnPeer* m_sessionPeer;
   std::vector<std::pair<std::string, uint32_t>> m_reported;

@@ -29,6 +29,9 @@ CPduFields& CPduFieldWriter::Text(CRtString& text) {
   m_os << text;
   return *this;
 }
+CPduFields& CPduFieldWriter::TrailingText(CRtString& text) {
+  return text.empty() ? *this : Text(text);
+}
 CPduFields& CPduFieldWriter::Address(ServerAddr& addr) {
   WriteServerAddr(m_os, addr);
   return *this;
@@ -66,6 +69,10 @@ CPduFields& CPduFieldReader::U64(uint64_t& value) {
 CPduFields& CPduFieldReader::Text(CRtString& text) {
   m_is >> text;
   return *this;
+}
+CPduFields& CPduFieldReader::TrailingText(CRtString& text) {
+  if (Failed() || m_block.GetChainedLength() == 0) return *this;
+  return Text(text);
 }
 CPduFields& CPduFieldReader::Address(ServerAddr& addr) {
   ReadServerAddr(m_is, addr);

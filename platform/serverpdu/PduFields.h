@@ -17,6 +17,9 @@ class CPduFields {
   virtual CPduFields& U32(uint32_t& value) = 0;
   virtual CPduFields& U64(uint64_t& value) = 0;
   virtual CPduFields& Text(CRtString& text) = 0;
+  // A text after the fields a peer reads, which it may leave off: written only when not empty,
+  // read only when bytes are left. A reader of the fields before it never sees it.
+  virtual CPduFields& TrailingText(CRtString& text) = 0;
   virtual CPduFields& Address(ServerAddr& addr) = 0;
   virtual CPduFields& AddressList(ServerAddrList& list) = 0;
   // A u16 count, then that many u32 values.
@@ -36,6 +39,7 @@ class CPduFieldWriter : public CPduFields {
   CPduFields& U32(uint32_t& value) override;
   CPduFields& U64(uint64_t& value) override;
   CPduFields& Text(CRtString& text) override;
+  CPduFields& TrailingText(CRtString& text) override;
   CPduFields& Address(ServerAddr& addr) override;
   CPduFields& AddressList(ServerAddrList& list) override;
   CPduFields& U32List(std::vector<uint32_t>& values) override;
@@ -57,6 +61,7 @@ class CPduFieldReader : public CPduFields {
   CPduFields& U32(uint32_t& value) override;
   CPduFields& U64(uint64_t& value) override;
   CPduFields& Text(CRtString& text) override;
+  CPduFields& TrailingText(CRtString& text) override;
   CPduFields& Address(ServerAddr& addr) override;
   CPduFields& AddressList(ServerAddrList& list) override;
   CPduFields& U32List(std::vector<uint32_t>& values) override;
@@ -76,6 +81,7 @@ class CPduFieldLength : public CPduFields {
   CPduFields& U32(uint32_t&) override { return Add(4); }
   CPduFields& U64(uint64_t&) override { return Add(8); }
   CPduFields& Text(CRtString& text) override { return Add(2 + uint32_t(text.size())); }
+  CPduFields& TrailingText(CRtString& text) override { return text.empty() ? *this : Text(text); }
   CPduFields& Address(ServerAddr& addr) override { return Add(ServerAddrLength(addr)); }
   CPduFields& AddressList(ServerAddrList& list) override { return Add(ServerAddrListLength(list)); }
   CPduFields& U32List(std::vector<uint32_t>& values) override { return Add(2 + 4 * uint32_t(values.size())); }

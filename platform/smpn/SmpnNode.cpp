@@ -229,7 +229,8 @@ void CSmpnNode::OnServerConnected(bool isData) {
   }
   RT_LOG_INFO("[SMPN]" << "CSmpnNode::OnServerConnected, bind data port, uid=" << m_user_id
                        << " this=" << static_cast<void*>(this));
-  CSmpnBindAudioPort bind(m_session_id, m_user_id);
+  // The key proves the bind comes from the client the connect was taken for.
+  CSmpnBindAudioPort bind(m_session_id, m_user_id, m_key);
   if (RT_FAILED(m_svr_port->SendPdu(bind, 1))) RtLogAssertFailed(__FILE__, __LINE__, "!ret");
 }
 

@@ -31,7 +31,7 @@ void DempConferenceServer::OnClientJoin(SessionClient& aClient) {
   RT_LOG_INFO("DempConferenceServer::OnClientJoin, confid=" << m_conf->GetConfId() << ", uid=" << aClient.userId);
   CRtAutoPtr<DempSessionPeer> peer(new DempSessionPeer(*m_server, aClient));
   m_peers[&aClient] = peer;
-  m_conf->AddClient(peer.Get());
+  m_conf->AddClient(peer.Get(), aClient.userId);
 }
 
 DempSessionPeer* DempConferenceServer::PeerOf(SessionClient& aClient) {

@@ -15,9 +15,10 @@ DempServerConf::DempServerConf(const std::string& aConfId, IMemFileCache* aCache
   m_state = SDEMP_CONF_STATE_JOINED;
 }
 
-CDempPeer* DempServerConf::AddClient(ISmpnPeer* aPeer) {
+CDempPeer* DempServerConf::AddClient(ISmpnPeer* aPeer, uint64_t aUid) {
   const uint64_t handle = m_nextHandle++;
   CRtAutoPtr<CDempPeer> peer(new CDempPeer(this, false, handle, aPeer, 10240));
+  peer->AdmitUid(aUid);
   peer->SetState(SDEMP_PEER_STATE_HAND_SHAKING);
   // The streams made before it joined are off for it, as for the clients there at their making:
   // else its first request for one would find it on already, and the stream's sender would never

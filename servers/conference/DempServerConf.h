@@ -38,8 +38,10 @@ class DempServerConf : public CDempConf {
   // no open client has that user id.
   bool SendMessage(uint64_t aToUid, const std::string& aPath, const std::string& aBytes, uint16_t aFromUid);
 
-  // A client that joined through the session peer; the handle names it in the tree.
-  CDempPeer* AddClient(ISmpnPeer* aPeer);
+  // A client that joined through the session peer, as the user the session server admitted it for:
+  // every judge of what it writes reads that uid, never one the client names. The handle names it
+  // in the tree.
+  CDempPeer* AddClient(ISmpnPeer* aPeer, uint64_t aUid);
   size_t GetClientCount() const { return m_peer_mgr.size(); }
   // Puts the user's client out of the conference; false when no open client has that user id.
   bool KickOut(uint64_t aUserId, uint32_t aReason);

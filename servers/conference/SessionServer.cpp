@@ -4,7 +4,9 @@
 #include <ctime>
 
 #include "platform/network/RtConnBase.h"
+#include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
+#include "platform/sdemp/SdempUid.h"
 #include "platform/smpn/SmpnBindAudioPort.h"
 #include "platform/smpn/SmpnClientConnect.h"
 #include "platform/smpn/SmpnClientConnectResponse.h"
@@ -115,10 +117,16 @@ uint32_t SessionServer::RefusalOf(const CSmpnPduBase& pdu) const {
   if (m_refusal != 0) return m_refusal;
   const auto& connect = static_cast<const CSmpnClientConnect&>(pdu);
   // Refused before it is a client: the one already in under the uid goes on undisturbed.
-  if (!m_meetingSecret.empty() &&
-      !ParticipantKey::Holds(m_meetingSecret, connect.m_user_id, connect.m_key))
-    return kRefusedUid;
-  return 0;
+  if (HoldsKeyOf(connect.m_user_id, connect.m_key)) return 0;
+  RT_LOG_ERROR("SessionServer::Accept, a connect without the uid's key refused, uid=" << connect.m_user_id);
+  return kRefusedUid;
+}
+
+bool SessionServer::HoldsKeyOf(uint64_t userId, const std::string& key) const {
+  // A uid beyond the two-byte form would be read as another participant's wherever the data
+  // exchange names it. Without the meeting's secret no key can be told from another.
+  if (userId == 0 || userId > SDEMP_MAX_TWO_BYTE_UID) return false;
+  return ParticipantKey::Holds(m_meetingSecret, userId, key);
 }
 
 std::vector<ServerAddr> SessionServer::DataServersOf(uint64_t userId) const {
@@ -129,16 +137,28 @@ std::vector<ServerAddr> SessionServer::DataServersOf(uint64_t userId) const {
 
 void SessionServer::Bind(CSmpnPduBase& pdu, IConnection* conn) {
   const auto& bind = static_cast<CSmpnBindAudioPort&>(pdu);
-  // The bind names no key: it is taken only for a client whose data transport is still to come, so
-  // that nobody takes over the data transport of a client already in.
-  for (auto& client : m_clients) {
-    if (client->sessionId == bind.m_session_id && client->userId == bind.m_user_id && !client->data.Get()) {
-      client->data = conn;
-      Unlist(conn);
-      if (client->uploadLimit) conn->SetOption(RT_OPT_UPLOAD_SPEED_LIMIT, &client->uploadLimit);
-      return;
-    }
+  // Only the client the key was made for binds, and only a data transport still to come: nobody
+  // takes over another's, nor the one a client already has.
+  SessionClient* client =
+      HoldsKeyOf(bind.m_user_id, bind.m_key) ? AwaitingDataTransport(bind.m_session_id, bind.m_user_id) : nullptr;
+  if (!client) {
+    RT_LOG_ERROR("SessionServer::Bind, a bind refused, uid=" << bind.m_user_id);
+    // A connection that is nobody's transport goes; a client's own stays as it was.
+    if (ClientOf(conn)) return;
+    CRtAutoPtr<IConnection> refused(conn);
+    Unlist(conn);
+    refused->Disconnect(RT_OK);
+    return;
   }
+  client->data = conn;
+  Unlist(conn);
+  if (client->uploadLimit) conn->SetOption(RT_OPT_UPLOAD_SPEED_LIMIT, &client->uploadLimit);
+}
+
+SessionClient* SessionServer::AwaitingDataTransport(const CRtString& sessionId, uint64_t userId) {
+  for (auto& client : m_clients)
+    if (client->sessionId == sessionId && client->userId == userId && !client->data.Get()) return client.get();
+  return nullptr;
 }
 
 void SessionServer::Relay(CSmpnPduBase& pdu, IConnection* conn) {

@@ -44,8 +44,9 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
 
   // Connects are refused with this result when it is not 0.
   void SetRefusal(uint32_t result) { m_refusal = result; }
-  // From now on a client is taken only for the uid whose key (ParticipantKey) of the meeting's
-  // secret it gives; another connect is refused with kRefusedUid.
+  // A client is taken only for the uid whose key (ParticipantKey) of the meeting's secret it gives,
+  // at its connect and at its bind; another connect is refused with kRefusedUid. Until the server
+  // is given a secret it takes nobody.
   void AdmitOnlyKeysOf(const std::string& aMeetingSecret) { m_meetingSecret = aMeetingSecret; }
   // The data servers announced to clients; the server's own addresses when empty.
   void SetDataServers(const std::vector<ServerAddr>& servers) { m_dataServers = servers; }
@@ -76,6 +77,11 @@ class SessionServer : public IConnProviderSink, public IConnectionSink {
   void Accept(CSmpnPduBase& pdu, IConnection* conn);
   // The result of a connect: 0 when it is taken.
   uint32_t RefusalOf(const CSmpnPduBase& pdu) const;
+  // Whether the key is the one the site hands the uid's participant, for a uid the meeting's
+  // updates can name.
+  bool HoldsKeyOf(uint64_t userId, const std::string& key) const;
+  // The client of the session and uid whose data transport is still to come; null when none.
+  SessionClient* AwaitingDataTransport(const CRtString& sessionId, uint64_t userId);
   std::vector<ServerAddr> DataServersOf(uint64_t userId) const;
   void Bind(CSmpnPduBase& pdu, IConnection* conn);
   void Relay(CSmpnPduBase& pdu, IConnection* conn);

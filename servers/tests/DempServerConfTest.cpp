@@ -75,7 +75,7 @@ class DempServerConfTest : public ::testing::Test {
 
   // A client that has synchronised its clock and announced itself, so its link is open.
   CDempPeer* Join(FakeSessionPeer& aSession, uint64_t aUid) {
-    CDempPeer* peer = m_conf->AddClient(&aSession);
+    CDempPeer* peer = m_conf->AddClient(&aSession, aUid);
     Deliver(*peer, CSdempPduTimeSyncRequest(1, aUid));
     Deliver(*peer, CSdempPduPeerRequest(SdempDataList{}, nullptr));
     aSession.m_sent[0].clear();

@@ -12,6 +12,7 @@
 #include "platform/smpn/SmpnBindAudioPort.h"
 #include "platform/smpn/SmpnClientConnect.h"
 #include "platform/smpn/SmpnPduBase.h"
+#include "servers/conference/ParticipantKey.h"
 #include "servers/conference/SessionServer.h"
 #include "servers/tests/RecordingConnection.h"
 
@@ -33,10 +34,13 @@ class RecordingPeerSink : public ISmpnPeerSink {
   std::vector<int> m_disconnects;
 };
 
+constexpr const char* kSecret = "meeting-secret";
+
 class DempSessionPeerTest : public testing::Test {
  protected:
   void SetUp() override {
-    Deliver(m_command.Get(), CSmpnClientConnect("7-1", 101, 0, "", 4, 327, 0));
+    m_server.AdmitOnlyKeysOf(kSecret);
+    Deliver(m_command.Get(), CSmpnClientConnect("7-1", 101, 0, ParticipantKey::Of(kSecret, 101), 4, 327, 0));
     ASSERT_EQ(1u, m_server.Clients().size());
     m_peer = new DempSessionPeer(m_server, *m_server.Clients()[0]);
     m_peer->SetSink(&m_sink);
@@ -46,7 +50,7 @@ class DempSessionPeerTest : public testing::Test {
   void Deliver(RecordingConnection* transport, CSmpnPduBase&& pdu) {
     DeliverToServer(m_server, transport, std::move(pdu));
   }
-  void BindDataTransport() { Deliver(m_data.Get(), CSmpnBindAudioPort("7-1", 101)); }
+  void BindDataTransport() { Deliver(m_data.Get(), CSmpnBindAudioPort("7-1", 101, ParticipantKey::Of(kSecret, 101))); }
   static int UploadLimit(DempSessionPeer& peer, uint32_t kilobits) { return peer.SetOption(3, &kilobits); }
 
   CRtAutoPtr<RecordingConnection> m_command{new RecordingConnection};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/network/RtMessageBlock.h"
 #include "platform/smpn/SmpnBindAudioPort.h"
 #include "platform/smpn/SmpnClientConnect.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
 #include "platform/smpn/SmpnClientConnectResponse.h"
 #include "servers/conference/ParticipantKey.h"
 #include "servers/tests/RecordingConnection.h"
@@ -87,6 +89,9 @@ TEST_F(SessionServerTest, AClientIsTakenOnlyForTheUidItsKeyWasMadeFor) {
       {"the host's key and more", kHost, hostsKey + "0"},
       {"the host's key of another meeting", kHost, ParticipantKey::Of("another-secret", kHost)},
       {"the host's key for a uid that is the host's in 16 bits", kHost + 0x10000, hostsKey},
+      // The site's key for such a uid: the data exchange would read it as the host's.
+      {"a key for a uid beyond the two-byte form", kHost + 0x10000, ParticipantKey::Of(kSecret, kHost + 0x10000)},
+      {"a key for uid 0", 0, ParticipantKey::Of(kSecret, 0)},
   };
   for (const Case& c : forged) {
     SCOPED_TRACE(c.name);
@@ -97,26 +102,75 @@ TEST_F(SessionServerTest, AClientIsTakenOnlyForTheUidItsKeyWasMadeFor) {
   EXPECT_EQ(std::vector<uint64_t>{kHost}, m_sink.m_joined);
   EXPECT_TRUE(m_sink.m_left.empty());
 
-  // The rogue under its own uid and key is taken; so is the host again with hers.
+  // The rogue under its own uid and key is taken; so is the host again with hers, and the highest
+  // uid the form holds with its own.
   EXPECT_EQ(0u, Connect(kRogue, ParticipantKey::Of(kSecret, kRogue)));
   EXPECT_EQ(0u, Connect(kHost, hostsKey));
-  EXPECT_EQ((std::vector<uint64_t>{kHost, kRogue, kHost}), m_sink.m_joined);
+  EXPECT_EQ(0u, Connect(64008, ParticipantKey::Of(kSecret, 64008)));
+  EXPECT_EQ((std::vector<uint64_t>{kHost, kRogue, kHost, 64008}), m_sink.m_joined);
 }
 
-// A bind names a session and a uid, and no key: it gives a data transport only to a client still
-// waiting for one, so nobody takes over the data transport of a client already bound.
-TEST_F(SessionServerTest, ABindTakesNoDataTransportOverFromAClientAlreadyBound) {
-  ASSERT_EQ(0u, Connect(kHost, ""));
-  CRtAutoPtr<RecordingConnection> data(new RecordingConnection), rogue(new RecordingConnection);
-  Deliver(data.Get(), CSmpnBindAudioPort("7-1", kHost));
+// A bind is taken only with the key of the uid it names, for that uid's client whose data transport
+// is still to come. Any other is refused and its connection closed, and nothing changes for the
+// client it names: the client stays, and its own bind still gets it its data transport, which no
+// later bind takes over.
+TEST_F(SessionServerTest, ABindIsTakenOnlyWithTheKeyOfTheUidItNames) {
+  m_server.AdmitOnlyKeysOf(kSecret);
+  const std::string hostsKey = ParticipantKey::Of(kSecret, kHost);
+  ASSERT_EQ(0u, Connect(kHost, hostsKey));
+  ASSERT_EQ(0u, Connect(kRogue, ParticipantKey::Of(kSecret, kRogue)));
+  struct Case {
+    const char* name;
+    const char* session;
+    uint64_t uid;
+    std::string key;
+  };
+  const Case forged[] = {
+      {"no key", "7-1", kHost, ""},
+      {"the rogue's own key", "7-1", kHost, ParticipantKey::Of(kSecret, kRogue)},
+      {"the meeting's secret", "7-1", kHost, kSecret},
+      {"the host's key cut short", "7-1", kHost, hostsKey.substr(1)},
+      {"the host's key for another meeting's session", "7-2", kHost, hostsKey},
+      {"the host's key for a uid that is the host's in 16 bits", "7-1", kHost + 0x10000, hostsKey},
+  };
+  const size_t logged = Count(LogText(), "SessionServer::Bind, a bind refused");
+  for (const Case& c : forged) {
+    SCOPED_TRACE(c.name);
+    CRtAutoPtr<RecordingConnection> rogue(new RecordingConnection);
+    Deliver(rogue.Get(), CSmpnBindAudioPort(c.session, c.uid, c.key));
+    EXPECT_TRUE(rogue->m_closed);
+    for (const auto& client : m_server.Clients()) EXPECT_EQ(nullptr, client->data.Get());
+  }
+  EXPECT_EQ(logged + std::size(forged), Count(LogText(), "SessionServer::Bind, a bind refused"));
+  EXPECT_EQ(0u, Count(LogText(), hostsKey)) << "a key is never logged";
+  // The rogue's bind on its own command transport leaves that transport as it was.
+  Deliver(m_transports[1].Get(), CSmpnBindAudioPort("7-1", kHost, ParticipantKey::Of(kSecret, kRogue)));
+  EXPECT_FALSE(m_transports[1]->m_closed);
+  EXPECT_EQ(nullptr, m_server.Clients()[0]->data.Get());
+
+  CRtAutoPtr<RecordingConnection> data(new RecordingConnection), late(new RecordingConnection);
+  Deliver(data.Get(), CSmpnBindAudioPort("7-1", kHost, hostsKey));
   ASSERT_EQ(data.Get(), m_server.Clients()[0]->data.Get());
-  Deliver(rogue.Get(), CSmpnBindAudioPort("7-1", kHost));
+  Deliver(late.Get(), CSmpnBindAudioPort("7-1", kHost, hostsKey));
   EXPECT_EQ(data.Get(), m_server.Clients()[0]->data.Get());
+  EXPECT_TRUE(late->m_closed);
+  EXPECT_FALSE(data->m_closed);
+  EXPECT_FALSE(m_transports[0]->m_closed);
+  EXPECT_EQ(2u, m_server.Clients().size());
+  EXPECT_TRUE(m_sink.m_left.empty());
 
   CRtMessageBlock payload(6, "update", CRtMessageBlock::DONT_DELETE, 6);
   EXPECT_EQ(RT_OK, m_server.Send(*m_server.Clients()[0], 1, payload));
   EXPECT_EQ(1u, data->m_sent.size());
-  EXPECT_TRUE(rogue->m_sent.empty());
+  EXPECT_TRUE(late->m_sent.empty());
+}
+
+// A server that holds no meeting secret can tell no key from another: it takes nobody.
+TEST_F(SessionServerTest, AServerWithoutTheMeetingsSecretTakesNobody) {
+  for (const std::string& key : {std::string(), ParticipantKey::Of(kSecret, kHost), std::string("any")})
+    EXPECT_EQ(SessionServer::kRefusedUid, Connect(kHost, key)) << key;
+  EXPECT_TRUE(m_server.Clients().empty());
+  EXPECT_TRUE(m_sink.m_joined.empty());
 }
 
 }  // namespace session_server_test

@@ -24,11 +24,12 @@ CDempPeer* DempTestClient::AttachServer(ISmpnPeer* aPeer, uint64_t aServerHandle
   return peer.Get();
 }
 
-RtResult DempTestClient::JoinSession(ISmpnSession* aSession, const std::vector<ServerAddr>& aAccessServers) {
+RtResult DempTestClient::JoinSession(ISmpnSession* aSession, const std::vector<ServerAddr>& aAccessServers,
+                                     const std::string& aKey) {
   m_session = aSession;
   m_session->SetSink(this);
   m_state = SDEMP_CONF_STATE_JOINING;
-  return m_session->Join_session(aAccessServers, 0, "", m_confId, "", m_userId, 0, 0);
+  return m_session->Join_session(aAccessServers, 0, "", m_confId, aKey, m_userId, 0, 0);
 }
 
 void DempTestClient::OnPeerJoin(uint64_t aPeerId, bool isServer, ISmpnPeer* aPeer, const std::string&, uint32_t) {

@@ -25,9 +25,10 @@ class DempTestClient : public CDempConf {
 
   // Links to the server through the session peer and starts the handshake.
   CDempPeer* AttachServer(ISmpnPeer* aPeer, uint64_t aServerHandle);
-  // Joins through the session: the access servers name the session server, whose server peer the
-  // client then links to. 0 when the join is under way.
-  RtResult JoinSession(ISmpnSession* aSession, const std::vector<ServerAddr>& aAccessServers);
+  // Joins through the session with the key the site handed the client's user: the access servers
+  // name the session server, whose server peer the client then links to. 0 when the join is under
+  // way.
+  RtResult JoinSession(ISmpnSession* aSession, const std::vector<ServerAddr>& aAccessServers, const std::string& aKey);
   // Leaves the session and lets the server peer go.
   void LeaveSession();
   // Submits application updates: 0, or the check's or the tree's refusal.

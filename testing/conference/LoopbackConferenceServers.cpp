@@ -4,6 +4,7 @@
 
 #include "platform/network/RtRunOn.h"
 #include "platform/network/RtThread.h"
+#include "servers/conference/ParticipantKey.h"
 
 namespace testkit {
 
@@ -48,6 +49,22 @@ bool LoopbackConferenceServers::Start(const Routes& aRoutes) {
     m_secondAccess.SetDataServers({second});
   });
   return true;
+}
+
+void LoopbackConferenceServers::AdmitOnlyKeysOf(const std::string& aMeetingSecret) {
+  m_servers.AdmitOnlyKeysOf(aMeetingSecret);
+  std::lock_guard<std::mutex> lock(m_secretMutex);
+  m_secret = aMeetingSecret;
+}
+
+std::string LoopbackConferenceServers::KeyOf(uint32_t aUid) const {
+  std::lock_guard<std::mutex> lock(m_secretMutex);
+  return ParticipantKey::Of(m_secret, aUid);
+}
+
+std::string LoopbackConferenceServers::OpenMeeting(uint32_t, uint32_t, const std::string& aMeetingSecret) {
+  AdmitOnlyKeysOf(aMeetingSecret);
+  return FirstAccessList();
 }
 
 void LoopbackConferenceServers::Stop() {

@@ -7,17 +7,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/ConferenceServers.h"
+#include "servers/conference/MeetingServerHost.h"
 #include "testing/LossyRelay.h"
 
 class CRtThread;
 
 namespace testkit {
 
-class LoopbackConferenceServers {
+// As the app's servers do, the session server takes a client only with the key the site hands its
+// uid (ParticipantKey): the test gives it the meeting's secret, or a site that holds its meetings
+// here gives it each meeting's.
+class LoopbackConferenceServers : public MeetingServerHost {
  public:
   struct Routes {
     // Not 0: the first access server's participants go through a lossy UDP relay with this seed.
@@ -28,7 +33,7 @@ class LoopbackConferenceServers {
   };
 
   explicit LoopbackConferenceServers(const std::string& aConfId);
-  ~LoopbackConferenceServers();
+  ~LoopbackConferenceServers() override;
   LoopbackConferenceServers(const LoopbackConferenceServers&) = delete;
   LoopbackConferenceServers& operator=(const LoopbackConferenceServers&) = delete;
 
@@ -38,7 +43,13 @@ class LoopbackConferenceServers {
   // Stops the servers and the relays and lets the network thread finish what they left.
   void Stop();
   // The session server takes a client only with the key the site hands its uid (ParticipantKey).
-  void AdmitOnlyKeysOf(const std::string& aMeetingSecret) { m_servers.AdmitOnlyKeysOf(aMeetingSecret); }
+  void AdmitOnlyKeysOf(const std::string& aMeetingSecret);
+  // That key, for a participant that joins without the site's configuration.
+  std::string KeyOf(uint32_t aUid) const;
+  // A meeting the site creates is held here, with its secret: the servers hold one conference, so
+  // the site's latest meeting is the one they serve. The first access server's list.
+  std::string OpenMeeting(uint32_t aSiteId, uint32_t aMeetingId, const std::string& aMeetingSecret) override;
+  void CloseMeeting(uint32_t) override {}
 
   // "127.0.0.1:PORT" of an access server, as a join's server list names it.
   std::string FirstAccessList() { return m_servers.AccessList(); }
@@ -54,6 +65,8 @@ class LoopbackConferenceServers {
 
  private:
   ConferenceServers m_servers;
+  mutable std::mutex m_secretMutex;
+  std::string m_secret;
   AccessServer m_secondAccess;
   std::unique_ptr<LossyRelay> m_lossy;
   std::unique_ptr<LossyRelay> m_cutter;

@@ -9,6 +9,7 @@
 #include "platform/sdemp/CSdempPduServer.h"
 #include "platform/sdemp/CSdempPduTimeSync.h"
 #include "platform/sdemp/tests/FakeSessionPeer.h"
+#include "platform/sdemp/tests/SdempLogSupport.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
 #include "testing/conference/DempTestClient.h"
 
@@ -50,6 +51,28 @@ TEST_F(CDempPeerTest, HandshakeAnnouncesTheTreeAfterTheTimeSync) {
   // A second response does not announce again.
   Deliver(*m_peer, CSdempPduTimeSyncResponse(1, 77, 0));
   EXPECT_EQ(2u, m_session.m_sent[0].size());
+}
+
+// A server's link to a client its session admitted for a uid keeps that uid: a time sync naming
+// another, at the handshake or after, is still answered for the clock, and its uid is ignored and
+// logged.
+TEST_F(CDempPeerTest, ALinkAdmittedForAUidKeepsItWhateverATimeSyncNames) {
+  FakeSessionPeer client;
+  CRtAutoPtr<CDempPeer> link(new CDempPeer(m_conf.Get(), false, 3, &client, 10240));
+  link->AdmitUid(103);
+  link->SetState(SDEMP_PEER_STATE_HAND_SHAKING);
+  const size_t logged = Count(LogText(), "a uid other than the admitted one ignored");
+  Deliver(*link, CSdempPduTimeSyncRequest(1, 101));
+  EXPECT_EQ(103u, link->GetPeerUid());
+  EXPECT_EQ(std::vector<int>{SDEMP_PDU_TYPE_TIME_SYNC_RESPONSE}, client.Types(0));
+  Deliver(*link, CSdempPduPeerRequest(SdempDataList{}, nullptr));
+  ASSERT_EQ(SDEMP_PEER_STATE_OPEN, link->GetState());
+  for (uint64_t named : {254ull, 104ull, 103ull}) {
+    Deliver(*link, CSdempPduTimeSyncResponse(1, named, 0));
+    EXPECT_EQ(103u, link->GetPeerUid()) << named;
+  }
+  EXPECT_EQ(logged + 3, Count(LogText(), "a uid other than the admitted one ignored"));
+  link->OnPeerDisconnect(0);
 }
 
 TEST_F(CDempPeerTest, PrioritiesAndBufferTypesBeyondTheSixQueuesAreRefused) {

@@ -26,6 +26,7 @@
 #include "platform/sdemp/tests/SdempTestSupport.h"
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
+#include "servers/conference/ParticipantKey.h"
 #include "servers/conference/SessionServer.h"
 #include "testing/LossyRelay.h"
 
@@ -34,7 +35,9 @@ namespace {
 constexpr int kMeetingClosedByParticipant = 1;
 // What every participant, the closer too, is told of a meeting a participant closed.
 constexpr int kMeetingClosed = DempServerConf::kMeetingClosedReason;
-constexpr const char* kJoinKey = "JoinKey-7f3a9c";
+constexpr const char* kClientMeetingSecret = "meeting-secret-7f3a9c";
+// The join key the site hands the participant.
+std::string JoinKeyOf(uint64_t aUserId) { return ParticipantKey::Of(kClientMeetingSecret, aUserId); }
 // What the application is told when the meeting's connection failed; a rejoin may mend it.
 constexpr uint32_t kConnectionFailed = 201;
 
@@ -161,6 +164,7 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
     OnWorker([&] {
       ASSERT_EQ(RT_OK, m_access.Start(0));
       ASSERT_EQ(RT_OK, m_session.Start(0));
+      m_session.AdmitOnlyKeysOf(kClientMeetingSecret);
       m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
       m_server->Attach(m_session);
       m_sessionAddresses = Over(aProtocol, m_session.Addresses());
@@ -177,7 +181,7 @@ class ConferenceClientEndToEndTest : public ::testing::Test {
       const uint64_t userId = 101 + m_people.size();
       OnWorker([&] { m_people.push_back(std::make_unique<Participant>(userId, &m_cache, m_network)); });
       EXPECT_EQ(RT_OK, Worker([&] {
-                  return m_people.back()->client->Join(access, 7 << 16, "site", userId, 0, kJoinKey, 0);
+                  return m_people.back()->client->Join(access, 7 << 16, "site", userId, 0, JoinKeyOf(userId), 0);
                 }));
     }
     ASSERT_TRUE(Pump([&] {
@@ -277,8 +281,9 @@ TEST_P(ClientsShareTheTree, ChangesAndMessagesReachTheOthersInOrder) {
   EXPECT_EQ("hi", received.bytes);
   EXPECT_EQ(b.userId, received.value2);
   for (const auto& heard : m_people[2]->heard) EXPECT_NE(SDEMP_MSG_TYPE_PEER_MESSAGE, heard.type);
-  // The join key went into no log line.
-  EXPECT_EQ(std::string::npos, LogText().find(kJoinKey));
+  // No join key went into a log line.
+  const std::string logged = LogText();
+  for (const auto& p : m_people) EXPECT_EQ(std::string::npos, logged.find(JoinKeyOf(p->userId))) << p->userId;
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, ClientsShareTheTree, ::testing::Values(NET_PROTOCOL_UDP, NET_PROTOCOL_TCP),
@@ -299,7 +304,7 @@ TEST_F(ConferenceClientEndToEndTest, AnAccessServerNamedByItsIPv6AddressIsAskedT
   }
   const std::string servers = "[::1]:" + std::to_string(ntohs(address.sin6_port));
   OnWorker([&] { m_people.push_back(std::make_unique<Participant>(101, &m_cache, m_network)); });
-  EXPECT_EQ(RT_OK, Worker([&] { return m_people.back()->client->Join(servers, 7 << 16, "site", 101, 0, kJoinKey, 0); }));
+  EXPECT_EQ(RT_OK, Worker([&] { return m_people.back()->client->Join(servers, 7 << 16, "site", 101, 0, JoinKeyOf(101), 0); }));
   int asked = -1;
   EXPECT_TRUE(Pump([&] { return (asked = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; }));
   if (asked >= 0) ::close(asked);

@@ -26,20 +26,24 @@
 #include "platform/smpn/SmpnSessionProvider.h"
 #include "servers/conference/AccessServer.h"
 #include "servers/conference/DempConferenceServer.h"
+#include "servers/conference/ParticipantKey.h"
 #include "servers/conference/SessionServer.h"
 #include "testing/LossyRelay.h"
 #include "testing/conference/DempTestClient.h"
 
 namespace {
 
-// One client: its conference, which joins through its own session.
+constexpr const char* kSharedTreeSecret = "meeting-secret";
+
+// One client: its conference, which joins through its own session with the key the site hands it.
 class Participant {
  public:
   Participant(uint64_t aUserId, IMemFileCache* aCache) : m_client(new testkit::DempTestClient("7-1", aUserId, aCache)) {}
 
   // Call on the network thread, as the rest.
   void Join(const std::vector<ServerAddr>& aAccessServers) {
-    EXPECT_EQ(RT_OK, m_client->JoinSession(CSmpnSessionProvider::Instance()->CreateSession("7-1"), aAccessServers));
+    EXPECT_EQ(RT_OK, m_client->JoinSession(CSmpnSessionProvider::Instance()->CreateSession("7-1"), aAccessServers,
+                                           ParticipantKey::Of(kSharedTreeSecret, m_client->GetUid())));
   }
   void Leave() { m_client->LeaveSession(); }
   void Release() {
@@ -111,6 +115,7 @@ class ConferenceEndToEndTest : public ::testing::Test {
     RunOn(m_network, [&] {
       ASSERT_EQ(RT_OK, m_access.Start(0));
       ASSERT_EQ(RT_OK, m_session.Start(0));
+      m_session.AdmitOnlyKeysOf(kSharedTreeSecret);
       m_server = std::make_unique<DempConferenceServer>("7-1", &m_cache);
       m_server->Attach(m_session);
       access = Over(aProtocol, m_access.Addresses());

@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kConfId = 1;
-constexpr const char* kKey = "Secret-Join-Key-4711";
+constexpr const char* kSdempMeetingSecret = "Secret-Meeting-4711";
 // The server closes a meeting a participant deleted with the meeting-closed reason.
 constexpr uint32_t kClosedByParticipant = DempServerConf::kMeetingClosedReason;
 
@@ -88,6 +88,7 @@ class SdempEndToEndTest : public ::testing::Test {
     testkit::LoopbackConferenceServers::Routes routes;
     routes.lossySeed = aLossy ? 21 : 0;
     ASSERT_TRUE(m_servers.Start(routes));
+    m_servers.AdmitOnlyKeysOf(kSdempMeetingSecret);
   }
 
   ParticipantProcess& Join(const std::string& aName, uint32_t aUid, const std::string& aAccessList) {
@@ -96,7 +97,7 @@ class SdempEndToEndTest : public ::testing::Test {
     EXPECT_TRUE(p.Started());
     EXPECT_EQ(0, p.Command("init 0"));
     EXPECT_EQ(int(kConfId), p.Command("join " + aAccessList + " " + std::to_string(kSiteId) + " " +
-                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey));
+                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + m_servers.KeyOf(aUid)));
     return p;
   }
 
@@ -223,8 +224,9 @@ void SdempEndToEndTest::RunConference(bool aLossy) {
     EXPECT_EQ("cachefiles 0", *p->WaitFor("cachefiles "));
     p->Send("exit");
     EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
-    // The join key went to the session and nowhere else.
-    EXPECT_EQ(0u, Count(LogText(p->Home() + "/Library/Caches/tblogs"), kKey)) << p->Home();
+    // The join keys went to the session and nowhere else.
+    for (uint32_t uid : {101, 102, 103})
+      EXPECT_EQ(0u, Count(LogText(p->Home() + "/Library/Caches/tblogs"), m_servers.KeyOf(uid))) << p->Home();
   }
   if (m_servers.Lossy()) {
     EXPECT_GT(m_servers.Lossy()->GetCounters().dropped, 0u);

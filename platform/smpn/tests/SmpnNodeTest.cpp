@@ -15,10 +15,13 @@
 #include "platform/smpn/SmpnClientConnectResponse.h"
 #include "platform/smpn/SmpnSessionProvider.h"
 #include "servers/conference/AccessServer.h"
+#include "servers/conference/ParticipantKey.h"
 #include "servers/conference/SessionServer.h"
 #include "testing/LossyRelay.h"
 
 namespace {
+constexpr const char* kMeetingSecret = "meeting-secret";
+
 // What a session's owner and its peer's user hear, in order, as short texts.
 class SessionRecorder : public ISmpnSessionSink, public ISmpnPeerSink {
  public:
@@ -52,6 +55,7 @@ class SmpnNodeTest : public testing::Test {
     RunOn(m_network, [this] {
       ASSERT_EQ(RT_OK, m_access.Start(0));
       ASSERT_EQ(RT_OK, m_session.Start(0));
+      m_session.AdmitOnlyKeysOf(kMeetingSecret);
       m_access.SetDataServers(m_session.Addresses());
     });
   }
@@ -78,8 +82,9 @@ class SmpnNodeTest : public testing::Test {
     return node;
   }
 
+  // With the key the site hands the user.
   RtResult Join(CSmpnNode* node, const std::vector<ServerAddr>& servers, int flags = 0, uint64_t user = 7) {
-    return node->Join_session(servers, 3, "site", "1-2", "key", user, 0, flags);
+    return node->Join_session(servers, 3, "site", "1-2", ParticipantKey::Of(kMeetingSecret, user), user, 0, flags);
   }
 
   // A node joined directly to the session server, once both its transports are up.

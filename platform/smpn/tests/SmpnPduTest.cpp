@@ -67,6 +67,42 @@ TEST(SmpnPduTest, ClientPdusMatchTheLayoutTable) {
             }));
 }
 
+// The bind carries the client's join key after the session and the user, where a reader of those
+// two alone stops; a bind without a key is the two fields alone, and the acknowledgement never has
+// one. A key cut short refuses the bind.
+TEST(SmpnPduTest, ABindCarriesTheKeyAfterItsSessionAndUser) {
+  const std::vector<std::string> golden = PythonBytes({
+      "struct.pack('<BH3sQH6s', 3, 3, b'1-2', 77, 6, b'k3y-77')",
+      "struct.pack('<BH3sQ', 3, 3, b'1-2', 77)",
+      "struct.pack('<BH3sQ', 12, 3, b'1-2', 77)",
+  });
+  CSmpnBindAudioPort keyed("1-2", 77, "k3y-77");
+  EXPECT_EQ(11u + 3 + 2 + 6, keyed.GetLength());
+  EXPECT_EQ(golden[0], Encoded(keyed));
+  const auto bindOf = [](const std::string& aSession, uint64_t aUser, const std::string& aKey) {
+    return [=](CSmpnPduBase& pdu) {
+      ASSERT_EQ(CSmpnBindAudioPort::kType, pdu.GetType());
+      auto& bind = static_cast<CSmpnBindAudioPort&>(pdu);
+      EXPECT_EQ(aSession, bind.m_session_id);
+      EXPECT_EQ(aUser, bind.m_user_id);
+      EXPECT_EQ(aKey, bind.m_key);
+    };
+  };
+  EXPECT_EQ(RT_OK, Decoded(golden[0], bindOf("1-2", 77, "k3y-77")));
+  EXPECT_EQ(RT_OK, Decoded(golden[1], bindOf("1-2", 77, "")));
+  EXPECT_EQ(10001, Decoded(golden[0].substr(0, golden[0].size() - 1)));
+  EXPECT_EQ(10001, Decoded(golden[1] + "\x06"));
+
+  CSmpnBindAudioPortAck ack;
+  ack.m_session_id = "1-2";
+  ack.m_user_id = 77;
+  ack.m_key = "k3y-77";
+  EXPECT_EQ(golden[2], Encoded(ack));
+  EXPECT_EQ(RT_OK, Decoded(golden[2] + "\x06\x00" "k3y-77", [](CSmpnPduBase& pdu) {
+              EXPECT_TRUE(static_cast<CSmpnBindAudioPort&>(pdu).m_key.empty());
+            }));
+}
+
 TEST(SmpnPduTest, SessionDataCarriesItsPayloadWithoutCopy) {
   CSmpnSessionData empty(nullptr);
   EXPECT_EQ("\x05", Encoded(empty));

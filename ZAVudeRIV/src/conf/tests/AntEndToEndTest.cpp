@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kConfId = 1;
-constexpr const char* kKey = "Ant-Join-Key";
+constexpr const char* kMeetingSecret = "Ant-Meeting-Secret";
 constexpr uint16_t kGatewayUid = 250;
 // The presenter, and who else may annotate.
 constexpr const char* kRights = " 101 101,102";
@@ -56,7 +56,8 @@ class AntEndToEndTest : public ::testing::Test {
     EXPECT_EQ(0, p.Command("init 0"));
     const std::string servers = aThroughCutter ? m_servers.SecondAccessList() : m_servers.FirstAccessList();
     EXPECT_EQ(int(kConfId), p.Command("join " + servers + " " + std::to_string(kSiteId) + " " +
-                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + kKey + aRights));
+                                      std::to_string(kConfId) + " " + std::to_string(aUid) + " " + m_servers.KeyOf(aUid) +
+                                      aRights));
     EXPECT_TRUE(p.WaitFor("event joined 0")) << Report(p);
     EXPECT_EQ(0, p.Command("folder " + folder));
     return p;
@@ -142,6 +143,7 @@ TEST_F(AntEndToEndTest, PresenterAndAnnotatorDrawAndEveryoneSeesTheBoard) {
   testkit::LoopbackConferenceServers::Routes routes;
   routes.cutterSeed = 41;
   ASSERT_TRUE(m_servers.Start(routes));
+  m_servers.AdmitOnlyKeysOf(kMeetingSecret);
   RunOn(m_servers.NetworkThread(), [&] {
     m_gateway = std::make_unique<MediaGateway>(m_servers.Server().GetConf(), kGatewayUid);
     m_gateway->Connect();

@@ -358,8 +358,9 @@ void ConfEngineEndToEndTest::RunMeeting(bool aLossy) {
     p->Command("terminate");
     p->Send("exit");
     EXPECT_EQ(0, p->Wait()) << p->ErrorOutput();
-    // The meeting key went to the session and nowhere else.
-    EXPECT_EQ(0u, Count(LogText(p->Home() + "/Library/Caches/tblogs"), kKey)) << p->Home();
+    // The meeting keys went to the session and nowhere else.
+    for (uint32_t uid : {101, 102, 103})
+      EXPECT_EQ(0u, Count(LogText(p->Home() + "/Library/Caches/tblogs"), m_meeting.KeyOf(uid))) << p->Home();
   }
 }
 

@@ -86,13 +86,10 @@ std::string SequenceIdOf(uint16_t aUid) {
   return id;
 }
 
-// Whether a line with the prefix came from the index on (no waiting).
-bool Saw(ParticipantProcess& aWho, const std::string& aPrefix, size_t aFrom = 0) {
-  const std::vector<std::string> lines = aWho.Lines();
-  for (size_t i = aFrom; i < lines.size(); ++i)
-    if (lines[i].rfind(aPrefix, 0) == 0) return true;
-  return false;
-}
+// Declared here, so that no helper of a test compiled beside this one stands in their way.
+using loopback_meeting::EntryOf;
+using loopback_meeting::Saw;
+using loopback_meeting::SendLarge;
 
 // The last line with the prefix: what the participant reports now of what it hears.
 std::string LastWith(ParticipantProcess& aWho, const std::string& aPrefix) {
@@ -131,7 +128,7 @@ class ConfRogueEndToEndTest : public ::testing::Test {
     EXPECT_TRUE(p.Started());
     EXPECT_EQ(0, p.Command("init 0"));
     EXPECT_EQ(int(kMeetingId), p.Command("join " + m_meeting.servers.FirstAccessList() + " " + std::to_string(kSiteId) +
-                                         " " + std::to_string(kMeetingId) + " " + std::to_string(aUid) + " " + kKey +
+                                         " " + std::to_string(kMeetingId) + " " + std::to_string(aUid) + " " + m_meeting.KeyOf(aUid) +
                                          " " + std::to_string(kSharer) + " " + std::to_string(kSharer)));
     EXPECT_TRUE(p.WaitFor("event joined 0")) << Report(p);
     EXPECT_EQ(0, p.Command("folder " + folder));
@@ -156,24 +153,6 @@ class ConfRogueEndToEndTest : public ::testing::Test {
     EXPECT_EQ(0, aRogue.Command("handup"));
     ASSERT_TRUE(aOther.WaitFor("event userstatus 103 ", before)) << Report(aOther);
     EXPECT_EQ(0, aRogue.Command("handdown"));
-  }
-
-  // The participant's entry in the roster as the one asked shows it: " UID:NAME:ROLE:STATUS:RIGHTS",
-  // empty when it has none.
-  static std::string EntryOf(ParticipantProcess& aAsked, uint16_t aUid) {
-    const size_t from = aAsked.LineCount();
-    aAsked.Send("roster");
-    const std::string roster = aAsked.WaitFor("roster ", from).value_or("");
-    const size_t at = roster.find(" " + std::to_string(aUid) + ":");
-    return at == std::string::npos ? std::string() : roster.substr(at, roster.find(' ', at + 1) - at);
-  }
-
-  // Ann sends a large message of the bytes to the receiver; the digest of its data.
-  static std::string SendLarge(ParticipantProcess& aAnn, uint16_t aReceiver, uint32_t aBytes) {
-    const size_t before = aAnn.LineCount();
-    EXPECT_EQ(0, aAnn.Command("large " + std::to_string(aReceiver) + " 102 " + std::to_string(aBytes)));
-    const auto digest = aAnn.WaitFor("largemd5 ", before);
-    return digest ? digest->substr(9) : std::string();
   }
 
   // The gateway's lines but the mobile audio and mosaic every engine asks for on joining and the
@@ -620,8 +599,7 @@ TEST_F(ConfRogueEndToEndTest, WhatARogueMakesAtOrBelowARequestPathKeepsNoRequest
   EXPECT_EQ(requests, GatewayRequests());
 }
 
-// The same meeting with a session server that takes a client only with the key the site handed
-// its uid, and a host who reaches it through a relay the test cuts.
+// The same meeting, with a host who reaches it through a relay the test cuts.
 class ConfRogueUidEndToEndTest : public ConfRogueEndToEndTest {
  protected:
   void SetUp() override {
@@ -631,7 +609,6 @@ class ConfRogueUidEndToEndTest : public ConfRogueEndToEndTest {
     meeting.key = kKey;
     meeting.topic = "Trust";
     m_meeting.Start(routes, meeting);
-    m_meeting.servers.AdmitOnlyKeysOf(kKey);
   }
 };
 

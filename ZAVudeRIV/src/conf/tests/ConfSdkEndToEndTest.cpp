@@ -157,6 +157,8 @@ class ConfSdkEndToEndTest : public ::testing::Test {
     meeting.meetingId = kMeetingId;
     meeting.servers = m_servers.FirstAccessList();
     m_site.setMeetingTemplate(meeting);
+    // The meeting the site creates is held on the servers, which take its keys as the app's do.
+    m_site.holdMeetingsAt(&m_servers);
     ASSERT_TRUE(m_site.start());
   }
 

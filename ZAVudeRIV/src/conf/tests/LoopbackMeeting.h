@@ -42,6 +42,32 @@ inline bool AnswerComes(ParticipantProcess& aWho, const std::string& aCommand, c
   return false;
 }
 
+// Whether a line with the prefix came from the index on (no waiting).
+inline bool Saw(ParticipantProcess& aWho, const std::string& aPrefix, size_t aFrom = 0) {
+  const std::vector<std::string> lines = aWho.Lines();
+  for (size_t i = aFrom; i < lines.size(); ++i)
+    if (lines[i].rfind(aPrefix, 0) == 0) return true;
+  return false;
+}
+
+// The participant's entry in the roster as the one asked shows it: " UID:NAME:ROLE:STATUS:RIGHTS",
+// empty when it has none.
+inline std::string EntryOf(ParticipantProcess& aAsked, uint16_t aUid) {
+  const size_t from = aAsked.LineCount();
+  aAsked.Send("roster");
+  const std::string roster = aAsked.WaitFor("roster ", from).value_or("");
+  const size_t at = roster.find(" " + std::to_string(aUid) + ":");
+  return at == std::string::npos ? std::string() : roster.substr(at, roster.find(' ', at + 1) - at);
+}
+
+// The sender sends a large message of the bytes to the receiver; the digest of its data.
+inline std::string SendLarge(ParticipantProcess& aSender, uint16_t aReceiver, uint32_t aBytes) {
+  const size_t before = aSender.LineCount();
+  EXPECT_EQ(0, aSender.Command("large " + std::to_string(aReceiver) + " 102 " + std::to_string(aBytes)));
+  const auto digest = aSender.WaitFor("largemd5 ", before);
+  return digest ? digest->substr(9) : std::string();
+}
+
 // Ends the participant's meeting and process; exiting stops its audio kit and closes its files.
 inline void Exit(ParticipantProcess& aWho) {
   aWho.Command("terminate");
@@ -51,9 +77,13 @@ inline void Exit(ParticipantProcess& aWho) {
 
 struct LoopbackMeeting {
   // Starts the servers on the routes, publishes the meeting with their first access list and the
-  // log service, and connects the media gateway.
+  // log service, and connects the media gateway. As the app's meetings, the servers take a
+  // participant only with the key the site hands its uid, made of the meeting's secret (one of the
+  // test's own when the meeting names none).
   void Start(const testkit::LoopbackConferenceServers::Routes& aRoutes, MeetingSite::Meeting aMeeting) {
     ASSERT_TRUE(servers.Start(aRoutes));
+    if (aMeeting.key.empty()) aMeeting.key = "Loopback-Meeting-Secret";
+    servers.AdmitOnlyKeysOf(aMeeting.key);
     aMeeting.siteId = kSiteId;
     aMeeting.meetingId = kMeetingId;
     aMeeting.servers = servers.FirstAccessList();
@@ -95,6 +125,10 @@ struct LoopbackMeeting {
     EXPECT_EQ(int(kMeetingId), p.Command("join " + file));
     return p;
   }
+
+  // The key the site hands the participant of the uid, for a participant that joins without the
+  // site's configuration.
+  std::string KeyOf(uint32_t aUid) const { return servers.KeyOf(aUid); }
 
   testkit::LoopbackConferenceServers servers{"7-1"};
   std::unique_ptr<MediaGateway> gateway;

@@ -88,6 +88,8 @@ protected:
         meeting.topic = "Friday live";
         meeting.servers = servers.FirstAccessList();
         site.setMeetingTemplate(meeting);
+        // The meeting the site creates is held on the servers, which take its keys as the app's do.
+        site.holdMeetingsAt(&servers);
         ASSERT_TRUE(site.start());
         ZAVudeRiv::shareInstance().init(std::string(R"({"appKey":")") + kSiteKey + R"(","appPwd":")" + kSitePassword +
                                         R"("})");

@@ -49,7 +49,6 @@ namespace conf_share_meeting_test {
 constexpr const char* kMeetingPassword = "246810";
 constexpr uint32_t kSiteId = 7u << 16;
 constexpr uint32_t kMeetingId = 1;
-constexpr const char* kMeetingKey = "Share-Join-Key";
 constexpr uint16_t kViewerUid = 321;
 const UIColor kOrange = UIColor::colorWithRed_green_blue_alpha(1, 0.55, 0, 1);
 
@@ -81,10 +80,11 @@ class ConfShareMeetingTest : public ::testing::Test {
     MeetingSite::Meeting meeting;
     meeting.siteId = kSiteId;
     meeting.meetingId = kMeetingId;
-    meeting.key = kMeetingKey;
     meeting.servers = servers.FirstAccessList();
     meeting.documentShareNumber = 5;
     site.setMeetingTemplate(meeting);
+    // The meeting the site creates is held on the servers, which take its keys as the app's do.
+    site.holdMeetingsAt(&servers);
     ASSERT_TRUE(site.start());
     oskit::device::CameraAccess::shared().setAuthorizationStatus(oskit::device::AVAuthorizationStatus::authorized);
     oskit::device::AVAudioSession::sharedInstance().setRecordPermission(
@@ -165,7 +165,7 @@ class ConfShareMeetingTest : public ::testing::Test {
     const std::string rights = " " + std::to_string(presenter) + " " + std::to_string(presenter);
     EXPECT_EQ(int(kMeetingId), viewer->Command("join " + servers.FirstAccessList() + " " + std::to_string(kSiteId) +
                                                " " + std::to_string(kMeetingId) + " " + std::to_string(kViewerUid) +
-                                               " " + kMeetingKey + rights));
+                                               " " + servers.KeyOf(kViewerUid) + rights));
     EXPECT_TRUE(viewer->WaitFor("event joined 0"));
     const std::string folder = std::string(std::getenv("HOME")) + "/viewer-meeting";
     std::filesystem::create_directories(folder);

@@ -128,6 +128,8 @@ class ConferenceScreenMeeting : public ::testing::Test {
     meeting.topic = "Weekly review";
     meeting.servers = servers.FirstAccessList();
     site.setMeetingTemplate(meeting);
+    // The meeting the site creates is held on the servers, which take its keys as the app's do.
+    site.holdMeetingsAt(&servers);
     ASSERT_TRUE(site.start());
     // The kit's logo: a plain red square stands for it.
     std::filesystem::create_directories(resources / "DEVoviVIRERBundle.bundle/img");

@@ -188,7 +188,7 @@ TEST_F(ConferenceScreenMeetingTest, AParticipantsCloseOnlyLeavesTheMeeting) {
   meeting.siteId = 7u << 16;
   meeting.meetingId = 1;
   meeting.key = "meeting-key";
-  meeting.servers = servers.FirstAccessList();
+  meeting.servers = servers.OpenMeeting(meeting.siteId, meeting.meetingId, meeting.key);
   site.addMeeting(meeting, "246810");
   ASSERT_NO_FATAL_FAILURE(createModuleFor(site.siteUrl()));
   kit.setConfUISDKDelegate(&app);
