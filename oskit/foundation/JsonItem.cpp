@@ -58,7 +58,7 @@ std::optional<std::int64_t> JsonItem::wideInteger() const
 {
     if (!holds(value_->isNumeric(), "a number")) return std::nullopt;
     if (value_->isInt64()) return value_->asInt64();
-    if (value_->isUInt64()) return std::numeric_limits<std::int64_t>::max();
+    // Beyond the range, or a fraction: as a real number is read.
     return NumberText::longLongOfReal(value_->asDouble());
 }
 

@@ -46,6 +46,7 @@ TEST(CompanyDirectoryTest, RefusesBrokenFiles)
         "[]",
         R"({"users": []})",
         R"({"users": [{"id": "u1", "account": "a"}]})",
+        R"({"users": [{"account": "a", "password": "p"}]})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}, {"id": "U1", "account": "b", "password": "p"}]})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}, {"id": "u2", "account": "A", "password": "p"}]})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}], "groups": [{"id": "g", "members": ["u9"]}]})",
@@ -100,9 +101,14 @@ TEST(CompanyDirectoryTest, NumbersBeyondTheirRangeAreRefusedOrHeldToIt)
     ASSERT_TRUE(company) << error;
     EXPECT_EQ(company->featureFlags, INT64_MAX);
     EXPECT_EQ(company->users.at(0).order, INT32_MAX);
-    EXPECT_FALSE(CompanyDirectory::fromJson(
-        R"({"ports": {"web": 1e30}, "users": [{"id": "u1", "account": "a", "password": "p"}]})", error));
-    EXPECT_EQ(error, "port \"web\" is not a port number");
+    const std::string user = R"("users": [{"id": "u1", "account": "a", "password": "p"}])";
+    const auto highest = CompanyDirectory::fromJson(R"({"ports": {"web": 65535}, )" + user + "}", error);
+    ASSERT_TRUE(highest) << error;
+    EXPECT_EQ(highest->ports.web, 65535);
+    for (const char* port : {"65536", "1e30", "-1", "80.5"}) {
+        EXPECT_FALSE(CompanyDirectory::fromJson(R"({"ports": {"web": )" + std::string(port) + "}, " + user + "}", error));
+        EXPECT_EQ(error, "port \"web\" is not a port number") << port;
+    }
 }
 
 TEST(CompanyDirectoryTest, AFileIsNamedInItsReason)

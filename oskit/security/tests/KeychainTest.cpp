@@ -1,6 +1,7 @@
 #include "oskit/security/Keychain.h"
 
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/tests/SyncWatch.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,12 @@ TEST_F(KeychainTest, AnItemOfAnotherShapeIsRefusedNamingTheFileAndTheItem)
         SCOPED_TRACE(c.store);
         std::ofstream(Keychain::storePath()) << c.store;
         std::string error;
+        oskit::LogCapture log;
         EXPECT_FALSE(Keychain::passwordForService_account("zulpassword", "bob", &error));
         EXPECT_EQ(error, named + c.reason);
+        ASSERT_EQ(log.messages().size(), 1u);
+        EXPECT_NE(log.messages()[0].find(named + c.reason), std::string::npos) << "the log names it too";
+        EXPECT_EQ(log.messages()[0].find("demo"), std::string::npos) << "but never what stands there";
         EXPECT_EQ(Keychain::passwordForService_account("app", "other"), "kept") << "other items stay readable";
 
         error.clear();
