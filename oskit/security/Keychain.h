@@ -8,9 +8,9 @@ namespace oskit {
 
 // The generic-password store of the device: a text per (service, account), kept across launches in
 // a file only the app's user can read, under the app's private Library folder. A file that is no
-// JSON object reads as empty and is written anew; a service or an item of another shape in it is
-// no item: it is neither read nor written over, and `error`, when given, tells the store's path
-// and the item.
+// JSON object reads as empty and is written anew. In it, a service's entry that is no object is
+// kept as it stands: its items are neither read nor set; an item that is no text reads as none,
+// and setting it replaces it. Either way `error`, when given, tells the store's path and the item.
 class Keychain {
 public:
     static std::optional<std::string> passwordForService_account(const std::string& service, const std::string& account,
