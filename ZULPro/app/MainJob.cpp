@@ -98,9 +98,9 @@ std::optional<std::string> MainJob::passwordFor(const std::string& account, cons
     return promptPassword("password for " + account + "@" + domain + ": ");
 }
 
-bool MainJob::savePassword(const std::string& account, const std::string& password) {
+bool MainJob::savePassword(const std::string& account, const std::string& password, std::string& why) {
     // Kept for the next launch in the keychain, not among the settings.
-    return oskit::Keychain::setPassword_forService_account(password, LoginModel::passwordKeychainService(), account);
+    return oskit::Keychain::setPassword_forService_account(password, LoginModel::passwordKeychainService(), account, &why);
 }
 
 std::string MainJob::clientTitle() {
@@ -191,7 +191,10 @@ int MainJob::runCompany(const ClientSession::Company& company) {
         return 1;
     }
     bool kept = store.passed("sign-in");
-    if (!savePassword(company.account, company.password)) writeFailed("cannot save the password in the keychain");
+    std::string keychainRefusal;
+    if (!savePassword(company.account, company.password, keychainRefusal)) {
+        writeFailed("cannot save the password in the keychain" + (keychainRefusal.empty() ? "" : ": " + keychainRefusal));
+    }
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
     kept = store.passed("organisation sync") && kept;

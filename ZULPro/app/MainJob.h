@@ -41,7 +41,8 @@ private:
     // False when the settings could not be saved.
     static bool saveCompany(const MainJobOptions& options);
     static std::optional<std::string> passwordFor(const std::string& account, const std::string& domain);
-    static bool savePassword(const std::string& account, const std::string& password);
+    // False when the keychain did not keep it, with the keychain's reason, when it gives one, in `why`.
+    static bool savePassword(const std::string& account, const std::string& password, std::string& why);
     // Counts this launch in the settings; false when they could not be saved.
     bool countLaunch();
     // A write that failed is said on the terminal, and the job does not end with 0.

@@ -4,6 +4,7 @@
 
 #include "IMSDK/service/XJActions.h"
 #include "oskit/board/BoardUserDefaults.h"
+#include "oskit/foundation/JsonItem.h"
 #include "oskit/foundation/Notification.h"
 #include "oskit/foundation/NotificationCenter.h"
 
@@ -29,7 +30,7 @@ GroupMsgHideFlagManager::GroupMsgHideFlagManager()
     if (const auto saved = oskit::board::BoardUserDefaults::objectForKey(STORE_NAME); saved && saved->isObject()) {
         for (const auto& groupID : saved->getMemberNames()) {
             const Json::Value& flag = (*saved)[groupID];
-            if (flag.isIntegral()) groupMsgHideFlagDict_[groupID] = flag.asInt64();
+            if (flag.isIntegral()) groupMsgHideFlagDict_[groupID] = oskit::JsonItem(flag).integer().value_or(0);
         }
     }
     auto& center = oskit::NotificationCenter::defaultCenter();

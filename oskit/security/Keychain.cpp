@@ -2,7 +2,9 @@
 
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/JsonItem.h"
 #include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/Logger.h"
 
 #include <sys/stat.h>
 
@@ -36,6 +38,16 @@ bool writeStore(const Json::Value& items)
     return FileManager::writeAtomically(path, JsonText::write(items), 0600);
 }
 
+// Whether the item read from the store had the shape of one; if not, the reason is logged and told.
+bool wellShaped(const std::string& mismatch, std::string* error)
+{
+    if (mismatch.empty()) return true;
+    const std::string reason = Keychain::storePath().string() + ": " + mismatch;
+    OSKIT_LOG_WARN("keychain: %s", reason.c_str());
+    if (error != nullptr) *error = reason;
+    return false;
+}
+
 }  // namespace
 
 std::filesystem::path Keychain::storePath()
@@ -43,20 +55,26 @@ std::filesystem::path Keychain::storePath()
     return AppFolders::library() / "Keychains" / "keychain.json";
 }
 
-std::optional<std::string> Keychain::passwordForService_account(const std::string& service, const std::string& account)
+std::optional<std::string> Keychain::passwordForService_account(const std::string& service, const std::string& account,
+                                                                 std::string* error)
 {
     std::lock_guard lock(storeMutex());
     const Json::Value items = readStore();
-    const Json::Value& value = items[service][account];
-    if (!value.isString()) return std::nullopt;
-    return value.asString();
+    std::string mismatch;
+    auto password = JsonItem(items, mismatch)[service][account].text();
+    if (!wellShaped(mismatch, error)) return std::nullopt;
+    return password;
 }
 
 bool Keychain::setPassword_forService_account(const std::string& password, const std::string& service,
-                                              const std::string& account)
+                                              const std::string& account, std::string* error)
 {
     std::lock_guard lock(storeMutex());
     Json::Value items = readStore();
+    // What stands under the service in another shape is kept, not written over.
+    std::string mismatch;
+    JsonItem(items, mismatch)[service].object();
+    if (!wellShaped(mismatch, error)) return false;
     items[service][account] = password;
     return writeStore(items);
 }
@@ -65,7 +83,8 @@ bool Keychain::deletePasswordForService_account(const std::string& service, cons
 {
     std::lock_guard lock(storeMutex());
     Json::Value items = readStore();
-    if (!items.isMember(service) || !items[service].isMember(account)) return true;
+    const Json::Value* accounts = JsonItem(items)[service].object();
+    if (accounts == nullptr || !accounts->isMember(account)) return true;
     items[service].removeMember(account);
     if (items[service].empty()) items.removeMember(service);
     return writeStore(items);

@@ -8,65 +8,67 @@
 #include <sstream>
 
 #include "oskit/foundation/HexText.h"
+#include "oskit/foundation/JsonItem.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Sha256.h"
 #include "oskit/foundation/TextCase.h"
 
 namespace {
 
-std::string lowered(const Json::Value& value) {
-    return oskit::TextCase::lowercase(value.isString() ? value.asString() : std::string());
+using oskit::JsonItem;
+
+std::string lowered(const JsonItem& item) {
+    return oskit::TextCase::lowercase(item.text().value_or(""));
 }
 
-std::string text(const Json::Value& object, const char* key) {
-    const Json::Value& value = object[key];
-    return value.isString() ? value.asString() : std::string();
+std::string text(const JsonItem& item) {
+    return item.text().value_or("");
 }
 
-int integer(const Json::Value& object, const char* key) {
-    const Json::Value& value = object[key];
-    return value.isInt() ? value.asInt() : 0;
+int integer(const JsonItem& item) {
+    return item.integer<int>().value_or(0);
 }
 
 std::string digestOf(const std::string& password) {
     return oskit::HexText::lowercase(oskit::Sha256::digest(password));
 }
 
-bool readPort(const Json::Value& ports, const char* key, uint16_t& port, std::string& error) {
-    const Json::Value& value = ports[key];
-    if (value.isNull()) return true;
-    if (!value.isInt() || value.asInt() < 0 || value.asInt() > 65535) {
+bool readPort(const JsonItem& ports, const char* key, uint16_t& port, std::string& error) {
+    const JsonItem value = ports[key];
+    if (value.isAbsent()) return true;
+    const auto number = value.integer();
+    if (!number || !value.value().isIntegral() || *number < 0 || *number > 65535) {
         error = std::string("port \"") + key + "\" is not a port number";
         return false;
     }
-    port = static_cast<uint16_t>(value.asInt());
+    port = static_cast<uint16_t>(*number);
     return true;
 }
 
-bool readUsers(const Json::Value& users, CompanyDirectory& company, std::string& error) {
+bool readUsers(const JsonItem& users, CompanyDirectory& company, std::string& error) {
     std::set<std::string> ids, accounts;
-    for (const auto& entry : users) {
+    for (const auto& entry : users.elements()) {
         CompanyDirectory::User user;
         user.id = lowered(entry["id"]);
-        user.account = text(entry, "account");
-        user.name = text(entry, "name");
+        user.account = text(entry["account"]);
+        user.name = text(entry["name"]);
         user.unit = lowered(entry["unit"]);
-        for (const auto& entryUnit : entry["also_in"]) {
+        for (const auto& entryUnit : entry["also_in"].elements()) {
             // The main unit and repeats would list the user twice in one unit.
             const std::string unit = lowered(entryUnit);
             const bool listed = unit == user.unit || std::ranges::find(user.alsoIn, unit) != user.alsoIn.end();
             if (!unit.empty() && !listed) user.alsoIn.push_back(unit);
         }
-        user.order = integer(entry, "order");
-        user.mobile = text(entry, "mobile");
-        user.email = text(entry, "email");
-        user.job = text(entry, "job");
-        user.spell = text(entry, "spell");
-        user.fullSpell = text(entry, "full_spell");
-        if (entry["password_sha256"].isString()) {
-            user.passwordSha256 = lowered(entry["password_sha256"]);
-        } else if (entry["password"].isString()) {
-            user.passwordSha256 = digestOf(entry["password"].asString());
+        user.order = integer(entry["order"]);
+        user.mobile = text(entry["mobile"]);
+        user.email = text(entry["email"]);
+        user.job = text(entry["job"]);
+        user.spell = text(entry["spell"]);
+        user.fullSpell = text(entry["full_spell"]);
+        if (const auto digest = entry["password_sha256"].text()) {
+            user.passwordSha256 = oskit::TextCase::lowercase(*digest);
+        } else if (const auto password = entry["password"].text()) {
+            user.passwordSha256 = digestOf(*password);
         }
         if (user.id.empty() || user.account.empty() || user.passwordSha256.empty()) {
             error = "a user needs \"id\", \"account\" and \"password\" or \"password_sha256\"";
@@ -81,13 +83,13 @@ bool readUsers(const Json::Value& users, CompanyDirectory& company, std::string&
     return true;
 }
 
-bool readGroups(const Json::Value& groups, CompanyDirectory& company, std::string& error) {
-    for (const auto& entry : groups) {
+bool readGroups(const JsonItem& groups, CompanyDirectory& company, std::string& error) {
+    for (const auto& entry : groups.elements()) {
         CompanyDirectory::Group group;
         group.id = lowered(entry["id"]);
-        group.name = text(entry, "name");
+        group.name = text(entry["name"]);
         group.owner = lowered(entry["owner"]);
-        for (const auto& member : entry["members"]) group.members.push_back(lowered(member));
+        for (const auto& member : entry["members"].elements()) group.members.push_back(lowered(member));
         if (!group.owner.empty() && std::find(group.members.begin(), group.members.end(), group.owner) == group.members.end()) {
             group.members.insert(group.members.begin(), group.owner);
         }
@@ -106,14 +108,38 @@ bool readGroups(const Json::Value& groups, CompanyDirectory& company, std::strin
     return true;
 }
 
-void readFriends(const Json::Value& books, CompanyDirectory& company) {
-    for (const auto& entry : books) {
+void readFriends(const JsonItem& books, CompanyDirectory& company) {
+    for (const auto& entry : books.elements()) {
         CompanyDirectory::FriendBook book;
         book.user = lowered(entry["user"]);
-        for (const auto& group : entry["groups"]) book.groups.push_back({lowered(group["id"]), text(group, "name")});
-        for (const auto& buddy : entry["friends"]) book.friends.push_back({lowered(buddy["id"]), lowered(buddy["group"])});
+        for (const auto& group : entry["groups"].elements()) book.groups.push_back({lowered(group["id"]), text(group["name"])});
+        for (const auto& buddy : entry["friends"].elements()) book.friends.push_back({lowered(buddy["id"]), lowered(buddy["group"])});
         company.friendBooks.push_back(std::move(book));
     }
+}
+
+// Everything but the file's first value of a wrong type, which the caller reports instead.
+bool readCompany(const JsonItem& root, CompanyDirectory& company, std::string& error) {
+    company.domain = root["domain"].text().value_or(company.domain);
+    company.serverId = root["server_id"].text().value_or(company.serverId);
+    company.featureFlags = root["feature_flags"].integer().value_or(company.featureFlags);
+    const JsonItem ports = root["ports"];
+    if (!readPort(ports, "messaging", company.ports.messaging, error) || !readPort(ports, "web", company.ports.web, error) ||
+        !readPort(ports, "file", company.ports.file, error) ||
+        !readPort(ports, "conference_site", company.ports.conferenceSite, error)) {
+        return false;
+    }
+    company.conferenceSitePassword = root["conference_site_password"].text().value_or(company.conferenceSitePassword);
+    for (const auto& entry : root["units"].elements()) {
+        company.units.push_back({lowered(entry["id"]), text(entry["name"]), lowered(entry["parent"]), integer(entry["order"])});
+    }
+    if (!readUsers(root["users"], company, error) || !readGroups(root["groups"], company, error)) return false;
+    readFriends(root["friends"], company);
+    if (company.users.empty()) {
+        error = "the company has no users";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -158,27 +184,15 @@ std::optional<CompanyDirectory> CompanyDirectory::fromJson(const std::string& js
         error = "the company file is not a JSON object";
         return std::nullopt;
     }
-    const Json::Value& root = *parsed;
+    std::string mismatch;
     CompanyDirectory company;
-    if (root["domain"].isString()) company.domain = root["domain"].asString();
-    if (root["server_id"].isString()) company.serverId = root["server_id"].asString();
-    if (root["feature_flags"].isIntegral()) company.featureFlags = root["feature_flags"].asInt64();
-    const Json::Value& ports = root["ports"];
-    if (!readPort(ports, "messaging", company.ports.messaging, error) || !readPort(ports, "web", company.ports.web, error) ||
-        !readPort(ports, "file", company.ports.file, error) ||
-        !readPort(ports, "conference_site", company.ports.conferenceSite, error)) {
+    const bool read = readCompany(oskit::JsonItem(*parsed, mismatch), company, error);
+    // A value of a wrong type is named, rather than what it made missing further on.
+    if (!mismatch.empty()) {
+        error = mismatch;
         return std::nullopt;
     }
-    if (root["conference_site_password"].isString()) company.conferenceSitePassword = root["conference_site_password"].asString();
-    for (const auto& entry : root["units"]) {
-        company.units.push_back({lowered(entry["id"]), text(entry, "name"), lowered(entry["parent"]), integer(entry, "order")});
-    }
-    if (!readUsers(root["users"], company, error) || !readGroups(root["groups"], company, error)) return std::nullopt;
-    readFriends(root["friends"], company);
-    if (company.users.empty()) {
-        error = "the company has no users";
-        return std::nullopt;
-    }
+    if (!read) return std::nullopt;
     return company;
 }
 
@@ -190,7 +204,9 @@ std::optional<CompanyDirectory> CompanyDirectory::fromFile(const std::string& pa
     }
     std::stringstream content;
     content << in.rdbuf();
-    return fromJson(content.str(), error);
+    auto company = fromJson(content.str(), error);
+    if (!company) error = path + ": " + error;
+    return company;
 }
 
 const CompanyDirectory::User* CompanyDirectory::userById(const std::string& id) const {

@@ -91,7 +91,10 @@ struct CompanyDirectory {
     // children to a unit, and `users` users ("u<n>", password "demo") spread over them in turn,
     // beside the demo accounts of builtIn().
     static CompanyDirectory scripted(int units, int users);
-    // Reads a company file; none, with the reason in `error`, when it is not a valid one.
+    // Reads a company file; none, with the reason in `error`, when it is not a valid one. A value of
+    // another type than its key's (a number for a list of users, a text for a user) is such a
+    // reason, named by its place in the file ("users[0] is a number, not an object"); fromFile's
+    // reasons begin with the file's path.
     static std::optional<CompanyDirectory> fromJson(const std::string& text, std::string& error);
     static std::optional<CompanyDirectory> fromFile(const std::string& path, std::string& error);
 

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "servers/company/CompanyDirectory.h"
 
@@ -14,7 +18,7 @@ TEST(CompanyDirectoryTest, ReadsAFileAndLowerCasesIds)
         "ports": {"messaging": 7001, "web": 0},
         "units": [{"id": "HQ", "name": "Head"}, {"id": "OPS", "parent": "HQ", "name": "Operations"}],
         "users": [{"id": "U1", "account": "Ann", "password": "pw", "name": "Ann", "unit": "HQ",
-                   "also_in": ["hq", "Ops", "OPS", 7]},
+                   "also_in": ["hq", "Ops", "OPS"]},
                   {"id": "u2", "account": "ben", "password_sha256": "ABCDEF", "unit": "hq"}],
         "groups": [{"id": "G1", "name": "Two", "owner": "u1", "members": ["U2"]}],
         "friends": [{"user": "U1", "friends": [{"id": "U2"}]}]
@@ -42,6 +46,7 @@ TEST(CompanyDirectoryTest, RefusesBrokenFiles)
         "[]",
         R"({"users": []})",
         R"({"users": [{"id": "u1", "account": "a"}]})",
+        R"({"users": [{"account": "a", "password": "p"}]})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}, {"id": "U1", "account": "b", "password": "p"}]})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}, {"id": "u2", "account": "A", "password": "p"}]})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}], "groups": [{"id": "g", "members": ["u9"]}]})",
@@ -53,6 +58,67 @@ TEST(CompanyDirectoryTest, RefusesBrokenFiles)
         EXPECT_FALSE(CompanyDirectory::fromJson(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+// Valid JSON of the wrong shape once ended the process with jsoncpp's exception: each value of a
+// wrong type is now the reason the file is refused, named by its place in the file.
+TEST(CompanyDirectoryTest, RefusesAValueOfTheWrongTypeNamingIt)
+{
+    const std::string twoUsers = R"("users": [{"id": "u1", "account": "a", "password": "p"},
+                                              {"id": "u2", "account": "b", "password": "p"}])";
+    const struct {
+        std::string text;
+        const char* reason;
+    } wrong[] = {
+        {R"({"users": [1, 2]})", "users[0] is a number, not an object"},
+        {R"({"ports": 5, )" + twoUsers + "}", "ports is a number, not an object"},
+        {R"({"units": ["d1"], )" + twoUsers + "}", "units[0] is a text, not an object"},
+        {R"({"users": {"id": "u1"}})", "users is an object, not a list"},
+        {R"({"domain": 7, )" + twoUsers + "}", "domain is a number, not a text"},
+        {R"({"ports": {"web": "80"}, )" + twoUsers + "}", "ports.web is a text, not a number"},
+        {R"({)" + twoUsers + R"(, "groups": [{"id": "g", "members": "u1"}]})", "groups[0].members is a text, not a list"},
+        {R"({)" + twoUsers + R"(, "groups": [{"id": "g", "members": [["u1"]]}]})", "groups[0].members[0] is a list, not a text"},
+        {R"({)" + twoUsers + R"(, "friends": [{"user": "u1", "friends": ["u2"]}]})", "friends[0].friends[0] is a text, not an object"},
+        {R"({)" + twoUsers + R"(, "friends": {"u1": []}})", "friends is an object, not a list"},
+        {R"({"users": [{"id": "u1", "account": "a", "password": "p", "also_in": ["d1", 7]}]})",
+         "users[0].also_in[1] is a number, not a text"},
+        {R"({"users": [{"id": "u1", "account": "a", "password": ["p"]}]})", "users[0].password is a list, not a text"},
+    };
+    for (const auto& c : wrong) {
+        std::string error;
+        EXPECT_FALSE(CompanyDirectory::fromJson(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.reason) << c.text;
+    }
+}
+
+TEST(CompanyDirectoryTest, NumbersBeyondTheirRangeAreRefusedOrHeldToIt)
+{
+    std::string error;
+    const auto company = CompanyDirectory::fromJson(
+        R"({"feature_flags": 18446744073709551615,
+            "users": [{"id": "u1", "account": "a", "password": "p", "order": 1e30}]})",
+        error);
+    ASSERT_TRUE(company) << error;
+    EXPECT_EQ(company->featureFlags, INT64_MAX);
+    EXPECT_EQ(company->users.at(0).order, INT32_MAX);
+    const std::string user = R"("users": [{"id": "u1", "account": "a", "password": "p"}])";
+    const auto highest = CompanyDirectory::fromJson(R"({"ports": {"web": 65535}, )" + user + "}", error);
+    ASSERT_TRUE(highest) << error;
+    EXPECT_EQ(highest->ports.web, 65535);
+    for (const char* port : {"65536", "1e30", "-1", "80.5"}) {
+        EXPECT_FALSE(CompanyDirectory::fromJson(R"({"ports": {"web": )" + std::string(port) + "}, " + user + "}", error));
+        EXPECT_EQ(error, "port \"web\" is not a port number") << port;
+    }
+}
+
+TEST(CompanyDirectoryTest, AFileIsNamedInItsReason)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("company-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << R"({"users": [1, 2]})";
+    std::string error;
+    EXPECT_FALSE(CompanyDirectory::fromFile(path.string(), error));
+    EXPECT_EQ(error, path.string() + ": users[0] is a number, not an object");
+    std::filesystem::remove(path);
 }
 
 TEST(CompanyDirectoryTest, BuiltInCompanyHasTheDemoAccountsAndNoPasswordsInTheClear)

@@ -1,10 +1,10 @@
 #include "ZULPro/view/me/AvatarUpload.h"
 
 #include "IMSDK/model/XJLoginInfo.h"
+#include "ZULPro/common/WebReplyCode.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/me/SettingsBoardLook.h"
 #include "oskit/foundation/FileManager.h"
-#include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/Utf16Text.h"
 #include "oskit/net/HttpClient.h"
 
@@ -15,15 +15,6 @@ bool hasControlCharacters(const std::string& text)
     for (const unsigned char c : text)
         if (c < 0x20 || c == 0x7F) return true;
     return false;
-}
-
-// "err_code" as the server sends it: a number or its text; absent counts as 0.
-std::int64_t errorCodeOf(const Json::Value& reply)
-{
-    const Json::Value& code = reply["err_code"];
-    if (code.isIntegral()) return code.asInt64();
-    if (code.isString()) return oskit::NumberText::intValue(code.asString());
-    return 0;
 }
 
 }  // namespace
@@ -54,7 +45,8 @@ std::optional<AvatarUpload::Outcome> AvatarUpload::readReply(const oskit::HttpRe
     const auto reply = response.json();
     if (!reply || !reply->isObject()) return std::nullopt;
     Outcome outcome;
-    if (errorCodeOf(*reply) != 0) {
+    // An absent code counts as 0.
+    if (WebReplyCode::errorCodeOf(*reply).value_or(0) != 0) {
         const Json::Value& message = (*reply)["err_msg"];
         outcome.message = message.isString() ? oskit::Utf16Text::prefix(message.asString(), longestMessage) : "";
         return outcome;

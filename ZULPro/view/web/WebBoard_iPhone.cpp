@@ -5,12 +5,14 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/AppRootBoard.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/WebReplyCode.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/web/WebAddress.h"
 #include "ZULPro/view/web/ScriptText.h"
 #include "ZULPro/view/web/WebErrorPage.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/board/FrameworkName.h"
+#include "oskit/foundation/JsonItem.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/MainQueue.h"
@@ -47,6 +49,17 @@ std::string replacedAll(const std::string& text, const std::string& placeholder,
 bool startsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The token of a token reply: its text, or a whole number written out; none for anything else.
+std::optional<std::string> tokenOf(const Json::Value& reply)
+{
+    const oskit::JsonItem token = oskit::JsonItem(reply)["data"]["token_id"];
+    if (auto text = token.text()) return text;
+    const Json::Value& number = token.value();
+    if (number.isInt64()) return std::to_string(number.asInt64());
+    if (number.type() == Json::uintValue) return std::to_string(number.asUInt64());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -335,19 +348,17 @@ void WebBoard_iPhone::getToken()
         for (const auto& [name, value] : response.headers)
             if (oskit::TextCase::asciiLowercase(name) == "set-cookie")
                 oskit::web::HTTPCookieStorage::sharedHTTPCookieStorage().setCookieFromHeader(value, host);
-        const Json::Value& code = (*reply)["err_code"];
-        const long errCode = code.isIntegral() ? code.asInt64() : code.isString() ? std::atol(code.asCString()) : -1;
-        if (errCode != 0) {
-            const Json::Value& message = (*reply)["err_msg"];
-            board->presentFailureTips(message.isString() ? message.asString() : L("Server access failure"));
+        // A reply without a code is no grant.
+        if (WebReplyCode::errorCodeOf(*reply).value_or(-1) != 0) {
+            board->presentFailureTips(oskit::JsonItem(*reply)["err_msg"].text().value_or(L("Server access failure")));
             return;
         }
-        const Json::Value& token = (*reply)["data"]["token_id"];
-        if (!token.isString() && !token.isIntegral()) {
+        const auto token = tokenOf(*reply);
+        if (!token) {
             board->presentFailureTips(L("Server access failure"));
             return;
         }
-        board->token_ = token.isString() ? token.asString() : std::to_string(token.asInt64());
+        board->token_ = *token;
         board->reloadView();
     });
 }

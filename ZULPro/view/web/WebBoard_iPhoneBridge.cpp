@@ -21,6 +21,7 @@
 #include "ZULPro/view/web/WebErrorPage.h"
 #include "oskit/board/BoardStack.h"
 #include "oskit/foundation/Clock.h"
+#include "oskit/foundation/JsonItem.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainQueue.h"
@@ -238,8 +239,10 @@ void WebBoard_iPhone::downloadFile()
     file.filePath =
         WebAddress::encoded(oskit::TextPieces::join(oskit::TextPieces::split(address.asString(), "[webserver]"), webserver));
     file.fileName = name.isString() ? name.asString() : std::string();
-    if (size.isIntegral() && size.asInt64() > 0) {
-        file.fileSize = static_cast<std::uint64_t>(size.asInt64());
+    // A size beyond the range reads as the largest one.
+    const std::int64_t bytes = size.isIntegral() ? oskit::JsonItem(size).integer().value_or(0) : 0;
+    if (bytes > 0) {
+        file.fileSize = static_cast<std::uint64_t>(bytes);
     } else if (size.isString()) {
         file.fileSize = std::strtoull(size.asCString(), nullptr, 10);
     }
@@ -253,7 +256,7 @@ void WebBoard_iPhone::downloadFile()
 void WebBoard_iPhone::selectDate()
 {
     const Json::Value kind = param(0);
-    const long which = kind.isNumeric() ? kind.asInt64() : kind.isString() ? std::atol(kind.asCString()) : 0;
+    const long which = kind.isString() ? std::atol(kind.asCString()) : oskit::JsonItem(kind).integer().value_or(0);
     std::weak_ptr<WebBoard_iPhone> weak = std::static_pointer_cast<WebBoard_iPhone>(shared_from_this());
     auto sheet = std::make_shared<DatePickerSheet>(oskit::Clock::current()->wallSeconds(), std::nullopt,
                                                    [weak](double seconds) {
@@ -342,7 +345,7 @@ void WebBoard_iPhone::dealImgByMobile()
         if (picture.isString()) addresses.push_back(picture.asString());
     if (addresses.empty()) return;
     const Json::Value at = param(1);
-    const auto index = std::clamp<std::int64_t>(at.isNumeric() ? at.asInt64() : 0, 0,
+    const auto index = std::clamp<std::int64_t>(oskit::JsonItem(at).integer().value_or(0), 0,
                                                 static_cast<std::int64_t>(addresses.size()) - 1);
     auto browser = MP_ImageBrowser::initWithFrame_imageURLs(oskit::ui::UIScreen::mainScreen().bounds(), addresses);
     browser->setSelectedIndex(index);

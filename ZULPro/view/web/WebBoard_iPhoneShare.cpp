@@ -4,6 +4,7 @@
 #include "IMSDK/model/XJLoginInfo.h"
 #include "ZULPro/common/AppLook.h"
 #include "ZULPro/common/LoginModel.h"
+#include "ZULPro/common/WebReplyCode.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "ZULPro/view/PublicAccount/service/PublicHelper.h"
 #include "IMSDK/model/XJGroup.h"
@@ -11,6 +12,7 @@
 #include "ZULPro/view/contants/XJOrganizationsBoard_iPhone.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/board/BoardStack.h"
+#include "oskit/foundation/JsonItem.h"
 #include "oskit/foundation/Localization.h"
 #include "oskit/foundation/TextPieces.h"
 #include "oskit/ui/UIAlertController.h"
@@ -184,11 +186,9 @@ void WebBoard_iPhone::alertView_clickedButtonAtIndex(long tag, long buttonIndex)
         appcode_, appname_, articleTitle_, desc_, icon_, shareUrl_, *receiver, [weak](const Json::Value& reply) {
             auto board = weak.lock();
             if (!board) return;
-            const Json::Value& code = reply["err_code"];
-            const long errCode = code.isIntegral() ? code.asInt64() : code.isString() ? std::atol(code.asCString()) : -1;
-            if (errCode != 0) {
-                const Json::Value& message = reply["err_msg"];
-                board->presentFailureTips(message.isString() ? message.asString() : L("Operation failed"));
+            // A reply without a code is no confirmation.
+            if (WebReplyCode::errorCodeOf(reply).value_or(-1) != 0) {
+                board->presentFailureTips(oskit::JsonItem(reply)["err_msg"].text().value_or(L("Operation failed")));
                 return;
             }
             board->presentSuccessTips(L("Send successfully"));

@@ -1,6 +1,7 @@
 #include "oskit/security/Keychain.h"
 
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/LogCapture.h"
 #include "oskit/foundation/tests/SyncWatch.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,47 @@ TEST_F(KeychainTest, DamagedStoreReadsAsEmptyAndIsRewritten)
     EXPECT_FALSE(Keychain::passwordForService_account("app", "account"));
     ASSERT_TRUE(Keychain::setPassword_forService_account("v", "app", "account"));
     EXPECT_EQ(Keychain::passwordForService_account("app", "account"), "v");
+}
+
+// Valid JSON of another shape once ended the process: the item is no item, its reason names the
+// file and the item, and nothing of it is written over.
+TEST_F(KeychainTest, AnItemOfAnotherShapeIsRefusedNamingTheFileAndTheItem)
+{
+    const struct {
+        const char* store;
+        const char* reason;
+        bool writable;  // setting the item replaces what stood there
+    } cases[] = {
+        {R"({"zulpassword": "demo", "app": {"other": "kept"}})", "zulpassword is a text, not an object", false},
+        {R"({"zulpassword": ["demo"], "app": {"other": "kept"}})", "zulpassword is a list, not an object", false},
+        {R"({"zulpassword": {"bob": ["demo"]}, "app": {"other": "kept"}})", "zulpassword.bob is a list, not a text", true},
+        {R"({"zulpassword": {"bob": 7}, "app": {"other": "kept"}})", "zulpassword.bob is a number, not a text", true},
+    };
+    std::filesystem::create_directories(Keychain::storePath().parent_path());
+    const std::string named = Keychain::storePath().string() + ": ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.store);
+        std::ofstream(Keychain::storePath()) << c.store;
+        std::string error;
+        oskit::LogCapture log;
+        EXPECT_FALSE(Keychain::passwordForService_account("zulpassword", "bob", &error));
+        EXPECT_EQ(error, named + c.reason);
+        ASSERT_EQ(log.messages().size(), 1u);
+        EXPECT_NE(log.messages()[0].find(named + c.reason), std::string::npos) << "the log names it too";
+        EXPECT_EQ(log.messages()[0].find("demo"), std::string::npos) << "but never what stands there";
+        EXPECT_EQ(Keychain::passwordForService_account("app", "other"), "kept") << "other items stay readable";
+
+        error.clear();
+        EXPECT_EQ(Keychain::setPassword_forService_account("new", "zulpassword", "bob", &error), c.writable);
+        if (c.writable) {
+            EXPECT_EQ(Keychain::passwordForService_account("zulpassword", "bob"), "new");
+        } else {
+            EXPECT_EQ(error, named + c.reason);
+            std::ifstream file(Keychain::storePath());
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.store);
+        }
+        EXPECT_TRUE(Keychain::deletePasswordForService_account("zulpassword", "carol"));
+    }
 }
 
 }  // namespace

@@ -1,19 +1,10 @@
 #include "ZULPro/view/contants/groupfiles/GroupFileSpaceReply.h"
 
 #include "IMSDK/model/XJLoginInfo.h"
+#include "ZULPro/common/WebReplyCode.h"
 #include "oskit/foundation/Localization.h"
-#include "oskit/foundation/NumberText.h"
 
 namespace {
-
-// "err_code" as the server sends it: a number or its text; absent counts as 0.
-std::int64_t groupFileErrorCode(const Json::Value& reply)
-{
-    const Json::Value& code = reply["err_code"];
-    if (code.isIntegral()) return code.asInt64();
-    if (code.isString()) return oskit::NumberText::longLongValue(code.asString());
-    return 0;
-}
 
 bool isJsonType(const std::optional<std::string>& type)
 {
@@ -32,7 +23,8 @@ GroupFileSpaceReply::Outcome GroupFileSpaceReply::read(const oskit::HttpResponse
         return outcome;
     auto reply = response.json();
     if (!reply || !reply->isObject()) return outcome;
-    if (groupFileErrorCode(*reply) != 0) {
+    // An absent code counts as 0.
+    if (WebReplyCode::errorCodeOf(*reply).value_or(0) != 0) {
         const Json::Value& message = (*reply)["err_msg"];
         outcome.failure = message.isString() ? message.asString() : std::string();
         return outcome;

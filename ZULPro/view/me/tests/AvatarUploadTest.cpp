@@ -163,4 +163,19 @@ TEST(AvatarUploadReply, OnlyABoundedTypedJsonAnswerIsRead)
     }
 }
 
+// A code no 64-bit integer holds once ended the process; it is a refusal like any other code.
+TEST(AvatarUploadReply, ACodeBeyondTheRangeIsARefusal)
+{
+    oskit::HttpResponse response;
+    response.statusCode = 200;
+    response.headers = {{"Content-Type", "application/json"}};
+    for (const char* code : {"18446744073709551615", "10000000000000000000"}) {
+        response.body = std::string(R"({"data": "/a.jpg", "err_msg": "no", "err_code": )") + code + "}";
+        const auto outcome = AvatarUpload::readReply(response);
+        ASSERT_TRUE(outcome.has_value()) << code;
+        EXPECT_FALSE(outcome->accepted) << code;
+        EXPECT_EQ(outcome->message, "no");
+    }
+}
+
 }  // namespace

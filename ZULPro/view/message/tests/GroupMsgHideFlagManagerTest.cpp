@@ -79,11 +79,13 @@ TEST_F(GroupMsgHideFlagManagerTest, FlagsSavedLastHoldAtStartAndNotForAnotherAcc
     Json::Value stored(Json::objectValue);
     stored["g9"] = 1;
     stored["bad"] = "x";
+    stored["huge"] = Json::UInt64(UINT64_MAX);  // beyond what the flags hold: still a flag that is set
     oskit::board::BoardUserDefaults::setObject_forKey(stored, GroupMsgHideFlagManager::STORE_NAME);
     oskit::board::BoardUserDefaults::setObject_forKey(Json::Value("u1"), GroupMsgHideFlagManager::OWNER_NAME);
     flags().loadData();  // first use: the saved flags, before any login
     EXPECT_TRUE(flags().isGroupMsgMuteNotification("g9"));
     EXPECT_FALSE(flags().isGroupMsgMuteNotification("bad"));
+    EXPECT_TRUE(flags().isGroupMsgMuteNotification("huge"));
 
     flags().setOwnerUserID("u1");
     EXPECT_TRUE(flags().isGroupMsgMuteNotification("g9")) << "the same account signs in again";

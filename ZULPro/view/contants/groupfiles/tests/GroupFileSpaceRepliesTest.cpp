@@ -143,6 +143,8 @@ TEST_F(GroupFileSpaceRepliesTest, ListFailuresShowTheirTextAndKeepTheRows)
         {{500, "application/json", listOf({entry("a", 1)})}, "Server access failure"},
         {{200, "application/json", "not json"}, "Server access failure"},
         {{200, "application/json", "{\"err_code\":\"7\",\"err_msg\":\"空间已满 <b>\"}"}, "空间已满 <b>"},
+        // A code no 64-bit integer holds is a refusal too.
+        {{200, "application/json", "{\"err_code\":18446744073709551615,\"err_msg\":\"full\"}"}, "full"},
         {{200, "application/json; charset=utf-8", "{\"err_code\":0}"}, "No Data Response"},
     };
     for (const auto& c : cases) {
