@@ -91,13 +91,18 @@ RtResult CRtChannelHttpBase::Disconnect_i(RtResult aReason) {
 
 RtResult CRtChannelHttpBase::SendData_i(CRtMessageBlock& aData) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  RT_ASSERTE(CRtThreadManager::IsEqualCurrentThread(m_pThreadUser->GetThreadId()));
   if (m_bSendBlocked) return RT_ERROR_PARTIAL_DATA;
+  if (m_pMbSendBuf && m_pMbSendBuf->GetChainedLength() >= static_cast<uint32_t>(m_dwMaxBufLen)) {
+    m_bSendBlocked = true;
+    return RT_ERROR_PARTIAL_DATA;
+  }
+  return SendWhole_i(aData);
+}
+
+RtResult CRtChannelHttpBase::SendWhole_i(CRtMessageBlock& aData) {
+  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
+  RT_ASSERTE(CRtThreadManager::IsEqualCurrentThread(m_pThreadUser->GetThreadId()));
   if (m_pMbSendBuf) {
-    if (m_pMbSendBuf->GetChainedLength() >= static_cast<uint32_t>(m_dwMaxBufLen)) {
-      m_bSendBlocked = true;
-      return RT_ERROR_PARTIAL_DATA;
-    }
     // Nothing goes out past the backlog, so sends keep their order.
     m_pMbSendBuf->Append(aData.DuplicateChained());
     return RT_OK;
@@ -109,6 +114,8 @@ RtResult CRtChannelHttpBase::SendData_i(CRtMessageBlock& aData) {
   }
   return rv;
 }
+
+RtResult CRtChannelHttpBase::HandOver(CRtMessageBlock& aData, bool) { return SendData_i(aData); }
 
 RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy, const char* aChannelName) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
@@ -125,7 +132,7 @@ RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy,
     // The body travels behind the head without a copy; the head block frees only itself.
     if (aData.GetChainedLength() > 0 && SendsBody()) block.Append(&aData);
     OnSendingMessage(aData);
-    rv = SendData_i(block);
+    rv = HandOver(block, true);
     if (rv != RT_OK) {
       RT_LOG_ERROR(aChannelName << "::SendPrivateData, it's impossible that sending first packet failed!"
                                 << " this=" << static_cast<const void*>(this));
@@ -134,7 +141,7 @@ RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy,
     if (m_bHeadOnce) m_bSendHead = false;
   } else {
     RT_ASSERTE_RETURN(aData.GetChainedLength() > 0, RT_ERROR_INVALID_ARG);
-    rv = SendData_i(aData);
+    rv = HandOver(aData, false);
   }
   if (rv == RT_OK && aDestroy) aData.DestroyChained();
   return rv;

@@ -29,6 +29,10 @@ class CRtChannelHttpBase : public IRtTransportSink {
  protected:
   // Hands one chain to the transport or to the backlog: 0, 10013 (backlog full) or 10002.
   RtResult SendData_i(CRtMessageBlock& aData);
+  // The same without the backlog's bound: a whole message waits in the backlog however long it is.
+  RtResult SendWhole_i(CRtMessageBlock& aData);
+  // Where the send path puts a message (aWithHead) or a head-once continuation; SendData_i here.
+  virtual RtResult HandOver(CRtMessageBlock& aData, bool aWithHead);
   // The send path: the outgoing head in front of the data unless a head-once send wrote it.
   RtResult SendWithHead(CRtMessageBlock& aData, bool aDestroy, const char* aChannelName);
   RtResult SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData);

@@ -1,33 +1,19 @@
 #include "platform/network/RtChannelHttpServer.h"
 
-#include <strings.h>
-
 #include <string_view>
 
+#include "platform/network/RtConnBase.h"
+#include "platform/network/RtHttpFieldList.h"
 #include "platform/network/RtHttpUploadFileInfo.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
 
 using A = CRtHttpAtomList;
 
-namespace {
-// Whether a comma-separated field value names the token (case-insensitive).
-bool HasToken(const CRtString& aValue, std::string_view aToken) {
-  std::string_view rest(aValue);
-  while (!rest.empty()) {
-    size_t comma = rest.find(',');
-    std::string_view item = rest.substr(0, comma);
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-    if (item.size() == aToken.size() && strncasecmp(item.data(), aToken.data(), item.size()) == 0) return true;
-  }
-  return false;
-}
-}  // namespace
-
 CRtChannelHttpServer::CRtChannelHttpServer(IRtTransport* aTransport)
-    : CRtChannelHttpBase(static_cast<IRtChannelHttpServer*>(this)), m_ParserRequest(m_RequestHeader, this) {
+    : CRtChannelHttpBase(static_cast<IRtChannelHttpServer*>(this)),
+      m_ParserRequest(m_RequestHeader, this),
+      m_WaitTimer([this](Wait aWait) { OnWaitedTooLong(aWait); }) {
   RT_ASSERTE(aTransport);
   m_pTransport = aTransport;
   m_ParserRequest.SetMaxBodyLength(static_cast<uint32_t>(m_RequestHeader.GetMaxContentLength()));
@@ -48,53 +34,120 @@ RtResult CRtChannelHttpServer::OpenWithSink(IRtTransportSink* aSink) {
   // A client may finish sending right after its request and still wait for the answer.
   bool reportShutdown = true;
   m_pTransport->SetOption(RT_OPT_TRANSPORT_REPORT_PEER_SHUTDOWN, &reportShutdown);
-  return m_pTransport->OpenWithSink(this);
+  RtResult rv = m_pTransport->OpenWithSink(this);
+  if (rv == RT_OK) WatchTheClient();
+  return rv;
 }
 
 RtResult CRtChannelHttpServer::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  if (!m_bSendHead && IsHeadRequest()) {
+  CRtAutoPtr<CRtChannelHttpServer> self(this);
+  m_pAnswering = m_Requests.Target();
+  RtResult rv = RT_OK;
+  if (!m_bSendHead && m_pAnswering->IsHead()) {
     // The body that follows a head sent once has no place after a HEAD.
     if (aDestroy) aData.DestroyChained();
-    return RT_OK;
+  } else {
+    const bool startsStream = m_bSendHead && m_bHeadOnce;
+    const bool completes = m_bSendHead && !m_bHeadOnce && m_pAnswering->Answer().GetStatus() >= 200;
+    rv = SendWithHead(aData, aDestroy, "CRtChannelHttpServer");
+    if (rv == RT_OK && startsStream) m_pAnswering->SetStreaming(true);
+    if (rv == RT_OK && completes) m_pAnswering->SetAnswered();
   }
-  const bool answers = m_bSendHead && !m_bHeadOnce && m_ResponseHeader.GetStatus() >= 200;
-  RtResult rv = SendWithHead(aData, aDestroy, "CRtChannelHttpServer");
-  if (rv == RT_OK && answers) {
-    m_bAnswerOwed = false;
-    if (m_bCloseAfterAnswer || m_bPeerShutdown) {
-      CloseWhenSent();
-    } else if (!m_bResetParser && !m_ParserRequest.IsFinished()) {
-      // A pipelined request read meanwhile may wait for leave to send its body.
-      AnswerExpectContinue();
-    }
-  }
+  m_pAnswering = nullptr;
+  if (rv == RT_OK) OnAnswerGiven();
   return rv;
 }
 
-void CRtChannelHttpServer::CloseWhenSent() {
+RtResult CRtChannelHttpServer::HandOver(CRtMessageBlock& aData, bool aWithHead) {
+  if (!m_Requests.MaySend(*m_pAnswering)) {
+    // An earlier answer is still to come: this one waits for it.
+    m_Requests.Hold(*m_pAnswering, aData);
+    return RT_OK;
+  }
+  // A message waits whole however full the backlog is; a continuation of a head sent once
+  // is refused at the bound and its sender hears OnSend when to go on.
+  return aWithHead ? SendWhole_i(aData) : SendData_i(aData);
+}
+
+void CRtChannelHttpServer::OnAnswerGiven() {
+  SendAnswersInOrder();
+  if (!m_pTransport.Get() || m_bClosing) return;
+  // A pipelined request read meanwhile may wait for leave to send its body.
+  if (m_Requests.Empty() && !m_bResetParser && !m_ParserRequest.IsFinished()) AnswerExpectContinue();
+  ReadKeptRequests();
+  FinishIfClientDone();
+  WatchTheClient();
+}
+
+void CRtChannelHttpServer::SendAnswersInOrder() {
+  while (CRtHttpServerRequest* front = m_Requests.Front()) {
+    if (CRtMessageBlock* held = m_Requests.TakeHeldOfFront()) {
+      RtResult rv = SendWhole_i(*held);
+      held->DestroyChained();
+      if (rv != RT_OK) return;
+    }
+    if (!front->IsAnswered()) return;
+    const bool closes = front->ClosesAfter();
+    m_Requests.PopFront();
+    if (closes) {
+      CloseWhenSent(m_closeReason);
+      return;
+    }
+  }
+}
+
+void CRtChannelHttpServer::CloseWhenSent(RtResult aReason) {
   m_bClosing = true;
-  if (m_pMbSendBuf) return;  // OnSend closes once the backlog is out
+  m_closeReason = aReason;
+  m_WaitTimer.Watch(Wait::Nothing);
+  if (HasBytesToPutOut()) return;  // OnSend closes once they are out
   CRtAutoPtr<CRtChannelHttpServer> self(this);
-  CloseAndReport(RT_OK);
+  CloseAndReport(aReason);
+}
+
+bool CRtChannelHttpServer::HasBytesToPutOut() {
+  if (m_pMbSendBuf) return true;
+  // A transport may take a send whole and keep what the socket did not take; it then refuses
+  // even an empty send, and tells with OnSend when it has put them out.
+  CRtMessageBlock nothing(0u);
+  return m_pTransport.Get() && m_pTransport->SendData(nothing, true, false, 2, true) == RT_ERROR_PARTIAL_DATA;
+}
+
+void CRtChannelHttpServer::FinishIfClientDone() {
+  // Within a read, requests behind the one just answered may still be unparsed.
+  if (m_bPeerShutdown && !m_bReading && !m_bClosing && m_pTransport.Get() && m_Requests.Empty() &&
+      m_strUnread.empty())
+    CloseWhenSent(RT_OK);
 }
 
 void CRtChannelHttpServer::OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) {
-  if (aData.GetChainedLength() > 0) {
-    CRtChannelHttpBase::OnReceive(aData, aTrptId);
+  CRtAutoPtr<CRtChannelHttpServer> self(this);
+  if (aData.GetChainedLength() == 0) {
+    // The client has sent all it will: the answers it waits for still go out, then the close.
+    m_bPeerShutdown = true;
+    if (!m_Requests.Empty() || m_bClosing || !m_strUnread.empty()) return;
+    CloseAndReport(RT_ERROR_NETWORK_SOCKET_ERROR);
     return;
   }
-  // The client has sent all it will: an answer it waits for still goes out, then the close.
-  m_bPeerShutdown = true;
-  if (m_bAnswerOwed || m_bClosing) return;
-  CRtAutoPtr<CRtChannelHttpServer> self(this);
-  CloseAndReport(RT_ERROR_NETWORK_SOCKET_ERROR);
+  m_bReading = true;
+  CRtChannelHttpBase::OnReceive(aData, aTrptId);
+  m_bReading = false;
+  ReadKeptRequests();
+  WatchTheClient();
 }
 
 void CRtChannelHttpServer::OnSend(IRtTransport* aTrptId) {
   CRtAutoPtr<CRtChannelHttpServer> self(this);
-  CRtChannelHttpBase::OnSend(aTrptId);
-  if (m_bClosing && !m_pMbSendBuf && m_pTransport.Get()) CloseAndReport(RT_OK);
+  // The transport also says so when it took a send whole and has since put out what it kept.
+  if (m_pMbSendBuf) CRtChannelHttpBase::OnSend(aTrptId);
+  if (m_bClosing) {
+    if (m_pTransport.Get() && !HasBytesToPutOut()) CloseAndReport(m_closeReason);
+    return;
+  }
+  ReadKeptRequests();
+  FinishIfClientDone();
+  WatchTheClient();
 }
 
 RtResult CRtChannelHttpServer::ParserHttpProtocol_t(CRtMessageBlock& aData) {
@@ -102,68 +155,140 @@ RtResult CRtChannelHttpServer::ParserHttpProtocol_t(CRtMessageBlock& aData) {
     m_bResetParser = false;
     m_ParserRequest.Reset();
   }
-  if (m_ParserRequest.IsFinished()) return RT_OK;
-  if (m_bCloseAfterAnswer) {
+  if (m_bReadingEnded) {
     // Nothing after a request that ends the connection is served.
     aData.AdvanceChainedReadPtr(aData.GetChainedLength());
     return RT_ERROR_PARTIAL_DATA;
   }
+  // Bytes kept earlier come first; a new request is not begun while answers pile up.
+  if (!m_strUnread.empty() || (!m_ParserRequest.HasStarted() && AnswersPileUp())) return KeepUnread(aData);
   RtResult rv = m_ParserRequest.Parse(aData);
+  // A head's bound ends with the head.
+  if (m_RequestHeader.HaveAllHeaders()) m_WaitTimer.Watch(Wait::Nothing);
   if (rv == RT_ERROR_PARTIAL_DATA) AnswerExpectContinue();
+  if (rv != RT_OK && m_ParserRequest.GetRefusalStatus() != 0)
+    return RefuseRequest(m_ParserRequest.GetRefusalStatus(), aData);
   if (rv != RT_OK) return rv;
+  return DeliverRequest();
+}
+
+RtResult CRtChannelHttpServer::DeliverRequest() {
   CRtMessageBlock* body = nullptr;
-  rv = m_ParserRequest.GetContent(body);
+  RtResult rv = m_ParserRequest.GetContent(body);
   if (rv != RT_OK) return rv;
   m_bContinueSent = false;
-  if (RequestAsksToClose()) {
-    m_bCloseAfterAnswer = true;
-    m_ResponseHeader.SetHeader(A::Connection, "close");
-  }
-  m_bAnswerOwed = true;
+  m_bServedOne = true;
+  const bool closes = RequestAsksToClose();
+  if (closes) m_bReadingEnded = true;
+  CRtAutoPtr<CRtChannelHttpServer> self(this);
+  m_Requests.SetDelivering(m_Requests.Add(m_RequestHeader, closes));
   CRtMessageBlock empty(0u);
   if (m_pSink) {
-    CRtAutoPtr<CRtChannelHttpServer> self(this);
     m_pSink->OnReceive(body ? *body : empty, this);
   } else {
     // Nobody serves this connection: the client hears so instead of waiting.
     SetResponseStatus(501, "Not Implemented");
     SendData(empty);
   }
+  m_Requests.SetDelivering(nullptr);
   if (body) body->DestroyChained();
   return RT_OK;
 }
 
-bool CRtChannelHttpServer::IsHeadRequest() const { return m_RequestHeader.GetMethod() == A::Head; }
-
-bool CRtChannelHttpServer::SendsBody() const { return !IsHeadRequest(); }
+RtResult CRtChannelHttpServer::RefuseRequest(int32_t aStatus, CRtMessageBlock& aData) {
+  // What follows might be the refused request's body: none of it is read as a request.
+  m_bReadingEnded = true;
+  aData.AdvanceChainedReadPtr(aData.GetChainedLength());
+  m_closeReason = RT_ERROR_FAILURE;
+  // The refusal is the channel's own, whatever the user's way of sending.
+  CRtHttpServerRequestQueue::Request refused = m_Requests.Add(m_RequestHeader, true);
+  CRtHttpResponseHead& answer = refused->Answer();
+  answer.SetStatus(aStatus);
+  answer.SetStatusText(aStatus == 501 ? "Not Implemented" : "Bad Request");
+  answer.SetHeader(A::Content_Length, "0");
+  const CRtString head = answer.Flatten() + "\r\n";
+  CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
+                        static_cast<uint32_t>(head.size()));
+  refused->SetAnswered();
+  m_pAnswering = refused;
+  HandOver(block, true);
+  m_pAnswering = nullptr;
+  CRtAutoPtr<CRtChannelHttpServer> self(this);
+  OnAnswerGiven();
+  return RT_ERROR_PARTIAL_DATA;
+}
 
 bool CRtChannelHttpServer::RequestAsksToClose() const {
   CRtString connection;
   bool said = m_RequestHeader.GetHeader(A::Connection, connection);
-  if (said && HasToken(connection, "close")) return true;
-  return m_RequestHeader.GetVersion() < 11 && !(said && HasToken(connection, "keep-alive"));
+  if (said && CRtHttpFieldList::HasToken(connection, "close")) return true;
+  return m_RequestHeader.GetVersion() < 11 && !(said && CRtHttpFieldList::HasToken(connection, "keep-alive"));
 }
 
 void CRtChannelHttpServer::AnswerExpectContinue() {
   // Only once the head is complete and its body is still to come; never ahead of an answer
   // the client still waits for, and never to an HTTP/1.0 client, which knows no interim answer.
-  if (m_bContinueSent || m_bAnswerOwed || !m_RequestHeader.HaveAllHeaders() || m_RequestHeader.GetVersion() < 11)
+  if (m_bContinueSent || !m_Requests.Empty() || !m_RequestHeader.HaveAllHeaders() ||
+      m_RequestHeader.GetVersion() < 11)
     return;
   CRtString expect;
-  if (!m_RequestHeader.GetHeader(A::Expect, expect) || !HasToken(expect, "100-continue")) return;
+  if (!m_RequestHeader.GetHeader(A::Expect, expect) || !CRtHttpFieldList::HasToken(expect, "100-continue")) return;
   m_bContinueSent = true;
   static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
   CRtMessageBlock block(static_cast<uint32_t>(kContinue.size()), kContinue.data(), CRtMessageBlock::DONT_DELETE,
                         static_cast<uint32_t>(kContinue.size()));
-  SendData_i(block);
+  SendWhole_i(block);
 }
 
-bool CRtChannelHttpServer::AnnouncesEmptyBody() const {
-  // Without a length a client on a kept connection waits for a body up to the close. Responses
-  // that have no body by their kind say none; a length for HEAD would be the resource's.
-  int32_t status = m_ResponseHeader.GetStatus();
-  if (status < 200 || status == 204 || status == 304) return false;
-  return m_RequestHeader.GetMethod() != A::Head;
+bool CRtChannelHttpServer::AnswersPileUp() const {
+  uint32_t waiting = m_Requests.HeldLength() + (m_pMbSendBuf ? m_pMbSendBuf->GetChainedLength() : 0);
+  return waiting > 0 && waiting >= static_cast<uint32_t>(m_dwMaxBufLen);
+}
+
+RtResult CRtChannelHttpServer::KeepUnread(CRtMessageBlock& aData) {
+  // At most one request of the largest size the channel reads waits here: a client that sends
+  // more while it reads none of its answers is not served further.
+  const size_t bound = m_ParserRequest.GetMaxBodyLength() +
+                       CRtHttpHeaderArray::kMaxLineLength * (CRtHttpHeaderArray::kMaxHeaderLines + 2);
+  if (m_strUnread.size() + aData.GetChainedLength() > bound) {
+    RT_LOG_WARN("CRtChannelHttpServer::KeepUnread, requests pile up while answers wait. unread="
+                << m_strUnread.size() << " this=" << static_cast<const void*>(this));
+    return RT_ERROR_FAILURE;
+  }
+  m_strUnread += aData.FlattenChained();
+  aData.AdvanceChainedReadPtr(aData.GetChainedLength());
+  return RT_ERROR_PARTIAL_DATA;
+}
+
+void CRtChannelHttpServer::ReadKeptRequests() {
+  if (m_bReading || m_strUnread.empty() || !m_pTransport.Get() || m_bClosing || AnswersPileUp()) return;
+  CRtAutoPtr<CRtChannelHttpServer> self(this);
+  CRtString bytes = std::move(m_strUnread);
+  m_strUnread.clear();
+  CRtMessageBlock block(static_cast<uint32_t>(bytes.size()), bytes.data(), CRtMessageBlock::DONT_DELETE,
+                        static_cast<uint32_t>(bytes.size()));
+  m_bReading = true;
+  CRtChannelHttpBase::OnReceive(block, m_pTransport.Get());
+  m_bReading = false;
+  FinishIfClientDone();
+}
+
+CRtHttpServerWaitTimer::Wait CRtChannelHttpServer::WhatTheClientIsAwaited() const {
+  if (!m_pTransport.Get() || m_bClosing || m_bReadingEnded) return Wait::Nothing;
+  const bool started = !m_bResetParser && m_ParserRequest.HasStarted();
+  if (started && !m_RequestHeader.HaveAllHeaders()) return Wait::Head;
+  if (started || !m_Requests.Empty() || m_pMbSendBuf || !m_strUnread.empty()) return Wait::Nothing;
+  // A new connection's first head is bounded from the connection's start.
+  return m_bServedOne ? Wait::Idle : Wait::Head;
+}
+
+void CRtChannelHttpServer::WatchTheClient() { m_WaitTimer.Watch(WhatTheClientIsAwaited()); }
+
+void CRtChannelHttpServer::OnWaitedTooLong(Wait aWait) {
+  RT_LOG_WARN("CRtChannelHttpServer::OnWaitedTooLong, " << (aWait == Wait::Head ? "head not complete" : "idle")
+                                                         << " this=" << static_cast<const void*>(this));
+  CRtAutoPtr<CRtChannelHttpServer> self(this);
+  CloseAndReport(aWait == Wait::Head ? RT_ERROR_NETWORK_CONNECT_TIMEOUT : RT_ERROR_NETWORK_CONNECTION_LOST);
 }
 
 RtResult CRtChannelHttpServer::SetOption(uint32_t aCommand, void* aArg) {
@@ -176,6 +301,22 @@ RtResult CRtChannelHttpServer::SetOption(uint32_t aCommand, void* aArg) {
       RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
       m_ResponseHeader.SetMaxContentLength(*static_cast<int32_t*>(aArg));
       return RT_OK;
+    case RT_OPT_HTTP_HEAD_TIMEOUT:
+    case RT_OPT_IDLE_TIMEOUT:
+      RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+      m_WaitTimer.SetSeconds(aCommand == RT_OPT_HTTP_HEAD_TIMEOUT ? Wait::Head : Wait::Idle,
+                             *static_cast<uint16_t*>(aArg));
+      return RT_OK;
+    case RT_OPT_HTTP_HEAD_ONCE: {
+      // A new head ends the body streamed behind the one sent before.
+      CRtHttpServerRequestQueue::Request streamed = m_Requests.Target();
+      if (!m_bSendHead && streamed->IsStreaming()) {
+        streamed->SetStreaming(false);
+        streamed->SetAnswered();
+        OnAnswerGiven();
+      }
+      return CRtChannelHttpBase::SetOption(aCommand, aArg);
+    }
     default:
       return CRtChannelHttpBase::SetOption(aCommand, aArg);
   }
@@ -191,6 +332,11 @@ RtResult CRtChannelHttpServer::GetOption(uint32_t aCommand, void* aArg) {
       RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
       *static_cast<int32_t*>(aArg) = m_ResponseHeader.GetMaxContentLength();
       return RT_OK;
+    case RT_OPT_HTTP_HEAD_TIMEOUT:
+    case RT_OPT_IDLE_TIMEOUT:
+      RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+      *static_cast<uint16_t*>(aArg) = m_WaitTimer.GetSeconds(aCommand == RT_OPT_HTTP_HEAD_TIMEOUT ? Wait::Head : Wait::Idle);
+      return RT_OK;
     default:
       return CRtChannelHttpBase::GetOption(aCommand, aArg);
   }
@@ -198,40 +344,50 @@ RtResult CRtChannelHttpServer::GetOption(uint32_t aCommand, void* aArg) {
 
 RtResult CRtChannelHttpServer::Disconnect(RtResult aReason) { return Disconnect_i(aReason); }
 
+RtResult CRtChannelHttpServer::Disconnect_i(RtResult aReason) {
+  m_WaitTimer.Watch(Wait::Nothing);
+  m_Requests.Clear();
+  m_strUnread.clear();
+  return CRtChannelHttpBase::Disconnect_i(aReason);
+}
+
 RtResult CRtChannelHttpServer::SetResponseHeader(const CRtString& aName, const CRtString& aValue) {
   CRtHttpAtom atom = aName.find_first_not_of(' ') == CRtString::npos ? nullptr : A::Instance()->Lookup(aName, true);
   RT_ASSERTE_RETURN(atom, RT_ERROR_NOT_FOUND);
-  m_ResponseHeader.SetHeader(atom, aValue);
+  m_Requests.Target()->Answer().SetHeader(atom, aValue);
   return RT_OK;
 }
 
 RtResult CRtChannelHttpServer::SetResponseStatus(int32_t aStatus, const CRtString& aText) {
-  m_ResponseHeader.SetStatus(aStatus);
-  m_ResponseHeader.SetStatusText(aText);
+  CRtHttpResponseHead& answer = m_Requests.Target()->Answer();
+  answer.SetStatus(aStatus);
+  answer.SetStatusText(aText);
   return RT_OK;
 }
 
 RtResult CRtChannelHttpServer::GetRequestMethod(CRtString& aMethod) {
-  if (m_RequestHeader.GetMethodText().empty()) return RT_ERROR_FAILURE;
-  aMethod = m_RequestHeader.GetMethodText();
+  const CRtHttpRequestHead& head = m_Requests.Target()->Head();
+  if (head.GetMethodText().empty()) return RT_ERROR_FAILURE;
+  aMethod = head.GetMethodText();
   return RT_OK;
 }
 
 RtResult CRtChannelHttpServer::GetRequestHeader(const CRtString& aName, CRtString& aValue) {
   RT_ASSERTE_RETURN(aName.find_first_not_of(' ') != CRtString::npos, RT_ERROR_NOT_FOUND);
-  return m_RequestHeader.GetHeader(aName, aValue) ? RT_OK : RT_ERROR_FAILURE;
+  return m_Requests.Target()->Head().GetHeader(aName, aValue) ? RT_OK : RT_ERROR_FAILURE;
 }
 
 RtResult CRtChannelHttpServer::GetRequestPath(CRtString& aPath) {
-  if (m_RequestHeader.GetPath().empty()) return RT_ERROR_FAILURE;
-  aPath = m_RequestHeader.GetPath();
+  const CRtHttpRequestHead& head = m_Requests.Target()->Head();
+  if (head.GetPath().empty()) return RT_ERROR_FAILURE;
+  aPath = head.GetPath();
   return RT_OK;
 }
 
 RtResult CRtChannelHttpServer::GetUploadFileInfo(CRtMessageBlock& aData, const CRtString& aName,
                                                  CRtString& aFileName, CRtString& aContent) {
   CRtString contentType;
-  m_RequestHeader.GetHeader(A::Content_Type, contentType);
+  m_Requests.Target()->Head().GetHeader(A::Content_Type, contentType);
   RtResult rv = CRtHttpUploadFileInfo::Find(contentType, aData.FlattenChained(), aName, aFileName, aContent);
   if (rv != RT_OK) RT_LOG_WARN("CRtChannelHttpServer::GetUploadFileInfo, failed. this=" << static_cast<const void*>(this));
   return rv;

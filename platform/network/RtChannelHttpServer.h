@@ -1,12 +1,24 @@
 #pragma once
 // One accepted HTTP connection: reads the requests one after the other (pipelined ones too) and
-// writes the responses its user composes. A request the user leaves unanswered because the
-// channel has no sink gets a 501, so no client waits in silence. The connection closes after the
+// writes the responses its user composes, in the order of the requests: each request keeps its
+// own record until its answer is out, and its answer is framed by it alone. What the user reads
+// and sets belongs to the request being handed over, or else to the earliest one still to be
+// answered; each answer starts from 200 "OK" without fields.
+//
+// A request the user leaves unanswered because the channel has no sink gets a 501, so no client
+// waits in silence. A request whose body's end cannot be known for certain gets a 400 (501 for a
+// transfer coding it does not undo) and ends the connection. The connection closes after the
 // answer to a request that asked for it (Connection: close, HTTP/1.0 without keep-alive) or that
-// came from a client that then finished sending; the sink hears OnDisconnect (0).
+// came from a client that then finished sending; the sink hears OnDisconnect (0). While answers
+// wait to go out beyond the send backlog's bound, no further request is read; a head that does
+// not end within its bound, or a kept connection idle past its bound, is closed.
+
+#include <cstdint>
 
 #include "platform/network/RtChannelHttpBase.h"
 #include "platform/network/RtHttpParserT.h"
+#include "platform/network/RtHttpServerRequestQueue.h"
+#include "platform/network/RtHttpServerWaitTimer.h"
 #include "platform/network/RtReferenceControl.h"
 
 class CRtChannelHttpServer : public IRtChannelHttpServer,
@@ -21,7 +33,8 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   RtResult OpenWithSink(IRtTransportSink* aSink) override;
   IRtTransportSink* GetSink() override { return m_pSink; }
   // Writes a complete response: status line, fields, Content-Length of the data (0 too, except
-  // where a response has no body by its kind) and the data.
+  // where a response has no body by its kind) and the data. It is never refused for a full
+  // backlog: it waits there, whole.
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
                     bool aAck = true) override;
   using IRtTransport::SendData;
@@ -41,6 +54,7 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   RtResult SendResponse() override;
 
   RtResult ParserHttpProtocol_t(CRtMessageBlock& aData) override;
+  RtResult Disconnect_i(RtResult aReason) override;
   // An empty chain is the client's end of sending.
   void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override;
   void OnSend(IRtTransport* aTrptId) override;
@@ -48,27 +62,60 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
  protected:
   ~CRtChannelHttpServer() override;
 
-  CRtHttpHeaderArray& OutgoingHead() override { return m_ResponseHeader; }
-  CRtString FlattenOutgoingHead() override { return m_ResponseHeader.Flatten(); }
+  CRtHttpHeaderArray& OutgoingHead() override { return m_pAnswering->Answer(); }
+  CRtString FlattenOutgoingHead() override { return m_pAnswering->Answer().Flatten(); }
   bool ParsesPipelinedMessages() const override { return true; }
-  bool AnnouncesEmptyBody() const override;
-  bool SendsBody() const override;
+  bool AnnouncesEmptyBody() const override { return m_pAnswering->AnnouncesEmptyBody(); }
+  bool SendsBody() const override { return !m_pAnswering->IsHead(); }
+  RtResult HandOver(CRtMessageBlock& aData, bool aWithHead) override;
 
  private:
-  bool IsHeadRequest() const;
+  using Wait = CRtHttpServerWaitTimer::Wait;
+
+  // The request just parsed goes to the user (or gets 501 when there is none).
+  RtResult DeliverRequest();
+  // Answers a request whose framing is in doubt by itself and reads nothing after it.
+  RtResult RefuseRequest(int32_t aStatus, CRtMessageBlock& aData);
   bool RequestAsksToClose() const;
   // Tells a client that waits before it sends its body to go on.
   void AnswerExpectContinue();
-  // After the answer that ends the connection: closes once the backlog is out.
-  void CloseWhenSent();
+
+  // After an answer was given: what may go out goes, and the connection moves on.
+  void OnAnswerGiven();
+  // Sends the held answers whose turn has come; ends the connection after one that closes it.
+  void SendAnswersInOrder();
+  // After the answer that ends the connection: closes once every byte is out.
+  void CloseWhenSent(RtResult aReason);
+  bool HasBytesToPutOut();
+  // The client finished sending and everything it asked for is answered.
+  void FinishIfClientDone();
+
+  // Answers wait to go out beyond the backlog's bound: no further request is read meanwhile.
+  bool AnswersPileUp() const;
+  // Keeps received bytes unread until the answers have gone out; fails past a bound.
+  RtResult KeepUnread(CRtMessageBlock& aData);
+  // Reads the requests kept unread, once the answers no longer pile up.
+  void ReadKeptRequests();
+
+  Wait WhatTheClientIsAwaited() const;
+  void WatchTheClient();
+  void OnWaitedTooLong(Wait aWait);
 
   CRtHttpParserT<CRtHttpRequestHead, CRtChannelHttpServer> m_ParserRequest;
   CRtMessageBlock* m_pMbPending = nullptr;
   bool m_bOpened = false;
-  // A request went to the sink and its answer has not gone out yet.
-  bool m_bAnswerOwed = false;
-  bool m_bCloseAfterAnswer = false;
+  CRtHttpServerRequestQueue m_Requests;
+  // The request whose answer the send path is writing.
+  CRtHttpServerRequestQueue::Request m_pAnswering;
+  // A request that ends the connection has been read: nothing after it is.
+  bool m_bReadingEnded = false;
   bool m_bPeerShutdown = false;
   bool m_bClosing = false;
+  RtResult m_closeReason = RT_OK;
   bool m_bContinueSent = false;
+  bool m_bServedOne = false;
+  // Received bytes not yet read as requests, and whether they or the transport's are being read.
+  CRtString m_strUnread;
+  bool m_bReading = false;
+  CRtHttpServerWaitTimer m_WaitTimer;
 };

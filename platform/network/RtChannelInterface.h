@@ -18,6 +18,10 @@ enum : uint32_t {
   RT_OPT_HTTP_MAX_CONTENT_LENGTH = 314,     // int32_t
 };
 
+// Options of the HTTP server channel besides those: the bound, in seconds (uint16_t, 0 for none),
+// within which a request head must end. RT_OPT_IDLE_TIMEOUT bounds a kept connection's idle time.
+enum : uint32_t { RT_OPT_HTTP_HEAD_TIMEOUT = 315 };
+
 // Connection types a channel reports for option 107.
 enum : uint32_t { CTYPE_HTTP = 48, CTYPE_HTTPS = 192 };
 

@@ -64,9 +64,10 @@ const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(std::string_view aName
   return nullptr;
 }
 
-void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue) {
+void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue,
+                                  bool aReceived) {
   Field* field = aAtom ? Find(aAtom) : const_cast<Field*>(Find(aName));
-  if (aValue.empty()) {
+  if (aValue.empty() && !aReceived) {
     if (field) m_Headers.erase(m_Headers.begin() + (field - m_Headers.data()));
     return;
   }
@@ -106,7 +107,9 @@ bool CRtHttpHeaderArray::ParseHeaderLine(std::string_view aLine) {
   if (separator == std::string_view::npos || separator == 0) return true;
   std::string_view name = Trimmed(aLine.substr(0, separator));
   if (name.empty()) return true;
-  SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(separator + 1)));
+  // An empty field a peer sends is kept: dropping it would leave an earlier one of the same
+  // name to stand, "Content-Length: 5" and then "Content-Length:" among them.
+  SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(separator + 1)), true);
   return true;
 }
 
@@ -128,6 +131,7 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
   }
   std::string_view line = aLine.substr(0, aLine.size() - 2);
   if (!line.empty()) {
+    if (m_bHaveFirstLine && (line.front() == ' ' || line.front() == '\t')) m_bFoldedLine = true;
     if (m_bHaveFirstLine) return ParseHeaderLine(line);
     if (!ParseFirstLine_t(line)) return false;
     m_bHaveFirstLine = true;
@@ -137,8 +141,7 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
     RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, no first line!" << " this=" << static_cast<const void*>(this));
     return false;
   }
-  if (!CheckReceivedContentLength()) return false;
-  if (m_bCheckContentLength && GetContentLength() > m_nMaxContentLength) {
+  if (m_bCheckContentLength && HasValidContentLength() && GetContentLength() > m_nMaxContentLength) {
     RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, content too long! length="
                 << GetContentLength() << " max=" << m_nMaxContentLength << " this=" << static_cast<const void*>(this));
     return false;
@@ -147,18 +150,13 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
   return true;
 }
 
-bool CRtHttpHeaderArray::CheckReceivedContentLength() const {
+bool CRtHttpHeaderArray::HasValidContentLength() const {
   CRtString value;
   if (!GetHeader(A::Content_Length, value)) return true;
   // Digits only, and small enough for the signed 32-bit length: a negative, signed or
   // non-numeric value would otherwise turn into a huge unsigned body length.
-  bool valid = !m_bContentLengthConflict && !value.empty() && value.size() <= 10 &&
-               value.find_first_not_of("0123456789") == CRtString::npos && std::atoll(value.c_str()) <= INT32_MAX;
-  if (!valid) {
-    RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, invalid Content-Length=" << value
-                                                                         << " this=" << static_cast<const void*>(this));
-  }
-  return valid;
+  return !m_bContentLengthConflict && !value.empty() && value.size() <= 10 &&
+         value.find_first_not_of("0123456789") == CRtString::npos && std::atoll(value.c_str()) <= INT32_MAX;
 }
 
 int32_t CRtHttpHeaderArray::GetContentLength() const {
@@ -182,6 +180,7 @@ void CRtHttpHeaderArray::Clear() {
   m_bHaveFirstLine = false;
   m_nLines = 0;
   m_bContentLengthConflict = false;
+  m_bFoldedLine = false;
 }
 
 bool CRtHttpHeaderArray::ParseFirstLine_t(std::string_view) {

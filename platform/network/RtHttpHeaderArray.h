@@ -31,8 +31,12 @@ class CRtHttpHeaderArray {
   bool ParseLine(std::string_view aLine);
   bool HaveAllHeaders() const { return m_bHaveAllHeaders; }
   bool HaveFirstLine() const { return m_bHaveFirstLine; }
-  // The Content-Length value; -1 when absent. Received values are checked at the end of the head.
+  // The Content-Length value; -1 when absent. Meaningful only while HasValidContentLength.
   virtual int32_t GetContentLength() const;
+  // No Content-Length, or one in digits that fits 32 bits and that no other one contradicts.
+  bool HasValidContentLength() const;
+  // A received field line began with a space or tab: an obsolete folded continuation line.
+  bool HasFoldedLine() const { return m_bFoldedLine; }
   void FlattenHeaders(CRtString& aText) const;
   virtual void Clear();
 
@@ -54,8 +58,8 @@ class CRtHttpHeaderArray {
 
   Field* Find(CRtHttpAtom aAtom);
   const Field* Find(std::string_view aName) const;
-  void SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue);
-  bool CheckReceivedContentLength() const;
+  // An empty value removes the field, unless it was received: then it stands as sent.
+  void SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue, bool aReceived = false);
 
   bool m_bHaveAllHeaders = false;
   bool m_bHaveFirstLine = false;
@@ -65,4 +69,5 @@ class CRtHttpHeaderArray {
   int m_nLines = 0;
   // Two Content-Length fields with different values: the body's end would be ambiguous.
   bool m_bContentLengthConflict = false;
+  bool m_bFoldedLine = false;
 };

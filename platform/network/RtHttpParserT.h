@@ -13,6 +13,7 @@
 
 #include "platform/network/RtDefines.h"
 #include "platform/network/RtHttpChunkedDecoder.h"
+#include "platform/network/RtHttpRequestFraming.h"
 #include "platform/network/RtHttpResponseHead.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
@@ -34,6 +35,7 @@ class CRtHttpParserT {
     m_bContentStarted = false;
     m_bFinished = false;
     m_bToClose = false;
+    m_nRefusalStatus = 0;
     m_dwContentLength = 0;
     m_dwContentRead = 0;
     m_pChunkedDecoder.reset();
@@ -69,11 +71,16 @@ class CRtHttpParserT {
     return aOut ? RT_OK : kNoMemory;
   }
 
+  // After a failed Parse of a request whose body's end cannot be known for certain: the status
+  // that tells the client so (400 or 501); 0 for any other failure, which gets no answer.
+  int32_t GetRefusalStatus() const { return m_nRefusalStatus; }
+
   // The method of the request a response answers: HEAD, and CONNECT with success, have no body.
   void SetRequestMethod(CRtHttpAtom aMethod) { m_pRequestMethod = aMethod; }
   void SetIgnoreContentLength(bool aIgnore) { m_bIgnoreContentLength = aIgnore; }
   bool GetIgnoreContentLength() const { return m_bIgnoreContentLength; }
   void SetMaxBodyLength(uint32_t aMax) { m_dwMaxBody = aMax; }
+  uint32_t GetMaxBodyLength() const { return m_dwMaxBody; }
 
  private:
   static constexpr bool kIsResponse = std::is_base_of_v<CRtHttpResponseHead, HeadType>;
@@ -133,6 +140,18 @@ class CRtHttpParserT {
 
   RtResult StartContent() {
     m_bContentStarted = true;
+    if constexpr (kIsResponse) {
+      return StartResponseContent();
+    } else {
+      return StartRequestContent();
+    }
+  }
+
+  RtResult StartResponseContent() {
+    if (!m_Header.HasValidContentLength()) {
+      RT_LOG_WARN("CRtHttpParserT::HandleContent, invalid Content-Length. this=" << static_cast<const void*>(this));
+      return RT_ERROR_FAILURE;
+    }
     if (HasNoBody()) return RT_OK;
     CRtString coding;
     if (m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, coding) && strcasecmp(coding.c_str(), "chunked") == 0) {
@@ -142,16 +161,40 @@ class CRtHttpParserT {
     }
     int32_t length = m_Header.GetContentLength();
     if (length < 0) {
-      // Without length a request has no body; a response runs to the close.
-      m_bToClose = kIsResponse;
+      m_bToClose = true;  // without length a response runs to the close
       return RT_OK;
     }
-    if (static_cast<uint32_t>(length) > m_dwMaxBody) {
-      RT_LOG_WARN("CRtHttpParserT::HandleContent, body too long. length=" << length << " max=" << m_dwMaxBody
+    return ExpectLength(static_cast<uint32_t>(length));
+  }
+
+  // A request has a body only where its head says so beyond doubt; else it is refused.
+  RtResult StartRequestContent() {
+    if (HasNoBody()) return RT_OK;
+    CRtHttpRequestFraming framing = CRtHttpRequestFraming::Of(m_Header);
+    switch (framing.GetBody()) {
+      case CRtHttpRequestFraming::Body::None:
+        return RT_OK;
+      case CRtHttpRequestFraming::Body::Length:
+        return ExpectLength(framing.GetLength());
+      case CRtHttpRequestFraming::Body::Chunked:
+        m_pChunkedDecoder.emplace(m_dwMaxBody);
+        return RT_OK;
+      case CRtHttpRequestFraming::Body::Refused:
+        break;
+    }
+    RT_LOG_WARN("CRtHttpParserT::HandleContent, request refused: " << framing.GetReason()
+                                                                 << " this=" << static_cast<const void*>(this));
+    m_nRefusalStatus = framing.GetRefusalStatus();
+    return RT_ERROR_FAILURE;
+  }
+
+  RtResult ExpectLength(uint32_t aLength) {
+    if (aLength > m_dwMaxBody) {
+      RT_LOG_WARN("CRtHttpParserT::HandleContent, body too long. length=" << aLength << " max=" << m_dwMaxBody
                                                                          << " this=" << static_cast<const void*>(this));
       return RT_ERROR_FAILURE;
     }
-    m_dwContentLength = static_cast<uint32_t>(length);
+    m_dwContentLength = aLength;
     return RT_OK;
   }
 
@@ -208,6 +251,7 @@ class CRtHttpParserT {
   bool m_bContentStarted = false;
   bool m_bFinished = false;
   bool m_bToClose = false;
+  int32_t m_nRefusalStatus = 0;
   CRtString m_strContent;
   uint32_t m_dwContentLength = 0;
   uint32_t m_dwContentRead = 0;

@@ -19,8 +19,8 @@
 #include "platform/network/RtUtilities.h"
 
 namespace {
-constexpr uint32_t kRecvBufferSize = 0x20000;
-constexpr int kMaxIov = 1024;
+constexpr uint32_t kTcpRecvBufferSize = 0x20000;
+constexpr int kTcpMaxIov = 1024;
 constexpr uint32_t kConnectionTypeTcp = 1;
 
 CRtNetworkThreadManager* NetworkThreads() { return CRtSingletonT<CRtNetworkThreadManager>::Instance(); }
@@ -156,7 +156,7 @@ int CRtTransportTcp::OnInput(RT_HANDLE) {
     DeliverReadAhead();
     return 0;
   }
-  int received = Recv_i(m_pRecvBuffer, kRecvBufferSize);
+  int received = Recv_i(m_pRecvBuffer, kTcpRecvBufferSize);
   if (received == 0) return m_bReportPeerShutdown ? OnPeerShutdown() : -1;
   if (received < 0) return received;
   CountReceived(static_cast<uint32_t>(received));
@@ -188,7 +188,7 @@ RtResult CRtTransportTcp::SendData(CRtMessageBlock& aData, bool, bool aDestroy, 
   for (CRtMessageBlock* current = &aData; current && !blocked;) {
     uint32_t total = 0;
     CRtMessageBlock* rest = nullptr;
-    int count = current->FillIov(m_pIovBuffer, kMaxIov, total, rest);
+    int count = current->FillIov(m_pIovBuffer, kTcpMaxIov, total, rest);
     if (count == 0) break;
     int sent;
     do {

@@ -10,24 +10,31 @@
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
+#include "NginxProcess.h"
 #include "RuntimeThreads.h"
 #include "ServerProcess.h"
 #include "ToolRunner.h"
+#include "VirtualClock.h"
 #include "platform/network/RtChannelHttpServerAcceptor.h"
 #include "platform/network/RtChannelManager.h"
+#include "platform/network/RtConnBase.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtThreadManager.h"
 
 namespace {
 // Answers every request with what it saw: method, path, body, and for a multipart upload the
-// file's name and content. A request for /later waits for the test to answer it.
+// file's name and content. A request for /later waits for the test to answer it; /first is
+// answered 404 with a cookie; /big/N with 64 KiB.
 class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
  public:
+  static constexpr size_t kBigAnswer = 64 * 1024;
+
   void OnServerCreation(IRtChannelHttpServer* aServer) override {
     aServer->AddReference();
-    m_servers.push_back(aServer);
     aServer->OpenWithSink(this);
+    if (m_headSeconds != 0) aServer->SetOption(RT_OPT_HTTP_HEAD_TIMEOUT, &m_headSeconds);
+    m_signal.Notify([&] { m_servers.push_back(aServer); });
   }
   void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override {
     auto* server = static_cast<IRtChannelHttpServer*>(aTrptId);
@@ -35,12 +42,13 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     CRtString path;
     server->GetRequestMethod(method);
     server->GetRequestPath(path);
+    m_signal.Notify([&] {
+      m_paths.push_back(path);
+      if (path == "/later") m_later = server;
+    });
+    if (path == "/later") return;
     if (path == "/empty") {
       server->SendResponse();  // nothing appended
-      return;
-    }
-    if (path == "/later") {
-      m_signal.Notify([&] { m_later = server; });
       return;
     }
     CRtString answer = method + " " + path + " [" + aData.FlattenChained() + "]";
@@ -48,6 +56,11 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     CRtString content;
     if (server->GetUploadFileInfo(aData, "upload", fileName, content) == RT_OK)
       answer = "file " + fileName + " [" + content + "]";
+    if (path == "/first") {
+      server->SetResponseStatus(404, "Not Found");
+      server->SetResponseHeader("Set-Cookie", "who=first");
+    }
+    if (path.starts_with("/big/")) answer.resize(kBigAnswer, '.');
     CRtMessageBlock reply(static_cast<uint32_t>(answer.size()), answer.data(), CRtMessageBlock::DONT_DELETE,
                           static_cast<uint32_t>(answer.size()));
     server->SetResponseHeader("Content-Type", "text/plain");
@@ -58,16 +71,24 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     m_signal.Notify([&] { m_disconnects.push_back(aReason); });
   }
   // Answers the request for /later, on the channel's thread; what the send said.
-  RtResult AnswerLater() {
+  RtResult AnswerLater(const std::string& aBody = "") {
     IRtChannelHttpServer* server = nullptr;
     m_signal.Notify([&] { server = m_later; });
     if (!server) return RT_ERROR_NOT_FOUND;
-    CRtMessageBlock empty(0u);
-    return server->SendData(empty);  // without the lock: the channel may report its close at once
+    CRtMessageBlock body(static_cast<uint32_t>(aBody.size()), aBody.data(), CRtMessageBlock::DONT_DELETE,
+                         static_cast<uint32_t>(aBody.size()));
+    return server->SendData(body);  // without the lock: the channel may report its close at once
   }
   std::vector<RtResult> Disconnects() {
     std::lock_guard<std::mutex> lock(m_signal.Mutex());
     return m_disconnects;
+  }
+  std::vector<CRtString> Paths() {
+    std::lock_guard<std::mutex> lock(m_signal.Mutex());
+    return m_paths;
+  }
+  bool WaitForChannels(size_t aCount) {
+    return m_signal.WaitFor([&] { return m_servers.size() >= aCount; });
   }
   void ReleaseAll() {
     for (IRtChannelHttpServer* server : m_servers) {
@@ -80,6 +101,9 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
   Signal m_signal;
   IRtChannelHttpServer* m_later = nullptr;
   std::vector<RtResult> m_disconnects;
+  std::vector<CRtString> m_paths;
+  // The head's bound set on each new channel; 0 leaves the default.
+  uint16_t m_headSeconds = 0;
 
  private:
   std::vector<IRtChannelHttpServer*> m_servers;
@@ -96,6 +120,12 @@ std::pair<std::string, bool> ReceiveUntilClosed(LoopbackPeer& aPeer) {
     if (n <= 0) return {bytes, n == 0};
     bytes.append(chunk, static_cast<size_t>(n));
   }
+}
+
+// A client whose socket takes little before it reads: what the server sends beyond that waits there.
+void ReadLittleAhead(LoopbackPeer& aClient) {
+  int bytes = 4096;
+  ::setsockopt(aClient.Fd(), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
 }
 
 std::string EchoAnswer(const std::string& aBody, const std::string& aFields = "Content-Type: text/plain\r\n") {
@@ -122,9 +152,21 @@ class RtChannelHttpServerTest : public testing::Test {
     EXPECT_EQ(0u, RtGetAssertFailedCount());
   }
   std::string Url(const std::string& aPath) const { return "http://127.0.0.1:" + std::to_string(m_port) + aPath; }
+  // Lets virtual time pass; two barriers later the network thread has run what fell due.
+  void Tick(int aSeconds) {
+    m_clock.Advance(CRtTimeValue(static_cast<int64_t>(aSeconds)));
+    RunOn(m_network, [] {});
+    RunOn(m_network, [] {});
+  }
+  // Two barriers after bytes were sent, the network thread has read them and is done with them.
+  void LetTheChannelRead() {
+    RunOn(m_network, [] {});
+    RunOn(m_network, [] {});
+  }
   std::string Curl(const std::string& aArguments) { return RunTool("curl -s --max-time 10 " + aArguments + " " + Url("/p?q=1"), ""); }
 
   LogSandbox m_box;
+  VirtualClock m_clock;
   CRtThread* m_network = nullptr;
   uint16_t m_port = 0;
   CRtAutoPtr<CRtChannelHttpServerAcceptor> m_acceptor;
@@ -175,8 +217,8 @@ TEST_F(RtChannelHttpServerTest, PipelinedRequestsAreAnsweredInTurn) {
 }
 
 TEST_F(RtChannelHttpServerTest, MalformedRequestsCloseTheConnection) {
-  for (const char* request : {"GET / HTTP/1.1\nHost: h\r\n\r\n", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
-                              "\r\n", "POST / HTTP/1.1\r\nContent-Length: 2097153\r\n\r\n"}) {
+  for (const char* request :
+       {"GET / HTTP/1.1\nHost: h\r\n\r\n", "\r\n", "POST / HTTP/1.1\r\nContent-Length: 2097153\r\n\r\n"}) {
     LoopbackPeer client;
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.SendAll(request));
@@ -317,7 +359,240 @@ TEST_F(RtChannelHttpServerTest, ContinueNeverOvertakesAnEarlierAnswer) {
   const std::string later = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n";
   EXPECT_EQ(later, client.Receive(later.size()));
   ASSERT_TRUE(client.SendAll("abc"));
-  // The fields the earlier answer set stand first, in their order.
-  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 13\r\nContent-Type: text/plain\r\n\r\nPOST /p [abc]";
+  const std::string answer = EchoAnswer("POST /p [abc]");
   EXPECT_EQ(answer, client.Receive(answer.size()));
+}
+
+// Answers go out in the order of their requests, each framed by its own request, however late the
+// user gives one; a close that a request asks for, or the client's end of sending, comes after
+// every answer before it.
+TEST_F(RtChannelHttpServerTest, AnswersKeepTheirRequestsAndTheirOrder) {
+  const std::string late = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate";
+  const std::string lateHead = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n";
+  const std::string later = "GET /later HTTP/1.1\r\nHost: h\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string requests;
+    bool clientStops;
+    std::string expected;
+    bool closes;
+    size_t handed;  // requests the user gets
+  } cases[] = {
+      {"answered late, then one at once", later + "GET /now HTTP/1.1\r\n\r\n", false, late + EchoAnswer("GET /now []"),
+       false, 2},
+      {"late HEAD, then GET", "HEAD /later HTTP/1.1\r\n\r\nGET /now HTTP/1.1\r\n\r\n", false,
+       lateHead + EchoAnswer("GET /now []"), false, 2},
+      {"late GET, then HEAD", later + "HEAD /now HTTP/1.1\r\n\r\n", false,
+       late + "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\n", false, 2},
+      {"the second asks for the close", later + "GET /now HTTP/1.1\r\nConnection: close\r\n\r\n", false,
+       late + EchoAnswer("GET /now []", "Connection: close\r\nContent-Type: text/plain\r\n"), true, 2},
+      {"the client stops sending after two", later + "GET /now HTTP/1.1\r\n\r\n", true,
+       late + EchoAnswer("GET /now []"), true, 2},
+      {"the second is refused", later + "POST /a HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", false,
+       late + "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t handed = m_echo.Paths().size();
+    LoopbackPeer client;
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.SendAll(c.requests));
+    if (c.clientStops) ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == handed + c.handed; }));
+    LetTheChannelRead();  // the rest, and the end of sending
+    RtResult sent = RT_ERROR_FAILURE;
+    RunOn(m_network, [&] { sent = m_echo.AnswerLater("late"); });
+    EXPECT_EQ(RT_OK, sent);
+    if (c.closes) {
+      auto [bytes, closed] = ReceiveUntilClosed(client);
+      EXPECT_EQ(c.expected, bytes);
+      EXPECT_TRUE(closed);
+      continue;
+    }
+    EXPECT_EQ(c.expected, client.Receive(c.expected.size()));
+    // The connection goes on with a clean answer.
+    ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
+  }
+}
+
+// A client that reads its answers slowly gets every one, in order: while answers wait beyond the
+// backlog's bound no further request is read. The connection then goes on, or, when the client
+// has finished sending, closes after the last answer.
+TEST_F(RtChannelHttpServerTest, ClientThatReadsSlowlyGetsEveryAnswer) {
+  constexpr int kRequests = 300;
+  std::string requests;
+  std::string expected;
+  for (int i = 1; i <= kRequests; ++i) {
+    requests += "GET /big/" + std::to_string(i) + " HTTP/1.1\r\nHost: h\r\n\r\n";
+    std::string body = "GET /big/" + std::to_string(i) + " []";
+    body.resize(EchoServer::kBigAnswer, '.');
+    expected += EchoAnswer(body);
+  }
+  for (bool clientStops : {false, true}) {
+    SCOPED_TRACE(clientStops ? "the client finished sending" : "the client goes on");
+    LoopbackPeer client;
+    ReadLittleAhead(client);
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.SendAll(requests));
+    if (clientStops) ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    const std::string received = client.Receive(expected.size());
+    // Whole answers in order: printing 20 MB on a failure helps nobody.
+    const size_t answerSize = expected.size() / kRequests;
+    EXPECT_EQ(static_cast<size_t>(kRequests), received.size() / answerSize);
+    EXPECT_TRUE(received == expected);
+    if (clientStops) {
+      EXPECT_EQ(std::make_pair(std::string(), true), ReceiveUntilClosed(client));
+      continue;
+    }
+    ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
+  }
+  EXPECT_EQ(static_cast<size_t>(2 * kRequests + 1), m_echo.Paths().size());
+}
+
+// What a client sends while it reads none of its answers is kept up to one request of the largest
+// size; a client that goes on sending is not served further.
+TEST_F(RtChannelHttpServerTest, ClientThatSendsOnWithoutReadingIsCutOff) {
+  LoopbackPeer client;
+  ReadLittleAhead(client);
+  ASSERT_TRUE(client.Connect(m_port));
+  std::string requests;
+  for (int i = 0; i < 100; ++i) requests += "GET /big/" + std::to_string(i) + " HTTP/1.1\r\n\r\n";
+  while (requests.size() < 4 * 1024 * 1024) requests += "GET /p HTTP/1.1\r\n\r\n";
+  client.SendAll(requests);  // the server may close before it took everything
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return !m_echo.m_disconnects.empty(); }));
+  EXPECT_EQ(std::vector<RtResult>{RT_ERROR_FAILURE}, m_echo.Disconnects());
+  EXPECT_GT(100u, m_echo.Paths().size());
+}
+
+// Each answer starts from 200 "OK" without fields: what one answer set does not reach the next.
+TEST_F(RtChannelHttpServerTest, EachAnswerStartsClean) {
+  // curl asks both on one connection.
+  EXPECT_EQ("HTTP/1.1 404 Not Found\r\nSet-Cookie: who=first\r\nContent-Type: text/plain\r\nContent-Length: 13\r\n"
+            "\r\n404 1\nHTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 10\r\n\r\n200 0\n",
+            RunTool("curl -s --max-time 10 -D - -o /dev/null -o /dev/null -w '%{http_code} %{num_connects}\\n' " +
+                        Url("/first") + " " + Url("/ok"),
+                    ""));
+}
+
+// A request whose body's end is in doubt is answered 400 (501 for a transfer coding that is not
+// undone) and ends the connection, as nginx does with the same bytes: the user hears of neither
+// it nor what follows it.
+TEST_F(RtChannelHttpServerTest, RequestThatCouldHideAnotherIsRefused) {
+  // Without lingering, nginx closes as soon as it has answered.
+  NginxProcess nginx(m_box.Dir(), "  lingering_close off;\n  location / { return 200 \"$uri\\n\"; }\n");
+  ASSERT_TRUE(nginx.WaitReady());
+  const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: h\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string fields;
+    int status;
+  } cases[] = {
+      {"a coding before chunked, and a length", "Transfer-Encoding: gzip, chunked\r\nContent-Length: 5\r\n", 501},
+      {"a length, then an empty one", "Content-Length: 5\r\nContent-Length:\r\n", 400},
+      {"chunked, then identity", "Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n", 400},
+      {"a folded coding", "Transfer-Encoding:\r\n chunked\r\nContent-Length: 5\r\n", 400},
+      {"chunked with a length covering the next request",
+       "Transfer-Encoding: chunked\r\nContent-Length: " + std::to_string(5 + smuggled.size()) + "\r\n", 400},
+      {"differing lengths", "Content-Length: 5\r\nContent-Length: 41\r\n", 400},
+      {"chunked in HTTP/1.0", "", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string request =
+        c.fields.empty()
+            ? "POST /a HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled
+            : "POST /a HTTP/1.1\r\nHost: h\r\n" + c.fields + "\r\n0\r\n\r\n" + smuggled;
+    const std::string statusLine = "HTTP/1.1 " + std::to_string(c.status) + " ";
+    for (uint16_t port : {m_port, nginx.Port()}) {
+      LoopbackPeer client;
+      ASSERT_TRUE(client.Connect(port));
+      ASSERT_TRUE(client.SendAll(request));
+      auto [bytes, closed] = ReceiveUntilClosed(client);
+      EXPECT_EQ(0u, bytes.find(statusLine)) << port << ": " << bytes;
+      EXPECT_EQ(std::string::npos, bytes.find("HTTP/1.1", 1)) << port << ": " << bytes;
+      EXPECT_TRUE(closed) << port;
+      if (port == m_port) {
+        EXPECT_EQ(statusLine + (c.status == 501 ? "Not Implemented" : "Bad Request") +
+                      "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n",
+                  bytes);
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<CRtString>{}, m_echo.Paths());
+}
+
+// A head that does not end within its bound closes the connection, however it trickles in: a new
+// connection's first head is bounded from the connection's start, a later one from its first
+// byte. The bound is a setting.
+TEST_F(RtChannelHttpServerTest, HeadThatNeverEndsIsClosedAtItsBound) {
+  LoopbackPeer fresh;
+  ASSERT_TRUE(fresh.Connect(m_port));
+  ASSERT_TRUE(m_echo.WaitForChannels(1));
+  for (int seconds : {10, 10, 10, 10, 10, 9}) {
+    ASSERT_TRUE(fresh.SendAll("G"));
+    LetTheChannelRead();
+    Tick(seconds);
+  }
+  EXPECT_TRUE(m_echo.Disconnects().empty());
+  Tick(1);
+  EXPECT_EQ(std::vector<RtResult>{RT_ERROR_NETWORK_CONNECT_TIMEOUT}, m_echo.Disconnects());
+  EXPECT_EQ(std::make_pair(std::string(), true), ReceiveUntilClosed(fresh));
+
+  // After an answer and a while of quiet, a new head has its full bound.
+  LoopbackPeer kept;
+  ASSERT_TRUE(kept.Connect(m_port));
+  ASSERT_TRUE(kept.SendAll("GET /p HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(EchoAnswer("GET /p []"), kept.Receive(EchoAnswer("GET /p []").size()));
+  LetTheChannelRead();
+  Tick(70);
+  ASSERT_TRUE(kept.SendAll("GET /q HTTP/1.1\r\nHost:"));
+  LetTheChannelRead();
+  Tick(59);
+  EXPECT_EQ(1u, m_echo.Disconnects().size());
+  Tick(1);
+  EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, m_echo.Disconnects().back());
+  EXPECT_EQ(std::make_pair(std::string(), true), ReceiveUntilClosed(kept));
+
+  m_echo.m_headSeconds = 5;
+  LoopbackPeer hurried;
+  ASSERT_TRUE(hurried.Connect(m_port));
+  ASSERT_TRUE(m_echo.WaitForChannels(3));
+  Tick(4);
+  EXPECT_EQ(2u, m_echo.Disconnects().size());
+  Tick(1);
+  EXPECT_EQ(3u, m_echo.Disconnects().size());
+}
+
+// A kept connection idle past its bound (75 s) is closed; one whose request the user is still
+// answering is not, whatever the time.
+TEST_F(RtChannelHttpServerTest, IdleConnectionIsClosedButNotOneOwedAnAnswer) {
+  LoopbackPeer idle;
+  ASSERT_TRUE(idle.Connect(m_port));
+  ASSERT_TRUE(idle.SendAll("GET /p HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(EchoAnswer("GET /p []"), idle.Receive(EchoAnswer("GET /p []").size()));
+  LetTheChannelRead();  // the answer may come before the channel is done with the request
+  Tick(74);
+  EXPECT_TRUE(m_echo.Disconnects().empty());
+  Tick(1);
+  EXPECT_EQ(std::vector<RtResult>{RT_ERROR_NETWORK_CONNECTION_LOST}, m_echo.Disconnects());
+  EXPECT_EQ(std::make_pair(std::string(), true), ReceiveUntilClosed(idle));
+
+  LoopbackPeer waiting;
+  ASSERT_TRUE(waiting.Connect(m_port));
+  ASSERT_TRUE(waiting.SendAll("GET /later HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_later != nullptr; }));
+  Tick(600);
+  EXPECT_EQ(1u, m_echo.Disconnects().size());
+  RunOn(m_network, [&] { m_echo.AnswerLater(); });
+  EXPECT_EQ("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", waiting.Receive(38));
+  uint16_t idleSeconds = 0;
+  RunOn(m_network, [&] { m_echo.m_later->GetOption(RT_OPT_IDLE_TIMEOUT, &idleSeconds); });
+  EXPECT_EQ(75, idleSeconds);
+  Tick(74);
+  EXPECT_EQ(1u, m_echo.Disconnects().size());
+  Tick(1);
+  EXPECT_EQ((std::vector<RtResult>{RT_ERROR_NETWORK_CONNECTION_LOST, RT_ERROR_NETWORK_CONNECTION_LOST}),
+            m_echo.Disconnects());
 }

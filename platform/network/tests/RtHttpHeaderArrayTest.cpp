@@ -96,20 +96,27 @@ TEST(RtHttpHeaderArrayTest, RequestAndStatusLines) {
   }
 }
 
+// A received Content-Length is judged once the head is complete: a POST's above the limit refuses
+// the head; one that does not say a length beyond doubt leaves it to the parser to refuse.
 TEST(RtHttpHeaderArrayTest, ContentLengthIsCheckedAtTheEndOfTheHead) {
   struct Case {
     const char* head;
-    bool ok;
+    bool complete;
+    bool validLength;
   } cases[] = {
-      {"POST / HTTP/1.1\r\nContent-Length: 2097152\r\n\r\n", true},
-      {"POST / HTTP/1.1\r\nContent-Length: 2097153\r\n\r\n", false},  // above the POST limit
-      {"POST / HTTP/1.1\r\n\r\n", true},
-      {"PUT / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", false},
-      {"PUT / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", false},
-      {"PUT / HTTP/1.1\r\nContent-Length: +5\r\n\r\n", false},
-      {"PUT / HTTP/1.1\r\nContent-Length: 4294967297\r\n\r\n", false},
-      {"PUT / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", false},
-      {"PUT / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", true},
+      {"POST / HTTP/1.1\r\nContent-Length: 2097152\r\n\r\n", true, true},
+      {"POST / HTTP/1.1\r\nContent-Length: 2097153\r\n\r\n", false, true},  // above the POST limit
+      {"POST / HTTP/1.1\r\n\r\n", true, true},
+      {"PUT / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", true, false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", true, false},
+      {"PUT / HTTP/1.1\r\nContent-Length: +5\r\n\r\n", true, false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 4294967297\r\n\r\n", true, false},
+      {"POST / HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", true, false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", true, false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", true, true},
+      // An empty field does not take the earlier one away: the two differ.
+      {"PUT / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length:\r\n\r\n", true, false},
+      {"PUT / HTTP/1.1\r\nContent-Length: \r\n\r\n", true, false},
   };
   for (const Case& c : cases) {
     CRtHttpRequestHead head;
@@ -120,11 +127,37 @@ TEST(RtHttpHeaderArrayTest, ContentLengthIsCheckedAtTheEndOfTheHead) {
       ok = head.ParseLine(text.substr(start, end - start));
       start = end;
     }
-    EXPECT_EQ(c.ok, ok && head.HaveAllHeaders()) << c.head;
+    EXPECT_EQ(c.complete, ok && head.HaveAllHeaders()) << c.head;
+    if (ok) EXPECT_EQ(c.validLength, head.HasValidContentLength()) << c.head;
   }
   CRtHttpResponseHead noBody;
   ASSERT_TRUE(noBody.Parse("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n"));
   EXPECT_EQ(0, noBody.GetContentLength());
+}
+
+// Received fields keep what a peer sent, empty values too; a line that begins with a space or tab
+// is a folded continuation, which the head reports.
+TEST(RtHttpHeaderArrayTest, ReceivedEmptyFieldsStandAndFoldedLinesAreReported) {
+  CRtHttpRequestHead head;
+  for (const char* line : {"POST / HTTP/1.1\r\n", "Transfer-Encoding: chunked\r\n", "Transfer-Encoding:\r\n",
+                           "X-Empty:\r\n", "\r\n"})
+    ASSERT_TRUE(head.ParseLine(line)) << line;
+  CRtString value;
+  ASSERT_TRUE(head.GetHeader(A::Transfer_Encoding, value));
+  EXPECT_EQ("chunked, ", value);
+  ASSERT_TRUE(head.GetHeader("x-empty", value));
+  EXPECT_EQ("", value);
+  EXPECT_FALSE(head.HasFoldedLine());
+
+  for (const char* folded : {" chunked\r\n", "\tchunked\r\n"}) {
+    CRtHttpRequestHead continued;
+    ASSERT_TRUE(continued.ParseLine("POST / HTTP/1.1\r\n"));
+    ASSERT_TRUE(continued.ParseLine("Transfer-Encoding:\r\n"));
+    ASSERT_TRUE(continued.ParseLine(folded));
+    EXPECT_TRUE(continued.HasFoldedLine()) << folded;
+    continued.Clear();
+    EXPECT_FALSE(continued.HasFoldedLine());
+  }
 }
 
 TEST(RtHttpHeaderArrayTest, HeadLinesAndTheirNumberAreBounded) {

@@ -1,6 +1,7 @@
 #include "platform/network/RtHttpParserT.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <vector>
 
@@ -99,6 +100,8 @@ TEST(RtHttpParserTest, BodyEndsByLengthByChunksByCloseOrNotAtAll) {
       {"304 has none", "HTTP/1.1 304 Not Modified\r\n\r\n", nullptr, RT_OK, ""},
       {"bare line feed", "HTTP/1.1 200 OK\nX: y\r\n\r\n", nullptr, RT_ERROR_FAILURE, ""},
       {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", nullptr, RT_ERROR_FAILURE, ""},
+      {"length emptied by a second field", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length:\r\n\r\nabc",
+       nullptr, RT_ERROR_FAILURE, ""},
       {"chunk size without digits", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", nullptr,
        RT_ERROR_FAILURE, ""},
       {"chunk size with a sign", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-1\r\n", nullptr,
@@ -161,4 +164,62 @@ TEST(RtHttpParserTest, RequestsWithoutLengthLeaveThePipelinedOneAlone) {
   Outcome post = Feed<CRtHttpRequestHead>("POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc" + second, {40});
   EXPECT_EQ("abc", post.body);
   EXPECT_EQ(second, post.rest);
+}
+
+// A request's body ends where its head says beyond doubt. Where it does not, the request is
+// refused with the status its client hears (400, or 501 for a coding that is not undone) and
+// nothing behind it is read as a request.
+TEST(RtHttpParserTest, RequestWhoseBodysEndIsInDoubtIsRefused) {
+  const CRtString chunks = "3\r\nabc\r\n0\r\n\r\n";
+  struct Case {
+    const char* what;
+    CRtString head;
+    int32_t refusal;
+    const char* body;
+  } cases[] = {
+      {"length", "Content-Length: 3\r\n", 0, "abc"},
+      {"chunked", "Transfer-Encoding: chunked\r\n", 0, "abc"},
+      {"chunked in other case, with spaces", "Transfer-Encoding:  Chunked \r\n", 0, "abc"},
+      {"no framing at all", "", 0, ""},
+      {"coding before chunked", "Transfer-Encoding: gzip, chunked\r\nContent-Length: 14\r\n", 501, ""},
+      {"coding before chunked, no length", "Transfer-Encoding: gzip, chunked\r\n", 501, ""},
+      {"chunked, then identity", "Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n", 400, ""},
+      {"chunked twice", "Transfer-Encoding: chunked, chunked\r\n", 400, ""},
+      {"a coding without chunked", "Transfer-Encoding: gzip\r\n", 400, ""},
+      {"empty coding", "Transfer-Encoding:\r\n", 400, ""},
+      {"folded coding", "Transfer-Encoding:\r\n chunked\r\n", 400, ""},
+      {"folded line of another field", "X-A: 1\r\n\t2\r\nContent-Length: 3\r\n", 400, ""},
+      {"chunked and a length", "Transfer-Encoding: chunked\r\nContent-Length: 14\r\n", 400, ""},
+      {"a length, then an empty one", "Content-Length: 3\r\nContent-Length:\r\n", 400, ""},
+      {"differing lengths", "Content-Length: 3\r\nContent-Length: 4\r\n", 400, ""},
+      {"negative length", "Content-Length: -3\r\n", 400, ""},
+  };
+  for (const Case& c : cases) {
+    CRtHttpRequestHead head;
+    Owner owner;
+    CRtHttpParserT<CRtHttpRequestHead, Owner> parser(head, &owner);
+    CRtString bytes = "POST /a HTTP/1.1\r\nHost: h\r\n" + c.head + "\r\n" +
+                      (strcasestr(c.head.c_str(), "chunked") ? chunks : CRtString("abc"));
+    CRtMessageBlock block(static_cast<uint32_t>(bytes.size()), bytes.data(), CRtMessageBlock::DONT_DELETE,
+                          static_cast<uint32_t>(bytes.size()));
+    RtResult rv = parser.Parse(block);
+    EXPECT_EQ(c.refusal, parser.GetRefusalStatus()) << c.what;
+    EXPECT_EQ(c.refusal == 0 ? RT_OK : RT_ERROR_FAILURE, rv) << c.what;
+    if (rv != RT_OK) continue;
+    CRtMessageBlock* body = nullptr;
+    ASSERT_EQ(RT_OK, parser.GetContent(body));
+    EXPECT_EQ(c.body, body ? body->FlattenChained() : CRtString()) << c.what;
+    if (body) body->DestroyChained();
+  }
+  // A coding in an HTTP/1.0 request may have passed a peer that knows none.
+  CRtHttpRequestHead head;
+  CRtHttpParserT<CRtHttpRequestHead, Owner> parser(head, nullptr);
+  CRtString old = "POST /a HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks;
+  CRtMessageBlock block(static_cast<uint32_t>(old.size()), old.data(), CRtMessageBlock::DONT_DELETE,
+                        static_cast<uint32_t>(old.size()));
+  EXPECT_EQ(RT_ERROR_FAILURE, parser.Parse(block));
+  EXPECT_EQ(400, parser.GetRefusalStatus());
+  // The refusal is that request's alone: the next one starts clean.
+  parser.Reset();
+  EXPECT_EQ(0, parser.GetRefusalStatus());
 }
