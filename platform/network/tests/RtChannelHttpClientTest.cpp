@@ -342,7 +342,9 @@ class ClientSink : public IRtChannelSink {
     m_channel->SetPath(aNext.path);
     Send();
   }
-  void OnSend(IRtTransport*) override {}
+  void OnSend(IRtTransport*) override {
+    m_signal.Notify([&] { ++m_sends; });
+  }
   void OnDisconnect(RtResult aReason, IRtTransport*) override {
     m_signal.Notify([&] { m_disconnect = aReason; });
   }
@@ -359,6 +361,7 @@ class ClientSink : public IRtChannelSink {
   std::vector<NextRequest> m_pipelined;     // sent behind the first request, before any response
   std::string m_fieldName;                  // read from each response
   std::vector<RtResult> m_connects;
+  int m_sends = 0;  // OnSend calls: the backlog drained
   std::vector<Response> m_responses;
   RtResult m_disconnect = -1;
 };
@@ -1185,6 +1188,71 @@ TEST_F(RtChannelHttpClientTest, RequestAfterAnAnswerThatClosesGoesOnANewConnecti
     ::close(first);
     Close();
   }
+}
+
+// Requests written behind an answer that closes its connection are not answered there: they go
+// on the new connection, in their order, each once.
+TEST_F(RtChannelHttpClientTest, PipelinedRequestsBehindAnAnswerThatClosesGoOnTheNewConnection) {
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  m_sink.m_pipelined = {{"/b", "POST", "payload"}, {"/c", "GET"}};
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+  int first = AcceptWithin(server);
+  ASSERT_GE(first, 0);
+  for (const char* line : {"GET /a ", "POST /b ", "GET /c "}) EXPECT_TRUE(ReadRequest(first).starts_with(line)) << line;
+  SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\na");
+  int second = AcceptWithin(server);
+  ASSERT_GE(second, 0);
+  std::string post = ReadRequest(second);
+  EXPECT_TRUE(post.starts_with("POST /b HTTP/1.1\r\n") && post.ends_with("\r\n\r\npayload")) << post;
+  EXPECT_TRUE(ReadRequest(second).starts_with("GET /c HTTP/1.1\r\n"));
+  SendText(second, "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nbHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nc");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 3 || m_sink.m_disconnect != -1; }));
+  {
+    std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+    ASSERT_EQ(3u, m_sink.m_responses.size());
+    EXPECT_EQ("a", m_sink.m_responses[0].body);
+    EXPECT_EQ("b", m_sink.m_responses[1].body);
+    EXPECT_EQ("c", m_sink.m_responses[2].body);
+    EXPECT_EQ(-1, m_sink.m_disconnect);
+  }
+  EXPECT_TRUE(NothingMoreCame(first));
+  EXPECT_TRUE(NothingMoreCame(second));
+  ::close(second);
+  ::close(first);
+}
+
+// A peer that does not read fills the backlog: the request it refuses (10013) is not taken, so it
+// never goes out, not even once the backlog drains and the sink hears OnSend.
+TEST_F(RtChannelHttpClientTest, RequestRefusedByAFullBacklogIsNeverSent) {
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  Open("http://127.0.0.1:" + std::to_string(port) + "/first", "POST", "first");
+  int fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(ReadRequest(fd).starts_with("POST /first "));
+  const std::string big(256 * 1024, 'x');
+  int taken = 0;
+  RtResult refused = RT_OK;
+  RunOn(m_network, [&] {
+    for (int i = 0; i < 400 && refused == RT_OK; ++i) {
+      m_channel->SetPath("/" + std::to_string(i));
+      CRtMessageBlock body(static_cast<uint32_t>(big.size()), big.data(), CRtMessageBlock::DONT_DELETE,
+                           static_cast<uint32_t>(big.size()));
+      refused = m_channel->SendData(body);
+      if (refused == RT_OK) ++taken;
+    }
+  });
+  ASSERT_EQ(RT_ERROR_PARTIAL_DATA, refused);
+  for (int i = 0; i < taken; ++i) {
+    std::string request = ReadRequest(fd);
+    ASSERT_TRUE(request.starts_with("POST /" + std::to_string(i) + " ")) << i;
+    ASSERT_TRUE(request.ends_with(big)) << i;
+  }
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0; }));
+  RunOn(m_network, [] {});  // the channel is done with the drain
+  EXPECT_TRUE(NothingMoreCame(fd));
+  ::close(fd);
 }
 
 // A URL, a target, a method or a field holding a line break (or another control character, but a
