@@ -150,10 +150,15 @@ void CRtChannelHttpClient::DropConnection() {
     m_pTransport->Disconnect(RT_OK);
     m_pTransport = nullptr;
   }
-  // The backlog belonged to that connection: what it held is written again on the next.
+  // The backlog belonged to that connection: what it held is written again on the next, and a
+  // sink it refused may send again.
   if (m_pMbSendBuf) {
     m_pMbSendBuf->DestroyChained();
     m_pMbSendBuf = nullptr;
+  }
+  if (m_bSendBlocked) {
+    m_bSendBlocked = false;
+    m_bSinkAwaitsOnSend = true;
   }
   for (Request* request : m_OnTheWire) request->SetState(Request::State::kUnsent);
   m_OnTheWire.clear();
@@ -195,14 +200,18 @@ void CRtChannelHttpClient::OnConnectIndication(RtResult aReason, IRtTransport* a
   }
   // The sink made these requests already: it hears only how they end.
   m_bResending = false;
-  const bool sinkAwaitsOnSend = m_bSendBlocked;
-  m_bSendBlocked = false;  // the refusing backlog went with the old connection
   RtResult rv = reason == RT_OK ? SendWaitingRequests() : reason;
   if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) {
     CloseAndReport(rv);
     return;
   }
-  if (sinkAwaitsOnSend && !m_bSendBlocked && m_pSink) m_pSink->OnSend(m_pTransportId);
+  TellSinkOfDroppedBacklog();
+}
+
+void CRtChannelHttpClient::TellSinkOfDroppedBacklog() {
+  if (!m_bSinkAwaitsOnSend || m_bSendBlocked || !m_pSink) return;
+  m_bSinkAwaitsOnSend = false;
+  m_pSink->OnSend(m_pTransportId);
 }
 
 void CRtChannelHttpClient::ForgetConnectionState() {
@@ -421,7 +430,9 @@ RtResult CRtChannelHttpClient::HandleResponse() {
   if (rv != RT_OK || !m_pChannelSink || !m_pTransport.Get()) return rv;
   if (m_bConnectionClosing) EndConnection();
   rv = SendWaitingRequests();
-  return rv == RT_ERROR_PARTIAL_DATA ? RT_OK : rv;
+  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) return rv;
+  if (!m_bResending) TellSinkOfDroppedBacklog();
+  return RT_OK;
 }
 
 RtResult CRtChannelHttpClient::HandleChallenge(Request& aRequest, bool aServer) {
@@ -775,6 +786,7 @@ RtResult CRtChannelHttpClient::Disconnect_i(RtResult aReason) {
   m_pChallenged = nullptr;
   m_bResending = false;
   m_bReconnectOnSend = false;
+  m_bSinkAwaitsOnSend = false;
   return CRtChannelHttpBase::Disconnect_i(aReason);
 }
 

@@ -120,6 +120,8 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Gives the request the credentials of each destination as they stand now.
   void ApplyCredentials(Request& aRequest);
   void StartReconnect();
+  // A sink the dropped backlog had refused hears OnSend: it may send again.
+  void TellSinkOfDroppedBacklog();
 
   // Receiving.
   // The request whose answer is read now: the oldest written on the connection.
@@ -200,6 +202,8 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool m_bReconnectOnSend = false;
   // The answer just read ran to the close of the connection.
   bool m_bAnswerEndedByClose = false;
+  // A send was refused by a backlog that went with its connection: the sink is owed an OnSend.
+  bool m_bSinkAwaitsOnSend = false;
   // The channel connects again to send its waiting requests itself, not on behalf of its sink.
   bool m_bResending = false;
   // Since the last response the connection carries another protocol (a tunnel, a switch): its

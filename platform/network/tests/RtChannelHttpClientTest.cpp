@@ -1223,36 +1223,47 @@ TEST_F(RtChannelHttpClientTest, PipelinedRequestsBehindAnAnswerThatClosesGoOnThe
 }
 
 // A peer that does not read fills the backlog: the request it refuses (10013) is not taken, so it
-// never goes out, not even once the backlog drains and the sink hears OnSend.
+// never goes out, and the sink hears OnSend once it may send again: when the backlog drains, or
+// when the peer answers the first request with a close before reading the rest, and the requests
+// taken go again, in order, on a new connection.
 TEST_F(RtChannelHttpClientTest, RequestRefusedByAFullBacklogIsNeverSent) {
-  LoopbackPeer server;
-  uint16_t port = server.Listen();
-  Open("http://127.0.0.1:" + std::to_string(port) + "/first", "POST", "first");
-  int fd = AcceptWithin(server);
-  ASSERT_GE(fd, 0);
-  EXPECT_TRUE(ReadRequest(fd).starts_with("POST /first "));
-  const std::string big(256 * 1024, 'x');
-  int taken = 0;
-  RtResult refused = RT_OK;
-  RunOn(m_network, [&] {
-    for (int i = 0; i < 400 && refused == RT_OK; ++i) {
-      m_channel->SetPath("/" + std::to_string(i));
-      CRtMessageBlock body(static_cast<uint32_t>(big.size()), big.data(), CRtMessageBlock::DONT_DELETE,
-                           static_cast<uint32_t>(big.size()));
-      refused = m_channel->SendData(body);
-      if (refused == RT_OK) ++taken;
+  for (bool closes : {false, true}) {
+    SCOPED_TRACE(closes ? "the answer closes" : "the peer reads");
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    Open("http://127.0.0.1:" + std::to_string(port) + "/first", "POST", "first");
+    int first = AcceptWithin(server);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(ReadRequest(first).starts_with("POST /first "));
+    const std::string big(256 * 1024, 'x');
+    int taken = 0;
+    RtResult refused = RT_OK;
+    RunOn(m_network, [&] {
+      for (int i = 0; i < 400 && refused == RT_OK; ++i) {
+        m_channel->SetPath("/" + std::to_string(i));
+        CRtMessageBlock body(static_cast<uint32_t>(big.size()), big.data(), CRtMessageBlock::DONT_DELETE,
+                             static_cast<uint32_t>(big.size()));
+        refused = m_channel->SendData(body);
+        if (refused == RT_OK) ++taken;
+      }
+    });
+    ASSERT_EQ(RT_ERROR_PARTIAL_DATA, refused);
+    if (closes) SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+    int fd = closes ? AcceptWithin(server) : first;
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < taken; ++i) {
+      std::string request = ReadRequest(fd);
+      ASSERT_TRUE(request.starts_with("POST /" + std::to_string(i) + " ")) << i;
+      ASSERT_TRUE(request.ends_with(big)) << i;
     }
-  });
-  ASSERT_EQ(RT_ERROR_PARTIAL_DATA, refused);
-  for (int i = 0; i < taken; ++i) {
-    std::string request = ReadRequest(fd);
-    ASSERT_TRUE(request.starts_with("POST /" + std::to_string(i) + " ")) << i;
-    ASSERT_TRUE(request.ends_with(big)) << i;
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0; }));
+    RunOn(m_network, [] {});  // the channel is done with the drain
+    EXPECT_TRUE(NothingMoreCame(fd));
+    if (fd != first) ::close(fd);
+    ::close(first);
+    Close();
+    m_sink.m_sends = 0;
   }
-  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0; }));
-  RunOn(m_network, [] {});  // the channel is done with the drain
-  EXPECT_TRUE(NothingMoreCame(fd));
-  ::close(fd);
 }
 
 // A URL, a target, a method or a field holding a line break (or another control character, but a
