@@ -4,26 +4,28 @@
 
 #include "platform/network/RtEventQueue.h"
 #include "platform/network/RtHttpDigestAuth.h"
+#include "platform/network/RtHttpOutgoingText.h"
 #include "platform/network/RtHttpProxyManager.h"
+#include "platform/network/RtHttpTokenList.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "platform/network/RtTimeValue.h"
-#include "platform/network/RtUtilities.h"
 
 namespace {
 using A = CRtHttpAtomList;
 
-// Re-opens a channel on its thread after the current event.
+// Connects a channel again on its thread after the current event.
 class CRtEventHttpClientAsyncOpen : public IRtEvent {
  public:
   explicit CRtEventHttpClientAsyncOpen(CRtChannelHttpClient* aChannel) : m_pChannel(aChannel) {}
   RtResult OnEventFire() override {
     RT_LOG_DEBUG("CRtEventHttpClientAsyncOpen::OnEventFire, httpClient="
                  << static_cast<const void*>(m_pChannel.Get()) << " this=" << static_cast<const void*>(this));
-    return m_pChannel->Reopen();
+    m_pChannel->ReconnectForWaitingRequests();
+    return RT_OK;
   }
 
  private:
@@ -32,33 +34,24 @@ class CRtEventHttpClientAsyncOpen : public IRtEvent {
 
 CRtString SchemeOf(const CRtString& aChallenge) { return aChallenge.substr(0, aChallenge.find(' ')); }
 
-// Methods a server may see twice with the same effect as once.
-bool IsIdempotent(CRtHttpAtom aMethod) {
-  return aMethod == A::Get || aMethod == A::Head || aMethod == A::Put || aMethod == A::Delete ||
-         aMethod == A::Options || aMethod == A::Trace;
-}
-
-// Whether a comma-separated field value lists the token (compared without case).
-bool ListsToken(const CRtString& aList, const char* aToken) {
-  size_t start = 0;
-  while (start <= aList.size()) {
-    size_t end = std::min(aList.find(',', start), aList.size());
-    CRtString item = aList.substr(start, end - start);
-    TrimLeft(item);
-    TrimRight(item);
-    if (strcasecmp(item.c_str(), aToken) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 // Adds "keep-alive" to a field that lists connection options, unless it lists it already: a
 // re-open must not repeat it.
 void AddKeepAlive(CRtHttpHeaderArray& aHead, CRtHttpAtom aField) {
   CRtString value;
-  if (aHead.GetHeader(aField, value) && ListsToken(value, "keep-alive")) return;
+  if (aHead.GetHeader(aField, value) && CRtHttpTokenList::Lists(value, "keep-alive")) return;
   aHead.SetHeader(aField, "keep-alive");
 }
+
+// Whether the head's Connection or Proxy-Connection field lists the option.
+bool ConnectionFieldLists(const CRtHttpHeaderArray& aHead, const char* aOption) {
+  for (CRtHttpAtom field : {A::Connection, A::Proxy_Connection}) {
+    CRtString value;
+    if (aHead.GetHeader(field, value) && CRtHttpTokenList::Lists(value, aOption)) return true;
+  }
+  return false;
+}
+
+CRtHttpAtom AuthorizationFieldOf(bool aServer) { return aServer ? A::Authorization : A::Proxy_Authorization; }
 }  // namespace
 
 CRtChannelHttpClient::CRtChannelHttpClient(CRtHttpUrl* aURL, CRtHttpProxyInfo* aPi)
@@ -77,10 +70,7 @@ CRtChannelHttpClient::CRtChannelHttpClient(CRtHttpUrl* aURL, CRtHttpProxyInfo* a
   m_RequestHeader.SetHeader(A::User_Agent, "corvelink httpclient");
 }
 
-CRtChannelHttpClient::~CRtChannelHttpClient() {
-  m_strPostData.clear();
-  Disconnect_i(RT_OK);
-}
+CRtChannelHttpClient::~CRtChannelHttpClient() { Disconnect_i(RT_OK); }
 
 RtResult CRtChannelHttpClient::OpenWithSink(IRtTransportSink*) {
   RT_ASSERTE(!"CRtChannelHttpClient::OpenWithSink");
@@ -114,17 +104,29 @@ RtResult CRtChannelHttpClient::AsyncOpen(IRtChannelSink* aSink) {
       m_bWwwAuth = www;
       CRtHttpProxyInfo* record = AuthRecord();
       if (record && !record->GetAuthorization().empty() && !record->GetUserName().empty()) {
-        SetAuthorizationHeader_i(record->GetAuthorization());
+        SetAuthorizationHeader_i(record->GetAuthorization(), nullptr);
         m_pAuthenticator = nullptr;
       }
     }
   }
+  m_bResending = false;
   return Reopen();
+}
+
+void CRtChannelHttpClient::ReconnectForWaitingRequests() {
+  // The channel may have been closed, or opened anew by its user, since the reconnection was asked.
+  if (!m_bResending || !m_pChannelSink) return;
+  RtResult rv = Reopen();
+  if (rv != RT_OK) {
+    m_bResending = false;
+    CloseAndReport(rv);
+  }
 }
 
 RtResult CRtChannelHttpClient::Reopen() {
   RT_ASSERTE_RETURN(m_pChannelSink, RT_ERROR_NOT_INITIALIZED);
   m_pSink = m_pChannelSink;
+  m_bReconnectOnSend = false;
   CRtInetAddr address;
   if (m_pProxyInfo.Get()) {
     AddKeepAlive(m_RequestHeader, A::Proxy_Connection);
@@ -148,6 +150,18 @@ void CRtChannelHttpClient::DropConnection() {
     m_pTransport->Disconnect(RT_OK);
     m_pTransport = nullptr;
   }
+  // The backlog belonged to that connection: what it held is written again on the next, and a
+  // sink it refused may send again.
+  if (m_pMbSendBuf) {
+    m_pMbSendBuf->DestroyChained();
+    m_pMbSendBuf = nullptr;
+  }
+  if (m_bSendBlocked) {
+    m_bSendBlocked = false;
+    m_bSinkAwaitsOnSend = true;
+  }
+  for (Request* request : m_OnTheWire) request->SetState(Request::State::kUnsent);
+  m_OnTheWire.clear();
 }
 
 RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
@@ -180,70 +194,168 @@ void CRtChannelHttpClient::OnConnectIndication(RtResult aReason, IRtTransport* a
     }
   }
   RT_ASSERTE_RETURN_VOID(m_pChannelSink);
-  if (m_bResending) {
-    // The sink sent this request already: it hears only how it ends.
-    m_bResending = false;
-    RtResult rv = reason == RT_OK ? SendKeptRequest() : reason;
-    if (rv != RT_OK) CloseAndReport(rv);
+  if (!m_bResending) {
+    m_pChannelSink->OnConnect(reason, this);
     return;
   }
-  m_pChannelSink->OnConnect(reason, this);
+  // The sink made these requests already: it hears only how they end.
+  m_bResending = false;
+  RtResult rv = reason == RT_OK ? SendWaitingRequests() : reason;
+  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) {
+    CloseAndReport(rv);
+    return;
+  }
+  TellSinkOfDroppedBacklog();
+}
+
+void CRtChannelHttpClient::TellSinkOfDroppedBacklog() {
+  if (!m_bSinkAwaitsOnSend || m_bSendBlocked || !m_pSink) return;
+  m_bSinkAwaitsOnSend = false;
+  m_pSink->OnSend(m_pTransportId);
 }
 
 void CRtChannelHttpClient::ForgetConnectionState() {
-  m_OutstandingRequests.clear();
   m_bConnectionServed = false;
+  m_bConnectionClosing = false;
+  m_bReconnectOnSend = false;
   m_bOtherProtocol = false;
   m_bResetParser = false;
   m_ParserResponse.Reset();
 }
 
-RtResult CRtChannelHttpClient::SendKeptRequest() {
-  m_bSendHead = true;
-  CRtMessageBlock data(static_cast<uint32_t>(m_strPostData.size()), m_strPostData.data(), CRtMessageBlock::DONT_DELETE,
-                       static_cast<uint32_t>(m_strPostData.size()));
-  return SendData(data);
-}
-
 RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
-  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  const bool withHead = m_bSendHead;
-  if (withHead) RenewCredentials();
-  const CRtHttpAtom method = m_RequestHeader.GetMethod();
-  RtResult rv = SendWithHead(aData, aDestroy, "CRtChannelHttpClient");
-  if (withHead && rv == RT_OK) {
-    for (StandingAnswer& answer : m_StandingAnswers) answer.sent = true;
-    m_OutstandingRequests.push_back(method);
-  }
-  return rv;
-}
-
-void CRtChannelHttpClient::RenewCredentials() {
-  for (bool www : {false, true}) {
-    StandingAnswer& answer = m_StandingAnswers[www];
-    if (!answer.authenticator.Get() || !answer.sent) continue;
-    CRtHttpProxyInfo* record = www ? m_pServerInfo.Get() : m_pProxyInfo.Get();
-    CRtString credentials =
-        record ? answer.authenticator->GenerateNextCredentials(this, record->GetUserName(), record->GetPassword())
-               : CRtString();
-    CRtHttpAtom field = www ? A::Authorization : A::Proxy_Authorization;
-    // Without credentials the request goes without the field, and its challenge is answered.
-    m_RequestHeader.SetHeader(field, credentials);
-    answer.sent = false;
-    answer.renewed = true;
-    if (credentials.empty()) answer.authenticator = nullptr;
-  }
-}
-
-void CRtChannelHttpClient::OnSendingMessage(CRtMessageBlock& aData) {
+  if (!m_bSendHead) return SendContinuation(aData, aDestroy);
+  RT_ASSERTE_RETURN(TakesRequests(), RT_ERROR_NOT_INITIALIZED);
   if (aData.GetChainedLength() > 0) {
     CRtHttpAtom method = m_RequestHeader.GetMethod();
     RT_ASSERTE(method != A::Get && method != A::Head && method != A::Connect);
   }
-  // Kept to send this request again after an authorization round: its own body, none when it has
-  // none. A resend hands in this very text, which must stay where it is while it goes out.
-  CRtString body = aData.FlattenChained();
-  if (body != m_strPostData) m_strPostData = std::move(body);
+  if (m_bNoContentLength) {
+    m_RequestHeader.SetHeader(A::Content_Length, "");  // none left from an earlier send
+  } else {
+    SetContentLength(m_RequestHeader, aData);
+  }
+  // The request keeps its own head and body: it may have to go again after its challenge, or on
+  // a new connection, whatever the head says by then.
+  m_Requests.emplace_back(m_RequestHeader, aData.FlattenChained());
+  RtResult rv = SendWaitingRequests();
+  if (m_Requests.back().GetState() == Request::State::kUnsent && ConnectionCarriesRequests()) {
+    // The connection would not take it (its backlog is full): the sink sends it again later.
+    m_Requests.pop_back();
+    RT_LOG_ERROR("CRtChannelHttpClient::SendPrivateData, it's impossible that sending first packet failed!"
+                 << " this=" << static_cast<const void*>(this));
+    return rv != RT_OK ? rv : RT_ERROR_PARTIAL_DATA;
+  }
+  if (m_bHeadOnce) m_bSendHead = false;
+  if (aDestroy) aData.DestroyChained();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::SendContinuation(CRtMessageBlock& aData, bool aDestroy) {
+  RT_ASSERTE_RETURN(aData.GetChainedLength() > 0, RT_ERROR_INVALID_ARG);
+  Request* latest = m_Requests.empty() ? nullptr : &m_Requests.back();
+  RtResult rv = RT_OK;
+  if (latest && latest->GetState() == Request::State::kUnsent) {
+    latest->AppendBody(aData.FlattenChained());  // goes out behind its head
+  } else {
+    RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
+    rv = SendData_i(aData);
+    // Kept with the request, so that it goes again whole.
+    if (rv == RT_OK && latest) latest->AppendBody(aData.FlattenChained());
+  }
+  if (rv == RT_OK && aDestroy) aData.DestroyChained();
+  return rv;
+}
+
+bool CRtChannelHttpClient::TakesRequests() const {
+  return m_pChannelSink && (m_pTransport.Get() || m_bResending || m_bReconnectOnSend || m_bIsAuthing);
+}
+
+bool CRtChannelHttpClient::ConnectionCarriesRequests() const {
+  // While credentials are awaited the requests wait for them, so as not to be challenged again.
+  return m_pTransport.Get() && !m_bConnectionClosing && !m_bIsAuthing;
+}
+
+bool CRtChannelHttpClient::HasWaitingRequests() const {
+  for (const Request& request : m_Requests) {
+    if (request.GetState() == Request::State::kUnsent) return true;
+  }
+  return false;
+}
+
+RtResult CRtChannelHttpClient::SendWaitingRequests() {
+  if (!ConnectionCarriesRequests()) {
+    if (!m_pTransport.Get() && !m_bIsAuthing && HasWaitingRequests()) StartReconnect();
+    return RT_OK;
+  }
+  for (Request& request : m_Requests) {
+    if (request.GetState() != Request::State::kUnsent) continue;
+    RtResult rv = WriteRequest(request);
+    if (rv != RT_OK) return rv;
+  }
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::WriteRequest(Request& aRequest) {
+  ApplyCredentials(aRequest);
+  CRtString head = aRequest.HeadText();
+  CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
+                        static_cast<uint32_t>(head.size()));
+  const CRtString& bodyText = aRequest.Body();
+  CRtMessageBlock body(static_cast<uint32_t>(bodyText.size()), bodyText.data(), CRtMessageBlock::DONT_DELETE,
+                       static_cast<uint32_t>(bodyText.size()));
+  // The body travels behind the head; neither block owns what it points at.
+  if (!bodyText.empty()) block.Append(&body);
+  RtResult rv = SendData_i(block);
+  if (rv != RT_OK) return rv;
+  for (bool server : {false, true}) aRequest.CredentialsFor(server).madeForIt = false;
+  aRequest.SetState(Request::State::kWritten);
+  m_OnTheWire.push_back(&aRequest);
+  return RT_OK;
+}
+
+void CRtChannelHttpClient::ApplyCredentials(Request& aRequest) {
+  for (bool server : {false, true}) {
+    Request::Credentials& carried = aRequest.CredentialsFor(server);
+    carried.epoch = m_nCredentialEpoch[server];
+    if (carried.madeForIt) continue;
+    CRtHttpAtom field = AuthorizationFieldOf(server);
+    CRtAutoPtr<IRtHttpAuthenticator>& standing = m_StandingAnswers[server];
+    if (!standing.Get()) {
+      // Credentials that serve every request (Basic), or none.
+      CRtString value;
+      m_RequestHeader.GetHeader(field, value);
+      aRequest.Head().SetHeader(field, value);
+      carried.renewed = false;
+      continue;
+    }
+    CRtHttpProxyInfo* record = server ? m_pServerInfo.Get() : m_pProxyInfo.Get();
+    m_pHeadInWork = &aRequest.Head();
+    CRtString credentials =
+        record ? standing->GenerateNextCredentials(this, record->GetUserName(), record->GetPassword()) : CRtString();
+    m_pHeadInWork = nullptr;
+    // Without credentials the request goes without the field, and its challenge is answered.
+    aRequest.Head().SetHeader(field, credentials);
+    carried.renewed = true;
+    if (credentials.empty()) standing = nullptr;
+  }
+}
+
+void CRtChannelHttpClient::StartReconnect() {
+  if (m_bResending) return;  // a new connection is on its way
+  m_bResending = true;
+  m_bReconnectOnSend = false;
+  DropConnection();
+  CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(new CRtEventHttpClientAsyncOpen(this));
+}
+
+void CRtChannelHttpClient::OnSend(IRtTransport* aTrptId) {
+  CRtAutoPtr<CRtChannelHttpClient> self(this);
+  CRtChannelHttpBase::OnSend(aTrptId);
+  // Requests that the full backlog held back go now, behind what drained.
+  if (!m_pChannelSink || !HasWaitingRequests()) return;
+  RtResult rv = SendWaitingRequests();
+  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) CloseAndReport(rv);
 }
 
 RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
@@ -254,13 +366,13 @@ RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
   // Another protocol's bytes are the sink's as they come.
   if (m_bOtherProtocol) return RT_OK;
   if (!m_ParserResponse.HasStarted()) {
-    if (m_OutstandingRequests.empty()) {
+    if (!AnsweredRequest()) {
       RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t, bytes without a request. len="
                   << aData.GetChainedLength() << " this=" << static_cast<const void*>(this));
       return RT_ERROR_FAILURE;
     }
-    // Responses come in the order of the requests: the oldest waiting one is answered.
-    m_ParserResponse.SetRequestMethod(m_OutstandingRequests.front());
+    // Responses come in the order the requests were written: the oldest waiting one is answered.
+    m_ParserResponse.SetRequestMethod(AnsweredRequest()->Method());
   }
   RtResult rv;
   while ((rv = m_ParserResponse.Parse(aData)) == RT_OK && IsInterimResponse()) {
@@ -277,41 +389,122 @@ RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
 bool CRtChannelHttpClient::IsInterimResponse() const {
   int status = m_ResponseHeader.GetStatus();
   if (status < 100 || status > 199) return false;
-  // A switch of protocols this channel asked for is the response; bytes behind it are the new protocol's.
-  CRtString upgrade;
-  return status != 101 || !m_RequestHeader.GetHeader(A::Upgrade, upgrade) || upgrade.empty();
+  // A switch of protocols the request asked for is the response; bytes behind it are the new protocol's.
+  return status != 101 || !AnsweredRequest() || !AnsweredRequest()->AsksToSwitchProtocols();
 }
 
 RtResult CRtChannelHttpClient::HandleResponse() {
-  int status = m_ResponseHeader.GetStatus();
-  const CRtHttpAtom method = m_OutstandingRequests.empty() ? nullptr : m_OutstandingRequests.front();
-  if (!m_OutstandingRequests.empty()) m_OutstandingRequests.pop_front();
+  Request* answered = AnsweredRequest();
+  RT_ASSERTE_RETURN(answered, RT_ERROR_FAILURE);
+  m_OnTheWire.pop_front();
+  const int status = m_ResponseHeader.GetStatus();
   m_bConnectionServed = true;
-  m_bResent = false;
   // After a tunnel or an asked switch the connection no longer carries HTTP.
-  if (status == 101 || (method == A::Connect && status >= 200 && status < 300)) m_bOtherProtocol = true;
+  if (status == 101 || (answered->Method() == A::Connect && status >= 200 && status < 300)) m_bOtherProtocol = true;
+  // Read before anything else: the sink may make its next request while it reads this answer.
+  m_bConnectionClosing = !m_bOtherProtocol && ResponseClosesConnection(*answered);
+  CRtAutoPtr<CRtChannelHttpClient> self(this);
+  RtResult rv;
   // A 407 on a direct connection names no proxy of ours: it is delivered like any response.
-  if (status == 401 || (status == 407 && m_pProxyInfo.Get())) {
+  if ((status == 401 || (status == 407 && m_pProxyInfo.Get())) && HasAnswerableChallenge(status == 401)) {
     if (status == 401) {
       RT_LOG_DEBUG("CRtChannelHttpClient::ParserHttpProtocol_t, status=" << status
                                                                          << " this=" << static_cast<const void*>(this));
     }
-    // A challenge the channel cannot answer is the user's to see.
-    if (HasAnswerableChallenge(status == 401)) {
-      m_bWwwAuth = status == 401;
-      return AuthorizationAttempt();
-    }
-    RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t, no challenge to answer. status="
-                << status << " this=" << static_cast<const void*>(this));
-    return DeliverResponse(status);
-  }
-  m_bStaleNonceAnswered = false;
-  if (status == 501 || status == 502 || status == 503 || status == 505) {
-    m_nAuthTimes = 0;
+    rv = HandleChallenge(*answered, status == 401);
+    // A peer may close after its challenge without saying so.
+    if (rv == RT_OK && m_pChannelSink && m_pTransport.Get() && !TransportIsAlive()) m_bConnectionClosing = true;
   } else {
-    m_nAuthTimes = kAuthTimes;  // only refusals in a row count against the attempts
+    if (status == 401 || status == 407) {
+      // A challenge the channel cannot answer is the user's to see.
+      RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t, no challenge to answer. status="
+                  << status << " this=" << static_cast<const void*>(this));
+    } else if (status == 501 || status == 502 || status == 503 || status == 505) {
+      m_nAuthTimes = 0;
+    } else {
+      m_nAuthTimes = kAuthTimes;  // only refusals in a row count against the attempts
+    }
+    rv = DeliverInTurn(*answered, status);
   }
-  return DeliverResponse(status);
+  // The sink may have closed the channel, or taken its connection, meanwhile.
+  if (rv != RT_OK || !m_pChannelSink || !m_pTransport.Get()) return rv;
+  if (m_bConnectionClosing) EndConnection();
+  rv = SendWaitingRequests();
+  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) return rv;
+  if (!m_bResending) TellSinkOfDroppedBacklog();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::HandleChallenge(Request& aRequest, bool aServer) {
+  m_bWwwAuth = aServer;
+  aRequest.SetState(Request::State::kUnsent);
+  Request::Credentials& carried = aRequest.CredentialsFor(aServer);
+  if (carried.epoch < m_nCredentialEpoch[aServer] && HoldsCredentials(aServer)) {
+    // It went out before the credentials held now were made: no refusal of them, it goes again
+    // with them.
+    carried = Request::Credentials();
+    return RT_OK;
+  }
+  // Credentials for an earlier challenge are awaited: this request goes with them.
+  if (m_bIsAuthing) return RT_OK;
+  m_pChallenged = &aRequest;
+  return AuthorizationAttempt(aRequest);
+}
+
+RtResult CRtChannelHttpClient::DeliverInTurn(Request& aRequest, int aStatus) {
+  if (&m_Requests.front() != &aRequest) {
+    // An earlier request is still to be answered (it went again after its challenge): this
+    // answer waits for it.
+    CRtMessageBlock* body = nullptr;
+    RtResult rv = m_ParserResponse.GetContent(body);
+    if (rv != RT_OK) return rv;
+    aRequest.HoldAnswer(m_ResponseHeader, body ? body->FlattenChained() : CRtString());
+    if (body) body->DestroyChained();
+    return RT_OK;
+  }
+  ForgetOldestRequest();
+  RtResult rv = DeliverResponse(aStatus);
+  if (rv != RT_OK) return rv;
+  DeliverHeldAnswers();
+  return RT_OK;
+}
+
+RtResult CRtChannelHttpClient::DeliverResponse(int aStatus) {
+  if (aStatus != 200) {
+    RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t status=" << aStatus << " text="
+                                                                     << m_ResponseHeader.GetStatusText()
+                                                                     << " this=" << static_cast<const void*>(this));
+  }
+  CRtMessageBlock* body = nullptr;
+  RtResult rv = m_ParserResponse.GetContent(body);
+  if (rv != RT_OK) return rv;
+  CRtMessageBlock empty(0u);
+  RT_ASSERTE_RETURN(m_pSink, RT_OK);
+  m_pSink->OnReceive(body ? *body : empty, this);
+  if (body) body->DestroyChained();
+  return RT_OK;
+}
+
+void CRtChannelHttpClient::DeliverHeldAnswers() {
+  while (m_pSink && !m_Requests.empty() && m_Requests.front().GetState() == Request::State::kAnswered) {
+    // The sink reads the status and fields of the answer it is given.
+    m_ResponseHeader = m_Requests.front().HeldHead();
+    CRtString body = m_Requests.front().TakeHeldBody();
+    ForgetOldestRequest();
+    if (m_ResponseHeader.GetStatus() != 200) {
+      RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t status=" << m_ResponseHeader.GetStatus() << " text="
+                                                                       << m_ResponseHeader.GetStatusText()
+                                                                       << " this=" << static_cast<const void*>(this));
+    }
+    CRtMessageBlock block(static_cast<uint32_t>(body.size()), body.data(), CRtMessageBlock::DONT_DELETE,
+                          static_cast<uint32_t>(body.size()));
+    m_pSink->OnReceive(block, this);
+  }
+}
+
+void CRtChannelHttpClient::ForgetOldestRequest() {
+  if (m_pChallenged == &m_Requests.front()) m_pChallenged = nullptr;
+  m_Requests.pop_front();
 }
 
 bool CRtChannelHttpClient::HasAnswerableChallenge(bool aWww) const {
@@ -328,41 +521,46 @@ bool CRtChannelHttpClient::HasAnswerableChallenge(bool aWww) const {
   return false;
 }
 
-RtResult CRtChannelHttpClient::DeliverResponse(int aStatus) {
-  if (aStatus != 200) {
-    RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t status=" << aStatus << " text="
-                                                                     << m_ResponseHeader.GetStatusText()
-                                                                     << " this=" << static_cast<const void*>(this));
-  }
-  CRtMessageBlock* body = nullptr;
-  RtResult rv = m_ParserResponse.GetContent(body);
-  if (rv != RT_OK) return rv;
-  CRtMessageBlock empty(0u);
-  RT_ASSERTE_RETURN(m_pSink, RT_OK);
-  CRtAutoPtr<CRtChannelHttpClient> self(this);
-  m_pSink->OnReceive(body ? *body : empty, this);
-  if (body) body->DestroyChained();
-  return RT_OK;
+bool CRtChannelHttpClient::ResponseClosesConnection(const Request& aRequest) const {
+  if (m_bAnswerEndedByClose || aRequest.AsksToClose() || ConnectionFieldLists(m_ResponseHeader, "close"))
+    return true;
+  // An HTTP/1.0 peer keeps the connection only when it says so.
+  if (m_ResponseHeader.GetVersion() == 10 && !ConnectionFieldLists(m_ResponseHeader, "keep-alive")) return true;
+  // Framed by a coding and a length both, the answer leaves where the next one starts in doubt.
+  CRtString value;
+  return m_ResponseHeader.GetHeader(A::Transfer_Encoding, value) && m_ResponseHeader.GetHeader(A::Content_Length, value);
 }
 
-RtResult CRtChannelHttpClient::AuthorizationAttempt() {
+void CRtChannelHttpClient::EndConnection() {
+  RT_LOG_INFO("CRtChannelHttpClient::EndConnection, the peer closes after its answer. this="
+              << static_cast<const void*>(this));
+  // What was written behind the answer is not answered on this connection: it goes on the next.
+  DropConnection();
+  m_bConnectionClosing = false;
+  m_bReconnectOnSend = true;
+}
+
+bool CRtChannelHttpClient::TransportIsAlive() const {
+  bool alive = false;
+  if (m_pTransport.Get()) m_pTransport->GetOption(RT_OPT_TRANSPORT_IS_ALIVE, &alive);
+  return alive;
+}
+
+RtResult CRtChannelHttpClient::AuthorizationAttempt(Request& aRequest) {
   CRtAutoPtr<CRtChannelHttpClient> self(this);
   RT_ASSERTE(!m_bIsAuthing);
   m_bIsAuthing = true;
-  RtResult rv = ProcessAuthorization();
+  RtResult rv = ProcessAuthorization(aRequest);
   m_bIsAuthing = false;
   if (!m_pSink) {
     RT_LOG_WARN("CRtChannelHttpClient::ParserHttpProtocol_t, channel is closed when dialog."
                 << " this=" << static_cast<const void*>(this));
-    return RT_ERROR_PARTIAL_DATA;
+    return RT_OK;
   }
-  if (rv == RT_OK) {
-    rv = DoAuthorizationOpen_i();
-    return rv == RT_OK ? RT_ERROR_PARTIAL_DATA : rv;
-  }
+  if (rv == RT_OK) return RT_OK;
   if (rv == RT_ERROR_WOULD_BLOCK) {
     m_bIsAuthing = true;
-    return RT_ERROR_PARTIAL_DATA;
+    return RT_OK;
   }
   if (AuthRecord()) {
     AuthRecord()->SetUserName("");
@@ -371,8 +569,11 @@ RtResult CRtChannelHttpClient::AuthorizationAttempt() {
   return rv;
 }
 
-CRtHttpAtom CRtChannelHttpClient::AuthorizationField() const {
-  return m_bWwwAuth ? A::Authorization : A::Proxy_Authorization;
+CRtHttpAtom CRtChannelHttpClient::AuthorizationField() const { return AuthorizationFieldOf(m_bWwwAuth); }
+
+bool CRtChannelHttpClient::HoldsCredentials(bool aServer) const {
+  CRtString value;
+  return m_RequestHeader.GetHeader(AuthorizationFieldOf(aServer), value);
 }
 
 void CRtChannelHttpClient::ForgetCredentials() {
@@ -384,10 +585,10 @@ void CRtChannelHttpClient::ForgetCredentials() {
 
 void CRtChannelHttpClient::RemoveAuthorizationField() {
   m_RequestHeader.SetHeader(AuthorizationField(), "");
-  m_StandingAnswers[m_bWwwAuth] = StandingAnswer();
+  m_StandingAnswers[m_bWwwAuth] = nullptr;
 }
 
-RtResult CRtChannelHttpClient::ProcessAuthorization() {
+RtResult CRtChannelHttpClient::ProcessAuthorization(Request& aRequest) {
   if (m_bWwwAuth && !m_pServerInfo.Get()) {
     // The server's credentials get a record of their own; the proxy record stays the proxy's.
     m_pServerInfo = new CRtHttpProxyInfo;
@@ -397,20 +598,20 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
   // An answer to the other destination's challenge says nothing of this one's credentials.
   if (m_pAuthenticator.Get() && m_bAuthenticatorWww != m_bWwwAuth) m_pAuthenticator = nullptr;
   CRtString sent;
-  bool answered = m_RequestHeader.GetHeader(AuthorizationField(), sent);
+  bool answered = aRequest.Head().GetHeader(AuthorizationField(), sent);
   CRtString challenges;
   m_ResponseHeader.GetHeader(m_bWwwAuth ? A::WWW_Authenticate : A::Proxy_Authenticate, challenges);
   if (answered || (m_pAuthenticator.Get() && m_pAuthenticator->HaveAuthenticateComplete())) {
-    if (!m_bStaleNonceAnswered && strcasecmp(m_strAuthScheme.c_str(), "Digest") == 0 &&
+    if (!aRequest.m_bStaleNonceAnswered && strcasecmp(m_strAuthScheme.c_str(), "Digest") == 0 &&
         CRtHttpDigestAuth::SaysNonceIsStale(challenges)) {
       // Not a refusal: the server only retired its nonce. Once per request, so that a server
       // that calls every nonce stale still meets the bound below.
       RT_LOG_DEBUG("CRtChannelHttpClient::ProcessAuthorization, stale nonce. this=" << static_cast<const void*>(this));
-      m_bStaleNonceAnswered = true;
+      aRequest.m_bStaleNonceAnswered = true;
       m_pAuthenticator = nullptr;
       RemoveAuthorizationField();
     } else {
-      if (m_StandingAnswers[m_bWwwAuth].renewed) {
+      if (aRequest.CredentialsFor(m_bWwwAuth).renewed) {
         // The server took these credentials before and wants a new nonce for them: they stand,
         // though the challenge still counts, so that a server that never takes them ends it.
         m_pAuthenticator = nullptr;
@@ -465,15 +666,17 @@ RtResult CRtChannelHttpClient::ProcessAuthorization() {
         rv = RT_ERROR_FAILURE;
         break;
     }
+    // The user may have closed the channel, and its requests with it, from the dialog.
+    if (!m_pChannelSink) return rv;
   }
-  if (rv == RT_OK) rv = SetAuthorizationHeader_i(challenge);
+  if (rv == RT_OK) rv = SetAuthorizationHeader_i(challenge, &aRequest);
   if (rv != RT_OK && rv != RT_ERROR_WOULD_BLOCK) m_pAuthenticator = nullptr;
   RT_LOG_DEBUG("CRtChannelHttpClient::ProcessAuthorization() rv = " << rv
                                                                     << " this=" << static_cast<const void*>(this));
   return rv;
 }
 
-RtResult CRtChannelHttpClient::SetAuthorizationHeader_i(const CRtString& aChallenge) {
+RtResult CRtChannelHttpClient::SetAuthorizationHeader_i(const CRtString& aChallenge, Request* aFor) {
   CRtHttpProxyInfo* record = AuthRecord();
   RT_ASSERTE_RETURN(record, RT_ERROR_FAILURE);
   if (!m_pAuthenticator.Get()) {
@@ -481,43 +684,33 @@ RtResult CRtChannelHttpClient::SetAuthorizationHeader_i(const CRtString& aChalle
     m_bAuthenticatorWww = m_bWwwAuth;
   }
   if (!m_pAuthenticator.Get()) return RT_ERROR_NOT_FOUND;
+  m_pHeadInWork = aFor ? &aFor->Head() : nullptr;
   CRtString credentials =
       m_pAuthenticator->GenerateCredentials(this, aChallenge, record->GetUserName(), record->GetPassword());
+  m_pHeadInWork = nullptr;
   if (credentials.empty()) return RT_ERROR_FAILURE;
   m_RequestHeader.SetHeader(AuthorizationField(), credentials);
-  m_StandingAnswers[m_bWwwAuth] = {m_pAuthenticator->AnswersEachRequest() ? m_pAuthenticator : nullptr, false};
+  m_StandingAnswers[m_bWwwAuth] = m_pAuthenticator->AnswersEachRequest() ? m_pAuthenticator : nullptr;
+  ++m_nCredentialEpoch[m_bWwwAuth];
+  if (aFor) {
+    aFor->Head().SetHeader(AuthorizationField(), credentials);
+    aFor->CredentialsFor(m_bWwwAuth) = {m_nCredentialEpoch[m_bWwwAuth], false, true};
+  }
   return RT_OK;
-}
-
-bool CRtChannelHttpClient::ResponseKeepsConnection() const {
-  // A peer that announced its close takes the next request on a new connection.
-  CRtString connection;
-  if (m_ResponseHeader.GetHeader(A::Connection, connection) || m_ResponseHeader.GetHeader(A::Proxy_Connection, connection))
-    return strcasecmp(connection.c_str(), "close") != 0;
-  return m_ResponseHeader.GetVersion() != 10;
 }
 
 RtResult CRtChannelHttpClient::DoAuthorizationOpen_i() {
   RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i()" << " this=" << static_cast<const void*>(this));
-  // Read before the reset: it clears the response head that says whether the peer closes.
-  const bool keeps = ResponseKeepsConnection();
-  m_bResetParser = false;
-  m_ParserResponse.Reset();
-  m_bSendHead = true;
-  bool alive = false;
-  if (m_pTransport.Get()) m_pTransport->GetOption(RT_OPT_TRANSPORT_IS_ALIVE, &alive);
-  if (alive && keeps) {
-    RtResult rv = SendKeptRequest();
-    RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i() Send Data rv = "
-                 << rv << " this=" << static_cast<const void*>(this));
-    return rv;
+  if (m_pTransport.Get() && !TransportIsAlive()) {
+    RT_LOG_WARN("CRtChannelHttpClient::DoAuthorizationOpen_i, trpt not alive! trpt="
+                << static_cast<const void*>(m_pTransport.Get()) << " connector="
+                << static_cast<const void*>(m_pConnector.Get()) << " this=" << static_cast<const void*>(this));
+    DropConnection();
   }
-  RT_LOG_WARN("CRtChannelHttpClient::DoAuthorizationOpen_i, trpt not alive! trpt="
-              << static_cast<const void*>(m_pTransport.Get()) << " connector="
-              << static_cast<const void*>(m_pConnector.Get()) << " this=" << static_cast<const void*>(this));
-  DropConnection();
-  return CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(
-      new CRtEventHttpClientAsyncOpen(this));
+  RtResult rv = SendWaitingRequests();
+  RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i() Send Data rv = "
+               << rv << " this=" << static_cast<const void*>(this));
+  return rv == RT_ERROR_PARTIAL_DATA ? RT_OK : rv;
 }
 
 void CRtChannelHttpClient::OnObserve(const char* aTopic, void* aData) {
@@ -536,7 +729,7 @@ void CRtChannelHttpClient::OnObserve(const char* aTopic, void* aData) {
     if (AuthRecord()) {
       AuthRecord()->SetUserName(answer->userName);
       AuthRecord()->SetPassword(answer->password);
-      SetAuthorizationHeader_i(m_strAuthScheme);
+      SetAuthorizationHeader_i(m_strAuthScheme, m_pChallenged);
     }
     rv = DoAuthorizationOpen_i();
   }
@@ -554,12 +747,14 @@ void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId)
     DropConnection();
     return;
   }
-  // A response without length and without chunks ends with the connection.
+  // A response without length and without chunks ends with the connection; the channel goes on.
   if (!m_bResetParser && m_ParserResponse.IsReadingToClose() && m_ParserResponse.FinishAtClose() == RT_OK) {
+    m_bAnswerEndedByClose = true;
     RtResult rv = HandleResponse();
-    if (rv == RT_ERROR_PARTIAL_DATA) return;  // an authorization round re-opens
-    if (rv != RT_OK) aReason = rv;
-    if (!m_pTransport.Get()) return;  // the sink closed the channel
+    m_bAnswerEndedByClose = false;
+    if (rv == RT_OK || !m_pChannelSink) return;
+    CloseAndReport(rv);
+    return;
   }
   if (ResendOnNewConnection()) return;
   CRtChannelHttpBase::OnDisconnect(aReason, aTrptId);
@@ -567,22 +762,18 @@ void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId)
 
 bool CRtChannelHttpClient::ResendOnNewConnection() {
   const bool answerStarted = !m_bResetParser && m_ParserResponse.HasStarted();
-  if (!m_bConnectionServed || m_bResent || answerStarted || m_OutstandingRequests.size() != 1 ||
-      !IsIdempotent(m_OutstandingRequests.front()) || !m_pChannelSink)
+  if (!m_bConnectionServed || m_bOtherProtocol || answerStarted || m_OnTheWire.size() != 1 || !m_pChannelSink)
     return false;
+  Request* request = m_OnTheWire.front();
+  if (!request->IsIdempotent() || request->m_bResentAfterClose) return false;
   RT_LOG_INFO("CRtChannelHttpClient::ResendOnNewConnection, the kept connection closed; sending again. this="
               << static_cast<const void*>(this));
-  m_bResent = true;
-  m_bResending = true;
-  DropConnection();
-  return CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(
-             new CRtEventHttpClientAsyncOpen(this)) == RT_OK;
+  request->m_bResentAfterClose = true;
+  StartReconnect();
+  return true;
 }
 
-RtResult CRtChannelHttpClient::Disconnect(RtResult aReason) {
-  m_strPostData.clear();
-  return Disconnect_i(aReason);
-}
+RtResult CRtChannelHttpClient::Disconnect(RtResult aReason) { return Disconnect_i(aReason); }
 
 RtResult CRtChannelHttpClient::Disconnect_i(RtResult aReason) {
   if (m_pConnector.Get()) {
@@ -590,6 +781,12 @@ RtResult CRtChannelHttpClient::Disconnect_i(RtResult aReason) {
     m_pConnector = nullptr;
   }
   m_pChannelSink = nullptr;
+  m_OnTheWire.clear();
+  m_Requests.clear();
+  m_pChallenged = nullptr;
+  m_bResending = false;
+  m_bReconnectOnSend = false;
+  m_bSinkAwaitsOnSend = false;
   return CRtChannelHttpBase::Disconnect_i(aReason);
 }
 
@@ -601,9 +798,13 @@ RtResult CRtChannelHttpClient::GetUrl(CRtHttpUrl*& aUrl) {
 }
 
 RtResult CRtChannelHttpClient::SetRequestHeader(const CRtString& aName, const CRtString& aValue) {
-  CRtHttpAtom atom = aName.find_first_not_of(' ') == CRtString::npos ? nullptr : A::Instance()->Lookup(aName, true);
-  RT_ASSERTE_RETURN(atom, RT_ERROR_NOT_FOUND);
-  m_RequestHeader.SetHeader(atom, aValue);
+  RT_ASSERTE_RETURN(aName.find_first_not_of(' ') != CRtString::npos, RT_ERROR_NOT_FOUND);
+  if (!CRtHttpOutgoingText::IsFieldName(aName) || !CRtHttpOutgoingText::IsFieldValue(aValue)) {
+    RT_LOG_ERROR("CRtChannelHttpClient::SetRequestHeader, control character in the field. this="
+                 << static_cast<const void*>(this));
+    return RT_ERROR_INVALID_ARG;
+  }
+  m_RequestHeader.SetHeader(A::Instance()->Lookup(aName, true), aValue);
   return RT_OK;
 }
 
@@ -615,18 +816,24 @@ RtResult CRtChannelHttpClient::SetRequestMethod(const CRtString& aMethod) {
 
 RtResult CRtChannelHttpClient::SetPath(const CRtString& aPath) {
   RT_ASSERTE_RETURN(!aPath.empty(), RT_ERROR_NOT_FOUND);
+  if (CRtHttpOutgoingText::HasControl(aPath)) {
+    RT_LOG_ERROR("CRtChannelHttpClient::SetPath, control character in the target. this="
+                 << static_cast<const void*>(this));
+    return RT_ERROR_INVALID_ARG;
+  }
   m_RequestHeader.SetPath(aPath);
   return RT_OK;
 }
 
 RtResult CRtChannelHttpClient::GetRequestMethod(CRtString& aMethod) {
-  if (!m_RequestHeader.GetMethod()) return RT_ERROR_FAILURE;
-  aMethod = m_RequestHeader.GetMethod();
+  const CRtHttpRequestHead& head = m_pHeadInWork ? *m_pHeadInWork : m_RequestHeader;
+  if (!head.GetMethod()) return RT_ERROR_FAILURE;
+  aMethod = head.GetMethod();
   return RT_OK;
 }
 
 RtResult CRtChannelHttpClient::GetRequestTarget(CRtString& aTarget) {
-  aTarget = m_RequestHeader.GetPath();
+  aTarget = (m_pHeadInWork ? *m_pHeadInWork : m_RequestHeader).GetPath();
   return RT_OK;
 }
 

@@ -4,15 +4,20 @@
 // kept-alive connections, and answers to server (401) and proxy (407) challenges with Basic or
 // Digest credentials. Credentials are kept per destination: the proxy's record holds the
 // proxy's, a record of the URL's server holds the server's, and neither goes to the other.
+// Each request is kept with its own head and body until its answer has reached the sink, and
+// answers reach the sink in the order of their requests: a challenged request goes again by
+// itself, and a request behind an answer that closes the connection goes on a new connection.
 // After a CONNECT answered 200 the caller takes the connection away with TransferTransport.
 
 #include <deque>
+#include <list>
 
 #include "platform/network/RtAcceptorConnectorInterface.h"
 #include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtChannelHttpBase.h"
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtHttpAuthenticator.h"
+#include "platform/network/RtHttpClientRequest.h"
 #include "platform/network/RtHttpParserT.h"
 #include "platform/network/RtHttpProxyInfo.h"
 #include "platform/network/RtHttpUrl.h"
@@ -43,7 +48,9 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // IRtTransport
   RtResult OpenWithSink(IRtTransportSink* aSink) override;
   IRtTransportSink* GetSink() override { return m_pSink; }
-  // Writes the request head and the data as its body (none when empty).
+  // Makes a request of the head as it stands and the data as its body (none when empty), and
+  // writes it when the connection carries it; a request waiting for a new connection is taken
+  // too. 10013 while the backlog is full.
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
                     bool aAck = true) override;
   using IRtTransport::SendData;
@@ -54,9 +61,13 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // IRtChannel, IRtChannelHttpClient
   RtResult AsyncOpen(IRtChannelSink* aSink) override;
   RtResult GetUrl(CRtHttpUrl*& aUrl) override;
+  // 10008 for a name or value with a control character (a tab may stand in a value).
   RtResult SetRequestHeader(const CRtString& aName, const CRtString& aValue) override;
   RtResult SetRequestMethod(const CRtString& aMethod) override;
+  // 10008 for a target with a control character.
   RtResult SetPath(const CRtString& aPath) override;
+  // The method and target of the next request; while credentials are made for a request that
+  // is kept, that request's.
   RtResult GetRequestMethod(CRtString& aMethod) override;
   RtResult GetRequestTarget(CRtString& aTarget) override;
   RtResult GetResponseStatus(int& aStatus) override;
@@ -67,56 +78,91 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   RtResult TransferTransport(IRtTransport*& aTransport, CRtString& aUnread);
 
   void OnConnectIndication(RtResult aReason, IRtTransport* aTrpt, IRtAcceptorConnectorId* aRequestId) override;
+  void OnSend(IRtTransport* aTrptId) override;
   void OnDisconnect(RtResult aReason, IRtTransport* aTrptId) override;
   void OnObserve(const char* aTopic, void* aData = nullptr) override;
 
   RtResult ParserHttpProtocol_t(CRtMessageBlock& aData) override;
   RtResult Disconnect_i(RtResult aReason) override;
 
-  // Re-opens the channel (after an authorization round found the connection closed).
-  RtResult Reopen();
+  // Connects again for the requests that wait for a new connection; the sink is not told.
+  void ReconnectForWaitingRequests();
 
  protected:
   ~CRtChannelHttpClient() override;
 
   CRtHttpHeaderArray& OutgoingHead() override { return m_RequestHeader; }
   CRtString FlattenOutgoingHead() override { return m_RequestHeader.Flatten(); }
-  void OnSendingMessage(CRtMessageBlock& aData) override;
   bool ParsesPipelinedMessages() const override { return !m_bOtherProtocol; }
 
  private:
+  using Request = CRtHttpClientRequest;
+
   RtResult SetRequestMethod_i(CRtHttpAtom aMethod);
+  // Connects to the proxy, or to the URL's server.
+  RtResult Reopen();
   RtResult Connect_i(const CRtInetAddr& aAddr);
-  // Cancels the connector and closes the transport, without telling the sink.
+  // Cancels the connector and closes the transport, without telling the sink; what was written
+  // on it and not answered waits for the next connection.
   void DropConnection();
-  // The response is complete: challenges are answered, anything else goes to the sink.
-  RtResult HandleResponse();
-  RtResult DeliverResponse(int aStatus);
-  // Whether a challenge of the response's field names a scheme this channel answers.
-  bool HasAnswerableChallenge(bool aWww) const;
-  // A kept connection closed before any byte of the answer to its one request: the request goes
-  // again on a new connection, once, where sending it twice does no harm.
-  bool ResendOnNewConnection();
-  // Sends the request the head describes again, with the body it had.
-  RtResult SendKeptRequest();
+  void ForgetConnectionState();
+
+  // Sending.
+  // Body bytes of a request whose head went out alone (option 313).
+  RtResult SendContinuation(CRtMessageBlock& aData, bool aDestroy);
+  // The channel takes a request now: it has a connection, or makes one for the requests waiting.
+  bool TakesRequests() const;
+  bool ConnectionCarriesRequests() const;
+  bool HasWaitingRequests() const;
+  // Writes the waiting requests in their order, or connects again for them.
+  RtResult SendWaitingRequests();
+  RtResult WriteRequest(Request& aRequest);
+  // Gives the request the credentials of each destination as they stand now.
+  void ApplyCredentials(Request& aRequest);
+  void StartReconnect();
+  // A sink the dropped backlog had refused hears OnSend: it may send again.
+  void TellSinkOfDroppedBacklog();
+
+  // Receiving.
+  // The request whose answer is read now: the oldest written on the connection.
+  Request* AnsweredRequest() const { return m_OnTheWire.empty() ? nullptr : m_OnTheWire.front(); }
   // A 1xx head that another response follows on the same request.
   bool IsInterimResponse() const;
-  RtResult AuthorizationAttempt();
-  RtResult ProcessAuthorization();
-  RtResult SetAuthorizationHeader_i(const CRtString& aChallenge);
+  // The response is complete: challenges are answered, anything else goes to the sink in turn.
+  RtResult HandleResponse();
+  RtResult HandleChallenge(Request& aRequest, bool aServer);
+  // Delivers the answer when its request is the oldest, or keeps it until it is.
+  RtResult DeliverInTurn(Request& aRequest, int aStatus);
+  RtResult DeliverResponse(int aStatus);
+  // Delivers the kept answers whose requests are now the oldest.
+  void DeliverHeldAnswers();
+  // Forgets the oldest request, once its answer has gone to the sink.
+  void ForgetOldestRequest();
+  // Whether a challenge of the response's field names a scheme this channel answers.
+  bool HasAnswerableChallenge(bool aWww) const;
+  // Whether the connection ends after this answer to this request.
+  bool ResponseClosesConnection(const Request& aRequest) const;
+  // The peer closes after the answer just read: what it will not answer goes on a new connection.
+  void EndConnection();
+  bool TransportIsAlive() const;
+  // A kept connection closed before any byte of the answer to its one idempotent request: the
+  // request goes again on a new connection, once.
+  bool ResendOnNewConnection();
+
+  // Authorization.
+  RtResult AuthorizationAttempt(Request& aRequest);
+  RtResult ProcessAuthorization(Request& aRequest);
+  // Makes credentials from the challenge; with a request, for that request's head.
+  RtResult SetAuthorizationHeader_i(const CRtString& aChallenge, Request* aFor);
+  // The challenged request goes again, on this connection or on a new one.
   RtResult DoAuthorizationOpen_i();
   // The record whose credentials answer the current challenge: the proxy's or the server's.
   CRtHttpProxyInfo* AuthRecord() const { return m_bWwwAuth ? m_pServerInfo.Get() : m_pProxyInfo.Get(); }
   CRtHttpAtom AuthorizationField() const;
+  bool HoldsCredentials(bool aServer) const;
   void ForgetCredentials();
   // Removes the current destination's authorization field; the next challenge is answered anew.
   void RemoveAuthorizationField();
-  // Gives each authorization field whose credentials went out with a request already credentials
-  // of the request about to go, where its scheme answers each request (Digest).
-  void RenewCredentials();
-  bool ResponseKeepsConnection() const;
-  // Forgets what the connection carried: a new one starts with nothing outstanding.
-  void ForgetConnectionState();
 
   CRtAutoPtr<CRtHttpProxyInfo> m_pProxyInfo;
   // Credentials of the URL's server, made at its first challenge; never the proxy record.
@@ -130,31 +176,36 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   static constexpr int32_t kAuthTimes = 3;
   int32_t m_nAuthTimes = kAuthTimes;
   bool m_bIsAuthing = false;
-  CRtString m_strPostData;
   CRtString m_strAuthScheme;
   bool m_bWwwAuth = false;
   // The destination (the server when true) whose challenge m_pAuthenticator answers.
   bool m_bAuthenticatorWww = false;
-  // The current request's credentials were made again for a nonce the server had called stale.
-  bool m_bStaleNonceAnswered = false;
-  // What stands in an authorization field (the proxy's, the server's) when its scheme answers
-  // each request: the authenticator that answers the next one, and whether the field went out.
-  struct StandingAnswer {
-    CRtAutoPtr<IRtHttpAuthenticator> authenticator;
-    bool sent = false;
-    // The field holds credentials made again for a nonce the server took before.
-    bool renewed = false;
-  };
-  StandingAnswer m_StandingAnswers[2];
-  // The methods of the requests on this connection that wait for their final response, oldest
-  // first: each response is matched to its request, and bytes no request explains are refused.
-  std::deque<CRtHttpAtom> m_OutstandingRequests;
+  // Per destination (the proxy's, the server's), when its scheme answers each request (Digest):
+  // the authenticator that makes the credentials of the requests to come.
+  CRtAutoPtr<IRtHttpAuthenticator> m_StandingAnswers[2];
+  // Per destination, how many sets of credentials were made.
+  uint32_t m_nCredentialEpoch[2] = {0, 0};
+
+  // The requests not yet answered to the sink, in the order the sink made them.
+  std::list<Request> m_Requests;
+  // The requests written on the current connection whose answers are awaited, in the order written.
+  std::deque<Request*> m_OnTheWire;
+  // The request whose challenge waits for credentials from the upper layer.
+  Request* m_pChallenged = nullptr;
+  // The head whose method and target credentials are being made for.
+  const CRtHttpRequestHead* m_pHeadInWork = nullptr;
   // A response came on this connection: a close before the next is the end of a kept connection.
   bool m_bConnectionServed = false;
-  // The channel connects again to send its request itself, not on behalf of its sink.
+  // The last answer said the connection ends: nothing more is written on it.
+  bool m_bConnectionClosing = false;
+  // The connection ended as its last answer said; the next request makes a new one.
+  bool m_bReconnectOnSend = false;
+  // The answer just read ran to the close of the connection.
+  bool m_bAnswerEndedByClose = false;
+  // A send was refused by a backlog that went with its connection: the sink is owed an OnSend.
+  bool m_bSinkAwaitsOnSend = false;
+  // The channel connects again to send its waiting requests itself, not on behalf of its sink.
   bool m_bResending = false;
-  // The current request went again on a new connection already.
-  bool m_bResent = false;
   // Since the last response the connection carries another protocol (a tunnel, a switch): its
   // bytes go to the sink as they come.
   bool m_bOtherProtocol = false;

@@ -8,6 +8,7 @@
 #include <sys/random.h>
 
 #include "platform/network/RtChannelInterface.h"
+#include "platform/network/RtHttpOutgoingText.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMD5.h"
 
@@ -142,6 +143,15 @@ CRtString CRtHttpDigestAuth::Answer(const CRtString& aMethod, const CRtString& a
     RT_LOG_ERROR("CRtHttpDigestAuth::::do_GenerateCredentials, ParseChallenge() failed! this="
                  << static_cast<const void*>(this));
     return CRtString();
+  }
+  // Each of these is written into the credentials: a line break in one would end the field early.
+  const CRtString* written[] = {&aUserName, &aUri, &parsed.realm, &parsed.nonce, &parsed.opaque};
+  for (const CRtString* text : written) {
+    if (!CRtHttpOutgoingText::IsFieldValue(*text)) {
+      RT_LOG_ERROR("CRtHttpDigestAuth::do_GenerateCredentials, control character in the answer. this="
+                   << static_cast<const void*>(this));
+      return CRtString();
+    }
   }
   parsed.qop &= ~QOP_AUTH_INT;  // only "auth" is answered
   if (!(parsed.algorithm & (ALGORITHM_MD5 | ALGORITHM_MD5_SESS))) {

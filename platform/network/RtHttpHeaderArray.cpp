@@ -123,7 +123,7 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
                                                                      << static_cast<const void*>(this));
     return false;
   }
-  if (aLine.size() > kMaxLineLength || ++m_nLines > kMaxHeaderLines + 1) {
+  if (aLine.size() > m_nMaxLineLength || ++m_nLines > kMaxHeaderLines + 1) {
     RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, head too long. line=" << static_cast<uint32_t>(aLine.size())
                                                                       << " lines=" << m_nLines
                                                                       << " this=" << static_cast<const void*>(this));

@@ -40,6 +40,8 @@ class CRtHttpHeaderArray {
   void FlattenHeaders(CRtString& aText) const;
   virtual void Clear();
 
+  // A longer received line refuses the head; kMaxLineLength unless the head's reader says otherwise.
+  void SetMaxLineLength(size_t aMax) { m_nMaxLineLength = aMax; }
   void SetCheckContentLength(bool aCheck) { m_bCheckContentLength = aCheck; }
   void SetMaxContentLength(int32_t aMax) { m_nMaxContentLength = aMax; }
   int32_t GetMaxContentLength() const { return m_nMaxContentLength; }
@@ -67,6 +69,7 @@ class CRtHttpHeaderArray {
   int32_t m_nMaxContentLength = 0x200000;
   std::vector<Field> m_Headers;
   int m_nLines = 0;
+  size_t m_nMaxLineLength = kMaxLineLength;
   // Two Content-Length fields with different values: the body's end would be ambiguous.
   bool m_bContentLengthConflict = false;
   bool m_bFoldedLine = false;

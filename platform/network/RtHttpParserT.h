@@ -15,6 +15,7 @@
 #include "platform/network/RtHttpChunkedDecoder.h"
 #include "platform/network/RtHttpRequestFraming.h"
 #include "platform/network/RtHttpResponseHead.h"
+#include "platform/network/RtHttpTokenList.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
 
@@ -26,7 +27,16 @@ class CRtHttpParserT {
   static constexpr uint32_t kDefaultMaxBody = 2 * 1024 * 1024;
   static constexpr RtResult kNoMemory = 10007;
 
-  CRtHttpParserT(HeadType& aHead, OwnerType* aOwner) : m_Header(aHead), m_pOwner(aOwner) { Reset(); }
+  // The longest head line an answer may have: cookies, policies and challenges carrying tokens run
+  // to tens of kilobytes. A request's lines keep the head's own bound, as servers commonly do.
+  static constexpr size_t kMaxResponseLineLength = 64 * 1024;
+  static constexpr size_t kMaxHeadLineLength =
+      std::is_base_of_v<CRtHttpResponseHead, HeadType> ? kMaxResponseLineLength : CRtHttpHeaderArray::kMaxLineLength;
+
+  CRtHttpParserT(HeadType& aHead, OwnerType* aOwner) : m_Header(aHead), m_pOwner(aOwner) {
+    m_Header.SetMaxLineLength(kMaxHeadLineLength);
+    Reset();
+  }
 
   void Reset() {
     m_Header.Clear();
@@ -100,7 +110,7 @@ class CRtHttpParserT {
           if (rv != RT_OK) return rv;
           continue;
         }
-        if (m_strLine.size() + take > CRtHttpHeaderArray::kMaxLineLength) {
+        if (m_strLine.size() + take > kMaxHeadLineLength) {
           RT_LOG_WARN("CRtHttpParserT::ParseHead, line too long. this=" << static_cast<const void*>(this));
           return RT_ERROR_FAILURE;
         }
@@ -118,7 +128,7 @@ class CRtHttpParserT {
 
   // One line with its line feed, which a CR must precede.
   RtResult ParseLine(std::string_view aLine) {
-    if (aLine.size() > CRtHttpHeaderArray::kMaxLineLength) {
+    if (aLine.size() > kMaxHeadLineLength) {
       RT_LOG_WARN("CRtHttpParserT::ParseHead, line too long. this=" << static_cast<const void*>(this));
       return RT_ERROR_FAILURE;
     }
@@ -153,6 +163,9 @@ class CRtHttpParserT {
       return RT_ERROR_FAILURE;
     }
     if (HasNoBody()) return RT_OK;
+    if constexpr (kIsResponse) {
+      if (StartCodedResponseContent()) return RT_OK;
+    }
     CRtString coding;
     if (m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, coding) && strcasecmp(coding.c_str(), "chunked") == 0) {
       RT_ASSERTE(!m_pChunkedDecoder);
@@ -196,6 +209,21 @@ class CRtHttpParserT {
     }
     m_dwContentLength = aLength;
     return RT_OK;
+  }
+
+  // An answer with a Transfer-Encoding is framed by it, whatever length it also names: a final
+  // "chunked" is undone and ends the body, other codings stay on the body for its reader, and
+  // without a final "chunked" the body runs to the close. False when the answer names no coding.
+  bool StartCodedResponseContent() {
+    CRtString codings;
+    if (!m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, codings)) return false;
+    if (strcasecmp(CRtString(CRtHttpTokenList::Last(codings)).c_str(), "chunked") == 0) {
+      RT_ASSERTE(!m_pChunkedDecoder);
+      m_pChunkedDecoder.emplace(m_dwMaxBody);
+    } else {
+      m_bToClose = true;
+    }
+    return true;
   }
 
   RtResult HandleContent(CRtMessageBlock& aData) {

@@ -5,10 +5,13 @@
 #include <cstdlib>
 
 #include "platform/network/RtHttpAtomList.h"
+#include "platform/network/RtHttpOutgoingText.h"
 
 bool CRtHttpUrl::Init(const CRtString& aText) {
   size_t start = aText.find_first_not_of(' ');
   if (start == CRtString::npos) return false;
+  // A line break in a URL would end the request line early and start a request of its own.
+  if (CRtHttpOutgoingText::HasControl(aText)) return false;
   CRtString rest;
   for (CRtHttpAtom scheme : {CRtHttpAtomList::Http, CRtHttpAtomList::Https, CRtHttpAtomList::File}) {
     CRtString prefix = CRtString(scheme) + "://";
@@ -37,7 +40,7 @@ bool CRtHttpUrl::Init(const CRtString& aText) {
 }
 
 bool CRtHttpUrl::SetHostPort(const CRtString& aText) {
-  if (aText.empty()) return false;
+  if (aText.empty() || CRtHttpOutgoingText::HasControl(aText)) return false;
   CRtString host = aText;
   CRtString port;
   if (aText[0] == '[') {  // an IPv6 literal
@@ -58,9 +61,11 @@ bool CRtHttpUrl::SetHostPort(const CRtString& aText) {
   return true;
 }
 
-void CRtHttpUrl::SetPath(const CRtString& aPath) {
+bool CRtHttpUrl::SetPath(const CRtString& aPath) {
+  if (CRtHttpOutgoingText::HasControl(aPath)) return false;
   m_strPath = aPath.empty() ? CRtString("/") : aPath;
   m_strUrlText.clear();
+  return true;
 }
 
 void CRtHttpUrl::SetPort(uint16_t aPort) {

@@ -8,13 +8,14 @@
 
 class CRtHttpUrl : public CRtReferenceControlT<CRtMutexThread> {
  public:
-  // False when the text is no URL of the three schemes with a host (none for "file").
+  // False when the text is no URL of the three schemes with a host (none for "file"), or holds a
+  // control character.
   bool Init(const CRtString& aText);
   // "host" or "host:port"; a missing, zero or unreadable port is the scheme's default. False
-  // without a host.
+  // without a host, or with a control character.
   bool SetHostPort(const CRtString& aText);
-  // An empty path is "/".
-  void SetPath(const CRtString& aPath);
+  // An empty path is "/". False, and the path unchanged, for a path with a control character.
+  bool SetPath(const CRtString& aPath);
   void SetPort(uint16_t aPort);
 
   CRtString GetScheme() const { return m_strScheme; }

@@ -26,7 +26,8 @@
 
 namespace {
 // nginx on loopback: static files, a chunked file (server-side includes drop the length), the
-// connection's serial number, 204 and 304, and a folder behind Basic authentication.
+// connection's serial number (also from a location that closes after each answer), 204 and 304,
+// and a folder behind Basic authentication.
 class Nginx : public ServerProcess {
  public:
   explicit Nginx(const std::string& aDir) {
@@ -47,6 +48,7 @@ class Nginx : public ServerProcess {
                           << " server {\n  listen 127.0.0.1:" << Port() << ";\n  root " << root << ";\n"
                           << "  location = /chunked.txt { ssi on; ssi_types text/plain; }\n"
                           << "  location = /conn { return 200 \"$connection\"; }\n"
+                          << "  location = /once { keepalive_timeout 0; return 200 \"$connection\"; }\n"
                           << "  location = /nocontent { return 204; }\n"
                           << "  location = /notmodified { return 304; }\n"
                           << "  location /private/ { auth_basic \"zul\"; auth_basic_user_file " << aDir
@@ -217,6 +219,33 @@ class ForwardingTinyproxy : public ServerProcess {
   }
 };
 
+// squid forwarding plain requests for a user who answers its Basic or Digest challenge.
+class ForwardingSquid : public ServerProcess {
+ public:
+  ForwardingSquid(const std::string& aDir, const std::string& aScheme) {
+    // The password helper runs as squid's unprivileged user and must be able to read the file.
+    ::chmod(aDir.c_str(), 0711);
+    std::string passwords = aDir + "/squid.passwd";
+    std::string helper = "/usr/lib/squid/digest_file_auth";
+    if (aScheme == "basic") {
+      helper = "/usr/lib/squid/basic_ncsa_auth";
+      std::ofstream(passwords) << "user:" << RunTool("openssl passwd -apr1 -stdin", "secret\n");
+    } else {
+      std::ofstream(passwords) << "user:secret\n";
+    }
+    ::chmod(passwords.c_str(), 0644);
+    std::string config = aDir + "/squid.conf";
+    std::ofstream(config) << "http_port 127.0.0.1:" << Port() << "\n"
+                          << "pid_filename none\ncache deny all\naccess_log none\ncache_log /dev/null\n"
+                          << "cache_store_log none\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n"
+                          << "auth_param " << aScheme << " program " << helper << " " << passwords << "\n"
+                          << "auth_param " << aScheme << " children 1 startup=1\nauth_param " << aScheme
+                          << " realm zul\n"
+                          << "acl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n";
+    Start("/usr/sbin/squid", {"squid", "-N", "-f", config});
+  }
+};
+
 // Accepts one connection within a bound; the socket's reads give up after a bound too, so that a
 // client that never comes or never sends fails the test instead of hanging it. -1 when none came.
 int AcceptWithin(const LoopbackPeer& aListener) {
@@ -240,6 +269,27 @@ std::string ReadHead(int aFd) {
 
 void SendText(int aFd, const std::string& aText) { ::send(aFd, aText.data(), aText.size(), MSG_NOSIGNAL); }
 
+// A request head and the body its Content-Length announces.
+std::string ReadRequest(int aFd) {
+  std::string request = ReadHead(aFd);
+  size_t at = request.find("\r\nContent-Length: ");
+  size_t length = at == std::string::npos ? 0 : std::stoul(request.substr(at + 18));
+  std::string body(length, '\0');
+  size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::recv(aFd, body.data() + got, length - got, 0);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return request + body.substr(0, got);
+}
+
+// Whether the peer wrote nothing more on the connection (it may have closed it).
+bool NothingMoreCame(int aFd) {
+  char byte;
+  return ::recv(aFd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
 // How many lines of a head begin with the field's name.
 size_t CountField(const std::string& aHead, const std::string& aName) {
   size_t count = 0;
@@ -261,6 +311,7 @@ struct Response {
   int status = -1;
   std::string body;
   std::string transferEncoding;
+  std::string field;  // the value of the field the sink was told to read
 };
 
 class ClientSink : public IRtChannelSink {
@@ -275,6 +326,7 @@ class ClientSink : public IRtChannelSink {
     Response response;
     m_channel->GetResponseStatus(response.status);
     m_channel->GetResponseHeader("Transfer-Encoding", response.transferEncoding);
+    if (!m_fieldName.empty()) m_channel->GetResponseHeader(m_fieldName, response.field);
     response.body = aData.FlattenChained();
     m_signal.Notify([&] { m_responses.push_back(response); });
     if (m_nextRequests.empty()) return;
@@ -290,7 +342,9 @@ class ClientSink : public IRtChannelSink {
     m_channel->SetPath(aNext.path);
     Send();
   }
-  void OnSend(IRtTransport*) override {}
+  void OnSend(IRtTransport*) override {
+    m_signal.Notify([&] { ++m_sends; });
+  }
   void OnDisconnect(RtResult aReason, IRtTransport*) override {
     m_signal.Notify([&] { m_disconnect = aReason; });
   }
@@ -305,7 +359,9 @@ class ClientSink : public IRtChannelSink {
   std::string m_body;
   std::vector<NextRequest> m_nextRequests;  // made in turn on the same connection, one per response
   std::vector<NextRequest> m_pipelined;     // sent behind the first request, before any response
+  std::string m_fieldName;                  // read from each response
   std::vector<RtResult> m_connects;
+  int m_sends = 0;  // OnSend calls: the backlog drained
   std::vector<Response> m_responses;
   RtResult m_disconnect = -1;
 };
@@ -683,7 +739,7 @@ TEST_F(RtChannelHttpClientTest, ServerCredentialsStayWithTheirServer) {
   ::send(second, ok.data(), ok.size(), MSG_NOSIGNAL);
   ASSERT_TRUE(WaitResponses(1));
   EXPECT_EQ("ok", m_sink.m_responses[0].body);
-  EXPECT_EQ(2u, m_sink.m_connects.size());
+  EXPECT_EQ(1u, m_sink.m_connects.size());  // the channel sent the request again itself
   ::close(second);
   Close();
 
@@ -959,4 +1015,350 @@ TEST_F(RtChannelHttpClientTest, ConnectSentAgainAfterClosingChallengeSaysProxyCo
   ASSERT_TRUE(WaitResponses(1));
   std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
   EXPECT_EQ(200, m_sink.m_responses[0].status);
+}
+
+// Requests sent one behind the other, the first challenged: the challenged request goes again
+// with credentials, each request behind it goes once more only when it was challenged too (which
+// is no refusal of credentials it went out before), no answer is lost, and the sink gets the
+// answers in the order of its requests.
+TEST_F(RtChannelHttpClientTest, ChallengeInFrontOfPipelinedRequestsSendsTheChallengedOneAgain) {
+  const std::string challenge =
+      "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n";
+  const std::string forA = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfor a";
+  const std::string forB = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfor b";
+  struct Case {
+    const char* what;
+    NextRequest second;
+    bool secondChallenged;
+    bool oneWrite;  // the answers to both requests in one write
+  } cases[] = {
+      {"GET behind, answered in the challenge's write", {"/b", "GET"}, false, true},
+      {"POST behind, answered apart", {"/b", "POST", "payload"}, false, false},
+      {"GET behind, challenged too once credentials were known", {"/b", "GET"}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    const std::string hostPort = "127.0.0.1:" + std::to_string(port);
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo(hostPort, "user", "secret");
+    const std::string authorization = "\r\nAuthorization: " + CRtHttpBasicAuth::Credentials("user", "secret");
+    const std::string secondLine = c.second.method + " /b HTTP/1.1\r\n";
+    m_sink.m_pipelined = {c.second};
+    Open("http://" + hostPort + "/a");
+    int fd = AcceptWithin(server);
+    ASSERT_GE(fd, 0);
+    std::string first = ReadRequest(fd);
+    std::string second = ReadRequest(fd);
+    EXPECT_TRUE(first.starts_with("GET /a HTTP/1.1\r\n")) << first;
+    EXPECT_TRUE(second.starts_with(secondLine)) << second;
+    EXPECT_TRUE(second.ends_with("\r\n\r\n" + c.second.body)) << second;
+    if (c.oneWrite) {
+      SendText(fd, challenge + forB);
+    } else {
+      SendText(fd, challenge);
+    }
+    std::string again = ReadRequest(fd);
+    EXPECT_TRUE(again.starts_with("GET /a HTTP/1.1\r\n")) << again;
+    EXPECT_NE(std::string::npos, again.find(authorization)) << again;
+    if (c.secondChallenged) {
+      // Nobody would answer the dialog now: a refusal would end the channel.
+      CRtHttpAuthInfoGetterByUpperLayer::Instance()->ClearAuthInfo();
+      SendText(fd, challenge);
+      std::string secondAgain = ReadRequest(fd);
+      EXPECT_TRUE(secondAgain.starts_with(secondLine)) << secondAgain;
+      EXPECT_NE(std::string::npos, secondAgain.find(authorization)) << secondAgain;
+      SendText(fd, forA + forB);
+    } else if (c.oneWrite) {
+      SendText(fd, forA);
+    } else {
+      SendText(fd, forB + forA);
+    }
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(2u, m_sink.m_responses.size());
+      EXPECT_EQ("for a", m_sink.m_responses[0].body);
+      EXPECT_EQ("for b", m_sink.m_responses[1].body);
+      for (const Response& response : m_sink.m_responses) EXPECT_EQ(200, response.status);
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+      EXPECT_EQ(1u, m_sink.m_connects.size());
+    }
+    EXPECT_TRUE(NothingMoreCame(fd));  // nothing was sent twice
+    ::close(fd);
+    Close();
+  }
+}
+
+// Through squid asking for Basic or Digest, requests sent one behind the other before any
+// credentials were known: the dialog is asked once, every request is answered, in order, and the
+// proxy's record keeps its user.
+TEST_F(RtChannelHttpClientTest, SquidChallengeOfPipelinedRequestsIsAnsweredForEach) {
+  Nginx nginx(m_box.Dir());
+  ASSERT_TRUE(nginx.WaitReady());
+  const std::string base = "http://127.0.0.1:" + std::to_string(nginx.Port());
+  for (const char* scheme : {"basic", "digest"}) {
+    SCOPED_TRACE(scheme);
+    ForwardingSquid squid(m_box.Dir(), scheme);
+    ASSERT_TRUE(squid.WaitReady());
+    CRtAutoPtr<CRtHttpProxyInfo> record(new CRtHttpProxyInfo);
+    record->Init("127.0.0.1", squid.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(squid.Port()), "user",
+                                                               "secret");
+    m_sink.m_pipelined = {{base + "/chunked.txt"}, {base + "/plain.txt"}};
+    Open(base + "/plain.txt", "GET", "", record.Get());
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 3 || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(3u, m_sink.m_responses.size());
+      const std::string bodies[] = {"plain body\n", std::string(5000, 'c') + "\n", "plain body\n"};
+      for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(200, m_sink.m_responses[i].status) << i;
+        EXPECT_EQ(bodies[i], m_sink.m_responses[i].body) << i;
+      }
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+    }
+    EXPECT_EQ("user", record->GetUserName());
+    Close();
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->ClearAuthInfo();
+  }
+}
+
+// nginx closes after each answer from /once and says so: the POST the sink makes on reading the
+// first answer goes on a new connection and is answered, as curl does it, and the sink hears of
+// no closing.
+TEST_F(RtChannelHttpClientTest, RequestAfterAnAnswerThatClosesGoesOnANewConnectionOfNginx) {
+  Nginx nginx(m_box.Dir());
+  ASSERT_TRUE(nginx.WaitReady());
+  m_sink.m_fieldName = "Connection";
+  m_sink.m_nextRequests = {{"/once", "POST", "payload"}};
+  Open("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/once");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  ASSERT_EQ(2u, m_sink.m_responses.size());
+  for (const Response& response : m_sink.m_responses) {
+    EXPECT_EQ(200, response.status);
+    EXPECT_EQ("close", response.field);
+  }
+  EXPECT_NE(m_sink.m_responses[0].body, m_sink.m_responses[1].body);  // two connections served them
+  EXPECT_EQ(-1, m_sink.m_disconnect);
+  EXPECT_EQ(1u, m_sink.m_connects.size());
+}
+
+// After an answer that ends its connection (it says close, or it is HTTP/1.0 without keep-alive)
+// the next request goes on a new connection, nothing more on the old one; an HTTP/1.0 answer
+// that keeps the connection keeps it.
+TEST_F(RtChannelHttpClientTest, RequestAfterAnAnswerThatClosesGoesOnANewConnection) {
+  struct Case {
+    const char* answer;
+    bool closes;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok", true},
+      {"HTTP/1.1 200 OK\r\nConnection: TE, Close\r\nContent-Length: 2\r\n\r\nok", true},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", true},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n2\r\nok\r\n0\r\n\r\n", true},
+      {"HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    m_sink.m_nextRequests = {{"/b", "POST", "payload"}};
+    Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+    int first = AcceptWithin(server);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(ReadRequest(first).starts_with("GET /a HTTP/1.1\r\n"));
+    SendText(first, c.answer);  // the server keeps its side open: the close is the client's to make
+    int second = c.closes ? AcceptWithin(server) : first;
+    ASSERT_GE(second, 0);
+    std::string post = ReadRequest(second);
+    EXPECT_TRUE(post.starts_with("POST /b HTTP/1.1\r\n")) << post;
+    EXPECT_TRUE(post.ends_with("\r\n\r\npayload")) << post;
+    if (c.closes) EXPECT_TRUE(NothingMoreCame(first));
+    SendText(second, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ngot");
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(2u, m_sink.m_responses.size());
+      EXPECT_EQ("ok", m_sink.m_responses[0].body);
+      EXPECT_EQ("got", m_sink.m_responses[1].body);
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+    }
+    if (second != first) ::close(second);
+    ::close(first);
+    Close();
+  }
+}
+
+// Requests written behind an answer that closes its connection are not answered there: they go
+// on the new connection, in their order, each once.
+TEST_F(RtChannelHttpClientTest, PipelinedRequestsBehindAnAnswerThatClosesGoOnTheNewConnection) {
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  m_sink.m_pipelined = {{"/b", "POST", "payload"}, {"/c", "GET"}};
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+  int first = AcceptWithin(server);
+  ASSERT_GE(first, 0);
+  for (const char* line : {"GET /a ", "POST /b ", "GET /c "}) EXPECT_TRUE(ReadRequest(first).starts_with(line)) << line;
+  SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 1\r\n\r\na");
+  int second = AcceptWithin(server);
+  ASSERT_GE(second, 0);
+  std::string post = ReadRequest(second);
+  EXPECT_TRUE(post.starts_with("POST /b HTTP/1.1\r\n") && post.ends_with("\r\n\r\npayload")) << post;
+  EXPECT_TRUE(ReadRequest(second).starts_with("GET /c HTTP/1.1\r\n"));
+  SendText(second, "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nbHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nc");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 3 || m_sink.m_disconnect != -1; }));
+  {
+    std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+    ASSERT_EQ(3u, m_sink.m_responses.size());
+    EXPECT_EQ("a", m_sink.m_responses[0].body);
+    EXPECT_EQ("b", m_sink.m_responses[1].body);
+    EXPECT_EQ("c", m_sink.m_responses[2].body);
+    EXPECT_EQ(-1, m_sink.m_disconnect);
+  }
+  EXPECT_TRUE(NothingMoreCame(first));
+  EXPECT_TRUE(NothingMoreCame(second));
+  ::close(second);
+  ::close(first);
+}
+
+// A peer that does not read fills the backlog: the request it refuses (10013) is not taken, so it
+// never goes out, and the sink hears OnSend once it may send again: when the backlog drains, or
+// when the peer answers the first request with a close before reading the rest, and the requests
+// taken go again, in order, on a new connection.
+TEST_F(RtChannelHttpClientTest, RequestRefusedByAFullBacklogIsNeverSent) {
+  for (bool closes : {false, true}) {
+    SCOPED_TRACE(closes ? "the answer closes" : "the peer reads");
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    Open("http://127.0.0.1:" + std::to_string(port) + "/first", "POST", "first");
+    int first = AcceptWithin(server);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(ReadRequest(first).starts_with("POST /first "));
+    const std::string big(256 * 1024, 'x');
+    int taken = 0;
+    RtResult refused = RT_OK;
+    RunOn(m_network, [&] {
+      for (int i = 0; i < 400 && refused == RT_OK; ++i) {
+        m_channel->SetPath("/" + std::to_string(i));
+        CRtMessageBlock body(static_cast<uint32_t>(big.size()), big.data(), CRtMessageBlock::DONT_DELETE,
+                             static_cast<uint32_t>(big.size()));
+        refused = m_channel->SendData(body);
+        if (refused == RT_OK) ++taken;
+      }
+    });
+    ASSERT_EQ(RT_ERROR_PARTIAL_DATA, refused);
+    if (closes) SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+    int fd = closes ? AcceptWithin(server) : first;
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < taken; ++i) {
+      std::string request = ReadRequest(fd);
+      ASSERT_TRUE(request.starts_with("POST /" + std::to_string(i) + " ")) << i;
+      ASSERT_TRUE(request.ends_with(big)) << i;
+    }
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0; }));
+    RunOn(m_network, [] {});  // the channel is done with the drain
+    EXPECT_TRUE(NothingMoreCame(fd));
+    if (fd != first) ::close(fd);
+    ::close(first);
+    Close();
+    m_sink.m_sends = 0;
+  }
+}
+
+// A URL, a target, a method or a field holding a line break (or another control character, but a
+// tab in a value) is refused where it is given; what the channel then sends is the request as it
+// stood, with nothing smuggled in.
+TEST_F(RtChannelHttpClientTest, ControlCharactersNeverReachTheRequest) {
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  RunOn(m_network, [&] {
+    CRtAutoPtr<CRtHttpUrl> refused;
+    EXPECT_EQ(RT_ERROR_FAILURE, CRtChannelManager::Instance()->CreateUrl(refused, base + "/a HTTP/1.1\r\n\r\nGET /b"));
+    CRtAutoPtr<CRtHttpUrl> url;
+    ASSERT_EQ(RT_OK, CRtChannelManager::Instance()->CreateUrl(url, base + "/a"));
+    m_channel = new CRtChannelHttpClient(url.Get(), nullptr);
+    m_channel->AddReference();
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, m_channel->SetPath("/a HTTP/1.1\r\nX-Injected: 1"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, m_channel->SetPath(std::string("/a\0b", 4)));
+    EXPECT_EQ(RT_ERROR_NOT_FOUND, m_channel->SetRequestMethod("GET /x HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, m_channel->SetRequestHeader("X-A", "1\r\nX-Injected: 1"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, m_channel->SetRequestHeader("X-A", "1\n"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, m_channel->SetRequestHeader("X-A", std::string("1\0", 2)));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, m_channel->SetRequestHeader("X-A", "\x1b[31m"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, m_channel->SetRequestHeader("X-Injected: 1\r\nX-A", "1"));
+    EXPECT_EQ(RT_OK, m_channel->SetRequestHeader("X-Tabbed", "a\tb"));
+    m_sink.m_channel = m_channel;
+    ASSERT_EQ(RT_OK, m_channel->AsyncOpen(&m_sink));
+  });
+  int fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ("GET /a HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                "\r\nAccept: */*\r\nUser-Agent: corvelink httpclient\r\nX-Tabbed: a\tb\r\nConnection: keep-alive\r\n\r\n",
+            ReadHead(fd));
+  ::close(fd);
+  ASSERT_TRUE(WaitDisconnect());
+}
+
+// A real server's answer with a 9,000-byte policy field and a cookie of 60 KiB reaches the sink
+// whole, as curl takes it.
+TEST_F(RtChannelHttpClientTest, LongFieldsOfAnAnswerArriveWhole) {
+  const std::string policy(9000, 'p');
+  const std::string cookie = "who=" + std::string(60 * 1024, 'c');
+  httplib::Server server;
+  server.Get("/long", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Policy", policy);
+    res.set_header("Set-Cookie", cookie);
+    res.set_content("hi", "text/plain");
+  });
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  // Stops the server however the test ends.
+  struct StopOnExit {
+    httplib::Server& server;
+    std::thread& serving;
+    ~StopOnExit() {
+      server.stop();
+      serving.join();
+    }
+  } stopOnExit{server, serving};
+  for (const char* field : {"X-Policy", "Set-Cookie"}) {
+    SCOPED_TRACE(field);
+    m_sink.m_fieldName = field;
+    Open("http://127.0.0.1:" + std::to_string(port) + "/long");
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return !m_sink.m_responses.empty() || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(1u, m_sink.m_responses.size());
+      EXPECT_EQ(200, m_sink.m_responses[0].status);
+      EXPECT_EQ("hi", m_sink.m_responses[0].body);
+      EXPECT_EQ(std::string(field) == "X-Policy" ? policy : cookie, m_sink.m_responses[0].field);
+    }
+    Close();
+  }
+}
+
+// An answer whose body carries a coding the channel does not undo, behind a final "chunked":
+// the sink gets it unchunked with its Transfer-Encoding as sent, and the kept connection goes on
+// to the next answer.
+TEST_F(RtChannelHttpClientTest, BodyWithACodingBeforeChunkedReachesTheSink) {
+  const std::string gzipped("\x1f\x8b\x08\x00GZ-DATA", 11);
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  m_sink.m_nextRequests = {{"/b"}};
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+  int fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  ReadRequest(fd);
+  SendText(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\nb\r\n" + gzipped + "\r\n0\r\n\r\n");
+  EXPECT_TRUE(ReadRequest(fd).starts_with("GET /b HTTP/1.1\r\n"));  // the same connection
+  SendText(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  ASSERT_EQ(2u, m_sink.m_responses.size());
+  EXPECT_EQ(gzipped, m_sink.m_responses[0].body);
+  EXPECT_EQ("gzip, chunked", m_sink.m_responses[0].transferEncoding);
+  EXPECT_EQ("ok", m_sink.m_responses[1].body);
+  ::close(fd);
 }

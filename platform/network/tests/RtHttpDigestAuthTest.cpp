@@ -96,11 +96,21 @@ TEST(RtHttpDigestAuthTest, UnanswerableChallengesGiveNoCredentials) {
       {"Digest realm=\"r\", nonce=", "u"},
       {"Basic realm=\"r\"", "u"},
       {"Digest realm=\"r\", nonce=\"n\"", ""},
+      // Whatever goes into the credentials may not end their line: not from the user, nor from
+      // the server's challenge.
+      {"Digest realm=\"r\", nonce=\"n\"", "u\r\nX-Injected: 1"},
+      {"Digest realm=\"r\rX-Injected: 1\", nonce=\"n\"", "u"},
+      {"Digest realm=\"r\", nonce=\"n\x01\"", "u"},
+      {"Digest realm=\"r\", nonce=\"n\", opaque=\"o\x7f\"", "u"},
   };
   for (const Case& c : cases) {
     CRtHttpDigestAuth digest;
     EXPECT_EQ("", digest.Answer("CONNECT", "h:443", c.challenge, c.user, "p")) << c.challenge;
   }
+  CRtHttpDigestAuth digest;
+  EXPECT_EQ("", digest.Answer("GET", "/a\nX-Injected: 1", "Digest realm=\"r\", nonce=\"n\"", "u", "p"));
+  // A tab is white space, not a line's end.
+  EXPECT_NE("", digest.Answer("GET", "/a", "Digest realm=\"r\tr\", nonce=\"n\"", "u", "p"));
 }
 
 TEST(RtHttpDigestAuthTest, AnswersTheMd5ExampleOfRfc7616) {

@@ -132,8 +132,7 @@ TEST(RtHttpParserTest, BodyEndsByLengthByChunksByCloseOrNotAtAll) {
   // A reply that runs to the close is refused once it passes the bound, not when the close comes.
   CRtString toClose = "HTTP/1.1 200 OK\r\n\r\n" + CRtString(2 * 1024 * 1024 + 1, 'b');
   EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpResponseHead>(toClose, {100000}).result);
-  CRtString longHead = "HTTP/1.1 200 OK\r\nX: " + CRtString(CRtHttpHeaderArray::kMaxLineLength, 'a');
-  EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpResponseHead>(longHead, {100, 5000}).result);
+
 }
 
 TEST(RtHttpParserTest, CloseEndsABodyWithoutLength) {
@@ -222,4 +221,76 @@ TEST(RtHttpParserTest, RequestWhoseBodysEndIsInDoubtIsRefused) {
   // The refusal is that request's alone: the next one starts clean.
   parser.Reset();
   EXPECT_EQ(0, parser.GetRefusalStatus());
+}
+
+// An answer's head line may run to 64 KiB (long cookies and policies are common), read whole or
+// in pieces; a longer one is refused. A request's lines keep the head's own, smaller bound.
+TEST(RtHttpParserTest, HeadLinesAreReadUpToTheirBound) {
+  using ResponseParser = CRtHttpParserT<CRtHttpResponseHead, Owner>;
+  auto answerWithLine = [](size_t aLineLength) {
+    // "X-Policy: " and the CR LF count with the line.
+    return "HTTP/1.1 200 OK\r\nX-Policy: " + CRtString(aLineLength - 12, 'p') + "\r\nContent-Length: 2\r\n\r\nokNEXT";
+  };
+  ASSERT_GE(ResponseParser::kMaxHeadLineLength, 64u * 1024);
+  struct Case {
+    size_t lineLength;
+    RtResult result;
+  } cases[] = {{9000, RT_OK}, {ResponseParser::kMaxHeadLineLength, RT_OK}, {ResponseParser::kMaxHeadLineLength + 1, RT_ERROR_FAILURE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineLength);
+    CRtString bytes = answerWithLine(c.lineLength);
+    for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{{}, {20}, {20, 5000, c.lineLength}}) {
+      Outcome outcome = Feed<CRtHttpResponseHead>(bytes, cuts);
+      EXPECT_EQ(c.result, outcome.result);
+      if (c.result == RT_OK) {
+        EXPECT_EQ("ok", outcome.body);
+        EXPECT_EQ("NEXT", outcome.rest);
+      }
+    }
+  }
+  CRtString longRequestLine = "GET / HTTP/1.1\r\nCookie: " + CRtString(CRtHttpHeaderArray::kMaxLineLength, 'c') + "\r\n\r\n";
+  EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpRequestHead>(longRequestLine, {}).result);
+  EXPECT_EQ(RT_ERROR_FAILURE, Feed<CRtHttpRequestHead>(longRequestLine, {100}).result);
+}
+
+// A Transfer-Encoding frames an answer whatever length it also names: a final "chunked" is
+// undone and the other codings stay on the body; without a final "chunked" the body runs to the
+// close of the connection.
+TEST(RtHttpParserTest, TransferCodingsFrameTheAnswer) {
+  const CRtString chunks = "7\r\nGZ-DATA\r\n0\r\n\r\nNEXT";
+  struct Case {
+    const char* fields;
+    RtResult result;
+    const char* body;
+    const char* rest;
+  } cases[] = {
+      {"Transfer-Encoding: gzip, chunked\r\n", RT_OK, "GZ-DATA", "NEXT"},
+      {"Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", RT_OK, "GZ-DATA", "NEXT"},
+      {"Transfer-Encoding: gzip , Chunked;ext=1\r\n", RT_OK, "GZ-DATA", "NEXT"},
+      {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", RT_OK, "GZ-DATA", "NEXT"},
+      {"Content-Length: 3\r\nTransfer-Encoding: gzip, chunked\r\n", RT_OK, "GZ-DATA", "NEXT"},
+      {"Transfer-Encoding: chunked, gzip\r\n", RT_ERROR_PARTIAL_DATA, "", ""},
+      {"Transfer-Encoding: gzip\r\nContent-Length: 3\r\n", RT_ERROR_PARTIAL_DATA, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Outcome outcome = Feed<CRtHttpResponseHead>(CRtString("HTTP/1.1 200 OK\r\n") + c.fields + "\r\n" + chunks, {});
+    EXPECT_EQ(c.result, outcome.result);
+    EXPECT_EQ(c.body, outcome.body);
+    EXPECT_EQ(c.rest, outcome.rest);
+  }
+  // Read to the close, the body is what came, codings and all.
+  CRtHttpResponseHead head;
+  Owner owner;
+  CRtHttpParserT<CRtHttpResponseHead, Owner> parser(head, &owner);
+  CRtString bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nContent-Length: 3\r\n\r\n" + chunks;
+  CRtMessageBlock block(static_cast<uint32_t>(bytes.size()), bytes.data(), CRtMessageBlock::DONT_DELETE,
+                        static_cast<uint32_t>(bytes.size()));
+  EXPECT_EQ(RT_ERROR_PARTIAL_DATA, parser.Parse(block));
+  ASSERT_EQ(RT_OK, parser.FinishAtClose());
+  CRtMessageBlock* body = nullptr;
+  ASSERT_EQ(RT_OK, parser.GetContent(body));
+  ASSERT_NE(nullptr, body);
+  EXPECT_EQ(chunks, body->FlattenChained());
+  body->DestroyChained();
 }
