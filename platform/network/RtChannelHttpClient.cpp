@@ -6,7 +6,7 @@
 #include "platform/network/RtHttpDigestAuth.h"
 #include "platform/network/RtHttpOutgoingText.h"
 #include "platform/network/RtHttpProxyManager.h"
-#include "platform/network/RtHttpTokenList.h"
+#include "platform/network/RtHttpFieldList.h"
 #include "platform/network/RtInetAddr.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
@@ -38,7 +38,7 @@ CRtString SchemeOf(const CRtString& aChallenge) { return aChallenge.substr(0, aC
 // re-open must not repeat it.
 void AddKeepAlive(CRtHttpHeaderArray& aHead, CRtHttpAtom aField) {
   CRtString value;
-  if (aHead.GetHeader(aField, value) && CRtHttpTokenList::Lists(value, "keep-alive")) return;
+  if (aHead.GetHeader(aField, value) && CRtHttpFieldList::HasToken(value, "keep-alive")) return;
   aHead.SetHeader(aField, "keep-alive");
 }
 
@@ -46,7 +46,7 @@ void AddKeepAlive(CRtHttpHeaderArray& aHead, CRtHttpAtom aField) {
 bool ConnectionFieldLists(const CRtHttpHeaderArray& aHead, const char* aOption) {
   for (CRtHttpAtom field : {A::Connection, A::Proxy_Connection}) {
     CRtString value;
-    if (aHead.GetHeader(field, value) && CRtHttpTokenList::Lists(value, aOption)) return true;
+    if (aHead.GetHeader(field, value) && CRtHttpFieldList::HasToken(value, aOption)) return true;
   }
   return false;
 }

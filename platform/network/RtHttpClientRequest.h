@@ -9,7 +9,7 @@
 
 #include "platform/network/RtHttpRequestHead.h"
 #include "platform/network/RtHttpResponseHead.h"
-#include "platform/network/RtHttpTokenList.h"
+#include "platform/network/RtHttpFieldList.h"
 #include "platform/network/RtString.h"
 
 class CRtHttpClientRequest {
@@ -53,7 +53,7 @@ class CRtHttpClientRequest {
   // The request itself asks that the connection close after its answer.
   bool AsksToClose() const {
     CRtString connection;
-    return m_Head.GetHeader(CRtHttpAtomList::Connection, connection) && CRtHttpTokenList::Lists(connection, "close");
+    return m_Head.GetHeader(CRtHttpAtomList::Connection, connection) && CRtHttpFieldList::HasToken(connection, "close");
   }
   // The request asks the connection to switch to another protocol.
   bool AsksToSwitchProtocols() const {

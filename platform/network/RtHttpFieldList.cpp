@@ -22,6 +22,14 @@ bool CRtHttpFieldList::HasToken(std::string_view aValue, std::string_view aToken
   return false;
 }
 
+bool CRtHttpFieldList::LastIsToken(std::string_view aValue, std::string_view aToken) {
+  std::vector<std::string_view> elements = Elements(aValue);
+  if (elements.empty()) return false;
+  // A transfer coding may carry parameters after ";": its name is what stands before them.
+  std::string_view name = elements.back().substr(0, elements.back().find(';'));
+  return IsToken(name.substr(0, name.find_last_not_of(" \t") + 1), aToken);
+}
+
 bool CRtHttpFieldList::IsToken(std::string_view aElement, std::string_view aToken) {
   return aElement.size() == aToken.size() && strncasecmp(aElement.data(), aToken.data(), aToken.size()) == 0;
 }

@@ -11,4 +11,7 @@ class CRtHttpFieldList {
   // Whether an element is the token, case ignored.
   static bool HasToken(std::string_view aValue, std::string_view aToken);
   static bool IsToken(std::string_view aElement, std::string_view aToken);
+  // Whether the last element, its parameters left out, is the token (a final "chunked" of
+  // Transfer-Encoding).
+  static bool LastIsToken(std::string_view aValue, std::string_view aToken);
 };

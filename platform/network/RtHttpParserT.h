@@ -15,7 +15,7 @@
 #include "platform/network/RtHttpChunkedDecoder.h"
 #include "platform/network/RtHttpRequestFraming.h"
 #include "platform/network/RtHttpResponseHead.h"
-#include "platform/network/RtHttpTokenList.h"
+#include "platform/network/RtHttpFieldList.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
 
@@ -217,7 +217,7 @@ class CRtHttpParserT {
   bool StartCodedResponseContent() {
     CRtString codings;
     if (!m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, codings)) return false;
-    if (strcasecmp(CRtString(CRtHttpTokenList::Last(codings)).c_str(), "chunked") == 0) {
+    if (CRtHttpFieldList::LastIsToken(codings, "chunked")) {
       RT_ASSERTE(!m_pChunkedDecoder);
       m_pChunkedDecoder.emplace(m_dwMaxBody);
     } else {
