@@ -37,15 +37,9 @@ std::string ClientSession::whyNotSignedIn(const std::optional<oskit::Notificatio
     }
 }
 
-// What the messaging layer refused to start a sign-in with, in words.
+// What the messaging layer refused to start a sign-in with, in words where the job can tell.
 std::string ClientSession::whyNotStarted(int64_t result, const Company& company) {
-    if (result == XJIM::ERR_PARAM_ILLEGAL()) {
-        if (company.account.empty()) return "the account is empty";
-        if (company.password.empty()) return "the password is empty";
-        if (company.host.empty()) return "the server's address is empty";
-        if (company.port == 0) return "the server's port is 0";
-    }
-    if (result == XJIM::ERR_EXCEPTION()) return "already signed in";
+    if (result == XJIM::ERR_PARAM_ILLEGAL() && company.password.empty()) return "the password is empty";
     return "result " + std::to_string(result);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZULPro/app/HomeLock.h"
 #include "ZULPro/app/tests/JobProcesses.h"
 #include "ZULPro/app/tests/MainJobLaunch.h"
 #include "ZULPro/app/tests/StoppedLaunch.h"
@@ -183,6 +184,17 @@ TEST(MainJobEndTest, AHomeInUseIsRefusedAndAKilledJobLeavesNeitherItsPeerNorItsL
     EXPECT_EQ(next.status, 0) << next.output;
     EXPECT_THAT(next.output, HasSubstr("launch 2, home " + home.string()));
     EXPECT_THAT(next.output, HasSubstr("[bob] signed out"));
+}
+
+// A home whose lock cannot be taken is not worked in unguarded.
+TEST(MainJobEndTest, AHomeWhoseLockCannotBeTakenIsSaid)
+{
+    const auto home = oskit::AppFolders::home() / "unlockable";
+    std::filesystem::create_directories(HomeLock::fileOf(home));  // a folder in the way of the file
+    const Launch launch = launchMainJob("", "ZUL_HOME='" + home.string() + "'");
+    EXPECT_EQ(launch.status, 1) << launch.output;
+    EXPECT_THAT(launch.output, HasSubstr("cannot open " + HomeLock::fileOf(home).string() + ": Is a directory\n"));
+    EXPECT_THAT(launch.output, testing::Not(HasSubstr("launch ")));
 }
 
 }  // namespace

@@ -438,6 +438,12 @@ TEST(MainJobTest, RefusesASavedServerItCannotUseAsTheCommandLineRefusesIt)
         EXPECT_THAT(launch.output, Not(HasSubstr("using the loopback company")));
         expectClean(launch);
     }
+    // The highest port is one.
+    auto defaults = savedSettings();
+    defaults->setString("zulserver_ip", "127.0.0.1");
+    defaults->setString("zulserver_port", "65535");
+    ASSERT_TRUE(defaults->synchronize());
+    EXPECT_THAT(launchMainJob("", "ZUL_PASSWORD=pw").output, HasSubstr("signing in to 127.0.0.1:65535 as ann@corp\n"));
 }
 
 // The settings a damaged file named were dropped without a word: the job ran the demo, ended with

@@ -154,6 +154,19 @@ TEST_F(UserDefaultsTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteOverIt)
     }
 }
 
+TEST_F(UserDefaultsTest, ADamagedFileRemovedBeforeTheWriteLeavesNothingToKeep)
+{
+    ASSERT_TRUE(FileManager::createFolder(file.parent_path()));
+    ASSERT_TRUE(FileManager::writeAtomically(file, "{\"half\": "));
+    UserDefaults defaults(file);
+    ASSERT_TRUE(defaults.isDamaged());
+    ASSERT_TRUE(FileManager::removeItem(file));
+    defaults.setString("zuldomain", "corp");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(defaults.damagedCopy(), std::nullopt);
+    EXPECT_EQ(UserDefaults(file).stringForKey("zuldomain"), "corp");
+}
+
 TEST_F(UserDefaultsTest, StandardStoreLivesUnderTheAppHomeAndCanBeReplacedForTests)
 {
     AppFolders::setRoot(folder.path);
