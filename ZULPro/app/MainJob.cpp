@@ -95,6 +95,10 @@ std::optional<ClientSession::Company> MainJob::savedCompany(std::string& unusabl
     return company;
 }
 
+std::filesystem::path MainJob::settingsFile() {
+    return oskit::AppFolders::preferences() / "standard.json";
+}
+
 bool MainJob::damagedSettingsLeaveTheServerUnknown(const MainJobOptions& options) {
     // The meeting and the screens run on the loopback company whatever the settings name.
     if (options.serverHost || options.loopback || options.meeting || options.screensFolder) return false;
@@ -102,14 +106,14 @@ bool MainJob::damagedSettingsLeaveTheServerUnknown(const MainJobOptions& options
     std::fprintf(stderr,
                  "the settings file %s is damaged, so the company server it named is unknown: name it again with "
                  "--server HOST:PORT, or use the loopback company with --loopback\n",
-                 (oskit::AppFolders::preferences() / "standard.json").c_str());
+                 settingsFile().c_str());
     return true;
 }
 
 void MainJob::reportDamagedSettings() {
     const auto defaults = oskit::UserDefaults::standard();
     if (!defaults->isDamaged()) return;
-    const auto file = oskit::AppFolders::preferences() / "standard.json";
+    const auto file = settingsFile();
     if (const auto copy = defaults->damagedCopy()) {
         std::printf("the settings file %s was damaged: kept as %s, and the settings start afresh\n", file.c_str(),
                     copy->c_str());
@@ -171,6 +175,23 @@ void MainJob::writeFailed(const std::string& line) {
     everythingWritten_ = false;
 }
 
+bool MainJob::lockHome() {
+    const auto home = oskit::AppFolders::home();
+    homeLock_.emplace(home);
+    if (homeLock_->holder() != 0) {
+        const std::string holder =
+            homeLock_->holder() > 0 ? "process " + std::to_string(homeLock_->holder()) : "another process";
+        std::fprintf(stderr, "home in use: %s is held by %s; wait for that client to end, or give another ZUL_HOME\n",
+                     home.c_str(), holder.c_str());
+        return false;
+    }
+    if (!homeLock_->held()) {
+        std::fprintf(stderr, "%s\n", homeLock_->failure().c_str());
+        return false;
+    }
+    return true;
+}
+
 void MainJob::putAway(int signal) {
     std::printf("stopped by SIG%s\n", ::sigabbrev_np(signal));
     // Closed, so that the store's log is folded into it and the next start finds one file.
@@ -198,18 +219,7 @@ int MainJob::run(int argc, const char* const argv[]) {
         std::fprintf(stderr, "cannot create the app folders under %s\n", AppFolders::home().c_str());
         return 1;
     }
-    homeLock_.emplace(AppFolders::home());
-    if (homeLock_->holder() != 0) {
-        std::fprintf(stderr, "home in use: %s is held by %s; wait for that client to end, or give another ZUL_HOME\n",
-                     AppFolders::home().c_str(),
-                     homeLock_->holder() > 0 ? ("process " + std::to_string(homeLock_->holder())).c_str()
-                                             : "another process");
-        return 1;
-    }
-    if (!homeLock_->held()) {
-        std::fprintf(stderr, "%s\n", homeLock_->failure().c_str());
-        return 1;
-    }
+    if (!lockHome()) return 1;
     JobLog::open();
     // The conference platform keeps its lines in its own log files; the terminal shows the job's.
     ::setenv("VORNAX_LOG_CONSOLE", "0", 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,11 @@ private:
     static bool damagedSettingsLeaveTheServerUnknown(const MainJobOptions& options);
     // Says on the terminal that the settings were damaged, and where the damaged file was kept.
     static void reportDamagedSettings();
+    // The file of the standard settings.
+    static std::filesystem::path settingsFile();
+    // Takes the home's lock for the process's life; false, after saying why, when another client
+    // holds it or it cannot be taken.
+    bool lockHome();
     // False when the settings could not be saved.
     static bool saveCompany(const MainJobOptions& options);
     static std::optional<std::string> passwordFor(const std::string& account, const std::string& domain);
