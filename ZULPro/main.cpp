@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "ZULPro/app/AppInfo.h"
+#include "ZULPro/app/JobSignals.h"
 #include "ZULPro/app/MainJob.h"
 
 int main(int argc, char* argv[])
@@ -10,5 +11,9 @@ int main(int argc, char* argv[])
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The app's identifier and version, before anything reads them.
     AppInfo::install();
-    return MainJob().run(argc, argv);
+    // Ctrl-C, SIGTERM and SIGHUP put the job away before it ends.
+    JobSignals::install(MainJob::putAway);
+    const int status = MainJob().run(argc, argv);
+    JobSignals::endIfReceived();
+    return status;
 }

@@ -27,6 +27,7 @@ void XJSocketClient::connectServer(const std::shared_ptr<XJServerInfo>& server) 
     }
     const auto port16 = static_cast<uint16_t>(port & 0xFFFF);
     lastError_.reset();
+    readForeignFrame_ = false;
     const bool wasBusy = !socket_->isDisconnected();
     const std::string host = getProperIPWithAddress_port(address, port16);
     if (socket_->connectToHost_onPort_withTimeout(host, port16, CONNECT_TIMEOUT_SECONDS)) {
@@ -145,6 +146,7 @@ void XJSocketClient::didReadHead(const std::vector<std::uint8_t>& data) {
     const auto bodyLength = bodyLengthOf(*head);
     if (!bodyLength) {
         XJLog::errorWithTag_andInfo(TAG(), "bad cmdLength " + std::to_string(head->cmdLength()) + ", closing");
+        readForeignFrame_ = true;
         stop();  // the stream cannot be trusted any further
         return;
     }

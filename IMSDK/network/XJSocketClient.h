@@ -55,6 +55,9 @@ public:
 
     // What ended the last connection or attempt: none while connected or after a close asked for.
     const std::optional<oskit::AsyncSocketError>& lastError() const { return lastError_; }
+    // The last connection closed on a head no command of the protocol has: what answered is no
+    // messaging server (a web server, random bytes). Cleared by the next connect.
+    bool readForeignFrame() const { return readForeignFrame_; }
 
     bool isAutoRead() const { return isAutoRead_; }
     void setIsAutoRead(bool on) { isAutoRead_ = on; }
@@ -76,6 +79,7 @@ private:
 
     std::shared_ptr<oskit::AsyncSocket> socket_;
     std::optional<oskit::AsyncSocketError> lastError_;
+    bool readForeignFrame_ = false;
     std::weak_ptr<XIConnectListener> connectionListener_;
     std::weak_ptr<XIEventListener> eventListener_;
     std::weak_ptr<XICmdProcess> cmdResponse_;

@@ -1,20 +1,46 @@
 #include "ZULPro/app/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
 #include "ZULPro/app/TerminalText.h"
 #include "oskit/foundation/RunLoop.h"
+#include "oskit/foundation/TiedChild.h"
 
 extern char** environ;
 
 namespace {
+
+// The children still running, read by a signal handler: slots of lock-free atomics, 0 when free.
+std::array<std::atomic<pid_t>, 32> running{};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void remember(pid_t child) {
+    for (auto& slot : running) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, child)) return;
+    }
+}
+
+void forget(pid_t child) {
+    for (auto& slot : running) {
+        pid_t expected = child;
+        if (slot.compare_exchange_strong(expected, 0)) return;
+    }
+}
+
+bool hasEnded(pid_t child) {
+    const pid_t reaped = ::waitpid(child, nullptr, WNOHANG);
+    return reaped == child || (reaped < 0 && errno == ECHILD);
+}
 
 std::string nameOf(const std::string& variable) {
     return variable.substr(0, variable.find('='));
@@ -32,13 +58,6 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& variabl
     return environment;
 }
 
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }  // namespace
 
 ChildProcess::ChildProcess(std::string mark) : mark_(std::move(mark)) {}
@@ -48,29 +67,23 @@ ChildProcess::~ChildProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
+        forget(pid_);
     }
 }
 
 bool ChildProcess::start(const std::vector<std::string>& arguments, const std::vector<std::string>& variables) {
-    std::vector<std::string> argumentTexts = arguments;
-    std::vector<std::string> environment = environmentWith(variables);
-    auto argv = pointersTo(argumentTexts);
-    auto envp = pointersTo(environment);
-
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    // Tied to this process: a side whose job died ends too, and does not run on in its home.
+    pid_ = oskit::TiedChild::spawn(arguments, environmentWith(variables),
+                                   {{STDOUT_FILENO, output[1]}, {STDERR_FILENO, output[1]}});
     ::close(output[1]);
-    if (spawned != 0) {
+    if (pid_ <= 0) {
         pid_ = -1;
         ::close(output[0]);
         return false;
     }
+    remember(pid_);
     // Read only when the loop says there is something, so a read never holds up the loop.
     output_ = output[0];
     ::fcntl(output_, F_SETFL, ::fcntl(output_, F_GETFL) | O_NONBLOCK);
@@ -126,6 +139,33 @@ int ChildProcess::finish(std::chrono::milliseconds bound) {
     }
     int status = 0;
     const pid_t reaped = ::waitpid(pid_, &status, 0);
+    forget(pid_);
     pid_ = -1;
     return reaped > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::signalAll(int signal) {
+    for (auto& slot : running) {
+        const pid_t child = slot.load();
+        if (child > 0) ::kill(child, signal);
+    }
+}
+
+void ChildProcess::endAll(std::chrono::milliseconds bound) {
+    signalAll(SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (auto& slot : running) {
+        const pid_t child = slot.load();
+        if (child <= 0) continue;
+        while (!hasEnded(child)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+                break;
+            }
+            // The job is ending: nothing else is waited for meanwhile.
+            ::poll(nullptr, 0, 10);
+        }
+        forget(child);
+    }
 }

@@ -26,6 +26,7 @@ std::string ClientSession::whyNotSignedIn(const std::optional<oskit::Notificatio
     if (outcome->name == XJActions::ACTION_LOGIN_FAILED()) return refusal(errorCodeOf(outcome->object), server);
     const auto& network = XJIMClient::getInstance()->getNetwork();
     const std::shared_ptr<XJSocketClient> client = network ? network->socketClient() : nullptr;
+    if (client && client->readForeignFrame()) return server + " answered, but is not a company server";
     const std::optional<oskit::AsyncSocketError> error = client ? client->lastError() : std::nullopt;
     if (!error) return "cannot reach " + server;
     switch (error->kind) {
@@ -34,6 +35,12 @@ std::string ClientSession::whyNotSignedIn(const std::optional<oskit::Notificatio
     case oskit::AsyncSocketError::Kind::ConnectTimeout: return "cannot reach " + server + ": " + error->message;
     default: return server + " closed the connection before answering: " + error->message;
     }
+}
+
+// What the messaging layer refused to start a sign-in with, in words where the job can tell.
+std::string ClientSession::whyNotStarted(int64_t result, const Company& company) {
+    if (result == XJIM::ERR_PARAM_ILLEGAL() && company.password.empty()) return "the password is empty";
+    return "result " + std::to_string(result);
 }
 
 std::string ClientSession::refusal(const std::string& code, const std::string& server) {
@@ -58,7 +65,7 @@ bool ClientSession::signIn(const Company& company) {
     const int64_t started = im.loginAtDomain_andIP_andPort_andAccount_andPwd_andVerifyCode(
         company.domain, company.host, company.port, company.account, company.password, "");
     if (started != XJIM::NO_ERR()) {
-        std::printf("sign-in refused: result %lld\n", static_cast<long long>(started));
+        std::printf("sign-in refused: %s\n", whyNotStarted(started, company).c_str());
         return false;
     }
     const auto outcome = FirstNotification::first(

@@ -30,6 +30,7 @@ public:
 
 private:
     static std::string whyNotSignedIn(const std::optional<oskit::Notification>& outcome, const std::string& server);
+    static std::string whyNotStarted(int64_t result, const Company& company);
     static std::string refusal(const std::string& code, const std::string& server);
     static std::string errorCodeOf(const std::any& details);
 };

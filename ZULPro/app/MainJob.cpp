@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
+#include "IMSDK/databases/XJDB.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJUser.h"
 #include "IMSDK/utilites/XJLog.h"
@@ -19,9 +21,11 @@
 #include "ZULPro/app/PushRegistration.h"
 #include "ZULPro/app/ScreenTour.h"
 #include "ZULPro/app/StoreWriteCheck.h"
+#include "ZULPro/app/TerminalText.h"
 #include "ZULPro/app/TextAndFileReader.h"
 #include "ZULPro/app/TextAndFileSender.h"
 #include "ZULPro/common/LoginModel.h"
+#include "oskit/board/ActiveRecordDatabase.h"
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/Logger.h"
 #include "oskit/foundation/MainBundle.h"
@@ -43,6 +47,8 @@ const char* const demoSenderVariable = "ZUL_DEMO_SENDER";
 const char* const demoFileMd5Variable = "ZUL_DEMO_FILE_MD5";
 // Each wait on the peer: its start and sign-in, or its reading and download, on a loaded machine.
 constexpr auto peerBound = std::chrono::seconds(90);
+// How long the job's children have to end on their own when a signal ends the job.
+constexpr auto childrenEndBound = std::chrono::seconds(15);
 
 // Reads a line from the terminal without echoing it.
 std::optional<std::string> promptPassword(const std::string& prompt) {
@@ -62,17 +68,58 @@ std::optional<std::string> promptPassword(const std::string& prompt) {
 
 }  // namespace
 
-bool MainJob::savedCompany(ClientSession::Company& company) {
+std::optional<ClientSession::Company> MainJob::savedCompany(std::string& unusable) {
     auto defaults = oskit::UserDefaults::standard();
-    auto host = defaults->stringForKey("zulserver_ip");
-    if (!host || host->empty()) {
-        return false;
+    if (!defaults->objectForKey("zulserver_ip")) return std::nullopt;
+    const auto host = defaults->stringForKey("zulserver_ip");
+    if (!host) {
+        unusable = "the company server in the settings (\"zulserver_ip\") is not a text";
+        return std::nullopt;
     }
+    if (host->empty()) return std::nullopt;
+    // Read as the login screen reads it, then held to what a port can be: a larger number would
+    // wrap to another port.
+    const auto portText = defaults->objectForKey("zulserver_port") ? defaults->stringForKey("zulserver_port")
+                                                                   : std::optional<std::string>("6661");
+    const int64_t port = portText ? oskit::NumberText::longLongValue(*portText) : 0;
+    if (port < 1 || port > 65535) {
+        unusable = "the port in the settings (\"zulserver_port\") is not a port from 1 to 65535: " +
+                   (portText ? "\"" + TerminalText::shown(*portText) + "\"" : std::string("not a number"));
+        return std::nullopt;
+    }
+    ClientSession::Company company;
     company.host = *host;
-    company.port = static_cast<uint16_t>(oskit::NumberText::intValue(defaults->stringForKey("zulserver_port").value_or("6661")));
+    company.port = static_cast<uint16_t>(port);
     company.domain = defaults->stringForKey("zuldomain").value_or("");
     company.account = defaults->stringForKey("zulusername").value_or("");
+    return company;
+}
+
+std::filesystem::path MainJob::settingsFile() {
+    return oskit::AppFolders::preferences() / "standard.json";
+}
+
+bool MainJob::damagedSettingsLeaveTheServerUnknown(const MainJobOptions& options) {
+    // The meeting and the screens run on the loopback company whatever the settings name.
+    if (options.serverHost || options.loopback || options.meeting || options.screensFolder) return false;
+    if (!oskit::UserDefaults::standard()->isDamaged()) return false;
+    std::fprintf(stderr,
+                 "the settings file %s is damaged, so the company server it named is unknown: name it again with "
+                 "--server HOST:PORT, or use the loopback company with --loopback\n",
+                 settingsFile().c_str());
     return true;
+}
+
+void MainJob::reportDamagedSettings() {
+    const auto defaults = oskit::UserDefaults::standard();
+    if (!defaults->isDamaged()) return;
+    const auto file = settingsFile();
+    if (const auto copy = defaults->damagedCopy()) {
+        std::printf("the settings file %s was damaged: kept as %s, and the settings start afresh\n", file.c_str(),
+                    copy->c_str());
+    } else {
+        std::printf("the settings file %s is damaged and could not be kept aside: it is left as it is\n", file.c_str());
+    }
 }
 
 bool MainJob::saveCompany(const MainJobOptions& options) {
@@ -128,6 +175,33 @@ void MainJob::writeFailed(const std::string& line) {
     everythingWritten_ = false;
 }
 
+bool MainJob::lockHome() {
+    const auto home = oskit::AppFolders::home();
+    homeLock_.emplace(home);
+    if (homeLock_->holder() != 0) {
+        const std::string holder =
+            homeLock_->holder() > 0 ? "process " + std::to_string(homeLock_->holder()) : "another process";
+        std::fprintf(stderr, "home in use: %s is held by %s; wait for that client to end, or give another ZUL_HOME\n",
+                     home.c_str(), holder.c_str());
+        return false;
+    }
+    if (!homeLock_->held()) {
+        std::fprintf(stderr, "%s\n", homeLock_->failure().c_str());
+        return false;
+    }
+    return true;
+}
+
+void MainJob::putAway(int signal) {
+    std::printf("stopped by SIG%s\n", ::sigabbrev_np(signal));
+    // Closed, so that the store's log is folded into it and the next start finds one file.
+    if (const auto store = XJDB::getInstance().getDb()) store->close();
+    oskit::board::ActiveRecordDatabase::shared().close();
+    // The peers put their own things away on the SIGTERM they were sent. The display server
+    // this process started ends with it.
+    ChildProcess::endAll(childrenEndBound);
+}
+
 int MainJob::run(int argc, const char* const argv[]) {
     using namespace oskit;
 
@@ -145,9 +219,12 @@ int MainJob::run(int argc, const char* const argv[]) {
         std::fprintf(stderr, "cannot create the app folders under %s\n", AppFolders::home().c_str());
         return 1;
     }
+    if (!lockHome()) return 1;
     JobLog::open();
     // The conference platform keeps its lines in its own log files; the terminal shows the job's.
     ::setenv("VORNAX_LOG_CONSOLE", "0", 0);
+    // Before anything is written over them.
+    if (damagedSettingsLeaveTheServerUnknown(*options)) return 2;
     const bool launchCounted = countLaunch();
     // Before the command line names another account, the saved one is the clear password's.
     LoginModel::movePasswordOutOfSettings();
@@ -158,16 +235,24 @@ int MainJob::run(int argc, const char* const argv[]) {
     std::printf("%s, launch %lld, home %s\n", clientTitle().c_str(), static_cast<long long>(launch_),
                 AppFolders::home().c_str());
     if (!launchCounted) writeFailed("cannot save the settings");
+    reportDamagedSettings();
     if (options->meeting) return unlessAWriteFailed(runMeeting(*options));
     if (options->screensFolder) return unlessAWriteFailed(runScreens(*options));
     // The job signs in as the app does: its identifier, version and device go with the sign-in.
     PushRegistration::registerApp();
 
     if (!saveCompany(*options) && launchCounted) writeFailed("cannot save the settings");
-    ClientSession::Company company;
-    if (!savedCompany(company)) {
+    std::string unusable;
+    auto saved = savedCompany(unusable);
+    if (!unusable.empty()) {
+        std::fprintf(stderr, "%s: name the company server again with --server HOST:PORT, or use the loopback company "
+                             "with --loopback\n", unusable.c_str());
+        return 2;
+    }
+    if (!saved) {
         return runLoopback(*options);
     }
+    ClientSession::Company company = std::move(*saved);
     if (company.account.empty()) {
         std::fprintf(stderr, "no account set: give --account\n");
         return 2;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "ZULPro/app/ChildProcess.h"
 #include "ZULPro/app/ClientSession.h"
+#include "ZULPro/app/HomeLock.h"
 #include "ZULPro/app/MainJobOptions.h"
 #include "servers/company/CompanyDirectory.h"
 
@@ -19,6 +21,9 @@ class MainJob {
 public:
     // The process's exit status: 0 when every step succeeded.
     int run(int argc, const char* const argv[]);
+    // What the job puts away when a signal ends it: its children, the display it started and its
+    // stores. On the main thread.
+    static void putAway(int signal);
 
 private:
     int runLoopback(const MainJobOptions& options);
@@ -37,7 +42,19 @@ private:
     // When this process was started as the demo's peer: reads what the first account sends it.
     static bool readAsDemoPeer();
 
-    static bool savedCompany(ClientSession::Company& company);
+    // The company server the settings name; none when they name none, or, with the reason in
+    // `unusable`, when what they name cannot be used.
+    static std::optional<ClientSession::Company> savedCompany(std::string& unusable);
+    // True, after saying so, when the settings were damaged and the job would have to guess which
+    // company server they named.
+    static bool damagedSettingsLeaveTheServerUnknown(const MainJobOptions& options);
+    // Says on the terminal that the settings were damaged, and where the damaged file was kept.
+    static void reportDamagedSettings();
+    // The file of the standard settings.
+    static std::filesystem::path settingsFile();
+    // Takes the home's lock for the process's life; false, after saying why, when another client
+    // holds it or it cannot be taken.
+    bool lockHome();
     // False when the settings could not be saved.
     static bool saveCompany(const MainJobOptions& options);
     static std::optional<std::string> passwordFor(const std::string& account, const std::string& domain);
@@ -52,6 +69,8 @@ private:
     // "ZULPro client" and the version and build the main bundle names.
     static std::string clientTitle();
 
+    // Held for the process's life, so that no second client works in the same home.
+    std::optional<HomeLock> homeLock_;
     int64_t launch_ = 0;
     bool everythingWritten_ = true;
 };

@@ -80,6 +80,12 @@ std::optional<MainJobOptions> MainJobOptions::parse(int argc, const char* const 
         error = "--loopback and --server exclude each other";
         return std::nullopt;
     }
+    if (options.companyFile && options.serverHost) {
+        error = "--company and --server exclude each other";
+        return std::nullopt;
+    }
+    // The file is the loopback company's, so the job goes back to it.
+    if (options.companyFile) options.loopback = true;
     if (options.screensFolder && (options.serverHost || options.domain || options.account)) {
         error = "--screens runs on the loopback company only";
         return std::nullopt;
@@ -104,7 +110,8 @@ std::string MainJobOptions::usage(const std::string& program) {
            "  --domain CODE       the company code; saved in the settings\n"
            "  --account NAME      the account to sign in with; saved in the settings\n"
            "  --loopback          forget the saved company server and use the loopback company\n"
-           "  --company FILE      a JSON file of the loopback company's accounts, organisation and ports\n"
+           "  --company FILE      a JSON file of the loopback company's accounts, organisation and ports;\n"
+           "                      forgets the saved company server, as --loopback does\n"
            "  --meeting           hold a meeting of three loopback accounts in three processes: the\n"
            "                      first creates it and invites the others, who join from the invitation;\n"
            "                      they speak, send video, share a picture, raise a hand and leave, and\n"

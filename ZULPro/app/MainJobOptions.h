@@ -11,7 +11,7 @@ struct MainJobOptions {
     std::optional<uint16_t> serverPort;
     std::optional<std::string> domain;
     std::optional<std::string> account;
-    std::optional<std::string> companyFile;  // the loopback company's directory
+    std::optional<std::string> companyFile;  // the loopback company's directory; sets `loopback`
     std::optional<std::string> screensFolder;  // run the app headless and write its screens there
     bool loopback = false;                   // forget the saved company server
     bool meeting = false;                    // hold the meeting of three accounts on the loopback company

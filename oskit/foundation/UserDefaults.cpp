@@ -3,6 +3,8 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <chrono>
+#include <ctime>
 #include <sstream>
 
 #include "oskit/foundation/AppFolders.h"
@@ -25,7 +27,8 @@ StandardDefaults& standardDefaults()
     return *standard;
 }
 
-Json::Value readStore(const std::filesystem::path& file)
+// The settings in the file; none when it holds something else. A missing file holds none.
+std::optional<Json::Value> readStore(const std::filesystem::path& file)
 {
     std::optional<std::string> text = FileManager::readFile(file);
     if (!text) {
@@ -37,9 +40,20 @@ Json::Value readStore(const std::filesystem::path& file)
     std::string errors;
     if (!reader->parse(text->data(), text->data() + text->size(), &values, &errors) || !values.isObject()) {
         ConsoleLog::write("user defaults: ignoring damaged file " + file.string());
-        return Json::Value(Json::objectValue);
+        return std::nullopt;
     }
     return values;
+}
+
+// "20261214-083000" in local time.
+std::string stampOfNow()
+{
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
 }
 
 }  // namespace
@@ -69,8 +83,46 @@ std::shared_ptr<UserDefaults> UserDefaults::inMemory()
 UserDefaults::UserDefaults(std::optional<std::filesystem::path> file) : file_(std::move(file))
 {
     if (file_) {
-        values_ = readStore(*file_);
+        std::optional<Json::Value> read = readStore(*file_);
+        damaged_ = !read;
+        values_ = read.value_or(Json::Value(Json::objectValue));
     }
+}
+
+bool UserDefaults::isDamaged() const
+{
+    std::lock_guard lock(mutex_);
+    return damaged_;
+}
+
+std::optional<std::filesystem::path> UserDefaults::damagedCopy() const
+{
+    std::lock_guard lock(mutex_);
+    return damagedCopy_;
+}
+
+// Called with the mutex held. A copy, never a move: the file stays where it is until the write
+// that replaces it has succeeded.
+bool UserDefaults::keepDamagedFileAside()
+{
+    const std::string stem = file_->filename().string() + ".damaged-" + stampOfNow();
+    for (int number = 1; number < 100; ++number) {
+        const auto copy = file_->parent_path() / (number == 1 ? stem : stem + "-" + std::to_string(number));
+        std::error_code failed;
+        if (std::filesystem::copy_file(*file_, copy, std::filesystem::copy_options::none, failed)) {
+            ConsoleLog::write("user defaults: damaged file " + file_->string() + " kept as " + copy.string());
+            damagedCopy_ = copy;
+            return true;
+        }
+        if (failed == std::errc::no_such_file_or_directory && !std::filesystem::exists(*file_)) {
+            return true;  // gone meanwhile: nothing left to keep
+        }
+        if (failed != std::errc::file_exists) {
+            ConsoleLog::write("user defaults: cannot keep damaged file " + file_->string() + ": " + failed.message());
+            return false;
+        }
+    }
+    return false;
 }
 
 std::optional<Json::Value> UserDefaults::objectForKey(const std::string& key) const
@@ -214,6 +266,9 @@ bool UserDefaults::synchronize()
     std::string text;
     {
         std::lock_guard lock(mutex_);
+        if (damaged_ && !damagedCopy_ && !keepDamagedFileAside()) {
+            return false;
+        }
         text = Json::writeString(builder, values_);
     }
     return FileManager::createFolder(file_->parent_path()) && FileManager::writeAtomically(*file_, text);

@@ -24,6 +24,12 @@ public:
     // Reads the file when it exists; an unreadable or damaged file starts an empty store.
     explicit UserDefaults(std::optional<std::filesystem::path> file);
 
+    // The file held something other than settings when it was read: the store started empty.
+    bool isDamaged() const;
+    // Where the damaged file was kept, once it was copied aside ("<name>.damaged-YYYYMMDD-HHMMSS"
+    // beside it) before the first write over it.
+    std::optional<std::filesystem::path> damagedCopy() const;
+
     std::optional<Json::Value> objectForKey(const std::string& key) const;
     // A text as stored; a number as its decimal text; absent for other kinds.
     std::optional<std::string> stringForKey(const std::string& key) const;
@@ -43,12 +49,18 @@ public:
     void removeObjectForKey(const std::string& key);
 
     Json::Value dictionaryRepresentation() const;
-    bool synchronize();  // true when written, or when there is no file to write
+    // True when written, or when there is no file to write; false, and nothing written, when a
+    // damaged file could not be kept aside first.
+    bool synchronize();
 
 private:
+    bool keepDamagedFileAside();
+
     const std::optional<std::filesystem::path> file_;
     mutable std::mutex mutex_;
     Json::Value values_{Json::objectValue};
+    bool damaged_ = false;
+    std::optional<std::filesystem::path> damagedCopy_;
 };
 
 }  // namespace oskit

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "oskit/foundation/Logger.h"
+#include "oskit/foundation/TiedChild.h"
 
 extern char** environ;
 
@@ -37,19 +37,15 @@ public:
         if (pipe2(ready, O_CLOEXEC) != 0) return false;
         // Xvfb picks a free display itself and writes its number on this descriptor once it
         // accepts clients.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> words = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+        // Tied to this process, so that it stops however the process ends; in a group of its own,
+        // so that a Ctrl-C meant for the process does not take the display from under it while
+        // it puts itself away (the web engine ends the process when its display goes).
+        pid_ = TiedChild::spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                                environment, {{3, ready[1]}, {STDOUT_FILENO, -1}, {STDERR_FILENO, -1}}, true);
         close(ready[1]);
-        if (spawned != 0) {
+        if (pid_ <= 0) {
             pid_ = -1;
             close(ready[0]);
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The X display the web engine draws on. Headless machines have none, so the process starts a
-// virtual one (Xvfb) of its own and keeps it until it exits.
+// virtual one (Xvfb) of its own and keeps it until it exits: the server is sent SIGTERM when the
+// process dies, however it dies, or stopped by a static destructor at a normal exit.
 
 #include <string>
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -21,6 +23,8 @@
 #include "oskit/security/Keychain.h"
 #include "servers/LoopbackCompany.h"
 #include "servers/messaging/MessagingServer.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/ScriptedTcpPeer.h"
 
 // The main job as a user launches it: the executable, in this test process's home.
 namespace {
@@ -223,7 +227,8 @@ TEST(MainJobTest, PrintsItsUsageAndRefusesWhatItDoesNotUnderstand)
     EXPECT_THAT(help.output, HasSubstr("ZUL_PASSWORD"));
 
     const char* refused[] = {"--password demo", "--password=demo", "--server nohost", "--server host:0",
-                             "--server host:99999", "--domain", "--frobnicate", "--loopback --server a:1"};
+                             "--server host:99999", "--domain", "--frobnicate", "--loopback --server a:1",
+                             "--company c.json --server a:1"};
     for (const char* arguments : refused) {
         const Launch launch = launchMainJob(arguments);
         EXPECT_EQ(launch.status, 2) << arguments << "\n" << launch.output;
@@ -353,22 +358,155 @@ TEST(MainJobTest, AWriteTheHomeRefusesIsSaidAndTheJobDoesNotEndWithZero)
     std::signal(SIGXFSZ, previous);
 }
 
-// A refused port and a name that does not resolve once read alike, as a notification's name.
+// Bytes that no company server sends: their first word announces a frame longer than any command.
+std::string noise()
+{
+    std::mt19937 generator(7);
+    std::string bytes;
+    while (bytes.size() < 4096) bytes.push_back(static_cast<char>(generator()));
+    return bytes;
+}
+
+// A refused port and a name that does not resolve once read alike, as a notification's name; an
+// empty password read as "result -3"; a web server and a peer sending noise read as unreachable.
 TEST(MainJobTest, SaysWhyTheSignInFailed)
 {
+    testkit::LocalHttpServer web;
+    web.routes().Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html>a web site</html>", "text/html");
+    });
+    web.start();
+    const std::string bytes = noise();
+    ASSERT_GT(static_cast<unsigned char>(bytes[0]), 0x03) << "the noise must announce an oversized frame";
+    testkit::ScriptedTcpPeer noisy;
+    noisy.send(bytes).waitForRelease().close();
+    noisy.start();
+    const std::string webServer = "127.0.0.1:" + std::to_string(web.port());
+    const std::string noisyPeer = "127.0.0.1:" + std::to_string(noisy.port());
+
     const struct {
         std::string server;
+        std::string password;
         std::string reported;
     } cases[] = {
-        {"127.0.0.1:1", "sign-in failed: cannot reach 127.0.0.1:1: Connection refused\n"},
-        {"nohost.invalid:6661", "sign-in failed: cannot reach nohost.invalid:6661: the name does not resolve\n"},
+        {"127.0.0.1:1", "pw", "sign-in failed: cannot reach 127.0.0.1:1: Connection refused\n"},
+        {"nohost.invalid:6661", "pw", "sign-in failed: cannot reach nohost.invalid:6661: the name does not resolve\n"},
+        {"127.0.0.1:1", "", "sign-in refused: the password is empty\n"},
+        {webServer, "pw", "sign-in failed: " + webServer + " answered, but is not a company server\n"},
+        {noisyPeer, "pw", "sign-in failed: " + noisyPeer + " answered, but is not a company server\n"},
     };
     for (const auto& failing : cases) {
-        const Launch launch = launchMainJob("--server " + failing.server + " --domain corp --account ann", "ZUL_PASSWORD=pw");
+        const Launch launch = launchMainJob("--server " + failing.server + " --domain corp --account ann",
+                                            "ZUL_PASSWORD='" + failing.password + "'");
         EXPECT_EQ(launch.status, 1) << launch.output;
         EXPECT_THAT(launch.output, HasSubstr(failing.reported)) << launch.output;
         expectClean(launch);
     }
+    noisy.release();
+}
+
+// A port out of range wrapped round to another one, and a server of the wrong kind of value was
+// taken for none, so that the job ran the demo instead.
+TEST(MainJobTest, RefusesASavedServerItCannotUseAsTheCommandLineRefusesIt)
+{
+    const struct {
+        Json::Value host;
+        Json::Value port;
+        const char* reported;
+    } cases[] = {
+        {"127.0.0.1", "70000", "the port in the settings (\"zulserver_port\") is not a port from 1 to 65535: \"70000\""},
+        {"127.0.0.1", "0", "is not a port from 1 to 65535: \"0\""},
+        {"127.0.0.1", "-1", "is not a port from 1 to 65535: \"-1\""},
+        {"127.0.0.1", true, "is not a port from 1 to 65535: not a number"},
+        {"127.0.0.1", Json::Value(Json::arrayValue), "is not a port from 1 to 65535: not a number"},
+        {Json::Value(Json::arrayValue), "6661", "the company server in the settings (\"zulserver_ip\") is not a text"},
+    };
+    for (const auto& saved : cases) {
+        SCOPED_TRACE(saved.reported);
+        auto defaults = savedSettings();
+        defaults->setObject("zulserver_ip", saved.host);
+        defaults->setObject("zulserver_port", saved.port);
+        defaults->setString("zuldomain", "corp");
+        defaults->setString("zulusername", "ann");
+        ASSERT_TRUE(defaults->synchronize());
+        const Launch launch = launchMainJob("", "ZUL_PASSWORD=pw");
+        EXPECT_EQ(launch.status, 2) << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr(saved.reported)) << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr(": name the company server again with --server HOST:PORT, or use the "
+                                             "loopback company with --loopback\n"));
+        EXPECT_THAT(launch.output, Not(HasSubstr("signing in")));
+        EXPECT_THAT(launch.output, Not(HasSubstr("using the loopback company")));
+        expectClean(launch);
+    }
+    // The highest port is one.
+    auto defaults = savedSettings();
+    defaults->setString("zulserver_ip", "127.0.0.1");
+    defaults->setString("zulserver_port", "65535");
+    ASSERT_TRUE(defaults->synchronize());
+    EXPECT_THAT(launchMainJob("", "ZUL_PASSWORD=pw").output, HasSubstr("signing in to 127.0.0.1:65535 as ann@corp\n"));
+}
+
+// The settings a damaged file named were dropped without a word: the job ran the demo, ended with
+// 0, and wrote the settings anew over the damaged file.
+TEST(MainJobTest, DamagedSettingsAreSaidAndKeptAsideAndNeverTurnAServerJobIntoTheDemo)
+{
+    const auto file = oskit::AppFolders::preferences() / "standard.json";
+    const std::string truncated = R"({"zulserver_ip":"127.0.0.1","zulserver_port":"6661","zulusername":"carol")";
+    std::filesystem::create_directories(file.parent_path());
+    for (const std::string& damaged : {noise(), std::string("[\"a list\"]"), truncated}) {
+        ASSERT_TRUE(std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged);
+        const Launch launch = launchMainJob("", "ZUL_PASSWORD=demo");
+        EXPECT_EQ(launch.status, 2) << launch.output;
+        EXPECT_THAT(launch.output, HasSubstr("the settings file " + file.string() +
+                                             " is damaged, so the company server it named is unknown: name it again "
+                                             "with --server HOST:PORT, or use the loopback company with --loopback\n"));
+        EXPECT_THAT(launch.output, Not(HasSubstr("using the loopback company")));
+        expectClean(launch);
+        // Nothing was written over it, nor beside it.
+        EXPECT_TRUE(contentsOf(file) == damaged) << "the damaged file was changed";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+    }
+
+    // Named again, the server is kept in fresh settings, and the damaged ones beside them.
+    LoopbackCompany company;
+    std::string error;
+    ASSERT_TRUE(company.start(error)) << error;
+    const Launch named = launchMainJob("--server 127.0.0.1:" + std::to_string(company.port()) +
+                                       " --domain loopback --account carol", "ZUL_PASSWORD=demo");
+    expectSignedInAndOut(named, "10003 (Carol Chen)");
+    const std::string kept = textAfter(named.output, "the settings file " + file.string() + " was damaged: kept as ",
+                                       ", and the settings start afresh\n");
+    EXPECT_TRUE(std::regex_match(std::filesystem::path(kept).filename().string(),
+                                 std::regex(R"(standard\.json\.damaged-\d{8}-\d{6})"))) << named.output;
+    EXPECT_EQ(std::filesystem::path(kept).parent_path(), file.parent_path());
+    EXPECT_EQ(contentsOf(kept), truncated);
+    EXPECT_EQ(savedSettings()->stringForKey("zulserver_port"), std::to_string(company.port()));
+
+    const Launch next = launchMainJob("", "ZUL_PASSWORD=demo");
+    expectSignedInAndOut(next, "10003");
+    EXPECT_THAT(next.output, Not(HasSubstr("damaged")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 2);
+}
+
+// The file was ignored without a word while the settings named a server.
+TEST(MainJobTest, ACompanyFileTakesTheJobToTheLoopbackCompanyAsLoopbackDoes)
+{
+    auto defaults = savedSettings();
+    defaults->setString("zulserver_ip", "127.0.0.1");
+    defaults->setString("zulserver_port", "1");
+    defaults->setString("zuldomain", "corp");
+    defaults->setString("zulusername", "ann");
+    ASSERT_TRUE(defaults->synchronize());
+    // A company the job cannot run on shows that the file was read.
+    const auto file = oskit::AppFolders::home() / "one.json";
+    std::ofstream(file) << R"({"users": [{"id": "u1", "account": "ann", "password": "demo", "name": "Ann"}]})";
+
+    const Launch launch = launchMainJob("--company '" + file.string() + "'", "ZUL_PASSWORD=pw");
+    EXPECT_EQ(launch.status, 2) << launch.output;
+    EXPECT_THAT(launch.output, HasSubstr("the loopback company needs two accounts\n"));
+    EXPECT_THAT(launch.output, Not(HasSubstr("signing in to 127.0.0.1:1")));
+    EXPECT_FALSE(savedSettings()->stringForKey("zulserver_ip").has_value());
+    expectClean(launch);
 }
 
 }  // namespace

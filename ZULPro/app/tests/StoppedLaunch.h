@@ -10,10 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ZULPro/app/tests/JobProcesses.h"
 
 extern char** environ;
 
@@ -54,21 +58,46 @@ public:
         if (output_ >= 0) ::close(output_);
         if (pid_ <= 0) return;
         ::kill(-pid_, SIGTERM);
-        bool reaped = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
-            reaped = reaped || ::waitpid(pid_, nullptr, WNOHANG) == pid_;
-            if (reaped && ::kill(-pid_, 0) != 0) return;
+            reaped_ = reaped_ || ::waitpid(pid_, nullptr, WNOHANG) == pid_;
+            if (reaped_ && job_processes::livingInGroup(pid_).empty()) return;
             pollfd none{-1, 0, 0};
             ::poll(&none, 0, 20);
         }
         ::kill(-pid_, SIGKILL);
-        if (!reaped) ::waitpid(pid_, nullptr, 0);
+        if (!reaped_) ::waitpid(pid_, nullptr, 0);
     }
     StoppedLaunch(const StoppedLaunch&) = delete;
     StoppedLaunch& operator=(const StoppedLaunch&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // The app's own process, which leads its group.
+    pid_t pid() const { return pid_; }
+
+    // Waits (bounded, real time) for the app's own process to end, reading what it prints
+    // meanwhile: its wait status, or none when it did not end in time.
+    std::optional<int> awaitEnd(std::chrono::milliseconds bound)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!reaped_) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                status_ = status;
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            // Its output is read meanwhile, so that a full pipe never holds it up.
+            pollfd readable{output_, POLLIN, 0};
+            if (::poll(&readable, output_ >= 0 ? 1 : 0, static_cast<int>(std::min<long>(left.count(), 20))) > 0) readOutput();
+        }
+        // What it printed before its end; a child it left may hold the pipe open for longer.
+        pollfd readable{output_, POLLIN, 0};
+        while (output_ >= 0 && ::poll(&readable, 1, 0) > 0) readOutput();
+        return status_;
+    }
 
     // Reads what the app prints until a line holding the text has come (true), its output has
     // ended or the bound (real time) has passed.
@@ -116,6 +145,8 @@ private:
     }
 
     pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::optional<int> status_;
     int output_ = -1;
     std::string partial_;
     std::vector<std::string> lines_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <regex>
 
 #include "TemporaryFolder.h"
 #include "oskit/foundation/AppFolders.h"
@@ -109,7 +110,61 @@ TEST_F(UserDefaultsTest, DamagedFileStartsAnEmptyStoreAndSaysSo)
     ConsoleCapture console;
     UserDefaults defaults(file);
     EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+    EXPECT_TRUE(defaults.isDamaged());
     EXPECT_EQ(console.messages().size(), 1u);
+    // A missing file and a whole one are not damaged.
+    EXPECT_FALSE(UserDefaults(folder.path / "none.json").isDamaged());
+    EXPECT_FALSE(UserDefaults(std::nullopt).isDamaged());
+}
+
+// The settings a damaged file held were lost for good with the first write over it.
+TEST_F(UserDefaultsTest, ADamagedFileIsKeptAsideBeforeTheFirstWriteOverIt)
+{
+    const std::string damaged[] = {R"({"zulserver_ip":"10.1.2.3","zulserver_port":"6661")", std::string("\x89PNG\0\x01\xff", 7),
+                                   "[\"a list\"]", ""};
+    for (const auto& text : damaged) {
+        SCOPED_TRACE(text);
+        FileManager::removeItem(file.parent_path());
+        ASSERT_TRUE(FileManager::createFolder(file.parent_path()));
+        ASSERT_TRUE(FileManager::writeAtomically(file, text));
+        UserDefaults defaults(file);
+        ASSERT_TRUE(defaults.isDamaged());
+        EXPECT_EQ(defaults.damagedCopy(), std::nullopt);  // nothing written yet
+
+        defaults.setString("zuldomain", "corp");
+        ASSERT_TRUE(defaults.synchronize());
+        ASSERT_TRUE(defaults.damagedCopy().has_value());
+        const auto copy = *defaults.damagedCopy();
+        EXPECT_EQ(copy.parent_path(), file.parent_path());
+        EXPECT_TRUE(std::regex_match(copy.filename().string(), std::regex(R"(standard\.json\.damaged-\d{8}-\d{6})")))
+            << copy;
+        EXPECT_EQ(FileManager::readFile(copy), text);
+        EXPECT_EQ(UserDefaults(file).stringForKey("zuldomain"), "corp");
+        EXPECT_FALSE(UserDefaults(file).isDamaged());
+
+        // Once kept, not again; another damaged file of the same second gets a name of its own.
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(FileManager::contentsOfFolder(file.parent_path()).size(), 2u);
+        ASSERT_TRUE(FileManager::writeAtomically(file, text));
+        UserDefaults again(file);
+        ASSERT_TRUE(again.synchronize());
+        ASSERT_TRUE(again.damagedCopy().has_value());
+        EXPECT_NE(*again.damagedCopy(), copy);
+        EXPECT_EQ(FileManager::readFile(*again.damagedCopy()), text);
+    }
+}
+
+TEST_F(UserDefaultsTest, ADamagedFileRemovedBeforeTheWriteLeavesNothingToKeep)
+{
+    ASSERT_TRUE(FileManager::createFolder(file.parent_path()));
+    ASSERT_TRUE(FileManager::writeAtomically(file, "{\"half\": "));
+    UserDefaults defaults(file);
+    ASSERT_TRUE(defaults.isDamaged());
+    ASSERT_TRUE(FileManager::removeItem(file));
+    defaults.setString("zuldomain", "corp");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(defaults.damagedCopy(), std::nullopt);
+    EXPECT_EQ(UserDefaults(file).stringForKey("zuldomain"), "corp");
 }
 
 TEST_F(UserDefaultsTest, StandardStoreLivesUnderTheAppHomeAndCanBeReplacedForTests)
