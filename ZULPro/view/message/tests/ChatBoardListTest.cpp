@@ -129,6 +129,8 @@ TEST_F(ChatBoardListTest, MessagesReadElsewhereOrAcknowledgedUpdateTheShownCount
         return shown;
     };
     ASSERT_EQ(shownUnread(), (std::map<std::string, std::string>{{"u2", "2"}, {"g1", "1"}}));
+    // The tab bar's badge follows the icon's when it is told.
+    oskit::NotificationRecorder tabBadgeTold(AppRootBoard::BADGE_CHANGE());
 
     struct Reading {
         const char* what;
@@ -153,6 +155,8 @@ TEST_F(ChatBoardListTest, MessagesReadElsewhereOrAcknowledgedUpdateTheShownCount
         post(reading.event, {});
         advance(600);
         EXPECT_EQ(application.applicationIconBadgeNumber(), reading.badge);
+        EXPECT_EQ(tabBadgeTold.count(AppRootBoard::BADGE_CHANGE()), 1u);
+        tabBadgeTold.clear();
         EXPECT_EQ(shownUnread(), reading.rows);
     }
 }
