@@ -113,6 +113,34 @@ TEST(JitterBuffer, FollowsANewSourceOnlyWhenConfirmed)
     EXPECT_EQ(buffer.insert(numbered(18, 8)), voe::JitterBuffer::Insertion::Accepted);
 }
 
+// A restart while packets of the old numbering still wait: they are not played before the new
+// ones (a second of delay) nor counted as lost between the two numberings (concealment).
+TEST(JitterBuffer, ARestartedSequenceDropsWhatWaitedOfTheOldOne)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t firstNew;
+        std::uint32_t ssrc;
+    };
+    for (const Case& restart : {Case{"numbering started over far ahead", 40000, 7},
+                                Case{"numbering started over far behind", 3, 7},
+                                Case{"a new source numbering close by", 15, 8}}) {
+        SCOPED_TRACE(restart.name);
+        voe::JitterBuffer buffer(50, 3);
+        for (std::uint16_t sequence = 1000; sequence < 1040; ++sequence) buffer.insert(numbered(sequence));
+        // Three played; a bunch still waits when the restart comes.
+        for (int pop = 0; pop < 3; ++pop) ASSERT_EQ(buffer.pop().kind, voe::JitterBuffer::Next::Kind::Packet);
+        const std::uint16_t first = restart.firstNew;
+        EXPECT_EQ(buffer.insert(numbered(first, restart.ssrc)), voe::JitterBuffer::Insertion::Jump);
+        for (std::uint16_t next = 1; next < 3; ++next) {
+            EXPECT_EQ(buffer.insert(numbered(static_cast<std::uint16_t>(first + next), restart.ssrc)),
+                      voe::JitterBuffer::Insertion::Accepted);
+        }
+        EXPECT_EQ(buffer.size(), 3u);
+        EXPECT_EQ(drain(buffer), (std::vector<int>{first, first + 1, first + 2}));
+    }
+}
+
 namespace {
 
 // A sender whose packets come in bunches of `bunch`, one bunch every `bunch` pops, after a stall

@@ -2,6 +2,9 @@
 // decode is dropped while the channel plays on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "VoiceEngine/CodecList.h"
 #include "VoiceEngine/PlayoutStream.h"
 #include "VoiceEngine/RtpHeader.h"
@@ -16,6 +19,40 @@ std::vector<std::uint8_t> packetOf(std::uint8_t payloadType, std::uint16_t seque
     std::vector<std::uint8_t> packet;
     header.write(payload, packet);
     return packet;
+}
+
+// The packets of a sender that starts afresh and sends a tone of the given period for the given
+// number of packets, in the codec's own packet size.
+std::vector<std::vector<std::uint8_t>> toneStream(std::uint8_t payloadType, std::size_t period, int packets)
+{
+    auto encoder = voe::CodecList::makeEncoder(*voe::CodecList::find(payloadType));
+    std::vector<std::int16_t> samples(encoder->packetSamples());
+    std::vector<std::vector<std::uint8_t>> stream;
+    std::vector<std::uint8_t> payload;
+    std::size_t at = 0;
+    for (int packet = 0; packet < packets; ++packet) {
+        for (auto& sample : samples) {
+            sample = static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * double(at++ % period) / double(period)));
+        }
+        EXPECT_TRUE(encoder->encode(samples.data(), payload));
+        stream.push_back(packetOf(payloadType, static_cast<std::uint16_t>(packet), payload));
+    }
+    return stream;
+}
+
+// What the stream plays of the packets, frame after frame, until its buffer has run dry.
+std::vector<std::int16_t> played(voe::PlayoutStream& stream, const std::vector<std::vector<std::uint8_t>>& packets)
+{
+    for (const auto& packet : packets) {
+        EXPECT_EQ(stream.receive(packet.data(), packet.size()), voe::PlayoutStream::Verdict::Accepted);
+    }
+    std::vector<std::int16_t> samples;
+    while (stream.jitterBuffer().size() > 0) {
+        std::int16_t frame[voe::PlayoutStream::frameSamples];
+        stream.pullFrame(frame);
+        samples.insert(samples.end(), frame, frame + voe::PlayoutStream::frameSamples);
+    }
+    return samples;
 }
 
 // One 10 ms L16 packet of a constant level.
@@ -109,4 +146,21 @@ TEST(PlayoutStream, ConcealsAnOpusPacketThatDoesNotDecode)
     EXPECT_GT(frameEnergy[10], frameEnergy[4] / 4);
     EXPECT_GT(frameEnergy[4], 0);
     EXPECT_EQ(stream.jitterBuffer().size(), 0u);
+}
+
+// Playout stopped and started again is a new stream: what the codecs kept of the old one (their
+// filters, the last frame they would conceal with) must not colour the first words of the new.
+TEST(PlayoutStream, PlaysAStreamAfterARestartAsAFreshPlayoutWould)
+{
+    for (std::uint8_t payloadType : {std::uint8_t{103}, std::uint8_t{110}}) {
+        SCOPED_TRACE(int(payloadType));
+        voe::PlayoutStream restarted;
+        ASSERT_FALSE(played(restarted, toneStream(payloadType, 37, 10)).empty());
+        restarted.reset();
+        voe::PlayoutStream fresh;
+        const auto next = toneStream(payloadType, 80, 6);
+        const auto expected = played(fresh, next);
+        ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](std::int16_t sample) { return sample != 0; }));
+        EXPECT_EQ(played(restarted, next), expected);
+    }
 }

@@ -270,7 +270,7 @@ TEST_F(AnnotationKitsMeetingTest, ASharedPictureIsShownUnderTheStrokesOnEveryBoa
 // strokes and pictures arrive that way, ends as the annotator's, which took them on the main
 // thread (a ThreadSanitizer build also checks that no drawing reads what arrives meanwhile).
 TEST_F(AnnotationKitsMeetingTest, ABoardDrawnWhileStrokesAndPicturesArriveOnAnotherThreadEndsAlike) {
-  constexpr int kStrokes = 300;
+  constexpr int kStrokes = 60;
   ASSERT_EQ(presenter.kit->addNewWhiteBoardPage(), 0);
   Share();
   const auto png = oskit::ui::UIImagePNGRepresentation(

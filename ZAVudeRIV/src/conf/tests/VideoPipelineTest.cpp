@@ -97,6 +97,8 @@ class VideoPipelineTest : public ::testing::Test {
       oskit::MainQueue::advanceBy(100);
       WaitFor([&] { return SentCount() > 0; }, 20);
     }
+    // On a busy machine the encoder's first frame may take longer than those steps lasted.
+    WaitFor([&] { return SentCount() > 0; });
     return support ? std::dynamic_pointer_cast<VideoPlayView>(support->videoPlayView()) : nullptr;
   }
 

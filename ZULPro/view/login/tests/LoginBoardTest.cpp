@@ -13,6 +13,7 @@
 #include "ZULPro/common/ArchiveManager.h"
 #include "ZULPro/common/ZODUtility.h"
 #include "oskit/foundation/FileManager.h"
+#include "oskit/security/Keychain.h"
 
 using namespace oskit::ui;
 using testkit::MessagingFrame;
@@ -361,6 +362,34 @@ TEST_F(LoginBoardTest, ALoginLinkFillsTheBoardAndChangesNothingUntilTheUserConfi
     EXPECT_EQ(defaults->stringForKey("zulserver_port"), std::to_string(server.port()));
     ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) == 1; }));
     EXPECT_EQ(server.receivedWithCode(XJCmdCode::CMD_LGN())[0].params.at(0), "ann");
+}
+
+// The account a confirmed link signed in with is the one saved: the next start signs in as that
+// account, and the account saved before keeps its own password.
+TEST_F(LoginBoardTest, TheAccountOfAConfirmedLoginLinkIsSavedForTheNextStart)
+{
+    saveServer();
+    auto model = LoginModel::sharedInstance();
+    model->setUserName("bob");
+    model->setPassword("bobs own");
+    model->saveLoginSettings();  // bob signed in on this phone before
+    model->initData();
+    server.replyTo(XJCmdCode::CMD_LGN(), acceptance());
+    server.start();
+    show();
+    ASSERT_EQ(board->userNameField()->text(), "bob");
+
+    board->offerLoginLink({"ann", "secret", "corp", server.host(), std::to_string(server.port())});
+    settle();
+    ASSERT_TRUE(shownAlert());
+    shownAlert()->performAction(shownAlert()->actions()[1]);  // Login
+    ASSERT_TRUE(pumpUntil([&] { return posted.count(XJActions::ACTION_LOGIN_OK()) == 1; }));
+    model->saveLoginSettings();  // what the root board does with a login that succeeded
+
+    model->initData();  // the next start
+    EXPECT_EQ(model->userName(), "ann");
+    EXPECT_EQ(model->password(), "secret");
+    EXPECT_EQ(oskit::Keychain::passwordForService_account(LoginModel::passwordKeychainService(), "bob"), "bobs own");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "IMSDK/model/XJConversation.h"
+#include "IMSDK/service/XJActions.h"
 #include "ZULPro/view/Meeting/MeetingListBoard_iPhone.h"
 #include "ZULPro/view/contants/SearchViewController.h"
 #include "ZULPro/view/contants/UserDetailBoard_iPhone.h"
@@ -19,6 +20,7 @@
 #include "ZULPro/view/PublicAccount/PublicViewController.h"
 #include "ZULPro/view/web/WebBoard_iPhone.h"
 #include "oskit/foundation/Base64.h"
+#include "oskit/foundation/NotificationCenter.h"
 #include "oskit/ui/UIAlertController.h"
 #include "oskit/ui/UIPopupMenu.h"
 #include "oskit/ui/UITableViewRowAction.h"
@@ -236,6 +238,39 @@ TEST_F(ChatBoardActionsTest, ADiscussionCountsTheUserOnceAndStopsAboveAThousandM
     EXPECT_EQ(top(), board.get());
     // Offline, the request is refused by the messaging layer.
     EXPECT_NE(oskit::ui::UITestDriver::findViewWithText("Please check your network"), nullptr);
+}
+
+// The server confirms a discussion the user made through the member picker: the list, shown again,
+// opens its chat once; while the chat covers the list, another confirmation opens nothing.
+TEST_F(ChatBoardActionsTest, ACreatedDiscussionsChatOpensWhenTheServerConfirmsIt)
+{
+    board->createTalkGroup();
+    advance(1000);
+    auto* picker = dynamic_cast<XJOrganizationsBoard_iPhone*>(top());
+    ASSERT_NE(picker, nullptr);
+    picker->confirm({"u7", "u8"});
+    advance(1000);
+    ASSERT_EQ(top(), board.get());
+
+    const auto created = [](const std::string& id, const std::string& name) {
+        auto group = std::make_shared<XJGroup>();
+        group->setID(id);
+        group->setName(name);
+        group->setType(XJGroup::TYPE_TALK());
+        return group;
+    };
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_CREATE_GROUP_DONE(), created("g9", "Plan"));
+    advance(1000);
+    auto* chat = dynamic_cast<ChatDetailBoard_iPhone*>(top());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->conversation()->ID(), "g9");
+    EXPECT_EQ(chat->conversation()->type(), XJMessage::MSGTYPE_TEMP_TALK());
+    EXPECT_EQ(stack->boards().size(), 2u);
+
+    oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_CREATE_GROUP_DONE(), created("g10", "Other"));
+    advance(1000);
+    EXPECT_EQ(top(), chat);
+    EXPECT_EQ(stack->boards().size(), 2u);
 }
 
 TEST_F(ChatBoardActionsTest, AScannedCodeOpensOnlyAWebAddressALoginRequestOrACardOfThisServer)

@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "IMSDK/model/XJAVCmd.h"
+#include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJConversation.h"
 #include "IMSDK/model/XJOrganize.h"
 #include "IMSDK/model/XJRelation.h"
@@ -12,6 +16,7 @@
 #include "IMSDK/service/XJActions.h"
 #include "ZULPro/view/Meeting/MeetingModel.h"
 #include "ZULPro/common/GroupMsgHideFlagManager.h"
+#include "ZULPro/view/message/ChatCell_iPhone.h"
 #include "ZULPro/view/message/NetWorkStatusView_iPhone.h"
 #include "ZULPro/common/TopChatModel.h"
 #include "ZULPro/view/message/tests/MessageListFixture.h"
@@ -93,6 +98,67 @@ TEST_F(ChatBoardListTest, ABurstOfMessagesRebuildsOnceAndSoundsOnceHalfASecondAf
     EXPECT_EQ(sounds(), 1u);
     EXPECT_EQ(vibrations(), 1u);
     EXPECT_EQ(localNotifications(), 0u) << "the app is active";
+}
+
+// While the list shows, a message read on another device or acknowledged as received changes
+// its row's count and the app's badge at once, without the list being opened again.
+TEST_F(ChatBoardListTest, MessagesReadElsewhereOrAcknowledgedUpdateTheShownCountsAndBadge)
+{
+    const auto first = storeReceived("u2", "Bo", START_MICROS - 3000, "one");
+    const auto second = storeReceived("u2", "Bo", START_MICROS - 2000, "two");
+    storeGroup("g1", "Team", XJGroup::TYPE_FIXGROUP());
+    auto inGroup = groupMessage("g1", false);
+    inGroup->setDate(std::to_string(START_MICROS - 1000));
+    ASSERT_TRUE(XJDataHelper::insertGMsg(*inGroup));
+    XJDataHelper::updateRecentByGroupMsg_needCheckTime(*inGroup, false);
+    auto board = showList();
+    auto& application = oskit::ui::UIApplication::sharedApplication();
+    ASSERT_EQ(application.applicationIconBadgeNumber(), 3);
+
+    // The unread number each row shows; empty when it shows none.
+    const auto shownUnread = [&] {
+        std::map<std::string, std::string> shown;
+        for (long row = 0; row < board->tableView()->numberOfRowsInSection(0); ++row) {
+            auto cell = board->tableView()->cellForRowAtIndexPath({0, row});
+            auto* chat = cell ? dynamic_cast<ChatCell_iPhone*>(
+                                    cell->contentView()->viewWithTag(ChatBoard_iPhone::CHAT_CELL_TAG).get())
+                              : nullptr;
+            if (chat) shown[board->conversationArray()[std::size_t(row)]->ID().value_or("")] =
+                chat->unread()->isHidden() ? "" : chat->unread()->text();
+        }
+        return shown;
+    };
+    ASSERT_EQ(shownUnread(), (std::map<std::string, std::string>{{"u2", "2"}, {"g1", "1"}}));
+    // The tab bar's badge follows the icon's when it is told.
+    oskit::NotificationRecorder tabBadgeTold(AppRootBoard::BADGE_CHANGE());
+
+    struct Reading {
+        const char* what;
+        std::string event;
+        std::function<void()> read;
+        long badge;
+        std::map<std::string, std::string> rows;
+    };
+    for (const Reading& reading : {
+             Reading{"Bo's first message read on the computer", XJActions::ACTION_NOTIFY_PLATFORM_OPENMSG_DONE(),
+                     [&] { XJDataHelper::updateNormalMsgState_withState(first->id(), XJMessage::MSG_STATUS_RECEIVEACKED()); },
+                     2, {{"u2", "1"}, {"g1", "1"}}},
+             Reading{"the group's message read on the computer", XJActions::ACTION_NOTIFY_PLATFORM_OPENGMSG_DONE(),
+                     [&] { XJDataHelper::updateGroupMsgState_withState(inGroup->id(), XJMessage::MSG_STATUS_RECEIVEACKED()); },
+                     1, {{"u2", "1"}, {"g1", ""}}},
+             Reading{"Bo's second message acknowledged", XJActions::ACTION_OPENMSG_DONE(),
+                     [&] { XJDataHelper::updateNormalMsgState_withState(second->id(), XJMessage::MSG_STATUS_RECEIVEACKED()); },
+                     0, {{"u2", ""}, {"g1", ""}}},
+         }) {
+        SCOPED_TRACE(reading.what);
+        reading.read();
+        post(reading.event, {});
+        advance(600);
+        EXPECT_EQ(application.applicationIconBadgeNumber(), reading.badge);
+        EXPECT_EQ(tabBadgeTold.count(AppRootBoard::BADGE_CHANGE()), 1u);
+        tabBadgeTold.clear();
+        EXPECT_EQ(shownUnread(), reading.rows);
+    }
 }
 
 TEST_F(ChatBoardListTest, AMutedGroupIsSilentUnlessItMentionsTheUser)

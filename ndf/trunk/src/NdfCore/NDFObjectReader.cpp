@@ -6,16 +6,13 @@
 
 namespace {
 
-// Objects can hold objects (a general shape holds drawing objects, which may be shapes again);
-// stored data must not be able to exhaust the stack.
-constexpr int kMaxNesting = 16;
 thread_local int s_nesting = 0;
 
 class NestingGuard {
 public:
     NestingGuard() { ++s_nesting; }
     ~NestingGuard() { --s_nesting; }
-    bool TooDeep() const { return s_nesting > kMaxNesting; }
+    bool TooDeep() const { return s_nesting > kNDFMaxObjectNesting; }
 };
 
 CNDFIDObject* Fail(CNDFArchive* archive, CNDFIDObject* object)

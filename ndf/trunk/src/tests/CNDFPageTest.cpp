@@ -72,6 +72,50 @@ TEST_F(CNDFPageTest, PageNameIsFoundThroughItsOffset)
     EXPECT_EQ(read->GetPageHeader()->GetPageName(), (std::vector<NDFWChar>{'P', '1'}));
 }
 
+// The header's offsets say where its texts stand; another producer may put them in another order
+// or leave room before them, and the page still shows its own name and description.
+TEST_F(CNDFPageTest, PageTextsAreReadWhereTheirOffsetsPointWhateverTheirPlace)
+{
+    const std::vector<NDFWChar> name{'B', 'u', 'd', 'g', 'e', 't'};
+    const std::vector<NDFWChar> description{'Q', '3'};
+    CNDFPage page(&m_document);
+    page.GetPageHeader()->SetPageName(name);
+    page.GetPageHeader()->SetPageDescription(description);
+    const Bytes written = Write(page);
+    constexpr size_t kFixed = 106, kNameOffsetAt = 76, kDescriptionOffsetAt = 80;
+    ASSERT_EQ(GetU16(written, kNameOffsetAt), kFixed);
+    ASSERT_EQ(GetU16(written, kDescriptionOffsetAt), kFixed + 2 * name.size());
+    const Bytes nameBytes(written.begin() + kFixed, written.begin() + kFixed + 2 * name.size());
+    const Bytes descriptionBytes(written.begin() + kFixed + 2 * name.size(), written.end());
+
+    struct Layout {
+        const char* what;
+        Bytes before;  // what stands between the fixed fields and the first text
+        bool descriptionFirst;
+    };
+    for (const Layout& layout : {Layout{"the description before the name", {}, true},
+                                 Layout{"room left after the fixed fields", Bytes(8, 0xEE), false}}) {
+        SCOPED_TRACE(layout.what);
+        Bytes bytes(written.begin(), written.begin() + kFixed);
+        bytes.insert(bytes.end(), layout.before.begin(), layout.before.end());
+        const auto place = [&](size_t offsetAt, const Bytes& text) {
+            bytes[offsetAt] = static_cast<uint8_t>(bytes.size());
+            bytes[offsetAt + 1] = static_cast<uint8_t>(bytes.size() >> 8);
+            bytes.insert(bytes.end(), text.begin(), text.end());
+        };
+        if (layout.descriptionFirst) place(kDescriptionOffsetAt, descriptionBytes);
+        place(kNameOffsetAt, nameBytes);
+        if (!layout.descriptionFirst) place(kDescriptionOffsetAt, descriptionBytes);
+        bytes[0] = static_cast<uint8_t>(bytes.size());
+        bytes[1] = static_cast<uint8_t>(bytes.size() >> 8);
+
+        auto read = ReadPage(bytes);
+        EXPECT_TRUE(m_readOk);
+        EXPECT_EQ(read->GetPageHeader()->GetPageName(), name);
+        EXPECT_EQ(read->GetPageHeader()->GetPageDescription(), description);
+    }
+}
+
 TEST_F(CNDFPageTest, HeadersBeyondTheirSixteenBitLengthAreRefusedUnwritten)
 {
     // An empty header takes 106 bytes; each tag timing adds 4, each text unit 2.

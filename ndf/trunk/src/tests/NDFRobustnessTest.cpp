@@ -4,6 +4,7 @@
 
 #include "ndf/trunk/src/NDF/CNDFDocument.h"
 #include "ndf/trunk/src/NDF/CNDFPduNewPage.h"
+#include "ndf/trunk/src/NdfCore/NDFObjectReader.h"
 #include "ndf/trunk/src/NdfObj/CNDFActionSettings.h"
 #include "ndf/trunk/src/NdfObj/CNDFBitmap.h"
 #include "ndf/trunk/src/NdfObj/CNDFBrush.h"
@@ -285,6 +286,46 @@ TEST_F(NDFRobustnessTest, NestingIsBounded)
         record = outer;
     }
     EXPECT_EQ(ReadBackObject(record), nullptr);
+}
+
+// A page whose shapes nest exactly as deep as the reader allows is read whole; one level more and
+// the page is refused.
+TEST_F(NDFRobustnessTest, APageNestingAsDeepAsTheLimitIsReadOneDeeperIsRefused)
+{
+    for (const int depth : {kNDFMaxObjectNesting, kNDFMaxObjectNesting + 1}) {
+        SCOPED_TRACE(depth);
+        CNDFPage page(m_document.get());
+        page.GetPageHeader()->SetPageNo(1);
+        auto* outermost = new CNDFShapeGeneral;
+        CNDFShapeGeneral* innermost = outermost;
+        for (int level = 1; level < depth; ++level) {
+            auto* inner = new CNDFShapeGeneral;
+            innermost->AddDrawingObject(inner);
+            innermost = inner;
+        }
+        page.AddObject(outermost, NDF_KIND_DRAWING, false);
+        CNDFMemArchive written;
+        ASSERT_TRUE(page.SerializeToArchive(&written));
+        Bytes bytes = ArchiveBytes(written);
+
+        CNDFPage read(m_document.get());
+        CNDFMemArchive archive(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+        const bool whole = read.SerializeFromArchive(&archive);
+        if (depth > kNDFMaxObjectNesting) {
+            EXPECT_FALSE(whole);
+            continue;
+        }
+        ASSERT_TRUE(whole);
+        ASSERT_EQ(read.GetDrawingObjects().size(), 1u);
+        int levels = 0;
+        for (auto* shape = dynamic_cast<CNDFShapeGeneral*>(read.GetDrawingObjects().begin()->second); shape;
+             shape = shape->GetDrawingObjects().empty()
+                         ? nullptr
+                         : dynamic_cast<CNDFShapeGeneral*>(shape->GetDrawingObjects().front())) {
+            ++levels;
+        }
+        EXPECT_EQ(levels, depth);
+    }
 }
 
 TEST_F(NDFRobustnessTest, GroupsTakeOnlyShapesThatBelongToNoGroup)

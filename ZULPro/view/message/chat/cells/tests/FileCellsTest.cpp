@@ -12,6 +12,7 @@
 #include "ZULPro/view/message/chat/model/tests/ItemKinds.h"
 #include "oskit/ui/UIMenuController.h"
 #include "oskit/ui/UITestDriver.h"
+#include "oskit/ui/UIViewRenderer.h"
 
 using namespace oskit::ui;
 
@@ -75,6 +76,47 @@ TEST_F(FileCells, SmallGifIsShownAnimatedFromTheCacheNeverDecodedInTheCell)
     std::ofstream(gif, std::ios::trunc) << "not a gif";
     cell->setMessageFrame(row);
     EXPECT_EQ(cell->imageView()->animationImages().size(), 3u);
+}
+
+// A row scrolled into view takes a cell another row used: an animated picture must replace
+// whatever that row showed, exactly as a cell that never showed anything draws it.
+TEST_F(FileCells, AReusedRowDrawsItsAnimatedPictureNotWhatTheCellShowedBefore)
+{
+    if (!run("command -v convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_TRUE(run("convert -size 80x60 xc:red xc:blue -loop 0 -delay 10 " +
+                    (oskit::AppFolders::documents() / "wave.gif").string()));
+    const auto photo = pictureFile("photo.png", {480, 360}, UIColor::colorWithRGBHex(0x2E7D32));
+    auto gifRow = rowOf(stored<XJNormalMsg>("gif", {{PICTURE, "wave.gif", "wave.gif", 1, sizeOf("wave.gif")}}));
+    auto photoRow = rowOf(stored<XJNormalMsg>("photo", {{PICTURE, "photo.png", photo, 1, sizeOf(photo)}}));
+    settle();
+    const auto fresh = show<PictureChatCell_iPhone>(gifRow);
+    const auto expected = UIViewRenderer::imageOfView(*fresh->imageView(), 1);
+    ASSERT_TRUE(expected);
+    const auto middle = expected->colorAtPixel(expected->pixelWidth() / 2, expected->pixelHeight() / 2);
+    ASSERT_GT(middle.red(), 0.9) << "the first frame of the animation";
+    ASSERT_LT(middle.green(), 0.1);
+
+    struct Before {
+        const char* what;
+        std::shared_ptr<ChatCellFrame> row;
+    };
+    for (const Before& before : {Before{"a still picture", photoRow},
+                                 Before{"the placeholder of a waiting picture",
+                                        rowShowing("w", {item("w1", PICTURE, "a.png")}, Message::SHOW_PICTURE)}}) {
+        SCOPED_TRACE(before.what);
+        auto reused = show<PictureChatCell_iPhone>(before.row);
+        reused->setMessageFrame(gifRow);
+        ASSERT_TRUE(reused->imageView()->isAnimating());
+        const auto drawn = UIViewRenderer::imageOfView(*reused->imageView(), 1);
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->pixelWidth(), expected->pixelWidth());
+        ASSERT_EQ(drawn->pixelHeight(), expected->pixelHeight());
+        int differing = 0;
+        for (int y = 0; y < drawn->pixelHeight(); ++y)
+            for (int x = 0; x < drawn->pixelWidth(); ++x)
+                differing += drawn->colorAtPixel(x, y) == expected->colorAtPixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(FileCells, VideoFramesItsFirstPictureOffTheMainThreadWithThePlayButtonCentred)
