@@ -24,8 +24,10 @@ void MakeDestroy(SdempData& aUpdate, uint32_t aInStep) {
 }
 
 // Whether a node below a folder a peer removes is the peer's to remove: another's own node, the
-// server's, and what the meeting took at another's word (a role) stay.
-bool RemovableBy(const CDempResourceForConf& aNode, const std::string& aSender) {
+// server's, what the meeting took at another's word (a role), and what the conference keeps from
+// the peer stay.
+bool RemovableBy(const CDempResourceForConf& aNode, const std::string& aSender, CDempConf* aConf) {
+  if (aConf && !aConf->PeerMayChange(DecodeUid(aSender.c_str()), aNode.GetFullPath())) return false;
   const uint8_t ownership = aNode.GetAttrib() & SDEMP_ATTRIB_OWNER_MASK;
   if (ownership == SDEMP_ATTRIB_OWNED) return aNode.GetOwnerUid() == aSender;
   if (ownership != 0) return false;
@@ -33,9 +35,9 @@ bool RemovableBy(const CDempResourceForConf& aNode, const std::string& aSender) 
   return true;
 }
 
-bool SubtreeRemovableBy(const CDempResourceForConf& aFolder, const std::string& aSender) {
+bool SubtreeRemovableBy(const CDempResourceForConf& aFolder, const std::string& aSender, CDempConf* aConf) {
   for (const CDempResourceForConf* child = aFolder.Child(); child; child = child->Next())
-    if (!RemovableBy(*child, aSender) || !SubtreeRemovableBy(*child, aSender)) return false;
+    if (!RemovableBy(*child, aSender, aConf) || !SubtreeRemovableBy(*child, aSender, aConf)) return false;
   return true;
 }
 
@@ -126,16 +128,24 @@ bool CDempTreeForConf::SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, 
   if (ownedNode && !report && aUpdate->action != SDEMP_ACTION_CREATE && aNode->GetOwnerUid() != sender)
     allowed = false;
   if (aUpdate->action == SDEMP_ACTION_CREATE && !aConf->PeerMayCreate(peer->GetPeerUid(), *aUpdate)) allowed = false;
+  if (!PeerMayChangeNode(aConf, peer->GetPeerUid(), aNode, aUpdate)) allowed = false;
   if (!allowed)
     RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, update for another user refused, path=" << aUpdate->path
                  << ", requestor_id=" << aRequestorId << " this=" << static_cast<void*>(this));
   return allowed;
 }
 
+bool CDempTreeForConf::PeerMayChangeNode(CDempConf* aConf, uint64_t aPeerUid, const CDempResourceForConf* aNode,
+                                         const SdempData* aUpdate) const {
+  // A create of what stands changes nothing: the node stays as it is, and goes back to the peer.
+  if (aUpdate->action == SDEMP_ACTION_CREATE && !aNode->IsNew()) return true;
+  return aConf->PeerMayChange(aPeerUid, aUpdate->path);
+}
+
 bool CDempTreeForConf::NarrowFolderRemoval(CDempConf* aConf, uint64_t aRequestorId, CDempResourceForConf* aFolder,
                                            SdempDataList& aForward, SdempDataList& aNotify, SdempDataList& aSendback) {
   const std::optional<std::string> sender = PeerUid(aConf, aRequestorId);
-  if (!sender || SubtreeRemovableBy(*aFolder, *sender)) return false;
+  if (!sender || SubtreeRemovableBy(*aFolder, *sender, aConf)) return false;
   RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, removal of a folder holding another's resources narrowed, path="
                << aFolder->GetFullPath() << ", requestor_id=" << aRequestorId << " this=" << static_cast<void*>(this));
   SdempDataList removed;
@@ -153,7 +163,7 @@ bool CDempTreeForConf::RemoveWhatIsTheSenders(CDempResourceForConf* aFolder, con
   bool emptied = true;
   for (CDempResourceForConf* child = aFolder->Child(); child;) {
     CDempResourceForConf* next = child->Next();
-    if (RemoveWhatIsTheSenders(child, aSender, aRemoved) && RemovableBy(*child, aSender)) {
+    if (RemoveWhatIsTheSenders(child, aSender, aRemoved) && RemovableBy(*child, aSender, m_conf)) {
       aRemoved.push_back(child->MakeRecord(SDEMP_ACTION_DESTROY));
       Drop(child);
     } else {

@@ -50,6 +50,9 @@ class CDempTreeForConf {
   bool IsOwnOwnedNodeReturned(CDempConf* aConf, SdempData* aUpdate, SdempDataList& aSendback);
   bool SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, bool bUplink, CDempResourceForConf* aNode,
                        SdempData* aUpdate);
+  // Whether the peer's user may change the node as the update would, as the conference judges it.
+  bool PeerMayChangeNode(CDempConf* aConf, uint64_t aPeerUid, const CDempResourceForConf* aNode,
+                         const SdempData* aUpdate) const;
   bool IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
                         SdempDataList& aSendback);
   void SendBackConflict(CDempResourceForConf* aNode, SdempData* aUpdate, SdempDataList& aSendback);

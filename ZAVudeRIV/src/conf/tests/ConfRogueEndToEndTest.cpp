@@ -593,6 +593,69 @@ TEST_F(ConfRogueEndToEndTest, ARogueRemovingASharedFolderTakesOnlyWhatIsItsOwn) 
   for (const char* entry : {" 101:ann:host:", " 102:ben:"}) EXPECT_NE(std::string::npos, roster.find(entry)) << roster;
 }
 
+// The roles are the host's to hand out: the rogue's changes and removals of the host's and the
+// presenter's nodes, and of the application share's sponsor, at their own paths and at paths the
+// clients read as theirs, change nothing for those in the meeting, and one who joins after sees
+// the host and the presenter they see.
+TEST_F(ConfRogueEndToEndTest, WhatARogueWritesToTheRolesChangesThemForNoOneWhoJoinsLater) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  for (ParticipantProcess* p : {&ben, &rog}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+  ASSERT_TRUE(ann.WaitFor("event userjoined 102 ")) << Report(ann);
+  EXPECT_EQ(0, ann.Command("setpresenter 102"));
+  for (ParticipantProcess* p : {&ann, &ben, &rog}) ASSERT_TRUE(p->WaitFor("event presenter 101 102")) << Report(*p);
+
+  const std::string rogueNamed = Hex(SequenceIdOf(kRog) + std::string(1, '\0'));
+  for (const char* path : {"/MeetingMgr/Host", "/MeetingMgr/Presenter", "/MeetingMgr/ASSponsor",
+                           "/MeetingMgr\\Host", "/MeetingMgr/HostX", "/MeetingMgr/Presenter/x"}) {
+    for (const char* attrib : {"32", "0"}) {
+      EXPECT_EQ(0, rog.Command("forge 3 1 " + std::string(attrib) + " " + path + " " + rogueNamed));
+      EXPECT_EQ(0, rog.Command("forge 3 3 " + std::string(attrib) + " " + path + " " + rogueNamed));
+    }
+    EXPECT_EQ(0, rog.Command("forge 3 2 0 " + std::string(path) + " -"));
+  }
+  for (const char* folder : {"/MeetingMgr/Host", "/MeetingMgr/Presenter"})
+    EXPECT_EQ(0, rog.Command("forge 1 2 0 " + std::string(folder) + " -"));
+  Settle(rog, ann);
+  Settle(rog, ben);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event host 0 101")) << Report(dan);
+  ASSERT_TRUE(dan.WaitFor("event presenter 0 102")) << Report(dan);
+  const size_t danFrom = dan.LineCount();
+  dan.Send("roster");
+  const std::string roster = dan.WaitFor("roster ", danFrom).value_or("");
+  for (const char* entry : {" 101:ann:host:", " 102:ben:presenter:", " 103:rog:attendee:"})
+    EXPECT_NE(std::string::npos, roster.find(entry)) << roster;
+  for (ParticipantProcess* p : {&ann, &ben, &dan}) {
+    EXPECT_FALSE(Saw(*p, "event host 101 103")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event presenter 102 103")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event host 0 103")) << Report(*p);
+  }
+}
+
+// The roles stand as everybody took them whoever wrote them then: the presenter the host named
+// before she left, under the host who took the role after her, is the presenter for one who joins
+// later too.
+TEST_F(ConfRogueEndToEndTest, OneWhoJoinsLaterSeesThePresenterAFormerHostNamed) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& cid = Join("cid", kRog, false);
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+  ASSERT_TRUE(ann.WaitFor("event userjoined 103 ")) << Report(ann);
+  EXPECT_EQ(0, ann.Command("setpresenter 103"));
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(p->WaitFor("event presenter 101 103")) << Report(*p);
+  Exit(ann);
+  ASSERT_TRUE(ben.WaitFor("event userleft 101")) << Report(ben);
+  EXPECT_EQ(0, ben.Command("sethost 102"));
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event host 101 102")) << Report(*p);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event host 0 102")) << Report(dan);
+  ASSERT_TRUE(dan.WaitFor("event presenter 0 103")) << Report(dan);
+}
+
 // A node the rogue makes at or below a request to the gateway, in any shape, keeps no request of
 // the host's out: the gateway removes each, and once the rogue has left, ann's recording and
 // publishing requests reach the gateway.
