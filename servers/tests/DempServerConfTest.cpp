@@ -284,8 +284,8 @@ TEST_F(DempServerConfTest, AMessageNamesItsTrueSender) {
 
 // A client's removal of a folder takes only what is its own to remove: another's roster record and
 // a role another named stay on the server's tree, the others hear the destroy of each node that
-// went and nothing of the folder, and the remover hears back what stayed. A folder that holds
-// nobody's own nodes goes whole, as one destroy.
+// went and nothing of the folder, and the remover hears back what went and what stayed. A folder
+// that holds nobody's own nodes goes whole, as one destroy.
 TEST_F(DempServerConfTest, AFolderRemovalTakesOnlyWhatIsTheRemoversOwn) {
   CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
   CDempPeer* listener = Join(m_listenerSession, kListener);
@@ -312,6 +312,8 @@ TEST_F(DempServerConfTest, AFolderRemovalTakesOnlyWhatIsTheRemoversOwn) {
     EXPECT_EQ(nullptr, tree.Find(path)) << path;
   for (const std::string& path : {listeners, std::string("/MeetingMgr/Presenter")})
     EXPECT_TRUE(Heard(m_speakerSession, path)) << path;
+  // What went, too: the remover may have taken a node another made there since its own removal.
+  EXPECT_TRUE(Heard(m_speakerSession, "/MeetingMgr/Note"));
 }
 
 // A role's node (the host, the presenter, the application share's sponsor, at any path the clients
@@ -385,6 +387,40 @@ TEST_F(DempServerConfTest, ARoleIsTheHostsToNameOrAnyonesWhileNoHostIsThere) {
   m_listenerSession.m_sink = nullptr;
   write(*rog, SDEMP_ACTION_MODIFY, "/MeetingMgr/Host", rogNamed);
   EXPECT_EQ(rogNamed, value("/MeetingMgr/Host"));
+}
+
+// A folder's removal, and a create that had to make anew folders another removed, may have crossed
+// another client's create in that folder, or its removal: the server hands them back to their
+// writer too, so that its tree ends as the server's. A create in new folders or in one that stands,
+// a value's removal, an owned node's create and a list's go to the others alone.
+TEST_F(DempServerConfTest, AChangeThatMayHaveCrossedAnotherGoesBackToItsWriter) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  Join(m_listenerSession, kListener);
+  const auto removal = [](const char* aFolder) {
+    return MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, aFolder);
+  };
+  const struct {
+    const char* what;
+    SdempDataPtr update;
+    bool back;
+  } cases[] = {
+      {"a create in new folders", Resource(SDEMP_ACTION_CREATE, "/shared/a/first", 0), false},
+      {"a folder's removal", removal("/shared"), true},
+      {"a create that makes a removed folder anew", Resource(SDEMP_ACTION_CREATE, "/shared/a/second", 0), true},
+      {"a create in a folder that stands", Resource(SDEMP_ACTION_CREATE, "/shared/a/third", 0), false},
+      {"a value's removal", Resource(SDEMP_ACTION_DESTROY, "/shared/a/third", 0), false},
+      {"the folder's removal again", removal("/shared"), true},
+      {"a list's create there", MakeUpdate(SDEMP_DATA_TYPE_LIST, SDEMP_ACTION_CREATE, "/shared/l/1"), false},
+      {"an owned create there", Resource(SDEMP_ACTION_CREATE, "/shared/o/1", kOwned), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_speakerSession.m_sent[0].clear();
+    m_listenerSession.m_sent[0].clear();
+    Deliver(*speaker, CSdempPduModifyRequest(0, {c.update}, nullptr));
+    EXPECT_TRUE(Heard(m_listenerSession, c.update->path));
+    EXPECT_EQ(c.back, Heard(m_speakerSession, c.update->path));
+  }
 }
 
 // What a client makes at or below a request path without being a request, in any shape and
