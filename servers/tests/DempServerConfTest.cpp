@@ -391,8 +391,8 @@ TEST_F(DempServerConfTest, ARoleIsTheHostsToNameOrAnyonesWhileNoHostIsThere) {
 
 // A folder's removal, and a create that had to make anew folders another removed, may have crossed
 // another client's create in that folder, or its removal: the server hands them back to their
-// writer too, so that its tree ends as the server's. A create in new folders or in one that stands,
-// a value's removal, an owned node's create and a list's go to the others alone.
+// writer too, so that its tree ends as the server's. A create in new folders elsewhere or in one
+// that stands, a value's removal, an owned node's create and a list's go to the others alone.
 TEST_F(DempServerConfTest, AChangeThatMayHaveCrossedAnotherGoesBackToItsWriter) {
   CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
   Join(m_listenerSession, kListener);
@@ -406,6 +406,7 @@ TEST_F(DempServerConfTest, AChangeThatMayHaveCrossedAnotherGoesBackToItsWriter) 
   } cases[] = {
       {"a create in new folders", Resource(SDEMP_ACTION_CREATE, "/shared/a/first", 0), false},
       {"a folder's removal", removal("/shared"), true},
+      {"a create in new folders elsewhere", Resource(SDEMP_ACTION_CREATE, "/sharedmore/a/first", 0), false},
       {"a create that makes a removed folder anew", Resource(SDEMP_ACTION_CREATE, "/shared/a/second", 0), true},
       {"a create in a folder that stands", Resource(SDEMP_ACTION_CREATE, "/shared/a/third", 0), false},
       {"a value's removal", Resource(SDEMP_ACTION_DESTROY, "/shared/a/third", 0), false},
