@@ -64,6 +64,9 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   // Whether the peer's user may make the resource the update creates: a side that knows whose
   // resources its paths name refuses one made for another user.
   virtual bool PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) { return true; }
+  // Whether the peer's user may change or remove what stands at the path, or make it anew: a side
+  // that judges the meeting's roles keeps a role's node as its rightful writer left it.
+  virtual bool PeerMayChange(uint64_t aPeerUid, const std::string& aPath) { return true; }
   // Whether the peer's user may have the content of the document at the path: a side that knows
   // whom a document is meant for hands it to no one else.
   virtual bool PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) { return true; }

@@ -1,5 +1,7 @@
 #include "platform/sdemp/CDempResourceForPeer.h"
 
+#include <iterator>
+
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/CDempConf.h"
 #include "platform/sdemp/CDempPeer.h"
@@ -24,6 +26,13 @@ bool ReadFragmentHead(const SdempData* aUpdate, uint16_t& aCount, uint16_t& aInd
 
 bool IsCreateOrDestroy(const SdempData* aUpdate) {
   return aUpdate->action == SDEMP_ACTION_CREATE || aUpdate->action == SDEMP_ACTION_DESTROY;
+}
+
+// A modify that replaces a binary value whole (offset 0, length all) and tells of no kind of change
+// (param_dw3), which its readers would act on.
+bool ReplacesWholeValue(const SdempData* aUpdate) {
+  return aUpdate->data_type == SDEMP_DATA_TYPE_BINARY && aUpdate->action == SDEMP_ACTION_MODIFY &&
+         aUpdate->param_dw == 0 && aUpdate->param_dw2 == 0xFFFFFFFFu && aUpdate->param_dw3 == 0;
 }
 
 }  // namespace
@@ -72,6 +81,18 @@ void CDempResourceForPeer::DropOne(std::list<SdempDataPtr>::iterator& aAt) {
   m_tree->OnDropped(bytes);
   if (CDempPeer* peer = m_tree->GetPeer()) peer->OnUpdateUnqueued();
   aAt = m_updates.erase(aAt);
+}
+
+void CDempResourceForPeer::DropReplacedValues(const SdempData* aUpdate) {
+  // Only what waits since the last create or destroy: those stay, and what came before them too.
+  auto from = m_updates.end();
+  while (from != m_updates.begin() && !IsCreateOrDestroy(std::prev(from)->Get())) --from;
+  for (auto at = from; at != m_updates.end();) {
+    if ((*at)->action == SDEMP_ACTION_MODIFY && (*at)->param_dw3 == 0 && (*at)->uid == aUpdate->uid)
+      DropOne(at);
+    else
+      ++at;
+  }
 }
 
 void CDempResourceForPeer::DropUpdates(int aMode) {
@@ -125,6 +146,7 @@ int CDempResourceForPeer::Add(SdempData* aUpdate) {
     else if (type == SDEMP_DATA_TYPE_AUDIO && m_updates.size() >= kMaxQueuedAudio)
       DropUpdates(1);
   }
+  if (ReplacesWholeValue(aUpdate)) DropReplacedValues(aUpdate);
   const uint32_t length = aUpdate->GetBlockLength();
   if (type == SDEMP_DATA_TYPE_VIDEO && static_cast<uint64_t>(m_buffered) + length >= m_limit) {
     const uint32_t now = GetTickCountMs();

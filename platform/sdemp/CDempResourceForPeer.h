@@ -1,6 +1,6 @@
 #pragma once
 // One path of a peer's send queue: the updates waiting for it, bounded for video by a byte
-// limit and for audio by a count.
+// limit, for audio by a count, and for a binary value by the whole values that replace it.
 
 #include <cstdint>
 #include <list>
@@ -26,6 +26,11 @@ class CDempResourceForPeer : public CDempResource {
   int Add(SdempData* aUpdate);
   // 2 removes everything, 1 every update but creates and destroys, 0 the frames a key frame made stale.
   void DropUpdates(int aMode);
+  // Removes the modifies of the update's writer waiting since the last create or destroy, which the
+  // whole value the update brings replaces: a peer that falls behind a writer gets the value as it
+  // is, not every value on the way. One that tells of a kind of change (param_dw3) stays, since
+  // readers act on it, and so does another writer's, which readers judge by its writer.
+  void DropReplacedValues(const SdempData* aUpdate);
   bool GetSendData(SdempDataList& aList, uint16_t& aTimeStamp, uint8_t& aBufferType);
   static uint32_t IsKeyFrame(const SdempData* aUpdate);
 

@@ -24,8 +24,10 @@ void MakeDestroy(SdempData& aUpdate, uint32_t aInStep) {
 }
 
 // Whether a node below a folder a peer removes is the peer's to remove: another's own node, the
-// server's, and what the meeting took at another's word (a role) stay.
-bool RemovableBy(const CDempResourceForConf& aNode, const std::string& aSender) {
+// server's, what the meeting took at another's word (a role), and what the conference keeps from
+// the peer stay.
+bool RemovableBy(const CDempResourceForConf& aNode, const std::string& aSender, CDempConf* aConf) {
+  if (aConf && !aConf->PeerMayChange(DecodeUid(aSender.c_str()), aNode.GetFullPath())) return false;
   const uint8_t ownership = aNode.GetAttrib() & SDEMP_ATTRIB_OWNER_MASK;
   if (ownership == SDEMP_ATTRIB_OWNED) return aNode.GetOwnerUid() == aSender;
   if (ownership != 0) return false;
@@ -33,9 +35,15 @@ bool RemovableBy(const CDempResourceForConf& aNode, const std::string& aSender) 
   return true;
 }
 
-bool SubtreeRemovableBy(const CDempResourceForConf& aFolder, const std::string& aSender) {
+// The folder a path is in: "/" for a name under the root.
+std::string ParentPathOf(const std::string& aPath) {
+  const size_t slash = aPath.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : aPath.substr(0, slash);
+}
+
+bool SubtreeRemovableBy(const CDempResourceForConf& aFolder, const std::string& aSender, CDempConf* aConf) {
   for (const CDempResourceForConf* child = aFolder.Child(); child; child = child->Next())
-    if (!RemovableBy(*child, aSender) || !SubtreeRemovableBy(*child, aSender)) return false;
+    if (!RemovableBy(*child, aSender, aConf) || !SubtreeRemovableBy(*child, aSender, aConf)) return false;
   return true;
 }
 
@@ -126,23 +134,59 @@ bool CDempTreeForConf::SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, 
   if (ownedNode && !report && aUpdate->action != SDEMP_ACTION_CREATE && aNode->GetOwnerUid() != sender)
     allowed = false;
   if (aUpdate->action == SDEMP_ACTION_CREATE && !aConf->PeerMayCreate(peer->GetPeerUid(), *aUpdate)) allowed = false;
+  if (!PeerMayChangeNode(aConf, peer->GetPeerUid(), aNode, aUpdate)) allowed = false;
   if (!allowed)
     RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, update for another user refused, path=" << aUpdate->path
                  << ", requestor_id=" << aRequestorId << " this=" << static_cast<void*>(this));
   return allowed;
 }
 
+bool CDempTreeForConf::PeerMayChangeNode(CDempConf* aConf, uint64_t aPeerUid, const CDempResourceForConf* aNode,
+                                         const SdempData* aUpdate) const {
+  // A create of what stands changes nothing: the node stays as it is, and goes back to the peer.
+  if (aUpdate->action == SDEMP_ACTION_CREATE && !aNode->IsNew()) return true;
+  return aConf->PeerMayChange(aPeerUid, aUpdate->path);
+}
+
+bool CDempTreeForConf::MayHaveCrossedAnother(uint64_t aRequestorId, bool bUplink, bool aMadeFolders,
+                                             const SdempData& aUpdate) {
+  if (aRequestorId == 0 || bUplink) return false;
+  // Owned nodes are their owners' alone, and what the server decides goes back to its writer anyway.
+  if (aUpdate.attrib & (SDEMP_ATTRIB_OWNER_MASK | SDEMP_ATTRIB_TOP_PROCESS)) return false;
+  if (aUpdate.action == SDEMP_ACTION_DESTROY && aUpdate.data_type == SDEMP_DATA_TYPE_FOLDER) {
+    RememberRemovedFolder(aUpdate.path);
+    return true;
+  }
+  return aUpdate.action == SDEMP_ACTION_CREATE && aMadeFolders && UnderRemovedFolder(aUpdate.path) &&
+         (aUpdate.data_type == SDEMP_DATA_TYPE_BINARY || aUpdate.data_type == SDEMP_DATA_TYPE_FOLDER);
+}
+
+void CDempTreeForConf::RememberRemovedFolder(const std::string& aPath) {
+  if (m_removedFolders.size() >= kRemovedFoldersKept) m_removedFolders.pop_front();
+  m_removedFolders.push_back(aPath);
+}
+
+bool CDempTreeForConf::UnderRemovedFolder(const std::string& aPath) const {
+  for (const std::string& folder : m_removedFolders)
+    if (aPath.size() > folder.size() && aPath.compare(0, folder.size(), folder) == 0 && aPath[folder.size()] == '/')
+      return true;
+  return false;
+}
+
 bool CDempTreeForConf::NarrowFolderRemoval(CDempConf* aConf, uint64_t aRequestorId, CDempResourceForConf* aFolder,
                                            SdempDataList& aForward, SdempDataList& aNotify, SdempDataList& aSendback) {
   const std::optional<std::string> sender = PeerUid(aConf, aRequestorId);
-  if (!sender || SubtreeRemovableBy(*aFolder, *sender)) return false;
+  if (!sender || SubtreeRemovableBy(*aFolder, *sender, aConf)) return false;
   RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, removal of a folder holding another's resources narrowed, path="
                << aFolder->GetFullPath() << ", requestor_id=" << aRequestorId << " this=" << static_cast<void*>(this));
   SdempDataList removed;
   RemoveWhatIsTheSenders(aFolder, *sender, removed);
   aForward.insert(aForward.end(), removed.begin(), removed.end());
   aNotify.insert(aNotify.end(), removed.begin(), removed.end());
-  // The peer's own tree let the whole folder go: it gets back what stays, parents first.
+  // The peer's own tree let the whole folder go, and may since have taken a node another made in
+  // it: it gets back what went, then what stays, parents first.
+  RememberRemovedFolder(aFolder->GetFullPath());
+  aSendback.insert(aSendback.end(), removed.begin(), removed.end());
   aSendback.push_back(aFolder->MakeCreateRecord());
   aFolder->AddToRequestPdu(aSendback, false, false);
   return true;
@@ -153,7 +197,7 @@ bool CDempTreeForConf::RemoveWhatIsTheSenders(CDempResourceForConf* aFolder, con
   bool emptied = true;
   for (CDempResourceForConf* child = aFolder->Child(); child;) {
     CDempResourceForConf* next = child->Next();
-    if (RemoveWhatIsTheSenders(child, aSender, aRemoved) && RemovableBy(*child, aSender)) {
+    if (RemoveWhatIsTheSenders(child, aSender, aRemoved) && RemovableBy(*child, aSender, m_conf)) {
       aRemoved.push_back(child->MakeRecord(SDEMP_ACTION_DESTROY));
       Drop(child);
     } else {
@@ -233,6 +277,7 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
     }
     CDempResourceForConf* node = Find(update->path);
     bool madeNow = false;
+    const bool makesFolders = !node && update->action == SDEMP_ACTION_CREATE && !Find(ParentPathOf(update->path));
     if (!node && update->action == SDEMP_ACTION_CREATE) {
       node = m_root->CreateResourse(update->path, this, update->data_type);
       madeNow = node != nullptr;
@@ -298,6 +343,7 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
       }
       aForward.push_back(item);
       if (aRequestorId != 0) aNotify.push_back(item);
+      if (MayHaveCrossedAnother(aRequestorId, bUplink, makesFolders, *update)) aSendback.push_back(item);
     } else if (w == CDempResourceForConf::RESULT_FOLDER_DIFFERS) {
       RT_ASSERTE(update->data_type == SDEMP_DATA_TYPE_FOLDER);
       RT_ASSERTE(!update->param_bs);

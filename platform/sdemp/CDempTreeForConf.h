@@ -3,6 +3,7 @@
 // report and send back, announces itself and removes what a departed peer owned.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,18 @@ class CDempTreeForConf {
   bool IsOwnOwnedNodeReturned(CDempConf* aConf, SdempData* aUpdate, SdempDataList& aSendback);
   bool SenderMayChange(CDempConf* aConf, uint64_t aRequestorId, bool bUplink, CDempResourceForConf* aNode,
                        SdempData* aUpdate);
+  // A downlink peer's removal of a folder, and its create that had to make anew folders another
+  // removed, may have crossed another peer's create in that folder, or its removal, on the way: the
+  // peer took its own change before it heard of the other's, which this side took first. Such a
+  // change goes back to the peer too, so that its tree ends as this side's. Owned and
+  // server-decided changes never cross so; documents and streams are left out.
+  bool MayHaveCrossedAnother(uint64_t aRequestorId, bool bUplink, bool aMadeFolders, const SdempData& aUpdate);
+  void RememberRemovedFolder(const std::string& aPath);
+  // Whether the path lies under a folder a peer removed of late.
+  bool UnderRemovedFolder(const std::string& aPath) const;
+  // Whether the peer's user may change the node as the update would, as the conference judges it.
+  bool PeerMayChangeNode(CDempConf* aConf, uint64_t aPeerUid, const CDempResourceForConf* aNode,
+                         const SdempData* aUpdate) const;
   bool IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
                         SdempDataList& aSendback);
   void SendBackConflict(CDempResourceForConf* aNode, SdempData* aUpdate, SdempDataList& aSendback);
@@ -68,4 +81,8 @@ class CDempTreeForConf {
   CDempPathIndex<CDempResourceForConf> m_index;
   CDempResourceForConf* m_root = nullptr;
   CDempConf* m_conf = nullptr;
+  // The folders peers removed last, oldest first: a create that makes one anew may have crossed
+  // the removal.
+  static constexpr size_t kRemovedFoldersKept = 64;
+  std::deque<std::string> m_removedFolders;
 };

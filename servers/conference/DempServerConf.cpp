@@ -109,6 +109,7 @@ void DempServerConf::Publish(SdempData* aUpdate) {
 }
 
 void DempServerConf::Observe(const SdempDataList& aUpdates) {
+  for (const SdempDataPtr& update : aUpdates) m_roles.OnUpdate(*update);
   if (!m_observer) return;
   for (const SdempDataPtr& update : aUpdates) m_observer->OnConfUpdate(*update);
 }
@@ -153,6 +154,14 @@ bool DempServerConf::PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) 
   if (PerUserPaths::MayMake(static_cast<uint16_t>(aPeerUid), aUpdate.path)) return true;
   RT_LOG_ERROR("DempServerConf::PeerMayCreate, a resource of another refused, uid=" << aPeerUid
                << ", path=" << aUpdate.path);
+  return false;
+}
+
+bool DempServerConf::PeerMayChange(uint64_t aPeerUid, const std::string& aPath) {
+  if (!MeetingHostWatch::IsRolePath(aPath)) return true;
+  if (aPeerUid <= UINT16_MAX && m_roles.MayNameRole(static_cast<uint16_t>(aPeerUid))) return true;
+  RT_LOG_ERROR("DempServerConf::PeerMayChange, a role's change without the right refused, uid=" << aPeerUid
+               << ", path=" << aPath);
   return false;
 }
 

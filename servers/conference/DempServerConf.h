@@ -2,7 +2,8 @@
 // The data-exchange side of the loopback conference server: one conference whose peers are the
 // clients that join it (uplink off). It answers their time sync and announcements, relays each
 // accepted update to the other clients, passes document requests to the document's owner and
-// releases what a departing client owned.
+// releases what a departing client owned. It keeps the meeting's roles as the clients judge them,
+// so that what stands for one who joins later is what the clients there took.
 
 #include <cstdint>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "platform/sdemp/CDempConf.h"
 #include "platform/sdemp/CDempPeer.h"
+#include "servers/conference/MeetingHostWatch.h"
 
 class DempServerConf : public CDempConf {
  public:
@@ -64,6 +66,8 @@ class DempServerConf : public CDempConf {
   void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) override;
   // A client makes only resources of its own user or of nobody (PerUserPaths).
   bool PeerMayCreate(uint64_t aPeerUid, const SdempData& aUpdate) override;
+  // A role's node is changed by the host alone, or by anyone while no host is in the roster.
+  bool PeerMayChange(uint64_t aPeerUid, const std::string& aPath) override;
   // A large message's content goes to its sender and its receiver alone (PerUserPaths).
   bool PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) override;
   void OnSessionJoin(int, uint32_t) override {}
@@ -78,6 +82,8 @@ class DempServerConf : public CDempConf {
 
   uint64_t m_nextHandle = 1;
   UpdateObserver* m_observer = nullptr;
+  // The host, followed through what the conference took.
+  MeetingHostWatch m_roles;
   // The clients that asked for each audio stream, by handle: its packets go to them alone.
   std::map<std::string, std::set<uint64_t>> m_audioListeners;
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/network/RtLog.h"
 #include "platform/sdemp/SdempDefines.h"
@@ -21,6 +22,8 @@ uint32_t LittleEndianAt(const std::string& aBytes, size_t aAt, size_t aWidth) {
   return value;
 }
 
+constexpr std::string_view kRoles[] = {"Host", "Presenter", "ASSponsor"};
+
 bool SetsValue(uint8_t aAction) { return aAction == SDEMP_ACTION_CREATE || aAction == SDEMP_ACTION_MODIFY; }
 
 std::string RecordBytes(const SdempData& aUpdate) {
@@ -35,6 +38,18 @@ uint16_t MeetingHostWatch::WriterOf(const SdempData& aUpdate) {
 
 bool MeetingHostWatch::IsHost(uint16_t aWriter) const {
   return aWriter != 0 && (aWriter == m_host || aWriter == m_grantor);
+}
+
+bool MeetingHostWatch::MayNameRole(uint16_t aWriter) const {
+  return aWriter != 0 && (IsHost(aWriter) || !HasReachableHost());
+}
+
+bool MeetingHostWatch::IsRolePath(std::string_view aPath) {
+  using namespace meeting_host_watch;
+  const std::vector<std::string> names = SdempPathNames(aPath);
+  for (const std::string_view role : kRoles)
+    if (SdempNamesOfResource(names, "MeetingMgr", role)) return true;
+  return false;
 }
 
 void MeetingHostWatch::OnUpdate(const SdempData& aUpdate) {
@@ -65,8 +80,8 @@ void MeetingHostWatch::OnRosterRecord(const SdempData& aUpdate, uint16_t aUid, u
 
 void MeetingHostWatch::OnHostRecord(const SdempData& aUpdate, uint16_t aWriter) {
   using namespace meeting_host_watch;
-  if (!SetsValue(aUpdate.action) || aWriter == 0) return;
-  if (!IsHost(aWriter) && HasReachableHost()) {
+  if (!SetsValue(aUpdate.action)) return;
+  if (!MayNameRole(aWriter)) {
     RT_LOG_ERROR("MeetingHostWatch, a host named without the right refused, writer=" << aWriter);
     return;
   }

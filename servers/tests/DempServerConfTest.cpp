@@ -14,6 +14,7 @@
 #include "platform/sdemp/CSdempPduTimeSync.h"
 #include "platform/sdemp/SdempUid.h"
 #include "servers/conference/MediaGateway.h"
+#include "servers/tests/MeetingRecords.h"
 #include "platform/sdemp/tests/FakeSessionPeer.h"
 #include "platform/sdemp/tests/SdempTestSupport.h"
 
@@ -21,7 +22,7 @@
 // what it is given.
 namespace {
 
-constexpr uint8_t kOwned = 2, kAudioPriority = 1;
+constexpr uint8_t kOwned = 2, kAudioPriority = 1, kDecidedHere = SDEMP_ATTRIB_TOP_PROCESS;
 constexpr uint64_t kSpeaker = 101, kListener = 102;
 
 std::string SeqId(uint64_t aUid) {
@@ -283,8 +284,8 @@ TEST_F(DempServerConfTest, AMessageNamesItsTrueSender) {
 
 // A client's removal of a folder takes only what is its own to remove: another's roster record and
 // a role another named stay on the server's tree, the others hear the destroy of each node that
-// went and nothing of the folder, and the remover hears back what stayed. A folder that holds
-// nobody's own nodes goes whole, as one destroy.
+// went and nothing of the folder, and the remover hears back what went and what stayed. A folder
+// that holds nobody's own nodes goes whole, as one destroy.
 TEST_F(DempServerConfTest, AFolderRemovalTakesOnlyWhatIsTheRemoversOwn) {
   CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
   CDempPeer* listener = Join(m_listenerSession, kListener);
@@ -311,6 +312,116 @@ TEST_F(DempServerConfTest, AFolderRemovalTakesOnlyWhatIsTheRemoversOwn) {
     EXPECT_EQ(nullptr, tree.Find(path)) << path;
   for (const std::string& path : {listeners, std::string("/MeetingMgr/Presenter")})
     EXPECT_TRUE(Heard(m_speakerSession, path)) << path;
+  // What went, too: the remover may have taken a node another made there since its own removal.
+  EXPECT_TRUE(Heard(m_speakerSession, "/MeetingMgr/Note"));
+}
+
+// A role's node (the host, the presenter, the application share's sponsor, at any path the clients
+// read as one) is changed only by the host, or by anyone while no host is in the roster: another
+// client's make, change or removal of one, its removal of the folder they stand in, and a former
+// host's once she knows she is no longer host, leave the server's tree as it was for those who
+// join later, and reach nobody.
+TEST_F(DempServerConfTest, ARoleIsTheHostsToNameOrAnyonesWhileNoHostIsThere) {
+  namespace records = meeting_records;
+  CDempPeer* ann = Join(m_speakerSession, kSpeaker);
+  CDempPeer* ben = Join(m_listenerSession, kListener);
+  CDempPeer* rog = Join(m_thirdSession, kListener + 1);
+  const auto write = [](CDempPeer& aWriter, uint8_t aAction, const std::string& aPath, const std::string& aBlock,
+                        uint8_t aAttrib = kDecidedHere) {
+    SdempDataPtr update = Resource(aAction, aPath, aAttrib, aBlock);
+    update->param_dw2 = 0xFFFFFFFFu;
+    Deliver(aWriter, CSdempPduModifyRequest(0, {update}, nullptr));
+  };
+  const auto value = [this](const std::string& aPath) {
+    const CDempResourceForConf* node = m_conf->GetTree().Find(aPath);
+    return node ? Bytes(node->GetBinaryValue()) : std::string("none");
+  };
+  const std::string annNamed = records::HostRecord(kSpeaker), rogNamed = records::HostRecord(kListener + 1);
+  write(*ann, SDEMP_ACTION_CREATE, records::RosterPath(kSpeaker), records::RosterRecord(kSpeaker, 0x1), kOwned);
+  write(*ben, SDEMP_ACTION_CREATE, records::RosterPath(kListener), records::RosterRecord(kListener, 0), kOwned);
+  for (const char* role : {"/MeetingMgr/Host", "/MeetingMgr/Presenter", "/MeetingMgr/ASSponsor"})
+    write(*ann, SDEMP_ACTION_CREATE, role, annNamed);
+  ASSERT_EQ(annNamed, value("/MeetingMgr/ASSponsor"));
+  m_speakerSession.m_sent[0].clear();
+
+  const struct {
+    uint8_t type;
+    uint8_t action;
+    const char* path;
+  } forged[] = {
+      {SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/MeetingMgr/Host"},
+      {SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/MeetingMgr/Presenter"},
+      {SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_MODIFY, "/MeetingMgr\\ASSponsor"},
+      {SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, "/MeetingMgr/Host"},
+      {SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, "/MeetingMgr\\Presenter"},
+      {SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/MeetingMgr/HostX"},
+      {SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/MeetingMgr/PresenterX/y"},
+      {SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/MeetingMgr"},
+  };
+  for (const auto& f : forged) {
+    SCOPED_TRACE(f.path);
+    SdempDataPtr update = f.type == SDEMP_DATA_TYPE_FOLDER ? MakeUpdate(f.type, f.action, f.path)
+                                                           : Resource(f.action, f.path, kDecidedHere, rogNamed);
+    if (f.action == SDEMP_ACTION_DESTROY) update->SetBlock(nullptr);
+    update->param_dw2 = 0xFFFFFFFFu;
+    Deliver(*rog, CSdempPduModifyRequest(0, {update}, nullptr));
+    for (const char* role : {"/MeetingMgr/Host", "/MeetingMgr/Presenter", "/MeetingMgr/ASSponsor"})
+      EXPECT_EQ(annNamed, value(role)) << role;
+    for (const char* made : {"/MeetingMgr/HostX", "/MeetingMgr/PresenterX/y"})
+      EXPECT_EQ(nullptr, m_conf->GetTree().Find(made)) << made;
+    EXPECT_FALSE(Heard(m_speakerSession, "MeetingMgr"));
+  }
+
+  // Ann hands the host's role to ben, and her record says she knows: her removal of the folder
+  // leaves the presenter she named, and ben names another.
+  write(*ann, SDEMP_ACTION_MODIFY, "/MeetingMgr/Host", records::HostRecord(kListener));
+  write(*ann, SDEMP_ACTION_MODIFY, records::RosterPath(kSpeaker), records::RosterRecord(kSpeaker, 0), kOwned);
+  Deliver(*ann, CSdempPduModifyRequest(0, {MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/MeetingMgr")},
+                                       nullptr));
+  EXPECT_EQ(annNamed, value("/MeetingMgr/Presenter"));
+  write(*ben, SDEMP_ACTION_MODIFY, "/MeetingMgr/Presenter", records::HostRecord(kListener));
+  EXPECT_EQ(records::HostRecord(kListener), value("/MeetingMgr/Presenter"));
+
+  // Ben leaves: with no host in the roster, anyone names one.
+  m_listenerSession.m_sink->OnPeerDisconnect(0);
+  m_listenerSession.m_sink = nullptr;
+  write(*rog, SDEMP_ACTION_MODIFY, "/MeetingMgr/Host", rogNamed);
+  EXPECT_EQ(rogNamed, value("/MeetingMgr/Host"));
+}
+
+// A folder's removal, and a create that had to make anew folders another removed, may have crossed
+// another client's create in that folder, or its removal: the server hands them back to their
+// writer too, so that its tree ends as the server's. A create in new folders elsewhere or in one
+// that stands, a value's removal, an owned node's create and a list's go to the others alone.
+TEST_F(DempServerConfTest, AChangeThatMayHaveCrossedAnotherGoesBackToItsWriter) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  Join(m_listenerSession, kListener);
+  const auto removal = [](const char* aFolder) {
+    return MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, aFolder);
+  };
+  const struct {
+    const char* what;
+    SdempDataPtr update;
+    bool back;
+  } cases[] = {
+      {"a create in new folders", Resource(SDEMP_ACTION_CREATE, "/shared/a/first", 0), false},
+      {"a folder's removal", removal("/shared"), true},
+      {"a create in new folders elsewhere", Resource(SDEMP_ACTION_CREATE, "/sharedmore/a/first", 0), false},
+      {"a create that makes a removed folder anew", Resource(SDEMP_ACTION_CREATE, "/shared/a/second", 0), true},
+      {"a create in a folder that stands", Resource(SDEMP_ACTION_CREATE, "/shared/a/third", 0), false},
+      {"a value's removal", Resource(SDEMP_ACTION_DESTROY, "/shared/a/third", 0), false},
+      {"the folder's removal again", removal("/shared"), true},
+      {"a list's create there", MakeUpdate(SDEMP_DATA_TYPE_LIST, SDEMP_ACTION_CREATE, "/shared/l/1"), false},
+      {"an owned create there", Resource(SDEMP_ACTION_CREATE, "/shared/o/1", kOwned), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_speakerSession.m_sent[0].clear();
+    m_listenerSession.m_sent[0].clear();
+    Deliver(*speaker, CSdempPduModifyRequest(0, {c.update}, nullptr));
+    EXPECT_TRUE(Heard(m_listenerSession, c.update->path));
+    EXPECT_EQ(c.back, Heard(m_speakerSession, c.update->path));
+  }
 }
 
 // What a client makes at or below a request path without being a request, in any shape and

@@ -13,7 +13,7 @@
 //   tone LEVEL COUNT | mosaic LAYOUT MODE | voice INPUT OUTPUT [DELAY GAIN]
 //   played | flushwait | deliverwait | call ON | headset ON | leave CLOSE | exit
 //   forge TYPE ACTION ATTRIB PATH HEX | forgetone PATH LEVEL SSRC | forgevideo PATH BYTES
-//   forgemsg PATH FLAGS HEX | fetch PATH
+//   forgemsg PATH FLAGS HEX | fetch PATH | flood COUNT ATTRIB PATH HEX
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "haspath" answers 1 while the meeting tree as this
 // participant holds it has the node, else 0. "offered" lists the videos the engine offers as
@@ -39,8 +39,9 @@
 // of BYTES bytes behind its stream header as a modify of the path; "forgemsg" sends the bytes as a
 // message on the path with the send flags (1: to the owner of the path's node); "fetch" asks for
 // the content of a large message's node as its receiver would and reports it when it comes as
-// "event fetched PATH BYTES MD5" (the engine hears no large message from then on). Video frames the
-// engine hands on are reported as "event video UID:CHANNEL BYTES MD5".
+// "event fetched PATH BYTES MD5" (the engine hears no large message from then on); "flood" writes
+// the bytes to the path COUNT times at once (a create where it does not stand, then modifies), as
+// fast as the data exchange takes them. Video frames the engine hands on are reported as "event video UID:CHANNEL BYTES MD5".
 // "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
 // "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
@@ -574,6 +575,17 @@ bool Run(const std::string& aLine) {
     std::string path;
     in >> path;
     result = Forge(engine, SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, 2, path, VideoFrame(std::string(Number(in), 'r')));
+  } else if (command == "flood") {
+    const uint32_t count = Number(in), attrib = Number(in);
+    std::string path, hex;
+    in >> path >> hex;
+    const std::optional<std::string> bytes = oskit::HexText::decode(hex);
+    const bool stands = sdemp_conf_check_path(engine.GetConfHandle(), path.c_str()) == 0;
+    result = bytes ? 0 : -1;
+    for (uint32_t i = 0; bytes && i < count && result == 0; ++i) {
+      const uint8_t action = i == 0 && !stands ? SDEMP_ACTION_CREATE : SDEMP_ACTION_MODIFY;
+      result = Forge(engine, SDEMP_DATA_TYPE_BINARY, action, static_cast<uint8_t>(attrib), path, *bytes);
+    }
   } else if (command == "fetch") {
     std::string path;
     in >> path;

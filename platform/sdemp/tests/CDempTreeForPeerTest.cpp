@@ -58,4 +58,36 @@ TEST(CDempTreeForPeerTest, AudioAndVideoStayBounded) {
   EXPECT_EQ(1, tree.Add(MakeUpdate(SDEMP_DATA_TYPE_VIDEO, SDEMP_ACTION_MODIFY, "/v", std::string(2000, 'h')).Get()));
 }
 
+// A writer's whole value replaces that writer's modifies still queued since the last create or
+// destroy: a peer that falls behind gets the value as it is. Another writer's modify, one telling of
+// a kind of change, and what a create or destroy stands between, stay; a part of a value replaces
+// nothing.
+TEST(CDempTreeForPeerTest, AWritersWholeValueReplacesItsOwnQueuedModifies) {
+  CDempPeerNodePool pool("CDempTreeForPeer");
+  CDempTreeForPeer tree(pool, nullptr);
+  const auto write = [&](uint8_t aAction, const std::string& aValue, const char* aWriter, uint32_t aKind = 0,
+                         uint32_t aLength = 0xFFFFFFFFu) {
+    SdempDataPtr update = MakeUpdate(SDEMP_DATA_TYPE_BINARY, aAction, "/v", aValue, aAction != SDEMP_ACTION_DESTROY);
+    update->param_dw2 = aLength;
+    update->param_dw3 = aKind;
+    update->uid = aWriter;
+    tree.Add(update.Get());
+  };
+  write(SDEMP_ACTION_CREATE, "c1", "A");
+  write(SDEMP_ACTION_MODIFY, "a1", "A");
+  write(SDEMP_ACTION_MODIFY, "b1", "B");
+  write(SDEMP_ACTION_MODIFY, "k1", "A", 1);
+  write(SDEMP_ACTION_MODIFY, "p1", "A", 0, 2);
+  write(SDEMP_ACTION_MODIFY, "p2", "A", 0, 2);
+  write(SDEMP_ACTION_MODIFY, "a2", "A");
+  write(SDEMP_ACTION_DESTROY, "", "A");
+  write(SDEMP_ACTION_CREATE, "c2", "A");
+  write(SDEMP_ACTION_MODIFY, "a3", "A");
+  write(SDEMP_ACTION_MODIFY, "a4", "A");
+  EXPECT_EQ(4u * 2, tree.GetDroppedBytes());
+  EXPECT_EQ(6u * 2, tree.GetBufferedBytes());
+  EXPECT_EQ((std::vector<std::string>{"/v:c1", "/v:b1", "/v:k1", "/v:a2", "/v:", "/v:c2", "/v:a4"}), Batch(tree));
+  EXPECT_EQ(0u, tree.GetBufferedBytes());
+}
+
 }  // namespace

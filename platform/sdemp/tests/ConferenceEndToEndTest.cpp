@@ -360,6 +360,38 @@ void ConferenceEndToEndTest::ShareDocument(uint8_t aProtocol) {
   EXPECT_EQ(1, complete);
 }
 
+// One peer removes a shared folder while another makes a node in it, each before hearing of the
+// other's: in whichever order the server takes the two, the server's tree, both peers' and a later
+// joiner's end alike.
+TEST_F(ConferenceEndToEndTest, AFolderRemovalRacingACreateInItLeavesEveryTreeAlike) {
+  Join(NET_PROTOCOL_TCP, false, 2);
+  Participant& a = *m_people[0];
+  Participant& b = *m_people[1];
+  ASSERT_EQ(RT_OK, Modify(a, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/shared/a/first", "1")}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/shared/a/first", SDEMP_ACTION_CREATE); }));
+  RunOn(m_network, [&] {
+    EXPECT_EQ(RT_OK, a.m_client->Modify({MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/shared/a/second", "2")}));
+    EXPECT_EQ(RT_OK, b.m_client->Modify({MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/shared")}));
+  });
+  // What each writes next reaches the other after all it wrote before.
+  ASSERT_EQ(RT_OK, Modify(a, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/after/a", "a")}));
+  ASSERT_EQ(RT_OK, Modify(b, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/after/b", "b")}));
+  ASSERT_TRUE(Pump([&] { return a.Saw("/after/b", SDEMP_ACTION_CREATE) && b.Saw("/after/a", SDEMP_ACTION_CREATE); }));
+  Participant& late = JoinLate();
+  ASSERT_TRUE(Pump([&] { return late.Saw("/after/b", SDEMP_ACTION_CREATE); }));
+
+  RunOn(m_network, [&] {
+    const auto holds = [](CDempTreeForConf& aTree) {
+      std::string held;
+      for (const char* path : {"/shared", "/shared/a", "/shared/a/first", "/shared/a/second"})
+        held += std::string(path) + (aTree.Find(path) ? " held " : " gone ");
+      return held;
+    };
+    const std::string server = holds(m_server->GetConf().GetTree());
+    for (Participant* p : {&a, &b, &late}) EXPECT_EQ(server, holds(p->m_client->GetTree()));
+  });
+}
+
 TEST_F(ConferenceEndToEndTest, SixteenMegabyteDocumentArrivesWholeOverReliableTcp) {
   ShareDocument(NET_PROTOCOL_TCP);
 }

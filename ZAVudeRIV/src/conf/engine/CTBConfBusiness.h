@@ -283,8 +283,9 @@ class CTBConfBusiness : public ITbConfBusiness, public ITbMeetingRoles {
   void RecheckVideoRequests();
 
   // Dispatch.
-  // The records of an update whose writers may make their changes, in order.
-  std::vector<sdemp_update_record> AllowedRecords(uint32_t aCount, const sdemp_update_record* aItems);
+  // The records of an update whose writers may make their changes, in order; standing ones stood
+  // on the tree when this client joined.
+  std::vector<sdemp_update_record> AllowedRecords(uint32_t aCount, const sdemp_update_record* aItems, bool aStanding);
   // A host record named a new host: who wrote it, and the meeting's first host.
   void RememberHostChange(TBUserID aNewHost, TBUserID aWriter);
   void OnRosterUpdate(uint32_t aCount, const sdemp_update_record* aItems);

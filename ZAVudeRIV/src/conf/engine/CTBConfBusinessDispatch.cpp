@@ -75,7 +75,7 @@ int32_t CTBConfBusiness::OnConfMessage(void* aUserData, uint32_t, int16_t aType,
     case SDEMP_MSG_TYPE_RESOURCE_UPDATE: {
       if (!items) return 0;
       const std::vector<sdemp_update_record> allowed =
-          self->AllowedRecords(aValue2 & 0xFFFF, items);
+          self->AllowedRecords(aValue2 & 0xFFFF, items, aValue1 == SDEMP_UPDATE_STANDING);
       self->OnRosterUpdate(static_cast<uint32_t>(allowed.size()), allowed.data());
       self->OnRecvResourceUpdate_MeetingMgr(static_cast<uint32_t>(allowed.size()), allowed.data());
       return 0;
@@ -101,7 +101,8 @@ int32_t CTBConfBusiness::OnRegisteredPathMessage(void* aUserData, uint32_t, int1
                                static_cast<TBUserID>(aValue2));
   } else if (aType == SDEMP_MSG_TYPE_RESOURCE_UPDATE) {
     const std::vector<sdemp_update_record> allowed =
-        self->AllowedRecords(aValue2 & 0xFFFF, static_cast<const sdemp_update_record*>(aData));
+        self->AllowedRecords(aValue2 & 0xFFFF, static_cast<const sdemp_update_record*>(aData),
+                             aValue1 == SDEMP_UPDATE_STANDING);
     self->OnRecvResourceUpdate_MeetingMgr(static_cast<uint32_t>(allowed.size()), allowed.data());
   }
   return 0;
@@ -148,11 +149,12 @@ int CTBConfBusiness::OnClientData(const unsigned char* aData, uint32_t aLength) 
   return 0;
 }
 
-std::vector<sdemp_update_record> CTBConfBusiness::AllowedRecords(uint32_t aCount, const sdemp_update_record* aItems) {
+std::vector<sdemp_update_record> CTBConfBusiness::AllowedRecords(uint32_t aCount, const sdemp_update_record* aItems,
+                                                                  bool aStanding) {
   std::vector<sdemp_update_record> allowed;
   allowed.reserve(aCount);
   for (uint32_t i = 0; i < aCount; ++i)
-    if (m_writerRules.Allows(aItems[i], *this)) allowed.push_back(aItems[i]);
+    if (m_writerRules.Allows(aItems[i], *this, aStanding)) allowed.push_back(aItems[i]);
   return allowed;
 }
 

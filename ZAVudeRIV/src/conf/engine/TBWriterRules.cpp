@@ -27,6 +27,8 @@ struct Family {
   Writer create;
   Writer modify;
   Writer remove;
+  // A role's node, which the relay keeps as its rightful writer left it.
+  bool keptByTheRelay = false;
 };
 
 constexpr Writer kAnyone = Writer::kAnyone, kNobody = Writer::kNobody, kHost = Writer::kHost,
@@ -39,9 +41,9 @@ constexpr Writer kAnyone = Writer::kAnyone, kNobody = Writer::kNobody, kHost = W
 // The first family whose names the path has is the path's.
 constexpr Family kFamilies[] = {
     // The meeting's roles, options and state.
-    {"MeetingMgr/Host*/**", kHostOrNoHost, kHostOrNoHost, kHostOrNoHost},
-    {"MeetingMgr/Presenter*/**", kHostOrNoHost, kHostOrNoHost, kHostOrNoHost},
-    {"MeetingMgr/ASSponsor*/**", kHostOrNoHost, kHostOrNoHost, kHostOrNoHost},
+    {"MeetingMgr/Host*/**", kHostOrNoHost, kHostOrNoHost, kHostOrNoHost, true},
+    {"MeetingMgr/Presenter*/**", kHostOrNoHost, kHostOrNoHost, kHostOrNoHost, true},
+    {"MeetingMgr/ASSponsor*/**", kHostOrNoHost, kHostOrNoHost, kHostOrNoHost, true},
     {"MeetingMgr/GlobalOption*/**", Writer::kMeetingOption, Writer::kMeetingOption, Writer::kMeetingOption},
     {"MeetingMgr/VSubscribe*/**", kHost, kHost, kHost},
     {"MeetingMgr/SyncInfo*/**", kPresenter, kPresenter, kPresenter},
@@ -196,11 +198,13 @@ TBWriterRules::Writer TBWriterRules::RuleFor(const char* aPath, uint8_t aAction)
   return WriterOfAction(FamilyOf(aPath, named), aAction);
 }
 
-bool TBWriterRules::Allows(const sdemp_update_record& aRecord, ITbMeetingRoles& aRoles) {
+bool TBWriterRules::Allows(const sdemp_update_record& aRecord, ITbMeetingRoles& aRoles, bool aStanding) {
   using namespace tb_writer_rules;
   if (!aRecord.path) return false;
   Named named;
-  const Writer rule = WriterOfAction(FamilyOf(aRecord.path, named), aRecord.action);
+  const Family& family = FamilyOf(aRecord.path, named);
+  if (aStanding && family.keptByTheRelay) return true;
+  const Writer rule = WriterOfAction(family, aRecord.action);
   const TBUserID writer = WriterOf(aRecord);
   const auto host = [&] { return aRoles.IsHost(writer) || aRoles.HandedOverTheHostRole(writer); };
   const auto hostOrNoHost = [&] { return host() || !aRoles.HasReachableHost(); };

@@ -63,8 +63,11 @@ class TBWriterRules {
   static Writer RuleFor(const char* aPath, uint8_t aAction);
 
   // Whether the record's writer may make its change. A record that stood on the tree when this
-  // client joined passes the same rules, against the roles the client knows then.
-  bool Allows(const sdemp_update_record& aRecord, ITbMeetingRoles& aRoles);
+  // client joined (aStanding) passes the same rules, against the roles the client knows then; but a
+  // role's node (host, presenter, the application share's sponsor) stands as the relay kept it: the
+  // relay takes its change only from whom the clients would, and its writer may have handed the
+  // host role on or left since.
+  bool Allows(const sdemp_update_record& aRecord, ITbMeetingRoles& aRoles, bool aStanding = false);
 
  private:
   // Logs the refusal unless this change of the path was refused from this writer before.

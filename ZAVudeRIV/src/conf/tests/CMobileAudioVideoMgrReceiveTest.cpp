@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
+#include "ZAVudeRIV/src/conf/tests/MalformedRecords.h"
 #include "ZAVudeRIV/src/conf/tests/MediaMeetingFixture.h"
 #include "platform/sdemp/SdempDefines.h"
 #include "testing/PythonBytes.h"
@@ -441,6 +443,42 @@ TEST_F(ReceiveTest, BrokenFramesAndFramesOfUnwatchedVideosAreDropped) {
   Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", std::string("\x01\x02\x03" "abc", 6));
   Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", std::string("\x00\x00\x13", 3) + std::string(16, '\0'));
   EXPECT_EQ((std::vector<std::string>{"frame 20:1 0x0 abc", "frame 20:1 0x0 "}), m_received.Take());
+}
+
+// Every malformed form of a watched camera's frame and of a lone speaker's packet (cut short,
+// oversized, with a length that lies): none is read past its end, a frame cut short or grown past
+// its length is not shown, what is shown or heard carries no more than the record holds, and the
+// whole frame and packet after them are shown and heard.
+TEST_F(ReceiveTest, MalformedFramesAndPacketsAreReadWithinThem) {
+  using malformed_records::Form;
+  WatchCamera();
+  const std::string frame = Frame(320, 240, "payload");
+  for (const Form& form : malformed_records::FormsOf(frame)) {
+    SCOPED_TRACE(form.name);
+    Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", form.bytes);
+    const std::vector<std::string> shown = m_received.Take();
+    // 1 MiB of 0xFF reads as a short header that later versions may lengthen: its payload is shown.
+    if (form.kind == Form::kCut || form.name == "1 MiB more") {
+      EXPECT_TRUE(shown.empty());
+    }
+    for (const std::string& line : shown) {
+      const size_t payload = line.find(' ', line.find(' ', std::strlen("frame ")) + 1) + 1;
+      EXPECT_LE(line.size() - payload, form.bytes.size());
+    }
+  }
+  Video(SDEMP_ACTION_MODIFY, "/Video/20/1/0", frame);
+  EXPECT_EQ(std::vector<std::string>{"frame 20:1 320x240 payload"}, m_received.Take());
+
+  const std::string packet = PythonBytes("struct.pack('>BBHII', 0x80, 0, 1, 160, 7) + b'ab' * 20");
+  Audio(SDEMP_ACTION_CREATE, 20);
+  m_received.Take();
+  for (const Form& form : malformed_records::FormsOf(packet)) {
+    SCOPED_TRACE(form.name);
+    Audio(SDEMP_ACTION_MODIFY, 20, form.bytes);
+    for (const std::string& line : m_received.Take()) EXPECT_LE(line.size(), std::strlen("audio 1 ") + form.bytes.size());
+  }
+  Audio(SDEMP_ACTION_MODIFY, 20, packet);
+  EXPECT_EQ(std::vector<std::string>{"audio 1 " + packet}, m_received.Take());
 }
 
 // Clients other than 3 and 5 send the older fixed header.

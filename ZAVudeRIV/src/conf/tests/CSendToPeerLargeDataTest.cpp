@@ -8,6 +8,7 @@
 
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "ZAVudeRIV/src/conf/tests/MalformedRecords.h"
 #include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
 
 namespace {
@@ -107,6 +108,41 @@ TEST(CSendToPeerLargeDataTest, TheCounterIsTakenFromItsOwnerAndNeverRunsPastItsE
     pdu.SetData(std::string(CSendToPeerLargeData::kPeerMessageDataLimit + 1, 'x'));
     EXPECT_EQ(0, sender.SendMsgToPeer(&pdu));
     EXPECT_EQ(c.next, sender.GetCounter());
+  }
+}
+
+// The sender's counter node and a message's content in every malformed form: the counter taken is
+// never below 0 and numbers the next message within its range, and what is handed on holds no more
+// than arrived.
+TEST(CSendToPeerLargeDataTest, MalformedCountersAndContentsAreReadWithinThem) {
+  constexpr uint16_t kSender = 40000, kReceiver = 40001;
+  CTBPduSwstpMsgData counter;
+  counter.SetParam1(7);
+  for (const malformed_records::Form& form : malformed_records::FormsOf(CTBMemArchive::BytesOf(counter))) {
+    SCOPED_TRACE(form.name);
+    CSendToPeerLargeData sender;
+    sender.Init(0, kSender, &Delivered::Take, nullptr);
+    Update(sender, 3, 3, "/MsgData/40000/Counter", kSender, form.bytes);
+    EXPECT_GE(sender.GetCounter(), 0);
+    CTBPduSwstpMsgData pdu(kReceiver, 100, 0, 0, 0);
+    pdu.SetSenderUid(kSender);
+    pdu.SetData(std::string(CSendToPeerLargeData::kPeerMessageDataLimit + 1, 'x'));
+    EXPECT_EQ(0, sender.SendMsgToPeer(&pdu));
+    EXPECT_GT(sender.GetCounter(), 0);
+  }
+
+  CSendToPeerLargeData receiver;
+  Delivered delivered;
+  receiver.Init(0, kReceiver, &Delivered::Take, &delivered);
+  CTBPduSwstpMsgData message(kReceiver, 100, 0, 0, 0);
+  message.SetSenderUid(kSender);
+  message.SetData(std::string(4096, 'm'));
+  for (const malformed_records::Form& form : malformed_records::FormsOf(CTBMemArchive::BytesOf(message))) {
+    SCOPED_TRACE(form.name);
+    delivered.messages.clear();
+    Arrive(receiver, "/MsgData/40000/40001_1", kSender, form.bytes);
+    for (const std::string& line : delivered.messages)
+      EXPECT_LE(std::stoul(line.substr(line.find(' ') + 1)), form.bytes.size());
   }
 }
 

@@ -19,6 +19,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/cfg/CConfCfg.h"
 #include "ZAVudeRIV/src/conf/tests/AntUpdateDelivery.h"
+#include "ZAVudeRIV/src/conf/tests/MalformedRecords.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntDataTree.h"
 #include "ZAVudeRIV/src/conf/tests/RecordingAntSink.h"
 #include "platform/sdemp/SdempUid.h"
@@ -398,6 +399,42 @@ TEST_F(CTBAntBusinessTest, ASharedPictureReachesEveryoneAsAOnePageDocument) {
   EXPECT_EQ(viewer.engine->GetDocCount(), 0u);
   EXPECT_FALSE(std::filesystem::exists(received)) << "the document's picture goes with it";
   EXPECT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+}
+
+// Every record the presenter writes for a whiteboard page with a stroke and for a shared picture,
+// delivered to the viewer in every malformed form (cut short, oversized, with a length that lies):
+// none is read past its end, a document's record that names another document is not kept, and the
+// viewer's board then takes a page written whole and lets the document go with its sharer.
+TEST_F(CTBAntBusinessTest, MalformedRecordsOfTheBoardAndTheDocumentsAreReadWithinThem) {
+  ASSERT_EQ(presenter.cfg.ParseCfgInfo(R"([{"Permissions":"[{\"ModuleName\":\"documentSharing\",\"value\":5}]"}])"), 0);
+  ShowFirstWhiteboardPage();
+  CAntObjPdu pen = PenStroke(4);
+  ASSERT_EQ(presenter.engine->AddStroke(pen), CTBAntBusiness::kOk);
+  const std::string jpeg = MakeJpeg(presenter.folder, 80, 60);
+  ASSERT_EQ(presenter.engine->SharePicture(jpeg.c_str(), 80, 60), CTBAntBusiness::kOk);
+  const std::vector<RecordingAntDataTree::Update> written = presenter.tree->updates;
+  for (const RecordingAntDataTree::Update& update : written) {
+    if (update.data.empty()) continue;
+    SCOPED_TRACE(update.path);
+    for (const malformed_records::Form& form : malformed_records::FormsOf(update.data)) {
+      SCOPED_TRACE(form.name);
+      RecordingAntDataTree::Update malformed = update;
+      malformed.data = form.bytes;
+      DeliverAntUpdateCompleted(malformed, presenter.uid, {viewer.engine.get()});
+    }
+  }
+  presenter.DeliverTo({&viewer});
+  const size_t pages = viewer.engine->GetPageCount(2, 1);
+  ASSERT_EQ(presenter.engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(pages + 1, viewer.engine->GetPageCount(2, 1));
+  // The picture's document is known by its own id alone, and goes when its sharer takes it away.
+  EXPECT_EQ(nullptr, viewer.engine->FindDSInfo(0));
+  ASSERT_NE(nullptr, viewer.engine->FindDSInfo(0x10001));
+  ASSERT_EQ(presenter.engine->DelDocShare(0x10001), CTBAntBusiness::kOk);
+  presenter.DeliverTo({&viewer});
+  EXPECT_EQ(nullptr, viewer.engine->FindDSInfo(0x10001));
+  EXPECT_EQ(1u, viewer.engine->GetDocCount()) << "the whiteboard";
 }
 
 // The update a participant wrote last at the path.

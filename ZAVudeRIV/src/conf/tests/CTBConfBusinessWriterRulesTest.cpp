@@ -171,6 +171,32 @@ TEST_F(CTBConfBusinessWriterRulesTest, OnlyTheRightfulWriterChangesWhatTheMeetin
   }
 }
 
+// A role's node that stood on the tree at the join stands as the relay kept it, whoever wrote it
+// then (a host that has left since, say); the same record live, and a standing record of another
+// family, are still judged by the writer.
+TEST_F(CTBConfBusinessWriterRulesTest, ARoleStandingAtTheJoinIsTakenAsTheRelayKeptIt) {
+  const struct {
+    const char* path;
+    bool standing;
+    bool taken;
+  } cases[] = {
+      {"/MeetingMgr/Presenter", false, false},
+      {"/MeetingMgr/VSubscribe", true, false},
+      {"/MeetingMgr/Presenter", true, true},
+      {"/MeetingMgr/ASSponsor", true, true},
+      {"/MeetingMgr/Host", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.standing ? " standing" : " live"));
+    const std::string before = State();
+    DeliverConfResource(m_engine, 3, c.path, Named(kAttendee), 0, kNewcomer, c.standing);
+    EXPECT_EQ(c.taken, before != State());
+  }
+  EXPECT_EQ(kAttendee, m_engine.GetHostUid());
+  EXPECT_EQ(kAttendee, m_engine.GetPresenterUid());
+  EXPECT_EQ(kAttendee, m_engine.GetASSponsorUid());
+}
+
 // Ids from 20000 on may be the servers' own writers', which speak for the participant a roster path
 // names; attendees hold such ids too. A writer in the roster is a participant, whatever its id: it
 // changes only its own record. A server's writer, which is no participant, still speaks for others.

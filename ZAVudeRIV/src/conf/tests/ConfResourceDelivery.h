@@ -38,9 +38,10 @@ inline uint16_t RightfulWriter(CTBConfBusiness& aEngine, const std::string& aPat
 }
 
 // aKind is the update's param_dw3 (the kind of a change to the meeting-wide option); aWriter 0
-// stands for the rightful writer.
+// stands for the rightful writer; aStanding delivers it as standing on the tree at the join.
 inline void DeliverConfResource(CTBConfBusiness& aEngine, uint8_t aAction, const std::string& aPath,
-                                const std::string& aBlock = {}, uint32_t aKind = 0, uint16_t aWriter = 0) {
+                                const std::string& aBlock = {}, uint32_t aKind = 0, uint16_t aWriter = 0,
+                                bool aStanding = false) {
   char writer[3] = {};
   EncodeUid(aWriter ? aWriter : RightfulWriter(aEngine, aPath, aAction), writer, sizeof writer);
   sdemp_update_record item;
@@ -52,5 +53,6 @@ inline void DeliverConfResource(CTBConfBusiness& aEngine, uint8_t aAction, const
   item.uid.data = writer;
   item.param_bs.len = static_cast<uint32_t>(aBlock.size());
   item.param_bs.data = aBlock.empty() ? nullptr : aBlock.data();
-  CTBConfBusiness::OnConfMessage(&aEngine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE, 0, 1, &item);
+  CTBConfBusiness::OnConfMessage(&aEngine, 1, SDEMP_MSG_TYPE_RESOURCE_UPDATE,
+                                 aStanding ? SDEMP_UPDATE_STANDING : SDEMP_UPDATE_LIVE, 1, &item);
 }

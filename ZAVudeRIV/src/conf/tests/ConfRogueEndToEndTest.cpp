@@ -572,6 +572,105 @@ TEST_F(ConfRogueEndToEndTest, ARogueRemovingASharedFolderTakesOnlyWhatIsItsOwn) 
   for (const char* entry : {" 101:ann:host:", " 102:ben:"}) EXPECT_NE(std::string::npos, roster.find(entry)) << roster;
 }
 
+// The roles are the host's to hand out: the rogue's changes and removals of the host's and the
+// presenter's nodes, and of the application share's sponsor, at their own paths and at paths the
+// clients read as theirs, change nothing for those in the meeting, and one who joins after sees
+// the host and the presenter they see.
+TEST_F(ConfRogueEndToEndTest, WhatARogueWritesToTheRolesChangesThemForNoOneWhoJoinsLater) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  for (ParticipantProcess* p : {&ben, &rog}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+  ASSERT_TRUE(ann.WaitFor("event userjoined 102 ")) << Report(ann);
+  EXPECT_EQ(0, ann.Command("setpresenter 102"));
+  for (ParticipantProcess* p : {&ann, &ben, &rog}) ASSERT_TRUE(p->WaitFor("event presenter 101 102")) << Report(*p);
+
+  const std::string rogueNamed = Hex(SequenceIdOf(kRog) + std::string(1, '\0'));
+  for (const char* path : {"/MeetingMgr/Host", "/MeetingMgr/Presenter", "/MeetingMgr/ASSponsor",
+                           "/MeetingMgr\\Host", "/MeetingMgr/HostX", "/MeetingMgr/Presenter/x"}) {
+    for (const char* attrib : {"32", "0"}) {
+      EXPECT_EQ(0, rog.Command("forge 3 1 " + std::string(attrib) + " " + path + " " + rogueNamed));
+      EXPECT_EQ(0, rog.Command("forge 3 3 " + std::string(attrib) + " " + path + " " + rogueNamed));
+    }
+    EXPECT_EQ(0, rog.Command("forge 3 2 0 " + std::string(path) + " -"));
+  }
+  for (const char* folder : {"/MeetingMgr/Host", "/MeetingMgr/Presenter"})
+    EXPECT_EQ(0, rog.Command("forge 1 2 0 " + std::string(folder) + " -"));
+  Settle(rog, ann);
+  Settle(rog, ben);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event host 0 101")) << Report(dan);
+  ASSERT_TRUE(dan.WaitFor("event presenter 0 102")) << Report(dan);
+  const size_t danFrom = dan.LineCount();
+  dan.Send("roster");
+  const std::string roster = dan.WaitFor("roster ", danFrom).value_or("");
+  for (const char* entry : {" 101:ann:host:", " 102:ben:presenter:", " 103:rog:attendee:"})
+    EXPECT_NE(std::string::npos, roster.find(entry)) << roster;
+  for (ParticipantProcess* p : {&ann, &ben, &dan}) {
+    EXPECT_FALSE(Saw(*p, "event host 101 103")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event presenter 102 103")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event host 0 103")) << Report(*p);
+  }
+}
+
+// The roles stand as everybody took them whoever wrote them then: the presenter the host named
+// before she left, under the host who took the role after her, is the presenter for one who joins
+// later too.
+TEST_F(ConfRogueEndToEndTest, OneWhoJoinsLaterSeesThePresenterAFormerHostNamed) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& cid = Join("cid", kRog, false);
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event presenter 0 101")) << Report(*p);
+  ASSERT_TRUE(ann.WaitFor("event userjoined 103 ")) << Report(ann);
+  EXPECT_EQ(0, ann.Command("setpresenter 103"));
+  for (ParticipantProcess* p : {&ann, &ben, &cid}) ASSERT_TRUE(p->WaitFor("event presenter 101 103")) << Report(*p);
+  Exit(ann);
+  ASSERT_TRUE(ben.WaitFor("event userleft 101")) << Report(ben);
+  EXPECT_EQ(0, ben.Command("sethost 102"));
+  for (ParticipantProcess* p : {&ben, &cid}) ASSERT_TRUE(p->WaitFor("event host 101 102")) << Report(*p);
+
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event host 0 102")) << Report(dan);
+  ASSERT_TRUE(dan.WaitFor("event presenter 0 103")) << Report(dan);
+}
+
+// A participant that writes thousands of changes a second keeps nobody else from being heard: while
+// its flood is on its way ben's raised and lowered hand reach the host, whose client answers, and
+// the rights she gives reach ben, within the bound; the flood reaches them in the end, and nobody is
+// put out.
+TEST_F(ConfRogueEndToEndTest, AFloodOfChangesKeepsNobodyElseFromBeingHeard) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  ASSERT_TRUE(ben.WaitFor("event userjoined 101 ")) << Report(ben);
+  constexpr int kChanges = 40000;
+  const size_t rogFrom = rog.LineCount();
+  CTBPduRoster own(kRog, 3, 0, 0, 0, u"rog", "", "");
+  rog.Send("flood " + std::to_string(kChanges) + " 2 /roster/" + SequenceIdOf(kRog) + " " +
+           Hex(CTBMemArchive::BytesOf(own)));
+  rog.Send("flood " + std::to_string(kChanges) + " 0 /Rogue/flood " + Hex(std::string(1024, 'f')));
+  ASSERT_TRUE(Answers(ben, "haspath /Rogue/flood", 1)) << Report(ben);
+
+  for (const char* hand : {"handup", "handdown"}) {
+    const size_t annFrom = ann.LineCount();
+    EXPECT_EQ(0, ben.Command(hand));
+    EXPECT_TRUE(ann.WaitFor("event userstatus 102 ", annFrom)) << hand << Report(ann);
+  }
+  const size_t benFrom = ben.LineCount();
+  EXPECT_EQ(0, ann.Command("globalperm 0 " + std::to_string(kAudioAndVideo) + " 1"));
+  EXPECT_TRUE(ben.WaitFor("event mypermission", benFrom)) << Report(ben);
+  ASSERT_TRUE(rog.WaitFor("result flood 0", rogFrom)) << Report(rog);
+
+  // Once the others have what the rogue wrote after the flood, they have had all of it.
+  Settle(rog, ben);
+  Settle(rog, ann);
+  for (ParticipantProcess* p : {&ann, &ben}) {
+    EXPECT_EQ(1, p->Command("haspath /Rogue/flood")) << Report(*p);
+    EXPECT_FALSE(Saw(*p, "event left ")) << Report(*p);
+  }
+}
+
 // A node the rogue makes at or below a request to the gateway, in any shape, keeps no request of
 // the host's out: the gateway removes each, and once the rogue has left, ann's recording and
 // publishing requests reach the gateway.
@@ -597,6 +696,36 @@ TEST_F(ConfRogueEndToEndTest, WhatARogueMakesAtOrBelowARequestPathKeepsNoRequest
   const std::vector<std::string> requests = {"removed /GW/Req/6", "removed /GW/Req/6", "removed /MeetingMgr/CDN",
                                              "record start 101", "cdn start cdnhost lessons weekly"};
   EXPECT_EQ(requests, GatewayRequests());
+}
+
+// What the rogue makes at the other spellings of the host's requests to the gateway (the other
+// separator, a doubled or trailing one), leaves and folders alike, keeps neither request out: ann's
+// recording and publishing both reach the gateway, and nothing of the rogue's is started.
+TEST_F(ConfRogueEndToEndTest, WhatARogueMakesAtAnotherSpellingOfARequestKeepsNoRequestOut) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  ASSERT_TRUE(rog.WaitFor("event host 0 101")) << Report(rog);
+  const std::string recording = Hex(RecordingFor(kRog)), publishing = Hex(PublishingTo("rogue.example", "live", "x"));
+  for (const char* path : {"/GW\\Req\\6", "/GW\\Req/6", "/GW/Req\\6", "/GW//Req/6", "//GW/Req/6", "/GW/Req//6",
+                           "/GW/Req/6/", "/GW/Req/6\\", "/GW/Req/6//"}) {
+    EXPECT_EQ(0, rog.Command("forge 3 1 0 " + std::string(path) + " " + recording)) << path;
+    EXPECT_EQ(0, rog.Command("forge 1 1 0 " + std::string(path) + " -")) << path;
+  }
+  for (const char* path : {"/MeetingMgr\\CDN", "/MeetingMgr//CDN", "/MeetingMgr/CDN/", "/MeetingMgr/CDN\\"}) {
+    EXPECT_EQ(0, rog.Command("forge 3 1 0 " + std::string(path) + " " + publishing)) << path;
+    EXPECT_EQ(0, rog.Command("forge 1 1 0 " + std::string(path) + " -")) << path;
+  }
+  Settle(rog, ann);
+  for (const char* path : {"/GW/Req/6", "/MeetingMgr/CDN"})
+    EXPECT_TRUE(Answers(ann, std::string("haspath ") + path, 0)) << path << Report(ann);
+
+  EXPECT_EQ(0, ann.Command("record"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("record start 101", ParticipantProcess::kBound));
+  EXPECT_EQ(1, ann.Command("cdn"));
+  ASSERT_TRUE(m_meeting.gateway->WaitFor("cdn start cdnhost lessons weekly", ParticipantProcess::kBound));
+  std::vector<std::string> started = GatewayRequests();
+  std::erase_if(started, [](const std::string& aLine) { return aLine.rfind("removed ", 0) == 0; });
+  EXPECT_EQ((std::vector<std::string>{"record start 101", "cdn start cdnhost lessons weekly"}), started);
 }
 
 // The same meeting, with a host who reaches it through a relay the test cuts.

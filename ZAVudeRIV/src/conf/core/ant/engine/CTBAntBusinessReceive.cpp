@@ -210,10 +210,19 @@ void CTBAntBusiness::HandleModuleInfo(const sdemp_update_record& aUpdate) {
 
 void CTBAntBusiness::HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const sdemp_update_record& aUpdate) {
   const auto docId = static_cast<uint32_t>(aPath.nId);
+  // A record tells only of the document its path names: one cut short, or naming another, would be
+  // kept under an id no later record of the path finds.
+  const auto decodeOwn = [&](CDSInfo& aInfo) {
+    if (!DecodeUpdate(aUpdate, aInfo)) return false;
+    if (static_cast<uint32_t>(aInfo.GetDocId()) == docId) return true;
+    ANT_LOG_ERROR("CTBAntBusiness::HandleModuleInfoDs, a record of another document refused, path=" << aUpdate.path
+                  << ",docid=" << aInfo.GetDocId());
+    return false;
+  };
   switch (aPath.nOperation) {
     case 1: {
       CDSInfo info;
-      if (FindDSInfo(docId) != nullptr || !DecodeUpdate(aUpdate, info)) return;
+      if (FindDSInfo(docId) != nullptr || !decodeOwn(info)) return;
       _AddModuleDocInfo(kAntModuleDocShare, docId, uint32_t(info.GetCurPage()), info.GetName(),
                         info.GetArea().right - info.GetArea().left, info.GetArea().bottom - info.GetArea().top);
       m_dsInfos.emplace_back().CopyFrom(info);
@@ -222,7 +231,7 @@ void CTBAntBusiness::HandleModuleInfoDs(const CAntModuleInfoPath& aPath, const s
     case 2: {
       CDSInfo info;
       CDSInfo* known = const_cast<CDSInfo*>(FindDSInfo(docId));
-      if (known == nullptr || !DecodeUpdate(aUpdate, info)) return;
+      if (known == nullptr || !decodeOwn(info)) return;
       _AddModuleDocInfo(kAntModuleDocShare, docId, uint32_t(info.GetCurPage()), info.GetName(),
                         info.GetArea().right - info.GetArea().left, info.GetArea().bottom - info.GetArea().top);
       known->CopyFrom(info);
