@@ -38,8 +38,13 @@ std::string quotedName(const std::string& name)
 
 bool XJDataHelper::setDbName(const Text& path)
 {
-    XJDB::getInstance().setPath(path);
-    return true;
+    return XJDB::getInstance().setPath(path);
+}
+
+bool XJDataHelper::isOpen()
+{
+    const auto db = XJDataAccess::connection();
+    return db && db->isOpen();
 }
 
 bool XJDataHelper::beginTransaction()

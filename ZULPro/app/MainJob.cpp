@@ -191,6 +191,7 @@ int MainJob::runCompany(const ClientSession::Company& company) {
         return 1;
     }
     bool kept = store.passed("sign-in");
+    if (!StoreWriteCheck::storeOpen()) return endWithoutStore(session);
     if (!savePassword(company.account, company.password)) writeFailed("cannot save the password in the keychain");
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
@@ -201,6 +202,12 @@ int MainJob::runCompany(const ClientSession::Company& company) {
     ClientSession::end();
     kept = store.passed("sign-out") && kept;
     return unlessAWriteFailed(read && signedOut && kept ? 0 : 1);
+}
+
+int MainJob::endWithoutStore(ClientSession& session) {
+    session.signOut();
+    ClientSession::end();
+    return 1;
 }
 
 bool MainJob::readAsDemoPeer() {
@@ -288,6 +295,7 @@ int MainJob::runLoopback(const MainJobOptions& options) {
         return 1;
     }
     bool kept = store.passed("sign-in");
+    if (!StoreWriteCheck::storeOpen()) return endWithoutStore(session);
     bool exchanged = session.awaitOrganisation();
     kept = store.passed("organisation sync") && kept;
     exchanged = exchanged && exchangeWithPeer(loopback, password);

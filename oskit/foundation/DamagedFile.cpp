@@ -1,0 +1,92 @@
+#include "oskit/foundation/DamagedFile.h"
+
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "oskit/foundation/Clock.h"
+#include "oskit/foundation/FileManager.h"
+
+namespace oskit {
+
+namespace {
+
+// Enough for a store damaged again and again within one second.
+constexpr int mostNamesTried = 100;
+
+std::filesystem::path withSuffix(const std::filesystem::path& path, const std::string& suffix)
+{
+    return path.string() + suffix;
+}
+
+bool isFree(const std::filesystem::path& aside, const std::vector<std::string>& suffixes)
+{
+    if (FileManager::exists(aside))
+        return false;
+    for (const auto& suffix : suffixes)
+        if (FileManager::exists(withSuffix(aside, suffix)))
+            return false;
+    return true;
+}
+
+std::optional<std::filesystem::path> freeAsidePath(const std::filesystem::path& file,
+                                                   const std::vector<std::string>& suffixes)
+{
+    const std::string name = DamagedFile::asideName(file.filename().string(), Clock::current()->wallMicros());
+    for (int tried = 1; tried <= mostNamesTried; ++tried) {
+        const auto aside = file.parent_path() / (tried == 1 ? name : name + "-" + std::to_string(tried));
+        if (isFree(aside, suffixes))
+            return aside;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string DamagedFile::asideName(const std::string& name, long long wallMicros)
+{
+    long long seconds = wallMicros / 1000000;
+    if (wallMicros % 1000000 < 0)
+        --seconds;
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    ::localtime_r(&time, &local);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return name + ".damaged-" + stamp;
+}
+
+std::optional<std::filesystem::path> DamagedFile::keepAside(const std::filesystem::path& file,
+                                                            const std::vector<std::string>& companionSuffixes)
+{
+    if (!FileManager::exists(file))
+        return std::nullopt;
+    const auto aside = freeAsidePath(file, companionSuffixes);
+    if (!aside)
+        return std::nullopt;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
+    auto undo = [&moved] {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            FileManager::moveItem(it->second, it->first);
+    };
+    for (const auto& suffix : companionSuffixes) {
+        const auto companion = withSuffix(file, suffix);
+        if (!FileManager::exists(companion))
+            continue;
+        if (!FileManager::moveItem(companion, withSuffix(*aside, suffix))) {
+            undo();
+            return std::nullopt;
+        }
+        moved.emplace_back(companion, withSuffix(*aside, suffix));
+    }
+    if (!FileManager::moveItem(file, *aside)) {
+        undo();
+        return std::nullopt;
+    }
+    // The new names outlast a power cut before a new file takes the old one.
+    FileManager::syncToDisk(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
+    return aside;
+}
+
+}  // namespace oskit
