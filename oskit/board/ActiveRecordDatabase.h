@@ -19,6 +19,8 @@ class ActiveRecordDatabase {
   static ActiveRecordDatabase& shared();
 
   // Opens (or creates) the file, closing the one open before; false when it cannot be opened.
+  // A damaged file is kept aside and a new one made in its place; what was found is reported for
+  // the user (StoreFileReports), as is a statement that later finds the file damaged.
   bool open(const std::string& path);
   void close();
   bool isOpen() const { return db_ != nullptr; }
@@ -40,7 +42,12 @@ class ActiveRecordDatabase {
 
  private:
   ActiveRecordDatabase() = default;
+  // The result of opening the file and reading its schema; the connection stays set either way.
+  int openAndRead(const std::string& path);
+  void noteFailure(int result);
+
   sqlite3* db_ = nullptr;
+  bool damageReported_ = false;
   std::string path_;
   std::set<std::string> knownTables_;
 };
