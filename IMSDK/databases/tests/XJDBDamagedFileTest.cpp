@@ -188,14 +188,15 @@ TEST_F(XJDBDamagedFileTest, DamageFoundByAReadIsSaidNamingTheFile)
 
     EXPECT_TRUE(XJDataHelper::getAllOrg().empty());
     EXPECT_EQ(XJDataHelper::getOrgByID("d1"), nullptr);
-    XJOrganize unit;
-    unit.setID("d2");
-    XJDataHelper::addOrg(unit);
-
     const auto reports = reportsSince(before);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(oskit::StoreFileReports::describe(reports[0]),
               "the store " + dbPath_ + " is damaged: database disk image is malformed");
+    // A write that meets it too is not said again.
+    XJOrganize unit;
+    unit.setID("d2");
+    XJDataHelper::addOrg(unit);
+    EXPECT_EQ(reportsSince(before).size(), 1u);
     // The rest of the store still answers.
     EXPECT_EQ(XJDataHelper::getUserByID("u1")->name(), "Ann");
 }
