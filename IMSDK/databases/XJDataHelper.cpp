@@ -47,6 +47,12 @@ bool XJDataHelper::isOpen()
     return db && db->isOpen();
 }
 
+bool XJDataHelper::isDamaged()
+{
+    const auto db = XJDataAccess::connection();
+    return db && db->damage().has_value();
+}
+
 bool XJDataHelper::beginTransaction()
 {
     const auto db = XJDataAccess::connection();

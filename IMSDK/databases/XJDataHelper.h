@@ -41,6 +41,8 @@ public:
     // False when no usable store can be opened at the path (a damaged one is replaced; see XJDB).
     static bool setDbName(const Text& path);
     static bool isOpen();
+    // Whether a statement found the open store damaged; its next opening keeps it aside.
+    static bool isDamaged();
     static bool beginTransaction();
     static bool commit();
     // Undoes the open transaction, for a replacement that must not stay half done.

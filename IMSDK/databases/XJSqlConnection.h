@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     // The engine's message of the first result, of a statement or of a result set given, that
     // said the file is damaged; absent while none did.
     const std::optional<std::string>& damage() const { return damage_->damage(); }
+    // Told of the first such result, with the engine's message.
+    void onDamage(std::function<void(const std::string& message)> listener) { damage_->setListener(std::move(listener)); }
     size_t cachedStatementCount() const { return statements_.size(); }
 
 private:

@@ -20,4 +20,6 @@ void XJSqlDamageWatch::note(int sqliteResult, const std::string& message)
         return;
     damage_ = message;
     oskit::StoreFileReports::damaged(path_, message);
+    if (listener_)
+        listener_(message);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,12 +13,15 @@ public:
 
     // SQLITE_CORRUPT and SQLITE_NOTADB, with their extended forms.
     static bool isDamage(int sqliteResult);
-    // Notes a failing result when it says the file is damaged.
+    // Notes a failing result when it says the file is damaged; the first one goes to the
+    // listener too, with the engine's message.
     void note(int sqliteResult, const std::string& message);
+    void setListener(std::function<void(const std::string& message)> listener) { listener_ = std::move(listener); }
     // The engine's message of the first damage met; absent while none was.
     const std::optional<std::string>& damage() const { return damage_; }
 
 private:
     std::string path_;
     std::optional<std::string> damage_;
+    std::function<void(const std::string& message)> listener_;
 };

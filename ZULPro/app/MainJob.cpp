@@ -191,7 +191,7 @@ int MainJob::runCompany(const ClientSession::Company& company) {
         return 1;
     }
     bool kept = store.passed("sign-in");
-    if (!StoreWriteCheck::storeOpen()) return endWithoutStore(session);
+    if (!StoreWriteCheck::storeUsable()) return endWithoutStore(session);
     if (!savePassword(company.account, company.password)) writeFailed("cannot save the password in the keychain");
     // A company server may serve no organisation: that ends nothing.
     session.awaitOrganisation();
@@ -295,7 +295,7 @@ int MainJob::runLoopback(const MainJobOptions& options) {
         return 1;
     }
     bool kept = store.passed("sign-in");
-    if (!StoreWriteCheck::storeOpen()) return endWithoutStore(session);
+    if (!StoreWriteCheck::storeUsable()) return endWithoutStore(session);
     bool exchanged = session.awaitOrganisation();
     kept = store.passed("organisation sync") && kept;
     exchanged = exchanged && exchangeWithPeer(loopback, password);

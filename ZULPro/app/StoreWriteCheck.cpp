@@ -20,8 +20,8 @@ bool StoreWriteCheck::passed(const std::string& step) {
     return false;
 }
 
-bool StoreWriteCheck::storeOpen() {
-    return XJDataHelper::isOpen();
+bool StoreWriteCheck::storeUsable() {
+    return XJDataHelper::isOpen() && !XJDataHelper::isDamaged();
 }
 
 bool StoreWriteCheck::storeFilesSound() {

@@ -14,8 +14,9 @@ public:
     // false. A damaged store kept aside with a new one in its place is said, naming both files,
     // and lets the step pass: the account syncs anew into the new one.
     bool passed(const std::string& step);
-    // Whether the account's store is open; without it nothing the job receives can be kept.
-    static bool storeOpen();
+    // Whether the account's store is open and not found damaged; else nothing the job receives
+    // can be kept.
+    static bool storeUsable();
 
 private:
     // Prints what was found wrong with store files since the last check; false for a store

@@ -66,6 +66,8 @@ ActiveRecordDatabase::~ActiveRecordDatabase() { close(); }
 bool ActiveRecordDatabase::open(const std::string& path) {
   if (db_ && path == path_) return true;
   close();
+  // Damage found while the file was in use before.
+  if (const auto found = DamagedFile::foundDamaged(path)) return openInPlaceOfDamaged(path, *found);
   const int opened = openAndRead(path);
   if (opened == SQLITE_OK) return true;
   const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
@@ -74,7 +76,11 @@ bool ActiveRecordDatabase::open(const std::string& path) {
     StoreFileReports::unusable(path, reason);
     return false;
   }
-  // Never deleted: kept beside its place, and a new file made, so that new records are kept.
+  return openInPlaceOfDamaged(path, reason);
+}
+
+// Never deleted: kept beside its place, and a new file made, so that new records are kept.
+bool ActiveRecordDatabase::openInPlaceOfDamaged(const std::string& path, const std::string& reason) {
   const auto keptAs = DamagedFile::keepAside(path, {"-journal", "-wal", "-shm"});
   if (!keptAs) {
     StoreFileReports::unusable(path, "damaged (" + reason + ") and it cannot be moved aside");
@@ -110,10 +116,13 @@ void ActiveRecordDatabase::close() {
   damageReported_ = false;
 }
 
+// Said, and noted beside the file so that its next opening keeps it aside.
 void ActiveRecordDatabase::noteFailure(int result) {
   if (!isDamage(result) || damageReported_) return;
   damageReported_ = true;
-  StoreFileReports::damaged(path_, sqlite3_errmsg(db_));
+  const std::string reason = sqlite3_errmsg(db_);
+  StoreFileReports::damaged(path_, reason);
+  DamagedFile::noteFoundDamaged(path_, reason);
 }
 
 bool ActiveRecordDatabase::ensureTable(const std::string& className, const std::vector<ActiveRecordColumn>& columns) {

@@ -19,6 +19,11 @@ std::filesystem::path withSuffix(const std::filesystem::path& path, const std::s
     return path.string() + suffix;
 }
 
+std::filesystem::path noteOf(const std::filesystem::path& file)
+{
+    return withSuffix(file, "-damaged");
+}
+
 bool isFree(const std::filesystem::path& aside, const std::vector<std::string>& suffixes)
 {
     if (FileManager::exists(aside))
@@ -84,9 +89,27 @@ std::optional<std::filesystem::path> DamagedFile::keepAside(const std::filesyste
         undo();
         return std::nullopt;
     }
+    FileManager::removeItem(noteOf(file));
     // The new names outlast a power cut before a new file takes the old one.
     FileManager::syncToDisk(file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path());
     return aside;
+}
+
+bool DamagedFile::noteFoundDamaged(const std::filesystem::path& file, const std::string& reason)
+{
+    return FileManager::writeAtomically(noteOf(file), reason);
+}
+
+std::optional<std::string> DamagedFile::foundDamaged(const std::filesystem::path& file)
+{
+    const auto note = noteOf(file);
+    if (!FileManager::exists(note))
+        return std::nullopt;
+    if (!FileManager::exists(file)) {
+        FileManager::removeItem(note);
+        return std::nullopt;
+    }
+    return FileManager::readFile(note).value_or("");
 }
 
 }  // namespace oskit

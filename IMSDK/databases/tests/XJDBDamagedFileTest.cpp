@@ -111,7 +111,7 @@ TEST_F(XJDBDamagedFileTest, ADamagedStoreIsKeptAsideAndANewOneTakesItsPlace)
         ASSERT_EQ(aside.size(), 1u);
         const auto asidePath = oskit::AppFolders::documents() / aside[0];
         EXPECT_THAT(aside[0], testing::MatchesRegex(R"(alice@ss1\.db\.damaged-[0-9]{8}-[0-9]{6})"));
-        EXPECT_EQ(bytesOf(asidePath), damaged);
+        EXPECT_TRUE(bytesOf(asidePath) == damaged) << "the bytes kept aside differ from the damaged ones";
         EXPECT_THAT(sqlite("SELECT count(*) FROM sqlite_master;", asidePath.string()), HasSubstr(c.reason));
 
         // A new store, empty and working, in its place.
@@ -131,6 +131,7 @@ TEST_F(XJDBDamagedFileTest, ADamagedStoreIsKeptAsideAndANewOneTakesItsPlace)
         EXPECT_EQ(reports[0].keptAs, asidePath);
         EXPECT_THAT(reports[0].reason, HasSubstr(c.reason));
         EXPECT_THAT(consoleLines(), testing::Contains(HasSubstr("the store " + dbPath_ + " was damaged (")));
+        EXPECT_FALSE(std::filesystem::exists(dbPath_ + "-damaged")) << "nothing left to keep aside at the next opening";
 
         removeKeptAside();
         std::filesystem::remove(dbPath_);
@@ -176,8 +177,9 @@ TEST_F(XJDBDamagedFileTest, AStoreThatCannotBeMadeIsSaidAndLeftClosed)
 }
 
 // Damage the open does not touch (a table's own pages) is found by the first read of that table:
-// it is said, naming the file, once, rather than read as an empty table.
-TEST_F(XJDBDamagedFileTest, DamageFoundByAReadIsSaidNamingTheFile)
+// it is said, naming the file, once, rather than read as an empty table; the next opening keeps
+// the file aside.
+TEST_F(XJDBDamagedFileTest, DamageFoundByAReadIsSaidAndTheNextOpeningKeepsTheFileAside)
 {
     storeWithAUser();
     const int unitsPage = std::stoi(sqlite("SELECT rootpage FROM sqlite_master WHERE name = 'Depart';"));
@@ -188,7 +190,7 @@ TEST_F(XJDBDamagedFileTest, DamageFoundByAReadIsSaidNamingTheFile)
 
     EXPECT_TRUE(XJDataHelper::getAllOrg().empty());
     EXPECT_EQ(XJDataHelper::getOrgByID("d1"), nullptr);
-    const auto reports = reportsSince(before);
+    auto reports = reportsSince(before);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(oskit::StoreFileReports::describe(reports[0]),
               "the store " + dbPath_ + " is damaged: database disk image is malformed");
@@ -197,6 +199,22 @@ TEST_F(XJDBDamagedFileTest, DamageFoundByAReadIsSaidNamingTheFile)
     unit.setID("d2");
     XJDataHelper::addOrg(unit);
     EXPECT_EQ(reportsSince(before).size(), 1u);
-    // The rest of the store still answers.
+    // The rest of the store still answers for the session.
     EXPECT_EQ(XJDataHelper::getUserByID("u1")->name(), "Ann");
+    EXPECT_TRUE(keptAside().empty());
+
+    // Opened again (the next launch, or the next sign-in).
+    const std::string damaged = bytesOf(dbPath_);
+    ASSERT_TRUE(XJDataHelper::setDbName((root_ / "other.db").string()));
+    ASSERT_TRUE(XJDataHelper::setDbName(dbPath_));
+    ASSERT_EQ(keptAside().size(), 1u);
+    EXPECT_THAT(sqlite("PRAGMA quick_check;", (oskit::AppFolders::documents() / keptAside()[0]).string()),
+                HasSubstr("btreeInitPage() returns error code 11"));
+    reports = reportsSince(reports[0].number);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, Kind::keptAside);
+    EXPECT_EQ(reports[0].reason, "database disk image is malformed");
+    EXPECT_FALSE(XJDataHelper::holdsOrganisation());
+    XJDataHelper::addOrg(unit);
+    EXPECT_EQ(XJDataHelper::getOrgByID("d2")->ID(), "d2");
 }

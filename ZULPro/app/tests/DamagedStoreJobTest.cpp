@@ -53,6 +53,19 @@ std::vector<std::filesystem::path> keptAside(const std::filesystem::path& store)
     return found;
 }
 
+// What the sqlite3 tool prints for the statement on the file.
+std::string sqlite(const std::filesystem::path& file, const std::string& sql)
+{
+    const std::string command = "sqlite3 -batch '" + file.string() + "' \"" + sql + "\" 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char chunk[4096];
+    while (std::size_t read = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, read);
+    ::pclose(pipe);
+    return output;
+}
+
 // Both sides synced the whole organisation and bob read the text and the file alice sent.
 void expectDelivered(const Launch& launch)
 {
@@ -97,7 +110,7 @@ TEST(DamagedStoreJobTest, ADamagedStoreIsSaidKeptAsideAndTheAccountWorksOnThatLa
 
         const auto aside = keptAside(c.store);
         ASSERT_EQ(aside.size(), 1u) << launch.output;
-        EXPECT_EQ(bytesOf(aside[0]), damaged);
+        EXPECT_TRUE(bytesOf(aside[0]) == damaged) << "the bytes kept aside differ from the damaged ones";
         const std::string said = "the store " + c.store.string() + " was damaged (" + c.reason + "): kept aside as " +
                                  aside[0].filename().string() + ", a new one made in its place\n";
         EXPECT_THAT(launch.output, HasSubstr(c.side + said));
@@ -135,6 +148,41 @@ TEST(DamagedStoreJobTest, WhereNoNewStoreCanBeMadeTheJobStopsAndTheNextLaunchDel
     expectOnlyTheJobsLines(stopped.output);
 
     expectDelivered(launchMainJob());
+}
+
+// Damage within a table, under a sound header, is met only when the table is used (here by the
+// sign-in's first look at bob's messages): bob says so and stops at once, rather than wait for a
+// text his store cannot keep; his next launch keeps the store aside and works.
+TEST(DamagedStoreJobTest, DamageMetInUseStopsTheSideAtOnceAndItsNextLaunchKeepsTheStoreAside)
+{
+    expectDelivered(launchMainJob());
+    const int page = std::stoi(sqlite(bobStore(), "SELECT rootpage FROM sqlite_master WHERE name = 'Message'"));
+    const int pageSize = std::stoi(sqlite(bobStore(), "PRAGMA page_size"));
+    {
+        std::fstream file(bobStore(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+    }
+
+    const Launch stopped = launchMainJob();
+    EXPECT_EQ(stopped.status, 1) << stopped.output;
+    EXPECT_THAT(stopped.output,
+                HasSubstr("[bob] the store " + bobStore().string() + " is damaged: database disk image is malformed\n"));
+    EXPECT_THAT(stopped.output, Not(HasSubstr("no text came")));
+    EXPECT_THAT(stopped.output, HasSubstr("[bob] signed out\n"));
+    EXPECT_THAT(stopped.output, HasSubstr("\nsigned out\n"));
+    expectOnlyTheJobsLines(stopped.output);
+    EXPECT_TRUE(keptAside(bobStore()).empty()) << "not under the session's feet";
+
+    const Launch next = launchMainJob();
+    const auto aside = keptAside(bobStore());
+    ASSERT_EQ(aside.size(), 1u) << next.output;
+    // Kept as damaged as it was found: the sqlite3 tool finds the same page malformed.
+    EXPECT_THAT(sqlite(aside[0], "PRAGMA quick_check"), HasSubstr("Page " + std::to_string(page) + ": btreeInitPage"));
+    EXPECT_THAT(next.output, HasSubstr("[bob] the store " + bobStore().string() +
+                                       " was damaged (database disk image is malformed): kept aside as " +
+                                       aside[0].filename().string() + ", a new one made in its place\n"));
+    expectDelivered(next);
 }
 
 }  // namespace

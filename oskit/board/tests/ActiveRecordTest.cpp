@@ -71,6 +71,7 @@ class ActiveRecordTest : public ::testing::Test {
     ActiveRecordDatabase::shared().close();
     std::filesystem::remove(path);
     for (const auto& aside : keptAside()) std::filesystem::remove(aside);
+    std::filesystem::remove(path + "-damaged");
   }
   // The damaged files kept beside the database.
   std::vector<std::filesystem::path> keptAside() const {
@@ -181,7 +182,7 @@ TEST_F(ActiveRecordTest, ADamagedFileIsKeptAsideAndANewOneKeepsTheRecords) {
 
     const auto aside = keptAside();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(bytesOf(aside[0]), damaged);
+    EXPECT_TRUE(bytesOf(aside[0]) == damaged) << "the bytes kept aside differ from the damaged ones";
     auto record = invitation("g2", "2", "MeetReq");
     EXPECT_TRUE(record.insert());
     EXPECT_EQ(sqlite3Tool(path, "SELECT guid FROM table_Invitation"), "g2\n");
@@ -198,8 +199,9 @@ TEST_F(ActiveRecordTest, ADamagedFileIsKeptAsideAndANewOneKeepsTheRecords) {
   }
 }
 
-// Damage within a table is found by the statement that meets it, and said once, naming the file.
-TEST_F(ActiveRecordTest, DamageAStatementMeetsIsSaidNamingTheFile) {
+// Damage within a table is found by the statement that meets it, and said once, naming the file;
+// the next opening keeps the file aside.
+TEST_F(ActiveRecordTest, DamageAStatementMeetsIsSaidAndTheNextOpeningKeepsTheFileAside) {
   for (const char* guid : {"g1", "g2"}) {
     auto record = invitation(guid, "1", "MeetReq");
     ASSERT_TRUE(record.insert());
@@ -218,8 +220,18 @@ TEST_F(ActiveRecordTest, DamageAStatementMeetsIsSaidNamingTheFile) {
   EXPECT_FALSE(ActiveRecordQuery<Invitation>().fetch().succeed);
   EXPECT_FALSE(ActiveRecordQuery<Invitation>().where("guid", std::string("g1")).fetch().succeed);
 
-  const auto reports = oskit::StoreFileReports::since(0);
+  auto reports = oskit::StoreFileReports::since(0);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(oskit::StoreFileReports::describe(reports[0]),
             "the store " + path + " is damaged: database disk image is malformed");
+
+  ActiveRecordDatabase::shared().close();
+  ASSERT_TRUE(ActiveRecordDatabase::shared().open(path));
+  ASSERT_EQ(keptAside().size(), 1u);
+  reports = oskit::StoreFileReports::since(reports[0].number);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].kind, oskit::StoreFileReports::Kind::keptAside);
+  auto record = invitation("g3", "1", "MeetReq");
+  EXPECT_TRUE(record.insert());
+  EXPECT_EQ(ActiveRecordQuery<Invitation>().fetch().records.size(), 1u);
 }

@@ -87,6 +87,26 @@ TEST_F(DamagedFileTest, AFileThatIsNotThereIsNotKeptAside)
     EXPECT_EQ(read(folder.path / "none.db-wal"), "a log alone");
 }
 
+// Damage found while a file is in use is noted beside it for its next opening; the note goes with
+// the file kept aside, or when the file is gone.
+TEST_F(DamagedFileTest, ANoteOfDamageFoundInUseLastsUntilTheFileIsKeptAside)
+{
+    const auto store = folder.path / "ann@S1.db";
+    write(store, "a page malformed");
+    EXPECT_FALSE(DamagedFile::foundDamaged(store).has_value());
+    ASSERT_TRUE(DamagedFile::noteFoundDamaged(store, "database disk image is malformed"));
+    EXPECT_EQ(DamagedFile::foundDamaged(store), "database disk image is malformed");
+
+    const auto aside = DamagedFile::keepAside(store, {"-wal"});
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_FALSE(DamagedFile::foundDamaged(store).has_value());
+    EXPECT_EQ(FileManager::contentsOfFolder(folder.path), std::vector<std::string>{aside->filename().string()});
+
+    ASSERT_TRUE(DamagedFile::noteFoundDamaged(store, "malformed"));
+    EXPECT_FALSE(DamagedFile::foundDamaged(store).has_value()) << "no file to keep aside";
+    EXPECT_EQ(FileManager::contentsOfFolder(folder.path), std::vector<std::string>{aside->filename().string()});
+}
+
 // Damage found while a file is opened is told by what became of it; a report made again (the
 // store opened at start and again at sign-in) is told once; each is logged as it is made.
 TEST(StoreFileReportsTest, EachFileTellsWhatBecameOfItOnce)
