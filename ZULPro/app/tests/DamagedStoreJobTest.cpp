@@ -150,39 +150,54 @@ TEST(DamagedStoreJobTest, WhereNoNewStoreCanBeMadeTheJobStopsAndTheNextLaunchDel
     expectDelivered(launchMainJob());
 }
 
-// Damage within a table, under a sound header, is met only when the table is used (here by the
-// sign-in's first look at bob's messages): bob says so and stops at once, rather than wait for a
-// text his store cannot keep; his next launch keeps the store aside and works.
+// Damage within a table, under a sound header, is met only when the table is used: by the
+// sign-in's first look at bob's messages, or by the conversation list the text he receives
+// updates. Bob says so and stops at once, rather than wait for what his store cannot keep; his
+// next launch keeps the store aside and works.
 TEST(DamagedStoreJobTest, DamageMetInUseStopsTheSideAtOnceAndItsNextLaunchKeepsTheStoreAside)
 {
     expectDelivered(launchMainJob());
-    const int page = std::stoi(sqlite(bobStore(), "SELECT rootpage FROM sqlite_master WHERE name = 'Message'"));
-    const int pageSize = std::stoi(sqlite(bobStore(), "PRAGMA page_size"));
-    {
-        std::fstream file(bobStore(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
-        file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+    const struct {
+        const char* table;
+        const char* stoppedAt;
+    } cases[] = {
+        {"Message", "\nbob did not get to listen\n"},
+        {"Recent", "[bob] stopped waiting: the store cannot keep what comes\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const int page = std::stoi(sqlite(bobStore(), std::string("SELECT rootpage FROM sqlite_master WHERE name = '") +
+                                                          c.table + "'"));
+        const int pageSize = std::stoi(sqlite(bobStore(), "PRAGMA page_size"));
+        {
+            std::fstream file(bobStore(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+            file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+        }
+
+        const Launch stopped = launchMainJob();
+        EXPECT_EQ(stopped.status, 1) << stopped.output;
+        EXPECT_THAT(stopped.output, HasSubstr("[bob] the store " + bobStore().string() +
+                                              " is damaged: database disk image is malformed\n"));
+        EXPECT_THAT(stopped.output, HasSubstr(c.stoppedAt));
+        EXPECT_THAT(stopped.output, Not(HasSubstr("no text came")));
+        EXPECT_THAT(stopped.output, HasSubstr("[bob] signed out\n"));
+        EXPECT_THAT(stopped.output, HasSubstr("\nsigned out\n"));
+        expectOnlyTheJobsLines(stopped.output);
+        EXPECT_TRUE(keptAside(bobStore()).empty()) << "not under the session's feet";
+
+        const Launch next = launchMainJob();
+        const auto aside = keptAside(bobStore());
+        ASSERT_EQ(aside.size(), 1u) << next.output;
+        // Kept as damaged as it was found: the sqlite3 tool finds the same page malformed.
+        EXPECT_THAT(sqlite(aside[0], "PRAGMA quick_check"), HasSubstr("Page " + std::to_string(page) + ": btreeInitPage"));
+        EXPECT_THAT(next.output, HasSubstr("[bob] the store " + bobStore().string() +
+                                           " was damaged (database disk image is malformed): kept aside as " +
+                                           aside[0].filename().string() + ", a new one made in its place\n"));
+        expectDelivered(next);
+        // With the log and index the sqlite3 tool made for it.
+        for (const auto& file : keptAside(bobStore())) std::filesystem::remove(file);
     }
-
-    const Launch stopped = launchMainJob();
-    EXPECT_EQ(stopped.status, 1) << stopped.output;
-    EXPECT_THAT(stopped.output,
-                HasSubstr("[bob] the store " + bobStore().string() + " is damaged: database disk image is malformed\n"));
-    EXPECT_THAT(stopped.output, Not(HasSubstr("no text came")));
-    EXPECT_THAT(stopped.output, HasSubstr("[bob] signed out\n"));
-    EXPECT_THAT(stopped.output, HasSubstr("\nsigned out\n"));
-    expectOnlyTheJobsLines(stopped.output);
-    EXPECT_TRUE(keptAside(bobStore()).empty()) << "not under the session's feet";
-
-    const Launch next = launchMainJob();
-    const auto aside = keptAside(bobStore());
-    ASSERT_EQ(aside.size(), 1u) << next.output;
-    // Kept as damaged as it was found: the sqlite3 tool finds the same page malformed.
-    EXPECT_THAT(sqlite(aside[0], "PRAGMA quick_check"), HasSubstr("Page " + std::to_string(page) + ": btreeInitPage"));
-    EXPECT_THAT(next.output, HasSubstr("[bob] the store " + bobStore().string() +
-                                       " was damaged (database disk image is malformed): kept aside as " +
-                                       aside[0].filename().string() + ", a new one made in its place\n"));
-    expectDelivered(next);
 }
 
 }  // namespace
