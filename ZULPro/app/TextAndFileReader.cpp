@@ -84,12 +84,12 @@ void TextAndFileReader::onReceived(const std::string& msgID) {
 bool TextAndFileReader::read() {
     std::printf("%s%s\n", LISTENING, senderName_.c_str());
     // A store found damaged keeps nothing that comes: no use waiting.
-    oskit::RunLoop::main().runUntil([this] { return (textCame_ && file_) || XJDataHelper::isDamaged(); },
-                                    messagesBound);
+    const bool ended = oskit::RunLoop::main().runUntil(
+        [this] { return (textCame_ && file_) || XJDataHelper::isDamaged(); }, messagesBound);
     if (!textCame_ || !file_) {
-        std::printf("%s\n", XJDataHelper::isDamaged() ? "stopped waiting: the store cannot keep what comes"
-                             : textCame_               ? "no file came"
-                                                       : "no text came");
+        std::printf("%s\n", ended ? "stopped waiting: the store cannot keep what comes"
+                             : textCame_ ? "no file came"
+                                         : "no text came");
         return false;
     }
     return download(file_);
