@@ -144,6 +144,8 @@ TEST_F(ActiveRecordTest, SaveRemoveAndOrderedQueries) {
   EXPECT_TRUE(odd.succeed);
   EXPECT_TRUE(odd.records.empty());
   EXPECT_FALSE(ActiveRecordQuery<Invitation>().where("guid = guid OR 1", std::string("x")).fetch().succeed);
+  // A statement refused, or a taken value, says nothing of the file.
+  EXPECT_TRUE(oskit::StoreFileReports::since(0).empty());
 }
 
 TEST_F(ActiveRecordTest, NothingWorksWithoutAnOpenDatabase) {
@@ -152,6 +154,10 @@ TEST_F(ActiveRecordTest, NothingWorksWithoutAnOpenDatabase) {
   EXPECT_FALSE(record.insert());
   EXPECT_FALSE(ActiveRecordQuery<Invitation>().fetch().succeed);
   EXPECT_FALSE(ActiveRecordDatabase::shared().open("/nonexistent-folder/x/records.sqlite"));
+  const auto reports = oskit::StoreFileReports::since(0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(oskit::StoreFileReports::describe(reports[0]),
+            "the store /nonexistent-folder/x/records.sqlite cannot be opened: unable to open database file");
 }
 
 // A damaged file once opened as if sound: every record written afterwards (a meeting invitation)

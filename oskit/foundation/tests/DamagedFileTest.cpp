@@ -79,6 +79,22 @@ TEST_F(DamagedFileTest, ANameTakenAlreadyIsNeverWrittenOver)
     EXPECT_EQ(read(folder.path / "ann@S1.db.damaged-20261218-024109-3-wal"), "in the way");
 }
 
+// The name takes the second the time falls in, before 1970 too.
+TEST_F(DamagedFileTest, TheNameTellsTheSecondOfTheClock)
+{
+    const struct {
+        long long wallMicros;
+        const char* name;
+    } cases[] = {
+        {1797561669000000, "a.db.damaged-20261218-024109"},
+        {1797561669999999, "a.db.damaged-20261218-024109"},
+        {-1, "a.db.damaged-19691231-235959"},
+        {-1000000, "a.db.damaged-19691231-235959"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DamagedFile::asideName("a.db", c.wallMicros), c.name) << c.wallMicros;
+}
+
 TEST_F(DamagedFileTest, AFileThatIsNotThereIsNotKeptAside)
 {
     EXPECT_FALSE(DamagedFile::keepAside(folder.path / "none.db", {"-wal"}).has_value());
