@@ -1,10 +1,9 @@
 #include "oskit/foundation/DamagedFile.h"
 
-#include <cstdio>
-#include <ctime>
 #include <utility>
 
 #include "oskit/foundation/Clock.h"
+#include "oskit/foundation/ConsoleLog.h"
 #include "oskit/foundation/FileManager.h"
 
 namespace oskit {
@@ -50,15 +49,15 @@ std::optional<std::filesystem::path> freeAsidePath(const std::filesystem::path& 
 
 std::string DamagedFile::asideName(const std::string& name, long long wallMicros)
 {
-    long long seconds = wallMicros / 1000000;
-    if (wallMicros % 1000000 < 0)
-        --seconds;
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    ::localtime_r(&time, &local);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // "2026-12-18 02:41:09.500" becomes "20261218-024109".
+    const std::string local = ConsoleLog::timestamp(wallMicros).substr(0, 19);
+    std::string stamp;
+    for (const char c : local) {
+        if (c == ' ')
+            stamp += '-';
+        else if (c != '-' && c != ':')
+            stamp += c;
+    }
     return name + ".damaged-" + stamp;
 }
 
