@@ -119,6 +119,9 @@ bool XJDataHelper::attachSQL_tables(const Text& path, const std::vector<std::str
         return false;
     }
     const auto db = XJDataAccess::connection();
+    // A damaged file given here is not the account's store.
+    if (db)
+        db->setAnotherFileAttached(true);
     if (!db || !db->executeUpdate("attach database ? as tempdb", {*path}))
         XJLog::e_andInfo(tag, "attach database as teodb");
     bool result = true;
@@ -132,5 +135,7 @@ bool XJDataHelper::attachSQL_tables(const Text& path, const std::vector<std::str
         }
     }
     commit();
+    if (db)
+        db->setAnotherFileAttached(false);
     return result;
 }

@@ -53,6 +53,8 @@ public:
     const std::optional<std::string>& damage() const { return damage_->damage(); }
     // Told of the first such result, with the engine's message.
     void onDamage(std::function<void(const std::string& message)> listener) { damage_->setListener(std::move(listener)); }
+    // Damage met while another file is attached is not taken for this file's.
+    void setAnotherFileAttached(bool attached) { damage_->setAnotherFileAttached(attached); }
     size_t cachedStatementCount() const { return statements_.size(); }
 
 private:

@@ -16,7 +16,7 @@ bool XJSqlDamageWatch::isDamage(int sqliteResult)
 
 void XJSqlDamageWatch::note(int sqliteResult, const std::string& message)
 {
-    if (!isDamage(sqliteResult) || damage_)
+    if (!isDamage(sqliteResult) || damage_ || anotherFileAttached_)
         return;
     damage_ = message;
     oskit::StoreFileReports::damaged(path_, message);

@@ -17,6 +17,9 @@ public:
     // listener too, with the engine's message.
     void note(int sqliteResult, const std::string& message);
     void setListener(std::function<void(const std::string& message)> listener) { listener_ = std::move(listener); }
+    // While another file is attached to the connection, damage met may be that file's: it is not
+    // noted as this one's.
+    void setAnotherFileAttached(bool attached) { anotherFileAttached_ = attached; }
     // The engine's message of the first damage met; absent while none was.
     const std::optional<std::string>& damage() const { return damage_; }
 
@@ -24,4 +27,5 @@ private:
     std::string path_;
     std::optional<std::string> damage_;
     std::function<void(const std::string& message)> listener_;
+    bool anotherFileAttached_ = false;
 };

@@ -218,3 +218,32 @@ TEST_F(XJDBDamagedFileTest, DamageFoundByAReadIsSaidAndTheNextOpeningKeepsTheFil
     XJDataHelper::addOrg(unit);
     EXPECT_EQ(XJDataHelper::getOrgByID("d2")->ID(), "d2");
 }
+
+// Damage met in a file given to copy tables from is that file's: the account's store is not
+// reported, nor kept aside at its next opening.
+TEST_F(XJDBDamagedFileTest, DamageOfAFileToCopyFromIsNotTheStores)
+{
+    const std::string other = (root_ / "org.db").string();
+    ASSERT_EQ(sqlite("CREATE TABLE Depart(_ID VARCHAR(50) PRIMARY KEY,NAME VARCHAR(50),ORDERID VARCHAR(50),"
+                     "PARENTID VARCHAR(50),STYLE INTEGER,SAASID VARCHAR(50),DATE VARCHAR(50));"
+                     "INSERT INTO Depart(_ID,NAME) VALUES('d1','Sales');",
+                     other),
+              "");
+    const int page = std::stoi(sqlite("SELECT rootpage FROM sqlite_master WHERE name = 'Depart';", other));
+    {
+        std::fstream file(other, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+        file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+    }
+    storeWithAUser();
+    ASSERT_TRUE(XJDataHelper::setDbName(dbPath_));
+    const std::uint64_t before = lastReport();
+
+    EXPECT_FALSE(XJDataHelper::attachSQL_tables(other, {"Depart"}));
+
+    EXPECT_TRUE(reportsSince(before).empty());
+    EXPECT_FALSE(XJDataHelper::isDamaged());
+    ASSERT_TRUE(XJDataHelper::setDbName(dbPath_));
+    EXPECT_TRUE(keptAside().empty());
+    EXPECT_EQ(XJDataHelper::getOrgByID("d1")->ID(), "d1");
+}
