@@ -9,6 +9,8 @@
 #include "IMSDK/utilites/XJException.h"
 #include "IMSDK/utilites/XJLog.h"
 #include "oskit/foundation/ConsoleLog.h"
+#include "oskit/foundation/DamagedFile.h"
+#include "oskit/foundation/StoreFileReports.h"
 
 namespace {
 
@@ -42,7 +44,22 @@ bool XJDB::setPath(const std::optional<std::string>& path)
         throw XJException::initWithReason("path can not be nil or zero length.");
     if (db_)
         db_->close();
-    db_ = std::make_shared<XJSqlConnection>(*path);
+    // Damage found while the file was in use, in this session or an earlier one.
+    if (const auto found = oskit::DamagedFile::foundDamaged(*path))
+        return openInPlaceOfDamaged(*path, *found);
+    if (openAndUpgrade(*path))
+        return true;
+    if (!db_->damage())
+        return giveUp(*path, db_->lastFailureMessage());
+    return openInPlaceOfDamaged(*path, *db_->damage());
+}
+
+bool XJDB::openAndUpgrade(const std::string& path)
+{
+    db_ = std::make_shared<XJSqlConnection>(path);
+    // Damage met while the file is in use cannot be mended under the session's feet: the next
+    // opening keeps the file aside.
+    db_->onDamage([path](const std::string& reason) { oskit::DamagedFile::noteFoundDamaged(path, reason); });
     if (!db_->open())
         return false;
     useWriteAheadLog();
@@ -53,7 +70,32 @@ bool XJDB::setPath(const std::optional<std::string>& path)
     // The user search scans every row without it; that is slower, not wrong.
     if (!XJUserKeywordIndex::create(*db_))
         XJLog::w_andInfo("XJDB", "the user search index could not be built");
+    // A damaged page met on the way makes the file unfit, whatever else went through.
+    return !db_->damage();
+}
+
+// The damaged file is kept beside its place with its journal and log, never deleted, and a new
+// one is made: the account syncs again from its servers, as after a new install.
+bool XJDB::openInPlaceOfDamaged(const std::string& path, std::string reason)
+{
+    if (db_)
+        db_->close();
+    const auto keptAs = oskit::DamagedFile::keepAside(path, {"-wal", "-journal", "-shm"});
+    if (!keptAs)
+        return giveUp(path, "damaged (" + reason + ") and it cannot be moved aside");
+    if (!openAndUpgrade(path))
+        return giveUp(path, "damaged (" + reason + "), kept aside as " + keptAs->filename().string() +
+                                ", and no new one can be made: " + db_->lastFailureMessage());
+    oskit::StoreFileReports::keptAside(path, reason, *keptAs);
     return true;
+}
+
+bool XJDB::giveUp(const std::string& path, const std::string& reason)
+{
+    oskit::StoreFileReports::unusable(path, reason);
+    if (db_)
+        db_->close();
+    return false;
 }
 
 bool XJDB::createTables()

@@ -18,7 +18,10 @@ public:
     static XJDB& getInstance();
 
     // Closes the current connection and opens the file at the path, creating it when missing.
-    // Throws XJException when the path is absent or empty (the current connection then stays).
+    // A file found damaged on the way, or while in use before, is kept aside and a new one made
+    // in its place. False, with the connection closed, when no usable file can be opened there;
+    // what was found is reported for the user (oskit::StoreFileReports). Throws XJException when
+    // the path is absent or empty (the current connection then stays).
     bool setPath(const std::optional<std::string>& path) override;
     // None before the first setPath; an unopened connection after a failed one.
     std::shared_ptr<XJSqlConnection> getDb() const { return db_; }
@@ -56,6 +59,11 @@ public:
 private:
     XJDB() = default;
 
+    bool openAndUpgrade(const std::string& path);
+    // The reason is a copy: the connection that found it goes here.
+    bool openInPlaceOfDamaged(const std::string& path, std::string reason);
+    // Reports the file unusable and closes the connection; false.
+    bool giveUp(const std::string& path, const std::string& reason);
     bool columnMissing(const std::string& table, const std::string& column);
     bool addColumn(const std::string& table, const std::string& column, const std::string& type);
     bool createTables();

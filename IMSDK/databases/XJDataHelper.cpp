@@ -38,8 +38,19 @@ std::string quotedName(const std::string& name)
 
 bool XJDataHelper::setDbName(const Text& path)
 {
-    XJDB::getInstance().setPath(path);
-    return true;
+    return XJDB::getInstance().setPath(path);
+}
+
+bool XJDataHelper::isOpen()
+{
+    const auto db = XJDataAccess::connection();
+    return db && db->isOpen();
+}
+
+bool XJDataHelper::isDamaged()
+{
+    const auto db = XJDataAccess::connection();
+    return db && db->damage().has_value();
 }
 
 bool XJDataHelper::beginTransaction()
@@ -108,6 +119,9 @@ bool XJDataHelper::attachSQL_tables(const Text& path, const std::vector<std::str
         return false;
     }
     const auto db = XJDataAccess::connection();
+    // A damaged file given here is not the account's store.
+    if (db)
+        db->setAnotherFileAttached(true);
     if (!db || !db->executeUpdate("attach database ? as tempdb", {*path}))
         XJLog::e_andInfo(tag, "attach database as teodb");
     bool result = true;
@@ -121,5 +135,7 @@ bool XJDataHelper::attachSQL_tables(const Text& path, const std::vector<std::str
         }
     }
     commit();
+    if (db)
+        db->setAnotherFileAttached(false);
     return result;
 }

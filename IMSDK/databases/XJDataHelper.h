@@ -38,7 +38,11 @@ public:
     static std::string TAG() { return "XJDataHelper"; }
 
     // Connection, transactions and imports.
+    // False when no usable store can be opened at the path (a damaged one is replaced; see XJDB).
     static bool setDbName(const Text& path);
+    static bool isOpen();
+    // Whether a statement found the open store damaged; its next opening keeps it aside.
+    static bool isDamaged();
     static bool beginTransaction();
     static bool commit();
     // Undoes the open transaction, for a replacement that must not stay half done.
@@ -168,6 +172,9 @@ public:
     static List<XJOrganize> getAllOrg();
     static List<XJOrganize> getOrgByParentID(const Text& parentID);
     static std::shared_ptr<XJOrganize> getOrgByID(const Text& orgID);
+    // Whether both units and users are stored: a store made anew (or one whose sync never ended)
+    // holds no organisation to bring up to date.
+    static bool holdsOrganisation();
     static List<XJOrganize> getAllOrgsByUserID(const Text& userID);
     static List<XJUser> getUsersByParentID(const Text& parentID);
     // The ids of the users of every organisation unit (those getUsersByParentID reads, as the

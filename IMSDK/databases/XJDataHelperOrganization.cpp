@@ -46,6 +46,14 @@ XJDataHelper::List<XJOrganize> XJDataHelper::getAllOrg()
     return readOrgs(selectOrgs(), {});
 }
 
+bool XJDataHelper::holdsOrganisation()
+{
+    for (const auto& table : {P::Organize_Table_Name(), P::User_Table_Name()})
+        if (XJDataAccess::count(F::format("SELECT count(*) AS count FROM (SELECT 1 FROM %@ LIMIT 1)", {table})) == 0)
+            return false;
+    return true;
+}
+
 XJDataHelper::List<XJOrganize> XJDataHelper::getOrgByParentID(const Text& parentID)
 {
     return readOrgs(selectOrgs() + F::format(" where %@ = ?", {P::Organize_Col_PARENTID()}),

@@ -4,7 +4,10 @@
 
 #include "IMSDK/databases/XJStoreWriteFailures.h"
 
-XJSqlConnection::XJSqlConnection(std::string path) : path_(std::move(path)) {}
+XJSqlConnection::XJSqlConnection(std::string path)
+    : path_(std::move(path)), damage_(std::make_shared<XJSqlDamageWatch>(path_))
+{
+}
 
 XJSqlConnection::~XJSqlConnection()
 {
@@ -18,7 +21,7 @@ bool XJSqlConnection::open()
     sqlite3* handle = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (const int result = sqlite3_open_v2(path_.c_str(), &handle, flags, nullptr); result != SQLITE_OK) {
-        XJStoreWriteFailures::note(result, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(result));
+        noteFailure(result, handle ? sqlite3_errmsg(handle) : sqlite3_errstr(result));
         sqlite3_close_v2(handle);
         return false;
     }
@@ -41,6 +44,9 @@ std::shared_ptr<XJSqlStatement> XJSqlConnection::prepare(const std::string& sql,
     if (!handle_)
         return nullptr;
     auto statement = statements_.acquire(handle_, sql);
+    // A file that is not a database, or whose schema is malformed, fails here first.
+    if (!statement)
+        noteFailure(sqlite3_extended_errcode(handle_), sqlite3_errmsg(handle_));
     if (!statement || !statement->bind(args, texts)) {
         if (statement)
             statement->reset();
@@ -55,7 +61,7 @@ std::optional<XJSqlResultSet> XJSqlConnection::executeQuery(const std::string& s
     auto statement = prepare(sql, args, XJSqlStatement::Texts::copied);
     if (!statement)
         return std::nullopt;
-    return XJSqlResultSet(std::move(statement));
+    return XJSqlResultSet(std::move(statement), damage_);
 }
 
 bool XJSqlConnection::executeUpdate(const std::string& sql, const std::vector<XJSqlArg>& args)
@@ -68,7 +74,7 @@ bool XJSqlConnection::executeUpdate(const std::string& sql, const std::vector<XJ
     while (result == SQLITE_ROW)
         result = sqlite3_step(statement->handle());
     if (result != SQLITE_DONE)
-        XJStoreWriteFailures::note(result, sqlite3_errmsg(handle_));
+        noteFailure(result, sqlite3_errmsg(handle_));
     statement->reset();
     return result == SQLITE_DONE;
 }
@@ -79,7 +85,7 @@ bool XJSqlConnection::executeStatements(const std::string& sql)
         return false;
     const int result = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
-        XJStoreWriteFailures::note(result, sqlite3_errmsg(handle_));
+        noteFailure(result, sqlite3_errmsg(handle_));
     return result == SQLITE_OK;
 }
 
@@ -101,4 +107,16 @@ bool XJSqlConnection::rollback()
 std::string XJSqlConnection::lastErrorMessage() const
 {
     return handle_ ? sqlite3_errmsg(handle_) : "not open";
+}
+
+std::string XJSqlConnection::lastFailureMessage() const
+{
+    return lastFailure_.empty() ? lastErrorMessage() : lastFailure_;
+}
+
+void XJSqlConnection::noteFailure(int result, const std::string& message)
+{
+    lastFailure_ = message;
+    damage_->note(result, message);
+    XJStoreWriteFailures::note(result, message);
 }

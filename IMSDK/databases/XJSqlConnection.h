@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "IMSDK/databases/XJSqlArg.h"
+#include "IMSDK/databases/XJSqlDamageWatch.h"
 #include "IMSDK/databases/XJSqlResultSet.h"
 #include "IMSDK/databases/XJSqlStatementCache.h"
 
@@ -43,13 +45,28 @@ public:
     bool rollback();
 
     std::string lastErrorMessage() const;
+    // The engine's message of the last statement that failed (of the open itself, when that
+    // failed); the last error when none did.
+    std::string lastFailureMessage() const;
+    // The engine's message of the first result, of a statement or of a result set given, that
+    // said the file is damaged; absent while none did.
+    const std::optional<std::string>& damage() const { return damage_->damage(); }
+    // Told of the first such result, with the engine's message.
+    void onDamage(std::function<void(const std::string& message)> listener) { damage_->setListener(std::move(listener)); }
+    // Damage met while another file is attached is not taken for this file's.
+    void setAnotherFileAttached(bool attached) { damage_->setAnotherFileAttached(attached); }
     size_t cachedStatementCount() const { return statements_.size(); }
 
 private:
     std::shared_ptr<XJSqlStatement> prepare(const std::string& sql, const std::vector<XJSqlArg>& args,
                                             XJSqlStatement::Texts texts);
 
+    // The disk's refusals are counted, damage to the file is reported.
+    void noteFailure(int result, const std::string& message);
+
     std::string path_;
+    std::shared_ptr<XJSqlDamageWatch> damage_;
+    std::string lastFailure_;
     sqlite3* handle_ = nullptr;
     XJSqlStatementCache statements_{statementCacheCapacity};
 };

@@ -11,8 +11,8 @@ int preparationOf(const XJSqlStatement* statement)
 
 } // namespace
 
-XJSqlResultSet::XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement)
-    : statement_(std::move(statement)), preparation_(preparationOf(statement_.get()))
+XJSqlResultSet::XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement, std::shared_ptr<XJSqlDamageWatch> damage)
+    : statement_(std::move(statement)), damage_(std::move(damage)), preparation_(preparationOf(statement_.get()))
 {
 }
 
@@ -23,7 +23,8 @@ XJSqlResultSet::~XJSqlResultSet()
 }
 
 XJSqlResultSet::XJSqlResultSet(XJSqlResultSet&& other) noexcept
-    : statement_(std::move(other.statement_)), failed_(other.failed_), asked_(std::move(other.asked_)),
+    : statement_(std::move(other.statement_)), damage_(std::move(other.damage_)), failed_(other.failed_),
+      asked_(std::move(other.asked_)),
       nextAsked_(other.nextAsked_), preparation_(other.preparation_)
 {
 }
@@ -34,6 +35,9 @@ bool XJSqlResultSet::next()
         return false;
     const int result = sqlite3_step(statement_->handle());
     failed_ = result != SQLITE_ROW && result != SQLITE_DONE;
+    // A damaged page is met while reading: the rows end early, as if there were no more.
+    if (failed_ && damage_)
+        damage_->note(result, sqlite3_errmsg(sqlite3_db_handle(statement_->handle())));
     // A statement prepared again may give other columns.
     if (const int preparation = preparationOf(statement_.get()); preparation != preparation_) {
         preparation_ = preparation;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "IMSDK/databases/XJSqlDamageWatch.h"
 #include "IMSDK/databases/XJSqlStatement.h"
 
 // The rows of one query, read column by column by name (letter case ignored). The statement is
@@ -14,7 +15,9 @@
 // another file.
 class XJSqlResultSet {
 public:
-    explicit XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement);
+    // A run that fails because the file is damaged is noted with the watch, when one is given.
+    explicit XJSqlResultSet(std::shared_ptr<XJSqlStatement> statement,
+                            std::shared_ptr<XJSqlDamageWatch> damage = nullptr);
     ~XJSqlResultSet();
     XJSqlResultSet(XJSqlResultSet&& other) noexcept;
     XJSqlResultSet& operator=(XJSqlResultSet&&) = delete;
@@ -46,6 +49,7 @@ private:
     };
 
     std::shared_ptr<XJSqlStatement> statement_;
+    std::shared_ptr<XJSqlDamageWatch> damage_;
     bool failed_ = false;
     mutable std::vector<AskedColumn> asked_;
     mutable std::size_t nextAsked_ = 0;

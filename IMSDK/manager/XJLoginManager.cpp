@@ -364,7 +364,12 @@ void XJLoginManager::openAccountDatabase(const XJLoginInfo& info)
             XJLog::d_andInfo("-[XJLoginManager onLoginOK:]", "moveFileError");
         }
     }
+    // A store that cannot be opened is reported by the store itself, naming the file.
     XJDataHelper::setDbName(dbPath.string());
+    // A store made anew (none was there, or a damaged one was kept aside) has no organisation to
+    // bring up to date: it comes whole, as on a new install.
+    if (!XJDataHelper::holdsOrganisation())
+        XJOrgManager::removeSyncIDs(info.userID(), info.SSID());
     XJLog::d_andInfo("-[XJLoginManager onLoginOK:]", dbPath.string());
     defaults->setString("IMSDK_DBNAME", dbName);
     defaults->synchronize();

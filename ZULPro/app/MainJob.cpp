@@ -276,6 +276,7 @@ int MainJob::runCompany(const ClientSession::Company& company) {
         return 1;
     }
     bool kept = store.passed("sign-in");
+    if (!StoreWriteCheck::storeUsable()) return endWithoutStore(session);
     std::string keychainRefusal;
     if (!savePassword(company.account, company.password, keychainRefusal)) {
         writeFailed("cannot save the password in the keychain" + (keychainRefusal.empty() ? "" : ": " + keychainRefusal));
@@ -289,6 +290,12 @@ int MainJob::runCompany(const ClientSession::Company& company) {
     ClientSession::end();
     kept = store.passed("sign-out") && kept;
     return unlessAWriteFailed(read && signedOut && kept ? 0 : 1);
+}
+
+int MainJob::endWithoutStore(ClientSession& session) {
+    session.signOut();
+    ClientSession::end();
+    return 1;
 }
 
 bool MainJob::readAsDemoPeer() {
@@ -376,6 +383,7 @@ int MainJob::runLoopback(const MainJobOptions& options) {
         return 1;
     }
     bool kept = store.passed("sign-in");
+    if (!StoreWriteCheck::storeUsable()) return endWithoutStore(session);
     bool exchanged = session.awaitOrganisation();
     kept = store.passed("organisation sync") && kept;
     exchanged = exchanged && exchangeWithPeer(loopback, password);

@@ -34,6 +34,9 @@ private:
     int runMeeting(const MainJobOptions& options);
     static std::optional<CompanyDirectory> companyOf(const MainJobOptions& options);
     int runCompany(const ClientSession::Company& company);
+    // Signed in, but the account's store could not be opened or was found damaged (as was said):
+    // nothing received could be kept, so the job signs out and ends with 1.
+    static int endWithoutStore(ClientSession& session);
     // With the first demo account signed in: the second one, signed in as this program pointed at
     // the loopback company, reads the text and the file the first sends it.
     bool exchangeWithPeer(const LoopbackCompany& loopback, const std::string& password);

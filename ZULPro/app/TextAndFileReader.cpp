@@ -83,9 +83,13 @@ void TextAndFileReader::onReceived(const std::string& msgID) {
 
 bool TextAndFileReader::read() {
     std::printf("%s%s\n", LISTENING, senderName_.c_str());
-    oskit::RunLoop::main().runUntil([this] { return textCame_ && file_; }, messagesBound);
+    // A store found damaged keeps nothing that comes: no use waiting.
+    const bool ended = oskit::RunLoop::main().runUntil(
+        [this] { return (textCame_ && file_) || XJDataHelper::isDamaged(); }, messagesBound);
     if (!textCame_ || !file_) {
-        std::printf("%s\n", textCame_ ? "no file came" : "no text came");
+        std::printf("%s\n", ended ? "stopped waiting: the store cannot keep what comes"
+                             : textCame_ ? "no file came"
+                                         : "no text came");
         return false;
     }
     return download(file_);

@@ -1,5 +1,8 @@
 #include "oskit/board/ActiveRecordDatabase.h"
 
+#include "oskit/foundation/DamagedFile.h"
+#include "oskit/foundation/StoreFileReports.h"
+
 namespace oskit::board {
 
 namespace {
@@ -33,6 +36,12 @@ void bind(sqlite3_stmt* stmt, int index, const ActiveRecordValue& value) {
   else sqlite3_bind_null(stmt, index);
 }
 
+// Not a database, or malformed: the file is damaged, not the statement.
+bool isDamage(int result) {
+  const int primary = result & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 ActiveRecordValue columnValue(sqlite3_stmt* stmt, int column) {
   switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
@@ -57,14 +66,46 @@ ActiveRecordDatabase::~ActiveRecordDatabase() { close(); }
 bool ActiveRecordDatabase::open(const std::string& path) {
   if (db_ && path == path_) return true;
   close();
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
+  // Damage found while the file was in use before.
+  if (const auto found = DamagedFile::foundDamaged(path)) return openInPlaceOfDamaged(path, *found);
+  const int opened = openAndRead(path);
+  if (opened == SQLITE_OK) return true;
+  const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
+  close();
+  if (!isDamage(opened)) {
+    StoreFileReports::unusable(path, reason);
     return false;
   }
+  return openInPlaceOfDamaged(path, reason);
+}
+
+// Never deleted: kept beside its place, and a new file made, so that new records are kept.
+bool ActiveRecordDatabase::openInPlaceOfDamaged(const std::string& path, const std::string& reason) {
+  const auto keptAs = DamagedFile::keepAside(path, {"-journal", "-wal", "-shm"});
+  if (!keptAs) {
+    StoreFileReports::unusable(path, "damaged (" + reason + ") and it cannot be moved aside");
+    return false;
+  }
+  if (const int reopened = openAndRead(path); reopened != SQLITE_OK) {
+    StoreFileReports::unusable(path, "damaged (" + reason + "), kept aside as " + keptAs->filename().string() +
+                                         ", and no new one can be made: " +
+                                         (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(reopened)));
+    close();
+    return false;
+  }
+  StoreFileReports::keptAside(path, reason, *keptAs);
+  return true;
+}
+
+// The file opens whatever it holds; reading its schema tells whether it is a database.
+int ActiveRecordDatabase::openAndRead(const std::string& path) {
+  sqlite3* db = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_ = db;
   path_ = path;
-  return true;
+  if (opened != SQLITE_OK) return opened;
+  const int read = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  return read == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(db_);
 }
 
 void ActiveRecordDatabase::close() {
@@ -72,6 +113,16 @@ void ActiveRecordDatabase::close() {
   db_ = nullptr;
   path_.clear();
   knownTables_.clear();
+  damageReported_ = false;
+}
+
+// Said, and noted beside the file so that its next opening keeps it aside.
+void ActiveRecordDatabase::noteFailure(int result) {
+  if (!isDamage(result) || damageReported_) return;
+  damageReported_ = true;
+  const std::string reason = sqlite3_errmsg(db_);
+  StoreFileReports::damaged(path_, reason);
+  DamagedFile::noteFoundDamaged(path_, reason);
 }
 
 bool ActiveRecordDatabase::ensureTable(const std::string& className, const std::vector<ActiveRecordColumn>& columns) {
@@ -105,7 +156,10 @@ std::optional<std::vector<ActiveRecordRow>> ActiveRecordDatabase::execute(const 
                                                                           const std::vector<ActiveRecordValue>& values) {
   if (!db_) return std::nullopt;
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return std::nullopt;
+  if (const int prepared = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr); prepared != SQLITE_OK) {
+    noteFailure(prepared);
+    return std::nullopt;
+  }
   for (size_t i = 0; i < values.size(); ++i) bind(stmt, static_cast<int>(i + 1), values[i]);
   std::vector<ActiveRecordRow> rows;
   int rc;
@@ -115,7 +169,10 @@ std::optional<std::vector<ActiveRecordRow>> ActiveRecordDatabase::execute(const 
     rows.push_back(std::move(row));
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_DONE) {
+    noteFailure(rc);
+    return std::nullopt;
+  }
   return rows;
 }
 

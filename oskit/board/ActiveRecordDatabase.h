@@ -19,6 +19,9 @@ class ActiveRecordDatabase {
   static ActiveRecordDatabase& shared();
 
   // Opens (or creates) the file, closing the one open before; false when it cannot be opened.
+  // A damaged file is kept aside and a new one made in its place; what was found is reported for
+  // the user (StoreFileReports). A statement that later finds the file damaged reports it too,
+  // and the file's next opening keeps it aside.
   bool open(const std::string& path);
   void close();
   bool isOpen() const { return db_ != nullptr; }
@@ -40,7 +43,13 @@ class ActiveRecordDatabase {
 
  private:
   ActiveRecordDatabase() = default;
+  // The result of opening the file and reading its schema; the connection stays set either way.
+  int openAndRead(const std::string& path);
+  bool openInPlaceOfDamaged(const std::string& path, const std::string& reason);
+  void noteFailure(int result);
+
   sqlite3* db_ = nullptr;
+  bool damageReported_ = false;
   std::string path_;
   std::set<std::string> knownTables_;
 };

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "DatabaseTestSupport.h"
 
 namespace {
@@ -177,3 +179,42 @@ TEST_F(XJSqlConnectionTest, CacheIsBoundedAndDroppedWithTheConnection)
 }
 
 } // namespace
+
+// Damage to the file fails a statement where it is prepared, run or read; each way is noted on the
+// connection, for whoever opened it, while a mistaken statement is not.
+TEST_F(XJSqlConnectionTest, DamageIsNotedWhereverAStatementMeetsIt)
+{
+    const std::string damaged = (root_ / "damaged.db").string();
+    const struct {
+        const char* what;
+        std::function<void(XJSqlConnection&)> run;
+    } cases[] = {
+        {"a query prepared", [](XJSqlConnection& db) { EXPECT_FALSE(db.executeQuery("select * from sqlite_master")); }},
+        {"an update", [](XJSqlConnection& db) { EXPECT_FALSE(db.executeUpdate("create table T(a)")); }},
+        {"a batch", [](XJSqlConnection& db) { EXPECT_FALSE(db.executeStatements("create table T(a);")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(damaged) << "not a database";
+        XJSqlConnection db(damaged);
+        ASSERT_TRUE(db.open());
+        EXPECT_FALSE(db.damage().has_value());
+        c.run(db);
+        EXPECT_EQ(db.damage(), "file is not a database");
+    }
+
+    // A read that reaches a malformed page of a sound file.
+    ASSERT_TRUE(connection_->executeStatements("create table T(a); insert into T values(zeroblob(100));"));
+    EXPECT_FALSE(connection_->executeUpdate("insert into U values(1)"));
+    EXPECT_FALSE(connection_->damage().has_value()) << "a mistaken statement is no damage";
+    const int page = std::stoi(tool("select rootpage from sqlite_master where name = 'T';"));
+    connection_->close();
+    {
+        std::fstream file(connection_->path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * 4096);
+        file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+    }
+    ASSERT_TRUE(connection_->open());
+    EXPECT_EQ(rows("select a from T", {"a"}), "failed");
+    EXPECT_EQ(connection_->damage(), "database disk image is malformed");
+}

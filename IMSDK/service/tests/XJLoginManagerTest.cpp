@@ -122,6 +122,48 @@ TEST_F(LoginManagerTest, TheDatabaseOfAnOlderClientIsTakenOverAndSyncedWhole)
     EXPECT_EQ(defaults->stringForKey("IMSDK_DBNAME"), "Ann@S1.db");
 }
 
+// The organisation is brought up to date from the sync positions the settings keep; a store that
+// does not hold it (made anew, a damaged one kept aside) would take the changes alone and stay
+// without units or users, launch after launch.
+class LoginManagerSyncPositionTest : public LoginManagerTest {
+protected:
+    // Signs in on an account store holding what is given, with sync positions stored; whether
+    // they stand afterwards.
+    bool positionsStandAfterSignIn(bool withUnits, bool withUsers)
+    {
+        EXPECT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "Ann@S1.db").string()));
+        if (withUnits) {
+            XJOrganize unit;
+            unit.setID("d1");
+            XJDataHelper::addOrg(unit);
+        }
+        if (withUsers)
+            storeUser("u1", "Ann");
+        auto defaults = oskit::UserDefaults::standard();
+        defaults->setString("imsdk_orgsyncId_u1_S1", "12");
+        defaults->setString("imsdk_orgUsersyncId_u1_S1", "4");
+        EXPECT_TRUE(signIn());
+        const bool org = defaults->stringForKey("imsdk_orgsyncId_u1_S1").has_value();
+        EXPECT_EQ(defaults->stringForKey("imsdk_orgUsersyncId_u1_S1").has_value(), org);
+        return org;
+    }
+};
+
+TEST_F(LoginManagerSyncPositionTest, AStoreHoldingTheOrganisationIsBroughtUpToDate)
+{
+    EXPECT_TRUE(positionsStandAfterSignIn(true, true));
+}
+
+TEST_F(LoginManagerSyncPositionTest, AStoreWithoutItsUsersGetsTheOrganisationWhole)
+{
+    EXPECT_FALSE(positionsStandAfterSignIn(true, false));
+}
+
+TEST_F(LoginManagerSyncPositionTest, AStoreWithoutItsUnitsGetsTheOrganisationWhole)
+{
+    EXPECT_FALSE(positionsStandAfterSignIn(false, true));
+}
+
 TEST_F(LoginManagerTest, OnlyASignInOnAnotherPhoneEndsTheSession)
 {
     ASSERT_TRUE(signIn());

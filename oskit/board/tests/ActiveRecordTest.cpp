@@ -1,11 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
 #include "oskit/board/ActiveRecordQuery.h"
+#include "oskit/foundation/FileManager.h"
+#include "oskit/foundation/StoreFileReports.h"
 
 using namespace oskit::board;
 
@@ -53,6 +58,8 @@ std::string sqlite3Tool(const std::string& db, const std::string& sql) {
   return out;
 }
 
+std::string bytesOf(const std::string& path) { return oskit::FileManager::readFile(path).value_or("<none>"); }
+
 class ActiveRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,6 +70,16 @@ class ActiveRecordTest : public ::testing::Test {
   void TearDown() override {
     ActiveRecordDatabase::shared().close();
     std::filesystem::remove(path);
+    for (const auto& aside : keptAside()) std::filesystem::remove(aside);
+    std::filesystem::remove(path + "-damaged");
+  }
+  // The damaged files kept beside the database.
+  std::vector<std::filesystem::path> keptAside() const {
+    const auto folder = std::filesystem::path(path).parent_path();
+    std::vector<std::filesystem::path> found;
+    for (const auto& name : oskit::FileManager::contentsOfFolder(folder))
+      if (name.rfind(std::filesystem::path(path).filename().string() + ".damaged-", 0) == 0) found.push_back(folder / name);
+    return found;
   }
   std::string path;
 };
@@ -127,6 +144,8 @@ TEST_F(ActiveRecordTest, SaveRemoveAndOrderedQueries) {
   EXPECT_TRUE(odd.succeed);
   EXPECT_TRUE(odd.records.empty());
   EXPECT_FALSE(ActiveRecordQuery<Invitation>().where("guid = guid OR 1", std::string("x")).fetch().succeed);
+  // A statement refused, or a taken value, says nothing of the file.
+  EXPECT_TRUE(oskit::StoreFileReports::since(0).empty());
 }
 
 TEST_F(ActiveRecordTest, NothingWorksWithoutAnOpenDatabase) {
@@ -135,4 +154,90 @@ TEST_F(ActiveRecordTest, NothingWorksWithoutAnOpenDatabase) {
   EXPECT_FALSE(record.insert());
   EXPECT_FALSE(ActiveRecordQuery<Invitation>().fetch().succeed);
   EXPECT_FALSE(ActiveRecordDatabase::shared().open("/nonexistent-folder/x/records.sqlite"));
+  const auto reports = oskit::StoreFileReports::since(0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(oskit::StoreFileReports::describe(reports[0]),
+            "the store /nonexistent-folder/x/records.sqlite cannot be opened: unable to open database file");
+}
+
+// A damaged file once opened as if sound: every record written afterwards (a meeting invitation)
+// was lost without a word. It is kept aside, a new file takes new records, and it is said.
+TEST_F(ActiveRecordTest, ADamagedFileIsKeptAsideAndANewOneKeepsTheRecords) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string& sound)> damage;
+    const char* reason;
+  } cases[] = {
+      {"zeroed", [](const std::string& sound) { return std::string(sound.size(), '\0'); }, "file is not a database"},
+      {"replaced by text", [](const std::string&) { return std::string("meeting notes\n"); }, "file is not a database"},
+      {"cut within its header", [](const std::string& sound) { return sound.substr(0, 50); }, "malformed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto sound = invitation("g1", "1", "MeetReq");
+    ASSERT_TRUE(sound.insert());
+    ActiveRecordDatabase::shared().close();
+    const std::string damaged = c.damage(bytesOf(path));
+    {
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      file.write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+    }
+    const auto before = oskit::StoreFileReports::since(0).size();
+
+    ASSERT_TRUE(ActiveRecordDatabase::shared().open(path));
+
+    const auto aside = keptAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(bytesOf(aside[0]) == damaged) << "the bytes kept aside differ from the damaged ones";
+    auto record = invitation("g2", "2", "MeetReq");
+    EXPECT_TRUE(record.insert());
+    EXPECT_EQ(sqlite3Tool(path, "SELECT guid FROM table_Invitation"), "g2\n");
+    const auto reports = oskit::StoreFileReports::since(0);
+    ASSERT_EQ(reports.size(), before + 1);
+    EXPECT_EQ(reports.back().kind, oskit::StoreFileReports::Kind::keptAside);
+    EXPECT_EQ(reports.back().file, path);
+    EXPECT_EQ(reports.back().keptAs, aside[0]);
+    EXPECT_THAT(reports.back().reason, testing::HasSubstr(c.reason));
+    std::filesystem::remove(aside[0]);
+    ActiveRecordDatabase::shared().close();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(ActiveRecordDatabase::shared().open(path));
+  }
+}
+
+// Damage within a table is found by the statement that meets it, and said once, naming the file;
+// the next opening keeps the file aside.
+TEST_F(ActiveRecordTest, DamageAStatementMeetsIsSaidAndTheNextOpeningKeepsTheFileAside) {
+  for (const char* guid : {"g1", "g2"}) {
+    auto record = invitation(guid, "1", "MeetReq");
+    ASSERT_TRUE(record.insert());
+  }
+  ActiveRecordDatabase::shared().close();
+  const int page = std::stoi(sqlite3Tool(path, "SELECT rootpage FROM sqlite_master WHERE name='table_Invitation'"));
+  const int pageSize = std::stoi(sqlite3Tool(path, "PRAGMA page_size"));
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
+    file.write("\xff\xff\xff\xff\xff\xff\xff\xff", 8);
+  }
+  ASSERT_TRUE(ActiveRecordDatabase::shared().open(path));
+  ASSERT_TRUE(keptAside().empty());
+
+  EXPECT_FALSE(ActiveRecordQuery<Invitation>().fetch().succeed);
+  EXPECT_FALSE(ActiveRecordQuery<Invitation>().where("guid", std::string("g1")).fetch().succeed);
+
+  auto reports = oskit::StoreFileReports::since(0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(oskit::StoreFileReports::describe(reports[0]),
+            "the store " + path + " is damaged: database disk image is malformed");
+
+  ActiveRecordDatabase::shared().close();
+  ASSERT_TRUE(ActiveRecordDatabase::shared().open(path));
+  ASSERT_EQ(keptAside().size(), 1u);
+  reports = oskit::StoreFileReports::since(reports[0].number);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].kind, oskit::StoreFileReports::Kind::keptAside);
+  auto record = invitation("g3", "1", "MeetReq");
+  EXPECT_TRUE(record.insert());
+  EXPECT_EQ(ActiveRecordQuery<Invitation>().fetch().records.size(), 1u);
 }
