@@ -94,6 +94,15 @@ std::optional<std::filesystem::path> DamagedFile::keepAside(const std::filesyste
     return aside;
 }
 
+std::optional<std::filesystem::path> DamagedFile::keepCopy(const std::filesystem::path& file)
+{
+    const auto aside = freeAsidePath(file, {});
+    std::error_code failed;
+    if (!aside || !std::filesystem::copy_file(file, *aside, std::filesystem::copy_options::none, failed))
+        return std::nullopt;
+    return aside;
+}
+
 bool DamagedFile::noteFoundDamaged(const std::filesystem::path& file, const std::string& reason)
 {
     return FileManager::writeAtomically(noteOf(file), reason);

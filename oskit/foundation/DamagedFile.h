@@ -21,6 +21,11 @@ public:
     static std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file,
                                                           const std::vector<std::string>& companionSuffixes = {});
 
+    // Copies the file to a free "NAME.damaged-YYYYMMDD-HHMMSS" beside it and leaves the file in
+    // place, for a file that a later write replaces whole. The copy's path; none when it could not
+    // be made.
+    static std::optional<std::filesystem::path> keepCopy(const std::filesystem::path& file);
+
     // Notes beside the file ("NAME-damaged", holding the reason) that it was found damaged while
     // in use, so that its next opening, in this process or another, keeps it aside.
     static bool noteFoundDamaged(const std::filesystem::path& file, const std::string& reason);

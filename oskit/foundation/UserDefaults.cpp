@@ -3,12 +3,11 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
-#include <chrono>
-#include <ctime>
 #include <sstream>
 
 #include "oskit/foundation/AppFolders.h"
 #include "oskit/foundation/ConsoleLog.h"
+#include "oskit/foundation/DamagedFile.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/NumberText.h"
 
@@ -46,16 +45,6 @@ std::optional<Json::Value> readStore(const std::filesystem::path& file)
 }
 
 // "20261214-083000" in local time.
-std::string stampOfNow()
-{
-    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return stamp;
-}
-
 }  // namespace
 
 std::shared_ptr<UserDefaults> UserDefaults::standard()
@@ -105,24 +94,16 @@ std::optional<std::filesystem::path> UserDefaults::damagedCopy() const
 // that replaces it has succeeded.
 bool UserDefaults::keepDamagedFileAside()
 {
-    const std::string stem = file_->filename().string() + ".damaged-" + stampOfNow();
-    for (int number = 1; number < 100; ++number) {
-        const auto copy = file_->parent_path() / (number == 1 ? stem : stem + "-" + std::to_string(number));
-        std::error_code failed;
-        if (std::filesystem::copy_file(*file_, copy, std::filesystem::copy_options::none, failed)) {
-            ConsoleLog::write("user defaults: damaged file " + file_->string() + " kept as " + copy.string());
-            damagedCopy_ = copy;
-            return true;
-        }
-        if (failed == std::errc::no_such_file_or_directory && !std::filesystem::exists(*file_)) {
-            return true;  // gone meanwhile: nothing left to keep
-        }
-        if (failed != std::errc::file_exists) {
-            ConsoleLog::write("user defaults: cannot keep damaged file " + file_->string() + ": " + failed.message());
-            return false;
-        }
+    if (!std::filesystem::exists(*file_)) {
+        return true;  // gone meanwhile: nothing left to keep
     }
-    return false;
+    damagedCopy_ = DamagedFile::keepCopy(*file_);
+    if (!damagedCopy_) {
+        ConsoleLog::write("user defaults: cannot keep damaged file " + file_->string());
+        return false;
+    }
+    ConsoleLog::write("user defaults: damaged file " + file_->string() + " kept as " + damagedCopy_->string());
+    return true;
 }
 
 std::optional<Json::Value> UserDefaults::objectForKey(const std::string& key) const
