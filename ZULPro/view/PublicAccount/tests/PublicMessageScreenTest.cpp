@@ -52,6 +52,15 @@ protected:
         account.account_id = "news";
         screen->setDetailModel(account);
         show(screen);
+        // The signed-in account names no web server, so the screen's ask for its menu fails on the
+        // transfer thread, whenever that comes round: its tip is let come and taken away here, so
+        // that what the tests draw never depends on how busy the machine is.
+        const bool said = pumpUntil([this] {
+            const auto tip = oskit::ui::UITipsView::currentInView(*window);
+            return tip && tip->text() == "Request failed";
+        });
+        EXPECT_TRUE(said) << "a menu that cannot come is said";
+        oskit::ui::UITipsView::dismissInView(*window);
         return screen;
     }
 
