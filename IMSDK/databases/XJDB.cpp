@@ -10,6 +10,7 @@
 #include "IMSDK/utilites/XJLog.h"
 #include "oskit/foundation/ConsoleLog.h"
 #include "oskit/foundation/DamagedFile.h"
+#include "oskit/foundation/DamagedStore.h"
 #include "oskit/foundation/StoreFileReports.h"
 
 namespace {
@@ -42,16 +43,17 @@ bool XJDB::setPath(const std::optional<std::string>& path)
 {
     if (!path || path->empty())
         throw XJException::initWithReason("path can not be nil or zero length.");
-    if (db_)
-        db_->close();
+    // The file an earlier connection still holds through its result sets must not be moved:
+    // when that connection ends, the engine would fold its log into the new file of that name.
+    const bool stillHeld = db_ && !db_->close() && db_->path() == *path;
     // Damage found while the file was in use, in this session or an earlier one.
     if (const auto found = oskit::DamagedFile::foundDamaged(*path))
-        return openInPlaceOfDamaged(*path, *found);
+        return openInPlaceOfDamaged(*path, *found, stillHeld);
     if (openAndUpgrade(*path))
         return true;
     if (!db_->damage())
         return giveUp(*path, db_->lastFailureMessage());
-    return openInPlaceOfDamaged(*path, *db_->damage());
+    return openInPlaceOfDamaged(*path, *db_->damage(), stillHeld);
 }
 
 bool XJDB::openAndUpgrade(const std::string& path)
@@ -76,18 +78,23 @@ bool XJDB::openAndUpgrade(const std::string& path)
 
 // The damaged file is kept beside its place with its journal and log, never deleted, and a new
 // one is made: the account syncs again from its servers, as after a new install.
-bool XJDB::openInPlaceOfDamaged(const std::string& path, std::string reason)
+bool XJDB::openInPlaceOfDamaged(const std::string& path, std::string reason, bool stillHeld)
 {
     if (db_)
         db_->close();
-    const auto keptAs = oskit::DamagedFile::keepAside(path, {"-wal", "-journal", "-shm"});
-    if (!keptAs)
-        return giveUp(path, "damaged (" + reason + ") and it cannot be moved aside");
-    if (!openAndUpgrade(path))
-        return giveUp(path, "damaged (" + reason + "), kept aside as " + keptAs->filename().string() +
-                                ", and no new one can be made: " + db_->lastFailureMessage());
-    oskit::StoreFileReports::keptAside(path, reason, *keptAs);
-    return true;
+    if (stillHeld) {
+        oskit::DamagedFile::noteFoundDamaged(path, reason);
+        return giveUp(path, "damaged (" + reason + ") and still held open: it is kept aside at its next opening");
+    }
+    const bool made = oskit::DamagedStore::replace(path, reason, {"-wal", "-journal", "-shm"},
+                                                   [this, &path]() -> std::optional<std::string> {
+                                                       if (openAndUpgrade(path))
+                                                           return std::nullopt;
+                                                       return db_->lastFailureMessage();
+                                                   });
+    if (!made && db_)
+        db_->close();
+    return made;
 }
 
 bool XJDB::giveUp(const std::string& path, const std::string& reason)

@@ -61,7 +61,7 @@ private:
 
     bool openAndUpgrade(const std::string& path);
     // The reason is a copy: the connection that found it goes here.
-    bool openInPlaceOfDamaged(const std::string& path, std::string reason);
+    bool openInPlaceOfDamaged(const std::string& path, std::string reason, bool stillHeld);
     // Reports the file unusable and closes the connection; false.
     bool giveUp(const std::string& path, const std::string& reason);
     bool columnMissing(const std::string& table, const std::string& column);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "IMSDK/databases/XJStoreWriteFailures.h"
 
 XJSqlConnection::XJSqlConnection(std::string path)
@@ -29,13 +31,15 @@ bool XJSqlConnection::open()
     return true;
 }
 
-void XJSqlConnection::close()
+bool XJSqlConnection::close()
 {
-    // Result sets still held finalize their statements later; the engine closes the file then.
     statements_.clear();
-    if (handle_)
-        sqlite3_close_v2(handle_);
-    handle_ = nullptr;
+    sqlite3* handle = std::exchange(handle_, nullptr);
+    if (!handle || sqlite3_close(handle) == SQLITE_OK)
+        return true;
+    // Result sets still held finalize their statements later; the engine closes the file then.
+    sqlite3_close_v2(handle);
+    return false;
 }
 
 std::shared_ptr<XJSqlStatement> XJSqlConnection::prepare(const std::string& sql, const std::vector<XJSqlArg>& args,

@@ -31,7 +31,8 @@ public:
 
     // Creates the file when it is missing; false when it cannot be opened.
     bool open();
-    void close();
+    // False when result sets still held keep the file open until they go.
+    bool close();
     bool isOpen() const { return handle_ != nullptr; }
 
     // Absent when the statement cannot be prepared or its arguments bound.

@@ -11,8 +11,6 @@ class XJSqlDamageWatch {
 public:
     explicit XJSqlDamageWatch(std::string path);
 
-    // SQLITE_CORRUPT and SQLITE_NOTADB, with their extended forms.
-    static bool isDamage(int sqliteResult);
     // Notes a failing result when it says the file is damaged; the first one goes to the
     // listener too, with the engine's message.
     void note(int sqliteResult, const std::string& message);

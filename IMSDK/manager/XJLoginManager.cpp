@@ -365,10 +365,11 @@ void XJLoginManager::openAccountDatabase(const XJLoginInfo& info)
         }
     }
     // A store that cannot be opened is reported by the store itself, naming the file.
-    XJDataHelper::setDbName(dbPath.string());
+    const bool storeOpen = XJDataHelper::setDbName(dbPath.string());
     // A store made anew (none was there, or a damaged one was kept aside) has no organisation to
-    // bring up to date: it comes whole, as on a new install.
-    if (!XJDataHelper::holdsOrganisation())
+    // bring up to date: it comes whole, as on a new install. One that could not be opened says
+    // nothing of what the file holds.
+    if (storeOpen && !XJDataHelper::holdsOrganisation())
         XJOrgManager::removeSyncIDs(info.userID(), info.SSID());
     XJLog::d_andInfo("-[XJLoginManager onLoginOK:]", dbPath.string());
     defaults->setString("IMSDK_DBNAME", dbName);

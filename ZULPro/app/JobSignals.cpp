@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <atomic>
+#include <cerrno>
 
 #include "oskit/foundation/RunLoop.h"
 #include "ZULPro/app/ChildProcess.h"
@@ -35,13 +38,18 @@ JobSignals::Ending ending;
 
 void onSignal(int signal)
 {
+    const int callersError = errno;
     int none = 0;
     // A second signal while the job is put away changes nothing.
-    if (!received.compare_exchange_strong(none, signal)) return;
+    if (!received.compare_exchange_strong(none, signal)) {
+        errno = callersError;
+        return;
+    }
     ChildProcess::signalAll(SIGTERM);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
     ::alarm(endingBoundSeconds);
+    errno = callersError;
 }
 
 void onAlarm(int)
@@ -81,4 +89,15 @@ void JobSignals::install(Ending whenEnding)
 void JobSignals::endIfReceived()
 {
     onWakeUp();
+}
+
+bool JobSignals::awaitReadable(int descriptor)
+{
+    pollfd watched[] = {{descriptor, POLLIN, 0}, {wakeUp[0], POLLIN, 0}};
+    while (received.load() == 0) {
+        const int ready = ::poll(watched, wakeUp[0] >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno != EINTR) return true;  // let the read say what is wrong
+        if (ready > 0 && watched[0].revents != 0) return true;
+    }
+    return false;
 }

@@ -17,4 +17,7 @@ public:
     // Where a signal came after the main loop's last turn, puts the job away and ends by it now;
     // else returns.
     static void endIfReceived();
+    // Waits, outside the main loop, until the descriptor can be read; false when one of the
+    // ending signals came meanwhile (or before).
+    static bool awaitReadable(int descriptor);
 };

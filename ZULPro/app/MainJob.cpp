@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <cerrno>
 
 #include "IMSDK/databases/XJDB.h"
 #include "IMSDK/databases/XJDataHelper.h"
@@ -17,6 +17,7 @@
 #include "ZULPro/app/AppDelegate.h"
 #include "ZULPro/app/DemoFile.h"
 #include "ZULPro/app/JobLog.h"
+#include "ZULPro/app/JobSignals.h"
 #include "ZULPro/app/MeetingJob.h"
 #include "ZULPro/app/PushRegistration.h"
 #include "ZULPro/app/ScreenTour.h"
@@ -59,10 +60,26 @@ std::optional<std::string> promptPassword(const std::string& prompt) {
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    // Read by hand, so that Ctrl-C at the prompt ends the job at once, the terminal's echo back.
     std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    bool read = false;
+    char byte = 0;
+    while (JobSignals::awaitReadable(STDIN_FILENO)) {
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            read = !line.empty();  // a last line without its line feed
+            break;
+        }
+        if (byte == '\n') {
+            read = true;
+            break;
+        }
+        line += byte;
+    }
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     std::fprintf(stderr, "\n");
+    JobSignals::endIfReceived();
     return read ? std::optional<std::string>(line) : std::nullopt;
 }
 

@@ -21,8 +21,8 @@ class MainJob {
 public:
     // The process's exit status: 0 when every step succeeded.
     int run(int argc, const char* const argv[]);
-    // What the job puts away when a signal ends it: its children, the display it started and its
-    // stores. On the main thread.
+    // What the job puts away when a signal ends it: its children and its stores (the display it
+    // started ends with the process, tied to it). On the main thread.
     static void putAway(int signal);
 
 private:

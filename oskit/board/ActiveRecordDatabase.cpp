@@ -1,6 +1,7 @@
 #include "oskit/board/ActiveRecordDatabase.h"
 
 #include "oskit/foundation/DamagedFile.h"
+#include "oskit/foundation/DamagedStore.h"
 #include "oskit/foundation/StoreFileReports.h"
 
 namespace oskit::board {
@@ -36,12 +37,6 @@ void bind(sqlite3_stmt* stmt, int index, const ActiveRecordValue& value) {
   else sqlite3_bind_null(stmt, index);
 }
 
-// Not a database, or malformed: the file is damaged, not the statement.
-bool isDamage(int result) {
-  const int primary = result & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
 ActiveRecordValue columnValue(sqlite3_stmt* stmt, int column) {
   switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, column));
@@ -72,7 +67,7 @@ bool ActiveRecordDatabase::open(const std::string& path) {
   if (opened == SQLITE_OK) return true;
   const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
   close();
-  if (!isDamage(opened)) {
+  if (!DamagedStore::isDamage(opened)) {
     StoreFileReports::unusable(path, reason);
     return false;
   }
@@ -81,20 +76,14 @@ bool ActiveRecordDatabase::open(const std::string& path) {
 
 // Never deleted: kept beside its place, and a new file made, so that new records are kept.
 bool ActiveRecordDatabase::openInPlaceOfDamaged(const std::string& path, const std::string& reason) {
-  const auto keptAs = DamagedFile::keepAside(path, {"-journal", "-wal", "-shm"});
-  if (!keptAs) {
-    StoreFileReports::unusable(path, "damaged (" + reason + ") and it cannot be moved aside");
-    return false;
-  }
-  if (const int reopened = openAndRead(path); reopened != SQLITE_OK) {
-    StoreFileReports::unusable(path, "damaged (" + reason + "), kept aside as " + keptAs->filename().string() +
-                                         ", and no new one can be made: " +
-                                         (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(reopened)));
-    close();
-    return false;
-  }
-  StoreFileReports::keptAside(path, reason, *keptAs);
-  return true;
+  const bool made = DamagedStore::replace(path, reason, {"-journal", "-wal", "-shm"},
+                                         [this, &path]() -> std::optional<std::string> {
+                                           const int reopened = openAndRead(path);
+                                           if (reopened == SQLITE_OK) return std::nullopt;
+                                           return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(reopened);
+                                         });
+  if (!made) close();
+  return made;
 }
 
 // The file opens whatever it holds; reading its schema tells whether it is a database.
@@ -118,7 +107,7 @@ void ActiveRecordDatabase::close() {
 
 // Said, and noted beside the file so that its next opening keeps it aside.
 void ActiveRecordDatabase::noteFailure(int result) {
-  if (!isDamage(result) || damageReported_) return;
+  if (!DamagedStore::isDamage(result) || damageReported_) return;
   damageReported_ = true;
   const std::string reason = sqlite3_errmsg(db_);
   StoreFileReports::damaged(path_, reason);

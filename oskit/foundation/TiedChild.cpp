@@ -36,11 +36,27 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
-// In the child, between fork and exec: async-signal-safe calls only.
+// The parent's handlers would run in the child until the exec, and swallow a signal meant to end
+// it: the child takes the default for each handled signal while all are still blocked.
+void takeDefaultHandlers()
+{
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) continue;
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        ::sigaction(signal, &fallback, nullptr);
+    }
+}
+
+// In the child, between fork and exec: async-signal-safe calls only. Every signal is blocked on
+// the way in.
 [[noreturn]] void becomeProgram(pid_t parent, const char* program, char* const* argv, char* const* envp,
                                 const std::vector<TiedChild::Descriptor>& descriptors, bool ownGroup,
                                 int nullDevice, int execFailed)
 {
+    takeDefaultHandlers();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The parent may have died before the line above: the death signal would then never come.
     if (::getppid() != parent) ::_exit(127);
@@ -53,7 +69,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
             ::_exit(127);
         }
     }
-    // The thread that forked may have signals blocked; the program starts with none.
+    // The program starts with no signal blocked; one that came meanwhile takes its default now.
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -83,9 +99,14 @@ pid_t TiedChild::spawn(const std::vector<std::string>& arguments, const std::vec
         return -1;
     }
     const pid_t parent = ::getpid();
+    sigset_t all;
+    sigset_t before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
     const pid_t child = ::fork();
     if (child == 0) becomeProgram(parent, program.c_str(), argv.data(), envp.data(), descriptors, ownGroup, nullDevice,
                                    execFailed[1]);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::close(nullDevice);
     ::close(execFailed[1]);
     if (child < 0) {

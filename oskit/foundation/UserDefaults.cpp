@@ -44,7 +44,6 @@ std::optional<Json::Value> readStore(const std::filesystem::path& file)
     return values;
 }
 
-// "20261214-083000" in local time.
 }  // namespace
 
 std::shared_ptr<UserDefaults> UserDefaults::standard()
@@ -74,6 +73,7 @@ UserDefaults::UserDefaults(std::optional<std::filesystem::path> file) : file_(st
     if (file_) {
         std::optional<Json::Value> read = readStore(*file_);
         damaged_ = !read;
+        toKeepAside_ = damaged_;
         values_ = read.value_or(Json::Value(Json::objectValue));
     }
 }
@@ -95,7 +95,8 @@ std::optional<std::filesystem::path> UserDefaults::damagedCopy() const
 bool UserDefaults::keepDamagedFileAside()
 {
     if (!std::filesystem::exists(*file_)) {
-        return true;  // gone meanwhile: nothing left to keep
+        toKeepAside_ = false;  // gone meanwhile: nothing left to keep
+        return true;
     }
     damagedCopy_ = DamagedFile::keepCopy(*file_);
     if (!damagedCopy_) {
@@ -103,6 +104,7 @@ bool UserDefaults::keepDamagedFileAside()
         return false;
     }
     ConsoleLog::write("user defaults: damaged file " + file_->string() + " kept as " + damagedCopy_->string());
+    toKeepAside_ = false;
     return true;
 }
 
@@ -247,7 +249,7 @@ bool UserDefaults::synchronize()
     std::string text;
     {
         std::lock_guard lock(mutex_);
-        if (damaged_ && !damagedCopy_ && !keepDamagedFileAside()) {
+        if (toKeepAside_ && !keepDamagedFileAside()) {
             return false;
         }
         text = Json::writeString(builder, values_);

@@ -61,6 +61,8 @@ private:
     Json::Value values_{Json::objectValue};
     bool damaged_ = false;
     std::optional<std::filesystem::path> damagedCopy_;
+    // The damaged file read is still where it was, to be copied aside before the first write.
+    bool toKeepAside_ = false;
 };
 
 }  // namespace oskit

@@ -6,6 +6,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "IMSDK/databases/XJDB.h"
+#include "oskit/foundation/DamagedFile.h"
 #include "oskit/foundation/FileManager.h"
 #include "oskit/foundation/StoreFileReports.h"
 
@@ -217,6 +218,30 @@ TEST_F(XJDBDamagedFileTest, DamageFoundByAReadIsSaidAndTheNextOpeningKeepsTheFil
     EXPECT_FALSE(XJDataHelper::holdsOrganisation());
     XJDataHelper::addOrg(unit);
     EXPECT_EQ(XJDataHelper::getOrgByID("d2")->ID(), "d2");
+}
+
+// A result set still held keeps the damaged file open: moved then, the engine would fold that
+// connection's log into the new file of the same name when it goes. The file stays where it is,
+// and its opening after the result set has gone keeps it aside.
+TEST_F(XJDBDamagedFileTest, AStoreStillHeldOpenIsNotMovedUntilItIsLetGo)
+{
+    storeWithAUser();
+    ASSERT_TRUE(XJDataHelper::setDbName(dbPath_));
+    auto held = XJDB::getInstance().getDb()->executeQuery("SELECT ID FROM User");
+    ASSERT_TRUE(held.has_value());
+    oskit::DamagedFile::noteFoundDamaged(dbPath_, "database disk image is malformed");
+    const std::uint64_t before = lastReport();
+
+    EXPECT_FALSE(XJDataHelper::setDbName(dbPath_));
+    EXPECT_TRUE(keptAside().empty());
+    auto reports = reportsSince(before);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, Kind::unusable);
+    EXPECT_THAT(reports[0].reason, HasSubstr("still held open"));
+
+    held.reset();
+    ASSERT_TRUE(XJDataHelper::setDbName(dbPath_));
+    EXPECT_EQ(keptAside().size(), 1u);
 }
 
 // Damage met in a file given to copy tables from is that file's: the account's store is not

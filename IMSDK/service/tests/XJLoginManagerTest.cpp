@@ -164,6 +164,20 @@ TEST_F(LoginManagerSyncPositionTest, AStoreWithoutItsUnitsGetsTheOrganisationWho
     EXPECT_FALSE(positionsStandAfterSignIn(false, true));
 }
 
+// A store that cannot be opened says nothing of what its file holds: the next sign-in that opens
+// it brings it up to date from where it stood.
+TEST_F(LoginManagerSyncPositionTest, AStoreThatCannotBeOpenedKeepsItsPositions)
+{
+    ASSERT_TRUE(oskit::FileManager::createFolder(oskit::AppFolders::documents() / "Ann@S1.db"));
+    auto defaults = oskit::UserDefaults::standard();
+    defaults->setString("imsdk_orgsyncId_u1_S1", "12");
+    defaults->setString("imsdk_orgUsersyncId_u1_S1", "4");
+    EXPECT_TRUE(signIn());
+    EXPECT_FALSE(XJDataHelper::isOpen());
+    EXPECT_EQ(defaults->stringForKey("imsdk_orgsyncId_u1_S1"), "12");
+    EXPECT_EQ(defaults->stringForKey("imsdk_orgUsersyncId_u1_S1"), "4");
+}
+
 TEST_F(LoginManagerTest, OnlyASignInOnAnotherPhoneEndsTheSession)
 {
     ASSERT_TRUE(signIn());

@@ -49,8 +49,9 @@ TEST(MainJobWrongShapeTest, ACompanyFileOfTheWrongShapeIsRefusedNamingTheFileAnd
         SCOPED_TRACE(file.name);
         const auto path = oskit::AppFolders::home() / file.name;
         std::ofstream(path) << file.text;
-        for (const char* job : {"", "--meeting ", "--screens screens "}) {
-            const Launch launch = launchMainJob(std::string(job) + "--company '" + path.string() + "'");
+        const std::string screens = "--screens '" + (oskit::AppFolders::home() / "screens").string() + "' ";
+        for (const std::string& job : {std::string(), std::string("--meeting "), screens}) {
+            const Launch launch = launchMainJob(job + "--company '" + path.string() + "'");
             EXPECT_EQ(launch.status, 2) << job << launch.output;
             EXPECT_THAT(launch.output, HasSubstr("\n" + path.string() + ": " + file.reason + "\n")) << job;
             expectNoException(launch);

@@ -165,6 +165,10 @@ TEST_F(UserDefaultsTest, ADamagedFileRemovedBeforeTheWriteLeavesNothingToKeep)
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(defaults.damagedCopy(), std::nullopt);
     EXPECT_EQ(UserDefaults(file).stringForKey("zuldomain"), "corp");
+    // The sound file written since is no damaged one to keep.
+    defaults.setString("zuldomain", "other");
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(FileManager::contentsOfFolder(file.parent_path()), std::vector<std::string>{file.filename().string()});
 }
 
 TEST_F(UserDefaultsTest, StandardStoreLivesUnderTheAppHomeAndCanBeReplacedForTests)
