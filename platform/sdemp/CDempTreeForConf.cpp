@@ -208,8 +208,7 @@ bool CDempTreeForConf::RemoveWhatIsTheSenders(CDempResourceForConf* aFolder, con
   return emptied;
 }
 
-bool CDempTreeForConf::IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
-                                        SdempDataList& aSendback) {
+bool CDempTreeForConf::IsSuspiciousNode(uint64_t aRequestorId, SdempData* aUpdate, SdempDataList& aSendback) {
   CDempResourceForConf* presenter = Find("/MeetingMgr/Presenter");
   if (!presenter) {
     RT_LOG_WARN("downlink has a suspicious node, but presenter node not found, path=" << aUpdate->path);
@@ -230,7 +229,6 @@ bool CDempTreeForConf::IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aR
                                                                                    << " this=" << static_cast<void*>(this));
   MakeDestroy(*aUpdate, 1);
   aSendback.emplace_back(aUpdate);
-  Drop(aNode);
   return true;
 }
 
@@ -278,10 +276,14 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
     CDempResourceForConf* node = Find(update->path);
     bool madeNow = false;
     const bool makesFolders = !node && update->action == SDEMP_ACTION_CREATE && !Find(ParentPathOf(update->path));
+    // The topmost folder the create made on the way: a refused create takes it with its node, or
+    // an empty folder would stand where another's node of another type belongs.
+    CDempResourceForConf* foldersMade = nullptr;
     if (!node && update->action == SDEMP_ACTION_CREATE) {
-      node = m_root->CreateResourse(update->path, this, update->data_type);
+      node = m_root->CreateResourse(update->path, this, update->data_type, &foldersMade);
       madeNow = node != nullptr;
     }
+    const auto dropMade = [&] { Drop(foldersMade ? foldersMade : node); };
     if (!node || node->GetDataType() != update->data_type) {
       RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, path not found=" << update->path << ", data type="
                    << static_cast<int>(update->data_type) << ", action=" << static_cast<int>(update->action) << ", "
@@ -296,13 +298,15 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
       continue;
     }
     if (!SenderMayChange(aConf, aRequestorId, bUplink, node, update)) {
-      if (node->IsNew()) Drop(node);
+      if (node->IsNew()) dropMade();
       w = CDempResourceForConf::RESULT_INVALID;
       continue;
     }
     if (node->IsNew() && !bUplink && bPeerRequest && shared && !update->uid.empty() &&
-        IsSuspiciousNode(node, aRequestorId, update, aSendback))
+        IsSuspiciousNode(aRequestorId, update, aSendback)) {
+      dropMade();
       continue;
+    }
     const bool wasNew = node->IsNew();
     const bool destroy = update->action == SDEMP_ACTION_DESTROY;
     if (destroy && !bUplink && aRequestorId != 0 && node->Child() &&
@@ -315,7 +319,7 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
     if (w == CDempResourceForConf::RESULT_INVALID) {
       RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, local update failed, unknow error occurd!path="
                    << update->path << " this=" << static_cast<void*>(this));
-      if (node && node->IsNew()) Drop(node);
+      if (node && node->IsNew()) dropMade();
       continue;
     }
     if (aDocRequests && madeNow && update->data_type == SDEMP_DATA_TYPE_DOC_SHARE &&

@@ -63,8 +63,9 @@ class CDempTreeForConf {
   // Whether the peer's user may change the node as the update would, as the conference judges it.
   bool PeerMayChangeNode(CDempConf* aConf, uint64_t aPeerUid, const CDempResourceForConf* aNode,
                          const SdempData* aUpdate) const;
-  bool IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
-                        SdempDataList& aSendback);
+  // Whether a node a downlink peer announces is one it should not hold: the peer is sent back its
+  // removal, and the caller drops what the update made.
+  bool IsSuspiciousNode(uint64_t aRequestorId, SdempData* aUpdate, SdempDataList& aSendback);
   void SendBackConflict(CDempResourceForConf* aNode, SdempData* aUpdate, SdempDataList& aSendback);
   // The two-byte uid of the downlink peer behind the handle; none when the peer is unknown.
   std::optional<std::string> PeerUid(CDempConf* aConf, uint64_t aRequestorId) const;

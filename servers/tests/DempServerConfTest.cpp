@@ -389,6 +389,66 @@ TEST_F(DempServerConfTest, ARoleIsTheHostsToNameOrAnyonesWhileNoHostIsThere) {
   EXPECT_EQ(rogNamed, value("/MeetingMgr/Host"));
 }
 
+// A create the server refuses leaves nothing it made: neither its node nor the folders it had to
+// make on the way, where an empty folder would stand in the way of the node of another type that
+// belongs there, for the rest of the meeting and in every later joiner's tree. Refused as a role's
+// change without the right, as another's resource, as a node its announcer should not hold, as a
+// node of the server's own, and for a name too long on the way.
+TEST_F(DempServerConfTest, ARefusedCreateLeavesNoFolderItMade) {
+  namespace records = meeting_records;
+  CDempPeer* ann = Join(m_speakerSession, kSpeaker);
+  Join(m_listenerSession, kListener);
+  CDempPeer* rog = Join(m_thirdSession, kListener + 1);
+  const auto write = [](CDempPeer& aWriter, const std::string& aPath, const std::string& aBlock, uint8_t aAttrib) {
+    Deliver(aWriter, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, aPath, aAttrib, aBlock)}, nullptr));
+  };
+  // Ann is in the roster as host, and names herself host and presenter.
+  write(*ann, records::RosterPath(kSpeaker), records::RosterRecord(kSpeaker, 0x1), kOwned);
+  for (const char* role : {"/MeetingMgr/Host", "/MeetingMgr/Presenter"})
+    write(*ann, role, records::HostRecord(kSpeaker), kDecidedHere);
+  const CDempTreeForConf& tree = m_conf->GetTree();
+  ASSERT_NE(nullptr, tree.Find("/MeetingMgr/Presenter"));
+  const std::string rogNamed = records::HostRecord(kListener + 1);
+
+  const struct {
+    const char* what;
+    SdempDataPtr update;
+    bool announced;
+    const char* gone;
+  } cases[] = {
+      {"under a role's node", Resource(SDEMP_ACTION_CREATE, "/MeetingMgr/ASSponsor/x", kDecidedHere, rogNamed), false,
+       "/MeetingMgr/ASSponsor"},
+      {"under a longer name of a role's node, shared", Resource(SDEMP_ACTION_CREATE, "/MeetingMgr/HostX/y/z", 0, rogNamed),
+       false, "/MeetingMgr/HostX"},
+      {"another's camera", Resource(SDEMP_ACTION_CREATE, "/Video/" + std::to_string(kListener) + "/1/0", kOwned), false,
+       "/Video"},
+      {"what its announcer should not hold", Resource(SDEMP_ACTION_CREATE, "/shared/a/b", 0), true, "/shared"},
+      {"a node of the server's own", Resource(SDEMP_ACTION_CREATE, "/kept/a/b", SDEMP_ATTRIB_SERVER_OWNED), false,
+       "/kept"},
+      {"a name too long on the way", Resource(SDEMP_ACTION_CREATE, "/made/" + std::string(101, 'n') + "/x", 0), false,
+       "/made"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t nodes = tree.GetNodeCount();
+    if (c.announced)
+      Deliver(*rog, CSdempPduPeerRequest(SdempDataList{c.update}, nullptr));
+    else
+      Deliver(*rog, CSdempPduModifyRequest(0, {c.update}, nullptr));
+    EXPECT_EQ(nullptr, tree.Find(c.gone));
+    EXPECT_EQ(nodes, tree.GetNodeCount());
+  }
+
+  // The host names the sponsor where the rogue tried to make a folder, and the others hear it.
+  m_listenerSession.m_sent[0].clear();
+  write(*ann, "/MeetingMgr/ASSponsor", records::HostRecord(kListener), kDecidedHere);
+  const CDempResourceForConf* sponsor = tree.Find("/MeetingMgr/ASSponsor");
+  ASSERT_NE(nullptr, sponsor);
+  EXPECT_EQ(SDEMP_DATA_TYPE_BINARY, sponsor->GetDataType());
+  EXPECT_EQ(records::HostRecord(kListener), Bytes(sponsor->GetBinaryValue()));
+  EXPECT_TRUE(Heard(m_listenerSession, "/MeetingMgr/ASSponsor"));
+}
+
 // A folder's removal, and a create that had to make anew folders another removed, may have crossed
 // another client's create in that folder, or its removal: the server hands them back to their
 // writer too, so that its tree ends as the server's. A create in new folders elsewhere or in one
