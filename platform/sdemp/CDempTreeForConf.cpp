@@ -41,6 +41,11 @@ std::string ParentPathOf(const std::string& aPath) {
   return slash == std::string::npos || slash == 0 ? std::string("/") : aPath.substr(0, slash);
 }
 
+// Whether the path names a node below the folder.
+bool IsUnder(const std::string& aPath, const std::string& aFolder) {
+  return aPath.size() > aFolder.size() && aPath.compare(0, aFolder.size(), aFolder) == 0 && aPath[aFolder.size()] == '/';
+}
+
 bool SubtreeRemovableBy(const CDempResourceForConf& aFolder, const std::string& aSender, CDempConf* aConf) {
   for (const CDempResourceForConf* child = aFolder.Child(); child; child = child->Next())
     if (!RemovableBy(*child, aSender, aConf) || !SubtreeRemovableBy(*child, aSender, aConf)) return false;
@@ -154,22 +159,32 @@ bool CDempTreeForConf::MayHaveCrossedAnother(uint64_t aRequestorId, bool bUplink
   // Owned nodes are their owners' alone, and what the server decides goes back to its writer anyway.
   if (aUpdate.attrib & (SDEMP_ATTRIB_OWNER_MASK | SDEMP_ATTRIB_TOP_PROCESS)) return false;
   if (aUpdate.action == SDEMP_ACTION_DESTROY && aUpdate.data_type == SDEMP_DATA_TYPE_FOLDER) {
-    RememberRemovedFolder(aUpdate.path);
+    RememberRemovedFolder(aUpdate.path, aRequestorId);
     return true;
   }
+  if (aUpdate.action != SDEMP_ACTION_CREATE && aUpdate.action != SDEMP_ACTION_DESTROY) return false;
+  // The remover's tree lets the folder go again when its removal comes back, after what it made
+  // there since: that comes back after the removal, and what it removed of that after it, or the
+  // remover would hold it again.
+  if (AtOrUnderFolderRemovedBy(aUpdate.path, aRequestorId)) return true;
   return aUpdate.action == SDEMP_ACTION_CREATE && aMadeFolders && UnderRemovedFolder(aUpdate.path) &&
          (aUpdate.data_type == SDEMP_DATA_TYPE_BINARY || aUpdate.data_type == SDEMP_DATA_TYPE_FOLDER);
 }
 
-void CDempTreeForConf::RememberRemovedFolder(const std::string& aPath) {
+void CDempTreeForConf::RememberRemovedFolder(const std::string& aPath, uint64_t aRemover) {
   if (m_removedFolders.size() >= kRemovedFoldersKept) m_removedFolders.pop_front();
-  m_removedFolders.push_back(aPath);
+  m_removedFolders.push_back({aPath, aRemover});
 }
 
 bool CDempTreeForConf::UnderRemovedFolder(const std::string& aPath) const {
-  for (const std::string& folder : m_removedFolders)
-    if (aPath.size() > folder.size() && aPath.compare(0, folder.size(), folder) == 0 && aPath[folder.size()] == '/')
-      return true;
+  for (const RemovedFolder& folder : m_removedFolders)
+    if (IsUnder(aPath, folder.path)) return true;
+  return false;
+}
+
+bool CDempTreeForConf::AtOrUnderFolderRemovedBy(const std::string& aPath, uint64_t aRemover) const {
+  for (const RemovedFolder& folder : m_removedFolders)
+    if (folder.remover == aRemover && (aPath == folder.path || IsUnder(aPath, folder.path))) return true;
   return false;
 }
 
@@ -185,7 +200,7 @@ bool CDempTreeForConf::NarrowFolderRemoval(CDempConf* aConf, uint64_t aRequestor
   aNotify.insert(aNotify.end(), removed.begin(), removed.end());
   // The peer's own tree let the whole folder go, and may since have taken a node another made in
   // it: it gets back what went, then what stays, parents first.
-  RememberRemovedFolder(aFolder->GetFullPath());
+  RememberRemovedFolder(aFolder->GetFullPath(), aRequestorId);
   aSendback.insert(aSendback.end(), removed.begin(), removed.end());
   aSendback.push_back(aFolder->MakeCreateRecord());
   aFolder->AddToRequestPdu(aSendback, false, false);

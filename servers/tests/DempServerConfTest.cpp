@@ -451,36 +451,54 @@ TEST_F(DempServerConfTest, ARefusedCreateLeavesNoFolderItMade) {
 
 // A folder's removal, and a create that had to make anew folders another removed, may have crossed
 // another client's create in that folder, or its removal: the server hands them back to their
-// writer too, so that its tree ends as the server's. A create in new folders elsewhere or in one
-// that stands, a value's removal, an owned node's create and a list's go to the others alone.
+// writer too, so that its tree ends as the server's. The removal that comes back takes with it what
+// its writer made there since, so the remover's later creates at or under the folder, of any type
+// and after a narrowed removal too, go back after it, and its removals there. Another's create or
+// removal in a folder that stands, a create in new folders elsewhere and an owned node's create go
+// to the others alone.
 TEST_F(DempServerConfTest, AChangeThatMayHaveCrossedAnotherGoesBackToItsWriter) {
   CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
-  Join(m_listenerSession, kListener);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
   const auto removal = [](const char* aFolder) {
     return MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, aFolder);
   };
+  // A folder that holds a node of each: the speaker's removal of it takes only his.
+  Deliver(*listener, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, "/held/listeners", kOwned)}, nullptr));
+  Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, "/held/speakers", 0)}, nullptr));
   const struct {
     const char* what;
+    bool byListener;
     SdempDataPtr update;
     bool back;
   } cases[] = {
-      {"a create in new folders", Resource(SDEMP_ACTION_CREATE, "/shared/a/first", 0), false},
-      {"a folder's removal", removal("/shared"), true},
-      {"a create in new folders elsewhere", Resource(SDEMP_ACTION_CREATE, "/sharedmore/a/first", 0), false},
-      {"a create that makes a removed folder anew", Resource(SDEMP_ACTION_CREATE, "/shared/a/second", 0), true},
-      {"a create in a folder that stands", Resource(SDEMP_ACTION_CREATE, "/shared/a/third", 0), false},
-      {"a value's removal", Resource(SDEMP_ACTION_DESTROY, "/shared/a/third", 0), false},
-      {"the folder's removal again", removal("/shared"), true},
-      {"a list's create there", MakeUpdate(SDEMP_DATA_TYPE_LIST, SDEMP_ACTION_CREATE, "/shared/l/1"), false},
-      {"an owned create there", Resource(SDEMP_ACTION_CREATE, "/shared/o/1", kOwned), false},
+      {"a create in new folders", false, Resource(SDEMP_ACTION_CREATE, "/shared/a/first", 0), false},
+      {"a folder's removal", false, removal("/shared"), true},
+      {"a create in new folders elsewhere", false, Resource(SDEMP_ACTION_CREATE, "/sharedmore/a/first", 0), false},
+      {"a create that makes a removed folder anew", false, Resource(SDEMP_ACTION_CREATE, "/shared/a/second", 0), true},
+      {"the remover's create in a folder that stands again", false, Resource(SDEMP_ACTION_CREATE, "/shared/a/third", 0),
+       true},
+      {"another's create in a folder that stands", true, Resource(SDEMP_ACTION_CREATE, "/shared/a/fourth", 0), false},
+      {"another's removal of a value there", true, Resource(SDEMP_ACTION_DESTROY, "/shared/a/fourth", 0), false},
+      {"the remover's removal of a value there", false, Resource(SDEMP_ACTION_DESTROY, "/shared/a/third", 0), true},
+      {"a value's removal elsewhere", false, Resource(SDEMP_ACTION_DESTROY, "/sharedmore/a/first", 0), false},
+      {"the folder's removal again", false, removal("/shared"), true},
+      {"a folder's create at the removed folder's path", false,
+       MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/shared"), true},
+      {"a list's create there", false, MakeUpdate(SDEMP_DATA_TYPE_LIST, SDEMP_ACTION_CREATE, "/shared/l/1"), true},
+      {"a value's create there", false, Resource(SDEMP_ACTION_CREATE, "/shared/v", 0), true},
+      {"an owned create there", false, Resource(SDEMP_ACTION_CREATE, "/shared/o/1", kOwned), false},
+      {"a removal narrowed to what is the remover's", false, removal("/held"), true},
+      {"a create in the folder that stayed", false, Resource(SDEMP_ACTION_CREATE, "/held/again", 0), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    m_speakerSession.m_sent[0].clear();
-    m_listenerSession.m_sent[0].clear();
-    Deliver(*speaker, CSdempPduModifyRequest(0, {c.update}, nullptr));
-    EXPECT_TRUE(Heard(m_listenerSession, c.update->path));
-    EXPECT_EQ(c.back, Heard(m_speakerSession, c.update->path));
+    FakeSessionPeer& writer = c.byListener ? m_listenerSession : m_speakerSession;
+    FakeSessionPeer& other = c.byListener ? m_speakerSession : m_listenerSession;
+    writer.m_sent[0].clear();
+    other.m_sent[0].clear();
+    Deliver(c.byListener ? *listener : *speaker, CSdempPduModifyRequest(0, {c.update}, nullptr));
+    EXPECT_TRUE(Heard(other, c.update->path));
+    EXPECT_EQ(c.back, Heard(writer, c.update->path));
   }
 }
 
