@@ -81,7 +81,8 @@ void CDempResourceForConf::SetBinaryValue(const CRtMessageBlock* aBlock) {
 }
 
 CDempResourceForConf* CDempResourceForConf::CreateResourse(const std::string& aPath, CDempTreeForConf* aTree,
-                                                           uint8_t aDataType) {
+                                                           uint8_t aDataType, CDempResourceForConf** aTopMade) {
+  if (aTopMade) *aTopMade = nullptr;
   RT_ASSERTE_RETURN(aTree, nullptr);
   if (aPath.empty() || aPath[0] != '/') {
     RT_LOG_ERROR("CDempResourceForConf::CreateResourse, path is invalid!" << ", path=" << aPath << ", type="
@@ -91,11 +92,14 @@ CDempResourceForConf* CDempResourceForConf::CreateResourse(const std::string& aP
   }
   if (aPath == "/") return this;
   CDempResourceForConf* current = this;
+  CDempResourceForConf* topMade = nullptr;
   size_t start = 1;
   for (size_t slash = aPath.find('/', start); slash != std::string::npos; slash = aPath.find('/', start)) {
     const std::string name = aPath.substr(start, slash - start);
     if (name.size() > kMaxFolderNameLength) {
       RtLogAssertFailed(__FILE__, __LINE__, "0");
+      // What was made on the way holds nothing yet.
+      if (topMade) aTree->Drop(topMade);
       return nullptr;
     }
     // The index holds every live node, so the child is found without scanning its siblings.
@@ -104,9 +108,11 @@ CDempResourceForConf* CDempResourceForConf::CreateResourse(const std::string& aP
       child = aTree->TakeNode();
       child->Init(aTree, m_sink, current, name, SDEMP_DATA_TYPE_FOLDER);
       child->m_new = false;
+      if (!topMade) topMade = child;
     } else if (child->m_data_type != SDEMP_DATA_TYPE_FOLDER) {
       RT_LOG_ERROR("CDempResourceForConf::CreateResourse, can't create child path on data type that is not a folder - "
                    << aPath << " this=" << static_cast<void*>(this));
+      if (topMade) aTree->Drop(topMade);
       return nullptr;
     }
     current = child;
@@ -114,6 +120,7 @@ CDempResourceForConf* CDempResourceForConf::CreateResourse(const std::string& aP
   }
   CDempResourceForConf* node = aTree->TakeNode();
   node->Init(aTree, m_sink, current, aPath.substr(start), aDataType);
+  if (aTopMade) *aTopMade = topMade;
   return node;
 }
 

@@ -38,8 +38,11 @@ class CDempResourceForConf : public CDempResource {
   void Reset() {}
 
   // Called on the root: the node of the path, made with missing parent folders; null when a
-  // component is too long or a parent is not a folder.
-  CDempResourceForConf* CreateResourse(const std::string& aPath, CDempTreeForConf* aTree, uint8_t aDataType);
+  // component is too long or a parent is not a folder, and then nothing is left made. aTopMade
+  // gets the topmost folder it had to make (null for none): the node goes with it when the update
+  // that made it is refused.
+  CDempResourceForConf* CreateResourse(const std::string& aPath, CDempTreeForConf* aTree, uint8_t aDataType,
+                                       CDempResourceForConf** aTopMade = nullptr);
   int HandleUpdateRequest(bool bPeerRequest, CDempConf* aConf, uint64_t aRequestorId, bool bUplink, SdempData* aUpdate);
   int HandleUpdateDocShareRequest(bool bPeerRequest, uint64_t aRequestorId, bool bSet, bool bNeedUpdate,
                                   SdempData* aUpdate, CDempConf* aConf);

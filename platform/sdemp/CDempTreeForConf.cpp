@@ -41,6 +41,11 @@ std::string ParentPathOf(const std::string& aPath) {
   return slash == std::string::npos || slash == 0 ? std::string("/") : aPath.substr(0, slash);
 }
 
+// Whether the path names a node below the folder.
+bool IsUnder(const std::string& aPath, const std::string& aFolder) {
+  return aPath.size() > aFolder.size() && aPath.compare(0, aFolder.size(), aFolder) == 0 && aPath[aFolder.size()] == '/';
+}
+
 bool SubtreeRemovableBy(const CDempResourceForConf& aFolder, const std::string& aSender, CDempConf* aConf) {
   for (const CDempResourceForConf* child = aFolder.Child(); child; child = child->Next())
     if (!RemovableBy(*child, aSender, aConf) || !SubtreeRemovableBy(*child, aSender, aConf)) return false;
@@ -154,22 +159,32 @@ bool CDempTreeForConf::MayHaveCrossedAnother(uint64_t aRequestorId, bool bUplink
   // Owned nodes are their owners' alone, and what the server decides goes back to its writer anyway.
   if (aUpdate.attrib & (SDEMP_ATTRIB_OWNER_MASK | SDEMP_ATTRIB_TOP_PROCESS)) return false;
   if (aUpdate.action == SDEMP_ACTION_DESTROY && aUpdate.data_type == SDEMP_DATA_TYPE_FOLDER) {
-    RememberRemovedFolder(aUpdate.path);
+    RememberRemovedFolder(aUpdate.path, aRequestorId);
     return true;
   }
+  if (aUpdate.action != SDEMP_ACTION_CREATE && aUpdate.action != SDEMP_ACTION_DESTROY) return false;
+  // The remover's tree lets the folder go again when its removal comes back, after what it made
+  // there since: that comes back after the removal, and what it removed of that after it, or the
+  // remover would hold it again.
+  if (AtOrUnderFolderRemovedBy(aUpdate.path, aRequestorId)) return true;
   return aUpdate.action == SDEMP_ACTION_CREATE && aMadeFolders && UnderRemovedFolder(aUpdate.path) &&
          (aUpdate.data_type == SDEMP_DATA_TYPE_BINARY || aUpdate.data_type == SDEMP_DATA_TYPE_FOLDER);
 }
 
-void CDempTreeForConf::RememberRemovedFolder(const std::string& aPath) {
+void CDempTreeForConf::RememberRemovedFolder(const std::string& aPath, uint64_t aRemover) {
   if (m_removedFolders.size() >= kRemovedFoldersKept) m_removedFolders.pop_front();
-  m_removedFolders.push_back(aPath);
+  m_removedFolders.push_back({aPath, aRemover});
 }
 
 bool CDempTreeForConf::UnderRemovedFolder(const std::string& aPath) const {
-  for (const std::string& folder : m_removedFolders)
-    if (aPath.size() > folder.size() && aPath.compare(0, folder.size(), folder) == 0 && aPath[folder.size()] == '/')
-      return true;
+  for (const RemovedFolder& folder : m_removedFolders)
+    if (IsUnder(aPath, folder.path)) return true;
+  return false;
+}
+
+bool CDempTreeForConf::AtOrUnderFolderRemovedBy(const std::string& aPath, uint64_t aRemover) const {
+  for (const RemovedFolder& folder : m_removedFolders)
+    if (folder.remover == aRemover && (aPath == folder.path || IsUnder(aPath, folder.path))) return true;
   return false;
 }
 
@@ -185,7 +200,7 @@ bool CDempTreeForConf::NarrowFolderRemoval(CDempConf* aConf, uint64_t aRequestor
   aNotify.insert(aNotify.end(), removed.begin(), removed.end());
   // The peer's own tree let the whole folder go, and may since have taken a node another made in
   // it: it gets back what went, then what stays, parents first.
-  RememberRemovedFolder(aFolder->GetFullPath());
+  RememberRemovedFolder(aFolder->GetFullPath(), aRequestorId);
   aSendback.insert(aSendback.end(), removed.begin(), removed.end());
   aSendback.push_back(aFolder->MakeCreateRecord());
   aFolder->AddToRequestPdu(aSendback, false, false);
@@ -208,8 +223,7 @@ bool CDempTreeForConf::RemoveWhatIsTheSenders(CDempResourceForConf* aFolder, con
   return emptied;
 }
 
-bool CDempTreeForConf::IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
-                                        SdempDataList& aSendback) {
+bool CDempTreeForConf::IsSuspiciousNode(uint64_t aRequestorId, SdempData* aUpdate, SdempDataList& aSendback) {
   CDempResourceForConf* presenter = Find("/MeetingMgr/Presenter");
   if (!presenter) {
     RT_LOG_WARN("downlink has a suspicious node, but presenter node not found, path=" << aUpdate->path);
@@ -230,7 +244,6 @@ bool CDempTreeForConf::IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aR
                                                                                    << " this=" << static_cast<void*>(this));
   MakeDestroy(*aUpdate, 1);
   aSendback.emplace_back(aUpdate);
-  Drop(aNode);
   return true;
 }
 
@@ -278,10 +291,14 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
     CDempResourceForConf* node = Find(update->path);
     bool madeNow = false;
     const bool makesFolders = !node && update->action == SDEMP_ACTION_CREATE && !Find(ParentPathOf(update->path));
+    // The topmost folder the create made on the way: a refused create takes it with its node, or
+    // an empty folder would stand where another's node of another type belongs.
+    CDempResourceForConf* foldersMade = nullptr;
     if (!node && update->action == SDEMP_ACTION_CREATE) {
-      node = m_root->CreateResourse(update->path, this, update->data_type);
+      node = m_root->CreateResourse(update->path, this, update->data_type, &foldersMade);
       madeNow = node != nullptr;
     }
+    const auto dropMade = [&] { Drop(foldersMade ? foldersMade : node); };
     if (!node || node->GetDataType() != update->data_type) {
       RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, path not found=" << update->path << ", data type="
                    << static_cast<int>(update->data_type) << ", action=" << static_cast<int>(update->action) << ", "
@@ -296,13 +313,15 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
       continue;
     }
     if (!SenderMayChange(aConf, aRequestorId, bUplink, node, update)) {
-      if (node->IsNew()) Drop(node);
+      if (node->IsNew()) dropMade();
       w = CDempResourceForConf::RESULT_INVALID;
       continue;
     }
     if (node->IsNew() && !bUplink && bPeerRequest && shared && !update->uid.empty() &&
-        IsSuspiciousNode(node, aRequestorId, update, aSendback))
+        IsSuspiciousNode(aRequestorId, update, aSendback)) {
+      dropMade();
       continue;
+    }
     const bool wasNew = node->IsNew();
     const bool destroy = update->action == SDEMP_ACTION_DESTROY;
     if (destroy && !bUplink && aRequestorId != 0 && node->Child() &&
@@ -315,7 +334,7 @@ bool CDempTreeForConf::HandleUpdateRequest(CDempConf* aConf, uint64_t aRequestor
     if (w == CDempResourceForConf::RESULT_INVALID) {
       RT_LOG_ERROR("CDempTreeForConf::HandleUpdateRequest, local update failed, unknow error occurd!path="
                    << update->path << " this=" << static_cast<void*>(this));
-      if (node && node->IsNew()) Drop(node);
+      if (node && node->IsNew()) dropMade();
       continue;
     }
     if (aDocRequests && madeNow && update->data_type == SDEMP_DATA_TYPE_DOC_SHARE &&

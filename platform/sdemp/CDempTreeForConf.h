@@ -54,17 +54,23 @@ class CDempTreeForConf {
   // A downlink peer's removal of a folder, and its create that had to make anew folders another
   // removed, may have crossed another peer's create in that folder, or its removal, on the way: the
   // peer took its own change before it heard of the other's, which this side took first. Such a
-  // change goes back to the peer too, so that its tree ends as this side's. Owned and
-  // server-decided changes never cross so; documents and streams are left out.
+  // change goes back to the peer too, so that its tree ends as this side's. The removal that comes
+  // back takes with it what the remover made there since, so each create of the remover's at or
+  // under a folder it removed, of any type, goes back after it too, and so does each removal of its
+  // there. Owned and server-decided changes never cross so; of another's creates, documents and
+  // streams are left out.
   bool MayHaveCrossedAnother(uint64_t aRequestorId, bool bUplink, bool aMadeFolders, const SdempData& aUpdate);
-  void RememberRemovedFolder(const std::string& aPath);
+  void RememberRemovedFolder(const std::string& aPath, uint64_t aRemover);
   // Whether the path lies under a folder a peer removed of late.
   bool UnderRemovedFolder(const std::string& aPath) const;
+  // Whether the path is at or under a folder the peer removed of late.
+  bool AtOrUnderFolderRemovedBy(const std::string& aPath, uint64_t aRemover) const;
   // Whether the peer's user may change the node as the update would, as the conference judges it.
   bool PeerMayChangeNode(CDempConf* aConf, uint64_t aPeerUid, const CDempResourceForConf* aNode,
                          const SdempData* aUpdate) const;
-  bool IsSuspiciousNode(CDempResourceForConf* aNode, uint64_t aRequestorId, SdempData* aUpdate,
-                        SdempDataList& aSendback);
+  // Whether a node a downlink peer announces is one it should not hold: the peer is sent back its
+  // removal, and the caller drops what the update made.
+  bool IsSuspiciousNode(uint64_t aRequestorId, SdempData* aUpdate, SdempDataList& aSendback);
   void SendBackConflict(CDempResourceForConf* aNode, SdempData* aUpdate, SdempDataList& aSendback);
   // The two-byte uid of the downlink peer behind the handle; none when the peer is unknown.
   std::optional<std::string> PeerUid(CDempConf* aConf, uint64_t aRequestorId) const;
@@ -81,8 +87,15 @@ class CDempTreeForConf {
   CDempPathIndex<CDempResourceForConf> m_index;
   CDempResourceForConf* m_root = nullptr;
   CDempConf* m_conf = nullptr;
-  // The folders peers removed last, oldest first: a create that makes one anew may have crossed
-  // the removal.
+  // The folders peers removed last, oldest first, with the handle of each remover: a create that
+  // makes one anew may have crossed the removal. "Of late" means among the last 64 folder removals
+  // this tree took, however long ago they were: the bound keeps the search and the memory small,
+  // and a create that goes back after its writer has had the removal back costs only its bytes, as
+  // the writer takes a create of what it holds for nothing new.
+  struct RemovedFolder {
+    std::string path;
+    uint64_t remover = 0;
+  };
   static constexpr size_t kRemovedFoldersKept = 64;
-  std::deque<std::string> m_removedFolders;
+  std::deque<RemovedFolder> m_removedFolders;
 };

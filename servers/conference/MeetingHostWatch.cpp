@@ -22,6 +22,7 @@ uint32_t LittleEndianAt(const std::string& aBytes, size_t aAt, size_t aWidth) {
   return value;
 }
 
+constexpr std::string_view kRoleFolder = "MeetingMgr";
 constexpr std::string_view kRoles[] = {"Host", "Presenter", "ASSponsor"};
 
 bool SetsValue(uint8_t aAction) { return aAction == SDEMP_ACTION_CREATE || aAction == SDEMP_ACTION_MODIFY; }
@@ -46,9 +47,14 @@ bool MeetingHostWatch::MayNameRole(uint16_t aWriter) const {
 
 bool MeetingHostWatch::IsRolePath(std::string_view aPath) {
   using namespace meeting_host_watch;
+  // Every update passes here, audio packets and video frames too: a path whose first name (what
+  // follows the leading separators) does not begin with "MeetingMgr" is told apart without being
+  // split.
+  const size_t first = aPath.find_first_not_of("/\\");
+  if (first == std::string_view::npos || !aPath.substr(first).starts_with(kRoleFolder)) return false;
   const std::vector<std::string> names = SdempPathNames(aPath);
   for (const std::string_view role : kRoles)
-    if (SdempNamesOfResource(names, "MeetingMgr", role)) return true;
+    if (SdempNamesOfResource(names, kRoleFolder, role)) return true;
   return false;
 }
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -113,7 +113,7 @@ TEST(CompanyDirectoryTest, NumbersBeyondTheirRangeAreRefusedOrHeldToIt)
 
 TEST(CompanyDirectoryTest, AFileIsNamedInItsReason)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("company-" + std::to_string(::getpid()) + ".json");
+    const auto path = std::filesystem::path(std::getenv("HOME")) / "company.json";
     std::ofstream(path) << R"({"users": [1, 2]})";
     std::string error;
     EXPECT_FALSE(CompanyDirectory::fromFile(path.string(), error));

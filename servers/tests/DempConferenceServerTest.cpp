@@ -102,7 +102,7 @@ class DempConferenceServerTest : public testing::Test {
 // the receiver of a large message and the gateway in its time syncs, at the handshake and after:
 // it removes the host's roster record, names itself host, asks for the receiver's large message
 // and removes the gateway's presence. Its link stays the uid its key admitted, so none of it is
-// taken in another's name: the records stand, the host record is not the host's word, and the
+// taken in another's name: the records stand, the host record stays as the host wrote it, and the
 // content never reaches it.
 TEST_F(DempConferenceServerTest, AClientIsTheUidItsKeyAdmittedWhateverItsTimeSyncNames) {
   m_gateway = std::make_unique<MediaGateway>(GetConf(), kGateway);
@@ -156,11 +156,11 @@ TEST_F(DempConferenceServerTest, AClientIsTheUidItsKeyAdmittedWhateverItsTimeSyn
   EXPECT_EQ(SeqIdOf(kHost), tree.Find(hostsRecord)->GetOwnerUid());
   ASSERT_NE(nullptr, tree.Find("/GW/GW_GUID"));
   EXPECT_EQ(SeqIdOf(kGateway), tree.Find("/GW/GW_GUID")->GetOwnerUid());
-  // Whether the relay takes the rogue's host record or not, it never stands as the host's word.
+  // The host is in the roster: the rogue's host record is refused, and the host's stands as she wrote it.
   const CDempResourceForConf* hostRecord = tree.Find("/MeetingMgr/Host");
   ASSERT_NE(nullptr, hostRecord);
-  if (Bytes(hostRecord->GetBinaryValue()) != meeting_records::HostRecord(kHost))
-    EXPECT_EQ(SeqIdOf(kRogue), hostRecord->GetOwnerUid());
+  EXPECT_EQ(meeting_records::HostRecord(kHost), Bytes(hostRecord->GetBinaryValue()));
+  EXPECT_EQ(SeqIdOf(kHost), hostRecord->GetOwnerUid());
   for (const std::string& update : taken.m_taken) {
     EXPECT_EQ(std::string::npos, update.find(" " + std::to_string(kHost))) << update;
     EXPECT_EQ(std::string::npos, update.find(" " + std::to_string(kGateway))) << update;

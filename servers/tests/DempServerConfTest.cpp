@@ -389,38 +389,116 @@ TEST_F(DempServerConfTest, ARoleIsTheHostsToNameOrAnyonesWhileNoHostIsThere) {
   EXPECT_EQ(rogNamed, value("/MeetingMgr/Host"));
 }
 
-// A folder's removal, and a create that had to make anew folders another removed, may have crossed
-// another client's create in that folder, or its removal: the server hands them back to their
-// writer too, so that its tree ends as the server's. A create in new folders elsewhere or in one
-// that stands, a value's removal, an owned node's create and a list's go to the others alone.
-TEST_F(DempServerConfTest, AChangeThatMayHaveCrossedAnotherGoesBackToItsWriter) {
-  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+// A create the server refuses leaves nothing it made: neither its node nor the folders it had to
+// make on the way, where an empty folder would stand in the way of the node of another type that
+// belongs there, for the rest of the meeting and in every later joiner's tree. Refused as a role's
+// change without the right, as another's resource, as a node its announcer should not hold, as a
+// node of the server's own, and for a name too long on the way.
+TEST_F(DempServerConfTest, ARefusedCreateLeavesNoFolderItMade) {
+  namespace records = meeting_records;
+  CDempPeer* ann = Join(m_speakerSession, kSpeaker);
   Join(m_listenerSession, kListener);
-  const auto removal = [](const char* aFolder) {
-    return MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, aFolder);
+  CDempPeer* rog = Join(m_thirdSession, kListener + 1);
+  const auto write = [](CDempPeer& aWriter, const std::string& aPath, const std::string& aBlock, uint8_t aAttrib) {
+    Deliver(aWriter, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, aPath, aAttrib, aBlock)}, nullptr));
   };
+  // Ann is in the roster as host, and names herself host and presenter.
+  write(*ann, records::RosterPath(kSpeaker), records::RosterRecord(kSpeaker, 0x1), kOwned);
+  for (const char* role : {"/MeetingMgr/Host", "/MeetingMgr/Presenter"})
+    write(*ann, role, records::HostRecord(kSpeaker), kDecidedHere);
+  const CDempTreeForConf& tree = m_conf->GetTree();
+  ASSERT_NE(nullptr, tree.Find("/MeetingMgr/Presenter"));
+  const std::string rogNamed = records::HostRecord(kListener + 1);
+
   const struct {
     const char* what;
     SdempDataPtr update;
-    bool back;
+    bool announced;
+    const char* gone;
   } cases[] = {
-      {"a create in new folders", Resource(SDEMP_ACTION_CREATE, "/shared/a/first", 0), false},
-      {"a folder's removal", removal("/shared"), true},
-      {"a create in new folders elsewhere", Resource(SDEMP_ACTION_CREATE, "/sharedmore/a/first", 0), false},
-      {"a create that makes a removed folder anew", Resource(SDEMP_ACTION_CREATE, "/shared/a/second", 0), true},
-      {"a create in a folder that stands", Resource(SDEMP_ACTION_CREATE, "/shared/a/third", 0), false},
-      {"a value's removal", Resource(SDEMP_ACTION_DESTROY, "/shared/a/third", 0), false},
-      {"the folder's removal again", removal("/shared"), true},
-      {"a list's create there", MakeUpdate(SDEMP_DATA_TYPE_LIST, SDEMP_ACTION_CREATE, "/shared/l/1"), false},
-      {"an owned create there", Resource(SDEMP_ACTION_CREATE, "/shared/o/1", kOwned), false},
+      {"under a role's node", Resource(SDEMP_ACTION_CREATE, "/MeetingMgr/ASSponsor/x", kDecidedHere, rogNamed), false,
+       "/MeetingMgr/ASSponsor"},
+      {"under a longer name of a role's node, shared", Resource(SDEMP_ACTION_CREATE, "/MeetingMgr/HostX/y/z", 0, rogNamed),
+       false, "/MeetingMgr/HostX"},
+      {"another's camera", Resource(SDEMP_ACTION_CREATE, "/Video/" + std::to_string(kListener) + "/1/0", kOwned), false,
+       "/Video"},
+      {"what its announcer should not hold", Resource(SDEMP_ACTION_CREATE, "/shared/a/b", 0), true, "/shared"},
+      {"a node of the server's own", Resource(SDEMP_ACTION_CREATE, "/kept/a/b", SDEMP_ATTRIB_SERVER_OWNED), false,
+       "/kept"},
+      {"a name too long on the way", Resource(SDEMP_ACTION_CREATE, "/made/" + std::string(101, 'n') + "/x", 0), false,
+       "/made"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    m_speakerSession.m_sent[0].clear();
-    m_listenerSession.m_sent[0].clear();
-    Deliver(*speaker, CSdempPduModifyRequest(0, {c.update}, nullptr));
-    EXPECT_TRUE(Heard(m_listenerSession, c.update->path));
-    EXPECT_EQ(c.back, Heard(m_speakerSession, c.update->path));
+    const uint32_t nodes = tree.GetNodeCount();
+    if (c.announced)
+      Deliver(*rog, CSdempPduPeerRequest(SdempDataList{c.update}, nullptr));
+    else
+      Deliver(*rog, CSdempPduModifyRequest(0, {c.update}, nullptr));
+    EXPECT_EQ(nullptr, tree.Find(c.gone));
+    EXPECT_EQ(nodes, tree.GetNodeCount());
+  }
+
+  // The host names the sponsor where the rogue tried to make a folder, and the others hear it.
+  m_listenerSession.m_sent[0].clear();
+  write(*ann, "/MeetingMgr/ASSponsor", records::HostRecord(kListener), kDecidedHere);
+  const CDempResourceForConf* sponsor = tree.Find("/MeetingMgr/ASSponsor");
+  ASSERT_NE(nullptr, sponsor);
+  EXPECT_EQ(SDEMP_DATA_TYPE_BINARY, sponsor->GetDataType());
+  EXPECT_EQ(records::HostRecord(kListener), Bytes(sponsor->GetBinaryValue()));
+  EXPECT_TRUE(Heard(m_listenerSession, "/MeetingMgr/ASSponsor"));
+}
+
+// A folder's removal, and a create that had to make anew folders another removed, may have crossed
+// another client's create in that folder, or its removal: the server hands them back to their
+// writer too, so that its tree ends as the server's. The removal that comes back takes with it what
+// its writer made there since, so the remover's later creates at or under the folder, of any type
+// and after a narrowed removal too, go back after it, and its removals there. Another's create or
+// removal in a folder that stands, a create in new folders elsewhere and an owned node's create go
+// to the others alone.
+TEST_F(DempServerConfTest, AChangeThatMayHaveCrossedAnotherGoesBackToItsWriter) {
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  const auto removal = [](const char* aFolder) {
+    return MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, aFolder);
+  };
+  // A folder that holds a node of each: the speaker's removal of it takes only his.
+  Deliver(*listener, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, "/held/listeners", kOwned)}, nullptr));
+  Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, "/held/speakers", 0)}, nullptr));
+  const struct {
+    const char* what;
+    bool byListener;
+    SdempDataPtr update;
+    bool back;
+  } cases[] = {
+      {"a create in new folders", false, Resource(SDEMP_ACTION_CREATE, "/shared/a/first", 0), false},
+      {"a folder's removal", false, removal("/shared"), true},
+      {"a create in new folders elsewhere", false, Resource(SDEMP_ACTION_CREATE, "/sharedmore/a/first", 0), false},
+      {"a create that makes a removed folder anew", false, Resource(SDEMP_ACTION_CREATE, "/shared/a/second", 0), true},
+      {"the remover's create in a folder that stands again", false, Resource(SDEMP_ACTION_CREATE, "/shared/a/third", 0),
+       true},
+      {"another's create in a folder that stands", true, Resource(SDEMP_ACTION_CREATE, "/shared/a/fourth", 0), false},
+      {"another's removal of a value there", true, Resource(SDEMP_ACTION_DESTROY, "/shared/a/fourth", 0), false},
+      {"the remover's removal of a value there", false, Resource(SDEMP_ACTION_DESTROY, "/shared/a/third", 0), true},
+      {"a value's removal elsewhere", false, Resource(SDEMP_ACTION_DESTROY, "/sharedmore/a/first", 0), false},
+      {"the folder's removal again", false, removal("/shared"), true},
+      {"a folder's create at the removed folder's path", false,
+       MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/shared"), true},
+      {"a list's create there", false, MakeUpdate(SDEMP_DATA_TYPE_LIST, SDEMP_ACTION_CREATE, "/shared/l/1"), true},
+      {"a value's create there", false, Resource(SDEMP_ACTION_CREATE, "/shared/v", 0), true},
+      {"an owned create there", false, Resource(SDEMP_ACTION_CREATE, "/shared/o/1", kOwned), false},
+      {"a removal narrowed to what is the remover's", false, removal("/held"), true},
+      {"a create in the folder that stayed", false, Resource(SDEMP_ACTION_CREATE, "/held/again", 0), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSessionPeer& writer = c.byListener ? m_listenerSession : m_speakerSession;
+    FakeSessionPeer& other = c.byListener ? m_speakerSession : m_listenerSession;
+    writer.m_sent[0].clear();
+    other.m_sent[0].clear();
+    Deliver(c.byListener ? *listener : *speaker, CSdempPduModifyRequest(0, {c.update}, nullptr));
+    EXPECT_TRUE(Heard(other, c.update->path));
+    EXPECT_EQ(c.back, Heard(writer, c.update->path));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "servers/tests/MeetingRecords.h"
+#include "testing/AllocationCounter.h"
 
 // The host as the clients judge it, from the records the relay passes on with their writers.
 namespace meeting_host_watch_test {
@@ -111,6 +112,37 @@ TEST_F(MeetingHostWatchTest, PathsAreReadByTheNamesTheClientsReadThemBy) {
   EXPECT_TRUE(m_watch.IsHost(kRog));
   m_watch.OnUpdate(*records::Written(kRog, SDEMP_ACTION_MODIFY, "/MeetingMgr\\Host", records::HostRecord(kBen)));
   EXPECT_TRUE(m_watch.IsHost(kBen));
+}
+
+// Every update the relay takes is asked whether it is of a role's node, each audio packet and video
+// frame too: a role's path is known at every spelling the clients read as one, and any other path
+// whose first name is not the roles' folder is told apart without a byte of memory taken.
+TEST_F(MeetingHostWatchTest, ARolesPathIsKnownAtEverySpellingAndAnyOtherCheaply) {
+  const struct {
+    std::string path;
+    bool role;
+  } cases[] = {
+      {"/MeetingMgr/Host", true},
+      {"/MeetingMgr/ASSponsor/x", true},
+      {"\\MeetingMgr\\Presenter", true},
+      {"//MeetingMgr//HostX/", true},
+      {"MeetingMgr/Presenter", true},
+      {"/MeetingMgr", false},
+      {"/MeetingMgr/CDN", false},
+      {"/MeetingMgrX/Host", false},
+      {"/meetingmgr/Host", false},
+      {"/x/MeetingMgr/Host", false},
+      {"", false},
+      {"//", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.role, MeetingHostWatch::IsRolePath(c.path)) << c.path;
+
+  const std::string media[] = {"/Audio/AB", "/Video/101/1/1", "/GW/A/ALL/G711U", "\\roster\\AB", "/Meeting/Host"};
+  for (const std::string& path : media) {
+    testkit::AllocationCounter memory;
+    EXPECT_FALSE(MeetingHostWatch::IsRolePath(path)) << path;
+    EXPECT_EQ(0, memory.peakBytes()) << path;
+  }
 }
 
 }  // namespace meeting_host_watch_test

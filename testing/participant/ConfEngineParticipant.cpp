@@ -187,6 +187,9 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
   void TbConfSink_OnRecvModifyPresenter(TBUserID aOld, TBUserID aNew) override {
     Say("event presenter " + std::to_string(aOld) + " " + std::to_string(aNew));
   }
+  void TbConfSink_OnRecvModifyASSponsor(TBUserID aOld, TBUserID aNew) override {
+    Say("event sponsor " + std::to_string(aOld) + " " + std::to_string(aNew));
+  }
   void TbConfSink_OnRecvModifyGlobalPermission(uint32_t aOld, uint32_t aNew) override {
     Say("event globalperm " + std::to_string(aNew));
   }

@@ -392,6 +392,51 @@ TEST_F(ConferenceEndToEndTest, AFolderRemovalRacingACreateInItLeavesEveryTreeAli
   });
 }
 
+// A peer removes a shared folder, then, before its removal comes back to it, makes the folder anew
+// and a value and a list in it, and a value it removes again: what it made and removed there comes
+// back after the removal, so the remover's tree ends as the server's, the other peer's and a later
+// joiner's, all holding what it made and not what it removed.
+TEST_F(ConferenceEndToEndTest, WhatTheRemoverOfAFolderMakesThereAnewStandsInEveryTree) {
+  Join(NET_PROTOCOL_TCP, false, 2);
+  Participant& a = *m_people[0];
+  Participant& b = *m_people[1];
+  ASSERT_EQ(RT_OK, Modify(a, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/shared/a/first", "1")}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/shared/a/first", SDEMP_ACTION_CREATE); }));
+  // One turn of the network thread: b hears nothing back in between.
+  RunOn(m_network, [&] {
+    for (const SdempDataPtr& update : {MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/shared"),
+                                       MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_CREATE, "/shared"),
+                                       MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/shared/second", "2"),
+                                       MakeUpdate(SDEMP_DATA_TYPE_LIST, SDEMP_ACTION_CREATE, "/shared/list"),
+                                       MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/shared/brief", "3"),
+                                       MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_DESTROY, "/shared/brief")})
+      EXPECT_EQ(RT_OK, b.m_client->Modify({update}));
+  });
+  // Once a has what b wrote next, the server has sent b all it sends back; once b has what a
+  // wrote after that, b has had it.
+  ASSERT_EQ(RT_OK, Modify(b, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/after/b", "b")}));
+  ASSERT_TRUE(Pump([&] { return a.Saw("/after/b", SDEMP_ACTION_CREATE); }));
+  ASSERT_EQ(RT_OK, Modify(a, {MakeUpdate(SDEMP_DATA_TYPE_BINARY, SDEMP_ACTION_CREATE, "/after/a", "a")}));
+  ASSERT_TRUE(Pump([&] { return b.Saw("/after/a", SDEMP_ACTION_CREATE); }));
+  Participant& late = JoinLate();
+  ASSERT_TRUE(Pump([&] { return late.Saw("/after/a", SDEMP_ACTION_CREATE); }));
+
+  RunOn(m_network, [&] {
+    const auto holds = [](CDempTreeForConf& aTree) {
+      std::string held;
+      for (const char* path :
+           {"/shared", "/shared/a", "/shared/a/first", "/shared/second", "/shared/list", "/shared/brief"})
+        held += std::string(path) + (aTree.Find(path) ? " held " : " gone ");
+      return held;
+    };
+    const std::string server = holds(m_server->GetConf().GetTree());
+    EXPECT_EQ("/shared held /shared/a gone /shared/a/first gone /shared/second held /shared/list held "
+              "/shared/brief gone ",
+              server);
+    for (Participant* p : {&a, &b, &late}) EXPECT_EQ(server, holds(p->m_client->GetTree())) << p->m_client->GetUid();
+  });
+}
+
 TEST_F(ConferenceEndToEndTest, SixteenMegabyteDocumentArrivesWholeOverReliableTcp) {
   ShareDocument(NET_PROTOCOL_TCP);
 }

@@ -614,6 +614,29 @@ TEST_F(ConfRogueEndToEndTest, WhatARogueWritesToTheRolesChangesThemForNoOneWhoJo
   }
 }
 
+// A node the rogue makes below the application share's sponsor is refused with the folder it made
+// on the way: the host still names the sponsor there, which those in the meeting and one who joins
+// later see.
+TEST_F(ConfRogueEndToEndTest, WhatARogueMakesBelowARoleKeepsTheHostFromNamingNoOne) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  for (ParticipantProcess* p : {&ben, &rog}) ASSERT_TRUE(p->WaitFor("event host 0 101")) << Report(*p);
+  ASSERT_TRUE(ann.WaitFor("event userjoined 102 ")) << Report(ann);
+  const std::string rogueNamed = Hex(SequenceIdOf(kRog) + std::string(1, '\0'));
+  for (const char* attrib : {"32", "0"})
+    EXPECT_EQ(0, rog.Command("forge 3 1 " + std::string(attrib) + " /MeetingMgr/ASSponsor/x " + rogueNamed));
+  // Ann's naming reaches the relay after the rogue's creates.
+  Settle(rog, ann);
+
+  // The engine names only a desktop client sponsor: ann writes the record as it would, naming ben.
+  EXPECT_EQ(0, ann.Command("forge 3 1 32 /MeetingMgr/ASSponsor " + Hex(SequenceIdOf(kBen) + std::string(1, '\0'))));
+  for (ParticipantProcess* p : {&ann, &ben}) ASSERT_TRUE(p->WaitFor("event sponsor 0 102")) << Report(*p);
+  ParticipantProcess& dan = Join("dan", kDan, false);
+  ASSERT_TRUE(dan.WaitFor("event sponsor 0 102")) << Report(dan);
+  EXPECT_TRUE(Answers(dan, "haspath /MeetingMgr/ASSponsor/x", 0)) << Report(dan);
+}
+
 // The roles stand as everybody took them whoever wrote them then: the presenter the host named
 // before she left, under the host who took the role after her, is the presenter for one who joins
 // later too.
