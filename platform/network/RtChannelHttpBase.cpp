@@ -131,7 +131,6 @@ RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy,
                           static_cast<uint32_t>(head.size()));
     // The body travels behind the head without a copy; the head block frees only itself.
     if (aData.GetChainedLength() > 0 && SendsBody()) block.Append(&aData);
-    OnSendingMessage(aData);
     rv = HandOver(block, true);
     if (rv != RT_OK) {
       RT_LOG_ERROR(aChannelName << "::SendPrivateData, it's impossible that sending first packet failed!"

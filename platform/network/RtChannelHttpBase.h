@@ -42,8 +42,6 @@ class CRtChannelHttpBase : public IRtTransportSink {
   // The head this channel writes, and its text.
   virtual CRtHttpHeaderArray& OutgoingHead() = 0;
   virtual CRtString FlattenOutgoingHead() = 0;
-  // A client checks and keeps a request body before it goes out.
-  virtual void OnSendingMessage(CRtMessageBlock& aData) {}
   // The bytes after a message are parsed as the next message; a channel whose connection now
   // carries another protocol passes them on as they are.
   virtual bool ParsesPipelinedMessages() const { return true; }

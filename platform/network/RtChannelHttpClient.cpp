@@ -383,7 +383,7 @@ RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
     m_ParserResponse.Reset();
   }
   if (rv != RT_OK) return rv;
-  return HandleResponse();
+  return HandleResponse(false);
 }
 
 bool CRtChannelHttpClient::IsInterimResponse() const {
@@ -393,7 +393,7 @@ bool CRtChannelHttpClient::IsInterimResponse() const {
   return status != 101 || !AnsweredRequest() || !AnsweredRequest()->AsksToSwitchProtocols();
 }
 
-RtResult CRtChannelHttpClient::HandleResponse() {
+RtResult CRtChannelHttpClient::HandleResponse(bool aEndedByClose) {
   Request* answered = AnsweredRequest();
   RT_ASSERTE_RETURN(answered, RT_ERROR_FAILURE);
   m_OnTheWire.pop_front();
@@ -402,7 +402,7 @@ RtResult CRtChannelHttpClient::HandleResponse() {
   // After a tunnel or an asked switch the connection no longer carries HTTP.
   if (status == 101 || (answered->Method() == A::Connect && status >= 200 && status < 300)) m_bOtherProtocol = true;
   // Read before anything else: the sink may make its next request while it reads this answer.
-  m_bConnectionClosing = !m_bOtherProtocol && ResponseClosesConnection(*answered);
+  m_bConnectionClosing = !m_bOtherProtocol && ResponseClosesConnection(*answered, aEndedByClose);
   CRtAutoPtr<CRtChannelHttpClient> self(this);
   RtResult rv;
   // A 407 on a direct connection names no proxy of ours: it is delivered like any response.
@@ -521,8 +521,8 @@ bool CRtChannelHttpClient::HasAnswerableChallenge(bool aWww) const {
   return false;
 }
 
-bool CRtChannelHttpClient::ResponseClosesConnection(const Request& aRequest) const {
-  if (m_bAnswerEndedByClose || aRequest.AsksToClose() || ConnectionFieldLists(m_ResponseHeader, "close"))
+bool CRtChannelHttpClient::ResponseClosesConnection(const Request& aRequest, bool aEndedByClose) const {
+  if (aEndedByClose || aRequest.AsksToClose() || ConnectionFieldLists(m_ResponseHeader, "close"))
     return true;
   // An HTTP/1.0 peer keeps the connection only when it says so.
   if (m_ResponseHeader.GetVersion() == 10 && !ConnectionFieldLists(m_ResponseHeader, "keep-alive")) return true;
@@ -749,9 +749,7 @@ void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId)
   }
   // A response without length and without chunks ends with the connection; the channel goes on.
   if (!m_bResetParser && m_ParserResponse.IsReadingToClose() && m_ParserResponse.FinishAtClose() == RT_OK) {
-    m_bAnswerEndedByClose = true;
-    RtResult rv = HandleResponse();
-    m_bAnswerEndedByClose = false;
+    RtResult rv = HandleResponse(true);
     if (rv == RT_OK || !m_pChannelSink) return;
     CloseAndReport(rv);
     return;

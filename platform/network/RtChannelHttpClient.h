@@ -128,8 +128,9 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   Request* AnsweredRequest() const { return m_OnTheWire.empty() ? nullptr : m_OnTheWire.front(); }
   // A 1xx head that another response follows on the same request.
   bool IsInterimResponse() const;
-  // The response is complete: challenges are answered, anything else goes to the sink in turn.
-  RtResult HandleResponse();
+  // The response is complete (aEndedByClose: its body ran to the close): challenges are answered,
+  // anything else goes to the sink in turn.
+  RtResult HandleResponse(bool aEndedByClose);
   RtResult HandleChallenge(Request& aRequest, bool aServer);
   // Delivers the answer when its request is the oldest, or keeps it until it is.
   RtResult DeliverInTurn(Request& aRequest, int aStatus);
@@ -141,7 +142,7 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Whether a challenge of the response's field names a scheme this channel answers.
   bool HasAnswerableChallenge(bool aWww) const;
   // Whether the connection ends after this answer to this request.
-  bool ResponseClosesConnection(const Request& aRequest) const;
+  bool ResponseClosesConnection(const Request& aRequest, bool aEndedByClose) const;
   // The peer closes after the answer just read: what it will not answer goes on a new connection.
   void EndConnection();
   bool TransportIsAlive() const;
@@ -200,8 +201,6 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool m_bConnectionClosing = false;
   // The connection ended as its last answer said; the next request makes a new one.
   bool m_bReconnectOnSend = false;
-  // The answer just read ran to the close of the connection.
-  bool m_bAnswerEndedByClose = false;
   // A send was refused by a backlog that went with its connection: the sink is owed an OnSend.
   bool m_bSinkAwaitsOnSend = false;
   // The channel connects again to send its waiting requests itself, not on behalf of its sink.

@@ -28,8 +28,6 @@ RtResult CRtChannelHttpServer::OpenWithSink(IRtTransportSink* aSink) {
   m_pSink = aSink;
   if (m_bOpened) return RT_OK;
   m_bOpened = true;
-  SetResponseStatus(200, "OK");
-  m_ResponseHeader.SetVersion(11);
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   // A client may finish sending right after its request and still wait for the answer.
   bool reportShutdown = true;
@@ -91,19 +89,18 @@ void CRtChannelHttpServer::SendAnswersInOrder() {
     const bool closes = front->ClosesAfter();
     m_Requests.PopFront();
     if (closes) {
-      CloseWhenSent(m_closeReason);
+      CloseWhenSent();
       return;
     }
   }
 }
 
-void CRtChannelHttpServer::CloseWhenSent(RtResult aReason) {
+void CRtChannelHttpServer::CloseWhenSent() {
   m_bClosing = true;
-  m_closeReason = aReason;
   m_WaitTimer.Watch(Wait::Nothing);
   if (HasBytesToPutOut()) return;  // OnSend closes once they are out
   CRtAutoPtr<CRtChannelHttpServer> self(this);
-  CloseAndReport(aReason);
+  CloseAndReport(m_closeReason);
 }
 
 bool CRtChannelHttpServer::HasBytesToPutOut() {
@@ -118,7 +115,7 @@ void CRtChannelHttpServer::FinishIfClientDone() {
   // Within a read, requests behind the one just answered may still be unparsed.
   if (m_bPeerShutdown && !m_bReading && !m_bClosing && m_pTransport.Get() && m_Requests.Empty() &&
       m_strUnread.empty())
-    CloseWhenSent(RT_OK);
+    CloseWhenSent();
 }
 
 void CRtChannelHttpServer::OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) {

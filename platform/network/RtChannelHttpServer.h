@@ -84,8 +84,8 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   void OnAnswerGiven();
   // Sends the held answers whose turn has come; ends the connection after one that closes it.
   void SendAnswersInOrder();
-  // After the answer that ends the connection: closes once every byte is out.
-  void CloseWhenSent(RtResult aReason);
+  // After the answer that ends the connection: closes once every byte is out, with m_closeReason.
+  void CloseWhenSent();
   bool HasBytesToPutOut();
   // The client finished sending and everything it asked for is answered.
   void FinishIfClientDone();
@@ -111,6 +111,7 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   bool m_bReadingEnded = false;
   bool m_bPeerShutdown = false;
   bool m_bClosing = false;
+  // What the sink hears when the connection ends after an answer: a refused request's failure.
   RtResult m_closeReason = RT_OK;
   bool m_bContinueSent = false;
   bool m_bServedOne = false;
