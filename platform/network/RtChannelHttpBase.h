@@ -31,11 +31,16 @@ class CRtChannelHttpBase : public IRtTransportSink {
   RtResult SendData_i(CRtMessageBlock& aData);
   // The same without the backlog's bound: a whole message waits in the backlog however long it is.
   RtResult SendWhole_i(CRtMessageBlock& aData);
-  // Where the send path puts a message (aWithHead) or a head-once continuation; SendData_i here.
-  virtual RtResult HandOver(CRtMessageBlock& aData, bool aWithHead);
-  // The send path: the outgoing head in front of the data unless a head-once send wrote it.
-  RtResult SendWithHead(CRtMessageBlock& aData, bool aDestroy, const char* aChannelName);
-  RtResult SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData);
+  // Where the send path puts a message with its head; SendData_i here.
+  virtual RtResult HandOver(CRtMessageBlock& aData);
+  // The send path of a message: the outgoing head in front of the data. aStreams: the head goes
+  // once and the body follows in later sends, which the channel hands over itself.
+  RtResult SendWithHead(CRtMessageBlock& aData, bool aStreams, const char* aChannelName);
+  RtResult SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData, bool aStreams);
+  // Whether a sink refused for the bound may send again; the backlog is under its bound here.
+  virtual bool HasRoomToSend() const;
+  // A sink that was refused for the bound hears OnSend once there is room.
+  void TellSinkOfRoom();
   RtResult SetOption(uint32_t aCommand, void* aArg);
   RtResult GetOption(uint32_t aCommand, void* aArg);
 
@@ -60,13 +65,14 @@ class CRtChannelHttpBase : public IRtTransportSink {
   IRtTransport* m_pTransportId;
   IRtTransportSink* m_pSink = nullptr;
   CRtAutoPtr<IRtTransport> m_pTransport;
-  bool m_bSendHead = true;
   CRtMessageBlock* m_pMbSendBuf = nullptr;
   int32_t m_dwMaxBufLen = 0x100000;
   bool m_bNoContentLength = false;
   CRtThread* m_pThreadUser = nullptr;
+  // Option 313: the head of the next message goes once, and its body follows in later sends.
   bool m_bHeadOnce = false;
   bool m_bResetParser = false;
+  // A send was refused for the bound: the sink is owed an OnSend.
   bool m_bSendBlocked = false;
 
  private:

@@ -233,7 +233,7 @@ RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDest
   if (m_bNoContentLength) {
     m_RequestHeader.SetHeader(A::Content_Length, "");  // none left from an earlier send
   } else {
-    SetContentLength(m_RequestHeader, aData);
+    SetContentLength(m_RequestHeader, aData, m_bHeadOnce);
   }
   // The request keeps its own head and body: it may have to go again after its challenge, or on
   // a new connection, whatever the head says by then.
@@ -861,6 +861,8 @@ RtResult CRtChannelHttpClient::SetOption(uint32_t aCommand, void* aArg) {
     m_ParserResponse.SetIgnoreContentLength(*static_cast<bool*>(aArg));
     return RT_OK;
   }
+  // Set again, the option makes the next send a new request.
+  if (aCommand == RT_OPT_HTTP_HEAD_ONCE && aArg) m_bSendHead = true;
   return CRtChannelHttpBase::SetOption(aCommand, aArg);
 }
 

@@ -205,6 +205,8 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool m_bSinkAwaitsOnSend = false;
   // The channel connects again to send its waiting requests itself, not on behalf of its sink.
   bool m_bResending = false;
+  // The next send makes a request; clear while the body of a request whose head went once follows.
+  bool m_bSendHead = true;
   // Since the last response the connection carries another protocol (a tunnel, a switch): its
   // bytes go to the sink as they come.
   bool m_bOtherProtocol = false;
