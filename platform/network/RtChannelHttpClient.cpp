@@ -141,7 +141,7 @@ RtResult CRtChannelHttpClient::Reopen() {
   return Connect_i(address);
 }
 
-void CRtChannelHttpClient::DropConnection() {
+void CRtChannelHttpClient::DropConnection(bool aCloseAnnounced) {
   if (m_pConnector.Get()) {
     m_pConnector->CancelConnect();
     m_pConnector = nullptr;
@@ -160,12 +160,23 @@ void CRtChannelHttpClient::DropConnection() {
     m_bSendBlocked = false;
     m_bSinkAwaitsOnSend = true;
   }
-  for (Request* request : m_OnTheWire) request->SetState(Request::State::kUnsent);
+  // Sent twice, a request the peer acted on would take effect twice (a POST): one whose fate is
+  // unknown goes again only when its method allows it, and only once.
+  for (Request* request : m_OnTheWire) {
+    if (aCloseAnnounced) {
+      request->SetState(Request::State::kUnsent);
+    } else if (request->IsIdempotent() && !request->m_bResentAfterClose) {
+      request->m_bResentAfterClose = true;
+      request->SetState(Request::State::kUnsent);
+    } else {
+      request->SetState(Request::State::kFailed);
+    }
+  }
   m_OnTheWire.clear();
 }
 
 RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
-  DropConnection();
+  DropConnection(false);
   // A plain TCP connection on this thread: a tunnel's socket is handed on as it is.
   uint32_t type = m_pUrl->GetScheme() == A::Https && m_RequestHeader.GetMethod() != A::Connect ? 4 : 1;
   CRtAutoPtr<CRtConnectorWrapper> connector(new CRtConnectorWrapper);
@@ -278,22 +289,30 @@ bool CRtChannelHttpClient::ConnectionCarriesRequests() const {
 
 bool CRtChannelHttpClient::HasWaitingRequests() const {
   for (const Request& request : m_Requests) {
+    // Nothing behind a failed request goes out: the channel ends at it.
+    if (request.GetState() == Request::State::kFailed) return false;
     if (request.GetState() == Request::State::kUnsent) return true;
   }
   return false;
 }
 
 RtResult CRtChannelHttpClient::SendWaitingRequests() {
+  if (OldestRequestFailed()) return kFateUnknown;
   if (!ConnectionCarriesRequests()) {
     if (!m_pTransport.Get() && !m_bIsAuthing && HasWaitingRequests()) StartReconnect();
     return RT_OK;
   }
   for (Request& request : m_Requests) {
+    if (request.GetState() == Request::State::kFailed) break;
     if (request.GetState() != Request::State::kUnsent) continue;
     RtResult rv = WriteRequest(request);
     if (rv != RT_OK) return rv;
   }
   return RT_OK;
+}
+
+bool CRtChannelHttpClient::OldestRequestFailed() const {
+  return !m_Requests.empty() && m_Requests.front().GetState() == Request::State::kFailed;
 }
 
 RtResult CRtChannelHttpClient::WriteRequest(Request& aRequest) {
@@ -345,7 +364,7 @@ void CRtChannelHttpClient::StartReconnect() {
   if (m_bResending) return;  // a new connection is on its way
   m_bResending = true;
   m_bReconnectOnSend = false;
-  DropConnection();
+  DropConnection(false);
   CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(new CRtEventHttpClientAsyncOpen(this));
 }
 
@@ -402,7 +421,8 @@ RtResult CRtChannelHttpClient::HandleResponse(bool aEndedByClose) {
   // After a tunnel or an asked switch the connection no longer carries HTTP.
   if (status == 101 || (answered->Method() == A::Connect && status >= 200 && status < 300)) m_bOtherProtocol = true;
   // Read before anything else: the sink may make its next request while it reads this answer.
-  m_bConnectionClosing = !m_bOtherProtocol && ResponseClosesConnection(*answered, aEndedByClose);
+  const ConnectionEnd end = m_bOtherProtocol ? ConnectionEnd::kNone : ConnectionEndAfter(*answered, aEndedByClose);
+  m_bConnectionClosing = end != ConnectionEnd::kNone;
   CRtAutoPtr<CRtChannelHttpClient> self(this);
   RtResult rv;
   // A 407 on a direct connection names no proxy of ours: it is delivered like any response.
@@ -428,7 +448,7 @@ RtResult CRtChannelHttpClient::HandleResponse(bool aEndedByClose) {
   }
   // The sink may have closed the channel, or taken its connection, meanwhile.
   if (rv != RT_OK || !m_pChannelSink || !m_pTransport.Get()) return rv;
-  if (m_bConnectionClosing) EndConnection();
+  if (m_bConnectionClosing) EndConnection(end == ConnectionEnd::kAnnounced);
   rv = SendWaitingRequests();
   if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) return rv;
   if (!m_bResending) TellSinkOfDroppedBacklog();
@@ -521,21 +541,25 @@ bool CRtChannelHttpClient::HasAnswerableChallenge(bool aWww) const {
   return false;
 }
 
-bool CRtChannelHttpClient::ResponseClosesConnection(const Request& aRequest, bool aEndedByClose) const {
+CRtChannelHttpClient::ConnectionEnd CRtChannelHttpClient::ConnectionEndAfter(const Request& aRequest,
+                                                                             bool aEndedByClose) const {
   if (aEndedByClose || aRequest.AsksToClose() || ConnectionFieldLists(m_ResponseHeader, "close"))
-    return true;
+    return ConnectionEnd::kAnnounced;
   // An HTTP/1.0 peer keeps the connection only when it says so.
-  if (m_ResponseHeader.GetVersion() == 10 && !ConnectionFieldLists(m_ResponseHeader, "keep-alive")) return true;
+  if (m_ResponseHeader.GetVersion() == 10 && !ConnectionFieldLists(m_ResponseHeader, "keep-alive"))
+    return ConnectionEnd::kAnnounced;
   // Framed by a coding and a length both, the answer leaves where the next one starts in doubt.
   CRtString value;
-  return m_ResponseHeader.GetHeader(A::Transfer_Encoding, value) && m_ResponseHeader.GetHeader(A::Content_Length, value);
+  if (m_ResponseHeader.GetHeader(A::Transfer_Encoding, value) && m_ResponseHeader.GetHeader(A::Content_Length, value))
+    return ConnectionEnd::kUnannounced;
+  return ConnectionEnd::kNone;
 }
 
-void CRtChannelHttpClient::EndConnection() {
-  RT_LOG_INFO("CRtChannelHttpClient::EndConnection, the peer closes after its answer. this="
-              << static_cast<const void*>(this));
-  // What was written behind the answer is not answered on this connection: it goes on the next.
-  DropConnection();
+void CRtChannelHttpClient::EndConnection(bool aAnnounced) {
+  RT_LOG_INFO("CRtChannelHttpClient::EndConnection, the connection ends after its answer. announced="
+              << aAnnounced << " this=" << static_cast<const void*>(this));
+  // What was written behind the answer is not answered on this connection.
+  DropConnection(aAnnounced);
   m_bConnectionClosing = false;
   m_bReconnectOnSend = true;
 }
@@ -705,7 +729,7 @@ RtResult CRtChannelHttpClient::DoAuthorizationOpen_i() {
     RT_LOG_WARN("CRtChannelHttpClient::DoAuthorizationOpen_i, trpt not alive! trpt="
                 << static_cast<const void*>(m_pTransport.Get()) << " connector="
                 << static_cast<const void*>(m_pConnector.Get()) << " this=" << static_cast<const void*>(this));
-    DropConnection();
+    DropConnection(false);
   }
   RtResult rv = SendWaitingRequests();
   RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i() Send Data rv = "
@@ -744,7 +768,7 @@ void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId)
   if (m_bIsAuthing) {
     RT_LOG_WARN("CRtChannelHttpClient::OnDisconnect, dialog auth, don't callback OnDisconnect()."
                 << " this=" << static_cast<const void*>(this));
-    DropConnection();
+    DropConnection(false);
     return;
   }
   // A response without length and without chunks ends with the connection; the channel goes on.
@@ -766,8 +790,7 @@ bool CRtChannelHttpClient::ResendOnNewConnection() {
   if (!request->IsIdempotent() || request->m_bResentAfterClose) return false;
   RT_LOG_INFO("CRtChannelHttpClient::ResendOnNewConnection, the kept connection closed; sending again. this="
               << static_cast<const void*>(this));
-  request->m_bResentAfterClose = true;
-  StartReconnect();
+  StartReconnect();  // which marks it sent again
   return true;
 }
 

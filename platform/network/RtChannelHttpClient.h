@@ -7,6 +7,8 @@
 // Each request is kept with its own head and body until its answer has reached the sink, and
 // answers reach the sink in the order of their requests: a challenged request goes again by
 // itself, and a request behind an answer that closes the connection goes on a new connection.
+// A request the peer may have read before its connection ended unannounced goes again only when
+// its method allows it; otherwise, once the answers before it are in, the channel ends with it.
 // After a CONNECT answered 200 the caller takes the connection away with TransferTransport.
 
 #include <deque>
@@ -15,6 +17,7 @@
 #include "platform/network/RtAcceptorConnectorInterface.h"
 #include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtChannelHttpBase.h"
+#include "platform/network/RtConnBase.h"
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtHttpAuthenticator.h"
 #include "platform/network/RtHttpClientRequest.h"
@@ -102,9 +105,10 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Connects to the proxy, or to the URL's server.
   RtResult Reopen();
   RtResult Connect_i(const CRtInetAddr& aAddr);
-  // Cancels the connector and closes the transport, without telling the sink; what was written
-  // on it and not answered waits for the next connection.
-  void DropConnection();
+  // Cancels the connector and closes the transport, without telling the sink. What was written on
+  // it and not answered goes on the next connection when the peer announced the close before it
+  // (it read none of it), or, once, when the peer may see it twice; otherwise it has failed.
+  void DropConnection(bool aCloseAnnounced);
   void ForgetConnectionState();
 
   // Sending.
@@ -141,14 +145,24 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   void ForgetOldestRequest();
   // Whether a challenge of the response's field names a scheme this channel answers.
   bool HasAnswerableChallenge(bool aWww) const;
-  // Whether the connection ends after this answer to this request.
-  bool ResponseClosesConnection(const Request& aRequest, bool aEndedByClose) const;
-  // The peer closes after the answer just read: what it will not answer goes on a new connection.
-  void EndConnection();
+  enum class ConnectionEnd {
+    kNone,
+    kAnnounced,    // the answer says so, or ran to the close: the peer read nothing after it
+    kUnannounced,  // the client cannot tell where the next answer starts, and closes
+  };
+  // Whether and how the connection ends after this answer to this request.
+  ConnectionEnd ConnectionEndAfter(const Request& aRequest, bool aEndedByClose) const;
+  // The connection ends after the answer just read: what the peer will not answer goes on a new
+  // connection, as DropConnection says.
+  void EndConnection(bool aAnnounced);
+  // The oldest request the sink waits for failed: the channel ends with its failure.
+  bool OldestRequestFailed() const;
   bool TransportIsAlive() const;
   // A kept connection closed before any byte of the answer to its one idempotent request: the
   // request goes again on a new connection, once.
   bool ResendOnNewConnection();
+  // What the sink hears when a request's fate is unknown after its connection ended.
+  static constexpr RtResult kFateUnknown = RT_ERROR_NETWORK_CONNECTION_LOST;
 
   // Authorization.
   RtResult AuthorizationAttempt(Request& aRequest);

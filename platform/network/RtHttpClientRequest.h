@@ -18,6 +18,7 @@ class CRtHttpClientRequest {
     kUnsent,    // waits for a connection that carries it (again)
     kWritten,   // on the current connection; its answer comes in the order of writing
     kAnswered,  // its answer is in and waits behind the answer to an earlier request
+    kFailed,    // its connection ended with its fate unknown: reported failed in its turn, never sent again
   };
 
   // What the request carried for one destination (the proxy's or the server's credentials).
@@ -76,7 +77,7 @@ class CRtHttpClientRequest {
 
   // A challenge that called the nonce stale was answered for this request already.
   bool m_bStaleNonceAnswered = false;
-  // The request went again on a new connection after its kept connection closed unannounced.
+  // The request went again on a new connection after its connection ended unannounced.
   bool m_bResentAfterClose = false;
 
  private:

@@ -18,6 +18,7 @@
 #include "ServerProcess.h"
 #include "ToolRunner.h"
 #include "platform/network/RtChannelManager.h"
+#include "platform/network/RtConnBase.h"
 #include "platform/network/RtHttpAuthInfoGetterByUpperLayer.h"
 #include "platform/network/RtHttpBasicAuth.h"
 #include "platform/network/RtHttpProxyManager.h"
@@ -1220,6 +1221,87 @@ TEST_F(RtChannelHttpClientTest, PipelinedRequestsBehindAnAnswerThatClosesGoOnThe
   EXPECT_TRUE(NothingMoreCame(second));
   ::close(second);
   ::close(first);
+}
+
+// Requests written behind an answer after which the connection ends unannounced (the client
+// closes because the answer's framing is in doubt, or the peer closes after its challenge
+// without saying so) may have been read and acted on: a GET goes again on a new connection, a
+// POST is reported failed once the answers before it are in, and is never sent twice. The
+// challenged request itself goes again, with credentials.
+TEST_F(RtChannelHttpClientTest, RequestsBehindAnUnannouncedCloseGoAgainOnlyWhenIdempotent) {
+  struct Case {
+    const char* what;
+    bool challenge;  // else /a is answered with a coding and a length both
+    const char* method;
+  } cases[] = {
+      {"framing in doubt, POST behind", false, "POST"},
+      {"framing in doubt, GET behind", false, "GET"},
+      {"closed after a challenge, POST behind", true, "POST"},
+      {"closed after a challenge, GET behind", true, "GET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    const std::string hostPort = "127.0.0.1:" + std::to_string(port);
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo(hostPort, "user", "secret");
+    const bool idempotent = std::string(c.method) == "GET";
+    m_sink.m_pipelined = {{"/b", c.method, idempotent ? "" : "payload"}};
+    Open("http://" + hostPort + "/a");
+    int first = AcceptWithin(server);
+    ASSERT_GE(first, 0);
+    std::vector<std::string> received = {ReadRequest(first), ReadRequest(first)};
+    if (c.challenge) {
+      // On the network thread, so that the challenge and the close reach the channel together.
+      RunOn(m_network, [&] {
+        SendText(first, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n");
+        ::close(first);
+      });
+    } else {
+      SendText(first, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 1\r\n\r\n1\r\na\r\n0\r\n\r\n");
+    }
+    const size_t again = (c.challenge ? 1 : 0) + (idempotent ? 1 : 0);
+    int second = -1;
+    if (again > 0) {
+      second = AcceptWithin(server);
+      ASSERT_GE(second, 0);
+      std::string answers;
+      for (size_t i = 0; i < again; ++i) received.push_back(ReadRequest(second));
+      if (c.challenge) answers += "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\na";
+      if (idempotent) answers += "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nb";
+      SendText(second, answers);
+    }
+    const size_t answered = idempotent ? 2 : 1;
+    ASSERT_TRUE(m_sink.m_signal.WaitFor(
+        [&] { return m_sink.m_responses.size() >= answered && (idempotent || m_sink.m_disconnect != -1); }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(answered, m_sink.m_responses.size());
+      EXPECT_EQ("a", m_sink.m_responses[0].body);
+      if (idempotent) {
+        EXPECT_EQ("b", m_sink.m_responses[1].body);
+      }
+      EXPECT_EQ(idempotent ? -1 : RT_ERROR_NETWORK_CONNECTION_LOST, m_sink.m_disconnect);
+    }
+    RunOn(m_network, [] {});
+    EXPECT_FALSE(server.IsReadable(0));  // no further connection
+    if (second >= 0) {
+      EXPECT_TRUE(NothingMoreCame(second));
+    }
+    size_t bSent = 0;
+    for (const std::string& request : received) bSent += request.starts_with(std::string(c.method) + " /b ") ? 1 : 0;
+    EXPECT_EQ(idempotent ? 2u : 1u, bSent);
+    if (c.challenge) {
+      EXPECT_TRUE(received[2].starts_with("GET /a HTTP/1.1\r\n")) << received[2];
+      EXPECT_NE(std::string::npos,
+                received[2].find("\r\nAuthorization: " + CRtHttpBasicAuth::Credentials("user", "secret")));
+    } else {
+      ::close(first);
+    }
+    if (second >= 0) ::close(second);
+    Close();
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->ClearAuthInfo();
+  }
 }
 
 // A peer that does not read fills the backlog: the request it refuses (10013) is not taken, so it
