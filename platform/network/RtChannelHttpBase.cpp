@@ -48,6 +48,11 @@ void CRtChannelHttpBase::HandleReceived(CRtMessageBlock& aData) {
 }
 
 void CRtChannelHttpBase::OnSend(IRtTransport* aTrptId) {
+  DrainBacklog(aTrptId);
+  TellSinkOfRoom();
+}
+
+void CRtChannelHttpBase::DrainBacklog(IRtTransport* aTrptId) {
   RT_ASSERTE(m_pTransport.Get() == aTrptId);
   RT_ASSERTE_RETURN_VOID(m_pMbSendBuf);
   RtResult rv = m_pTransport.Get() ? m_pTransport->SendData(*m_pMbSendBuf, true, false, 2, true) : RT_OK;
@@ -57,7 +62,6 @@ void CRtChannelHttpBase::OnSend(IRtTransport* aTrptId) {
     m_pMbSendBuf->DestroyChained();
     m_pMbSendBuf = nullptr;
   }
-  TellSinkOfRoom();
 }
 
 bool CRtChannelHttpBase::HasRoomToSend() const {
@@ -95,16 +99,6 @@ RtResult CRtChannelHttpBase::Disconnect_i(RtResult aReason) {
   return rv;
 }
 
-RtResult CRtChannelHttpBase::SendData_i(CRtMessageBlock& aData) {
-  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  if (m_bSendBlocked) return RT_ERROR_PARTIAL_DATA;
-  if (m_pMbSendBuf && m_pMbSendBuf->GetChainedLength() >= static_cast<uint32_t>(m_dwMaxBufLen)) {
-    m_bSendBlocked = true;
-    return RT_ERROR_PARTIAL_DATA;
-  }
-  return SendWhole_i(aData);
-}
-
 RtResult CRtChannelHttpBase::SendWhole_i(CRtMessageBlock& aData) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   RT_ASSERTE(CRtThreadManager::IsEqualCurrentThread(m_pThreadUser->GetThreadId()));
@@ -121,7 +115,7 @@ RtResult CRtChannelHttpBase::SendWhole_i(CRtMessageBlock& aData) {
   return rv;
 }
 
-RtResult CRtChannelHttpBase::HandOver(CRtMessageBlock& aData) { return SendData_i(aData); }
+RtResult CRtChannelHttpBase::HandOver(CRtMessageBlock& aData) { return SendWhole_i(aData); }
 
 RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aStreams, const char* aChannelName) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);

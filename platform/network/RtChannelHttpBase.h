@@ -27,16 +27,17 @@ class CRtChannelHttpBase : public IRtTransportSink {
   virtual RtResult Disconnect_i(RtResult aReason);
 
  protected:
-  // Hands one chain to the transport or to the backlog: 0, 10013 (backlog full) or 10002.
-  RtResult SendData_i(CRtMessageBlock& aData);
-  // The same without the backlog's bound: a whole message waits in the backlog however long it is.
+  // Hands one chain to the transport or to the backlog, however long the backlog is: the channel
+  // bounds what it takes before it sends. 0, or the transport's failure (10002 without one).
   RtResult SendWhole_i(CRtMessageBlock& aData);
-  // Where the send path puts a message with its head; SendData_i here.
+  // Where the send path puts a message with its head; SendWhole_i here.
   virtual RtResult HandOver(CRtMessageBlock& aData);
   // The send path of a message: the outgoing head in front of the data. aStreams: the head goes
   // once and the body follows in later sends, which the channel hands over itself.
   RtResult SendWithHead(CRtMessageBlock& aData, bool aStreams, const char* aChannelName);
   RtResult SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData, bool aStreams);
+  // Gives the backlog to the transport again, once the transport says it takes more.
+  void DrainBacklog(IRtTransport* aTrptId);
   // Whether a sink refused for the bound may send again; the backlog is under its bound here.
   virtual bool HasRoomToSend() const;
   // A sink that was refused for the bound hears OnSend once there is room.

@@ -150,15 +150,10 @@ void CRtChannelHttpClient::DropConnection(bool aCloseAnnounced) {
     m_pTransport->Disconnect(RT_OK);
     m_pTransport = nullptr;
   }
-  // The backlog belonged to that connection: what it held is written again on the next, and a
-  // sink it refused may send again.
+  // The backlog belonged to that connection: what of it goes again is written on the next.
   if (m_pMbSendBuf) {
     m_pMbSendBuf->DestroyChained();
     m_pMbSendBuf = nullptr;
-  }
-  if (m_bSendBlocked) {
-    m_bSendBlocked = false;
-    m_bSinkAwaitsOnSend = true;
   }
   // Sent twice, a request the peer acted on would take effect twice (a POST): one whose fate is
   // unknown goes again only when its method allows it, and only once.
@@ -216,13 +211,7 @@ void CRtChannelHttpClient::OnConnectIndication(RtResult aReason, IRtTransport* a
     CloseAndReport(rv);
     return;
   }
-  TellSinkOfDroppedBacklog();
-}
-
-void CRtChannelHttpClient::TellSinkOfDroppedBacklog() {
-  if (!m_bSinkAwaitsOnSend || m_bSendBlocked || !m_pSink) return;
-  m_bSinkAwaitsOnSend = false;
-  m_pSink->OnSend(m_pTransportId);
+  TellSinkOfRoom();
 }
 
 void CRtChannelHttpClient::ForgetConnectionState() {
@@ -241,6 +230,7 @@ RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDest
     CRtHttpAtom method = m_RequestHeader.GetMethod();
     RT_ASSERTE(method != A::Get && method != A::Head && method != A::Connect);
   }
+  if (RefusesForTheBound()) return RT_ERROR_PARTIAL_DATA;
   if (m_bNoContentLength) {
     m_RequestHeader.SetHeader(A::Content_Length, "");  // none left from an earlier send
   } else {
@@ -248,14 +238,13 @@ RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDest
   }
   // The request keeps its own head and body: it may have to go again after its challenge, or on
   // a new connection, whatever the head says by then.
-  m_Requests.emplace_back(m_RequestHeader, aData.FlattenChained());
+  KeepRequest(aData);
   RtResult rv = SendWaitingRequests();
-  if (m_Requests.back().GetState() == Request::State::kUnsent && ConnectionCarriesRequests()) {
-    // The connection would not take it (its backlog is full): the sink sends it again later.
-    m_Requests.pop_back();
+  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA && m_Requests.back().GetState() == Request::State::kUnsent) {
+    ForgetNewestRequest();
     RT_LOG_ERROR("CRtChannelHttpClient::SendPrivateData, it's impossible that sending first packet failed!"
                  << " this=" << static_cast<const void*>(this));
-    return rv != RT_OK ? rv : RT_ERROR_PARTIAL_DATA;
+    return rv;
   }
   if (m_bHeadOnce) m_bSendHead = false;
   if (aDestroy) aData.DestroyChained();
@@ -264,18 +253,48 @@ RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDest
 
 RtResult CRtChannelHttpClient::SendContinuation(CRtMessageBlock& aData, bool aDestroy) {
   RT_ASSERTE_RETURN(aData.GetChainedLength() > 0, RT_ERROR_INVALID_ARG);
+  if (RefusesForTheBound()) return RT_ERROR_PARTIAL_DATA;
   Request* latest = m_Requests.empty() ? nullptr : &m_Requests.back();
-  RtResult rv = RT_OK;
   if (latest && latest->GetState() == Request::State::kUnsent) {
-    latest->AppendBody(aData.FlattenChained());  // goes out behind its head
+    AppendToRequest(*latest, aData);  // goes out behind its head
   } else {
     RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-    rv = SendData_i(aData);
+    RtResult rv = SendWhole_i(aData);
+    if (rv != RT_OK) return rv;
     // Kept with the request, so that it goes again whole.
-    if (rv == RT_OK && latest) latest->AppendBody(aData.FlattenChained());
+    if (latest) AppendToRequest(*latest, aData);
   }
-  if (rv == RT_OK && aDestroy) aData.DestroyChained();
-  return rv;
+  if (aDestroy) aData.DestroyChained();
+  return RT_OK;
+}
+
+uint64_t CRtChannelHttpClient::KeptBytes() const {
+  return m_nRequestBytes + (m_pMbSendBuf ? m_pMbSendBuf->GetChainedLength() : 0);
+}
+
+bool CRtChannelHttpClient::HasRoomToSend() const { return KeptBytes() < static_cast<uint64_t>(m_dwMaxBufLen); }
+
+bool CRtChannelHttpClient::RefusesForTheBound() {
+  // A sink told to wait waits for its OnSend, so that its sends keep their order.
+  if (!m_bSendBlocked && HasRoomToSend()) return false;
+  m_bSendBlocked = true;
+  return true;
+}
+
+void CRtChannelHttpClient::KeepRequest(CRtMessageBlock& aBody) {
+  m_Requests.emplace_back(m_RequestHeader, aBody.FlattenChained());
+  m_nRequestBytes += m_Requests.back().KeptBytes();
+}
+
+void CRtChannelHttpClient::AppendToRequest(Request& aRequest, CRtMessageBlock& aData) {
+  CRtString more = aData.FlattenChained();
+  m_nRequestBytes += more.size();
+  aRequest.AppendBody(more);
+}
+
+void CRtChannelHttpClient::ForgetNewestRequest() {
+  m_nRequestBytes -= m_Requests.back().KeptBytes();
+  m_Requests.pop_back();
 }
 
 bool CRtChannelHttpClient::TakesRequests() const {
@@ -316,6 +335,9 @@ bool CRtChannelHttpClient::OldestRequestFailed() const {
 }
 
 RtResult CRtChannelHttpClient::WriteRequest(Request& aRequest) {
+  // Behind a full backlog a request waits its turn: OnSend writes it.
+  if (m_pMbSendBuf && m_pMbSendBuf->GetChainedLength() >= static_cast<uint32_t>(m_dwMaxBufLen))
+    return RT_ERROR_PARTIAL_DATA;
   ApplyCredentials(aRequest);
   CRtString head = aRequest.HeadText();
   CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
@@ -325,7 +347,7 @@ RtResult CRtChannelHttpClient::WriteRequest(Request& aRequest) {
                        static_cast<uint32_t>(bodyText.size()));
   // The body travels behind the head; neither block owns what it points at.
   if (!bodyText.empty()) block.Append(&body);
-  RtResult rv = SendData_i(block);
+  RtResult rv = SendWhole_i(block);
   if (rv != RT_OK) return rv;
   for (bool server : {false, true}) aRequest.CredentialsFor(server).madeForIt = false;
   aRequest.SetState(Request::State::kWritten);
@@ -370,11 +392,16 @@ void CRtChannelHttpClient::StartReconnect() {
 
 void CRtChannelHttpClient::OnSend(IRtTransport* aTrptId) {
   CRtAutoPtr<CRtChannelHttpClient> self(this);
-  CRtChannelHttpBase::OnSend(aTrptId);
+  DrainBacklog(aTrptId);
   // Requests that the full backlog held back go now, behind what drained.
-  if (!m_pChannelSink || !HasWaitingRequests()) return;
-  RtResult rv = SendWaitingRequests();
-  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) CloseAndReport(rv);
+  if (m_pChannelSink && HasWaitingRequests()) {
+    RtResult rv = SendWaitingRequests();
+    if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) {
+      CloseAndReport(rv);
+      return;
+    }
+  }
+  TellSinkOfRoom();
 }
 
 RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
@@ -451,7 +478,7 @@ RtResult CRtChannelHttpClient::HandleResponse(bool aEndedByClose) {
   if (m_bConnectionClosing) EndConnection(end == ConnectionEnd::kAnnounced);
   rv = SendWaitingRequests();
   if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) return rv;
-  if (!m_bResending) TellSinkOfDroppedBacklog();
+  TellSinkOfRoom();
   return RT_OK;
 }
 
@@ -524,6 +551,7 @@ void CRtChannelHttpClient::DeliverHeldAnswers() {
 
 void CRtChannelHttpClient::ForgetOldestRequest() {
   if (m_pChallenged == &m_Requests.front()) m_pChallenged = nullptr;
+  m_nRequestBytes -= m_Requests.front().KeptBytes();
   m_Requests.pop_front();
 }
 
@@ -804,10 +832,11 @@ RtResult CRtChannelHttpClient::Disconnect_i(RtResult aReason) {
   m_pChannelSink = nullptr;
   m_OnTheWire.clear();
   m_Requests.clear();
+  m_nRequestBytes = 0;
   m_pChallenged = nullptr;
   m_bResending = false;
   m_bReconnectOnSend = false;
-  m_bSinkAwaitsOnSend = false;
+  m_bSendBlocked = false;  // the sink that waited is done with the channel
   return CRtChannelHttpBase::Disconnect_i(aReason);
 }
 

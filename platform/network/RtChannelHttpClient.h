@@ -52,8 +52,10 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   RtResult OpenWithSink(IRtTransportSink* aSink) override;
   IRtTransportSink* GetSink() override { return m_pSink; }
   // Makes a request of the head as it stands and the data as its body (none when empty), and
-  // writes it when the connection carries it; a request waiting for a new connection is taken
-  // too. 10013 while the backlog is full.
+  // writes it when the connection carries it; a request waiting for a new connection or for
+  // credentials is taken too. 10013 while what the channel keeps of its requests not yet answered,
+  // and of the bytes the connection has not taken, reaches the bound (option 132); OnSend tells
+  // when to send again.
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
                     bool aAck = true) override;
   using IRtTransport::SendData;
@@ -124,8 +126,14 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Gives the request the credentials of each destination as they stand now.
   void ApplyCredentials(Request& aRequest);
   void StartReconnect();
-  // A sink the dropped backlog had refused hears OnSend: it may send again.
-  void TellSinkOfDroppedBacklog();
+  // The bytes kept for the requests and by the backlog.
+  uint64_t KeptBytes() const;
+  bool HasRoomToSend() const override;
+  // A send past the bound is refused, and the sink is owed an OnSend.
+  bool RefusesForTheBound();
+  void KeepRequest(CRtMessageBlock& aBody);
+  void AppendToRequest(Request& aRequest, CRtMessageBlock& aData);
+  void ForgetNewestRequest();
 
   // Receiving.
   // The request whose answer is read now: the oldest written on the connection.
@@ -201,8 +209,9 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Per destination, how many sets of credentials were made.
   uint32_t m_nCredentialEpoch[2] = {0, 0};
 
-  // The requests not yet answered to the sink, in the order the sink made them.
+  // The requests not yet answered to the sink, in the order the sink made them, and what they keep.
   std::list<Request> m_Requests;
+  uint64_t m_nRequestBytes = 0;
   // The requests written on the current connection whose answers are awaited, in the order written.
   std::deque<Request*> m_OnTheWire;
   // The request whose challenge waits for credentials from the upper layer.
@@ -215,8 +224,6 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool m_bConnectionClosing = false;
   // The connection ended as its last answer said; the next request makes a new one.
   bool m_bReconnectOnSend = false;
-  // A send was refused by a backlog that went with its connection: the sink is owed an OnSend.
-  bool m_bSinkAwaitsOnSend = false;
   // The channel connects again to send its waiting requests itself, not on behalf of its sink.
   bool m_bResending = false;
   // The next send makes a request; clear while the body of a request whose head went once follows.

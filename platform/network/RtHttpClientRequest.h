@@ -33,7 +33,7 @@ class CRtHttpClientRequest {
   };
 
   CRtHttpClientRequest(const CRtHttpRequestHead& aHead, CRtString aBody)
-      : m_Head(aHead), m_strBody(std::move(aBody)) {}
+      : m_Head(aHead), m_strBody(std::move(aBody)), m_nHeadBytes(m_Head.Flatten().size()) {}
 
   CRtHttpRequestHead& Head() { return m_Head; }
   const CRtHttpRequestHead& Head() const { return m_Head; }
@@ -43,6 +43,9 @@ class CRtHttpClientRequest {
   void AppendBody(const CRtString& aMore) { m_strBody += aMore; }
   // The head with its blank line, as it goes out.
   CRtString HeadText() const { return m_Head.Flatten() + "\r\n"; }
+  // What the record keeps of its request, as it counts against the channel's bound: the body, and
+  // the head as it was made.
+  size_t KeptBytes() const { return m_nHeadBytes + m_strBody.size(); }
 
   // Methods a server may see twice with the same effect as once.
   bool IsIdempotent() const {
@@ -83,6 +86,7 @@ class CRtHttpClientRequest {
  private:
   CRtHttpRequestHead m_Head;
   CRtString m_strBody;
+  size_t m_nHeadBytes;
   State m_State = State::kUnsent;
   Credentials m_Credentials[2];
   CRtHttpResponseHead m_AnswerHead;

@@ -1304,23 +1304,40 @@ TEST_F(RtChannelHttpClientTest, RequestsBehindAnUnannouncedCloseGoAgainOnlyWhenI
   }
 }
 
-// A peer that does not read fills the backlog: the request it refuses (10013) is not taken, so it
-// never goes out, and the sink hears OnSend once it may send again: when the backlog drains, or
-// when the peer answers the first request with a close before reading the rest, and the requests
-// taken go again, in order, on a new connection.
-TEST_F(RtChannelHttpClientTest, RequestRefusedByAFullBacklogIsNeverSent) {
-  for (bool closes : {false, true}) {
-    SCOPED_TRACE(closes ? "the answer closes" : "the peer reads");
+// What the channel keeps of its requests until their answers (heads and bodies, and the bytes the
+// connection has not taken) is bounded (1 MiB): past the bound a request is refused (10013), never
+// taken, so it never goes out, and the sink hears OnSend once answers make room. So it is on a
+// connection, and while no connection carries requests: after an answer that closes its
+// connection (the requests taken go on the new one, in order), and behind a request pipelined
+// before that answer.
+TEST_F(RtChannelHttpClientTest, RequestsKeptAreBoundedWithOrWithoutAConnection) {
+  struct Case {
+    const char* what;
+    bool closes;     // the first request is answered with a close before the others are sent
+    bool waitsOnce;  // the others are sent while the first still waits for its answer
+  } cases[] = {
+      {"on the connection", false, true},
+      {"waiting for the new connection", true, false},
+      {"behind an answer that closes", true, true},
+  };
+  const std::string big(256 * 1024, 'x');
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     LoopbackPeer server;
     uint16_t port = server.Listen();
-    Open("http://127.0.0.1:" + std::to_string(port) + "/first", "POST", "first");
+    Open("http://127.0.0.1:" + std::to_string(port) + "/first");
     int first = AcceptWithin(server);
     ASSERT_GE(first, 0);
-    EXPECT_TRUE(ReadRequest(first).starts_with("POST /first "));
-    const std::string big(256 * 1024, 'x');
+    EXPECT_TRUE(ReadRequest(first).starts_with("GET /first "));
+    if (!c.waitsOnce) {
+      SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+      ASSERT_TRUE(WaitResponses(1));  // the channel is done with the connection once the sink is
+    }
     int taken = 0;
     RtResult refused = RT_OK;
     RunOn(m_network, [&] {
+      m_channel->SetRequestMethod("POST");
       for (int i = 0; i < 400 && refused == RT_OK; ++i) {
         m_channel->SetPath("/" + std::to_string(i));
         CRtMessageBlock body(static_cast<uint32_t>(big.size()), big.data(), CRtMessageBlock::DONT_DELETE,
@@ -1328,19 +1345,27 @@ TEST_F(RtChannelHttpClientTest, RequestRefusedByAFullBacklogIsNeverSent) {
         refused = m_channel->SendData(body);
         if (refused == RT_OK) ++taken;
       }
+      EXPECT_EQ(0, m_sink.m_sends);
     });
     ASSERT_EQ(RT_ERROR_PARTIAL_DATA, refused);
-    if (closes) SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-    int fd = closes ? AcceptWithin(server) : first;
+    EXPECT_EQ(4, taken);  // four bodies and their heads reach the bound
+    if (c.waitsOnce) SendText(first, c.closes ? "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n" : ok);
+    int fd = c.closes ? AcceptWithin(server) : first;
     ASSERT_GE(fd, 0);
     for (int i = 0; i < taken; ++i) {
       std::string request = ReadRequest(fd);
       ASSERT_TRUE(request.starts_with("POST /" + std::to_string(i) + " ")) << i;
       ASSERT_TRUE(request.ends_with(big)) << i;
+      SendText(fd, ok);
     }
-    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0; }));
-    RunOn(m_network, [] {});  // the channel is done with the drain
-    EXPECT_TRUE(NothingMoreCame(fd));
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0 && m_sink.m_responses.size() == 1u + taken; }));
+    RunOn(m_network, [] {});  // the channel is done with the answers
+    EXPECT_TRUE(NothingMoreCame(fd));  // the refused request never went out
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_EQ(1, m_sink.m_sends);
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+    }
     if (fd != first) ::close(fd);
     ::close(first);
     Close();
