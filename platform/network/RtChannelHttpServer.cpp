@@ -5,6 +5,7 @@
 
 #include "platform/network/RtConnBase.h"
 #include "platform/network/RtHttpFieldList.h"
+#include "platform/network/RtHttpOutgoingText.h"
 #include "platform/network/RtHttpUploadFileInfo.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
@@ -377,13 +378,22 @@ RtResult CRtChannelHttpServer::Disconnect_i(RtResult aReason) {
 }
 
 RtResult CRtChannelHttpServer::SetResponseHeader(const CRtString& aName, const CRtString& aValue) {
-  CRtHttpAtom atom = aName.find_first_not_of(' ') == CRtString::npos ? nullptr : A::Instance()->Lookup(aName, true);
-  RT_ASSERTE_RETURN(atom, RT_ERROR_NOT_FOUND);
-  m_Requests.Target()->Answer().SetHeader(atom, aValue);
+  RT_ASSERTE_RETURN(aName.find_first_not_of(' ') != CRtString::npos, RT_ERROR_NOT_FOUND);
+  if (!CRtHttpOutgoingText::IsFieldName(aName) || !CRtHttpOutgoingText::IsFieldValue(aValue)) {
+    RT_LOG_ERROR("CRtChannelHttpServer::SetResponseHeader, control character in the field. this="
+                 << static_cast<const void*>(this));
+    return RT_ERROR_INVALID_ARG;
+  }
+  m_Requests.Target()->Answer().SetHeader(A::Instance()->Lookup(aName, true), aValue);
   return RT_OK;
 }
 
 RtResult CRtChannelHttpServer::SetResponseStatus(int32_t aStatus, const CRtString& aText) {
+  if (!CRtHttpOutgoingText::IsFieldValue(aText)) {
+    RT_LOG_ERROR("CRtChannelHttpServer::SetResponseStatus, control character in the text. this="
+                 << static_cast<const void*>(this));
+    return RT_ERROR_INVALID_ARG;
+  }
   CRtHttpResponseHead& answer = m_Requests.Target()->Answer();
   answer.SetStatus(aStatus);
   answer.SetStatusText(aText);

@@ -47,6 +47,8 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   RtResult GetOption(uint32_t aCommand, void* aArg) override;
   RtResult Disconnect(RtResult aReason) override;
 
+  // 10008 for a name, value or status text with a control character (a tab may stand in a value
+  // or a text).
   RtResult SetResponseHeader(const CRtString& aName, const CRtString& aValue) override;
   RtResult SetResponseStatus(int32_t aStatus, const CRtString& aText) override;
   RtResult GetRequestMethod(CRtString& aMethod) override;

@@ -1408,6 +1408,35 @@ TEST_F(RtChannelHttpClientTest, ControlCharactersNeverReachTheRequest) {
   ASSERT_TRUE(WaitDisconnect());
 }
 
+// An answer whose head holds a CR or NUL within a line, in its status line or in a field, is no
+// answer: the channel ends with a failure and the sink gets nothing of it.
+TEST_F(RtChannelHttpClientTest, AnswerWithAStrayCrOrNulEndsTheChannel) {
+  const std::string nul(1, '\0');
+  const std::string answers[] = {
+      "HTTP/1.1 200 O\rK\r\nContent-Length: 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nX: a\rContent-Length: 5\r\nContent-Length: 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nX: a" + nul + "b\r\nContent-Length: 2\r\n\r\nok",
+  };
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+    int fd = AcceptWithin(server);
+    ASSERT_GE(fd, 0);
+    ReadRequest(fd);
+    SendText(fd, answer);
+    ::close(fd);
+    ASSERT_TRUE(WaitDisconnect());
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
+      EXPECT_TRUE(m_sink.m_responses.empty());
+    }
+    Close();
+  }
+}
+
 // A real server's answer with a 9,000-byte policy field and a cookie of 60 KiB reaches the sink
 // whole, as curl takes it.
 TEST_F(RtChannelHttpClientTest, LongFieldsOfAnAnswerArriveWhole) {

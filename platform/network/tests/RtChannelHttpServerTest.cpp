@@ -541,6 +541,38 @@ TEST_F(RtChannelHttpServerTest, RequestThatCouldHideAnotherIsRefused) {
   EXPECT_EQ(std::vector<CRtString>{}, m_echo.Paths());
 }
 
+// A CR or NUL within a line of a head, in the request line or in a field, gets 400 and ends the
+// connection, as nginx does with the same bytes: the user hears of neither the request nor what
+// follows it.
+TEST_F(RtChannelHttpServerTest, HeadWithAStrayCrOrNulIsRefused) {
+  NginxProcess nginx(m_box.Dir(), "  lingering_close off;\n  location / { return 200 \"$uri\\n\"; }\n");
+  ASSERT_TRUE(nginx.WaitReady());
+  const std::string nul(1, '\0');
+  const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: h\r\n\r\n";
+  const std::string requests[] = {
+      "GET /a\rb HTTP/1.1\r\nHost: h\r\n\r\n",
+      "POST /a HTTP/1.1\r\nHost: h\r\nX: a\rTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+      "GET /a HTTP/1.1\r\nHost: h\r\nX: a" + nul + "b\r\n\r\n",
+      "GET /a HTTP/1.1\r\nHost: h\r\nX" + nul + "long: 1\r\n\r\n",
+  };
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(request);
+    for (uint16_t port : {m_port, nginx.Port()}) {
+      LoopbackPeer client;
+      ASSERT_TRUE(client.Connect(port));
+      ASSERT_TRUE(client.SendAll(request + smuggled));
+      auto [bytes, closed] = ReceiveUntilClosed(client);
+      EXPECT_EQ(0u, bytes.find("HTTP/1.1 400 ")) << port << ": " << bytes;
+      EXPECT_EQ(std::string::npos, bytes.find("HTTP/1.1", 1)) << port << ": " << bytes;
+      EXPECT_TRUE(closed) << port;
+      if (port == m_port) {
+        EXPECT_EQ("HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", bytes);
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<CRtString>{}, m_echo.Paths());
+}
+
 // A head that does not end within its bound closes the connection, however it trickles in: a new
 // connection's first head is bounded from the connection's start, a later one from its first
 // byte. The bound is a setting.
