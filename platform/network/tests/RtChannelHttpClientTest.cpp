@@ -14,9 +14,10 @@
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
+#include "NginxProcess.h"
 #include "RuntimeThreads.h"
 #include "ServerProcess.h"
-#include "ToolRunner.h"
+#include "Squid.h"
 #include "platform/network/RtChannelManager.h"
 #include "platform/network/RtConnBase.h"
 #include "platform/network/RtHttpAuthInfoGetterByUpperLayer.h"
@@ -29,10 +30,13 @@ namespace {
 // nginx on loopback: static files, a chunked file (server-side includes drop the length), the
 // connection's serial number (also from a location that closes after each answer), 204 and 304,
 // and a folder behind Basic authentication.
-class Nginx : public ServerProcess {
+class Nginx : public NginxProcess {
  public:
-  explicit Nginx(const std::string& aDir) {
-    ::chmod(aDir.c_str(), 0755);
+  explicit Nginx(const std::string& aDir) : NginxProcess(aDir, Site(aDir)) {}
+
+ private:
+  // Writes the site's files; the directives that serve them.
+  static std::string Site(const std::string& aDir) {
     std::string root = aDir + "/www";
     ::mkdir(root.c_str(), 0755);
     ::mkdir((root + "/private").c_str(), 0755);
@@ -40,21 +44,13 @@ class Nginx : public ServerProcess {
     std::ofstream(root + "/chunked.txt") << std::string(5000, 'c') << "\n";
     std::ofstream(root + "/private/secret.txt") << "let in\n";
     std::ofstream(aDir + "/htpasswd") << "user:{PLAIN}pw-4711\n";
-    std::string config = aDir + "/nginx.conf";
-    std::ofstream(config) << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << aDir << "/nginx.pid;\n"
-                          << "error_log " << aDir << "/nginx-error.log;\nevents { worker_connections 64; }\n"
-                          << "http {\n access_log off;\n client_body_temp_path " << aDir << ";\n"
-                          << " proxy_temp_path " << aDir << ";\n fastcgi_temp_path " << aDir << ";\n"
-                          << " uwsgi_temp_path " << aDir << ";\n scgi_temp_path " << aDir << ";\n"
-                          << " server {\n  listen 127.0.0.1:" << Port() << ";\n  root " << root << ";\n"
-                          << "  location = /chunked.txt { ssi on; ssi_types text/plain; }\n"
-                          << "  location = /conn { return 200 \"$connection\"; }\n"
-                          << "  location = /once { keepalive_timeout 0; return 200 \"$connection\"; }\n"
-                          << "  location = /nocontent { return 204; }\n"
-                          << "  location = /notmodified { return 304; }\n"
-                          << "  location /private/ { auth_basic \"zul\"; auth_basic_user_file " << aDir
-                          << "/htpasswd; }\n }\n}\n";
-    Start("/usr/sbin/nginx", {"nginx", "-c", config, "-p", aDir});
+    return "  root " + root + ";\n"
+           "  location = /chunked.txt { ssi on; ssi_types text/plain; }\n"
+           "  location = /conn { return 200 \"$connection\"; }\n"
+           "  location = /once { keepalive_timeout 0; return 200 \"$connection\"; }\n"
+           "  location = /nocontent { return 204; }\n"
+           "  location = /notmodified { return 304; }\n"
+           "  location /private/ { auth_basic \"zul\"; auth_basic_user_file " + aDir + "/htpasswd; }\n";
   }
 };
 
@@ -217,33 +213,6 @@ class ForwardingTinyproxy : public ServerProcess {
     std::string config = aDir + "/tinyproxy.conf";
     std::ofstream(config) << "Port " << Port() << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n";
     Start("/usr/bin/tinyproxy", {"tinyproxy", "-d", "-c", config});
-  }
-};
-
-// squid forwarding plain requests for a user who answers its Basic or Digest challenge.
-class ForwardingSquid : public ServerProcess {
- public:
-  ForwardingSquid(const std::string& aDir, const std::string& aScheme) {
-    // The password helper runs as squid's unprivileged user and must be able to read the file.
-    ::chmod(aDir.c_str(), 0711);
-    std::string passwords = aDir + "/squid.passwd";
-    std::string helper = "/usr/lib/squid/digest_file_auth";
-    if (aScheme == "basic") {
-      helper = "/usr/lib/squid/basic_ncsa_auth";
-      std::ofstream(passwords) << "user:" << RunTool("openssl passwd -apr1 -stdin", "secret\n");
-    } else {
-      std::ofstream(passwords) << "user:secret\n";
-    }
-    ::chmod(passwords.c_str(), 0644);
-    std::string config = aDir + "/squid.conf";
-    std::ofstream(config) << "http_port 127.0.0.1:" << Port() << "\n"
-                          << "pid_filename none\ncache deny all\naccess_log none\ncache_log /dev/null\n"
-                          << "cache_store_log none\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n"
-                          << "auth_param " << aScheme << " program " << helper << " " << passwords << "\n"
-                          << "auth_param " << aScheme << " children 1 startup=1\nauth_param " << aScheme
-                          << " realm zul\n"
-                          << "acl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n";
-    Start("/usr/sbin/squid", {"squid", "-N", "-f", config});
   }
 };
 
@@ -1100,7 +1069,7 @@ TEST_F(RtChannelHttpClientTest, SquidChallengeOfPipelinedRequestsIsAnsweredForEa
   const std::string base = "http://127.0.0.1:" + std::to_string(nginx.Port());
   for (const char* scheme : {"basic", "digest"}) {
     SCOPED_TRACE(scheme);
-    ForwardingSquid squid(m_box.Dir(), scheme);
+    Squid squid(m_box.Dir(), scheme, "user", "secret");
     ASSERT_TRUE(squid.WaitReady());
     CRtAutoPtr<CRtHttpProxyInfo> record(new CRtHttpProxyInfo);
     record->Init("127.0.0.1", squid.Port(), CRtHttpProxyInfo::HTTP_PROXY);
