@@ -1144,7 +1144,9 @@ TEST_F(RtChannelHttpClientTest, RequestAfterAnAnswerThatClosesGoesOnANewConnecti
     std::string post = ReadRequest(second);
     EXPECT_TRUE(post.starts_with("POST /b HTTP/1.1\r\n")) << post;
     EXPECT_TRUE(post.ends_with("\r\n\r\npayload")) << post;
-    if (c.closes) EXPECT_TRUE(NothingMoreCame(first));
+    if (c.closes) {
+      EXPECT_TRUE(NothingMoreCame(first));
+    }
     SendText(second, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ngot");
     ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
     {

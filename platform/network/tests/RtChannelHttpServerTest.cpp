@@ -415,7 +415,9 @@ TEST_F(RtChannelHttpServerTest, AnswersKeepTheirRequestsAndTheirOrder) {
     LoopbackPeer client;
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.SendAll(c.requests));
-    if (c.clientStops) ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    if (c.clientStops) {
+      ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    }
     ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == handed + c.handed; }));
     LetTheChannelRead();  // the rest, and the end of sending
     RtResult sent = RT_ERROR_FAILURE;
@@ -453,7 +455,9 @@ TEST_F(RtChannelHttpServerTest, ClientThatReadsSlowlyGetsEveryAnswer) {
     ReadLittleAhead(client);
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.SendAll(requests));
-    if (clientStops) ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    if (clientStops) {
+      ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    }
     const std::string received = client.Receive(expected.size());
     // Whole answers in order: printing 20 MB on a failure helps nobody.
     const size_t answerSize = expected.size() / kRequests;
@@ -605,7 +609,8 @@ TEST_F(RtChannelHttpServerTest, HeadThatNeverEndsIsClosedAtItsBound) {
   EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, m_echo.Disconnects().back());
   EXPECT_EQ(std::make_pair(std::string(), true), ReceiveUntilClosed(kept));
 
-  m_echo.m_headSeconds = 5;
+  // Set on the network thread, which reads it when a channel is made.
+  RunOn(m_network, [this] { m_echo.m_headSeconds = 5; });
   LoopbackPeer hurried;
   ASSERT_TRUE(hurried.Connect(m_port));
   ASSERT_TRUE(m_echo.WaitForChannels(3));

@@ -128,7 +128,9 @@ TEST(RtHttpHeaderArrayTest, ContentLengthIsCheckedAtTheEndOfTheHead) {
       start = end;
     }
     EXPECT_EQ(c.complete, ok && head.HaveAllHeaders()) << c.head;
-    if (ok) EXPECT_EQ(c.validLength, head.HasValidContentLength()) << c.head;
+    if (ok) {
+      EXPECT_EQ(c.validLength, head.HasValidContentLength()) << c.head;
+    }
   }
   CRtHttpResponseHead noBody;
   ASSERT_TRUE(noBody.Parse("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n"));
