@@ -109,7 +109,7 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   RtResult Connect_i(const CRtInetAddr& aAddr);
   // Cancels the connector and closes the transport, without telling the sink. What was written on
   // it and not answered goes on the next connection when the peer announced the close before it
-  // (it read none of it), or, once, when the peer may see it twice; otherwise it has failed.
+  // (it acts on none of it), or, once, when the peer may see it twice; otherwise it has failed.
   void DropConnection(bool aCloseAnnounced);
   void ForgetConnectionState();
 
@@ -155,7 +155,7 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool HasAnswerableChallenge(bool aWww) const;
   enum class ConnectionEnd {
     kNone,
-    kAnnounced,    // the answer says so, or ran to the close: the peer read nothing after it
+    kAnnounced,    // the answer says so, or ran to the close: the peer acts on nothing after it
     kUnannounced,  // the client cannot tell where the next answer starts, and closes
   };
   // Whether and how the connection ends after this answer to this request.

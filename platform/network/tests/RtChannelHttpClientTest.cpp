@@ -1225,7 +1225,8 @@ TEST_F(RtChannelHttpClientTest, RequestsBehindAnUnannouncedCloseGoAgainOnlyWhenI
     if (c.challenge) {
       // On the network thread, so that the challenge and the close reach the channel together.
       RunOn(m_network, [&] {
-        SendText(first, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n");
+        SendText(first,
+                 "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n");
         ::close(first);
       });
     } else {
@@ -1293,6 +1294,7 @@ TEST_F(RtChannelHttpClientTest, RequestsKeptAreBoundedWithOrWithoutAConnection) 
   };
   const std::string big(256 * 1024, 'x');
   const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+  const std::string closing = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LoopbackPeer server;
@@ -1302,8 +1304,10 @@ TEST_F(RtChannelHttpClientTest, RequestsKeptAreBoundedWithOrWithoutAConnection) 
     ASSERT_GE(first, 0);
     EXPECT_TRUE(ReadRequest(first).starts_with("GET /first "));
     if (!c.waitsOnce) {
-      SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-      ASSERT_TRUE(WaitResponses(1));  // the channel is done with the connection once the sink is
+      SendText(first, closing);
+      // The channel ends the connection right after the sink has the answer, so the sends below,
+      // on the network thread, find none.
+      ASSERT_TRUE(WaitResponses(1));
     }
     int taken = 0;
     RtResult refused = RT_OK;
@@ -1320,7 +1324,7 @@ TEST_F(RtChannelHttpClientTest, RequestsKeptAreBoundedWithOrWithoutAConnection) 
     });
     ASSERT_EQ(RT_ERROR_PARTIAL_DATA, refused);
     EXPECT_EQ(4, taken);  // four bodies and their heads reach the bound
-    if (c.waitsOnce) SendText(first, c.closes ? "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n" : ok);
+    if (c.waitsOnce) SendText(first, c.closes ? closing : ok);
     int fd = c.closes ? AcceptWithin(server) : first;
     ASSERT_GE(fd, 0);
     for (int i = 0; i < taken; ++i) {

@@ -676,7 +676,8 @@ TEST_F(RtChannelHttpServerTest, StreamedAnswerKeepsItsRequestAndItsTurn) {
     EXPECT_EQ(RT_OK, m_echo.AnswerLater("late"));
   });
   const std::string expected = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate"
-                               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n3\r\ndef\r\n0\r\n\r\n" +
+                               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               "3\r\nabc\r\n3\r\ndef\r\n0\r\n\r\n" +
                                EchoAnswer("GET /now []");
   EXPECT_EQ(expected, client.Receive(expected.size()));
   ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
