@@ -48,6 +48,11 @@ void CRtChannelHttpBase::HandleReceived(CRtMessageBlock& aData) {
 }
 
 void CRtChannelHttpBase::OnSend(IRtTransport* aTrptId) {
+  DrainBacklog(aTrptId);
+  TellSinkOfRoom();
+}
+
+void CRtChannelHttpBase::DrainBacklog(IRtTransport* aTrptId) {
   RT_ASSERTE(m_pTransport.Get() == aTrptId);
   RT_ASSERTE_RETURN_VOID(m_pMbSendBuf);
   RtResult rv = m_pTransport.Get() ? m_pTransport->SendData(*m_pMbSendBuf, true, false, 2, true) : RT_OK;
@@ -57,11 +62,16 @@ void CRtChannelHttpBase::OnSend(IRtTransport* aTrptId) {
     m_pMbSendBuf->DestroyChained();
     m_pMbSendBuf = nullptr;
   }
-  if (m_bSendBlocked && m_pSink &&
-      (!m_pMbSendBuf || m_pMbSendBuf->GetChainedLength() < static_cast<uint32_t>(m_dwMaxBufLen))) {
-    m_bSendBlocked = false;
-    m_pSink->OnSend(m_pTransportId);
-  }
+}
+
+bool CRtChannelHttpBase::HasRoomToSend() const {
+  return !m_pMbSendBuf || m_pMbSendBuf->GetChainedLength() < static_cast<uint32_t>(m_dwMaxBufLen);
+}
+
+void CRtChannelHttpBase::TellSinkOfRoom() {
+  if (!m_bSendBlocked || !m_pSink || !HasRoomToSend()) return;
+  m_bSendBlocked = false;
+  m_pSink->OnSend(m_pTransportId);
 }
 
 void CRtChannelHttpBase::OnDisconnect(RtResult aReason, IRtTransport* aTrptId) {
@@ -89,16 +99,6 @@ RtResult CRtChannelHttpBase::Disconnect_i(RtResult aReason) {
   return rv;
 }
 
-RtResult CRtChannelHttpBase::SendData_i(CRtMessageBlock& aData) {
-  RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  if (m_bSendBlocked) return RT_ERROR_PARTIAL_DATA;
-  if (m_pMbSendBuf && m_pMbSendBuf->GetChainedLength() >= static_cast<uint32_t>(m_dwMaxBufLen)) {
-    m_bSendBlocked = true;
-    return RT_ERROR_PARTIAL_DATA;
-  }
-  return SendWhole_i(aData);
-}
-
 RtResult CRtChannelHttpBase::SendWhole_i(CRtMessageBlock& aData) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   RT_ASSERTE(CRtThreadManager::IsEqualCurrentThread(m_pThreadUser->GetThreadId()));
@@ -115,42 +115,32 @@ RtResult CRtChannelHttpBase::SendWhole_i(CRtMessageBlock& aData) {
   return rv;
 }
 
-RtResult CRtChannelHttpBase::HandOver(CRtMessageBlock& aData, bool) { return SendData_i(aData); }
+RtResult CRtChannelHttpBase::HandOver(CRtMessageBlock& aData) { return SendWhole_i(aData); }
 
-RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aDestroy, const char* aChannelName) {
+RtResult CRtChannelHttpBase::SendWithHead(CRtMessageBlock& aData, bool aStreams, const char* aChannelName) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-  RtResult rv;
-  if (m_bSendHead) {
-    if (m_bNoContentLength) {
-      OutgoingHead().SetHeader(CRtHttpAtomList::Content_Length, "");  // none left from an earlier send
-    } else {
-      SetContentLength(OutgoingHead(), aData);
-    }
-    CRtString head = FlattenOutgoingHead() + "\r\n";
-    CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
-                          static_cast<uint32_t>(head.size()));
-    // The body travels behind the head without a copy; the head block frees only itself.
-    if (aData.GetChainedLength() > 0 && SendsBody()) block.Append(&aData);
-    OnSendingMessage(aData);
-    rv = HandOver(block, true);
-    if (rv != RT_OK) {
-      RT_LOG_ERROR(aChannelName << "::SendPrivateData, it's impossible that sending first packet failed!"
-                                << " this=" << static_cast<const void*>(this));
-      return rv;
-    }
-    if (m_bHeadOnce) m_bSendHead = false;
+  if (m_bNoContentLength) {
+    OutgoingHead().SetHeader(CRtHttpAtomList::Content_Length, "");  // none left from an earlier send
   } else {
-    RT_ASSERTE_RETURN(aData.GetChainedLength() > 0, RT_ERROR_INVALID_ARG);
-    rv = HandOver(aData, false);
+    SetContentLength(OutgoingHead(), aData, aStreams);
   }
-  if (rv == RT_OK && aDestroy) aData.DestroyChained();
+  CRtString head = FlattenOutgoingHead() + "\r\n";
+  CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
+                        static_cast<uint32_t>(head.size()));
+  // The body travels behind the head without a copy; the head block frees only itself.
+  if (aData.GetChainedLength() > 0 && SendsBody()) block.Append(&aData);
+  RtResult rv = HandOver(block);
+  if (rv != RT_OK) {
+    RT_LOG_ERROR(aChannelName << "::SendPrivateData, it's impossible that sending first packet failed!"
+                              << " this=" << static_cast<const void*>(this));
+  }
   return rv;
 }
 
-RtResult CRtChannelHttpBase::SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData) {
+RtResult CRtChannelHttpBase::SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData, bool aStreams) {
   uint32_t length = aData.GetChainedLength();
   // A head sent once has its body follow in later sends: an empty first send says no length.
-  bool announce = length > 0 || (!m_bHeadOnce && AnnouncesEmptyBody());
+  bool announce = length > 0 || (!aStreams && AnnouncesEmptyBody());
   aHead.SetHeader(CRtHttpAtomList::Content_Length, announce ? std::to_string(length) : CRtString());
   return RT_OK;
 }
@@ -168,7 +158,6 @@ RtResult CRtChannelHttpBase::SetOption(uint32_t aCommand, void* aArg) {
     case RT_OPT_HTTP_HEAD_ONCE:
       RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
       m_bHeadOnce = *static_cast<bool*>(aArg);
-      m_bSendHead = true;
       return RT_OK;
     default:
       return m_pTransport.Get() ? m_pTransport->SetOption(aCommand, aArg) : RT_ERROR_NULL_POINTER;

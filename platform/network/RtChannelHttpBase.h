@@ -27,23 +27,27 @@ class CRtChannelHttpBase : public IRtTransportSink {
   virtual RtResult Disconnect_i(RtResult aReason);
 
  protected:
-  // Hands one chain to the transport or to the backlog: 0, 10013 (backlog full) or 10002.
-  RtResult SendData_i(CRtMessageBlock& aData);
-  // The same without the backlog's bound: a whole message waits in the backlog however long it is.
+  // Hands one chain to the transport or to the backlog, however long the backlog is: the channel
+  // bounds what it takes before it sends. 0, or the transport's failure (10002 without one).
   RtResult SendWhole_i(CRtMessageBlock& aData);
-  // Where the send path puts a message (aWithHead) or a head-once continuation; SendData_i here.
-  virtual RtResult HandOver(CRtMessageBlock& aData, bool aWithHead);
-  // The send path: the outgoing head in front of the data unless a head-once send wrote it.
-  RtResult SendWithHead(CRtMessageBlock& aData, bool aDestroy, const char* aChannelName);
-  RtResult SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData);
+  // Where the send path puts a message with its head; SendWhole_i here.
+  virtual RtResult HandOver(CRtMessageBlock& aData);
+  // The send path of a message: the outgoing head in front of the data. aStreams: the head goes
+  // once and the body follows in later sends, which the channel hands over itself.
+  RtResult SendWithHead(CRtMessageBlock& aData, bool aStreams, const char* aChannelName);
+  RtResult SetContentLength(CRtHttpHeaderArray& aHead, CRtMessageBlock& aData, bool aStreams);
+  // Gives the backlog to the transport again, once the transport says it takes more.
+  void DrainBacklog(IRtTransport* aTrptId);
+  // Whether a sink refused for the bound may send again; the backlog is under its bound here.
+  virtual bool HasRoomToSend() const;
+  // A sink that was refused for the bound hears OnSend once there is room.
+  void TellSinkOfRoom();
   RtResult SetOption(uint32_t aCommand, void* aArg);
   RtResult GetOption(uint32_t aCommand, void* aArg);
 
   // The head this channel writes, and its text.
   virtual CRtHttpHeaderArray& OutgoingHead() = 0;
   virtual CRtString FlattenOutgoingHead() = 0;
-  // A client checks and keeps a request body before it goes out.
-  virtual void OnSendingMessage(CRtMessageBlock& aData) {}
   // The bytes after a message are parsed as the next message; a channel whose connection now
   // carries another protocol passes them on as they are.
   virtual bool ParsesPipelinedMessages() const { return true; }
@@ -62,13 +66,14 @@ class CRtChannelHttpBase : public IRtTransportSink {
   IRtTransport* m_pTransportId;
   IRtTransportSink* m_pSink = nullptr;
   CRtAutoPtr<IRtTransport> m_pTransport;
-  bool m_bSendHead = true;
   CRtMessageBlock* m_pMbSendBuf = nullptr;
   int32_t m_dwMaxBufLen = 0x100000;
   bool m_bNoContentLength = false;
   CRtThread* m_pThreadUser = nullptr;
+  // Option 313: the head of the next message goes once, and its body follows in later sends.
   bool m_bHeadOnce = false;
   bool m_bResetParser = false;
+  // A send was refused for the bound: the sink is owed an OnSend.
   bool m_bSendBlocked = false;
 
  private:

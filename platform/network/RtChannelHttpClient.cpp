@@ -141,7 +141,7 @@ RtResult CRtChannelHttpClient::Reopen() {
   return Connect_i(address);
 }
 
-void CRtChannelHttpClient::DropConnection() {
+void CRtChannelHttpClient::DropConnection(bool aCloseAnnounced) {
   if (m_pConnector.Get()) {
     m_pConnector->CancelConnect();
     m_pConnector = nullptr;
@@ -150,22 +150,28 @@ void CRtChannelHttpClient::DropConnection() {
     m_pTransport->Disconnect(RT_OK);
     m_pTransport = nullptr;
   }
-  // The backlog belonged to that connection: what it held is written again on the next, and a
-  // sink it refused may send again.
+  // The backlog belonged to that connection: what of it goes again is written on the next.
   if (m_pMbSendBuf) {
     m_pMbSendBuf->DestroyChained();
     m_pMbSendBuf = nullptr;
   }
-  if (m_bSendBlocked) {
-    m_bSendBlocked = false;
-    m_bSinkAwaitsOnSend = true;
+  // Sent twice, a request the peer acted on would take effect twice (a POST): one whose fate is
+  // unknown goes again only when its method allows it, and only once.
+  for (Request* request : m_OnTheWire) {
+    if (aCloseAnnounced) {
+      request->SetState(Request::State::kUnsent);
+    } else if (request->IsIdempotent() && !request->m_bResentAfterClose) {
+      request->m_bResentAfterClose = true;
+      request->SetState(Request::State::kUnsent);
+    } else {
+      request->SetState(Request::State::kFailed);
+    }
   }
-  for (Request* request : m_OnTheWire) request->SetState(Request::State::kUnsent);
   m_OnTheWire.clear();
 }
 
 RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
-  DropConnection();
+  DropConnection(false);
   // A plain TCP connection on this thread: a tunnel's socket is handed on as it is.
   uint32_t type = m_pUrl->GetScheme() == A::Https && m_RequestHeader.GetMethod() != A::Connect ? 4 : 1;
   CRtAutoPtr<CRtConnectorWrapper> connector(new CRtConnectorWrapper);
@@ -205,13 +211,7 @@ void CRtChannelHttpClient::OnConnectIndication(RtResult aReason, IRtTransport* a
     CloseAndReport(rv);
     return;
   }
-  TellSinkOfDroppedBacklog();
-}
-
-void CRtChannelHttpClient::TellSinkOfDroppedBacklog() {
-  if (!m_bSinkAwaitsOnSend || m_bSendBlocked || !m_pSink) return;
-  m_bSinkAwaitsOnSend = false;
-  m_pSink->OnSend(m_pTransportId);
+  TellSinkOfRoom();
 }
 
 void CRtChannelHttpClient::ForgetConnectionState() {
@@ -230,21 +230,21 @@ RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDest
     CRtHttpAtom method = m_RequestHeader.GetMethod();
     RT_ASSERTE(method != A::Get && method != A::Head && method != A::Connect);
   }
+  if (RefusesForTheBound()) return RT_ERROR_PARTIAL_DATA;
   if (m_bNoContentLength) {
     m_RequestHeader.SetHeader(A::Content_Length, "");  // none left from an earlier send
   } else {
-    SetContentLength(m_RequestHeader, aData);
+    SetContentLength(m_RequestHeader, aData, m_bHeadOnce);
   }
   // The request keeps its own head and body: it may have to go again after its challenge, or on
   // a new connection, whatever the head says by then.
-  m_Requests.emplace_back(m_RequestHeader, aData.FlattenChained());
+  KeepRequest(aData);
   RtResult rv = SendWaitingRequests();
-  if (m_Requests.back().GetState() == Request::State::kUnsent && ConnectionCarriesRequests()) {
-    // The connection would not take it (its backlog is full): the sink sends it again later.
-    m_Requests.pop_back();
+  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA && m_Requests.back().GetState() == Request::State::kUnsent) {
+    ForgetNewestRequest();
     RT_LOG_ERROR("CRtChannelHttpClient::SendPrivateData, it's impossible that sending first packet failed!"
                  << " this=" << static_cast<const void*>(this));
-    return rv != RT_OK ? rv : RT_ERROR_PARTIAL_DATA;
+    return rv;
   }
   if (m_bHeadOnce) m_bSendHead = false;
   if (aDestroy) aData.DestroyChained();
@@ -253,18 +253,48 @@ RtResult CRtChannelHttpClient::SendData(CRtMessageBlock& aData, bool, bool aDest
 
 RtResult CRtChannelHttpClient::SendContinuation(CRtMessageBlock& aData, bool aDestroy) {
   RT_ASSERTE_RETURN(aData.GetChainedLength() > 0, RT_ERROR_INVALID_ARG);
+  if (RefusesForTheBound()) return RT_ERROR_PARTIAL_DATA;
   Request* latest = m_Requests.empty() ? nullptr : &m_Requests.back();
-  RtResult rv = RT_OK;
   if (latest && latest->GetState() == Request::State::kUnsent) {
-    latest->AppendBody(aData.FlattenChained());  // goes out behind its head
+    AppendToRequest(*latest, aData);  // goes out behind its head
   } else {
     RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
-    rv = SendData_i(aData);
+    RtResult rv = SendWhole_i(aData);
+    if (rv != RT_OK) return rv;
     // Kept with the request, so that it goes again whole.
-    if (rv == RT_OK && latest) latest->AppendBody(aData.FlattenChained());
+    if (latest) AppendToRequest(*latest, aData);
   }
-  if (rv == RT_OK && aDestroy) aData.DestroyChained();
-  return rv;
+  if (aDestroy) aData.DestroyChained();
+  return RT_OK;
+}
+
+uint64_t CRtChannelHttpClient::KeptBytes() const {
+  return m_nRequestBytes + (m_pMbSendBuf ? m_pMbSendBuf->GetChainedLength() : 0);
+}
+
+bool CRtChannelHttpClient::HasRoomToSend() const { return KeptBytes() < static_cast<uint64_t>(m_dwMaxBufLen); }
+
+bool CRtChannelHttpClient::RefusesForTheBound() {
+  // A sink told to wait waits for its OnSend, so that its sends keep their order.
+  if (!m_bSendBlocked && HasRoomToSend()) return false;
+  m_bSendBlocked = true;
+  return true;
+}
+
+void CRtChannelHttpClient::KeepRequest(CRtMessageBlock& aBody) {
+  m_Requests.emplace_back(m_RequestHeader, aBody.FlattenChained());
+  m_nRequestBytes += m_Requests.back().KeptBytes();
+}
+
+void CRtChannelHttpClient::AppendToRequest(Request& aRequest, CRtMessageBlock& aData) {
+  CRtString more = aData.FlattenChained();
+  m_nRequestBytes += more.size();
+  aRequest.AppendBody(more);
+}
+
+void CRtChannelHttpClient::ForgetNewestRequest() {
+  m_nRequestBytes -= m_Requests.back().KeptBytes();
+  m_Requests.pop_back();
 }
 
 bool CRtChannelHttpClient::TakesRequests() const {
@@ -278,17 +308,21 @@ bool CRtChannelHttpClient::ConnectionCarriesRequests() const {
 
 bool CRtChannelHttpClient::HasWaitingRequests() const {
   for (const Request& request : m_Requests) {
+    // Nothing behind a failed request goes out: the channel ends at it.
+    if (request.GetState() == Request::State::kFailed) return false;
     if (request.GetState() == Request::State::kUnsent) return true;
   }
   return false;
 }
 
 RtResult CRtChannelHttpClient::SendWaitingRequests() {
+  if (OldestRequestFailed()) return kFateUnknown;
   if (!ConnectionCarriesRequests()) {
     if (!m_pTransport.Get() && !m_bIsAuthing && HasWaitingRequests()) StartReconnect();
     return RT_OK;
   }
   for (Request& request : m_Requests) {
+    if (request.GetState() == Request::State::kFailed) break;
     if (request.GetState() != Request::State::kUnsent) continue;
     RtResult rv = WriteRequest(request);
     if (rv != RT_OK) return rv;
@@ -296,7 +330,14 @@ RtResult CRtChannelHttpClient::SendWaitingRequests() {
   return RT_OK;
 }
 
+bool CRtChannelHttpClient::OldestRequestFailed() const {
+  return !m_Requests.empty() && m_Requests.front().GetState() == Request::State::kFailed;
+}
+
 RtResult CRtChannelHttpClient::WriteRequest(Request& aRequest) {
+  // Behind a full backlog a request waits its turn: OnSend writes it.
+  if (m_pMbSendBuf && m_pMbSendBuf->GetChainedLength() >= static_cast<uint32_t>(m_dwMaxBufLen))
+    return RT_ERROR_PARTIAL_DATA;
   ApplyCredentials(aRequest);
   CRtString head = aRequest.HeadText();
   CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
@@ -306,7 +347,7 @@ RtResult CRtChannelHttpClient::WriteRequest(Request& aRequest) {
                        static_cast<uint32_t>(bodyText.size()));
   // The body travels behind the head; neither block owns what it points at.
   if (!bodyText.empty()) block.Append(&body);
-  RtResult rv = SendData_i(block);
+  RtResult rv = SendWhole_i(block);
   if (rv != RT_OK) return rv;
   for (bool server : {false, true}) aRequest.CredentialsFor(server).madeForIt = false;
   aRequest.SetState(Request::State::kWritten);
@@ -345,17 +386,22 @@ void CRtChannelHttpClient::StartReconnect() {
   if (m_bResending) return;  // a new connection is on its way
   m_bResending = true;
   m_bReconnectOnSend = false;
-  DropConnection();
+  DropConnection(false);
   CRtThreadManager::Instance()->GetCurrentThread()->GetEventQueue()->PostEvent(new CRtEventHttpClientAsyncOpen(this));
 }
 
 void CRtChannelHttpClient::OnSend(IRtTransport* aTrptId) {
   CRtAutoPtr<CRtChannelHttpClient> self(this);
-  CRtChannelHttpBase::OnSend(aTrptId);
+  DrainBacklog(aTrptId);
   // Requests that the full backlog held back go now, behind what drained.
-  if (!m_pChannelSink || !HasWaitingRequests()) return;
-  RtResult rv = SendWaitingRequests();
-  if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) CloseAndReport(rv);
+  if (m_pChannelSink && HasWaitingRequests()) {
+    RtResult rv = SendWaitingRequests();
+    if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) {
+      CloseAndReport(rv);
+      return;
+    }
+  }
+  TellSinkOfRoom();
 }
 
 RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
@@ -383,7 +429,7 @@ RtResult CRtChannelHttpClient::ParserHttpProtocol_t(CRtMessageBlock& aData) {
     m_ParserResponse.Reset();
   }
   if (rv != RT_OK) return rv;
-  return HandleResponse();
+  return HandleResponse(false);
 }
 
 bool CRtChannelHttpClient::IsInterimResponse() const {
@@ -393,7 +439,7 @@ bool CRtChannelHttpClient::IsInterimResponse() const {
   return status != 101 || !AnsweredRequest() || !AnsweredRequest()->AsksToSwitchProtocols();
 }
 
-RtResult CRtChannelHttpClient::HandleResponse() {
+RtResult CRtChannelHttpClient::HandleResponse(bool aEndedByClose) {
   Request* answered = AnsweredRequest();
   RT_ASSERTE_RETURN(answered, RT_ERROR_FAILURE);
   m_OnTheWire.pop_front();
@@ -402,7 +448,8 @@ RtResult CRtChannelHttpClient::HandleResponse() {
   // After a tunnel or an asked switch the connection no longer carries HTTP.
   if (status == 101 || (answered->Method() == A::Connect && status >= 200 && status < 300)) m_bOtherProtocol = true;
   // Read before anything else: the sink may make its next request while it reads this answer.
-  m_bConnectionClosing = !m_bOtherProtocol && ResponseClosesConnection(*answered);
+  const ConnectionEnd end = m_bOtherProtocol ? ConnectionEnd::kNone : ConnectionEndAfter(*answered, aEndedByClose);
+  m_bConnectionClosing = end != ConnectionEnd::kNone;
   CRtAutoPtr<CRtChannelHttpClient> self(this);
   RtResult rv;
   // A 407 on a direct connection names no proxy of ours: it is delivered like any response.
@@ -428,10 +475,10 @@ RtResult CRtChannelHttpClient::HandleResponse() {
   }
   // The sink may have closed the channel, or taken its connection, meanwhile.
   if (rv != RT_OK || !m_pChannelSink || !m_pTransport.Get()) return rv;
-  if (m_bConnectionClosing) EndConnection();
+  if (m_bConnectionClosing) EndConnection(end == ConnectionEnd::kAnnounced);
   rv = SendWaitingRequests();
   if (rv != RT_OK && rv != RT_ERROR_PARTIAL_DATA) return rv;
-  if (!m_bResending) TellSinkOfDroppedBacklog();
+  TellSinkOfRoom();
   return RT_OK;
 }
 
@@ -504,6 +551,7 @@ void CRtChannelHttpClient::DeliverHeldAnswers() {
 
 void CRtChannelHttpClient::ForgetOldestRequest() {
   if (m_pChallenged == &m_Requests.front()) m_pChallenged = nullptr;
+  m_nRequestBytes -= m_Requests.front().KeptBytes();
   m_Requests.pop_front();
 }
 
@@ -521,21 +569,25 @@ bool CRtChannelHttpClient::HasAnswerableChallenge(bool aWww) const {
   return false;
 }
 
-bool CRtChannelHttpClient::ResponseClosesConnection(const Request& aRequest) const {
-  if (m_bAnswerEndedByClose || aRequest.AsksToClose() || ConnectionFieldLists(m_ResponseHeader, "close"))
-    return true;
+CRtChannelHttpClient::ConnectionEnd CRtChannelHttpClient::ConnectionEndAfter(const Request& aRequest,
+                                                                             bool aEndedByClose) const {
+  if (aEndedByClose || aRequest.AsksToClose() || ConnectionFieldLists(m_ResponseHeader, "close"))
+    return ConnectionEnd::kAnnounced;
   // An HTTP/1.0 peer keeps the connection only when it says so.
-  if (m_ResponseHeader.GetVersion() == 10 && !ConnectionFieldLists(m_ResponseHeader, "keep-alive")) return true;
+  if (m_ResponseHeader.GetVersion() == 10 && !ConnectionFieldLists(m_ResponseHeader, "keep-alive"))
+    return ConnectionEnd::kAnnounced;
   // Framed by a coding and a length both, the answer leaves where the next one starts in doubt.
   CRtString value;
-  return m_ResponseHeader.GetHeader(A::Transfer_Encoding, value) && m_ResponseHeader.GetHeader(A::Content_Length, value);
+  if (m_ResponseHeader.GetHeader(A::Transfer_Encoding, value) && m_ResponseHeader.GetHeader(A::Content_Length, value))
+    return ConnectionEnd::kUnannounced;
+  return ConnectionEnd::kNone;
 }
 
-void CRtChannelHttpClient::EndConnection() {
-  RT_LOG_INFO("CRtChannelHttpClient::EndConnection, the peer closes after its answer. this="
-              << static_cast<const void*>(this));
-  // What was written behind the answer is not answered on this connection: it goes on the next.
-  DropConnection();
+void CRtChannelHttpClient::EndConnection(bool aAnnounced) {
+  RT_LOG_INFO("CRtChannelHttpClient::EndConnection, the connection ends after its answer. announced="
+              << aAnnounced << " this=" << static_cast<const void*>(this));
+  // What was written behind the answer is not answered on this connection.
+  DropConnection(aAnnounced);
   m_bConnectionClosing = false;
   m_bReconnectOnSend = true;
 }
@@ -705,7 +757,7 @@ RtResult CRtChannelHttpClient::DoAuthorizationOpen_i() {
     RT_LOG_WARN("CRtChannelHttpClient::DoAuthorizationOpen_i, trpt not alive! trpt="
                 << static_cast<const void*>(m_pTransport.Get()) << " connector="
                 << static_cast<const void*>(m_pConnector.Get()) << " this=" << static_cast<const void*>(this));
-    DropConnection();
+    DropConnection(false);
   }
   RtResult rv = SendWaitingRequests();
   RT_LOG_DEBUG("CRtChannelHttpClient::DoAuthorizationOpen_i() Send Data rv = "
@@ -744,14 +796,12 @@ void CRtChannelHttpClient::OnDisconnect(RtResult aReason, IRtTransport* aTrptId)
   if (m_bIsAuthing) {
     RT_LOG_WARN("CRtChannelHttpClient::OnDisconnect, dialog auth, don't callback OnDisconnect()."
                 << " this=" << static_cast<const void*>(this));
-    DropConnection();
+    DropConnection(false);
     return;
   }
   // A response without length and without chunks ends with the connection; the channel goes on.
   if (!m_bResetParser && m_ParserResponse.IsReadingToClose() && m_ParserResponse.FinishAtClose() == RT_OK) {
-    m_bAnswerEndedByClose = true;
-    RtResult rv = HandleResponse();
-    m_bAnswerEndedByClose = false;
+    RtResult rv = HandleResponse(true);
     if (rv == RT_OK || !m_pChannelSink) return;
     CloseAndReport(rv);
     return;
@@ -768,8 +818,7 @@ bool CRtChannelHttpClient::ResendOnNewConnection() {
   if (!request->IsIdempotent() || request->m_bResentAfterClose) return false;
   RT_LOG_INFO("CRtChannelHttpClient::ResendOnNewConnection, the kept connection closed; sending again. this="
               << static_cast<const void*>(this));
-  request->m_bResentAfterClose = true;
-  StartReconnect();
+  StartReconnect();  // which marks it sent again
   return true;
 }
 
@@ -783,10 +832,11 @@ RtResult CRtChannelHttpClient::Disconnect_i(RtResult aReason) {
   m_pChannelSink = nullptr;
   m_OnTheWire.clear();
   m_Requests.clear();
+  m_nRequestBytes = 0;
   m_pChallenged = nullptr;
   m_bResending = false;
   m_bReconnectOnSend = false;
-  m_bSinkAwaitsOnSend = false;
+  m_bSendBlocked = false;  // the sink that waited is done with the channel
   return CRtChannelHttpBase::Disconnect_i(aReason);
 }
 
@@ -863,6 +913,8 @@ RtResult CRtChannelHttpClient::SetOption(uint32_t aCommand, void* aArg) {
     m_ParserResponse.SetIgnoreContentLength(*static_cast<bool*>(aArg));
     return RT_OK;
   }
+  // Set again, the option makes the next send a new request.
+  if (aCommand == RT_OPT_HTTP_HEAD_ONCE && aArg) m_bSendHead = true;
   return CRtChannelHttpBase::SetOption(aCommand, aArg);
 }
 

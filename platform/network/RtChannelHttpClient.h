@@ -7,6 +7,8 @@
 // Each request is kept with its own head and body until its answer has reached the sink, and
 // answers reach the sink in the order of their requests: a challenged request goes again by
 // itself, and a request behind an answer that closes the connection goes on a new connection.
+// A request the peer may have read before its connection ended unannounced goes again only when
+// its method allows it; otherwise, once the answers before it are in, the channel ends with it.
 // After a CONNECT answered 200 the caller takes the connection away with TransferTransport.
 
 #include <deque>
@@ -15,6 +17,7 @@
 #include "platform/network/RtAcceptorConnectorInterface.h"
 #include "platform/network/RtAutoPtr.h"
 #include "platform/network/RtChannelHttpBase.h"
+#include "platform/network/RtConnBase.h"
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtHttpAuthenticator.h"
 #include "platform/network/RtHttpClientRequest.h"
@@ -49,8 +52,10 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   RtResult OpenWithSink(IRtTransportSink* aSink) override;
   IRtTransportSink* GetSink() override { return m_pSink; }
   // Makes a request of the head as it stands and the data as its body (none when empty), and
-  // writes it when the connection carries it; a request waiting for a new connection is taken
-  // too. 10013 while the backlog is full.
+  // writes it when the connection carries it; a request waiting for a new connection or for
+  // credentials is taken too. 10013 while what the channel keeps of its requests not yet answered,
+  // and of the bytes the connection has not taken, reaches the bound (option 132); OnSend tells
+  // when to send again.
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
                     bool aAck = true) override;
   using IRtTransport::SendData;
@@ -102,9 +107,10 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Connects to the proxy, or to the URL's server.
   RtResult Reopen();
   RtResult Connect_i(const CRtInetAddr& aAddr);
-  // Cancels the connector and closes the transport, without telling the sink; what was written
-  // on it and not answered waits for the next connection.
-  void DropConnection();
+  // Cancels the connector and closes the transport, without telling the sink. What was written on
+  // it and not answered goes on the next connection when the peer announced the close before it
+  // (it acts on none of it), or, once, when the peer may see it twice; otherwise it has failed.
+  void DropConnection(bool aCloseAnnounced);
   void ForgetConnectionState();
 
   // Sending.
@@ -120,16 +126,23 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Gives the request the credentials of each destination as they stand now.
   void ApplyCredentials(Request& aRequest);
   void StartReconnect();
-  // A sink the dropped backlog had refused hears OnSend: it may send again.
-  void TellSinkOfDroppedBacklog();
+  // The bytes kept for the requests and by the backlog.
+  uint64_t KeptBytes() const;
+  bool HasRoomToSend() const override;
+  // A send past the bound is refused, and the sink is owed an OnSend.
+  bool RefusesForTheBound();
+  void KeepRequest(CRtMessageBlock& aBody);
+  void AppendToRequest(Request& aRequest, CRtMessageBlock& aData);
+  void ForgetNewestRequest();
 
   // Receiving.
   // The request whose answer is read now: the oldest written on the connection.
   Request* AnsweredRequest() const { return m_OnTheWire.empty() ? nullptr : m_OnTheWire.front(); }
   // A 1xx head that another response follows on the same request.
   bool IsInterimResponse() const;
-  // The response is complete: challenges are answered, anything else goes to the sink in turn.
-  RtResult HandleResponse();
+  // The response is complete (aEndedByClose: its body ran to the close): challenges are answered,
+  // anything else goes to the sink in turn.
+  RtResult HandleResponse(bool aEndedByClose);
   RtResult HandleChallenge(Request& aRequest, bool aServer);
   // Delivers the answer when its request is the oldest, or keeps it until it is.
   RtResult DeliverInTurn(Request& aRequest, int aStatus);
@@ -140,14 +153,24 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   void ForgetOldestRequest();
   // Whether a challenge of the response's field names a scheme this channel answers.
   bool HasAnswerableChallenge(bool aWww) const;
-  // Whether the connection ends after this answer to this request.
-  bool ResponseClosesConnection(const Request& aRequest) const;
-  // The peer closes after the answer just read: what it will not answer goes on a new connection.
-  void EndConnection();
+  enum class ConnectionEnd {
+    kNone,
+    kAnnounced,    // the answer says so, or ran to the close: the peer acts on nothing after it
+    kUnannounced,  // the client cannot tell where the next answer starts, and closes
+  };
+  // Whether and how the connection ends after this answer to this request.
+  ConnectionEnd ConnectionEndAfter(const Request& aRequest, bool aEndedByClose) const;
+  // The connection ends after the answer just read: what the peer will not answer goes on a new
+  // connection, as DropConnection says.
+  void EndConnection(bool aAnnounced);
+  // The oldest request the sink waits for failed: the channel ends with its failure.
+  bool OldestRequestFailed() const;
   bool TransportIsAlive() const;
   // A kept connection closed before any byte of the answer to its one idempotent request: the
   // request goes again on a new connection, once.
   bool ResendOnNewConnection();
+  // What the sink hears when a request's fate is unknown after its connection ended.
+  static constexpr RtResult kFateUnknown = RT_ERROR_NETWORK_CONNECTION_LOST;
 
   // Authorization.
   RtResult AuthorizationAttempt(Request& aRequest);
@@ -186,8 +209,9 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Per destination, how many sets of credentials were made.
   uint32_t m_nCredentialEpoch[2] = {0, 0};
 
-  // The requests not yet answered to the sink, in the order the sink made them.
+  // The requests not yet answered to the sink, in the order the sink made them, and what they keep.
   std::list<Request> m_Requests;
+  uint64_t m_nRequestBytes = 0;
   // The requests written on the current connection whose answers are awaited, in the order written.
   std::deque<Request*> m_OnTheWire;
   // The request whose challenge waits for credentials from the upper layer.
@@ -200,12 +224,10 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool m_bConnectionClosing = false;
   // The connection ended as its last answer said; the next request makes a new one.
   bool m_bReconnectOnSend = false;
-  // The answer just read ran to the close of the connection.
-  bool m_bAnswerEndedByClose = false;
-  // A send was refused by a backlog that went with its connection: the sink is owed an OnSend.
-  bool m_bSinkAwaitsOnSend = false;
   // The channel connects again to send its waiting requests itself, not on behalf of its sink.
   bool m_bResending = false;
+  // The next send makes a request; clear while the body of a request whose head went once follows.
+  bool m_bSendHead = true;
   // Since the last response the connection carries another protocol (a tunnel, a switch): its
   // bytes go to the sink as they come.
   bool m_bOtherProtocol = false;

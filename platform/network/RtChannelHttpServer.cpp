@@ -1,9 +1,11 @@
 #include "platform/network/RtChannelHttpServer.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/network/RtConnBase.h"
 #include "platform/network/RtHttpFieldList.h"
+#include "platform/network/RtHttpOutgoingText.h"
 #include "platform/network/RtHttpUploadFileInfo.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
@@ -28,8 +30,6 @@ RtResult CRtChannelHttpServer::OpenWithSink(IRtTransportSink* aSink) {
   m_pSink = aSink;
   if (m_bOpened) return RT_OK;
   m_bOpened = true;
-  SetResponseStatus(200, "OK");
-  m_ResponseHeader.SetVersion(11);
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   // A client may finish sending right after its request and still wait for the answer.
   bool reportShutdown = true;
@@ -42,32 +42,59 @@ RtResult CRtChannelHttpServer::OpenWithSink(IRtTransportSink* aSink) {
 RtResult CRtChannelHttpServer::SendData(CRtMessageBlock& aData, bool, bool aDestroy, int, bool) {
   RT_ASSERTE_RETURN(m_pTransport.Get(), RT_ERROR_NOT_INITIALIZED);
   CRtAutoPtr<CRtChannelHttpServer> self(this);
-  m_pAnswering = m_Requests.Target();
-  RtResult rv = RT_OK;
-  if (!m_bSendHead && m_pAnswering->IsHead()) {
-    // The body that follows a head sent once has no place after a HEAD.
-    if (aDestroy) aData.DestroyChained();
+  const CRtHttpServerRequestQueue::Request delivering = m_Requests.Delivering();
+  RtResult rv;
+  if (m_pStreaming && (!delivering || delivering == m_pStreaming)) {
+    // While a stream is open, what is sent outside another request's hand-over continues it.
+    rv = SendContinuation(aData);
   } else {
-    const bool startsStream = m_bSendHead && m_bHeadOnce;
-    const bool completes = m_bSendHead && !m_bHeadOnce && m_pAnswering->Answer().GetStatus() >= 200;
-    rv = SendWithHead(aData, aDestroy, "CRtChannelHttpServer");
-    if (rv == RT_OK && startsStream) m_pAnswering->SetStreaming(true);
+    m_pAnswering = delivering ? delivering : m_Requests.Target();
+    // One stream at a time: an answer given meanwhile to another request goes whole.
+    const bool startsStream = m_bHeadOnce && !m_pStreaming;
+    const bool completes = !startsStream && m_pAnswering->Answer().GetStatus() >= 200;
+    rv = SendWithHead(aData, startsStream, "CRtChannelHttpServer");
+    if (rv == RT_OK && startsStream) m_pStreaming = m_pAnswering;
     if (rv == RT_OK && completes) m_pAnswering->SetAnswered();
+    m_pAnswering = nullptr;
   }
-  m_pAnswering = nullptr;
-  if (rv == RT_OK) OnAnswerGiven();
-  return rv;
+  if (rv != RT_OK) return rv;
+  if (aDestroy) aData.DestroyChained();
+  OnAnswerGiven();
+  return RT_OK;
 }
 
-RtResult CRtChannelHttpServer::HandOver(CRtMessageBlock& aData, bool aWithHead) {
+RtResult CRtChannelHttpServer::SendContinuation(CRtMessageBlock& aData) {
+  // The body that follows a head sent once has no place after a HEAD.
+  if (m_pStreaming->IsHead()) return RT_OK;
+  RT_ASSERTE_RETURN(aData.GetChainedLength() > 0, RT_ERROR_INVALID_ARG);
+  // Unlike a whole answer, a stream's bytes are refused past the bound, wherever they wait; the
+  // sender hears OnSend when to go on.
+  if (m_bSendBlocked || AnswersPileUp()) {
+    m_bSendBlocked = true;
+    return RT_ERROR_PARTIAL_DATA;
+  }
+  if (!m_Requests.MaySend(*m_pStreaming)) {
+    m_Requests.Hold(*m_pStreaming, aData);
+    return RT_OK;
+  }
+  return SendWhole_i(aData);
+}
+
+RtResult CRtChannelHttpServer::HandOver(CRtMessageBlock& aData) {
   if (!m_Requests.MaySend(*m_pAnswering)) {
     // An earlier answer is still to come: this one waits for it.
     m_Requests.Hold(*m_pAnswering, aData);
     return RT_OK;
   }
-  // A message waits whole however full the backlog is; a continuation of a head sent once
-  // is refused at the bound and its sender hears OnSend when to go on.
-  return aWithHead ? SendWhole_i(aData) : SendData_i(aData);
+  // A message waits whole however full the backlog is.
+  return SendWhole_i(aData);
+}
+
+void CRtChannelHttpServer::EndStream() {
+  CRtHttpServerRequestQueue::Request streamed = std::exchange(m_pStreaming, nullptr);
+  if (!streamed) return;
+  streamed->SetAnswered();
+  OnAnswerGiven();
 }
 
 void CRtChannelHttpServer::OnAnswerGiven() {
@@ -78,6 +105,7 @@ void CRtChannelHttpServer::OnAnswerGiven() {
   ReadKeptRequests();
   FinishIfClientDone();
   WatchTheClient();
+  TellSinkOfRoom();
 }
 
 void CRtChannelHttpServer::SendAnswersInOrder() {
@@ -91,19 +119,18 @@ void CRtChannelHttpServer::SendAnswersInOrder() {
     const bool closes = front->ClosesAfter();
     m_Requests.PopFront();
     if (closes) {
-      CloseWhenSent(m_closeReason);
+      CloseWhenSent();
       return;
     }
   }
 }
 
-void CRtChannelHttpServer::CloseWhenSent(RtResult aReason) {
+void CRtChannelHttpServer::CloseWhenSent() {
   m_bClosing = true;
-  m_closeReason = aReason;
   m_WaitTimer.Watch(Wait::Nothing);
   if (HasBytesToPutOut()) return;  // OnSend closes once they are out
   CRtAutoPtr<CRtChannelHttpServer> self(this);
-  CloseAndReport(aReason);
+  CloseAndReport(m_closeReason);
 }
 
 bool CRtChannelHttpServer::HasBytesToPutOut() {
@@ -118,7 +145,7 @@ void CRtChannelHttpServer::FinishIfClientDone() {
   // Within a read, requests behind the one just answered may still be unparsed.
   if (m_bPeerShutdown && !m_bReading && !m_bClosing && m_pTransport.Get() && m_Requests.Empty() &&
       m_strUnread.empty())
-    CloseWhenSent(RT_OK);
+    CloseWhenSent();
 }
 
 void CRtChannelHttpServer::OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) {
@@ -148,6 +175,7 @@ void CRtChannelHttpServer::OnSend(IRtTransport* aTrptId) {
   ReadKeptRequests();
   FinishIfClientDone();
   WatchTheClient();
+  TellSinkOfRoom();
 }
 
 RtResult CRtChannelHttpServer::ParserHttpProtocol_t(CRtMessageBlock& aData) {
@@ -211,7 +239,7 @@ RtResult CRtChannelHttpServer::RefuseRequest(int32_t aStatus, CRtMessageBlock& a
                         static_cast<uint32_t>(head.size()));
   refused->SetAnswered();
   m_pAnswering = refused;
-  HandOver(block, true);
+  HandOver(block);
   m_pAnswering = nullptr;
   CRtAutoPtr<CRtChannelHttpServer> self(this);
   OnAnswerGiven();
@@ -308,13 +336,10 @@ RtResult CRtChannelHttpServer::SetOption(uint32_t aCommand, void* aArg) {
                              *static_cast<uint16_t*>(aArg));
       return RT_OK;
     case RT_OPT_HTTP_HEAD_ONCE: {
-      // A new head ends the body streamed behind the one sent before.
-      CRtHttpServerRequestQueue::Request streamed = m_Requests.Target();
-      if (!m_bSendHead && streamed->IsStreaming()) {
-        streamed->SetStreaming(false);
-        streamed->SetAnswered();
-        OnAnswerGiven();
-      }
+      RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+      // Set again, the option ends the stream: the next send writes a head.
+      CRtAutoPtr<CRtChannelHttpServer> self(this);
+      EndStream();
       return CRtChannelHttpBase::SetOption(aCommand, aArg);
     }
     default:
@@ -346,19 +371,29 @@ RtResult CRtChannelHttpServer::Disconnect(RtResult aReason) { return Disconnect_
 
 RtResult CRtChannelHttpServer::Disconnect_i(RtResult aReason) {
   m_WaitTimer.Watch(Wait::Nothing);
+  m_pStreaming = nullptr;
   m_Requests.Clear();
   m_strUnread.clear();
   return CRtChannelHttpBase::Disconnect_i(aReason);
 }
 
 RtResult CRtChannelHttpServer::SetResponseHeader(const CRtString& aName, const CRtString& aValue) {
-  CRtHttpAtom atom = aName.find_first_not_of(' ') == CRtString::npos ? nullptr : A::Instance()->Lookup(aName, true);
-  RT_ASSERTE_RETURN(atom, RT_ERROR_NOT_FOUND);
-  m_Requests.Target()->Answer().SetHeader(atom, aValue);
+  RT_ASSERTE_RETURN(aName.find_first_not_of(' ') != CRtString::npos, RT_ERROR_NOT_FOUND);
+  if (!CRtHttpOutgoingText::IsFieldName(aName) || !CRtHttpOutgoingText::IsFieldValue(aValue)) {
+    RT_LOG_ERROR("CRtChannelHttpServer::SetResponseHeader, control character in the field. this="
+                 << static_cast<const void*>(this));
+    return RT_ERROR_INVALID_ARG;
+  }
+  m_Requests.Target()->Answer().SetHeader(A::Instance()->Lookup(aName, true), aValue);
   return RT_OK;
 }
 
 RtResult CRtChannelHttpServer::SetResponseStatus(int32_t aStatus, const CRtString& aText) {
+  if (!CRtHttpOutgoingText::IsFieldValue(aText)) {
+    RT_LOG_ERROR("CRtChannelHttpServer::SetResponseStatus, control character in the text. this="
+                 << static_cast<const void*>(this));
+    return RT_ERROR_INVALID_ARG;
+  }
   CRtHttpResponseHead& answer = m_Requests.Target()->Answer();
   answer.SetStatus(aStatus);
   answer.SetStatusText(aText);

@@ -5,6 +5,10 @@
 // and sets belongs to the request being handed over, or else to the earliest one still to be
 // answered; each answer starts from 200 "OK" without fields.
 //
+// A head sent once (option 313) opens a stream for the request it answers: until the option is
+// set again, what is sent outside another request's hand-over is that answer's body, in that
+// request's turn.
+//
 // A request the user leaves unanswered because the channel has no sink gets a 501, so no client
 // waits in silence. A request whose body's end cannot be known for certain gets a 400 (501 for a
 // transfer coding it does not undo) and ends the connection. The connection closes after the
@@ -34,7 +38,8 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   IRtTransportSink* GetSink() override { return m_pSink; }
   // Writes a complete response: status line, fields, Content-Length of the data (0 too, except
   // where a response has no body by its kind) and the data. It is never refused for a full
-  // backlog: it waits there, whole.
+  // backlog: it waits there, whole. The body of an open stream is refused (10013) while the
+  // answers waiting to go out reach the backlog's bound; OnSend tells when to go on.
   RtResult SendData(CRtMessageBlock& aData, bool aFlag = true, bool aDestroy = false, int aPriority = 2,
                     bool aAck = true) override;
   using IRtTransport::SendData;
@@ -42,6 +47,8 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   RtResult GetOption(uint32_t aCommand, void* aArg) override;
   RtResult Disconnect(RtResult aReason) override;
 
+  // 10008 for a name, value or status text with a control character (a tab may stand in a value
+  // or a text).
   RtResult SetResponseHeader(const CRtString& aName, const CRtString& aValue) override;
   RtResult SetResponseStatus(int32_t aStatus, const CRtString& aText) override;
   RtResult GetRequestMethod(CRtString& aMethod) override;
@@ -67,11 +74,16 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   bool ParsesPipelinedMessages() const override { return true; }
   bool AnnouncesEmptyBody() const override { return m_pAnswering->AnnouncesEmptyBody(); }
   bool SendsBody() const override { return !m_pAnswering->IsHead(); }
-  RtResult HandOver(CRtMessageBlock& aData, bool aWithHead) override;
+  RtResult HandOver(CRtMessageBlock& aData) override;
+  bool HasRoomToSend() const override { return !AnswersPileUp(); }
 
  private:
   using Wait = CRtHttpServerWaitTimer::Wait;
 
+  // Body bytes of the open stream, in its request's turn.
+  RtResult SendContinuation(CRtMessageBlock& aData);
+  // The stream's answer is complete.
+  void EndStream();
   // The request just parsed goes to the user (or gets 501 when there is none).
   RtResult DeliverRequest();
   // Answers a request whose framing is in doubt by itself and reads nothing after it.
@@ -84,8 +96,8 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   void OnAnswerGiven();
   // Sends the held answers whose turn has come; ends the connection after one that closes it.
   void SendAnswersInOrder();
-  // After the answer that ends the connection: closes once every byte is out.
-  void CloseWhenSent(RtResult aReason);
+  // After the answer that ends the connection: closes once every byte is out, with m_closeReason.
+  void CloseWhenSent();
   bool HasBytesToPutOut();
   // The client finished sending and everything it asked for is answered.
   void FinishIfClientDone();
@@ -107,10 +119,14 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   CRtHttpServerRequestQueue m_Requests;
   // The request whose answer the send path is writing.
   CRtHttpServerRequestQueue::Request m_pAnswering;
+  // The request whose answer's head went once: its body follows in later sends until the option
+  // that asked for it is set again.
+  CRtHttpServerRequestQueue::Request m_pStreaming;
   // A request that ends the connection has been read: nothing after it is.
   bool m_bReadingEnded = false;
   bool m_bPeerShutdown = false;
   bool m_bClosing = false;
+  // What the sink hears when the connection ends after an answer: a refused request's failure.
   RtResult m_closeReason = RT_OK;
   bool m_bContinueSent = false;
   bool m_bServedOne = false;

@@ -18,6 +18,7 @@ class CRtHttpClientRequest {
     kUnsent,    // waits for a connection that carries it (again)
     kWritten,   // on the current connection; its answer comes in the order of writing
     kAnswered,  // its answer is in and waits behind the answer to an earlier request
+    kFailed,    // its connection ended with its fate unknown: reported failed in its turn, never sent again
   };
 
   // What the request carried for one destination (the proxy's or the server's credentials).
@@ -32,7 +33,7 @@ class CRtHttpClientRequest {
   };
 
   CRtHttpClientRequest(const CRtHttpRequestHead& aHead, CRtString aBody)
-      : m_Head(aHead), m_strBody(std::move(aBody)) {}
+      : m_Head(aHead), m_strBody(std::move(aBody)), m_nHeadBytes(m_Head.Flatten().size()) {}
 
   CRtHttpRequestHead& Head() { return m_Head; }
   const CRtHttpRequestHead& Head() const { return m_Head; }
@@ -42,6 +43,9 @@ class CRtHttpClientRequest {
   void AppendBody(const CRtString& aMore) { m_strBody += aMore; }
   // The head with its blank line, as it goes out.
   CRtString HeadText() const { return m_Head.Flatten() + "\r\n"; }
+  // What the record keeps of its request, as it counts against the channel's bound: the body, and
+  // the head as it was made.
+  size_t KeptBytes() const { return m_nHeadBytes + m_strBody.size(); }
 
   // Methods a server may see twice with the same effect as once.
   bool IsIdempotent() const {
@@ -76,12 +80,13 @@ class CRtHttpClientRequest {
 
   // A challenge that called the nonce stale was answered for this request already.
   bool m_bStaleNonceAnswered = false;
-  // The request went again on a new connection after its kept connection closed unannounced.
+  // The request went again on a new connection after its connection ended unannounced.
   bool m_bResentAfterClose = false;
 
  private:
   CRtHttpRequestHead m_Head;
   CRtString m_strBody;
+  size_t m_nHeadBytes;
   State m_State = State::kUnsent;
   Credentials m_Credentials[2];
   CRtHttpResponseHead m_AnswerHead;

@@ -39,7 +39,7 @@ size_t FindSeparator(std::string_view aLine) {
   return std::string_view::npos;
 }
 
-// Names may hold any byte a peer sent, NUL included.
+// Compared by their whole length: a name asked for may hold any byte.
 bool SameName(std::string_view aName, std::string_view aOther) {
   if (aName.size() != aOther.size()) return false;
   for (size_t i = 0; i < aName.size(); ++i) {
@@ -130,6 +130,12 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
     return false;
   }
   std::string_view line = aLine.substr(0, aLine.size() - 2);
+  // Another reader may end a line at a lone CR or a text at a NUL, and read fields nobody sent.
+  if (line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) {
+    RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, CR or NUL within a line. this=" << static_cast<const void*>(this));
+    m_bStrayByte = true;
+    return false;
+  }
   if (!line.empty()) {
     if (m_bHaveFirstLine && (line.front() == ' ' || line.front() == '\t')) m_bFoldedLine = true;
     if (m_bHaveFirstLine) return ParseHeaderLine(line);
@@ -181,6 +187,7 @@ void CRtHttpHeaderArray::Clear() {
   m_nLines = 0;
   m_bContentLengthConflict = false;
   m_bFoldedLine = false;
+  m_bStrayByte = false;
 }
 
 bool CRtHttpHeaderArray::ParseFirstLine_t(std::string_view) {

@@ -37,6 +37,8 @@ class CRtHttpHeaderArray {
   bool HasValidContentLength() const;
   // A received field line began with a space or tab: an obsolete folded continuation line.
   bool HasFoldedLine() const { return m_bFoldedLine; }
+  // A received line held a CR or a NUL before its end, and the head was refused.
+  bool HasStrayByte() const { return m_bStrayByte; }
   void FlattenHeaders(CRtString& aText) const;
   virtual void Clear();
 
@@ -73,4 +75,5 @@ class CRtHttpHeaderArray {
   // Two Content-Length fields with different values: the body's end would be ambiguous.
   bool m_bContentLengthConflict = false;
   bool m_bFoldedLine = false;
+  bool m_bStrayByte = false;
 };

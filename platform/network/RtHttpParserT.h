@@ -136,7 +136,10 @@ class CRtHttpParserT {
       RT_LOG_ERROR("CRtHttpParserT::ParseHead, not \"\\r\\n\"!" << " this=" << static_cast<const void*>(this));
       return RT_ERROR_FAILURE;
     }
-    return m_Header.ParseLine(aLine) ? RT_OK : RT_ERROR_FAILURE;
+    if (m_Header.ParseLine(aLine)) return RT_OK;
+    // A client is told that its head is malformed, rather than left to guess.
+    if (!kIsResponse && m_Header.HasStrayByte()) m_nRefusalStatus = 400;
+    return RT_ERROR_FAILURE;
   }
 
   bool HasNoBody() const {

@@ -31,9 +31,6 @@ class CRtHttpServerRequest {
   // A final answer has been given (a head of status 200 or above, or a streamed one has ended).
   bool IsAnswered() const { return m_bAnswered; }
   void SetAnswered() { m_bAnswered = true; }
-  // The answer's head went out alone and its body follows in later sends.
-  bool IsStreaming() const { return m_bStreaming; }
-  void SetStreaming(bool aStreaming) { m_bStreaming = aStreaming; }
   // Every byte of the answer has been handed to the connection, and nothing is held.
   bool HasGoneOut() const { return m_bGoneOut; }
   void SetGoneOut() { m_bGoneOut = true; }
@@ -49,7 +46,6 @@ class CRtHttpServerRequest {
   CRtHttpResponseHead m_Answer;
   bool m_bClosesAfter;
   bool m_bAnswered = false;
-  bool m_bStreaming = false;
   bool m_bGoneOut = false;
   CRtMessageBlock* m_pHeld = nullptr;
   uint32_t m_dwHeld = 0;

@@ -19,6 +19,7 @@ class CRtHttpServerRequestQueue {
   Request Add(const CRtHttpRequestHead& aHead, bool aClosesAfter);
   // The request whose hand-over to the user is under way, if any.
   void SetDelivering(Request aRequest) { m_pDelivering = std::move(aRequest); }
+  const Request& Delivering() const { return m_pDelivering; }
   // The request an answer given now belongs to: the one being handed to the user; else the
   // earliest whose answer is still to come; else the last one (a second answer to it, or an
   // answer before any request came).

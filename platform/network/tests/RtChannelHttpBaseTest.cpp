@@ -111,6 +111,24 @@ TEST_F(RtChannelHttpBaseTest, HeadOnceNoContentLengthAndTheOptionsBothChannelsSh
   EXPECT_EQ(expected, m_client.Receive(expected.size() + 100));
 }
 
+// A field name, a field value or a status text holding a line break (or another control
+// character, but a tab in a value) is refused where it is given: the answer goes out as it stood,
+// with nothing smuggled in.
+TEST_F(RtChannelHttpBaseTest, ControlCharactersNeverReachTheAnswer) {
+  m_script.m_answer = [](IRtChannelHttpServer* aServer) {
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, aServer->SetResponseHeader("X-A", "1\r\nX-Injected: 1"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, aServer->SetResponseHeader("X-A", std::string("1\0", 2)));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, aServer->SetResponseHeader("X-Injected: 1\r\nX-A", "1"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, aServer->SetResponseStatus(404, "Not Found\r\nX-Injected: 1"));
+    EXPECT_EQ(RT_ERROR_INVALID_ARG, aServer->SetResponseStatus(404, "\x1b[31m"));
+    EXPECT_EQ(RT_OK, aServer->SetResponseHeader("X-Tabbed", "a\tb"));
+    Send(aServer, "ok");
+  };
+  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\n\r\n"));
+  const std::string expected = "HTTP/1.1 200 OK\r\nX-Tabbed: a\tb\r\nContent-Length: 2\r\n\r\nok";
+  EXPECT_EQ(expected, m_client.Receive(expected.size()));
+}
+
 // An empty response says its length, so that a client on the kept connection knows it is
 // complete; a response that has no body by its kind, or answers HEAD, says none.
 TEST_F(RtChannelHttpBaseTest, EmptyResponseSaysItsLengthWhereItHasOne) {

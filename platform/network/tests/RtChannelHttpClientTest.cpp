@@ -14,10 +14,12 @@
 
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
+#include "NginxProcess.h"
 #include "RuntimeThreads.h"
 #include "ServerProcess.h"
-#include "ToolRunner.h"
+#include "Squid.h"
 #include "platform/network/RtChannelManager.h"
+#include "platform/network/RtConnBase.h"
 #include "platform/network/RtHttpAuthInfoGetterByUpperLayer.h"
 #include "platform/network/RtHttpBasicAuth.h"
 #include "platform/network/RtHttpProxyManager.h"
@@ -28,10 +30,13 @@ namespace {
 // nginx on loopback: static files, a chunked file (server-side includes drop the length), the
 // connection's serial number (also from a location that closes after each answer), 204 and 304,
 // and a folder behind Basic authentication.
-class Nginx : public ServerProcess {
+class Nginx : public NginxProcess {
  public:
-  explicit Nginx(const std::string& aDir) {
-    ::chmod(aDir.c_str(), 0755);
+  explicit Nginx(const std::string& aDir) : NginxProcess(aDir, Site(aDir)) {}
+
+ private:
+  // Writes the site's files; the directives that serve them.
+  static std::string Site(const std::string& aDir) {
     std::string root = aDir + "/www";
     ::mkdir(root.c_str(), 0755);
     ::mkdir((root + "/private").c_str(), 0755);
@@ -39,21 +44,13 @@ class Nginx : public ServerProcess {
     std::ofstream(root + "/chunked.txt") << std::string(5000, 'c') << "\n";
     std::ofstream(root + "/private/secret.txt") << "let in\n";
     std::ofstream(aDir + "/htpasswd") << "user:{PLAIN}pw-4711\n";
-    std::string config = aDir + "/nginx.conf";
-    std::ofstream(config) << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << aDir << "/nginx.pid;\n"
-                          << "error_log " << aDir << "/nginx-error.log;\nevents { worker_connections 64; }\n"
-                          << "http {\n access_log off;\n client_body_temp_path " << aDir << ";\n"
-                          << " proxy_temp_path " << aDir << ";\n fastcgi_temp_path " << aDir << ";\n"
-                          << " uwsgi_temp_path " << aDir << ";\n scgi_temp_path " << aDir << ";\n"
-                          << " server {\n  listen 127.0.0.1:" << Port() << ";\n  root " << root << ";\n"
-                          << "  location = /chunked.txt { ssi on; ssi_types text/plain; }\n"
-                          << "  location = /conn { return 200 \"$connection\"; }\n"
-                          << "  location = /once { keepalive_timeout 0; return 200 \"$connection\"; }\n"
-                          << "  location = /nocontent { return 204; }\n"
-                          << "  location = /notmodified { return 304; }\n"
-                          << "  location /private/ { auth_basic \"zul\"; auth_basic_user_file " << aDir
-                          << "/htpasswd; }\n }\n}\n";
-    Start("/usr/sbin/nginx", {"nginx", "-c", config, "-p", aDir});
+    return "  root " + root + ";\n"
+           "  location = /chunked.txt { ssi on; ssi_types text/plain; }\n"
+           "  location = /conn { return 200 \"$connection\"; }\n"
+           "  location = /once { keepalive_timeout 0; return 200 \"$connection\"; }\n"
+           "  location = /nocontent { return 204; }\n"
+           "  location = /notmodified { return 304; }\n"
+           "  location /private/ { auth_basic \"zul\"; auth_basic_user_file " + aDir + "/htpasswd; }\n";
   }
 };
 
@@ -216,33 +213,6 @@ class ForwardingTinyproxy : public ServerProcess {
     std::string config = aDir + "/tinyproxy.conf";
     std::ofstream(config) << "Port " << Port() << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n";
     Start("/usr/bin/tinyproxy", {"tinyproxy", "-d", "-c", config});
-  }
-};
-
-// squid forwarding plain requests for a user who answers its Basic or Digest challenge.
-class ForwardingSquid : public ServerProcess {
- public:
-  ForwardingSquid(const std::string& aDir, const std::string& aScheme) {
-    // The password helper runs as squid's unprivileged user and must be able to read the file.
-    ::chmod(aDir.c_str(), 0711);
-    std::string passwords = aDir + "/squid.passwd";
-    std::string helper = "/usr/lib/squid/digest_file_auth";
-    if (aScheme == "basic") {
-      helper = "/usr/lib/squid/basic_ncsa_auth";
-      std::ofstream(passwords) << "user:" << RunTool("openssl passwd -apr1 -stdin", "secret\n");
-    } else {
-      std::ofstream(passwords) << "user:secret\n";
-    }
-    ::chmod(passwords.c_str(), 0644);
-    std::string config = aDir + "/squid.conf";
-    std::ofstream(config) << "http_port 127.0.0.1:" << Port() << "\n"
-                          << "pid_filename none\ncache deny all\naccess_log none\ncache_log /dev/null\n"
-                          << "cache_store_log none\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n"
-                          << "auth_param " << aScheme << " program " << helper << " " << passwords << "\n"
-                          << "auth_param " << aScheme << " children 1 startup=1\nauth_param " << aScheme
-                          << " realm zul\n"
-                          << "acl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n";
-    Start("/usr/sbin/squid", {"squid", "-N", "-f", config});
   }
 };
 
@@ -1099,7 +1069,7 @@ TEST_F(RtChannelHttpClientTest, SquidChallengeOfPipelinedRequestsIsAnsweredForEa
   const std::string base = "http://127.0.0.1:" + std::to_string(nginx.Port());
   for (const char* scheme : {"basic", "digest"}) {
     SCOPED_TRACE(scheme);
-    ForwardingSquid squid(m_box.Dir(), scheme);
+    Squid squid(m_box.Dir(), scheme, "user", "secret");
     ASSERT_TRUE(squid.WaitReady());
     CRtAutoPtr<CRtHttpProxyInfo> record(new CRtHttpProxyInfo);
     record->Init("127.0.0.1", squid.Port(), CRtHttpProxyInfo::HTTP_PROXY);
@@ -1174,7 +1144,9 @@ TEST_F(RtChannelHttpClientTest, RequestAfterAnAnswerThatClosesGoesOnANewConnecti
     std::string post = ReadRequest(second);
     EXPECT_TRUE(post.starts_with("POST /b HTTP/1.1\r\n")) << post;
     EXPECT_TRUE(post.ends_with("\r\n\r\npayload")) << post;
-    if (c.closes) EXPECT_TRUE(NothingMoreCame(first));
+    if (c.closes) {
+      EXPECT_TRUE(NothingMoreCame(first));
+    }
     SendText(second, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ngot");
     ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
     {
@@ -1222,23 +1194,125 @@ TEST_F(RtChannelHttpClientTest, PipelinedRequestsBehindAnAnswerThatClosesGoOnThe
   ::close(first);
 }
 
-// A peer that does not read fills the backlog: the request it refuses (10013) is not taken, so it
-// never goes out, and the sink hears OnSend once it may send again: when the backlog drains, or
-// when the peer answers the first request with a close before reading the rest, and the requests
-// taken go again, in order, on a new connection.
-TEST_F(RtChannelHttpClientTest, RequestRefusedByAFullBacklogIsNeverSent) {
-  for (bool closes : {false, true}) {
-    SCOPED_TRACE(closes ? "the answer closes" : "the peer reads");
+// Requests written behind an answer after which the connection ends unannounced (the client
+// closes because the answer's framing is in doubt, or the peer closes after its challenge
+// without saying so) may have been read and acted on: a GET goes again on a new connection, a
+// POST is reported failed once the answers before it are in, and is never sent twice. The
+// challenged request itself goes again, with credentials.
+TEST_F(RtChannelHttpClientTest, RequestsBehindAnUnannouncedCloseGoAgainOnlyWhenIdempotent) {
+  struct Case {
+    const char* what;
+    bool challenge;  // else /a is answered with a coding and a length both
+    const char* method;
+  } cases[] = {
+      {"framing in doubt, POST behind", false, "POST"},
+      {"framing in doubt, GET behind", false, "GET"},
+      {"closed after a challenge, POST behind", true, "POST"},
+      {"closed after a challenge, GET behind", true, "GET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     LoopbackPeer server;
     uint16_t port = server.Listen();
-    Open("http://127.0.0.1:" + std::to_string(port) + "/first", "POST", "first");
+    const std::string hostPort = "127.0.0.1:" + std::to_string(port);
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo(hostPort, "user", "secret");
+    const bool idempotent = std::string(c.method) == "GET";
+    m_sink.m_pipelined = {{"/b", c.method, idempotent ? "" : "payload"}};
+    Open("http://" + hostPort + "/a");
     int first = AcceptWithin(server);
     ASSERT_GE(first, 0);
-    EXPECT_TRUE(ReadRequest(first).starts_with("POST /first "));
-    const std::string big(256 * 1024, 'x');
+    std::vector<std::string> received = {ReadRequest(first), ReadRequest(first)};
+    if (c.challenge) {
+      // On the network thread, so that the challenge and the close reach the channel together.
+      RunOn(m_network, [&] {
+        SendText(first,
+                 "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n");
+        ::close(first);
+      });
+    } else {
+      SendText(first, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 1\r\n\r\n1\r\na\r\n0\r\n\r\n");
+    }
+    const size_t again = (c.challenge ? 1 : 0) + (idempotent ? 1 : 0);
+    int second = -1;
+    if (again > 0) {
+      second = AcceptWithin(server);
+      ASSERT_GE(second, 0);
+      std::string answers;
+      for (size_t i = 0; i < again; ++i) received.push_back(ReadRequest(second));
+      if (c.challenge) answers += "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\na";
+      if (idempotent) answers += "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nb";
+      SendText(second, answers);
+    }
+    const size_t answered = idempotent ? 2 : 1;
+    ASSERT_TRUE(m_sink.m_signal.WaitFor(
+        [&] { return m_sink.m_responses.size() >= answered && (idempotent || m_sink.m_disconnect != -1); }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(answered, m_sink.m_responses.size());
+      EXPECT_EQ("a", m_sink.m_responses[0].body);
+      if (idempotent) {
+        EXPECT_EQ("b", m_sink.m_responses[1].body);
+      }
+      EXPECT_EQ(idempotent ? -1 : RT_ERROR_NETWORK_CONNECTION_LOST, m_sink.m_disconnect);
+    }
+    RunOn(m_network, [] {});
+    EXPECT_FALSE(server.IsReadable(0));  // no further connection
+    if (second >= 0) {
+      EXPECT_TRUE(NothingMoreCame(second));
+    }
+    size_t bSent = 0;
+    for (const std::string& request : received) bSent += request.starts_with(std::string(c.method) + " /b ") ? 1 : 0;
+    EXPECT_EQ(idempotent ? 2u : 1u, bSent);
+    if (c.challenge) {
+      EXPECT_TRUE(received[2].starts_with("GET /a HTTP/1.1\r\n")) << received[2];
+      EXPECT_NE(std::string::npos,
+                received[2].find("\r\nAuthorization: " + CRtHttpBasicAuth::Credentials("user", "secret")));
+    } else {
+      ::close(first);
+    }
+    if (second >= 0) ::close(second);
+    Close();
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->ClearAuthInfo();
+  }
+}
+
+// What the channel keeps of its requests until their answers (heads and bodies, and the bytes the
+// connection has not taken) is bounded (1 MiB): past the bound a request is refused (10013), never
+// taken, so it never goes out, and the sink hears OnSend once answers make room. So it is on a
+// connection, and while no connection carries requests: after an answer that closes its
+// connection (the requests taken go on the new one, in order), and behind a request pipelined
+// before that answer.
+TEST_F(RtChannelHttpClientTest, RequestsKeptAreBoundedWithOrWithoutAConnection) {
+  struct Case {
+    const char* what;
+    bool closes;     // the first request is answered with a close before the others are sent
+    bool waitsOnce;  // the others are sent while the first still waits for its answer
+  } cases[] = {
+      {"on the connection", false, true},
+      {"waiting for the new connection", true, false},
+      {"behind an answer that closes", true, true},
+  };
+  const std::string big(256 * 1024, 'x');
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+  const std::string closing = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    Open("http://127.0.0.1:" + std::to_string(port) + "/first");
+    int first = AcceptWithin(server);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(ReadRequest(first).starts_with("GET /first "));
+    if (!c.waitsOnce) {
+      SendText(first, closing);
+      // The channel ends the connection right after the sink has the answer, so the sends below,
+      // on the network thread, find none.
+      ASSERT_TRUE(WaitResponses(1));
+    }
     int taken = 0;
     RtResult refused = RT_OK;
     RunOn(m_network, [&] {
+      m_channel->SetRequestMethod("POST");
       for (int i = 0; i < 400 && refused == RT_OK; ++i) {
         m_channel->SetPath("/" + std::to_string(i));
         CRtMessageBlock body(static_cast<uint32_t>(big.size()), big.data(), CRtMessageBlock::DONT_DELETE,
@@ -1246,19 +1320,27 @@ TEST_F(RtChannelHttpClientTest, RequestRefusedByAFullBacklogIsNeverSent) {
         refused = m_channel->SendData(body);
         if (refused == RT_OK) ++taken;
       }
+      EXPECT_EQ(0, m_sink.m_sends);
     });
     ASSERT_EQ(RT_ERROR_PARTIAL_DATA, refused);
-    if (closes) SendText(first, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-    int fd = closes ? AcceptWithin(server) : first;
+    EXPECT_EQ(4, taken);  // four bodies and their heads reach the bound
+    if (c.waitsOnce) SendText(first, c.closes ? closing : ok);
+    int fd = c.closes ? AcceptWithin(server) : first;
     ASSERT_GE(fd, 0);
     for (int i = 0; i < taken; ++i) {
       std::string request = ReadRequest(fd);
       ASSERT_TRUE(request.starts_with("POST /" + std::to_string(i) + " ")) << i;
       ASSERT_TRUE(request.ends_with(big)) << i;
+      SendText(fd, ok);
     }
-    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0; }));
-    RunOn(m_network, [] {});  // the channel is done with the drain
-    EXPECT_TRUE(NothingMoreCame(fd));
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_sends > 0 && m_sink.m_responses.size() == 1u + taken; }));
+    RunOn(m_network, [] {});  // the channel is done with the answers
+    EXPECT_TRUE(NothingMoreCame(fd));  // the refused request never went out
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_EQ(1, m_sink.m_sends);
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+    }
     if (fd != first) ::close(fd);
     ::close(first);
     Close();
@@ -1299,6 +1381,35 @@ TEST_F(RtChannelHttpClientTest, ControlCharactersNeverReachTheRequest) {
             ReadHead(fd));
   ::close(fd);
   ASSERT_TRUE(WaitDisconnect());
+}
+
+// An answer whose head holds a CR or NUL within a line, in its status line or in a field, is no
+// answer: the channel ends with a failure and the sink gets nothing of it.
+TEST_F(RtChannelHttpClientTest, AnswerWithAStrayCrOrNulEndsTheChannel) {
+  const std::string nul(1, '\0');
+  const std::string answers[] = {
+      "HTTP/1.1 200 O\rK\r\nContent-Length: 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nX: a\rContent-Length: 5\r\nContent-Length: 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nX: a" + nul + "b\r\nContent-Length: 2\r\n\r\nok",
+  };
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+    int fd = AcceptWithin(server);
+    ASSERT_GE(fd, 0);
+    ReadRequest(fd);
+    SendText(fd, answer);
+    ::close(fd);
+    ASSERT_TRUE(WaitDisconnect());
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
+      EXPECT_TRUE(m_sink.m_responses.empty());
+    }
+    Close();
+  }
 }
 
 // A real server's answer with a 9,000-byte policy field and a cookie of 60 KiB reaches the sink

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -23,9 +24,15 @@
 #include "platform/network/RtThreadManager.h"
 
 namespace {
+RtResult SendText(IRtChannelHttpServer* aServer, const std::string& aText) {
+  CRtMessageBlock data(static_cast<uint32_t>(aText.size()), aText.data(), CRtMessageBlock::DONT_DELETE,
+                       static_cast<uint32_t>(aText.size()));
+  return aServer->SendData(data);
+}
+
 // Answers every request with what it saw: method, path, body, and for a multipart upload the
 // file's name and content. A request for /later waits for the test to answer it; /first is
-// answered 404 with a cookie; /big/N with 64 KiB.
+// answered 404 with a cookie; /big/N with 64 KiB; /stream as the test's m_stream says.
 class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
  public:
   static constexpr size_t kBigAnswer = 64 * 1024;
@@ -47,6 +54,11 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
       if (path == "/later") m_later = server;
     });
     if (path == "/later") return;
+    if (path == "/stream" && m_stream) {
+      m_streaming = server;
+      m_stream(server);
+      return;
+    }
     if (path == "/empty") {
       server->SendResponse();  // nothing appended
       return;
@@ -66,7 +78,9 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     server->SetResponseHeader("Content-Type", "text/plain");
     server->SendData(reply);
   }
-  void OnSend(IRtTransport*) override {}
+  void OnSend(IRtTransport*) override {
+    m_signal.Notify([&] { ++m_sends; });
+  }
   void OnDisconnect(RtResult aReason, IRtTransport*) override {
     m_signal.Notify([&] { m_disconnects.push_back(aReason); });
   }
@@ -104,6 +118,10 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
   std::vector<CRtString> m_paths;
   // The head's bound set on each new channel; 0 leaves the default.
   uint16_t m_headSeconds = 0;
+  // Answers a request for /stream, and the channel it came on; both used on the network thread.
+  std::function<void(IRtChannelHttpServer*)> m_stream;
+  IRtChannelHttpServer* m_streaming = nullptr;
+  int m_sends = 0;  // OnSend calls
 
  private:
   std::vector<IRtChannelHttpServer*> m_servers;
@@ -397,7 +415,9 @@ TEST_F(RtChannelHttpServerTest, AnswersKeepTheirRequestsAndTheirOrder) {
     LoopbackPeer client;
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.SendAll(c.requests));
-    if (c.clientStops) ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    if (c.clientStops) {
+      ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    }
     ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == handed + c.handed; }));
     LetTheChannelRead();  // the rest, and the end of sending
     RtResult sent = RT_ERROR_FAILURE;
@@ -435,7 +455,9 @@ TEST_F(RtChannelHttpServerTest, ClientThatReadsSlowlyGetsEveryAnswer) {
     ReadLittleAhead(client);
     ASSERT_TRUE(client.Connect(m_port));
     ASSERT_TRUE(client.SendAll(requests));
-    if (clientStops) ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    if (clientStops) {
+      ASSERT_EQ(0, ::shutdown(client.Fd(), SHUT_WR));
+    }
     const std::string received = client.Receive(expected.size());
     // Whole answers in order: printing 20 MB on a failure helps nobody.
     const size_t answerSize = expected.size() / kRequests;
@@ -523,6 +545,38 @@ TEST_F(RtChannelHttpServerTest, RequestThatCouldHideAnotherIsRefused) {
   EXPECT_EQ(std::vector<CRtString>{}, m_echo.Paths());
 }
 
+// A CR or NUL within a line of a head, in the request line or in a field, gets 400 and ends the
+// connection, as nginx does with the same bytes: the user hears of neither the request nor what
+// follows it.
+TEST_F(RtChannelHttpServerTest, HeadWithAStrayCrOrNulIsRefused) {
+  NginxProcess nginx(m_box.Dir(), "  lingering_close off;\n  location / { return 200 \"$uri\\n\"; }\n");
+  ASSERT_TRUE(nginx.WaitReady());
+  const std::string nul(1, '\0');
+  const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: h\r\n\r\n";
+  const std::string requests[] = {
+      "GET /a\rb HTTP/1.1\r\nHost: h\r\n\r\n",
+      "POST /a HTTP/1.1\r\nHost: h\r\nX: a\rTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+      "GET /a HTTP/1.1\r\nHost: h\r\nX: a" + nul + "b\r\n\r\n",
+      "GET /a HTTP/1.1\r\nHost: h\r\nX" + nul + "long: 1\r\n\r\n",
+  };
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(request);
+    for (uint16_t port : {m_port, nginx.Port()}) {
+      LoopbackPeer client;
+      ASSERT_TRUE(client.Connect(port));
+      ASSERT_TRUE(client.SendAll(request + smuggled));
+      auto [bytes, closed] = ReceiveUntilClosed(client);
+      EXPECT_EQ(0u, bytes.find("HTTP/1.1 400 ")) << port << ": " << bytes;
+      EXPECT_EQ(std::string::npos, bytes.find("HTTP/1.1", 1)) << port << ": " << bytes;
+      EXPECT_TRUE(closed) << port;
+      if (port == m_port) {
+        EXPECT_EQ("HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", bytes);
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<CRtString>{}, m_echo.Paths());
+}
+
 // A head that does not end within its bound closes the connection, however it trickles in: a new
 // connection's first head is bounded from the connection's start, a later one from its first
 // byte. The bound is a setting.
@@ -555,7 +609,8 @@ TEST_F(RtChannelHttpServerTest, HeadThatNeverEndsIsClosedAtItsBound) {
   EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, m_echo.Disconnects().back());
   EXPECT_EQ(std::make_pair(std::string(), true), ReceiveUntilClosed(kept));
 
-  m_echo.m_headSeconds = 5;
+  // Set on the network thread, which reads it when a channel is made.
+  RunOn(m_network, [this] { m_echo.m_headSeconds = 5; });
   LoopbackPeer hurried;
   ASSERT_TRUE(hurried.Connect(m_port));
   ASSERT_TRUE(m_echo.WaitForChannels(3));
@@ -595,4 +650,77 @@ TEST_F(RtChannelHttpServerTest, IdleConnectionIsClosedButNotOneOwedAnAnswer) {
   Tick(1);
   EXPECT_EQ((std::vector<RtResult>{RT_ERROR_NETWORK_CONNECTION_LOST, RT_ERROR_NETWORK_CONNECTION_LOST}),
             m_echo.Disconnects());
+}
+
+// A streamed answer (its head sent once, its body in later sends) keeps its request and its turn:
+// behind an answer still to come it waits, its body sent outside the hand-over goes to it, an
+// answer given meanwhile to a later request waits behind it, and ending it lets that one go.
+TEST_F(RtChannelHttpServerTest, StreamedAnswerKeepsItsRequestAndItsTurn) {
+  RunOn(m_network, [this] {
+    m_echo.m_stream = [](IRtChannelHttpServer* aServer) {
+      bool on = true;
+      aServer->SetOption(RT_OPT_HTTP_HEAD_ONCE, &on);
+      aServer->SetResponseHeader("Transfer-Encoding", "chunked");
+      EXPECT_EQ(RT_OK, SendText(aServer, ""));
+      EXPECT_EQ(RT_OK, SendText(aServer, "3\r\nabc\r\n"));
+    };
+  });
+  LoopbackPeer client;
+  ASSERT_TRUE(client.Connect(m_port));
+  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\n\r\nGET /stream HTTP/1.1\r\n\r\nGET /now HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == 3; }));
+  RunOn(m_network, [this] {
+    EXPECT_EQ(RT_OK, SendText(m_echo.m_streaming, "3\r\ndef\r\n0\r\n\r\n"));
+    bool off = false;
+    EXPECT_EQ(RT_OK, m_echo.m_streaming->SetOption(RT_OPT_HTTP_HEAD_ONCE, &off));
+    EXPECT_EQ(RT_OK, m_echo.AnswerLater("late"));
+  });
+  const std::string expected = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlate"
+                               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               "3\r\nabc\r\n3\r\ndef\r\n0\r\n\r\n" +
+                               EchoAnswer("GET /now []");
+  EXPECT_EQ(expected, client.Receive(expected.size()));
+  ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+  EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
+}
+
+// A stream's bytes that wait behind an earlier answer count against the send backlog's bound
+// (1 MiB) like any waiting answer: past it the sender is told to wait, and hears OnSend once
+// they have gone out behind that answer.
+TEST_F(RtChannelHttpServerTest, StreamWaitingBehindAnEarlierAnswerIsBounded) {
+  const std::string piece(64 * 1024, 's');
+  int taken = 0;
+  RtResult refused = RT_OK;
+  RunOn(m_network, [&] {
+    m_echo.m_stream = [&](IRtChannelHttpServer* aServer) {
+      bool on = true;
+      aServer->SetOption(RT_OPT_HTTP_HEAD_ONCE, &on);
+      EXPECT_EQ(RT_OK, SendText(aServer, ""));
+      for (int i = 0; i < 64 && refused == RT_OK; ++i) {
+        refused = SendText(aServer, piece);
+        if (refused == RT_OK) ++taken;
+      }
+    };
+  });
+  LoopbackPeer client;
+  ASSERT_TRUE(client.Connect(m_port));
+  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\n\r\nGET /stream HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == 2; }));
+  RunOn(m_network, [] {});  // the stream's hand-over is over
+  EXPECT_EQ(RT_ERROR_PARTIAL_DATA, refused);
+  EXPECT_EQ(16, taken);  // the head and 16 pieces reach the bound
+  EXPECT_EQ(0, m_echo.m_sends);
+  RunOn(m_network, [this] {
+    bool off = false;
+    EXPECT_EQ(RT_OK, m_echo.m_streaming->SetOption(RT_OPT_HTTP_HEAD_ONCE, &off));
+    EXPECT_EQ(RT_OK, m_echo.AnswerLater("late"));
+  });
+  std::string expected = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlateHTTP/1.1 200 OK\r\n\r\n";
+  for (int i = 0; i < taken; ++i) expected += piece;
+  const std::string received = client.Receive(expected.size());
+  EXPECT_EQ(expected.size(), received.size());
+  EXPECT_TRUE(received == expected);  // printing a megabyte on a failure helps nobody
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_sends > 0; }));
+  std::lock_guard<std::mutex> lock(m_echo.m_signal.Mutex());
+  EXPECT_EQ(1, m_echo.m_sends);
 }

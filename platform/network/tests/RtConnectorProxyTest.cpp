@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "LogTestSupport.h"
 #include "LoopbackPeer.h"
 #include "ServerProcess.h"
+#include "Squid.h"
 #include "RuntimeThreads.h"
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtHttpProxyManager.h"
@@ -74,26 +74,6 @@ class Tinyproxy : public ProxyServer {
     if (!aUserAndPassword.empty()) file << "BasicAuth " << aUserAndPassword << "\n";
     file.close();
     Start("/usr/bin/tinyproxy", {"tinyproxy", "-d", "-c", config});
-  }
-};
-
-// HTTP CONNECT to any port for a user who answers squid's Digest challenge.
-class Squid : public ProxyServer {
- public:
-  Squid(const std::string& aDir, const std::string& aUser, const std::string& aPassword) {
-    // The password helper runs as squid's unprivileged user and must be able to read the file.
-    ::chmod(aDir.c_str(), 0711);
-    std::string passwords = aDir + "/squid.passwd";
-    std::ofstream(passwords) << aUser << ":" << aPassword << "\n";
-    ::chmod(passwords.c_str(), 0644);
-    std::string config = aDir + "/squid.conf";
-    std::ofstream(config) << "http_port 127.0.0.1:" << Port() << "\n"
-                          << "pid_filename none\ncache deny all\naccess_log none\ncache_log /dev/null\n"
-                          << "cache_store_log none\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n"
-                          << "auth_param digest program /usr/lib/squid/digest_file_auth " << passwords << "\n"
-                          << "auth_param digest children 1 startup=1\nauth_param digest realm zul\n"
-                          << "acl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n";
-    Start("/usr/sbin/squid", {"squid", "-N", "-f", config});
   }
 };
 
@@ -631,7 +611,7 @@ TEST_F(RtConnectorProxyTest, EndlessReplyHeadFailsTheConnect) {
 }
 
 TEST_F(RtConnectorProxyTest, HttpConnectAnswersDigestChallengeOfSquid) {
-  Squid proxy(m_box.Dir(), "user", "secret");
+  Squid proxy(m_box.Dir(), "digest", "user", "secret");
   ASSERT_TRUE(proxy.WaitReady());
   UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY, "user", "wrong");
   Connect(CRtInetAddr("127.0.0.1", m_destinationPort));

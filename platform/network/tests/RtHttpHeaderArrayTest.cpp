@@ -128,7 +128,9 @@ TEST(RtHttpHeaderArrayTest, ContentLengthIsCheckedAtTheEndOfTheHead) {
       start = end;
     }
     EXPECT_EQ(c.complete, ok && head.HaveAllHeaders()) << c.head;
-    if (ok) EXPECT_EQ(c.validLength, head.HasValidContentLength()) << c.head;
+    if (ok) {
+      EXPECT_EQ(c.validLength, head.HasValidContentLength()) << c.head;
+    }
   }
   CRtHttpResponseHead noBody;
   ASSERT_TRUE(noBody.Parse("HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n"));
@@ -172,16 +174,40 @@ TEST(RtHttpHeaderArrayTest, HeadLinesAndTheirNumberAreBounded) {
   EXPECT_FALSE(many.ParseLine("X: 1\r\n"));
 }
 
-// A peer's names may hold any byte: a NUL in a name neither ends it early nor matches a
-// shorter name (the fuzzer's finding).
-TEST(RtHttpHeaderArrayTest, NamesWithNulBytesAreTheirWholeText) {
-  CRtHttpResponseHead head;
-  ASSERT_TRUE(head.ParseLine("HTTP/1.1 200 OK\r\n"));
-  ASSERT_TRUE(head.ParseLine(std::string("X\0long: 1\r\n", 11)));
-  ASSERT_TRUE(head.ParseLine(std::string("X\0: 2\r\n", 7)));
-  ASSERT_TRUE(head.ParseLine(std::string("Host\0: 3\r\n", 10)));
-  CRtString value;
-  ASSERT_TRUE(head.GetHeader(std::string("X\0", 2), value));
-  EXPECT_EQ("2", value);
-  EXPECT_FALSE(head.GetHeader(CRtHttpAtomList::Host, value));
+// A CR or NUL before a line's final CR LF refuses the head, in the first line as in a field's
+// name or value: another reader would end a line or a text there and read what nobody sent.
+TEST(RtHttpHeaderArrayTest, CrOrNulWithinALineRefusesTheHead) {
+  struct Case {
+    bool request;
+    std::string first;
+    std::string field;  // fed after the first line, when that is accepted
+  } cases[] = {
+      {true, "GET /a\rb HTTP/1.1\r\n", ""},
+      {true, std::string("GET /a\0b HTTP/1.1\r\n", 19), ""},
+      {true, "GET /a HTTP/1.1\r\n", "X: a\rTransfer-Encoding: chunked\r\n"},
+      {true, "GET /a HTTP/1.1\r\n", "X: a\r\r\n"},
+      {false, "HTTP/1.1 200 O\rK\r\n", ""},
+      {false, "HTTP/1.1 200 OK\r\n", std::string("X\0long: 1\r\n", 11)},
+      {false, "HTTP/1.1 200 OK\r\n", std::string("X: a\0b\r\n", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + c.field);
+    CRtHttpRequestHead request;
+    CRtHttpResponseHead response;
+    CRtHttpHeaderArray& head = c.request ? static_cast<CRtHttpHeaderArray&>(request) : response;
+    const bool firstTaken = head.ParseLine(c.first);
+    EXPECT_EQ(!c.field.empty(), firstTaken);
+    if (firstTaken) {
+      EXPECT_FALSE(head.HasStrayByte());
+      EXPECT_FALSE(head.ParseLine(c.field));
+    }
+    EXPECT_TRUE(head.HasStrayByte());
+    head.Clear();
+    EXPECT_FALSE(head.HasStrayByte());
+  }
+  // A tab is white space, not a stray byte.
+  CRtHttpResponseHead tabbed;
+  ASSERT_TRUE(tabbed.ParseLine("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(tabbed.ParseLine("X: a\tb\r\n"));
+  EXPECT_FALSE(tabbed.HasStrayByte());
 }
