@@ -618,7 +618,12 @@ RtResult CRtChannelHttpClient::AuthorizationAttempt(Request& aRequest) {
     AuthRecord()->SetUserName("");
     AuthRecord()->SetPassword("");
   }
-  return rv;
+  // The challenge cannot be answered: it is the request's answer, as a client without credentials
+  // would have it, and the answers behind it follow in turn.
+  RT_LOG_WARN("CRtChannelHttpClient::AuthorizationAttempt, the challenge goes to the user. rv="
+              << rv << " this=" << static_cast<const void*>(this));
+  m_pChallenged = nullptr;
+  return DeliverInTurn(aRequest, m_ResponseHeader.GetStatus());
 }
 
 CRtHttpAtom CRtChannelHttpClient::AuthorizationField() const { return AuthorizationFieldOf(m_bWwwAuth); }

@@ -9,6 +9,8 @@
 // itself, and a request behind an answer that closes the connection goes on a new connection.
 // A request the peer may have read before its connection ended unannounced goes again only when
 // its method allows it; otherwise, once the answers before it are in, the channel ends with it.
+// A challenge the channel cannot answer (no scheme it speaks, no credentials, credentials refused
+// too often) is its request's answer.
 // After a CONNECT answered 200 the caller takes the connection away with TransferTransport.
 
 #include <deque>
