@@ -13,7 +13,8 @@
 #include "platform/network/RtMessageBlock.h"
 
 // Opens a tunnel through an HTTP proxy with the CONNECT method, over the HTTP client channel;
-// the owner gets the connection to the proxy, now carrying the tunnel.
+// the owner gets the connection to the proxy, now carrying the tunnel. The proxy's answer is
+// bounded as the channel bounds every answer: a proxy that stays silent fails the connect (20006).
 template <class UpperType, class TrptType, class SockType>
 class CRtConnectorHttpProxyT : public IRtConnectorInternal, public IRtChannelSink {
  public:

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "RuntimeThreads.h"
 #include "ServerProcess.h"
 #include "Squid.h"
+#include "VirtualClock.h"
 #include "platform/network/RtChannelManager.h"
 #include "platform/network/RtConnBase.h"
 #include "platform/network/RtHttpAuthInfoGetterByUpperLayer.h"
@@ -395,7 +397,28 @@ class RtChannelHttpClientTest : public testing::Test {
     RunOn(m_network, [this] { ASSERT_EQ(RT_OK, m_channel->AsyncOpen(&m_sink)); });
   }
 
+  // Two barriers after bytes were sent, the network thread has read them and is done with them.
+  void LetTheChannelRead() {
+    RunOn(m_network, [] {});
+    RunOn(m_network, [] {});
+  }
+  // The channels' timers run on a virtual clock from now until the test has ended, its deferred
+  // deletions included.
+  void UseVirtualTime() { m_clock.emplace(); }
+  // Lets virtual time pass once the network thread is done with what came before; two barriers
+  // later it has run what fell due.
+  void Tick(int aSeconds) {
+    LetTheChannelRead();
+    m_clock->Advance(CRtTimeValue(static_cast<int64_t>(aSeconds)));
+    LetTheChannelRead();
+  }
+  RtResult Disconnected() {
+    std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+    return m_sink.m_disconnect;
+  }
+
   LogSandbox m_box;
+  std::optional<VirtualClock> m_clock;
   CRtThread* m_network = nullptr;
   CRtChannelHttpClient* m_channel = nullptr;
   ClientSink m_sink;
@@ -1577,3 +1600,132 @@ TEST_F(RtChannelHttpClientTest, BodyWithACodingBeforeChunkedReachesTheSink) {
   ::close(fd);
 }
 
+// A server that takes the request and then sends nothing, half a head, part of the body its length
+// announces, a cut chunk, or a body without length and no close, and stays silent; or that keeps
+// sending interim answers or a head a byte at a time: the channel ends with 20006 once the answer
+// is not complete a minute after it was awaited, and no answer reaches the sink.
+TEST_F(RtChannelHttpClientTest, AnswerNotCompleteWithinItsBoundEndsTheChannel) {
+  UseVirtualTime();
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string every10s;  // sent again every ten seconds
+  } cases[] = {
+      {"nothing", "", ""},
+      {"half a head", "HTTP/1.1 200 OK\r\nContent-Le", ""},
+      {"3 of 100 bytes", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", ""},
+      {"a cut chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", ""},
+      {"a body to a close that never comes", "HTTP/1.1 200 OK\r\n\r\nabc", ""},
+      {"interim answers", "", "HTTP/1.1 100 Continue\r\n\r\n"},
+      {"a head a byte at a time", "HTTP/1.1 200 OK\r\nX-Slow: ", "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+    int fd = AcceptWithin(server);
+    ASSERT_GE(fd, 0);
+    ReadRequest(fd);
+    SendText(fd, c.first);
+    for (int seconds : {10, 10, 10, 10, 10, 9}) {
+      SendText(fd, c.every10s);
+      Tick(seconds);
+    }
+    EXPECT_EQ(-1, Disconnected());
+    Tick(1);
+    EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, Disconnected());
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_TRUE(m_sink.m_responses.empty());
+    }
+    char byte;
+    EXPECT_EQ(0, ::recv(fd, &byte, 1, 0));  // the channel closed the connection
+    ::close(fd);
+    Close();
+  }
+}
+
+// Each answer has a bound of its own: pipelined answers that each come within it arrive however
+// long the connection lasts, a kept connection that awaits no answer is not timed, and the answer
+// to a body written in pieces after its head is awaited from the last piece on. The bound is a
+// setting: a shorter one ends the answer awaited at its end, and 0 awaits it for ever.
+TEST_F(RtChannelHttpClientTest, EachAnswerHasItsOwnBoundAndTheBoundIsASetting) {
+  UseVirtualTime();
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  const auto answer = [](const std::string& aBody) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(aBody.size()) + "\r\n\r\n" + aBody;
+  };
+  const auto setBound = [&](uint16_t aSeconds) {
+    RunOn(m_network, [&] { EXPECT_EQ(RT_OK, m_channel->SetOption(RT_OPT_HTTP_ANSWER_TIMEOUT, &aSeconds)); });
+  };
+  m_sink.m_pipelined = {{"/b"}};
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+  int fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  ReadRequest(fd);
+  ReadRequest(fd);
+  uint16_t bound = 0;
+  RunOn(m_network, [&] { m_channel->GetOption(RT_OPT_HTTP_ANSWER_TIMEOUT, &bound); });
+  EXPECT_EQ(60, bound);
+  Tick(50);
+  SendText(fd, answer("for a"));
+  Tick(50);
+  SendText(fd, answer("for b"));
+  ASSERT_TRUE(WaitResponses(2));
+  Tick(3600);
+  EXPECT_EQ(-1, Disconnected());
+
+  const auto send = [&](const std::string& aText) {
+    RunOn(m_network, [&] {
+      CRtMessageBlock data(static_cast<uint32_t>(aText.size()), aText.data(), CRtMessageBlock::DONT_DELETE,
+                           static_cast<uint32_t>(aText.size()));
+      EXPECT_EQ(RT_OK, m_channel->SendData(data));
+    });
+  };
+  const auto streamBody = [&](bool aOn) {
+    RunOn(m_network, [&] {
+      EXPECT_EQ(RT_OK, m_channel->SetRequestMethod(aOn ? "POST" : "GET"));
+      EXPECT_EQ(RT_OK, m_channel->SetRequestHeader("Transfer-Encoding", aOn ? "chunked" : ""));
+      EXPECT_EQ(RT_OK, m_channel->SetOption(RT_OPT_HTTP_HEAD_ONCE, &aOn));
+    });
+  };
+  streamBody(true);
+  send("");
+  EXPECT_TRUE(ReadHead(fd).starts_with("POST /a HTTP/1.1\r\n"));  // a method names the URL's path again
+  Tick(50);
+  send("5\r\nhello\r\n");
+  Tick(50);
+  send("0\r\n\r\n");
+  Tick(50);
+  EXPECT_EQ(-1, Disconnected());
+  EXPECT_EQ("5\r\nhello\r\n0\r\n\r\n", ReadHead(fd));
+  SendText(fd, answer("got it"));
+  ASSERT_TRUE(WaitResponses(3));
+  streamBody(false);
+
+  setBound(5);
+  RunOn(m_network, [&] { m_sink.Make({"/c"}); });
+  EXPECT_TRUE(ReadRequest(fd).starts_with("GET /c HTTP/1.1\r\n"));
+  Tick(4);
+  EXPECT_EQ(-1, Disconnected());
+  Tick(1);
+  EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, Disconnected());
+  ::close(fd);
+  Close();
+
+  m_sink.m_pipelined.clear();
+  Open("http://127.0.0.1:" + std::to_string(port) + "/d");
+  fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  ReadRequest(fd);
+  setBound(0);
+  Tick(3600);
+  EXPECT_EQ(-1, Disconnected());
+  SendText(fd, answer("for d"));
+  ASSERT_TRUE(WaitResponses(1));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  EXPECT_EQ("for d", m_sink.m_responses[0].body);
+  ::close(fd);
+}
