@@ -58,7 +58,8 @@ CRtChannelHttpClient::CRtChannelHttpClient(CRtHttpUrl* aURL, CRtHttpProxyInfo* a
     : CRtChannelHttpBase(static_cast<IRtChannelHttpClient*>(this)),
       m_pProxyInfo(aPi),
       m_pUrl(aURL),
-      m_ParserResponse(m_ResponseHeader, this) {
+      m_ParserResponse(m_ResponseHeader, this),
+      m_AnswerTimer([this] { OnAnswerTooLate(); }) {
   RT_ASSERTE(m_pUrl.Get());
   RT_LOG_DEBUG("CRtChannelHttpClient::CRtChannelHttpClient, aURL=" << (m_pUrl.Get() ? m_pUrl->GetUrlText() : "")
                                                                    << " aPi=" << static_cast<const void*>(aPi)
@@ -168,6 +169,7 @@ void CRtChannelHttpClient::DropConnection(bool aCloseAnnounced) {
     }
   }
   m_OnTheWire.clear();
+  m_AnswerTimer.Stop();
 }
 
 RtResult CRtChannelHttpClient::Connect_i(const CRtInetAddr& aAddr) {
@@ -263,6 +265,8 @@ RtResult CRtChannelHttpClient::SendContinuation(CRtMessageBlock& aData, bool aDe
     if (rv != RT_OK) return rv;
     // Kept with the request, so that it goes again whole.
     if (latest) AppendToRequest(*latest, aData);
+    // An answer is complete only after its request: the bound counts from the request's last bytes.
+    if (latest && AnsweredRequest() == latest) AwaitNextAnswer();
   }
   if (aDestroy) aData.DestroyChained();
   return RT_OK;
@@ -352,6 +356,7 @@ RtResult CRtChannelHttpClient::WriteRequest(Request& aRequest) {
   for (bool server : {false, true}) aRequest.CredentialsFor(server).madeForIt = false;
   aRequest.SetState(Request::State::kWritten);
   m_OnTheWire.push_back(&aRequest);
+  if (m_OnTheWire.size() == 1) AwaitNextAnswer();
   return RT_OK;
 }
 
@@ -447,6 +452,7 @@ RtResult CRtChannelHttpClient::HandleResponse(bool aEndedByClose) {
   m_bConnectionServed = true;
   // After a tunnel or an asked switch the connection no longer carries HTTP.
   if (status == 101 || (answered->Method() == A::Connect && status >= 200 && status < 300)) m_bOtherProtocol = true;
+  AwaitNextAnswer();
   // Read before anything else: the sink may make its next request while it reads this answer.
   const ConnectionEnd end = m_bOtherProtocol ? ConnectionEnd::kNone : ConnectionEndAfter(*answered, aEndedByClose);
   m_bConnectionClosing = end != ConnectionEnd::kNone;
@@ -592,6 +598,21 @@ void CRtChannelHttpClient::EndConnection(bool aAnnounced) {
   m_bReconnectOnSend = true;
 }
 
+void CRtChannelHttpClient::AwaitNextAnswer() {
+  if (m_pTransport.Get() && !m_bOtherProtocol && AnsweredRequest()) {
+    m_AnswerTimer.Start();
+  } else {
+    m_AnswerTimer.Stop();
+  }
+}
+
+void CRtChannelHttpClient::OnAnswerTooLate() {
+  RT_LOG_WARN("CRtChannelHttpClient::OnAnswerTooLate, the answer is not complete within "
+              << m_AnswerTimer.GetSeconds() << " s. this=" << static_cast<const void*>(this));
+  CRtAutoPtr<CRtChannelHttpClient> self(this);
+  CloseAndReport(RT_ERROR_NETWORK_CONNECT_TIMEOUT);
+}
+
 bool CRtChannelHttpClient::TransportIsAlive() const {
   bool alive = false;
   if (m_pTransport.Get()) m_pTransport->GetOption(RT_OPT_TRANSPORT_IS_ALIVE, &alive);
@@ -618,7 +639,12 @@ RtResult CRtChannelHttpClient::AuthorizationAttempt(Request& aRequest) {
     AuthRecord()->SetUserName("");
     AuthRecord()->SetPassword("");
   }
-  return rv;
+  // The challenge cannot be answered: it is the request's answer, as a client without credentials
+  // would have it, and the answers behind it follow in turn.
+  RT_LOG_WARN("CRtChannelHttpClient::AuthorizationAttempt, the challenge goes to the user. rv="
+              << rv << " this=" << static_cast<const void*>(this));
+  m_pChallenged = nullptr;
+  return DeliverInTurn(aRequest, m_ResponseHeader.GetStatus());
 }
 
 CRtHttpAtom CRtChannelHttpClient::AuthorizationField() const { return AuthorizationFieldOf(m_bWwwAuth); }
@@ -831,6 +857,7 @@ RtResult CRtChannelHttpClient::Disconnect_i(RtResult aReason) {
   }
   m_pChannelSink = nullptr;
   m_OnTheWire.clear();
+  m_AnswerTimer.Stop();
   m_Requests.clear();
   m_nRequestBytes = 0;
   m_pChallenged = nullptr;
@@ -903,6 +930,7 @@ RtResult CRtChannelHttpClient::TransferTransport(IRtTransport*& aTransport, CRtS
   aTransport = m_pTransport.Get();
   aTransport->AddReference();
   m_pTransport = nullptr;
+  m_AnswerTimer.Stop();
   aUnread = TakeUnparsed();
   return RT_OK;
 }
@@ -911,6 +939,11 @@ RtResult CRtChannelHttpClient::SetOption(uint32_t aCommand, void* aArg) {
   if (aCommand == RT_OPT_HTTP_IGNORE_CONTENT_LENGTH) {
     RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
     m_ParserResponse.SetIgnoreContentLength(*static_cast<bool*>(aArg));
+    return RT_OK;
+  }
+  if (aCommand == RT_OPT_HTTP_ANSWER_TIMEOUT) {
+    RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+    m_AnswerTimer.SetSeconds(*static_cast<uint16_t*>(aArg));
     return RT_OK;
   }
   // Set again, the option makes the next send a new request.
@@ -927,6 +960,11 @@ RtResult CRtChannelHttpClient::GetOption(uint32_t aCommand, void* aArg) {
   if (aCommand == RT_OPT_HTTP_IGNORE_CONTENT_LENGTH) {
     RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
     *static_cast<bool*>(aArg) = m_ParserResponse.GetIgnoreContentLength();
+    return RT_OK;
+  }
+  if (aCommand == RT_OPT_HTTP_ANSWER_TIMEOUT) {
+    RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
+    *static_cast<uint16_t*>(aArg) = m_AnswerTimer.GetSeconds();
     return RT_OK;
   }
   return CRtChannelHttpBase::GetOption(aCommand, aArg);

@@ -9,6 +9,9 @@
 // itself, and a request behind an answer that closes the connection goes on a new connection.
 // A request the peer may have read before its connection ended unannounced goes again only when
 // its method allows it; otherwise, once the answers before it are in, the channel ends with it.
+// A challenge the channel cannot answer (no scheme it speaks, no credentials, credentials refused
+// too often) is its request's answer. An answer not complete within its bound (option
+// RT_OPT_HTTP_ANSWER_TIMEOUT) ends the channel with 20006.
 // After a CONNECT answered 200 the caller takes the connection away with TransferTransport.
 
 #include <deque>
@@ -19,6 +22,7 @@
 #include "platform/network/RtChannelHttpBase.h"
 #include "platform/network/RtConnBase.h"
 #include "platform/network/RtConnectorWrapper.h"
+#include "platform/network/RtHttpAnswerTimer.h"
 #include "platform/network/RtHttpAuthenticator.h"
 #include "platform/network/RtHttpClientRequest.h"
 #include "platform/network/RtHttpParserT.h"
@@ -171,6 +175,9 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   bool ResendOnNewConnection();
   // What the sink hears when a request's fate is unknown after its connection ended.
   static constexpr RtResult kFateUnknown = RT_ERROR_NETWORK_CONNECTION_LOST;
+  // The answer awaited changed: its bound starts now, or stops when the connection awaits none.
+  void AwaitNextAnswer();
+  void OnAnswerTooLate();
 
   // Authorization.
   RtResult AuthorizationAttempt(Request& aRequest);
@@ -231,4 +238,5 @@ class CRtChannelHttpClient : public IRtChannelHttpClient,
   // Since the last response the connection carries another protocol (a tunnel, a switch): its
   // bytes go to the sink as they come.
   bool m_bOtherProtocol = false;
+  CRtHttpAnswerTimer m_AnswerTimer;
 };

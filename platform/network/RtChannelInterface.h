@@ -22,6 +22,10 @@ enum : uint32_t {
 // within which a request head must end. RT_OPT_IDLE_TIMEOUT bounds a kept connection's idle time.
 enum : uint32_t { RT_OPT_HTTP_HEAD_TIMEOUT = 315 };
 
+// Option of the HTTP client channel: the bound, in seconds (uint16_t, 0 for none), within which
+// an answer must be complete once it is awaited; 60 unless set.
+enum : uint32_t { RT_OPT_HTTP_ANSWER_TIMEOUT = 318 };
+
 // Connection types a channel reports for option 107.
 enum : uint32_t { CTYPE_HTTP = 48, CTYPE_HTTPS = 192 };
 

@@ -13,7 +13,8 @@
 #include "platform/network/RtMessageBlock.h"
 
 // Opens a tunnel through an HTTP proxy with the CONNECT method, over the HTTP client channel;
-// the owner gets the connection to the proxy, now carrying the tunnel.
+// the owner gets the connection to the proxy, now carrying the tunnel. The proxy's answer is
+// bounded as the channel bounds every answer: a proxy that stays silent fails the connect (20006).
 template <class UpperType, class TrptType, class SockType>
 class CRtConnectorHttpProxyT : public IRtConnectorInternal, public IRtChannelSink {
  public:
@@ -78,9 +79,10 @@ class CRtConnectorHttpProxyT : public IRtConnectorInternal, public IRtChannelSin
     if (status != 200) {
       RT_LOG_WARN("CRtConnectorHttpProxyT::OnReceive, content: \n" << aData.FlattenChained()
                                                                    << " this=" << static_cast<const void*>(this));
-      OnDisconnect(static_cast<unsigned>(status - 500) < 100 ? RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE
-                                                             : RT_ERROR_FAILURE,
-                   aTrptId);
+      // A challenge reaches us only when the channel had no credentials the proxy took; whatever
+      // answers a CONNECT is the proxy, so a 401 (as some proxies send) is the proxy's too.
+      bool unavailable = status == 401 || status == 407 || static_cast<unsigned>(status - 500) < 100;
+      OnDisconnect(unavailable ? RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE : RT_ERROR_FAILURE, aTrptId);
       return;
     }
     IRtTransport* pTrans = nullptr;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "RuntimeThreads.h"
 #include "ServerProcess.h"
 #include "Squid.h"
+#include "VirtualClock.h"
 #include "platform/network/RtChannelManager.h"
 #include "platform/network/RtConnBase.h"
 #include "platform/network/RtHttpAuthInfoGetterByUpperLayer.h"
@@ -395,7 +397,28 @@ class RtChannelHttpClientTest : public testing::Test {
     RunOn(m_network, [this] { ASSERT_EQ(RT_OK, m_channel->AsyncOpen(&m_sink)); });
   }
 
+  // Two barriers after bytes were sent, the network thread has read them and is done with them.
+  void LetTheChannelRead() {
+    RunOn(m_network, [] {});
+    RunOn(m_network, [] {});
+  }
+  // The channels' timers run on a virtual clock from now until the test has ended, its deferred
+  // deletions included.
+  void UseVirtualTime() { m_clock.emplace(); }
+  // Lets virtual time pass once the network thread is done with what came before; two barriers
+  // later it has run what fell due.
+  void Tick(int aSeconds) {
+    LetTheChannelRead();
+    m_clock->Advance(CRtTimeValue(static_cast<int64_t>(aSeconds)));
+    LetTheChannelRead();
+  }
+  RtResult Disconnected() {
+    std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+    return m_sink.m_disconnect;
+  }
+
   LogSandbox m_box;
+  std::optional<VirtualClock> m_clock;
   CRtThread* m_network = nullptr;
   CRtChannelHttpClient* m_channel = nullptr;
   ClientSink m_sink;
@@ -445,24 +468,47 @@ TEST_F(RtChannelHttpClientTest, NginxKeepsTheConnectionForTheNextRequest) {
   EXPECT_EQ(1u, m_sink.m_connects.size());
 }
 
+// Credentials for another server are not offered to nginx; without credentials of its own, or
+// with a wrong password after the channel's attempts, nginx's refusal is the answer, as a client
+// without credentials gets it, and the answer to the request behind it follows.
 TEST_F(RtChannelHttpClientTest, NginxBasicChallengeIsAnsweredForItsOwnHostOnly) {
   Nginx nginx(m_box.Dir());
   ASSERT_TRUE(nginx.WaitReady());
-  std::string url = "http://127.0.0.1:" + std::to_string(nginx.Port()) + "/private/secret.txt";
-  // Credentials for another server are not offered to this one.
-  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:1", "user", "pw-4711");
-  Open(url);
-  ASSERT_TRUE(WaitDisconnect());
-  EXPECT_EQ(RT_ERROR_NETWORK_PROXY_SERVER_UNAVAILABLE, m_sink.m_disconnect);  // nobody answered the dialog
-  EXPECT_TRUE(m_sink.m_responses.empty());
-  Close();
-
-  CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(nginx.Port()), "user",
-                                                             "pw-4711");
-  Open(url);
-  ASSERT_TRUE(WaitResponses(1));
-  EXPECT_EQ(200, m_sink.m_responses[0].status);
-  EXPECT_EQ("let in\n", m_sink.m_responses[0].body);
+  const std::string base = "http://127.0.0.1:" + std::to_string(nginx.Port());
+  const std::string own = "127.0.0.1:" + std::to_string(nginx.Port());
+  struct Case {
+    const char* what;
+    std::string hostPort;  // whose credentials the dialog gives
+    const char* password;
+    int status;
+  } cases[] = {
+      {"credentials for another server", "127.0.0.1:1", "pw-4711", 401},
+      {"wrong password", own, "wrong", 401},
+      {"right password", own, "pw-4711", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->ClearAuthInfo();
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo(c.hostPort, "user", c.password);
+    m_sink.m_pipelined = {{"/plain.txt"}};
+    Open(base + "/private/secret.txt");
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(2u, m_sink.m_responses.size());
+      EXPECT_EQ(c.status, m_sink.m_responses[0].status);
+      if (c.status == 200) {
+        EXPECT_EQ("let in\n", m_sink.m_responses[0].body);
+      } else {
+        EXPECT_NE(std::string::npos, m_sink.m_responses[0].body.find("401 Authorization Required"));
+      }
+      EXPECT_EQ(200, m_sink.m_responses[1].status);
+      EXPECT_EQ("plain body\n", m_sink.m_responses[1].body);
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+      EXPECT_EQ(1u, m_sink.m_connects.size());
+    }
+    Close();
+  }
   // The password went out, but never into the log.
   std::string logs;
   for (const std::string& name : ListFolder(m_box.LogDir())) logs += ReadWholeFile(m_box.LogDir() + "/" + name);
@@ -562,10 +608,10 @@ TEST_F(RtChannelHttpClientTest, DigestAnswersEachRequestOfAKeptConnectionForItse
   EXPECT_EQ((std::map<std::string, int>{{"none", 1}, {"stale", 3}, {"ok", 7}}), server.Verdicts());
 }
 
-// Refused credentials end the channel after three more attempts: from the start, and when the
-// server stops taking credentials it took for five requests; so does a server that calls every
-// nonce stale, after one more.
-TEST_F(RtChannelHttpClientTest, DigestRefusalsStillEndTheChannel) {
+// Refused credentials are answered three more times, then the refusal is the request's answer:
+// from the start, and when the server stops taking credentials it took for five requests; so is
+// the challenge of a server that calls every nonce stale, after one more.
+TEST_F(RtChannelHttpClientTest, DigestRefusalsEndInTheRefusalAsTheAnswer) {
   struct Case {
     const char* what;
     const char* password;  // the server's
@@ -575,14 +621,14 @@ TEST_F(RtChannelHttpClientTest, DigestRefusalsStillEndTheChannel) {
     size_t responses;
     std::map<std::string, int> verdicts;
   } cases[] = {
-      {"wrong password", "other", 2, 0, {}, 0, {{"none", 1}, {"refused", 4}}},
-      {"every nonce stale", "secret", 0, 0, {}, 0, {{"none", 1}, {"stale", 5}}},
+      {"wrong password", "other", 2, 0, {}, 1, {{"none", 1}, {"refused", 4}}},
+      {"every nonce stale", "secret", 0, 0, {}, 1, {{"none", 1}, {"stale", 5}}},
       {"password revoked after five requests",
        "secret",
        2,
        5,
-       {{"/b"}, {"/c"}, {"/d"}, {"/e"}, {"/f"}, {"/g"}},
-       5,
+       {{"/b"}, {"/c"}, {"/d"}, {"/e"}, {"/f"}},
+       6,
        {{"none", 1}, {"ok", 5}, {"stale", 2}, {"refused", 4}}},
   };
   for (const Case& c : cases) {
@@ -593,9 +639,15 @@ TEST_F(RtChannelHttpClientTest, DigestRefusalsStillEndTheChannel) {
                                                                "secret");
     m_sink.m_nextRequests = c.next;
     Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/a");
-    ASSERT_TRUE(WaitDisconnect());
-    EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
-    EXPECT_EQ(c.responses, m_sink.m_responses.size());
+    ASSERT_TRUE(m_sink.m_signal.WaitFor(
+        [&] { return m_sink.m_responses.size() >= c.responses || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+      ASSERT_EQ(c.responses, m_sink.m_responses.size());
+      for (size_t i = 0; i + 1 < c.responses; ++i) EXPECT_EQ(200, m_sink.m_responses[i].status) << i;
+      EXPECT_EQ(401, m_sink.m_responses.back().status);
+    }
     EXPECT_EQ(c.verdicts, server.Verdicts());
     Close();
     std::remove((m_box.Dir() + "/digest.journal").c_str());
@@ -829,7 +881,8 @@ TEST_F(RtChannelHttpClientTest, DigestFreshChallengeAfterEachRequestKeepsGoing) 
 }
 
 // Through a proxy that asked for credentials, the server's first challenge is no refusal: the
-// server's credentials have all their attempts, and the proxy's stay.
+// server's credentials have all their attempts, then its refusal is the answer; the proxy's
+// credentials stay.
 TEST_F(RtChannelHttpClientTest, ServerChallengeAfterAnsweredProxyChallengeIsNoRefusal) {
   LoopbackPeer proxy;
   uint16_t proxyPort = proxy.Listen();
@@ -847,18 +900,23 @@ TEST_F(RtChannelHttpClientTest, ServerChallengeAfterAnsweredProxyChallengeIsNoRe
                "Content-Length: 0\r\n\r\n");
   const std::string refusal =
       "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n";
+  // The request with the proxy's credentials, then the first answer to the server and three more
+  // after refusals.
   int serverAnswers = 0;
-  for (std::string head = ReadHead(fd); !head.empty(); head = ReadHead(fd)) {
+  for (int i = 0; i < 5; ++i) {
+    std::string head = ReadHead(fd);
     EXPECT_NE(std::string::npos, head.find("Proxy-Authorization: " + CRtHttpBasicAuth::Credentials("puser", "ppass")));
     if (head.find("\r\nAuthorization: " + CRtHttpBasicAuth::Credentials("user", "secret")) != std::string::npos)
       ++serverAnswers;
     SendText(fd, refusal);
   }
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return !m_sink.m_responses.empty() || m_sink.m_disconnect != -1; }));
+  EXPECT_TRUE(NothingMoreCame(fd));
   ::close(fd);
-  ASSERT_TRUE(WaitDisconnect());
   std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
-  EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
-  EXPECT_EQ(4, serverAnswers);  // the first answer and three more after refusals
+  ASSERT_EQ(1u, m_sink.m_responses.size());
+  EXPECT_EQ(401, m_sink.m_responses[0].status);
+  EXPECT_EQ(4, serverAnswers);
   EXPECT_EQ("puser", record->GetUserName());
 }
 
@@ -929,33 +987,30 @@ TEST_F(RtChannelHttpClientTest, ChannelOpenedAgainAfterACutOffAnswerReadsTheNewA
   EXPECT_EQ("ok", m_sink.m_responses[0].body);
 }
 
-// Credentials the server refused until the channel gave up are forgotten: the channel opened
-// again asks without them.
-TEST_F(RtChannelHttpClientTest, RefusedCredentialsAreNotSentWhenTheChannelIsOpenedAgain) {
+// Credentials the server refused until the channel gave up are forgotten: the next request asks
+// without them.
+TEST_F(RtChannelHttpClientTest, RefusedCredentialsAreNotSentWithTheNextRequest) {
   LoopbackPeer server;
   uint16_t port = server.Listen();
   const std::string refused = CRtHttpBasicAuth::Credentials("user", "wrong");
   CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo("127.0.0.1:" + std::to_string(port), "user", "wrong");
+  m_sink.m_nextRequests = {{"/b"}};
   Open("http://127.0.0.1:" + std::to_string(port) + "/a");
   int fd = AcceptWithin(server);
   ASSERT_GE(fd, 0);
   int answered = 0;
-  for (std::string head = ReadHead(fd); !head.empty(); head = ReadHead(fd)) {
+  std::string head = ReadHead(fd);
+  for (; head.starts_with("GET /a "); head = ReadHead(fd)) {
     if (head.find("\r\nAuthorization: " + refused) != std::string::npos) ++answered;
     SendText(fd, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\nContent-Length: 0\r\n\r\n");
   }
   ::close(fd);
-  ASSERT_TRUE(WaitDisconnect());
-  EXPECT_EQ(RT_ERROR_FAILURE, m_sink.m_disconnect);
-  EXPECT_GT(answered, 0);
-
-  Reopen();
-  fd = AcceptWithin(server);
-  ASSERT_GE(fd, 0);
-  std::string head = ReadHead(fd);
-  ::close(fd);
-  EXPECT_TRUE(head.starts_with("GET /a HTTP/1.1\r\n")) << head;
+  EXPECT_EQ(4, answered);
+  EXPECT_TRUE(head.starts_with("GET /b HTTP/1.1\r\n")) << head;
   EXPECT_EQ(0u, CountField(head, "Authorization")) << head;
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  ASSERT_FALSE(m_sink.m_responses.empty());
+  EXPECT_EQ(401, m_sink.m_responses[0].status);
 }
 
 // A proxy that closes after each 407: every CONNECT sent again says Proxy-Connection once.
@@ -1055,6 +1110,77 @@ TEST_F(RtChannelHttpClientTest, ChallengeInFrontOfPipelinedRequestsSendsTheChall
       EXPECT_EQ(1u, m_sink.m_connects.size());
     }
     EXPECT_TRUE(NothingMoreCame(fd));  // nothing was sent twice
+    ::close(fd);
+    Close();
+  }
+}
+
+// Requests sent one behind the other, the first challenged by the server (401) or the proxy (407)
+// with the second's answer in the same write: when the challenge cannot be answered (nobody gives
+// credentials, or those given are refused each time), the challenge is the first request's
+// answer, the second's answer follows it, and the connection stays.
+TEST_F(RtChannelHttpClientTest, ChallengeThatCannotBeAnsweredIsTheAnswerAndTheAnswersBehindFollow) {
+  const std::string forB = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfor b";
+  struct Case {
+    const char* what;
+    bool proxy;
+    const char* password;  // what the dialog gives; null: nobody answers it
+  } cases[] = {
+      {"server, no credentials", false, nullptr},
+      {"server, credentials refused", false, "wrong"},
+      {"proxy, no credentials", true, nullptr},
+      {"proxy, credentials refused", true, "wrong"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer peer;
+    uint16_t port = peer.Listen();
+    const std::string hostPort = "127.0.0.1:" + std::to_string(port);
+    const int status = c.proxy ? 407 : 401;
+    const std::string challenge =
+        (c.proxy ? "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
+                 : "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"s\"\r\n") +
+        std::string("Content-Length: 4\r\n\r\nnope");
+    const std::string authorization = (c.proxy ? "\r\nProxy-Authorization: " : "\r\nAuthorization: ") +
+                                      CRtHttpBasicAuth::Credentials("user", "wrong");
+    CRtHttpAuthInfoGetterByUpperLayer::Instance()->ClearAuthInfo();
+    if (c.password) CRtHttpAuthInfoGetterByUpperLayer::Instance()->SetAuthInfo(hostPort, "user", c.password);
+    CRtAutoPtr<CRtHttpProxyInfo> record;
+    if (c.proxy) {
+      record = new CRtHttpProxyInfo;
+      record->Init("127.0.0.1", port, CRtHttpProxyInfo::HTTP_PROXY);
+    }
+    // Through the proxy the targets are whole URLs of another server.
+    const std::string origin = c.proxy ? "http://127.0.0.1:1" : "http://" + hostPort;
+    const std::string targetA = c.proxy ? origin + "/a" : "/a";
+    m_sink.m_pipelined = {{c.proxy ? origin + "/b" : "/b"}};
+    Open(origin + "/a", "GET", "", record.Get());
+    int fd = AcceptWithin(peer);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(ReadRequest(fd).starts_with("GET " + targetA + " HTTP/1.1\r\n"));
+    ReadRequest(fd);
+    SendText(fd, challenge + forB);
+    if (c.password) {
+      // The first answer and three more after refusals.
+      for (int i = 0; i < 4; ++i) {
+        std::string again = ReadRequest(fd);
+        EXPECT_TRUE(again.starts_with("GET " + targetA + " HTTP/1.1\r\n")) << again;
+        EXPECT_NE(std::string::npos, again.find(authorization)) << again;
+        SendText(fd, challenge);
+      }
+    }
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      ASSERT_EQ(2u, m_sink.m_responses.size());
+      EXPECT_EQ(status, m_sink.m_responses[0].status);
+      EXPECT_EQ("nope", m_sink.m_responses[0].body);
+      EXPECT_EQ(200, m_sink.m_responses[1].status);
+      EXPECT_EQ("for b", m_sink.m_responses[1].body);
+      EXPECT_EQ(-1, m_sink.m_disconnect);
+      EXPECT_EQ(1u, m_sink.m_connects.size());
+    }
+    EXPECT_TRUE(NothingMoreCame(fd));
     ::close(fd);
     Close();
   }
@@ -1471,5 +1597,135 @@ TEST_F(RtChannelHttpClientTest, BodyWithACodingBeforeChunkedReachesTheSink) {
   EXPECT_EQ(gzipped, m_sink.m_responses[0].body);
   EXPECT_EQ("gzip, chunked", m_sink.m_responses[0].transferEncoding);
   EXPECT_EQ("ok", m_sink.m_responses[1].body);
+  ::close(fd);
+}
+
+// A server that takes the request and then sends nothing, half a head, part of the body its length
+// announces, a cut chunk, or a body without length and no close, and stays silent; or that keeps
+// sending interim answers or a head a byte at a time: the channel ends with 20006 once the answer
+// is not complete a minute after it was awaited, and no answer reaches the sink.
+TEST_F(RtChannelHttpClientTest, AnswerNotCompleteWithinItsBoundEndsTheChannel) {
+  UseVirtualTime();
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string every10s;  // sent again every ten seconds
+  } cases[] = {
+      {"nothing", "", ""},
+      {"half a head", "HTTP/1.1 200 OK\r\nContent-Le", ""},
+      {"3 of 100 bytes", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc", ""},
+      {"a cut chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", ""},
+      {"a body to a close that never comes", "HTTP/1.1 200 OK\r\n\r\nabc", ""},
+      {"interim answers", "", "HTTP/1.1 100 Continue\r\n\r\n"},
+      {"a head a byte at a time", "HTTP/1.1 200 OK\r\nX-Slow: ", "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer server;
+    uint16_t port = server.Listen();
+    Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+    int fd = AcceptWithin(server);
+    ASSERT_GE(fd, 0);
+    ReadRequest(fd);
+    SendText(fd, c.first);
+    for (int seconds : {10, 10, 10, 10, 10, 9}) {
+      SendText(fd, c.every10s);
+      Tick(seconds);
+    }
+    EXPECT_EQ(-1, Disconnected());
+    Tick(1);
+    EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, Disconnected());
+    {
+      std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+      EXPECT_TRUE(m_sink.m_responses.empty());
+    }
+    char byte;
+    EXPECT_EQ(0, ::recv(fd, &byte, 1, 0));  // the channel closed the connection
+    ::close(fd);
+    Close();
+  }
+}
+
+// Each answer has a bound of its own: pipelined answers that each come within it arrive however
+// long the connection lasts, a kept connection that awaits no answer is not timed, and the answer
+// to a body written in pieces after its head is awaited from the last piece on. The bound is a
+// setting: a shorter one ends the answer awaited at its end, and 0 awaits it for ever.
+TEST_F(RtChannelHttpClientTest, EachAnswerHasItsOwnBoundAndTheBoundIsASetting) {
+  UseVirtualTime();
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  const auto answer = [](const std::string& aBody) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(aBody.size()) + "\r\n\r\n" + aBody;
+  };
+  const auto setBound = [&](uint16_t aSeconds) {
+    RunOn(m_network, [&] { EXPECT_EQ(RT_OK, m_channel->SetOption(RT_OPT_HTTP_ANSWER_TIMEOUT, &aSeconds)); });
+  };
+  m_sink.m_pipelined = {{"/b"}};
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+  int fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  ReadRequest(fd);
+  ReadRequest(fd);
+  uint16_t bound = 0;
+  RunOn(m_network, [&] { m_channel->GetOption(RT_OPT_HTTP_ANSWER_TIMEOUT, &bound); });
+  EXPECT_EQ(60, bound);
+  Tick(50);
+  SendText(fd, answer("for a"));
+  Tick(50);
+  SendText(fd, answer("for b"));
+  ASSERT_TRUE(WaitResponses(2));
+  Tick(3600);
+  EXPECT_EQ(-1, Disconnected());
+
+  const auto send = [&](const std::string& aText) {
+    RunOn(m_network, [&] {
+      CRtMessageBlock data(static_cast<uint32_t>(aText.size()), aText.data(), CRtMessageBlock::DONT_DELETE,
+                           static_cast<uint32_t>(aText.size()));
+      EXPECT_EQ(RT_OK, m_channel->SendData(data));
+    });
+  };
+  const auto streamBody = [&](bool aOn) {
+    RunOn(m_network, [&] {
+      EXPECT_EQ(RT_OK, m_channel->SetRequestMethod(aOn ? "POST" : "GET"));
+      EXPECT_EQ(RT_OK, m_channel->SetRequestHeader("Transfer-Encoding", aOn ? "chunked" : ""));
+      EXPECT_EQ(RT_OK, m_channel->SetOption(RT_OPT_HTTP_HEAD_ONCE, &aOn));
+    });
+  };
+  streamBody(true);
+  send("");
+  EXPECT_TRUE(ReadHead(fd).starts_with("POST /a HTTP/1.1\r\n"));  // a method names the URL's path again
+  Tick(50);
+  send("5\r\nhello\r\n");
+  Tick(50);
+  send("0\r\n\r\n");
+  Tick(50);
+  EXPECT_EQ(-1, Disconnected());
+  EXPECT_EQ("5\r\nhello\r\n0\r\n\r\n", ReadHead(fd));
+  SendText(fd, answer("got it"));
+  ASSERT_TRUE(WaitResponses(3));
+  streamBody(false);
+
+  setBound(5);
+  RunOn(m_network, [&] { m_sink.Make({"/c"}); });
+  EXPECT_TRUE(ReadRequest(fd).starts_with("GET /c HTTP/1.1\r\n"));
+  Tick(4);
+  EXPECT_EQ(-1, Disconnected());
+  Tick(1);
+  EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, Disconnected());
+  ::close(fd);
+  Close();
+
+  m_sink.m_pipelined.clear();
+  Open("http://127.0.0.1:" + std::to_string(port) + "/d");
+  fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  ReadRequest(fd);
+  setBound(0);
+  Tick(3600);
+  EXPECT_EQ(-1, Disconnected());
+  SendText(fd, answer("for d"));
+  ASSERT_TRUE(WaitResponses(1));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  EXPECT_EQ("for d", m_sink.m_responses[0].body);
   ::close(fd);
 }

@@ -18,6 +18,7 @@
 #include "ServerProcess.h"
 #include "Squid.h"
 #include "RuntimeThreads.h"
+#include "VirtualClock.h"
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtHttpProxyManager.h"
 #include "platform/network/RtThreadManager.h"
@@ -622,4 +623,37 @@ TEST_F(RtConnectorProxyTest, HttpConnectAnswersDigestChallengeOfSquid) {
   m_sink.m_results = 0;
   Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
   ExpectTunnelCarriesData();
+}
+
+// A proxy that takes the CONNECT and then says nothing, or half a reply head, fails the connect
+// once the channel's answer bound (a minute) has passed, with no transport handed up.
+TEST_F(RtConnectorProxyTest, SilentHttpProxyFailsTheConnectAtTheAnswerBound) {
+  VirtualClock clock;
+  // Virtual time passes once the network thread is done with what came before.
+  const auto tick = [&](int aSeconds) {
+    RunOn(m_network, [] {});
+    RunOn(m_network, [] {});
+    clock.Advance(CRtTimeValue(static_cast<int64_t>(aSeconds)));
+    RunOn(m_network, [] {});
+    RunOn(m_network, [] {});
+  };
+  for (const char* reply : {"", "HTTP/1.1 200 Connection estab"}) {
+    SCOPED_TRACE(reply);
+    ScriptedProxy proxy;
+    UseProxy(proxy.Port(), CRtHttpProxyInfo::HTTP_PROXY);
+    m_sink.m_results = 0;
+    Connect(CRtInetAddr("127.0.0.1", m_destinationPort));
+    ASSERT_TRUE(proxy.Accept());
+    EXPECT_TRUE(proxy.ReadUntil("\r\n\r\n").starts_with("CONNECT 127.0.0.1:"));
+    proxy.Write(reply);
+    tick(59);
+    EXPECT_EQ(0, m_sink.m_results);
+    tick(1);
+    ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_results > 0; }));
+    EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, m_sink.m_reason);
+    EXPECT_EQ(nullptr, m_sink.m_transport);
+    EXPECT_EQ("", proxy.Read(1));  // the connection to the proxy was closed
+  }
+  // The channels' deletions fall due on the virtual clock.
+  RunDeferredDeletions({m_network});
 }
