@@ -12,6 +12,28 @@
 
 using A = CRtHttpAtomList;
 
+namespace {
+// The status texts of the answers the channel gives by itself.
+const char* RefusalText(int32_t aStatus) {
+  switch (aStatus) {
+    case 408:
+      return "Request Timeout";
+    case 413:
+      return "Content Too Large";
+    case 414:
+      return "URI Too Long";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 501:
+      return "Not Implemented";
+    case 505:
+      return "HTTP Version Not Supported";
+    default:
+      return "Bad Request";
+  }
+}
+}  // namespace
+
 CRtChannelHttpServer::CRtChannelHttpServer(IRtTransport* aTransport)
     : CRtChannelHttpBase(static_cast<IRtChannelHttpServer*>(this)),
       m_ParserRequest(m_RequestHeader, this),
@@ -193,10 +215,15 @@ RtResult CRtChannelHttpServer::ParserHttpProtocol_t(CRtMessageBlock& aData) {
   RtResult rv = m_ParserRequest.Parse(aData);
   // A head's bound ends with the head.
   if (m_RequestHeader.HaveAllHeaders()) m_WaitTimer.Watch(Wait::Nothing);
-  if (rv == RT_ERROR_PARTIAL_DATA) AnswerExpectContinue();
-  if (rv != RT_OK && m_ParserRequest.GetRefusalStatus() != 0)
-    return RefuseRequest(m_ParserRequest.GetRefusalStatus(), aData);
-  if (rv != RT_OK) return rv;
+  if (rv == RT_ERROR_PARTIAL_DATA) {
+    AnswerExpectContinue();
+    return rv;
+  }
+  if (rv != RT_OK) {
+    // What follows might be the refused request's body: none of it is read as a request.
+    aData.AdvanceChainedReadPtr(aData.GetChainedLength());
+    return RefuseRequest(m_ParserRequest.GetRefusalStatus(), RT_ERROR_FAILURE);
+  }
   return DeliverRequest();
 }
 
@@ -223,16 +250,15 @@ RtResult CRtChannelHttpServer::DeliverRequest() {
   return RT_OK;
 }
 
-RtResult CRtChannelHttpServer::RefuseRequest(int32_t aStatus, CRtMessageBlock& aData) {
-  // What follows might be the refused request's body: none of it is read as a request.
+RtResult CRtChannelHttpServer::RefuseRequest(int32_t aStatus, RtResult aCloseReason) {
   m_bReadingEnded = true;
-  aData.AdvanceChainedReadPtr(aData.GetChainedLength());
-  m_closeReason = RT_ERROR_FAILURE;
-  // The refusal is the channel's own, whatever the user's way of sending.
+  m_closeReason = aCloseReason;
+  // The refusal is the channel's own, whatever the user's way of sending; it goes out after every
+  // answer owed before it.
   CRtHttpServerRequestQueue::Request refused = m_Requests.Add(m_RequestHeader, true);
   CRtHttpResponseHead& answer = refused->Answer();
   answer.SetStatus(aStatus);
-  answer.SetStatusText(aStatus == 501 ? "Not Implemented" : "Bad Request");
+  answer.SetStatusText(RefusalText(aStatus));
   answer.SetHeader(A::Content_Length, "0");
   const CRtString head = answer.Flatten() + "\r\n";
   CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
