@@ -17,7 +17,8 @@
 // close, HTTP/1.0 without keep-alive) or that came from a client that then finished sending; the
 // sink hears OnDisconnect (0). While answers wait to go out beyond the send backlog's bound, no
 // further request is read; a head that does not end within its bound, or a kept connection idle
-// past its bound, is closed.
+// past its bound, is closed; a body that does not end within its bound is answered 408 and ends
+// the connection (20006).
 
 #include <cstdint>
 
@@ -92,6 +93,10 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   // after it; the connection then closes, and the sink hears aCloseReason.
   RtResult RefuseRequest(int32_t aStatus, RtResult aCloseReason);
   bool RequestAsksToClose() const;
+  // The client waits to be told to go on before it sends the body of the request being read.
+  bool WaitsForContinue() const;
+  // The head of the request being read is complete, and the client may be sending its body.
+  bool AwaitsBody() const;
   // Tells a client that waits before it sends its body to go on.
   void AnswerExpectContinue();
 
@@ -113,6 +118,7 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   void ReadKeptRequests();
 
   Wait WhatTheClientIsAwaited() const;
+  static Wait WaitBoundBy(uint32_t aOption);
   void WatchTheClient();
   void OnWaitedTooLong(Wait aWait);
 

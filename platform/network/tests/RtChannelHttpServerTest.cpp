@@ -43,6 +43,7 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
     aServer->AddReference();
     aServer->OpenWithSink(this);
     if (m_headSeconds != 0) aServer->SetOption(RT_OPT_HTTP_HEAD_TIMEOUT, &m_headSeconds);
+    if (m_bodySeconds != 0) aServer->SetOption(RT_OPT_HTTP_BODY_TIMEOUT, &m_bodySeconds);
     m_signal.Notify([&] { m_servers.push_back(aServer); });
   }
   void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override {
@@ -119,8 +120,9 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
   IRtChannelHttpServer* m_later = nullptr;
   std::vector<RtResult> m_disconnects;
   std::vector<CRtString> m_paths;
-  // The head's bound set on each new channel; 0 leaves the default.
+  // The head's and the body's bounds set on each new channel; 0 leaves the default.
   uint16_t m_headSeconds = 0;
+  uint16_t m_bodySeconds = 0;
   // Answers a request for /stream, and the channel it came on; both used on the network thread.
   std::function<void(IRtChannelHttpServer*)> m_stream;
   IRtChannelHttpServer* m_streaming = nullptr;
@@ -721,6 +723,89 @@ TEST_F(RtChannelHttpServerTest, HeadThatNeverEndsIsClosedAtItsBound) {
   EXPECT_EQ(2u, m_echo.Disconnects().size());
   Tick(1);
   EXPECT_EQ(3u, m_echo.Disconnects().size());
+}
+
+// A body that does not end within its bound (60 s from the moment the client may send it) is
+// answered 408 and its connection closed, however it trickles in; the user never hears of the
+// request. A client that waits to be told to go on is not timed until it is told. The bound is a
+// setting.
+TEST_F(RtChannelHttpServerTest, BodyThatNeverEndsIsAnswered408AtItsBound) {
+  // The 408 goes out at the bound, and the close once it is out: the client has heard nothing
+  // more a second before, and then hears it and the close; the user hears the close (20006).
+  size_t closes = 0;
+  // A new connection's channel is made before the bytes sent on it are read.
+  auto connect = [&](LoopbackPeer& aClient) {
+    ASSERT_TRUE(aClient.Connect(m_port));
+    ASSERT_TRUE(m_echo.WaitForChannels(closes + 1));
+  };
+  auto timesOutAfter = [&](LoopbackPeer& aClient, int aSeconds) {
+    Tick(aSeconds - 1);
+    EXPECT_FALSE(aClient.IsReadable(0));
+    Tick(1);
+    EXPECT_EQ(std::make_pair(Refusal("408 Request Timeout"), true), ReceiveUntilClosed(aClient));
+    ++closes;
+    ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_disconnects.size() == closes; }));
+    EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, m_echo.Disconnects().back());
+  };
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string interim;  // what the client hears before the 408
+  } cases[] = {
+      {"shorter than its length", "POST /p HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\nabc", ""},
+      {"asked to wait for and never sent",
+       "POST /p HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n",
+       "HTTP/1.1 100 Continue\r\n\r\n"},
+      {"chunked and stopped", "POST /p HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer client;
+    connect(client);
+    ASSERT_TRUE(client.SendAll(c.request));
+    EXPECT_EQ(c.interim, client.Receive(c.interim.size()));
+    LetTheChannelRead();
+    timesOutAfter(client, 60);
+  }
+
+  // A body that trickles in is bounded from its head's end all the same.
+  LoopbackPeer trickling;
+  connect(trickling);
+  ASSERT_TRUE(trickling.SendAll("POST /p HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n\r\n"));
+  for (int i = 0; i < 5; ++i) {
+    LetTheChannelRead();
+    Tick(10);
+    ASSERT_TRUE(trickling.SendAll("b"));
+  }
+  LetTheChannelRead();
+  timesOutAfter(trickling, 10);
+
+  // Behind a request the user still answers, the client is not told to go on, and not timed; once
+  // told, it is.
+  LoopbackPeer waiting;
+  connect(waiting);
+  ASSERT_TRUE(waiting.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\n"
+                              "POST /p HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n"));
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_later != nullptr; }));
+  LetTheChannelRead();
+  uint16_t bodySeconds = 0;
+  RunOn(m_network, [&] { m_echo.m_later->GetOption(RT_OPT_HTTP_BODY_TIMEOUT, &bodySeconds); });
+  EXPECT_EQ(60, bodySeconds);
+  Tick(600);
+  EXPECT_FALSE(waiting.IsReadable(0));
+  RunOn(m_network, [&] { m_echo.AnswerLater(); });
+  const std::string toldToGoOn = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n";
+  EXPECT_EQ(toldToGoOn, waiting.Receive(toldToGoOn.size()));
+  timesOutAfter(waiting, 60);
+  EXPECT_EQ(std::vector<CRtString>{"/later"}, m_echo.Paths());
+
+  // Set on the network thread, which reads it when a channel is made.
+  RunOn(m_network, [this] { m_echo.m_bodySeconds = 5; });
+  LoopbackPeer hurried;
+  connect(hurried);
+  ASSERT_TRUE(hurried.SendAll("POST /p HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\nabc"));
+  LetTheChannelRead();
+  timesOutAfter(hurried, 5);
 }
 
 // A kept connection idle past its bound (75 s) is closed; one whose request the user is still
