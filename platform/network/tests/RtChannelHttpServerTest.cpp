@@ -249,7 +249,8 @@ TEST_F(RtChannelHttpServerTest, PipelinedRequestsAreAnsweredInTurn) {
   ASSERT_TRUE(client.Connect(m_port));
   ASSERT_TRUE(client.SendAll("GET /one HTTP/1.1\r\nHost: h\r\n\r\n"
                              "POST /two HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\nabc"
-                             "PUT /three HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n"));
+                             "PUT /three HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "1\r\nx\r\n0\r\n\r\n"));
   std::string expected;
   for (const char* body : {"GET /one []", "POST /two [abc]", "PUT /three [x]"}) {
     expected += "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(strlen(body)) +
@@ -501,8 +502,8 @@ TEST_F(RtChannelHttpServerTest, AnswersKeepTheirRequestsAndTheirOrder) {
     bool closes;
     size_t handed;  // requests the user gets
   } cases[] = {
-      {"answered late, then one at once", later + "GET /now HTTP/1.1\r\nHost: h\r\n\r\n", false, late + EchoAnswer("GET /now []"),
-       false, 2},
+      {"answered late, then one at once", later + "GET /now HTTP/1.1\r\nHost: h\r\n\r\n", false,
+       late + EchoAnswer("GET /now []"), false, 2},
       {"late HEAD, then GET", "HEAD /later HTTP/1.1\r\nHost: h\r\n\r\nGET /now HTTP/1.1\r\nHost: h\r\n\r\n", false,
        lateHead + EchoAnswer("GET /now []"), false, 2},
       {"late GET, then HEAD", later + "HEAD /now HTTP/1.1\r\nHost: h\r\n\r\n", false,
@@ -511,7 +512,8 @@ TEST_F(RtChannelHttpServerTest, AnswersKeepTheirRequestsAndTheirOrder) {
        late + EchoAnswer("GET /now []", "Connection: close\r\nContent-Type: text/plain\r\n"), true, 2},
       {"the client stops sending after two", later + "GET /now HTTP/1.1\r\nHost: h\r\n\r\n", true,
        late + EchoAnswer("GET /now []"), true, 2},
-      {"the second is refused", later + "POST /a HTTP/1.1\r\nHost: h\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", false,
+      {"the second is refused",
+       later + "POST /a HTTP/1.1\r\nHost: h\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", false,
        late + "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true, 1},
   };
   for (const Case& c : cases) {
@@ -855,7 +857,8 @@ TEST_F(RtChannelHttpServerTest, StreamedAnswerKeepsItsRequestAndItsTurn) {
   });
   LoopbackPeer client;
   ASSERT_TRUE(client.Connect(m_port));
-  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\nGET /stream HTTP/1.1\r\nHost: h\r\n\r\nGET /now HTTP/1.1\r\nHost: h\r\n\r\n"));
+  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\nGET /stream HTTP/1.1\r\nHost: h\r\n\r\n"
+                             "GET /now HTTP/1.1\r\nHost: h\r\n\r\n"));
   ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == 3; }));
   RunOn(m_network, [this] {
     EXPECT_EQ(RT_OK, SendText(m_echo.m_streaming, "3\r\ndef\r\n0\r\n\r\n"));
