@@ -12,6 +12,28 @@
 
 using A = CRtHttpAtomList;
 
+namespace {
+// The status texts of the answers the channel gives by itself.
+const char* RefusalText(int32_t aStatus) {
+  switch (aStatus) {
+    case 408:
+      return "Request Timeout";
+    case 413:
+      return "Content Too Large";
+    case 414:
+      return "URI Too Long";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 501:
+      return "Not Implemented";
+    case 505:
+      return "HTTP Version Not Supported";
+    default:
+      return "Bad Request";
+  }
+}
+}  // namespace
+
 CRtChannelHttpServer::CRtChannelHttpServer(IRtTransport* aTransport)
     : CRtChannelHttpBase(static_cast<IRtChannelHttpServer*>(this)),
       m_ParserRequest(m_RequestHeader, this),
@@ -191,12 +213,17 @@ RtResult CRtChannelHttpServer::ParserHttpProtocol_t(CRtMessageBlock& aData) {
   // Bytes kept earlier come first; a new request is not begun while answers pile up.
   if (!m_strUnread.empty() || (!m_ParserRequest.HasStarted() && AnswersPileUp())) return KeepUnread(aData);
   RtResult rv = m_ParserRequest.Parse(aData);
-  // A head's bound ends with the head.
-  if (m_RequestHeader.HaveAllHeaders()) m_WaitTimer.Watch(Wait::Nothing);
-  if (rv == RT_ERROR_PARTIAL_DATA) AnswerExpectContinue();
-  if (rv != RT_OK && m_ParserRequest.GetRefusalStatus() != 0)
-    return RefuseRequest(m_ParserRequest.GetRefusalStatus(), aData);
-  if (rv != RT_OK) return rv;
+  // A head's bound ends with the head; its body's starts once the client may send it.
+  if (m_RequestHeader.HaveAllHeaders()) m_WaitTimer.Watch(AwaitsBody() ? Wait::Body : Wait::Nothing);
+  if (rv == RT_ERROR_PARTIAL_DATA) {
+    AnswerExpectContinue();
+    return rv;
+  }
+  if (rv != RT_OK) {
+    // What follows might be the refused request's body: none of it is read as a request.
+    aData.AdvanceChainedReadPtr(aData.GetChainedLength());
+    return RefuseRequest(m_ParserRequest.GetRefusalStatus(), RT_ERROR_FAILURE);
+  }
   return DeliverRequest();
 }
 
@@ -223,16 +250,15 @@ RtResult CRtChannelHttpServer::DeliverRequest() {
   return RT_OK;
 }
 
-RtResult CRtChannelHttpServer::RefuseRequest(int32_t aStatus, CRtMessageBlock& aData) {
-  // What follows might be the refused request's body: none of it is read as a request.
+RtResult CRtChannelHttpServer::RefuseRequest(int32_t aStatus, RtResult aCloseReason) {
   m_bReadingEnded = true;
-  aData.AdvanceChainedReadPtr(aData.GetChainedLength());
-  m_closeReason = RT_ERROR_FAILURE;
-  // The refusal is the channel's own, whatever the user's way of sending.
+  m_closeReason = aCloseReason;
+  // The refusal is the channel's own, whatever the user's way of sending; it goes out after every
+  // answer owed before it.
   CRtHttpServerRequestQueue::Request refused = m_Requests.Add(m_RequestHeader, true);
   CRtHttpResponseHead& answer = refused->Answer();
   answer.SetStatus(aStatus);
-  answer.SetStatusText(aStatus == 501 ? "Not Implemented" : "Bad Request");
+  answer.SetStatusText(RefusalText(aStatus));
   answer.SetHeader(A::Content_Length, "0");
   const CRtString head = answer.Flatten() + "\r\n";
   CRtMessageBlock block(static_cast<uint32_t>(head.size()), head.data(), CRtMessageBlock::DONT_DELETE,
@@ -253,14 +279,21 @@ bool CRtChannelHttpServer::RequestAsksToClose() const {
   return m_RequestHeader.GetVersion() < 11 && !(said && CRtHttpFieldList::HasToken(connection, "keep-alive"));
 }
 
+bool CRtChannelHttpServer::WaitsForContinue() const {
+  // An HTTP/1.0 client knows no interim answer.
+  if (m_bContinueSent || !m_RequestHeader.HaveAllHeaders() || m_RequestHeader.GetVersion() < 11) return false;
+  CRtString expect;
+  return m_RequestHeader.GetHeader(A::Expect, expect) && CRtHttpFieldList::HasToken(expect, "100-continue");
+}
+
+bool CRtChannelHttpServer::AwaitsBody() const {
+  return !m_bResetParser && m_RequestHeader.HaveAllHeaders() && !m_ParserRequest.IsFinished() && !WaitsForContinue();
+}
+
 void CRtChannelHttpServer::AnswerExpectContinue() {
   // Only once the head is complete and its body is still to come; never ahead of an answer
-  // the client still waits for, and never to an HTTP/1.0 client, which knows no interim answer.
-  if (m_bContinueSent || !m_Requests.Empty() || !m_RequestHeader.HaveAllHeaders() ||
-      m_RequestHeader.GetVersion() < 11)
-    return;
-  CRtString expect;
-  if (!m_RequestHeader.GetHeader(A::Expect, expect) || !CRtHttpFieldList::HasToken(expect, "100-continue")) return;
+  // the client still waits for.
+  if (!m_Requests.Empty() || !WaitsForContinue()) return;
   m_bContinueSent = true;
   static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
   CRtMessageBlock block(static_cast<uint32_t>(kContinue.size()), kContinue.data(), CRtMessageBlock::DONT_DELETE,
@@ -305,6 +338,7 @@ CRtHttpServerWaitTimer::Wait CRtChannelHttpServer::WhatTheClientIsAwaited() cons
   if (!m_pTransport.Get() || m_bClosing || m_bReadingEnded) return Wait::Nothing;
   const bool started = !m_bResetParser && m_ParserRequest.HasStarted();
   if (started && !m_RequestHeader.HaveAllHeaders()) return Wait::Head;
+  if (AwaitsBody()) return Wait::Body;
   if (started || !m_Requests.Empty() || m_pMbSendBuf || !m_strUnread.empty()) return Wait::Nothing;
   // A new connection's first head is bounded from the connection's start.
   return m_bServedOne ? Wait::Idle : Wait::Head;
@@ -313,9 +347,15 @@ CRtHttpServerWaitTimer::Wait CRtChannelHttpServer::WhatTheClientIsAwaited() cons
 void CRtChannelHttpServer::WatchTheClient() { m_WaitTimer.Watch(WhatTheClientIsAwaited()); }
 
 void CRtChannelHttpServer::OnWaitedTooLong(Wait aWait) {
-  RT_LOG_WARN("CRtChannelHttpServer::OnWaitedTooLong, " << (aWait == Wait::Head ? "head not complete" : "idle")
-                                                         << " this=" << static_cast<const void*>(this));
+  RT_LOG_WARN("CRtChannelHttpServer::OnWaitedTooLong, "
+              << (aWait == Wait::Head ? "head not complete" : aWait == Wait::Body ? "body not complete" : "idle")
+              << " this=" << static_cast<const void*>(this));
   CRtAutoPtr<CRtChannelHttpServer> self(this);
+  if (aWait == Wait::Body) {
+    // The client hears why, after every answer owed before; its connection is not read further.
+    RefuseRequest(408, RT_ERROR_NETWORK_CONNECT_TIMEOUT);
+    return;
+  }
   CloseAndReport(aWait == Wait::Head ? RT_ERROR_NETWORK_CONNECT_TIMEOUT : RT_ERROR_NETWORK_CONNECTION_LOST);
 }
 
@@ -330,10 +370,10 @@ RtResult CRtChannelHttpServer::SetOption(uint32_t aCommand, void* aArg) {
       m_ResponseHeader.SetMaxContentLength(*static_cast<int32_t*>(aArg));
       return RT_OK;
     case RT_OPT_HTTP_HEAD_TIMEOUT:
+    case RT_OPT_HTTP_BODY_TIMEOUT:
     case RT_OPT_IDLE_TIMEOUT:
       RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
-      m_WaitTimer.SetSeconds(aCommand == RT_OPT_HTTP_HEAD_TIMEOUT ? Wait::Head : Wait::Idle,
-                             *static_cast<uint16_t*>(aArg));
+      m_WaitTimer.SetSeconds(WaitBoundBy(aCommand), *static_cast<uint16_t*>(aArg));
       return RT_OK;
     case RT_OPT_HTTP_HEAD_ONCE: {
       RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
@@ -358,13 +398,19 @@ RtResult CRtChannelHttpServer::GetOption(uint32_t aCommand, void* aArg) {
       *static_cast<int32_t*>(aArg) = m_ResponseHeader.GetMaxContentLength();
       return RT_OK;
     case RT_OPT_HTTP_HEAD_TIMEOUT:
+    case RT_OPT_HTTP_BODY_TIMEOUT:
     case RT_OPT_IDLE_TIMEOUT:
       RT_ASSERTE_RETURN(aArg, RT_ERROR_INVALID_ARG);
-      *static_cast<uint16_t*>(aArg) = m_WaitTimer.GetSeconds(aCommand == RT_OPT_HTTP_HEAD_TIMEOUT ? Wait::Head : Wait::Idle);
+      *static_cast<uint16_t*>(aArg) = m_WaitTimer.GetSeconds(WaitBoundBy(aCommand));
       return RT_OK;
     default:
       return CRtChannelHttpBase::GetOption(aCommand, aArg);
   }
+}
+
+CRtHttpServerWaitTimer::Wait CRtChannelHttpServer::WaitBoundBy(uint32_t aOption) {
+  if (aOption == RT_OPT_HTTP_HEAD_TIMEOUT) return Wait::Head;
+  return aOption == RT_OPT_HTTP_BODY_TIMEOUT ? Wait::Body : Wait::Idle;
 }
 
 RtResult CRtChannelHttpServer::Disconnect(RtResult aReason) { return Disconnect_i(aReason); }

@@ -10,12 +10,15 @@
 // request's turn.
 //
 // A request the user leaves unanswered because the channel has no sink gets a 501, so no client
-// waits in silence. A request whose body's end cannot be known for certain gets a 400 (501 for a
-// transfer coding it does not undo) and ends the connection. The connection closes after the
-// answer to a request that asked for it (Connection: close, HTTP/1.0 without keep-alive) or that
-// came from a client that then finished sending; the sink hears OnDisconnect (0). While answers
-// wait to go out beyond the send backlog's bound, no further request is read; a head that does
-// not end within its bound, or a kept connection idle past its bound, is closed.
+// waits in silence. A request the channel refuses (malformed, its body's end in doubt, its Host
+// missing, repeated or invalid, or larger than the channel reads) is answered with its status
+// after every answer owed before it, and ends the connection; the sink hears OnDisconnect
+// (10001). The connection closes after the answer to a request that asked for it (Connection:
+// close, HTTP/1.0 without keep-alive) or that came from a client that then finished sending; the
+// sink hears OnDisconnect (0). While answers wait to go out beyond the send backlog's bound, no
+// further request is read; a head that does not end within its bound, or a kept connection idle
+// past its bound, is closed; a body that does not end within its bound is answered 408 and ends
+// the connection (20006).
 
 #include <cstdint>
 
@@ -86,9 +89,14 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   void EndStream();
   // The request just parsed goes to the user (or gets 501 when there is none).
   RtResult DeliverRequest();
-  // Answers a request whose framing is in doubt by itself and reads nothing after it.
-  RtResult RefuseRequest(int32_t aStatus, CRtMessageBlock& aData);
+  // Answers a refused request by itself, after every answer owed before it, and reads nothing
+  // after it; the connection then closes, and the sink hears aCloseReason.
+  RtResult RefuseRequest(int32_t aStatus, RtResult aCloseReason);
   bool RequestAsksToClose() const;
+  // The client waits to be told to go on before it sends the body of the request being read.
+  bool WaitsForContinue() const;
+  // The head of the request being read is complete, and the client may be sending its body.
+  bool AwaitsBody() const;
   // Tells a client that waits before it sends its body to go on.
   void AnswerExpectContinue();
 
@@ -110,6 +118,7 @@ class CRtChannelHttpServer : public IRtChannelHttpServer,
   void ReadKeptRequests();
 
   Wait WhatTheClientIsAwaited() const;
+  static Wait WaitBoundBy(uint32_t aOption);
   void WatchTheClient();
   void OnWaitedTooLong(Wait aWait);
 

@@ -18,9 +18,11 @@ enum : uint32_t {
   RT_OPT_HTTP_MAX_CONTENT_LENGTH = 314,     // int32_t
 };
 
-// Options of the HTTP server channel besides those: the bound, in seconds (uint16_t, 0 for none),
-// within which a request head must end. RT_OPT_IDLE_TIMEOUT bounds a kept connection's idle time.
-enum : uint32_t { RT_OPT_HTTP_HEAD_TIMEOUT = 315 };
+// Options of the HTTP server channel besides those, in seconds (uint16_t, 0 for none): the bound
+// within which a request head must end (60 by default), and the one within which its body must end
+// once the client may send it (60 by default). RT_OPT_IDLE_TIMEOUT bounds a kept connection's idle
+// time (75 by default).
+enum : uint32_t { RT_OPT_HTTP_HEAD_TIMEOUT = 315, RT_OPT_HTTP_BODY_TIMEOUT = 316 };
 
 // Option of the HTTP client channel: the bound, in seconds (uint16_t, 0 for none), within which
 // an answer must be complete once it is awaited; 60 unless set.

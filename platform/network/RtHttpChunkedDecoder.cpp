@@ -39,12 +39,12 @@ bool CRtHttpChunkedDecoder::OnSizeLine() {
   }
   if (!valid) {
     RT_LOG_ERROR("CRtHttpChunkedDecoder::HandleChunkedContent, sscanf() failed! str=" << m_strLine);
-    return false;
+    return Refuse(400);
   }
   if (m_ddwDecoded + length > m_dwMaxBody) {
     RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, body too long. chunk=" << static_cast<uint32_t>(length)
                                                                                      << " max=" << m_dwMaxBody);
-    return false;
+    return Refuse(413);
   }
   m_ddwDecoded += length;
   m_dwRemaining = static_cast<uint32_t>(length);
@@ -60,7 +60,7 @@ bool CRtHttpChunkedDecoder::OnTrailerLine() {
   }
   if (++m_nTrailerLines > CRtHttpHeaderArray::kMaxHeaderLines) {
     RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, too many trailer lines.");
-    return false;
+    return Refuse(431);
   }
   bool rv = m_Trailers.ParseHeaderLine(m_strLine);
   RT_ASSERTE(rv);
@@ -72,7 +72,7 @@ bool CRtHttpChunkedDecoder::TakeChunkEnd(const char*& aAt, const char* aEnd) {
     if (*aAt != '\r') {
       RT_LOG_ERROR("CRtHttpChunkedDecoder::HandleChunkedContent,*aBuf != '\\r', aBuf="
                    << CRtString(aAt, static_cast<size_t>(std::min<std::ptrdiff_t>(aEnd - aAt, 64))));
-      return false;
+      return Refuse(400);
     }
     m_bCrSeen = true;
     if (++aAt == aEnd) return true;
@@ -80,7 +80,7 @@ bool CRtHttpChunkedDecoder::TakeChunkEnd(const char*& aAt, const char* aEnd) {
   if (*aAt != '\n') {
     RT_LOG_ERROR("CRtHttpChunkedDecoder::HandleChunkedContent,*aBuf != '\\n', aBuf="
                  << CRtString(aAt, static_cast<size_t>(std::min<std::ptrdiff_t>(aEnd - aAt, 64))));
-    return false;
+    return Refuse(400);
   }
   ++aAt;
   m_state = CHUNK_SIZE;
@@ -102,7 +102,8 @@ bool CRtHttpChunkedDecoder::HandleChunkedContent(const char* aBuf, uint32_t aLen
         if (tooLong) {
           RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, line too long. len="
                       << static_cast<uint32_t>(m_strLine.size()));
-          return false;
+          // A trailer line is a field; a size line is framing.
+          return Refuse(m_state == CHUNK_SIZE ? 400 : 431);
         }
         if (!complete) break;
         bool ok = m_state == CHUNK_SIZE ? OnSizeLine() : OnTrailerLine();
@@ -127,4 +128,9 @@ bool CRtHttpChunkedDecoder::HandleChunkedContent(const char* aBuf, uint32_t aLen
   }
   aConsumed = static_cast<uint32_t>(at - aBuf);
   return true;
+}
+
+bool CRtHttpChunkedDecoder::Refuse(int32_t aStatus) {
+  m_nRefusalStatus = aStatus;
+  return false;
 }

@@ -21,6 +21,9 @@ class CRtHttpChunkedDecoder {
   // ended inside the bytes. False on malformed input or a body above the bound.
   bool HandleChunkedContent(const char* aBuf, uint32_t aLen, CRtString& aContent, uint32_t& aConsumed);
   State GetState() const { return m_state; }
+  // After HandleChunkedContent refused the body, the status a server answers it with: 413 for a
+  // body over the bound, 431 for trailer lines too many or too long, 400 for any other fault.
+  int32_t GetRefusalStatus() const { return m_nRefusalStatus; }
 
  private:
   // Moves bytes up to a line feed into the line; true when the line is complete.
@@ -28,6 +31,8 @@ class CRtHttpChunkedDecoder {
   bool OnSizeLine();
   bool OnTrailerLine();
   bool TakeChunkEnd(const char*& aAt, const char* aEnd);
+  // Refuses the body with the status a server answers it with; false.
+  bool Refuse(int32_t aStatus);
 
   State m_state = CHUNK_SIZE;
   CRtString m_strLine;
@@ -38,4 +43,5 @@ class CRtHttpChunkedDecoder {
   // Trailer fields are read and kept apart from the message head; nobody uses them.
   CRtHttpHeaderArray m_Trailers;
   int m_nTrailerLines = 0;
+  int32_t m_nRefusalStatus = 0;
 };

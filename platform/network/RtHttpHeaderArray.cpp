@@ -77,6 +77,7 @@ void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std
   }
   if (IsSingleValued(aAtom)) {
     if (aAtom == A::Content_Length && field->value != aValue) m_bContentLengthConflict = true;
+    if (aAtom == A::Host && aReceived) m_bHostRepeated = true;
     field->value.assign(aValue);
     return;
   }
@@ -127,7 +128,7 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
     RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, head too long. line=" << static_cast<uint32_t>(aLine.size())
                                                                       << " lines=" << m_nLines
                                                                       << " this=" << static_cast<const void*>(this));
-    return false;
+    return Refuse(m_bHaveFirstLine ? 431 : 414);
   }
   std::string_view line = aLine.substr(0, aLine.size() - 2);
   // Another reader may end a line at a lone CR or a text at a NUL, and read fields nobody sent.
@@ -150,10 +151,15 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
   if (m_bCheckContentLength && HasValidContentLength() && GetContentLength() > m_nMaxContentLength) {
     RT_LOG_WARN("CRtHttpHeaderArray::ParseLine, content too long! length="
                 << GetContentLength() << " max=" << m_nMaxContentLength << " this=" << static_cast<const void*>(this));
-    return false;
+    return Refuse(413);
   }
   m_bHaveAllHeaders = true;
   return true;
+}
+
+bool CRtHttpHeaderArray::Refuse(int32_t aStatus) {
+  m_nRefusalStatus = aStatus;
+  return false;
 }
 
 bool CRtHttpHeaderArray::HasValidContentLength() const {
@@ -188,6 +194,8 @@ void CRtHttpHeaderArray::Clear() {
   m_bContentLengthConflict = false;
   m_bFoldedLine = false;
   m_bStrayByte = false;
+  m_bHostRepeated = false;
+  m_nRefusalStatus = 0;
 }
 
 bool CRtHttpHeaderArray::ParseFirstLine_t(std::string_view) {

@@ -39,6 +39,12 @@ class CRtHttpHeaderArray {
   bool HasFoldedLine() const { return m_bFoldedLine; }
   // A received line held a CR or a NUL before its end, and the head was refused.
   bool HasStrayByte() const { return m_bStrayByte; }
+  // Host was received in more than one line: readers would disagree on which host was meant.
+  bool HasRepeatedHost() const { return m_bHostRepeated; }
+  // After ParseLine refused a received head for its size or version, the status a server answers
+  // it with: 414 for a first line too long, 431 for a field line too long or too many lines, 413
+  // for a Content-Length over the bound, 505 for a later HTTP version; 0 for a malformed head.
+  int32_t GetRefusalStatus() const { return m_nRefusalStatus; }
   void FlattenHeaders(CRtString& aText) const;
   virtual void Clear();
 
@@ -51,6 +57,8 @@ class CRtHttpHeaderArray {
  protected:
   // The first line without its CR LF.
   virtual bool ParseFirstLine_t(std::string_view aLine);
+  // Refuses the received head with the status a server answers it with; false.
+  bool Refuse(int32_t aStatus);
 
  private:
   struct Field {
@@ -76,4 +84,6 @@ class CRtHttpHeaderArray {
   bool m_bContentLengthConflict = false;
   bool m_bFoldedLine = false;
   bool m_bStrayByte = false;
+  bool m_bHostRepeated = false;
+  int32_t m_nRefusalStatus = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/network/RtHttpRequestFraming.h"
 #include "platform/network/RtHttpResponseHead.h"
 #include "platform/network/RtHttpFieldList.h"
+#include "platform/network/RtHttpHostField.h"
 #include "platform/network/RtLog.h"
 #include "platform/network/RtMessageBlock.h"
 
@@ -81,8 +82,10 @@ class CRtHttpParserT {
     return aOut ? RT_OK : kNoMemory;
   }
 
-  // After a failed Parse of a request whose body's end cannot be known for certain: the status
-  // that tells the client so (400 or 501); 0 for any other failure, which gets no answer.
+  // After a failed Parse of a request, the status that tells the client why: 400 for a malformed
+  // request (or one whose body's end cannot be known for certain), 413 for a body over the bound,
+  // 414 for a request line too long, 431 for too many or too long field lines, 501 for a transfer
+  // coding that is not undone, 505 for a later HTTP version; 0 while nothing was refused.
   int32_t GetRefusalStatus() const { return m_nRefusalStatus; }
 
   // The method of the request a response answers: HEAD, and CONNECT with success, have no body.
@@ -110,10 +113,7 @@ class CRtHttpParserT {
           if (rv != RT_OK) return rv;
           continue;
         }
-        if (m_strLine.size() + take > kMaxHeadLineLength) {
-          RT_LOG_WARN("CRtHttpParserT::ParseHead, line too long. this=" << static_cast<const void*>(this));
-          return RT_ERROR_FAILURE;
-        }
+        if (m_strLine.size() + take > kMaxHeadLineLength) return RefuseLongLine();
         // The line is carried over between reads, so a CR and its line feed may come apart.
         m_strLine.append(at, take);
         block->AdvanceTopLevelReadPtr(take);
@@ -128,18 +128,26 @@ class CRtHttpParserT {
 
   // One line with its line feed, which a CR must precede.
   RtResult ParseLine(std::string_view aLine) {
-    if (aLine.size() > kMaxHeadLineLength) {
-      RT_LOG_WARN("CRtHttpParserT::ParseHead, line too long. this=" << static_cast<const void*>(this));
-      return RT_ERROR_FAILURE;
-    }
+    if (aLine.size() > kMaxHeadLineLength) return RefuseLongLine();
     if (aLine.size() < 2 || aLine[aLine.size() - 2] != '\r') {
       RT_LOG_ERROR("CRtHttpParserT::ParseHead, not \"\\r\\n\"!" << " this=" << static_cast<const void*>(this));
-      return RT_ERROR_FAILURE;
+      return Refuse(400);
     }
     if (m_Header.ParseLine(aLine)) return RT_OK;
-    // A client is told that its head is malformed, rather than left to guess.
-    if (!kIsResponse && m_Header.HasStrayByte()) m_nRefusalStatus = 400;
+    return Refuse(m_Header.GetRefusalStatus());
+  }
+
+  // A client is told why its request is refused, rather than left to guess; a refusal that names
+  // no status is for a malformed request.
+  RtResult Refuse(int32_t aStatus) {
+    m_nRefusalStatus = aStatus != 0 ? aStatus : 400;
     return RT_ERROR_FAILURE;
+  }
+
+  // A request line too long is answered 414, a field line 431.
+  RtResult RefuseLongLine() {
+    RT_LOG_WARN("CRtHttpParserT::ParseHead, line too long. this=" << static_cast<const void*>(this));
+    return Refuse(m_Header.HaveFirstLine() ? 431 : 414);
   }
 
   bool HasNoBody() const {
@@ -185,6 +193,11 @@ class CRtHttpParserT {
 
   // A request has a body only where its head says so beyond doubt; else it is refused.
   RtResult StartRequestContent() {
+    if (const char* fault = CRtHttpHostField::Refusal(m_Header)) {
+      RT_LOG_WARN("CRtHttpParserT::HandleContent, request refused: " << fault
+                                                                     << " this=" << static_cast<const void*>(this));
+      return Refuse(400);
+    }
     if (HasNoBody()) return RT_OK;
     CRtHttpRequestFraming framing = CRtHttpRequestFraming::Of(m_Header);
     switch (framing.GetBody()) {
@@ -200,15 +213,14 @@ class CRtHttpParserT {
     }
     RT_LOG_WARN("CRtHttpParserT::HandleContent, request refused: " << framing.GetReason()
                                                                  << " this=" << static_cast<const void*>(this));
-    m_nRefusalStatus = framing.GetRefusalStatus();
-    return RT_ERROR_FAILURE;
+    return Refuse(framing.GetRefusalStatus());
   }
 
   RtResult ExpectLength(uint32_t aLength) {
     if (aLength > m_dwMaxBody) {
       RT_LOG_WARN("CRtHttpParserT::HandleContent, body too long. length=" << aLength << " max=" << m_dwMaxBody
                                                                          << " this=" << static_cast<const void*>(this));
-      return RT_ERROR_FAILURE;
+      return Refuse(413);
     }
     m_dwContentLength = aLength;
     return RT_OK;
@@ -241,7 +253,8 @@ class CRtHttpParserT {
       const char* at = block->GetTopLevelReadPtr();
       if (m_pChunkedDecoder) {
         uint32_t consumed = 0;
-        if (!m_pChunkedDecoder->HandleChunkedContent(at, length, m_strContent, consumed)) return RT_ERROR_FAILURE;
+        if (!m_pChunkedDecoder->HandleChunkedContent(at, length, m_strContent, consumed))
+          return Refuse(m_pChunkedDecoder->GetRefusalStatus());
         block->AdvanceTopLevelReadPtr(consumed);
         if (m_pChunkedDecoder->GetState() == CRtHttpChunkedDecoder::CHUNK_DONE) return Finish();
         continue;

@@ -2,7 +2,27 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "platform/network/RtLog.h"
+
+namespace {
+bool IsDigits(std::string_view aText) {
+  return !aText.empty() && aText.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "HTTP/2.0" and later: well formed, but a version this server does not speak.
+bool IsLaterMajorVersion(std::string_view aVersion) {
+  if (aVersion.size() < 8 || strncasecmp(aVersion.data(), "HTTP/", 5) != 0) return false;
+  std::string_view number = aVersion.substr(5);
+  size_t dot = number.find('.');
+  if (dot == std::string_view::npos || !IsDigits(number.substr(0, dot)) || !IsDigits(number.substr(dot + 1)))
+    return false;
+  std::string_view major = number.substr(0, dot);
+  major.remove_prefix(std::min(major.find_first_not_of('0'), major.size()));
+  return major.size() > 1 || (major.size() == 1 && major[0] >= '2');
+}
+}  // namespace
 
 bool CRtHttpRequestHead::SetMethod(CRtHttpAtom aMethod) {
   if (!CRtHttpAtomList::IsMethod(aMethod)) return false;
@@ -33,7 +53,7 @@ bool CRtHttpRequestHead::ParseFirstLine_t(std::string_view aLine) {
   } else {
     RT_LOG_ERROR("CRtHttpRequestHead::ParseFirstLine_t, unknow HTTP version. aLine=" << CRtString(aLine) << " this="
                                                                                      << static_cast<const void*>(this));
-    return false;
+    return IsLaterMajorVersion(version) ? Refuse(505) : false;
   }
   return true;
 }

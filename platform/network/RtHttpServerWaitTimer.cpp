@@ -7,13 +7,14 @@ void CRtHttpServerWaitTimer::Watch(Wait aWait) {
 }
 
 void CRtHttpServerWaitTimer::SetSeconds(Wait aWait, uint16_t aSeconds) {
-  (aWait == Wait::Head ? m_headSeconds : m_idleSeconds) = aSeconds;
+  if (aWait == Wait::Nothing) return;
+  m_seconds[static_cast<size_t>(aWait)] = aSeconds;
   if (aWait == m_wait) Schedule();
 }
 
 void CRtHttpServerWaitTimer::Schedule() {
   m_timer.Cancel();
-  uint16_t seconds = m_wait == Wait::Nothing ? 0 : GetSeconds(m_wait);
+  uint16_t seconds = GetSeconds(m_wait);
   if (seconds > 0) m_timer.Schedule(this, CRtTimeValue(static_cast<int64_t>(seconds)), 1);
 }
 

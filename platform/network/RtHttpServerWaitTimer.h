@@ -1,8 +1,10 @@
 #pragma once
 // How long a server connection waits for its client: a request head must end within one bound
-// of its start (a new connection's first head, of the connection's start), and a kept connection
-// may lie idle between requests no longer than the other. Both are settings of the channel.
+// of its start (a new connection's first head, of the connection's start), its body within
+// another of the moment the client may send it, and a kept connection may lie idle between
+// requests no longer than a third. All are settings of the channel.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -11,8 +13,9 @@
 
 class CRtHttpServerWaitTimer : public CRtTimerWrapperSink {
  public:
-  enum class Wait { Nothing, Head, Idle };
+  enum class Wait { Nothing, Head, Body, Idle };
   static constexpr uint16_t kDefaultHeadSeconds = 60;
+  static constexpr uint16_t kDefaultBodySeconds = 60;
   static constexpr uint16_t kDefaultIdleSeconds = 75;
 
   // aExpired hears which wait went past its bound.
@@ -22,7 +25,7 @@ class CRtHttpServerWaitTimer : public CRtTimerWrapperSink {
   void Watch(Wait aWait);
   // Seconds of the bound, 0 for none; a change applies from now to the wait under way.
   void SetSeconds(Wait aWait, uint16_t aSeconds);
-  uint16_t GetSeconds(Wait aWait) const { return aWait == Wait::Head ? m_headSeconds : m_idleSeconds; }
+  uint16_t GetSeconds(Wait aWait) const { return m_seconds[static_cast<size_t>(aWait)]; }
 
   void OnTimer(CRtTimerWrapper* aId) override;
 
@@ -32,6 +35,6 @@ class CRtHttpServerWaitTimer : public CRtTimerWrapperSink {
   std::function<void(Wait)> m_expired;
   CRtTimerWrapper m_timer;
   Wait m_wait = Wait::Nothing;
-  uint16_t m_headSeconds = kDefaultHeadSeconds;
-  uint16_t m_idleSeconds = kDefaultIdleSeconds;
+  // By wait, in the order of Wait; waiting for nothing has no bound.
+  std::array<uint16_t, 4> m_seconds{0, kDefaultHeadSeconds, kDefaultBodySeconds, kDefaultIdleSeconds};
 };

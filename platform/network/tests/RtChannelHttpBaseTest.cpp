@@ -103,7 +103,7 @@ TEST_F(RtChannelHttpBaseTest, HeadOnceNoContentLengthAndTheOptionsBothChannelsSh
     int32_t max = 0;
     EXPECT_EQ(RT_ERROR_NULL_POINTER, aServer->GetOption(999, &max));  // no transport left
   };
-  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\nHost: h\r\n\r\n"));
   std::string expected =
       "HTTP/1.1 200 OK\r\nX-Kind: stream\r\nContent-Length: 2\r\n\r\nabcd"
       "HTTP/1.1 202 Accepted\r\nX-Kind: stream\r\n\r\ne"
@@ -124,7 +124,7 @@ TEST_F(RtChannelHttpBaseTest, ControlCharactersNeverReachTheAnswer) {
     EXPECT_EQ(RT_OK, aServer->SetResponseHeader("X-Tabbed", "a\tb"));
     Send(aServer, "ok");
   };
-  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\nHost: h\r\n\r\n"));
   const std::string expected = "HTTP/1.1 200 OK\r\nX-Tabbed: a\tb\r\nContent-Length: 2\r\n\r\nok";
   EXPECT_EQ(expected, m_client.Receive(expected.size()));
 }
@@ -170,7 +170,7 @@ TEST_F(RtChannelHttpBaseTest, BacklogKeepsOrderAndBoundsSends) {
       if (aServer->SendData(data) == RT_ERROR_PARTIAL_DATA) signal.Notify([&] { ++refused; });
     }
   };
-  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(m_client.SendAll("GET / HTTP/1.1\r\nHost: h\r\n\r\n"));
   ASSERT_TRUE(signal.WaitFor([&] { return refused > 0; }));
   EXPECT_EQ(1, refused);
   std::string head = m_client.Receive(60);
@@ -188,6 +188,6 @@ class RtChannelHttpUnservedTest : public RtChannelHttpBaseTest {
 };
 
 TEST_F(RtChannelHttpUnservedTest, UnservedRequestIsAnswered) {
-  ASSERT_TRUE(m_client.SendAll("DELETE /x HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(m_client.SendAll("DELETE /x HTTP/1.1\r\nHost: h\r\n\r\n"));
   EXPECT_EQ("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\n\r\n", ReceiveHead());
 }

@@ -32,15 +32,18 @@ RtResult SendText(IRtChannelHttpServer* aServer, const std::string& aText) {
 
 // Answers every request with what it saw: method, path, body, and for a multipart upload the
 // file's name and content. A request for /later waits for the test to answer it; /first is
-// answered 404 with a cookie; /big/N with 64 KiB; /stream as the test's m_stream says.
+// answered 404 with a cookie; /big/N with 64 KiB; /huge with 8 MiB; /stream as the test's
+// m_stream says.
 class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
  public:
   static constexpr size_t kBigAnswer = 64 * 1024;
+  static constexpr size_t kHugeAnswer = 8 * 1024 * 1024;
 
   void OnServerCreation(IRtChannelHttpServer* aServer) override {
     aServer->AddReference();
     aServer->OpenWithSink(this);
     if (m_headSeconds != 0) aServer->SetOption(RT_OPT_HTTP_HEAD_TIMEOUT, &m_headSeconds);
+    if (m_bodySeconds != 0) aServer->SetOption(RT_OPT_HTTP_BODY_TIMEOUT, &m_bodySeconds);
     m_signal.Notify([&] { m_servers.push_back(aServer); });
   }
   void OnReceive(CRtMessageBlock& aData, IRtTransport* aTrptId) override {
@@ -73,6 +76,7 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
       server->SetResponseHeader("Set-Cookie", "who=first");
     }
     if (path.starts_with("/big/")) answer.resize(kBigAnswer, '.');
+    if (path == "/huge") answer.resize(kHugeAnswer, '.');
     CRtMessageBlock reply(static_cast<uint32_t>(answer.size()), answer.data(), CRtMessageBlock::DONT_DELETE,
                           static_cast<uint32_t>(answer.size()));
     server->SetResponseHeader("Content-Type", "text/plain");
@@ -116,8 +120,9 @@ class EchoServer : public IRtChannelServerSink, public IRtTransportSink {
   IRtChannelHttpServer* m_later = nullptr;
   std::vector<RtResult> m_disconnects;
   std::vector<CRtString> m_paths;
-  // The head's bound set on each new channel; 0 leaves the default.
+  // The head's and the body's bounds set on each new channel; 0 leaves the default.
   uint16_t m_headSeconds = 0;
+  uint16_t m_bodySeconds = 0;
   // Answers a request for /stream, and the channel it came on; both used on the network thread.
   std::function<void(IRtChannelHttpServer*)> m_stream;
   IRtChannelHttpServer* m_streaming = nullptr;
@@ -148,6 +153,25 @@ void ReadLittleAhead(LoopbackPeer& aClient) {
 
 std::string EchoAnswer(const std::string& aBody, const std::string& aFields = "Content-Type: text/plain\r\n") {
   return "HTTP/1.1 200 OK\r\n" + aFields + "Content-Length: " + std::to_string(aBody.size()) + "\r\n\r\n" + aBody;
+}
+
+// The answer the channel gives by itself to a request it refuses, before it closes.
+std::string Refusal(const std::string& aStatus) {
+  return "HTTP/1.1 " + aStatus + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+}
+
+// The status line a server answers the bytes with, read within 20 s; what came when none did.
+std::string StatusLineFor(uint16_t aPort, const std::string& aRequest) {
+  LoopbackPeer client;
+  if (!client.Connect(aPort)) return "no connection";
+  client.SendAll(aRequest);  // a server may refuse before it has taken everything
+  std::string bytes;
+  while (bytes.find("\r\n") == std::string::npos) {
+    std::string more = client.Receive(1);
+    if (more.empty()) return bytes;
+    bytes += more;
+  }
+  return bytes.substr(0, bytes.find("\r\n"));
 }
 
 class RtChannelHttpServerTest : public testing::Test {
@@ -224,8 +248,9 @@ TEST_F(RtChannelHttpServerTest, PipelinedRequestsAreAnsweredInTurn) {
   LoopbackPeer client;
   ASSERT_TRUE(client.Connect(m_port));
   ASSERT_TRUE(client.SendAll("GET /one HTTP/1.1\r\nHost: h\r\n\r\n"
-                             "POST /two HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"
-                             "PUT /three HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n"));
+                             "POST /two HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\nabc"
+                             "PUT /three HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "1\r\nx\r\n0\r\n\r\n"));
   std::string expected;
   for (const char* body : {"GET /one []", "POST /two [abc]", "PUT /three [x]"}) {
     expected += "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(strlen(body)) +
@@ -234,14 +259,95 @@ TEST_F(RtChannelHttpServerTest, PipelinedRequestsAreAnsweredInTurn) {
   EXPECT_EQ(expected, client.Receive(expected.size()));
 }
 
-TEST_F(RtChannelHttpServerTest, MalformedRequestsCloseTheConnection) {
-  for (const char* request :
-       {"GET / HTTP/1.1\nHost: h\r\n\r\n", "\r\n", "POST / HTTP/1.1\r\nContent-Length: 2097153\r\n\r\n"}) {
+// A request the channel refuses is answered with the status that says why, then the connection
+// closes: the client is never left to guess. Where nginx refuses the same bytes, it answers the
+// same status; where it differs, nginx serves what the channel bounds more tightly (150 field lines,
+// a chunk extension or trailers of any size) or says 400 for a field line over its buffer.
+TEST_F(RtChannelHttpServerTest, RefusedRequestIsAnsweredWithItsStatusThenClosed) {
+  ClosedPort upstream;  // nginx reads a body it passes on, and so bounds it
+  NginxProcess nginx(m_box.Dir(), "  lingering_close off;\n  client_max_body_size 2m;\n  location / { proxy_pass "
+                                  "http://127.0.0.1:" + std::to_string(upstream.Port()) + "; }\n");
+  ASSERT_TRUE(nginx.WaitReady());
+  const std::string host = "Host: h\r\n";
+  const std::string chunked = "POST /a HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string tooLong(9000, 'a');
+  std::string fields;
+  for (int i = 0; i < 150; ++i) fields += "X-" + std::to_string(i) + ": v\r\n";
+  const std::string badRequest = "400 Bad Request";
+  const std::string tooManyFields = "431 Request Header Fields Too Large";
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string status;
+    bool nginxAgrees;
+  } cases[] = {
+      {"two spaces in the request line", "GET  /a HTTP/1.1\r\n" + host + "\r\n", badRequest, false},
+      {"a bare line feed", "GET /a HTTP/1.1\n" + host + "\r\n", badRequest, false},
+      {"an empty line first", "\r\n", badRequest, false},
+      {"a later HTTP version", "GET /a HTTP/2.0\r\n" + host + "\r\n", "505 HTTP Version Not Supported", true},
+      {"a request line over 8 KiB", "GET /" + tooLong + " HTTP/1.1\r\n" + host + "\r\n", "414 URI Too Long", true},
+      {"150 field lines", "GET /a HTTP/1.1\r\n" + host + fields + "\r\n", tooManyFields, false},
+      {"a field line over 8 KiB", "GET /a HTTP/1.1\r\n" + host + "X: " + tooLong + "\r\n\r\n", tooManyFields, false},
+      {"a POST over 2 MiB", "POST /a HTTP/1.1\r\n" + host + "Content-Length: 9999999\r\n\r\n", "413 Content Too Large",
+       true},
+      {"a chunk over 2 MiB", chunked + "FFFFFFF\r\nx\r\n0\r\n\r\n", "413 Content Too Large", true},
+      {"a chunk-size line over 1 KiB", chunked + "1;" + tooLong + "\r\nx\r\n0\r\n\r\n", badRequest, false},
+      {"a chunk not ended by CR LF", chunked + "1\r\nxy\r\n0\r\n\r\n", badRequest, true},
+      {"150 trailer lines", chunked + "1\r\nx\r\n0\r\n" + fields + "\r\n", tooManyFields, false},
+      {"HTTP/1.1 without Host", "GET /a HTTP/1.1\r\n\r\n", badRequest, true},
+      {"two Host lines", "GET /a HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", badRequest, true},
+      {"a Host that is no host", "GET /a HTTP/1.1\r\nHost: a/b\r\n\r\n", badRequest, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     LoopbackPeer client;
     ASSERT_TRUE(client.Connect(m_port));
-    ASSERT_TRUE(client.SendAll(request));
-    EXPECT_EQ("", client.Receive(1)) << request;  // closed without an answer
+    ASSERT_TRUE(client.SendAll(c.request + "GET /behind HTTP/1.1\r\nHost: h\r\n\r\n"));
+    EXPECT_EQ(std::make_pair(Refusal(c.status), true), ReceiveUntilClosed(client));
+    if (c.nginxAgrees) {
+      EXPECT_EQ("HTTP/1.1 " + c.status.substr(0, 4), StatusLineFor(nginx.Port(), c.request).substr(0, 13));
+    }
   }
+  EXPECT_EQ(std::vector<CRtString>{}, m_echo.Paths());
+  const std::vector<RtResult> refused(std::size(cases), RT_ERROR_FAILURE);
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_disconnects.size() == refused.size(); }));
+  EXPECT_EQ(refused, m_echo.Disconnects());
+}
+
+// A client that reads slowly, with a bad request behind one owed a large answer, gets that answer
+// whole, then the refusal, then the close.
+TEST_F(RtChannelHttpServerTest, AnswersOwedBeforeARefusedRequestGoOutWholeBeforeItsRefusal) {
+  std::string fields;
+  for (int i = 0; i < 150; ++i) fields += "X-" + std::to_string(i) + ": v\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string status;
+  } cases[] = {
+      {"a request line with two spaces", "GET  /a HTTP/1.1\r\nHost: h\r\n\r\n", "400 Bad Request"},
+      {"150 field lines", "GET /a HTTP/1.1\r\nHost: h\r\n" + fields + "\r\n", "431 Request Header Fields Too Large"},
+      {"a POST over the bound", "POST /a HTTP/1.1\r\nHost: h\r\nContent-Length: 9999999\r\n\r\n",
+       "413 Content Too Large"},
+  };
+  std::string huge = "GET /huge []";
+  huge.resize(EchoServer::kHugeAnswer, '.');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t handed = m_echo.Paths().size();
+    LoopbackPeer client;
+    ReadLittleAhead(client);
+    ASSERT_TRUE(client.Connect(m_port));
+    ASSERT_TRUE(client.SendAll("GET /huge HTTP/1.1\r\nHost: h\r\n\r\n" + c.request));
+    // The channel has read both before the client reads anything.
+    ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == handed + 1; }));
+    LetTheChannelRead();
+    auto [bytes, closed] = ReceiveUntilClosed(client);
+    const std::string expected = EchoAnswer(huge) + Refusal(c.status);
+    EXPECT_EQ(expected.size(), bytes.size());
+    EXPECT_TRUE(bytes == expected);  // printing 8 MiB on a failure helps nobody
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_EQ(std::vector<RtResult>(std::size(cases), RT_ERROR_FAILURE), m_echo.Disconnects());
 }
 
 // After a HEAD only the head goes out: its Content-Length names the body a GET would get, and the
@@ -309,14 +415,14 @@ TEST_F(RtChannelHttpServerTest, RequestsThatAskForTheCloseAreAnsweredThenClosed)
     LoopbackPeer client;
     ASSERT_TRUE(client.Connect(m_port));
     // A request behind one that ends the connection is not served.
-    ASSERT_TRUE(client.SendAll(std::string(c.request) + (c.closes ? "GET /q HTTP/1.1\r\n\r\n" : "")));
+    ASSERT_TRUE(client.SendAll(std::string(c.request) + (c.closes ? "GET /q HTTP/1.1\r\nHost: h\r\n\r\n" : "")));
     if (c.closes) {
       auto [bytes, closed] = ReceiveUntilClosed(client);
       EXPECT_EQ(EchoAnswer("GET /p []", "Connection: close\r\nContent-Type: text/plain\r\n"), bytes);
       EXPECT_TRUE(closed);
     } else {
       EXPECT_EQ(EchoAnswer("GET /p []"), client.Receive(EchoAnswer("GET /p []").size()));
-      ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+      ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\nHost: h\r\n\r\n"));
       EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
     }
   }
@@ -396,17 +502,18 @@ TEST_F(RtChannelHttpServerTest, AnswersKeepTheirRequestsAndTheirOrder) {
     bool closes;
     size_t handed;  // requests the user gets
   } cases[] = {
-      {"answered late, then one at once", later + "GET /now HTTP/1.1\r\n\r\n", false, late + EchoAnswer("GET /now []"),
-       false, 2},
-      {"late HEAD, then GET", "HEAD /later HTTP/1.1\r\n\r\nGET /now HTTP/1.1\r\n\r\n", false,
+      {"answered late, then one at once", later + "GET /now HTTP/1.1\r\nHost: h\r\n\r\n", false,
+       late + EchoAnswer("GET /now []"), false, 2},
+      {"late HEAD, then GET", "HEAD /later HTTP/1.1\r\nHost: h\r\n\r\nGET /now HTTP/1.1\r\nHost: h\r\n\r\n", false,
        lateHead + EchoAnswer("GET /now []"), false, 2},
-      {"late GET, then HEAD", later + "HEAD /now HTTP/1.1\r\n\r\n", false,
+      {"late GET, then HEAD", later + "HEAD /now HTTP/1.1\r\nHost: h\r\n\r\n", false,
        late + "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\n", false, 2},
-      {"the second asks for the close", later + "GET /now HTTP/1.1\r\nConnection: close\r\n\r\n", false,
+      {"the second asks for the close", later + "GET /now HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n", false,
        late + EchoAnswer("GET /now []", "Connection: close\r\nContent-Type: text/plain\r\n"), true, 2},
-      {"the client stops sending after two", later + "GET /now HTTP/1.1\r\n\r\n", true,
+      {"the client stops sending after two", later + "GET /now HTTP/1.1\r\nHost: h\r\n\r\n", true,
        late + EchoAnswer("GET /now []"), true, 2},
-      {"the second is refused", later + "POST /a HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", false,
+      {"the second is refused",
+       later + "POST /a HTTP/1.1\r\nHost: h\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", false,
        late + "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true, 1},
   };
   for (const Case& c : cases) {
@@ -431,7 +538,7 @@ TEST_F(RtChannelHttpServerTest, AnswersKeepTheirRequestsAndTheirOrder) {
     }
     EXPECT_EQ(c.expected, client.Receive(c.expected.size()));
     // The connection goes on with a clean answer.
-    ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\nHost: h\r\n\r\n"));
     EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
   }
 }
@@ -467,7 +574,7 @@ TEST_F(RtChannelHttpServerTest, ClientThatReadsSlowlyGetsEveryAnswer) {
       EXPECT_EQ(std::make_pair(std::string(), true), ReceiveUntilClosed(client));
       continue;
     }
-    ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\nHost: h\r\n\r\n"));
     EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
   }
   EXPECT_EQ(static_cast<size_t>(2 * kRequests + 1), m_echo.Paths().size());
@@ -480,8 +587,8 @@ TEST_F(RtChannelHttpServerTest, ClientThatSendsOnWithoutReadingIsCutOff) {
   ReadLittleAhead(client);
   ASSERT_TRUE(client.Connect(m_port));
   std::string requests;
-  for (int i = 0; i < 100; ++i) requests += "GET /big/" + std::to_string(i) + " HTTP/1.1\r\n\r\n";
-  while (requests.size() < 4 * 1024 * 1024) requests += "GET /p HTTP/1.1\r\n\r\n";
+  for (int i = 0; i < 100; ++i) requests += "GET /big/" + std::to_string(i) + " HTTP/1.1\r\nHost: h\r\n\r\n";
+  while (requests.size() < 4 * 1024 * 1024) requests += "GET /p HTTP/1.1\r\nHost: h\r\n\r\n";
   client.SendAll(requests);  // the server may close before it took everything
   ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return !m_echo.m_disconnects.empty(); }));
   EXPECT_EQ(std::vector<RtResult>{RT_ERROR_FAILURE}, m_echo.Disconnects());
@@ -597,7 +704,7 @@ TEST_F(RtChannelHttpServerTest, HeadThatNeverEndsIsClosedAtItsBound) {
   // After an answer and a while of quiet, a new head has its full bound.
   LoopbackPeer kept;
   ASSERT_TRUE(kept.Connect(m_port));
-  ASSERT_TRUE(kept.SendAll("GET /p HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(kept.SendAll("GET /p HTTP/1.1\r\nHost: h\r\n\r\n"));
   EXPECT_EQ(EchoAnswer("GET /p []"), kept.Receive(EchoAnswer("GET /p []").size()));
   LetTheChannelRead();
   Tick(70);
@@ -620,12 +727,95 @@ TEST_F(RtChannelHttpServerTest, HeadThatNeverEndsIsClosedAtItsBound) {
   EXPECT_EQ(3u, m_echo.Disconnects().size());
 }
 
+// A body that does not end within its bound (60 s from the moment the client may send it) is
+// answered 408 and its connection closed, however it trickles in; the user never hears of the
+// request. A client that waits to be told to go on is not timed until it is told. The bound is a
+// setting.
+TEST_F(RtChannelHttpServerTest, BodyThatNeverEndsIsAnswered408AtItsBound) {
+  // The 408 goes out at the bound, and the close once it is out: the client has heard nothing
+  // more a second before, and then hears it and the close; the user hears the close (20006).
+  size_t closes = 0;
+  // A new connection's channel is made before the bytes sent on it are read.
+  auto connect = [&](LoopbackPeer& aClient) {
+    ASSERT_TRUE(aClient.Connect(m_port));
+    ASSERT_TRUE(m_echo.WaitForChannels(closes + 1));
+  };
+  auto timesOutAfter = [&](LoopbackPeer& aClient, int aSeconds) {
+    Tick(aSeconds - 1);
+    EXPECT_FALSE(aClient.IsReadable(0));
+    Tick(1);
+    EXPECT_EQ(std::make_pair(Refusal("408 Request Timeout"), true), ReceiveUntilClosed(aClient));
+    ++closes;
+    ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_disconnects.size() == closes; }));
+    EXPECT_EQ(RT_ERROR_NETWORK_CONNECT_TIMEOUT, m_echo.Disconnects().back());
+  };
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string interim;  // what the client hears before the 408
+  } cases[] = {
+      {"shorter than its length", "POST /p HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\nabc", ""},
+      {"asked to wait for and never sent",
+       "POST /p HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n",
+       "HTTP/1.1 100 Continue\r\n\r\n"},
+      {"chunked and stopped", "POST /p HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackPeer client;
+    connect(client);
+    ASSERT_TRUE(client.SendAll(c.request));
+    EXPECT_EQ(c.interim, client.Receive(c.interim.size()));
+    LetTheChannelRead();
+    timesOutAfter(client, 60);
+  }
+
+  // A body that trickles in is bounded from its head's end all the same.
+  LoopbackPeer trickling;
+  connect(trickling);
+  ASSERT_TRUE(trickling.SendAll("POST /p HTTP/1.1\r\nHost: h\r\nContent-Length: 100\r\n\r\n"));
+  for (int i = 0; i < 5; ++i) {
+    LetTheChannelRead();
+    Tick(10);
+    ASSERT_TRUE(trickling.SendAll("b"));
+  }
+  LetTheChannelRead();
+  timesOutAfter(trickling, 10);
+
+  // Behind a request the user still answers, the client is not told to go on, and not timed; once
+  // told, it is.
+  LoopbackPeer waiting;
+  connect(waiting);
+  ASSERT_TRUE(waiting.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\n"
+                              "POST /p HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n"));
+  ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_later != nullptr; }));
+  LetTheChannelRead();
+  uint16_t bodySeconds = 0;
+  RunOn(m_network, [&] { m_echo.m_later->GetOption(RT_OPT_HTTP_BODY_TIMEOUT, &bodySeconds); });
+  EXPECT_EQ(60, bodySeconds);
+  Tick(600);
+  EXPECT_FALSE(waiting.IsReadable(0));
+  RunOn(m_network, [&] { m_echo.AnswerLater(); });
+  const std::string toldToGoOn = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n";
+  EXPECT_EQ(toldToGoOn, waiting.Receive(toldToGoOn.size()));
+  timesOutAfter(waiting, 60);
+  EXPECT_EQ(std::vector<CRtString>{"/later"}, m_echo.Paths());
+
+  // Set on the network thread, which reads it when a channel is made.
+  RunOn(m_network, [this] { m_echo.m_bodySeconds = 5; });
+  LoopbackPeer hurried;
+  connect(hurried);
+  ASSERT_TRUE(hurried.SendAll("POST /p HTTP/1.1\r\nHost: h\r\nContent-Length: 10\r\n\r\nabc"));
+  LetTheChannelRead();
+  timesOutAfter(hurried, 5);
+}
+
 // A kept connection idle past its bound (75 s) is closed; one whose request the user is still
 // answering is not, whatever the time.
 TEST_F(RtChannelHttpServerTest, IdleConnectionIsClosedButNotOneOwedAnAnswer) {
   LoopbackPeer idle;
   ASSERT_TRUE(idle.Connect(m_port));
-  ASSERT_TRUE(idle.SendAll("GET /p HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(idle.SendAll("GET /p HTTP/1.1\r\nHost: h\r\n\r\n"));
   EXPECT_EQ(EchoAnswer("GET /p []"), idle.Receive(EchoAnswer("GET /p []").size()));
   LetTheChannelRead();  // the answer may come before the channel is done with the request
   Tick(74);
@@ -636,7 +826,7 @@ TEST_F(RtChannelHttpServerTest, IdleConnectionIsClosedButNotOneOwedAnAnswer) {
 
   LoopbackPeer waiting;
   ASSERT_TRUE(waiting.Connect(m_port));
-  ASSERT_TRUE(waiting.SendAll("GET /later HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(waiting.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\n"));
   ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_later != nullptr; }));
   Tick(600);
   EXPECT_EQ(1u, m_echo.Disconnects().size());
@@ -667,7 +857,8 @@ TEST_F(RtChannelHttpServerTest, StreamedAnswerKeepsItsRequestAndItsTurn) {
   });
   LoopbackPeer client;
   ASSERT_TRUE(client.Connect(m_port));
-  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\n\r\nGET /stream HTTP/1.1\r\n\r\nGET /now HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\nGET /stream HTTP/1.1\r\nHost: h\r\n\r\n"
+                             "GET /now HTTP/1.1\r\nHost: h\r\n\r\n"));
   ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == 3; }));
   RunOn(m_network, [this] {
     EXPECT_EQ(RT_OK, SendText(m_echo.m_streaming, "3\r\ndef\r\n0\r\n\r\n"));
@@ -680,7 +871,7 @@ TEST_F(RtChannelHttpServerTest, StreamedAnswerKeepsItsRequestAndItsTurn) {
                                "3\r\nabc\r\n3\r\ndef\r\n0\r\n\r\n" +
                                EchoAnswer("GET /now []");
   EXPECT_EQ(expected, client.Receive(expected.size()));
-  ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(client.SendAll("GET /again HTTP/1.1\r\nHost: h\r\n\r\n"));
   EXPECT_EQ(EchoAnswer("GET /again []"), client.Receive(EchoAnswer("GET /again []").size()));
 }
 
@@ -704,7 +895,7 @@ TEST_F(RtChannelHttpServerTest, StreamWaitingBehindAnEarlierAnswerIsBounded) {
   });
   LoopbackPeer client;
   ASSERT_TRUE(client.Connect(m_port));
-  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\n\r\nGET /stream HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(client.SendAll("GET /later HTTP/1.1\r\nHost: h\r\n\r\nGET /stream HTTP/1.1\r\nHost: h\r\n\r\n"));
   ASSERT_TRUE(m_echo.m_signal.WaitFor([&] { return m_echo.m_paths.size() == 2; }));
   RunOn(m_network, [] {});  // the stream's hand-over is over
   EXPECT_EQ(RT_ERROR_PARTIAL_DATA, refused);

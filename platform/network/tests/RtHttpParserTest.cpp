@@ -13,11 +13,13 @@ struct Owner {
   int finished = 0;
 };
 
-// One parsed message: its result, its body, and what was left behind it.
+// One parsed message: its result, its body, and what was left behind it; for a refused request,
+// the status its client hears.
 struct Outcome {
   RtResult result = RT_ERROR_PARTIAL_DATA;
   CRtString body;
   CRtString rest;
+  int32_t refusal = 0;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -42,7 +44,10 @@ Outcome Feed(const CRtString& aBytes, const std::vector<size_t>& aCuts, CRtHttpA
     CRtMessageBlock block(static_cast<uint32_t>(piece.size()), piece.data(), CRtMessageBlock::DONT_DELETE,
                           static_cast<uint32_t>(piece.size()));
     outcome.result = parser.Parse(block);
-    if (outcome.result != RT_OK && outcome.result != RT_ERROR_PARTIAL_DATA) return outcome;
+    if (outcome.result != RT_OK && outcome.result != RT_ERROR_PARTIAL_DATA) {
+      outcome.refusal = parser.GetRefusalStatus();
+      return outcome;
+    }
     if (outcome.result == RT_OK) outcome.rest += block.FlattenChained();
   }
   if (outcome.result == RT_OK) {
@@ -155,12 +160,12 @@ TEST(RtHttpParserTest, CloseEndsABodyWithoutLength) {
 
 // A request without length has no body: the pipelined request behind it stays unread.
 TEST(RtHttpParserTest, RequestsWithoutLengthLeaveThePipelinedOneAlone) {
-  CRtString second = "GET /b HTTP/1.1\r\n\r\n";
+  CRtString second = "GET /b HTTP/1.1\r\nHost: h\r\n\r\n";
   Outcome first = Feed<CRtHttpRequestHead>("GET /a HTTP/1.1\r\nHost: h\r\n\r\n" + second, {});
   EXPECT_EQ(RT_OK, first.result);
   EXPECT_EQ("", first.body);
   EXPECT_EQ(second, first.rest);
-  Outcome post = Feed<CRtHttpRequestHead>("POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc" + second, {40});
+  Outcome post = Feed<CRtHttpRequestHead>("POST /a HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\nabc" + second, {49});
   EXPECT_EQ("abc", post.body);
   EXPECT_EQ(second, post.rest);
 }
@@ -293,4 +298,70 @@ TEST(RtHttpParserTest, TransferCodingsFrameTheAnswer) {
   ASSERT_NE(nullptr, body);
   EXPECT_EQ(chunks, body->FlattenChained());
   body->DestroyChained();
+}
+
+// A refused request carries the status its client hears, however its bytes were cut: what is too
+// large says so (413 for the body, 414 for the request line, 431 for fields, trailers too), a
+// later HTTP version gets 505, and any other fault 400.
+TEST(RtHttpParserTest, RefusedRequestsCarryTheStatusThatSaysWhy) {
+  const CRtString host = "Host: h\r\n";
+  const CRtString chunked = "POST /a HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const CRtString tooLong(CRtHttpHeaderArray::kMaxLineLength, 'a');
+  CRtString fields;
+  for (int i = 0; i <= CRtHttpHeaderArray::kMaxHeaderLines; ++i) fields += "X-" + std::to_string(i) + ": v\r\n";
+  struct Case {
+    const char* what;
+    CRtString bytes;
+    int32_t status;
+  } cases[] = {
+      {"two spaces in the request line", "GET  /a HTTP/1.1\r\n" + host + "\r\n", 400},
+      {"no version", "GET /a\r\n" + host + "\r\n", 400},
+      {"HTTP/1.2", "GET /a HTTP/1.2\r\n" + host + "\r\n", 400},
+      {"HTTP/2.0", "GET /a HTTP/2.0\r\n" + host + "\r\n", 505},
+      {"HTTP/10.1", "GET /a HTTP/10.1\r\n" + host + "\r\n", 505},
+      {"a bare line feed", "GET /a HTTP/1.1\n" + host + "\r\n", 400},
+      {"an empty line first", "\r\nGET /a HTTP/1.1\r\n" + host + "\r\n", 400},
+      {"a request line over the bound", "GET /" + tooLong + " HTTP/1.1\r\n" + host + "\r\n", 414},
+      {"a field line over the bound", "GET /a HTTP/1.1\r\n" + host + "X: " + tooLong + "\r\n\r\n", 431},
+      {"a field line too many", "GET /a HTTP/1.1\r\n" + host + fields + "\r\n", 431},
+      {"a POST over the bound", "POST /a HTTP/1.1\r\n" + host + "Content-Length: 2097153\r\n\r\n", 413},
+      {"a PUT over the bound", "PUT /a HTTP/1.1\r\n" + host + "Content-Length: 9999999\r\n\r\n", 413},
+      {"a chunk over the bound", chunked + "200001\r\n", 413},
+      {"chunks over the bound", chunked + "1\r\nx\r\n200000\r\n", 413},
+      {"a chunk-size line over its bound", chunked + "1;" + CRtString(1100, 'e') + "\r\nx\r\n0\r\n\r\n", 400},
+      {"a chunk size that is no number", chunked + "zz\r\nx\r\n0\r\n\r\n", 400},
+      {"a chunk not ended by CR LF", chunked + "1\r\nxy\r\n0\r\n\r\n", 400},
+      {"a trailer line too many", chunked + "1\r\nx\r\n0\r\n" + fields + "\r\n", 431},
+      {"a trailer line over the bound", chunked + "1\r\nx\r\n0\r\nT: " + tooLong + "\r\n\r\n", 431},
+      {"HTTP/1.1 without Host", "GET /a HTTP/1.1\r\n\r\n", 400},
+      {"absolute form without Host", "GET http://h/a HTTP/1.1\r\n\r\n", 400},
+      {"two Host lines", "GET /a HTTP/1.1\r\nHost: a\r\nhost: b\r\n\r\n", 400},
+      {"two equal Host lines", "GET /a HTTP/1.1\r\nHost: a\r\nHost: a\r\n\r\n", 400},
+      {"two Host lines in HTTP/1.0", "GET /a HTTP/1.0\r\nHost: a\r\nHost: b\r\n\r\n", 400},
+      {"a Host with a path", "GET /a HTTP/1.1\r\nHost: a/b\r\n\r\n", 400},
+      {"a Host with a user", "GET /a HTTP/1.1\r\nHost: u@a\r\n\r\n", 400},
+      {"a Host with a space", "GET /a HTTP/1.1\r\nHost: a b\r\n\r\n", 400},
+      {"a Host with a port that is no number", "GET /a HTTP/1.1\r\nHost: a:8x\r\n\r\n", 400},
+      {"a Host with two ports", "GET /a HTTP/1.1\r\nHost: a:80:81\r\n\r\n", 400},
+      {"an IP literal left open", "GET /a HTTP/1.1\r\nHost: [::1\r\n\r\n", 400},
+      {"an empty IP literal", "GET /a HTTP/1.1\r\nHost: []\r\n\r\n", 400},
+      {"a cut percent escape", "GET /a HTTP/1.1\r\nHost: a%4\r\n\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{{}, {1}, {20, 40}}) {
+      Outcome outcome = Feed<CRtHttpRequestHead>(c.bytes, cuts);
+      EXPECT_EQ(RT_ERROR_FAILURE, outcome.result);
+      EXPECT_EQ(c.status, outcome.refusal);
+    }
+  }
+  // A Host that names a host, with or without a port, stands; so does an empty one (a target
+  // without a host) and none at all in HTTP/1.0.
+  for (const char* value : {"h", "h:80", "h:", "[::1]:8080", "[v1.a]", "10.0.0.1", "a%41-b_c~d", "", " h "}) {
+    SCOPED_TRACE(value);
+    Outcome outcome = Feed<CRtHttpRequestHead>(CRtString("GET /a HTTP/1.1\r\nHost: ") + value + "\r\n\r\nNEXT", {});
+    EXPECT_EQ(RT_OK, outcome.result);
+    EXPECT_EQ("NEXT", outcome.rest);
+  }
+  EXPECT_EQ(RT_OK, Feed<CRtHttpRequestHead>("GET /a HTTP/1.0\r\n\r\n", {}).result);
 }
