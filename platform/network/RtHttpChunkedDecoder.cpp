@@ -62,8 +62,9 @@ bool CRtHttpChunkedDecoder::OnTrailerLine() {
     RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, too many trailer lines.");
     return false;
   }
-  bool rv = m_Trailers.ParseHeaderLine(m_strLine);
-  RT_ASSERTE(rv);
+  // Nobody reads the trailer fields and the empty line ends them however a line reads, so a line
+  // that is no field costs the message nothing.
+  m_Trailers.ParseHeaderLine(m_strLine);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/network/RtLog.h"
 
@@ -31,12 +32,23 @@ const char* Joiner(CRtHttpAtom aAtom) {
   return aAtom == A::Set_Cookie || aAtom == A::WWW_Authenticate || aAtom == A::Proxy_Authenticate ? "\n" : ", ";
 }
 
-size_t FindSeparator(std::string_view aLine) {
-  for (char separator : {':', ' ', '\t', '='}) {
-    size_t at = aLine.find(separator);
-    if (at != std::string_view::npos) return at;
+bool IsBlank(char aChar) { return aChar == ' ' || aChar == '\t'; }
+
+// A field's name is what stands before its colon; one that is empty or holds a space or tab is
+// none (another reader might take the text before the blank for the name).
+bool IsFieldName(std::string_view aName) {
+  if (aName.empty()) return false;
+  for (char c : aName) {
+    if (IsBlank(c)) return false;
   }
-  return std::string_view::npos;
+  return true;
+}
+
+// Without the spaces and tabs around it: a folded line's continuation.
+std::string_view WithoutBlanks(std::string_view aText) {
+  while (!aText.empty() && IsBlank(aText.front())) aText.remove_prefix(1);
+  while (!aText.empty() && IsBlank(aText.back())) aText.remove_suffix(1);
+  return aText;
 }
 
 // Compared by their whole length: a name asked for may hold any byte.
@@ -64,24 +76,25 @@ const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(std::string_view aName
   return nullptr;
 }
 
-void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue,
-                                  bool aReceived) {
+size_t CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue,
+                                    bool aReceived) {
   Field* field = aAtom ? Find(aAtom) : const_cast<Field*>(Find(aName));
   if (aValue.empty() && !aReceived) {
     if (field) m_Headers.erase(m_Headers.begin() + (field - m_Headers.data()));
-    return;
+    return kNoField;
   }
   if (!field) {
     m_Headers.push_back(Field{aAtom, aAtom ? CRtString() : CRtString(aName), CRtString(aValue)});
-    return;
+    return m_Headers.size() - 1;
   }
   if (IsSingleValued(aAtom)) {
     if (aAtom == A::Content_Length && field->value != aValue) m_bContentLengthConflict = true;
     field->value.assign(aValue);
-    return;
+  } else {
+    field->value += Joiner(aAtom);
+    field->value += aValue;
   }
-  field->value += Joiner(aAtom);
-  field->value += aValue;
+  return static_cast<size_t>(field - m_Headers.data());
 }
 
 bool CRtHttpHeaderArray::SetHeader(CRtHttpAtom aAtom, const CRtString& aValue) {
@@ -103,13 +116,29 @@ bool CRtHttpHeaderArray::GetHeader(const CRtString& aName, CRtString& aValue) co
 }
 
 bool CRtHttpHeaderArray::ParseHeaderLine(std::string_view aLine) {
-  size_t separator = FindSeparator(aLine);
-  if (separator == std::string_view::npos || separator == 0) return true;
-  std::string_view name = Trimmed(aLine.substr(0, separator));
-  if (name.empty()) return true;
+  const size_t colon = aLine.find(':');
+  const std::string_view name = aLine.substr(0, colon);
+  if (colon == std::string_view::npos || !IsFieldName(name)) {
+    RT_LOG_WARN("CRtHttpHeaderArray::ParseHeaderLine, no field. aLine=" << CRtString(aLine.substr(0, 64))
+                                                                        << " this=" << static_cast<const void*>(this));
+    return false;
+  }
   // An empty field a peer sends is kept: dropping it would leave an earlier one of the same
   // name to stand, "Content-Length: 5" and then "Content-Length:" among them.
-  SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(separator + 1)), true);
+  m_nLastReceivedField =
+      SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(colon + 1)), true);
+  return true;
+}
+
+// An obsolete folded line continues the value of the field before it, joined by a space as a
+// recipient of an answer must read it; a request that holds one is refused by its reader.
+bool CRtHttpHeaderArray::ParseFoldedLine(std::string_view aLine) {
+  m_bFoldedLine = true;
+  if (m_nLastReceivedField >= m_Headers.size()) return false;
+  const std::string_view continuation = WithoutBlanks(aLine);
+  CRtString& value = m_Headers[m_nLastReceivedField].value;
+  if (!value.empty() && !continuation.empty()) value += ' ';
+  value += continuation;
   return true;
 }
 
@@ -131,16 +160,20 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
   }
   std::string_view line = aLine.substr(0, aLine.size() - 2);
   // Another reader may end a line at a lone CR or a text at a NUL, and read fields nobody sent.
-  if (line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) {
+  if (std::memchr(line.data(), '\r', line.size()) || std::memchr(line.data(), '\0', line.size())) {
     RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, CR or NUL within a line. this=" << static_cast<const void*>(this));
     m_bStrayByte = true;
     return false;
   }
   if (!line.empty()) {
-    if (m_bHaveFirstLine && (line.front() == ' ' || line.front() == '\t')) m_bFoldedLine = true;
-    if (m_bHaveFirstLine) return ParseHeaderLine(line);
-    if (!ParseFirstLine_t(line)) return false;
-    m_bHaveFirstLine = true;
+    if (!m_bHaveFirstLine) {
+      if (!ParseFirstLine_t(line)) return false;
+      m_bHaveFirstLine = true;
+      return true;
+    }
+    // A line that is no field is not dropped unseen: the head's reader refuses the message, since
+    // another reader may take the line for a field that frames it.
+    if (!(IsBlank(line.front()) ? ParseFoldedLine(line) : ParseHeaderLine(line))) m_bMalformedFieldLine = true;
     return true;
   }
   if (!m_bHaveFirstLine) {
@@ -187,7 +220,9 @@ void CRtHttpHeaderArray::Clear() {
   m_nLines = 0;
   m_bContentLengthConflict = false;
   m_bFoldedLine = false;
+  m_bMalformedFieldLine = false;
   m_bStrayByte = false;
+  m_nLastReceivedField = kNoField;
 }
 
 bool CRtHttpHeaderArray::ParseFirstLine_t(std::string_view) {

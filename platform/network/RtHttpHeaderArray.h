@@ -24,8 +24,9 @@ class CRtHttpHeaderArray {
   bool GetHeader(CRtHttpAtom aAtom, CRtString& aValue) const;
   // By name, also for names that are no token (received fields of unknown names).
   bool GetHeader(const CRtString& aName, CRtString& aValue) const;
-  // One "name: value" line without its line end; a line without separator is ignored. Unknown
-  // names are kept as text and do not become tokens.
+  // One "name: value" line without its line end; false, and nothing kept, for a line that is no
+  // field (no colon, or an empty name or one with a space or tab). Unknown names are kept as text
+  // and do not become tokens.
   bool ParseHeaderLine(std::string_view aLine);
   // One line of a head with its CR LF; false for a malformed line or a refused head.
   bool ParseLine(std::string_view aLine);
@@ -37,6 +38,8 @@ class CRtHttpHeaderArray {
   bool HasValidContentLength() const;
   // A received field line began with a space or tab: an obsolete folded continuation line.
   bool HasFoldedLine() const { return m_bFoldedLine; }
+  // A received line after the first was no field, or a folded line had no field to continue.
+  bool HasMalformedFieldLine() const { return m_bMalformedFieldLine; }
   // A received line held a CR or a NUL before its end, and the head was refused.
   bool HasStrayByte() const { return m_bStrayByte; }
   void FlattenHeaders(CRtString& aText) const;
@@ -62,8 +65,12 @@ class CRtHttpHeaderArray {
 
   Field* Find(CRtHttpAtom aAtom);
   const Field* Find(std::string_view aName) const;
-  // An empty value removes the field, unless it was received: then it stands as sent.
-  void SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue, bool aReceived = false);
+  static constexpr size_t kNoField = static_cast<size_t>(-1);
+
+  // An empty value removes the field, unless it was received: then it stands as sent. The index
+  // of the field set, kNoField when it was removed.
+  size_t SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue, bool aReceived = false);
+  bool ParseFoldedLine(std::string_view aLine);
 
   bool m_bHaveAllHeaders = false;
   bool m_bHaveFirstLine = false;
@@ -75,5 +82,8 @@ class CRtHttpHeaderArray {
   // Two Content-Length fields with different values: the body's end would be ambiguous.
   bool m_bContentLengthConflict = false;
   bool m_bFoldedLine = false;
+  bool m_bMalformedFieldLine = false;
   bool m_bStrayByte = false;
+  // The field the last received field line went to: a folded line continues its value.
+  size_t m_nLastReceivedField = kNoField;
 };

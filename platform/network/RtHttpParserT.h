@@ -165,6 +165,12 @@ class CRtHttpParserT {
       RT_LOG_WARN("CRtHttpParserT::HandleContent, invalid Content-Length. this=" << static_cast<const void*>(this));
       return RT_ERROR_FAILURE;
     }
+    // Whether "Transfer-Encoding : chunked" frames the answer is anybody's guess: it is no answer.
+    if (m_Header.HasMalformedFieldLine()) {
+      RT_LOG_WARN("CRtHttpParserT::HandleContent, header line that is no field. this="
+                  << static_cast<const void*>(this));
+      return RT_ERROR_FAILURE;
+    }
     if (HasNoBody()) return RT_OK;
     if constexpr (kIsResponse) {
       if (StartCodedResponseContent()) return RT_OK;

@@ -1383,14 +1383,19 @@ TEST_F(RtChannelHttpClientTest, ControlCharactersNeverReachTheRequest) {
   ASSERT_TRUE(WaitDisconnect());
 }
 
-// An answer whose head holds a CR or NUL within a line, in its status line or in a field, is no
-// answer: the channel ends with a failure and the sink gets nothing of it.
-TEST_F(RtChannelHttpClientTest, AnswerWithAStrayCrOrNulEndsTheChannel) {
+// An answer whose head holds a CR or NUL within a line, in its status line or in a field, or a
+// field line with a blank before its colon or without a colon, is no answer: where its body ends
+// is anybody's guess. The channel ends with a failure and the sink gets nothing of it.
+TEST_F(RtChannelHttpClientTest, AnswerWithAStrayByteOrALineThatIsNoFieldEndsTheChannel) {
   const std::string nul(1, '\0');
   const std::string answers[] = {
       "HTTP/1.1 200 O\rK\r\nContent-Length: 2\r\n\r\nok",
       "HTTP/1.1 200 OK\r\nX: a\rContent-Length: 5\r\nContent-Length: 2\r\n\r\nok",
       "HTTP/1.1 200 OK\r\nX: a" + nul + "b\r\nContent-Length: 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nContent-Length : 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nContent-Length\t2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nContent-Length=2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nX-Note\r\nContent-Length: 2\r\n\r\nok",
   };
   for (const std::string& answer : answers) {
     SCOPED_TRACE(answer);

@@ -118,6 +118,12 @@ TEST(RtHttpParserTest, BodyEndsByLengthByChunksByCloseOrNotAtAll) {
        RT_ERROR_PARTIAL_DATA, ""},
       {"chunk a byte above 2 MiB", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n200001\r\n", nullptr,
        RT_ERROR_FAILURE, ""},
+      {"space before a colon", "HTTP/1.1 200 OK\r\nContent-Length : 3\r\n\r\nabc", nullptr, RT_ERROR_FAILURE, ""},
+      {"no colon", "HTTP/1.1 200 OK\r\nContent-Length=3\r\n\r\nabc", nullptr, RT_ERROR_FAILURE, ""},
+      {"no colon in an answer without body", "HTTP/1.1 204 No Content\r\nX-Note\r\n\r\n", nullptr,
+       RT_ERROR_FAILURE, ""},
+      {"folded line continues a field", "HTTP/1.1 200 OK\r\nX-A: 1\r\n 2\r\nContent-Length: 3\r\n\r\nabc", nullptr,
+       RT_OK, "abc"},
       {"endless chunk-size line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000", nullptr,
        RT_ERROR_PARTIAL_DATA, ""},
   };
@@ -192,6 +198,11 @@ TEST(RtHttpParserTest, RequestWhoseBodysEndIsInDoubtIsRefused) {
       {"a length, then an empty one", "Content-Length: 3\r\nContent-Length:\r\n", 400, ""},
       {"differing lengths", "Content-Length: 3\r\nContent-Length: 4\r\n", 400, ""},
       {"negative length", "Content-Length: -3\r\n", 400, ""},
+      {"a space before the colon", "Transfer-Encoding : chunked\r\n", 400, ""},
+      {"a tab for the colon", "Transfer-Encoding\tchunked\r\n", 400, ""},
+      {"a space for the colon", "Content-Length 3\r\n", 400, ""},
+      {"an equals sign for the colon", "Content-Length=3\r\n", 400, ""},
+      {"a line without colon among fields", "X-Note\r\nContent-Length: 3\r\n", 400, ""},
   };
   for (const Case& c : cases) {
     CRtHttpRequestHead head;
@@ -294,3 +305,4 @@ TEST(RtHttpParserTest, TransferCodingsFrameTheAnswer) {
   EXPECT_EQ(chunks, body->FlattenChained());
   body->DestroyChained();
 }
+
