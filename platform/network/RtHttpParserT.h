@@ -178,7 +178,7 @@ class CRtHttpParserT {
     CRtString coding;
     if (m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, coding) && strcasecmp(coding.c_str(), "chunked") == 0) {
       RT_ASSERTE(!m_pChunkedDecoder);
-      m_pChunkedDecoder.emplace(m_dwMaxBody);
+      m_pChunkedDecoder.emplace(m_dwMaxBody, kMaxHeadLineLength);
       return RT_OK;
     }
     int32_t length = m_Header.GetContentLength();
@@ -199,7 +199,7 @@ class CRtHttpParserT {
       case CRtHttpRequestFraming::Body::Length:
         return ExpectLength(framing.GetLength());
       case CRtHttpRequestFraming::Body::Chunked:
-        m_pChunkedDecoder.emplace(m_dwMaxBody);
+        m_pChunkedDecoder.emplace(m_dwMaxBody, kMaxHeadLineLength);
         return RT_OK;
       case CRtHttpRequestFraming::Body::Refused:
         break;
@@ -228,7 +228,7 @@ class CRtHttpParserT {
     if (!m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, codings)) return false;
     if (CRtHttpFieldList::LastIsToken(codings, "chunked")) {
       RT_ASSERTE(!m_pChunkedDecoder);
-      m_pChunkedDecoder.emplace(m_dwMaxBody);
+      m_pChunkedDecoder.emplace(m_dwMaxBody, kMaxHeadLineLength);
     } else {
       m_bToClose = true;
     }

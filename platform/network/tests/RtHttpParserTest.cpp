@@ -306,3 +306,38 @@ TEST(RtHttpParserTest, TransferCodingsFrameTheAnswer) {
   body->DestroyChained();
 }
 
+// A trailer line is bounded as a line of its message's head is: an answer's up to 64 KiB, a
+// request's up to 8 KiB, with its line end, however it is split between reads.
+TEST(RtHttpParserTest, TrailerLinesTakeTheHeadsBound) {
+  auto chunkedWithTrailer = [](const char* aFirstLine, size_t aLineLength) {
+    // "X-Trailer: " and the CR LF count with the line.
+    return CRtString(aFirstLine) + "Transfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-Trailer: " +
+           CRtString(aLineLength - 13, 't') + "\r\n\r\nNEXT";
+  };
+  using ResponseParser = CRtHttpParserT<CRtHttpResponseHead, Owner>;
+  using RequestParser = CRtHttpParserT<CRtHttpRequestHead, Owner>;
+  struct Case {
+    bool request;
+    size_t lineLength;
+    RtResult result;
+  } cases[] = {
+      {false, 10 * 1024, RT_OK},
+      {false, ResponseParser::kMaxHeadLineLength, RT_OK},
+      {false, ResponseParser::kMaxHeadLineLength + 1, RT_ERROR_FAILURE},
+      {true, RequestParser::kMaxHeadLineLength, RT_OK},
+      {true, RequestParser::kMaxHeadLineLength + 1, RT_ERROR_FAILURE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.request ? "request " : "answer ") << c.lineLength);
+    CRtString bytes = chunkedWithTrailer(c.request ? "POST /a HTTP/1.1\r\nHost: h\r\n" : "HTTP/1.1 200 OK\r\n",
+                                         c.lineLength);
+    for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{{}, {80}, {80, 5000, c.lineLength}}) {
+      Outcome outcome = c.request ? Feed<CRtHttpRequestHead>(bytes, cuts) : Feed<CRtHttpResponseHead>(bytes, cuts);
+      EXPECT_EQ(c.result, outcome.result);
+      if (c.result == RT_OK) {
+        EXPECT_EQ("ok", outcome.body);
+        EXPECT_EQ("NEXT", outcome.rest);
+      }
+    }
+  }
+}
