@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,16 +33,6 @@ const char* Joiner(CRtHttpAtom aAtom) {
 
 bool IsBlank(char aChar) { return aChar == ' ' || aChar == '\t'; }
 
-// A field's name is what stands before its colon; one that is empty or holds a space or tab is
-// none (another reader might take the text before the blank for the name).
-bool IsFieldName(std::string_view aName) {
-  if (aName.empty()) return false;
-  for (char c : aName) {
-    if (IsBlank(c)) return false;
-  }
-  return true;
-}
-
 // Without the spaces and tabs around it: a folded line's continuation.
 std::string_view WithoutBlanks(std::string_view aText) {
   while (!aText.empty() && IsBlank(aText.front())) aText.remove_prefix(1);
@@ -51,82 +40,72 @@ std::string_view WithoutBlanks(std::string_view aText) {
   return aText;
 }
 
-// Compared by their whole length: a name asked for may hold any byte.
-bool SameName(std::string_view aName, std::string_view aOther) {
-  if (aName.size() != aOther.size()) return false;
-  for (size_t i = 0; i < aName.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(aName[i])) != std::tolower(static_cast<unsigned char>(aOther[i])))
-      return false;
-  }
-  return true;
-}
 }  // namespace
 
-CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(CRtHttpAtom aAtom) {
-  for (Field& field : m_Headers) {
-    if (field.atom == aAtom || (!field.atom && SameName(field.name, aAtom))) return &field;
+void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aValue) {
+  CRtHttpHeadFields::Field* field = m_Headers.Find(aAtom);
+  if (aValue.empty()) {
+    if (field) m_Headers.Erase(*field);
+  } else if (field) {
+    JoinValue(*field, aAtom, aValue);
+  } else {
+    m_Headers.Add(aAtom, aAtom, aValue);
   }
-  return nullptr;
 }
 
-const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(std::string_view aName) const {
-  for (const Field& field : m_Headers) {
-    if (SameName(field.atom ? std::string_view(field.atom) : std::string_view(field.name), aName)) return &field;
-  }
-  return nullptr;
-}
-
-size_t CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue,
-                                    bool aReceived) {
-  Field* field = aAtom ? Find(aAtom) : const_cast<Field*>(Find(aName));
-  if (aValue.empty() && !aReceived) {
-    if (field) m_Headers.erase(m_Headers.begin() + (field - m_Headers.data()));
-    return kNoField;
-  }
+size_t CRtHttpHeaderArray::SetReceivedField(std::string_view aName, std::string_view aValue) {
+  CRtHttpHeadFields::Field* field = m_Headers.Find(aName);
   if (!field) {
-    m_Headers.push_back(Field{aAtom, aAtom ? CRtString() : CRtString(aName), CRtString(aValue)});
+    m_Headers.Add(nullptr, aName, aValue);
     return m_Headers.size() - 1;
   }
+  JoinValue(*field, field->atom ? field->atom : CRtHttpAtomList::Instance()->Lookup(aName, false), aValue);
+  return static_cast<size_t>(field - m_Headers.begin());
+}
+
+void CRtHttpHeaderArray::JoinValue(CRtHttpHeadFields::Field& aField, CRtHttpAtom aAtom, std::string_view aValue) {
   if (IsSingleValued(aAtom)) {
-    if (aAtom == A::Content_Length && field->value != aValue) m_bContentLengthConflict = true;
-    field->value.assign(aValue);
+    if (aAtom == A::Content_Length && aField.value != aValue) m_bContentLengthConflict = true;
+    aField.value.assign(aValue);
   } else {
-    field->value += Joiner(aAtom);
-    field->value += aValue;
+    aField.value += Joiner(aAtom);
+    aField.value += aValue;
   }
-  return static_cast<size_t>(field - m_Headers.data());
 }
 
 bool CRtHttpHeaderArray::SetHeader(CRtHttpAtom aAtom, const CRtString& aValue) {
   RT_ASSERTE_RETURN(aAtom, true);
-  SetField(aAtom, std::string_view(), Trimmed(aValue));
+  SetField(aAtom, Trimmed(aValue));
   return true;
 }
 
 bool CRtHttpHeaderArray::GetHeader(CRtHttpAtom aAtom, CRtString& aValue) const {
   if (!aAtom) return false;
-  return GetHeader(CRtString(aAtom), aValue);
+  const CRtHttpHeadFields::Field* field = m_Headers.Find(aAtom);
+  if (!field) return false;
+  aValue = field->value;
+  return true;
 }
 
 bool CRtHttpHeaderArray::GetHeader(const CRtString& aName, CRtString& aValue) const {
-  const Field* field = Find(Trimmed(aName));
+  const CRtHttpHeadFields::Field* field = m_Headers.Find(Trimmed(aName));
   if (!field) return false;
   aValue = field->value;
   return true;
 }
 
 bool CRtHttpHeaderArray::ParseHeaderLine(std::string_view aLine) {
-  const size_t colon = aLine.find(':');
+  // The name is what stands before the colon; one that is empty or holds a space or tab is none,
+  // as another reader might take the text before the blank for the name.
+  size_t colon = 0;
+  while (colon < aLine.size() && aLine[colon] != ':' && !IsBlank(aLine[colon])) ++colon;
   const std::string_view name = aLine.substr(0, colon);
-  if (colon == std::string_view::npos || !IsFieldName(name)) {
+  if (colon == aLine.size() || aLine[colon] != ':' || name.empty()) {
     RT_LOG_WARN("CRtHttpHeaderArray::ParseHeaderLine, no field. aLine=" << CRtString(aLine.substr(0, 64))
                                                                         << " this=" << static_cast<const void*>(this));
     return false;
   }
-  // An empty field a peer sends is kept: dropping it would leave an earlier one of the same
-  // name to stand, "Content-Length: 5" and then "Content-Length:" among them.
-  m_nLastReceivedField =
-      SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(colon + 1)), true);
+  m_nLastReceivedField = SetReceivedField(name, Trimmed(aLine.substr(colon + 1)));
   return true;
 }
 
@@ -205,7 +184,7 @@ int32_t CRtHttpHeaderArray::GetContentLength() const {
 }
 
 void CRtHttpHeaderArray::FlattenHeaders(CRtString& aText) const {
-  for (const Field& field : m_Headers) {
+  for (const CRtHttpHeadFields::Field& field : m_Headers) {
     aText += field.Name();
     aText += ": ";
     aText += field.value;
@@ -214,7 +193,7 @@ void CRtHttpHeaderArray::FlattenHeaders(CRtString& aText) const {
 }
 
 void CRtHttpHeaderArray::Clear() {
-  m_Headers.clear();
+  m_Headers.Clear();
   m_bHaveAllHeaders = false;
   m_bHaveFirstLine = false;
   m_nLines = 0;

@@ -4,8 +4,6 @@
 // coding or, for a response that has neither, up to the close of the connection. The owner
 // hears OnParseFinished when a message is complete and resets the parser before the next.
 
-#include <strings.h>
-
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -172,15 +170,7 @@ class CRtHttpParserT {
       return RT_ERROR_FAILURE;
     }
     if (HasNoBody()) return RT_OK;
-    if constexpr (kIsResponse) {
-      if (StartCodedResponseContent()) return RT_OK;
-    }
-    CRtString coding;
-    if (m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, coding) && strcasecmp(coding.c_str(), "chunked") == 0) {
-      RT_ASSERTE(!m_pChunkedDecoder);
-      m_pChunkedDecoder.emplace(m_dwMaxBody, kMaxHeadLineLength);
-      return RT_OK;
-    }
+    if (StartCodedResponseContent()) return RT_OK;
     int32_t length = m_Header.GetContentLength();
     if (length < 0) {
       m_bToClose = true;  // without length a response runs to the close

@@ -87,6 +87,38 @@ TEST(RtHttpHeaderArrayTest, LinesThatAreNoFieldsAreReported) {
   }
 }
 
+// A head is parsed again and again on a kept connection: what a cleared head held never shows in
+// the next, however its fields were set, joined or taken away, and a copy holds the head alone.
+TEST(RtHttpHeaderArrayTest, AClearedHeadHoldsNothingOfTheOneBefore) {
+  CRtHttpResponseHead head;
+  const CRtString longValue(1000, 'v');
+  const std::vector<CRtString> lines = {"HTTP/1.1 200 OK\r\n", "Set-Cookie: a=1\r\n", "X-Long: " + longValue + "\r\n",
+                                       "Set-Cookie: b=2\r\n", "Content-Length: 3\r\n", "\r\n"};
+  for (const CRtString& line : lines) ASSERT_TRUE(head.ParseLine(line)) << line;
+  head.SetHeader(A::Set_Cookie, "");  // taken away from the middle
+  CRtString text;
+  head.FlattenHeaders(text);
+  EXPECT_EQ("X-Long: " + longValue + "\r\nContent-Length: 3\r\n", text);
+
+  head.Clear();
+  for (const char* line : {"HTTP/1.1 204 No Content\r\n", "x-long: short\r\n", "\r\n"})
+    ASSERT_TRUE(head.ParseLine(line)) << line;
+  head.SetHeader(A::Server, "zul");
+  CRtHttpResponseHead copy(head);
+  head.Clear();
+  for (const CRtHttpResponseHead* each : {&copy, &head}) {
+    CRtString value;
+    EXPECT_FALSE(each->GetHeader(A::Set_Cookie, value));
+    EXPECT_FALSE(each->GetHeader(A::Content_Length, value));
+  }
+  text.clear();
+  copy.FlattenHeaders(text);
+  EXPECT_EQ("x-long: short\r\nServer: zul\r\n", text);
+  text.clear();
+  head.FlattenHeaders(text);
+  EXPECT_EQ("", text);
+}
+
 TEST(RtHttpHeaderArrayTest, RequestAndStatusLines) {
   struct Case {
     const char* line;
