@@ -1,7 +1,5 @@
 #include "platform/network/RtHttpHeaderArray.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -39,7 +37,6 @@ std::string_view WithoutBlanks(std::string_view aText) {
   while (!aText.empty() && IsBlank(aText.back())) aText.remove_suffix(1);
   return aText;
 }
-
 }  // namespace
 
 void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aValue) {
