@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "SideBySide.h"
 #include "platform/network/RtHttpParserT.h"
 #include "platform/network/RtHttpRequestHead.h"
 
@@ -85,6 +86,10 @@ void BM_HeadParser_HttpParser(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_HeadParser_HttpParser);
+
+const bool headParserTime = SideBySide::compare("HTTP answer heads parsed (CRtHttpParserT), time of http-parser",
+                                                "BM_HeadParser_Ours", "BM_HeadParser_HttpParser",
+                                                SideBySide::Measure::timeOfReference, 1.0);
 
 // A 10 MiB body in chunks of the given size, received in reads of 64 KiB.
 void BM_ChunkedBody10MiB(benchmark::State& state) {

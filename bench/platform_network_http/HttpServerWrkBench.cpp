@@ -1,9 +1,13 @@
 // Requests per second of the HTTP server channel beside nginx, both loaded by wrk with the same
 // connections and threads and both answering every GET with the same small body. Each server runs
 // one thread: ours on the network thread, nginx with a single worker. The acceptor listens once
-// its start has run on the network thread; nginx is polled until it accepts.
+// its start has run on the network thread; nginx is polled until it accepts. The two take turns in
+// short rounds, each going first in every other round, so that a change in the machine's load
+// weighs on both alike; their rates are the means over the rounds.
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "platform/network/RtChannelHttpServerAcceptor.h"
 #include "platform/network/RtChannelManager.h"
 #include "platform/network/RtInetAddr.h"
@@ -24,7 +29,8 @@ namespace {
 const std::string kBody = "hello from the bench\n";
 constexpr int kThreads = 2;
 constexpr int kConnections = 64;
-constexpr int kSeconds = 5;
+constexpr int kSeconds = 2;  // of one turn
+constexpr int kRounds = 4;
 
 // Answers every request on every accepted connection with the same body.
 class FixedReplyServer : public IRtChannelServerSink, public IRtTransportSink {
@@ -129,47 +135,54 @@ double WrkRequestsPerSecond(uint16_t aPort) {
   return std::strtod(output.c_str() + rate + label.size(), nullptr);
 }
 
-// A private folder that is the working folder and home of the run, so that the logs and nginx's
-// files land there and go with it; the log's echo on the console is off so the result stands alone.
+// A private folder for nginx's configuration and files, removed with them.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char pattern[] = "/tmp/wrkbench-XXXXXX";
-    m_dir = ::mkdtemp(pattern);
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/wrkbench-XXXXXX";
+    if (::mkdtemp(pattern.data())) m_dir = pattern;
     ::chmod(m_dir.c_str(), 0755);
-    ::chdir(m_dir.c_str());
-    ::setenv("VORNAX_HOME", m_dir.c_str(), 1);
-    ::setenv("VORNAX_LOG_CONSOLE", "0", 1);
   }
   ~ScratchFolder() {
-    ::chdir("/");
-    std::filesystem::remove_all(m_dir);
+    if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
   }
   const std::string& Dir() const { return m_dir; }
 
  private:
   std::string m_dir;
 };
-}  // namespace
 
-int main() {
+void BM_ServerChannelBesideNginxUnderWrk(benchmark::State& aState) {
   ScratchFolder scratch;
-  double channelRate = -1;
-  {
-    ChannelServer channel;
-    if (channel.Listening()) channelRate = WrkRequestsPerSecond(channel.Port());
+  ChannelServer channel;
+  Nginx nginx(scratch.Dir());
+  if (!channel.Listening() || !nginx.WaitReady()) {
+    aState.SkipWithError("a server does not accept");
+    return;
   }
-  double nginxRate = -1;
-  {
-    Nginx nginx(scratch.Dir());
-    if (nginx.WaitReady()) nginxRate = WrkRequestsPerSecond(nginx.Port());
+  double channelRate = 0;
+  double nginxRate = 0;
+  for (auto _ : aState) {
+    for (int round = 0; round < kRounds; ++round) {
+      double first = WrkRequestsPerSecond(round % 2 == 0 ? channel.Port() : nginx.Port());
+      double second = WrkRequestsPerSecond(round % 2 == 0 ? nginx.Port() : channel.Port());
+      if (first <= 0 || second <= 0) {
+        aState.SkipWithError("wrk failed, or some answers were not 2xx");
+        return;
+      }
+      channelRate += (round % 2 == 0 ? first : second) / kRounds;
+      nginxRate += (round % 2 == 0 ? second : first) / kRounds;
+    }
   }
-  if (channelRate <= 0 || nginxRate <= 0) {
-    std::fprintf(stderr, "a server did not answer wrk (channel %.0f, nginx %.0f)\n", channelRate, nginxRate);
-    return 1;
-  }
-  std::printf("wrk -t%d -c%d -d%ds, %zu-byte body: HTTP server channel %.0f requests/s, nginx %.0f requests/s, "
-              "channel/nginx %.2f\n",
-              kThreads, kConnections, kSeconds, kBody.size(), channelRate, nginxRate, channelRate / nginxRate);
-  return 0;
+  aState.counters["channel_requests_per_second"] = channelRate;
+  aState.counters["nginx_requests_per_second"] = nginxRate;
+  aState.counters["share_of_nginx"] = channelRate / nginxRate;
 }
+BENCHMARK(BM_ServerChannelBesideNginxUnderWrk)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+const bool channelRate = SideBySide::atLeast(
+    "HTTP server channel under wrk (" + std::to_string(kConnections) + " connections, " +
+        std::to_string(kBody.size()) + "-byte answers), requests a second, share of nginx's",
+    "BM_ServerChannelBesideNginxUnderWrk/iterations:1/real_time", "share_of_nginx", 1, 0.9);
+}  // namespace

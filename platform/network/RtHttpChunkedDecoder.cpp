@@ -8,14 +8,17 @@
 #include "platform/network/RtLog.h"
 #include "platform/network/RtUtilities.h"
 
-CRtHttpChunkedDecoder::CRtHttpChunkedDecoder(uint32_t aMaxBody) : m_dwMaxBody(aMaxBody) { m_strLine.reserve(64); }
+CRtHttpChunkedDecoder::CRtHttpChunkedDecoder(uint32_t aMaxBody, size_t aMaxTrailerLine)
+    : m_dwMaxBody(aMaxBody), m_nMaxTrailerLine(aMaxTrailerLine) {
+  m_strLine.reserve(64);
+}
 
 bool CRtHttpChunkedDecoder::TakeLine(const char*& aAt, const char* aEnd, size_t aMax, bool& aTooLong) {
   const char* lineFeed = static_cast<const char*>(std::memchr(aAt, '\n', static_cast<size_t>(aEnd - aAt)));
   const char* stop = lineFeed ? lineFeed : aEnd;
   m_strLine.append(aAt, static_cast<size_t>(stop - aAt));
   aAt = lineFeed ? lineFeed + 1 : aEnd;
-  aTooLong = m_strLine.size() > aMax;
+  aTooLong = m_strLine.size() + 1 > aMax;
   if (!lineFeed) return false;
   if (!m_strLine.empty() && m_strLine.back() == '\r') m_strLine.pop_back();
   TrimLeft(m_strLine);
@@ -62,8 +65,9 @@ bool CRtHttpChunkedDecoder::OnTrailerLine() {
     RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, too many trailer lines.");
     return Refuse(431);
   }
-  bool rv = m_Trailers.ParseHeaderLine(m_strLine);
-  RT_ASSERTE(rv);
+  // Nobody reads the trailer fields and the empty line ends them however a line reads, so a line
+  // that is no field costs the message nothing.
+  m_Trailers.ParseHeaderLine(m_strLine);
   return true;
 }
 
@@ -97,7 +101,7 @@ bool CRtHttpChunkedDecoder::HandleChunkedContent(const char* aBuf, uint32_t aLen
     switch (m_state) {
       case CHUNK_SIZE:
       case CHUNK_TRAILER: {
-        size_t max = m_state == CHUNK_SIZE ? kMaxSizeLine : CRtHttpHeaderArray::kMaxLineLength;
+        size_t max = m_state == CHUNK_SIZE ? kMaxSizeLine : m_nMaxTrailerLine;
         bool complete = TakeLine(at, end, max, tooLong);
         if (tooLong) {
           RT_LOG_WARN("CRtHttpChunkedDecoder::HandleChunkedContent, line too long. len="

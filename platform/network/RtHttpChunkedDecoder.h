@@ -14,8 +14,9 @@ class CRtHttpChunkedDecoder {
   // A chunk-size line (with its extensions) longer than this is refused.
   static constexpr size_t kMaxSizeLine = 1024;
 
-  // aMaxBody bounds the decoded body.
-  explicit CRtHttpChunkedDecoder(uint32_t aMaxBody);
+  // aMaxBody bounds the decoded body; aMaxTrailerLine a trailer line with its line end, as the
+  // message head's bound does its lines.
+  CRtHttpChunkedDecoder(uint32_t aMaxBody, size_t aMaxTrailerLine);
 
   // Appends the decoded data of aLen bytes to aContent; aConsumed is aLen, or less when the body
   // ended inside the bytes. False on malformed input or a body above the bound.
@@ -26,7 +27,8 @@ class CRtHttpChunkedDecoder {
   int32_t GetRefusalStatus() const { return m_nRefusalStatus; }
 
  private:
-  // Moves bytes up to a line feed into the line; true when the line is complete.
+  // Moves bytes up to a line feed into the line; true when the line is complete. Too long when the
+  // line with its line feed, come or still to come, is longer than aMax.
   bool TakeLine(const char*& aAt, const char* aEnd, size_t aMax, bool& aTooLong);
   bool OnSizeLine();
   bool OnTrailerLine();
@@ -39,6 +41,7 @@ class CRtHttpChunkedDecoder {
   uint32_t m_dwRemaining = 0;
   bool m_bCrSeen = false;
   uint32_t m_dwMaxBody;
+  size_t m_nMaxTrailerLine;
   uint64_t m_ddwDecoded = 0;
   // Trailer fields are read and kept apart from the message head; nobody uses them.
   CRtHttpHeaderArray m_Trailers;

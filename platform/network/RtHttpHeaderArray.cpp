@@ -1,9 +1,7 @@
 #include "platform/network/RtHttpHeaderArray.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/network/RtLog.h"
 
@@ -31,86 +29,94 @@ const char* Joiner(CRtHttpAtom aAtom) {
   return aAtom == A::Set_Cookie || aAtom == A::WWW_Authenticate || aAtom == A::Proxy_Authenticate ? "\n" : ", ";
 }
 
-size_t FindSeparator(std::string_view aLine) {
-  for (char separator : {':', ' ', '\t', '='}) {
-    size_t at = aLine.find(separator);
-    if (at != std::string_view::npos) return at;
-  }
-  return std::string_view::npos;
-}
+bool IsBlank(char aChar) { return aChar == ' ' || aChar == '\t'; }
 
-// Compared by their whole length: a name asked for may hold any byte.
-bool SameName(std::string_view aName, std::string_view aOther) {
-  if (aName.size() != aOther.size()) return false;
-  for (size_t i = 0; i < aName.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(aName[i])) != std::tolower(static_cast<unsigned char>(aOther[i])))
-      return false;
-  }
-  return true;
+// Without the spaces and tabs around it: a folded line's continuation.
+std::string_view WithoutBlanks(std::string_view aText) {
+  while (!aText.empty() && IsBlank(aText.front())) aText.remove_prefix(1);
+  while (!aText.empty() && IsBlank(aText.back())) aText.remove_suffix(1);
+  return aText;
 }
 }  // namespace
 
-CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(CRtHttpAtom aAtom) {
-  for (Field& field : m_Headers) {
-    if (field.atom == aAtom || (!field.atom && SameName(field.name, aAtom))) return &field;
+void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aValue) {
+  CRtHttpHeadFields::Field* field = m_Headers.Find(aAtom);
+  if (aValue.empty()) {
+    if (field) m_Headers.Erase(*field);
+  } else if (field) {
+    JoinValue(*field, aAtom, aValue);
+  } else {
+    m_Headers.Add(aAtom, aAtom, aValue);
   }
-  return nullptr;
 }
 
-const CRtHttpHeaderArray::Field* CRtHttpHeaderArray::Find(std::string_view aName) const {
-  for (const Field& field : m_Headers) {
-    if (SameName(field.atom ? std::string_view(field.atom) : std::string_view(field.name), aName)) return &field;
-  }
-  return nullptr;
-}
-
-void CRtHttpHeaderArray::SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue,
-                                  bool aReceived) {
-  Field* field = aAtom ? Find(aAtom) : const_cast<Field*>(Find(aName));
-  if (aValue.empty() && !aReceived) {
-    if (field) m_Headers.erase(m_Headers.begin() + (field - m_Headers.data()));
-    return;
-  }
+size_t CRtHttpHeaderArray::SetReceivedField(std::string_view aName, std::string_view aValue) {
+  CRtHttpHeadFields::Field* field = m_Headers.Find(aName);
   if (!field) {
-    m_Headers.push_back(Field{aAtom, aAtom ? CRtString() : CRtString(aName), CRtString(aValue)});
-    return;
+    m_Headers.Add(nullptr, aName, aValue);
+    return m_Headers.size() - 1;
   }
+  CRtHttpAtom atom = field->atom ? field->atom : CRtHttpAtomList::Instance()->Lookup(aName, false);
+  if (atom == A::Host) m_bHostRepeated = true;
+  JoinValue(*field, atom, aValue);
+  return static_cast<size_t>(field - m_Headers.begin());
+}
+
+void CRtHttpHeaderArray::JoinValue(CRtHttpHeadFields::Field& aField, CRtHttpAtom aAtom, std::string_view aValue) {
   if (IsSingleValued(aAtom)) {
-    if (aAtom == A::Content_Length && field->value != aValue) m_bContentLengthConflict = true;
-    if (aAtom == A::Host && aReceived) m_bHostRepeated = true;
-    field->value.assign(aValue);
-    return;
+    if (aAtom == A::Content_Length && aField.value != aValue) m_bContentLengthConflict = true;
+    aField.value.assign(aValue);
+  } else {
+    aField.value += Joiner(aAtom);
+    aField.value += aValue;
   }
-  field->value += Joiner(aAtom);
-  field->value += aValue;
 }
 
 bool CRtHttpHeaderArray::SetHeader(CRtHttpAtom aAtom, const CRtString& aValue) {
   RT_ASSERTE_RETURN(aAtom, true);
-  SetField(aAtom, std::string_view(), Trimmed(aValue));
+  SetField(aAtom, Trimmed(aValue));
   return true;
 }
 
 bool CRtHttpHeaderArray::GetHeader(CRtHttpAtom aAtom, CRtString& aValue) const {
   if (!aAtom) return false;
-  return GetHeader(CRtString(aAtom), aValue);
+  const CRtHttpHeadFields::Field* field = m_Headers.Find(aAtom);
+  if (!field) return false;
+  aValue = field->value;
+  return true;
 }
 
 bool CRtHttpHeaderArray::GetHeader(const CRtString& aName, CRtString& aValue) const {
-  const Field* field = Find(Trimmed(aName));
+  const CRtHttpHeadFields::Field* field = m_Headers.Find(Trimmed(aName));
   if (!field) return false;
   aValue = field->value;
   return true;
 }
 
 bool CRtHttpHeaderArray::ParseHeaderLine(std::string_view aLine) {
-  size_t separator = FindSeparator(aLine);
-  if (separator == std::string_view::npos || separator == 0) return true;
-  std::string_view name = Trimmed(aLine.substr(0, separator));
-  if (name.empty()) return true;
-  // An empty field a peer sends is kept: dropping it would leave an earlier one of the same
-  // name to stand, "Content-Length: 5" and then "Content-Length:" among them.
-  SetField(CRtHttpAtomList::Instance()->Lookup(name, false), name, Trimmed(aLine.substr(separator + 1)), true);
+  // The name is what stands before the colon; one that is empty or holds a space or tab is none,
+  // as another reader might take the text before the blank for the name.
+  size_t colon = 0;
+  while (colon < aLine.size() && aLine[colon] != ':' && !IsBlank(aLine[colon])) ++colon;
+  const std::string_view name = aLine.substr(0, colon);
+  if (colon == aLine.size() || aLine[colon] != ':' || name.empty()) {
+    RT_LOG_WARN("CRtHttpHeaderArray::ParseHeaderLine, no field. aLine=" << CRtString(aLine.substr(0, 64))
+                                                                        << " this=" << static_cast<const void*>(this));
+    return false;
+  }
+  m_nLastReceivedField = SetReceivedField(name, Trimmed(aLine.substr(colon + 1)));
+  return true;
+}
+
+// An obsolete folded line continues the value of the field before it, joined by a space as a
+// recipient of an answer must read it; a request that holds one is refused by its reader.
+bool CRtHttpHeaderArray::ParseFoldedLine(std::string_view aLine) {
+  m_bFoldedLine = true;
+  if (m_nLastReceivedField >= m_Headers.size()) return false;
+  const std::string_view continuation = WithoutBlanks(aLine);
+  CRtString& value = m_Headers[m_nLastReceivedField].value;
+  if (!value.empty() && !continuation.empty()) value += ' ';
+  value += continuation;
   return true;
 }
 
@@ -132,16 +138,20 @@ bool CRtHttpHeaderArray::ParseLine(std::string_view aLine) {
   }
   std::string_view line = aLine.substr(0, aLine.size() - 2);
   // Another reader may end a line at a lone CR or a text at a NUL, and read fields nobody sent.
-  if (line.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) {
+  if (std::memchr(line.data(), '\r', line.size()) || std::memchr(line.data(), '\0', line.size())) {
     RT_LOG_ERROR("CRtHttpHeaderArray::ParseLine, CR or NUL within a line. this=" << static_cast<const void*>(this));
     m_bStrayByte = true;
     return false;
   }
   if (!line.empty()) {
-    if (m_bHaveFirstLine && (line.front() == ' ' || line.front() == '\t')) m_bFoldedLine = true;
-    if (m_bHaveFirstLine) return ParseHeaderLine(line);
-    if (!ParseFirstLine_t(line)) return false;
-    m_bHaveFirstLine = true;
+    if (!m_bHaveFirstLine) {
+      if (!ParseFirstLine_t(line)) return false;
+      m_bHaveFirstLine = true;
+      return true;
+    }
+    // A line that is no field is not dropped unseen: the head's reader refuses the message, since
+    // another reader may take the line for a field that frames it.
+    if (!(IsBlank(line.front()) ? ParseFoldedLine(line) : ParseHeaderLine(line))) m_bMalformedFieldLine = true;
     return true;
   }
   if (!m_bHaveFirstLine) {
@@ -178,7 +188,7 @@ int32_t CRtHttpHeaderArray::GetContentLength() const {
 }
 
 void CRtHttpHeaderArray::FlattenHeaders(CRtString& aText) const {
-  for (const Field& field : m_Headers) {
+  for (const CRtHttpHeadFields::Field& field : m_Headers) {
     aText += field.Name();
     aText += ": ";
     aText += field.value;
@@ -187,15 +197,17 @@ void CRtHttpHeaderArray::FlattenHeaders(CRtString& aText) const {
 }
 
 void CRtHttpHeaderArray::Clear() {
-  m_Headers.clear();
+  m_Headers.Clear();
   m_bHaveAllHeaders = false;
   m_bHaveFirstLine = false;
   m_nLines = 0;
   m_bContentLengthConflict = false;
   m_bFoldedLine = false;
+  m_bMalformedFieldLine = false;
   m_bStrayByte = false;
   m_bHostRepeated = false;
   m_nRefusalStatus = 0;
+  m_nLastReceivedField = kNoField;
 }
 
 bool CRtHttpHeaderArray::ParseFirstLine_t(std::string_view) {

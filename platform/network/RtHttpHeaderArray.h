@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "platform/network/RtHttpAtomList.h"
+#include "platform/network/RtHttpHeadFields.h"
 #include "platform/network/RtString.h"
 
 class CRtHttpHeaderArray {
@@ -24,8 +24,9 @@ class CRtHttpHeaderArray {
   bool GetHeader(CRtHttpAtom aAtom, CRtString& aValue) const;
   // By name, also for names that are no token (received fields of unknown names).
   bool GetHeader(const CRtString& aName, CRtString& aValue) const;
-  // One "name: value" line without its line end; a line without separator is ignored. Unknown
-  // names are kept as text and do not become tokens.
+  // One "name: value" line without its line end; false, and nothing kept, for a line that is no
+  // field (no colon, or an empty name or one with a space or tab). Received names are kept as text
+  // and never become tokens.
   bool ParseHeaderLine(std::string_view aLine);
   // One line of a head with its CR LF; false for a malformed line or a refused head.
   bool ParseLine(std::string_view aLine);
@@ -37,6 +38,8 @@ class CRtHttpHeaderArray {
   bool HasValidContentLength() const;
   // A received field line began with a space or tab: an obsolete folded continuation line.
   bool HasFoldedLine() const { return m_bFoldedLine; }
+  // A received line after the first was no field, or a folded line had no field to continue.
+  bool HasMalformedFieldLine() const { return m_bMalformedFieldLine; }
   // A received line held a CR or a NUL before its end, and the head was refused.
   bool HasStrayByte() const { return m_bStrayByte; }
   // Host was received in more than one line: readers would disagree on which host was meant.
@@ -61,29 +64,32 @@ class CRtHttpHeaderArray {
   bool Refuse(int32_t aStatus);
 
  private:
-  struct Field {
-    CRtHttpAtom atom;  // null for a received name that is no token
-    CRtString name;    // the name as received when there is no token
-    CRtString value;
-    const char* Name() const { return atom ? atom : name.c_str(); }
-  };
-
-  Field* Find(CRtHttpAtom aAtom);
-  const Field* Find(std::string_view aName) const;
-  // An empty value removes the field, unless it was received: then it stands as sent.
-  void SetField(CRtHttpAtom aAtom, std::string_view aName, std::string_view aValue, bool aReceived = false);
+  static constexpr size_t kNoField = static_cast<size_t>(-1);
+  // An empty value removes the field.
+  void SetField(CRtHttpAtom aAtom, std::string_view aValue);
+  // A received field stands as sent, an empty one too: dropping it would leave an earlier one of
+  // the same name to stand, "Content-Length: 5" and then "Content-Length:" among them. The token
+  // table is asked only when a name comes again, for the rule that joins the two. The index of the
+  // field the value went to.
+  size_t SetReceivedField(std::string_view aName, std::string_view aValue);
+  // A single-valued field takes the new value, any other adds it to the list.
+  void JoinValue(CRtHttpHeadFields::Field& aField, CRtHttpAtom aAtom, std::string_view aValue);
+  bool ParseFoldedLine(std::string_view aLine);
 
   bool m_bHaveAllHeaders = false;
   bool m_bHaveFirstLine = false;
   bool m_bCheckContentLength = false;
   int32_t m_nMaxContentLength = 0x200000;
-  std::vector<Field> m_Headers;
+  CRtHttpHeadFields m_Headers;
   int m_nLines = 0;
   size_t m_nMaxLineLength = kMaxLineLength;
   // Two Content-Length fields with different values: the body's end would be ambiguous.
   bool m_bContentLengthConflict = false;
   bool m_bFoldedLine = false;
+  bool m_bMalformedFieldLine = false;
   bool m_bStrayByte = false;
   bool m_bHostRepeated = false;
   int32_t m_nRefusalStatus = 0;
+  // The field the last received field line went to: a folded line continues its value.
+  size_t m_nLastReceivedField = kNoField;
 };

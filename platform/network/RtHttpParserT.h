@@ -4,8 +4,6 @@
 // coding or, for a response that has neither, up to the close of the connection. The owner
 // hears OnParseFinished when a message is complete and resets the parser before the next.
 
-#include <strings.h>
-
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -173,16 +171,14 @@ class CRtHttpParserT {
       RT_LOG_WARN("CRtHttpParserT::HandleContent, invalid Content-Length. this=" << static_cast<const void*>(this));
       return RT_ERROR_FAILURE;
     }
+    // Whether "Transfer-Encoding : chunked" frames the answer is anybody's guess: it is no answer.
+    if (m_Header.HasMalformedFieldLine()) {
+      RT_LOG_WARN("CRtHttpParserT::HandleContent, header line that is no field. this="
+                  << static_cast<const void*>(this));
+      return RT_ERROR_FAILURE;
+    }
     if (HasNoBody()) return RT_OK;
-    if constexpr (kIsResponse) {
-      if (StartCodedResponseContent()) return RT_OK;
-    }
-    CRtString coding;
-    if (m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, coding) && strcasecmp(coding.c_str(), "chunked") == 0) {
-      RT_ASSERTE(!m_pChunkedDecoder);
-      m_pChunkedDecoder.emplace(m_dwMaxBody);
-      return RT_OK;
-    }
+    if (StartCodedResponseContent()) return RT_OK;
     int32_t length = m_Header.GetContentLength();
     if (length < 0) {
       m_bToClose = true;  // without length a response runs to the close
@@ -206,7 +202,7 @@ class CRtHttpParserT {
       case CRtHttpRequestFraming::Body::Length:
         return ExpectLength(framing.GetLength());
       case CRtHttpRequestFraming::Body::Chunked:
-        m_pChunkedDecoder.emplace(m_dwMaxBody);
+        m_pChunkedDecoder.emplace(m_dwMaxBody, kMaxHeadLineLength);
         return RT_OK;
       case CRtHttpRequestFraming::Body::Refused:
         break;
@@ -234,7 +230,7 @@ class CRtHttpParserT {
     if (!m_Header.GetHeader(CRtHttpAtomList::Transfer_Encoding, codings)) return false;
     if (CRtHttpFieldList::LastIsToken(codings, "chunked")) {
       RT_ASSERTE(!m_pChunkedDecoder);
-      m_pChunkedDecoder.emplace(m_dwMaxBody);
+      m_pChunkedDecoder.emplace(m_dwMaxBody, kMaxHeadLineLength);
     } else {
       m_bToClose = true;
     }

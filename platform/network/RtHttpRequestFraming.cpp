@@ -17,6 +17,8 @@ CRtHttpRequestFraming CRtHttpRequestFraming::Refuse(int32_t aStatus, const char*
 CRtHttpRequestFraming CRtHttpRequestFraming::Of(const CRtHttpRequestHead& aHead) {
   // A folded line may be read as part of the field before it or as a field of its own.
   if (aHead.HasFoldedLine()) return Refuse(400, "folded header line");
+  // Another reader may take a line that is no field for one: "Content-Length : 5" for a length.
+  if (aHead.HasMalformedFieldLine()) return Refuse(400, "header line that is no field");
   CRtString codings;
   if (aHead.GetHeader(A::Transfer_Encoding, codings)) return OfCodings(aHead, codings);
   if (!aHead.HasValidContentLength()) return Refuse(400, "invalid or differing Content-Length");

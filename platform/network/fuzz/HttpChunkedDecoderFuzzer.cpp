@@ -16,7 +16,7 @@ struct Outcome {
 };
 
 Outcome Decode(const CRtString& aBytes, size_t aPiece) {
-  CRtHttpChunkedDecoder decoder(1 << 20);
+  CRtHttpChunkedDecoder decoder(1 << 20, CRtHttpHeaderArray::kMaxLineLength);
   Outcome outcome;
   for (size_t at = 0; at < aBytes.size() && outcome.ok && outcome.state != CRtHttpChunkedDecoder::CHUNK_DONE;
        at += aPiece) {

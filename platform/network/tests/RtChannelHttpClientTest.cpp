@@ -1509,14 +1509,19 @@ TEST_F(RtChannelHttpClientTest, ControlCharactersNeverReachTheRequest) {
   ASSERT_TRUE(WaitDisconnect());
 }
 
-// An answer whose head holds a CR or NUL within a line, in its status line or in a field, is no
-// answer: the channel ends with a failure and the sink gets nothing of it.
-TEST_F(RtChannelHttpClientTest, AnswerWithAStrayCrOrNulEndsTheChannel) {
+// An answer whose head holds a CR or NUL within a line, in its status line or in a field, or a
+// field line with a blank before its colon or without a colon, is no answer: where its body ends
+// is anybody's guess. The channel ends with a failure and the sink gets nothing of it.
+TEST_F(RtChannelHttpClientTest, AnswerWithAStrayByteOrALineThatIsNoFieldEndsTheChannel) {
   const std::string nul(1, '\0');
   const std::string answers[] = {
       "HTTP/1.1 200 O\rK\r\nContent-Length: 2\r\n\r\nok",
       "HTTP/1.1 200 OK\r\nX: a\rContent-Length: 5\r\nContent-Length: 2\r\n\r\nok",
       "HTTP/1.1 200 OK\r\nX: a" + nul + "b\r\nContent-Length: 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nContent-Length : 2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nContent-Length\t2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nContent-Length=2\r\n\r\nok",
+      "HTTP/1.1 200 OK\r\nX-Note\r\nContent-Length: 2\r\n\r\nok",
   };
   for (const std::string& answer : answers) {
     SCOPED_TRACE(answer);
@@ -1574,6 +1579,28 @@ TEST_F(RtChannelHttpClientTest, LongFieldsOfAnAnswerArriveWhole) {
     }
     Close();
   }
+}
+
+// A chunked answer whose trailer holds a line of 10 KiB reaches the sink whole: trailer lines are
+// read up to the bound of the head's.
+TEST_F(RtChannelHttpClientTest, AnswerWithALongTrailerLineArrivesWhole) {
+  LoopbackPeer server;
+  uint16_t port = server.Listen();
+  m_sink.m_nextRequests = {{"/b"}};
+  Open("http://127.0.0.1:" + std::to_string(port) + "/a");
+  int fd = AcceptWithin(server);
+  ASSERT_GE(fd, 0);
+  ReadRequest(fd);
+  SendText(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-Signature: " +
+                   std::string(10 * 1024, 's') + "\r\n\r\n");
+  EXPECT_TRUE(ReadRequest(fd).starts_with("GET /b HTTP/1.1\r\n"));  // the same connection
+  SendText(fd, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnext");
+  ASSERT_TRUE(m_sink.m_signal.WaitFor([&] { return m_sink.m_responses.size() >= 2 || m_sink.m_disconnect != -1; }));
+  std::lock_guard<std::mutex> lock(m_sink.m_signal.Mutex());
+  ASSERT_EQ(2u, m_sink.m_responses.size());
+  EXPECT_EQ("ok", m_sink.m_responses[0].body);
+  EXPECT_EQ("next", m_sink.m_responses[1].body);
+  ::close(fd);
 }
 
 // An answer whose body carries a coding the channel does not undo, behind a final "chunked":

@@ -607,7 +607,8 @@ TEST_F(RtChannelHttpServerTest, EachAnswerStartsClean) {
 
 // A request whose body's end is in doubt is answered 400 (501 for a transfer coding that is not
 // undone) and ends the connection, as nginx does with the same bytes: the user hears of neither
-// it nor what follows it.
+// it nor what follows it. A field line with a blank before its colon is one such; one without a
+// colon nginx drops and serves what follows as the next request, where ours is refused alike.
 TEST_F(RtChannelHttpServerTest, RequestThatCouldHideAnotherIsRefused) {
   // Without lingering, nginx closes as soon as it has answered.
   NginxProcess nginx(m_box.Dir(), "  lingering_close off;\n  location / { return 200 \"$uri\\n\"; }\n");
@@ -617,6 +618,7 @@ TEST_F(RtChannelHttpServerTest, RequestThatCouldHideAnotherIsRefused) {
     const char* what;
     std::string fields;
     int status;
+    bool asNginx = true;
   } cases[] = {
       {"a coding before chunked, and a length", "Transfer-Encoding: gzip, chunked\r\nContent-Length: 5\r\n", 501},
       {"a length, then an empty one", "Content-Length: 5\r\nContent-Length:\r\n", 400},
@@ -626,6 +628,11 @@ TEST_F(RtChannelHttpServerTest, RequestThatCouldHideAnotherIsRefused) {
        "Transfer-Encoding: chunked\r\nContent-Length: " + std::to_string(5 + smuggled.size()) + "\r\n", 400},
       {"differing lengths", "Content-Length: 5\r\nContent-Length: 41\r\n", 400},
       {"chunked in HTTP/1.0", "", 400},
+      {"a space before the colon", "Transfer-Encoding : chunked\r\n", 400},
+      {"a tab for the colon", "Transfer-Encoding\tchunked\r\n", 400},
+      {"a space for the colon", "Content-Length 5\r\n", 400},
+      {"an equals sign for the colon", "Content-Length=5\r\n", 400, false},
+      {"a line without colon", "Transfer-Encoding: chunked\r\nX-Note\r\n", 400, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -634,7 +641,7 @@ TEST_F(RtChannelHttpServerTest, RequestThatCouldHideAnotherIsRefused) {
             ? "POST /a HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled
             : "POST /a HTTP/1.1\r\nHost: h\r\n" + c.fields + "\r\n0\r\n\r\n" + smuggled;
     const std::string statusLine = "HTTP/1.1 " + std::to_string(c.status) + " ";
-    for (uint16_t port : {m_port, nginx.Port()}) {
+    for (uint16_t port : c.asNginx ? std::vector<uint16_t>{m_port, nginx.Port()} : std::vector<uint16_t>{m_port}) {
       LoopbackPeer client;
       ASSERT_TRUE(client.Connect(port));
       ASSERT_TRUE(client.SendAll(request));

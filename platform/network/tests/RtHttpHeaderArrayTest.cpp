@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/network/RtHttpRequestHead.h"
 #include "platform/network/RtHttpResponseHead.h"
 
@@ -42,11 +44,81 @@ TEST(RtHttpHeaderArrayTest, MergeRulesAndOrder) {
   CRtString text;
   head.FlattenHeaders(text);
   EXPECT_EQ("Host: b\r\nAccept: x, y\r\nWWW-Authenticate: Basic realm=1\nDigest realm=2\r\nCookie: d\r\n", text);
-  EXPECT_TRUE(head.ParseHeaderLine("Pragma no-cache"));  // no colon: the space separates
-  EXPECT_TRUE(head.ParseHeaderLine(":ignored"));
-  CRtString value;
-  EXPECT_TRUE(head.GetHeader(A::Pragma, value));
-  EXPECT_EQ("no-cache", value);
+}
+
+// A field line is a name, a colon and a value. A line without a colon, or with an empty name or a
+// space or tab in it, is no field: it is neither taken as one nor dropped unseen, but reported, so
+// that the head's reader refuses the message as another reader could take the line for a field.
+TEST(RtHttpHeaderArrayTest, LinesThatAreNoFieldsAreReported) {
+  struct Case {
+    const char* line;
+    CRtHttpAtom atom;  // the field the line would name, or null
+    const char* value;  // the value kept when the line is a field
+  } cases[] = {
+      {"Transfer-Encoding : chunked", A::Transfer_Encoding, nullptr},
+      {"Transfer-Encoding\t: chunked", A::Transfer_Encoding, nullptr},
+      {"Transfer-Encoding\tchunked", A::Transfer_Encoding, nullptr},
+      {"Content-Length 3", A::Content_Length, nullptr},
+      {"Content-Length=3", A::Content_Length, nullptr},
+      {"Content Length: 3", A::Content_Length, nullptr},
+      {"Pragma", A::Pragma, nullptr},
+      {": no-cache", nullptr, nullptr},
+      {"Content-Length:3", A::Content_Length, "3"},
+      {"Pragma: a: b=c ", A::Pragma, "a: b=c"},
+      {"Pragma:", A::Pragma, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const bool field = c.value != nullptr;
+    CRtHttpRequestHead head;
+    ASSERT_TRUE(head.ParseLine("POST / HTTP/1.1\r\n"));
+    // The head goes on to its end: its reader refuses it there with its answer.
+    EXPECT_TRUE(head.ParseLine(CRtString(c.line) + "\r\n"));
+    EXPECT_EQ(!field, head.HasMalformedFieldLine());
+    CRtString value;
+    EXPECT_EQ(field, c.atom && head.GetHeader(c.atom, value));
+    if (field) {
+      EXPECT_EQ(c.value, value);
+    }
+    EXPECT_TRUE(head.ParseLine("\r\n"));
+    head.Clear();
+    EXPECT_FALSE(head.HasMalformedFieldLine());
+
+    CRtHttpHeaderArray trailers;
+    EXPECT_EQ(field, trailers.ParseHeaderLine(c.line));
+  }
+}
+
+// A head is parsed again and again on a kept connection: what a cleared head held never shows in
+// the next, however its fields were set, joined or taken away, and a copy holds the head alone.
+TEST(RtHttpHeaderArrayTest, AClearedHeadHoldsNothingOfTheOneBefore) {
+  CRtHttpResponseHead head;
+  const CRtString longValue(1000, 'v');
+  const std::vector<CRtString> lines = {"HTTP/1.1 200 OK\r\n", "Set-Cookie: a=1\r\n", "X-Long: " + longValue + "\r\n",
+                                       "Set-Cookie: b=2\r\n", "Content-Length: 3\r\n", "\r\n"};
+  for (const CRtString& line : lines) ASSERT_TRUE(head.ParseLine(line)) << line;
+  head.SetHeader(A::Set_Cookie, "");  // taken away from the middle
+  CRtString text;
+  head.FlattenHeaders(text);
+  EXPECT_EQ("X-Long: " + longValue + "\r\nContent-Length: 3\r\n", text);
+
+  head.Clear();
+  for (const char* line : {"HTTP/1.1 204 No Content\r\n", "x-long: short\r\n", "\r\n"})
+    ASSERT_TRUE(head.ParseLine(line)) << line;
+  head.SetHeader(A::Server, "zul");
+  CRtHttpResponseHead copy(head);
+  head.Clear();
+  for (const CRtHttpResponseHead* each : {&copy, &head}) {
+    CRtString value;
+    EXPECT_FALSE(each->GetHeader(A::Set_Cookie, value));
+    EXPECT_FALSE(each->GetHeader(A::Content_Length, value));
+  }
+  text.clear();
+  copy.FlattenHeaders(text);
+  EXPECT_EQ("x-long: short\r\nServer: zul\r\n", text);
+  text.clear();
+  head.FlattenHeaders(text);
+  EXPECT_EQ("", text);
 }
 
 TEST(RtHttpHeaderArrayTest, RequestAndStatusLines) {
@@ -138,7 +210,8 @@ TEST(RtHttpHeaderArrayTest, ContentLengthIsCheckedAtTheEndOfTheHead) {
 }
 
 // Received fields keep what a peer sent, empty values too; a line that begins with a space or tab
-// is a folded continuation, which the head reports.
+// is a folded continuation, which the head reports and joins to the field before it with a space.
+// A folded line with no field before it is no field either.
 TEST(RtHttpHeaderArrayTest, ReceivedEmptyFieldsStandAndFoldedLinesAreReported) {
   CRtHttpRequestHead head;
   for (const char* line : {"POST / HTTP/1.1\r\n", "Transfer-Encoding: chunked\r\n", "Transfer-Encoding:\r\n",
@@ -151,15 +224,30 @@ TEST(RtHttpHeaderArrayTest, ReceivedEmptyFieldsStandAndFoldedLinesAreReported) {
   EXPECT_EQ("", value);
   EXPECT_FALSE(head.HasFoldedLine());
 
-  for (const char* folded : {" chunked\r\n", "\tchunked\r\n"}) {
-    CRtHttpRequestHead continued;
-    ASSERT_TRUE(continued.ParseLine("POST / HTTP/1.1\r\n"));
-    ASSERT_TRUE(continued.ParseLine("Transfer-Encoding:\r\n"));
-    ASSERT_TRUE(continued.ParseLine(folded));
-    EXPECT_TRUE(continued.HasFoldedLine()) << folded;
+  struct Case {
+    std::vector<const char*> fields;
+    const char* value;  // of X-A
+  } cases[] = {
+      {{"X-A:\r\n", " 1\r\n"}, "1"},
+      {{"X-A: 1\r\n", "\t2 \r\n", "  3\r\n"}, "1 2 3"},
+      {{"X-A: 1\r\n", "X-B: b\r\n", " 2\r\n", "X-A: 3\r\n", " 4\r\n"}, "1, 3 4"},
+  };
+  for (const Case& c : cases) {
+    CRtHttpResponseHead continued;
+    ASSERT_TRUE(continued.ParseLine("HTTP/1.1 200 OK\r\n"));
+    for (const char* line : c.fields) ASSERT_TRUE(continued.ParseLine(line)) << line;
+    EXPECT_TRUE(continued.HasFoldedLine());
+    EXPECT_FALSE(continued.HasMalformedFieldLine());
+    ASSERT_TRUE(continued.GetHeader("X-A", value));
+    EXPECT_EQ(c.value, value);
     continued.Clear();
     EXPECT_FALSE(continued.HasFoldedLine());
   }
+  CRtHttpResponseHead first;
+  ASSERT_TRUE(first.ParseLine("HTTP/1.1 200 OK\r\n"));
+  ASSERT_TRUE(first.ParseLine(" Content-Length: 3\r\n"));
+  EXPECT_TRUE(first.HasMalformedFieldLine());
+  EXPECT_FALSE(first.GetHeader(A::Content_Length, value));
 }
 
 TEST(RtHttpHeaderArrayTest, HeadLinesAndTheirNumberAreBounded) {

@@ -123,6 +123,12 @@ TEST(RtHttpParserTest, BodyEndsByLengthByChunksByCloseOrNotAtAll) {
        RT_ERROR_PARTIAL_DATA, ""},
       {"chunk a byte above 2 MiB", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n200001\r\n", nullptr,
        RT_ERROR_FAILURE, ""},
+      {"space before a colon", "HTTP/1.1 200 OK\r\nContent-Length : 3\r\n\r\nabc", nullptr, RT_ERROR_FAILURE, ""},
+      {"no colon", "HTTP/1.1 200 OK\r\nContent-Length=3\r\n\r\nabc", nullptr, RT_ERROR_FAILURE, ""},
+      {"no colon in an answer without body", "HTTP/1.1 204 No Content\r\nX-Note\r\n\r\n", nullptr,
+       RT_ERROR_FAILURE, ""},
+      {"folded line continues a field", "HTTP/1.1 200 OK\r\nX-A: 1\r\n 2\r\nContent-Length: 3\r\n\r\nabc", nullptr,
+       RT_OK, "abc"},
       {"endless chunk-size line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000", nullptr,
        RT_ERROR_PARTIAL_DATA, ""},
   };
@@ -197,6 +203,11 @@ TEST(RtHttpParserTest, RequestWhoseBodysEndIsInDoubtIsRefused) {
       {"a length, then an empty one", "Content-Length: 3\r\nContent-Length:\r\n", 400, ""},
       {"differing lengths", "Content-Length: 3\r\nContent-Length: 4\r\n", 400, ""},
       {"negative length", "Content-Length: -3\r\n", 400, ""},
+      {"a space before the colon", "Transfer-Encoding : chunked\r\n", 400, ""},
+      {"a tab for the colon", "Transfer-Encoding\tchunked\r\n", 400, ""},
+      {"a space for the colon", "Content-Length 3\r\n", 400, ""},
+      {"an equals sign for the colon", "Content-Length=3\r\n", 400, ""},
+      {"a line without colon among fields", "X-Note\r\nContent-Length: 3\r\n", 400, ""},
   };
   for (const Case& c : cases) {
     CRtHttpRequestHead head;
@@ -364,4 +375,40 @@ TEST(RtHttpParserTest, RefusedRequestsCarryTheStatusThatSaysWhy) {
     EXPECT_EQ("NEXT", outcome.rest);
   }
   EXPECT_EQ(RT_OK, Feed<CRtHttpRequestHead>("GET /a HTTP/1.0\r\n\r\n", {}).result);
+}
+
+// A trailer line is bounded as a line of its message's head is: an answer's up to 64 KiB, a
+// request's up to 8 KiB, with its line end, however it is split between reads.
+TEST(RtHttpParserTest, TrailerLinesTakeTheHeadsBound) {
+  auto chunkedWithTrailer = [](const char* aFirstLine, size_t aLineLength) {
+    // "X-Trailer: " and the CR LF count with the line.
+    return CRtString(aFirstLine) + "Transfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\nX-Trailer: " +
+           CRtString(aLineLength - 13, 't') + "\r\n\r\nNEXT";
+  };
+  using ResponseParser = CRtHttpParserT<CRtHttpResponseHead, Owner>;
+  using RequestParser = CRtHttpParserT<CRtHttpRequestHead, Owner>;
+  struct Case {
+    bool request;
+    size_t lineLength;
+    RtResult result;
+  } cases[] = {
+      {false, 10 * 1024, RT_OK},
+      {false, ResponseParser::kMaxHeadLineLength, RT_OK},
+      {false, ResponseParser::kMaxHeadLineLength + 1, RT_ERROR_FAILURE},
+      {true, RequestParser::kMaxHeadLineLength, RT_OK},
+      {true, RequestParser::kMaxHeadLineLength + 1, RT_ERROR_FAILURE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.request ? "request " : "answer ") << c.lineLength);
+    CRtString bytes = chunkedWithTrailer(c.request ? "POST /a HTTP/1.1\r\nHost: h\r\n" : "HTTP/1.1 200 OK\r\n",
+                                         c.lineLength);
+    for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{{}, {80}, {80, 5000, c.lineLength}}) {
+      Outcome outcome = c.request ? Feed<CRtHttpRequestHead>(bytes, cuts) : Feed<CRtHttpResponseHead>(bytes, cuts);
+      EXPECT_EQ(c.result, outcome.result);
+      if (c.result == RT_OK) {
+        EXPECT_EQ("ok", outcome.body);
+        EXPECT_EQ("NEXT", outcome.rest);
+      }
+    }
+  }
 }
