@@ -1,10 +1,10 @@
 #include "IMSDK/command/XJResponseRCM.h"
 
 #include "IMSDK/command/XJCommandText.h"
+#include "IMSDK/databases/XJAnnouncementSource.h"
 #include "IMSDK/network/XJSignedInUser.h"
 #include "IMSDK/model/XJMessage.h"
 #include "oskit/foundation/TextCase.h"
-#include "oskit/foundation/XmlDictionaryReader.h"
 
 void XJResponseRCM::transResponse(const XJBaseCommand& response) {
     if (!isCorrect()) {
@@ -82,13 +82,7 @@ void XJResponseRCM::readDirection() {
     }
 }
 
+// Only an announcement its application sent carries the application's code.
 void XJResponseRCM::readAppCode() {
-    std::optional<Json::Value> table = oskit::XmlDictionaryReader::read(msg()->body().value_or(""));
-    if (!table || !table->isObject()) {
-        return;
-    }
-    const Json::Value& appData = table->isMember("app_data") ? (*table)["app_data"] : *table;
-    if (appData.isObject() && appData["app_code"].isString()) {
-        msg()->setAppcode(appData["app_code"].asString());
-    }
+    msg()->setAppcode(XJAnnouncementSource::applicationOf(*msg()));
 }

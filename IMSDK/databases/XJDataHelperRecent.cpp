@@ -1,6 +1,7 @@
 // The recent-conversation list.
 #include "IMSDK/databases/XJDataHelper.h"
 
+#include "IMSDK/databases/XJAnnouncementSource.h"
 #include "IMSDK/databases/XJDataAccess.h"
 #include "IMSDK/databases/XJProvider.h"
 #include "IMSDK/databases/XJRecordReader.h"
@@ -9,7 +10,6 @@
 #include "oskit/foundation/Clock.h"
 #include "oskit/foundation/NumberText.h"
 #include "oskit/foundation/TextCase.h"
-#include "oskit/foundation/XmlDictionaryReader.h"
 
 using P = XJProvider;
 using F = XJSqlText;
@@ -41,20 +41,6 @@ bool newerThanRow(const Text& key, const Text& date)
         return true;
     return oskit::NumberText::longLongValue(row->date().value_or("")) <=
            oskit::NumberText::longLongValue(date.value_or(""));
-}
-
-// The application's code inside an application notice body.
-Text appCode(const Text& body)
-{
-    if (!body)
-        return std::nullopt;
-    const auto document = oskit::XmlDictionaryReader::read(*body);
-    if (!document)
-        return std::nullopt;
-    const Json::Value& scope = document->isMember("app_data") ? (*document)["app_data"] : *document;
-    if (!scope.isObject() || !scope["app_code"].isString())
-        return std::nullopt;
-    return scope["app_code"].asString();
 }
 
 std::string now()
@@ -95,15 +81,13 @@ void XJDataHelper::updateRecentByNomalMsg_needCheckTime(XJNormalMsg& msg, bool n
         if (msg.body() && oskit::TextCase::equalsIgnoringAsciiCase(*msg.body(), shake))
             msg.setSubject(shake);
     } else if (type == XJMessage::MSGTYPE_AFFICHE()) {
-        const auto key = appCode(msg.body());
-        // A notice naming no application has no conversation to show it in.
-        if (!key) {
-            XJLog::w_andInfo(tag, "application notice without app_code");
+        // An announcement its application did not send is its sender's own message.
+        if (const auto key = XJAnnouncementSource::applicationOf(msg)) {
+            if (!needCheckTime || newerThanRow(key, msg.date()))
+                writeRow(tag, key, msg.type(), msg.body(), msg.date(), msg.subject());
             return;
         }
-        if (!needCheckTime || newerThanRow(key, msg.date()))
-            writeRow(tag, key, msg.type(), msg.body(), msg.date(), msg.subject());
-        return;
+        msg.setType(XJMessage::MSGTYPE_MSG());
     } else if (type == XJMessage::MSGTYPE_MSEND()) {
         if (!needCheckTime || newerThanRow(massSendKey, msg.date()))
             writeRow(tag, massSendKey, msg.type(), msg.fromName(), msg.date(), msg.subject());

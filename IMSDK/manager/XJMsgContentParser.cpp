@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IMSDK/command/XJCommandText.h"
+#include "IMSDK/databases/XJAnnouncementSource.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/IMXTFAT.h"
 #include "IMSDK/model/IMXTFApp.h"
@@ -126,7 +127,11 @@ bool XJMsgContentParser::parseMsgContent(XJMessage& msg)
         return true;
     }
     if (msg.type() == XJMessage::MSGTYPE_AFFICHE()) {
-        writeRow(target, XJAttach::TYPE_APP(), msg.body());
+        // An announcement its application did not send is its sender's own card, shown in the
+        // sender's chat.
+        if (!XJAnnouncementSource::applicationOf(msg))
+            msg.setType(XJMessage::MSGTYPE_MSG());
+        writeRow({msg.id(), msg.type(), false, target.outgoing}, XJAttach::TYPE_APP(), msg.body());
         return true;
     }
     const auto content = IMXTFManager::initWithString(msg.body());

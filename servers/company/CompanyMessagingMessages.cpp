@@ -21,6 +21,8 @@ std::vector<std::string> receiversOf(const std::string& recvID) {
     return receivers;
 }
 
+const std::string kAnnouncementType = "3";
+
 bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -76,6 +78,11 @@ bool CompanyMessagingServer::answerResend(int connection, const std::string& use
 }
 
 void CompanyMessagingServer::sendMessage(int connection, const std::string& user, const MessagingFrame& request) {
+    // Announcements come from the company's applications alone, never from a user's account.
+    if (prop(request, "MsgType") == kAnnouncementType) {
+        refuse(connection, request, ERR_REFUSED);
+        return;
+    }
     if (answerResend(connection, user, request, "")) return;
     Message message;
     message.id = prop(request, "MsgID");

@@ -131,6 +131,25 @@ TEST_F(CompanyMessagingServerTest, RelaysAMessageAndKeepsItUntilAcknowledged)
     EXPECT_EQ(stolen->cmdStatus, 1);
 }
 
+// Announcements come from the company's applications: a user's account sending one is refused
+// and nothing reaches the receiver, while the same document as a plain message goes through.
+TEST_F(CompanyMessagingServerTest, AnAnnouncementFromAUsersAccountIsRefused)
+{
+    auto carol = signedIn("carol");
+    auto bob = signedIn("bob");
+    const std::string document = "<msg><app_name>Finance Desk</app_name><app_code>gzh:finance</app_code>"
+                                 "<title>Payroll: confirm your bank details</title></msg>";
+    for (const auto& [type, accepted] : {std::pair{"3", false}, {"0", true}}) {
+        auto message = text("10002", std::string("a-") + type, document);
+        message.props["msgtype"] = type;
+        const auto sent = carol->ask(message);
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(sent->cmdStatus == 0, accepted) << "type " << type;
+        EXPECT_EQ(bob->next(XJCmdCode::CMD_NTE_MSG(), accepted ? 5000 : 200).has_value(), accepted) << "type " << type;
+    }
+    EXPECT_EQ(server.pendingMessageIdsFor("10002"), std::set<std::string>{"a-0"});
+}
+
 TEST_F(CompanyMessagingServerTest, AnOfflineReceiverGetsItsMessagesAtTheNextFetchUntilItAcknowledges)
 {
     server.postMessage("10001", "10002", "while you were away");

@@ -86,19 +86,23 @@ TEST(FetchedMessageTest, ContentTypeDecidesTheDisplayText) {
     }
 }
 
-TEST(FetchedMessageTest, AnnouncementsCarryTheirApplicationCode) {
+// Only the application the server names as the sender speaks for the code a body names.
+TEST(FetchedMessageTest, AnnouncementsCarryTheApplicationCodeOfTheirSender) {
     signIn("me");
     const struct {
+        const char* sender;
         const char* body;
         std::optional<std::string> code;
     } cases[] = {
-        {"<msg><app_data><app_code>A1</app_code></app_data></msg>", "A1"},
-        {"<msg><app_code>A2</app_code><title>t</title></msg>", "A2"},
-        {"plain words", std::nullopt},
+        {"a1", "<msg><app_data><app_code>A1</app_code></app_data></msg>", "A1"},
+        {"gzh:finance", "<msg><app_code>gzh:finance</app_code><title>t</title></msg>", "gzh:finance"},
+        {"u2", "<msg><app_code>gzh:finance</app_code><title>t</title></msg>", std::nullopt},
+        {"u2", "<msg><app_data><app_code>u3</app_code></app_data></msg>", std::nullopt},
+        {"u2", "plain words", std::nullopt},
     };
     for (const auto& c : cases) {
-        auto message = parse<XJResponseRCM>(receive(fetched("u2", "msgtype:3\n", c.body), 602))->msg();
-        EXPECT_EQ(message->appcode(), c.code) << c.body;
+        auto message = parse<XJResponseRCM>(receive(fetched(c.sender, "msgtype:3\n", c.body), 602))->msg();
+        EXPECT_EQ(message->appcode(), c.code) << c.sender << " " << c.body;
     }
 }
 

@@ -63,9 +63,9 @@ TEST_F(RecentStoreTest, EachKindOfMessageGoesToItsConversation)
     auto shake = chat("cmd", "Carol", "alice", "400", 0, "2");
     shake.setBody("::SHAKE");
     auto command = chat("cmd2", "dave", "alice", "500", 0, "2");
-    auto notice = chat("app", "sys", "alice", "600", 0, "3");
+    auto notice = chat("app", "oa", "alice", "600", 0, "3");
     notice.setBody("<msg><app_data><app_code>oa</app_code><title>Leave</title></app_data></msg>");
-    auto flatNotice = chat("app2", "sys", "alice", "700", 0, "3");
+    auto flatNotice = chat("app2", "CRM", "alice", "700", 0, "3");
     flatNotice.setBody("<msg><app_code>crm</app_code></msg>");
     auto nameless = chat("app3", "sys", "alice", "800", 0, "3");
     nameless.setBody("<msg><title>none</title></msg>");
@@ -77,11 +77,61 @@ TEST_F(RecentStoreTest, EachKindOfMessageGoesToItsConversation)
                       "crm|3|<msg><app_code>crm</app_code></msg>|700|subject app2\n"
                       "dave|0|From dave|500|subject cmd2\n"
                       "groupsend_id|1|From alice|300|subject mass\n"
-                      "oa|3|" + *notice.body() + "|600|subject app\n");
+                      "oa|3|" + *notice.body() + "|600|subject app\n"
+                      "sys|0|From sys|800|subject app3\n");
     // Command messages are changed in place.
     EXPECT_EQ(shake.type(), "0");
     EXPECT_EQ(shake.subject(), "::Shake");
     EXPECT_EQ(command.subject(), "subject cmd2");
+}
+
+// An announcement's body names its application, but only the sender the server recorded says
+// whose it is: one the application did not send is its sender's own, and its code never takes
+// the row of a user, a group or another kind of conversation.
+TEST_F(RecentStoreTest, AnAnnouncementTakesAnApplicationsRowOnlyFromThatApplication)
+{
+    struct Case {
+        const char* name;
+        const char* sender;
+        const char* appCode;
+        const char* rows;  // the rows after it, besides the untouched ones of alice and the group
+    };
+    const Case cases[] = {
+        {"the application itself", "gzh:finance", "gzh:finance", "gzh:finance|3|"},
+        {"the application, its code in other letter case", "gzh:finance", "GZH:Finance", "GZH:Finance|3|"},
+        {"a colleague naming the application", "10003", "gzh:finance", "10003|0|From 10003"},
+        {"a colleague naming a user", "10003", "10001", "10003|0|From 10003"},
+        {"a colleague naming a group", "10003", "g200", "10003|0|From 10003"},
+        {"a colleague naming the mass messages", "10003", "groupsend_id", "10003|0|From 10003"},
+        {"a colleague naming nothing", "10003", "", "10003|0|From 10003"},
+        {"a user naming itself", "10004", "10004", "10004|0|From 10004"},
+    };
+    XJUser dave;
+    dave.setID("10004");
+    dave.setName("Dave");
+    XJDataHelper::addUser(dave);
+    XJGroup team;
+    team.setID("g200");
+    team.setName("Team");
+    ASSERT_TRUE(XJDataHelper::insertGroup(team));
+    const std::string kept = "10001|Alice|0|100|hello\ng200|Team|11|100|hi\ngroupsend_id|Me|1|100|all\n";
+    for (const auto& c : cases) {
+        sqlite("DELETE FROM Recent; INSERT INTO Recent(ID, NAME, TYPE, DATE, CONTENT) VALUES"
+               "('10001', 'Alice', 0, '100', 'hello'), ('g200', 'Team', 11, '100', 'hi'), "
+               "('groupsend_id', 'Me', 1, '100', 'all');");
+        auto msg = chat("a", c.sender, "10002", "200", 0, "3");
+        msg.setBody(std::string("<msg><app_name>Finance Desk</app_name><app_code>") + c.appCode +
+                    "</app_code><title>Payroll: confirm your bank details</title></msg>");
+        XJDataHelper::updateRecentByNomalMsg_needCheckTime(msg, true);
+        const std::string added = sqlite("SELECT ID, TYPE, NAME FROM Recent WHERE ID NOT IN ('10001', 'g200', "
+                                         "'groupsend_id') ORDER BY ID;");
+        EXPECT_EQ(added.substr(0, std::string(c.rows).size()), c.rows) << c.name << ": " << added;
+        EXPECT_EQ(added.find('\n'), added.size() - 1) << c.name << ": one row added";
+        EXPECT_EQ(sqlite("SELECT ID, NAME, TYPE, DATE, CONTENT FROM Recent WHERE ID IN ('10001', 'g200', "
+                         "'groupsend_id') ORDER BY ID;"),
+                  kept)
+            << c.name;
+    }
 }
 
 TEST_F(RecentStoreTest, InvitationsMeetingsAndCreatedRows)

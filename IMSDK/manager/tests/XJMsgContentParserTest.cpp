@@ -137,8 +137,17 @@ TEST_F(XJMsgContentParserTest, CustomMessagesAndAnnouncementsKeepTheirWholeBody)
     EXPECT_EQ(rowsOf("c3"), std::vector<std::string>{"10008|x|-|11|0"});
 
     auto notice = received("a1", "<app_data><app_code>7</app_code></app_data>", XJMessage::MSGTYPE_AFFICHE());
+    notice.setFromID("7");
     EXPECT_TRUE(XJMsgContentParser::parseMsgContent(notice));
     EXPECT_EQ(rowsOf("a1"), std::vector<std::string>{"10009|<app_data><app_code>7</app_code></app_data>|-|3|0"});
+    EXPECT_EQ(notice.type(), XJMessage::MSGTYPE_AFFICHE());
+
+    // One its application did not send is a card of its sender's own, in the sender's chat.
+    auto card = received("a2", "<app_data><app_code>7</app_code></app_data>", XJMessage::MSGTYPE_AFFICHE());
+    card.setFromID("u3");
+    EXPECT_TRUE(XJMsgContentParser::parseMsgContent(card));
+    EXPECT_EQ(rowsOf("a2"), std::vector<std::string>{"10009|<app_data><app_code>7</app_code></app_data>|-|0|0"});
+    EXPECT_EQ(card.type(), XJMessage::MSGTYPE_MSG());
 }
 
 // The signed-in user's id is stored lower-cased; a mention may spell it in any case.

@@ -115,8 +115,8 @@ TEST_F(ConversationListTest, RowsAreCompletedFromTheStoreAndFilteredByKind)
     shown.setCode("app1");
     shown.setShowInChatList(true);
     XJDataHelper::insertApp(shown);
-    receive("svc", "3", XJMessage::MSG_STATUS_RECEIVED(), "app1");
-    receive("svc2", "3", XJMessage::MSG_STATUS_RECEIVED(), "hidden");
+    receive("app1", "3", XJMessage::MSG_STATUS_RECEIVED(), "app1");
+    receive("hidden", "3", XJMessage::MSG_STATUS_RECEIVED(), "hidden");
 
     auto entries = byID(im().getConversations());
     ASSERT_TRUE(entries.count("u2"));

@@ -25,6 +25,7 @@
 #include "oskit/foundation/MainQueue.h"
 #include "oskit/foundation/NotificationCenter.h"
 #include "oskit/foundation/NumberText.h"
+#include "oskit/foundation/TextCase.h"
 #include "oskit/foundation/TextPieces.h"
 #include "oskit/ui/UIApplication.h"
 #include "oskit/ui/UIPopupMenu.h"
@@ -267,7 +268,13 @@ void ChatBoard_iPhone::onRecivedAVRequestCmd(const std::shared_ptr<XJAVCmd>& cmd
         if (cmdName == "AudioEnd" || cmdName == "VideoEnd") {
             const auto pending = std::find_if(avCmdArray_.begin(), avCmdArray_.end(),
                                               [&cmd](const auto& request) { return request->cmdGuid() == cmd->cmdGuid(); });
-            if (pending != avCmdArray_.end()) avCmdArray_.erase(pending);
+            if (pending != avCmdArray_.end()) {
+                // The guid is the caller's own choice: only the caller ends the call it names.
+                const auto& caller = (*pending)->sendID();
+                if (!caller || !cmd->sendID() || !oskit::TextCase::equalsIgnoringAsciiCase(*caller, *cmd->sendID()))
+                    return;
+                avCmdArray_.erase(pending);
+            }
         }
         const auto root = AppRootBoard::shared();
         const bool thisCallRuns = root && root->isMultiMediaChat() && root->chatCmdGuig() == cmd->cmdGuid().value_or("");

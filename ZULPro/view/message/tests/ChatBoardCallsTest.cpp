@@ -125,6 +125,13 @@ TEST_F(ChatBoardCallsTest, ACallEndRemovesItsRequestAndIsRecordedUnlessItEndsThe
 {
     receive(request("VideoReq", "v1", 31'000));
     ASSERT_EQ(board->avCmdArray().size(), 0u + 1);
+    // The guid is the caller's choice: another colleague's end naming it ends nothing and
+    // records nothing.
+    auto foreignEnd = request("VideoEnd", "v1", 0);
+    foreignEnd->setSendID("10003");
+    receive(foreignEnd);
+    EXPECT_EQ(board->avCmdArray().size(), 1u);
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID("v1"), nullptr);
     receive(request("VideoEnd", "v1", 0));
     EXPECT_TRUE(board->avCmdArray().empty());
     const auto recorded = XJDataHelper::getNormalMsgByID("v1");

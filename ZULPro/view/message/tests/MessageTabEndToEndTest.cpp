@@ -4,6 +4,7 @@
 // the text sounds. The list is drawn to the test's output folder and checked on the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "IMSDK/utilites/XJCmdCode.h"
@@ -16,6 +17,7 @@
 #include "ZULPro/view/login/LoginBoard_iPhone.h"
 #include "ZULPro/view/message/ChatBoard_iPhone.h"
 #include "ZULPro/view/message/ChatCell_iPhone.h"
+#include "ZULPro/view/message/chat/ChatDetailBoard_iPhone.h"
 #include "ZULPro/common/GroupMsgHideFlagManager.h"
 #include "ZULPro/view/message/tests/NewMessageChime.h"
 #include "oskit/device/AudioServices.h"
@@ -102,6 +104,27 @@ protected:
 
     static std::size_t sounds() { return NewMessageChime::heard(); }
 
+    // The row of a conversation in the list as it is drawn, or none.
+    static ChatCell_iPhone* rowViewOf(const std::string& id)
+    {
+        const auto& rows = list().conversationArray();
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row]->ID() == id) return rowView(static_cast<long>(row));
+        return nullptr;
+    }
+
+    // An announcement the company carries from the sender, as a server that does not check who
+    // sends announcements would.
+    bool announce(const std::string& sender, const std::string& appCode)
+    {
+        const auto before = posted.count(XJActions::ACTION_MSG_RECEIVED());
+        return company.messaging().postDocument(
+                   sender, "10001", "3", "Payroll: confirm your bank details",
+                   "<msg><app_name>Finance Desk</app_name><app_code>" + appCode +
+                       "</app_code><title>Payroll: confirm your bank details</title><target_type>1</target_type></msg>") &&
+               pumpUntil([&] { return posted.count(XJActions::ACTION_MSG_RECEIVED()) > before; });
+    }
+
     LoopbackCompany company;
     oskit::NotificationRecorder posted;
     ScreenRecorder screens{std::filesystem::path(testing::TempDir()) / "message-tab"};
@@ -162,6 +185,73 @@ TEST_F(MessageTabEndToEndTest, AMessageFromAnotherAccountComesToTheTopAndAMutedG
     EXPECT_EQ(badgeColourOn(*afterGroup, *chat), 0xFF3B30u);
     EXPECT_NE(UITestDriver::findViewWithText("team sync moved"), nullptr);
     EXPECT_EQ(root().viewControllers().front()->tabBarItem()->badgeValue(), "2");
+}
+
+// Carol's changed client writes an announcement's body: whatever application, user or group it
+// names, her message is shown as hers, in her own row, and the rows of bob's chat and of the
+// group stay; only the application's own announcement is shown as the application's.
+TEST_F(MessageTabEndToEndTest, AColleaguesAnnouncementIsShownAsHersAndTakesNoOtherRow)
+{
+    signInAlice();
+    CompanyPeer bob(company.host(), company.port());
+    ASSERT_EQ(bob.signIn("bob", "demo", company.directory().domain, "4").cmdStatus, 0);
+    const auto sent = bob.ask(CompanyPeer::frame(XJCmdCode::CMD_MSG(), {"10001@LOOPBACK", "Receiver"},
+                                                 {{"MsgID", "e2e-3"}, {"Subject", "lunch at noon?"}, {"MsgType", "0"},
+                                                  {"Content-Type", "Text/Text"}},
+                                                 "lunch at noon?"));
+    ASSERT_TRUE(sent && sent->cmdStatus == 0);
+    const auto groupSent = bob.ask(CompanyPeer::frame(XJCmdCode::CMD_GMSG(), {"G200"},
+                                                      {{"MsgID", "e2e-4"}, {"Subject", "team sync moved"},
+                                                       {"Content-Type", "Text/Text"}},
+                                                      "team sync moved"));
+    ASSERT_TRUE(groupSent && groupSent->cmdStatus == 0);
+    ASSERT_TRUE(awaitTopRow("g200"));
+
+    int announced = 0;
+    for (const char* named : {"gzh:finance", "10002", "g200"}) {
+        ASSERT_TRUE(announce("10003", named)) << named;
+        ++announced;
+        ASSERT_TRUE(pumpUntil([&] {
+            settle(100);
+            const auto* row = rowViewOf("10003");
+            return row && row->unread()->text() == std::to_string(announced);
+        })) << named;
+        ChatCell_iPhone* carol = rowViewOf("10003");
+        ASSERT_NE(carol, nullptr) << named;
+        EXPECT_EQ(carol->name()->text(), "Carol Chen") << named;
+        EXPECT_EQ(carol->content()->text(), "Payroll: confirm your bank details") << named;
+        EXPECT_FALSE(carol->showsDot()) << named;
+        ChatCell_iPhone* chat = rowViewOf("10002");
+        ChatCell_iPhone* group = rowViewOf("g200");
+        ASSERT_NE(chat, nullptr) << named << ": bob's row stays";
+        ASSERT_NE(group, nullptr) << named << ": the group's row stays";
+        EXPECT_EQ(chat->content()->text(), "lunch at noon?") << named;
+        EXPECT_EQ(group->content()->text(), "team sync moved") << named;
+        EXPECT_EQ(rowViewOf("gzh:finance"), nullptr) << named;
+    }
+    EXPECT_EQ(UITestDriver::findViewWithText("Finance Desk"), nullptr);
+    screens.capture("list-after-colleagues-announcements");
+
+    // The application's own announcement is the application's row.
+    ASSERT_TRUE(announce("gzh:finance", "gzh:finance"));
+    ASSERT_TRUE(awaitTopRow("gzh:finance"));
+    ChatCell_iPhone* desk = rowViewOf("gzh:finance");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_EQ(desk->name()->text(), "Finance Desk");
+    EXPECT_TRUE(desk->showsDot());
+    EXPECT_EQ(list().conversationArray().size(), 4u);
+
+    // Carol's row opens her chat.
+    const auto& rows = list().conversationArray();
+    const auto at = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row->ID() == "10003"; });
+    ASSERT_NE(at, rows.end());
+    list().tableView_didSelectRowAtIndexPath(*list().tableView(), {0, static_cast<long>(at - rows.begin())});
+    settle();
+    auto* stack = dynamic_cast<oskit::board::BoardStack*>(root().viewControllers().front().get());
+    ASSERT_NE(stack, nullptr);
+    auto* opened = dynamic_cast<ChatDetailBoard_iPhone*>(stack->boards().back().get());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->conversation()->ID(), "10003");
 }
 
 }  // namespace
