@@ -1,0 +1,16 @@
+#include "servers/web/CompanyWebCredential.h"
+
+#include "oskit/foundation/HexText.h"
+#include "oskit/foundation/Sha256.h"
+
+CompanyWebCredential::CompanyWebCredential(const CompanyDirectory& company) : company_(company) {}
+
+std::string CompanyWebCredential::authenOf(const std::string& user) const {
+    // The sign-in gives no application secret: the credential is over the app id, the server id
+    // and the user id.
+    return oskit::HexText::lowercase(oskit::Sha256::digest(std::string(APP_ID) + company_.serverId + user));
+}
+
+bool CompanyWebCredential::holds(const std::string& user, const std::string& authen) const {
+    return company_.userById(user) != nullptr && authen == authenOf(user);
+}
