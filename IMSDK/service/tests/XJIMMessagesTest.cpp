@@ -301,8 +301,8 @@ TEST_F(MessageSenderTest, ACallUnderAStoredMessagesIdAddsNothingToThatMessage)
 
     for (const char* taken : {"TAKEN-GROUP", "TAKEN-CHAT"}) {
         SCOPED_TRACE(taken);
-        im().insertAVMessage_withUser_andCmdGuid_andMode_isCreate("Be canceled", user("u2", "Bo"), std::string(taken), 0,
-                                                                  false);
+        im().insertAVMessage_withUser_andCmdGuid_andMode_isCreate("Be canceled", user("u2", "Bo"),
+                                                                  std::string(taken), 0, false);
         EXPECT_TRUE(XJDataHelper::getAttachs(std::string(taken)).empty());
     }
     EXPECT_EQ(XJDataHelper::getNormalMsgByID(std::string("TAKEN-GROUP")), nullptr);
