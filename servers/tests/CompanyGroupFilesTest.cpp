@@ -2,7 +2,9 @@
 #include <httplib.h>
 
 #include "oskit/foundation/AppFolders.h"
+#include "oskit/foundation/HexText.h"
 #include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/Sha256.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/files/FileStore.h"
 #include "servers/web/CompanyWebCredential.h"
@@ -117,12 +119,19 @@ TEST_F(CompanyGroupFilesTest, OnlyTheUploaderDeletesAndOutsidersAreRefused) {
     EXPECT_EQ(post("/api/pan/list_by_group.html", session("10003") + "&group_id=g200")["data"]["list"].size(), 0u);
 }
 
-// A request acts for the user its credential names: another user's credential, none, or a user
-// other than the credential's is refused, and changes nothing, on every route.
+// A request acts for the user its credential names: another user's credential, none, one a
+// colleague computes from what every account knows, or a user other than the credential's is
+// refused, and changes nothing, on every route.
 TEST_F(CompanyGroupFilesTest, EachRequestActsOnlyForTheUserItsCredentialNames) {
     const auto alices = upload("10001", "g200", "budget.xls", "alice's numbers");
     const std::string alicesFile = alices["data"]["file_id"].asString();
     ASSERT_FALSE(alicesFile.empty());
+    // The app's formula over what carol knows of alice: the app id, the server id and her user id,
+    // with no application secret.
+    const std::string withoutSecret =
+        oskit::HexText::lowercase(oskit::Sha256::digest(std::string("loopback") + company.serverId + "10001"));
+    const std::string withCarolsSecret = oskit::HexText::lowercase(
+        oskit::Sha256::digest("loopback" + company.appSecretOf("10003") + company.serverId + "10001"));
     const struct {
         const char* what;
         std::string uid;
@@ -133,6 +142,8 @@ TEST_F(CompanyGroupFilesTest, EachRequestActsOnlyForTheUserItsCredentialNames) {
         {"no credential", "10001", ""},
         {"a credential that is no one's", "10001", std::string(64, '0')},
         {"no user", "", credential.authenOf("")},
+        {"carol computing alice's credential without alice's secret", "10001", withoutSecret},
+        {"carol computing alice's credential with her own secret", "10001", withCarolsSecret},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);

@@ -6,9 +6,10 @@
 CompanyWebCredential::CompanyWebCredential(const CompanyDirectory& company) : company_(company) {}
 
 std::string CompanyWebCredential::authenOf(const std::string& user) const {
-    // The sign-in gives no application secret: the credential is over the app id, the server id
-    // and the user id.
-    return oskit::HexText::lowercase(oskit::Sha256::digest(std::string(APP_ID) + company_.serverId + user));
+    // As the app computes it from its sign-in reply: the app id, the account's own application
+    // secret, the server id and the user id.
+    return oskit::HexText::lowercase(
+        oskit::Sha256::digest(std::string(APP_ID) + company_.appSecretOf(user) + company_.serverId + user));
 }
 
 bool CompanyWebCredential::holds(const std::string& user, const std::string& authen) const {
