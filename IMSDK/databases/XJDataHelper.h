@@ -107,7 +107,8 @@ public:
 
     // Attachment rows. Paths under the documents folder are stored relative to it.
     static void insertAttach(XJAttach& attach);
-    // False when the store did not take the change.
+    // Writes path and status to the row of the attachment's own message and file id; false when
+    // the store did not take the change.
     static bool updateAttach(XJAttach& attach);
     static List<XJAttach> getAttachs(const Text& msgID);
 

@@ -44,11 +44,13 @@ void XJDataHelper::insertAttach(XJAttach& attach)
 bool XJDataHelper::updateAttach(XJAttach& attach)
 {
     cutDocumentsFolder(attach);
+    // A file id comes in the sender's message, and another message may name the same one: the
+    // row is its own message's. "is" matches a row stored without a message id as well.
     return XJDataAccess::update("+[XJDataHelper updateAttach:]",
-                         F::format("update %@ set %@ = ?, %@ = ? where %@ = ?",
+                         F::format("update %@ set %@ = ?, %@ = ? where %@ = ? and %@ is ?",
                                    {P::Attach_Table_Name(), P::Attach_Col_PATH(), P::Attach_Col_STATUS(),
-                                    P::Attach_Col_ID()}),
-                         {attach.path(), attach.status(), attach.id()});
+                                    P::Attach_Col_ID(), P::Attach_Col_MSGID()}),
+                         {attach.path(), attach.status(), attach.id(), attach.msgID()});
 }
 
 XJDataHelper::List<XJAttach> XJDataHelper::getAttachs(const Text& msgID)

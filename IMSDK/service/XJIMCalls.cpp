@@ -156,6 +156,10 @@ void XJIM::insertAVMessage_withUser_andCmdGuid_andMode_isCreate(const Text& cont
     msg->setType(XJMessage::MSGTYPE_MSG());
     msg->setFlag(XJMessage::MSGFLAG_NOMAL());
     msg->setSubject(oskit::Localization::localizedString(mode == 0 ? "[Audio chat]" : "[Video chat]"));
+    // The caller chooses the call's id: a stored message that holds it is this call's record, made
+    // before, or another message, which the call's item would join.
+    if (XJDataHelper::getNormalMsgByID(msg->id()) || XJDataHelper::getGMsgByID(msg->id()))
+        return;
     XJDataHelper::insertNormalMsg(*msg);
 
     auto attach = std::make_shared<XJAttach>();
@@ -163,8 +167,6 @@ void XJIM::insertAVMessage_withUser_andCmdGuid_andMode_isCreate(const Text& cont
     attach->setMsgType(msg->type());
     attach->setType(mode == 0 ? XJAttach::TYPE_AV_AUDIO() : XJAttach::TYPE_AV_VIDEO());
     attach->setName(msg->content());
-    if (!XJDataHelper::getAttachs(msg->id()).empty())
-        return; // this call was recorded before
     XJDataHelper::insertAttach(*attach);
     oskit::NotificationCenter::defaultCenter().post(XJActions::ACTION_MSG_RECEIVED(), msg);
 }

@@ -1,15 +1,19 @@
 #include "servers/company/CompanyDirectory.h"
 
 #include <json/json.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "oskit/foundation/HexText.h"
 #include "oskit/foundation/JsonItem.h"
 #include "oskit/foundation/JsonText.h"
+#include "oskit/foundation/RandomBytes.h"
 #include "oskit/foundation/Sha256.h"
 #include "oskit/foundation/TextCase.h"
 
@@ -130,6 +134,12 @@ bool readCompany(const JsonItem& root, CompanyDirectory& company, std::string& e
         return false;
     }
     company.conferenceSitePassword = root["conference_site_password"].text().value_or(company.conferenceSitePassword);
+    company.secret = root["secret"].text().value_or(company.secret);
+    if (company.secret.empty()) {
+        // Every account's secret would be known to all.
+        error = "the company's \"secret\" is empty";
+        return false;
+    }
     for (const auto& entry : root["units"].elements()) {
         company.units.push_back({lowered(entry["id"]), text(entry["name"]), lowered(entry["parent"]), integer(entry["order"])});
     }
@@ -252,4 +262,19 @@ const CompanyDirectory::Unit* CompanyDirectory::unitById(const std::string& id) 
 
 bool CompanyDirectory::passwordMatches(const User& user, const std::string& password) {
     return digestOf(password) == user.passwordSha256;
+}
+
+std::string CompanyDirectory::appSecretOf(const std::string& userId) const {
+    const std::string id = oskit::TextCase::lowercase(userId);
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(id.data()),
+              id.size(), mac, &length)) {
+        throw std::runtime_error("the application secret cannot be computed");
+    }
+    return oskit::HexText::lowercase(std::string(reinterpret_cast<const char*>(mac), length));
+}
+
+std::string CompanyDirectory::randomSecret() {
+    return oskit::HexText::lowercase(oskit::RandomBytes::generate(32));
 }

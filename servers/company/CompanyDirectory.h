@@ -79,6 +79,10 @@ struct CompanyDirectory {
     // The conference site's password, announced at sign-in with the site's address, which is also
     // the site's key.
     std::string conferenceSitePassword = "loopback-site";
+    // The company's own secret ("secret" in its file), from which each account's application
+    // secret comes; drawn at random for each company the process creates unless the file gives one.
+    // Never sent: the servers of one company share it through this object.
+    std::string secret = randomSecret();
     std::vector<Unit> units;
     std::vector<User> users;
     std::vector<Group> groups;
@@ -105,4 +109,9 @@ struct CompanyDirectory {
     const Unit* unitById(const std::string& id) const;
     // The password check of a sign-in.
     static bool passwordMatches(const User& user, const std::string& password);
+    // The application secret the account's sign-in reply gives it, over which its web credential
+    // is computed: lower-case hex of HMAC-SHA256 under the company's secret, which no other account
+    // can derive.
+    std::string appSecretOf(const std::string& userId) const;
+    static std::string randomSecret();
 };

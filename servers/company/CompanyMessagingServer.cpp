@@ -134,6 +134,7 @@ CompanyMessagingServer::MessagingFrame CompanyMessagingServer::signInReply(const
         {"msgencrypt", "1"},
         {"msgtoken", sealedToken ? oskit::Base64::encode(*sealedToken) : std::string()},
         {"appid", "loopback"},
+        {"appsecret", company_.appSecretOf(user.id)},
         {"unote", ""},
         {"cflag", std::to_string(company_.featureFlags)},
     };

@@ -52,6 +52,7 @@ TEST(CompanyDirectoryTest, RefusesBrokenFiles)
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}], "groups": [{"id": "g", "members": ["u9"]}]})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}], "ports": {"web": 70000}})",
         R"({"users": [{"id": "u1", "account": "a", "password": "p"}], "ports": {"web": "80"}})",
+        R"({"users": [{"id": "u1", "account": "a", "password": "p"}], "secret": ""})",
     };
     for (const char* text : broken) {
         std::string error;
@@ -119,6 +120,27 @@ TEST(CompanyDirectoryTest, AFileIsNamedInItsReason)
     EXPECT_FALSE(CompanyDirectory::fromFile(path.string(), error));
     EXPECT_EQ(error, path.string() + ": users[0] is a number, not an object");
     std::filesystem::remove(path);
+}
+
+// Each account's application secret comes from the company's secret: the file's, kept from one
+// start to the next, or one drawn for each company.
+TEST(CompanyDirectoryTest, EachAccountsAppSecretComesFromTheCompanysSecret)
+{
+    const char* file = R"({"secret": "s3cret", "users": [{"id": "U1", "account": "a", "password": "p"},
+                                                         {"id": "u2", "account": "b", "password": "p"}]})";
+    std::string error;
+    const auto company = CompanyDirectory::fromJson(file, error);
+    ASSERT_TRUE(company) << error;
+    // printf %s u1 | openssl dgst -sha256 -hmac s3cret
+    EXPECT_EQ(company->appSecretOf("u1"), "8f0d05b747219f7d9f13a44304bbda130918600ddbbd901632ba7d35db20554d");
+    EXPECT_EQ(company->appSecretOf("U1"), company->appSecretOf("u1"));
+    EXPECT_NE(company->appSecretOf("u2"), company->appSecretOf("u1"));
+    EXPECT_EQ(CompanyDirectory::fromJson(file, error)->appSecretOf("u2"), company->appSecretOf("u2"));
+
+    const CompanyDirectory one = CompanyDirectory::builtIn(), another = CompanyDirectory::builtIn();
+    EXPECT_EQ(one.secret.size(), 64u);
+    EXPECT_NE(one.secret, another.secret);
+    EXPECT_NE(one.appSecretOf("10001"), another.appSecretOf("10001"));
 }
 
 TEST(CompanyDirectoryTest, BuiltInCompanyHasTheDemoAccountsAndNoPasswordsInTheClear)

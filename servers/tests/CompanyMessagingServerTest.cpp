@@ -8,11 +8,14 @@
 
 #include "IMSDK/utilites/DES3Util.h"
 #include "IMSDK/utilites/XJCmdCode.h"
+#include "oskit/foundation/HexText.h"
 #include "oskit/foundation/NumberText.h"
+#include "oskit/foundation/Sha256.h"
 #include "servers/company/CompanyDirectory.h"
 #include "servers/company/CompanyDocuments.h"
 #include "servers/company/CompanyMessagingServer.h"
 #include "servers/tests/CompanyMessagingFixture.h"
+#include "servers/web/CompanyWebCredential.h"
 #include "testing/messaging/CompanyPeer.h"
 
 // The company messaging server over real sockets, driven by a bare protocol client.
@@ -65,6 +68,13 @@ TEST_F(CompanyMessagingServerTest, SignInChecksCompanyAccountAndPassword)
             EXPECT_EQ(reply.props.at("msgencrypt"), "1");
             // Clients keep only a token shorter than 32 characters and key with its first 30.
             EXPECT_EQ(DES3Util::AES256Decrypt(reply.props.at("msgtoken")).value_or("").size(), 30u);
+            // The account's own application secret: the credential the app computes over the reply
+            // is the one the company's web server takes from alice, and from no one else.
+            EXPECT_EQ(reply.props.at("appsecret"), company.appSecretOf("10001"));
+            const std::string authen = oskit::HexText::lowercase(oskit::Sha256::digest(
+                reply.props.at("appid") + reply.props.at("appsecret") + reply.params.at(1) + reply.params.at(0)));
+            EXPECT_TRUE(CompanyWebCredential(company).holds("10001", authen));
+            EXPECT_FALSE(CompanyWebCredential(company).holds("10002", authen));
             // What follows travels under the session's token; the server must read it.
             EXPECT_TRUE(peer.ask(CompanyPeer::frame(XJCmdCode::CMD_OLF(), {})).has_value());
         } else {

@@ -94,10 +94,11 @@ TEST_F(CompanyPictureUploadsTest, AnUploadedPictureIsServedBackAtTheAnsweredPath
 TEST_F(CompanyPictureUploadsTest, OnlyPicturesAreServedFromTheStore) {
     // The store also holds the groups' files: their ids do not open as pictures.
     httplib::Client client("127.0.0.1", server.port());
-    const auto groupFile = client.Post("/api/pan/upload_by_group.html",
-                                       httplib::MultipartFormDataItems{{"uid", "10001", "", ""},
-                                                                       {"group_id", "g200", "", ""},
-                                                                       {"file", "secret", "plan.txt", "text/plain"}});
+    const httplib::MultipartFormDataItems form = {{"uid", "10001", "", ""},
+                                                  {"authen", server.publicAccounts().authenOf("10001"), "", ""},
+                                                  {"group_id", "g200", "", ""},
+                                                  {"file", "secret", "plan.txt", "text/plain"}};
+    const auto groupFile = client.Post("/api/pan/upload_by_group.html", form);
     ASSERT_TRUE(groupFile);
     const auto fileId = oskit::JsonText::parse(groupFile->body).value_or(Json::nullValue)["data"]["file_id"].asString();
     ASSERT_FALSE(fileId.empty());

@@ -24,7 +24,7 @@ std::string panExtensionOf(const std::string& name) {
 }  // namespace
 
 CompanyGroupFiles::CompanyGroupFiles(const CompanyDirectory& company, WebFileStore& store)
-    : company_(company), store_(store) {}
+    : company_(company), credential_(company), store_(store) {}
 
 void CompanyGroupFiles::addRoutes(httplib::Server& routes) {
     routes.Post("/api/pan/list_by_group.html",
@@ -38,7 +38,8 @@ void CompanyGroupFiles::addRoutes(httplib::Server& routes) {
 }
 
 void CompanyGroupFiles::list(const httplib::Request& request, httplib::Response& response) {
-    const std::string user = CompanyWebForm::field(request, "uid");
+    const std::string user = signedInUser(request, response);
+    if (user.empty()) return;
     const std::string groupId = CompanyWebForm::field(request, "group_id");
     if (!isMember(user, groupId)) {
         CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "not a member of the group", Json::nullValue);
@@ -55,7 +56,8 @@ void CompanyGroupFiles::list(const httplib::Request& request, httplib::Response&
 }
 
 void CompanyGroupFiles::upload(const httplib::Request& request, httplib::Response& response) {
-    const std::string user = CompanyWebForm::field(request, "uid");
+    const std::string user = signedInUser(request, response);
+    if (user.empty()) return;
     const std::string groupId = CompanyWebForm::field(request, "group_id");
     if (!isMember(user, groupId)) {
         CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "not a member of the group", Json::nullValue);
@@ -86,7 +88,8 @@ void CompanyGroupFiles::upload(const httplib::Request& request, httplib::Respons
 }
 
 void CompanyGroupFiles::remove(const httplib::Request& request, httplib::Response& response) {
-    const std::string user = CompanyWebForm::field(request, "uid");
+    const std::string user = signedInUser(request, response);
+    if (user.empty()) return;
     const std::string fileId = CompanyWebForm::field(request, "file_id");
     std::lock_guard lock(mutex_);
     const auto found = std::find_if(files_.begin(), files_.end(), [&](const File& file) { return file.id == fileId; });
@@ -117,6 +120,15 @@ void CompanyGroupFiles::download(const httplib::Request& request, httplib::Respo
         return;
     }
     response.set_content(*bytes, "application/octet-stream");
+}
+
+std::string CompanyGroupFiles::signedInUser(const httplib::Request& request, httplib::Response& response) const {
+    const std::string user = CompanyWebForm::field(request, "uid");
+    if (!credential_.holds(user, CompanyWebForm::field(request, "authen"))) {
+        CompanyWebReply::answer(response, CompanyWebReply::ERR_REFUSED, "not signed in as the user", Json::nullValue);
+        return {};
+    }
+    return user;
 }
 
 bool CompanyGroupFiles::isMember(const std::string& user, const std::string& groupId) const {

@@ -3,10 +3,8 @@
 #include <chrono>
 
 #include "oskit/foundation/Base64.h"
-#include "oskit/foundation/HexText.h"
 #include "oskit/foundation/JsonText.h"
 #include "oskit/foundation/NumberText.h"
-#include "oskit/foundation/Sha256.h"
 #include "servers/company/XmlElement.h"
 #include "servers/web/CompanyWebForm.h"
 #include "servers/web/CompanyWebReply.h"
@@ -78,7 +76,7 @@ std::vector<CompanyPublicAccounts::Account> builtInAccounts() {
 }  // namespace
 
 CompanyPublicAccounts::CompanyPublicAccounts(const CompanyDirectory& company)
-    : company_(company), accounts_(builtInAccounts()) {
+    : company_(company), credential_(company), accounts_(builtInAccounts()) {
     // The news account has a history of twelve weekly blocks, the oldest first published.
     for (int week = 1; week <= 12; ++week) {
         const std::string id = "w" + std::to_string(week);
@@ -92,15 +90,12 @@ void CompanyPublicAccounts::setDeliver(Deliver deliver) {
 }
 
 std::string CompanyPublicAccounts::authenOf(const std::string& user) const {
-    // The sign-in gives no application secret: the credential is over the app id, the server id
-    // and the user id.
-    return oskit::HexText::lowercase(oskit::Sha256::digest(std::string(APP_ID) + company_.serverId + user));
+    return credential_.authenOf(user);
 }
 
 std::string CompanyPublicAccounts::userOf(const httplib::Request& request) const {
     const std::string user = publicField(request, "uid");
-    if (company_.userById(user) == nullptr || publicField(request, "authen") != authenOf(user)) return {};
-    return user;
+    return credential_.holds(user, publicField(request, "authen")) ? user : std::string();
 }
 
 const CompanyPublicAccounts::Account* CompanyPublicAccounts::accountOf(const httplib::Request& request) const {

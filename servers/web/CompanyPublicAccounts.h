@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "servers/company/CompanyDirectory.h"
+#include "servers/web/CompanyWebCredential.h"
 
 // The company's public (service) accounts on its web server: the account list with each user's
 // follow state, following and unfollowing, an account's menu and white list, the history of its
@@ -38,7 +39,7 @@ public:
     using Deliver = std::function<bool(const std::string&, const std::string&, const std::string&, const std::string&,
                                        const std::string&)>;
 
-    static constexpr const char* APP_ID = "loopback";  // as the sign-in reply announces it
+    static constexpr const char* APP_ID = CompanyWebCredential::APP_ID;
     static constexpr std::int64_t MAX_PAGE_SIZE = 50;
 
     explicit CompanyPublicAccounts(const CompanyDirectory& company);
@@ -83,6 +84,7 @@ private:
     std::string messageDocument(const Account& account, const Json::Value& block) const;
 
     const CompanyDirectory& company_;
+    const CompanyWebCredential credential_;
     mutable std::mutex mutex_;
     std::vector<Account> accounts_;
     std::map<std::string, std::set<std::string>> follows_;  // by user: the accounts followed

@@ -147,15 +147,15 @@ TEST_F(NoticeAndFileStoreTest, AttachmentPathsAreKeptRelativeToDocuments)
     EXPECT_TRUE(XJDataHelper::getAttachs(std::nullopt).empty());
     EXPECT_TRUE(XJDataHelper::getAttachs("M1").empty());
 
-    // The same item under two messages is updated in both.
+    // The same file id under two messages: each message's row is its own.
     auto copy = attach("a1", "m2", "0", XJAttach::TYPE_FILE());
     XJDataHelper::insertAttach(copy);
-    auto done = attach("a1", "", "", 0, documents + "/alice/Uploads/b.jpg");
+    auto done = attach("a1", "m2", "0", 0, documents + "/alice/Uploads/b.jpg");
     done.setStatus(3);
     XJDataHelper::updateAttach(done);
     EXPECT_EQ(done.path(), "/alice/Uploads/b.jpg");
     EXPECT_EQ(sqlite("SELECT MSGID, PATH, STATUS, NAME FROM Attach WHERE ID = 'a1' ORDER BY MSGID;"),
-              "m1|/alice/Uploads/b.jpg|3|name a1\nm2|/alice/Uploads/b.jpg|3|name a1\n");
+              "m1|/alice/Downloads/a.jpg|1|name a1\nm2|/alice/Uploads/b.jpg|3|name a1\n");
 }
 
 TEST_F(NoticeAndFileStoreTest, FileListFindsTheMessagesOfItsFiles)

@@ -278,3 +278,33 @@ TEST_F(MessageSenderTest, ACallIsRecordedOnceWithOneNotification)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]->type(), XJAttach::TYPE_AV_VIDEO());
 }
+
+// The caller names the call: a call under a stored message's id adds no call item to that message.
+TEST_F(MessageSenderTest, ACallUnderAStoredMessagesIdAddsNothingToThatMessage)
+{
+    signInAs("me", "Me");
+    XJGroupMsg groupText;
+    groupText.setId(std::string("TAKEN-GROUP"));
+    groupText.setGroupID(std::string("g1"));
+    groupText.setFromID(std::string("u2"));
+    groupText.setType(XJMessage::MSGTYPE_GROUP());
+    groupText.setDate(std::string("1700000000000000"));
+    ASSERT_TRUE(XJDataHelper::insertGMsg(groupText));
+    XJNormalMsg text;
+    text.setId(std::string("TAKEN-CHAT"));
+    text.setFromID(std::string("u2"));
+    text.setReceivers(std::string("me"));
+    text.setType(XJMessage::MSGTYPE_MSG());
+    text.setDate(std::string("1700000000000000"));
+    ASSERT_TRUE(XJDataHelper::insertNormalMsg(text));
+    oskit::NotificationRecorder received(XJActions::ACTION_MSG_RECEIVED());
+
+    for (const char* taken : {"TAKEN-GROUP", "TAKEN-CHAT"}) {
+        SCOPED_TRACE(taken);
+        im().insertAVMessage_withUser_andCmdGuid_andMode_isCreate("Be canceled", user("u2", "Bo"),
+                                                                  std::string(taken), 0, false);
+        EXPECT_TRUE(XJDataHelper::getAttachs(std::string(taken)).empty());
+    }
+    EXPECT_EQ(XJDataHelper::getNormalMsgByID(std::string("TAKEN-GROUP")), nullptr);
+    EXPECT_EQ(received.count(XJActions::ACTION_MSG_RECEIVED()), 0u);
+}

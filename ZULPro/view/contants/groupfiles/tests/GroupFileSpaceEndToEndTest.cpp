@@ -62,7 +62,10 @@ protected:
     {
         httplib::Client client("127.0.0.1", company.web().port());
         const httplib::MultipartFormDataItems items = {
-            {"uid", "10002", "", ""}, {"group_id", "g200", "", ""}, {"file", bytes, name, "application/octet-stream"}};
+            {"uid", "10002", "", ""},
+            {"authen", company.web().publicAccounts().authenOf("10002"), "", ""},
+            {"group_id", "g200", "", ""},
+            {"file", bytes, name, "application/octet-stream"}};
         const auto result = client.Post("/api/pan/upload_by_group.html", items);
         const auto reply = result ? oskit::JsonText::parse(result->body) : std::nullopt;
         return reply ? (*reply)["data"]["file_id"].asString() : std::string();
@@ -71,7 +74,9 @@ protected:
     std::size_t filesOnServer()
     {
         httplib::Client client("127.0.0.1", company.web().port());
-        const auto result = client.Post("/api/pan/list_by_group.html", "uid=10003&group_id=g200",
+        const std::string form =
+            "uid=10003&authen=" + company.web().publicAccounts().authenOf("10003") + "&group_id=g200";
+        const auto result = client.Post("/api/pan/list_by_group.html", form,
                                         "application/x-www-form-urlencoded");
         const auto reply = result ? oskit::JsonText::parse(result->body) : std::nullopt;
         return reply ? (*reply)["data"]["list"].size() : 0;
