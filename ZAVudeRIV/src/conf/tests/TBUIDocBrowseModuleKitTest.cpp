@@ -321,6 +321,29 @@ TEST_F(TBUIDocBrowseModuleKitTest, GainingThePresenterRoleOffersDeletingWhiteboa
   EXPECT_TRUE(del->isHidden());
 }
 
+// Opening a document's pages shows the screen's delete button exactly when the presenter may
+// delete them (a whiteboard's), whatever the list shown before left it.
+TEST_F(TBUIDocBrowseModuleKitTest, OpeningADocumentsPagesShowsTheDeleteButtonOnlyOverAWhiteboard) {
+  TBANTLIB_DOCINFO shared;
+  ASSERT_EQ(engine->GetDocInfo(1, &shared), CTBAntBusiness::kOk);
+  show(2, 1, 1);
+  open();
+  const auto del = std::make_shared<oskit::ui::UIButton>();
+  grid().setDelButton(del);
+  struct Opening {
+    int module, docId;
+    bool offered;
+  };
+  const Opening openings[] = {{4, shared.nDocId, false}, {2, 1, true}, {4, shared.nDocId, false}};
+  for (const Opening& opening : openings) {
+    SCOPED_TRACE(opening.module);
+    show(opening.module, opening.docId, 1);
+    open();
+    ASSERT_GE(grid().tag(), 1) << "the document's pages";
+    EXPECT_EQ(!del->isHidden(), opening.offered);
+  }
+}
+
 // A question left open when the browser goes deletes nothing when answered.
 TEST_F(TBUIDocBrowseModuleKitTest, AQuestionAnsweredAfterTheBrowserWentDeletesNothing) {
   show(1, 0, 0);
