@@ -130,6 +130,16 @@ TEST_F(TBUIDocBrowseModuleKitTest, OpensOnThePagesOfTheShownWhiteboardWithItsPag
   EXPECT_EQ(cell(0).imgView()->layer().borderWidth, 0);
 }
 
+// A long whiteboard opens scrolled to its shown page.
+TEST_F(TBUIDocBrowseModuleKitTest, OpensScrolledToTheShownPageOfALongWhiteboard) {
+  for (int page = 3; page < 30; ++page) ASSERT_EQ(engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  show(2, 1, 28);
+  open();
+  ASSERT_EQ(grid().selectedIndex(), 27);
+  const auto shown = grid().frameForItemAtIndexPath(NSIndexPath::indexPathForItem_inSection(27, 0));
+  EXPECT_TRUE(shown.intersects(grid().bounds())) << "the shown page is in sight";
+}
+
 TEST_F(TBUIDocBrowseModuleKitTest, OpensOnTheDocumentListWhenTheShownContentIsNotListed) {
   show(1, 0, 0);
   open();
