@@ -460,6 +460,17 @@ TEST_F(OrgManagerTest, TheUserNoticeFindsTheLoginUserWhateverItsCase)
     EXPECT_EQ(XJDataHelper::getUserByID("u9")->name(), "Ann");
 }
 
+// The user list is written for good: it is still there when the store is opened again at the
+// next start.
+TEST_F(OrgManagerTest, TheUserListOutlastsARestart)
+{
+    storeMember("u2", "d1");
+    EXPECT_TRUE(org->process(receive(withContent("0 0 S3\n", R"(<l><u s1="u1" s2="Ann"/><u s1="u2" s2="Bo"/></l>)"),
+                                     XJCmdCode::CMD_NTE_GOUI())));
+    ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "ann@S1.db").string()));
+    EXPECT_EQ(XJDataHelper::getUserByID("u2")->name(), "Bo");
+}
+
 TEST_F(OrgManagerTest, ARefusedApplicationListLeavesTheStoredOne)
 {
     const std::string list = withContent("\n", "<r><a s1=\"1\" s2=\"Mail\"/><a s1=\"2\" s2=\"Wiki\"/></r>");
