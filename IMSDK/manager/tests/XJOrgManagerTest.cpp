@@ -471,6 +471,22 @@ TEST_F(OrgManagerTest, TheUserListOutlastsARestart)
     EXPECT_EQ(XJDataHelper::getUserByID("u2")->name(), "Bo");
 }
 
+// A profile edited on the phone goes to the company with only the fields that changed.
+TEST_F(OrgManagerTest, AnEditedProfileIsSentWithItsChangedFields)
+{
+    auto edited = std::make_shared<XJUser>();
+    edited->setID("u1");
+    edited->setMobile("555");
+    org->setUserInfo(edited);
+    const auto sui = sender->withCode(XJCmdCode::CMD_SUI());
+    ASSERT_EQ(sui.size(), 1u);
+    EXPECT_EQ(sui[0]->getParam(0), "u1");
+    const std::string fields = sui[0]->getContent().value_or("");
+    EXPECT_NE(fields.find(R"(<i s1="MOBILE">)"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("555"), std::string::npos) << fields;
+    EXPECT_EQ(fields.find("NAME"), std::string::npos) << fields;
+}
+
 TEST_F(OrgManagerTest, ARefusedApplicationListLeavesTheStoredOne)
 {
     const std::string list = withContent("\n", "<r><a s1=\"1\" s2=\"Mail\"/><a s1=\"2\" s2=\"Wiki\"/></r>");
