@@ -114,7 +114,8 @@ protected:
     // A unit's members as the contacts screen lists them: by their order within the unit.
     static std::string inListedOrder(XJDataHelper::List<XJUser> users)
     {
-        std::stable_sort(users.begin(), users.end(), [](const auto& a, const auto& b) { return a->index() < b->index(); });
+        std::stable_sort(users.begin(), users.end(),
+                         [](const auto& a, const auto& b) { return a->index() < b->index(); });
         std::string text;
         for (const auto& user : users)
             text += user->ID().value_or("-") + " ";
@@ -372,8 +373,8 @@ protected:
     void moveDeeFirst()
     {
         if (GetParam().byNotice) {
-            EXPECT_TRUE(org->process(receive(withContent("0 S2\n", R"(<r><ui><o s2="d1"><u s1="dee" s2="0"/></o></ui></r>)"),
-                                             XJCmdCode::CMD_NTE_GAO())));
+            const std::string notice = R"(<r><ui><o s2="d1"><u s1="dee" s2="0"/></o></ui></r>)";
+            EXPECT_TRUE(org->process(receive(withContent("0 S2\n", notice), XJCmdCode::CMD_NTE_GAO())));
             return;
         }
         XJOrgManager::setOrgSyncID("u1", "S1", std::string("5"));
@@ -408,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, MemberMoveTest,
 TEST_F(OrgManagerTest, NoticesWithoutASyncPositionMakeTheNextDownloadStartOver)
 {
     oskit::UserDefaults::standard()->setString("imsdk_orgUsersyncId_u1_S1", "3");
-    EXPECT_TRUE(org->process(receive(withContent("0 0\n", R"(<l><u s1="u1" s2="Ann"/></l>)"), XJCmdCode::CMD_NTE_GOUI())));
+    EXPECT_TRUE(org->process(
+        receive(withContent("0 0\n", R"(<l><u s1="u1" s2="Ann"/></l>)"), XJCmdCode::CMD_NTE_GOUI())));
     org->getOrgAllUserInfo("0");
     const auto goui = sender->withCode(XJCmdCode::CMD_GOUI());
     ASSERT_EQ(goui.size(), 1u);
