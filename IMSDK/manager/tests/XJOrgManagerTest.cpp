@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -78,17 +79,19 @@ protected:
         XJDataHelper::insertOrganize(unit);
     }
 
-    static void storeMember(const std::string& userID, const std::string& unitID)
+    static void storeMember(const std::string& userID, const std::string& unitID, int64_t order = 0)
     {
         XJUser user;
         user.setID(userID);
         user.setName(userID);
+        user.setIndex(order);
         user.setDeptID(unitID);
         XJDataHelper::addUser(user);
         XJRelation relation;
         relation.setParentID(unitID);
         relation.setType(XJRelation::TYPE_ORG());
         relation.setUserID(userID);
+        relation.setIndex(order);
         XJDataHelper::insertRelation(relation);
     }
 
@@ -105,6 +108,17 @@ protected:
         std::string text;
         for (const auto& user : users)
             text += user->ID().value_or("-") + ":" + user->name().value_or("-") + " ";
+        return text;
+    }
+
+    // A unit's members as the contacts screen lists them: by their order within the unit.
+    static std::string inListedOrder(XJDataHelper::List<XJUser> users)
+    {
+        std::stable_sort(users.begin(), users.end(),
+                         [](const auto& a, const auto& b) { return a->index() < b->index(); });
+        std::string text;
+        for (const auto& user : users)
+            text += user->ID().value_or("-") + " ";
         return text;
     }
 
@@ -242,7 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenTree{"CutInTheMiddle", openTree().substr(0, openTree().size() * 2 / 3)},
                       BrokenTree{"ANumberOutOfRangeNearTheEnd",
                                  openTree() + R"({"dept_id":"late","users":[{"userid":"x","order_id":1e999}]}]})"},
-                      BrokenTree{"RefusedAfterTheTree", openTree() + R"({"dept_id":"last"}],"error_code":1})"}),
+                      BrokenTree{"RefusedAfterTheTree", openTree() + R"({"dept_id":"last"}],"error_code":1})"},
+                      // Well-formed JSON, but an integer of 400 digits is beyond what the reader takes.
+                      BrokenTree{"AnOrderBeyondAnyNumberNearTheEnd",
+                                 openTree() + R"({"dept_id":"late","order_id":)" + std::string(400, '9') + "}]}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RoadCase {
@@ -345,6 +362,69 @@ TEST_F(OrgManagerTest, ChangesAreAppliedByTheirMethod)
     EXPECT_EQ(listener->entireOrg, 1);
 }
 
+struct MemberMove {
+    const char* name;
+    bool byNotice; // or by the reply to a changes post
+};
+
+class MemberMoveTest : public OrgManagerTest, public ::testing::WithParamInterface<MemberMove> {
+protected:
+    // Moves dee to the front of unit d1.
+    void moveDeeFirst()
+    {
+        if (GetParam().byNotice) {
+            const std::string notice = R"(<r><ui><o s2="d1"><u s1="dee" s2="0"/></o></ui></r>)";
+            EXPECT_TRUE(org->process(receive(withContent("0 S2\n", notice), XJCmdCode::CMD_NTE_GAO())));
+            return;
+        }
+        XJOrgManager::setOrgSyncID("u1", "S1", std::string("5"));
+        serve(CHANGES, 200,
+              R"({"sync_id":"6","data":{"user_dept_op":[)"
+              R"({"method":"update","user_id":"dee","name":"dee","dept_id":"d1","order_id":0}]}})");
+        startServer();
+        sync();
+    }
+};
+
+// A member moved within the unit takes its new place in the unit's list.
+TEST_P(MemberMoveTest, TheMovedMemberTakesItsNewPlaceInTheUnitsList)
+{
+    storeUnit("d1", "");
+    storeMember("bob", "d1", 1);
+    storeMember("dee", "d1", 2);
+    ASSERT_EQ(inListedOrder(XJDataHelper::getUsersByParentID("d1")), "bob dee ");
+
+    moveDeeFirst();
+
+    EXPECT_EQ(inListedOrder(XJDataHelper::getUsersByParentID("d1")), "dee bob ");
+    EXPECT_EQ(listener->entireOrg, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MemberMoveTest,
+                         ::testing::Values(MemberMove{"ByTheChangesReply", false}, MemberMove{"ByTheNotice", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A notice without a sync position leaves none stored: the next download starts from the
+// beginning instead of from a position the server may no longer match.
+TEST_F(OrgManagerTest, NoticesWithoutASyncPositionMakeTheNextDownloadStartOver)
+{
+    oskit::UserDefaults::standard()->setString("imsdk_orgUsersyncId_u1_S1", "3");
+    EXPECT_TRUE(org->process(
+        receive(withContent("0 0\n", R"(<l><u s1="u1" s2="Ann"/></l>)"), XJCmdCode::CMD_NTE_GOUI())));
+    org->getOrgAllUserInfo("0");
+    const auto goui = sender->withCode(XJCmdCode::CMD_GOUI());
+    ASSERT_EQ(goui.size(), 1u);
+    EXPECT_EQ(goui[0]->getProp("syncid"), "0");
+
+    XJOrgManager::setOrgSyncID("u1", "S1", std::string("3"));
+    EXPECT_TRUE(org->process(receive(withContent("0\n", R"(<r><ao><o s1="" s2="D1" s3="Ops"/></ao></r>)"),
+                                     XJCmdCode::CMD_NTE_GAO())));
+    sync(); // no web server: the command road
+    const auto gao = sender->withCode(XJCmdCode::CMD_GAO());
+    ASSERT_EQ(gao.size(), 1u);
+    EXPECT_EQ(gao[0]->getProp("syncid"), "0");
+}
+
 TEST_F(OrgManagerTest, TheOrganisationNoticeKeepsItsSyncPositions)
 {
     oskit::UserDefaults::standard()->setString("imsdk_orgUsersyncId_u1_S1", "3");
@@ -380,6 +460,33 @@ TEST_F(OrgManagerTest, TheUserNoticeFindsTheLoginUserWhateverItsCase)
     EXPECT_EQ(gui[0]->getParam(0), "u9");
     ASSERT_NE(XJDataHelper::getUserByID("u9"), nullptr);
     EXPECT_EQ(XJDataHelper::getUserByID("u9")->name(), "Ann");
+}
+
+// The user list is written for good: it is still there when the store is opened again at the
+// next start.
+TEST_F(OrgManagerTest, TheUserListOutlastsARestart)
+{
+    storeMember("u2", "d1");
+    EXPECT_TRUE(org->process(receive(withContent("0 0 S3\n", R"(<l><u s1="u1" s2="Ann"/><u s1="u2" s2="Bo"/></l>)"),
+                                     XJCmdCode::CMD_NTE_GOUI())));
+    ASSERT_TRUE(XJDataHelper::setDbName((oskit::AppFolders::documents() / "ann@S1.db").string()));
+    EXPECT_EQ(XJDataHelper::getUserByID("u2")->name(), "Bo");
+}
+
+// A profile edited on the phone goes to the company with only the fields that changed.
+TEST_F(OrgManagerTest, AnEditedProfileIsSentWithItsChangedFields)
+{
+    auto edited = std::make_shared<XJUser>();
+    edited->setID("u1");
+    edited->setMobile("555");
+    org->setUserInfo(edited);
+    const auto sui = sender->withCode(XJCmdCode::CMD_SUI());
+    ASSERT_EQ(sui.size(), 1u);
+    EXPECT_EQ(sui[0]->getParam(0), "u1");
+    const std::string fields = sui[0]->getContent().value_or("");
+    EXPECT_NE(fields.find(R"(<i s1="MOBILE">)"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("555"), std::string::npos) << fields;
+    EXPECT_EQ(fields.find("NAME"), std::string::npos) << fields;
 }
 
 TEST_F(OrgManagerTest, ARefusedApplicationListLeavesTheStoredOne)

@@ -352,13 +352,20 @@ TEST_F(TBUIAntModuleKitTest, PlaybackPausesInTheBackgroundOnlyForScannerAndUnann
 
 TEST_F(TBUIAntModuleKitTest, TwoFingersPutTheToolDownAndPickItUpAgain) {
   mayAnnotate();
-  tap(2);
-  kit->changeToolBarState(true);
-  EXPECT_FALSE(button(2).isSelected());
-  EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kNoTool);
-  kit->changeToolBarState(false);
-  EXPECT_TRUE(button(2).isSelected());
-  EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kEraser);
+  const struct {
+    long tag;
+    int kind;
+  } tools[] = {{1, CAntObjPdu::kPen}, {2, CAntObjPdu::kEraser}};
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.tag);
+    tap(tool.tag);
+    kit->changeToolBarState(true);
+    EXPECT_FALSE(button(tool.tag).isSelected());
+    EXPECT_EQ(drawing().thisKind(), CAntObjPdu::kNoTool);
+    kit->changeToolBarState(false);
+    EXPECT_TRUE(button(tool.tag).isSelected());
+    EXPECT_EQ(drawing().thisKind(), tool.kind);
+  }
 
   meeting.calls.clear();
   kit->pageNext();

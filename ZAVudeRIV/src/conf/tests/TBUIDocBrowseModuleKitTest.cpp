@@ -130,6 +130,16 @@ TEST_F(TBUIDocBrowseModuleKitTest, OpensOnThePagesOfTheShownWhiteboardWithItsPag
   EXPECT_EQ(cell(0).imgView()->layer().borderWidth, 0);
 }
 
+// A long whiteboard opens scrolled to its shown page.
+TEST_F(TBUIDocBrowseModuleKitTest, OpensScrolledToTheShownPageOfALongWhiteboard) {
+  for (int page = 3; page < 30; ++page) ASSERT_EQ(engine->AddWhiteboardPage(), CTBAntBusiness::kOk);
+  show(2, 1, 28);
+  open();
+  ASSERT_EQ(grid().selectedIndex(), 27);
+  const auto shown = grid().frameForItemAtIndexPath(NSIndexPath::indexPathForItem_inSection(27, 0));
+  EXPECT_TRUE(shown.intersects(grid().bounds())) << "the shown page is in sight";
+}
+
 TEST_F(TBUIDocBrowseModuleKitTest, OpensOnTheDocumentListWhenTheShownContentIsNotListed) {
   show(1, 0, 0);
   open();
@@ -319,6 +329,29 @@ TEST_F(TBUIDocBrowseModuleKitTest, GainingThePresenterRoleOffersDeletingWhiteboa
   grid().setDelButton(del);
   oskit::NotificationCenter::defaultCenter().post("notification_presenterchanged");
   EXPECT_TRUE(del->isHidden());
+}
+
+// Opening a document's pages shows the screen's delete button exactly when the presenter may
+// delete them (a whiteboard's), whatever the list shown before left it.
+TEST_F(TBUIDocBrowseModuleKitTest, OpeningADocumentsPagesShowsTheDeleteButtonOnlyOverAWhiteboard) {
+  TBANTLIB_DOCINFO shared;
+  ASSERT_EQ(engine->GetDocInfo(1, &shared), CTBAntBusiness::kOk);
+  show(2, 1, 1);
+  open();
+  const auto del = std::make_shared<oskit::ui::UIButton>();
+  grid().setDelButton(del);
+  struct Opening {
+    int module, docId;
+    bool offered;
+  };
+  const Opening openings[] = {{4, shared.nDocId, false}, {2, 1, true}, {4, shared.nDocId, false}};
+  for (const Opening& opening : openings) {
+    SCOPED_TRACE(opening.module);
+    show(opening.module, opening.docId, 1);
+    open();
+    ASSERT_GE(grid().tag(), 1) << "the document's pages";
+    EXPECT_EQ(!del->isHidden(), opening.offered);
+  }
 }
 
 // A question left open when the browser goes deletes nothing when answered.

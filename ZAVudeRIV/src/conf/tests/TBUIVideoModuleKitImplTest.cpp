@@ -4,6 +4,8 @@
 
 #include "ZAVudeRIV/src/conf/core/video/module/NewMuiltVideoContext.h"
 #include "ZAVudeRIV/src/conf/core/video/module/VideoViewResult.h"
+#include "ZAVudeRIV/src/conf/core/video/view/VideoPlayView.h"
+#include "ZAVudeRIV/src/conf/core/video/view/VideoSupportView.h"
 #include "ZAVudeRIV/src/conf/sdk/impl/VideoUIModuleConfig.h"
 #include "ZAVudeRIV/src/conf/tests/VideoKitFixture.h"
 #include "oskit/foundation/LogCapture.h"
@@ -133,6 +135,26 @@ TEST_F(TBUIVideoModuleKitImplTest, APeersCameraTurnedOnAndOffIsOfferedAndWithdra
   kit->OnUserVideoEnabled_DevType_WithChannel(peer, 0, 1);
   EXPECT_EQ(receiver.Take(), std::vector<std::string>{"open 9:1"});
   EXPECT_EQ(kit->bindVideoView_Channel_ParentView(9, 1, parent), uint64_t{kVideoViewDone});
+}
+
+// The live meeting's split panes fill their pane with a peer's picture (turned a quarter when it
+// stands the other way): the scale type asked of the kit reaches the renderer of the pane.
+TEST_F(TBUIVideoModuleKitImplTest, TheScaleTypeAskedForAPeersPaneReachesItsRenderer) {
+  Start();
+  kit->OnUserVideoEnabled_DevType_WithChannel(User(9), 0, 1);
+  ASSERT_EQ(kit->bindVideoView_Channel_ParentView(9, 1, parent), uint64_t{kVideoViewDone});
+  ASSERT_EQ(kit->playVideo_Channel(9, 1), uint64_t{kVideoViewDone});
+  ASSERT_EQ(parent->subviews().size(), 1u);
+  const auto pane = std::dynamic_pointer_cast<VideoSupportView>(parent->subviews()[0]);
+  ASSERT_TRUE(pane);
+  const auto player = std::dynamic_pointer_cast<VideoPlayView>(pane->videoPlayView());
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->playRender().displayModel(), PlayerRender::kDisplayModelFit);
+
+  for (const uint64_t scale : {PlayerRender::kDisplayModelFillQuarterTurn, PlayerRender::kDisplayModelFill}) {
+    kit->setScaleType_Channel_ScaleType(9, 1, scale);
+    EXPECT_EQ(player->playRender().displayModel(), scale);
+  }
 }
 
 TEST_F(TBUIVideoModuleKitImplTest, TipsTellOfAPoorNetworkOfARefusalAndOfMute) {
