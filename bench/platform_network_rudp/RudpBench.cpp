@@ -296,9 +296,9 @@ void BM_EnetThroughRelay(benchmark::State& aState) {
 
 BENCHMARK(BM_RudpThroughRelay)
     ->ArgsProduct({{0, 2, 10}, {256}})
-    ->Iterations(1)
+    ->Iterations(SideBySide::iterations(1))
     ->Unit(benchmark::kSecond);
-BENCHMARK(BM_EnetThroughRelay)->Arg(0)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EnetThroughRelay)->Arg(0)->Arg(2)->Arg(10)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kSecond);
 
 const bool goodputRows[] = {
     SideBySide::compareCounter("reliable UDP goodput through the relay at 0 % loss, share of ENet's",

@@ -111,7 +111,7 @@ void BM_CaptureToDrawnOnLoopback(benchmark::State& state) {
   state.counters["timers_ms"] = timersMillis;
   state.counters["rest_ms"] = delays[delays.size() / 2] - timersMillis;
 }
-BENCHMARK(BM_CaptureToDrawnOnLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureToDrawnOnLoopback)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kCaptureToDrawn = "BM_CaptureToDrawnOnLoopback/iterations:1/real_time";
 // What is not the timers' must stay under 150 ms; the whole delay, under the timers' share and that.

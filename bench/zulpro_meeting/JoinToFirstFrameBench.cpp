@@ -157,7 +157,7 @@ void BM_JoinToFirstRemoteFrameOnLoopback(benchmark::State& state) {
   }
   state.counters["first_frame_ms"] = Median(firstFrame);
 }
-BENCHMARK(BM_JoinToFirstRemoteFrameOnLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JoinToFirstRemoteFrameOnLoopback)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const std::string kBenchmark = "BM_JoinToFirstRemoteFrameOnLoopback/iterations:1/real_time";
 const bool firstFrameRow = SideBySide::limit("meeting joined to the first remote video frame drawn, on loopback, median ms",

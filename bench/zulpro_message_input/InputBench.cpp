@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "ZULPro/view/message/input/ElasticTextView.h"
 #include "ZULPro/view/message/input/InputMentionTracker.h"
 #include "ZULPro/view/message/input/NSStringEmojiReplace.h"
@@ -94,6 +95,6 @@ void BM_TypingWithEmoticonsAndMentions(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
-BENCHMARK(BM_TypingWithEmoticonsAndMentions)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypingWithEmoticonsAndMentions)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(3));
 
 }  // namespace
