@@ -27,7 +27,8 @@ constexpr uint16_t kSenderUid = 101, kWatcherUid = 102;
 constexpr int kVideoRight = 2;
 // Pictures before these settle the stream: the first key frame, the play view's first ticks.
 constexpr size_t kSettlingPictures = 10;
-constexpr size_t kMeasuredPictures = 100;
+// A few where one cheap run only shows that the pictures come through.
+const size_t kMeasuredPictures = SideBySide::once() ? 5 : 100;
 constexpr std::chrono::seconds kBound{60};
 
 // The fields after the prefix of each line that starts with it.

@@ -42,7 +42,8 @@ constexpr const char* kMeetingPassword = "135790";
 constexpr uint16_t kSenderUid = 101;
 // The sender's right to send video, given to everybody.
 constexpr int kVideoRight = 2;
-constexpr int kJoins = 5;
+// One where a cheap run only shows that the watcher joins and draws.
+const int kJoins = SideBySide::once() ? 1 : 5;
 constexpr std::chrono::seconds kBound{30};
 
 using Clock = std::chrono::steady_clock;
