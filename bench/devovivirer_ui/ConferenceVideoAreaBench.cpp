@@ -56,7 +56,7 @@ void BM_ConferenceVideoAreaAtScale2(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ConferenceVideoAreaAtScale2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ConferenceVideoAreaAtScale2)->Unit(benchmark::kMillisecond)->MinTime(SideBySide::minTime(3.0));
 
 const bool videoAreaRow = SideBySide::limitTime(
     "conference screen's video area, watched video and own thumbnail drawn, ms a frame",

@@ -79,7 +79,7 @@ void BM_WholeOrganisationIntoSQLite(benchmark::State& state) {
     state.counters["peak_RSS_KiB"] = static_cast<double>(peakResidentKiB());
 }
 
-BENCHMARK(BM_WholeOrganisationIntoSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeOrganisationIntoSQLite)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(3));
 
 sqlite3_stmt* prepared(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = nullptr;
@@ -148,7 +148,7 @@ void BM_WholeOrganisationIntoSQLiteRaw(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-BENCHMARK(BM_WholeOrganisationIntoSQLiteRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeOrganisationIntoSQLiteRaw)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(3));
 
 const bool speed = SideBySide::compare("organisation notice, 10,000 units and 100,000 users, speed of the same inserts raw",
                                        "BM_WholeOrganisationIntoSQLite/iterations:3",

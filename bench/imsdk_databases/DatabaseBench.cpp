@@ -158,7 +158,7 @@ void BM_InsertOneToOneMessages(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_InsertOneToOneMessages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InsertOneToOneMessages)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(1));
 
 // What insertNormalMsg runs for each message (the message row, the conversation row read, then
 // written), with the three statements prepared once and rebound.
@@ -203,7 +203,7 @@ void BM_InsertOneToOneMessagesRaw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_InsertOneToOneMessagesRaw)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_InsertOneToOneMessagesRaw)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(1));
 
 const bool insertRatio = SideBySide::compare("100,000 one-to-one messages stored (insertNormalMsg), speed of the same statements prepared once",
                                              "BM_InsertOneToOneMessages/iterations:1",

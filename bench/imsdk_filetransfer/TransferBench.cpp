@@ -2,6 +2,7 @@
 // pacing of 4096-byte packets with their half-millisecond pauses, the download beside curl
 // fetching the same file from a loopback HTTP server. Run on the system clock.
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +29,8 @@
 
 namespace {
 
-constexpr std::uint64_t FILE_BYTES = 100ull * 1000 * 1000;
+// 1 MB where ZUL_BENCH_ONCE asks for the cheapest run, which shows only that the transfers work.
+const std::uint64_t FILE_BYTES = std::getenv("ZUL_BENCH_ONCE") ? 1000ull * 1000 : 100ull * 1000 * 1000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -155,5 +157,10 @@ int main() {
     http.stop();
     files.stop();
     std::filesystem::remove_all(root);
+    // A transfer that failed gave no figure.
+    if (up <= 0 || down <= 0 || curl <= 0) {
+        std::fprintf(stderr, "a transfer failed\n");
+        return 1;
+    }
     return 0;
 }

@@ -96,7 +96,7 @@ void BM_WholeOrganisationOverHttpIntoSQLite(benchmark::State& state)
     state.counters["peak_RSS_KiB"] = static_cast<double>(peakResidentKiB());
 }
 
-BENCHMARK(BM_WholeOrganisationOverHttpIntoSQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeOrganisationOverHttpIntoSQLite)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(3));
 
 const bool peakLimit = SideBySide::limit("organisation sync over HTTP, 10,000 units and 100,000 users: peak RSS, MB",
                                          "BM_WholeOrganisationOverHttpIntoSQLite/iterations:3", "peak_RSS_KiB", 1024, 200);

@@ -213,7 +213,7 @@ void BM_OfflineBurstStored(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * MESSAGES);
 }
-BENCHMARK(BM_OfflineBurstStored)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_OfflineBurstStored)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(1))->UseManualTime();
 
 void BM_OfflineBurstRowsRaw(benchmark::State& state)
 {
@@ -265,7 +265,7 @@ void BM_OfflineBurstRowsRaw(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * MESSAGES);
 }
-BENCHMARK(BM_OfflineBurstRowsRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OfflineBurstRowsRaw)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(3))->UseManualTime();
 
 // A sign-in with 10,000 messages waiting should have them stored within a few seconds, whatever
 // the disk: at least 3,000 a second, and no more than ten times what inserting the same rows in

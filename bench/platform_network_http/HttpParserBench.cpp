@@ -104,6 +104,8 @@ void BM_ChunkedBody10MiB(benchmark::State& state) {
   Owner owner;
   for (auto _ : state) {
     CRtHttpParserT<CRtHttpResponseHead, Owner> parser(head, &owner);
+    // Beyond the default bound on a body, which a caller expecting a large one raises.
+    parser.SetMaxBodyLength(static_cast<uint32_t>(total));
     RtResult rv = RT_ERROR_PARTIAL_DATA;
     for (size_t at = 0; at < wire.size() && rv == RT_ERROR_PARTIAL_DATA; at += 65536) {
       uint32_t length = static_cast<uint32_t>(std::min<size_t>(65536, wire.size() - at));

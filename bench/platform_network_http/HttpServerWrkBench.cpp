@@ -179,7 +179,7 @@ void BM_ServerChannelBesideNginxUnderWrk(benchmark::State& aState) {
   aState.counters["nginx_requests_per_second"] = nginxRate;
   aState.counters["share_of_nginx"] = channelRate / nginxRate;
 }
-BENCHMARK(BM_ServerChannelBesideNginxUnderWrk)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerChannelBesideNginxUnderWrk)->Iterations(SideBySide::iterations(1))->UseRealTime()->Unit(benchmark::kSecond);
 
 const bool channelRate = SideBySide::atLeast(
     "HTTP server channel under wrk (" + std::to_string(kConnections) + " connections, " +

@@ -23,8 +23,11 @@
 #include "platform/network/RtConnectorWrapper.h"
 #include "platform/network/RtEventQueue.h"
 #include "platform/network/RtMessageBlock.h"
+#include "platform/network/RtNetworkThreadManager.h"
 #include "platform/network/RtRudpConnClient.h"
 #include "platform/network/RtRudpConnServer.h"
+#include "platform/network/RtRudpFlowControl.h"
+#include "platform/network/RtRunOn.h"
 #include "platform/network/RtThread.h"
 #include "platform/network/RtThreadManager.h"
 #include "NumberedId.h"
@@ -46,6 +49,8 @@ struct Figures {
   double rttAverageMs = 0;
   double rttMaxMs = 0;
   double goodputKBps = 0;
+  // Whether every echo and every bulk byte came back: a figure of a peer not reached means nothing.
+  bool complete = false;
 };
 
 LossyRelay::Impairments Path(double aLoss) {
@@ -77,6 +82,7 @@ void Summarise(const std::vector<double>& aRtts, Figures& aFigures) {
 }
 
 void Report(benchmark::State& aState, const Figures& aFigures) {
+  if (!aFigures.complete) return aState.SkipWithError("the peer was not reached, or not all came back");
   aState.counters["rtt_avg_ms"] = aFigures.rttAverageMs;
   aState.counters["rtt_max_ms"] = aFigures.rttMaxMs;
   aState.counters["goodput_KBps"] = aFigures.goodputKBps;
@@ -189,12 +195,12 @@ Figures MeasureRudp(double aLoss, uint32_t aSendBuffer) {
     });
     std::this_thread::sleep_for(kEchoGap);
   }
-  client.WaitFor([&] { return client.m_rtts.size() == kEchoes; });
+  const bool echoed = client.WaitFor([&] { return client.m_rtts.size() == kEchoes; });
   Summarise(client.m_rtts, figures);
 
   const auto start = Clock::now();
   RunOn(network, [&] { client.Pump(); });
-  server.WaitFor([&] { return server.m_bulkReceived >= kBulkBytes; });
+  figures.complete = echoed && server.WaitFor([&] { return server.m_bulkReceived >= kBulkBytes; });
   figures.goodputKBps = double(kBulkBytes) / 1024.0 / std::chrono::duration<double>(Clock::now() - start).count();
 
   RunOn(network, [&] {
@@ -204,10 +210,25 @@ Figures MeasureRudp(double aLoss, uint32_t aSendBuffer) {
         user->m_connection->ReleaseReference();
       }
     }
+  });
+  // The flow control lets the closed connections go on its next ticks; what it still held when the
+  // process ends would be lost with it.
+  CRtMemoryPoolT<RtRudpPacket>* pool = nullptr;
+  CRtRudpFlowControl* flowControl = nullptr;
+  RunOn(network, [&] { CRtNetworkThreadManager::Instance()->GetRudpResources(network->GetThreadId(), pool, flowControl); });
+  for (const auto giveUp = Clock::now() + std::chrono::seconds(30); flowControl && Clock::now() < giveUp;) {
+    size_t held = 0;
+    RunOn(network, [&] { held = flowControl->GetConnCount(); });
+    if (held == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  RunOn(network, [&] {
     acceptor->StopListen(RT_OK);
     acceptor->ReleaseReference();
     connector->ReleaseReference();
   });
+  // The releases defer the deletions to the network thread's next turns.
+  RunDeferredDeletions({network});
   return figures;
 }
 
@@ -274,6 +295,7 @@ Figures MeasureEnet(double aLoss) {
     enet_peer_send(peer, 0, enet_packet_create(bulk.data(), bulk.size(), ENET_PACKET_FLAG_RELIABLE));
   serviceFor([&] { return bulkReceived >= kBulkBytes; }, std::chrono::seconds(60));
   figures.goodputKBps = double(bulkReceived) / 1024.0 / std::chrono::duration<double>(Clock::now() - start).count();
+  figures.complete = rtts.size() == kEchoes && bulkReceived >= kBulkBytes;
 
   enet_host_destroy(client);
   enet_host_destroy(server);
@@ -296,9 +318,9 @@ void BM_EnetThroughRelay(benchmark::State& aState) {
 
 BENCHMARK(BM_RudpThroughRelay)
     ->ArgsProduct({{0, 2, 10}, {256}})
-    ->Iterations(1)
+    ->Iterations(SideBySide::iterations(1))
     ->Unit(benchmark::kSecond);
-BENCHMARK(BM_EnetThroughRelay)->Arg(0)->Arg(2)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EnetThroughRelay)->Arg(0)->Arg(2)->Arg(10)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kSecond);
 
 const bool goodputRows[] = {
     SideBySide::compareCounter("reliable UDP goodput through the relay at 0 % loss, share of ENet's",

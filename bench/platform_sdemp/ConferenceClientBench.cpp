@@ -37,6 +37,10 @@ void BM_ClientJoin(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     Client& client = conference.Join(++user);
+    if (!conference.AllJoined()) {
+      state.SkipWithError("the client was not taken");
+      break;
+    }
     totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     conference.Leave(client);
@@ -60,14 +64,18 @@ void BM_UpdateFanOut(benchmark::State& state) {
       if (receiver->heard.updates < expected) return false;
     return true;
   };
-  conference.WaitFor(allTold);
+  if (!conference.AllJoined() || !conference.WaitFor(allTold))
+    return state.SkipWithError("a client was not taken or not told of the node");
   int value = 0;
   std::vector<double> latenciesMs;
   for (auto _ : state) {
     ++expected;
     const auto start = std::chrono::steady_clock::now();
     conference.Modify(sender, {Change(SDEMP_ACTION_MODIFY, ++value)});
-    conference.WaitFor(allTold);
+    if (!conference.WaitFor(allTold)) {
+      state.SkipWithError("a receiving client was not told of the update");
+      break;
+    }
     latenciesMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::nth_element(latenciesMs.begin(), latenciesMs.begin() + latenciesMs.size() / 2, latenciesMs.end());

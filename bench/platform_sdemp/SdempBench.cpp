@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "SideBySide.h"
 #include "platform/filecache/CMemFileCacheThreadProxy.h"
 #include "platform/network/RtMessageBlock.h"
 #include "platform/network/RtThreadManager.h"
@@ -162,7 +163,8 @@ void BM_MemoryAfterCreateDestroyCycles(benchmark::State& state) {
     state.counters["peak_bytes"] = static_cast<double>(counter.peakBytes());
   }
 }
-BENCHMARK(BM_MemoryAfterCreateDestroyCycles)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A hundredth of the cycles in one cheap run, which shows only that they run clean.
+BENCHMARK(BM_MemoryAfterCreateDestroyCycles)->Arg(SideBySide::once() ? 10000 : 1000000)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kMillisecond);
 
 void BM_TenDocumentsUnderABudget(benchmark::State& state) {
   const std::string folder = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/sdemp-bench-cache";
@@ -188,6 +190,6 @@ void BM_TenDocumentsUnderABudget(benchmark::State& state) {
     cache.UnInitialize();
   }
 }
-BENCHMARK(BM_TenDocumentsUnderABudget)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenDocumentsUnderABudget)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kMillisecond);
 
 }  // namespace

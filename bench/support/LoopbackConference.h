@@ -82,7 +82,8 @@ class LoopbackConference {
     RunOnNetwork([&] {
       for (auto& client : m_clients) client->conf->Close(0);
     });
-    WaitFor([&] { return m_server->GetConf().GetClientCount() == 0; });
+    // Torn down all the same when a client did not leave in time.
+    (void)WaitFor([&] { return m_server->GetConf().GetClientCount() == 0; });
     RunOnNetwork([&] {
       m_clients.clear();
       m_server->Stop();
@@ -93,7 +94,8 @@ class LoopbackConference {
     m_cache.UnInitialize();
   }
 
-  // aOnward, when set, is told of each of the client's notifications after it was counted.
+  // aOnward, when set, is told of each of the client's notifications after it was counted. A client
+  // the servers do not take within the bound leaves AllJoined() false.
   Client& Join(uint64_t aUserId, decltype(Client::onward) aOnward = {}) {
     auto client = std::make_unique<Client>();
     Client& joined = *client;
@@ -104,19 +106,23 @@ class LoopbackConference {
       joined.conf->Join(m_accessText, 7 << 16, "site", aUserId, 0, ParticipantKey::Of(kMeetingSecret, aUserId), 0);
       m_clients.push_back(std::move(client));
     });
-    WaitFor([&] { return joined.heard.joined.load(); });
+    if (!WaitFor([&] { return joined.heard.joined.load(); })) m_refused = true;
     return joined;
   }
+  // Whether every client Join asked for was taken.
+  bool AllJoined() const { return !m_refused; }
   void Leave(Client& aClient) {
     RunOnNetwork([&] {
       aClient.conf->Close(0);
       std::erase_if(m_clients, [&](const auto& held) { return held.get() == &aClient; });
     });
   }
-  // Polls every client as the application does until the condition holds.
-  void WaitFor(const std::function<bool()>& aCondition) {
+  // Polls every client as the application does until the condition holds; false when it did not
+  // within a minute, which the benchmark reports as its error rather than a figure.
+  [[nodiscard]] bool WaitFor(const std::function<bool()>& aCondition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!aCondition() && std::chrono::steady_clock::now() < deadline) {
+    while (!aCondition()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       std::vector<CRtAutoPtr<sdemp_conference_client>> confs;
       RunOnNetwork([&] {
         for (auto& client : m_clients) confs.push_back(client->conf);
@@ -125,6 +131,7 @@ class LoopbackConference {
       if (m_alsoPoll) m_alsoPoll();
       RunOnNetwork([&] { confs.clear(); });
     }
+    return true;
   }
   // The access server's address as a join's server list names it.
   const std::string& AccessText() const { return m_accessText; }
@@ -145,6 +152,7 @@ class LoopbackConference {
   std::string m_accessText;
   std::vector<std::unique_ptr<Client>> m_clients;
   std::function<void()> m_alsoPoll;
+  bool m_refused = false;
 };
 
 }  // namespace benchkit

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -72,6 +73,7 @@ public:
 
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& run : reports) {
+            failed = failed || run.error_occurred;
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
                 continue;
             }
@@ -92,6 +94,9 @@ public:
     std::map<std::string, double> realSecondsPerIteration;
     std::map<std::string, double> reportedSecondsPerIteration;
     std::map<std::string, std::map<std::string, double>> counters;
+    // A benchmark that stopped with an error (a peer it could not reach, a meeting it could not
+    // join) gave no figure.
+    bool failed = false;
 };
 
 void printLine(const std::string& label, double value, const char* relation, double goal) {
@@ -200,14 +205,32 @@ bool SideBySide::showTime(const std::string& label, const std::string& benchmark
     return true;
 }
 
+bool SideBySide::once() {
+    const char* once = std::getenv("ZUL_BENCH_ONCE");
+    return once && *once && std::string(once) != "0";
+}
+
+int64_t SideBySide::iterations(int64_t count) {
+    return once() ? 1 : count;
+}
+
+double SideBySide::minTime(double seconds) {
+    return once() ? 1e-6 : seconds;
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     report(reporter);
+    // A filter that names no benchmark measures nothing either.
+    if (reporter.failed || ran == 0) {
+        std::fprintf(stderr, "%s\n", ran == 0 ? "no benchmark ran" : "a benchmark stopped with an error");
+        return 1;
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Pairs of benchmarks of one binary, ours and a reference doing the same work, compared after
@@ -44,4 +45,12 @@ public:
     static bool limitTime(const std::string& label, const std::string& benchmark, double goalMs);
     // Registers the same time for a path that has no goal: its line shows the figure alone.
     static bool showTime(const std::string& label, const std::string& benchmark);
+
+    // Whether ZUL_BENCH_ONCE asks each benchmark for one cheap run: the sanitizers' build runs every
+    // binary so, to show that it runs and reaches its peers, not for its figures.
+    static bool once();
+    // A benchmark's fixed iterations and minimum time as it registers them: one iteration and next
+    // to no minimum when once() holds.
+    static int64_t iterations(int64_t count);
+    static double minTime(double seconds);
 };

@@ -245,9 +245,11 @@ void BM_StrokeFromTouchToTwoOtherBoards(benchmark::State& state) {
   LoopbackConference conference(NET_PROTOCOL_TCP);
   for (uint16_t uid : {kPresenter, uint16_t(102), uint16_t(103)})
     people.push_back(std::make_unique<Participant>(conference, uid));
+  if (!conference.AllJoined()) return state.SkipWithError("a participant was not taken");
   Participant& presenter = *people[0];
   if (presenter.kit().addNewWhiteBoardPage() != 0) return state.SkipWithError("no whiteboard page");
-  conference.WaitFor([&] { return people[1]->engine().GetPageCount(2, 1) == 1 && people[2]->engine().GetPageCount(2, 1) == 1; });
+  if (!conference.WaitFor([&] { return people[1]->engine().GetPageCount(2, 1) == 1 && people[2]->engine().GetPageCount(2, 1) == 1; }))
+    return state.SkipWithError("a board did not get the whiteboard page");
   for (auto& each : people) each->Follow(presenter.meetingShown());
   presenter.Tap(kPenButton);
 
@@ -263,7 +265,7 @@ void BM_StrokeFromTouchToTwoOtherBoards(benchmark::State& state) {
     const auto lifted = std::chrono::steady_clock::now();
     // Each board is read until it has drawn; one that has stays drawn.
     bool first = false, second = false;
-    conference.WaitFor([&] {
+    (void)conference.WaitFor([&] {
       first = first || boards[0].Drawn();
       second = second || boards[1].Drawn();
       return first && second;
@@ -277,7 +279,7 @@ void BM_StrokeFromTouchToTwoOtherBoards(benchmark::State& state) {
   state.counters["median_from_lift_ms"] = Median(fromLiftMs);
   for (auto& each : people) each->Close();
 }
-BENCHMARK(BM_StrokeFromTouchToTwoOtherBoards)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(BM_StrokeFromTouchToTwoOtherBoards)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(SideBySide::minTime(3));
 
 struct NoWatchdog : IDSConvertWatchdog {
   void Start(CDSServerConvert&) override {}

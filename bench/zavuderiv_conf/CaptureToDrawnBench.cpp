@@ -27,7 +27,8 @@ constexpr uint16_t kSenderUid = 101, kWatcherUid = 102;
 constexpr int kVideoRight = 2;
 // Pictures before these settle the stream: the first key frame, the play view's first ticks.
 constexpr size_t kSettlingPictures = 10;
-constexpr size_t kMeasuredPictures = 100;
+// A few where one cheap run only shows that the pictures come through.
+const size_t kMeasuredPictures = SideBySide::once() ? 5 : 100;
 constexpr std::chrono::seconds kBound{60};
 
 // The fields after the prefix of each line that starts with it.
@@ -111,7 +112,7 @@ void BM_CaptureToDrawnOnLoopback(benchmark::State& state) {
   state.counters["timers_ms"] = timersMillis;
   state.counters["rest_ms"] = delays[delays.size() / 2] - timersMillis;
 }
-BENCHMARK(BM_CaptureToDrawnOnLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureToDrawnOnLoopback)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kCaptureToDrawn = "BM_CaptureToDrawnOnLoopback/iterations:1/real_time";
 // What is not the timers' must stay under 150 ms; the whole delay, under the timers' share and that.

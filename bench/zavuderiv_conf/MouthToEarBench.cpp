@@ -116,7 +116,7 @@ void BM_MouthToEarOnLoopback(benchmark::State& state) {
   state.counters["p90_ms"] = delays[delays.size() * 9 / 10];
   state.counters["max_ms"] = delays.back();
 }
-BENCHMARK(BM_MouthToEarOnLoopback)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MouthToEarOnLoopback)->Iterations(SideBySide::iterations(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr const char* kMouthToEar = "BM_MouthToEarOnLoopback/iterations:3/real_time";
 // What is not the timers' must stay under 60 ms; the whole delay, under the timers' share and that.

@@ -62,7 +62,8 @@ std::string JoinConfiguration(const std::string& aAccess) {
   MeetingSite::Meeting meeting;
   meeting.siteId = 7 << 16;
   meeting.meetingId = 1;
-  meeting.key = "key";
+  // The conference's secret, from which the site hands the sender its key as it hands the others'.
+  meeting.key = LoopbackConference::kMeetingSecret;
   meeting.servers = aAccess;
   site.AddMeeting(meeting);
   MeetingSite::Attendee attendee;
@@ -91,6 +92,7 @@ void BM_EnginePeerMessageFanOut(benchmark::State& state) {
       CTBConfBusiness::OnConfMessage(&engine, 0, aType, aValue1, aValue2, aData);
     });
   }
+  if (!conference.AllJoined()) return state.SkipWithError("a receiving client was not taken");
   CTBConfBusiness sender;
   CountingSink senderSink;
   sender.SetSink(&senderSink);
@@ -103,12 +105,17 @@ void BM_EnginePeerMessageFanOut(benchmark::State& state) {
     sender.CheckConfData();
   });
   // Every receiver knows the sender from its roster node before the first message.
-  conference.WaitFor([&] {
+  const bool met = conference.WaitFor([&] {
     if (!senderSink.joined) return false;
     for (const auto& receiver : receivers)
       if (!receiver->engine.GetUserByUid(kSenderUid)) return false;
     return true;
   });
+  if (!met) {
+    conference.AlsoPoll({});
+    sender.Terminate();
+    return state.SkipWithError("the sending engine did not join the meeting");
+  }
   uint64_t expected = 0;
   auto allTold = [&] {
     for (const auto& receiver : receivers)
@@ -120,7 +127,10 @@ void BM_EnginePeerMessageFanOut(benchmark::State& state) {
     ++expected;
     const auto start = std::chrono::steady_clock::now();
     sender.SendMsgToPeer(kMessageCode, nullptr, 0, 0, 0, kText.c_str());
-    conference.WaitFor(allTold);
+    if (!conference.WaitFor(allTold)) {
+      state.SkipWithError("a receiving engine was not told of the message");
+      break;
+    }
     latenciesMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["median_ms"] = Median(latenciesMs);
@@ -149,6 +159,7 @@ void BM_BareUpdateFanOut(benchmark::State& state) {
     change->param_bs = block.DuplicateChained();
     return conference.Modify(sender, {change});
   };
+  if (!conference.AllJoined()) return state.SkipWithError("a client was not taken");
   update(SDEMP_ACTION_CREATE);
   uint64_t expected = 1;
   auto allTold = [&] {
@@ -156,13 +167,16 @@ void BM_BareUpdateFanOut(benchmark::State& state) {
       if (receiver->heard.updates < expected) return false;
     return true;
   };
-  conference.WaitFor(allTold);
+  if (!conference.WaitFor(allTold)) return state.SkipWithError("a receiving client was not told of the node");
   std::vector<double> latenciesMs;
   for (auto _ : state) {
     ++expected;
     const auto start = std::chrono::steady_clock::now();
     update(SDEMP_ACTION_MODIFY);
-    conference.WaitFor(allTold);
+    if (!conference.WaitFor(allTold)) {
+      state.SkipWithError("a receiving client was not told of the update");
+      break;
+    }
     latenciesMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["median_ms"] = Median(latenciesMs);

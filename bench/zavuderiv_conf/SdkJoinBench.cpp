@@ -145,7 +145,7 @@ void BM_JoinThroughTheSdkOnLoopback(benchmark::State& state) {
   state.counters["site_ms"] = Median(site);
   state.counters["servers_ms"] = Median(servers);
 }
-BENCHMARK(BM_JoinThroughTheSdkOnLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JoinThroughTheSdkOnLoopback)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const std::string kBenchmark = "BM_JoinThroughTheSdkOnLoopback/iterations:1/real_time";
 const bool joinRow = SideBySide::limit("meeting joined through the SDK on loopback, all kits ready, median ms", kBenchmark,

@@ -134,7 +134,7 @@ void BM_DecodeAndDrawStream(benchmark::State& state) {
   DestroyDecoder(&decoder);
   oskit::gles::EAGLContext::setCurrentContext(nullptr);
 }
-BENCHMARK(BM_DecodeAndDrawStream)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_DecodeAndDrawStream)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(500));
 
 const bool decodeAndDrawRow = SideBySide::atLeast("decoding and drawing a 640x480 stream, frames a second on one core",
                                                   "BM_DecodeAndDrawStream/iterations:500", "frames_per_cpu_second", 1,

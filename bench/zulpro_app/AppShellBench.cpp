@@ -182,5 +182,3 @@ void BM_SignInToTabBar(benchmark::State& state)
 
 BENCHMARK(BM_SignInToTabBar)->ArgName("system_clock")->Arg(VIRTUAL_CLOCK)->Arg(SYSTEM_CLOCK)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpToLoginBoard)->ArgName("system_clock")->Arg(VIRTUAL_CLOCK)->Arg(SYSTEM_CLOCK)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -239,5 +239,3 @@ void BM_LayoutOfAMessageMentioningAThousandMembers(benchmark::State& state)
 BENCHMARK(BM_LayoutOfAMessageMentioningAThousandMembers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

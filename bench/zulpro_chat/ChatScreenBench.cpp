@@ -128,5 +128,3 @@ void BM_StorePageAtOffset(benchmark::State& state)
 BENCHMARK(BM_StorePageAtOffset)->Arg(0)->Arg(10'000)->Arg(kMessages - 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

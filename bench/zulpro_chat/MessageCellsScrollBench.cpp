@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJAttach.h"
 #include "IMSDK/model/XJNormalMsg.h"
@@ -205,8 +206,6 @@ void BM_ScrollMessageCellsAtScale2(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScrollMessageCellsAtScale2)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_ScrollMessageCellsAtScale2)->Unit(benchmark::kMillisecond)->MinTime(SideBySide::minTime(5.0));
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -102,7 +102,7 @@ void BM_FavouritesListRebuild(benchmark::State& state)
     }
     state.counters["favourites"] = double(screen.list->collectArray().size());
 }
-BENCHMARK(BM_FavouritesListRebuild)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FavouritesListRebuild)->Unit(benchmark::kMillisecond)->MinTime(SideBySide::minTime(3.0));
 
 void BM_ScrollFavouritesAtScale2(benchmark::State& state)
 {
@@ -126,7 +126,7 @@ void BM_ScrollFavouritesAtScale2(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["rows"] = double(table.numberOfRowsInSection(0));
 }
-BENCHMARK(BM_ScrollFavouritesAtScale2)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_ScrollFavouritesAtScale2)->Unit(benchmark::kMillisecond)->MinTime(SideBySide::minTime(5.0));
 
 const bool scrollRow = SideBySide::limitTime("favourites list of 5,000 rows scrolled and drawn, ms a frame",
                                              "BM_ScrollFavouritesAtScale2/min_time:5.000", 16);

@@ -42,7 +42,8 @@ constexpr const char* kMeetingPassword = "135790";
 constexpr uint16_t kSenderUid = 101;
 // The sender's right to send video, given to everybody.
 constexpr int kVideoRight = 2;
-constexpr int kJoins = 5;
+// One where a cheap run only shows that the watcher joins and draws.
+const int kJoins = SideBySide::once() ? 1 : 5;
 constexpr std::chrono::seconds kBound{30};
 
 using Clock = std::chrono::steady_clock;
@@ -157,7 +158,7 @@ void BM_JoinToFirstRemoteFrameOnLoopback(benchmark::State& state) {
   }
   state.counters["first_frame_ms"] = Median(firstFrame);
 }
-BENCHMARK(BM_JoinToFirstRemoteFrameOnLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JoinToFirstRemoteFrameOnLoopback)->Iterations(SideBySide::iterations(1))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const std::string kBenchmark = "BM_JoinToFirstRemoteFrameOnLoopback/iterations:1/real_time";
 const bool firstFrameRow = SideBySide::limit("meeting joined to the first remote video frame drawn, on loopback, median ms",

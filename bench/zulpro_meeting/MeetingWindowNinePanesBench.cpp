@@ -94,7 +94,7 @@ void BM_MeetingWindowNinePanesAtScreenScale(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_MeetingWindowNinePanesAtScreenScale)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_MeetingWindowNinePanesAtScreenScale)->Unit(benchmark::kMillisecond)->MinTime(SideBySide::minTime(3.0));
 
 const bool ninePanesRow = SideBySide::limitTime(
     "meeting window's video area, nine panes of camera pictures drawn, ms a frame",

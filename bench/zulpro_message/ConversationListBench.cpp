@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.h"
 #include "IMSDK/databases/XJDataHelper.h"
 #include "IMSDK/model/XJGroup.h"
 #include "IMSDK/model/XJGroupMsg.h"
@@ -170,8 +171,6 @@ void BM_OfflineBurstOf5000Messages(benchmark::State& state)
     }
     state.counters["rebuilds"] = static_cast<double>(rebuilds);
 }
-BENCHMARK(BM_OfflineBurstOf5000Messages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OfflineBurstOf5000Messages)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(3));
 
 }  // namespace
-
-BENCHMARK_MAIN();

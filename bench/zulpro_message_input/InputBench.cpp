@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "ZULPro/view/message/input/ElasticTextView.h"
 #include "ZULPro/view/message/input/InputMentionTracker.h"
 #include "ZULPro/view/message/input/NSStringEmojiReplace.h"
@@ -58,13 +59,14 @@ private:
     InputMentionTracker& tracker_;
 };
 
-// 2,000 keystrokes: letters and blanks, 300 emoticons from the board, 20 picked mentions.
+// 2,000 keystrokes: letters and blanks, 300 emoticons from the board, 20 picked mentions (a tenth
+// of each in one cheap run).
 void BM_TypingWithEmoticonsAndMentions(benchmark::State& state)
 {
     oskit::VirtualClockScope clock{1'704'067'205'000'000};
     oskit::AppFolders::setResourcesFolder(std::string(ZUL_SOURCE_DIR) + "/ZULPro/view/message/input/Bundle");
     const auto& table = NSStringEmojiReplace::emoticons();
-    constexpr int kKeys = 2000;
+    const int kKeys = SideBySide::once() ? 200 : 2000;
     for (auto _ : state) {
         state.PauseTiming();
         InputMentionTracker tracker(std::make_shared<InputTextAttachCache>());
@@ -94,6 +96,6 @@ void BM_TypingWithEmoticonsAndMentions(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
-BENCHMARK(BM_TypingWithEmoticonsAndMentions)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypingWithEmoticonsAndMentions)->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(3));
 
 }  // namespace

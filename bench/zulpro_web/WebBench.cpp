@@ -97,7 +97,7 @@ void BM_FirstLoadIntoANewScreen(benchmark::State& state)
         state.SetIterationTime(spent.count());
     }
 }
-BENCHMARK(BM_FirstLoadIntoANewScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstLoadIntoANewScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(SideBySide::iterations(20));
 
 void BM_BridgeRoundTrip(benchmark::State& state)
 {
@@ -122,7 +122,7 @@ void BM_BridgeRoundTrip(benchmark::State& state)
         state.SetIterationTime(millis / 1000 / kRoundTrips);
     }
 }
-BENCHMARK(BM_BridgeRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
+BENCHMARK(BM_BridgeRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(SideBySide::iterations(10));
 
 const bool firstLoadRow = SideBySide::showTime("web page of the loopback server first loaded into a new screen, ms",
                                                "BM_FirstLoadIntoANewScreen/iterations:20/manual_time");

@@ -41,7 +41,8 @@
 // the content of a large message's node as its receiver would and reports it when it comes as
 // "event fetched PATH BYTES MD5" (the engine hears no large message from then on); "flood" writes
 // the bytes to the path COUNT times at once (a create where it does not stand, then modifies), as
-// fast as the data exchange takes them. Video frames the engine hands on are reported as "event video UID:CHANNEL BYTES MD5".
+// fast as the data exchange takes them, reporting "event flooded N" after each thousand taken. Video
+// frames the engine hands on are reported as "event video UID:CHANNEL BYTES MD5".
 // "call" begins (1) or ends (0) a phone call that interrupts the audio session, reported as
 // "event call ON MICROS"; "headset" plugs (1) or pulls (0) a headset.
 // Each answers "result COMMAND VALUE". The engine's reports come as "event NAME VALUES...".
@@ -588,6 +589,12 @@ bool Run(const std::string& aLine) {
     for (uint32_t i = 0; bytes && i < count && result == 0; ++i) {
       const uint8_t action = i == 0 && !stands ? SDEMP_ACTION_CREATE : SDEMP_ACTION_MODIFY;
       result = Forge(engine, SDEMP_DATA_TYPE_BINARY, action, static_cast<uint8_t>(attrib), path, *bytes);
+      // Each thousand, once the data exchange's thread has taken them (the look-up waits for it), how
+      // far it got: the flood goes at the machine's pace, which a test follows by its progress.
+      if ((i + 1) % 1000 == 0) {
+        sdemp_conf_check_path(engine.GetConfHandle(), path.c_str());
+        Say("event flooded " + std::to_string(i + 1));
+      }
     }
   } else if (command == "fetch") {
     std::string path;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -658,6 +660,19 @@ TEST_F(ConfRogueEndToEndTest, OneWhoJoinsLaterSeesThePresenterAFormerHostNamed) 
   ASSERT_TRUE(dan.WaitFor("event presenter 0 103")) << Report(dan);
 }
 
+// Whether a line with the prefix came from the index on, waiting while the participant goes on
+// reporting: one working through a flood goes at the pace the machine gives it (slow under the
+// sanitizers on a loaded machine), so the bound is on a pause in what it reports, not on the whole.
+bool ComesWhileReporting(ParticipantProcess& aWho, const std::string& aPrefix, size_t aFrom) {
+  for (;;) {
+    const std::vector<std::string> lines = aWho.Lines();
+    for (size_t i = aFrom; i < lines.size(); ++i)
+      if (lines[i].rfind(aPrefix, 0) == 0) return true;
+    const size_t seen = lines.size();
+    if (!aWho.WaitUntil([&](const std::vector<std::string>& aLines) { return aLines.size() > seen; })) return false;
+  }
+}
+
 // A participant that writes thousands of changes a second keeps nobody else from being heard: while
 // its flood is on its way ben's raised and lowered hand reach the host, whose client answers, and
 // the rights she gives reach ben, within the bound; the flood reaches them in the end, and nobody is
@@ -668,26 +683,35 @@ TEST_F(ConfRogueEndToEndTest, AFloodOfChangesKeepsNobodyElseFromBeingHeard) {
   ParticipantProcess& rog = Join("rog", kRog, false);
   ASSERT_TRUE(ben.WaitFor("event userjoined 101 ")) << Report(ben);
   constexpr int kChanges = 40000;
-  const size_t rogFrom = rog.LineCount();
+  const size_t rogFrom = rog.LineCount(), annFrom = ann.LineCount(), benFrom = ben.LineCount();
   CTBPduRoster own(kRog, 3, 0, 0, 0, u"rog", "", "");
-  rog.Send("flood " + std::to_string(kChanges) + " 2 /roster/" + SequenceIdOf(kRog) + " " +
-           Hex(CTBMemArchive::BytesOf(own)));
-  rog.Send("flood " + std::to_string(kChanges) + " 0 /Rogue/flood " + Hex(std::string(1024, 'f')));
+  // The flood of a node of the rogue's own, whose create it writes first, then of its roster record,
+  // and its raised hand right behind them. One write, shorter than what a pipe writes whole and the
+  // rogue reads at once: it takes the three in a row, before it turns to what it hears of its flood.
+  const std::string commands = "flood " + std::to_string(kChanges) + " 0 /Rogue/flood " + Hex(std::string(1024, 'f')) +
+                               "\nflood " + std::to_string(kChanges) + " 2 /roster/" + SequenceIdOf(kRog) + " " +
+                               Hex(CTBMemArchive::BytesOf(own)) + "\nhandup";
+  ASSERT_LT(commands.size(), size_t(PIPE_BUF));
+  rog.Send(commands);
   ASSERT_TRUE(Answers(ben, "haspath /Rogue/flood", 1)) << Report(ben);
 
   for (const char* hand : {"handup", "handdown"}) {
-    const size_t annFrom = ann.LineCount();
+    const size_t annBefore = ann.LineCount();
     EXPECT_EQ(0, ben.Command(hand));
-    EXPECT_TRUE(ann.WaitFor("event userstatus 102 ", annFrom)) << hand << Report(ann);
+    EXPECT_TRUE(ann.WaitFor("event userstatus 102 ", annBefore)) << hand << Report(ann);
   }
-  const size_t benFrom = ben.LineCount();
+  const size_t benBefore = ben.LineCount();
   EXPECT_EQ(0, ann.Command("globalperm 0 " + std::to_string(kAudioAndVideo) + " 1"));
-  EXPECT_TRUE(ben.WaitFor("event mypermission", benFrom)) << Report(ben);
-  ASSERT_TRUE(rog.WaitFor("result flood 0", rogFrom)) << Report(rog);
+  EXPECT_TRUE(ben.WaitFor("event mypermission", benBefore)) << Report(ben);
 
-  // Once the others have what the rogue wrote after the flood, they have had all of it.
-  Settle(rog, ben);
-  Settle(rog, ann);
+  // The rogue has written all of its flood once it answers its raised hand.
+  ASSERT_TRUE(ComesWhileReporting(rog, "result handup ", rogFrom)) << Report(rog);
+  const std::vector<std::string> lines = rog.Lines();
+  EXPECT_EQ(2, std::count(lines.begin() + rogFrom, lines.end(), "result flood 0")) << Report(rog);
+  EXPECT_TRUE(Saw(rog, "result handup 0", rogFrom)) << Report(rog);
+  // Once the others have the hand the rogue raised after its flood, they have had all of it.
+  ASSERT_TRUE(ben.WaitFor("event userstatus 103 ", benFrom)) << Report(ben);
+  ASSERT_TRUE(ann.WaitFor("event userstatus 103 ", annFrom)) << Report(ann);
   for (ParticipantProcess* p : {&ann, &ben}) {
     EXPECT_EQ(1, p->Command("haspath /Rogue/flood")) << Report(*p);
     EXPECT_FALSE(Saw(*p, "event left ")) << Report(*p);
