@@ -10,6 +10,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/MalformedRecords.h"
 #include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
+#include "platform/sdemp/SdempDefines.h"
 
 namespace {
 
@@ -144,6 +145,33 @@ TEST(CSendToPeerLargeDataTest, MalformedCountersAndContentsAreReadWithinThem) {
     for (const std::string& line : delivered.messages)
       EXPECT_LE(std::stoul(line.substr(line.find(' ') + 1)), form.bytes.size());
   }
+}
+
+// A sender whose data exchange refuses the message's node (its tree past its bound, say) and takes
+// the counter's write.
+class RefusingSender : public CSendToPeerLargeData {
+ public:
+  std::vector<std::string> written;
+
+ protected:
+  int WriteNode(uint8_t aDataType, uint8_t, uint8_t, const std::string& aPath, uint32_t, uint32_t, const void*,
+                uint32_t) override {
+    written.push_back(aPath);
+    return aDataType == 10 ? SDEMP_ERROR_PATH_COUNT : 0;
+  }
+};
+
+// A message whose node was not made is reported failed with the data exchange's reason, and no
+// counter is written for it; one whose node was made answers the counter's write.
+TEST(CSendToPeerLargeDataTest, AMessageWhoseNodeWasNotMadeReportsTheFailure) {
+  constexpr uint16_t kSender = 101, kReceiver = 102;
+  RefusingSender sender;
+  sender.Init(0, kSender, &Delivered::Take, nullptr);
+  CTBPduSwstpMsgData pdu(kReceiver, 102, 0, 0, 0);
+  pdu.SetSenderUid(kSender);
+  pdu.SetData(std::string(CSendToPeerLargeData::kPeerMessageDataLimit + 1, 'x'));
+  EXPECT_EQ(SDEMP_ERROR_PATH_COUNT, sender.SendMsgToPeer(&pdu));
+  EXPECT_EQ(std::vector<std::string>{"/MsgData/101/102_1"}, sender.written);
 }
 
 }  // namespace
