@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,17 @@ class ConfRogueBoundsEndToEndTest : public ::testing::Test {
     uint32_t nodes = 0;
     RunOn(m_meeting.servers.NetworkThread(), [&] { nodes = m_meeting.servers.Server().GetConf().GetTree().GetNodeCount(); });
     return nodes;
+  }
+
+  // Raises the figures to what waits now at the relay for the participant's link, when it has one.
+  void WhatWaitsFor(uint16_t aUid, uint64_t& aMostBytes, size_t& aMostPdus) {
+    RunOn(m_meeting.servers.NetworkThread(), [&] {
+      for (auto& [handle, peer] : m_meeting.servers.Server().GetConf().GetPeers()) {
+        if (peer->GetPeerUid() != aUid) continue;
+        aMostBytes = std::max(aMostBytes, peer->GetQueuedCommandBytes());
+        aMostPdus = std::max(aMostPdus, peer->GetCommandQueueSize());
+      }
+    });
   }
 
   LoopbackMeeting m_meeting;
@@ -127,12 +139,19 @@ TEST_F(ConfRogueBoundsEndToEndTest, AParticipantThatReadsNothingIsLetGoAndRejoin
   const size_t messages = 2 * (CDempPeer::kMaxQueuedCommandBytes / 60000) + 200;
   const std::string text(60000, 'm');
   const auto start = std::chrono::steady_clock::now();
-  for (size_t i = 0; i < messages; ++i) rog.Send("msg 0 999 " + text);
+  uint64_t mostWaiting = 0;
+  size_t mostPdus = 0;
+  for (size_t i = 0; i < messages; ++i) {
+    rog.Send("msg 0 999 " + text);
+    if (i % 10 == 0) WhatWaitsFor(kBen, mostWaiting, mostPdus);
+  }
   ASSERT_TRUE(ann.WaitFor("event userleft 102", annFrom)) << Report(ann);
-  std::printf("ben let go after %lld ms of the rogue's %zu messages of 60000 bytes (bound %u bytes)\n",
+  std::printf("ben let go after %lld ms of the rogue's %zu messages of 60000 bytes; at most %llu bytes in %zu PDUs "
+              "waited for him (bound %u bytes)\n",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - start).count()),
-              messages, CDempPeer::kMaxQueuedCommandBytes);
+              messages, static_cast<unsigned long long>(mostWaiting), mostPdus, CDempPeer::kMaxQueuedCommandBytes);
+  EXPECT_LE(mostWaiting, CDempPeer::kMaxQueuedCommandBytes);
   Settle(rog, ann);
 
   ASSERT_TRUE(ben.Signal(SIGCONT));
