@@ -10,6 +10,7 @@
 #include "ZAVudeRIV/src/conf/engine/TBWriterRules.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "platform/sdemp/SdempDefines.h"
 #include "platform/sdemp/SdempUid.h"
 
 namespace {
@@ -55,8 +56,11 @@ int CSendToPeerLargeData::SendMsgToPeer(CTBPduSwstpMsgData* aPdu) {
     TB_LOG_ERROR("CSendToPeerLargeData::SendMsgToPeer failed, no free node, counter=" << m_nCounter);
     return 3;
   }
-  const int created = WriteNode(kDocShare, 1, kOwned, *path, archive.GetLength(), 0, archive.GetBuffer(),
-                                archive.GetLength());
+  int created = WriteNode(kDocShare, 1, kOwned, *path, archive.GetLength(), 0, archive.GetBuffer(),
+                          archive.GetLength());
+  // The data exchange may take a write after it answered, on its own thread: whether the node stands
+  // now says whether it was made.
+  if (created == 0 && m_hConfHandle && !NodeExists(*path)) created = SDEMP_ERROR_UPDATE_FAILED;
   // A message whose node was not made reaches nobody: its sender hears why.
   if (created != 0) {
     TB_LOG_ERROR("CSendToPeerLargeData::SendMsgToPeer failed, create of " << *path << " returned " << created);

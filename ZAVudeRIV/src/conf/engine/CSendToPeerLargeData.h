@@ -39,6 +39,8 @@ class CSendToPeerLargeData {
   // One write to the meeting tree as the data exchange takes it: its result.
   virtual int WriteNode(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
                         uint32_t aParamDw, uint32_t aParamDw2, const void* aBlock, uint32_t aLength);
+  // Whether the node stands in the meeting tree as this participant holds it.
+  virtual bool NodeExists(const std::string& aPath) const;
 
  private:
   void OnRecvResourceUpdate(const sdemp_update_record& aItem);
@@ -49,7 +51,6 @@ class CSendToPeerLargeData {
   // still stands under its number, as far as a bound.
   std::optional<std::string> NextFreeNode(uint16_t aSender, uint16_t aTarget);
   void AdvanceCounter();
-  bool NodeExists(const std::string& aPath) const;
 
   uint32_t m_hConfHandle = 0;
   int32_t m_nOwnUid = 0;

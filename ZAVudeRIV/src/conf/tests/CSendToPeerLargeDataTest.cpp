@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,31 +148,57 @@ TEST(CSendToPeerLargeDataTest, MalformedCountersAndContentsAreReadWithinThem) {
   }
 }
 
-// A sender whose data exchange refuses the message's node (its tree past its bound, say) and takes
-// the counter's write.
-class RefusingSender : public CSendToPeerLargeData {
+// A sender whose data exchange answers the message node's create with the result given, and holds
+// the node after it or not; the counter's write it takes.
+class WritingSender : public CSendToPeerLargeData {
  public:
+  int createResult = 0;
+  bool nodeMade = false;
   std::vector<std::string> written;
 
  protected:
   int WriteNode(uint8_t aDataType, uint8_t, uint8_t, const std::string& aPath, uint32_t, uint32_t, const void*,
                 uint32_t) override {
     written.push_back(aPath);
-    return aDataType == 10 ? SDEMP_ERROR_PATH_COUNT : 0;
+    if (aDataType != 10) return 0;
+    if (nodeMade) m_made.insert(aPath);
+    return createResult;
   }
+  bool NodeExists(const std::string& aPath) const override { return m_made.count(aPath) != 0; }
+
+ private:
+  std::set<std::string> m_made;
 };
 
-// A message whose node was not made is reported failed with the data exchange's reason, and no
-// counter is written for it; one whose node was made answers the counter's write.
+// A message whose node was not made, refused at once (the tree past its bound, say) or found missing
+// after the data exchange took the write on its own thread, is reported failed, and no counter is
+// written for it; one whose node stands answers the counter's write.
 TEST(CSendToPeerLargeDataTest, AMessageWhoseNodeWasNotMadeReportsTheFailure) {
   constexpr uint16_t kSender = 101, kReceiver = 102;
-  RefusingSender sender;
-  sender.Init(0, kSender, &Delivered::Take, nullptr);
-  CTBPduSwstpMsgData pdu(kReceiver, 102, 0, 0, 0);
-  pdu.SetSenderUid(kSender);
-  pdu.SetData(std::string(CSendToPeerLargeData::kPeerMessageDataLimit + 1, 'x'));
-  EXPECT_EQ(SDEMP_ERROR_PATH_COUNT, sender.SendMsgToPeer(&pdu));
-  EXPECT_EQ(std::vector<std::string>{"/MsgData/101/102_1"}, sender.written);
+  const struct {
+    const char* name;
+    int createResult;
+    bool nodeMade;
+    int result;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"refused", SDEMP_ERROR_PATH_COUNT, false, SDEMP_ERROR_PATH_COUNT, {"/MsgData/101/102_1"}},
+      {"taken but not made", 0, false, SDEMP_ERROR_UPDATE_FAILED, {"/MsgData/101/102_1"}},
+      {"made", 0, true, 0, {"/MsgData/101/102_1", "/MsgData/101/Counter"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritingSender sender;
+    sender.createResult = c.createResult;
+    sender.nodeMade = c.nodeMade;
+    // A handle no conference has: only the overridden calls reach a tree.
+    sender.Init(7, kSender, &Delivered::Take, nullptr);
+    CTBPduSwstpMsgData pdu(kReceiver, 102, 0, 0, 0);
+    pdu.SetSenderUid(kSender);
+    pdu.SetData(std::string(CSendToPeerLargeData::kPeerMessageDataLimit + 1, 'x'));
+    EXPECT_EQ(c.result, sender.SendMsgToPeer(&pdu));
+    EXPECT_EQ(c.written, sender.written);
+  }
 }
 
 }  // namespace
