@@ -130,7 +130,8 @@ bool CDempPeer::QueueCommand(CRtMessageBlock* aChain) {
   const uint32_t length = aChain->GetChainedLength();
   // A single PDU is never too much: a large join answer goes whole. Beyond it, what waits for a
   // relay's client that reads nothing is bounded.
-  const bool pastBound = !m_bUplink && !m_commandQueue.empty() && m_queuedCommandBytes + length > kMaxQueuedCommandBytes;
+  const bool pastBound =
+      !m_bUplink && !m_commandQueue.empty() && m_queuedCommandBytes + length > kMaxQueuedCommandBytes;
   if (m_fallenBehind || pastBound) {
     aChain->DestroyChained();
     if (!m_fallenBehind) FallBehind();

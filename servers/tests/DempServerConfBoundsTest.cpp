@@ -106,7 +106,8 @@ TEST_F(DempServerConfBoundsTest, NodesPastAParticipantsBoundAreRefusedWithTheirR
   Deliver(*ann, CSdempPduModifyRequest(0, {Create("/Ann/own")}, nullptr));
   EXPECT_NE(nullptr, m_conf->GetTree().Find("/Ann/own"));
 
-  Deliver(*rogue, CSdempPduModifyRequest(0, {MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/Rogue")}, nullptr));
+  const SdempDataPtr removal = MakeUpdate(SDEMP_DATA_TYPE_FOLDER, SDEMP_ACTION_DESTROY, "/Rogue");
+  Deliver(*rogue, CSdempPduModifyRequest(0, {removal}, nullptr));
   EXPECT_EQ(0u, m_conf->GetNodeBudget().HeldBy(kRogue));
   CreateNumbered(*rogue, "/Again", 0, kBound - 1);
   EXPECT_NE(nullptr, m_conf->GetTree().Find(Numbered("/Again", kBound - 2)));

@@ -63,7 +63,8 @@ class ConfRogueBoundsEndToEndTest : public ::testing::Test {
 
   uint32_t RelayTreeNodes() {
     uint32_t nodes = 0;
-    RunOn(m_meeting.servers.NetworkThread(), [&] { nodes = m_meeting.servers.Server().GetConf().GetTree().GetNodeCount(); });
+    RunOn(m_meeting.servers.NetworkThread(),
+          [&] { nodes = m_meeting.servers.Server().GetConf().GetTree().GetNodeCount(); });
     return nodes;
   }
 
