@@ -39,6 +39,7 @@ CDempConf::~CDempConf() {
   for (auto& [handle, peer] : m_peer_mgr) peer->ClearBuffers(false);
   m_peer_mgr.clear();
   m_bufferSizes.clear();
+  m_bufferSizeCounts.clear();
   if (m_session) m_session->SetSink(nullptr);
   m_session = nullptr;
   if (m_recorder) {
@@ -158,18 +159,23 @@ void CDempConf::SendUpdates(CDempPeer* aPeer, const SdempDataList& aList) {
   for (const SdempDataPtr& update : aList) aPeer->UpdateRequest(update.Get());
 }
 
-void CDempConf::OnTimeSyncComplete(CDempPeer* aPeer) {
+bool CDempConf::OnTimeSyncComplete(CDempPeer* aPeer) {
   SdempDataList list;
   m_tree.AddToRequestPdu(list, false, aPeer->GetPeerUid(), false);
   CSdempPduPeerRequest request(list, &m_outgoing);
   CRtMessageBlock block(request.GetLength());
   const int rv = request.Encode(block);
-  RT_ASSERTE(!rv);
   RT_LOG_INFO("CDempConf::OnTimeSyncComplete, send peerRequestPdu update_count=" << list.size()
                                                                                 << " this=" << static_cast<void*>(this));
   CRtMessageBlock* chain = rv == RT_OK ? block.DuplicateChained() : nullptr;
   if (CRtMessageBlock* linked = block.Disjoint(block.GetTopLevelLength())) linked->DestroyChained();
-  if (chain) aPeer->SendPdu(chain);
+  if (!chain) {
+    RT_LOG_ERROR("CDempConf::OnTimeSyncComplete, the tree cannot be announced, update_count=" << list.size()
+                                                                                             << ", ret=" << rv);
+    return false;
+  }
+  aPeer->SendPdu(chain);
+  return true;
 }
 
 void CDempConf::HandleRequestPdu(CDempPeer* aPeer, int aKind, CSdempPduModifyRequest& aPdu) {
@@ -302,24 +308,32 @@ uint32_t CDempConf::CombineValue(const std::string& aPath, uint32_t aMode) {
   return value;
 }
 
-bool CDempConf::SetBufferSizeRecord(uint64_t aPeer, uint32_t aBufferType, const std::string& aPath, uint32_t aMax) {
-  for (BufferSizeRecord& record : m_bufferSizes) {
-    if (record.buffer_type == aBufferType && record.path == aPath) {
-      if (record.max == aMax) return false;
-      record.max = aMax;
-      return true;
-    }
+bool CDempConf::SetBufferSizeRecord(uint64_t aPeer, uint32_t aBufferType, const std::string& aPath, uint32_t aMax,
+                                    bool aBounded) {
+  if (auto found = m_bufferSizes.find(aPath); found != m_bufferSizes.end()) {
+    BufferSizeRecord& record = found->second;
+    if (record.buffer_type == aBufferType && record.max == aMax) return false;
+    record.buffer_type = aBufferType;
+    record.max = aMax;
+    return true;
   }
-  m_bufferSizes.push_back(BufferSizeRecord{aPeer, aBufferType, aPath, aMax});
+  size_t& count = m_bufferSizeCounts[aPeer];
+  if (aBounded && count >= kMaxBufferSizeRecordsPerPeer) {
+    RT_LOG_ERROR("CDempConf::SetBufferSizeRecord, too many settings of one peer, peer=" << aPeer
+                 << ", path=" << aPath.substr(0, 64));
+    return false;
+  }
+  ++count;
+  m_bufferSizes.emplace(aPath, BufferSizeRecord{aPeer, aBufferType, aPath, aMax});
   return true;
 }
 
-void CDempConf::OnSetBufferSize(uint64_t aPeer, CSdempPduSetBufferSize& aPdu) {
+void CDempConf::OnSetBufferSize(uint64_t aPeer, CSdempPduSetBufferSize& aPdu, bool aFromUplink) {
   if (aPdu.buffer_type >= SDEMP_PRIORITY_COUNT) {
     RT_LOG_ERROR("CDempConf::OnSetBufferSize, invalid buffer_type=" << static_cast<int>(aPdu.buffer_type));
     return;
   }
-  if (!SetBufferSizeRecord(aPeer, aPdu.buffer_type, aPdu.path, aPdu.max)) return;
+  if (!SetBufferSizeRecord(aPeer, aPdu.buffer_type, aPdu.path, aPdu.max, !aFromUplink)) return;
   for (auto& [handle, peer] : m_peer_mgr) {
     if (peer->GetPeerUid() == aPeer || peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
     peer->SetMaxBufferSize(aPdu);
@@ -329,11 +343,21 @@ void CDempConf::OnSetBufferSize(uint64_t aPeer, CSdempPduSetBufferSize& aPdu) {
 }
 
 void CDempConf::RemoveBufferSizeRecords(const std::string& aPath) {
-  std::erase_if(m_bufferSizes, [&](const BufferSizeRecord& record) { return record.path == aPath; });
+  auto found = m_bufferSizes.find(aPath);
+  if (found == m_bufferSizes.end()) return;
+  ForgetBufferSizeOf(found->second.peer);
+  m_bufferSizes.erase(found);
 }
 
 void CDempConf::RemovePeerBufferSizeRecords(uint64_t aPeer) {
-  std::erase_if(m_bufferSizes, [&](const BufferSizeRecord& record) { return record.peer == aPeer; });
+  std::erase_if(m_bufferSizes, [&](const auto& aEntry) { return aEntry.second.peer == aPeer; });
+  m_bufferSizeCounts.erase(aPeer);
+}
+
+void CDempConf::ForgetBufferSizeOf(uint64_t aPeer) {
+  auto count = m_bufferSizeCounts.find(aPeer);
+  if (count == m_bufferSizeCounts.end()) return;
+  if (--count->second == 0) m_bufferSizeCounts.erase(count);
 }
 
 void CDempConf::SetRecorder(ISdempRecorder* aRecorder) { m_recorder = aRecorder; }

@@ -35,6 +35,10 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
     std::string path;
     uint32_t max;
   };
+  // The buffer-size settings in force, one per path.
+  using BufferSizeRecords = std::map<std::string, BufferSizeRecord>;
+  // A peer's settings kept at most: one past it is refused.
+  static constexpr size_t kMaxBufferSizeRecordsPerPeer = 256;
   using PeerMap = std::map<uint64_t, CRtAutoPtr<CDempPeer>>;
 
   // The session, when given, gets this conference as its sink. The block cache keeps the
@@ -80,14 +84,20 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   CDempPeer* GetResOwnerPeer(const std::string& aPath);
   void RemovePeer(uint64_t aHandle);
   void SendUpdates(CDempPeer* aPeer, const SdempDataList& aList);
-  void OnTimeSyncComplete(CDempPeer* aPeer);
+  // Sends the peer the whole tree; false when the tree cannot be sent in one announcement.
+  bool OnTimeSyncComplete(CDempPeer* aPeer);
   void HandleRequestPdu(CDempPeer* aPeer, int aKind, CSdempPduModifyRequest& aPdu);
   void ReportUpdatesToApp(const SdempDataList& aList);
   void MergeVedioData(SdempData* aUpdate);
   uint32_t CombineValue(const std::string& aPath, uint32_t aMode);
 
-  bool SetBufferSizeRecord(uint64_t aPeer, uint32_t aBufferType, const std::string& aPath, uint32_t aMax);
-  void OnSetBufferSize(uint64_t aPeer, CSdempPduSetBufferSize& aPdu);
+  // Keeps the setting of the path: true when it changed what stands. A path holds one setting, kept
+  // under the peer that first made it; a bounded peer holds no more than its bound.
+  bool SetBufferSizeRecord(uint64_t aPeer, uint32_t aBufferType, const std::string& aPath, uint32_t aMax,
+                           bool aBounded = true);
+  // A setting that came over the uplink was bounded where each participant made it: the uplink
+  // speaks for them all and is not held to one participant's bound.
+  void OnSetBufferSize(uint64_t aPeer, CSdempPduSetBufferSize& aPdu, bool aFromUplink = false);
   void RemoveBufferSizeRecords(const std::string& aPath);
   void RemovePeerBufferSizeRecords(uint64_t aPeer);
 
@@ -107,7 +117,7 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   CDempTreeForConf& GetTree() { return m_tree; }
   CDempOutgoingStreamChannelMgr& GetOutgoingChannels() { return m_outgoing; }
   PeerMap& GetPeers() { return m_peer_mgr; }
-  const std::vector<BufferSizeRecord>& GetBufferSizeRecords() const { return m_bufferSizes; }
+  const BufferSizeRecords& GetBufferSizeRecords() const { return m_bufferSizes; }
   IMemFileCache* GetBlockCache() const { return m_cache; }
   void SetRecorder(ISdempRecorder* aRecorder);
   ISdempRecorder* GetRecorder() const { return m_recorder.Get(); }
@@ -120,6 +130,8 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
     uint16_t total_cnt;
     uint16_t next_expect_idx;
   };
+  // One setting of the peer's less.
+  void ForgetBufferSizeOf(uint64_t aPeer);
   void DropPendingFrames(uint8_t aDataType, const std::string& aPath, const std::string& aUid, bool aPrefix);
   void ProcessDocShareList(CDempPeer* aTarget, SdempData* aUpdate, bool& aSend, bool aLocal);
 
@@ -131,7 +143,9 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   CDempOutgoingStreamChannelMgr m_outgoing;
   CDempTreeForConf m_tree;
   std::string m_text;
-  std::vector<BufferSizeRecord> m_bufferSizes;
+  BufferSizeRecords m_bufferSizes;
+  // How many of the settings each peer made.
+  std::map<uint64_t, size_t> m_bufferSizeCounts;
   CRtAutoPtr<ISmpnSession> m_session;
   CRtAutoPtr<ISdempRecorder> m_recorder;
   uint32_t m_created = 0;

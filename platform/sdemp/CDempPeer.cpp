@@ -149,7 +149,7 @@ void CDempPeer::OnPeerData(CRtMessageBlock& aData) {
     }
     case SDEMP_PDU_TYPE_SET_BUFFER_SIZE:
       isOpen();
-      m_conf->OnSetBufferSize(m_uid, static_cast<CSdempPduSetBufferSize&>(*pdu));
+      m_conf->OnSetBufferSize(m_uid, static_cast<CSdempPduSetBufferSize&>(*pdu), m_bUplink);
       break;
     case SDEMP_PDU_TYPE_BUFFER_FULL_INDICATION:
       isOpen();
@@ -162,6 +162,10 @@ void CDempPeer::OnPeerData(CRtMessageBlock& aData) {
     case SDEMP_PDU_TYPE_REDUCE_BUFFER_SIZE:
       isOpen();
       m_reduced += static_cast<CSdempPduReduceBufferSize&>(*pdu).amount;
+      break;
+    case SDEMP_PDU_TYPE_MEETING_CLOSE:
+      // A server closes the meeting to a link still shaking hands when it cannot answer the join.
+      m_conf->HandleServerPdu(m_uid, *pdu);
       break;
     case SDEMP_PDU_TYPE_STRING: RtLogAssertFailed(__FILE__, __LINE__, "false"); break;
     default:
@@ -217,13 +221,23 @@ void CDempPeer::HandleSubscribe(CSdempPdu& aPdu) {
   auto& subscribe = static_cast<CSdempPduDataSubscribe&>(aPdu);
   AssertThread();
   if (subscribe.turn_off) {
-    if (IsPathTurnedOff(subscribe.path)) return;
+    if (IsPathTurnedOff(subscribe.path) || !MayTurnOff(subscribe.path)) return;
     m_turnedOff.insert(subscribe.path);
   } else {
     if (!IsPathTurnedOff(subscribe.path)) return;
     m_turnedOff.erase(subscribe.path);
   }
   if (m_conf) m_conf->OnDataSubscribe(this, subscribe);
+}
+
+bool CDempPeer::MayTurnOff(const std::string& aPath) const {
+  // Only a path a resource stands at is kept, and only so many: a peer's words cannot grow the set
+  // without end.
+  if (m_conf && m_conf->GetTree().Find(aPath) && m_turnedOff.size() < kMaxTurnedOffPaths) return true;
+  RT_LOG_ERROR("[Sdemp]" << "CDempPeer::HandleSubscribe, turn-off not kept, path=" << aPath.substr(0, 64)
+                         << ", turned off=" << m_turnedOff.size() << ", confid=" << m_confId
+                         << " this=" << static_cast<const void*>(this));
+  return false;
 }
 
 void CDempPeer::TurnOffPath(const std::string& aPath) {
@@ -376,6 +390,7 @@ void CDempPeer::ClearBuffers(bool aDestroy) {
   }
   for (CRtMessageBlock* chain : m_commandQueue) chain->DestroyChained();
   m_commandQueue.clear();
+  m_queuedCommandBytes = 0;
   if (m_send_doc_buf) m_send_doc_buf->DestroyChained();
   m_send_doc_buf = nullptr;
   if (m_mediaTree) {

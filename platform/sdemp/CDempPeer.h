@@ -49,7 +49,16 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   int OnPeerSend(int aChannel) override;
   void OnPeerDisconnect(int aReason) override;
 
+  // A link keeps at most this many paths turned off at its peer's word.
+  static constexpr size_t kMaxTurnedOffPaths = 1024;
+  // A client of a relay that reads nothing while more than this many bytes of PDUs wait for it
+  // has fallen behind: it is let go at the next timer, and rejoins as after any loss of its link.
+  static constexpr uint32_t kMaxQueuedCommandBytes = 16u << 20;
+  // The reason a link let go for falling behind is closed with.
+  static constexpr int kFellBehindReason = RT_ERROR_WOULD_BLOCK;
+
   bool IsPathTurnedOff(const std::string& aPath) const { return m_turnedOff.count(aPath) != 0; }
+  size_t GetTurnedOffCount() const { return m_turnedOff.size(); }
   void TurnOffPath(const std::string& aPath);
   size_t TurnOnPath(const std::string& aPath);
   void RemoveStreamPath(const std::string& aPath, uint8_t aPriority);
@@ -88,6 +97,8 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   // How long the audio queue waited for the conference timer to send it.
   const CSdempBatchWait& GetAudioWait() const { return m_audioWait; }
   size_t GetCommandQueueSize() const { return m_commandQueue.size(); }
+  uint64_t GetQueuedCommandBytes() const { return m_queuedCommandBytes; }
+  bool HasFallenBehind() const { return m_fallenBehind; }
   uint32_t GetQueuedUpdateCount() const { return m_queuedCount; }
   const std::list<DocShareRequest>& GetDocRequests() const { return doc_request_queue_; }
   bool IsDocChannelIdle() const { return m_docChannelIdle; }
@@ -114,6 +125,14 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   // Encodes a batch as a modify request: a new chain, or null when it cannot be encoded.
   CRtMessageBlock* EncodeBatch(uint16_t aTimeStamp, const SdempDataList& aBatch);
   int SendOn(CRtMessageBlock* aChain, int aChannel);
+  // Queues a chain for the command channel, or lets it go and marks the link fallen behind when
+  // it would take a relay's client past its bound; false when it was not queued.
+  bool QueueCommand(CRtMessageBlock* aChain);
+  void FallBehind();
+  // Closes the session peer's link and ends this one as its loss would.
+  void LetGo(int aReason);
+  // Whether the peer's word to turn the path off is kept.
+  bool MayTurnOff(const std::string& aPath) const;
   static uint16_t NowSeconds();
 
   uint32_t m_statTick = 0;
@@ -133,6 +152,8 @@ class CDempPeer : public ISmpnPeerSink, public CRtReferenceControlT<CRtMutexThre
   ISmpnPeer* m_sessionPeer;
   std::vector<std::pair<std::string, uint32_t>> m_reported;
   std::list<CRtMessageBlock*> m_commandQueue;
+  uint64_t m_queuedCommandBytes = 0;
+  bool m_fallenBehind = false;
   std::list<SdempDataPtr> m_audioQueue;
   CSdempBatchWait m_audioWait;
   CDempPeerNodePool m_pool;

@@ -23,6 +23,7 @@ constexpr uint32_t kOptionUploadRate = 3;
 }  // namespace
 
 void CDempPeer::UpdateRequest(SdempData* aUpdate) {
+  if (m_fallenBehind) return;
   if (m_state != SDEMP_PEER_STATE_OPEN) {
     RT_LOG_ERROR("[Sdemp]" << "CDempPeer::UpdateRequest, path=" << aUpdate->path << ", type="
                            << static_cast<int>(aUpdate->data_type) << ", confid=" << m_confId
@@ -106,9 +107,10 @@ int CDempPeer::SendPdu(CSdempPdu& aPdu) {
     RtLogAssertFailed(__FILE__, __LINE__, "!ret");
     return ret;
   }
-  m_commandQueue.push_back(block.DuplicateChained());
+  const bool queued = QueueCommand(block.DuplicateChained());
   // A PDU that links its payload behind the block leaves that link here; the queue holds its own duplicate.
   if (CRtMessageBlock* linked = block.Disjoint(block.GetTopLevelLength())) linked->DestroyChained();
+  if (!queued) return RT_ERROR_WOULD_BLOCK;
   return TrySendData();
 }
 
@@ -120,8 +122,40 @@ int CDempPeer::SendPdu(CRtMessageBlock* aChain) {
     return SDEMP_ERROR_INVALID_STATE;
   }
   if (!aChain) return RT_ERROR_INVALID_ARG;
-  m_commandQueue.push_back(aChain);
+  if (!QueueCommand(aChain)) return RT_ERROR_WOULD_BLOCK;
   return TrySendData();
+}
+
+bool CDempPeer::QueueCommand(CRtMessageBlock* aChain) {
+  const uint32_t length = aChain->GetChainedLength();
+  // A single PDU is never too much: a large join answer goes whole. Beyond it, what waits for a
+  // relay's client that reads nothing is bounded.
+  const bool pastBound =
+      !m_bUplink && !m_commandQueue.empty() && m_queuedCommandBytes + length > kMaxQueuedCommandBytes;
+  if (m_fallenBehind || pastBound) {
+    aChain->DestroyChained();
+    if (!m_fallenBehind) FallBehind();
+    return false;
+  }
+  m_commandQueue.push_back(aChain);
+  m_queuedCommandBytes += length;
+  return true;
+}
+
+void CDempPeer::FallBehind() {
+  RT_LOG_WARN("[Sdemp]" << "CDempPeer::FallBehind, the peer reads too slowly, let go, queued=" << m_queuedCommandBytes
+                        << ", pdus=" << m_commandQueue.size() << ", confid=" << m_confId << ", uid=" << m_uid
+                        << " this=" << static_cast<void*>(this));
+  // What waited for it goes now; the link itself goes at the next timer, outside the sends that
+  // walk the conference's links.
+  m_fallenBehind = true;
+  ClearBuffers(false);
+}
+
+void CDempPeer::LetGo(int aReason) {
+  CRtAutoPtr<CDempPeer> self(this);
+  if (m_sessionPeer) m_sessionPeer->Disconnect(aReason);
+  OnPeerDisconnect(aReason);
 }
 
 int CDempPeer::SendOn(CRtMessageBlock* aChain, int aChannel) {
@@ -162,6 +196,7 @@ int CDempPeer::TrySendData() {
       return ret;
     }
     m_sent += chain->GetChainedLength();
+    m_queuedCommandBytes -= std::min<uint64_t>(m_queuedCommandBytes, chain->GetChainedLength());
     chain->DestroyChained();
     m_commandQueue.pop_front();
   }
@@ -328,6 +363,10 @@ int CDempPeer::OnPeerSend(int aChannel) {
 }
 
 void CDempPeer::OnTimer() {
+  if (m_fallenBehind) {
+    LetGo(kFellBehindReason);
+    return;
+  }
   const uint32_t now = GetTickCountMs();
   SendAudio();
   ProcessDocShareRequestQueue();

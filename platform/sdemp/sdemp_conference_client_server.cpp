@@ -58,7 +58,7 @@ void sdemp_conference_client::HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduMo
   AddToNotifyList(SDEMP_MSG_TYPE_JOINED, 0, {});
   for (const SdempDataPtr& update : notify)
     AddToNotifyList(SDEMP_MSG_TYPE_RESOURCE_UPDATE, SDEMP_UPDATE_STANDING, {update});
-  for (const BufferSizeRecord& record : m_bufferSizes)
+  for (const auto& [path, record] : m_bufferSizes)
     if (record.peer != aPeer->GetPeerUid()) SendBufferSize(aPeer, record);
   RT_LOG_INFO("[Sdemp]" << "sdemp_conference_client::HandlePeerRequestPdu end, confid=" << m_confId
                         << ", peer uid=" << aPeer->GetPeerUid() << " this=" << static_cast<void*>(this));

@@ -62,8 +62,9 @@ void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
       // the server's timer would add up to that period again to every listener's delay.
       if (audioPacket) peer->SendAudio();
     }
-    // A stream that goes takes its listeners with it.
+    // A stream that goes takes its listeners with it; a node that goes is its maker's no more.
     if (update->action == SDEMP_ACTION_DESTROY) m_audioListeners.erase(update->path);
+    if (update->action == SDEMP_ACTION_DESTROY) m_budget.Removed(update->path);
   }
 }
 
@@ -71,11 +72,17 @@ void DempServerConf::HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyReque
   const uint64_t handle = HandleOf(aPeer);
   for (const SdempDataPtr& update : aPdu.updates) StampWriter(*aPeer, *update);
   SdempDataList forward, notify, sendback;
-  m_tree.HandleUpdateRequest(this, handle, false, true, aPdu.updates, forward, notify, sendback, nullptr);
-  // The client hears the whole tree in answer, then the link opens.
-  OnTimeSyncComplete(aPeer);
-  aPeer->SetState(SDEMP_PEER_STATE_OPEN);
-  SendUpdates(aPeer, sendback);
+  const SdempDataList admitted = WithinBudget(aPeer, aPdu.updates, sendback);
+  m_tree.HandleUpdateRequest(this, handle, false, true, admitted, forward, notify, sendback, nullptr);
+  m_budget.Settle(m_tree);
+  // The client hears the whole tree in answer, then the link opens; a tree no answer can carry
+  // ends the join with a reason the client hears.
+  if (OnTimeSyncComplete(aPeer)) {
+    aPeer->SetState(SDEMP_PEER_STATE_OPEN);
+    SendUpdates(aPeer, sendback);
+  } else {
+    EndJoin(aPeer, kJoinTreeTooLargeReason);
+  }
   Relay(aPeer, forward);
   Observe(forward);
 }
@@ -86,8 +93,9 @@ void DempServerConf::HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) {
   const bool decidedHere = aUpdate->attrib & SDEMP_ATTRIB_TOP_PROCESS;
   StampWriter(*aPeer, *aUpdate);
   SdempDataList forward, notify, sendback;
-  m_tree.HandleUpdateRequest(this, HandleOf(aPeer), false, false, SdempDataList{aUpdate}, forward, notify, sendback,
-                             nullptr);
+  const SdempDataList admitted = WithinBudget(aPeer, SdempDataList{aUpdate}, sendback);
+  m_tree.HandleUpdateRequest(this, HandleOf(aPeer), false, false, admitted, forward, notify, sendback, nullptr);
+  m_budget.Settle(m_tree);
   SendUpdates(aPeer, sendback);
   if (decidedHere)
     for (const SdempDataPtr& update : forward) update->attrib &= ~SDEMP_ATTRIB_TOP_PROCESS;
@@ -264,4 +272,35 @@ void DempServerConf::RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlo
     if (target && peer->GetPeerUid() != target) continue;
     peer->SendPdu(data);
   }
+}
+
+SdempDataList DempServerConf::WithinBudget(CDempPeer* aPeer, const SdempDataList& aUpdates, SdempDataList& aRefusals) {
+  SdempDataList admitted;
+  for (const SdempDataPtr& update : aUpdates) {
+    if (m_budget.Admit(aPeer->GetPeerUid(), m_tree, *update)) {
+      admitted.push_back(update);
+      continue;
+    }
+    // The writer's tree already holds what it made: the removal takes it back there, as a
+    // conflict's does, so the writer holds what the meeting holds.
+    SdempDataPtr removal(new SdempData(*update, false));
+    removal->action = SDEMP_ACTION_DESTROY;
+    removal->param_dw = removal->param_dw2 = removal->param_dw3 = 0;
+    removal->SetBlock(nullptr);
+    removal->in += 1;
+    aRefusals.push_back(removal);
+  }
+  return admitted;
+}
+
+void DempServerConf::EndJoin(CDempPeer* aPeer, uint32_t aReason) {
+  RT_LOG_ERROR("DempServerConf::EndJoin, uid=" << aPeer->GetPeerUid() << ", reason=" << aReason);
+  // The link is still shaking hands, which takes no PDU but the announcement: the close goes as
+  // bytes of its own.
+  CSdempMeetingClose close(aReason);
+  CRtMessageBlock block(close.GetLength());
+  if (close.Encode(block) != RT_OK) return;
+  CRtMessageBlock* chain = block.DuplicateChained();
+  if (CRtMessageBlock* linked = block.Disjoint(block.GetTopLevelLength())) linked->DestroyChained();
+  aPeer->SendPdu(chain);
 }

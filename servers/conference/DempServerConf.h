@@ -13,6 +13,7 @@
 #include "platform/sdemp/CDempConf.h"
 #include "platform/sdemp/CDempPeer.h"
 #include "servers/conference/MeetingHostWatch.h"
+#include "servers/conference/ParticipantNodeBudget.h"
 
 class DempServerConf : public CDempConf {
  public:
@@ -51,6 +52,11 @@ class DempServerConf : public CDempConf {
   static constexpr uint32_t kMeetingClosedReason = 40024;
   // Ends the meeting for every open client.
   void CloseMeeting(uint32_t aReason);
+  // The reason a join whose answer cannot carry the meeting's tree ends with: the tree holds more
+  // than a join can take.
+  static constexpr uint32_t kJoinTreeTooLargeReason = SDEMP_ERROR_PATH_COUNT;
+  // The nodes each participant made, within their bounds.
+  const ParticipantNodeBudget& GetNodeBudget() const { return m_budget; }
 
   void Close() override {}
   void OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) override;
@@ -79,6 +85,11 @@ class DempServerConf : public CDempConf {
   void Relay(CDempPeer* aFrom, const SdempDataList& aUpdates);
   void Observe(const SdempDataList& aUpdates);
   void RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload);
+  // The updates whose creates the client's budget admits; each refused create's removal goes to
+  // aRefusals, for the client to take back what it made.
+  SdempDataList WithinBudget(CDempPeer* aPeer, const SdempDataList& aUpdates, SdempDataList& aRefusals);
+  // Tells a joiner the meeting is closed to it, with the reason, where no link would open.
+  void EndJoin(CDempPeer* aPeer, uint32_t aReason);
 
   uint64_t m_nextHandle = 1;
   UpdateObserver* m_observer = nullptr;
@@ -86,4 +97,5 @@ class DempServerConf : public CDempConf {
   MeetingHostWatch m_roles;
   // The clients that asked for each audio stream, by handle: its packets go to them alone.
   std::map<std::string, std::set<uint64_t>> m_audioListeners;
+  ParticipantNodeBudget m_budget;
 };

@@ -66,7 +66,7 @@ TEST_F(CDempConfTest, BufferSizeSettingChangesOnlyOnADifferentMax) {
   EXPECT_TRUE(m_conf->SetBufferSizeRecord(3, 5, "/v", 100));
   EXPECT_FALSE(m_conf->SetBufferSizeRecord(4, 5, "/v", 100));
   EXPECT_TRUE(m_conf->SetBufferSizeRecord(4, 5, "/v", 200));
-  EXPECT_EQ(3u, m_conf->GetBufferSizeRecords()[0].peer);
+  EXPECT_EQ(3u, m_conf->GetBufferSizeRecords().at("/v").peer);
   m_conf->RemovePeerBufferSizeRecords(3);
   EXPECT_TRUE(m_conf->GetBufferSizeRecords().empty());
 }

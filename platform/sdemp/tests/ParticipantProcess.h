@@ -76,6 +76,8 @@ class ParticipantProcess {
   ParticipantProcess& operator=(const ParticipantProcess&) = delete;
 
   bool Started() const { return m_pid > 0; }
+  // Sends the process the signal (SIGSTOP and SIGCONT stop and resume it, as a frozen app).
+  bool Signal(int aSignal) { return m_pid > 0 && ::kill(m_pid, aSignal) == 0; }
   const std::string& Home() const { return m_home; }
 
   void Send(const std::string& aLine) {

@@ -10,6 +10,7 @@
 #include "ZAVudeRIV/src/conf/engine/TBWriterRules.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
+#include "platform/sdemp/SdempDefines.h"
 #include "platform/sdemp/SdempUid.h"
 
 namespace {
@@ -55,9 +56,23 @@ int CSendToPeerLargeData::SendMsgToPeer(CTBPduSwstpMsgData* aPdu) {
     TB_LOG_ERROR("CSendToPeerLargeData::SendMsgToPeer failed, no free node, counter=" << m_nCounter);
     return 3;
   }
-  CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, kDocShare, 1, kOwned, *path, {}, archive.GetLength(), 0, 0,
-                                          archive.GetBuffer(), archive.GetLength());
+  int created = WriteNode(kDocShare, 1, kOwned, *path, archive.GetLength(), 0, archive.GetBuffer(),
+                          archive.GetLength());
+  // The data exchange may take a write after it answered, on its own thread: whether the node stands
+  // now says whether it was made.
+  if (created == 0 && m_hConfHandle && !NodeExists(*path)) created = SDEMP_ERROR_UPDATE_FAILED;
+  // A message whose node was not made reaches nobody: its sender hears why.
+  if (created != 0) {
+    TB_LOG_ERROR("CSendToPeerLargeData::SendMsgToPeer failed, create of " << *path << " returned " << created);
+    return created;
+  }
   return WriteCounter();
+}
+
+int CSendToPeerLargeData::WriteNode(uint8_t aDataType, uint8_t aAction, uint8_t aAttrib, const std::string& aPath,
+                                    uint32_t aParamDw, uint32_t aParamDw2, const void* aBlock, uint32_t aLength) {
+  return CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, aDataType, aAction, aAttrib, aPath, {}, aParamDw,
+                                                 aParamDw2, 0, aBlock, aLength);
 }
 
 std::optional<std::string> CSendToPeerLargeData::NextFreeNode(uint16_t aSender, uint16_t aTarget) {
@@ -89,8 +104,7 @@ int CSendToPeerLargeData::WriteCounter() {
   CTBMemArchive archive;
   counter.SerializeToArchive(archive);
   const uint8_t action = sdemp_conf_check_path(m_hConfHandle, path.c_str()) == 0 ? 3 : 1;
-  return CSdempWrapper::SdempWrapper_conf_modify(m_hConfHandle, 3, action, 0, path, {}, 0, 0xFFFFFFFF, 0,
-                                                 archive.GetBuffer(), archive.GetLength());
+  return WriteNode(3, action, 0, path, 0, 0xFFFFFFFF, archive.GetBuffer(), archive.GetLength());
 }
 
 int32_t CSendToPeerLargeData::OnRegisteredMessage(void* aUserData, uint32_t, int16_t aType, uint32_t,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/tests/MalformedRecords.h"
 #include "ZAVudeRIV/src/conf/tests/OfflineMeetingJoin.h"
+#include "platform/sdemp/SdempDefines.h"
 
 namespace {
 
@@ -143,6 +145,59 @@ TEST(CSendToPeerLargeDataTest, MalformedCountersAndContentsAreReadWithinThem) {
     Arrive(receiver, "/MsgData/40000/40001_1", kSender, form.bytes);
     for (const std::string& line : delivered.messages)
       EXPECT_LE(std::stoul(line.substr(line.find(' ') + 1)), form.bytes.size());
+  }
+}
+
+// A sender whose data exchange answers the message node's create with the result given, and holds
+// the node after it or not; the counter's write it takes.
+class WritingSender : public CSendToPeerLargeData {
+ public:
+  int createResult = 0;
+  bool nodeMade = false;
+  std::vector<std::string> written;
+
+ protected:
+  int WriteNode(uint8_t aDataType, uint8_t, uint8_t, const std::string& aPath, uint32_t, uint32_t, const void*,
+                uint32_t) override {
+    written.push_back(aPath);
+    if (aDataType != 10) return 0;
+    if (nodeMade) m_made.insert(aPath);
+    return createResult;
+  }
+  bool NodeExists(const std::string& aPath) const override { return m_made.count(aPath) != 0; }
+
+ private:
+  std::set<std::string> m_made;
+};
+
+// A message whose node was not made, refused at once (the tree past its bound, say) or found missing
+// after the data exchange took the write on its own thread, is reported failed, and no counter is
+// written for it; one whose node stands answers the counter's write.
+TEST(CSendToPeerLargeDataTest, AMessageWhoseNodeWasNotMadeReportsTheFailure) {
+  constexpr uint16_t kSender = 101, kReceiver = 102;
+  const struct {
+    const char* name;
+    int createResult;
+    bool nodeMade;
+    int result;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"refused", SDEMP_ERROR_PATH_COUNT, false, SDEMP_ERROR_PATH_COUNT, {"/MsgData/101/102_1"}},
+      {"taken but not made", 0, false, SDEMP_ERROR_UPDATE_FAILED, {"/MsgData/101/102_1"}},
+      {"made", 0, true, 0, {"/MsgData/101/102_1", "/MsgData/101/Counter"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritingSender sender;
+    sender.createResult = c.createResult;
+    sender.nodeMade = c.nodeMade;
+    // A handle no conference has: only the overridden calls reach a tree.
+    sender.Init(7, kSender, &Delivered::Take, nullptr);
+    CTBPduSwstpMsgData pdu(kReceiver, 102, 0, 0, 0);
+    pdu.SetSenderUid(kSender);
+    pdu.SetData(std::string(CSendToPeerLargeData::kPeerMessageDataLimit + 1, 'x'));
+    EXPECT_EQ(c.result, sender.SendMsgToPeer(&pdu));
+    EXPECT_EQ(c.written, sender.written);
   }
 }
 
