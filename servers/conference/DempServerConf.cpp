@@ -54,6 +54,7 @@ void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
       if (peer.Get() == aFrom || peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
       // Audio goes only where it is listened to.
       if (audioPacket && (listeners == m_audioListeners.end() || !listeners->second.count(handle))) continue;
+      if (!PeerMayHear(peer->GetPeerUid(), *update)) continue;
       bool send = true;
       if (update->data_type == SDEMP_DATA_TYPE_DOC_SHARE) ProcessDocShareList1(peer.Get(), update.Get(), send);
       if (!send) continue;
@@ -167,6 +168,10 @@ bool DempServerConf::PeerMayChange(uint64_t aPeerUid, const std::string& aPath) 
 
 bool DempServerConf::PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) {
   return PerUserPaths::MayFetch(static_cast<uint16_t>(aPeerUid), aPath);
+}
+
+bool DempServerConf::PeerMayHear(uint64_t, const SdempData& aUpdate) {
+  return !PerUserPaths::IsForServerAlone(aUpdate.path);
 }
 
 void DempServerConf::OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) {

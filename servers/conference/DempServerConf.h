@@ -70,6 +70,9 @@ class DempServerConf : public CDempConf {
   bool PeerMayChange(uint64_t aPeerUid, const std::string& aPath) override;
   // A large message's content goes to its sender and its receiver alone (PerUserPaths).
   bool PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) override;
+  // The gateway's copy of messages goes to the server's side alone (PerUserPaths), never to a
+  // client: not relayed, not answered back, not in a joiner's tree.
+  bool PeerMayHear(uint64_t aPeerUid, const SdempData& aUpdate) override;
   void OnSessionJoin(int, uint32_t) override {}
   void OnSessionLeft(int) override {}
   void OnPeerJoin(uint64_t, bool, ISmpnPeer*, const std::string&, uint32_t) override {}
