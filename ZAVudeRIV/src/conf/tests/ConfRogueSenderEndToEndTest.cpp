@@ -80,4 +80,34 @@ TEST_F(ConfRogueSenderEndToEndTest, AMessageToARoomSystemIsReadByItAndNotByTheOt
     EXPECT_EQ(0, p->Command(std::string("haspath ") + kGatewayCopyPath)) << Report(*p);
 }
 
+// A request to go interactive (26) and a low-attention reminder (29) name a participant in their
+// first parameter. The rogue's, naming ben, dan and ann, come to ann and ben as the rogue's own;
+// ben's request comes to ann as his.
+TEST_F(ConfRogueSenderEndToEndTest, ARequestOrReminderInAnothersNameComesAsItsSendersOwn) {
+  ParticipantProcess& ann = Join("ann", kAnn, true);
+  ParticipantProcess& ben = Join("ben", kBen, false);
+  ParticipantProcess& rog = Join("rog", kRog, false);
+  ASSERT_TRUE(ann.WaitFor("event userjoined 103 ")) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event userjoined 103 ")) << Report(ben);
+  const std::string toAnn = "msg " + std::to_string(kAnn), toBen = "msg " + std::to_string(kBen);
+
+  for (const uint16_t named : {kBen, kDan}) EXPECT_EQ(0, rog.Command(toAnn + " 26 - " + std::to_string(named)));
+  EXPECT_EQ(0, rog.Command(toBen + " 29 - " + std::to_string(kAnn)));
+  ASSERT_TRUE(ann.WaitFor("event requpgrade 103")) << Report(ann);
+  ASSERT_TRUE(ben.WaitFor("event lowattention 103")) << Report(ben);
+  EXPECT_EQ(0, ben.Command(toAnn + " 26 - 0"));
+  ASSERT_TRUE(ann.WaitFor("event requpgrade 102")) << Report(ann);
+  Settle(rog, ann);
+  Settle(rog, ben);
+
+  // Ann heard two requests of the rogue's and one of ben's, none of dan's.
+  std::vector<std::string> requests;
+  for (const std::string& line : ann.Lines())
+    if (line.rfind("event requpgrade ", 0) == 0) requests.push_back(line);
+  std::sort(requests.begin(), requests.end());
+  EXPECT_EQ((std::vector<std::string>{"event requpgrade 102", "event requpgrade 103", "event requpgrade 103"}),
+            requests);
+  EXPECT_FALSE(Saw(ben, "event lowattention 101")) << Report(ben);
+}
+
 }  // namespace conf_rogue_sender_end_to_end
