@@ -58,8 +58,9 @@ class DempServerConf : public CDempConf {
   void OnBufferFull(const std::string& aPath) override {}
   void OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) override;
   void HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) override;
-  // A client that deletes the conference closes the meeting for everyone; a message a client
-  // gives the server goes on to the participant it names, or to every other participant.
+  // The host's client that deletes the conference closes the meeting for everyone (anyone's while
+  // no host is in the roster), another's request is refused and the meeting goes on; a message a
+  // client gives the server goes on to the participant it names, or to every other participant.
   void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) override;
   void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
   void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
@@ -82,6 +83,9 @@ class DempServerConf : public CDempConf {
   void Relay(CDempPeer* aFrom, const SdempDataList& aUpdates);
   void Observe(const SdempDataList& aUpdates);
   void RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload);
+  // Whether the user may end the meeting for everyone: the host as the roles stand here, or anyone
+  // while no host is in the roster.
+  bool MayCloseMeeting(uint64_t aPeerUid) const;
 
   uint64_t m_nextHandle = 1;
   UpdateObserver* m_observer = nullptr;
