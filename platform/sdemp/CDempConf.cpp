@@ -156,12 +156,14 @@ void CDempConf::RemovePeer(uint64_t aHandle) { m_peer_mgr.erase(aHandle); }
 
 void CDempConf::SendUpdates(CDempPeer* aPeer, const SdempDataList& aList) {
   if (!aPeer) return;
-  for (const SdempDataPtr& update : aList) aPeer->UpdateRequest(update.Get());
+  for (const SdempDataPtr& update : aList)
+    if (PeerMayHear(aPeer->GetPeerUid(), *update)) aPeer->UpdateRequest(update.Get());
 }
 
 bool CDempConf::OnTimeSyncComplete(CDempPeer* aPeer) {
   SdempDataList list;
   m_tree.AddToRequestPdu(list, false, aPeer->GetPeerUid(), false);
+  std::erase_if(list, [&](const SdempDataPtr& aUpdate) { return !PeerMayHear(aPeer->GetPeerUid(), *aUpdate); });
   CSdempPduPeerRequest request(list, &m_outgoing);
   CRtMessageBlock block(request.GetLength());
   const int rv = request.Encode(block);

@@ -74,6 +74,9 @@ class CDempConf : public CRtReferenceControlT<CRtMutexThread>, public ISmpnSessi
   // Whether the peer's user may have the content of the document at the path: a side that knows
   // whom a document is meant for hands it to no one else.
   virtual bool PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) { return true; }
+  // Whether the peer's user may be handed the update, in what goes back to it and in the tree it
+  // gets on joining: a side that keeps a node for its own members hands it to no peer.
+  virtual bool PeerMayHear(uint64_t aPeerUid, const SdempData& aUpdate) { return true; }
   // A peer asked for a document this side does not hold completely; the request waits on the node.
   virtual void OnDocShareRequestQueued(CDempPeer* aPeer, SdempData* aUpdate) {
     RtLogAssertFailed(__FILE__, __LINE__, "false");

@@ -54,6 +54,7 @@ void DempServerConf::Relay(CDempPeer* aFrom, const SdempDataList& aUpdates) {
       if (peer.Get() == aFrom || peer->GetState() != SDEMP_PEER_STATE_OPEN) continue;
       // Audio goes only where it is listened to.
       if (audioPacket && (listeners == m_audioListeners.end() || !listeners->second.count(handle))) continue;
+      if (!PeerMayHear(peer->GetPeerUid(), *update)) continue;
       bool send = true;
       if (update->data_type == SDEMP_DATA_TYPE_DOC_SHARE) ProcessDocShareList1(peer.Get(), update.Get(), send);
       if (!send) continue;
@@ -177,6 +178,10 @@ bool DempServerConf::PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) {
   return PerUserPaths::MayFetch(static_cast<uint16_t>(aPeerUid), aPath);
 }
 
+bool DempServerConf::PeerMayHear(uint64_t, const SdempData& aUpdate) {
+  return !PerUserPaths::IsForServerAlone(aUpdate.path);
+}
+
 void DempServerConf::OnPeerDisconnected(CDempPeer* aPeer, int16_t aReason) {
   CRtAutoPtr<CDempPeer> keep(aPeer);
   const uint64_t handle = HandleOf(aPeer);
@@ -247,7 +252,15 @@ void DempServerConf::HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) {
     RT_LOG_ERROR("DempServerConf::HandleServerPdu, delete of another conference refused, uid=" << aPeerUid);
     return;
   }
+  if (!MayCloseMeeting(aPeerUid)) return;
   CloseMeeting(kMeetingClosedReason);
+}
+
+bool DempServerConf::MayCloseMeeting(uint64_t aPeerUid) const {
+  // While no host is in the roster anyone may name itself host, and so close the meeting too.
+  if (aPeerUid <= UINT16_MAX && m_roles.MayNameRole(static_cast<uint16_t>(aPeerUid))) return true;
+  RT_LOG_ERROR("DempServerConf::MayCloseMeeting, a meeting's close without the host role refused, uid=" << aPeerUid);
+  return false;
 }
 
 void DempServerConf::RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload) {

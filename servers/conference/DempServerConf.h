@@ -64,8 +64,9 @@ class DempServerConf : public CDempConf {
   void OnBufferFull(const std::string& aPath) override {}
   void OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) override;
   void HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) override;
-  // A client that deletes the conference closes the meeting for everyone; a message a client
-  // gives the server goes on to the participant it names, or to every other participant.
+  // The host's client that deletes the conference closes the meeting for everyone (anyone's while
+  // no host is in the roster), another's request is refused and the meeting goes on; a message a
+  // client gives the server goes on to the participant it names, or to every other participant.
   void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) override;
   void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
   void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
@@ -76,6 +77,9 @@ class DempServerConf : public CDempConf {
   bool PeerMayChange(uint64_t aPeerUid, const std::string& aPath) override;
   // A large message's content goes to its sender and its receiver alone (PerUserPaths).
   bool PeerMayFetch(uint64_t aPeerUid, const std::string& aPath) override;
+  // The gateway's copy of messages goes to the server's side alone (PerUserPaths), never to a
+  // client: not relayed, not answered back, not in a joiner's tree.
+  bool PeerMayHear(uint64_t aPeerUid, const SdempData& aUpdate) override;
   void OnSessionJoin(int, uint32_t) override {}
   void OnSessionLeft(int) override {}
   void OnPeerJoin(uint64_t, bool, ISmpnPeer*, const std::string&, uint32_t) override {}
@@ -90,6 +94,9 @@ class DempServerConf : public CDempConf {
   SdempDataList WithinBudget(CDempPeer* aPeer, const SdempDataList& aUpdates, SdempDataList& aRefusals);
   // Tells a joiner the meeting is closed to it, with the reason, where no link would open.
   void EndJoin(CDempPeer* aPeer, uint32_t aReason);
+  // Whether the user may end the meeting for everyone: the host as the roles stand here, or anyone
+  // while no host is in the roster.
+  bool MayCloseMeeting(uint64_t aPeerUid) const;
 
   uint64_t m_nextHandle = 1;
   UpdateObserver* m_observer = nullptr;

@@ -88,3 +88,13 @@ bool PerUserPaths::MayFetch(uint16_t aUid, const std::string& aPath) {
   const auto names = [aUid](const Rule& aRule) { return aRule.maker == Maker::kNamedUser && aRule.uid == aUid; };
   return names(sender) || names(receiver);
 }
+
+bool PerUserPaths::IsForServerAlone(const std::string& aPath) {
+  // Every update the server relays passes here, audio packets and video frames too: a path whose
+  // first name does not begin with "MeetingMgr" is told apart without being split.
+  constexpr std::string_view kFolder = "MeetingMgr";
+  const size_t first = aPath.find_first_not_of("/\\");
+  if (first == std::string::npos || std::string_view(aPath).substr(first, kFolder.size()) != kFolder) return false;
+  const std::vector<std::string> n = SdempPathNames(aPath);
+  return n.size() >= 2 && n[0] == kFolder && n[1] == "MsgData";
+}

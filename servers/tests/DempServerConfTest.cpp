@@ -214,6 +214,29 @@ TEST_F(DempServerConfTest, ALargeMessagesContentGoesOnlyToItsReceiver) {
   EXPECT_FALSE(heardContent(m_thirdSession));
 }
 
+// The gateway's copy of a message to a participant it serves goes to the server's side alone: no
+// other client has it relayed, handed back when it makes the node anew, or in its tree on joining.
+TEST_F(DempServerConfTest, TheGatewaysCopyOfAMessageGoesToTheServersSideAlone) {
+  RelayedUpdates relayed;
+  m_conf->SetUpdateObserver(&relayed);
+  CDempPeer* speaker = Join(m_speakerSession, kSpeaker);
+  CDempPeer* listener = Join(m_listenerSession, kListener);
+  const std::string copy = "/MeetingMgr/MsgData", content = "for the room system";
+  Deliver(*speaker, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, copy, 0, "no message yet")}, nullptr));
+  SdempDataPtr message = Resource(SDEMP_ACTION_MODIFY, copy, 0, content);
+  message->param_dw2 = 0xFFFFFFFFu;
+  Deliver(*speaker, CSdempPduModifyRequest(0, {message}, nullptr));
+  EXPECT_EQ((std::vector<std::string>{"1 " + copy, "3 " + copy}), relayed.seen);
+  Deliver(*listener, CSdempPduModifyRequest(0, {Resource(SDEMP_ACTION_CREATE, copy, 0, "anew")}, nullptr));
+  CDempPeer* third = m_conf->AddClient(&m_thirdSession, kListener + 1);
+  Deliver(*third, CSdempPduTimeSyncRequest(1, kListener + 1));
+  Deliver(*third, CSdempPduPeerRequest(SdempDataList{}, nullptr));
+  ASSERT_EQ(SDEMP_PEER_STATE_OPEN, third->GetState());
+  for (const FakeSessionPeer* session : {&m_listenerSession, &m_thirdSession})
+    for (const auto& channel : session->m_sent)
+      for (const std::string& pdu : channel) EXPECT_EQ(std::string::npos, pdu.find(content));
+}
+
 // An owned resource stays its owner's: another client's create of it is refused rather than
 // taking it over, and its change or delete is refused too.
 TEST_F(DempServerConfTest, AnOwnedResourceIsNeverTakenOver) {

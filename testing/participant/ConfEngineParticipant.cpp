@@ -3,9 +3,9 @@
 // the engine's initialisation on the network thread, its heartbeat every 10 ms on the main thread.
 //
 // Commands, one a line (fields separated by single spaces):
-//   init | join FILE (the join configuration) | roster | options | sethost UID | setpresenter UID
+//   init | clienttype TYPE | join FILE (the join configuration) | roster | options | sethost UID | setpresenter UID
 //   globalperm REMOVE ADD ALL | control REMOVE ADD | handup | handdown | mic | camera CHANNEL
-//   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT | large UID CODE BYTES
+//   reqaudio | reqvideo CHANNEL | stopaudio | msg UID CODE TEXT [PARAM1] | large UID CODE BYTES
 //   kick UID | startroll VALUE | answerroll | stoproll | synchro ON | syncinfo MODULE DOC PAGE
 //   layout MODE UID CHANNEL POSITION | primary UID CHANNEL | mtgstate STATE | intrct STATUS
 //   record | cdn | cdnclose | gateway | sendaudio BYTES | sendvideo BYTES | watch PATH | haspath PATH
@@ -14,6 +14,12 @@
 //   played | flushwait | deliverwait | call ON | headset ON | leave CLOSE | exit
 //   forge TYPE ACTION ATTRIB PATH HEX | forgetone PATH LEVEL SSRC | forgevideo PATH BYTES
 //   forgemsg PATH FLAGS HEX | fetch PATH | flood COUNT ATTRIB PATH HEX
+// "clienttype" names the kind of client the participant joins as (3, a phone, unless named). "msg" sends a
+// control message (to everybody with uid 0) whose first parameter is PARAM1 (0 unless named).
+// The engine's reports of a participant asking to go interactive and of a low-attention reminder
+// come as "event requpgrade UID" and "event lowattention UID"; the gateway's copy of a message,
+// when the engine is handed it, as "event msgdata ACTION CODE TARGET BYTES" (the PDU's code,
+// target uid and data length).
 // "watch" subscribes to another participant's media resource as a media module would and reports
 // each frame as "event media PATH BYTES MD5". "haspath" answers 1 while the meeting tree as this
 // participant holds it has the node, else 0. "offered" lists the videos the engine offers as
@@ -60,6 +66,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -72,6 +79,7 @@
 #include "ZAVudeRIV/src/conf/engine/media/ITbConfMobileMediaEvHandler.h"
 #include "ZAVudeRIV/src/conf/engine/media/VideoStreamHeader.h"
 #include "ZAVudeRIV/src/conf/engine/logws/ITbConfWebService.h"
+#include "ZAVudeRIV/src/conf/engine/pdu/CTBMemArchive.h"
 #include "ZAVudeRIV/src/conf/engine/pdu/CTBPduSwstpMsgData.h"
 #include "ZAVudeRIV/src/conf/core/sink/CTbConfBusinessSink.h"
 #include "ZAVudeRIV/src/conf/core/confcontrol/ConferenceContext.h"
@@ -94,6 +102,8 @@ namespace {
 void Say(const std::string& aLine) { std::cout << aLine << std::endl; }
 
 CTBConfBusiness* g_engine = nullptr;
+// The kind of client the participant joins as.
+int g_clientType = 3;
 // The engine said the meeting may be rejoined; the next turn of the main loop does it, outside the
 // engine's callback.
 bool g_rejoinWanted = false;
@@ -264,6 +274,19 @@ class Reporter : public ITbConfBusinessSink, public ITbConfEduEvHandler {
   }
   void OnStopCallRoll(uint16_t aCaller) override { Say("event stopcallroll " + std::to_string(aCaller)); }
   void OnRecvCallRollResponse(uint16_t aAnswerer) override { Say("event callrollresponse " + std::to_string(aAnswerer)); }
+  void OnReqUpgradeToInteractive(uint16_t aUid) override { Say("event requpgrade " + std::to_string(aUid)); }
+  void OnLowAttentionReminder(uint16_t aUid) override { Say("event lowattention " + std::to_string(aUid)); }
+  void TbConfSink_OnRecvResourceUpdate(const sdemp_update_record* aItem) override {
+    if (!aItem->path || std::string_view(aItem->path) != "/MeetingMgr/MsgData") return;
+    CTBPduSwstpMsgData pdu;
+    if (aItem->param_bs.data && aItem->param_bs.len) {
+      CTBMemArchive archive(reinterpret_cast<unsigned char*>(const_cast<char*>(aItem->param_bs.data)),
+                            aItem->param_bs.len, false);
+      pdu.SerializeFromArchive(archive);
+    }
+    Say("event msgdata " + std::to_string(aItem->action) + " " + std::to_string(pdu.GetMsg()) + " " +
+        std::to_string(pdu.GetTargetUid()) + " " + std::to_string(pdu.GetData().size()));
+  }
 
  private:
   bool m_reported = false;
@@ -438,8 +461,10 @@ bool Run(const std::string& aLine) {
   int result = 0;
   if (command == "init") {
     result = engine.Init(1, 0, 3, 1);
+  } else if (command == "clienttype") {
+    g_clientType = static_cast<int>(Number(in));
   } else if (command == "join") {
-    result = participant_commands::JoinFromFile(engine, in);
+    result = participant_commands::JoinFromFile(engine, in, g_clientType);
   } else if (command == "roster") {
     Say(RosterLine(engine));
   } else if (command == "options") {
@@ -473,7 +498,8 @@ bool Run(const std::string& aLine) {
     const uint32_t uid = Number(in), code = Number(in);
     std::string text;
     in >> text;
-    result = engine.SendMsgToPeer(static_cast<int32_t>(code), uid ? engine.GetUserByUid(uid) : nullptr, 0, 0, 0,
+    const auto param1 = static_cast<int32_t>(Number(in));
+    result = engine.SendMsgToPeer(static_cast<int32_t>(code), uid ? engine.GetUserByUid(uid) : nullptr, param1, 0, 0,
                                   text.c_str());
   } else if (command == "large") {
     const uint32_t uid = Number(in), code = Number(in), bytes = Number(in);

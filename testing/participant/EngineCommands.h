@@ -20,14 +20,14 @@ inline uint32_t Number(std::istringstream& aIn) {
   return static_cast<uint32_t>(value);
 }
 
-// "join FILE": the configuration the file holds, then the meeting's paths.
-inline int JoinFromFile(CTBConfBusiness& aEngine, std::istringstream& aIn) {
+// "join FILE": the configuration the file holds, as a client of the type, then the meeting's paths.
+inline int JoinFromFile(CTBConfBusiness& aEngine, std::istringstream& aIn, int aClientType = 3) {
   std::string file;
   aIn >> file;
   std::ifstream text(file);
   std::stringstream json;
   json << text.rdbuf();
-  const int result = static_cast<int>(aEngine.JoinMeetingWithConfig(3, json.str().c_str()));
+  const int result = static_cast<int>(aEngine.JoinMeetingWithConfig(aClientType, json.str().c_str()));
   aEngine.Register();
   return result;
 }

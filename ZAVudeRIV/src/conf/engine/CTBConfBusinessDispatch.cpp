@@ -403,12 +403,14 @@ void CTBConfBusiness::OnMeetingMsgFromPeer(const unsigned char* aData, uint32_t 
     case 20: if (m_pSink) m_pSink->TbConfSink_OnRecvPeerNotify(); break;
     case 24: UpgradeToInteractive(); break;
     case 25: DowngradeToBystander(); break;
-    case 26: if (m_pEduEvHandler) m_pEduEvHandler->OnReqUpgradeToInteractive(uid); break;
+    // Who asks to go interactive (26), and who reminds of low attention (29), is the sender the
+    // relay names, whatever uid the message carries.
+    case 26: if (m_pEduEvHandler) m_pEduEvHandler->OnReqUpgradeToInteractive(aSender); break;
     case 27: SetMyStatusBit(0x8000, true); break;
     case 28:
       if ((m_myUser.status & 0x8000) && !IsMePresenter() && !IsMeHost()) SetMyStatusBit(0x8000, false);
       break;
-    case 29: if (m_pEduEvHandler) m_pEduEvHandler->OnLowAttentionReminder(uid); break;
+    case 29: if (m_pEduEvHandler) m_pEduEvHandler->OnLowAttentionReminder(aSender); break;
     case 30: add(0x4); break;
     case 31: remove(0x4); break;
     case 32: SetMyNickName(pdu.GetText().c_str()); break;
