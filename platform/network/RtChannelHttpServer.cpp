@@ -149,7 +149,7 @@ void CRtChannelHttpServer::SendAnswersInOrder() {
 
 void CRtChannelHttpServer::CloseWhenSent() {
   m_bClosing = true;
-  m_WaitTimer.Watch(Wait::Nothing);
+  m_WaitTimer.Stop();
   if (HasBytesToPutOut()) return;  // OnSend closes once they are out
   CRtAutoPtr<CRtChannelHttpServer> self(this);
   CloseAndReport(m_closeReason);
@@ -416,7 +416,7 @@ CRtHttpServerWaitTimer::Wait CRtChannelHttpServer::WaitBoundBy(uint32_t aOption)
 RtResult CRtChannelHttpServer::Disconnect(RtResult aReason) { return Disconnect_i(aReason); }
 
 RtResult CRtChannelHttpServer::Disconnect_i(RtResult aReason) {
-  m_WaitTimer.Watch(Wait::Nothing);
+  m_WaitTimer.Stop();
   m_pStreaming = nullptr;
   m_Requests.Clear();
   m_strUnread.clear();

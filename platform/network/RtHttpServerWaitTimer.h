@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/network/RtTimerWrapper.h"
@@ -26,15 +27,21 @@ class CRtHttpServerWaitTimer : public CRtTimerWrapperSink {
   // Seconds of the bound, 0 for none; a change applies from now to the wait under way.
   void SetSeconds(Wait aWait, uint16_t aSeconds);
   uint16_t GetSeconds(Wait aWait) const { return m_seconds[static_cast<size_t>(aWait)]; }
+  // Waits for nothing more and lets the timer go.
+  void Stop();
 
   void OnTimer(CRtTimerWrapper* aId) override;
 
  private:
-  void Schedule();
+  void StartBound();
+  void ArmFor(const CRtTimeValue& aDeadline);
 
   std::function<void(Wait)> m_expired;
   CRtTimerWrapper m_timer;
   Wait m_wait = Wait::Nothing;
+  // When the wait under way ends, if it has a bound, and when the timer is armed to fire.
+  std::optional<CRtTimeValue> m_deadline;
+  std::optional<CRtTimeValue> m_armedAt;
   // By wait, in the order of Wait; waiting for nothing has no bound.
   std::array<uint16_t, 4> m_seconds{0, kDefaultHeadSeconds, kDefaultBodySeconds, kDefaultIdleSeconds};
 };
