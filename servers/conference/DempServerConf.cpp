@@ -252,15 +252,7 @@ void DempServerConf::HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) {
     RT_LOG_ERROR("DempServerConf::HandleServerPdu, delete of another conference refused, uid=" << aPeerUid);
     return;
   }
-  if (!MayCloseMeeting(aPeerUid)) return;
   CloseMeeting(kMeetingClosedReason);
-}
-
-bool DempServerConf::MayCloseMeeting(uint64_t aPeerUid) const {
-  // While no host is in the roster anyone may name itself host, and so close the meeting too.
-  if (aPeerUid <= UINT16_MAX && m_roles.MayNameRole(static_cast<uint16_t>(aPeerUid))) return true;
-  RT_LOG_ERROR("DempServerConf::MayCloseMeeting, a meeting's close without the host role refused, uid=" << aPeerUid);
-  return false;
 }
 
 void DempServerConf::RelayClientMessage(uint64_t aSenderUid, const CRtMessageBlock* aPayload) {

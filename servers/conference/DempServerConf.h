@@ -64,9 +64,8 @@ class DempServerConf : public CDempConf {
   void OnBufferFull(const std::string& aPath) override {}
   void OnDataSubscribe(CDempPeer* aPeer, CSdempPduDataSubscribe& aPdu) override;
   void HandleMessageRequestPdu(CDempPeer* aPeer, SdempData* aUpdate) override;
-  // The host's client that deletes the conference closes the meeting for everyone (anyone's while
-  // no host is in the roster), another's request is refused and the meeting goes on; a message a
-  // client gives the server goes on to the participant it names, or to every other participant.
+  // A client that deletes the conference closes the meeting for everyone; a message a client
+  // gives the server goes on to the participant it names, or to every other participant.
   void HandleServerPdu(uint64_t aPeerUid, CSdempPdu& aPdu) override;
   void HandlePeerRequestPdu(CDempPeer* aPeer, CSdempPduModifyRequest& aPdu) override;
   void HandlePeerUpdate(CDempPeer* aPeer, SdempData* aUpdate) override;
@@ -94,9 +93,6 @@ class DempServerConf : public CDempConf {
   SdempDataList WithinBudget(CDempPeer* aPeer, const SdempDataList& aUpdates, SdempDataList& aRefusals);
   // Tells a joiner the meeting is closed to it, with the reason, where no link would open.
   void EndJoin(CDempPeer* aPeer, uint32_t aReason);
-  // Whether the user may end the meeting for everyone: the host as the roles stand here, or anyone
-  // while no host is in the roster.
-  bool MayCloseMeeting(uint64_t aPeerUid) const;
 
   uint64_t m_nextHandle = 1;
   UpdateObserver* m_observer = nullptr;

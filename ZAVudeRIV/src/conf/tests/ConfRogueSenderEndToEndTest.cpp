@@ -40,17 +40,6 @@ ParticipantProcess& JoinRoomSystem(loopback_meeting::LoopbackMeeting& aMeeting) 
   return vic;
 }
 
-// The one raises its hand, which the others see: they have had all it wrote before.
-void HandSeen(ParticipantProcess& aWho, uint16_t aUid, std::initializer_list<ParticipantProcess*> aOthers) {
-  std::vector<size_t> from;
-  for (ParticipantProcess* p : aOthers) from.push_back(p->LineCount());
-  EXPECT_EQ(0, aWho.Command("handup"));
-  size_t at = 0;
-  for (ParticipantProcess* p : aOthers)
-    ASSERT_TRUE(p->WaitFor("event userstatus " + std::to_string(aUid) + " ", from[at++])) << Report(*p);
-  EXPECT_EQ(0, aWho.Command("handdown"));
-}
-
 // The host turns the meeting's synchronisation to the value, which the others see: they have had
 // all she wrote before.
 void SynchroSeen(ParticipantProcess& aHost, int aValue, std::initializer_list<ParticipantProcess*> aOthers) {
@@ -119,30 +108,6 @@ TEST_F(ConfRogueSenderEndToEndTest, ARequestOrReminderInAnothersNameComesAsItsSe
   EXPECT_EQ((std::vector<std::string>{"event requpgrade 102", "event requpgrade 103", "event requpgrade 103"}),
             requests);
   EXPECT_FALSE(Saw(ben, "event lowattention 101")) << Report(ben);
-}
-
-// The rogue's delete of the conference is refused: ann and ben stay in the meeting, hear each
-// other, and ann, the host, ends it for everyone.
-TEST_F(ConfRogueSenderEndToEndTest, OnlyTheHostEndsTheMeetingForEveryone) {
-  ParticipantProcess& ann = Join("ann", kAnn, true);
-  ParticipantProcess& ben = Join("ben", kBen, false);
-  ParticipantProcess& rog = Join("rog", kRog, false);
-  ASSERT_TRUE(ben.WaitFor("event userjoined 103 ")) << Report(ben);
-  ASSERT_TRUE(ann.WaitFor("event userjoined 103 ")) << Report(ann);
-
-  EXPECT_EQ(0, rog.Command("leave 1"));
-  // Its own client gives up waiting for the server's close and leaves: by then the server has long
-  // had its request.
-  ASSERT_TRUE(rog.WaitFor("event left ")) << Report(rog);
-  for (ParticipantProcess* p : {&ann, &ben}) EXPECT_FALSE(Saw(*p, "event left ")) << Report(*p);
-  SynchroSeen(ann, 0, {&ben});
-  HandSeen(ben, kBen, {&ann});
-
-  const size_t benFrom = ben.LineCount();
-  EXPECT_EQ(0, ann.Command("leave 1"));
-  const std::string closed = "event left " + std::to_string(DempServerConf::kMeetingClosedReason) + " 0";
-  EXPECT_TRUE(ben.WaitFor(closed, benFrom)) << Report(ben);
-  EXPECT_TRUE(ann.WaitFor(closed)) << Report(ann);
 }
 
 }  // namespace conf_rogue_sender_end_to_end
